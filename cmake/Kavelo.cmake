@@ -1,0 +1,55 @@
+# Shared build helpers: every library and test executable of the project is
+# declared through these, so warnings, include roots and test registration
+# stay the same everywhere.
+
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+set(KAVELO_WARNINGS -Wall -Wextra)
+
+# kavelo_library(NAME [STATIC|SHARED|MODULE] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Include paths are rooted at the source tree: #include "platform/base/WinTypes.h".
+function(kavelo_library name)
+  cmake_parse_arguments(ARG "STATIC;SHARED;MODULE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(kind STATIC)
+  if(ARG_SHARED)
+    set(kind SHARED)
+  elseif(ARG_MODULE)
+    set(kind MODULE)
+  endif()
+  add_library(${name} ${kind} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# kavelo_test(NAME SOURCES ... [DEPS ...])
+# One executable per module, registered with CTest under the module's name.
+# Tests run with a private KAVELO_ROOT and XDG folders under the build tree so
+# they never touch the user's settings.
+function(kavelo_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name})
+  set(test_home "${PROJECT_BINARY_DIR}/test-home/${name}")
+  set_tests_properties(${name} PROPERTIES
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    ENVIRONMENT "KAVELO_ROOT=${test_home}/root;XDG_CONFIG_HOME=${test_home}/config;XDG_DATA_HOME=${test_home}/data;KAVELO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;KAVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KAVELO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# kavelo_benchmark(NAME SOURCES ... [DEPS ...])
+function(kavelo_benchmark name)
+  if(NOT KAVELO_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
