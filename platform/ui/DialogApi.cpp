@@ -231,7 +231,13 @@ HWND CreateDialogFromTemplateBytes(HINSTANCE instance, const void* bytes, size_t
 INT_PTR RunDialogBox(HWND dialog, HWND owner) {
   if (!dialog) return -1;
   DialogState& state = DialogStateOf(dialog);
-  RunModalLoop(dialog, owner, [dialog] { return !IsWindow(dialog) || DialogStateOf(dialog).ended; });
+  try {
+    RunModalLoop(dialog, owner, [dialog] { return !IsWindow(dialog) || DialogStateOf(dialog).ended; });
+  } catch (...) {
+    // A loop left by an exception (a test script's failure) leaves no dialog behind.
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    throw;
+  }
   const INT_PTR result = IsWindow(dialog) ? state.result : -1;
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;

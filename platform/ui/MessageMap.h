@@ -37,59 +37,59 @@ class CMenu;
   }
 
 // Commands and their updates.
-#define ON_COMMAND(id, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK((self_->*(memberFxn))(); return TRUE;)},
-#define ON_COMMAND_EX(id, memberFxn)                                 \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), \
+#define ON_COMMAND(nId, memberFxn) \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(nId), static_cast<UINT>(nId), AFX_THUNK((self_->*(memberFxn))(); return TRUE;)},
+#define ON_COMMAND_EX(nId, memberFxn)                                 \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(nId), static_cast<UINT>(nId), \
    AFX_THUNK(return (self_->*(memberFxn))(call_.id);)},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                          \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), \
+#define ON_COMMAND_RANGE(nId, nIdLast, memberFxn)                          \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(nId), static_cast<UINT>(nIdLast), \
    AFX_THUNK((self_->*(memberFxn))(call_.id); return TRUE;)},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                    \
-  {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), static_cast<UINT>(id), \
+#define ON_UPDATE_COMMAND_UI(nId, memberFxn)                                                    \
+  {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(nId), static_cast<UINT>(nId), \
    AFX_THUNK((self_->*(memberFxn))(static_cast<CCmdUI*>(call_.extra)); return TRUE;)},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                          \
-  {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(id), static_cast<UINT>(idLast), \
+#define ON_UPDATE_COMMAND_UI_RANGE(nId, nIdLast, memberFxn)                                          \
+  {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(nId), static_cast<UINT>(nIdLast), \
    AFX_THUNK((self_->*(memberFxn))(static_cast<CCmdUI*>(call_.extra)); return TRUE;)},
 
 // Control notifications sent as WM_COMMAND.
-#define ON_CONTROL(code, id, memberFxn)                                             \
-  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
+#define ON_CONTROL(code, nId, memberFxn)                                             \
+  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(nId), static_cast<UINT>(nId), \
    AFX_THUNK((self_->*(memberFxn))(); return TRUE;)},
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                   \
-  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(idLast), \
+#define ON_CONTROL_RANGE(code, nId, nIdLast, memberFxn)                                   \
+  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(nId), static_cast<UINT>(nIdLast), \
    AFX_THUNK((self_->*(memberFxn))(call_.id); return TRUE;)},
-#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
-#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
-#define ON_BN_SETFOCUS(id, memberFxn) ON_CONTROL(BN_SETFOCUS, id, memberFxn)
-#define ON_BN_KILLFOCUS(id, memberFxn) ON_CONTROL(BN_KILLFOCUS, id, memberFxn)
-#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
-#define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
-#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
-#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
-#define ON_EN_MAXTEXT(id, memberFxn) ON_CONTROL(EN_MAXTEXT, id, memberFxn)
-#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
-#define ON_CBN_SELENDOK(id, memberFxn) ON_CONTROL(CBN_SELENDOK, id, memberFxn)
-#define ON_CBN_SELENDCANCEL(id, memberFxn) ON_CONTROL(CBN_SELENDCANCEL, id, memberFxn)
-#define ON_CBN_DROPDOWN(id, memberFxn) ON_CONTROL(CBN_DROPDOWN, id, memberFxn)
-#define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
-#define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(CBN_EDITCHANGE, id, memberFxn)
-#define ON_CBN_EDITUPDATE(id, memberFxn) ON_CONTROL(CBN_EDITUPDATE, id, memberFxn)
-#define ON_CBN_KILLFOCUS(id, memberFxn) ON_CONTROL(CBN_KILLFOCUS, id, memberFxn)
-#define ON_CBN_SETFOCUS(id, memberFxn) ON_CONTROL(CBN_SETFOCUS, id, memberFxn)
-#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
-#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
-#define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+#define ON_BN_CLICKED(nId, memberFxn) ON_CONTROL(BN_CLICKED, nId, memberFxn)
+#define ON_BN_DOUBLECLICKED(nId, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, nId, memberFxn)
+#define ON_BN_SETFOCUS(nId, memberFxn) ON_CONTROL(BN_SETFOCUS, nId, memberFxn)
+#define ON_BN_KILLFOCUS(nId, memberFxn) ON_CONTROL(BN_KILLFOCUS, nId, memberFxn)
+#define ON_EN_CHANGE(nId, memberFxn) ON_CONTROL(EN_CHANGE, nId, memberFxn)
+#define ON_EN_UPDATE(nId, memberFxn) ON_CONTROL(EN_UPDATE, nId, memberFxn)
+#define ON_EN_SETFOCUS(nId, memberFxn) ON_CONTROL(EN_SETFOCUS, nId, memberFxn)
+#define ON_EN_KILLFOCUS(nId, memberFxn) ON_CONTROL(EN_KILLFOCUS, nId, memberFxn)
+#define ON_EN_MAXTEXT(nId, memberFxn) ON_CONTROL(EN_MAXTEXT, nId, memberFxn)
+#define ON_CBN_SELCHANGE(nId, memberFxn) ON_CONTROL(CBN_SELCHANGE, nId, memberFxn)
+#define ON_CBN_SELENDOK(nId, memberFxn) ON_CONTROL(CBN_SELENDOK, nId, memberFxn)
+#define ON_CBN_SELENDCANCEL(nId, memberFxn) ON_CONTROL(CBN_SELENDCANCEL, nId, memberFxn)
+#define ON_CBN_DROPDOWN(nId, memberFxn) ON_CONTROL(CBN_DROPDOWN, nId, memberFxn)
+#define ON_CBN_CLOSEUP(nId, memberFxn) ON_CONTROL(CBN_CLOSEUP, nId, memberFxn)
+#define ON_CBN_EDITCHANGE(nId, memberFxn) ON_CONTROL(CBN_EDITCHANGE, nId, memberFxn)
+#define ON_CBN_EDITUPDATE(nId, memberFxn) ON_CONTROL(CBN_EDITUPDATE, nId, memberFxn)
+#define ON_CBN_KILLFOCUS(nId, memberFxn) ON_CONTROL(CBN_KILLFOCUS, nId, memberFxn)
+#define ON_CBN_SETFOCUS(nId, memberFxn) ON_CONTROL(CBN_SETFOCUS, nId, memberFxn)
+#define ON_LBN_SELCHANGE(nId, memberFxn) ON_CONTROL(LBN_SELCHANGE, nId, memberFxn)
+#define ON_LBN_DBLCLK(nId, memberFxn) ON_CONTROL(LBN_DBLCLK, nId, memberFxn)
+#define ON_STN_CLICKED(nId, memberFxn) ON_CONTROL(STN_CLICKED, nId, memberFxn)
 
 // Notifications sent as WM_NOTIFY.
-#define ON_NOTIFY(code, id, memberFxn)                                             \
-  {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
+#define ON_NOTIFY(code, nId, memberFxn)                                             \
+  {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(nId), static_cast<UINT>(nId), \
    AFX_THUNK((self_->*(memberFxn))(static_cast<NMHDR*>(call_.extra), &call_.result); return TRUE;)},
-#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                   \
-  {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(idLast), \
+#define ON_NOTIFY_RANGE(code, nId, nIdLast, memberFxn)                                   \
+  {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(nId), static_cast<UINT>(nIdLast), \
    AFX_THUNK((self_->*(memberFxn))(call_.id, static_cast<NMHDR*>(call_.extra), &call_.result); return TRUE;)},
-#define ON_NOTIFY_EX(code, id, memberFxn)                                          \
-  {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
+#define ON_NOTIFY_EX(code, nId, memberFxn)                                          \
+  {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(nId), static_cast<UINT>(nId), \
    AFX_THUNK(return (self_->*(memberFxn))(call_.id, static_cast<NMHDR*>(call_.extra), &call_.result);)},
 
 // Any message, and messages registered at run time.

@@ -43,13 +43,17 @@ void RunModalLoop(HWND window, HWND owner, const std::function<bool()>& ended) {
   ModalScope scope(window, owner);
   if (IsWindow(window) && !ended()) ShowWindow(window, SW_SHOW);
   while (IsWindow(window) && !ended()) {
+    // Peek and wait rather than GetMessage: whatever ended the dialog while
+    // the loop waited (a timer procedure, a test script) is seen at once.
     MSG msg;
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    if (got < 0) break;
     if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
     if (preTranslate && preTranslate(window, &msg)) continue;
     if (IsWindow(window) && IsDialogMessageW(window, &msg)) continue;
