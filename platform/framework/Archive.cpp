@@ -145,6 +145,10 @@ LONGLONG CArchive::GetBytesLeft() const {
 }
 
 void CArchive::CheckCount(ULONGLONG nCount, ULONGLONG nMinBytesEach) const {
+  // Small counts cost little to allocate and their own reads raise endOfFile,
+  // so the file is asked for its length only when a count could be costly.
+  constexpr ULONGLONG kCheapBytes = 64 * 1024;
+  if (nMinBytesEach != 0 && nCount <= kCheapBytes / nMinBytesEach) return;
   const LONGLONG left = GetBytesLeft();
   if (left < 0 || nMinBytesEach == 0) return;
   if (nCount > static_cast<ULONGLONG>(left) / nMinBytesEach) Throw(CArchiveException::endOfFile);

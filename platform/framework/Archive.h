@@ -104,6 +104,7 @@ class CArchive {
   LONGLONG GetBytesLeft() const;
   // Raises endOfFile when nCount items of at least nMinBytesEach bytes cannot
   // be in what is left; the check that comes before allocating for a count.
+  // Counts worth at most 64 KiB pass unchecked: their reads fail on their own.
   void CheckCount(ULONGLONG nCount, ULONGLONG nMinBytesEach) const;
 
   void WriteCount(DWORD_PTR dwCount);
