@@ -1,7 +1,7 @@
 #pragma once
 // A file in memory. Its block grows in steps of the grow size as it is
 // written; a file over a caller's block (grow size 0) cannot grow. Memory
-// files have no path: GetFilePath() is empty, which is how archive code tells
+// files have no path (GetFilePath() is empty unless one is set), which is how archive code tells
 // a clipboard or undo archive from a document on disk.
 
 #include "platform/framework/File.h"
@@ -28,7 +28,6 @@ class CMemFile : public CFile {
   void Flush() override {}
   void Close() override;
   void Abort() override;
-  CString GetFilePath() const override { return CString(); }
 
  protected:
   // The block operations; a derived file keeps its block elsewhere (in
