@@ -1,8 +1,8 @@
 #pragma once
 // A file in memory. Its block grows in steps of the grow size as it is
 // written; a file over a caller's block (grow size 0) cannot grow. Memory
-// files have no path (GetFilePath() is empty unless one is set), which is how archive code tells
-// a clipboard or undo archive from a document on disk.
+// files have no path (GetFilePath() is empty unless one is set), which is
+// how archive code tells a clipboard or undo archive from a document on disk.
 
 #include "platform/framework/File.h"
 
