@@ -161,6 +161,11 @@ PixelBounds BoundsOf(const GlyphOutlineData& outline) {
 std::shared_ptr<RealizedFont> RealizedFont::Create(const LOGFONTW& deviceFont) {
   auto match = FontMatcher::Match(deviceFont);
   if (!match) return nullptr;
+  return CreateForFace(*match, deviceFont);
+}
+
+std::shared_ptr<RealizedFont> RealizedFont::CreateForFace(const FontMatch& faceMatch, const LOGFONTW& deviceFont) {
+  auto match = std::optional<FontMatch>(faceMatch);
   FT_Face face = FontLibrary::Instance().Face(match->file, match->index);
   if (!face || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
 
@@ -199,6 +204,7 @@ std::shared_ptr<RealizedFont> RealizedFont::Create(const LOGFONTW& deviceFont) {
     if (x && FT_Get_Advance(face, x, FT_LOAD_NO_SCALE, &advance) == 0) averageUnits = static_cast<double>(advance);
     if (averageUnits == 0) averageUnits = upem / 2;
   }
+  font->m_averageUnits = averageUnits;
   // A width is the average character width the caller wants: the glyphs are
   // stretched horizontally to give it.
   if (deviceFont.lfWidth != 0) font->m_xScale = std::abs(deviceFont.lfWidth) / (averageUnits * s);
@@ -453,4 +459,21 @@ void RealizedFont::GlyphPath(UINT glyph, double originX, double originY, std::ve
   const GlyphOutlineData outline = DeviceOutline(glyph, GlyphTransform{});
   PathWriter writer(originX, originY, out);
   WalkOutline(outline, writer);
+}
+
+std::string RealizedFont::StyleName() const { return m_face->style_name ? m_face->style_name : "Regular"; }
+
+DWORD RealizedFont::CodePageBits(int which) const {
+  auto lock = FontLibrary::Instance().Lock();
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+  if (!os2 || os2->version == 0xFFFF || os2->version < 1) return which == 0 ? 1u : 0u;  // Latin 1 only
+  return static_cast<DWORD>(which == 0 ? os2->ulCodePageRange1 : os2->ulCodePageRange2);
+}
+
+DWORD RealizedFont::UnicodeRangeBits(int which) const {
+  auto lock = FontLibrary::Instance().Lock();
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+  if (!os2 || os2->version == 0xFFFF) return 0;
+  const FT_ULong ranges[4] = {os2->ulUnicodeRange1, os2->ulUnicodeRange2, os2->ulUnicodeRange3, os2->ulUnicodeRange4};
+  return static_cast<DWORD>(ranges[which & 3]);
 }

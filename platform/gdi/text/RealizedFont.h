@@ -66,6 +66,16 @@ class RealizedFont {
   // Realises a logical font whose height and width are in device pixels.
   // Null only when no scalable font is installed.
   static std::shared_ptr<RealizedFont> Create(const LOGFONTW& deviceFont);
+  // Realises a given installed face (font enumeration reports each face).
+  static std::shared_ptr<RealizedFont> CreateForFace(const FontMatch& face, const LOGFONTW& deviceFont);
+
+  // The face's style name ("Regular", "Bold Oblique", ...) and the OS/2 code
+  // page bits (ulCodePageRange1 and 2) that say which character sets it covers.
+  std::string StyleName() const;
+  DWORD CodePageBits(int which) const;
+  DWORD UnicodeRangeBits(int which) const;
+  double WinCellUnits() const { return m_winAscent + m_winDescent; }
+  double AverageWidthUnits() const { return m_averageUnits; }
 
   const LOGFONTW& LogFont() const { return m_logFont; }
   const FontMatch& Match() const { return m_match; }
@@ -122,7 +132,7 @@ class RealizedFont {
   FontMatch m_match;
   FT_FaceRec_* m_face = nullptr;
   int m_unitsPerEm = 2048;
-  double m_winAscent = 0, m_winDescent = 0;
+  double m_winAscent = 0, m_winDescent = 0, m_averageUnits = 0;
   double m_em = 0, m_scale = 0, m_xScale = 1, m_angle = 0;
   int m_boldExtra = 0;
   bool m_simulatedItalic = false;
