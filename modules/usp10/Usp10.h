@@ -104,16 +104,19 @@ constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000Au);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT USP_E_SCRIPT_NOT_IN_FONT = static_cast<HRESULT>(0x80040200u);
 
+// The module exports these seven and nothing else.
+#define USP10_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
-HRESULT ScriptIsComplex(const WCHAR* pwcInChars, int cInChars, DWORD dwFlags);
-HRESULT ScriptItemize(const WCHAR* pwcInChars, int cInChars, int cMaxItems, const SCRIPT_CONTROL* psControl,
+USP10_EXPORT HRESULT ScriptIsComplex(const WCHAR* pwcInChars, int cInChars, DWORD dwFlags);
+USP10_EXPORT HRESULT ScriptItemize(const WCHAR* pwcInChars, int cInChars, int cMaxItems, const SCRIPT_CONTROL* psControl,
                       const SCRIPT_STATE* psState, SCRIPT_ITEM* pItems, int* pcItems);
-HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const WCHAR* pwcChars, int cChars, int cMaxGlyphs,
+USP10_EXPORT HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const WCHAR* pwcChars, int cChars, int cMaxGlyphs,
                     SCRIPT_ANALYSIS* psa, WORD* pwOutGlyphs, WORD* pwLogClust, SCRIPT_VISATTR* psva, int* pcGlyphs);
-HRESULT ScriptBreak(const WCHAR* pwcChars, int cChars, const SCRIPT_ANALYSIS* psa, SCRIPT_LOGATTR* psla);
-HRESULT ScriptPlace(HDC hdc, SCRIPT_CACHE* psc, const WORD* pwGlyphs, int cGlyphs, const SCRIPT_VISATTR* psva,
+USP10_EXPORT HRESULT ScriptBreak(const WCHAR* pwcChars, int cChars, const SCRIPT_ANALYSIS* psa, SCRIPT_LOGATTR* psla);
+USP10_EXPORT HRESULT ScriptPlace(HDC hdc, SCRIPT_CACHE* psc, const WORD* pwGlyphs, int cGlyphs, const SCRIPT_VISATTR* psva,
                     SCRIPT_ANALYSIS* psa, int* piAdvance, GOFFSET* pGoffset, ABC* pABC);
-HRESULT ScriptGetLogicalWidths(const SCRIPT_ANALYSIS* psa, int cChars, int cGlyphs, const int* piGlyphWidth,
+USP10_EXPORT HRESULT ScriptGetLogicalWidths(const SCRIPT_ANALYSIS* psa, int cChars, int cGlyphs, const int* piGlyphWidth,
                                const WORD* pwLogClust, const SCRIPT_VISATTR* psva, int* piDx);
-HRESULT ScriptFreeCache(SCRIPT_CACHE* psc);
+USP10_EXPORT HRESULT ScriptFreeCache(SCRIPT_CACHE* psc);
 }
