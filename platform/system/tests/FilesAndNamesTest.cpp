@@ -11,7 +11,7 @@
 #include "platform/base/WinError.h"
 #include "platform/base/WideString.h"
 #include "platform/system/AtomicFile.h"
-#include "platform/system/ModuleFileName.h"
+#include "platform/system/ModuleLoader.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/system/TempFiles.h"
 
