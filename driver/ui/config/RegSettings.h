@@ -18,6 +18,9 @@
 #include "platform/base/WinTypes.h"
 
 struct SECURITY_ATTRIBUTES;
+namespace regtables {
+struct Entry;
+}
 
 // The entry points of the registry utility module, bound by ordinal.
 struct RegUtilityEntries {
@@ -86,6 +89,7 @@ class CRegSettings {
 
  private:
   struct Target;
+  static bool FillTarget(const regtables::Entry& e, LPCWSTR valueName, bool currentUser, WString path, Target* t);
   bool KeyOfKind(DWORD kind, LPCWSTR callerKey, WString* path) const;
   bool MainEntry(DWORD id, LPCWSTR key, LPCWSTR valueName, Target* t) const;
   bool ResolveId(DWORD id, LPCWSTR key, LPCWSTR valueName, Target* t) const;
