@@ -1,7 +1,7 @@
 #include "driver/jobctl/engine/PceEngineTables.h"
 
 #include "driver/jobctl/engine/PceEngine.h"
-#include "driver/jobctl/engine/PceLaterParts.h"
+#include "driver/jobctl/engine/PcePendingSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
 #include "driver/jobctl/engine/PceProfileReader.h"
 

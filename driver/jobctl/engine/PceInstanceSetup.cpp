@@ -4,7 +4,7 @@
 
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
-#include "driver/jobctl/engine/PceLaterParts.h"
+#include "driver/jobctl/engine/PcePendingSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
 #include "driver/jobctl/engine/PceSetupRules.h"
 

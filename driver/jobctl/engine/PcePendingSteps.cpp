@@ -1,4 +1,4 @@
-#include "driver/jobctl/engine/PceLaterParts.h"
+#include "driver/jobctl/engine/PcePendingSteps.h"
 
 #include "driver/jobctl/engine/PceAnalysis.h"
 #include "driver/jobctl/engine/PceMemory.h"

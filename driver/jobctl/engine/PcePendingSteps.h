@@ -1,9 +1,9 @@
 #pragma once
-// Steps of the engine that its second part builds: the parameter decision,
-// the profile overrides of the tuning record, the face and colour-region
-// analysis, the pipeline of stages and the executor. Until then each answers
-// as the engine does when that step has nothing to contribute (noted per
-// function), so that set-up, band feed and analysis run end to end.
+// Steps of the engine that are not built yet: the parameter decision, the
+// profile overrides of the tuning record, the face and colour-region analysis,
+// the pipeline of stages and the executor. Until they are, each answers as the
+// engine does when that step has nothing to contribute (noted per function),
+// so that set-up, band feed and analysis run end to end.
 
 #include "driver/jobctl/engine/PceTypes.h"
 
