@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include "platform/gdi/DcFactory.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PngWriter.h"
 #include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RecordingDevice.h"
