@@ -47,6 +47,16 @@ Region BoxFillRegion(const RECT& box, double cornerW, double cornerH, bool withP
   return RoundRectRegion(box.left, box.top, box.right - 1, box.bottom - 1, cornerW, cornerH);
 }
 
+// The outline of a rectangle of whole pixels, for devices that fill
+// polygons rather than pixel regions.
+DeviceFigure RectFigure(const RECT& r) {
+  return DeviceFigure{{{double(r.left), double(r.top)},
+                       {double(r.right), double(r.top)},
+                       {double(r.right), double(r.bottom)},
+                       {double(r.left), double(r.bottom)}},
+                      true};
+}
+
 }  // namespace
 
 RECT DeviceContext::NormalizedDeviceBox(int l, int t, int r, int b) const {
@@ -423,35 +433,25 @@ int DeviceContext::FillRect(const RECT& rect, HBRUSH brush) {
   RecordCall("FillRect", Args({rect.left, rect.top, rect.right, rect.bottom}),
              DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
   if (!GdiFind<BrushObject>(brush)) return 0;
+  PaintRect(rect, BrushSource(brush));
+  return 1;
+}
+
+void DeviceContext::PaintRect(const RECT& rect, const PaintSource& paint) {
   RECT box = NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom);
   FigureDraw figure;
   figure.pen.visible = false;
-  figure.brush = BrushSource(brush);
+  figure.brush = paint;
   figure.fillRegion = Region(box);
-  figure.fill.push_back(DeviceFigure{{{double(box.left), double(box.top)},
-                                      {double(box.right), double(box.top)},
-                                      {double(box.right), double(box.bottom)},
-                                      {double(box.left), double(box.bottom)}},
-                                     true});
+  figure.fill.push_back(RectFigure(box));
   Draw(figure, R2_COPYPEN);
-  return 1;
 }
 
 void DeviceContext::FillSolidRect(const RECT& rect, COLORREF color) {
   RecordCall("FillSolidRect", Args({rect.left, rect.top, rect.right, rect.bottom, static_cast<LONG>(color)}),
              DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
   m_state.bkColor = color;
-  RECT box = NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom);
-  FigureDraw figure;
-  figure.pen.visible = false;
-  figure.brush = PaintSource::Solid(ResolveColor(color));
-  figure.fillRegion = Region(box);
-  figure.fill.push_back(DeviceFigure{{{double(box.left), double(box.top)},
-                                      {double(box.right), double(box.top)},
-                                      {double(box.right), double(box.bottom)},
-                                      {double(box.left), double(box.bottom)}},
-                                     true});
-  Draw(figure, R2_COPYPEN);
+  PaintRect(rect, PaintSource::Solid(ResolveColor(color)));
 }
 
 int DeviceContext::FrameRect(const RECT& rect, HBRUSH brush) {
@@ -465,11 +465,7 @@ int DeviceContext::FrameRect(const RECT& rect, HBRUSH brush) {
   figure.pen.visible = false;
   figure.brush = BrushSource(brush);
   for (const RECT& r : frame.Rects()) {
-    figure.fill.push_back(DeviceFigure{{{double(r.left), double(r.top)},
-                                        {double(r.right), double(r.top)},
-                                        {double(r.right), double(r.bottom)},
-                                        {double(r.left), double(r.bottom)}},
-                                       true});
+    figure.fill.push_back(RectFigure(r));
   }
   figure.fillRegion = std::move(frame);
   Draw(figure, R2_COPYPEN);
@@ -520,11 +516,7 @@ BOOL DeviceContext::PatBlt(int x, int y, int w, int h, DWORD rop) {
   if (figure.brush.kind == PaintSource::Kind::None) figure.brush = PaintSource::Solid(0);
   RECT box = NormalizedDeviceBox(x, y, x + w, y + h);
   figure.fillRegion = Region(box);
-  figure.fill.push_back(DeviceFigure{{{double(box.left), double(box.top)},
-                                      {double(box.right), double(box.top)},
-                                      {double(box.right), double(box.bottom)},
-                                      {double(box.left), double(box.bottom)}},
-                                     true});
+  figure.fill.push_back(RectFigure(box));
   Draw(figure, Rop2FromPatternRop3(rop));
   return TRUE;
 }
@@ -538,11 +530,7 @@ BOOL DeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
   figure.brush = BrushSource(brush);
   figure.fillRegion = RegionToDevice(region->region);
   for (const RECT& r : figure.fillRegion->Rects()) {
-    figure.fill.push_back(DeviceFigure{{{double(r.left), double(r.top)},
-                                        {double(r.right), double(r.top)},
-                                        {double(r.right), double(r.bottom)},
-                                        {double(r.left), double(r.bottom)}},
-                                       true});
+    figure.fill.push_back(RectFigure(r));
   }
   Draw(figure, R2_COPYPEN);
   return TRUE;
@@ -611,11 +599,7 @@ COLORREF DeviceContext::SetPixel(int x, int y, COLORREF color) {
   figure.pen.visible = false;
   figure.brush = PaintSource::Solid(ResolveColor(color));
   figure.fillRegion = Region(RECT{d.x, d.y, d.x + 1, d.y + 1});
-  figure.fill.push_back(DeviceFigure{{{double(d.x), double(d.y)},
-                                      {double(d.x + 1), double(d.y)},
-                                      {double(d.x + 1), double(d.y + 1)},
-                                      {double(d.x), double(d.y + 1)}},
-                                     true});
+  figure.fill.push_back(RectFigure(RECT{d.x, d.y, d.x + 1, d.y + 1}));
   Draw(figure, R2_COPYPEN);
   return ResolveColor(color);
 }
