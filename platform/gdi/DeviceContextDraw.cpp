@@ -57,6 +57,13 @@ DeviceFigure RectFigure(const RECT& r) {
                       true};
 }
 
+// Sets a figure's area to the region's pixels, with the same area as
+// polygons for devices that fill polygons.
+void SetFillArea(FigureDraw& figure, Region area) {
+  for (const RECT& r : area.Rects()) figure.fill.push_back(RectFigure(r));
+  figure.fillRegion = std::move(area);
+}
+
 }  // namespace
 
 RECT DeviceContext::NormalizedDeviceBox(int l, int t, int r, int b) const {
@@ -442,8 +449,7 @@ void DeviceContext::PaintRect(const RECT& rect, const PaintSource& paint) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = paint;
-  figure.fillRegion = Region(box);
-  figure.fill.push_back(RectFigure(box));
+  SetFillArea(figure, Region(box));
   Draw(figure, R2_COPYPEN);
 }
 
@@ -464,10 +470,7 @@ int DeviceContext::FrameRect(const RECT& rect, HBRUSH brush) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(brush);
-  for (const RECT& r : frame.Rects()) {
-    figure.fill.push_back(RectFigure(r));
-  }
-  figure.fillRegion = std::move(frame);
+  SetFillArea(figure, std::move(frame));
   Draw(figure, R2_COPYPEN);
   return 1;
 }
@@ -478,7 +481,7 @@ BOOL DeviceContext::InvertRect(const RECT& rect) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = PaintSource::Solid(0);
-  figure.fillRegion = Region(NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom));
+  SetFillArea(figure, Region(NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom)));
   Draw(figure, R2_NOT);
   return TRUE;
 }
@@ -502,7 +505,7 @@ BOOL DeviceContext::DrawFocusRect(const RECT& rect) {
   figure.brush.opaque = opaque;
   figure.brush.originX = box.left;
   figure.brush.originY = box.top;
-  figure.fillRegion = std::move(frame);
+  SetFillArea(figure, std::move(frame));
   Draw(figure, R2_XORPEN);
   return TRUE;
 }
@@ -515,8 +518,7 @@ BOOL DeviceContext::PatBlt(int x, int y, int w, int h, DWORD rop) {
   figure.brush = Rop3UsesPattern(rop) ? BrushSource(m_state.brush) : PaintSource::Solid(0);
   if (figure.brush.kind == PaintSource::Kind::None) figure.brush = PaintSource::Solid(0);
   RECT box = NormalizedDeviceBox(x, y, x + w, y + h);
-  figure.fillRegion = Region(box);
-  figure.fill.push_back(RectFigure(box));
+  SetFillArea(figure, Region(box));
   Draw(figure, Rop2FromPatternRop3(rop));
   return TRUE;
 }
@@ -528,10 +530,7 @@ BOOL DeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(brush);
-  figure.fillRegion = RegionToDevice(region->region);
-  for (const RECT& r : figure.fillRegion->Rects()) {
-    figure.fill.push_back(RectFigure(r));
-  }
+  SetFillArea(figure, RegionToDevice(region->region));
   Draw(figure, R2_COPYPEN);
   return TRUE;
 }
@@ -543,7 +542,7 @@ BOOL DeviceContext::PaintRgn(HRGN rgn) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(m_state.brush);
-  figure.fillRegion = RegionToDevice(region->region);
+  SetFillArea(figure, RegionToDevice(region->region));
   Draw(figure);
   return TRUE;
 }
@@ -555,7 +554,7 @@ BOOL DeviceContext::InvertRgn(HRGN rgn) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = PaintSource::Solid(0);
-  figure.fillRegion = RegionToDevice(region->region);
+  SetFillArea(figure, RegionToDevice(region->region));
   Draw(figure, R2_NOT);
   return TRUE;
 }
@@ -587,7 +586,7 @@ BOOL DeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int w, int h) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(brush);
-  figure.fillRegion = std::move(outer);
+  SetFillArea(figure, std::move(outer));
   Draw(figure, R2_COPYPEN);
   return TRUE;
 }
@@ -598,8 +597,7 @@ COLORREF DeviceContext::SetPixel(int x, int y, COLORREF color) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = PaintSource::Solid(ResolveColor(color));
-  figure.fillRegion = Region(RECT{d.x, d.y, d.x + 1, d.y + 1});
-  figure.fill.push_back(RectFigure(RECT{d.x, d.y, d.x + 1, d.y + 1}));
+  SetFillArea(figure, Region(RECT{d.x, d.y, d.x + 1, d.y + 1}));
   Draw(figure, R2_COPYPEN);
   return ResolveColor(color);
 }

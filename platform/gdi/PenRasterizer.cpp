@@ -88,38 +88,67 @@ void ThinSegment(LONG x0, LONG y0, LONG x1, LONG y1, StyleCounter& style, RunCol
   LONG adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   LONG sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   LONG steps = std::max(adx, ady);
-  // A segment wholly outside the limit in its minor direction adds nothing
-  // but the style phase; skip stepping through far-away pixels.
-  if ((std::max(x0, x1) < limit.left || std::min(x0, x1) >= limit.right || std::max(y0, y1) < limit.top ||
-       std::min(y0, y1) >= limit.bottom) &&
-      steps > 4096) {
-    style.Skip(steps);
-    return;
-  }
-  LONG x = x0, y = y0;
-  if (adx >= ady) {
-    LONG err = 2 * ady - adx;
-    for (LONG i = 0; i < steps; ++i) {
-      runs.Add(x, y, style.Step());
-      if (err > 0 || (err == 0 && sx > 0)) {
-        y += sy;
-        err -= 2 * adx;
+  // Only the steps whose pixels can fall inside the limit are walked; the
+  // others advance the dash pattern alone.
+  LONG first = 0, last = steps;
+  if (steps > 4096) {
+    double t0 = 0.0, t1 = 1.0;
+    auto clip = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      double t = q / p;
+      if (p < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
       }
-      err += 2 * ady;
-      x += sx;
+      return true;
+    };
+    const double m = 2.0;
+    bool visible = clip(-dx, x0 - (limit.left - m)) && clip(dx, (limit.right + m) - x0) &&
+                   clip(-dy, y0 - (limit.top - m)) && clip(dy, (limit.bottom + m) - y0);
+    if (!visible) {
+      style.Skip(steps);
+      return;
     }
-  } else {
-    LONG err = 2 * adx - ady;
-    for (LONG i = 0; i < steps; ++i) {
-      runs.Add(x, y, style.Step());
-      if (err > 0 || (err == 0 && sy > 0)) {
+    first = std::max<LONG>(0, static_cast<LONG>(std::floor(t0 * steps)) - 1);
+    last = std::min<LONG>(steps, static_cast<LONG>(std::ceil(t1 * steps)) + 1);
+  }
+  style.Skip(first);
+  // The error term of step `first`, as if stepped from the start.
+  const bool xMajor = adx >= ady;
+  const LONG major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+  const LONG smaj = xMajor ? sx : sy;
+  long long err = 2LL * minor - major;
+  long long minorSteps = 0;
+  if (first > 0 && major > 0) {
+    // After i steps the minor coordinate moved by the number of times the
+    // error crossed zero: floor((2 * i * minor + major - tie) / (2 * major)).
+    long long tie = smaj > 0 ? 0 : 1;
+    minorSteps = (2LL * first * minor + major - tie) / (2LL * major);
+    err = 2LL * minor - major + 2LL * first * minor - 2LL * minorSteps * major;
+  }
+  LONG x = xMajor ? x0 + sx * first : x0 + sx * static_cast<LONG>(minorSteps);
+  LONG y = xMajor ? y0 + sy * static_cast<LONG>(minorSteps) : y0 + sy * first;
+  for (LONG i = first; i < last; ++i) {
+    runs.Add(x, y, style.Step());
+    if (err > 0 || (err == 0 && smaj > 0)) {
+      if (xMajor) {
+        y += sy;
+      } else {
         x += sx;
-        err -= 2 * ady;
       }
-      err += 2 * adx;
+      err -= 2LL * major;
+    }
+    err += 2LL * minor;
+    if (xMajor) {
+      x += sx;
+    } else {
       y += sy;
     }
   }
+  style.Skip(steps - last);
 }
 
 PenCoverage ThinPen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
