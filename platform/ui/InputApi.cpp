@@ -3,7 +3,7 @@
 #include <array>
 #include <atomic>
 
-#include "platform/base/ThreadId.h"
+#include "platform/system/Thread.h"
 #include "platform/base/WinError.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/StandardCursor.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/base/CodePage.h"
-#include "platform/base/ThreadId.h"
+#include "platform/system/Thread.h"
 #include "platform/base/Time.h"
 #include "platform/base/WinError.h"
 #include "platform/ui/Backend.h"

@@ -5,7 +5,7 @@
 // handler with the framework's signature. Entries call the handler through
 // a small function made by the macro, so the compiler checks each signature.
 
-#include "platform/base/Point.h"
+#include "platform/framework/Point.h"
 #include "platform/ui/CmdTarget.h"
 
 class CWnd;
@@ -101,7 +101,7 @@ class CMenu;
 // Window messages with the framework's handler signatures.
 #define AFX_WM(message, ...) {message, 0, 0, 0, AFX_THUNK(__VA_ARGS__)},
 #define AFX_MOUSE(message, handler) \
-  AFX_WM(message, self_->handler(static_cast<UINT>(call_.wParam), CPoint(call_.lParam)); return TRUE;)
+  AFX_WM(message, self_->handler(static_cast<UINT>(call_.wParam), CPoint(GET_X_LPARAM(call_.lParam), GET_Y_LPARAM(call_.lParam))); return TRUE;)
 #define AFX_KEY(message, handler)                                                              \
   AFX_WM(message, self_->handler(static_cast<UINT>(call_.wParam), LOWORD(static_cast<DWORD>(call_.lParam)), \
                                  HIWORD(static_cast<DWORD>(call_.lParam)));                    \
@@ -141,7 +141,7 @@ class CMenu;
   AFX_WM(WM_MOUSEWHEEL,                                                                                      \
          call_.result = self_->OnMouseWheel(LOWORD(static_cast<DWORD>(call_.wParam)),                       \
                                             static_cast<short>(HIWORD(static_cast<DWORD>(call_.wParam))),    \
-                                            CPoint(call_.lParam));                                           \
+                                            CPoint(GET_X_LPARAM(call_.lParam), GET_Y_LPARAM(call_.lParam)));                                           \
          return TRUE;)
 #define ON_WM_KEYDOWN() AFX_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() AFX_KEY(WM_KEYUP, OnKeyUp)
@@ -158,7 +158,7 @@ class CMenu;
                           reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(call_.lParam)))); \
          return TRUE;)
 #define ON_WM_CONTEXTMENU() \
-  AFX_WM(WM_CONTEXTMENU, self_->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(call_.wParam)), CPoint(call_.lParam)); return TRUE;)
+  AFX_WM(WM_CONTEXTMENU, self_->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(call_.wParam)), CPoint(GET_X_LPARAM(call_.lParam), GET_Y_LPARAM(call_.lParam))); return TRUE;)
 #define ON_WM_SETCURSOR()                                                                                  \
   AFX_WM(WM_SETCURSOR,                                                                                     \
          call_.result = self_->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(call_.wParam)),         \

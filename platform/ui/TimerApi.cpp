@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/base/ThreadId.h"
+#include "platform/system/Thread.h"
 #include "platform/base/WinError.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/ThreadState.h"

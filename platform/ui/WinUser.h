@@ -6,7 +6,8 @@
 // the application's TCHAR is char. Window procedures always receive the text
 // of the standard text messages as UTF-16.
 
-#include "platform/base/Rect.h"
+#include "platform/base/RectFunctions.h"
+#include "platform/framework/Rect.h"
 #include "platform/base/WideString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/Messages.h"

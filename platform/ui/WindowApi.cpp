@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/base/CodePage.h"
-#include "platform/base/ThreadId.h"
+#include "platform/system/Thread.h"
 #include "platform/base/WinError.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"

@@ -4,7 +4,7 @@
 // its message map and offers the window calls as members. Text is in the
 // ANSI code page, as the application's TCHAR is char.
 
-#include "platform/base/Rect.h"
+#include "platform/framework/Rect.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinUser.h"

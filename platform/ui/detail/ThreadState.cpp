@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/base/ThreadId.h"
+#include "platform/system/Thread.h"
 #include "platform/ui/Backend.h"
 
 namespace ui::detail {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/base/ThreadId.h"
+#include "platform/system/Thread.h"
 #include "platform/ui/UnansweredModal.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Input.h"

@@ -1,0 +1,3 @@
+#include "platform/framework/DWordArray.h"
+
+IMPLEMENT_SERIAL(CDWordArray, CObject, 0)

@@ -1,0 +1,3 @@
+#include "platform/framework/ObList.h"
+
+IMPLEMENT_SERIAL(CObList, CObject, 0)

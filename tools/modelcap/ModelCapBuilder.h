@@ -1,0 +1,31 @@
+#pragma once
+// Builds a model capability file from its readable text source, so that the
+// binary is never edited by hand and tests can build variants of it.
+//
+// The source is a list of records, one per line; '#' starts a comment. A
+// line names the record kind and then its fields as name=value pairs:
+//
+//   model    version=1808 ink_word=6 ink_mask=0x3F colour_index=01,02,03
+//   count    version=1808 k4=3 k5=10
+//   inkset   codes=01,02,03,04,05,06
+//   mode     group=1 preset=1 quality=2 media=1 colour=1 kind=0
+//   paper    size=9 width=2976 height=4209 sources=0xF frame=0
+//   frame    left=42 top=42 right=42 bottom=198
+//   source   number=7 code=1 flags=0x2000
+//   table4 | quality | media | table7 | mode240 | lfp | lfprow
+//
+// Every field can also be given by its type and byte offset in the record:
+// i8@N, u8@N, i16@N, u16@N, i32@N, u32@N take a number (decimal, 0x hex,
+// or negative); bytes@N takes hexadecimal bytes separated by commas. The
+// named fields are aliases of those (see the schema in the source file).
+// Row counts, the count record's k1 to k3 (from the mode rows' groups) and
+// all offsets are computed; "count" sets version, k4 and k5, "model" every
+// model-block field except the counts it holds.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file's bytes, or an empty vector with a message naming the line.
+std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string* error);

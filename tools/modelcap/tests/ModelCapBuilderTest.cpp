@@ -1,0 +1,59 @@
+#include "tools/modelcap/ModelCapBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/ui/config/ModelCapLayout.h"
+#include "platform/base/ByteOrder.h"
+
+namespace {
+
+TEST(ModelCapBuilder, LaysOutBlocksAndComputesCounts) {
+  std::string error;
+  const auto f = BuildModelCapFile(
+      "model ink_word=6 ink_mask=0x3   # six inks\n"
+      "count k4=3 k5=10\n"
+      "inkset codes=01,0A\n"
+      "paper size=9 width=2976 height=4209 sources=0xF\n"
+      "paper size=1 u8@46=7\n"
+      "quality code=2\n"
+      "mode group=2 quality=2\n"
+      "mode group=1 quality=1\n"
+      "mode group=2 quality=3\n",
+      &error);
+  ASSERT_FALSE(f.empty()) << error;
+  const std::size_t model = LoadLE32(&f[modelcap::kHeaderModelOffset]);
+  const std::size_t count = LoadLE32(&f[modelcap::kHeaderCountOffset]);
+  EXPECT_EQ(model, 16u);
+  EXPECT_EQ(LoadLE32(&f[modelcap::kHeaderLfpOffset]), 0u);
+  EXPECT_EQ(LoadLE16(&f[model + 2]), 1808);
+  EXPECT_EQ(LoadLE16(&f[model + 44]), 1);  // ink-set rows
+  EXPECT_EQ(LoadLE16(&f[model + 46]), 2);  // papers
+  EXPECT_EQ(LoadLE16(&f[model + 54]), 1);  // quality levels
+  const std::size_t inkset = model + 128;
+  EXPECT_EQ(f[inkset + 8], 0x01);
+  EXPECT_EQ(f[inkset + 9], 0x0A);
+  const std::size_t papers = inkset + 32;
+  EXPECT_EQ(LoadLE16(&f[papers]), 9);
+  EXPECT_EQ(LoadLE32(&f[papers + 12]), 4209u);
+  EXPECT_EQ(f[papers + 56 + 46], 7);
+  EXPECT_EQ(count, papers + 2 * 56 + 8);
+  EXPECT_EQ(LoadLE16(&f[count + 2]), 1);  // k1
+  EXPECT_EQ(LoadLE16(&f[count + 4]), 2);  // k2
+  EXPECT_EQ(LoadLE16(&f[count + 8]), 3);  // k4
+  // Group 1 first, then group 2 in source order.
+  EXPECT_EQ(LoadLE16(&f[count + 16 + 6]), 1);
+  EXPECT_EQ(LoadLE16(&f[count + 16 + 128 + 6]), 2);
+  EXPECT_EQ(LoadLE16(&f[count + 16 + 256 + 6]), 3);
+  EXPECT_EQ(f.size(), count + 16 + 3 * 128);
+}
+
+TEST(ModelCapBuilder, RejectsWhatItCannotPlace) {
+  for (const char* bad : {"paper size=70000", "paper i16@55=1", "mode quality=1", "colour x=1", "media id",
+                          "inkset codes=1G", "paper bogus=1"}) {
+    std::string error;
+    EXPECT_TRUE(BuildModelCapFile(bad, &error).empty()) << bad;
+    EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+  }
+}
+
+}  // namespace
