@@ -9,6 +9,7 @@
 
 #include "platform/base/MulDiv.h"
 #include "platform/base/WinError.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WinUser.h"
@@ -117,8 +118,12 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case WM_ERASEBKGND:
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      if (wParam) FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_3DFACE));
       return 1;
+    }
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }

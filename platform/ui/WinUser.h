@@ -734,3 +734,5 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT winIni
 inline BOOL SystemParametersInfoA(UINT a, UINT u, PVOID p, UINT w) { return SystemParametersInfoW(a, u, p, w); }
 inline BOOL SystemParametersInfo(UINT a, UINT u, PVOID p, UINT w) { return SystemParametersInfoW(a, u, p, w); }
 COLORREF GetSysColor(int index);
+// A brush of a system colour; it belongs to the system and is never deleted.
+HBRUSH GetSysColorBrush(int index);

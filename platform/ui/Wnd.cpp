@@ -510,6 +510,8 @@ void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT) {
   }
   Default();
 }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }

@@ -199,6 +199,8 @@ class CWnd : public CCmdTarget {
   void OnFontChange();
   LRESULT OnThemeChanged();
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  BOOL OnEraseBkgnd(CDC* dc);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT kind);
   void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
   BOOL OnHelpInfo(HELPINFO* info);
   UINT OnGetDlgCode();
