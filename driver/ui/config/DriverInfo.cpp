@@ -9,8 +9,8 @@
 #include "driver/ui/config/SafeString.h"
 #include "driver/ui/config/StringFailureHook.h"
 #include "platform/base/WideString.h"
-#include "platform/print/Printers.h"
-#include "platform/system/Locale.h"
+#include "driver/ui/config/PrinterDriverQuery.h"
+#include "platform/base/UserLanguage.h"
 #include "platform/system/PrivateProfile.h"
 
 namespace {
