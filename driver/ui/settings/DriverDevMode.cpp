@@ -57,10 +57,10 @@ constexpr PublicField kPublicFields[] = {
 // read as little-endian UTF-16 units.
 void CopyName(BYTE* dst, const BYTE* src) {
   WCHAR name[CCHDEVICENAME + 1] = {};
-  for (int i = 0; i < CCHDEVICENAME; ++i) name[i] = static_cast<WCHAR>(LoadLE16(src + 2 * i));
+  for (std::size_t i = 0; i < CCHDEVICENAME; ++i) name[i] = static_cast<WCHAR>(LoadLE16(src + 2 * i));
   WCHAR out[CCHDEVICENAME] = {};
   SafeStrCopyNW(out, CCHDEVICENAME, name, CCHDEVICENAME - 1);
-  for (int i = 0; i < CCHDEVICENAME; ++i) StoreLE16(dst + 2 * i, out[i]);
+  for (std::size_t i = 0; i < CCHDEVICENAME; ++i) StoreLE16(dst + 2 * i, out[i]);
 }
 
 bool SameName(const BYTE* a, const BYTE* b) {

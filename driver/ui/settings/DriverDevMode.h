@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "driver/ui/settings/DevModeW.h"
+#include "platform/print/DevMode.h"
 #include "platform/base/WinTypes.h"
 
 constexpr WORD kDriverSpecVersion = 0x401;
