@@ -258,8 +258,9 @@ BOOL CDriverInfo::GetDriverDirectory(LPWSTR path, UINT capacity) {
   if (!QueryDriverMainFile(m_printer, &driverPath)) return FALSE;
   const WString folder = FolderOf(driverPath.c_str());
   if (folder.empty()) {
-    OnStringError();  // a main file without a folder
-    return SafeStrCopyW(path, capacity, driverPath.c_str()) ? TRUE : TRUE;
+    OnStringError();  // a main file without a folder: the path as it is
+    SafeStrCopyW(path, capacity, driverPath.c_str());
+    return TRUE;
   }
   return SafeStrCopyW(path, capacity, folder.c_str());
 }
