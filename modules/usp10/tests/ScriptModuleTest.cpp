@@ -1,0 +1,213 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "modules/usp10/Usp10.h"
+#include "modules/usp10/tests/TestContexts.h"
+#include "platform/gdi/text/tests/TestFonts.h"
+
+namespace {
+
+// The module as the program binds it: loaded by file and bound by name.
+struct ScriptModule {
+  void* handle = dlopen(USP10_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  template <typename F>
+  F* Bind(const char* name) {
+    return handle ? reinterpret_cast<F*>(dlsym(handle, name)) : nullptr;
+  }
+  decltype(&ScriptIsComplex) IsComplex = Bind<decltype(ScriptIsComplex)>("ScriptIsComplex");
+  decltype(&ScriptItemize) Itemize = Bind<decltype(ScriptItemize)>("ScriptItemize");
+  decltype(&ScriptShape) Shape = Bind<decltype(ScriptShape)>("ScriptShape");
+  decltype(&ScriptBreak) Break = Bind<decltype(ScriptBreak)>("ScriptBreak");
+  decltype(&ScriptPlace) Place = Bind<decltype(ScriptPlace)>("ScriptPlace");
+  decltype(&ScriptGetLogicalWidths) LogicalWidths = Bind<decltype(ScriptGetLogicalWidths)>("ScriptGetLogicalWidths");
+  decltype(&ScriptFreeCache) FreeCache = Bind<decltype(ScriptFreeCache)>("ScriptFreeCache");
+};
+
+ScriptModule& Module() {
+  static ScriptModule module;
+  return module;
+}
+
+class ScriptModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Module().handle, nullptr) << dlerror();
+    for (void* f : {reinterpret_cast<void*>(Module().IsComplex), reinterpret_cast<void*>(Module().Itemize),
+                    reinterpret_cast<void*>(Module().Shape), reinterpret_cast<void*>(Module().Break),
+                    reinterpret_cast<void*>(Module().Place), reinterpret_cast<void*>(Module().LogicalWidths),
+                    reinterpret_cast<void*>(Module().FreeCache)}) {
+      ASSERT_NE(f, nullptr);
+    }
+  }
+  ScriptModule& m = Module();
+};
+
+int Len(const char16_t* s) { return static_cast<int>(std::char_traits<char16_t>::length(s)); }
+
+TEST_F(ScriptModuleTest, ComplexityOfText) {
+  EXPECT_EQ(m.IsComplex(u"Hello, world 2024", 17, SIC_COMPLEX), S_FALSE);
+  EXPECT_EQ(m.IsComplex(u"caf\u00e9", 4, SIC_COMPLEX), S_FALSE);
+  EXPECT_EQ(m.IsComplex(u"abc \u0645\u0631\u062d\u0628\u0627", 9, SIC_COMPLEX), S_OK);
+  EXPECT_EQ(m.IsComplex(u"\u0928\u092e\u0938\u094d\u0924\u0947", 6, SIC_COMPLEX), S_OK);
+  EXPECT_EQ(m.IsComplex(u"\u05e9\u05dc\u05d5\u05dd", 4, SIC_COMPLEX), S_OK);
+  EXPECT_EQ(m.IsComplex(u"e\u0301", 2, SIC_COMPLEX), S_OK);  // a combining accent needs shaping
+  EXPECT_EQ(m.IsComplex(u"123", 3, SIC_COMPLEX), S_FALSE);
+  EXPECT_EQ(m.IsComplex(u"123", 3, SIC_COMPLEX | SIC_ASCIIDIGIT), S_OK);
+  EXPECT_EQ(m.IsComplex(nullptr, 3, SIC_COMPLEX), E_INVALIDARG);
+  EXPECT_EQ(m.IsComplex(u"a", 0, SIC_COMPLEX), E_INVALIDARG);
+}
+
+TEST_F(ScriptModuleTest, ItemsSplitAtScriptAndDirection) {
+  const char16_t* text = u"abc \u0645\u0631\u062d\u0628\u0627 def";
+  SCRIPT_ITEM items[8];
+  int count = 0;
+  ASSERT_EQ(m.Itemize(text, Len(text), 8, nullptr, nullptr, items, &count), S_OK);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(items[0].iCharPos, 0);
+  EXPECT_EQ(items[0].a.fRTL, 0);
+  EXPECT_EQ(items[1].iCharPos, 4);
+  EXPECT_EQ(items[1].a.fRTL, 1);
+  EXPECT_EQ(items[1].a.s.uBidiLevel, 1);
+  EXPECT_NE(items[1].a.eScript, items[0].a.eScript);
+  EXPECT_EQ(items[2].a.fRTL, 0);
+  EXPECT_EQ(items[3].iCharPos, Len(text));  // the closing item
+
+  EXPECT_EQ(m.Itemize(text, Len(text), 3, nullptr, nullptr, items, &count), E_OUTOFMEMORY);
+  EXPECT_EQ(m.Itemize(text, Len(text), 1, nullptr, nullptr, items, &count), E_INVALIDARG);
+  EXPECT_EQ(m.Itemize(text, 0, 8, nullptr, nullptr, items, &count), E_INVALIDARG);
+
+  // A surrogate pair stays inside one item.
+  const char16_t* emoji = u"a\U0001F600b";
+  ASSERT_EQ(m.Itemize(emoji, Len(emoji), 8, nullptr, nullptr, items, &count), S_OK);
+  for (int i = 0; i < count; ++i) EXPECT_NE(items[i].iCharPos, 2);
+}
+
+// Shapes one item as the wide text layout does and checks what it relies on:
+// the cluster map points into the glyphs, cluster starts are marked, and the
+// logical widths add up to the run's advance. Answers the logical widths.
+struct Shaped {
+  std::vector<WORD> glyphs, clusters;
+  std::vector<SCRIPT_VISATTR> visual;
+  std::vector<int> advances, widths;
+  std::vector<SCRIPT_LOGATTR> attributes;
+};
+Shaped ShapeRun(ScriptModule& m, HDC dc, const char16_t* text, HRESULT expected = S_OK) {
+  const int n = Len(text);
+  SCRIPT_ITEM items[4];
+  int count = 0;
+  EXPECT_EQ(m.Itemize(text, n, 4, nullptr, nullptr, items, &count), S_OK);
+  EXPECT_EQ(count, 1);
+  Shaped s;
+  const int room = n * 3 / 2 + 16;
+  s.glyphs.resize(room);
+  s.clusters.resize(n);
+  s.visual.resize(room);
+  s.attributes.resize(n);
+  SCRIPT_CACHE cache = nullptr;
+  int glyphs = 0;
+  const HRESULT hr = m.Shape(dc, &cache, text, n, room, &items[0].a, s.glyphs.data(), s.clusters.data(),
+                             s.visual.data(), &glyphs);
+  EXPECT_EQ(hr, expected);
+  if (hr != S_OK) {
+    m.FreeCache(&cache);
+    return s;
+  }
+  s.glyphs.resize(glyphs);
+  s.visual.resize(glyphs);
+  s.advances.resize(glyphs);
+  s.widths.resize(n);
+  std::vector<GOFFSET> offsets(glyphs);
+  ABC abc{};
+  EXPECT_EQ(m.Place(dc, &cache, s.glyphs.data(), glyphs, s.visual.data(), &items[0].a, s.advances.data(),
+                    offsets.data(), &abc),
+            S_OK);
+  EXPECT_EQ(m.LogicalWidths(&items[0].a, n, glyphs, s.advances.data(), s.clusters.data(), s.visual.data(),
+                            s.widths.data()),
+            S_OK);
+  EXPECT_EQ(m.Break(text, n, &items[0].a, s.attributes.data()), S_OK);
+  EXPECT_EQ(m.FreeCache(&cache), S_OK);
+  EXPECT_EQ(cache, nullptr);
+
+  const int run = std::accumulate(s.advances.begin(), s.advances.end(), 0);
+  EXPECT_GT(run, 0);
+  EXPECT_EQ(static_cast<int>(abc.abcA + abc.abcB + abc.abcC), run);
+  EXPECT_EQ(std::accumulate(s.widths.begin(), s.widths.end(), 0), run);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_LT(s.clusters[i], glyphs);
+    EXPECT_TRUE(s.visual[s.clusters[i]].fClusterStart) << i;
+  }
+  return s;
+}
+
+TEST_F(ScriptModuleTest, ArabicJoinsRightToLeft) {
+  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Sans", -40));
+  const char16_t* text = u"\u0645\u0631\u062d\u0628\u0627";  // five letters that join
+  const Shaped s = ShapeRun(m, dc, text);
+  ASSERT_EQ(s.glyphs.size(), 5u);
+  // Stored in visual order: the first character's glyph is the last one.
+  EXPECT_EQ(s.clusters.front(), 4);
+  EXPECT_EQ(s.clusters.back(), 0);
+  // Joining forms differ from the isolated letters.
+  const auto font = TestContextFont(dc);
+  EXPECT_NE(s.glyphs[4], font->GlyphIndex(0x0645));
+  for (const auto& a : s.attributes) EXPECT_TRUE(a.fCharStop);
+}
+
+TEST_F(ScriptModuleTest, DevanagariClustersShareTheirWidth) {
+  const HDC dc = TestContextWithFont(TestLogFont(u"FreeSerif", -40));
+  const char16_t* text = u"\u0928\u092e\u0938\u094d\u0924\u0947";  // na ma sa-virama-ta-e
+  const Shaped s = ShapeRun(m, dc, text);
+  // sa + virama + ta + vowel sign e is one syllable: one caret stop.
+  const bool stops[] = {true, true, true, false, false, false};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(s.attributes[i].fCharStop, stops[i]) << i;
+  EXPECT_EQ(s.clusters[3], s.clusters[2]);
+  // Folding the logical widths into caret stops, as the layout does, gives
+  // the run's advance again.
+  int folded = 0;
+  for (int i = 0; i < 6; ++i) folded += s.widths[i];
+  EXPECT_EQ(folded, std::accumulate(s.advances.begin(), s.advances.end(), 0));
+}
+
+TEST_F(ScriptModuleTest, ScriptMissingFromTheFontIsReported) {
+  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Sans", -40));
+  ShapeRun(m, dc, u"\u0928\u092e\u0938\u094d\u0924\u0947", USP_E_SCRIPT_NOT_IN_FONT);
+}
+
+TEST_F(ScriptModuleTest, LatinAdvancesMatchTheDrawingLayer) {
+  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Serif", -33));
+  const char16_t* text = u"Label No. 7";
+  const Shaped s = ShapeRun(m, dc, text);
+  const auto font = TestContextFont(dc);
+  ASSERT_EQ(s.glyphs.size(), 11u);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(s.widths[i], font->Advance(font->GlyphIndex(text[i]))) << i;
+    EXPECT_EQ(s.clusters[i], i);
+  }
+  EXPECT_TRUE(s.attributes[6].fWordStop);      // "No."
+  EXPECT_TRUE(s.attributes[6].fSoftBreak);
+  EXPECT_TRUE(s.attributes[5].fWhiteSpace);
+  EXPECT_FALSE(s.attributes[7].fSoftBreak);
+}
+
+TEST_F(ScriptModuleTest, CacheNeedsAContextTheFirstTime) {
+  SCRIPT_ITEM items[2];
+  int count = 0;
+  ASSERT_EQ(m.Itemize(u"ab", 2, 2, nullptr, nullptr, items, &count), S_OK);
+  SCRIPT_CACHE cache = nullptr;
+  WORD glyphs[4], clusters[2];
+  SCRIPT_VISATTR visual[4];
+  int n = 0;
+  EXPECT_EQ(m.Shape(nullptr, &cache, u"ab", 2, 4, &items[0].a, glyphs, clusters, visual, &n), E_PENDING);
+  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Sans", -20));
+  EXPECT_EQ(m.Shape(dc, &cache, u"ab", 2, 1, &items[0].a, glyphs, clusters, visual, &n), E_OUTOFMEMORY);
+  ASSERT_EQ(m.Shape(dc, &cache, u"ab", 2, 4, &items[0].a, glyphs, clusters, visual, &n), S_OK);
+  int advances[4];
+  EXPECT_EQ(m.Place(nullptr, &cache, glyphs, n, visual, &items[0].a, advances, nullptr, nullptr), S_OK);
+  EXPECT_EQ(m.FreeCache(&cache), S_OK);
+  EXPECT_EQ(m.FreeCache(nullptr), E_INVALIDARG);
+}
+
+}  // namespace

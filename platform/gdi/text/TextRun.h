@@ -1,0 +1,53 @@
+#pragma once
+// A string laid out in a realised font the way text output lays it out: one
+// glyph per character, each advanced by its whole-pixel advance plus the
+// character extra (or by the caller's own distances), along the baseline
+// turned by the escapement. Measuring and drawing both go through it, so the
+// extent of a string is exactly the distance its glyphs are drawn over.
+// Coordinates are device pixels, y down.
+
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/gdi/text/RealizedFont.h"
+
+// Text alignment flags (SetTextAlign).
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+
+class TextRun {
+ public:
+  // `extra` is added to the advance of every character; `dx`, when given,
+  // replaces the advances (one distance per UTF-16 unit, as ExtTextOut takes).
+  TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx = nullptr);
+
+  struct Glyph {
+    UINT index;
+    double offset;  // distance of the glyph's origin from the run's start along the baseline
+  };
+  const std::vector<Glyph>& Glyphs() const { return m_glyphs; }
+  // Per UTF-16 unit: the distance to the next character (0 on a low surrogate).
+  const std::vector<int>& Advances() const { return m_advances; }
+  // The run's length along the baseline (the extent's cx).
+  int Width() const { return m_width; }
+
+  // The baseline start for a reference point and alignment flags.
+  void BaselineStart(double refX, double refY, UINT align, double& x, double& y) const;
+  // Where the current position goes after drawing from a baseline start
+  // with TA_UPDATECP: the end of the run (left aligned) or its start (right).
+  void AdvancePoint(double startX, double startY, double& x, double& y) const;
+  // Glyph outlines, underline and strike-out as closed path figures.
+  void AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const;
+
+ private:
+  const RealizedFont& m_font;
+  std::vector<Glyph> m_glyphs;
+  std::vector<int> m_advances;
+  int m_width = 0;
+};

@@ -1,0 +1,38 @@
+#include "platform/gdi/text/tests/PinnedFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+const std::string& PinnedFontConfig() {
+  static const std::string path = [] {
+    const char* binary = std::getenv("KAVELO_BINARY_DIR");
+    const std::filesystem::path root =
+        std::filesystem::path(binary ? binary : std::filesystem::temp_directory_path().string()) / "test-home" /
+        "pinned-fonts";
+    std::filesystem::create_directories(root / "cache");
+    const auto file = root / "fonts.conf";
+    std::ofstream out(file);
+    out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+        << "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+        << "  <dir>/usr/share/fonts/truetype/freefont</dir>\n"
+        << "  <cachedir>" << (root / "cache").string() << "</cachedir>\n"
+        << "</fontconfig>\n";
+    return file.string();
+  }();
+  return path;
+}
+
+namespace {
+
+class PinnedFontsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { setenv("FONTCONFIG_FILE", PinnedFontConfig().c_str(), 1); }
+};
+
+const auto* const kPinnedFonts = ::testing::AddGlobalTestEnvironment(new PinnedFontsEnvironment);
+
+}  // namespace

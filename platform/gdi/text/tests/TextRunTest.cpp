@@ -1,0 +1,167 @@
+#include "platform/gdi/text/TextRun.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/text/tests/TestFonts.h"
+
+namespace {
+
+// Fills path points with cairo (non-zero winding) into an 8-bit mask.
+std::vector<unsigned char> FillMask(const std::vector<GlyphPathPoint>& path, int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* cr = cairo_create(surface);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const BYTE type = path[i].type & ~PT_CLOSEFIGURE;
+    if (type == PT_MOVETO) cairo_move_to(cr, path[i].x, path[i].y);
+    else if (type == PT_LINETO) cairo_line_to(cr, path[i].x, path[i].y);
+    else {
+      cairo_curve_to(cr, path[i].x, path[i].y, path[i + 1].x, path[i + 1].y, path[i + 2].x, path[i + 2].y);
+      i += 2;
+    }
+    if (path[i].type & PT_CLOSEFIGURE) cairo_close_path(cr);
+  }
+  cairo_fill(cr);
+  cairo_surface_flush(surface);
+  std::vector<unsigned char> mask(static_cast<std::size_t>(width) * height);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) std::memcpy(&mask[y * width], cairo_image_surface_get_data(surface) + y * stride, width);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return mask;
+}
+
+TEST(TextRun, WidthIsTheSumOfTheAdvancesTheGlyphsAreDrawnAt) {
+  const auto font = RealizedFont::Create(TestLogFont(u"DejaVu Sans", -27));
+  ASSERT_TRUE(font);
+  const WString text = u"Disc label, 2 sides";
+  for (int extra : {0, 3, -1}) {
+    const TextRun run(*font, text, extra);
+    int sum = 0;
+    ASSERT_EQ(run.Glyphs().size(), text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      EXPECT_EQ(run.Glyphs()[i].offset, sum);
+      sum += font->Advance(font->GlyphIndex(text[i])) + extra;
+      EXPECT_EQ(run.Advances()[i], font->Advance(font->GlyphIndex(text[i])) + extra);
+    }
+    EXPECT_EQ(run.Width(), sum) << "extra " << extra;
+  }
+  const int dx[] = {10, 20, 30};
+  EXPECT_EQ(TextRun(*font, u"abc", 5, dx).Width(), 60);
+}
+
+TEST(TextRun, SurrogatePairIsOneGlyph) {
+  const auto font = RealizedFont::Create(TestLogFont(u"DejaVu Sans", -20));
+  ASSERT_TRUE(font);
+  const TextRun run(*font, u"a\U0001D400b", 0);
+  EXPECT_EQ(run.Glyphs().size(), 3u);
+  EXPECT_EQ(run.Advances().size(), 4u);
+  EXPECT_EQ(run.Advances()[2], 0);
+}
+
+TEST(TextRun, AlignmentPlacesTheBaseline) {
+  const auto font = RealizedFont::Create(TestLogFont(u"DejaVu Sans", -20));
+  ASSERT_TRUE(font);
+  const TextRun run(*font, u"Hello", 0);
+  const auto& tm = font->Metrics();
+  double x, y;
+  run.BaselineStart(100, 50, TA_LEFT | TA_TOP, x, y);
+  EXPECT_DOUBLE_EQ(x, 100);
+  EXPECT_DOUBLE_EQ(y, 50 + tm.tmAscent);
+  run.BaselineStart(100, 50, TA_RIGHT | TA_BASELINE, x, y);
+  EXPECT_DOUBLE_EQ(x, 100 - run.Width());
+  EXPECT_DOUBLE_EQ(y, 50);
+  run.BaselineStart(100, 50, TA_CENTER | TA_BOTTOM, x, y);
+  EXPECT_DOUBLE_EQ(x, 100 - run.Width() / 2.0);
+  EXPECT_DOUBLE_EQ(y, 50 - tm.tmDescent);
+}
+
+TEST(TextRun, EscapementNineHundredRunsUpward) {
+  const auto font = RealizedFont::Create(TestLogFont(u"DejaVu Sans", -30, FW_NORMAL, 900));
+  ASSERT_TRUE(font);
+  const TextRun run(*font, u"IIIIIIII", 0);
+  double x, y;
+  run.BaselineStart(50, 250, TA_LEFT | TA_TOP, x, y);
+  EXPECT_NEAR(x, 50 + font->Metrics().tmAscent, 1e-9);  // the cell's top is to the left
+  EXPECT_NEAR(y, 250, 1e-9);
+  std::vector<GlyphPathPoint> path;
+  run.AppendPath(x, y, path);
+  const auto mask = FillMask(path, 300, 300);
+  int top = 300, bottom = -1, left = 300, right = -1;
+  for (int py = 0; py < 300; ++py) {
+    for (int px = 0; px < 300; ++px) {
+      if (mask[py * 300 + px]) {
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+        left = std::min(left, px);
+        right = std::max(right, px);
+      }
+    }
+  }
+  EXPECT_LE(bottom, 250);                     // nothing below the start
+  EXPECT_NEAR(250 - top, run.Width(), 8);     // the run climbs its width
+  EXPECT_LT(right - left, bottom - top);      // taller than wide
+  EXPECT_GE(left, 50);
+}
+
+TEST(TextRun, PathFiguresAreClosedCurvesThatCoverTheGlyphBitmaps) {
+  LOGFONTW lf = TestLogFont(u"DejaVu Serif", -40);
+  lf.lfUnderline = 1;
+  const auto font = RealizedFont::Create(lf);
+  ASSERT_TRUE(font);
+  const TextRun run(*font, u"Sog", 2);
+  const int startX = 20, startY = 60, w = 200, h = 100;
+  std::vector<GlyphPathPoint> path;
+  run.AppendPath(startX, startY, path);
+  int figures = 0, beziers = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if ((path[i].type & ~PT_CLOSEFIGURE) == PT_MOVETO) {
+      ++figures;
+      if (i > 0) {
+        EXPECT_TRUE(path[i - 1].type & PT_CLOSEFIGURE);
+      }
+    }
+    if ((path[i].type & ~PT_CLOSEFIGURE) == PT_BEZIERTO) ++beziers;
+  }
+  EXPECT_TRUE(path.back().type & PT_CLOSEFIGURE);
+  EXPECT_GE(figures, 5);  // S, o (2), g (2 or more) and the underline
+  EXPECT_GT(beziers, 0);
+  EXPECT_EQ(beziers % 3, 0);
+
+  // Each glyph's own bitmap, placed by its metrics at its pen position,
+  // lands where the path's fill is (the two rasterisers differ only on
+  // edge pixels).
+  const auto fill = FillMask(path, w, h);
+  std::vector<int> drawn(static_cast<std::size_t>(w) * h, 0);
+  for (const auto& g : run.Glyphs()) {
+    GLYPHMETRICS gm{};
+    const MAT2 m = IdentityMat2();
+    const DWORD size = font->GlyphOutline(g.index, GGO_GRAY8_BITMAP, &gm, 0, nullptr, m);
+    std::vector<BYTE> bits(size);
+    font->GlyphOutline(g.index, GGO_GRAY8_BITMAP, &gm, size, bits.data(), m);
+    const UINT pitch = (gm.gmBlackBoxX + 3) & ~3u;
+    for (UINT row = 0; row < gm.gmBlackBoxY; ++row) {
+      for (UINT col = 0; col < gm.gmBlackBoxX; ++col) {
+        const int px = startX + static_cast<int>(g.offset) + gm.gmptGlyphOrigin.x + static_cast<int>(col);
+        const int py = startY - gm.gmptGlyphOrigin.y + static_cast<int>(row);
+        drawn[py * w + px] = std::max(drawn[py * w + px], bits[row * pitch + col] * 255 / 64);
+      }
+    }
+  }
+  int solidMismatch = 0, solid = 0;
+  for (int i = 0; i < w * h; ++i) {
+    if (i / w >= startY) continue;  // above the baseline: the underline is not in the bitmaps
+    if (drawn[i] >= 224) {
+      ++solid;
+      if (fill[i] < 128) ++solidMismatch;
+    }
+    if (fill[i] >= 224 && drawn[i] < 128) ++solidMismatch;
+  }
+  EXPECT_GT(solid, 200);
+  EXPECT_EQ(solidMismatch, 0);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "platform/base/HResult.h"
+#include "platform/base/WinError.h"
+#include "platform/base/WideString.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/ModuleLoader.h"
+#include "platform/system/SpecialFolders.h"
+#include "platform/system/TempFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshFolder(const char* name) {
+  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "files-tests" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+TEST(TempFiles, TempPathEndsWithASlash) {
+  WCHAR path[MAX_PATH];
+  const DWORD length = GetTempPathW(MAX_PATH, path);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(path[length - 1], u'/');
+  EXPECT_TRUE(fs::is_directory(Utf16ToUtf8(path)));
+  char tiny[2];
+  EXPECT_EQ(GetTempPathA(2, tiny), length + 1);  // the size needed, terminator included
+}
+
+TEST(TempFiles, UniqueNamesAreMadeExclusively) {
+  const fs::path folder = FreshFolder("unique");
+  const WString wideFolder = Utf8ToUtf16(folder.string());
+  const std::regex pattern("DSP[0-9A-F]{1,4}\\.tmp");
+  std::set<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    WCHAR name[MAX_PATH];
+    const UINT number = GetTempFileNameW(wideFolder.c_str(), u"DSPX", 0, name);
+    ASSERT_NE(number, 0u);
+    const fs::path made(Utf16ToUtf8(name));
+    EXPECT_EQ(made.parent_path(), folder);
+    EXPECT_TRUE(std::regex_match(made.filename().string(), pattern)) << made;
+    EXPECT_TRUE(fs::exists(made));
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    names.insert(made.string());
+  }
+  EXPECT_EQ(names.size(), 20u);
+
+  // A given number only forms the name; an empty prefix is allowed.
+  char name[MAX_PATH];
+  EXPECT_EQ(GetTempFileNameA((folder.string() + "/").c_str(), "", 0x1abcd, name), 0xabcdu);
+  EXPECT_EQ(std::string(name), folder.string() + "/ABCD.tmp");
+  EXPECT_FALSE(fs::exists(name));
+
+  WCHAR missing[MAX_PATH];
+  EXPECT_EQ(GetTempFileNameW(u"/nonexistent-folder", u"tmp", 0, missing), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+}
+
+TEST(SpecialFolders, FoldersFollowXdgAndTheMachineRoot) {
+  const fs::path config(std::getenv("XDG_CONFIG_HOME"));
+  fs::create_directories(config);
+  const fs::path documents = FreshFolder("MyDocuments");
+  std::ofstream(config / "user-dirs.dirs") << "# written by a test\nXDG_DOCUMENTS_DIR=\"" << documents.string()
+                                           << "\"\n";
+  WCHAR path[MAX_PATH];
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, FALSE));
+  EXPECT_EQ(Utf16ToUtf8(path), documents.string());
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, TRUE));
+  EXPECT_EQ(Utf16ToUtf8(path), std::getenv("XDG_DATA_HOME"));
+  fs::remove(config / "user-dirs.dirs");
+
+  const fs::path common = fs::path(std::getenv("KAVELO_ROOT")) / "appdata";
+  fs::remove_all(common);
+  EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_APPDATA, FALSE));
+  char narrow[MAX_PATH];
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, narrow), S_OK);
+  EXPECT_EQ(std::string(narrow), common.string());
+  struct stat info {};
+  ASSERT_EQ(stat(narrow, &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+
+  EXPECT_EQ(GetWindowsDirectoryA(narrow, MAX_PATH), std::string(std::getenv("KAVELO_ROOT")).size());
+  EXPECT_EQ(SHGetFolderPathW(nullptr, 0x77, nullptr, 0, path), E_INVALIDARG);
+}
+
+TEST(ModuleFileName, TheProgramAndShortBuffers) {
+  char path[PATH_MAX];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(fs::path(path).filename(), "system_tests");
+  WCHAR shortPath[5];
+  EXPECT_EQ(GetModuleFileNameW(nullptr, shortPath, 5), 5u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(WStrLen(shortPath), 4u);
+  EXPECT_EQ(GetModuleFileNameW(reinterpret_cast<HMODULE>(0x1234), shortPath, 5), 0u);
+}
+
+TEST(AtomicFile, ReplaceKeepsTheModeAndLeavesNoTemporaryFile) {
+  const fs::path folder = FreshFolder("atomic");
+  const std::string path = (folder / "doc.bin").string();
+  ASSERT_EQ(ReplaceFileContents(path, "first"), ERROR_SUCCESS);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_write, fs::perms::none);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(ReplaceFileContents(path, std::string("second\0x", 8)), ERROR_SUCCESS);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            std::string("second\0x", 8));
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_NE(ReplaceFileContents((folder / "no" / "such.bin").string(), "x"), ERROR_SUCCESS);
+}
+
+}  // namespace

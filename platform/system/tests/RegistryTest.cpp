@@ -1,0 +1,339 @@
+#include "platform/system/Registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/WinError.h"
+#include "platform/system/RegistryValueBytes.h"
+
+namespace {
+
+// Every test works under its own key of both hives and removes it after.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_root = Utf8ToUtf16(std::string("Software\\KaveloTests\\") + info->name());
+    RegDeleteTreeW(HKEY_CURRENT_USER, m_root.c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, m_root.c_str());
+  }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, m_root.c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, m_root.c_str());
+  }
+  HKEY Create(HKEY root, WStringView sub = {}, REGSAM access = KEY_ALL_ACCESS) {
+    WString path = m_root;
+    if (!sub.empty()) path += u"\\" + WString(sub);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr), ERROR_SUCCESS);
+    return key;
+  }
+  WString Path(WStringView sub) const { return m_root + u"\\" + WString(sub); }
+
+  WString m_root;
+};
+
+std::vector<BYTE> Bytes(std::initializer_list<int> values) {
+  std::vector<BYTE> bytes;
+  for (int v : values) bytes.push_back(static_cast<BYTE>(v));
+  return bytes;
+}
+
+struct TypedValue {
+  const char16_t* name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+TEST_F(RegistryTest, ValuesReadBackWithTheirTypeAndBytes) {
+  HKEY key = Create(HKEY_CURRENT_USER);
+  const std::vector<TypedValue> values = {
+      {u"Text", REG_SZ, WideToRegBytes(u"caf\u00e9", true)},
+      {u"Expand", REG_EXPAND_SZ, WideToRegBytes(u"%HOME%/x", true)},
+      {u"Multi", REG_MULTI_SZ, WideToRegBytes(WString(u"one\0two\0\0", 9), false)},
+      {u"Number", REG_DWORD, Bytes({0x78, 0x56, 0x34, 0x12})},
+      {u"Blob", REG_BINARY, Bytes({0, 1, 2, 0xFF, 0})},
+      {u"Empty", REG_BINARY, {}},
+      {u"Nothing", REG_NONE, Bytes({9})},
+      {u"Big", REG_QWORD, Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
+      {u"", REG_SZ, WideToRegBytes(u"default", true)},
+  };
+  for (const auto& v : values) {
+    ASSERT_EQ(RegSetValueExW(key, v.name, 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size())), ERROR_SUCCESS);
+  }
+  RegCloseKey(key);
+  RegistryCloseHives();  // read back from the database, not from memory
+
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, m_root.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  for (const auto& v : values) {
+    DWORD type = 99;
+    BYTE buffer[64] = {};
+    DWORD size = sizeof(buffer);
+    ASSERT_EQ(RegQueryValueExW(key, v.name, nullptr, &type, buffer, &size), ERROR_SUCCESS) << Utf16ToUtf8(v.name);
+    EXPECT_EQ(type, v.type);
+    EXPECT_EQ(std::vector<BYTE>(buffer, buffer + size), v.data) << Utf16ToUtf8(v.name);
+  }
+  // The default value is reached by a null name as well as an empty one.
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExW(key, nullptr, nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 16u);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, SizeQueriesAndShortBuffers) {
+  HKEY key = Create(HKEY_CURRENT_USER);
+  const auto text = WideToRegBytes(u"abcdef", true);
+  ASSERT_EQ(RegSetValueExW(key, u"Text", 0, REG_SZ, text.data(), static_cast<DWORD>(text.size())), ERROR_SUCCESS);
+
+  DWORD type = 0;
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 14u);
+  EXPECT_EQ(type, REG_SZ);
+
+  BYTE small[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  size = sizeof(small);
+  EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 14u);
+  EXPECT_EQ(small[0], 0xEE);  // nothing written on a short buffer
+
+  EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, nullptr, small, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegQueryValueExW(key, u"Missing", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+
+  // Enumeration: a name buffer without room for the terminator, a short data buffer.
+  WCHAR name[4];
+  DWORD nameChars = 4;
+  EXPECT_EQ(RegEnumValueW(key, 0, name, &nameChars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  nameChars = 5;
+  size = 2;
+  BYTE data[2];
+  EXPECT_EQ(RegEnumValueW(key, 0, name, &nameChars, nullptr, &type, data, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 14u);
+  nameChars = 5;
+  EXPECT_EQ(RegEnumValueW(key, 1, name, &nameChars, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Config");
+  const DWORD one = 1, two = 2;
+  ASSERT_EQ(RegSetValueExW(key, u"FigGradColortbl0", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), 0);
+  ASSERT_EQ(RegSetValueExW(key, u"FIGGRADCOLORTBL0", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), 0);
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, 1u);
+  WCHAR name[32];
+  DWORD nameChars = 32;
+  DWORD value = 0;
+  DWORD size = 4;
+  ASSERT_EQ(RegEnumValueW(key, 0, name, &nameChars, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), 0);
+  EXPECT_EQ(WString(name), u"FigGradColortbl0");
+  EXPECT_EQ(value, 2u);
+  RegCloseKey(key);
+
+  HKEY again = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, Path(u"CONFIG").c_str(), 0, KEY_READ, &again), ERROR_SUCCESS);
+  RegCloseKey(again);
+}
+
+TEST_F(RegistryTest, KeysCreateOpenEnumerateAndDelete) {
+  HKEY parent = Create(HKEY_LOCAL_MACHINE);
+  DWORD disposition = 0;
+  HKEY child = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(parent, u"b\\deep\\er\\", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  RegCloseKey(child);
+  ASSERT_EQ(RegCreateKeyExW(parent, u"B\\Deep", 0, nullptr, 0, KEY_READ, nullptr, &child, &disposition), ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  RegCloseKey(child);
+  ASSERT_EQ(RegCreateKeyExW(parent, u"a", 0, nullptr, 0, KEY_READ, nullptr, &child, nullptr), ERROR_SUCCESS);
+  RegCloseKey(child);
+
+  WCHAR name[8];
+  std::vector<WString> names;
+  for (DWORD i = 0;; ++i) {
+    DWORD chars = 8;
+    const LSTATUS status = RegEnumKeyExW(parent, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(status, ERROR_SUCCESS);
+    names.emplace_back(name, chars);
+  }
+  EXPECT_EQ(names, (std::vector<WString>{u"a", u"b"}));
+
+  EXPECT_EQ(RegOpenKeyExW(parent, u"missing", 0, KEY_READ, &child), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(RegOpenKeyExW(parent, u"a\\\\b", 0, KEY_READ, &child), ERROR_BAD_PATHNAME);
+  // A key with sub-keys is refused; a leaf goes.
+  EXPECT_EQ(RegDeleteKeyW(parent, u"b"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKeyW(parent, u"b\\deep\\er"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyW(parent, u"b\\deep\\er"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteTreeW(parent, u"b"), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExW(parent, u"b", 0, KEY_READ, &child), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(parent);
+}
+
+TEST_F(RegistryTest, HandlesEnforceTheirAccessAndNoticeDeletedKeys) {
+  HKEY writable = Create(HKEY_CURRENT_USER, u"k");
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, Path(u"k").c_str(), 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+  const DWORD v = 5;
+  EXPECT_EQ(RegSetValueExW(readOnly, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_ACCESS_DENIED);
+  HKEY sub = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(readOnly, u"new", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, Path(u"k").c_str()), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(writable, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegCloseKey(writable), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(writable), ERROR_INVALID_HANDLE);
+  RegCloseKey(readOnly);
+}
+
+TEST_F(RegistryTest, ThirtyTwoBitViewLivesUnderWow6432Node) {
+  const WString path = u"Software\\KaveloTests\\ThirtyTwoBitViewLivesUnderWow6432Node\\View";
+  const WString redirected = u"Software\\WOW6432Node\\KaveloTests\\ThirtyTwoBitViewLivesUnderWow6432Node\\View";
+  HKEY key32 = nullptr;
+  HKEY key64 = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                            &key32, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
+                            &key64, nullptr),
+            ERROR_SUCCESS);
+  const DWORD a = 32, b = 64;
+  RegSetValueExW(key32, u"Bits", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&a), 4);
+  RegSetValueExW(key64, u"Bits", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&b), 4);
+  RegCloseKey(key32);
+  RegCloseKey(key64);
+
+  HKEY plain = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, redirected.c_str(), 0, KEY_READ, &plain), ERROR_SUCCESS);
+  DWORD bits = 0, size = 4;
+  EXPECT_EQ(RegQueryValueExW(plain, u"Bits", nullptr, nullptr, reinterpret_cast<BYTE*>(&bits), &size), 0);
+  EXPECT_EQ(bits, 32u);
+  RegCloseKey(plain);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &plain), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(plain, u"Bits", nullptr, nullptr, reinterpret_cast<BYTE*>(&bits), &size), 0);
+  EXPECT_EQ(bits, 64u);
+  RegCloseKey(plain);
+
+  // A key opened in the 32-bit view keeps the view for relative opens.
+  HKEY software32 = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ | KEY_WOW64_32KEY, &software32), 0);
+  ASSERT_EQ(RegOpenKeyExW(software32, u"KaveloTests\\ThirtyTwoBitViewLivesUnderWow6432Node\\View", 0, KEY_READ, &plain),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(plain, u"Bits", nullptr, nullptr, reinterpret_cast<BYTE*>(&bits), &size), 0);
+  EXPECT_EQ(bits, 32u);
+  RegCloseKey(plain);
+  RegCloseKey(software32);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\WOW6432Node\\KaveloTests");
+}
+
+TEST_F(RegistryTest, NarrowCallsConvertThroughTheAnsiCodePage) {
+  HKEY key = Create(HKEY_CURRENT_USER);
+  const char text[] = "Caf\xE9";  // Windows-1252
+  ASSERT_EQ(RegSetValueExA(key, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)), ERROR_SUCCESS);
+  // Stored as UTF-16LE with its terminator.
+  BYTE wide[16];
+  DWORD size = sizeof(wide);
+  ASSERT_EQ(RegQueryValueExW(key, u"name", nullptr, nullptr, wide, &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::vector<BYTE>(wide, wide + size), WideToRegBytes(u"Caf\u00e9", true));
+
+  DWORD type = 0;
+  size = 0;
+  ASSERT_EQ(RegQueryValueExA(key, "NAME", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 5u);
+  char narrow[5];
+  size = 4;
+  EXPECT_EQ(RegQueryValueExA(key, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(narrow), &size), ERROR_MORE_DATA);
+  size = 5;
+  ASSERT_EQ(RegQueryValueExA(key, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(narrow), &size), ERROR_SUCCESS);
+  EXPECT_STREQ(narrow, text);
+
+  char name[8];
+  DWORD nameChars = 8;
+  size = 5;
+  ASSERT_EQ(RegEnumValueA(key, 0, name, &nameChars, nullptr, &type, reinterpret_cast<BYTE*>(narrow), &size), 0);
+  EXPECT_STREQ(name, "Name");
+  EXPECT_STREQ(narrow, text);
+
+  HKEY sub = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(key, "Sub\xE9", 0, const_cast<LPSTR>("Cl\xE4ss"), 0, KEY_READ, nullptr, &sub, nullptr), 0);
+  RegCloseKey(sub);
+  char keyClass[8];
+  DWORD classChars = 8;
+  nameChars = 8;
+  ASSERT_EQ(RegEnumKeyExA(key, 0, name, &nameChars, nullptr, keyClass, &classChars, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, "Sub\xE9");
+  EXPECT_STREQ(keyClass, "Cl\xE4ss");
+  EXPECT_EQ(RegCreateKeyExA(key, std::string(256, 'k').c_str(), 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr),
+            ERROR_INVALID_PARAMETER);
+  RegCloseKey(key);
+}
+
+// Two processes write many values into one key at the same time, each in
+// its own transactions: every value of both arrives.
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Shared");
+  RegCloseKey(key);
+  constexpr int kValues = 150;
+  const WString path = Path(u"Shared");
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      HKEY own = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &own) != ERROR_SUCCESS) _exit(1);
+      for (int i = 0; i < kValues; ++i) {
+        const WString name = Utf8ToUtf16("p" + std::to_string(c) + "_" + std::to_string(i));
+        const DWORD value = static_cast<DWORD>(c * 1000 + i);
+        if (RegSetValueExW(own, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) != 0) _exit(2);
+      }
+      RegCloseKey(own);
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD count = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count, 2u * kValues);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < kValues; i += 37) {
+      const WString name = Utf8ToUtf16("p" + std::to_string(c) + "_" + std::to_string(i));
+      DWORD value = 0, size = 4;
+      ASSERT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), 0);
+      EXPECT_EQ(value, static_cast<DWORD>(c * 1000 + i));
+    }
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ClassesRootIsMachineSoftwareClasses) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u".kvtest", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+  const auto progId = WideToRegBytes(u"Kavelo.Document", true);
+  RegSetValueExW(key, nullptr, 0, REG_SZ, progId.data(), static_cast<DWORD>(progId.size()));
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Classes\\.KVTEST", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u".kvtest"), ERROR_SUCCESS);
+}
+
+}  // namespace

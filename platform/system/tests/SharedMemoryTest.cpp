@@ -1,0 +1,134 @@
+#include "platform/system/SharedMemoryMapping.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/base/WinError.h"
+#include "platform/system/KernelHandleTable.h"
+#include "platform/system/SharedMemoryName.h"
+#include "platform/system/tests/ForkedChild.h"
+
+TEST(SharedMemoryName, MapsWindowsNamesToSafePosixNames) {
+  const std::string prefix = "/kavelo." + std::to_string(getuid()) + ".";
+  struct Case {
+    const char16_t* name;
+    std::string expected;
+  } cases[] = {
+      {u"OndixPPEXESMNAME12", prefix + "map.OndixPPEXESMNAME12"},
+      {u"Global\\OndixPPEXESMNAME12", prefix + "map.OndixPPEXESMNAME12"},
+      {u"Local\\Job_1.a-b", prefix + "map.Job_1.a-b"},
+      {u"../../etc/passwd", prefix + "map...%002F..%002Fetc%002Fpasswd"},
+      {u"a b\\c", prefix + "map.a%0020b%005Cc"},
+      {u"\u00e9t\u00e9", prefix + "map.%00E9t%00E9"},
+  };
+  for (const auto& c : cases) {
+    const std::string mapped = PosixSharedMemoryName(SharedObjectFamily::Mapping, c.name);
+    EXPECT_EQ(mapped, c.expected);
+    EXPECT_EQ(mapped.find('/', 1), std::string::npos);
+  }
+  EXPECT_NE(PosixSharedMemoryName(SharedObjectFamily::Mapping, u"x"), PosixSharedMemoryName(SharedObjectFamily::Sync, u"x"));
+}
+
+TEST(SharedMemoryName, LongNamesStayShortAndDistinct) {
+  const WString a(400, u'/');
+  WString b = a;
+  b.back() = u'x';
+  const std::string mappedA = PosixSharedMemoryName(SharedObjectFamily::Sync, a);
+  EXPECT_LT(mappedA.size(), 255u);
+  EXPECT_NE(mappedA, PosixSharedMemoryName(SharedObjectFamily::Sync, b));
+}
+
+TEST(SharedMemory, TwoProcessesSeeOneNamedMapping) {
+  const WString name = UniqueObjectName("KaveloMapShared");
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 60, name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  auto* view = static_cast<std::uint32_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[3], 0u);  // a new mapping is zero-filled
+  view[0] = 11;
+
+  const int childResult = RunInChild([&] {
+    HANDLE opened = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+    if (!opened) return 1;
+    auto* shared = static_cast<std::uint32_t*>(MapViewOfFile(opened, FILE_MAP_WRITE, 0, 0, 60));
+    if (!shared || shared[0] != 11) return 2;
+    shared[1] = 22;
+    UnmapViewOfFile(shared);
+    CloseHandle(opened);
+    return 0;
+  });
+  EXPECT_EQ(childResult, 0);
+  EXPECT_EQ(view[1], 22u);
+
+  // A second create finds the same object and says so.
+  HANDLE again = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  auto* second = static_cast<std::uint32_t*>(MapViewOfFile(again, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second[1], 22u);
+
+  struct stat info {};
+  const std::string posixName = PosixSharedMemoryName(SharedObjectFamily::Mapping, name);
+  ASSERT_EQ(stat(("/dev/shm" + posixName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  EXPECT_TRUE(UnmapViewOfFile(second));
+  EXPECT_TRUE(CloseHandle(again));
+  EXPECT_TRUE(CloseHandle(mapping));
+  // The view keeps the object alive after its handles are closed.
+  EXPECT_EQ(view[1], 22u);
+  HANDLE reopened = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+  ASSERT_NE(reopened, nullptr);
+  CloseHandle(reopened);
+  EXPECT_TRUE(UnmapViewOfFile(view));
+  // The last holder gone, the name is gone with it.
+  EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(SharedMemory, AHolderThatDiesDoesNotKeepTheObjectAlive) {
+  const WString name = UniqueObjectName("KaveloMapCrash");
+  const int childResult = RunInChild([&] {
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str());
+    return mapping ? 0 : 1;  // exits without closing
+  });
+  ASSERT_EQ(childResult, 0);
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  // The dead child's object is still named (nobody closed it) and is reused.
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  CloseHandle(mapping);
+  // Our close was the last one alive: the name is removed.
+  EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+}
+
+TEST(SharedMemory, ViewsAndMappingsRefuseBadRequests) {
+  HANDLE anonymous = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 8192, nullptr);
+  ASSERT_NE(anonymous, nullptr);
+  EXPECT_EQ(MapViewOfFile(anonymous, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(MapViewOfFile(anonymous, FILE_MAP_READ, 0, 100, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MAPPED_ALIGNMENT);
+  EXPECT_EQ(MapViewOfFile(anonymous, FILE_MAP_READ, 0, 0, 8193), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  void* tail = MapViewOfFile(anonymous, FILE_MAP_READ, 0, 4096, 0);
+  EXPECT_NE(tail, nullptr);
+  EXPECT_TRUE(FlushViewOfFile(static_cast<BYTE*>(tail) + 10, 0));
+  EXPECT_TRUE(UnmapViewOfFile(tail));
+  EXPECT_FALSE(UnmapViewOfFile(tail));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_ADDRESS);
+  CloseHandle(anonymous);
+
+  EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "KaveloNoSuchMapping"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(MapViewOfFile(reinterpret_cast<HANDLE>(0x7000), FILE_MAP_READ, 0, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(0x7000)));
+}
