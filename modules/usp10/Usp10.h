@@ -4,6 +4,7 @@
 // entry points below; every structure has the published layout.
 
 #include "platform/base/WinTypes.h"
+#include "platform/base/HResult.h"
 #include "platform/gdi/text/GlyphOutline.h"  // ABC
 
 struct SCRIPT_CONTROL {
@@ -96,12 +97,6 @@ constexpr WORD SCRIPT_JUSTIFY_ARABIC_NORMAL = 7;
 
 constexpr WORD SCRIPT_UNDEFINED = 0;
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000Au);
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT USP_E_SCRIPT_NOT_IN_FONT = static_cast<HRESULT>(0x80040200u);
 
 // The module exports these seven and nothing else.

@@ -14,6 +14,7 @@ namespace {
 
 using KeyId = CRegistryHive::KeyId;
 
+constexpr std::size_t kMaxKeyNameChars = 255;
 const WString kSoftware = u"SOFTWARE";
 const WString kWow6432Node = u"WOW6432NODE";
 
@@ -24,7 +25,7 @@ WString Upper(WStringView name) {
 }
 
 // Splits a sub-key path. Trailing backslashes are ignored; an empty name
-// anywhere else makes the path invalid.
+// anywhere else makes the path invalid, and a name may hold 255 characters.
 DWORD SplitPath(LPCWSTR subKey, std::vector<WString>* names) {
   names->clear();
   if (!subKey) return ERROR_SUCCESS;
@@ -34,6 +35,7 @@ DWORD SplitPath(LPCWSTR subKey, std::vector<WString>* names) {
     const std::size_t slash = path.find(u'\\');
     const WStringView name = path.substr(0, slash);
     if (name.empty()) return ERROR_BAD_PATHNAME;
+    if (name.size() > kMaxKeyNameChars) return ERROR_INVALID_PARAMETER;
     names->emplace_back(name);
     if (slash == WStringView::npos) break;
     path.remove_prefix(slash + 1);

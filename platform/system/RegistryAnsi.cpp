@@ -108,17 +108,23 @@ LSTATUS RegCopyTreeA(HKEY source, LPCSTR subKey, HKEY destination) {
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved, LPSTR keyClass,
                       LPDWORD classChars, FILETIME* lastWriteTime) {
   if (!name || !nameChars) return ERROR_INVALID_PARAMETER;
-  // Names are at most 255 characters; classes get what the key reports.
+  // Names are at most 255 characters; the first call also tells the size
+  // of the class, which a second call fetches when the caller wants it.
   WCHAR wideName[256];
   DWORD wideNameChars = 256;
   DWORD wideClassChars = 0;
-  LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, &wideClassChars, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr);
+  LSTATUS status =
+      RegEnumKeyExW(key, index, wideName, &wideNameChars, reserved, nullptr, &wideClassChars, lastWriteTime);
   if (status != ERROR_SUCCESS) return status;
   std::vector<WCHAR> wideClass(wideClassChars + 1);
   DWORD classBuffer = wideClassChars + 1;
-  status = RegEnumKeyExW(key, index, wideName, &wideNameChars, reserved, wideClass.data(), &classBuffer, lastWriteTime);
-  if (status != ERROR_SUCCESS) return status;
+  if (classChars && wideClassChars > 0) {
+    wideNameChars = 256;
+    status = RegEnumKeyExW(key, index, wideName, &wideNameChars, reserved, wideClass.data(), &classBuffer, nullptr);
+    if (status != ERROR_SUCCESS) return status;
+  } else {
+    classBuffer = 0;
+  }
   if (const DWORD copied = DeliverName(WideToAnsi(WStringView(wideName, wideNameChars)), name, nameChars);
       copied != ERROR_SUCCESS)
     return static_cast<LSTATUS>(copied);

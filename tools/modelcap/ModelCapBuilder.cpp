@@ -69,7 +69,7 @@ const std::vector<RecordType>& RecordTypes() {
       {"mode240", 240,
        {{"quality", Kind::I16, 0},       {"quality_row", Kind::I16, 4},  {"media", Kind::I32, 12},
         {"sources", Kind::U32, 16},      {"flags20", Kind::U32, 20},     {"flags", Kind::U32, 24},
-        {"colours", Kind::U16, 40},      {"quality_colour", Kind::I16, 42}, {"quality_mono", Kind::I16, 44},
+        {"res_x", Kind::U16, 32},        {"res_y", Kind::U16, 34},       {"colours", Kind::U16, 40},      {"quality_colour", Kind::I16, 42}, {"quality_mono", Kind::I16, 44},
         {"quality_third", Kind::I16, 46}}},
       {"lfp", modelcap::kLfpHeaderSize, {{"word2", Kind::U16, 2}, {"value", Kind::U32, 4}}},
       {"lfprow", modelcap::kLfpRowSize, {{"word0", Kind::U16, 0}, {"word2", Kind::U16, 2}, {"length", Kind::I32, 4}}},

@@ -395,10 +395,12 @@ int32_t PceSetProfileCondition56(PceProfileReader* reader, int32_t condition5, u
 int32_t PceLoadProfile(PceProfileReader* reader, const char* path) {
   if (int32_t r = CheckHandle(reader); r != 0) return r;
   if (path == nullptr) return PCE_PROFILE_NULL;
+  // Entries of an earlier load never carry over.
+  ReleaseTables(reader);
+  reader->version = 0;
   File file(std::fopen(path, "rb"));
   if (!file) return PCE_PROFILE_CANNOT_OPEN;
   const int32_t r = LoadFile(reader, file.get());
-  // A load that fails keeps no entries.
   if (r != 0) ReleaseTables(reader);
   return r;
 }

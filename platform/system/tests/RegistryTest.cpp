@@ -264,6 +264,18 @@ TEST_F(RegistryTest, NarrowCallsConvertThroughTheAnsiCodePage) {
   ASSERT_EQ(RegEnumValueA(key, 0, name, &nameChars, nullptr, &type, reinterpret_cast<BYTE*>(narrow), &size), 0);
   EXPECT_STREQ(name, "Name");
   EXPECT_STREQ(narrow, text);
+
+  HKEY sub = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(key, "Sub\xE9", 0, const_cast<LPSTR>("Cl\xE4ss"), 0, KEY_READ, nullptr, &sub, nullptr), 0);
+  RegCloseKey(sub);
+  char keyClass[8];
+  DWORD classChars = 8;
+  nameChars = 8;
+  ASSERT_EQ(RegEnumKeyExA(key, 0, name, &nameChars, nullptr, keyClass, &classChars, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, "Sub\xE9");
+  EXPECT_STREQ(keyClass, "Cl\xE4ss");
+  EXPECT_EQ(RegCreateKeyExA(key, std::string(256, 'k').c_str(), 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr),
+            ERROR_INVALID_PARAMETER);
   RegCloseKey(key);
 }
 

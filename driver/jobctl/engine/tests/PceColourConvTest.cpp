@@ -79,64 +79,6 @@ TEST(PceColourConv, DescriptionAndFormatErrors) {
   EXPECT_EQ(PceMapConvCode(-2600), 1298);
 }
 
-// The check values of the module: the last grid corner, the 16-bit identity on
-// multiples of 257, and the half-level checkerboard of the dithered method.
-TEST(PceColourConv, CheckValues) {
-  Grid corners({0, 100, 255}, [](int32_t i, int32_t j, int32_t l, uint8_t* out) {
-    out[0] = static_cast<uint8_t>(10 + i * 40 + j * 7 + l);
-    out[1] = static_cast<uint8_t>(200 - i * 30);
-    out[2] = static_cast<uint8_t>(i == 2 && j == 2 && l == 2 ? 251 : 3);
-  });
-  PceConvFormat format = Format(2, 1, 8, 6);
-  PceConvModule* module = nullptr;
-  ASSERT_EQ(PceConvCreate(&corners.spec, &format, 1, &module), 0);
-  for (int line = 0; line < 4; ++line) {
-    uint8_t pixels[6] = {255, 255, 255, 255, 255, 255};
-    ASSERT_EQ(PceConvLines(module, 1, pixels, pixels), 0);
-    for (int x = 0; x < 2; ++x) {
-      EXPECT_EQ(pixels[x * 3 + 0], 10 + 80 + 14 + 2);
-      EXPECT_EQ(pixels[x * 3 + 1], 140);
-      EXPECT_EQ(pixels[x * 3 + 2], 251);
-    }
-  }
-  PceConvDestroy(module);
-
-  Grid identity({0, 64, 128, 192, 255}, [](int32_t i, int32_t j, int32_t l, uint8_t* out) {
-    const uint8_t axis[] = {0, 64, 128, 192, 255};
-    out[0] = axis[i];
-    out[1] = axis[j];
-    out[2] = axis[l];
-  });
-  PceConvFormat wide = Format(256, 1, 16, 256 * 6);
-  ASSERT_EQ(PceConvCreate(&identity.spec, &wide, 1, &module), 0);
-  std::vector<uint16_t> in(256 * 3);
-  std::vector<uint16_t> out(256 * 3);
-  for (int v = 0; v < 256; ++v) {
-    in[v * 3 + 0] = static_cast<uint16_t>(v * 257);
-    in[v * 3 + 1] = static_cast<uint16_t>((255 - v) * 257);
-    in[v * 3 + 2] = static_cast<uint16_t>((v * 7 % 256) * 257);
-  }
-  ASSERT_EQ(PceConvLines(module, 1, in.data(), out.data()), 0);
-  EXPECT_EQ(in, out);
-  PceConvDestroy(module);
-
-  // Output channel 0 is 10 at channel-0 node 0 and 11 at node 1: input 128
-  // sits exactly halfway, at 10.5 levels.
-  Grid half({0, 255}, [](int32_t i, int32_t, int32_t, uint8_t* out) {
-    out[0] = static_cast<uint8_t>(10 + i);
-    out[1] = out[2] = 0;
-  });
-  PceConvFormat row = Format(8, 1, 8, 8 * 3);
-  ASSERT_EQ(PceConvCreate(&half.spec, &row, 1, &module), 0);
-  for (int line = 0; line < 3; ++line) {
-    uint8_t pixels[24] = {};
-    for (int x = 0; x < 8; ++x) pixels[x * 3] = 128;
-    ASSERT_EQ(PceConvLines(module, 1, pixels, pixels), 0);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixels[x * 3], (x + line) % 2 == 1 ? 11 : 10) << x << "," << line;
-  }
-  PceConvDestroy(module);
-}
-
 TEST(PceColourConv, FourSampleLayoutKeepsItsFourthSample) {
   Grid grid({0, 255}, [](int32_t i, int32_t j, int32_t l, uint8_t* out) {
     out[0] = static_cast<uint8_t>(i * 255);

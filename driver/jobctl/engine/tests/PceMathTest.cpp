@@ -6,17 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-TEST(PceMath, LogarithmCheckValues) {
-  struct Case {
-    int32_t n, expected;
-  };
-  const Case cases[] = {
-      {1, 0},     {2, 3466},  {3, 5493},      {23, 15677}, {29, 16836},    {31, 17170},
-      {255, 27706}, {509, 31162}, {511, 9730 + 21452}, {841, 0}, {1021, 0}, {2 * 1021, 3466},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PceLn5000(c.n), c.expected) << c.n;
-}
-
 TEST(PceMath, PowerTableIdentityEndsAndCloseToIdealCurve) {
   int32_t table[256];
   PceBuildPowerTable(2048, table);

@@ -262,6 +262,26 @@ TEST(PceProfile, HeaderAndHandleErrors) {
   EXPECT_EQ(PceFreeProfileReader(reader), 0);
   EXPECT_EQ(PceFreeProfileReader(nullptr), PCE_PROFILE_NULL);
 
+  // A second load replaces the first one's entries, even with none of its own.
+  ProfileWriter full("0121", false);
+  full.Add(0x1303).U16(12);
+  ProfileWriter none("0121", false);
+  const std::string fullPath = full.Write(TempPath("full"));
+  const std::string nonePath = none.Write(TempPath("none"));
+  ASSERT_EQ(PceCreateProfileReader(&reader), 0);
+  PceSetProfileCondition1(reader, 0);
+  PceSetProfileCondition2(reader, 0);
+  PceSetProfileCondition3(reader, 0);
+  PceSetProfileCondition4(reader, 0);
+  PceSetProfileCondition56(reader, 0, 0);
+  ASSERT_EQ(PceLoadProfile(reader, fullPath.c_str()), 0);
+  ASSERT_EQ(PceLoadProfile(reader, nonePath.c_str()), 0);
+  ASSERT_EQ(PceApplyProfile(reader, &p), 0);
+  EXPECT_EQ(p.applied, 0);
+  PceFreeProfileReader(reader);
+  std::remove(fullPath.c_str());
+  std::remove(nonePath.c_str());
+
   // The short-header file is truncated on purpose.
   const std::string truncated = TempPath("truncated");
   std::FILE* f = std::fopen(truncated.c_str(), "wb");

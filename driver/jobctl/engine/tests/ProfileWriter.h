@@ -16,7 +16,7 @@ class ProfileWriter {
     int64_t value;
   };
   struct Entry {
-    uint16_t tag;
+    uint16_t tag = 0;
     uint16_t q[7] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFF, 0xFF, 0xFFFF, 0xFFFF};
     std::vector<Field> payload;
     std::optional<int> headerLength;  // new layout, default 18
@@ -38,7 +38,9 @@ class ProfileWriter {
   ProfileWriter(std::string version, bool bigEndian) : version_(std::move(version)), big_(bigEndian) {}
 
   Entry& Add(uint16_t tag) {
-    entries_.push_back(Entry{tag});
+    Entry entry;
+    entry.tag = tag;
+    entries_.push_back(entry);
     return entries_.back();
   }
 

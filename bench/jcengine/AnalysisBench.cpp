@@ -1,0 +1,54 @@
+// Analysis speed of the photo-correction engine: a 12-megapixel photograph
+// (4000 x 3000) fed band by band through the per-line statistics pass and the
+// final step, reported in megapixels per second.
+
+#include "driver/jobctl/engine/PceAnalysis.h"
+#include "driver/jobctl/engine/PceImageInfo.h"
+#include "driver/jobctl/engine/PceTuning.h"
+#include "driver/jobctl/engine/tests/SyntheticPhoto.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+constexpr int32_t kBandRows = 128;
+
+void BM_AnalyseTwelveMegapixels(benchmark::State& state) {
+  const SyntheticPhoto photo(kWidth, kHeight);
+  const std::vector<uint8_t> pixels = photo.Rows(0, kHeight);
+  PceImageInfo info{};
+  info.bitsPerSample = 8;
+  info.imageWidth = info.lineWidth = kWidth;
+  info.imageHeight = info.lineCount = kHeight;
+  info.lineBytes = kWidth * 3;
+  auto tuning = std::make_unique<PceTuning>();
+  auto work = std::make_unique<PceAnalysisWork>();
+  auto result = std::make_unique<PceAnalysisResult>();
+  for (auto _ : state) {
+    if (PceAnalysisPrepare(&info, tuning.get(), work.get()) != 0) {
+      state.SkipWithError("preparation failed");
+      break;
+    }
+    for (int32_t top = 0; top < kHeight; top += kBandRows) {
+      PceImageInfo band = info;
+      band.bandY = top;
+      band.lineCount = std::min(kBandRows, kHeight - top);
+      for (int32_t y = 0; y < band.lineCount; ++y) {
+        PceAnalyseLine(&band, tuning.get(), work.get(), pixels.data() + static_cast<size_t>(top + y) * kWidth * 3, y);
+      }
+    }
+    benchmark::DoNotOptimize(PceAnalyseImage(&info, tuning.get(), work.get(), result.get()));
+    PceAnalysisFree(work.get());
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight / 1e6 * state.iterations(),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AnalyseTwelveMegapixels)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,60 @@
+// The per-driver data folder, where the user settings and watermark files
+// of a driver are kept.
+
+#include <string>
+
+#include "driver/ui/config/DriverFolders.h"
+#include "driver/ui/config/DriverInfo.h"
+#include "driver/ui/config/SafeString.h"
+#include "platform/base/WinError.h"
+#include "platform/system/KaveloFolders.h"
+#include "platform/system/Registry.h"
+
+namespace {
+
+constexpr DWORD kMakerKeyId = 17;
+constexpr DWORD kDataFolderValueId = 105;
+constexpr DWORD kBothViews = 4;
+
+}  // namespace
+
+WString DriverCommonAppDataFolder() {
+  const std::string folder = JoinPath(KaveloMachineRoot(), "ProgramData");
+  if (CreateFolderChain(folder, kMachineFolderMode) != ERROR_SUCCESS) return WString();
+  return Utf8ToUtf16(folder);
+}
+
+BOOL DriverSystemFolder(LPWSTR path, UINT capacity, bool windowsFolder) {
+  const std::string folder = JoinPath(KaveloMachineRoot(), windowsFolder ? "windows" : "windows/system32");
+  return SafeStrCopyW(path, capacity, (Utf8ToUtf16(folder) + u"/").c_str());
+}
+
+BOOL CDriverInfo::CreateCommonDataFolder(LPCWSTR name, LPWSTR path, UINT capacity) {
+  const WString common = DriverCommonAppDataFolder();
+  if (common.empty() || !name) return FALSE;
+  // The folders are writable by their owner only (readable by everyone):
+  // no user can change the files another user's driver reads.
+  const WString folder = common + u"/Ondix/" + name;
+  if (CreateFolderChain(Utf16ToUtf8(folder), kMachineFolderMode) != ERROR_SUCCESS) return FALSE;
+  return SafeStrCopyW(path, capacity, folder.c_str());
+}
+
+BOOL CDriverInfo::GetDataFolder(LPCWSTR driverName, LPWSTR path, UINT capacity) {
+  if (!driverName || !path || capacity == 0) return FALSE;
+  WString key = u"SOFTWARE\\Ondix\\PRINTER\\";
+  key += driverName;
+  if (m_regSettings.QueryValue(nullptr, nullptr, kMakerKeyId, nullptr, nullptr, 0) != ERROR_SUCCESS) {
+    if (!m_regSettings.CreateSecuredPrinterKey(key.c_str(), nullptr, kBothViews, 0)) return FALSE;
+  } else {
+    WCHAR stored[MAX_PATH] = {};
+    DWORD size = sizeof(stored);
+    if (m_regSettings.QueryValue(nullptr, nullptr, kDataFolderValueId, stored, &size, 0) == ERROR_SUCCESS && stored[0])
+      return SafeStrCopyW(path, capacity, stored);
+  }
+  WCHAR folder[MAX_PATH] = {};
+  if (!CreateCommonDataFolder(driverName, folder, MAX_PATH)) return FALSE;
+  SafeStrCatW(folder, MAX_PATH, u"/");
+  const DWORD bytes = static_cast<DWORD>((WStrLen(folder) + 1) * sizeof(WCHAR));
+  m_regSettings.SetValue(nullptr, nullptr, kDataFolderValueId, REG_SZ, folder, bytes, kBothViews);
+  return SafeStrCopyW(path, capacity, folder);
+}

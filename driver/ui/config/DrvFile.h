@@ -1,0 +1,57 @@
+#pragma once
+// A named file over a file handle with the few opening modes the driver
+// needs, plus INI reads and writes on the same name. The object owns its
+// handle: closing, renaming, reopening and destruction close it first.
+
+#include "platform/base/WinTypes.h"
+
+struct SECURITY_ATTRIBUTES;
+
+class CDrvFile {
+ public:
+  CDrvFile();
+  explicit CDrvFile(LPCWSTR name);
+  virtual ~CDrvFile();
+  CDrvFile(const CDrvFile&) = delete;
+  CDrvFile& operator=(const CDrvFile&) = delete;
+
+  void SetFileName(LPCWSTR name);
+  LPCWSTR GetFileName() const { return m_name; }
+
+  BOOL Create(DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD attributes,
+              HANDLE templateFile);
+  BOOL Reopen(DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD attributes,
+              HANDLE templateFile);
+  BOOL CreateNew();
+  // Mode 0 reads sharing read and write; bit 0x1 adds write access, 0x2 all
+  // file rights, 0x10 or 0x20 takes the file without sharing.
+  BOOL Open(DWORD mode);
+  BOOL CreateTempFile(LPCWSTR folder, LPCWSTR prefix, LPWSTR name);
+  BOOL CanOpen();
+  static BOOL Exists(LPCWSTR path);
+  void Close();
+
+  // Bytes transferred, 0 without a handle, 0xFFFFFFFF when the call fails.
+  DWORD Read(void* buffer, DWORD count, void* overlapped);
+  DWORD Write(const void* buffer, DWORD count, void* overlapped);
+  DWORD Seek(DWORD method, LONG distance, LONG* distanceHigh);
+  DWORD GetSize();
+  BOOL Delete();
+
+  DWORD ReadIniString(LPCWSTR section, LPCWSTR key, LPWSTR text, DWORD capacity);
+  BOOL WriteIniString(LPCWSTR section, LPCWSTR key, LPCWSTR text);
+
+ private:
+  WCHAR m_name[MAX_PATH] = {};
+  HANDLE m_handle = INVALID_HANDLE_VALUE;
+  DWORD m_named = 0;
+  SECURITY_ATTRIBUTES* m_security = nullptr;  // always default security
+};
+
+// OpenPrinterW asking for PRINTER_ALL_ACCESS, no data type and no DEVMODE.
+BOOL OpenPrinterWithDefaults(LPCWSTR printerName, HANDLE* printer);
+// Text converted between the ANSI code page and UTF-16 in a zero-filled
+// global block that the caller frees with GlobalFree; null for a null text
+// or when memory runs out or the conversion fails.
+HGLOBAL AnsiToWideAlloc(LPCSTR text);
+HGLOBAL WideToAnsiAlloc(LPCWSTR text);

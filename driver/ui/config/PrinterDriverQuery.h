@@ -1,0 +1,11 @@
+#pragma once
+// What the spooler says about a printer's driver (level 2 driver
+// information): its data file, its main file and its name. Each answers
+// false when the spooler call fails or memory runs out.
+
+#include "platform/base/WideString.h"
+#include "platform/base/WinTypes.h"
+
+bool QueryDriverDataFile(HANDLE printer, WString* path);
+bool QueryDriverMainFile(HANDLE printer, WString* path);
+bool QueryDriverName(HANDLE printer, WString* name);
