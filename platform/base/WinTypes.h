@@ -47,6 +47,7 @@ using PVOID = void*;
 using LPBYTE = BYTE*;
 using LPWORD = WORD*;
 using LPDWORD = DWORD*;
+using PUINT = UINT*;
 using LPLONG = LONG*;
 using LPBOOL = BOOL*;
 using LPSTR = char*;

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjectTable.h"
+#include "platform/gdi/PdfDevice.h"
 #include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RecordingDevice.h"
 
@@ -18,6 +19,11 @@ HDC CreateImageDC(cairo_surface_t* surface, int dpi) {
   DeviceCaps caps = DeviceCaps::Display(cairo_image_surface_get_width(surface),
                                         cairo_image_surface_get_height(surface), dpi);
   return CreateDeviceDC(std::make_unique<RasterDevice>(surface, caps));
+}
+
+HDC CreatePdfDC(const std::string& path, double widthMm, double heightMm, int dpi) {
+  if (path.empty() || widthMm <= 0 || heightMm <= 0 || dpi <= 0) return nullptr;
+  return CreateDeviceDC(std::make_unique<PdfDevice>(path, widthMm, heightMm, dpi));
 }
 
 HDC CreateRecordingDC(std::unique_ptr<DcDevice> forward, const DeviceCaps& caps) {

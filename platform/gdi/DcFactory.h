@@ -4,6 +4,7 @@
 // with CreateDeviceDC.
 
 #include <memory>
+#include <string>
 
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/DcDevice.h"
@@ -17,6 +18,11 @@ HDC CreateDeviceDC(std::unique_ptr<DcDevice> device, bool memory = false);
 // A context drawing on a cairo image surface (CAIRO_FORMAT_RGB24 or ARGB32)
 // at the given resolution.
 HDC CreateImageDC(cairo_surface_t* surface, int dpi = 96);
+
+// A printer-like context that prints its pages into a PDF file: pages of
+// widthMm x heightMm drawn at dpi pixels per inch (StartDoc, StartPage,
+// EndPage, EndDoc as for a printer).
+HDC CreatePdfDC(const std::string& path, double widthMm, double heightMm, int dpi);
 
 // A context that records its calls, forwarding them to the device when one
 // is given; without one it has the given capabilities and draws nothing.

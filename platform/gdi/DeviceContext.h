@@ -203,6 +203,9 @@ class DeviceContext : public GdiObject {
   std::vector<LONG> DeviceRect(int l, int t, int r, int b) const;
   // Draws with the context's raster operation, or with rop2 when given.
   void Draw(FigureDraw& figure, int rop2 = 0);
+  // Fills a logical rectangle (right and bottom excluded) ignoring the
+  // raster operation, as FillRect does.
+  void PaintRect(const RECT& rect, const PaintSource& paint);
   // A region given in logical units, in device pixels.
   Region RegionToDevice(const Region& logical) const;
   const Region* ClipPointer() const;

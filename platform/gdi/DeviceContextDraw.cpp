@@ -47,6 +47,23 @@ Region BoxFillRegion(const RECT& box, double cornerW, double cornerH, bool withP
   return RoundRectRegion(box.left, box.top, box.right - 1, box.bottom - 1, cornerW, cornerH);
 }
 
+// The outline of a rectangle of whole pixels, for devices that fill
+// polygons rather than pixel regions.
+DeviceFigure RectFigure(const RECT& r) {
+  return DeviceFigure{{{double(r.left), double(r.top)},
+                       {double(r.right), double(r.top)},
+                       {double(r.right), double(r.bottom)},
+                       {double(r.left), double(r.bottom)}},
+                      true};
+}
+
+// Sets a figure's area to the region's pixels, with the same area as
+// polygons for devices that fill polygons.
+void SetFillArea(FigureDraw& figure, Region area) {
+  for (const RECT& r : area.Rects()) figure.fill.push_back(RectFigure(r));
+  figure.fillRegion = std::move(area);
+}
+
 }  // namespace
 
 RECT DeviceContext::NormalizedDeviceBox(int l, int t, int r, int b) const {
@@ -423,35 +440,24 @@ int DeviceContext::FillRect(const RECT& rect, HBRUSH brush) {
   RecordCall("FillRect", Args({rect.left, rect.top, rect.right, rect.bottom}),
              DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
   if (!GdiFind<BrushObject>(brush)) return 0;
+  PaintRect(rect, BrushSource(brush));
+  return 1;
+}
+
+void DeviceContext::PaintRect(const RECT& rect, const PaintSource& paint) {
   RECT box = NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom);
   FigureDraw figure;
   figure.pen.visible = false;
-  figure.brush = BrushSource(brush);
-  figure.fillRegion = Region(box);
-  figure.fill.push_back(DeviceFigure{{{double(box.left), double(box.top)},
-                                      {double(box.right), double(box.top)},
-                                      {double(box.right), double(box.bottom)},
-                                      {double(box.left), double(box.bottom)}},
-                                     true});
+  figure.brush = paint;
+  SetFillArea(figure, Region(box));
   Draw(figure, R2_COPYPEN);
-  return 1;
 }
 
 void DeviceContext::FillSolidRect(const RECT& rect, COLORREF color) {
   RecordCall("FillSolidRect", Args({rect.left, rect.top, rect.right, rect.bottom, static_cast<LONG>(color)}),
              DeviceRect(rect.left, rect.top, rect.right, rect.bottom));
   m_state.bkColor = color;
-  RECT box = NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom);
-  FigureDraw figure;
-  figure.pen.visible = false;
-  figure.brush = PaintSource::Solid(ResolveColor(color));
-  figure.fillRegion = Region(box);
-  figure.fill.push_back(DeviceFigure{{{double(box.left), double(box.top)},
-                                      {double(box.right), double(box.top)},
-                                      {double(box.right), double(box.bottom)},
-                                      {double(box.left), double(box.bottom)}},
-                                     true});
-  Draw(figure, R2_COPYPEN);
+  PaintRect(rect, PaintSource::Solid(ResolveColor(color)));
 }
 
 int DeviceContext::FrameRect(const RECT& rect, HBRUSH brush) {
@@ -464,14 +470,7 @@ int DeviceContext::FrameRect(const RECT& rect, HBRUSH brush) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(brush);
-  for (const RECT& r : frame.Rects()) {
-    figure.fill.push_back(DeviceFigure{{{double(r.left), double(r.top)},
-                                        {double(r.right), double(r.top)},
-                                        {double(r.right), double(r.bottom)},
-                                        {double(r.left), double(r.bottom)}},
-                                       true});
-  }
-  figure.fillRegion = std::move(frame);
+  SetFillArea(figure, std::move(frame));
   Draw(figure, R2_COPYPEN);
   return 1;
 }
@@ -482,7 +481,7 @@ BOOL DeviceContext::InvertRect(const RECT& rect) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = PaintSource::Solid(0);
-  figure.fillRegion = Region(NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom));
+  SetFillArea(figure, Region(NormalizedDeviceBox(rect.left, rect.top, rect.right, rect.bottom)));
   Draw(figure, R2_NOT);
   return TRUE;
 }
@@ -506,7 +505,7 @@ BOOL DeviceContext::DrawFocusRect(const RECT& rect) {
   figure.brush.opaque = opaque;
   figure.brush.originX = box.left;
   figure.brush.originY = box.top;
-  figure.fillRegion = std::move(frame);
+  SetFillArea(figure, std::move(frame));
   Draw(figure, R2_XORPEN);
   return TRUE;
 }
@@ -519,12 +518,7 @@ BOOL DeviceContext::PatBlt(int x, int y, int w, int h, DWORD rop) {
   figure.brush = Rop3UsesPattern(rop) ? BrushSource(m_state.brush) : PaintSource::Solid(0);
   if (figure.brush.kind == PaintSource::Kind::None) figure.brush = PaintSource::Solid(0);
   RECT box = NormalizedDeviceBox(x, y, x + w, y + h);
-  figure.fillRegion = Region(box);
-  figure.fill.push_back(DeviceFigure{{{double(box.left), double(box.top)},
-                                      {double(box.right), double(box.top)},
-                                      {double(box.right), double(box.bottom)},
-                                      {double(box.left), double(box.bottom)}},
-                                     true});
+  SetFillArea(figure, Region(box));
   Draw(figure, Rop2FromPatternRop3(rop));
   return TRUE;
 }
@@ -536,14 +530,7 @@ BOOL DeviceContext::FillRgn(HRGN rgn, HBRUSH brush) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(brush);
-  figure.fillRegion = RegionToDevice(region->region);
-  for (const RECT& r : figure.fillRegion->Rects()) {
-    figure.fill.push_back(DeviceFigure{{{double(r.left), double(r.top)},
-                                        {double(r.right), double(r.top)},
-                                        {double(r.right), double(r.bottom)},
-                                        {double(r.left), double(r.bottom)}},
-                                       true});
-  }
+  SetFillArea(figure, RegionToDevice(region->region));
   Draw(figure, R2_COPYPEN);
   return TRUE;
 }
@@ -555,7 +542,7 @@ BOOL DeviceContext::PaintRgn(HRGN rgn) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(m_state.brush);
-  figure.fillRegion = RegionToDevice(region->region);
+  SetFillArea(figure, RegionToDevice(region->region));
   Draw(figure);
   return TRUE;
 }
@@ -567,7 +554,7 @@ BOOL DeviceContext::InvertRgn(HRGN rgn) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = PaintSource::Solid(0);
-  figure.fillRegion = RegionToDevice(region->region);
+  SetFillArea(figure, RegionToDevice(region->region));
   Draw(figure, R2_NOT);
   return TRUE;
 }
@@ -599,7 +586,7 @@ BOOL DeviceContext::FrameRgn(HRGN rgn, HBRUSH brush, int w, int h) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = BrushSource(brush);
-  figure.fillRegion = std::move(outer);
+  SetFillArea(figure, std::move(outer));
   Draw(figure, R2_COPYPEN);
   return TRUE;
 }
@@ -610,12 +597,7 @@ COLORREF DeviceContext::SetPixel(int x, int y, COLORREF color) {
   FigureDraw figure;
   figure.pen.visible = false;
   figure.brush = PaintSource::Solid(ResolveColor(color));
-  figure.fillRegion = Region(RECT{d.x, d.y, d.x + 1, d.y + 1});
-  figure.fill.push_back(DeviceFigure{{{double(d.x), double(d.y)},
-                                      {double(d.x + 1), double(d.y)},
-                                      {double(d.x + 1), double(d.y + 1)},
-                                      {double(d.x), double(d.y + 1)}},
-                                     true});
+  SetFillArea(figure, Region(RECT{d.x, d.y, d.x + 1, d.y + 1}));
   Draw(figure, R2_COPYPEN);
   return ResolveColor(color);
 }

@@ -151,6 +151,11 @@ void EncodeDibRows(const uint32_t* pixels, int stride, int width, int rows, WORD
                    const std::vector<RGBQUAD>& colors, void* bits) {
   const DWORD rowBytes = DibRowBytes(width, bitCount);
   BYTE* base = static_cast<BYTE*>(bits);
+  // The default 8-bit table is a colour cube: each pixel's entry is computed
+  // rather than searched.
+  static const std::vector<RGBQUAD> defaultCube = DefaultDibColors(8);
+  const bool cube = bitCount == 8 && colors.size() == defaultCube.size() &&
+                    std::memcmp(colors.data(), defaultCube.data(), colors.size() * sizeof(RGBQUAD)) == 0;
   for (int y = 0; y < rows; ++y) {
     const uint32_t* src = pixels + static_cast<size_t>(y) * stride;
     BYTE* row = base + static_cast<size_t>(bottomUp ? rows - 1 - y : y) * rowBytes;
@@ -163,7 +168,7 @@ void EncodeDibRows(const uint32_t* pixels, int stride, int width, int rows, WORD
           break;
         case 4: row[x >> 1] |= static_cast<BYTE>(Nearest(colors, p) << ((x & 1) ? 0 : 4)); break;
         case 8:
-          if (colors.size() == 256 && colors[0].rgbRed == 0 && colors[215].rgbRed == 255) {
+          if (cube) {
             int r = (((p >> 16) & 0xFF) + 25) / 51, g = (((p >> 8) & 0xFF) + 25) / 51, b = ((p & 0xFF) + 25) / 51;
             row[x] = static_cast<BYTE>(r * 36 + g * 6 + b);
           } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <cairo.h>
@@ -87,38 +88,67 @@ void ThinSegment(LONG x0, LONG y0, LONG x1, LONG y1, StyleCounter& style, RunCol
   LONG adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   LONG sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   LONG steps = std::max(adx, ady);
-  // A segment wholly outside the limit in its minor direction adds nothing
-  // but the style phase; skip stepping through far-away pixels.
-  if ((std::max(x0, x1) < limit.left || std::min(x0, x1) >= limit.right || std::max(y0, y1) < limit.top ||
-       std::min(y0, y1) >= limit.bottom) &&
-      steps > 4096) {
-    style.Skip(steps);
-    return;
-  }
-  LONG x = x0, y = y0;
-  if (adx >= ady) {
-    LONG err = 2 * ady - adx;
-    for (LONG i = 0; i < steps; ++i) {
-      runs.Add(x, y, style.Step());
-      if (err > 0 || (err == 0 && sx > 0)) {
-        y += sy;
-        err -= 2 * adx;
+  // Only the steps whose pixels can fall inside the limit are walked; the
+  // others advance the dash pattern alone.
+  LONG first = 0, last = steps;
+  if (steps > 4096) {
+    double t0 = 0.0, t1 = 1.0;
+    auto clip = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      double t = q / p;
+      if (p < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
       }
-      err += 2 * ady;
-      x += sx;
+      return true;
+    };
+    const double m = 2.0;
+    bool visible = clip(-dx, x0 - (limit.left - m)) && clip(dx, (limit.right + m) - x0) &&
+                   clip(-dy, y0 - (limit.top - m)) && clip(dy, (limit.bottom + m) - y0);
+    if (!visible) {
+      style.Skip(steps);
+      return;
     }
-  } else {
-    LONG err = 2 * adx - ady;
-    for (LONG i = 0; i < steps; ++i) {
-      runs.Add(x, y, style.Step());
-      if (err > 0 || (err == 0 && sy > 0)) {
+    first = std::max<LONG>(0, static_cast<LONG>(std::floor(t0 * steps)) - 1);
+    last = std::min<LONG>(steps, static_cast<LONG>(std::ceil(t1 * steps)) + 1);
+  }
+  style.Skip(first);
+  // The error term of step `first`, as if stepped from the start.
+  const bool xMajor = adx >= ady;
+  const LONG major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+  const LONG smaj = xMajor ? sx : sy;
+  long long err = 2LL * minor - major;
+  long long minorSteps = 0;
+  if (first > 0 && major > 0) {
+    // After i steps the minor coordinate moved by the number of times the
+    // error crossed zero: floor((2 * i * minor + major - tie) / (2 * major)).
+    long long tie = smaj > 0 ? 0 : 1;
+    minorSteps = (2LL * first * minor + major - tie) / (2LL * major);
+    err = 2LL * minor - major + 2LL * first * minor - 2LL * minorSteps * major;
+  }
+  LONG x = xMajor ? x0 + sx * first : x0 + sx * static_cast<LONG>(minorSteps);
+  LONG y = xMajor ? y0 + sy * static_cast<LONG>(minorSteps) : y0 + sy * first;
+  for (LONG i = first; i < last; ++i) {
+    runs.Add(x, y, style.Step());
+    if (err > 0 || (err == 0 && smaj > 0)) {
+      if (xMajor) {
+        y += sy;
+      } else {
         x += sx;
-        err -= 2 * ady;
       }
-      err += 2 * adx;
+      err -= 2LL * major;
+    }
+    err += 2LL * minor;
+    if (xMajor) {
+      x += sx;
+    } else {
       y += sy;
     }
   }
+  style.Skip(steps - last);
 }
 
 PenCoverage ThinPen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
@@ -165,6 +195,8 @@ std::vector<double> WideStylePattern(const PenSpec& pen) {
   }
 }
 
+// Wide pens are stroked band by band into one reused 8-bit mask, so the
+// memory stays bounded whatever the size of the figure.
 PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   double margin = pen.width / 2 + 2;
   if (pen.join == PS_JOIN_MITER) margin = pen.width * std::max(1.0, pen.miterLimit) / 2 + 2;
@@ -174,46 +206,54 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   box.right = std::min(box.right, limit.right);
   box.bottom = std::min(box.bottom, limit.bottom);
   if (box.right <= box.left || box.bottom <= box.top) return {};
-  int w = box.right - box.left, h = box.bottom - box.top;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cairo_t* cr = cairo_create(mask);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  // Pixel centres are at integer device points; cairo samples at x + 0.5.
-  cairo_translate(cr, 0.5 - box.left, 0.5 - box.top);
-  for (const DeviceFigure& figure : figures) {
-    if (figure.points.empty()) continue;
-    cairo_move_to(cr, figure.points[0].x, figure.points[0].y);
-    for (size_t i = 1; i < figure.points.size(); ++i) cairo_line_to(cr, figure.points[i].x, figure.points[i].y);
-    if (figure.points.size() == 1) cairo_line_to(cr, figure.points[0].x, figure.points[0].y);
-    if (figure.closed) cairo_close_path(cr);
-  }
-  cairo_set_line_width(cr, pen.width);
-  cairo_set_line_cap(cr, CairoCap(pen.endCap));
-  cairo_set_line_join(cr, CairoJoin(pen.join));
-  cairo_set_miter_limit(cr, pen.miterLimit);
+  const int w = box.right - box.left;
+  const int bandRows = std::max(1, std::min<int>(box.bottom - box.top, (1 << 22) / w));
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, bandRows);
   std::vector<double> dashes = WideStylePattern(pen);
+  for (double& d : dashes) d *= pen.width;
   if (pen.style == PS_USERSTYLE) {
-    for (DWORD d : pen.userStyle) dashes.push_back(static_cast<double>(d) / pen.width);
+    for (DWORD d : pen.userStyle) dashes.push_back(static_cast<double>(d));
   }
-  if (!dashes.empty()) {
-    for (double& d : dashes) d *= pen.width;
-    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
-  }
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_stroke(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(mask);
-  const unsigned char* data = cairo_image_surface_get_data(mask);
-  int stride = cairo_image_surface_get_stride(mask);
   std::vector<RECT> runs;
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* row = data + static_cast<size_t>(y) * stride;
-    int x = 0;
-    while (x < w) {
-      while (x < w && row[x] < 128) ++x;
-      int start = x;
-      while (x < w && row[x] >= 128) ++x;
-      if (x > start) runs.push_back(RECT{box.left + start, box.top + y, box.left + x, box.top + y + 1});
+  for (LONG bandTop = box.top; bandTop < box.bottom; bandTop += bandRows) {
+    const int rows = static_cast<int>(std::min<LONG>(bandRows, box.bottom - bandTop));
+    cairo_surface_flush(mask);
+    std::memset(cairo_image_surface_get_data(mask), 0,
+                static_cast<size_t>(cairo_image_surface_get_stride(mask)) * bandRows);
+    cairo_surface_mark_dirty(mask);
+    cairo_t* cr = cairo_create(mask);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, 0, 0, w, rows);
+    cairo_clip(cr);
+    // Pixel centres are at integer device points; cairo samples at x + 0.5.
+    cairo_translate(cr, 0.5 - box.left, 0.5 - bandTop);
+    for (const DeviceFigure& figure : figures) {
+      if (figure.points.empty()) continue;
+      cairo_move_to(cr, figure.points[0].x, figure.points[0].y);
+      for (size_t i = 1; i < figure.points.size(); ++i) cairo_line_to(cr, figure.points[i].x, figure.points[i].y);
+      if (figure.points.size() == 1) cairo_line_to(cr, figure.points[0].x, figure.points[0].y);
+      if (figure.closed) cairo_close_path(cr);
+    }
+    cairo_set_line_width(cr, pen.width);
+    cairo_set_line_cap(cr, CairoCap(pen.endCap));
+    cairo_set_line_join(cr, CairoJoin(pen.join));
+    cairo_set_miter_limit(cr, pen.miterLimit);
+    if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    const unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < rows; ++y) {
+      const unsigned char* row = data + static_cast<size_t>(y) * stride;
+      int x = 0;
+      while (x < w) {
+        while (x < w && row[x] < 128) ++x;
+        int start = x;
+        while (x < w && row[x] >= 128) ++x;
+        if (x > start) runs.push_back(RECT{box.left + start, bandTop + y, box.left + x, bandTop + y + 1});
+      }
     }
   }
   cairo_surface_destroy(mask);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include "platform/gdi/GdiObjectKinds.h"
 #include "platform/gdi/PenRasterizer.h"
@@ -80,12 +81,12 @@ void RasterDevice::PaintRegion(const Region& area, const PaintSource& source, in
   const bool solidCopy = source.kind == PaintSource::Kind::Solid && rop2 == R2_COPYPEN;
   const uint32_t solid = PixelFromColorRef(source.color);
   for (const RECT& r : area.Rects()) {
+    if (solidCopy) {
+      pixman_fill(data, stride, 32, r.left, r.top, r.right - r.left, r.bottom - r.top, solid);
+      continue;
+    }
     for (LONG y = r.top; y < r.bottom; ++y) {
       uint32_t* row = data + static_cast<size_t>(y) * stride;
-      if (solidCopy) {
-        std::fill(row + r.left, row + r.right, solid);
-        continue;
-      }
       for (LONG x = r.left; x < r.right; ++x) {
         uint32_t p;
         if (!SourceAt(source, x, y, p)) continue;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+
 #include "platform/gdi/DC.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 
@@ -101,6 +103,32 @@ TEST(Drawing, XorFeedbackTwiceRestoresEveryByte) {
   feedback();
   EXPECT_EQ(image.Snapshot(), before);
   DeleteObject(green);
+}
+
+TEST(Drawing, LongLinesCrossingTheSurfaceStayOnTheIdealLine) {
+  struct {
+    POINT a, b;
+  } lines[] = {{{-20000, -7}, {30011, 23}}, {{30011, 23}, {-20000, -7}}, {{13, -40000}, {40, 50001}}};
+  for (const auto& line : lines) {
+    ImageDc image(64, 32);
+    MoveToEx(image.hdc, line.a.x, line.a.y, nullptr);
+    LineTo(image.hdc, line.b.x, line.b.y);
+    bool xMajor = std::abs(line.b.x - line.a.x) >= std::abs(line.b.y - line.a.y);
+    for (int major = 0; major < (xMajor ? 64 : 32); ++major) {
+      double t = xMajor ? double(major - line.a.x) / (line.b.x - line.a.x) : double(major - line.a.y) / (line.b.y - line.a.y);
+      double ideal = xMajor ? line.a.y + t * (line.b.y - line.a.y) : line.a.x + t * (line.b.x - line.a.x);
+      int hits = 0;
+      for (int minor = 0; minor < (xMajor ? 32 : 64); ++minor) {
+        bool black = (xMajor ? image.At(major, minor) : image.At(minor, major)) == kBlack;
+        if (!black) continue;
+        ++hits;
+        EXPECT_LE(std::fabs(minor - ideal), 0.5) << major;
+      }
+      if (ideal > 0.5 && ideal < (xMajor ? 31 : 63)) {
+        EXPECT_EQ(hits, 1) << major;
+      }
+    }
+  }
 }
 
 TEST(Drawing, DottedPenCountsDotsInPixels) {
