@@ -49,8 +49,11 @@ int CallLoader(BoundLibrary& library, LPCSTR name, LPCSTR path, HGLOBAL* dib) {
   return loader ? loader(path, dib) : kImageLibraryMissing;
 }
 
+const ZlibEntries* g_zlibOverride = nullptr;
+
 template <typename Fn, typename... Args>
-int CallZlib(LPCSTR name, Args... args) {
+int CallZlib(Fn ZlibEntries::*member, LPCSTR name, Args... args) {
+  if (g_zlibOverride) return (g_zlibOverride->*member)(args...);
   auto entry = reinterpret_cast<Fn>(PngLibrary().Find(name));
   return entry ? entry(args...) : Z_STREAM_ERROR;
 }
@@ -68,14 +71,16 @@ int LoadJPEG(LPCSTR path, HGLOBAL* dib) { return CallLoader(JpegLibrary(), "Load
 int LoadTIFF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadTIFF", path, dib); }
 int LoadGIF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadGIF", path, dib); }
 
+void OverrideZlibEntries(const ZlibEntries* entries) { g_zlibOverride = entries; }
+
 int Z_deflateInit(z_streamp stream, int level) {
-  return CallZlib<int (*)(z_streamp, int)>("Z_deflateInit", stream, level);
+  return CallZlib(&ZlibEntries::deflateInit, "Z_deflateInit", stream, level);
 }
-int Z_deflate(z_streamp stream, int flush) { return CallZlib<int (*)(z_streamp, int)>("Z_deflate", stream, flush); }
-int Z_deflateEnd(z_streamp stream) { return CallZlib<int (*)(z_streamp)>("Z_deflateEnd", stream); }
-int Z_inflateInit(z_streamp stream) { return CallZlib<int (*)(z_streamp)>("Z_inflateInit", stream); }
-int Z_inflate(z_streamp stream, int flush) { return CallZlib<int (*)(z_streamp, int)>("Z_inflate", stream, flush); }
-int Z_inflateEnd(z_streamp stream) { return CallZlib<int (*)(z_streamp)>("Z_inflateEnd", stream); }
+int Z_deflate(z_streamp stream, int flush) { return CallZlib(&ZlibEntries::deflate, "Z_deflate", stream, flush); }
+int Z_deflateEnd(z_streamp stream) { return CallZlib(&ZlibEntries::deflateEnd, "Z_deflateEnd", stream); }
+int Z_inflateInit(z_streamp stream) { return CallZlib(&ZlibEntries::inflateInit, "Z_inflateInit", stream); }
+int Z_inflate(z_streamp stream, int flush) { return CallZlib(&ZlibEntries::inflate, "Z_inflate", stream, flush); }
+int Z_inflateEnd(z_streamp stream) { return CallZlib(&ZlibEntries::inflateEnd, "Z_inflateEnd", stream); }
 
 const PhotoCdEntries* BindPhotoCdLibrary() {
   static std::mutex mutex;

@@ -32,6 +32,19 @@ int Z_inflateInit(z_streamp stream);
 int Z_inflate(z_streamp stream, int flush);
 int Z_inflateEnd(z_streamp stream);
 
+// The six entry points as one set. A caller that must see the compressor
+// fail (the tests of what a failed save leaves behind) puts its own set in
+// place for a while; null puts back the module's.
+struct ZlibEntries {
+  int (*deflateInit)(z_streamp stream, int level);
+  int (*deflate)(z_streamp stream, int flush);
+  int (*deflateEnd)(z_streamp stream);
+  int (*inflateInit)(z_streamp stream);
+  int (*inflate)(z_streamp stream, int flush);
+  int (*inflateEnd)(z_streamp stream);
+};
+void OverrideZlibEntries(const ZlibEntries* entries);
+
 // The Photo CD access library's entry points by ordinal. Every entry answers
 // a 16-bit status, 0 on success.
 struct PhotoCdEntries {

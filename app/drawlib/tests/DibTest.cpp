@@ -9,6 +9,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"
+#include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/PackedDib.h"
 
 namespace {
@@ -231,21 +232,38 @@ TEST_F(DibArchiveTest, SizeBeyondTheArchiveRaisesEndOfFileWithoutAllocating) {
   EXPECT_TRUE(loaded.IsEmpty());
 }
 
-// Without the compressor the save must fail loudly: a body cut short would
-// leave a document that looks saved and cannot be read.
-TEST_F(DibArchiveTest, SaveRaisesWhenTheCompressorCannotStart) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("KAVELO_MODULE_PATH", "/nonexistent", 1);
-        try {
-          StoreToFile("dib-nozlib.bin", [this](CArchive& ar) { m_dib.Serialize(ar); });
-        } catch (CArchiveException* e) {
-          std::exit(e->m_cause == CArchiveException::genericException ? 3 : 4);
-        }
-        std::exit(0);
-      },
-      testing::ExitedWithCode(3), "");
+// A compressor that cannot start, or that fails part way, must fail the
+// save loudly: a body cut short would leave a document that looks saved and
+// cannot be read.
+int FailingDeflateInit(z_streamp, int) { return Z_MEM_ERROR; }
+int FailingDeflate(z_streamp, int) { return Z_STREAM_ERROR; }
+int EndOk(z_streamp) { return Z_OK; }
+int InitOk(z_streamp s, int level) { return deflateInit(s, level); }
+int EndDeflate(z_streamp s) { return deflateEnd(s); }
+
+class ZlibOverride {
+ public:
+  explicit ZlibOverride(const ZlibEntries& entries) : m_entries(entries) { OverrideZlibEntries(&m_entries); }
+  ~ZlibOverride() { OverrideZlibEntries(nullptr); }
+
+ private:
+  ZlibEntries m_entries;
+};
+
+TEST_F(DibArchiveTest, SaveRaisesWhenTheCompressorFails) {
+  const ZlibEntries cannotStart{FailingDeflateInit, FailingDeflate, EndOk, nullptr, nullptr, nullptr};
+  const ZlibEntries failsPartWay{InitOk, FailingDeflate, EndDeflate, nullptr, nullptr, nullptr};
+  for (const ZlibEntries* entries : {&cannotStart, &failsPartWay}) {
+    ZlibOverride scope(*entries);
+    int cause = -1;
+    try {
+      StoreToFile("dib-nozlib.bin", [this](CArchive& ar) { m_dib.Serialize(ar); });
+    } catch (CArchiveException* e) {
+      cause = e->m_cause;
+      e->Delete();
+    }
+    EXPECT_EQ(cause, CArchiveException::genericException);
+  }
 }
 
 }  // namespace
