@@ -23,10 +23,16 @@ void CTestPrinter::Install(const std::string& jobModule, const std::vector<BYTE>
   fs::remove_all(folder);
   fs::create_directories(folder);
   m_dataFile = (folder / "PRAVDATA.INI").string();
+  m_folder = folder.string();
   {
     std::ofstream data(m_dataFile);
     data << "[User Mode Printer Driver Information]\n";
-    if (!jobModule.empty()) data << "UMDModule=" << jobModule << "\n";
+    if (!jobModule.empty()) {
+      // The module sits beside the data file, which names it.
+      const fs::path module(jobModule);
+      fs::copy_file(module, folder / module.filename(), fs::copy_options::overwrite_existing);
+      data << "UMDModule=" << module.filename().string() << "\n";
+    }
   }
   std::ofstream(folder / "libpravgfx.so") << "driver";
   m_port = (folder / "port.prn").string();

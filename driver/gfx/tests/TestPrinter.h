@@ -18,12 +18,12 @@ class CTestPrinter {
   CTestPrinter& operator=(const CTestPrinter&) = delete;
 
   // Installs driver, port and printer; `jobModule` (a file path) becomes
-  // the data file's "UMDModule" value, relative to the data file's folder
-  // when it has none. `devMode` is the printer's default DEVMODE record.
+  // the data file's "UMDModule" value (copied beside the data file). `devMode` is the printer's default DEVMODE record.
   void Install(const std::string& jobModule = std::string(), const std::vector<BYTE>& devMode = {});
   HANDLE Handle() const { return m_printer; }
   const WString& Name() const { return m_name; }
   const std::string& DataFile() const { return m_dataFile; }
+  const std::string& Folder() const { return m_folder; }
   // What the port received from the last job.
   std::string PortData() const;
 
@@ -31,5 +31,6 @@ class CTestPrinter {
   HANDLE m_printer = nullptr;
   WString m_name = u"Kavelo Test Printer";
   std::string m_dataFile;
+  std::string m_folder;
   std::string m_port;
 };

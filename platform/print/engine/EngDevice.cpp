@@ -61,13 +61,22 @@ bool CEngDevice::EnableSurface() {
 bool CEngDevice::Open(const WString& driverPath, HANDLE printer, const std::vector<BYTE>& devMode,
                       const WString& deviceName) {
   Close();
-  m_printer = printer;
-  m_deviceName = deviceName;
   m_module = LoadLibraryW(driverPath.c_str());
   auto enableDriver = m_module ? reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(m_module, "DrvEnableDriver"))
                                : nullptr;
+  if (!enableDriver) {
+    Close();
+    return false;
+  }
+  return OpenDriver(enableDriver, printer, devMode, deviceName);
+}
+
+bool CEngDevice::OpenDriver(PFN_DrvEnableDriver enableDriver, HANDLE printer, const std::vector<BYTE>& devMode,
+                            const WString& deviceName) {
+  m_printer = printer;
+  m_deviceName = deviceName;
   DRVENABLEDATA data{};
-  if (!enableDriver || !enableDriver(ENGINE_VERSION, sizeof(data), &data)) {
+  if (!enableDriver(ENGINE_VERSION, sizeof(data), &data)) {
     Close();
     return false;
   }

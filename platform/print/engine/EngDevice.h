@@ -24,6 +24,9 @@ class CEngDevice {
   // handle with the DEVMODE (a whole record); false with the last error
   // set when any step fails (everything enabled so far is released).
   bool Open(const WString& driverPath, HANDLE printer, const std::vector<BYTE>& devMode, const WString& deviceName);
+  // The same with a driver already at hand (its DrvEnableDriver).
+  bool OpenDriver(PFN_DrvEnableDriver enableDriver, HANDLE printer, const std::vector<BYTE>& devMode,
+                  const WString& deviceName);
   void Close();
   // A new device for a changed DEVMODE that takes over the job in progress.
   bool Reset(const std::vector<BYTE>& devMode);
