@@ -12,6 +12,13 @@ CLoadedModule::~CLoadedModule() {
   if (m_library && m_kind == Kind::Library) dlclose(m_library);
 }
 
+const CResourceBundle* CLoadedModule::Resources() const {
+  std::call_once(m_bundleRead, [this] {
+    if (!m_bundle) m_bundle = CResourceBundle::Load(CResourceBundle::BundlePathForModule(m_path), nullptr);
+  });
+  return m_bundle.get();
+}
+
 void* CLoadedModule::FindOwnSymbol(const char* symbol) const {
   if (!m_library) return nullptr;
   void* address = dlsym(m_library, symbol);

@@ -2,16 +2,24 @@
 // One module known to the process: the executable, a shared library bound
 // with dlopen, or a file loaded as data only (for its resources). An
 // HMODULE is the address of one of these records.
+//
+// A module's resources come from its bundle: the data file itself when it
+// is a bundle, otherwise the bundle beside the module file
+// (CResourceBundle::BundlePathForModule), read on first use.
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/base/WinTypes.h"
+#include "platform/system/ResourceBundle.h"
 
 class CLoadedModule {
  public:
   enum class Kind { Executable, Library, DataFile };
 
-  CLoadedModule(Kind kind, std::string path, void* library) : m_kind(kind), m_path(std::move(path)), m_library(library) {}
+  CLoadedModule(Kind kind, std::string path, void* library, std::unique_ptr<CResourceBundle> bundle = nullptr)
+      : m_kind(kind), m_path(std::move(path)), m_library(library), m_bundle(std::move(bundle)) {}
   ~CLoadedModule();
   CLoadedModule(const CLoadedModule&) = delete;
   CLoadedModule& operator=(const CLoadedModule&) = delete;
@@ -26,6 +34,9 @@ class CLoadedModule {
   // module's ModuleOrdinals table. Null with ERROR_PROC_NOT_FOUND.
   void* FindExport(const char* name) const;
 
+  // The module's resources; null when it has no (valid) bundle.
+  const CResourceBundle* Resources() const;
+
   int References() const { return m_references; }
   void AddReference() { ++m_references; }
   // Answers the count left.
@@ -37,5 +48,7 @@ class CLoadedModule {
   Kind m_kind;
   std::string m_path;
   void* m_library;
+  mutable std::unique_ptr<CResourceBundle> m_bundle;
+  mutable std::once_flag m_bundleRead;
   int m_references = 1;
 };

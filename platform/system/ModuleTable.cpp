@@ -61,8 +61,18 @@ CLoadedModule* CModuleTable::Load(const std::string& path, bool dataFile) {
     }
   }
   void* library = nullptr;
+  std::unique_ptr<CResourceBundle> bundle;
+  const bool isElf = StartsWith(path, "\x7F" "ELF", 4);
+  if (dataFile && !isElf) {
+    // A data file that is not a module must be a bundle of its own.
+    bundle = CResourceBundle::Load(path, nullptr);
+    if (!bundle) {
+      SetLastError(ERROR_BAD_EXE_FORMAT);
+      return nullptr;
+    }
+  }
   if (!dataFile) {
-    if (!StartsWith(path, "\x7F" "ELF", 4)) {
+    if (!isElf) {
       SetLastError(ERROR_BAD_EXE_FORMAT);
       return nullptr;
     }
@@ -78,7 +88,7 @@ CLoadedModule* CModuleTable::Load(const std::string& path, bool dataFile) {
     loaded->AddReference();
     return loaded;
   }
-  m_modules.push_back(std::make_unique<CLoadedModule>(kind, path, library));
+  m_modules.push_back(std::make_unique<CLoadedModule>(kind, path, library, std::move(bundle)));
   return m_modules.back().get();
 }
 

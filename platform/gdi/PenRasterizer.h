@@ -1,0 +1,20 @@
+#pragma once
+// Turns outlines and a pen into the pixels the pen covers. Thin pens step
+// from pixel to pixel as the drawing calls do (each segment leaves out its
+// last pixel, so joined LineTo calls never paint a pixel twice, and styled
+// pens count their dashes in pixels across the segments of one call); wide
+// pens are stroked by cairo without anti-aliasing.
+
+#include "platform/gdi/DeviceDrawing.h"
+#include "platform/gdi/Region.h"
+
+struct PenCoverage {
+  Region fore;  // pixels of the pen colour
+  Region gaps;  // gaps of a styled thin pen (painted only when opaqueGaps)
+};
+
+// limit bounds the work: pixels outside it are not produced.
+PenCoverage RasterizePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit);
+
+// The bounding box of the figures' points, grown by margin and rounded out.
+RECT FiguresBounds(const DeviceFigures& figures, double margin);

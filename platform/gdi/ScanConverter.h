@@ -1,0 +1,21 @@
+#pragma once
+// Our scan conversion of filled shapes into regions, following the pixel
+// rules of the drawing calls: a pixel belongs to a polygon when its centre
+// (x, y) lies inside it, with points on a left or top edge inside and on a
+// right or bottom edge outside, so that two polygons sharing an edge never
+// share a pixel and a rectangle (l, t, r, b) covers columns l..r-1 and rows
+// t..b-1.
+
+#include "platform/gdi/DeviceDrawing.h"
+#include "platform/gdi/Region.h"
+
+// The pixels inside the polygons (each figure closed) by the fill rule
+// ALTERNATE (odd crossings) or WINDING (non-zero winding number).
+Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode);
+
+// The pixels of the rectangle (left, top, right, bottom) whose corners are
+// quarter ellipses of the given full width and height, given in pixel-edge
+// coordinates: the pixel (x, y) covers [x, x+1) x [y, y+1) and belongs to the
+// shape when its centre lies strictly inside. An ellipse is the case
+// cornerW = right - left, cornerH = bottom - top.
+Region RoundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH);

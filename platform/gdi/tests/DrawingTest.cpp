@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/tests/GdiTestSupport.h"
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kRed = RGB(255, 0, 0);
+
+TEST(Drawing, FillRectCoversRightAndBottomExclusive) {
+  ImageDc image(20, 20);
+  HBRUSH red = CreateSolidBrush(kRed);
+  RECT r{2, 3, 10, 12};
+  FillRect(image.hdc, &r, red);
+  EXPECT_EQ(image.Count(kRed, 0, 0, 20, 20), 8 * 9);
+  EXPECT_EQ(image.At(2, 3), kRed);
+  EXPECT_EQ(image.At(9, 11), kRed);
+  EXPECT_EQ(image.At(10, 11), kWhite);
+  EXPECT_EQ(image.At(9, 12), kWhite);
+  DeleteObject(red);
+}
+
+TEST(Drawing, RectangleOutlinesLastPixelAndFillsInside) {
+  ImageDc image(20, 20);
+  HBRUSH red = CreateSolidBrush(kRed);
+  HGDIOBJ oldBrush = SelectObject(image.hdc, red);
+  Rectangle(image.hdc, 2, 2, 10, 8);
+  // Outline on columns 2 and 9, rows 2 and 7; the brush inside.
+  EXPECT_EQ(image.At(2, 2), kBlack);
+  EXPECT_EQ(image.At(9, 7), kBlack);
+  EXPECT_EQ(image.At(10, 7), kWhite);
+  EXPECT_EQ(image.At(5, 5), kRed);
+  EXPECT_EQ(image.Count(kRed, 0, 0, 20, 20), 6 * 4);
+  // Without a pen the filled area loses its right and bottom edge.
+  SelectObject(image.hdc, GetStockObject(NULL_PEN));
+  Rectangle(image.hdc, 12, 12, 16, 16);
+  EXPECT_EQ(image.Count(kRed, 12, 12, 20, 20), 3 * 3);
+  SelectObject(image.hdc, oldBrush);
+  DeleteObject(red);
+}
+
+TEST(Drawing, LineToChainPaintsEveryJointOnce) {
+  ImageDc image(20, 20);
+  SetROP2(image.hdc, R2_NOT);
+  MoveToEx(image.hdc, 2, 2, nullptr);
+  LineTo(image.hdc, 12, 2);
+  LineTo(image.hdc, 12, 9);
+  LineTo(image.hdc, 2, 9);
+  LineTo(image.hdc, 2, 2);
+  // A closed loop of 10 + 7 + 10 + 7 pixels, none inverted twice.
+  EXPECT_EQ(image.Count(kBlack, 0, 0, 20, 20), 34);
+  EXPECT_EQ(image.At(12, 2), kBlack);
+  EXPECT_EQ(image.At(2, 2), kBlack);
+}
+
+TEST(Drawing, XorFeedbackTwiceRestoresEveryByte) {
+  ImageDc image(120, 90);
+  // Something to draw over: bands of colour and a filled ellipse.
+  for (int i = 0; i < 12; ++i) {
+    HBRUSH b = CreateSolidBrush(RGB(i * 20, 255 - i * 15, (i * 70) % 256));
+    RECT r{i * 10, 0, i * 10 + 10, 90};
+    FillRect(image.hdc, &r, b);
+    DeleteObject(b);
+  }
+  HBRUSH green = CreateSolidBrush(RGB(10, 200, 40));
+  SelectObject(image.hdc, green);
+  Ellipse(image.hdc, 20, 10, 100, 80);
+  std::vector<uint32_t> before = image.Snapshot();
+
+  auto feedback = [&]() {
+    HPEN dotted = CreatePen(PS_DOT, 0, kBlack);
+    HGDIOBJ oldPen = SelectObject(image.hdc, dotted);
+    HGDIOBJ oldBrush = SelectObject(image.hdc, GetStockObject(NULL_BRUSH));
+    int oldRop = SetROP2(image.hdc, R2_XORPEN);
+    POINT pts[5] = {{5, 5}, {110, 17}, {64, 85}, {3, 60}, {40, 2}};
+    Polyline(image.hdc, pts, 5);
+    MoveToEx(image.hdc, 0, 0, nullptr);
+    LineTo(image.hdc, 119, 89);
+    LineTo(image.hdc, 119, 0);
+    Rectangle(image.hdc, 30, 30, 70, 60);
+    Ellipse(image.hdc, 10, 10, 60, 40);
+    SetROP2(image.hdc, R2_NOT);
+    Ellipse(image.hdc, 50, 20, 115, 85);
+    SetROP2(image.hdc, oldRop);
+    RECT focus{7, 9, 77, 49};
+    DrawFocusRect(image.hdc, &focus);
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 30, 90));
+    SelectObject(image.hdc, hatch);
+    PatBlt(image.hdc, 60, 5, 50, 30, PATINVERT);
+    SelectObject(image.hdc, oldBrush);
+    SelectObject(image.hdc, oldPen);
+    DeleteObject(hatch);
+    DeleteObject(dotted);
+  };
+  feedback();
+  EXPECT_NE(image.Snapshot(), before);
+  feedback();
+  EXPECT_EQ(image.Snapshot(), before);
+  DeleteObject(green);
+}
+
+TEST(Drawing, LongLinesCrossingTheSurfaceStayOnTheIdealLine) {
+  struct {
+    POINT a, b;
+  } lines[] = {{{-20000, -7}, {30011, 23}}, {{30011, 23}, {-20000, -7}}, {{13, -40000}, {40, 50001}}};
+  for (const auto& line : lines) {
+    ImageDc image(64, 32);
+    MoveToEx(image.hdc, line.a.x, line.a.y, nullptr);
+    LineTo(image.hdc, line.b.x, line.b.y);
+    bool xMajor = std::abs(line.b.x - line.a.x) >= std::abs(line.b.y - line.a.y);
+    for (int major = 0; major < (xMajor ? 64 : 32); ++major) {
+      double t = xMajor ? double(major - line.a.x) / (line.b.x - line.a.x) : double(major - line.a.y) / (line.b.y - line.a.y);
+      double ideal = xMajor ? line.a.y + t * (line.b.y - line.a.y) : line.a.x + t * (line.b.x - line.a.x);
+      int hits = 0;
+      for (int minor = 0; minor < (xMajor ? 32 : 64); ++minor) {
+        bool black = (xMajor ? image.At(major, minor) : image.At(minor, major)) == kBlack;
+        if (!black) continue;
+        ++hits;
+        EXPECT_LE(std::fabs(minor - ideal), 0.5) << major;
+      }
+      if (ideal > 0.5 && ideal < (xMajor ? 31 : 63)) {
+        EXPECT_EQ(hits, 1) << major;
+      }
+    }
+  }
+}
+
+TEST(Drawing, DottedPenCountsDotsInPixels) {
+  ImageDc image(30, 4);
+  SetBkMode(image.hdc, TRANSPARENT);
+  HPEN dotted = CreatePen(PS_DOT, 0, kBlack);
+  SelectObject(image.hdc, dotted);
+  MoveToEx(image.hdc, 0, 1, nullptr);
+  LineTo(image.hdc, 24, 1);
+  // Three on, three off.
+  for (int x = 0; x < 24; ++x) EXPECT_EQ(image.At(x, 1), (x / 3) % 2 == 0 ? kBlack : kWhite) << x;
+  SelectObject(image.hdc, GetStockObject(BLACK_PEN));
+  DeleteObject(dotted);
+}
+
+TEST(Drawing, SaveAndRestoreBringBackStateAndObjects) {
+  ImageDc image(10, 10);
+  HDC hdc = image.hdc;
+  HPEN red = CreatePen(PS_SOLID, 0, kRed);
+  HGDIOBJ original = GetCurrentObject(hdc, OBJ_PEN);
+  int level1 = SaveDC(hdc);
+  SelectObject(hdc, red);
+  SetMapMode(hdc, MM_LOMETRIC);
+  SetTextColor(hdc, kRed);
+  int level2 = SaveDC(hdc);
+  SetBkMode(hdc, TRANSPARENT);
+  EXPECT_EQ(level1, 1);
+  EXPECT_EQ(level2, 2);
+  EXPECT_TRUE(RestoreDC(hdc, -1));
+  EXPECT_EQ(GetBkMode(hdc), OPAQUE);
+  EXPECT_EQ(GetCurrentObject(hdc, OBJ_PEN), red);
+  EXPECT_TRUE(RestoreDC(hdc, 1));
+  EXPECT_EQ(GetCurrentObject(hdc, OBJ_PEN), original);
+  EXPECT_EQ(GetMapMode(hdc), MM_TEXT);
+  EXPECT_EQ(GetTextColor(hdc), kBlack);
+  EXPECT_FALSE(RestoreDC(hdc, -1));
+  EXPECT_TRUE(DeleteObject(red));
+}
+
+TEST(Objects, StockKindsAndDeferredDeletion) {
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), OBJ_PEN);
+  EXPECT_EQ(GetObjectType(GetStockObject(NULL_BRUSH)), OBJ_BRUSH);
+  EXPECT_EQ(GetObjectType(GetStockObject(DEFAULT_GUI_FONT)), OBJ_FONT);
+  EXPECT_EQ(GetObjectType(GetStockObject(DEFAULT_PALETTE)), OBJ_PAL);
+  EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), OBJ_BRUSH);
+
+  ImageDc image(4, 4);
+  HBRUSH brush = CreateSolidBrush(kRed);
+  SelectObject(image.hdc, brush);
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_EQ(GetObjectType(brush), OBJ_BRUSH);  // still selected
+  SelectObject(image.hdc, GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(GetObjectType(brush), 0u);  // gone with its last selection
+  EXPECT_FALSE(DeleteObject(brush));
+
+  LOGPEN lp{};
+  HPEN pen = CreatePen(PS_DASH, 3, kRed);
+  EXPECT_EQ(GetObject(pen, sizeof lp, &lp), static_cast<int>(sizeof lp));
+  EXPECT_EQ(lp.lopnStyle, PS_DASH);
+  EXPECT_EQ(lp.lopnWidth.x, 3);
+  EXPECT_EQ(lp.lopnColor, kRed);
+  DeleteObject(pen);
+}
+
+TEST(Objects, FontObjectsSelectAndAnswerTheirLogFont) {
+  LOGFONTW lf{};
+  lf.lfHeight = -24;
+  lf.lfWeight = 700;
+  const char16_t face[] = u"DejaVu Sans";
+  for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = face[i];
+  HFONT font = CreateFontIndirectW(&lf);
+  ASSERT_NE(font, nullptr);
+  ImageDc image(4, 4);
+  HGDIOBJ old = SelectObject(image.hdc, font);
+  EXPECT_EQ(GetObjectType(old), OBJ_FONT);
+  EXPECT_EQ(GetCurrentObject(image.hdc, OBJ_FONT), font);
+  LOGFONTA narrow{};
+  EXPECT_EQ(GetObjectA(font, sizeof narrow, &narrow), 60);
+  EXPECT_EQ(narrow.lfHeight, -24);
+  EXPECT_STREQ(narrow.lfFaceName, "DejaVu Sans");
+  SelectObject(image.hdc, old);
+  DeleteObject(font);
+}
+
+TEST(Recording, ReturnsCallsWithLogicalAndDeviceArguments) {
+  HDC hdc = CreateRecordingDC();
+  RecordingDevice* rec = RecordingDeviceOf(hdc);
+  ASSERT_NE(rec, nullptr);
+  SetMapMode(hdc, MM_ANISOTROPIC);
+  SetWindowExtEx(hdc, 254, 254, nullptr);
+  SetViewportExtEx(hdc, 96, 96, nullptr);
+  SetViewportOrgEx(hdc, 100, 50, nullptr);
+  rec->ClearCalls();
+  HPEN dotted = CreatePen(PS_DOT, 0, kRed);
+  SelectObject(hdc, dotted);
+  SetROP2(hdc, R2_XORPEN);
+  MoveToEx(hdc, 0, 0, nullptr);
+  LineTo(hdc, 254, 127);
+  Rectangle(hdc, -254, -254, 254, 254);
+  const auto& calls = rec->Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].name, "SelectObject");
+  EXPECT_EQ(calls[0].detail, "pen 2 0 0000FF");
+  EXPECT_EQ(calls[1].name, "SetROP2");
+  EXPECT_EQ(calls[1].logical, std::vector<LONG>{R2_XORPEN});
+  EXPECT_EQ(calls[3].name, "LineTo");
+  EXPECT_EQ(calls[3].logical, (std::vector<LONG>{254, 127}));
+  EXPECT_EQ(calls[3].device, (std::vector<LONG>{196, 98}));
+  EXPECT_EQ(calls[3].state.penStyle, PS_DOT);
+  EXPECT_EQ(calls[3].state.rop2, R2_XORPEN);
+  EXPECT_EQ(calls[4].name, "Rectangle");
+  EXPECT_EQ(calls[4].device, (std::vector<LONG>{4, -46, 196, 146}));
+  DeleteDC(hdc);
+  DeleteObject(dotted);
+}
+
+TEST(Recording, ForwardsToAnImageWhenGiven) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+  HDC hdc = CreateRecordingDC(std::make_unique<RasterDevice>(surface, DeviceCaps::Display(8, 8)));
+  RECT r{0, 0, 8, 8};
+  FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetPixel(hdc, 3, 4, kRed);
+  EXPECT_EQ(GetPixel(hdc, 3, 4), kRed);
+  EXPECT_EQ(GetPixel(hdc, 4, 4), kWhite);
+  ASSERT_EQ(RecordingDeviceOf(hdc)->Calls().size(), 2u);
+  EXPECT_EQ(RecordingDeviceOf(hdc)->Calls()[1].name, "SetPixel");
+  DeleteDC(hdc);
+  cairo_surface_destroy(surface);
+}
+
+TEST(DeviceCaps, ImageContextAnswersItsSizeAndResolution) {
+  ImageDc image(200, 100);
+  EXPECT_EQ(GetDeviceCaps(image.hdc, HORZRES), 200);
+  EXPECT_EQ(GetDeviceCaps(image.hdc, VERTRES), 100);
+  EXPECT_EQ(GetDeviceCaps(image.hdc, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(image.hdc, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(image.hdc, PLANES), 1);
+  EXPECT_EQ(GetDeviceCaps(image.hdc, TECHNOLOGY), DT_RASDISPLAY);
+  EXPECT_EQ(GetDeviceCaps(image.hdc, HORZSIZE), 53);
+  EXPECT_TRUE(GetDeviceCaps(image.hdc, RASTERCAPS) & RC_STRETCHDIB);
+  CDC dc;
+  dc.Attach(image.hdc);
+  EXPECT_FALSE(dc.IsPrinting());
+  dc.Detach();
+}
+
+TEST(Png, WritesTheSurface) {
+  ImageDc image(40, 30);
+  HBRUSH red = CreateSolidBrush(kRed);
+  SelectObject(image.hdc, red);
+  Ellipse(image.hdc, 5, 5, 35, 25);
+  std::string path = TestOutputPath("gdi_png_writer.png");
+  ASSERT_TRUE(WriteDcPng(image.hdc, path));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_GT(st.st_size, 50);
+  DeleteObject(red);
+}
+
+}  // namespace

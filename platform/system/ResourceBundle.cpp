@@ -1,0 +1,92 @@
+#include "platform/system/ResourceBundle.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
+#include "platform/system/ResourceTypes.h"
+
+namespace {
+
+constexpr WORD kEnglishUnitedStates = 0x0409;
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<CResourceBundle> CResourceBundle::Load(const std::string& path, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    if (error) *error = "the bundle file cannot be opened";
+    return nullptr;
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return FromBytes(std::move(bytes), error);
+}
+
+std::unique_ptr<CResourceBundle> CResourceBundle::FromBytes(std::vector<std::uint8_t> bytes, std::string* error) {
+  std::unique_ptr<CResourceBundle> bundle(new CResourceBundle);
+  if (!ReadResourceBundleDirectory(bytes.data(), bytes.size(), &bundle->m_entries, error)) return nullptr;
+  bundle->m_bytes = std::move(bytes);
+  return bundle;
+}
+
+std::string CResourceBundle::BundlePathForModule(const std::string& modulePath) {
+  const std::size_t slash = modulePath.rfind('/');
+  std::string stem = modulePath;
+  for (const char* suffix : {".so", ".dll", ".DLL", ".exe", ".EXE"}) {
+    if (EndsWith(stem, suffix) && stem.size() - std::string(suffix).size() > (slash == std::string::npos ? 0 : slash + 1)) {
+      stem.resize(stem.size() - std::string(suffix).size());
+      break;
+    }
+  }
+  return stem + ".res";
+}
+
+bool CResourceBundle::IsBundleFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::uint8_t magic[4] = {};
+  file.read(reinterpret_cast<char*>(magic), 4);
+  return file.gcount() == 4 &&
+         (magic[0] | (magic[1] << 8) | (magic[2] << 16) | (static_cast<std::uint32_t>(magic[3]) << 24)) ==
+             kResourceBundleMagic;
+}
+
+const ResourceBundleEntry* CResourceBundle::Find(WORD type, WORD id, WORD language) const {
+  const auto key = std::make_tuple(type, id, language);
+  auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key, [](const ResourceBundleEntry& e, const auto& k) {
+    return std::make_tuple(e.type, e.id, e.language) < k;
+  });
+  return it != m_entries.end() && std::make_tuple(it->type, it->id, it->language) == key ? &*it : nullptr;
+}
+
+const ResourceBundleEntry* CResourceBundle::FindAnyLanguage(WORD type, WORD id) const {
+  if (const auto* neutral = Find(type, id, LANG_NEUTRAL)) return neutral;
+  if (const auto* english = Find(type, id, kEnglishUnitedStates)) return english;
+  // Entries are sorted: the first with this type and id has the lowest language.
+  auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(type, id),
+                             [](const ResourceBundleEntry& e, const auto& k) {
+                               return std::make_pair(e.type, e.id) < k;
+                             });
+  return it != m_entries.end() && it->type == type && it->id == id ? &*it : nullptr;
+}
+
+const ResourceBundleEntry* CResourceBundle::FindForLanguage(WORD type, WORD id, WORD language) const {
+  if (const auto* exact = Find(type, id, language)) return exact;
+  if (const auto* primary = Find(type, id, MAKELANGID(PRIMARYLANGID(language), SUBLANG_NEUTRAL))) return primary;
+  return Find(type, id, LANG_NEUTRAL);
+}
+
+const ResourceBundleEntry* CResourceBundle::FindFirstOfType(WORD type) const {
+  auto it = std::lower_bound(m_entries.begin(), m_entries.end(), type,
+                             [](const ResourceBundleEntry& e, WORD t) { return e.type < t; });
+  return it != m_entries.end() && it->type == type ? &*it : nullptr;
+}
+
+bool CResourceBundle::Owns(const void* entry) const {
+  const auto* e = static_cast<const ResourceBundleEntry*>(entry);
+  return !m_entries.empty() && e >= m_entries.data() && e < m_entries.data() + m_entries.size();
+}

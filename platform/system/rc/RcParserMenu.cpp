@@ -1,0 +1,136 @@
+// Menu templates.
+// MENU: a header {WORD version 0, WORD header size 0}, then items: a popup
+// is {WORD flags with MF_POPUP, text} followed by its items; a command is
+// {WORD flags, WORD id, text}. The last item of each level has MF_END.
+// MENUEX: a header {WORD version 1, WORD offset 4, DWORD help id}, then
+// items {DWORD type, DWORD state, DWORD id, WORD flags (0x01 popup, 0x80
+// last), text, padding to a DWORD}; a popup item is followed by its DWORD
+// help id and its items.
+
+#include "platform/system/ResourceTypes.h"
+#include "platform/system/rc/RcError.h"
+#include "platform/system/rc/RcParser.h"
+#include "platform/system/rc/ResourceByteWriter.h"
+
+namespace {
+
+constexpr std::uint16_t kMfGrayed = 0x0001;
+constexpr std::uint16_t kMfDisabled = 0x0002;
+constexpr std::uint16_t kMfChecked = 0x0008;
+constexpr std::uint16_t kMfPopup = 0x0010;
+constexpr std::uint16_t kMfMenuBarBreak = 0x0020;
+constexpr std::uint16_t kMfMenuBreak = 0x0040;
+constexpr std::uint16_t kMfEnd = 0x0080;
+constexpr std::uint16_t kMfHelp = 0x4000;
+constexpr std::uint32_t kMftSeparator = 0x0800;
+constexpr std::uint16_t kMenuExPopup = 0x01;
+constexpr std::uint16_t kMenuExLast = 0x80;
+
+}  // namespace
+
+void CRcParser::Menu(std::uint16_t id) {
+  const RcToken start = Peek();
+  SkipMemoryOptions();
+  const std::uint16_t language = CommonOptions(m_language);
+  CResourceByteWriter out;
+  out.U16(0);
+  out.U16(0);
+  MenuItems(out);
+  Add(RT_MENU.id, id, language, out.Take(), start);
+}
+
+void CRcParser::MenuItems(CResourceByteWriter& out) {
+  ExpectBegin();
+  std::size_t lastFlags = 0;
+  bool any = false;
+  while (!AtEndKeyword()) {
+    if (AtEnd()) Fail("END expected");
+    const bool popup = AcceptKeyword("POPUP");
+    if (!popup && !AcceptKeyword("MENUITEM")) Fail("MENUITEM or POPUP expected");
+    lastFlags = out.Size();
+    any = true;
+    if (!popup && AcceptKeyword("SEPARATOR")) {
+      out.U16(0);
+      out.U16(0);
+      out.U16(0);
+      continue;
+    }
+    const WString text = Text();
+    std::uint16_t id = 0;
+    if (!popup) {
+      ExpectComma();
+      const std::uint32_t value = Number();
+      if (value > 0xFFFF) Fail("a menu id must fit 16 bits");
+      id = static_cast<std::uint16_t>(value);
+    }
+    std::uint16_t flags = popup ? kMfPopup : 0;
+    while (AcceptPunct(",")) {
+      if (AcceptKeyword("GRAYED")) flags |= kMfGrayed;
+      else if (AcceptKeyword("INACTIVE")) flags |= kMfDisabled;
+      else if (AcceptKeyword("CHECKED")) flags |= kMfChecked;
+      else if (AcceptKeyword("MENUBARBREAK")) flags |= kMfMenuBarBreak;
+      else if (AcceptKeyword("MENUBREAK")) flags |= kMfMenuBreak;
+      else if (AcceptKeyword("HELP")) flags |= kMfHelp;
+      else Fail("a menu item option expected");
+    }
+    out.U16(flags);
+    if (!popup) out.U16(id);
+    out.Text(text);
+    if (popup) MenuItems(out);
+  }
+  ExpectEndKeyword();
+  if (!any) Fail("a menu level needs at least one item");
+  out.OrByte(lastFlags, kMfEnd);
+}
+
+void CRcParser::MenuEx(std::uint16_t id) {
+  const RcToken start = Peek();
+  SkipMemoryOptions();
+  const std::uint16_t language = CommonOptions(m_language);
+  CResourceByteWriter out;
+  out.U16(1);
+  out.U16(4);
+  out.U32(0);
+  MenuExItems(out);
+  Add(RT_MENU.id, id, language, out.Take(), start);
+}
+
+void CRcParser::MenuExItems(CResourceByteWriter& out) {
+  ExpectBegin();
+  std::size_t lastFlags = 0;
+  bool any = false;
+  while (!AtEndKeyword()) {
+    if (AtEnd()) Fail("END expected");
+    const bool popup = AcceptKeyword("POPUP");
+    if (!popup && !AcceptKeyword("MENUITEM")) Fail("MENUITEM or POPUP expected");
+    std::uint32_t type = 0, state = 0, id = 0, helpId = 0;
+    WString text;
+    if (!popup && AcceptKeyword("SEPARATOR")) {
+      type = kMftSeparator;
+    } else {
+      text = Text();
+      // Every field after the text is optional; an empty field keeps 0.
+      std::uint32_t* fields[] = {&id, &type, &state, &helpId};
+      const std::size_t fieldCount = popup ? 4 : 3;
+      for (std::size_t i = 0; i < fieldCount && AcceptPunct(","); ++i) {
+        if (!Peek().IsPunct(",")) *fields[i] = Number();
+      }
+    }
+    out.AlignTo4();
+    out.U32(type);
+    out.U32(state);
+    out.U32(id);
+    lastFlags = out.Size();
+    any = true;
+    out.U16(popup ? kMenuExPopup : 0);
+    out.Text(text);
+    out.AlignTo4();
+    if (popup) {
+      out.U32(helpId);
+      MenuExItems(out);
+    }
+  }
+  ExpectEndKeyword();
+  if (!any) Fail("a menu level needs at least one item");
+  out.OrByte(lastFlags, kMenuExLast);
+}

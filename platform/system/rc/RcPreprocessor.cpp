@@ -1,0 +1,255 @@
+#include "platform/system/rc/RcPreprocessor.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/system/rc/RcError.h"
+#include "platform/system/rc/RcExpression.h"
+#include "platform/system/rc/RcLexer.h"
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 32;
+constexpr std::size_t kMaxExpansionDepth = 64;
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+// Removes comments (keeping line breaks so that line numbers stay right)
+// and joins lines ended by a backslash.
+std::vector<std::string> LogicalLines(const std::string& text, std::vector<int>* lineNumbers) {
+  std::string clean;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      clean.push_back(c);
+      if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') clean.push_back(text[++i]);
+      else if (c == '"') inString = false;
+      else if (c == '\n') inString = false;  // an unclosed string ends with its line; the lexer reports it
+    } else if (c == '"') {
+      inString = true;
+      clean.push_back(c);
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      if (i < text.size()) clean.push_back('\n');
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      i += 2;
+      while (i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')) {
+        if (text[i] == '\n') clean.push_back('\n');
+        ++i;
+      }
+      ++i;
+      clean.push_back(' ');
+    } else if (c != '\r') {
+      clean.push_back(c);
+    }
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(clean);
+  std::string line;
+  int number = 0;
+  std::string pending;
+  int pendingStart = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (pending.empty()) pendingStart = number;
+    if (!line.empty() && line.back() == '\\') {
+      pending += line.substr(0, line.size() - 1);
+      continue;
+    }
+    lines.push_back(pending + line);
+    lineNumbers->push_back(pendingStart);
+    pending.clear();
+  }
+  if (!pending.empty()) {
+    lines.push_back(pending);
+    lineNumbers->push_back(pendingStart);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<RcToken> CRcPreprocessor::Process(const std::string& path) {
+  ProcessFile(path, 0);
+  return std::move(m_tokens);
+}
+
+void CRcPreprocessor::ProcessFile(const std::string& path, int depth) {
+  if (depth > kMaxIncludeDepth) throw CRcError(path, 1, "#include nests too deeply");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw CRcError(path, 0, "cannot read the file");
+  m_dependencies.push_back(path);
+  std::stringstream content;
+  content << file.rdbuf();
+  std::string text = content.str();
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a UTF-8 byte-order mark
+
+  std::vector<int> numbers;
+  const std::vector<std::string> lines = LogicalLines(text, &numbers);
+  std::vector<Conditional> conditions;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string trimmed = Trim(lines[i]);
+    if (!trimmed.empty() && trimmed[0] == '#') {
+      Directive(Trim(trimmed.substr(1)), path, numbers[i], depth, conditions);
+      continue;
+    }
+    if (!conditions.empty() && !conditions.back().active) continue;
+    std::set<std::string> expanding;
+    Expand(LexRcLine(lines[i], path, numbers[i]), m_tokens, expanding);
+  }
+  if (!conditions.empty()) throw CRcError(path, numbers.empty() ? 0 : numbers.back(), "#if without #endif");
+}
+
+void CRcPreprocessor::Directive(const std::string& text, const std::string& file, int line, int depth,
+                                std::vector<Conditional>& conditions) {
+  std::size_t nameEnd = 0;
+  while (nameEnd < text.size() && std::isalpha(static_cast<unsigned char>(text[nameEnd]))) ++nameEnd;
+  const std::string name = text.substr(0, nameEnd);
+  const std::string rest = Trim(text.substr(nameEnd));
+  const bool active = conditions.empty() || conditions.back().active;
+
+  if (name == "if" || name == "ifdef" || name == "ifndef") {
+    bool value = false;
+    if (active) {
+      if (name == "if") value = EvaluateCondition(rest, file, line);
+      else value = (m_macros.count(rest) != 0) == (name == "ifdef");
+    }
+    conditions.push_back(Conditional{active && value, value, active, false});
+    return;
+  }
+  if (name == "elif" || name == "else" || name == "endif") {
+    if (conditions.empty()) throw CRcError(file, line, "#" + name + " without #if");
+    Conditional& c = conditions.back();
+    if (name == "endif") {
+      conditions.pop_back();
+    } else if (c.sawElse) {
+      throw CRcError(file, line, "#" + name + " after #else");
+    } else if (name == "else") {
+      c.sawElse = true;
+      c.active = c.parentActive && !c.taken;
+      c.taken = true;
+    } else {
+      const bool value = c.parentActive && !c.taken && EvaluateCondition(rest, file, line);
+      c.active = value;
+      c.taken = c.taken || value;
+    }
+    return;
+  }
+  if (!active) return;
+  if (name == "include") {
+    if (rest.size() < 2 || !((rest.front() == '"' && rest.back() == '"') || (rest.front() == '<' && rest.back() == '>'))) {
+      throw CRcError(file, line, "#include needs \"file\" or <file>");
+    }
+    const bool quoted = rest.front() == '"';
+    const std::string found = FindInclude(rest.substr(1, rest.size() - 2), file, quoted);
+    if (found.empty()) {
+      if (quoted) throw CRcError(file, line, "cannot find the included file " + rest);
+      return;
+    }
+    ProcessFile(found, depth + 1);
+  } else if (name == "define") {
+    std::size_t end = 0;
+    while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_')) ++end;
+    if (end == 0) throw CRcError(file, line, "#define without a name");
+    Macro macro;
+    macro.functionLike = end < rest.size() && rest[end] == '(';
+    macro.body = Trim(rest.substr(end));
+    macro.file = file;
+    macro.line = line;
+    m_macros[rest.substr(0, end)] = macro;
+  } else if (name == "undef") {
+    m_macros.erase(rest);
+  } else if (name == "error") {
+    throw CRcError(file, line, "#error " + rest);
+  } else if (name != "pragma" && !name.empty()) {
+    throw CRcError(file, line, "unknown directive #" + name);
+  }
+}
+
+std::string CRcPreprocessor::FindInclude(const std::string& name, const std::string& fromFile, bool quoted) const {
+  std::string native = name;
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  if (!native.empty() && native[0] == '/') return FileExists(native) ? native : std::string();
+  std::vector<std::string> folders;
+  if (quoted) folders.push_back(FolderOf(fromFile));
+  folders.insert(folders.end(), m_includeFolders.begin(), m_includeFolders.end());
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + native;
+    if (FileExists(path)) return path;
+  }
+  return std::string();
+}
+
+void CRcPreprocessor::Expand(const std::vector<RcToken>& tokens, std::vector<RcToken>& out,
+                             std::set<std::string>& expanding) const {
+  for (const RcToken& token : tokens) {
+    auto macro = token.kind == RcToken::Kind::Identifier ? m_macros.find(token.text) : m_macros.end();
+    if (macro == m_macros.end() || expanding.count(token.text)) {
+      out.push_back(token);
+      continue;
+    }
+    if (macro->second.functionLike) {
+      throw CRcError(token.file, token.line, "the function-like macro '" + token.text + "' cannot be used here");
+    }
+    if (expanding.size() >= kMaxExpansionDepth) throw CRcError(token.file, token.line, "macros nest too deeply");
+    std::vector<RcToken> body = LexRcLine(macro->second.body, token.file, token.line);
+    expanding.insert(token.text);
+    Expand(body, out, expanding);
+    expanding.erase(token.text);
+  }
+}
+
+bool CRcPreprocessor::EvaluateCondition(const std::string& text, const std::string& file, int line) const {
+  std::vector<RcToken> raw = LexRcLine(text, file, line);
+  // defined(X) and defined X are answered before macros are expanded.
+  std::vector<RcToken> resolved;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i].kind != RcToken::Kind::Identifier || raw[i].text != "defined") {
+      resolved.push_back(raw[i]);
+      continue;
+    }
+    const bool parenthesised = i + 1 < raw.size() && raw[i + 1].IsPunct("(");
+    const std::size_t nameAt = i + (parenthesised ? 2 : 1);
+    if (nameAt >= raw.size() || raw[nameAt].kind != RcToken::Kind::Identifier ||
+        (parenthesised && (nameAt + 1 >= raw.size() || !raw[nameAt + 1].IsPunct(")")))) {
+      throw CRcError(file, line, "malformed defined()");
+    }
+    RcToken value = raw[i];
+    value.kind = RcToken::Kind::Number;
+    value.number = m_macros.count(raw[nameAt].text) ? 1 : 0;
+    resolved.push_back(value);
+    i = nameAt + (parenthesised ? 1 : 0);
+  }
+  std::vector<RcToken> expanded;
+  std::set<std::string> expanding;
+  Expand(resolved, expanded, expanding);
+  if (expanded.empty()) throw CRcError(file, line, "#if without a condition");
+  std::size_t position = 0;
+  // An identifier left after expansion counts as 0, as in C.
+  CRcExpressionReader reader(expanded, position, [](const RcToken&) { return std::optional<std::uint32_t>(0); });
+  const std::uint32_t value = reader.Read();
+  if (position != expanded.size()) throw CRcError(file, line, "unexpected '" + expanded[position].text + "' in #if");
+  return value != 0;
+}
