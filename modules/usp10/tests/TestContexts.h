@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/gdi/text/LogFont.h"
+#include "platform/gdi/LogFont.h"
 #include "platform/gdi/text/RealizedFont.h"
 
 HDC TestContextWithFont(const LOGFONTW& font);

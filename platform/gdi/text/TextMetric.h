@@ -2,7 +2,7 @@
 // Text metrics and the records font enumeration hands to its callback,
 // narrow and wide, in the Windows layouts.
 
-#include "platform/gdi/text/LogFont.h"
+#include "platform/gdi/LogFont.h"
 
 struct TEXTMETRICW {
   LONG tmHeight;

@@ -9,17 +9,8 @@
 #include <vector>
 
 #include "platform/base/WideString.h"
+#include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/text/RealizedFont.h"
-
-// Text alignment flags (SetTextAlign).
-constexpr UINT TA_NOUPDATECP = 0;
-constexpr UINT TA_UPDATECP = 1;
-constexpr UINT TA_LEFT = 0;
-constexpr UINT TA_RIGHT = 2;
-constexpr UINT TA_CENTER = 6;
-constexpr UINT TA_TOP = 0;
-constexpr UINT TA_BOTTOM = 8;
-constexpr UINT TA_BASELINE = 24;
 
 class TextRun {
  public:
