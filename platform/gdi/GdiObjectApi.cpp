@@ -143,6 +143,51 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
   return CreateFontIndirectW(&wide);
 }
 
+namespace {
+
+LOGFONTW LogFontOf(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                   DWORD pitchAndFamily) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWidth = width;
+  font.lfEscapement = escapement;
+  font.lfOrientation = orientation;
+  font.lfWeight = weight;
+  // The style flags are true for any non-zero value.
+  font.lfItalic = italic ? 1 : 0;
+  font.lfUnderline = underline ? 1 : 0;
+  font.lfStrikeOut = strikeOut ? 1 : 0;
+  font.lfCharSet = static_cast<BYTE>(charSet);
+  font.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  font.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  font.lfQuality = static_cast<BYTE>(quality);
+  font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  return font;
+}
+
+}  // namespace
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face) {
+  LOGFONTW font = LogFontOf(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                            outPrecision, clipPrecision, quality, pitchAndFamily);
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) font.lfFaceName[i] = face[i];
+  return CreateFontIndirectW(&font);
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR face) {
+  LOGFONTA narrow{};
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) narrow.lfFaceName[i] = face[i];
+  LOGFONTW font = LogFontOf(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                            outPrecision, clipPrecision, quality, pitchAndFamily);
+  std::memcpy(font.lfFaceName, LogFontAToW(narrow).lfFaceName, sizeof font.lfFaceName);
+  return CreateFontIndirectW(&font);
+}
+
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
   if (!palette || palette->palVersion != 0x300) return nullptr;
   auto object = std::make_unique<PaletteObject>();

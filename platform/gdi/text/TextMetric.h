@@ -51,6 +51,7 @@ struct TEXTMETRICA {
   BYTE tmCharSet;
 };
 static_assert(sizeof(TEXTMETRICA) == 56);
+using TEXTMETRIC = TEXTMETRICA;
 
 // tmPitchAndFamily bits. TMPF_FIXED_PITCH set means the font is NOT fixed
 // pitch; the name is kept as callers test it.
