@@ -140,6 +140,21 @@ TEST(DcText, FaceAndFontInfoOfTheSelectedFont) {
   EXPECT_NE(std::string(info.file).find("DejaVuSerif"), std::string::npos);
   EXPECT_FALSE(KaveloTextGetFontInfo(reinterpret_cast<HDC>(0x1234), &info));
 
+  // CreateFont takes the record's fields one by one.
+  const HFONT made = CreateFontA(-12, 0, 0, 0, FW_BOLD, 5, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "Courier New");
+  LOGFONTA back{};
+  ASSERT_EQ(GetObjectA(made, sizeof back, &back), static_cast<int>(sizeof back));
+  EXPECT_STREQ(back.lfFaceName, "Courier New");
+  EXPECT_EQ(back.lfItalic, 1);
+  EXPECT_EQ(back.lfWeight, FW_BOLD);
+  const HGDIOBJ before = SelectObject(image.hdc, made);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(image.hdc, &tm));
+  EXPECT_EQ(tm.tmItalic, 1);
+  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // the bit set means variable pitch
+  SelectObject(image.hdc, before);
+  DeleteObject(made);
+
   // A stock font is realised through the alias table like any other.
   SelectObject(image.hdc, GetStockObject(DEFAULT_GUI_FONT));
   EXPECT_GT(GetTextFaceW(image.hdc, LF_FACESIZE, face), 1);
