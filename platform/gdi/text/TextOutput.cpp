@@ -139,12 +139,9 @@ BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   }
 
   if (align & TA_UPDATECP) {
-    // The current position moves to the far end of left-aligned text and
-    // the near end of right-aligned text; centred text leaves it.
-    double along = 0;
-    if ((align & TA_CENTER) == TA_LEFT) along = run.Width();
-    else if ((align & TA_CENTER) == TA_RIGHT) along = -run.Width();
-    const DevicePoint moved = dc.DeviceToLogicalExact(device.x + along * frame.ux, device.y + along * frame.uy);
+    double x1, y1;
+    run.MovedReference(device.x, device.y, align, x1, y1);
+    const DevicePoint moved = dc.DeviceToLogicalExact(x1, y1);
     dc.SetCurrentPosition(POINT{static_cast<LONG>(std::lround(moved.x)), static_cast<LONG>(std::lround(moved.y))});
   }
   return TRUE;

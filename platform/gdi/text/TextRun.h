@@ -30,9 +30,10 @@ class TextRun {
 
   // The baseline start for a reference point and alignment flags.
   void BaselineStart(double refX, double refY, UINT align, double& x, double& y) const;
-  // Where the current position goes after drawing from a baseline start
-  // with TA_UPDATECP: the end of the run (left aligned) or its start (right).
-  void AdvancePoint(double startX, double startY, double& x, double& y) const;
+  // Where TA_UPDATECP moves the reference point after drawing: to the far
+  // end of left-aligned text, the near end of right-aligned text; centred
+  // text leaves it.
+  void MovedReference(double refX, double refY, UINT align, double& x, double& y) const;
   // Glyph outlines, underline and strike-out as closed path figures.
   void AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const;
 

@@ -206,6 +206,24 @@ TEST(TextOutput, ClipAndRasterOperationApplyToGlyphs) {
   EXPECT_EQ(image.Snapshot(), before);
 }
 
+TEST(TextOutput, RecordingContextKeepsTheTextCall) {
+  const HDC dc = CreateRecordingDC();
+  const LOGFONTW lf = TestLogFont(u"DejaVu Sans", -12);
+  const HFONT font = CreateFontIndirectW(&lf);
+  SelectObject(dc, font);
+  SetMapMode(dc, MM_LOMETRIC);
+  ASSERT_TRUE(ExtTextOutA(dc, 100, -200, ETO_CLIPPED, nullptr, "Caf\xe9", 4, nullptr));
+  const auto& calls = RecordingDeviceOf(dc)->Calls();
+  ASSERT_FALSE(calls.empty());
+  const DcCall& call = calls.back();
+  EXPECT_EQ(call.name, "ExtTextOut");
+  EXPECT_EQ(call.logical, (std::vector<LONG>{100, -200, static_cast<LONG>(ETO_CLIPPED)}));
+  EXPECT_EQ(call.device, (std::vector<LONG>{38, 76}));
+  EXPECT_EQ(call.detail, "Caf\u00e9");
+  DeleteDC(dc);
+  DeleteObject(font);
+}
+
 // A picture of what the layer draws, to look at.
 TEST(TextOutput, SampleLabelPicture) {
   TextDc image(420, 260, TestLogFont(u"Times New Roman", -36, FW_BOLD));
