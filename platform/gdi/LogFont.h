@@ -4,6 +4,8 @@
 // matches and draws it. The layouts are the Windows ones (60 and 92 bytes)
 // because fonts are stored in documents and copied byte for byte.
 
+#include <cstddef>
+
 #include "platform/base/WinTypes.h"
 
 constexpr int LF_FACESIZE = 32;
