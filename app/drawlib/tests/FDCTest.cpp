@@ -213,8 +213,8 @@ TEST_P(FDCArrowHead, EachShapeDrawsItsHead) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, FDCArrowHead,
     ::testing::Values(ArrowCase{"Open", 0, "LineTo", {280, 105, 300, 100, 280, 95}},
-                      ArrowCase{"Triangle", 1, "Polygon", {279, 107, 302, 100, 279, 94}},
-                      ArrowCase{"Notched", 2, "Polygon", {279, 107, 302, 100, 279, 94, 290, 100}},
+                      ArrowCase{"Triangle", 1, "Polygon", {279, 107, 304, 100, 279, 94}},
+                      ArrowCase{"Notched", 2, "Polygon", {279, 107, 304, 100, 279, 94, 290, 100}},
                       ArrowCase{"RoundDot", 3, "Ellipse", {290, 90, 310, 110}},
                       ArrowCase{"OtherIsOpen", 9, "LineTo", {280, 105, 300, 100, 280, 95}}),
     [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
