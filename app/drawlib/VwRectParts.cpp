@@ -193,16 +193,19 @@ void CVwRectParts::RestoreStandardRatio() {
   DRECT outer{};
   BoundingDRect(&outer, frame, 4);
   DPOINT upright[4];
-  RotateDRectCorners(DegreesToUnrotateRadians(GetAngle()), outer.left, outer.top, outer.right, outer.bottom, upright);
+  DRectToCorners(outer.left, outer.top, outer.right, outer.bottom, upright);
+  TurnPoints(upright, 4, -GetAngle(), (outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2);
   DRECT box{};
   BoundingDRect(&box, upright, 4);
   const double w = box.right - box.left;
   const double h = box.bottom - box.top;
   // A frame without width or height (a straight line) keeps its shape rather
-  // than collapsing to a point or dividing by zero.
+  // than collapsing to a point or dividing by zero; the frame's own sides
+  // decide, since the turned box of a line has sides from rounding alone.
+  const DRECT own = PointBounds();
   double sx = 1;
   double sy = 1;
-  if (w != 0 && h != 0) {
+  if (own.right > own.left && own.bottom > own.top && w != 0 && h != 0) {
     if (h > w) {
       sy = w / h;
     } else {
