@@ -141,7 +141,7 @@ class CFDC : public CDC {
   // Curves flattened into out; the control points when flattening fails.
   void FlattenForDrawing(const DPOINT* points, int count, std::vector<DPOINT>& out) const;
   void HeadsOfPolyline(const DPOINT* points, int count);
-  void FillPath(const DPOINT* points, const int* counts, int polygons, double left, double top, double right,
+  void FillFigures(const DPOINT* points, const int* counts, int polygons, double left, double top, double right,
                 double bottom, double angle, double cx, double cy);
   void BuildPercentTable();
   // The bitmap over (trunc(l), trunc(t), trunc(w), trunc(h)), copied or

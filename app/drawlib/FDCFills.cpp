@@ -89,16 +89,16 @@ struct BlackMask {
 
 void CFDC::FillPolygon(const DPOINT* points, int count, double left, double top, double right, double bottom,
                        double angle, double cx, double cy) {
-  FillPath(points, &count, 1, left, top, right, bottom, angle, cx, cy);
+  FillFigures(points, &count, 1, left, top, right, bottom, angle, cx, cy);
 }
 
 void CFDC::FillPolyPolygon(const DPOINT* points, const int* counts, int polygons, double left, double top,
                            double right, double bottom, double angle, double cx, double cy) {
-  FillPath(points, counts, polygons, left, top, right, bottom, angle, cx, cy);
+  FillFigures(points, counts, polygons, left, top, right, bottom, angle, cx, cy);
 }
 
 // One polygon is drawn with Polygon, several with PolyPolygon.
-void CFDC::FillPath(const DPOINT* points, const int* counts, int polygons, double left, double top, double right,
+void CFDC::FillFigures(const DPOINT* points, const int* counts, int polygons, double left, double top, double right,
                     double bottom, double angle, double cx, double cy) {
   if (m_nFillMode == kFillNone || m_crFace == kNoColor) return;
   int total = 0;
