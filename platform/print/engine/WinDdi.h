@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/text/LogFont.h"
+#include "platform/gdi/LogFont.h"
 #include "platform/print/DevMode.h"
 
 struct HSURF__ {
