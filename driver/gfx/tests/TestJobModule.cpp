@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "driver/gfx/tests/TestJobModule.h"
+#include "platform/base/WinError.h"
 #include "platform/print/PrintJobs.h"
 
 namespace {
 
 TestJobLog g_log;
 
+// A job of the printer: its own, or the document a printer context
+// already started on the handle.
 struct Job {
   HANDLE printer;
   DWORD id;
+  bool owned;
 };
 
 BOOL Abort(void* job) {
@@ -33,26 +37,30 @@ BOOL Close(void* job) {
 
 BOOL EndDoc(void* job) {
   g_log.events.push_back("enddoc");
-  return EndDocPrinter(static_cast<Job*>(job)->printer);
+  Job* open = static_cast<Job*>(job);
+  return open->owned ? EndDocPrinter(open->printer) : TRUE;
 }
 
 BOOL EndPage(void* job) {
   g_log.events.push_back("endpage");
-  return EndPagePrinter(static_cast<Job*>(job)->printer);
+  Job* open = static_cast<Job*>(job);
+  return open->owned ? EndPagePrinter(open->printer) : TRUE;
 }
 
 void* StartDoc(HANDLE printer, DWORD id, LPCWSTR) {
   g_log.events.push_back("startdoc");
   if (g_log.refuseJob) return nullptr;
   DOC_INFO_1W doc{const_cast<LPWSTR>(u"test job"), nullptr, nullptr};
-  if (!StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc))) return nullptr;
+  const bool owned = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc)) != 0;
+  if (!owned && GetLastError() != ERROR_INVALID_PRINTER_STATE) return nullptr;
   g_log.jobsOpened += 1;
-  return new Job{printer, id};
+  return new Job{printer, id, owned};
 }
 
 BOOL StartPage(void* job) {
   g_log.events.push_back("startpage");
-  return StartPagePrinter(static_cast<Job*>(job)->printer);
+  Job* open = static_cast<Job*>(job);
+  return open->owned ? StartPagePrinter(open->printer) : TRUE;
 }
 
 BOOL Write(void* job, const BYTE* bytes, DWORD length, DWORD* written) {

@@ -17,7 +17,8 @@ CTestPrinter::~CTestPrinter() {
   if (m_printer) ClosePrinter(m_printer);
 }
 
-void CTestPrinter::Install(const std::string& jobModule, const std::vector<BYTE>& devMode) {
+void CTestPrinter::Install(const std::string& jobModule, const std::vector<BYTE>& devMode,
+                           const std::string& driverModule) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
   const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "printer";
   fs::remove_all(folder);
@@ -34,7 +35,11 @@ void CTestPrinter::Install(const std::string& jobModule, const std::vector<BYTE>
       data << "UMDModule=" << module.filename().string() << "\n";
     }
   }
-  std::ofstream(folder / "libpravgfx.so") << "driver";
+  if (driverModule.empty()) {
+    std::ofstream(folder / "libpravgfx.so") << "driver";
+  } else {
+    fs::copy_file(driverModule, folder / "libpravgfx.so", fs::copy_options::overwrite_existing);
+  }
   m_port = (folder / "port.prn").string();
   const WString driverPath = Utf8ToUtf16((folder / "libpravgfx.so").string());
   const WString dataFile = Utf8ToUtf16(m_dataFile);

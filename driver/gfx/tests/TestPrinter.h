@@ -19,7 +19,9 @@ class CTestPrinter {
 
   // Installs driver, port and printer; `jobModule` (a file path) becomes
   // the data file's "UMDModule" value (copied beside the data file). `devMode` is the printer's default DEVMODE record.
-  void Install(const std::string& jobModule = std::string(), const std::vector<BYTE>& devMode = {});
+  // `driverModule` (a file path) is copied in as the driver's library.
+  void Install(const std::string& jobModule = std::string(), const std::vector<BYTE>& devMode = {},
+               const std::string& driverModule = std::string());
   HANDLE Handle() const { return m_printer; }
   const WString& Name() const { return m_name; }
   const std::string& DataFile() const { return m_dataFile; }

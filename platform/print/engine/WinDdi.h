@@ -4,11 +4,14 @@
 // brushes, colour translations, strings, fonts, transforms, line
 // attributes) and what the driver answers (its entry-point table, device
 // capabilities). These records stay inside the process, so they have the
-// host's layout; the sizes the drivers rely on are pinned below.
+// host's layout; the sizes the drivers rely on are pinned below. The
+// constants the drawing layer shares (hatch styles, stretch modes,
+// technologies) are its own.
 
 #include <cstddef>
 
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/LogFont.h"
 #include "platform/print/DevMode.h"
 
@@ -204,12 +207,6 @@ struct PATHDATA {
 constexpr FLONG BR_DEVICE_ICM = 0x01;
 constexpr FLONG BR_HOST_ICM = 0x02;
 constexpr FLONG BR_CMYKCOLOR = 0x04;
-constexpr ULONG HS_HORIZONTAL = 0;
-constexpr ULONG HS_VERTICAL = 1;
-constexpr ULONG HS_FDIAGONAL = 2;
-constexpr ULONG HS_BDIAGONAL = 3;
-constexpr ULONG HS_CROSS = 4;
-constexpr ULONG HS_DIAGCROSS = 5;
 constexpr ULONG HS_DDI_MAX = 6;
 
 struct BRUSHOBJ {
@@ -373,10 +370,6 @@ struct COLORADJUSTMENT {
   SHORT caColorfulness;
   SHORT caRedGreenTint;
 };
-constexpr ULONG BLACKONWHITE = 1;
-constexpr ULONG WHITEONBLACK = 2;
-constexpr ULONG COLORONCOLOR = 3;
-constexpr ULONG HALFTONE = 4;
 
 // Device capabilities.
 struct CIECHROMA {
@@ -404,7 +397,6 @@ struct COLORINFO {
 };
 static_assert(sizeof(COLORINFO) == 120);
 
-constexpr ULONG DT_RASPRINTER = 2;
 
 struct GDIINFO {
   ULONG ulVersion;
