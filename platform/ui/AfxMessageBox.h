@@ -1,0 +1,10 @@
+#pragma once
+// The framework's message box: owned by the active window, captioned with
+// the application's name.
+
+#include "platform/ui/WinUser.h"
+
+int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+// The caption of the framework's message boxes ("Kavelo" unless set).
+void AfxSetAppName(LPCTSTR name);
+LPCTSTR AfxGetAppName();

@@ -1,0 +1,17 @@
+#pragma once
+// The window procedures of the common controls and the rich-edit control.
+
+#include "platform/ui/WinUser.h"
+
+namespace ui::detail {
+
+LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TrackBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT RichEditProc(HWND, UINT, WPARAM, LPARAM);
+
+}  // namespace ui::detail

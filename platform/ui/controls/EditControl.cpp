@@ -1,0 +1,359 @@
+// The edit class: single- and multi-line text with a selection, a limit,
+// number-only and case-folding styles, read-only mode, one level of undo
+// and the notifications EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE and
+// EN_MAXTEXT. Lines of a multi-line edit end in CR LF.
+
+#include <algorithm>
+
+#include "platform/ui/controls/BuiltinProcs.h"
+#include "platform/ui/detail/Notify.h"
+#include "platform/ui/detail/TextClipboard.h"
+#include "platform/ui/detail/UserActions.h"
+#include "platform/ui/detail/WindowTable.h"
+
+namespace ui::detail {
+
+namespace {
+
+constexpr size_t kDefaultLimit = 32767;
+constexpr size_t kLargestLimit = 0x7FFFFFFE;
+
+struct EditState : ControlState {
+  size_t selStart = 0;
+  size_t selEnd = 0;
+  size_t limit = kDefaultLimit;
+  bool modified = false;
+  WString undoText;
+  bool canUndo = false;
+  WCHAR passwordChar = 0;
+};
+
+Window& Self(HWND hwnd) { return *WindowTable::Instance().Find(hwnd); }
+
+bool Multiline(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
+
+void Normalize(EditState& s, size_t length) {
+  s.selStart = std::min(s.selStart, length);
+  s.selEnd = std::min(s.selEnd, length);
+  if (s.selStart > s.selEnd) std::swap(s.selStart, s.selEnd);
+}
+
+void NotifyChange(HWND hwnd) {
+  NotifyCommand(hwnd, EN_UPDATE);
+  NotifyCommand(hwnd, EN_CHANGE);
+}
+
+WString Fold(HWND hwnd, WString text) {
+  const DWORD style = StyleOf(hwnd);
+  for (auto& c : text) {
+    if (style & ES_UPPERCASE) c = WCharToUpper(c);
+    if (style & ES_LOWERCASE) c = WCharToLower(c);
+  }
+  if (!Multiline(hwnd)) {
+    // A single line keeps nothing after a line break.
+    const size_t br = text.find_first_of(u"\r\n");
+    if (br != WString::npos) text.resize(br);
+  }
+  return text;
+}
+
+// Replaces the selection as typing or pasting does. Answers false when
+// nothing could be inserted.
+bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, bool notify) {
+  Window& w = Self(hwnd);
+  Normalize(s, w.text.size());
+  insert = Fold(hwnd, std::move(insert));
+  const size_t kept = w.text.size() - (s.selEnd - s.selStart);
+  const size_t room = s.limit > kept ? s.limit - kept : 0;
+  bool truncated = false;
+  if (insert.size() > room) {
+    insert.resize(room);
+    truncated = true;
+  }
+  if (truncated) NotifyCommand(hwnd, EN_MAXTEXT);
+  if (insert.empty() && s.selStart == s.selEnd) return !truncated;
+  if (canUndo) {
+    s.undoText = w.text;
+    s.canUndo = true;
+  }
+  w.text.replace(s.selStart, s.selEnd - s.selStart, insert);
+  s.selStart += insert.size();
+  s.selEnd = s.selStart;
+  s.modified = true;
+  Changed(hwnd, WindowChange::Text);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (notify) NotifyChange(hwnd);
+  return true;
+}
+
+bool AllDigits(WStringView text) {
+  return std::all_of(text.begin(), text.end(), [](WCHAR c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::vector<size_t> LineStarts(const WString& text) {
+  std::vector<size_t> starts{0};
+  for (size_t i = 0; i + 1 < text.size() + 1; ++i) {
+    if (i < text.size() && text[i] == u'\n') starts.push_back(i + 1);
+  }
+  return starts;
+}
+
+size_t LineLengthAt(const WString& text, size_t start) {
+  size_t end = text.find(u'\n', start);
+  if (end == WString::npos) end = text.size();
+  if (end > start && text[end - 1] == u'\r') --end;
+  return end - start;
+}
+
+size_t LineOf(const WString& text, size_t index) {
+  const auto starts = LineStarts(text);
+  return static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
+}
+
+void Char(HWND hwnd, EditState& s, WCHAR c) {
+  if (StyleOf(hwnd) & ES_READONLY) {
+    MessageBeep(0);
+    return;
+  }
+  Window& w = Self(hwnd);
+  if (c == 8) {
+    Normalize(s, w.text.size());
+    if (s.selStart == s.selEnd && s.selStart > 0) {
+      --s.selStart;
+      if (s.selStart > 0 && w.text[s.selStart] == u'\n' && w.text[s.selStart - 1] == u'\r') --s.selStart;
+    }
+    ReplaceSelection(hwnd, s, WString(), true, true);
+    return;
+  }
+  if (c == u'\r') {
+    if (Multiline(hwnd)) ReplaceSelection(hwnd, s, u"\r\n", true, true);
+    return;
+  }
+  if (c < 32) return;
+  if ((StyleOf(hwnd) & ES_NUMBER) && !(c >= u'0' && c <= u'9')) {
+    MessageBeep(0);
+    return;
+  }
+  ReplaceSelection(hwnd, s, WString(1, c), true, true);
+}
+
+void KeyDown(HWND hwnd, EditState& s, WPARAM vk) {
+  Window& w = Self(hwnd);
+  Normalize(s, w.text.size());
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  size_t caret = s.selEnd;
+  switch (vk) {
+    case VK_DELETE:
+      if (StyleOf(hwnd) & ES_READONLY) return;
+      if (s.selStart == s.selEnd && s.selEnd < w.text.size()) {
+        s.selEnd += (w.text[s.selEnd] == u'\r' && s.selEnd + 1 < w.text.size()) ? 2 : 1;
+      }
+      ReplaceSelection(hwnd, s, WString(), true, true);
+      return;
+    case VK_LEFT:
+      caret = caret > 0 ? caret - 1 : 0;
+      break;
+    case VK_RIGHT:
+      caret = std::min(caret + 1, w.text.size());
+      break;
+    case VK_HOME:
+      caret = 0;
+      break;
+    case VK_END:
+      caret = w.text.size();
+      break;
+    default:
+      return;
+  }
+  if (shift) {
+    s.selEnd = caret;
+  } else {
+    s.selStart = s.selEnd = caret;
+  }
+  Changed(hwnd, WindowChange::State);
+}
+
+}  // namespace
+
+LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  EditState* s = ControlOf<EditState>(hwnd);
+  if (!s && msg != WM_NCCREATE) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE: {
+      AttachControl<EditState>(hwnd);
+      const LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
+      Window& w = Self(hwnd);
+      w.text = Fold(hwnd, w.text);
+      if (StyleOf(hwnd) & ES_PASSWORD) ControlOf<EditState>(hwnd)->passwordChar = u'*';
+      return r;
+    }
+    case WM_SETTEXT: {
+      Window& w = Self(hwnd);
+      w.text = Fold(hwnd, lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString());
+      s->selStart = s->selEnd = 0;
+      s->modified = false;
+      s->canUndo = false;
+      Changed(hwnd, WindowChange::Text);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      if (!Multiline(hwnd)) NotifyChange(hwnd);
+      return TRUE;
+    }
+    case UIM_USER_SETTEXT: {
+      const WString text = lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString();
+      if ((StyleOf(hwnd) & ES_READONLY) || ((StyleOf(hwnd) & ES_NUMBER) && !AllDigits(text))) {
+        MessageBeep(0);
+        return FALSE;
+      }
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!IsWindow(hwnd)) return FALSE;
+      s->selStart = 0;
+      s->selEnd = Self(hwnd).text.size();
+      if (text == Self(hwnd).text) return TRUE;
+      return ReplaceSelection(hwnd, *s, text, true, true) ? TRUE : FALSE;
+    }
+    case EM_GETSEL:
+      Normalize(*s, Self(hwnd).text.size());
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(s->selStart);
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(s->selEnd);
+      return MAKELONG(static_cast<WORD>(std::min<size_t>(s->selStart, 0xFFFF)),
+                      static_cast<WORD>(std::min<size_t>(s->selEnd, 0xFFFF)));
+    case EM_SETSEL: {
+      const size_t length = Self(hwnd).text.size();
+      const auto start = static_cast<INT_PTR>(static_cast<int>(wParam));
+      const auto end = static_cast<INT_PTR>(static_cast<int>(lParam));
+      if (start < 0) {
+        s->selStart = s->selEnd;
+      } else {
+        s->selStart = std::min<size_t>(static_cast<size_t>(start), length);
+        s->selEnd = end < 0 ? length : std::min<size_t>(static_cast<size_t>(end), length);
+      }
+      Normalize(*s, length);
+      Changed(hwnd, WindowChange::State);
+      return 0;
+    }
+    case EM_REPLACESEL:
+      ReplaceSelection(hwnd, *s, lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString(), wParam != 0, true);
+      return 0;
+    case EM_LIMITTEXT:
+      s->limit = wParam ? static_cast<size_t>(wParam) : kLargestLimit;
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(s->limit);
+    case EM_GETMODIFY:
+      return s->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      s->modified = wParam != 0;
+      return 0;
+    case EM_CANUNDO:
+      return s->canUndo ? TRUE : FALSE;
+    case EM_UNDO:
+    case WM_UNDO: {
+      if (!s->canUndo) return FALSE;
+      Window& w = Self(hwnd);
+      std::swap(w.text, s->undoText);
+      s->selStart = 0;
+      s->selEnd = w.text.size();
+      s->modified = true;
+      Changed(hwnd, WindowChange::Text);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      NotifyChange(hwnd);
+      return TRUE;
+    }
+    case EM_EMPTYUNDOBUFFER:
+      s->canUndo = false;
+      s->undoText.clear();
+      return 0;
+    case EM_SETREADONLY: {
+      Window& w = Self(hwnd);
+      w.style = wParam ? (w.style | ES_READONLY) : (w.style & ~ES_READONLY);
+      Changed(hwnd, WindowChange::Style);
+      return TRUE;
+    }
+    case EM_SETPASSWORDCHAR:
+      s->passwordChar = static_cast<WCHAR>(wParam);
+      Changed(hwnd, WindowChange::State);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return s->passwordChar;
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(LineStarts(Self(hwnd).text).size());
+    case EM_LINEINDEX: {
+      const WString& text = Self(hwnd).text;
+      const auto starts = LineStarts(text);
+      const auto line = static_cast<INT_PTR>(static_cast<int>(wParam));
+      const size_t index = line < 0 ? LineOf(text, s->selEnd) : static_cast<size_t>(line);
+      return index < starts.size() ? static_cast<LRESULT>(starts[index]) : -1;
+    }
+    case EM_LINEFROMCHAR: {
+      const WString& text = Self(hwnd).text;
+      const auto at = static_cast<INT_PTR>(static_cast<int>(wParam));
+      return static_cast<LRESULT>(LineOf(text, at < 0 ? s->selStart : std::min<size_t>(static_cast<size_t>(at), text.size())));
+    }
+    case EM_LINELENGTH: {
+      const WString& text = Self(hwnd).text;
+      const auto at = static_cast<INT_PTR>(static_cast<int>(wParam));
+      const size_t line = LineOf(text, at < 0 ? s->selStart : std::min<size_t>(static_cast<size_t>(at), text.size()));
+      return static_cast<LRESULT>(LineLengthAt(text, LineStarts(text)[line]));
+    }
+    case EM_GETLINE: {
+      const WString& text = Self(hwnd).text;
+      const auto starts = LineStarts(text);
+      if (wParam >= starts.size() || !lParam) return 0;
+      auto* buffer = reinterpret_cast<WCHAR*>(lParam);
+      const size_t capacity = static_cast<WORD>(buffer[0]);
+      const size_t n = std::min(capacity, LineLengthAt(text, starts[wParam]));
+      std::copy_n(text.data() + starts[wParam], n, buffer);
+      return static_cast<LRESULT>(n);
+    }
+    case EM_SCROLLCARET:
+      Changed(hwnd, WindowChange::State);
+      return TRUE;
+    case WM_CHAR:
+      Char(hwnd, *s, static_cast<WCHAR>(wParam));
+      return 0;
+    case WM_KEYDOWN:
+      KeyDown(hwnd, *s, wParam);
+      return 0;
+    case WM_COPY:
+    case WM_CUT: {
+      Window& w = Self(hwnd);
+      Normalize(*s, w.text.size());
+      if (s->selStart == s->selEnd || s->passwordChar) return 0;
+      SetClipboardText(WStringView(w.text).substr(s->selStart, s->selEnd - s->selStart));
+      if (msg == WM_CUT && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, *s, WString(), true, true);
+      return 0;
+    }
+    case WM_PASTE:
+      if (!(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, *s, GetClipboardText(), true, true);
+      return 0;
+    case WM_CLEAR:
+      if (!(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, *s, WString(), true, true);
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      NotifyCommand(hwnd, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyCommand(hwnd, EN_KILLFOCUS);
+      return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (Multiline(hwnd)) {
+        code |= DLGC_WANTALLKEYS;
+        const auto* m = reinterpret_cast<const MSG*>(lParam);
+        if (m && m->message == WM_KEYDOWN &&
+            ((m->wParam == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE ||
+             m->wParam == VK_TAB)) {
+          code &= ~DLGC_WANTALLKEYS;
+        }
+      }
+      return code;
+    }
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace ui::detail

@@ -1,0 +1,73 @@
+// The static class: text, icons, bitmaps, frames and owner-drawn statics.
+
+#include "platform/ui/controls/BuiltinProcs.h"
+#include "platform/ui/detail/Notify.h"
+#include "platform/ui/detail/OwnerDraw.h"
+#include "platform/ui/detail/WindowTable.h"
+
+namespace ui::detail {
+
+namespace {
+
+struct StaticState : ControlState {
+  HANDLE image = nullptr;
+  WPARAM imageType = IMAGE_BITMAP;
+};
+
+HANDLE SwapImage(HWND hwnd, StaticState& s, WPARAM type, HANDLE image) {
+  HANDLE old = s.image;
+  s.image = image;
+  s.imageType = type;
+  Changed(hwnd, WindowChange::State);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return old;
+}
+
+}  // namespace
+
+LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  StaticState* s = ControlOf<StaticState>(hwnd);
+  switch (msg) {
+    case WM_NCCREATE:
+      AttachControl<StaticState>(hwnd);
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case STM_SETIMAGE:
+      return s ? reinterpret_cast<LRESULT>(SwapImage(hwnd, *s, wParam, reinterpret_cast<HANDLE>(lParam))) : 0;
+    case STM_SETICON:
+      return s ? reinterpret_cast<LRESULT>(SwapImage(hwnd, *s, IMAGE_ICON, reinterpret_cast<HANDLE>(wParam))) : 0;
+    case STM_GETIMAGE:
+      return s && s->imageType == wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case STM_GETICON:
+      return s && s->imageType == IMAGE_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case WM_LBUTTONDOWN:
+      if (StyleOf(hwnd) & SS_NOTIFY) NotifyCommand(hwnd, STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (StyleOf(hwnd) & SS_NOTIFY) NotifyCommand(hwnd, STN_DBLCLK);
+      return 0;
+    case WM_NCHITTEST:
+      return (StyleOf(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_SETTEXT: {
+      const LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return r;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd, &ps);
+      if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_OWNERDRAW) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        DrawItem(hwnd, ODT_STATIC, 0, ODA_DRAWENTIRE, 0, hdc, r, 0);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace ui::detail

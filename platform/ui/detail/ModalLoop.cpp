@@ -1,0 +1,65 @@
+#include "platform/ui/detail/ModalLoop.h"
+
+#include <algorithm>
+
+#include "platform/ui/detail/ThreadState.h"
+
+namespace ui::detail {
+
+namespace {
+
+PreTranslateFilter preTranslate = nullptr;
+
+// Puts the thread's state back however the loop ends (a scripted test may
+// end it with an exception).
+class ModalScope {
+ public:
+  ModalScope(HWND window, HWND owner) : window_(window), owner_(owner) {
+    ThreadState::Current().modalStack.push_back(window);
+    if (owner_ && IsWindowEnabled(owner_)) {
+      EnableWindow(owner_, FALSE);
+      reenable_ = true;
+    }
+  }
+  ~ModalScope() {
+    auto& stack = ThreadState::Current().modalStack;
+    stack.erase(std::find(stack.begin(), stack.end(), window_));
+    if (reenable_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
+  }
+
+ private:
+  HWND window_;
+  HWND owner_;
+  bool reenable_ = false;
+};
+
+}  // namespace
+
+void SetPreTranslateFilter(PreTranslateFilter filter) { preTranslate = filter; }
+
+HWND ModalOwner(HWND parent) { return parent ? GetAncestor(parent, GA_ROOT) : nullptr; }
+
+void RunModalLoop(HWND window, HWND owner, const std::function<bool()>& ended) {
+  ModalScope scope(window, owner);
+  if (IsWindow(window) && !ended()) ShowWindow(window, SW_SHOW);
+  while (IsWindow(window) && !ended()) {
+    // Peek and wait rather than GetMessage: whatever ended the dialog while
+    // the loop waited (a timer procedure, a test script) is seen at once.
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
+    if (preTranslate && preTranslate(window, &msg)) continue;
+    if (IsWindow(window) && IsDialogMessageW(window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace ui::detail

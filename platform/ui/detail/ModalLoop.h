@@ -1,0 +1,25 @@
+#pragma once
+// The modal loop that dialog boxes, message boxes, property sheets and
+// CDialog::DoModal run on the thread's queue: the owner is disabled, every
+// message passes the WH_MSGFILTER hooks and the dialog manager, and the loop
+// ends when the dialog is ended (or WM_QUIT arrives, which is put back).
+
+#include <functional>
+
+#include "platform/ui/WinUser.h"
+
+namespace ui::detail {
+
+// A filter that sees every message of a modal loop before the dialog
+// manager (the framework's PreTranslateMessage chain); true takes it.
+using PreTranslateFilter = bool (*)(HWND modalWindow, MSG* msg);
+void SetPreTranslateFilter(PreTranslateFilter filter);
+
+// Runs until ended() answers true. The window is shown first.
+void RunModalLoop(HWND window, HWND owner, const std::function<bool()>& ended);
+
+// The top-level window that a modal window should disable: the root of the
+// given parent.
+HWND ModalOwner(HWND parent);
+
+}  // namespace ui::detail

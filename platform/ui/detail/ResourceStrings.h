@@ -1,0 +1,12 @@
+#pragma once
+// Strings from a module's string table, for controls that are given a
+// module and a string id (tool tips).
+
+#include "platform/base/WideString.h"
+#include "platform/ui/WinUser.h"
+
+namespace ui::detail {
+
+WString LoadResourceString(HINSTANCE module, UINT id);
+
+}  // namespace ui::detail

@@ -1,0 +1,31 @@
+#pragma once
+// Private messages that carry what a user did to a control: the GTK backend
+// sends them for real input and the test driver for scripted input, so both
+// reach the same code in the control, which updates its state and sends the
+// notifications a user's action sends.
+
+#include "platform/ui/WinUser.h"
+
+namespace ui::detail {
+
+// The user replaced the text (lParam: LPCWSTR). Answers FALSE when the
+// control refused it (read-only, a non-digit in a number-only edit...).
+constexpr UINT UIM_USER_SETTEXT = 0x0390;
+// The user picked item wParam (list box, combo box, list view, tab control).
+constexpr UINT UIM_USER_SELECT = 0x0391;
+// The user double-clicked item wParam.
+constexpr UINT UIM_USER_DBLCLK = 0x0392;
+// The user scrolled: wParam the SB_/TB_ code, lParam the position for the
+// thumb codes (scroll bars, track bars, window scroll bars: wParam of
+// SB_HORZ/SB_VERT in the high word).
+constexpr UINT UIM_USER_SCROLL = 0x0393;
+// The user clicked an arrow of a spin button: wParam the position delta.
+constexpr UINT UIM_USER_SPIN = 0x0394;
+// The user expanded (wParam 1) or collapsed (0) a tree item (lParam).
+constexpr UINT UIM_USER_EXPAND = 0x0395;
+// The user selected a tree item (lParam).
+constexpr UINT UIM_USER_SELECTITEM = 0x0396;
+// The user clicked a check box of a list-view item (wParam: index).
+constexpr UINT UIM_USER_TOGGLE = 0x0397;
+
+}  // namespace ui::detail

@@ -1,0 +1,129 @@
+#include "platform/ui/testing/Driver.h"
+
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/ui/detail/Input.h"
+#include "platform/ui/detail/UserActions.h"
+
+namespace ui::testing {
+
+namespace {
+
+bool IsMessageBox(HWND hwnd) { return hwnd && GetPropW(hwnd, u"MessageBox") != nullptr; }
+
+HWND TopLevelOf(HWND hwnd) { return hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr; }
+
+}  // namespace
+
+Driver::Driver() {
+  auto& thread = detail::ThreadState::Current();
+  previous_ = thread.idleScript;
+  thread.idleScript = this;
+}
+
+Driver::~Driver() { detail::ThreadState::Current().idleScript = previous_; }
+
+void Driver::OnModal(ModalStep step) { steps_.push_back(std::move(step)); }
+
+void Driver::AnswerMessageBox(int button) {
+  steps_.push_back([this, button](HWND modal) {
+    if (!IsMessageBox(modal)) {
+      throw UnansweredModal("the script expected a message box, but \"" + Text(modal) + "\" waits");
+    }
+    messageBoxes_.push_back(Text(GetDlgItem(modal, 0xFFFF)));
+    if (HWND control = GetDlgItem(modal, button)) {
+      Click(control);
+    } else {
+      SendMessageW(modal, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(button), BN_CLICKED), 0);
+    }
+  });
+}
+
+void Driver::AnswerMenu(UINT command) { menuAnswers_.push_back(command); }
+
+bool Driver::RunNextStep(HWND modalWindow) {
+  if (steps_.empty()) return false;
+  ModalStep step = std::move(steps_.front());
+  steps_.pop_front();
+  step(modalWindow);
+  return true;
+}
+
+bool Driver::ChooseMenuCommand(HMENU, HWND, UINT& command) {
+  if (menuAnswers_.empty()) return false;
+  command = menuAnswers_.front();
+  menuAnswers_.pop_front();
+  return true;
+}
+
+HWND Driver::Find(HWND parent, int id) { return GetDlgItem(parent, id); }
+
+std::string Driver::Text(HWND hwnd) {
+  if (!hwnd) return std::string();
+  std::vector<WCHAR> buffer(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, 0);
+  GetWindowTextW(hwnd, buffer.data(), static_cast<int>(buffer.size()));
+  return Utf16ToUtf8(buffer.data());
+}
+
+void Driver::Focus(HWND control) { SetFocus(control); }
+
+bool Driver::SetText(HWND control, std::string_view utf8) {
+  const WString text = Utf8ToUtf16(utf8);
+  return SendMessageW(control, detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != 0;
+}
+
+void Driver::Type(HWND control, std::string_view utf8) {
+  if (GetFocus() != control) SetFocus(control);
+  for (WCHAR c : Utf8ToUtf16(utf8)) SendMessageW(control, WM_CHAR, c, 1);
+}
+
+void Driver::Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+void Driver::Select(HWND listOrCombo, int index) {
+  SendMessageW(listOrCombo, detail::UIM_USER_SELECT, static_cast<WPARAM>(index), 0);
+}
+
+void Driver::DoubleClick(HWND list, int index) {
+  SendMessageW(list, detail::UIM_USER_DBLCLK, static_cast<WPARAM>(index), 0);
+}
+
+void Driver::Scroll(HWND scrollBarOrTrackBar, int code, int pos) {
+  SendMessageW(scrollBarOrTrackBar, detail::UIM_USER_SCROLL, static_cast<WPARAM>(code), pos);
+}
+
+void Driver::Spin(HWND upDown, int delta) {
+  SendMessageW(upDown, detail::UIM_USER_SPIN, static_cast<WPARAM>(delta), 0);
+}
+
+void Driver::Key(int virtualKey) {
+  const HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+  if (!target) return;
+  POINT pt{};
+  GetCursorPos(&pt);
+  detail::PostInput(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1, pt);
+  detail::PostInput(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001), pt);
+  Pump();
+}
+
+void Driver::Pump() {
+  // A loop that never drains is a fault in the code under test; the limit
+  // turns it into a failure.
+  for (int i = 0; i < 100000; ++i) {
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    const HWND top = TopLevelOf(msg.hwnd);
+    WCHAR className[16] = {};
+    if (top) GetClassNameW(top, className, 16);
+    if (top && WStringView(className) == u"#32770" && IsDialogMessageW(top, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  throw UnansweredModal("the message queue never drains");
+}
+
+}  // namespace ui::testing

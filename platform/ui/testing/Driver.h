@@ -1,0 +1,72 @@
+#pragma once
+// The test driver: acts on controls as a user would (typing, clicking,
+// picking items, scrolling) and answers modal dialogs, message boxes and
+// popup menus from a script, on the thread that creates it. A modal loop
+// that waits for input the script does not give raises ui::UnansweredModal.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/UnansweredModal.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/detail/ThreadState.h"
+
+namespace ui::testing {
+
+class Driver : public detail::IdleScript {
+ public:
+  using ModalStep = std::function<void(HWND modal)>;
+
+  Driver();
+  ~Driver() override;
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // Script steps, run in order whenever a modal loop has nothing to do.
+  void OnModal(ModalStep step);
+  // Expects a message box, keeps its text and presses the button (IDOK...).
+  void AnswerMessageBox(int button);
+  // Expects a popup menu and picks the command (0 dismisses it).
+  void AnswerMenu(UINT command);
+  size_t PendingSteps() const { return steps_.size(); }
+  // The texts of the message boxes answered so far.
+  const std::vector<std::string>& MessageBoxTexts() const { return messageBoxes_; }
+
+  // Control lookup and state.
+  static HWND Find(HWND parent, int id);
+  static std::string Text(HWND hwnd);
+
+  // What a user does.
+  void Focus(HWND control);
+  // Replaces the text as a user selecting all and typing it does (one
+  // change); answers false when the control refused it.
+  bool SetText(HWND control, std::string_view utf8);
+  // Types the text character by character (a change per character).
+  void Type(HWND control, std::string_view utf8);
+  void Click(HWND button);
+  void Select(HWND listOrCombo, int index);
+  void DoubleClick(HWND list, int index);
+  void Scroll(HWND scrollBarOrTrackBar, int code, int pos = 0);
+  void Spin(HWND upDown, int delta);
+  // A key pressed and released on the focused window, through the queue and
+  // the dialog manager.
+  void Key(int virtualKey);
+
+  // Runs every queued message (and pending paint) of the thread.
+  void Pump();
+
+  // IdleScript
+  bool RunNextStep(HWND modalWindow) override;
+  bool ChooseMenuCommand(HMENU menu, HWND owner, UINT& command) override;
+
+ private:
+  std::deque<ModalStep> steps_;
+  std::deque<UINT> menuAnswers_;
+  std::vector<std::string> messageBoxes_;
+  detail::IdleScript* previous_;
+};
+
+}  // namespace ui::testing
