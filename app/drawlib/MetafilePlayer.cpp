@@ -495,8 +495,9 @@ void PlayEnhancedMetafile(CDC* dc, const BYTE* bits, DWORD size, const RECT& des
   if (!bits || size < 100 || LoadLE32(bits) != EMR_HEADER) return;
   const EmfRecord header(bits, std::min(size, LoadLE32(bits + 4)));
   // The frame (0.01 mm) in reference-device pixels.
-  const double pxPerMmX = header.L(88) != 0 ? static_cast<double>(header.L(80)) / header.L(88) : 1;
-  const double pxPerMmY = header.L(92) != 0 ? static_cast<double>(header.L(84)) / header.L(92) : 1;
+  // szlDevice (pixels) at 72, szlMillimeters at 80.
+  const double pxPerMmX = header.L(80) != 0 ? static_cast<double>(header.L(72)) / header.L(80) : 1;
+  const double pxPerMmY = header.L(84) != 0 ? static_cast<double>(header.L(76)) / header.L(84) : 1;
   const double left = header.L(24) * pxPerMmX / 100, top = header.L(28) * pxPerMmY / 100;
   const double right = header.L(32) * pxPerMmX / 100, bottom = header.L(36) * pxPerMmY / 100;
   Player player(dc, true);
