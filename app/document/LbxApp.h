@@ -47,6 +47,10 @@ class CLbxApp {
   // Longest side in pixels of a picture part's working picture; 0 turns the
   // reduction off.
   int m_nWorkingPictureSize = 2300;
+  // The kind of the open document: 1 a disc label, 2 a jacket.
+  static constexpr int kLabelDisc = 1;
+  static constexpr int kLabelJacket = 2;
+  int m_nLabelKind = kLabelDisc;
 
  private:
   struct Unregistered {};

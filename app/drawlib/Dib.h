@@ -20,7 +20,11 @@
 #include "platform/imaging/PackedDib.h"
 
 class CArchive;
+class CDC;
+class CPalette;
+class CRgn;
 class CVwFile;
+struct IMAGE_ATTR;
 
 class CDIB : public CObject {
   DECLARE_SERIAL(CDIB)
@@ -77,6 +81,37 @@ class CDIB : public CObject {
   // Resamples its own bitmap (filters of ResampleDib); the old one is freed
   // only when the new one is accepted.
   BOOL Resize(int width, int height, int filter);
+
+  // Drawing (stretch mode COLORONCOLOR, the whole bitmap stretched with
+  // StretchDIBits). Draw retries once with a copy reduced to the
+  // destination's pixel area when the device refuses the bitmap.
+  void Draw(CDC* dc, const RECT* rect, BOOL realizePalette, BOOL paletteBackground);
+  // The picture in the frame (logical units) turned by `angle` degrees and
+  // mirrored (flag 1 in x, 2 in y), cut out and with transparent colours as
+  // the attributes say (null: none), the print gamma applied on printers.
+  // `xorMethod` draws through exclusive-or steps on printers; `useCache`
+  // keeps the turned copy for the next call with the same key.
+  void DrawWithAttributes(CDC* dc, int left, int top, int right, int bottom, const IMAGE_ATTR* attr, int flags,
+                          int angle, BOOL realizePalette, BOOL paletteBackground, BOOL xorMethod, BOOL useCache);
+  // A logical palette of the colour table; FALSE when not wanted, without a
+  // table or on failure.
+  BOOL CreatePalette(CPalette* palette, BOOL wanted) const;
+  // The bitmap turned and mirrored for the frame (which may come back
+  // changed: swapped for quarter turns, the bounding box for other angles),
+  // or null when it is drawn as it is. A cached handle belongs to this
+  // object; any other the caller frees.
+  HGLOBAL GetTransformed(RECT* frame, int flags, int angle, BOOL useCache);
+  // The bitmap stretched to the frame's proportions and turned by `angle`
+  // degrees (any angle), corners filled white.
+  HGLOBAL RotateDibFree(HGLOBAL hDib, const RECT* frame, int flags, int angle);
+  // Regions in device coordinates: the frame turned by the angle (none for 0
+  // and 180), and the cut-out shape of the attributes.
+  BOOL MakeRotatedClipRegion(CRgn* region, const RECT* deviceRect, int angle);
+  BOOL MakeCutOutRegion(CRgn* region, const RECT* deviceRect, const IMAGE_ATTR* attr, int flags, int angle);
+  // Rotation state used by the turning operations.
+  void SetRotation(double degrees);
+  POINT RotatePoint(int x, int y, int cx, int cy) const;
+  void RotateRectBounds(RECT* rect) const;
 
   // Owners of a shared instance (SharedObject.h).
   int m_nRefCount = 0;

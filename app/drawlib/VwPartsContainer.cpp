@@ -8,8 +8,10 @@
 #include "app/drawlib/DRectFunctions.h"
 #include "app/drawlib/FigAttributes.h"
 #include "app/drawlib/RODurevBackGround.h"
+#include "app/drawlib/SharedObject.h"
 #include "app/drawlib/VwEventDefine.h"
 #include "app/drawlib/VwGroupParts.h"
+#include "app/drawlib/VwImageItem.h"
 #include "app/drawlib/VwParts.h"
 #include "platform/framework/Archive.h"
 
@@ -210,6 +212,8 @@ void CVwPartsContainer::Serialize(CArchive& ar) {
     DWORD values[4] = {};
     ReadFourDwords(ar, values);
     blur = {values[0], values[1], values[2], values[3]};
+  } else if (background && CLbxApp::GetCurrent()->m_bOlderProduct) {
+    ConvertOlderBackground(background);
   }
 
   for (CVwParts* part : read.Release()) m_parts.AddTail(part);
@@ -217,6 +221,26 @@ void CVwPartsContainer::Serialize(CArchive& ar) {
   m_blur = blur;
   m_pOwner = CLbxDoc::FromArchive(ar);
   FixUpLoadedParts();
+}
+
+void CVwPartsContainer::ConvertOlderBackground(std::unique_ptr<CRODurevBackGround>& background) {
+  BG_PAINT& fill = background->m_fill.paint;
+  if (fill.kind == 1) {
+    if (background->m_bAddFrame && background->m_frame.paint.kind == 0) {
+      fill.kind = 0;
+      fill.color = 0xFFFFFF;
+      fill.backColor = 0;
+    } else {
+      background.reset();
+      return;
+    }
+  }
+  if (background->m_bAddFrame && background->m_frame.paint.kind != 0) {
+    if (background->m_frame.paint.kind == 3) ReleaseShared(background->m_pFrameImage);
+    background->m_bAddFrame = 0;
+    background->m_frame.width = 1;
+    background->m_frame.paint.kind = 0;
+  }
 }
 
 void CVwPartsContainer::FixUpLoadedParts() {

@@ -91,6 +91,10 @@ class CVwPartsContainer {
  private:
   // The conversions and removals a freshly loaded list goes through.
   void FixUpLoadedParts();
+  // The background of a document of the older product, converted as it is
+  // read (a hatch fill turns white under a plain frame or goes; a frame of
+  // another fill goes).
+  static void ConvertOlderBackground(std::unique_ptr<CRODurevBackGround>& background);
 
   CLbxDoc* m_pOwner;
   CVwParts* m_pInPlacePart = nullptr;
@@ -98,5 +102,6 @@ class CVwPartsContainer {
   std::unique_ptr<CRODurevBackGround> m_pBackground;
   FACE_BLUR m_blur;
   CObList m_parts{10};
+
   CPtrList m_selection{10};
 };

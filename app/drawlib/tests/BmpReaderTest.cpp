@@ -8,7 +8,7 @@
 namespace {
 
 struct Loaded {
-  int result;
+  int result = -1;
   int width = 0;
   int height = 0;
   int bitCount = 0;
@@ -18,7 +18,8 @@ struct Loaded {
 Loaded Load(const std::string& name, const std::vector<BYTE>& bytes) {
   CDIB dib;
   const std::string path = WriteTestFile(name, bytes);
-  Loaded out{dib.LoadBmpFile(path.c_str())};
+  Loaded out;
+  out.result = dib.LoadBmpFile(path.c_str());
   if (out.result == 0) {
     out.width = dib.GetWidth();
     out.height = dib.GetHeight();
@@ -131,7 +132,7 @@ struct SixteenBitCase {
   DWORD compression;
   std::vector<DWORD> masks;
   WORD pixel;
-  int result;
+  int result = -1;
   BYTE blue, green, red;
 };
 
@@ -176,7 +177,7 @@ TEST(BmpReaderTest, ThirtyTwoBitsKeepTheFirstThreeBytes) {
 
 struct RefusedFile {
   const char* name;
-  int result;
+  int result = -1;
   std::vector<BYTE> (*make)();
 };
 
