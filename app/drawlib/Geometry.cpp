@@ -3,16 +3,12 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
 int TruncateToInt(double v) {
   if (std::isnan(v)) return 0;
   if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(v);
 }
-
-}  // namespace
 
 int RoundHalfAway(double v) { return TruncateToInt(v < 0 ? v - 0.5 : v + 0.5); }
 

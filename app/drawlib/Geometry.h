@@ -42,6 +42,10 @@ constexpr double DegreesToUnrotateRadians(double degrees) { return degrees * kPi
 // away from zero (2.5 -> 3, -2.5 -> -3). Values beyond the int range give the
 // nearest end of it, and NaN gives 0, rather than an undefined conversion.
 int RoundHalfAway(double v);
+// Logical double to integer by truncation toward zero, the parts' own rule
+// for outlines, regions and hit tests; clamped to the int range like
+// RoundHalfAway.
+int TruncateToInt(double v);
 
 // The midpoint of two consecutive points.
 void CenterOfDPoints(const DPOINT* points, DPOINT* out);

@@ -114,6 +114,10 @@ class CArchive {
   // The object the record describes: a new one of its class, one read before,
   // or nullptr. With pClassRefRequested the object must be of that class.
   CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+  // The same for a record that must make a new object, as in a list that
+  // owns its elements: a null pointer or a reference to an object read
+  // before raises badIndex, so that no object ends up owned twice.
+  CObject* ReadNewObject(const CRuntimeClass* pClassRefRequested);
   void WriteClass(const CRuntimeClass* pClassRef);
   // Reads a class reference. pSchema receives the stored schema (else it
   // becomes the object schema); pObTag, when given, receives an object index
@@ -165,6 +169,8 @@ class CArchive {
   T ReadLE();
   // Makes room for one more class or object entry.
   void CheckMapCount() const;
+  // Makes an object of the class and runs its Serialize.
+  CObject* CreateAndLoad(CRuntimeClass* pClassRef, UINT nSchema);
   [[noreturn]] void Throw(int cause) const;
 
   CFile* m_pFile;

@@ -128,10 +128,21 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     }
     return pOb;
   }
+  return CreateAndLoad(pClassRef, nSchema);
+}
 
+CObject* CArchive::ReadNewObject(const CRuntimeClass* pClassRefRequested) {
+  UINT nSchema = 0;
+  DWORD obTag = 0;
+  CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+  if (pClassRef == nullptr) Throw(CArchiveException::badIndex);
+  return CreateAndLoad(pClassRef, nSchema);
+}
+
+CObject* CArchive::CreateAndLoad(CRuntimeClass* pClassRef, UINT nSchema) {
+  CheckMapCount();
   CObject* pOb = pClassRef->CreateObject();
   if (pOb == nullptr) AfxThrowMemoryException();
-  CheckMapCount();
   const std::size_t slot = m_loadArray.size();
   m_loadArray.push_back({pOb, false});
   ++m_nMapCount;

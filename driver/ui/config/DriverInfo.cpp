@@ -9,8 +9,8 @@
 #include "driver/ui/config/SafeString.h"
 #include "driver/ui/config/StringFailureHook.h"
 #include "platform/base/WideString.h"
-#include "platform/print/Printers.h"
-#include "platform/system/Locale.h"
+#include "driver/ui/config/PrinterDriverQuery.h"
+#include "platform/base/UserLanguage.h"
 #include "platform/system/PrivateProfile.h"
 
 namespace {
@@ -258,8 +258,9 @@ BOOL CDriverInfo::GetDriverDirectory(LPWSTR path, UINT capacity) {
   if (!QueryDriverMainFile(m_printer, &driverPath)) return FALSE;
   const WString folder = FolderOf(driverPath.c_str());
   if (folder.empty()) {
-    OnStringError();  // a main file without a folder
-    return SafeStrCopyW(path, capacity, driverPath.c_str()) ? TRUE : TRUE;
+    OnStringError();  // a main file without a folder: the path as it is
+    SafeStrCopyW(path, capacity, driverPath.c_str());
+    return TRUE;
   }
   return SafeStrCopyW(path, capacity, folder.c_str());
 }

@@ -9,6 +9,7 @@
 #include "platform/base/WinError.h"
 #include "platform/system/KaveloFolders.h"
 #include "platform/system/Registry.h"
+#include "platform/system/SpecialFolders.h"
 
 namespace {
 
@@ -19,14 +20,17 @@ constexpr DWORD kBothViews = 4;
 }  // namespace
 
 WString DriverCommonAppDataFolder() {
-  const std::string folder = JoinPath(KaveloMachineRoot(), "ProgramData");
-  if (CreateFolderChain(folder, kMachineFolderMode) != ERROR_SUCCESS) return WString();
-  return Utf8ToUtf16(folder);
+  WCHAR folder[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE)) return WString();
+  return WString(folder);
 }
 
 BOOL DriverSystemFolder(LPWSTR path, UINT capacity, bool windowsFolder) {
-  const std::string folder = JoinPath(KaveloMachineRoot(), windowsFolder ? "windows" : "windows/system32");
-  return SafeStrCopyW(path, capacity, (Utf8ToUtf16(folder) + u"/").c_str());
+  WCHAR folder[MAX_PATH] = {};
+  const UINT n = windowsFolder ? GetWindowsDirectoryW(folder, MAX_PATH) : GetSystemDirectoryW(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return FALSE;
+  if (!SafeStrCopyW(path, capacity, folder)) return FALSE;
+  return SafeStrCatW(path, capacity, u"/");
 }
 
 BOOL CDriverInfo::CreateCommonDataFolder(LPCWSTR name, LPWSTR path, UINT capacity) {

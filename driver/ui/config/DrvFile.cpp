@@ -1,18 +1,64 @@
 #include "driver/ui/config/DrvFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
-#include "platform/print/Printers.h"
-#include "platform/system/Files.h"
+#include "platform/base/WinError.h"
 #include "platform/system/PrivateProfile.h"
+#include "platform/system/TempFiles.h"
 
 namespace {
 
 constexpr DWORD kAllFileRights = 0x1F01FF;
 constexpr const WCHAR* kIniMissing = u"INI_ERROR_STRING";
+constexpr mode_t kFileMode = 0644;
+
+std::string NativePath(LPCWSTR name) { return Utf16ToUtf8(name ? WStringView(name) : WStringView()); }
+
+// Opens a file with the Win32 rules of access, sharing and creation; -1
+// with the last error set when it cannot.
+int OpenWithRules(LPCWSTR name, DWORD access, DWORD share, DWORD disposition) {
+  const bool write = (access & (GENERIC_WRITE | GENERIC_ALL)) || (access & kAllFileRights) == kAllFileRights;
+  const bool read = (access & (GENERIC_READ | GENERIC_ALL)) || (access & kAllFileRights) == kAllFileRights || !write;
+  int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  switch (disposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return -1;
+  }
+  // Truncation needs write access on Windows as here; refuse it otherwise.
+  if ((flags & O_TRUNC) && !write) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  const int fd = ::open(NativePath(name).c_str(), flags, kFileMode);
+  if (fd < 0) {
+    SetLastError(WinErrorFromErrno(errno));
+    return -1;
+  }
+  // Sharing: an open without sharing holds the file alone; every other
+  // open shares it with the opens that share.
+  const int lock = (share & (FILE_SHARE_READ | FILE_SHARE_WRITE)) ? LOCK_SH : LOCK_EX;
+  if (::flock(fd, lock | LOCK_NB) != 0) {
+    ::close(fd);
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
@@ -32,116 +78,147 @@ void CDrvFile::SetFileName(LPCWSTR name) {
 }
 
 void CDrvFile::Close() {
-  if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
-  m_handle = INVALID_HANDLE_VALUE;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
 }
 
-BOOL CDrvFile::Create(DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD attributes,
-                      HANDLE templateFile) {
+BOOL CDrvFile::OpenFile(DWORD access, DWORD share, DWORD disposition) {
+  m_fd = OpenWithRules(m_name, access, share, disposition);
+  return m_fd >= 0;
+}
+
+BOOL CDrvFile::Create(DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD, HANDLE) {
   if (!m_named) return FALSE;
-  if (m_handle != INVALID_HANDLE_VALUE) return TRUE;
-  m_handle = CreateFileW(m_name, access, share, security, disposition, attributes, templateFile);
-  return m_handle != INVALID_HANDLE_VALUE;
+  if (m_fd >= 0) return TRUE;
+  return OpenFile(access, share, disposition);
 }
 
-BOOL CDrvFile::Reopen(DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD attributes,
-                      HANDLE templateFile) {
+BOOL CDrvFile::Reopen(DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD, HANDLE) {
   if (!m_named) return FALSE;
   Close();
-  m_handle = CreateFileW(m_name, access, share, security, disposition, attributes, templateFile);
-  return m_handle != INVALID_HANDLE_VALUE;
+  return OpenFile(access, share, disposition);
 }
 
 BOOL CDrvFile::CreateNew() {
   if (!m_named) return FALSE;
   Close();
-  m_handle = CreateFileW(m_name, GENERIC_READ | GENERIC_WRITE, 0, m_security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return m_handle != INVALID_HANDLE_VALUE;
+  return OpenFile(GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
 }
 
 BOOL CDrvFile::Open(DWORD mode) {
   if (!m_named) return FALSE;
-  if (m_handle != INVALID_HANDLE_VALUE) return TRUE;
+  if (m_fd >= 0) return TRUE;
   DWORD access = GENERIC_READ;
   if (mode & 0x1) access |= GENERIC_WRITE;
   if (mode & 0x2) access |= kAllFileRights;
   const DWORD share = (mode & 0x30) ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-  m_handle = CreateFileW(m_name, access, share, m_security, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return m_handle != INVALID_HANDLE_VALUE;
+  return OpenFile(access, share, OPEN_EXISTING);
 }
 
 BOOL CDrvFile::CreateTempFile(LPCWSTR folder, LPCWSTR prefix, LPWSTR name) {
   if (!GetTempFileNameW(folder, prefix, 0, name)) return FALSE;
   SetFileName(name);
-  m_handle = CreateFileW(m_name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, m_security, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  return m_handle != INVALID_HANDLE_VALUE;
+  return OpenFile(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
 }
 
 BOOL CDrvFile::Exists(LPCWSTR path) {
-  HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return FALSE;
-  CloseHandle(h);
+  const int fd = OpenWithRules(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (fd < 0) return FALSE;
+  ::close(fd);
   return TRUE;
 }
 
 BOOL CDrvFile::CanOpen() {
-  if (m_handle != INVALID_HANDLE_VALUE) return TRUE;
+  if (m_fd >= 0) return TRUE;
   return m_named && Exists(m_name);
 }
 
-DWORD CDrvFile::Read(void* buffer, DWORD count, void* overlapped) {
-  if (m_handle == INVALID_HANDLE_VALUE) return 0;
+DWORD CDrvFile::Read(void* buffer, DWORD count, void*) {
+  if (m_fd < 0) return 0;
   DWORD done = 0;
-  if (!ReadFile(m_handle, buffer, count, &done, static_cast<OVERLAPPED*>(overlapped))) return 0xFFFFFFFF;
+  auto* p = static_cast<char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::read(m_fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      SetLastError(WinErrorFromErrno(errno));
+      return 0xFFFFFFFF;
+    }
+    if (n == 0) break;
+    done += static_cast<DWORD>(n);
+  }
   return done;
 }
 
-DWORD CDrvFile::Write(const void* buffer, DWORD count, void* overlapped) {
-  if (m_handle == INVALID_HANDLE_VALUE) return 0;
+DWORD CDrvFile::Write(const void* buffer, DWORD count, void*) {
+  if (m_fd < 0) return 0;
   DWORD done = 0;
-  if (!WriteFile(m_handle, buffer, count, &done, static_cast<OVERLAPPED*>(overlapped))) return 0xFFFFFFFF;
+  const auto* p = static_cast<const char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::write(m_fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      SetLastError(WinErrorFromErrno(errno));
+      return 0xFFFFFFFF;
+    }
+    done += static_cast<DWORD>(n);
+  }
   return done;
 }
 
 DWORD CDrvFile::Seek(DWORD method, LONG distance, LONG* distanceHigh) {
-  if (m_handle == INVALID_HANDLE_VALUE) return 0xFFFFFFFF;
-  return SetFilePointer(m_handle, distance, distanceHigh, method);
+  if (m_fd < 0) return INVALID_SET_FILE_POINTER;
+  const off_t offset = distanceHigh ? static_cast<off_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                                         static_cast<DWORD>(distance))
+                                    : static_cast<off_t>(distance);
+  const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+  const off_t at = ::lseek(m_fd, offset, whence);
+  if (at < 0) {
+    SetLastError(WinErrorFromErrno(errno));
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<std::uint64_t>(at) >> 32);
+  return static_cast<DWORD>(at);
 }
 
 DWORD CDrvFile::GetSize() {
-  if (m_handle == INVALID_HANDLE_VALUE) return 0;
-  return GetFileSize(m_handle, nullptr);
+  if (m_fd < 0) return 0;
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) return 0;
+  return static_cast<DWORD>(st.st_size);
 }
 
 BOOL CDrvFile::Delete() {
   Close();
-  return DeleteFileW(m_name);
+  if (::unlink(NativePath(m_name).c_str()) != 0) {
+    SetLastError(WinErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
 }
 
 DWORD CDrvFile::ReadIniString(LPCWSTR section, LPCWSTR key, LPWSTR text, DWORD capacity) {
   if (!section || !key || !CanOpen()) return 0;
-  WCHAR scratch[MAX_PATH];
-  const bool ownBuffer = text && capacity != 0;
-  LPWSTR out = ownBuffer ? text : scratch;
-  const DWORD size = ownBuffer ? capacity : MAX_PATH;
-  const DWORD n = GetPrivateProfileStringW(section, key, kIniMissing, out, size, m_name);
-  if (lstrcmpW(out, kIniMissing) == 0) {
-    std::memset(out, 0, size * sizeof(WCHAR));
+  // Read into a buffer that always holds the whole "missing" marker, so a
+  // small caller buffer cannot turn a cut marker into a value.
+  const bool callerBuffer = text && capacity != 0;
+  std::vector<WCHAR> scratch(std::max<DWORD>(callerBuffer ? capacity : MAX_PATH, MAX_PATH), 0);
+  const DWORD n = GetPrivateProfileStringW(section, key, kIniMissing, scratch.data(), static_cast<DWORD>(scratch.size()), m_name);
+  const bool missing = lstrcmpW(scratch.data(), kIniMissing) == 0;
+  if (!callerBuffer) return missing ? 0 : n;
+  if (missing) {
+    std::memset(text, 0, capacity * sizeof(WCHAR));
     return 0;
   }
-  return n;
+  const DWORD copied = std::min<DWORD>(n, capacity - 1);
+  std::memcpy(text, scratch.data(), copied * sizeof(WCHAR));
+  text[copied] = 0;
+  return copied;
 }
 
 BOOL CDrvFile::WriteIniString(LPCWSTR section, LPCWSTR key, LPCWSTR text) {
   if (!section || !key || !text || !CanOpen()) return FALSE;
   return WritePrivateProfileStringW(section, key, text, m_name);
-}
-
-BOOL OpenPrinterWithDefaults(LPCWSTR printerName, HANDLE* printer) {
-  PRINTER_DEFAULTSW defaults{};
-  defaults.DesiredAccess = PRINTER_ALL_ACCESS;
-  return OpenPrinterW(const_cast<LPWSTR>(printerName), printer, &defaults);
 }
 
 HGLOBAL AnsiToWideAlloc(LPCSTR text) {

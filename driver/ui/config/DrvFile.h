@@ -1,11 +1,16 @@
 #pragma once
-// A named file over a file handle with the few opening modes the driver
-// needs, plus INI reads and writes on the same name. The object owns its
-// handle: closing, renaming, reopening and destruction close it first.
+// A named file with the few opening modes the driver needs, plus INI reads
+// and writes on the same name. The object owns its open file: closing,
+// renaming, reopening and destruction close it first.
+//
+// Access, sharing and creation take the values of the Win32 file calls
+// (FileAccess.h). Sharing is kept between open files of this class in any
+// process: a file opened without sharing excludes every other open, and an
+// open without sharing fails (ERROR_SHARING_VIOLATION) while the file is
+// open elsewhere. Files are created writable by their owner only.
 
+#include "platform/base/FileAccess.h"
 #include "platform/base/WinTypes.h"
-
-struct SECURITY_ATTRIBUTES;
 
 class CDrvFile {
  public:
@@ -30,6 +35,7 @@ class CDrvFile {
   BOOL CanOpen();
   static BOOL Exists(LPCWSTR path);
   void Close();
+  bool IsOpen() const { return m_fd >= 0; }
 
   // Bytes transferred, 0 without a handle, 0xFFFFFFFF when the call fails.
   DWORD Read(void* buffer, DWORD count, void* overlapped);
@@ -42,14 +48,14 @@ class CDrvFile {
   BOOL WriteIniString(LPCWSTR section, LPCWSTR key, LPCWSTR text);
 
  private:
+  BOOL OpenFile(DWORD access, DWORD share, DWORD disposition);
+
   WCHAR m_name[MAX_PATH] = {};
-  HANDLE m_handle = INVALID_HANDLE_VALUE;
+  int m_fd = -1;
   DWORD m_named = 0;
   SECURITY_ATTRIBUTES* m_security = nullptr;  // always default security
 };
 
-// OpenPrinterW asking for PRINTER_ALL_ACCESS, no data type and no DEVMODE.
-BOOL OpenPrinterWithDefaults(LPCWSTR printerName, HANDLE* printer);
 // Text converted between the ANSI code page and UTF-16 in a zero-filled
 // global block that the caller frees with GlobalFree; null for a null text
 // or when memory runs out or the conversion fails.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/base/WinError.h"
-#include "platform/print/Printers.h"
+#include "platform/print/WinSpool.h"
 
 namespace {
 
@@ -32,3 +32,9 @@ bool QueryLevel2(HANDLE printer, LPWSTR DRIVER_INFO_2W::*field, WString* out) {
 bool QueryDriverDataFile(HANDLE printer, WString* path) { return QueryLevel2(printer, &DRIVER_INFO_2W::pDataFile, path); }
 bool QueryDriverMainFile(HANDLE printer, WString* path) { return QueryLevel2(printer, &DRIVER_INFO_2W::pDriverPath, path); }
 bool QueryDriverName(HANDLE printer, WString* name) { return QueryLevel2(printer, &DRIVER_INFO_2W::pName, name); }
+
+BOOL OpenPrinterWithDefaults(LPCWSTR printerName, HANDLE* printer) {
+  PRINTER_DEFAULTSW defaults{};
+  defaults.DesiredAccess = PRINTER_ALL_ACCESS;
+  return OpenPrinterW(const_cast<LPWSTR>(printerName), printer, &defaults);
+}

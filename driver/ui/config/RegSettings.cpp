@@ -7,7 +7,6 @@
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/WideFormat.h"
 #include "platform/base/WinError.h"
-#include "platform/print/PrinterData.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/PrivateProfile.h"
 #include "platform/system/Registry.h"
@@ -46,16 +45,6 @@ WString PrinterKeyName(LPCWSTR printerName) {
 }
 
 }  // namespace
-
-// Where one value lives: hive, key path, value name and how to read or
-// write it.
-struct CRegSettings::Target {
-  HKEY hive = HKEY_LOCAL_MACHINE;
-  WString path;
-  const WCHAR* valueName = nullptr;
-  DWORD size = regtables::kCallerSize;
-  DWORD type = regtables::kNotWritable;
-};
 
 CRegSettings::CRegSettings() = default;
 

@@ -88,7 +88,15 @@ class CRegSettings {
   LPCWSTR GetPerDriverKey() const { return m_perDriverKey.c_str(); }
 
  private:
-  struct Target;
+  // Where one value lives: hive, key path, value name, read size and type
+  // (the tables' markers for "the caller's" included).
+  struct Target {
+    HKEY hive = nullptr;
+    WString path;
+    const WCHAR* valueName = nullptr;
+    DWORD size = 0;
+    DWORD type = 0;
+  };
   static bool FillTarget(const regtables::Entry& e, LPCWSTR valueName, bool currentUser, WString path, Target* t);
   bool KeyOfKind(DWORD kind, LPCWSTR callerKey, WString* path) const;
   bool MainEntry(DWORD id, LPCWSTR key, LPCWSTR valueName, Target* t) const;

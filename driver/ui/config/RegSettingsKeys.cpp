@@ -7,7 +7,6 @@
 #include "driver/ui/config/RegSettingsTables.h"
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/WinError.h"
-#include "platform/print/PrinterData.h"
 #include "platform/system/Registry.h"
 
 namespace {
@@ -227,18 +226,6 @@ LONG CRegSettings::QueryTarnoFlag(LPCWSTR name, void* buffer, DWORD* size, DWORD
   WCHAR key[MAX_PATH] = {};
   BuildTarnoKeyPath(key, MAX_PATH, name);
   return QueryAuxValue(key, u"Flag", regtables::kKindCaller, buffer, size, view);
-}
-
-LONG CRegSettings::GetPrinterDataChecked(HANDLE printer, LPCWSTR valueName, DWORD* type, void* data, DWORD size,
-                                         DWORD* needed) {
-  if (!valueName || !type || !data || !needed) return ERROR_FILE_NOT_FOUND;
-  return static_cast<LONG>(GetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type, static_cast<BYTE*>(data), size, needed));
-}
-
-LONG CRegSettings::SetPrinterDataChecked(HANDLE printer, LPCWSTR valueName, DWORD type, const void* data, DWORD size) {
-  if (type == REG_SZ && (!valueName || !data)) return ERROR_FILE_NOT_FOUND;
-  return static_cast<LONG>(SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type,
-                                           static_cast<BYTE*>(const_cast<void*>(data)), size));
 }
 
 HANDLE CRegSettings::CallUtilityEntry20(DWORD access, HANDLE* first, void* second) {

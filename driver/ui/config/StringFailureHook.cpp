@@ -1,6 +1,8 @@
 #include "driver/ui/config/StringFailureHook.h"
 
 #include "platform/base/Debug.h"
+#include "platform/base/WinError.h"
+#include "platform/system/Registry.h"
 
 namespace {
 
@@ -9,8 +11,15 @@ namespace {
 bool g_switchRead = false;
 bool g_breakOn = false;
 
+// Bit 0 of the first byte of the per-user value "ODDRV_DEBUG".
 bool ReadDebugSwitch() {
-  return false;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ondix\\PRINTER", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  BYTE value[4] = {};
+  DWORD size = sizeof(value);
+  const bool on = RegQueryValueExW(key, u"ODDRV_DEBUG", nullptr, nullptr, value, &size) == ERROR_SUCCESS && (value[0] & 1);
+  RegCloseKey(key);
+  return on;
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/base/WinError.h"
+#include "platform/print/WinSpool.h"
 
 namespace {
 
@@ -57,10 +61,10 @@ constexpr PublicField kPublicFields[] = {
 // read as little-endian UTF-16 units.
 void CopyName(BYTE* dst, const BYTE* src) {
   WCHAR name[CCHDEVICENAME + 1] = {};
-  for (int i = 0; i < CCHDEVICENAME; ++i) name[i] = static_cast<WCHAR>(LoadLE16(src + 2 * i));
+  for (std::size_t i = 0; i < CCHDEVICENAME; ++i) name[i] = static_cast<WCHAR>(LoadLE16(src + 2 * i));
   WCHAR out[CCHDEVICENAME] = {};
   SafeStrCopyNW(out, CCHDEVICENAME, name, CCHDEVICENAME - 1);
-  for (int i = 0; i < CCHDEVICENAME; ++i) StoreLE16(dst + 2 * i, out[i]);
+  for (std::size_t i = 0; i < CCHDEVICENAME; ++i) StoreLE16(dst + 2 * i, out[i]);
 }
 
 bool SameName(const BYTE* a, const BYTE* b) {
@@ -101,5 +105,30 @@ bool ConvertCallerDevMode(const BYTE* current, const BYTE* caller, BYTE* target)
   // A DEVMODE too short to hold dmDriverExtra has no private data to offer.
   const std::size_t extra = n >= offsetof(DEVMODEW, dmDriverExtra) + 2 ? LoadLE16(caller + offsetof(DEVMODEW, dmDriverExtra)) : 0;
   if (extra > 0) std::memcpy(target + kDriverPublicSize, caller + n, std::min<std::size_t>(extra, kDriverExtraSize));
+  return true;
+}
+
+bool TakePrinterDriverDevMode(HANDLE printer, const WCHAR* driverName, BYTE* current) {
+  DWORD needed = 0;
+  if (GetPrinterW(printer, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+  std::vector<BYTE> buffer;
+  try {
+    buffer.assign(needed, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  const auto* dm = reinterpret_cast<const BYTE*>(info->pDevMode);
+  if (!dm || !driverName) return false;
+  if (LoadLE16(dm + offsetof(DEVMODEW, dmSpecVersion)) != kDriverSpecVersion ||
+      LoadLE16(dm + offsetof(DEVMODEW, dmDriverVersion)) != kDriverDriverVersion ||
+      LoadLE16(dm + offsetof(DEVMODEW, dmSize)) != kDriverPublicSize ||
+      LoadLE16(dm + offsetof(DEVMODEW, dmDriverExtra)) != kDriverExtraSize)
+    return false;
+  BYTE name[64] = {};
+  for (std::size_t i = 0; i < 31 && driverName[i]; ++i) StoreLE16(name + 2 * i, driverName[i]);
+  if (!SameName(dm + offsetof(DriverDevMode, DriverName), name)) return false;
+  std::memcpy(current, dm, kDriverDevModeSize);
   return true;
 }

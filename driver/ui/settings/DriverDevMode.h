@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "driver/ui/settings/DevModeW.h"
+#include "platform/print/DevMode.h"
 #include "platform/base/WinTypes.h"
 
 constexpr WORD kDriverSpecVersion = 0x401;
@@ -167,3 +167,9 @@ bool IsOwnDriverDevMode(const BYTE* candidate, const BYTE* current);
 // on. Returns false, with target holding the current settings, when
 // dmSize is 0 or does not cover the device name.
 bool ConvertCallerDevMode(const BYTE* current, const BYTE* caller, BYTE* target);
+
+// Copies the printer's stored DEVMODE (its level 2 information) over
+// current when it is a whole driver buffer of the given driver: spec and
+// driver versions, sizes 220 and 796 and the driver name (the private
+// version words are not tested). False, with current unchanged, otherwise.
+bool TakePrinterDriverDevMode(HANDLE printer, const WCHAR* driverName, BYTE* current);

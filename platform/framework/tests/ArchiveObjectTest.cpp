@@ -261,3 +261,24 @@ TEST(ArchiveObjects, WritingAClassWithoutSchemaIsNotSupported) {
   }
   EXPECT_TRUE(refused);
 }
+
+TEST(ArchiveObjects, ANewObjectRecordRefusesNullAndEarlierObjects) {
+  const Bytes firstDot = Concat({kDotClass, {7, 0, 0, 0}});
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } refused[] = {{"null", Bytes{0x00, 0x00}}, {"earlier object", Concat({firstDot, {0x02, 0x00}})}};
+  for (const auto& c : refused) {
+    LoadingArchive in(c.bytes);
+    std::unique_ptr<CObject> first;
+    EXPECT_EQ(ArchiveCause([&] {
+                if (c.bytes.size() > 2) first.reset(in.ar().ReadNewObject(RUNTIME_CLASS(CDot)));
+                delete in.ar().ReadNewObject(RUNTIME_CLASS(CDot));
+              }),
+              CArchiveException::badIndex)
+        << c.name;
+  }
+  LoadingArchive in(firstDot);
+  std::unique_ptr<CObject> dot(in.ar().ReadNewObject(RUNTIME_CLASS(CDot)));
+  EXPECT_EQ(static_cast<CDot*>(dot.get())->value, 7);
+}

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/base/ByteOrder.h"
+#include "platform/base/WideString.h"
+#include "platform/base/WinError.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/Registry.h"
 
 namespace {
 
@@ -86,6 +93,57 @@ TEST(DriverDevMode, OwnBufferNeedsEveryIdentifyingValue) {
     StoreLE16(&candidate[c.offset], c.value);
     EXPECT_FALSE(IsOwnDriverDevMode(candidate.data(), current.data())) << "offset " << c.offset;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A printer whose stored DEVMODE is the given buffer.
+HANDLE InstallPrinterWith(std::vector<BYTE>& devMode) {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "devmode-driver";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "driver.so") << "stand-in";
+  std::ofstream(folder / "data.ini") << "[x]\n";
+  const WString driverPath = Utf8ToUtf16((folder / "driver.so").string());
+  const WString dataPath = Utf8ToUtf16((folder / "data.ini").string());
+  DRIVER_INFO_3W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"KV Disc Printer");
+  driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
+  driver.pDataFile = const_cast<LPWSTR>(dataPath.c_str());
+  driver.pConfigFile = const_cast<LPWSTR>(driverPath.c_str());
+  EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&driver)));
+  PORT_INFO_1W port{const_cast<LPWSTR>(u"/tmp/kavelo-devmode-port.prn")};
+  AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&port), const_cast<LPWSTR>(kLocalPortMonitor));
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(u"Disc");
+  info.pPortName = port.pName;
+  info.pDriverName = driver.pName;
+  info.pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+  return AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+}
+
+TEST(DriverDevMode, ThePrintersStoredBufferIsTakenOnlyWhenItIsTheDriversOwn) {
+  std::vector<BYTE> stored = CurrentSettings();
+  stored[500] = 0x5A;
+  HANDLE printer = InstallPrinterWith(stored);
+  ASSERT_NE(printer, nullptr);
+  std::vector<BYTE> current(kDriverDevModeSize, 0);
+  EXPECT_FALSE(TakePrinterDriverDevMode(printer, u"Another Driver", current.data()));
+  EXPECT_EQ(current[500], 0);
+  ASSERT_TRUE(TakePrinterDriverDevMode(printer, u"KV Disc Printer", current.data()));
+  EXPECT_EQ(current[500], 0x5A);
+  ClosePrinter(printer);
+
+  std::vector<BYTE> foreign = CurrentSettings();
+  StoreLE16(&foreign[66], 0x500);
+  printer = InstallPrinterWith(foreign);
+  ASSERT_NE(printer, nullptr);
+  std::vector<BYTE> untouched(kDriverDevModeSize, 0);
+  EXPECT_FALSE(TakePrinterDriverDevMode(printer, u"KV Disc Printer", untouched.data()));
+  ClosePrinter(printer);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/drawlib/Dib.h"
+#include "app/drawlib/VwWmfParts.h"
+#include "app/drawlib/Wmf.h"
+#include "app/drawlib/tests/ArchiveFiles.h"
+#include "app/drawlib/tests/Canvas.h"
+#include "app/drawlib/tests/MetafileWriter.h"
+#include "platform/framework/Archive.h"
+
+namespace {
+
+// A one-inch picture (1440 units per inch): a red square top-left, a blue
+// ellipse outline bottom-right, a green diagonal polyline.
+std::vector<BYTE> SampleWmf(bool placeable) {
+  WmfWriter w;
+  w.Record(0x020B, {0, 0})           // SetWindowOrg(y, x)
+      .Record(0x020C, {1440, 1440})  // SetWindowExt(y, x)
+      .Record(0x02FC, {0 /*BS_SOLID*/, 0x00FF, 0x0000, 0})  // red brush
+      .Record(0x012D, {0})
+      .Record(0x02FA, {5 /*PS_NULL*/, 0, 0, 0, 0})
+      .Record(0x012D, {1})
+      .Record(0x041B, {700, 700, 100, 100})  // Rectangle(bottom, right, top, left)
+      .Record(0x02FA, {0, 60, 0, 0x0000, 0x00FF})  // blue pen, 60 units
+      .Record(0x012D, {2})
+      .Record(0x02FC, {1 /*BS_NULL*/, 0, 0, 0})
+      .Record(0x012D, {3})
+      .Record(0x0418, {1340, 1340, 760, 760})  // Ellipse
+      .Record(0x02FA, {0, 30, 0, 0xFF00, 0x0000})
+      .Record(0x012D, {4})
+      .Record(0x0325, {3, 100, 1340, 720, 720, 1340, 100})  // Polyline
+      .Record(0x9999, {1, 2, 3});                          // unknown: skipped
+  return w.Bytes(placeable, RECT{0, 0, 1440, 1440}, 1440);
+}
+
+// 100 x 50 mm: a green filled ellipse on the left half, a magenta triangle
+// on the right, a black Bezier across.
+std::vector<BYTE> SampleEmf() {
+  EmfWriter e(RECT{0, 0, 10000, 5000});
+  e.Record(17, {8})                       // SetMapMode(MM_ANISOTROPIC)
+      .Record(9, {1000, 500})             // window extent
+      .Record(11, {378, 189})             // viewport extent (pixels)
+      .Record(39, {1, 0, 0x00C000, 0})    // brush 1 green
+      .Record(37, {1})
+      .Record(38, {2, 5, 0, 0, 0})        // pen 2: PS_NULL
+      .Record(37, {2})
+      .Record(42, {20, 20, 480, 480})     // Ellipse
+      .Record(39, {3, 0, 0xFF00FF, 0})
+      .Record(37, {3})
+      .Record16(86, {0, 0, 0, 0, 3}, {550, 450, 750, 50, 950, 450})  // Polygon16
+      .Record(38, {4, 0, 8, 0, 0})        // pen 4: solid black, 8 units
+      .Record(37, {4})
+      .Record16(85, {0, 0, 0, 0, 4}, {20, 250, 300, 0, 700, 500, 980, 250});  // PolyBezier16
+  return e.Bytes();
+}
+
+TEST(MetafileTest, PlainWindowsMetafileIsOneInchSquare) {
+  const std::string path = WriteTestFile("plain.wmf", SampleWmf(false));
+  CWMF wmf;
+  ASSERT_EQ(wmf.LoadFile(path.c_str()), 0);
+  EXPECT_EQ(wmf.GetUnitsPerInch(), 254);
+  EXPECT_EQ(wmf.GetWidth(), 254);
+  EXPECT_FALSE(wmf.IsEnhanced());
+  EXPECT_EQ(wmf.GetSize(), SampleWmf(false).size());
+}
+
+TEST(MetafileTest, PlaceableSizeCountingItsHeaderIsReadWithinTheFile) {
+  std::vector<BYTE> bytes = SampleWmf(true);
+  const DWORD words = static_cast<DWORD>(bytes.size() / 2);
+  bytes[22 + 6] = static_cast<BYTE>(words), bytes[22 + 7] = static_cast<BYTE>(words >> 8);
+  bytes[22 + 8] = static_cast<BYTE>(words >> 16), bytes[22 + 9] = 0;
+  const std::string path = WriteTestFile("counted.wmf", bytes);
+  CWMF wmf;
+  ASSERT_EQ(wmf.LoadFile(path.c_str()), 0);
+  EXPECT_EQ(wmf.GetSize(), bytes.size() - 22);
+  EXPECT_EQ(wmf.GetUnitsPerInch(), 1440);
+}
+
+TEST(MetafileTest, RefusedAndUnreadableFiles) {
+  std::vector<BYTE> disk = SampleWmf(false);
+  disk[0] = 2;  // a disk metafile
+  CWMF wmf;
+  EXPECT_EQ(wmf.LoadFile(WriteTestFile("disk.wmf", disk).c_str()), 3);
+  EXPECT_EQ(wmf.LoadFile(WriteTestFile("short.emf", {1, 0, 0, 0}).c_str()), 4);
+  EXPECT_EQ(wmf.GetWidth(), 2540) << "fallback size";
+  EXPECT_EQ(wmf.GetUnitsPerInch(), 254);
+}
+
+TEST(MetafileTest, EnhancedMetafileRendersAtScreenResolution) {
+  const std::string path = WriteTestFile("sample.emf", SampleEmf());
+  CWMF emf;
+  ASSERT_EQ(emf.LoadFile(path.c_str()), 0);
+  EXPECT_TRUE(emf.IsEnhanced());
+  EXPECT_EQ(emf.GetUnitsPerInch(), 2560);
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(emf.RenderToDib(nullptr, &block), 0);
+  CDIB dib;
+  ASSERT_EQ(dib.Attach(block), 0);
+  EXPECT_EQ(dib.GetWidth(), 375);   // 10001 x 96 / 2560
+  EXPECT_EQ(dib.GetHeight(), 187);  // 5001 x 96 / 2560
+  EXPECT_EQ(dib.GetPixel(90, 93), RGB(0, 0xC0, 0));
+  EXPECT_EQ(dib.GetPixel(280, 130), RGB(0xFF, 0, 0xFF));
+  EXPECT_EQ(dib.GetPixel(370, 5), RGB(255, 255, 255));
+}
+
+TEST(MetafileTest, BothKindsDrawTheirShapes) {
+  Canvas canvas(400, 200);
+  CWMF wmf, emf;
+  ASSERT_EQ(wmf.LoadFile(WriteTestFile("shapes.wmf", SampleWmf(true)).c_str()), 0);
+  ASSERT_EQ(emf.LoadFile(WriteTestFile("shapes.emf", SampleEmf()).c_str()), 0);
+  const RECT left{0, 0, 200, 200}, right{200, 50, 400, 150};
+  wmf.Play(canvas.Dc(), &left);
+  emf.Play(canvas.Dc(), &right);
+  canvas.Save("metafiles.png");
+  EXPECT_EQ(canvas.Pixel(50, 50), RGB(255, 0, 0)) << "red square";
+  EXPECT_EQ(canvas.Pixel(145, 145), RGB(255, 255, 255)) << "inside the ellipse outline";
+  EXPECT_EQ(canvas.Pixel(105, 145), RGB(0, 0, 255)) << "ellipse outline";
+  EXPECT_EQ(canvas.Pixel(245, 100), RGB(0, 0xC0, 0)) << "green ellipse";
+  EXPECT_EQ(canvas.Pixel(350, 130), RGB(255, 0, 255)) << "magenta triangle";
+}
+
+TEST(MetafileTest, PartDrawsUprightAndRecordRoundTrips) {
+  CVwWmfParts part;
+  ASSERT_TRUE(part.LoadFile(WriteTestFile("part.wmf", SampleWmf(true)).c_str()));
+  const DRECT frame{0, 0, 100, 100};
+  part.SetFrameDRect(&frame);
+  part.SetAngle(30);
+  const Bytes stored = StoreToMemory([&](CArchive& ar) { part.Serialize(ar); });
+  CVwWmfParts loaded;
+  LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(StoreToMemory([&](CArchive& ar) { loaded.Serialize(ar); }), stored);
+  EXPECT_EQ(loaded.GetMetafile()->GetSize(), part.GetMetafile()->GetSize());
+  std::unique_ptr<CVwParts> clone(part.Clone(0));
+  EXPECT_EQ(StoreToMemory([&](CArchive& ar) { clone->Serialize(ar); }), stored);
+  EXPECT_EQ(part.CanMirror(), 0);
+  EXPECT_EQ(CVwWmfParts().ShouldDiscard(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "app/drawlib/tests/PartsTestSupport.h"
+
+IMPLEMENT_SERIAL(CTestHookParts, CVwRectParts, VERSIONABLE_SCHEMA)

@@ -1,0 +1,226 @@
+// The event sink on a view that prepares its context as the editing view
+// does, and what parts do through it: handle geometry, hit tests, the
+// rubber-band test, invalidation and XOR drag feedback on a real surface.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/VwGroupParts.h"
+#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/tests/PartsTestSupport.h"
+#include "platform/gdi/PngWriter.h"
+
+namespace {
+
+std::string OutputPath(const char* name) {
+  const char* dir = std::getenv("KAVELO_BINARY_DIR");
+  return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
+}
+
+}  // namespace
+
+TEST(VwEventDefine, PageClampingAndDefaults) {
+  CVwEventDefine sink;
+  DPOINT p{5000, -4500};
+  sink.ClampPointToPage(&p);
+  EXPECT_TRUE(p.x == 4000 && p.y == -4000);
+  DPOINT offset{300, 0};
+  const DRECT bounds{-3900, 0, 3900, 100};
+  sink.ClampOffsetToPage(&offset, &bounds);
+  EXPECT_TRUE(offset.x == 100 && offset.y == 0);
+  DPOINT wide{-50, 0};
+  const DRECT tooWide{-4100, 0, 4200, 100};
+  sink.SnapOffset(&wide, &tooWide, 1);
+  EXPECT_EQ(tooWide.right + wide.x, 4000);
+  DRECT margins{10, 10, 10, 10};
+  const DRECT nearEdge{-3995, -3000, 3998, 3000};
+  sink.ClampRectToPage(&margins, &nearEdge);
+  EXPECT_TRUE(margins.left == 5 && margins.right == 2 && margins.top == 10 && margins.bottom == 10);
+  EXPECT_EQ(sink.GetResolution(), 254.0);
+  EXPECT_EQ(sink.m_bContextMenu, 1);
+  EXPECT_EQ(sink.IsDetailEditing(nullptr), 1);
+  // Without a view nothing is drawn, captured or invalidated.
+  EXPECT_EQ(sink.CaptureMouse(), nullptr);
+  EXPECT_EQ(sink.InvalidateDRect(nullptr, TRUE), 0);
+}
+
+TEST(VwEventDefine, ConversionsFollowTheViewsMapping) {
+  TestView view(320, 100);
+  view.m_scroll = {1234, 567};
+  CVwEventDefine sink;
+  sink.SetView(&view);
+  DPOINT size{254, 254};
+  sink.SizeLPtoDP(&size);
+  EXPECT_TRUE(size.x == 96 && size.y == 96);
+  DPOINT centre{0, 0};
+  sink.PointLPtoDP(&centre);
+  EXPECT_NEAR(centre.x, 4000 * 96 / 254.0 - 1234, 1);
+  sink.PointDPtoLP(&centre);
+  EXPECT_NEAR(centre.x, 0, 2);
+
+  CVwRectParts part;
+  DetailSink detail(1, &view);
+  DetailSink frameMode(0, &view);
+  DPOINT small{};
+  DPOINT large{};
+  detail.GetHandleSize(&small, &part);
+  frameMode.GetHandleSize(&large, &part);
+  EXPECT_NEAR(small.x / large.x, 0.75, 0.05);  // whole logical units
+  TestView halfZoom(320, 50);
+  DetailSink zoomedOut(0, &halfZoom);
+  DPOINT halved{};
+  zoomedOut.GetHandleSize(&halved, &part);
+  EXPECT_NEAR(halved.x / large.x, 2.0, 0.1);
+}
+
+TEST(VwEventDefine, OnlyASingleSelectionStartsEditing) {
+  CVwPartsContainer container(nullptr);
+  auto* a = new CTestHookParts;
+  auto* b = new CTestHookParts;
+  container.AddPart(a);
+  container.AddPart(b);
+  container.Select(a, 0);
+  container.Select(b, 0);
+  CVwEventDefine sink;
+  sink.OnEditRequest(&container);
+  EXPECT_EQ(a->m_editRequests + b->m_editRequests, 0);
+  container.Deselect(b);
+  sink.OnEditRequest(&container);
+  EXPECT_EQ(a->m_editRequests, 1);
+}
+
+TEST(VwPartsHitTest, TurnedPartIsHitByItsUprightBoxPlusTheHandleMargin) {
+  TestView view;
+  DetailSink frameMode(0, &view);
+  DetailSink detail(1, &view);
+  // A long thin bar turned by 45 degrees: the left-top corner of its upright
+  // box lies well outside the bar itself.
+  std::unique_ptr<CVwRectParts> bar(MakeRect(-1000, -50, 1000, 50, 45));
+  DPOINT frame[4];
+  bar->GetFrame(frame, 0);
+  DRECT box{};
+  BoundingDRect(&box, frame, 4);
+  DPOINT margin{};
+  frameMode.GetHandleSize(&margin, bar.get());
+  EXPECT_EQ(bar->HitTest(box.left + 20, box.top + 20, &frameMode), 1);
+  EXPECT_EQ(bar->HitTest(box.left - margin.x, box.top, &frameMode), 1);
+  // The frame grows by 1.5 handle sizes in its own axes before the upright
+  // box is taken: at 45 degrees that box reaches about 2.1 sizes further.
+  EXPECT_EQ(bar->HitTest(box.left - 2 * margin.x, box.top, &frameMode), 1);
+  EXPECT_EQ(bar->HitTest(box.left - 3 * margin.x, box.top, &frameMode), 0);
+  EXPECT_EQ(bar->HitTest(box.left + 20, box.top + 20, &detail), 0);
+  EXPECT_EQ(bar->HitTest(0, 0, &detail), 1);
+  // Rubber band: wholly inside needs the whole grown box; touching is enough
+  // otherwise.
+  const DRECT around{box.left - 500, box.top - 500, box.right + 500, box.bottom + 500};
+  const DRECT corner{box.left - 500, box.top - 500, box.left + 10, box.top + 10};
+  EXPECT_EQ(bar->IsInsideRect(around, &frameMode, 1), 1);
+  EXPECT_EQ(bar->IsInsideRect(corner, &frameMode, 1), 0);
+  EXPECT_EQ(bar->IsInsideRect(corner, &frameMode, 0), 1);
+  // Without a sink the frame alone counts.
+  EXPECT_EQ(bar->HitTest(box.left + 20, box.top + 20, nullptr), 0);
+}
+
+TEST(VwPartsHitTest, HighestHandleWinsWhereHandlesOverlap) {
+  TestView view;
+  DetailSink sink(0, &view);
+  std::unique_ptr<CVwRectParts> tiny(MakeRect(0, 0, 20, 20));
+  int handle = -1;
+  EXPECT_EQ(tiny->HitTestHandle(10, 10, &handle, &sink), 1);
+  EXPECT_EQ(handle, 7);
+  EXPECT_EQ(tiny->HitTestHandle(-3, -3, &handle, &sink), 1);
+  EXPECT_EQ(handle, 7);  // handles 0, 1, 6, 7 all cover the left-top corner
+  std::unique_ptr<CVwRectParts> large(MakeRect(0, 0, 2000, 2000));
+  EXPECT_EQ(large->HitTestHandle(2000, 1000, &handle, &sink), 1);
+  EXPECT_EQ(handle, 3);
+  EXPECT_EQ(large->HitTestHandle(1000, 1000, &handle, &sink), 0);
+}
+
+TEST(VwPartsHitTest, InvalidationCoversTheGrownBoxInDevicePixels) {
+  TestView view;
+  DetailSink sink(0, &view);
+  std::unique_ptr<CVwRectParts> part(MakeRect(0, 0, 254, 254));
+  part->Invalidate(&sink, 1);
+  ASSERT_EQ(view.m_invalidated.size(), 1u);
+  const RECT r = view.m_invalidated[0];
+  // 160 is the page centre at 10 pixels per inch (157.48 truncated plus one).
+  EXPECT_LE(r.left, 157);
+  EXPECT_GE(r.right, 167);
+  sink.InvalidateDRect(nullptr, TRUE);
+  EXPECT_EQ(view.m_invalidated.back().left, -1);
+  CVwEventDefine noView;
+  part->Invalidate(&noView, 1);
+  EXPECT_EQ(view.m_invalidated.size(), 2u);
+}
+
+TEST(VwPartsFeedback, XorFeedbackDrawnTwiceLeavesTheSurfaceUnchanged) {
+  TestView view(320, 10);
+  DetailSink sink(1, &view);
+  auto group = std::make_unique<CVwGroupParts>();
+  group->AddChild(MakeRect(-2000, -1000, -500, 500));
+  group->AddChild(MakeRect(500, 500, 2500, 1500, 20));
+  std::unique_ptr<CVwRectParts> turned(MakeRect(-1500, -1500, 1500, 0, 30));
+  CVwParts polyline;
+  for (DPOINT p : {DPOINT{-3000, 3000}, DPOINT{0, 2000}, DPOINT{3000, 3000}}) polyline.AddPoint(p);
+
+  const std::vector<uint32_t> blank = view.Snapshot();
+  CVwParts* parts[] = {turned.get(), group.get(), &polyline};
+  for (CVwParts* part : parts) {
+    const struct {
+      const char* name;
+      std::function<void()> draw;
+    } feedbacks[] = {
+        {"handle", [&] { part->DrawHandleFeedback(&sink, 2, 300, 200); }},
+        {"scale", [&] { part->DrawScaleFeedback(&sink, 1.5, 0.5, 0, 0); }},
+        {"rotate", [&] { part->DrawRotateFeedback(&sink, 25); }},
+    };
+    for (const auto& f : feedbacks) {
+      SCOPED_TRACE(f.name);
+      f.draw();
+      EXPECT_NE(view.Snapshot(), blank);
+      f.draw();
+      EXPECT_EQ(view.Snapshot(), blank);
+    }
+  }
+  const DPOINT offset{250, -250};
+  CVwPartsContainer container(nullptr);
+  CVwParts* moved = MakeRect(-500, -500, 500, 500, 10);
+  container.AddPart(moved);
+  container.Select(moved, 0);
+  sink.DrawMoveFeedback(&container, offset);
+  EXPECT_NE(view.Snapshot(), blank);
+  sink.DrawMoveFeedback(&container, offset);
+  EXPECT_EQ(view.Snapshot(), blank);
+  sink.DrawRubberBandRect({-1000, -1000}, {1200, 800});
+  EXPECT_NE(view.Snapshot(), blank);
+  sink.DrawRubberBandRect({1200, 800}, {-1000, -1000});
+  EXPECT_EQ(view.Snapshot(), blank);
+}
+
+TEST(VwPartsFeedback, PartsAndHandlesDrawOnTheView) {
+  TestView view(320, 10);
+  DetailSink sink(0, &view);
+  std::unique_ptr<CVwRectParts> turned(MakeRect(-2500, -1000, 1500, 1500, 30));
+  auto group = std::make_unique<CVwGroupParts>();
+  group->AddChild(MakeRect(1800, -3000, 3000, -2000));
+  group->AddChild(MakeRect(2200, -2500, 3600, -1000));
+  {
+    CDC* dc = view.GetClientDC();
+    view.OnPrepareDC(dc);
+    turned->Draw(dc, &sink);
+    turned->DrawHandles(dc, &sink);
+    group->Draw(dc, &sink);
+    group->DrawHandles(dc, &sink);
+    view.ReleaseClientDC(dc);
+  }
+  turned->DrawRotateFeedback(&sink, -20);
+  WriteSurfacePng(view.Surface(), OutputPath("drawlib_parts.png"));
+  // Handle 0 is red and handle 6 blue, on the corners of the upright box.
+  DPOINT h0{};
+  turned->GetHandlePoint(&h0, &sink, 0);
+  sink.PointLPtoDP(&h0);
+  const std::vector<uint32_t> pixels = view.Snapshot();
+  EXPECT_EQ(pixels[static_cast<size_t>(h0.y) * 320 + static_cast<size_t>(h0.x)], 0xFF0000u);
+}

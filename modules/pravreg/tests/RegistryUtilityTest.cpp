@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/WinError.h"
+#include "platform/system/KernelHandleTable.h"
+#include "platform/system/ModuleLoader.h"
+#include "platform/system/NamedMutex.h"
+#include "platform/system/Registry.h"
+
+namespace {
+
+class RegistryUtility : public testing::Test {
+ protected:
+  void SetUp() override {
+    module = LoadLibraryA(PRAVREG_MODULE_PATH);
+    ASSERT_NE(module, nullptr);
+  }
+  void TearDown() override { FreeLibrary(module); }
+  template <typename Fn>
+  Fn Entry(WORD ordinal) {
+    return reinterpret_cast<Fn>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
+  }
+  HMODULE module = nullptr;
+};
+
+TEST_F(RegistryUtility, EveryOrdinalTheDriverBindsIsThere) {
+  for (WORD ordinal : {2, 4, 6, 7, 9, 11, 13, 15, 17, 19, 20})
+    EXPECT_NE(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+  EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(3)), nullptr);
+}
+
+TEST_F(RegistryUtility, EntriesActLikeTheRegistryCalls) {
+  using Create = LONG (*)(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, DWORD, const SECURITY_ATTRIBUTES*, HKEY*, DWORD*);
+  using Set = LONG (*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+  using Query = LONG (*)(HKEY, LPCWSTR, DWORD*, DWORD*, BYTE*, DWORD*);
+  using Close = LONG (*)(HKEY);
+  using Open = LONG (*)(HKEY, LPCWSTR, DWORD, DWORD, HKEY*);
+  HKEY key = nullptr;
+  ASSERT_EQ(Entry<Create>(2)(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD v = 42;
+  EXPECT_EQ(Entry<Set>(15)(key, u"V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+  EXPECT_EQ(Entry<Close>(7)(key), ERROR_SUCCESS);
+  HKEY missing = nullptr;
+  EXPECT_EQ(Entry<Open>(4)(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\Absent", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(Entry<Open>(4)(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\Test", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD read = 0, size = 4, type = 0;
+  EXPECT_EQ(Entry<Query>(11)(key, u"V", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
+  EXPECT_EQ(read, 42u);
+  EXPECT_EQ(type, REG_DWORD);
+  Entry<Close>(7)(key);
+}
+
+TEST_F(RegistryUtility, TheLockedRootHandsBackItsMutex) {
+  using OpenLocked = HANDLE (*)(DWORD, HANDLE*, DWORD*);
+  HANDLE mutex = nullptr;
+  DWORD disposition = 0;
+  HANDLE root = Entry<OpenLocked>(20)(0x20006, &mutex, &disposition);
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_TRUE(disposition == REG_CREATED_NEW_KEY || disposition == REG_OPENED_EXISTING_KEY);
+  EXPECT_EQ(RegCloseKey(static_cast<HKEY>(root)), ERROR_SUCCESS);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(CloseHandle(mutex));
+  EXPECT_EQ(Entry<OpenLocked>(20)(0x20006, nullptr, nullptr), nullptr);
+}
+
+}  // namespace

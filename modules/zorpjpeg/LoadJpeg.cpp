@@ -1,0 +1,111 @@
+// The JPEG loader module ("ZorpJPEG"), bound by export name. Grey, YCbCr and
+// CMYK (Adobe's inverted form included) files become 24-bit packed bitmaps;
+// rows are decoded straight into the block, bottom row last.
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base/GlobalMemory.h"
+#include "platform/base/WinTypes.h"
+#include "platform/imaging/DibRows.h"
+#include "platform/imaging/LoaderResult.h"
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#define ZORPJPEG_EXPORT __attribute__((visibility("default")))
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// libjpeg reports fatal errors through error_exit; ours jumps back to the
+// decoder, which owns nothing with a destructor across the jump (the row
+// lock and buffers belong to its caller).
+struct JumpingErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1); }
+void NoMessage(j_common_ptr) {}
+
+struct Decompressor {
+  jpeg_decompress_struct info{};
+  JumpingErrorManager error{};
+  bool created = false;
+  ~Decompressor() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+};
+
+int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional<DibRows>& dib, HGLOBAL* out) {
+  if (setjmp(d.error.jump)) return kLoadUnreadable;
+  jpeg_create_decompress(&d.info);
+  d.created = true;
+  jpeg_stdio_src(&d.info, file);
+  if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) return kLoadUnsupported;
+  const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  jpeg_start_decompress(&d.info);
+  const JDIMENSION width = d.info.output_width;
+  const JDIMENSION height = d.info.output_height;
+  if (width == 0 || height == 0) return kLoadInvalid;
+  *out = NewPackedDib(static_cast<LONG>(width), static_cast<LONG>(height), 24);  // freed by the caller on failure
+  if (!*out) return kLoadNoMemory;
+  // Adobe writes CMYK inverted; a plain CMYK file is taken the same way, as
+  // the files seen in practice all come from that family of programs.
+  row.resize(static_cast<SIZE_T>(width) * (cmyk ? 4 : 3));
+  dib.emplace(*out);
+  if (!dib->Bits()) return kLoadNoMemory;
+  while (d.info.output_scanline < height) {
+    const LONG y = static_cast<LONG>(d.info.output_scanline);
+    BYTE* target = dib->RowFromTop(y);
+    JSAMPROW rows[1] = {cmyk ? row.data() : target};
+    jpeg_read_scanlines(&d.info, rows, 1);
+    if (cmyk) {
+      const JSAMPLE* src = row.data();
+      for (JDIMENSION x = 0; x < width; ++x, src += 4, target += 3) {
+        const int k = src[3];
+        target[0] = static_cast<BYTE>(src[2] * k / 255);
+        target[1] = static_cast<BYTE>(src[1] * k / 255);
+        target[2] = static_cast<BYTE>(src[0] * k / 255);
+      }
+    }
+  }
+  jpeg_finish_decompress(&d.info);
+  return kLoadOk;
+}
+
+}  // namespace
+
+extern "C" ZORPJPEG_EXPORT int LoadJPEG(LPCSTR path, HGLOBAL* dib) {
+  if (!dib) return kLoadInvalid;
+  *dib = nullptr;
+  std::unique_ptr<FILE, FileCloser> file(path ? std::fopen(path, "rb") : nullptr);
+  if (!file) return kLoadUnreadable;
+  unsigned char marker[2] = {0, 0};
+  if (std::fread(marker, 1, 2, file.get()) != 2) return kLoadUnreadable;
+  if (marker[0] != 0xFF || marker[1] != 0xD8) return kLoadUnsupported;
+  std::rewind(file.get());
+  Decompressor d;
+  d.info.err = jpeg_std_error(&d.error.base);
+  d.error.base.error_exit = ErrorExit;
+  d.error.base.output_message = NoMessage;
+  std::vector<JSAMPLE> row;
+  std::optional<DibRows> rows;
+  HGLOBAL block = nullptr;
+  const int result = Decode(file.get(), d, row, rows, &block);
+  rows.reset();
+  if (result != kLoadOk) {
+    if (block) GlobalFree(block);
+    return result;
+  }
+  *dib = block;
+  return kLoadOk;
+}

@@ -1,0 +1,212 @@
+// The image-loader modules through the program's binding: each format
+// decodes to the packed bitmap the program expects, and files of another
+// kind or missing files answer failure codes.
+
+#include <gif_lib.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/GlobalMemory.h"
+#include "platform/imaging/ImageLoaderLibraries.h"
+#include "platform/imaging/LoaderResult.h"
+#include "platform/imaging/PackedDib.h"
+
+#include <jpeglib.h>
+
+namespace {
+
+std::string TestPath(const std::string& name) {
+  const auto folder = std::filesystem::path(testing::TempDir()) / "imaging_tests";
+  std::filesystem::create_directories(folder);
+  return (folder / name).string();
+}
+
+// The decoded block's header and the blue, green, red bytes of pixel (x, y)
+// counted from the top.
+struct Decoded {
+  DibHeader header;
+  std::vector<BYTE> block;
+  const BYTE* Pixel(int x, int y) const {
+    const DWORD table = DibTableLength(header);
+    const size_t stride = DibStride(header.width, header.bitCount);
+    const BYTE* row = block.data() + 40 + 4 * table + (header.height - 1 - y) * stride;
+    return header.bitCount == 24 ? row + 3 * x : block.data() + 40 + 4 * row[x];
+  }
+};
+
+Decoded Take(HGLOBAL dib) {
+  Decoded d;
+  const auto* p = static_cast<const BYTE*>(GlobalLock(dib));
+  d.header = ReadDibHeader(p);
+  d.block.assign(p, p + GlobalSize(dib));
+  GlobalUnlock(dib);
+  GlobalFree(dib);
+  return d;
+}
+
+void WritePng(const std::string& path, int w, int h, const std::vector<BYTE>& rgba) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) png_write_row(png, rgba.data() + 4 * w * y);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+TEST(ImageLoaderLibrariesTest, PngAlphaIsLaidOverWhite) {
+  const std::string path = TestPath("alpha.png");
+  WritePng(path, 2, 1, {255, 0, 0, 255, 0, 0, 255, 0});
+  HGLOBAL dib = nullptr;
+  ASSERT_EQ(LoadPNG(path.c_str(), &dib), kLoadOk);
+  const Decoded d = Take(dib);
+  EXPECT_EQ(d.header.bitCount, 24);
+  EXPECT_EQ(d.header.width, 2);
+  EXPECT_EQ(d.Pixel(0, 0)[2], 255);
+  EXPECT_EQ(d.Pixel(0, 0)[0], 0);
+  EXPECT_EQ(d.Pixel(1, 0)[0], 255);
+  EXPECT_EQ(d.Pixel(1, 0)[1], 255) << "transparent shows white";
+}
+
+TEST(ImageLoaderLibrariesTest, JpegDecodesTopRowFirst) {
+  const std::string path = TestPath("rows.jpg");
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<BYTE> row(16 * 3);
+    while (c.next_scanline < 16) {
+      const BYTE v = c.next_scanline < 8 ? 250 : 10;  // light top half
+      std::fill(row.begin(), row.end(), v);
+      JSAMPROW rows[1] = {row.data()};
+      jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+  }
+  HGLOBAL dib = nullptr;
+  ASSERT_EQ(LoadJPEG(path.c_str(), &dib), kLoadOk);
+  const Decoded d = Take(dib);
+  EXPECT_EQ(d.header.width, 16);
+  EXPECT_GT(d.Pixel(3, 2)[1], 200);
+  EXPECT_LT(d.Pixel(3, 13)[1], 60);
+}
+
+TEST(ImageLoaderLibrariesTest, TiffDecodesColours) {
+  const std::string path = TestPath("two.tif");
+  {
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 2);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    BYTE top[6] = {255, 0, 0, 0, 255, 0};
+    BYTE bottom[6] = {0, 0, 255, 9, 9, 9};
+    TIFFWriteScanline(t, top, 0, 0);
+    TIFFWriteScanline(t, bottom, 1, 0);
+    TIFFClose(t);
+  }
+  HGLOBAL dib = nullptr;
+  ASSERT_EQ(LoadTIFF(path.c_str(), &dib), kLoadOk);
+  const Decoded d = Take(dib);
+  EXPECT_EQ(d.Pixel(0, 0)[2], 255);
+  EXPECT_EQ(d.Pixel(1, 0)[1], 255);
+  EXPECT_EQ(d.Pixel(0, 1)[0], 255);
+  EXPECT_EQ(d.Pixel(1, 1)[0], 9);
+}
+
+TEST(ImageLoaderLibrariesTest, GifGivesAnIndexedBitmapWithTransparencyWhite) {
+  const std::string path = TestPath("two.gif");
+  {
+    int error = 0;
+    GifFileType* g = EGifOpenFileName(path.c_str(), false, &error);
+    GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {1, 2, 3}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifPutScreenDesc(g, 2, 2, 2, 0, map);
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = 3;
+    GifByteType ext[4];
+    const size_t n = EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
+    EGifPutImageDesc(g, 0, 0, 2, 2, false, nullptr);
+    GifPixelType rows[2][2] = {{1, 2}, {3, 0}};
+    EGifPutLine(g, rows[0], 2);
+    EGifPutLine(g, rows[1], 2);
+    EGifCloseFile(g, &error);
+    GifFreeMapObject(map);
+  }
+  HGLOBAL dib = nullptr;
+  ASSERT_EQ(LoadGIF(path.c_str(), &dib), kLoadOk);
+  const Decoded d = Take(dib);
+  EXPECT_EQ(d.header.bitCount, 8);
+  EXPECT_EQ(d.Pixel(0, 0)[2], 255);
+  EXPECT_EQ(d.Pixel(1, 0)[0], 255);
+  EXPECT_EQ(d.Pixel(0, 1)[0], 255);
+  EXPECT_EQ(d.Pixel(0, 1)[1], 255) << "the transparent index shows white";
+}
+
+TEST(ImageLoaderLibrariesTest, OtherFilesAndMissingFilesFail) {
+  const std::string text = TestPath("text.txt");
+  FILE* f = std::fopen(text.c_str(), "wb");
+  std::fputs("not a picture at all", f);
+  std::fclose(f);
+  using Loader = int (*)(LPCSTR, HGLOBAL*);
+  for (Loader loader : {Loader(LoadPNG), Loader(LoadJPEG), Loader(LoadTIFF)}) {
+    HGLOBAL dib = reinterpret_cast<HGLOBAL>(1);
+    EXPECT_EQ(loader(text.c_str(), &dib), kLoadUnsupported);
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_EQ(loader("/nonexistent/x", &dib), kLoadUnreadable);
+  }
+  HGLOBAL dib = nullptr;
+  EXPECT_NE(LoadGIF(text.c_str(), &dib), kLoadOk);
+}
+
+TEST(ImageLoaderLibrariesTest, ZlibEntriesRoundTrip) {
+  const std::string text(5000, 'k');
+  z_stream z{};
+  ASSERT_EQ(Z_deflateInit(&z, -1), Z_OK);
+  std::vector<BYTE> packed(6000);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  ASSERT_EQ(Z_deflate(&z, Z_FINISH), Z_STREAM_END);
+  packed.resize(z.total_out);
+  Z_deflateEnd(&z);
+  z_stream u{};
+  ASSERT_EQ(Z_inflateInit(&u), Z_OK);
+  std::string back(text.size(), 0);
+  u.next_in = packed.data();
+  u.avail_in = static_cast<uInt>(packed.size());
+  u.next_out = reinterpret_cast<Bytef*>(back.data());
+  u.avail_out = static_cast<uInt>(back.size());
+  EXPECT_EQ(Z_inflate(&u, Z_NO_FLUSH), Z_STREAM_END);
+  Z_inflateEnd(&u);
+  EXPECT_EQ(back, text);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Installs the driver we ship and one printer using it in the printer
+// store, so that a fresh machine has a printer to print to. The driver's
+// files (the driver data file, the model capability file and the driver
+// modules it names) are taken from one folder and copied into the store's
+// driver directory; the printer's port is a file in the spool directory.
+// Running it again on a machine that has the printer changes nothing.
+
+#include <string>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/base/WinTypes.h"
+
+struct ShippedPrinter {
+  WString printerName = u"Ondix DiscJet D1";
+  WString driverName = u"Ondix DiscJet D1";
+  std::string dataFile = "discjet-d1.ini";
+  std::string driverModule = "libpravgfx.so";
+  std::string configModule = "libpravui.so";
+};
+
+// The files of the shipped driver besides the driver and configuration
+// modules, as the data file names them: the model capability file and the
+// companion modules that exist in the folder.
+std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer);
+
+// 0 when the printer is installed afterwards (or already was); otherwise a
+// Windows error code, with what is missing written to the message.
+DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& printer, std::string* message);
