@@ -8,6 +8,11 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 
+struct TEXTMETRICA;
+struct ABC;
+struct GLYPHMETRICS;
+struct MAT2;
+
 class CDC {
  public:
   CDC() = default;
@@ -174,6 +179,27 @@ class CDC {
   virtual int GetClipBox(RECT* rect) const;
   BOOL PtVisible(int x, int y) const;
   BOOL RectVisible(const RECT* rect) const;
+
+  // Text. These members are built by the text layer (platform/gdi/text,
+  // library kavelo_gdi_text): code that calls them links that library.
+  // Strings are narrow (the ANSI code page); a count of -1 reads up to the
+  // terminating NUL. Drawing goes to the output context, measuring asks the
+  // attribute context.
+  BOOL TextOut(int x, int y, LPCSTR text, int count);
+  BOOL TextOut(int x, int y, LPCSTR text);
+  BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
+  int DrawText(LPCSTR text, int count, RECT* rect, UINT format);
+  int DrawText(LPCSTR text, RECT* rect, UINT format);
+  SIZE GetTextExtent(LPCSTR text, int count) const;
+  SIZE GetTextExtent(LPCSTR text) const;
+  SIZE GetOutputTextExtent(LPCSTR text, int count) const;
+  BOOL GetTextMetrics(TEXTMETRICA* metrics) const;
+  BOOL GetOutputTextMetrics(TEXTMETRICA* metrics) const;
+  int GetTextFace(int count, LPSTR face) const;
+  BOOL GetCharWidth(UINT first, UINT last, int* widths) const;
+  BOOL GetCharABCWidths(UINT first, UINT last, ABC* widths) const;
+  DWORD GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                        const MAT2* matrix) const;
 
   // Bitmaps.
   BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop);

@@ -161,6 +161,9 @@ class DeviceContext : public GdiObject {
   BOOL FillDeviceFigures(const DeviceFigures& figures, int fillMode, COLORREF color);
   // For the text layer: paints a coverage mask at device (x, y).
   BOOL PaintDeviceMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color);
+  // For the text layer: text output with TA_UPDATECP moves the current
+  // position (logical units) without adding to an open path.
+  void SetCurrentPosition(POINT p) { m_state.currentPos = p; }
 
   // Clipping.
   int SelectClipRgn(HRGN rgn);
@@ -195,10 +198,12 @@ class DeviceContext : public GdiObject {
   PaintSource BrushSource(HBRUSH brush) const;
   COLORREF ResolveColor(COLORREF c) const;
 
- private:
-  struct Figure;
+  // Hands a call to a recording device (the text layer records its calls too).
   void RecordCall(const char* name, std::vector<LONG> logical, std::vector<LONG> device,
                   std::string detail = std::string()) const;
+
+ private:
+  struct Figure;
   std::vector<LONG> DevicePoints(const POINT* points, int count) const;
   std::vector<LONG> DeviceRect(int l, int t, int r, int b) const;
   // Draws with the context's raster operation, or with rop2 when given.

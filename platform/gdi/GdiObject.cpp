@@ -1,5 +1,7 @@
 #include "platform/gdi/GdiObject.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -94,6 +96,32 @@ int CBrush::GetLogBrush(LOGBRUSH* brush) const { return ::GetObjectA(m_hObject, 
 CFont* CFont::FromHandle(HFONT font) { return static_cast<CFont*>(CGdiObject::FromHandle(font)); }
 BOOL CFont::CreateFontIndirect(const LOGFONTA* font) { return Attach(::CreateFontIndirectA(font)); }
 BOOL CFont::CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFontIndirectW(font)); }
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                       BYTE quality, BYTE pitchAndFamily, LPCSTR face) {
+  return Attach(::CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                              outPrecision, clipPrecision, quality, pitchAndFamily, face));
+}
+BOOL CFont::CreatePointFont(int pointSize, LPCSTR face, CDC* dc) {
+  LOGFONTA font{};
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfHeight = pointSize;
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) font.lfFaceName[i] = face[i];
+  return CreatePointFontIndirect(&font, dc);
+}
+BOOL CFont::CreatePointFontIndirect(const LOGFONTA* font, CDC* dc) {
+  if (!font) return FALSE;
+  // lfHeight holds tenths of a point: pixels at the context's resolution,
+  // then logical units (a size, so origins do not matter).
+  HDC hdc = dc ? dc->m_hAttribDC : nullptr;
+  const int dpi = hdc ? ::GetDeviceCaps(hdc, LOGPIXELSY) : 96;
+  POINT points[2] = {{0, 0}, {0, static_cast<LONG>(std::lround(font->lfHeight * dpi / 720.0))}};
+  if (hdc) ::DPtoLP(hdc, points, 2);
+  LOGFONTA scaled = *font;
+  // A negative height asks for the em height, as a point size means.
+  scaled.lfHeight = -std::abs(points[1].y - points[0].y);
+  return CreateFontIndirect(&scaled);
+}
 int CFont::GetLogFont(LOGFONTA* font) const { return ::GetObjectA(m_hObject, sizeof(LOGFONTA), font); }
 int CFont::GetLogFont(LOGFONTW* font) const { return ::GetObjectW(m_hObject, sizeof(LOGFONTW), font); }
 

@@ -71,6 +71,13 @@ class CFont : public CGdiObject {
   static CFont* FromHandle(HFONT font);
   BOOL CreateFontIndirect(const LOGFONTA* font);
   BOOL CreateFontIndirect(const LOGFONTW* font);
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, LPCSTR face);
+  // A font of a size in tenths of a point: the height becomes logical units
+  // of the context (the screen's resolution in MM_TEXT without one).
+  BOOL CreatePointFont(int pointSize, LPCSTR face, CDC* dc = nullptr);
+  BOOL CreatePointFontIndirect(const LOGFONTA* font, CDC* dc = nullptr);
   int GetLogFont(LOGFONTA* font) const;
   int GetLogFont(LOGFONTW* font) const;
 };

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/base/CodePage.h"
 #include "platform/base/WinError.h"
 #include "platform/gdi/DibPixels.h"
 #include "platform/gdi/Gdi.h"
@@ -13,24 +12,6 @@ namespace {
 template <class T, class Handle>
 Handle AddObject(std::unique_ptr<T> object) {
   return static_cast<Handle>(GdiObjectTable::Instance().Add(std::move(object)));
-}
-
-LOGFONTW WideLogFont(const LOGFONTA& a) {
-  LOGFONTW w{};
-  std::memcpy(&w, &a, offsetof(LOGFONTA, lfFaceName));
-  WString face = AnsiToWide(std::string_view(a.lfFaceName, strnlen(a.lfFaceName, LF_FACESIZE)));
-  for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) w.lfFaceName[i] = face[i];
-  return w;
-}
-
-LOGFONTA NarrowLogFont(const LOGFONTW& w) {
-  LOGFONTA a{};
-  std::memcpy(&a, &w, offsetof(LOGFONTW, lfFaceName));
-  size_t n = 0;
-  while (n < LF_FACESIZE && w.lfFaceName[n]) ++n;
-  std::string face = WideToAnsi(WStringView(w.lfFaceName, n));
-  for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) a.lfFaceName[i] = face[i];
-  return a;
 }
 
 int CopyOut(const void* record, int recordSize, int size, void* buffer) {
@@ -158,8 +139,53 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
   if (!font) return nullptr;
-  LOGFONTW wide = WideLogFont(*font);
+  LOGFONTW wide = LogFontAToW(*font);
   return CreateFontIndirectW(&wide);
+}
+
+namespace {
+
+LOGFONTW LogFontOf(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                   DWORD pitchAndFamily) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWidth = width;
+  font.lfEscapement = escapement;
+  font.lfOrientation = orientation;
+  font.lfWeight = weight;
+  // The style flags are true for any non-zero value.
+  font.lfItalic = italic ? 1 : 0;
+  font.lfUnderline = underline ? 1 : 0;
+  font.lfStrikeOut = strikeOut ? 1 : 0;
+  font.lfCharSet = static_cast<BYTE>(charSet);
+  font.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  font.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  font.lfQuality = static_cast<BYTE>(quality);
+  font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  return font;
+}
+
+}  // namespace
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face) {
+  LOGFONTW font = LogFontOf(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                            outPrecision, clipPrecision, quality, pitchAndFamily);
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) font.lfFaceName[i] = face[i];
+  return CreateFontIndirectW(&font);
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR face) {
+  LOGFONTA narrow{};
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) narrow.lfFaceName[i] = face[i];
+  LOGFONTW font = LogFontOf(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                            outPrecision, clipPrecision, quality, pitchAndFamily);
+  std::memcpy(font.lfFaceName, LogFontAToW(narrow).lfFaceName, sizeof font.lfFaceName);
+  return CreateFontIndirectW(&font);
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
@@ -244,7 +270,7 @@ int GetObjectCommon(HGDIOBJ handle, int size, void* buffer, bool wide) {
   }
   if (auto* font = dynamic_cast<FontObject*>(object)) {
     if (wide) return CopyOut(&font->logFont, sizeof(LOGFONTW), size, buffer);
-    LOGFONTA narrow = NarrowLogFont(font->logFont);
+    LOGFONTA narrow = LogFontWToA(font->logFont);
     return CopyOut(&narrow, sizeof narrow, size, buffer);
   }
   if (auto* palette = dynamic_cast<PaletteObject*>(object)) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/base/WinError.h"
+#include "platform/print/PrintKey.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/system/KaveloFolders.h"
 #include "platform/system/PrivateProfile.h"
@@ -23,76 +24,7 @@ const WString kEnvironment = u"Linux x64";
 const WString kDrivers = kPrintRoot + u"\\Environments\\" + kEnvironment + u"\\Drivers";
 constexpr DWORD kMaxPrinterName = 220;
 
-// Owns an open key.
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (m_key) RegCloseKey(m_key);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  DWORD Open(const WString& path, REGSAM access) { return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, access, &m_key); }
-  DWORD Create(const WString& path) {
-    return RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
-  }
-  HKEY get() const { return m_key; }
-
-  DWORD Raw(WStringView name, DWORD* type, std::vector<BYTE>* data) const {
-    const WString value(name);
-    DWORD bytes = 0;
-    DWORD error = RegQueryValueExW(m_key, value.c_str(), nullptr, type, nullptr, &bytes);
-    if (error != ERROR_SUCCESS) return error;
-    data->resize(bytes);
-    error = RegQueryValueExW(m_key, value.c_str(), nullptr, type, data->data(), &bytes);
-    data->resize(bytes);
-    return error;
-  }
-  WString String(WStringView name) const {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    return Raw(name, &type, &data) == ERROR_SUCCESS && IsRegStringType(type) ? RegBytesToText(data) : WString();
-  }
-  DWORD Number(WStringView name, DWORD fallback) const {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    if (Raw(name, &type, &data) != ERROR_SUCCESS || type != REG_DWORD || data.size() != 4) return fallback;
-    return data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24);
-  }
-  std::vector<WString> Strings(WStringView name) const {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    std::vector<WString> items;
-    if (Raw(name, &type, &data) != ERROR_SUCCESS || type != REG_MULTI_SZ) return items;
-    const WString all = RegBytesToWide(data.data(), data.size());
-    for (std::size_t start = 0; start < all.size();) {
-      const std::size_t end = std::min(all.find(u'\0', start), all.size());
-      if (end == start) break;
-      items.push_back(all.substr(start, end - start));
-      start = end + 1;
-    }
-    return items;
-  }
-
-  DWORD Set(WStringView name, DWORD type, const std::vector<BYTE>& data) const {
-    return RegSetValueExW(m_key, WString(name).c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
-  }
-  DWORD SetString(WStringView name, WStringView text) const { return Set(name, REG_SZ, WideToRegBytes(text, true)); }
-  DWORD SetNumber(WStringView name, DWORD value) const {
-    return Set(name, REG_DWORD,
-               {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                static_cast<BYTE>(value >> 24)});
-  }
-  DWORD SetStrings(WStringView name, const std::vector<WString>& items) const {
-    WString all;
-    for (const WString& item : items) all += item + u'\0';
-    all += u'\0';
-    return Set(name, REG_MULTI_SZ, WideToRegBytes(all, false));
-  }
-
- private:
-  HKEY m_key = nullptr;
-};
+using Key = CPrintKey;
 
 WString PrinterKey(WStringView name) { return kPrinters + u"\\" + WString(name); }
 
@@ -190,6 +122,10 @@ WStringView CPrinterStore::Environment() { return kEnvironment; }
 bool CPrinterStore::IsEnvironment(const WCHAR* environment) {
   return !environment || !*environment || WStrEqualI(environment, kEnvironment);
 }
+
+WString CPrinterStore::RootKeyPath() { return kPrintRoot; }
+
+WString CPrinterStore::PrinterKeyPath(WStringView name) { return PrinterKey(name); }
 
 std::string CPrinterStore::DriverDirectory() { return Folder("spool/drivers"); }
 

@@ -13,7 +13,7 @@
 //                                 "Dependent Files", "Monitor", "Datatype", "Version" (full paths)
 //   Ports                         one value per port: its name, and the monitor that serves it
 //
-// A job table, when it comes, goes beside these as Printers\<printer>\Jobs.
+//   Printers\<printer>\Jobs\<id> the printer's job table (PrintJobStore.h)
 // Changes need write access to the machine hive (the user who installed the
 // system); everyone else may read. The default printer is win.ini's
 // [windows] "device" entry ("<printer>,winspool,<port>"): the user's choice,
@@ -72,6 +72,10 @@ class CPrinterStore {
   // 0 when this process may change the machine's printers, else
   // ERROR_ACCESS_DENIED.
   static DWORD CanAdminister();
+  // Hive paths: the print root (machine-wide values such as the next job
+  // id) and a printer's key (its job table is its "Jobs" subkey).
+  static WString RootKeyPath();
+  static WString PrinterKeyPath(WStringView name);
   static bool IsValidPrinterName(WStringView name);
 
   // Paths without a folder are in the driver directory; every file must

@@ -9,6 +9,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/WinError.h"
+#include "platform/print/PrintJobs.h"
 #include "platform/print/PrinterHandles.h"
 #include "platform/print/PrinterInfoPacker.h"
 #include "platform/print/PrinterStore.h"
@@ -578,6 +579,7 @@ BOOL OpenPrinterA(LPSTR printerName, HANDLE* printer, PRINTER_DEFAULTSA* default
 }
 
 BOOL ClosePrinter(HANDLE printer) {
+  EndJobOfClosedHandle(printer);
   return CPrinterHandles::Instance().Remove(printer) ? TRUE : Fail(ERROR_INVALID_HANDLE);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/AfxMessageBox.h"
 
 #include <mutex>
+
+#include "platform/framework/String.h"
 #include <string>
 
 namespace {
@@ -42,4 +44,10 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
     }
   }
   return MessageBoxA(owner, text, AfxGetAppName(), type);
+}
+
+int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
+  CString prompt;
+  prompt.LoadString(promptId);
+  return AfxMessageBox(prompt, type, helpId == UINT(-1) ? promptId : helpId);
 }

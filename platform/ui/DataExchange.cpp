@@ -164,12 +164,12 @@ void DDX_Text(CDataExchange* dx, int id, BYTE& value) { ExchangeInteger(dx, id, 
 void DDX_Text(CDataExchange* dx, int id, double& value) { ExchangeReal(dx, id, value, DBL_DIG); }
 void DDX_Text(CDataExchange* dx, int id, float& value) { ExchangeReal(dx, id, value, FLT_DIG); }
 
-void DDX_Text(CDataExchange* dx, int id, std::string& value) {
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
   if (dx->m_bSaveAndValidate) {
-    value = TextOf(dx, id, true);
+    value = TextOf(dx, id, true).c_str();
   } else {
     dx->PrepareEditCtrl(id);
-    SetText(dx, id, value);
+    SetText(dx, id, value.str());
   }
 }
 
@@ -201,36 +201,36 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) { ExchangeListIndex(dx, id, index, CB_GETCURSEL, CB_SETCURSEL); }
 void DDX_LBIndex(CDataExchange* dx, int id, int& index) { ExchangeListIndex(dx, id, index, LB_GETCURSEL, LB_SETCURSEL); }
 
-void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
+void DDX_CBString(CDataExchange* dx, int id, CString& value) {
   const HWND control = dx->PrepareCtrl(id);
   if (dx->m_bSaveAndValidate) {
-    value = TextOf(dx, id, false);
-  } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str())) ==
+    value = TextOf(dx, id, false).c_str();
+  } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
              CB_ERR) {
-    ::SetWindowTextA(control, value.c_str());
+    ::SetWindowTextA(control, value);
   }
 }
 
-void DDX_CBStringExact(CDataExchange* dx, int id, std::string& value) {
+void DDX_CBStringExact(CDataExchange* dx, int id, CString& value) {
   const HWND control = dx->PrepareCtrl(id);
   if (dx->m_bSaveAndValidate) {
-    value = TextOf(dx, id, false);
+    value = TextOf(dx, id, false).c_str();
     return;
   }
   const LRESULT found =
-      ::SendMessageA(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+      ::SendMessageA(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
   if (found != CB_ERR) {
     ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
   } else {
-    ::SetWindowTextA(control, value.c_str());
+    ::SetWindowTextA(control, value);
   }
 }
 
-void DDX_LBString(CDataExchange* dx, int id, std::string& value) {
+void DDX_LBString(CDataExchange* dx, int id, CString& value) {
   const HWND control = dx->PrepareCtrl(id);
   if (dx->m_bSaveAndValidate) {
     const int index = static_cast<int>(::SendMessageW(control, LB_GETCURSEL, 0, 0));
-    value.clear();
+    value.Empty();
     if (index >= 0) {
       const int length = static_cast<int>(::SendMessageA(control, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
       std::vector<char> buffer(static_cast<size_t>(length) + 1, 0);
@@ -238,7 +238,7 @@ void DDX_LBString(CDataExchange* dx, int id, std::string& value) {
       value = buffer.data();
     }
   } else {
-    ::SendMessageA(control, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+    ::SendMessageA(control, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
   }
 }
 
@@ -280,11 +280,11 @@ void DDV_MinMaxFloat(CDataExchange* dx, const float& value, float minValue, floa
   CheckRange(dx, value, minValue, maxValue, AFX_IDP_PARSE_REAL_RANGE, FormatReal(minValue, FLT_DIG),
              FormatReal(maxValue, FLT_DIG));
 }
-void DDV_MaxChars(CDataExchange* dx, const std::string& value, int maxChars) {
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
   if (!dx->m_bSaveAndValidate) {
     // Loading limits the edit to what validation will accept.
     if (HWND control = dx->LastControl()) ::SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
     return;
   }
-  if (static_cast<int>(value.size()) > maxChars) FailWith(dx, Format2(AFX_IDP_PARSE_STRING_SIZE, std::to_string(maxChars), ""));
+  if (value.GetLength() > maxChars) FailWith(dx, Format2(AFX_IDP_PARSE_STRING_SIZE, std::to_string(maxChars), ""));
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/framework/String.h"
 #include "platform/ui/WinUser.h"
 
 class CWnd;
@@ -54,16 +55,16 @@ void DDX_Text(CDataExchange* dx, int id, short& value);
 void DDX_Text(CDataExchange* dx, int id, BYTE& value);
 void DDX_Text(CDataExchange* dx, int id, double& value);
 void DDX_Text(CDataExchange* dx, int id, float& value);
-void DDX_Text(CDataExchange* dx, int id, std::string& value);
+void DDX_Text(CDataExchange* dx, int id, CString& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);
 // id is the first radio button of its group; the value is the index of the
 // checked one in the group, -1 for none.
 void DDX_Radio(CDataExchange* dx, int id, int& value);
 void DDX_CBIndex(CDataExchange* dx, int id, int& index);
-void DDX_CBString(CDataExchange* dx, int id, std::string& value);
-void DDX_CBStringExact(CDataExchange* dx, int id, std::string& value);
+void DDX_CBString(CDataExchange* dx, int id, CString& value);
+void DDX_CBStringExact(CDataExchange* dx, int id, CString& value);
 void DDX_LBIndex(CDataExchange* dx, int id, int& index);
-void DDX_LBString(CDataExchange* dx, int id, std::string& value);
+void DDX_LBString(CDataExchange* dx, int id, CString& value);
 void DDX_Scroll(CDataExchange* dx, int id, int& value);
 // Binds a control object to the dialog's control on first exchange.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
@@ -75,4 +76,4 @@ void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue)
 void DDV_MinMaxByte(CDataExchange* dx, BYTE value, BYTE minValue, BYTE maxValue);
 void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minValue, double maxValue);
 void DDV_MinMaxFloat(CDataExchange* dx, const float& value, float minValue, float maxValue);
-void DDV_MaxChars(CDataExchange* dx, const std::string& value, int maxChars);
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);

@@ -1,5 +1,6 @@
 // The default handling of window messages.
 
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Geometry.h"
 #include "platform/ui/detail/Notify.h"
@@ -45,8 +46,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return w->windowClass->background ? 1 : 0;
+    case WM_ERASEBKGND: {
+      HBRUSH brush = w->windowClass->background;
+      if (!brush || !wParam) return 0;
+      // A class brush may name a system colour, plus one.
+      const auto value = reinterpret_cast<UINT_PTR>(brush);
+      if (value <= 31) brush = GetSysColorBrush(static_cast<int>(value) - 1);
+      const RECT client = ClientRectOf(*w);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+      return 1;
+    }
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;

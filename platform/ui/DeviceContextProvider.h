@@ -1,8 +1,7 @@
 #pragma once
-// Where windows get their device contexts. The drawing layer installs a
-// provider that paints into a surface per top-level window (which the GTK
-// backend shows); without one, BeginPaint and GetDC answer a null HDC and
-// painting code has nothing to draw on.
+// Where windows get their device contexts: by default the surfaces of
+// WindowSurfaces; another provider can be installed (null puts the default
+// back).
 
 #include "platform/ui/WinUser.h"
 

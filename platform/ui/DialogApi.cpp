@@ -9,13 +9,16 @@
 
 #include "platform/base/MulDiv.h"
 #include "platform/base/WinError.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/DialogCreation.h"
 #include "platform/ui/detail/DialogState.h"
 #include "platform/ui/detail/ModalLoop.h"
+#include "platform/system/ResourceTypes.h"
 #include "platform/ui/detail/Notify.h"
+#include "platform/ui/detail/ResourceData.h"
 #include "platform/ui/detail/Text.h"
 #include "platform/ui/detail/WindowClass.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -115,8 +118,12 @@ LRESULT DefaultDialogHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case WM_ERASEBKGND:
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      if (wParam) FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_3DFACE));
       return 1;
+    }
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
@@ -166,7 +173,11 @@ RECT DialogWindowRect(const ui::DialogTemplate& t, DWORD style, DWORD exStyle, H
   return RECT{pos.x, pos.y, pos.x + width, pos.y + height};
 }
 
-HWND CreateFromTemplate(HINSTANCE instance, const ui::DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM init) {
+}  // namespace
+
+namespace ui::detail {
+
+HWND CreateDialogFromTemplate(HINSTANCE instance, const ui::DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM init) {
   DWORD style = t.style & ~WS_VISIBLE;
   DWORD exStyle = t.exStyle;
   if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
@@ -214,10 +225,6 @@ HWND CreateFromTemplate(HINSTANCE instance, const ui::DialogTemplate& t, HWND pa
   return dialog;
 }
 
-}  // namespace
-
-namespace ui::detail {
-
 HWND CreateDialogFromTemplateBytes(HINSTANCE instance, const void* bytes, size_t size, HWND parent, DLGPROC proc,
                                    LPARAM init) {
   const auto t = ui::ParseDialogTemplate(bytes, size);
@@ -225,7 +232,7 @@ HWND CreateDialogFromTemplateBytes(HINSTANCE instance, const void* bytes, size_t
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
-  return CreateFromTemplate(instance, *t, parent, proc, init);
+  return CreateDialogFromTemplate(instance, *t, parent, proc, init);
 }
 
 INT_PTR RunDialogBox(HWND dialog, HWND owner) {
@@ -255,6 +262,36 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplat
   const HWND owner = ModalOwner(parent);
   const HWND dialog = CreateDialogFromTemplateBytes(instance, dialogTemplate, SIZE_MAX / 2, parent, proc, init);
   return RunDialogBox(dialog, owner);
+}
+
+namespace {
+
+HWND CreateDialogFromResource(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM init) {
+  const auto [bytes, size] = FindResourceBytes(instance, name, RT_DIALOG);
+  if (!bytes) return nullptr;
+  return CreateDialogFromTemplateBytes(instance, bytes, size, parent, proc, init);
+}
+
+}  // namespace
+
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM init) {
+  return CreateDialogFromResource(instance, templateName, parent, proc, init);
+}
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM init) {
+  WString storage;
+  return CreateDialogFromResource(instance, WideName(templateName, storage), parent, proc, init);
+}
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM init) {
+  const HWND owner = ModalOwner(parent);
+  const HWND dialog = CreateDialogFromResource(instance, templateName, parent, proc, init);
+  return RunDialogBox(dialog, owner);
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM init) {
+  WString storage;
+  return DialogBoxParamW(instance, WideName(templateName, storage), parent, proc, init);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

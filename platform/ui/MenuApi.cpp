@@ -6,7 +6,9 @@
 #include "platform/base/WinError.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WinUser.h"
+#include "platform/system/ResourceTypes.h"
 #include "platform/ui/detail/MenuTable.h"
+#include "platform/ui/detail/ResourceData.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/Text.h"
 #include "platform/ui/detail/WindowTable.h"
@@ -327,6 +329,16 @@ HMENU LoadMenuIndirectW(const void* menuTemplate) {
     ReadMenuItems(r, menu);
   }
   return menu;
+}
+
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
+  const auto [bytes, size] = FindResourceBytes(instance, name, RT_MENU);
+  return bytes && size >= 4 ? LoadMenuIndirectW(bytes) : nullptr;
+}
+
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {
+  WString storage;
+  return LoadMenuW(instance, WideName(name, storage));
 }
 
 HMENU GetMenu(HWND hwnd) {

@@ -6,6 +6,7 @@
 // a small function made by the macro, so the compiler checks each signature.
 
 #include "platform/framework/Point.h"
+#include "platform/gdi/DC.h"
 #include "platform/ui/CmdTarget.h"
 
 class CWnd;
@@ -199,3 +200,16 @@ class CMenu;
          self_->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(call_.wParam)),                  \
                                 LOWORD(static_cast<DWORD>(call_.lParam)), static_cast<BOOL>(HIWORD(static_cast<DWORD>(call_.lParam)))); \
          return TRUE;)
+#define ON_WM_ERASEBKGND() \
+  AFX_WM(WM_ERASEBKGND, call_.result = self_->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(call_.wParam))); return TRUE;)
+// Every WM_CTLCOLOR* message reaches OnCtlColor with its kind (CTLCOLOR_).
+#define AFX_CTLCOLOR(message)                                                                                   \
+  AFX_WM(message,                                                                                              \
+         call_.result = reinterpret_cast<LRESULT>(self_->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(call_.wParam)), \
+                                                                    CWnd::FromHandle(reinterpret_cast<HWND>(call_.lParam)), \
+                                                                    message - WM_CTLCOLORMSGBOX));              \
+         return TRUE;)
+#define ON_WM_CTLCOLOR()                                                                                     \
+  AFX_CTLCOLOR(WM_CTLCOLORMSGBOX) AFX_CTLCOLOR(WM_CTLCOLOREDIT) AFX_CTLCOLOR(WM_CTLCOLORLISTBOX)              \
+  AFX_CTLCOLOR(WM_CTLCOLORBTN) AFX_CTLCOLOR(WM_CTLCOLORDLG) AFX_CTLCOLOR(WM_CTLCOLORSCROLLBAR)                \
+  AFX_CTLCOLOR(WM_CTLCOLORSTATIC)

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/DeviceContextProvider.h"
+#include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/Geometry.h"
 #include "platform/ui/detail/ThreadState.h"
@@ -17,7 +18,8 @@ using namespace ui::detail;
 
 namespace {
 
-ui::DeviceContextProvider* provider = nullptr;
+// Windows paint into their surfaces unless another provider is installed.
+ui::DeviceContextProvider* provider = &ui::WindowSurfaces::Instance();
 
 void AddUpdate(Window& w, const RECT* rect, bool erase) {
   const RECT client = ClientRectOf(w);
@@ -75,7 +77,7 @@ void ForTree(HWND hwnd, bool children, const std::function<void(Window&)>& f) {
 
 namespace ui {
 
-void SetDeviceContextProvider(DeviceContextProvider* p) { provider = p; }
+void SetDeviceContextProvider(DeviceContextProvider* p) { provider = p ? p : &WindowSurfaces::Instance(); }
 DeviceContextProvider* CurrentDeviceContextProvider() { return provider; }
 
 }  // namespace ui

@@ -2,6 +2,9 @@
 // the screen size the backend reports.
 
 #include <array>
+#include <mutex>
+
+#include "platform/gdi/Gdi.h"
 
 #include "platform/base/WinError.h"
 #include "platform/ui/Backend.h"
@@ -99,4 +102,14 @@ COLORREF GetSysColor(int index) {
       RGB(240, 240, 240)};
   if (index < 0 || index >= static_cast<int>(colours.size())) return 0;
   return colours[static_cast<size_t>(index)];
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  static std::mutex mutex;
+  static std::array<HBRUSH, 31> brushes{};
+  if (index < 0 || index >= static_cast<int>(brushes.size())) return nullptr;
+  std::lock_guard lock(mutex);
+  HBRUSH& brush = brushes[static_cast<size_t>(index)];
+  if (!brush) brush = CreateSolidBrush(GetSysColor(index));
+  return brush;
 }

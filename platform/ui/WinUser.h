@@ -632,6 +632,12 @@ static_assert(sizeof(DLGITEMTEMPLATE) == 18);
 using LPCDLGTEMPLATE = const DLGTEMPLATE*;
 using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM init);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM init);
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM init);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM init);
+inline HWND CreateDialogParam(HINSTANCE i, LPCSTR t, HWND p, DLGPROC d, LPARAM l) { return CreateDialogParamA(i, t, p, d, l); }
+inline INT_PTR DialogBoxParam(HINSTANCE i, LPCSTR t, HWND p, DLGPROC d, LPARAM l) { return DialogBoxParamA(i, t, p, d, l); }
 HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND parent, DLGPROC proc, LPARAM init);
 inline HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND parent, DLGPROC proc, LPARAM init) {
   return CreateDialogIndirectParamW(instance, dialogTemplate, parent, proc, init);
@@ -695,6 +701,9 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 HMENU LoadMenuIndirectW(const void* menuTemplate);
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+inline HMENU LoadMenu(HINSTANCE instance, LPCSTR name) { return LoadMenuA(instance, name); }
 inline HMENU LoadMenuIndirectA(const void* menuTemplate) { return LoadMenuIndirectW(menuTemplate); }
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
@@ -706,6 +715,9 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
 HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count);
 inline HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count) { return CreateAcceleratorTableW(entries, count); }
 BOOL DestroyAcceleratorTable(HACCEL table);
+HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
+HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
+inline HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) { return LoadAcceleratorsA(instance, name); }
 int CopyAcceleratorTableW(HACCEL table, ACCEL* entries, int count);
 int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg);
 inline int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) { return TranslateAcceleratorW(hwnd, table, msg); }
@@ -722,3 +734,5 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT winIni
 inline BOOL SystemParametersInfoA(UINT a, UINT u, PVOID p, UINT w) { return SystemParametersInfoW(a, u, p, w); }
 inline BOOL SystemParametersInfo(UINT a, UINT u, PVOID p, UINT w) { return SystemParametersInfoW(a, u, p, w); }
 COLORREF GetSysColor(int index);
+// A brush of a system colour; it belongs to the system and is never deleted.
+HBRUSH GetSysColorBrush(int index);

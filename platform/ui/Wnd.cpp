@@ -202,6 +202,20 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
 
 void CWnd::SetWindowText(LPCTSTR text) { ::SetWindowTextA(m_hWnd, text); }
 int CWnd::GetWindowText(LPTSTR buffer, int maxChars) const { return ::GetWindowTextA(m_hWnd, buffer, maxChars); }
+void CWnd::GetWindowText(CString& text) const {
+  const int length = ::GetWindowTextLengthA(m_hWnd);
+  ::GetWindowTextA(m_hWnd, text.GetBufferSetLength(length), length + 1);
+  text.ReleaseBuffer();
+}
+int CWnd::GetDlgItemText(int id, CString& text) const {
+  const HWND control = ::GetDlgItem(m_hWnd, id);
+  if (!control) {
+    text.Empty();
+    return 0;
+  }
+  CWnd::FromHandle(control)->GetWindowText(text);
+  return text.GetLength();
+}
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
 void CWnd::SetDlgItemText(int id, LPCTSTR text) { ::SetDlgItemTextA(m_hWnd, id, text); }
 int CWnd::GetDlgItemText(int id, LPTSTR buffer, int maxChars) const {
@@ -496,6 +510,8 @@ void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT) {
   }
   Default();
 }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }

@@ -5,6 +5,7 @@
 // ANSI code page, as the application's TCHAR is char.
 
 #include "platform/framework/Rect.h"
+#include "platform/framework/String.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinUser.h"
@@ -54,9 +55,11 @@ class CWnd : public CCmdTarget {
   // Text.
   void SetWindowText(LPCTSTR text);
   int GetWindowText(LPTSTR buffer, int maxChars) const;
+  void GetWindowText(CString& text) const;
   int GetWindowTextLength() const;
   void SetDlgItemText(int id, LPCTSTR text);
   int GetDlgItemText(int id, LPTSTR buffer, int maxChars) const;
+  int GetDlgItemText(int id, CString& text) const;
   void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
   UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
   void CheckDlgButton(int id, UINT check);
@@ -196,6 +199,8 @@ class CWnd : public CCmdTarget {
   void OnFontChange();
   LRESULT OnThemeChanged();
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  BOOL OnEraseBkgnd(CDC* dc);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT kind);
   void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
   BOOL OnHelpInfo(HELPINFO* info);
   UINT OnGetDlgCode();

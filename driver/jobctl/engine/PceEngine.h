@@ -40,7 +40,7 @@ struct PceEngine {
   int32_t* weights3[4];
   uint32_t* lumaBlock;
   uint32_t* luma[3];       // 38 i, 76 i, 14 i
-  PceResourceHandle resources[3];
+  HGLOBAL resources[3];
   const uint8_t* resourceData[3];
 };
 

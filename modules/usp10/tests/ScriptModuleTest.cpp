@@ -1,21 +1,25 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
 #include "modules/usp10/Usp10.h"
-#include "modules/usp10/tests/TestContexts.h"
+#include "modules/usp10/tests/FontContext.h"
+#include "platform/base/WinError.h"
+#include "platform/gdi/text/GdiText.h"
+#include "platform/system/ModuleLoader.h"
+#include "platform/system/ModuleSearch.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
 namespace {
 
-// The module as the program binds it: loaded by file and bound by name.
+// The module as the program binds it: loaded by its Windows name through
+// the module search (the program's own folder first) and bound by name.
 struct ScriptModule {
-  void* handle = dlopen(USP10_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  HMODULE handle = LoadLibraryA("USP10.DLL");
   template <typename F>
   F* Bind(const char* name) {
-    return handle ? reinterpret_cast<F*>(dlsym(handle, name)) : nullptr;
+    return handle ? reinterpret_cast<F*>(GetProcAddress(handle, name)) : nullptr;
   }
   decltype(&ScriptIsComplex) IsComplex = Bind<decltype(ScriptIsComplex)>("ScriptIsComplex");
   decltype(&ScriptItemize) Itemize = Bind<decltype(ScriptItemize)>("ScriptItemize");
@@ -34,7 +38,7 @@ ScriptModule& Module() {
 class ScriptModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(Module().handle, nullptr) << dlerror();
+    ASSERT_NE(Module().handle, nullptr) << GetLastError();
     for (void* f : {reinterpret_cast<void*>(Module().IsComplex), reinterpret_cast<void*>(Module().Itemize),
                     reinterpret_cast<void*>(Module().Shape), reinterpret_cast<void*>(Module().Break),
                     reinterpret_cast<void*>(Module().Place), reinterpret_cast<void*>(Module().LogicalWidths),
@@ -44,6 +48,11 @@ class ScriptModuleTest : public ::testing::Test {
   }
   ScriptModule& m = Module();
 };
+
+TEST(ScriptModuleSearch, TheWindowsNameFindsTheModuleBesideTheProgram) {
+  const std::string path = ResolveModulePath("USP10.DLL", false);
+  EXPECT_EQ(path, ExecutableFolder() + "/usp10.so");
+}
 
 int Len(const char16_t* s) { return static_cast<int>(std::char_traits<char16_t>::length(s)); }
 
@@ -143,7 +152,8 @@ Shaped ShapeRun(ScriptModule& m, HDC dc, const char16_t* text, HRESULT expected 
 }
 
 TEST_F(ScriptModuleTest, ArabicJoinsRightToLeft) {
-  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Sans", -40));
+  const FontContext context(TestLogFont(u"DejaVu Sans", -40));
+  const HDC dc = context.dc;
   const char16_t* text = u"\u0645\u0631\u062d\u0628\u0627";  // five letters that join
   const Shaped s = ShapeRun(m, dc, text);
   ASSERT_EQ(s.glyphs.size(), 5u);
@@ -151,13 +161,13 @@ TEST_F(ScriptModuleTest, ArabicJoinsRightToLeft) {
   EXPECT_EQ(s.clusters.front(), 4);
   EXPECT_EQ(s.clusters.back(), 0);
   // Joining forms differ from the isolated letters.
-  const auto font = TestContextFont(dc);
-  EXPECT_NE(s.glyphs[4], font->GlyphIndex(0x0645));
+  EXPECT_NE(s.glyphs[4], context.Font()->GlyphIndex(0x0645));
   for (const auto& a : s.attributes) EXPECT_TRUE(a.fCharStop);
 }
 
 TEST_F(ScriptModuleTest, DevanagariClustersShareTheirWidth) {
-  const HDC dc = TestContextWithFont(TestLogFont(u"FreeSerif", -40));
+  const FontContext context(TestLogFont(u"FreeSerif", -40));
+  const HDC dc = context.dc;
   const char16_t* text = u"\u0928\u092e\u0938\u094d\u0924\u0947";  // na ma sa-virama-ta-e
   const Shaped s = ShapeRun(m, dc, text);
   // sa + virama + ta + vowel sign e is one syllable: one caret stop.
@@ -172,20 +182,26 @@ TEST_F(ScriptModuleTest, DevanagariClustersShareTheirWidth) {
 }
 
 TEST_F(ScriptModuleTest, ScriptMissingFromTheFontIsReported) {
-  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Sans", -40));
-  ShapeRun(m, dc, u"\u0928\u092e\u0938\u094d\u0924\u0947", USP_E_SCRIPT_NOT_IN_FONT);
+  const FontContext context(TestLogFont(u"DejaVu Sans", -40));
+  ShapeRun(m, context.dc, u"\u0928\u092e\u0938\u094d\u0924\u0947", USP_E_SCRIPT_NOT_IN_FONT);
 }
 
 TEST_F(ScriptModuleTest, LatinAdvancesMatchTheDrawingLayer) {
-  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Serif", -33));
+  const FontContext context(TestLogFont(u"DejaVu Serif", -33));
+  const HDC dc = context.dc;
   const char16_t* text = u"Label No. 7";
   const Shaped s = ShapeRun(m, dc, text);
-  const auto font = TestContextFont(dc);
   ASSERT_EQ(s.glyphs.size(), 11u);
   for (int i = 0; i < 11; ++i) {
-    EXPECT_EQ(s.widths[i], font->Advance(font->GlyphIndex(text[i]))) << i;
+    int width = 0;
+    ASSERT_TRUE(GetCharWidth32W(dc, text[i], text[i], &width));
+    EXPECT_EQ(s.widths[i], width) << i;
     EXPECT_EQ(s.clusters[i], i);
   }
+  // The run the module shaped is as long as the text the context draws.
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, text, 11, &extent));
+  EXPECT_EQ(std::accumulate(s.advances.begin(), s.advances.end(), 0), extent.cx);
   EXPECT_TRUE(s.attributes[6].fWordStop);      // "No."
   EXPECT_TRUE(s.attributes[6].fSoftBreak);
   EXPECT_TRUE(s.attributes[5].fWhiteSpace);
@@ -201,7 +217,8 @@ TEST_F(ScriptModuleTest, CacheNeedsAContextTheFirstTime) {
   SCRIPT_VISATTR visual[4];
   int n = 0;
   EXPECT_EQ(m.Shape(nullptr, &cache, u"ab", 2, 4, &items[0].a, glyphs, clusters, visual, &n), E_PENDING);
-  const HDC dc = TestContextWithFont(TestLogFont(u"DejaVu Sans", -20));
+  const FontContext context(TestLogFont(u"DejaVu Sans", -20));
+  const HDC dc = context.dc;
   EXPECT_EQ(m.Shape(dc, &cache, u"ab", 2, 1, &items[0].a, glyphs, clusters, visual, &n), E_OUTOFMEMORY);
   ASSERT_EQ(m.Shape(dc, &cache, u"ab", 2, 4, &items[0].a, glyphs, clusters, visual, &n), S_OK);
   int advances[4];

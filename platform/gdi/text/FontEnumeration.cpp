@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/base/CodePage.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/text/FontAliasTable.h"
 #include "platform/gdi/text/RealizedFont.h"
 
@@ -164,7 +165,7 @@ WString FaceOf(const WCHAR* face) { return face ? WString(face, std::find(face, 
 }  // namespace
 
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data) {
-  if (!dc || !proc) return 0;
+  if (!DcFromHandle(dc) || !proc) return 0;
   return Enumerate(family ? WStringView(family) : WStringView(), DEFAULT_CHARSET, false, [&](const EnumRecord& r) {
     ENUMLOGFONTW elf{};
     std::memcpy(&elf, &r.logFont, sizeof elf);  // the plain record is the head of the Ex one
@@ -173,7 +174,7 @@ int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data) {
 }
 
 int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
-  if (!dc || !proc) return 0;
+  if (!DcFromHandle(dc) || !proc) return 0;
   const WString face = family ? AnsiToWide(family) : WString();
   return Enumerate(face, DEFAULT_CHARSET, false, [&](const EnumRecord& r) {
     const ENUMLOGFONTEXA ex = EnumLogFontExWToA(r.logFont);
@@ -185,14 +186,14 @@ int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
 }
 
 int EnumFontFamiliesExW(HDC dc, const LOGFONTW* filter, FONTENUMPROCW proc, LPARAM data, DWORD /*flags*/) {
-  if (!dc || !proc || !filter) return 0;
+  if (!DcFromHandle(dc) || !proc || !filter) return 0;
   return Enumerate(FaceOf(filter->lfFaceName), filter->lfCharSet, true, [&](const EnumRecord& r) {
     return proc(&r.logFont.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&r.metrics), r.fontType, data);
   });
 }
 
 int EnumFontFamiliesExA(HDC dc, const LOGFONTA* filter, FONTENUMPROCA proc, LPARAM data, DWORD /*flags*/) {
-  if (!dc || !proc || !filter) return 0;
+  if (!DcFromHandle(dc) || !proc || !filter) return 0;
   const LOGFONTW wide = LogFontAToW(*filter);
   return Enumerate(FaceOf(wide.lfFaceName), filter->lfCharSet, true, [&](const EnumRecord& r) {
     const ENUMLOGFONTEXA elf = EnumLogFontExWToA(r.logFont);

@@ -12,7 +12,7 @@ using FONTENUMPROCA = int (*)(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM
 
 // With no family: one record per family. With a family: one per style of it.
 // Answer: the callback's last answer, 1 when it was never called; 0 without
-// a context or callback.
+// a valid context or a callback.
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data);
 int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM data);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/WideString.h"
-#include "platform/gdi/text/LogFont.h"
+#include "platform/gdi/LogFont.h"
 
 struct FontMatch {
   std::string file;     // font file

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiConstants.h"
 
 // A 16.16 number: fraction first, then the signed integer part.
 struct FIXED {
@@ -75,7 +76,6 @@ constexpr UINT GGO_GRAY4_BITMAP = 5;
 constexpr UINT GGO_GRAY8_BITMAP = 6;
 constexpr UINT GGO_GLYPH_INDEX = 0x0080;
 constexpr UINT GGO_UNHINTED = 0x0100;
-constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
 
 // Exact conversions between 16.16 and double; a double is rounded to the
 // nearest 1/65536.

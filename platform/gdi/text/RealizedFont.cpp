@@ -355,7 +355,7 @@ ABC RealizedFont::AbcWidths(UINT glyph) const {
 DWORD RealizedFont::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
                                  const MAT2& matrix) const {
   const UINT kind = format & ~(GGO_GLYPH_INDEX | GGO_UNHINTED);
-  if (kind > GGO_GRAY8_BITMAP) return GDI_ERROR;
+  if (kind > GGO_GRAY8_BITMAP) return static_cast<DWORD>(GDI_ERROR);
   const GlyphTransform extra{FixedToDouble(matrix.eM11), FixedToDouble(matrix.eM21), FixedToDouble(matrix.eM12),
                              FixedToDouble(matrix.eM22), 0, 0};
   const GlyphOutlineData outline = DeviceOutline(glyph, extra);
@@ -419,7 +419,7 @@ DWORD RealizedFont::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS* metrics,
   }
   if (data.empty()) return 0;
   if (!buffer || bufferSize == 0) return static_cast<DWORD>(data.size());
-  if (bufferSize < data.size()) return GDI_ERROR;
+  if (bufferSize < data.size()) return static_cast<DWORD>(GDI_ERROR);
   std::memcpy(buffer, data.data(), data.size());
   return static_cast<DWORD>(data.size());
 }

@@ -16,9 +16,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/LogFont.h"
 #include "platform/gdi/text/FontMatcher.h"
 #include "platform/gdi/text/GlyphOutline.h"
-#include "platform/gdi/text/LogFont.h"
 #include "platform/gdi/text/TextMetric.h"
 
 struct FT_FaceRec_;
@@ -56,10 +57,6 @@ struct GlyphPathPoint {
   double x, y;
   BYTE type;
 };
-constexpr BYTE PT_CLOSEFIGURE = 0x01;
-constexpr BYTE PT_LINETO = 0x02;
-constexpr BYTE PT_BEZIERTO = 0x04;
-constexpr BYTE PT_MOVETO = 0x06;
 
 class RealizedFont {
  public:

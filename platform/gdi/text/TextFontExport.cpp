@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gdi/text/DcText.h"
 #include "platform/gdi/text/RealizedFont.h"
 
 bool FillTextFontInfo(const RealizedFont& font, KaveloTextFontInfo& info) {
@@ -14,4 +15,11 @@ bool FillTextFontInfo(const RealizedFont& font, KaveloTextFontInfo& info) {
   info.horizontalScale = font.HorizontalScale();
   info.boldExtraUnits = font.BoldExtraUnits();
   return true;
+}
+
+BOOL KaveloTextGetFontInfo(HDC dc, KaveloTextFontInfo* info) {
+  const DeviceContext* context = DcFromHandle(dc);
+  if (!context || !info) return FALSE;
+  const auto font = DcText::SelectedFont(*context);
+  return font && FillTextFontInfo(*font, *info) ? TRUE : FALSE;
 }

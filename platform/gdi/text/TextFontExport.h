@@ -20,6 +20,9 @@ class RealizedFont;
 bool FillTextFontInfo(const RealizedFont& font, KaveloTextFontInfo& info);
 
 extern "C" {
-// The font selected into a context; FALSE when the context has none.
+// The font selected into a context, realised at the context's device scale;
+// FALSE for a handle that is not a context. A program that loads the module
+// exports this: see kavelo_export_text_font_info in this folder's
+// CMakeLists.txt.
 BOOL KaveloTextGetFontInfo(HDC dc, KaveloTextFontInfo* info);
 }

@@ -2,7 +2,7 @@
 // Text metrics and the records font enumeration hands to its callback,
 // narrow and wide, in the Windows layouts.
 
-#include "platform/gdi/text/LogFont.h"
+#include "platform/gdi/LogFont.h"
 
 struct TEXTMETRICW {
   LONG tmHeight;
@@ -51,6 +51,7 @@ struct TEXTMETRICA {
   BYTE tmCharSet;
 };
 static_assert(sizeof(TEXTMETRICA) == 56);
+using TEXTMETRIC = TEXTMETRICA;
 
 // tmPitchAndFamily bits. TMPF_FIXED_PITCH set means the font is NOT fixed
 // pitch; the name is kept as callers test it.

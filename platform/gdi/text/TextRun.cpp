@@ -46,10 +46,13 @@ void TextRun::BaselineStart(double refX, double refY, UINT align, double& x, dou
   y = refY - along * uy + across * dy;
 }
 
-void TextRun::AdvancePoint(double startX, double startY, double& x, double& y) const {
+void TextRun::MovedReference(double refX, double refY, UINT align, double& x, double& y) const {
+  double along = 0;
+  if ((align & TA_CENTER) == TA_LEFT) along = m_width;
+  else if ((align & TA_CENTER) == TA_RIGHT) along = -m_width;
   const double angle = m_font.Angle();
-  x = startX + m_width * std::cos(angle);
-  y = startY - m_width * std::sin(angle);
+  x = refX + along * std::cos(angle);
+  y = refY - along * std::sin(angle);
 }
 
 void TextRun::AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const {

@@ -9,17 +9,8 @@
 #include <vector>
 
 #include "platform/base/WideString.h"
+#include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/text/RealizedFont.h"
-
-// Text alignment flags (SetTextAlign).
-constexpr UINT TA_NOUPDATECP = 0;
-constexpr UINT TA_UPDATECP = 1;
-constexpr UINT TA_LEFT = 0;
-constexpr UINT TA_RIGHT = 2;
-constexpr UINT TA_CENTER = 6;
-constexpr UINT TA_TOP = 0;
-constexpr UINT TA_BOTTOM = 8;
-constexpr UINT TA_BASELINE = 24;
 
 class TextRun {
  public:
@@ -39,9 +30,10 @@ class TextRun {
 
   // The baseline start for a reference point and alignment flags.
   void BaselineStart(double refX, double refY, UINT align, double& x, double& y) const;
-  // Where the current position goes after drawing from a baseline start
-  // with TA_UPDATECP: the end of the run (left aligned) or its start (right).
-  void AdvancePoint(double startX, double startY, double& x, double& y) const;
+  // Where TA_UPDATECP moves the reference point after drawing: to the far
+  // end of left-aligned text, the near end of right-aligned text; centred
+  // text leaves it.
+  void MovedReference(double refX, double refY, UINT align, double& x, double& y) const;
   // Glyph outlines, underline and strike-out as closed path figures.
   void AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const;
 

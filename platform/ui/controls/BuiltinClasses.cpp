@@ -16,6 +16,8 @@ void Add(ClassRegistry& registry, const char16_t* name, WNDPROC proc, int window
 }  // namespace
 
 
+void RegisterBuiltinCommonControls(ClassRegistry& registry);
+
 void RegisterBuiltinClasses(ClassRegistry& registry) {
   Add(registry, u"#32770", DefDlgProcW, DLGWINDOWEXTRA + 2, CS_DBLCLKS | CS_SAVEBITS);
   Add(registry, u"Button", ButtonProc, 0, CS_DBLCLKS);
@@ -24,6 +26,7 @@ void RegisterBuiltinClasses(ClassRegistry& registry) {
   Add(registry, u"ListBox", ListBoxProc, 0, CS_DBLCLKS);
   Add(registry, u"ComboBox", ComboBoxProc, 0, CS_DBLCLKS);
   Add(registry, u"ScrollBar", ScrollBarProc);
+  RegisterBuiltinCommonControls(registry);
 }
 
 }  // namespace ui::detail

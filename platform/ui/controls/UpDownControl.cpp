@@ -32,11 +32,14 @@ std::string FormatPos(HWND hwnd, const UpDownState& s) {
     std::snprintf(buffer, sizeof(buffer), "0x%04X", static_cast<unsigned>(s.pos));
     return buffer;
   }
-  std::string digits = std::to_string(std::abs(static_cast<long long>(s.pos)));
-  if (!(StyleOf(hwnd) & UDS_NOTHOUSANDS)) {
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+  const std::string plain = std::to_string(std::abs(static_cast<long long>(s.pos)));
+  const bool group = !(StyleOf(hwnd) & UDS_NOTHOUSANDS);
+  std::string out = s.pos < 0 ? "-" : "";
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (group && i > 0 && (plain.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(plain[i]);
   }
-  return (s.pos < 0 ? "-" : "") + digits;
+  return out;
 }
 
 void ShowInBuddy(HWND hwnd, const UpDownState& s) {

@@ -4,12 +4,15 @@
 
 #include <cstddef>
 
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WinUser.h"
 
 namespace ui::detail {
 
 HWND CreateDialogFromTemplateBytes(HINSTANCE instance, const void* bytes, size_t size, HWND parent, DLGPROC proc,
                                    LPARAM init);
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC proc,
+                              LPARAM init);
 // Runs the modal loop until the dialog is ended, destroys it and answers its
 // result (-1 for a null dialog).
 INT_PTR RunDialogBox(HWND dialog, HWND owner);

@@ -96,6 +96,18 @@ void Driver::Spin(HWND upDown, int delta) {
   SendMessageW(upDown, detail::UIM_USER_SPIN, static_cast<WPARAM>(delta), 0);
 }
 
+void Driver::SelectTreeItem(HWND tree, HTREEITEM item) {
+  SendMessageW(tree, detail::UIM_USER_SELECTITEM, 0, reinterpret_cast<LPARAM>(item));
+}
+
+void Driver::Expand(HWND tree, HTREEITEM item, bool expand) {
+  SendMessageW(tree, detail::UIM_USER_EXPAND, expand ? 1 : 0, reinterpret_cast<LPARAM>(item));
+}
+
+void Driver::ToggleCheck(HWND listView, int index) {
+  SendMessageW(listView, detail::UIM_USER_TOGGLE, static_cast<WPARAM>(index), 0);
+}
+
 void Driver::Key(int virtualKey) {
   const HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
   if (!target) return;

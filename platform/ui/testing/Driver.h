@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/UnansweredModal.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/detail/ThreadState.h"
@@ -51,6 +52,9 @@ class Driver : public detail::IdleScript {
   void DoubleClick(HWND list, int index);
   void Scroll(HWND scrollBarOrTrackBar, int code, int pos = 0);
   void Spin(HWND upDown, int delta);
+  void SelectTreeItem(HWND tree, HTREEITEM item);
+  void Expand(HWND tree, HTREEITEM item, bool expand);
+  void ToggleCheck(HWND listView, int index);
   // A key pressed and released on the focused window, through the queue and
   // the dialog manager.
   void Key(int virtualKey);

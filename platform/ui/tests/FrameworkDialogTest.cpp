@@ -10,6 +10,10 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplateBuilder.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/RichEditCtrl.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::DialogTemplateBuilder;
@@ -29,14 +33,22 @@ enum : int {
   kApply,
   kOwnerDraw,
   kEditable,
+  kSpin,
+  kSlider,
+  kProgress,
+  kListView,
+  kTree,
+  kTab,
+  kRich,
 };
 
 std::vector<BYTE> SettingsTemplate() {
   constexpr DWORD child = WS_CHILD | WS_VISIBLE;
-  DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 170, u"Settings");
+  DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 390, 200, u"Settings");
   b.Item(DialogTemplateBuilder::kStatic, u"Name:", IDC_STATIC, child, 7, 9, 40, 8)
       .Item(DialogTemplateBuilder::kEdit, u"", kName, child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 50, 7, 100, 12)
       .Item(DialogTemplateBuilder::kEdit, u"", kCount, child | WS_TABSTOP | WS_BORDER | ES_NUMBER, 50, 22, 40, 12)
+      .Item(u"msctls_updown32", u"", kSpin, child | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 90, 22, 10, 12)
       .Item(DialogTemplateBuilder::kButton, u"Enabled", kCheck, child | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 40, 60, 10)
       .Item(DialogTemplateBuilder::kButton, u"One", kRadio1, child | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 7, 54, 40, 10)
       .Item(DialogTemplateBuilder::kButton, u"Two", kRadio2, child | BS_AUTORADIOBUTTON, 50, 54, 40, 10)
@@ -46,8 +58,14 @@ std::vector<BYTE> SettingsTemplate() {
       .Item(DialogTemplateBuilder::kButton, u"Apply", kApply, child | WS_TABSTOP, 170, 7, 50, 14)
       .Item(DialogTemplateBuilder::kButton, u"", kOwnerDraw, child | BS_OWNERDRAW, 170, 25, 50, 14)
       .Item(DialogTemplateBuilder::kComboBox, u"", kEditable, child | WS_TABSTOP | CBS_DROPDOWN, 170, 45, 60, 50)
-      .Item(DialogTemplateBuilder::kButton, u"OK", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 150, 150, 50, 14)
-      .Item(DialogTemplateBuilder::kButton, u"Cancel", IDCANCEL, child | WS_TABSTOP, 205, 150, 50, 14);
+      .Item(u"msctls_trackbar32", u"", kSlider, child | WS_TABSTOP | TBS_AUTOTICKS, 7, 130, 150, 15)
+      .Item(u"msctls_progress32", u"", kProgress, child, 7, 150, 150, 8)
+      .Item(u"SysListView32", u"", kListView, child | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, 240, 7, 140, 50)
+      .Item(u"SysTreeView32", u"", kTree, child | WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS, 240, 62, 140, 50)
+      .Item(u"SysTabControl32", u"", kTab, child | WS_TABSTOP, 240, 117, 140, 20)
+      .Item(u"RichEdit20W", u"", kRich, child | WS_TABSTOP | WS_BORDER | ES_MULTILINE, 240, 140, 140, 30)
+      .Item(DialogTemplateBuilder::kButton, u"OK", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 280, 180, 50, 14)
+      .Item(DialogTemplateBuilder::kButton, u"Cancel", IDCANCEL, child | WS_TABSTOP, 335, 180, 50, 14);
   return b.Build();
 }
 
@@ -56,7 +74,7 @@ class CSettingsDlg : public CDialog {
   CSettingsDlg() { InitModalIndirect(SettingsTemplate()); }
 
   std::vector<std::string> log;
-  std::string name = "disc";
+  CString name = "disc";
   int count = 3;
   int enabled = 1;
   int radio = 0;
@@ -64,6 +82,12 @@ class CSettingsDlg : public CDialog {
   bool applyEnabled = true;
   CComboBox combo;
   CListBox list;
+  CListCtrl listView;
+  CTreeCtrl tree;
+  CRichEditCtrl rich;
+  HTREEITEM discs = nullptr;
+  HTREEITEM covers = nullptr;
+  bool refuseExpand = false;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override {
@@ -75,6 +99,9 @@ class CSettingsDlg : public CDialog {
     DDX_Radio(dx, kRadio1, radio);
     DDX_Control(dx, kCombo, combo);
     DDX_Control(dx, kList, list);
+    DDX_Control(dx, kListView, listView);
+    DDX_Control(dx, kTree, tree);
+    DDX_Control(dx, kRich, rich);
     DDX_CBIndex(dx, kCombo, comboIndex);
   }
 
@@ -88,6 +115,21 @@ class CSettingsDlg : public CDialog {
     list.AddString("second");
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 5, 0};
     ::SetScrollInfo(GetDlgItem(kScroll)->m_hWnd, SB_CTL, &si, TRUE);
+    SendDlgItemMessage(kSpin, UDM_SETRANGE32, 1, 10);
+    listView.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    listView.InsertColumn(1, "Size", LVCFMT_RIGHT, 40);
+    listView.InsertItem(0, "cover.png");
+    listView.SetItemText(0, 1, "12 KB");
+    listView.InsertItem(1, "disc.png");
+    discs = tree.InsertItem("Discs");
+    tree.InsertItem("CD", discs);
+    tree.InsertItem("DVD", discs);
+    covers = tree.InsertItem("Covers");
+    TCITEMA first{TCIF_TEXT, 0, 0, const_cast<LPSTR>("Front"), 0, -1, 0};
+    TCITEMA second{TCIF_TEXT, 0, 0, const_cast<LPSTR>("Back"), 0, -1, 0};
+    SendDlgItemMessage(kTab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&first));
+    SendDlgItemMessage(kTab, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&second));
+    rich.SetEventMask(ENM_CHANGE);
     log.clear();
     return TRUE;
   }
@@ -110,9 +152,33 @@ class CSettingsDlg : public CDialog {
   void OnListDbl() { Add("LBN_DBLCLK"); }
   void OnApply() { Add("apply"); }
   void OnUpdateApply(CCmdUI* ui) { ui->Enable(applyEnabled); }
-  void OnHScroll(UINT code, UINT pos, CScrollBar*) {
-    Add("WM_HSCROLL " + std::to_string(code) + (code == SB_THUMBPOSITION ? " " + std::to_string(pos) : ""));
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    const std::string who = bar && bar->GetDlgCtrlID() == kSlider ? "slider " : "";
+    Add("WM_HSCROLL " + who + std::to_string(code) + (code == SB_THUMBPOSITION ? " " + std::to_string(pos) : ""));
+    if (!who.empty() && code == TB_ENDTRACK) SendDlgItemMessage(kProgress, PBM_STEPIT);
   }
+  void OnVScroll(UINT code, UINT pos, CScrollBar*) {
+    Add("WM_VSCROLL " + std::to_string(code) + (code == SB_THUMBPOSITION ? " " + std::to_string(pos) : ""));
+  }
+  void OnDeltaPos(NMHDR* header, LRESULT*) {
+    Add("UDN_DELTAPOS " + std::to_string(reinterpret_cast<NMUPDOWN*>(header)->iDelta));
+  }
+  void OnItemChanged(NMHDR* header, LRESULT*) {
+    auto* nm = reinterpret_cast<NMLISTVIEW*>(header);
+    Add("LVN_ITEMCHANGED " + std::to_string(nm->iItem) + " " + std::to_string(nm->uNewState));
+  }
+  void OnListClick(NMHDR*, LRESULT*) { Add("NM_CLICK"); }
+  void OnTreeSelChanged(NMHDR* header, LRESULT*) {
+    Add("TVN_SELCHANGED " + std::string(tree.GetItemText(reinterpret_cast<NMTREEVIEW*>(header)->itemNew.hItem)));
+  }
+  void OnTreeExpanding(NMHDR*, LRESULT* result) {
+    Add("TVN_ITEMEXPANDING");
+    *result = refuseExpand;
+  }
+  void OnTreeExpanded(NMHDR*, LRESULT*) { Add("TVN_ITEMEXPANDED"); }
+  void OnTabChanging(NMHDR*, LRESULT*) { Add("TCN_SELCHANGING"); }
+  void OnTabChange(NMHDR*, LRESULT*) { Add("TCN_SELCHANGE"); }
+  void OnRichChange() { Add("EN_CHANGE rich"); }
 
   DECLARE_MESSAGE_MAP()
 };
@@ -136,6 +202,16 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
   ON_COMMAND(kApply, &CSettingsDlg::OnApply)
   ON_UPDATE_COMMAND_UI(kApply, &CSettingsDlg::OnUpdateApply)
   ON_WM_HSCROLL()
+  ON_WM_VSCROLL()
+  ON_NOTIFY(UDN_DELTAPOS, kSpin, &CSettingsDlg::OnDeltaPos)
+  ON_NOTIFY(LVN_ITEMCHANGED, kListView, &CSettingsDlg::OnItemChanged)
+  ON_NOTIFY(NM_CLICK, kListView, &CSettingsDlg::OnListClick)
+  ON_NOTIFY(TVN_SELCHANGED, kTree, &CSettingsDlg::OnTreeSelChanged)
+  ON_NOTIFY(TVN_ITEMEXPANDING, kTree, &CSettingsDlg::OnTreeExpanding)
+  ON_NOTIFY(TVN_ITEMEXPANDED, kTree, &CSettingsDlg::OnTreeExpanded)
+  ON_NOTIFY(TCN_SELCHANGING, kTab, &CSettingsDlg::OnTabChanging)
+  ON_NOTIFY(TCN_SELCHANGE, kTab, &CSettingsDlg::OnTabChange)
+  ON_EN_CHANGE(kRich, &CSettingsDlg::OnRichChange)
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -158,6 +234,19 @@ TEST(FrameworkDialog, AScriptedSessionSeesEveryNotificationInOrder) {
     driver.DoubleClick(GetDlgItem(hwnd, kList), 1);
     driver.Scroll(GetDlgItem(hwnd, kScroll), SB_THUMBPOSITION, 40);
     driver.Click(GetDlgItem(hwnd, kApply));
+    driver.Spin(GetDlgItem(hwnd, kSpin), 1);
+    driver.Scroll(GetDlgItem(hwnd, kSlider), TB_THUMBPOSITION, 30);
+    driver.Select(GetDlgItem(hwnd, kListView), 1);
+    driver.SelectTreeItem(GetDlgItem(hwnd, kTree), dlg.discs);
+    dlg.refuseExpand = true;
+    driver.Expand(GetDlgItem(hwnd, kTree), dlg.discs, true);
+    dlg.refuseExpand = false;
+    driver.Expand(GetDlgItem(hwnd, kTree), dlg.discs, true);
+    driver.Select(GetDlgItem(hwnd, kTab), 1);
+    driver.SetText(GetDlgItem(hwnd, kRich), "t\xC3\xA9l\xC3\xA9");
+    EXPECT_EQ(SendDlgItemMessageW(hwnd, kProgress, PBM_GETPOS, 0, 0), 10);
+    EXPECT_EQ(Driver::Text(GetDlgItem(hwnd, kCount)), "8") << "the spin button writes into its buddy";
+    EXPECT_TRUE(dlg.tree.GetItemState(dlg.discs, TVIS_EXPANDED));
     seen = dlg.log;
     driver.Click(GetDlgItem(hwnd, IDOK));
   });
@@ -169,10 +258,18 @@ TEST(FrameworkDialog, AScriptedSessionSeesEveryNotificationInOrder) {
       "CBN_DROPDOWN", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_CLOSEUP",  // a pick from the list
       "CBN_EDITUPDATE", "CBN_EDITCHANGE",                            //
       "LBN_SELCHANGE", "LBN_DBLCLK",                                 // the second click does not change it
-      "WM_HSCROLL 4 40", "WM_HSCROLL 8", "apply"};
+      "WM_HSCROLL 4 40", "WM_HSCROLL 8", "apply",                       //
+      "UDN_DELTAPOS 1", "EN_CHANGE count", "WM_VSCROLL 4 8", "WM_VSCROLL 8",     // spin: ask, buddy, scroll
+      "WM_HSCROLL slider 5", "WM_HSCROLL slider 4 30", "WM_HSCROLL slider 8",   // a drag of the thumb
+      "LVN_ITEMCHANGED 1 3", "NM_CLICK",                                         //
+      "TVN_SELCHANGED Discs",                                                    //
+      "TVN_ITEMEXPANDING",                                                       // refused
+      "TVN_ITEMEXPANDING", "TVN_ITEMEXPANDED",                                   //
+      "TCN_SELCHANGING", "TCN_SELCHANGE",                                        //
+      "EN_CHANGE rich"};
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(dlg.name, "label");
-  EXPECT_EQ(dlg.count, 7);
+  EXPECT_STREQ(dlg.name, "label");
+  EXPECT_EQ(dlg.count, 8) << "typed 7, then one step of the spin button";
   EXPECT_EQ(dlg.enabled, 0);
   EXPECT_EQ(dlg.radio, 1);
   EXPECT_EQ(dlg.comboIndex, 0) << "sorted: Canvas, Glossy, Matte";
@@ -211,7 +308,7 @@ TEST(FrameworkDialog, ValidationRejectsAnOutOfRangeNumberAndKeepsTheFocusThere) 
                                                                "Please enter an integer.",
                                                                "Please enter no more than 8 characters."}));
   EXPECT_EQ(dlg.count, 10);
-  EXPECT_EQ(dlg.name, "ok");
+  EXPECT_STREQ(dlg.name, "ok");
 }
 
 TEST(FrameworkDialog, UpdateHandlersEnableControlsAndCancelLeavesTheMembers) {

@@ -12,7 +12,8 @@ std::vector<Logged>& Log() {
 namespace {
 
 LRESULT LogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Log().push_back(Logged{hwnd, msg, wParam, lParam});
+  const UINT code = msg == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
+  Log().push_back(Logged{hwnd, msg, wParam, lParam, code});
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 

@@ -13,6 +13,7 @@ struct Logged {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  UINT notifyCode;  // the code of a WM_NOTIFY, read while its record lived
 };
 
 // The messages logged by windows of the "TestLog" class, in order.

@@ -1,4 +1,5 @@
 #include "driver/jobctl/engine/PceEngine.h"
+#include "driver/jobctl/engine/tests/EngineResources.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ SetupResult SetUpInstance(PceInstance* instance, int32_t kind, const PceImageDes
 class Engine {
  public:
   Engine(int32_t settingsGiven, int32_t scaling, const PceSettings& settings) {
-    code = PceCreateEngine(settingsGiven, scaling, &settings, nullptr, &engine, PceEngineResourceModule());
+    code = PceCreateEngine(settingsGiven, scaling, &settings, nullptr, &engine, EngineResourceModule());
   }
   ~Engine() {
     if (instance != nullptr) PceDestroyInstance(instance);
@@ -79,7 +80,7 @@ TEST(PceEngine, CreationChecks) {
 
   PceProfileRequest request{1, 0, 0, "/nonexistent.rp", 1, 0};
   const PceSettings mode1 = Settings(1, 1, 0);
-  EXPECT_EQ(PceCreateEngine(1, 1, &mode1, &request, &engine, PceEngineResourceModule()), PCE_BAD_ARGUMENT);
+  EXPECT_EQ(PceCreateEngine(1, 1, &mode1, &request, &engine, EngineResourceModule()), PCE_BAD_ARGUMENT);
   const PceSettings mode3 = Settings(3, 3, 0);
   request.kind = 2;
   EXPECT_EQ(PceCreateEngine(1, 1, &mode3, &request, &engine, nullptr), PCE_BAD_ARGUMENT);
@@ -101,17 +102,46 @@ TEST(PceEngine, CreationChecks) {
   EXPECT_EQ(PceCreateInstance(nullptr, nullptr, &instance), PCE_NULL_HANDLE);
 }
 
-TEST(PceEngine, GrainPatternsAreLoadedForTheirCorrection) {
-  const PceSettings small = Settings(1, 1, 2);
-  PceEngine* engine = nullptr;
-  ASSERT_EQ(PceCreateEngine(1, 1, &small, nullptr, &engine, PceEngineResourceModule()), 0);
-  for (const uint8_t* data : engine->resourceData) ASSERT_NE(data, nullptr);
-  EXPECT_EQ(PceDestroyEngine(engine), 0);
-  const PceSettings large = Settings(1, 1, 3);
+TEST(PceEngine, GrainPatternsAreLoadedFromTheResourceModule) {
+  ASSERT_NE(EngineResourceModule(), nullptr);
+  struct {
+    int32_t correction;
+    std::vector<int32_t> ids; // in the engine's resource slots
+  } cases[] = {{2, {3, 2, 1}}, {3, {4}}};
+  for (const auto& c : cases) {
+    const PceSettings settings = Settings(1, 1, c.correction);
+    PceEngine* engine = nullptr;
+    ASSERT_EQ(PceCreateEngine(1, 1, &settings, nullptr, &engine, EngineResourceModule()), 0);
+    for (size_t i = 0; i < 3; ++i) {
+      if (i >= c.ids.size()) {
+        EXPECT_EQ(engine->resourceData[i], nullptr);
+        continue;
+      }
+      const std::vector<uint8_t> expected = GeneratedPattern(c.ids[i]);
+      ASSERT_FALSE(expected.empty());
+      ASSERT_NE(engine->resourceData[i], nullptr);
+      EXPECT_EQ(std::memcmp(engine->resourceData[i], expected.data(), expected.size()), 0) << c.ids[i];
+    }
+    EXPECT_EQ(PceDestroyEngine(engine), 0);
+  }
+}
+
+TEST(PceEngine, AModuleWithoutThePatternsIsAMissingResource) {
   int foreign = 0;
-  EXPECT_EQ(PceCreateEngine(1, 1, &large, nullptr, &engine, reinterpret_cast<HMODULE>(&foreign)),
-            PCE_MISSING_RESOURCE);
-  EXPECT_EQ(engine, nullptr);
+  // The test program itself is a module with no resources; the other is no module at all.
+  for (HMODULE module : {GetModuleHandleW(nullptr), reinterpret_cast<HMODULE>(&foreign)}) {
+    for (int32_t correction : {2, 3}) {
+      const PceSettings settings = Settings(1, 1, correction);
+      PceEngine* engine = nullptr;
+      EXPECT_EQ(PceCreateEngine(1, 1, &settings, nullptr, &engine, module), PCE_MISSING_RESOURCE) << correction;
+      EXPECT_EQ(engine, nullptr);
+    }
+  }
+  // Corrections that need no pattern do not look.
+  const PceSettings plain = Settings(1, 1, 1);
+  PceEngine* engine = nullptr;
+  ASSERT_EQ(PceCreateEngine(1, 1, &plain, nullptr, &engine, GetModuleHandleW(nullptr)), 0);
+  EXPECT_EQ(PceDestroyEngine(engine), 0);
 }
 
 TEST(PceEngine, QueryCorrections) {

@@ -2,6 +2,7 @@
 #include "driver/jobctl/engine/PceGrain.h"
 #include "driver/jobctl/engine/PceResource.h"
 #include "driver/jobctl/engine/PceSoftFocus.h"
+#include "driver/jobctl/engine/tests/EngineResources.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(PceGrain, ToneTableCheckValuesAndOffsets) {
 }
 
 TEST(PceGrain, PhaseComesFromImageRowAndColumn) {
-  PceResourceHandle resource = PceLoadResource(PceEngineResourceModule(), 3);
+  const HGLOBAL resource = PceLoadResource(EngineResourceModule(), 3);
   ASSERT_NE(resource, nullptr);
   PceGrainParams params{};
   params.sizeSelector = 1;

@@ -2,7 +2,6 @@
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceMemory.h"
-#include "driver/jobctl/engine/PceResource.h"
 #include "driver/jobctl/engine/PceSetupRules.h"
 
 #include <gtest/gtest.h>
@@ -36,30 +35,6 @@ TEST(PceMemory, FlagsFillAndRelease) {
   EXPECT_EQ(PceCopyDescriptor(&b, &a), 0);
   EXPECT_EQ(b.carried[2], 9);
   EXPECT_EQ(PceCopyDescriptor(nullptr, &a), -1);
-}
-
-TEST(PceResource, GrainPatternsAreEightBitBitmapsOfTheirSizes) {
-  const HMODULE module = PceEngineResourceModule();
-  const struct {
-    uint32_t id;
-    int32_t size;
-  } patterns[] = {{1, 128}, {2, 128}, {3, 128}, {4, 256}, {0x10004, 256}};
-  for (const auto& p : patterns) {
-    PceResourceHandle resource = PceLoadResource(module, p.id);
-    const uint8_t* data = PceLockResource(resource);
-    ASSERT_NE(data, nullptr) << p.id;
-    EXPECT_EQ(resource->size, kPcePatternPixelOffset + static_cast<uint32_t>(p.size * p.size));
-    EXPECT_EQ(data[0], 'B');
-    EXPECT_EQ(data[28], 8); // bits per pixel
-    int32_t width = 0;
-    std::memcpy(&width, data + 18, 4);
-    EXPECT_EQ(width, p.size);
-    EXPECT_EQ(PceFreeResource(resource), 1);
-  }
-  EXPECT_EQ(PceLoadResource(module, 5), nullptr);
-  EXPECT_EQ(PceLockResource(nullptr), nullptr);
-  int other = 0;
-  EXPECT_EQ(PceLoadResource(reinterpret_cast<HMODULE>(&other), 1), nullptr);
 }
 
 TEST(PceColourTransform, BuildRulesAndBlackWhiteVariant) {

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/gdi/Gdi.h"
 
 namespace {
 
-// Enumeration reads nothing of the context; any context stands for the screen.
-HDC ScreenContext() { return reinterpret_cast<HDC>(0x1000); }
+// A memory context compatible with the screen.
+HDC ScreenContext() {
+  static const HDC dc = CreateCompatibleDC(nullptr);
+  return dc;
+}
 
 struct Seen {
   std::vector<ENUMLOGFONTA> fonts;

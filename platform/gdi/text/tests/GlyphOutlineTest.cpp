@@ -119,7 +119,7 @@ std::vector<BYTE> Native(const RealizedFont& font, UINT glyph, UINT format = GGO
   GLYPHMETRICS gm;
   const MAT2 m = Identity();
   const DWORD size = font.GlyphOutline(glyph, format, &gm, 0, nullptr, m);
-  EXPECT_NE(size, GDI_ERROR);
+  EXPECT_NE(size, static_cast<DWORD>(GDI_ERROR));
   std::vector<BYTE> buffer(size);
   if (size) {
     EXPECT_EQ(font.GlyphOutline(glyph, format, &gm, size, buffer.data(), m), size);
@@ -215,7 +215,7 @@ TEST(GlyphOutline, BlankGlyphHasMetricsButNoOutline) {
   EXPECT_EQ(font->GlyphOutline(space, GGO_METRICS, &gm, 0, nullptr, m), 0u);
   EXPECT_EQ(gm.gmCellIncX, font->Advance(space));
   EXPECT_EQ(gm.gmBlackBoxX, 1u);
-  EXPECT_EQ(font->GlyphOutline(space, 99, &gm, 0, nullptr, m), GDI_ERROR);
+  EXPECT_EQ(font->GlyphOutline(space, 99, &gm, 0, nullptr, m), static_cast<DWORD>(GDI_ERROR));
 }
 
 TEST(GlyphOutline, ShortBufferFails) {
@@ -226,7 +226,7 @@ TEST(GlyphOutline, ShortBufferFails) {
   const MAT2 m = Identity();
   const DWORD size = font->GlyphOutline(a, GGO_NATIVE, &gm, 0, nullptr, m);
   std::vector<BYTE> buffer(size);
-  EXPECT_EQ(font->GlyphOutline(a, GGO_NATIVE, &gm, size - 1, buffer.data(), m), GDI_ERROR);
+  EXPECT_EQ(font->GlyphOutline(a, GGO_NATIVE, &gm, size - 1, buffer.data(), m), static_cast<DWORD>(GDI_ERROR));
 }
 
 // The box of the pixels cairo covers when it fills the glyph's path.

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/base/WideString.h"
-#include "platform/gdi/text/LogFont.h"
+#include "platform/gdi/LogFont.h"
 
 inline LOGFONTW TestLogFont(WStringView face, LONG height, LONG weight = FW_NORMAL, LONG escapement = 0) {
   LOGFONTW lf{};

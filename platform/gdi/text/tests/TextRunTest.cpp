@@ -77,6 +77,14 @@ TEST(TextRun, AlignmentPlacesTheBaseline) {
   run.BaselineStart(100, 50, TA_CENTER | TA_BOTTOM, x, y);
   EXPECT_DOUBLE_EQ(x, 100 - run.Width() / 2.0);
   EXPECT_DOUBLE_EQ(y, 50 - tm.tmDescent);
+  // TA_UPDATECP moves the reference along the run by the alignment.
+  run.MovedReference(100, 50, TA_LEFT | TA_UPDATECP, x, y);
+  EXPECT_DOUBLE_EQ(x, 100 + run.Width());
+  run.MovedReference(100, 50, TA_RIGHT | TA_UPDATECP, x, y);
+  EXPECT_DOUBLE_EQ(x, 100 - run.Width());
+  run.MovedReference(100, 50, TA_CENTER | TA_UPDATECP, x, y);
+  EXPECT_DOUBLE_EQ(x, 100);
+  EXPECT_DOUBLE_EQ(y, 50);
 }
 
 TEST(TextRun, EscapementNineHundredRunsUpward) {

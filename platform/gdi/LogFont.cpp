@@ -1,4 +1,4 @@
-#include "platform/gdi/text/LogFont.h"
+#include "platform/gdi/LogFont.h"
 
 #include <cstring>
 

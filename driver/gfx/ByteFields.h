@@ -1,0 +1,44 @@
+#pragma once
+// Little-endian fields of the driver's byte records (its DEVMODE copy, the
+// job settings, spool records) read and written by byte offset.
+
+#include <bit>
+#include <cstdint>
+
+#include "platform/base/ByteOrder.h"
+#include "platform/base/WinTypes.h"
+
+class CByteFields {
+ public:
+  explicit CByteFields(BYTE* bytes) : m_bytes(bytes) {}
+  BYTE* Data() const { return m_bytes; }
+
+  BYTE U8(std::size_t at) const { return m_bytes[at]; }
+  WORD U16(std::size_t at) const { return LoadLE16(m_bytes + at); }
+  SHORT I16(std::size_t at) const { return static_cast<SHORT>(LoadLE16(m_bytes + at)); }
+  DWORD U32(std::size_t at) const { return LoadLE32(m_bytes + at); }
+  LONG I32(std::size_t at) const { return static_cast<LONG>(LoadLE32(m_bytes + at)); }
+  bool Bit(std::size_t at, int bit) const { return (U32(at) >> bit) & 1; }
+  bool ByteBit(std::size_t at, int bit) const { return (m_bytes[at] >> bit) & 1; }
+
+  void SetU8(std::size_t at, BYTE v) const { m_bytes[at] = v; }
+  void SetU16(std::size_t at, DWORD v) const { StoreLE16(m_bytes + at, static_cast<std::uint16_t>(v)); }
+  void SetU32(std::size_t at, DWORD v) const { StoreLE32(m_bytes + at, v); }
+  void SetI32(std::size_t at, std::int64_t v) const { StoreLE32(m_bytes + at, static_cast<std::uint32_t>(v)); }
+  void SetBit(std::size_t at, int bit, bool on) const {
+    SetU32(at, on ? (U32(at) | (1u << bit)) : (U32(at) & ~(1u << bit)));
+  }
+  void ToggleBit(std::size_t at, int bit) const { SetU32(at, U32(at) ^ (1u << bit)); }
+  void SetDouble(std::size_t at, double v) const {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    StoreLE32(m_bytes + at, static_cast<std::uint32_t>(bits));
+    StoreLE32(m_bytes + at + 4, static_cast<std::uint32_t>(bits >> 32));
+  }
+  double Double(std::size_t at) const {
+    return std::bit_cast<double>(static_cast<std::uint64_t>(LoadLE32(m_bytes + at)) |
+                                 (static_cast<std::uint64_t>(LoadLE32(m_bytes + at + 4)) << 32));
+  }
+
+ private:
+  BYTE* m_bytes;
+};

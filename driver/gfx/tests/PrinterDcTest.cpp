@@ -1,0 +1,89 @@
+// A page drawn into a printer context of our driver becomes the spool
+// record stream that reaches the printer's port.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver/gfx/tests/GfxFixture.h"
+#include "driver/gfx/tests/GlyphCoverage.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DibFormat.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/print/dc/PrinterDevice.h"
+#include "platform/system/ModuleLoader.h"
+
+namespace {
+
+class PrinterDcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_printer.Install(KAVELO_GFX_JOB_MODULE, TestDevMode(), KAVELO_GFX_DRIVER);
+    const std::string module(KAVELO_GFX_JOB_MODULE);
+    m_jobModule = LoadLibraryW(Utf8ToUtf16(m_printer.Folder() + module.substr(module.find_last_of('/'))).c_str());
+    ASSERT_NE(m_jobModule, nullptr);
+    m_log = reinterpret_cast<PFN_TestJobModuleLog>(GetProcAddress(m_jobModule, "TestJobModuleLog"))();
+    m_log->Clear();
+  }
+  void TearDown() override {
+    if (m_jobModule) FreeLibrary(m_jobModule);
+  }
+
+  CTestPrinter m_printer;
+  HMODULE m_jobModule = nullptr;
+  TestJobLog* m_log = nullptr;
+};
+
+TEST_F(PrinterDcTest, APageOfARectangleADashedLineTextAndAPictureBecomesItsRecordsInOrder) {
+  HDC dc = CreatePrinterDC(m_printer.Name().c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 720);
+  DOCINFOW doc{sizeof(DOCINFOW), u"disc label", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT box{100, 100, 700, 400};
+  FillRect(dc, &box, blue);
+  HPEN dashed = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, dashed);
+  MoveToEx(dc, 100, 600, nullptr);
+  LineTo(dc, 900, 600);
+  SelectObject(dc, oldPen);
+  int width = 0, height = 0;
+  const std::vector<BYTE> glyph = GlyphCoverage(U'K', 200, &width, &height);
+  ASSERT_FALSE(glyph.empty());
+  ASSERT_TRUE(DcFromHandle(dc)->PaintDeviceMask(100, 800, glyph.data(), width, height, width, RGB(0, 128, 0)));
+  BITMAPINFO picture{};
+  picture.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  picture.bmiHeader.biWidth = 4;
+  picture.bmiHeader.biHeight = 2;
+  picture.bmiHeader.biPlanes = 1;
+  picture.bmiHeader.biBitCount = 24;
+  std::vector<BYTE> pixels(2 * 12);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(20 * i);
+  ASSERT_NE(StretchDIBits(dc, 1000, 1000, 40, 20, 0, 0, 4, 2, pixels.data(), &picture, DIB_RGB_COLORS, SRCCOPY), 0);
+
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  DeleteObject(blue);
+  DeleteObject(dashed);
+
+  const std::string port = m_printer.PortData();
+  const DecodedStream stream = DecodeSpoolStream(std::vector<std::uint8_t>(port.begin(), port.end()));
+  EXPECT_EQ(stream.error, "");
+  std::vector<std::string> listing;
+  for (const DecodedRecord& record : stream.records) listing.push_back(record.text);
+  const std::string kinds = SpoolKinds(stream);
+  // Job header, page start, the box's brush and rectangle, the dashed pen
+  // and its line, the text's colour and glyph, the picture, page end.
+  EXPECT_EQ(kinds, "11 13 62 32 61 32 63 23 41 14") << ::testing::PrintToString(listing);
+  std::string pen;
+  for (const DecodedRecord& record : stream.records) {
+    if (record.kind == 0x61) pen = record.text;
+  }
+  EXPECT_NE(pen.find("style 18 6"), std::string::npos) << pen;
+}
+
+}  // namespace

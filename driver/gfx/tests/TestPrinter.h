@@ -1,0 +1,38 @@
+#pragma once
+// A machine with one printer of our driver on a file port in a scratch
+// folder, for the tests that need the printer store: its driver data file
+// names the job module the tests bind (when given).
+
+#include <string>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/print/PrintJobs.h"
+
+class CTestPrinter {
+ public:
+  CTestPrinter() = default;
+  ~CTestPrinter();
+  CTestPrinter(const CTestPrinter&) = delete;
+  CTestPrinter& operator=(const CTestPrinter&) = delete;
+
+  // Installs driver, port and printer; `jobModule` (a file path) becomes
+  // the data file's "UMDModule" value (copied beside the data file). `devMode` is the printer's default DEVMODE record.
+  // `driverModule` (a file path) is copied in as the driver's library.
+  void Install(const std::string& jobModule = std::string(), const std::vector<BYTE>& devMode = {},
+               const std::string& driverModule = std::string());
+  HANDLE Handle() const { return m_printer; }
+  const WString& Name() const { return m_name; }
+  const std::string& DataFile() const { return m_dataFile; }
+  const std::string& Folder() const { return m_folder; }
+  // What the port received from the last job.
+  std::string PortData() const;
+
+ private:
+  HANDLE m_printer = nullptr;
+  WString m_name = u"Kavelo Test Printer";
+  std::string m_dataFile;
+  std::string m_folder;
+  std::string m_port;
+};

@@ -1,0 +1,96 @@
+#include "platform/print/PortWriter.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "platform/base/WinError.h"
+#include "platform/print/PrinterStore.h"
+#include "platform/print/WinSpool.h"
+
+extern char** environ;
+
+namespace {
+
+// Copies everything from one descriptor into another.
+DWORD Pump(int from, int to) {
+  std::vector<char> chunk(65536);
+  for (;;) {
+    const ssize_t got = read(from, chunk.data(), chunk.size());
+    if (got == 0) return ERROR_SUCCESS;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return WinErrorFromErrno(errno);
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(to, chunk.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return WinErrorFromErrno(errno);
+      }
+      done += put;
+    }
+  }
+}
+
+DWORD RunCommand(const std::string& commandLine, int input) {
+  std::vector<std::string> words;
+  std::istringstream split(commandLine);
+  for (std::string word; split >> word;) words.push_back(word);
+  if (words.empty()) return ERROR_UNKNOWN_PORT;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return WinErrorFromErrno(spawned);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return WinErrorFromErrno(errno);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+}  // namespace
+
+DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& target) {
+  const int from = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return WinErrorFromErrno(errno);
+  const int to = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (to < 0) {
+    const DWORD error = WinErrorFromErrno(errno);
+    close(from);
+    return error;
+  }
+  DWORD error = Pump(from, to);
+  if (close(to) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
+  close(from);
+  return error;
+}
+
+DWORD CPortWriter::Send(WStringView port, const std::string& dataFile) {
+  std::vector<std::pair<WString, WString>> ports;
+  if (const DWORD error = CPrinterStore::Ports(&ports); error != ERROR_SUCCESS) return error;
+  for (const auto& [name, monitor] : ports) {
+    if (!WStrEqualI(name, port)) continue;
+    if (WStrEqualI(monitor, kCommandPortMonitor)) {
+      const int input = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
+      if (input < 0) return WinErrorFromErrno(errno);
+      const DWORD error = RunCommand(Utf16ToUtf8(name), input);
+      close(input);
+      return error;
+    }
+    return CopyToFile(dataFile, Utf16ToUtf8(name));
+  }
+  return ERROR_UNKNOWN_PORT;
+}

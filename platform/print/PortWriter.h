@@ -1,0 +1,20 @@
+#pragma once
+// Delivers a job's data to a port. A port of the "Local Port" monitor is a
+// file that receives the data (replaced by each job); a port of the
+// "Command Port" monitor is a command line whose standard input receives
+// it. The command line is split at blanks and run without a shell, so the
+// data can never change what runs; only an administrator can add ports.
+
+#include <string>
+
+#include "platform/base/WideString.h"
+#include "platform/base/WinTypes.h"
+
+class CPortWriter {
+ public:
+  // ERROR_SUCCESS, ERROR_UNKNOWN_PORT for a port that is not installed, or
+  // the error of the file or command.
+  static DWORD Send(WStringView port, const std::string& dataFile);
+  // Writes the data file into a file of the caller's choice (print to file).
+  static DWORD CopyToFile(const std::string& dataFile, const std::string& target);
+};

@@ -1,0 +1,180 @@
+#include "platform/print/PrintJobStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/base/WinError.h"
+#include "platform/print/JobInfo.h"
+#include "platform/print/PortWriter.h"
+#include "platform/print/PrintKey.h"
+#include "platform/print/PrinterStore.h"
+
+namespace {
+
+constexpr WCHAR kNextJobId[] = u"Next Job Id";
+
+// Job ids and the records they name are handed out under one lock.
+std::mutex& JobLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+WString JobsKey(WStringView printer) { return CPrinterStore::PrinterKeyPath(printer) + u"\\Jobs"; }
+WString JobKey(WStringView printer, DWORD id) { return JobsKey(printer) + u"\\" + Utf8ToUtf16(std::to_string(id)); }
+
+std::vector<BYTE> TimeBytes(const SYSTEMTIME& time) {
+  const WORD fields[] = {time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
+                         time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
+  std::vector<BYTE> bytes;
+  for (WORD field : fields) {
+    bytes.push_back(static_cast<BYTE>(field));
+    bytes.push_back(static_cast<BYTE>(field >> 8));
+  }
+  return bytes;
+}
+
+SYSTEMTIME TimeFromBytes(const std::vector<BYTE>& bytes) {
+  SYSTEMTIME time{};
+  if (bytes.size() != 16) return time;
+  WORD* fields[] = {&time.wYear, &time.wMonth,  &time.wDayOfWeek, &time.wDay,
+                    &time.wHour, &time.wMinute, &time.wSecond,    &time.wMilliseconds};
+  for (std::size_t i = 0; i < 8; ++i) *fields[i] = static_cast<WORD>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return time;
+}
+
+DWORD WriteJob(const CPrintKey& key, const JobRecord& job) {
+  const std::pair<const char16_t*, const WString*> strings[] = {
+      {u"Document", &job.document}, {u"Output File", &job.outputFile}, {u"Datatype", &job.datatype},
+      {u"User", &job.user},         {u"Machine", &job.machine},        {u"Status Text", &job.statusText}};
+  for (const auto& [name, value] : strings) {
+    if (const DWORD error = key.SetString(name, *value); error != ERROR_SUCCESS) return error;
+  }
+  const std::pair<const char16_t*, DWORD> numbers[] = {{u"Status", job.status},
+                                                       {u"Priority", job.priority},
+                                                       {u"Total Pages", job.totalPages},
+                                                       {u"Pages Printed", job.pagesPrinted},
+                                                       {u"Size", job.size}};
+  for (const auto& [name, value] : numbers) {
+    if (const DWORD error = key.SetNumber(name, value); error != ERROR_SUCCESS) return error;
+  }
+  return key.Set(u"Submitted", REG_BINARY, TimeBytes(job.submitted));
+}
+
+}  // namespace
+
+std::string CPrintJobStore::SpoolFilePath(DWORD id) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "%05u.SPL", static_cast<unsigned>(id));
+  return CPrinterStore::SpoolDirectory() + "/" + name;
+}
+
+DWORD CPrintJobStore::Add(JobRecord* job) {
+  std::lock_guard guard(JobLock());
+  CPrintKey root;
+  if (const DWORD error = root.Create(CPrinterStore::RootKeyPath()); error != ERROR_SUCCESS) return error;
+  const DWORD id = std::max<DWORD>(root.Number(kNextJobId, 1), 1);
+  if (const DWORD error = root.SetNumber(kNextJobId, id + 1 == 0 ? 1 : id + 1); error != ERROR_SUCCESS) return error;
+  const int spool = open(SpoolFilePath(id).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (spool < 0) return WinErrorFromErrno(errno);
+  close(spool);
+  job->id = id;
+  CPrintKey key;
+  DWORD error = key.Create(JobKey(job->printer, id));
+  if (error == ERROR_SUCCESS) error = WriteJob(key, *job);
+  if (error != ERROR_SUCCESS) std::remove(SpoolFilePath(id).c_str());
+  return error;
+}
+
+DWORD CPrintJobStore::Get(WStringView printer, DWORD id, JobRecord* job) {
+  CPrintKey key;
+  if (key.Open(JobKey(printer, id), KEY_READ) != ERROR_SUCCESS) return ERROR_INVALID_PARAMETER;
+  job->id = id;
+  job->printer = WString(printer);
+  job->document = key.String(u"Document");
+  job->outputFile = key.String(u"Output File");
+  job->datatype = key.String(u"Datatype");
+  job->user = key.String(u"User");
+  job->machine = key.String(u"Machine");
+  job->statusText = key.String(u"Status Text");
+  job->status = key.Number(u"Status", 0);
+  job->priority = key.Number(u"Priority", DEF_PRIORITY);
+  job->totalPages = key.Number(u"Total Pages", 0);
+  job->pagesPrinted = key.Number(u"Pages Printed", 0);
+  job->size = key.Number(u"Size", 0);
+  DWORD type = 0;
+  std::vector<BYTE> submitted;
+  if (key.Raw(u"Submitted", &type, &submitted) == ERROR_SUCCESS) job->submitted = TimeFromBytes(submitted);
+  return ERROR_SUCCESS;
+}
+
+DWORD CPrintJobStore::Put(const JobRecord& job) {
+  CPrintKey key;
+  if (key.Open(JobKey(job.printer, job.id), KEY_ALL_ACCESS) != ERROR_SUCCESS) return ERROR_INVALID_PARAMETER;
+  return WriteJob(key, job);
+}
+
+DWORD CPrintJobStore::Remove(WStringView printer, DWORD id) {
+  std::remove(SpoolFilePath(id).c_str());
+  const DWORD error = RegDeleteTreeW(HKEY_LOCAL_MACHINE, JobKey(printer, id).c_str());
+  return error == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_PARAMETER : error;
+}
+
+DWORD CPrintJobStore::Ids(WStringView printer, std::vector<DWORD>* ids) {
+  ids->clear();
+  CPrintKey key;
+  if (key.Open(JobsKey(printer), KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  for (DWORD index = 0;; ++index) {
+    WCHAR name[32];
+    DWORD chars = 32;
+    if (RegEnumKeyExW(key.get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const DWORD id = static_cast<DWORD>(std::strtoul(Utf16ToUtf8(name).c_str(), nullptr, 10));
+    if (id != 0) ids->push_back(id);
+  }
+  std::sort(ids->begin(), ids->end());
+  return ERROR_SUCCESS;
+}
+
+DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {
+  const int spool = open(SpoolFilePath(job->id).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (spool < 0) return WinErrorFromErrno(errno);
+  const auto* at = static_cast<const BYTE*>(data);
+  for (DWORD done = 0; done < bytes;) {
+    const ssize_t put = write(spool, at + done, bytes - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      const DWORD error = WinErrorFromErrno(errno);
+      close(spool);
+      return error;
+    }
+    done += static_cast<DWORD>(put);
+  }
+  if (close(spool) != 0) return WinErrorFromErrno(errno);
+  job->size += bytes;
+  return Put(*job);
+}
+
+DWORD CPrintJobStore::Despool(JobRecord* job) {
+  PrinterRecord printer;
+  if (const DWORD error = CPrinterStore::GetPrinter(job->printer, &printer); error != ERROR_SUCCESS) return error;
+  job->status = (job->status & ~(JOB_STATUS_ERROR | JOB_STATUS_RESTART)) | JOB_STATUS_PRINTING;
+  Put(*job);
+  const std::string spool = SpoolFilePath(job->id);
+  const DWORD error = job->outputFile.empty() ? CPortWriter::Send(printer.port, spool)
+                                              : CPortWriter::CopyToFile(spool, Utf16ToUtf8(job->outputFile));
+  job->status &= ~JOB_STATUS_PRINTING;
+  if (error != ERROR_SUCCESS) {
+    job->status |= JOB_STATUS_ERROR;
+    job->statusText = u"The data could not be sent to the port.";
+    Put(*job);
+    return error;
+  }
+  job->status |= JOB_STATUS_PRINTED;
+  job->pagesPrinted = job->totalPages;
+  if (printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) return Put(*job);
+  return Remove(job->printer, job->id);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The job table of the printers: one key per job under the printer's key
+// (Printers\<printer>\Jobs\<id>) with the job's document, course and
+// counts, and one spool file per job in the spool directory that collects
+// what the job writes until it is sent to the printer's port.
+//
+// Job ids are machine-wide ("Next Job Id" of the print root) and never
+// reused while the counter runs. A job whose data reached the port leaves
+// the table, unless the printer keeps printed jobs
+// (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); then it stays as printed.
+
+#include <string>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/base/WinTypes.h"
+
+struct JobRecord {
+  DWORD id = 0;
+  WString printer;
+  WString document;
+  WString outputFile;  // empty: the printer's port
+  WString datatype;
+  WString user;
+  WString machine;
+  WString statusText;
+  DWORD status = 0;
+  DWORD priority = 1;
+  DWORD totalPages = 0;
+  DWORD pagesPrinted = 0;
+  DWORD size = 0;
+  SYSTEMTIME submitted{};
+};
+
+class CPrintJobStore {
+ public:
+  // Gives the job the next id, records it and creates its empty spool file.
+  static DWORD Add(JobRecord* job);
+  static DWORD Get(WStringView printer, DWORD id, JobRecord* job);
+  static DWORD Put(const JobRecord& job);
+  // Removes the record and the spool file.
+  static DWORD Remove(WStringView printer, DWORD id);
+  // The printer's jobs in the order they were submitted.
+  static DWORD Ids(WStringView printer, std::vector<DWORD>* ids);
+  static std::string SpoolFilePath(DWORD id);
+  // Appends to the job's spool file and counts the bytes in the record.
+  static DWORD Append(JobRecord* job, const void* data, DWORD bytes);
+  // Sends a complete job's spool file to its output file or the printer's
+  // port and records the outcome: printed (and removed unless the printer
+  // keeps printed jobs), or JOB_STATUS_ERROR with the reason as status text.
+  static DWORD Despool(JobRecord* job);
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The printer kind of device of the drawing layer: a device context on it
+// drives the printer's graphics driver through the graphics engine. Figures
+// become paths filled and stroked by the driver, transfers become the
+// driver's bit-block transfers, and glyph masks become glyphs of its text
+// call; documents and pages open a job of the printer and pass it to the
+// driver.
+
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/DcDevice.h"
+#include "platform/print/engine/EngDevice.h"
+
+class PrinterDevice : public DcDevice {
+ public:
+  // Enables the printer's driver with the DEVMODE (a whole record; empty
+  // for the printer's own). The printer handle stays the caller's.
+  static std::unique_ptr<PrinterDevice> Create(HANDLE printer, const std::vector<BYTE>& devMode);
+  ~PrinterDevice() override;
+  PrinterDevice(const PrinterDevice&) = delete;
+  PrinterDevice& operator=(const PrinterDevice&) = delete;
+  // The device closes the printer handle when it goes.
+  void OwnPrinter() { m_ownsPrinter = true; }
+
+  const DeviceCaps& Caps() const override { return m_caps; }
+  RECT Bounds() const override;
+  void DrawFigure(const FigureDraw& figure, const Region* clip) override;
+  void Blt(const BltDraw& blt, const Region* clip) override;
+  void PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color, int rop2,
+                 const Region* clip) override;
+  int StartDoc(const std::string& name) override;
+  int StartPage() override;
+  int EndPage() override;
+  int EndDoc() override;
+  int AbortDoc() override;
+
+  // A changed DEVMODE within the job (ResetDC).
+  bool Reset(const std::vector<BYTE>& devMode);
+  CEngDevice& Engine() { return m_engine; }
+
+ private:
+  PrinterDevice() = default;
+  void TakeCaps();
+  // The clip object for a region, with a stamp that stays while the region does.
+  EngClip* ClipFor(const Region* clip);
+
+  HANDLE m_printer = nullptr;
+  CEngDevice m_engine;
+  DeviceCaps m_caps;
+  EngClip m_clip{};
+  std::vector<RECT> m_clipRects;
+  ULONG m_clipStamp = 0;
+  bool m_inDocument = false;
+  bool m_ownsPrinter = false;
+};
+
+// A printer context of the named printer, with the printer's own DEVMODE
+// when none is given; null when the printer or its driver cannot be opened.
+HDC CreatePrinterDC(const WCHAR* printerName, const DEVMODEW* devMode);

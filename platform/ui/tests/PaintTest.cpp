@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/WindowSurfaces.h"
+
+namespace {
+
+class CSwatch : public CWnd {
+ public:
+  int paints = 0;
+
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    ++paints;
+    dc.FillSolidRect(CRect(0, 0, 20, 10), RGB(255, 0, 0));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSwatch, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+class CColourButton : public CButton {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    dc->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(0, 0, 255) : RGB(0, 255, 0));
+  }
+};
+
+// The colour at a point of a top-level window's surface.
+COLORREF PixelAt(HWND topLevel, int x, int y) {
+  cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(topLevel);
+  cairo_surface_flush(surface);
+  const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+}  // namespace
+
+TEST(Painting, PaintDcsDrawAtTheirWindowsPlaceInTheTopLevelSurface) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  CSwatch swatch;
+  ASSERT_TRUE(swatch.Create(nullptr, nullptr, WS_VISIBLE, CRect(30, 40, 80, 60), &frame, 5));
+  CColourButton button;
+  ASSERT_TRUE(button.Create("", WS_VISIBLE | BS_OWNERDRAW, CRect(100, 10, 140, 30), &frame, 6));
+  frame.UpdateWindow();
+  swatch.UpdateWindow();
+  button.UpdateWindow();
+  EXPECT_EQ(swatch.paints, 1);
+  EXPECT_EQ(PixelAt(frame, 30 + 5, 40 + 5), RGB(255, 0, 0));
+  EXPECT_NE(PixelAt(frame, 30 + 25, 40 + 5), RGB(255, 0, 0)) << "drawing is clipped to what the window painted";
+  EXPECT_EQ(PixelAt(frame, 110, 20), RGB(0, 255, 0)) << "the owner-drawn button drew itself through reflection";
+  button.SetState(TRUE);
+  button.UpdateWindow();
+  EXPECT_EQ(PixelAt(frame, 110, 20), RGB(0, 0, 255));
+  // A second paint only comes after an invalidation.
+  swatch.UpdateWindow();
+  EXPECT_EQ(swatch.paints, 1);
+  swatch.Invalidate();
+  swatch.UpdateWindow();
+  EXPECT_EQ(swatch.paints, 2);
+  frame.DestroyWindow();
+}

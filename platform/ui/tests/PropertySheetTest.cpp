@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogTemplateBuilder.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/testing/Driver.h"
+
+using ui::DialogTemplateBuilder;
+using ui::testing::Driver;
+
+namespace {
+
+constexpr int kValue = 500;
+
+std::vector<BYTE> PageTemplate(const char16_t* title) {
+  DialogTemplateBuilder b(WS_CHILD | DS_CONTROL, 0, 0, 180, 90, title);
+  b.Item(DialogTemplateBuilder::kEdit, u"", kValue, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10, 10, 60, 12);
+  return b.Build();
+}
+
+std::vector<std::string> calls;
+
+class CLogPage : public CPropertyPage {
+ public:
+  CLogPage(const char* name, const char16_t* title) : CPropertyPage(PageTemplate(title)), name_(name) {}
+  int value = 5;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, kValue, value);
+    DDV_MinMaxInt(dx, value, 1, 9);
+  }
+  BOOL OnSetActive() override {
+    calls.push_back(name_ + " OnSetActive");
+    return CPropertyPage::OnSetActive();
+  }
+  BOOL OnKillActive() override {
+    calls.push_back(name_ + " OnKillActive");
+    return CPropertyPage::OnKillActive();
+  }
+  void OnOK() override { calls.push_back(name_ + " OnOK"); }
+  void OnCancel() override { calls.push_back(name_ + " OnCancel"); }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+TEST(PropertySheet, ARefusingPageStaysAndOkReachesEveryPageThatWasShown) {
+  calls.clear();
+  CLogPage first("first", u"First"), second("second", u"Second"), third("third", u"Third");
+  CPropertySheet sheet("Label settings");
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  sheet.AddPage(&third);
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_FALSE(GetDlgItem(hwnd, ID_APPLY_NOW)) << "PSH_NOAPPLYNOW leaves out Apply";
+    const HWND tab = sheet.GetTabControl();
+    EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 3);
+    driver.Select(tab, 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    driver.SetText(GetDlgItem(second.m_hWnd, kValue), "12");
+    driver.Select(tab, 2);  // refused: 12 is out of range, a message box says so
+    EXPECT_EQ(sheet.GetActiveIndex(), 1) << "the page that refused stays";
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(GetFocus(), GetDlgItem(second.m_hWnd, kValue));
+    driver.SetText(GetDlgItem(second.m_hWnd, kValue), "8");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(driver.MessageBoxTexts(), std::vector<std::string>{"Please enter an integer between 1 and 9."});
+  EXPECT_EQ(second.value, 8);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first OnSetActive", "first OnKillActive", "second OnSetActive",
+                                             "second OnKillActive",  // refused
+                                             "second OnKillActive",  // OK leaves the page first
+                                             "first OnOK", "second OnOK"}))
+      << "the third page was never shown, so OK does not reach it";
+  EXPECT_FALSE(first.m_hWnd);
+}
+
+TEST(PropertySheet, CancelResetsEveryPageThatWasShown) {
+  calls.clear();
+  CLogPage first("first", u"First"), second("second", u"Second");
+  CPropertySheet sheet("Sheet", nullptr, 1);
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetActiveIndex(), 1) << "the start page";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, ID_APPLY_NOW)));
+    second.SetModified();
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, ID_APPLY_NOW)));
+    driver.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(calls, (std::vector<std::string>{"second OnSetActive", "second OnCancel"}));
+}
+
+namespace {
+
+std::vector<std::string> win32;
+
+INT_PTR PageProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    const auto* psp = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, psp->lParam);
+    win32.push_back("init " + std::to_string(psp->lParam));
+    return TRUE;
+  }
+  if (msg != WM_NOTIFY) return FALSE;
+  const auto code = reinterpret_cast<const NMHDR*>(lParam)->code;
+  const std::string page = std::to_string(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (code == PSN_SETACTIVE) win32.push_back("setactive " + page);
+  if (code == PSN_KILLACTIVE) win32.push_back("killactive " + page);
+  if (code == PSN_APPLY) {
+    win32.push_back("apply " + page + (reinterpret_cast<const PSHNOTIFY*>(lParam)->lParam ? " ok" : ""));
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, PSNRET_NOERROR);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+TEST(PropertySheet, PlainPagesGetTheNotificationsThroughTheirDialogProcedures) {
+  win32.clear();
+  const auto first = PageTemplate(u"One");
+  const auto second = PageTemplate(u"Two");
+  PROPSHEETPAGEW pages[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_DLGINDIRECT;
+    pages[i].pResource = DialogTemplateBuilder::AsTemplate(i == 0 ? first : second);
+    pages[i].pfnDlgProc = PageProc;
+    pages[i].lParam = i + 1;
+  }
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof(header);
+  header.dwFlags = PSH_PROPSHEETPAGE;
+  header.pszCaption = u"Properties";
+  header.nPages = 2;
+  header.ppsp = pages;
+  Driver driver;
+  driver.OnModal([&](HWND sheet) {
+    EXPECT_TRUE(PropSheet_SetCurSel(sheet, nullptr, 1));
+    driver.Click(GetDlgItem(sheet, ID_APPLY_NOW));  // disabled: nothing changed yet
+    PropSheet_Changed(sheet, PropSheet_GetCurrentPageHwnd(sheet));
+    driver.Click(GetDlgItem(sheet, ID_APPLY_NOW));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  EXPECT_EQ(PropertySheetW(&header), 1);
+  EXPECT_EQ(win32, (std::vector<std::string>{"init 1", "setactive 1", "killactive 1", "init 2", "setactive 2",
+                                             "killactive 2", "apply 1", "apply 2",  // Apply
+                                             "killactive 2", "apply 1 ok", "apply 2 ok"}));
+}
