@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "app/document/LbxApp.h"
+#include "app/drawlib/Dib.h"
+#include "app/drawlib/RODurevBackGround.h"
+#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/tests/ArchiveFiles.h"
+#include "app/drawlib/tests/BmpWriter.h"
+#include "app/drawlib/tests/Canvas.h"
+#include "platform/framework/Archive.h"
+
+namespace {
+
+HGLOBAL Flower() {
+  return MakeDib24(60, 40, [](LONG x, LONG y) {
+    const LONG dx = x - 30, dy = y - 20;
+    return dx * dx + dy * dy < 300 ? RGB(200, 40, 90) : RGB(40, 150, 60);
+  });
+}
+
+// A jacket background with a tiled, brightened picture and a frame.
+std::unique_ptr<CRODurevBackGround> MakeBackground() {
+  auto bg = std::make_unique<CRODurevBackGround>();
+  const DRECT frame{40, 40, 400, 280};
+  bg->SetFrameRect(&frame);
+  EXPECT_TRUE(bg->SetImage(Flower()));
+  bg->m_fill.tile = 1;
+  bg->m_fill.tileSize = 0;
+  bg->m_fill.alternate = 1;
+  bg->m_adjust.brightness = 40;
+  bg->m_bAddFrame = 1;
+  bg->m_frame.width = 8;
+  bg->m_frame.paint.color = RGB(20, 20, 160);
+  bg->RefreshAdjustedImage();
+  return bg;
+}
+
+class BackgroundTest : public testing::Test {
+ protected:
+  void SetUp() override { m_app.m_nLabelKind = CLbxApp::kLabelJacket; }
+  CLbxApp m_app;
+};
+
+TEST_F(BackgroundTest, TiledAdjustedPictureWithFrameRenders) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  ASSERT_NE(bg->m_pAdjusted, nullptr);
+  Canvas canvas(440, 320);
+  bg->DrawBackground(canvas.Dc(), nullptr, 5);
+  canvas.Save("background.png");
+  EXPECT_EQ(canvas.Pixel(44, 160), RGB(20, 20, 160)) << "frame along the edge";
+  EXPECT_EQ(canvas.Pixel(25, 160), RGB(20, 20, 160)) << "the frame covers the bleed";
+  EXPECT_EQ(canvas.Pixel(10, 10), RGB(255, 255, 255)) << "outside the bleed";
+  EXPECT_EQ(canvas.Pixel(220, 310), RGB(255, 255, 255));
+  // Brightened leaves (40 + 40 = 80 red) appear inside the frame.
+  const COLORREF inside = canvas.Pixel(60, 60);
+  EXPECT_GE(GetRValue(inside), 60);
+  EXPECT_NE(inside, RGB(255, 255, 255));
+}
+
+TEST_F(BackgroundTest, DiscLabelsNeverBleed) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  EXPECT_EQ(bg->GetExpansion(), 20);
+  m_app.m_nLabelKind = CLbxApp::kLabelDisc;
+  EXPECT_EQ(bg->GetExpansion(), 0);
+}
+
+TEST_F(BackgroundTest, RecordRoundTripsByteForByte) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  const Bytes stored = StoreToMemory([&](CArchive& ar) { bg->Serialize(ar); });
+  CRODurevBackGround loaded;
+  LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(StoreToMemory([&](CArchive& ar) { loaded.Serialize(ar); }), stored);
+  EXPECT_EQ(loaded.m_fill.paint.kind, 3);
+  ASSERT_NE(loaded.m_pFillImage, nullptr);
+  EXPECT_NE(loaded.m_pAdjusted, nullptr) << "the adjusted picture is refreshed after loading";
+}
+
+TEST_F(BackgroundTest, OlderVersionsGetTheirDefaults) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  bg->m_adjust.cutOutWidth = 0;  // a shown size of 0 percent
+  Bytes stored = StoreToMemory([&](CArchive& ar) { bg->Serialize(ar); });
+  stored.resize(stored.size() - 4);  // no source page and expansion before 1280
+  CRODurevBackGround loaded;
+  LoadFromMemory(stored, 1024, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(loaded.m_wSourcePage, 1);
+  EXPECT_EQ(loaded.m_wExpansion, 20);
+  EXPECT_EQ(loaded.m_adjust.cutOutWidth, 10);
+  Canvas canvas(100, 100);
+  loaded.DrawBackground(canvas.Dc(), nullptr, 5);  // no division by a zero size
+}
+
+TEST_F(BackgroundTest, ContainerWithBackgroundStoresAndLoadsByteForByte) {
+  CVwPartsContainer container(nullptr);
+  container.SetBackground(MakeBackground().release());
+  const Bytes stored = StoreToFile("container-bg.bin", [&](CArchive& ar) { container.Serialize(ar); });
+  CVwPartsContainer loaded(nullptr);
+  LoadFromFile("container-bg.bin", stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  ASSERT_TRUE(loaded.HasBackground());
+  EXPECT_EQ(StoreToFile("container-bg2.bin", [&](CArchive& ar) { loaded.Serialize(ar); }), stored);
+}
+
+TEST_F(BackgroundTest, OlderProductHatchUnderAPlainFrameTurnsWhite) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  bg->ReleaseImages(TRUE);
+  bg->m_fill.paint.kind = 1;
+  bg->m_frame.paint.kind = 0;
+  CVwPartsContainer container(nullptr);
+  container.SetBackground(bg.release());
+  Bytes stored = StoreToMemory([&](CArchive& ar) { container.Serialize(ar); });
+  stored.resize(stored.size() - 16);  // no blur before 1280
+  m_app.m_bOlderProduct = TRUE;
+  CVwPartsContainer loaded(nullptr);
+  LoadFromMemory(stored, 768, [&](CArchive& ar) { loaded.Serialize(ar); });
+  ASSERT_TRUE(loaded.HasBackground());
+  EXPECT_EQ(loaded.GetBackground()->m_fill.paint.kind, 0);
+  EXPECT_EQ(loaded.GetBackground()->m_fill.paint.color, 0xFFFFFFu);
+}
+
+TEST_F(BackgroundTest, PreviewDrawsASmallSquare) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  Canvas canvas(120, 80);
+  bg->DrawPreview(canvas.Dc(), RECT{0, 0, 120, 80}, 4);
+  canvas.Save("background-preview.png");
+  EXPECT_EQ(canvas.Pixel(2, 2), RGB(255, 255, 255));
+  EXPECT_NE(canvas.Pixel(60, 40), RGB(255, 255, 255));
+}
+
+}  // namespace
