@@ -11,7 +11,7 @@ std::vector<BYTE> GlyphCoverage(char32_t ch, int height, int* width, int* rows) 
   const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
   const UINT glyph = realized->GlyphIndex(ch);
   const DWORD bytes = realized->GlyphOutline(glyph, GGO_BITMAP, &metrics, 0, nullptr, identity);
-  if (bytes == 0 || bytes == GDI_ERROR) return {};
+  if (bytes == 0 || bytes == static_cast<DWORD>(GDI_ERROR)) return {};
   std::vector<BYTE> bits(bytes);
   realized->GlyphOutline(glyph, GGO_BITMAP, &metrics, bytes, bits.data(), identity);
   *width = static_cast<int>(metrics.gmBlackBoxX);
