@@ -1,6 +1,6 @@
 #pragma once
-// Little-endian fields of the driver's byte records (its DEVMODE copy, the
-// job settings, spool records) read and written by byte offset.
+// Little-endian fields of the driver's byte records (the job settings,
+// spool records) read and written by byte offset.
 
 #include <bit>
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "driver/gfx/RecordBuilder.h"
 #include "driver/gfx/SpoolRecords.h"
 #include "driver/gfx/Strips.h"
+#include "driver/ui/settings/DevModeFields.h"
 #include "platform/print/engine/EngServices.h"
 
 namespace {
@@ -113,9 +114,8 @@ BOOL WriteImageStrips(GfxPdev* pdev, const Transfer& t) {
   if (!t.source || !t.sourceRect) return WriteImageBlock(pdev, t);
   const RECTL source = Normal(*t.sourceRect);
   const RECTL dest = Normal(t.dest);
-  const CByteFields devMode(pdev->devMode);
-  bool alongY = CByteFields(pdev->jobSettings).I16(76) == 1;
-  if (devMode.Bit(468, 2)) alongY = !alongY;
+  bool alongY = CByteFields(pdev->jobSettings).I16(js::kOrientation) == DMORIENT_PORTRAIT;
+  if (CDevModeFields(pdev->devMode).TestPrintFlagsC(1u << 2)) alongY = !alongY;
   const LONG S = alongY ? source.bottom - source.top : source.right - source.left;
   const LONG T = alongY ? dest.bottom - dest.top : dest.right - dest.left;
   const bool mirrored = pdev->state.flags & (alongY ? kDlMirrorY : kDlMirrorX);

@@ -182,15 +182,15 @@ Int Poster(const Geometry& g, Int* fx, Int* fy) {
 void GfxComputeDevice(GfxPdev* pdev, LONG margin1, LONG margin2, GDIINFO* gdi, DEVINFO* devInfo) {
   const CByteFields s(pdev->jobSettings);
   GfxPageNumbers& page = pdev->page;
-  const bool portrait = s.I16(76) == 1;
+  const bool portrait = s.I16(js::kOrientation) == DMORIENT_PORTRAIT;
   const UInt Rx = s.U16(js::kResolutionX), Ry = s.U16(js::kResolutionY);
   const UInt w1 = s.U32(js::kPageWidth), h1 = s.U32(js::kPageLength);
   const UInt pw = s.U32(js::kPrintableWidth), ph = s.U32(js::kPrintableLength);
   const UInt al = s.U32(js::kOffsetLeft), at = s.U32(js::kOffsetTop), ar = s.U32(js::kOffsetRight);
   page.version = 16384;
-  page.orientation = static_cast<DWORD>(s.I16(76));
-  page.defaultSource = static_cast<DWORD>(s.I16(88));
-  page.paperSize = static_cast<DWORD>(s.I16(78));
+  page.orientation = static_cast<DWORD>(s.I16(js::kOrientation));
+  page.defaultSource = static_cast<DWORD>(s.I16(js::kDefaultSource));
+  page.paperSize = static_cast<DWORD>(s.I16(js::kPaperSize));
   page.margin1 = static_cast<DWORD>(margin1);
   page.margin2 = static_cast<DWORD>(margin2);
   if (portrait) {

@@ -12,6 +12,7 @@
 #include "driver/gfx/GfxGuard.h"
 #include "driver/gfx/JobModule.h"
 #include "driver/gfx/SpoolRecords.h"
+#include "driver/ui/settings/DevModeFields.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
@@ -112,7 +113,7 @@ HSURF DrvEnableSurface(DHPDEV handle) {
     const CByteFields settings(pdev->jobSettings);
     OstCreateParams params{};
     params.flags = kOstCreatePrinter;
-    if ((settings.U16(js::kFlags) & kJsDriverCopies) && CByteFields(pdev->devMode).I16(86) > 1) {
+    if ((settings.U16(js::kFlags) & kJsDriverCopies) && CDevModeFields(pdev->devMode).GetCopies() > 1) {
       params.flags |= kOstCreateFramed;
     }
     params.printer = pdev->printer;

@@ -9,6 +9,7 @@
 #include "driver/gfx/DisplayList.h"
 #include "driver/gfx/Gfx.h"
 #include "driver/gfx/GfxGuard.h"
+#include "driver/ui/settings/DriverDevMode.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
@@ -43,7 +44,8 @@ DHPDEV DrvEnablePDEV(DEVMODEW* devMode, LPWSTR, ULONG patterns, HSURF* patternHa
     if (!devMode || !gdiInfo || !devInfo) return nullptr;
     const auto* bytes = reinterpret_cast<const BYTE*>(devMode);
     const std::size_t total = static_cast<std::size_t>(devMode->dmSize) + devMode->dmDriverExtra;
-    if (total >= 222 && LoadLE16(bytes + 220) == kRefusedPrivateWord) return nullptr;
+    constexpr std::size_t kLeadingVersionAt = offsetof(DriverDevMode, LeadingVersion);
+    if (total >= kLeadingVersionAt + 2 && LoadLE16(bytes + kLeadingVersionAt) == kRefusedPrivateWord) return nullptr;
     auto pdev = std::make_unique<GfxPdev>();
     pdev->engine = hdev;
     pdev->engineSurface = hdev;
@@ -61,7 +63,7 @@ DHPDEV DrvEnablePDEV(DEVMODEW* devMode, LPWSTR, ULONG patterns, HSURF* patternHa
     }
     CopyWide(pdev->printerName, reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrinterName, 260);
     GfxFillStreamTable(&pdev->streamModule);
-    std::memcpy(pdev->devMode, bytes, std::min(total, kDriverDevModeBytes));
+    std::memcpy(pdev->devMode, bytes, std::min(total, kDriverDevModeSize));
     pdev->devModeExtra = devMode->dmDriverExtra;
     // A DEVMODE without a resolution or a page size cannot give a page.
     if (!GfxDevModeHasGeometry(pdev->devMode)) return nullptr;
@@ -73,7 +75,7 @@ DHPDEV DrvEnablePDEV(DEVMODEW* devMode, LPWSTR, ULONG patterns, HSURF* patternHa
     const CByteFields settings(pdev->jobSettings);
     settings.SetU16(js::kPageWidthPixels, pdev->page.width);
     settings.SetU16(js::kPageHeightPixels, pdev->page.height);
-    const SHORT paper = settings.I16(78);
+    const SHORT paper = settings.I16(js::kPaperSize);
     settings.SetU16(js::kPaperCode, paper >= 768 && paper <= 777 ? 256 : static_cast<WORD>(paper));
     if (patternHandles) std::fill(patternHandles, patternHandles + patterns, nullptr);
     pdev->engineWord = kEngineDisplayList | kEngineColour;

@@ -6,19 +6,24 @@
 
 #include <cstddef>
 
+#include "driver/ui/settings/DriverDevMode.h"
 #include "platform/base/WinTypes.h"
 
 constexpr std::size_t kJobSettingsSize = 1392;
 constexpr std::size_t kJobSettingsPrivateSize = 1172;
-constexpr std::size_t kDriverDevModeBytes = 1016;
-constexpr WORD kDriverDevModeExtra = 796;
-static_assert(220 + kJobSettingsPrivateSize == kJobSettingsSize);
+static_assert(kDriverPublicSize + kJobSettingsPrivateSize == kJobSettingsSize);
 
 // Offsets in the record (the same field lies 1004 bytes further in the
 // job header's settings block).
 namespace js {
-constexpr std::size_t kCopies = 86;
-constexpr std::size_t kCollate = 100;
+// The public DEVMODE copied whole at the start.
+constexpr std::size_t kOrientation = offsetof(DEVMODEW, dmOrientation);
+constexpr std::size_t kPaperSize = offsetof(DEVMODEW, dmPaperSize);
+constexpr std::size_t kCopies = offsetof(DEVMODEW, dmCopies);
+constexpr std::size_t kDefaultSource = offsetof(DEVMODEW, dmDefaultSource);
+constexpr std::size_t kPublicColor = offsetof(DEVMODEW, dmColor);
+constexpr std::size_t kCollate = offsetof(DEVMODEW, dmCollate);
+constexpr std::size_t kMediaType = offsetof(DEVMODEW, dmMediaType);
 constexpr std::size_t kLength = 220;
 constexpr std::size_t kRendering = 226;
 constexpr std::size_t kResolutionX = 232;
@@ -71,7 +76,7 @@ constexpr DWORD kJsPrivateScaling = 0x80;
 constexpr DWORD kJsPrivateDirectImages = 0x200;
 
 // Fills `record` (kJobSettingsSize bytes) from the driver DEVMODE
-// (kDriverDevModeBytes bytes), correcting that copy where the job settings
+// (kDriverDevModeSize bytes), correcting that copy where the job settings
 // say so, and gives the booklet margins in pixels. 0 when a name does not
 // fit its field.
 int GfxBuildJobSettings(BYTE* record, BYTE* devMode, HANDLE printer, LONG* margin1, LONG* margin2);

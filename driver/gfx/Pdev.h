@@ -120,7 +120,7 @@ struct GfxPdev {
   GfxModuleRecord jobModule{};
   void* job = nullptr;
   BYTE jobSettings[kJobSettingsSize] = {};
-  BYTE devMode[kDriverDevModeBytes] = {};
+  BYTE devMode[kDriverDevModeSize] = {};
   WORD devModeExtra = 0;  // dmDriverExtra of the DEVMODE given
   GfxPageNumbers page{};
   WCHAR documentName[64] = {};

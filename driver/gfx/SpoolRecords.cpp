@@ -5,6 +5,7 @@
 
 #include "driver/gfx/ByteFields.h"
 #include "driver/gfx/RecordBuilder.h"
+#include "driver/ui/settings/DevModeFields.h"
 #include "platform/print/engine/EngServices.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::vector<BYTE> GfxBuildJobRecord(GfxPdev* pdev, int first) {
   const CByteFields settings(pdev->jobSettings);
   const bool scaling = GfxScaling(pdev);
   const double sx = GfxScaleX(pdev), sy = GfxScaleY(pdev);
-  const bool ownDevMode = pdev->devModeExtra == kDriverDevModeExtra;
+  const bool ownDevMode = pdev->devModeExtra == kDriverExtraSize;
   GfxPageNumbers& page = pdev->page;
 
   // The paper in pixels, in the page's orientation.
@@ -75,7 +76,7 @@ std::vector<BYTE> GfxBuildJobRecord(GfxPdev* pdev, int first) {
       width -= page.margin1;
       height -= page.margin2;
     }
-    const bool portrait = settings.I16(76) == 1;
+    const bool portrait = settings.I16(js::kOrientation) == DMORIENT_PORTRAIT;
     paperWidth = portrait ? width : height;
     paperHeight = portrait ? height : width;
     pdev->state.keptPaper = true;
@@ -91,15 +92,18 @@ std::vector<BYTE> GfxBuildJobRecord(GfxPdev* pdev, int first) {
   page.headerPaperWidth = paperWidth;
   page.headerPaperHeight = paperHeight;
 
-  const WORD devModeLength = ownDevMode ? kDriverDevModeBytes : 0;
+  const WORD devModeLength = ownDevMode ? kDriverDevModeSize : 0;
   CRecordBuilder record;
   record.U8(first ? kRecJobHeader : kRecSettingsChange).U8(0).U16(devModeLength);
   record.U16(16384).U16(0);
   record.U32(scaling ? static_cast<DWORD>(RoundHalfAway(page.printableX * sx)) : page.printableX);
   record.U32(scaling ? static_cast<DWORD>(RoundHalfAway(page.printableY * sy)) : page.printableY);
   record.U32(paperWidth).U32(paperHeight).U32(0).U32(0).U32(page.documentValue).U32(0);
-  for (std::size_t at : {76, 78, 86, 88, 92, 100}) record.U16(settings.U16(at));
-  record.U16(settings.U16(196)).U16(1).U32(0);
+  for (std::size_t at : {js::kOrientation, js::kPaperSize, js::kCopies, js::kDefaultSource, js::kPublicColor,
+                         js::kCollate}) {
+    record.U16(settings.U16(at));
+  }
+  record.U16(settings.U16(js::kMediaType)).U16(1).U32(0);
   PutWide(record, pdev->dataFile, 260);
   PutWide(record, first ? pdev->documentName : nullptr, 64);
   PutWide(record, pdev->printerName, 260);
@@ -115,11 +119,17 @@ std::vector<BYTE> GfxBuildJobRecord(GfxPdev* pdev, int first) {
   }
   if (ownDevMode) {
     const std::size_t devModeStart = record.Size();
-    record.Bytes(pdev->devMode, kDriverDevModeBytes);
+    record.Bytes(pdev->devMode, kDriverDevModeSize);
     if (scaling) {
-      const CByteFields copy(record.Data() + devModeStart);
+      // The header's copy carries the resolution before the long-paper division.
+      CDevModeFields copy(record.Data() + devModeStart);
       const DWORD divisor = settings.U32(js::kLongPaperDivisor);
-      for (std::size_t at : {784, 788}) copy.SetU32(at, static_cast<DWORD>(static_cast<double>(copy.U32(at)) * divisor));
+      auto undivided = [divisor](LONG v) {
+        return static_cast<LONG>(static_cast<DWORD>(static_cast<double>(static_cast<DWORD>(v)) * divisor));
+      };
+      SIZE resolution{};
+      copy.GetResolution(&resolution);
+      copy.SetResolution(undivided(resolution.cx), undivided(resolution.cy));
     }
   }
   record.Pad4();

@@ -216,7 +216,7 @@ TEST(VwPartsFeedback, PartsAndHandlesDrawOnTheView) {
     view.ReleaseClientDC(dc);
   }
   turned->DrawRotateFeedback(&sink, -20);
-  WriteSurfacePng(view.Surface(), OutputPath("drawlib_parts.png"));
+  WriteSurfacePng(view.Surface(), OutputPath("drawlib_turned_part_handles.png"));
   // Handle 0 is red and handle 6 blue, on the corners of the upright box.
   DPOINT h0{};
   turned->GetHandlePoint(&h0, &sink, 0);

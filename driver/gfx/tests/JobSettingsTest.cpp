@@ -111,6 +111,25 @@ TEST(JobSettings, CarriesPaperCodesCopiesAndEnlargementAsTheDevModeSays) {
   EXPECT_EQ(two.U16(js::kLayoutVariant), 4u);
 }
 
+TEST(JobSettings, DuplexFollowsDmDuplexAloneAndCarriesTheBindingMargin) {
+  std::vector<BYTE> devMode = TestDevMode();
+  SetDevModeU16(&devMode, 90, 2);          // a print quality of 2 is not duplex
+  std::vector<BYTE> record = Build(devMode);
+  const CByteFields simplex(record.data());
+  EXPECT_EQ(simplex.U16(js::kFlags) & kJsDuplex, 0u);
+  EXPECT_EQ(simplex.U16(js::kBindingMargin), 0u);
+
+  SetDevModeU16(&devMode, 94, 2);          // dmDuplex: long edge
+  SetDevModeU32(&devMode, 896, 1u << 4);   // margin in 0.1 mm
+  SetDevModeU16(&devMode, 902, 30);        // 3 mm: 42/360 inch, 84 pixels at 720 dpi
+  record = Build(devMode);
+  const CByteFields duplex(record.data());
+  EXPECT_TRUE(duplex.U16(js::kFlags) & kJsDuplex);
+  EXPECT_TRUE(duplex.U32(js::kOptions) & (1u << 6));
+  EXPECT_EQ(duplex.U16(js::kLayoutKind), 0u);
+  EXPECT_EQ(duplex.U16(js::kBindingMargin), 84u);
+}
+
 TEST(JobSettings, ANameWithoutItsEndFailsTheConversion) {
   std::vector<BYTE> devMode = TestDevMode();
   SetDevModeU32(&devMode, 752, 2);

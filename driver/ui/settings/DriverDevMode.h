@@ -28,7 +28,8 @@ struct DriverDevMode {
   WCHAR DriverName[32];          // 224
   DWORD OptionFlagsA;            // 288
   LONG OptionValueA;             // 292
-  BYTE Unused296[8];             // 296
+  BYTE Unused296[6];             // 296
+  WORD Word302;                  // 302: carried into the job settings
   BYTE InkCodes[16];             // 304
   WORD SettingsMode;             // 320
   SHORT PaperIndex;              // 322
@@ -90,6 +91,7 @@ static_assert(offsetof(DriverDevMode, ResourceLanguage) == 222);
 static_assert(offsetof(DriverDevMode, DriverName) == 224);
 static_assert(offsetof(DriverDevMode, OptionFlagsA) == 288);
 static_assert(offsetof(DriverDevMode, OptionValueA) == 292);
+static_assert(offsetof(DriverDevMode, Word302) == 302);
 static_assert(offsetof(DriverDevMode, InkCodes) == 304);
 static_assert(offsetof(DriverDevMode, SettingsMode) == 320);
 static_assert(offsetof(DriverDevMode, PaperIndex) == 322);
@@ -149,6 +151,8 @@ constexpr std::size_t kTextStringChars = 16;
 constexpr std::size_t kOffTextBlockFlags = 748;
 constexpr std::size_t kOffWatermarkIndex = 904;
 constexpr std::size_t kOffWatermarkFlags = 908;
+constexpr std::size_t kOffWatermarkWord912 = 912;
+constexpr std::size_t kOffWatermarkWord916 = 916;
 constexpr std::size_t kOffWatermarkColor = 928;
 constexpr std::size_t kOffWatermarkSize = 932;
 constexpr std::size_t kOffWatermarkAspect = 936;

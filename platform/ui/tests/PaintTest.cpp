@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WindowSurfaces.h"
 
@@ -67,5 +68,35 @@ TEST(Painting, PaintDcsDrawAtTheirWindowsPlaceInTheTopLevelSurface) {
   swatch.Invalidate();
   swatch.UpdateWindow();
   EXPECT_EQ(swatch.paints, 2);
+  frame.DestroyWindow();
+}
+
+TEST(ImageList, StripsSplitIntoImagesThatDrawWithTheirMask) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 60), nullptr, 0));
+  // A strip of two 4x4 images: red with a magenta corner, then blue.
+  CClientDC screen(&frame);
+  CBitmap strip;
+  ASSERT_TRUE(strip.CreateCompatibleBitmap(&screen, 8, 4));
+  CDC memory;
+  memory.CreateCompatibleDC(&screen);
+  CBitmap* old = memory.SelectObject(&strip);
+  memory.FillSolidRect(CRect(0, 0, 4, 4), RGB(255, 0, 0));
+  memory.FillSolidRect(CRect(0, 0, 1, 1), RGB(255, 0, 255));
+  memory.FillSolidRect(CRect(4, 0, 8, 4), RGB(0, 0, 255));
+  memory.SelectObject(old);
+  CImageList images;
+  ASSERT_TRUE(images.Create(4, 4, ILC_COLOR24 | ILC_MASK, 2, 2));
+  EXPECT_EQ(images.Add(&strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(images.GetImageCount(), 2);
+  IMAGEINFO info{};
+  EXPECT_TRUE(images.GetImageInfo(1, &info));
+  EXPECT_EQ(info.rcImage.left, 4);
+  screen.FillSolidRect(CRect(0, 0, 40, 20), RGB(0, 255, 0));
+  EXPECT_TRUE(images.Draw(&screen, 0, CPoint(10, 10), ILD_TRANSPARENT));
+  EXPECT_TRUE(images.Draw(&screen, 1, CPoint(20, 10), ILD_NORMAL));
+  EXPECT_EQ(PixelAt(frame, 11, 11), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(frame, 10, 10), RGB(0, 255, 0)) << "the masked corner shows what was behind";
+  EXPECT_EQ(PixelAt(frame, 21, 11), RGB(0, 0, 255));
   frame.DestroyWindow();
 }

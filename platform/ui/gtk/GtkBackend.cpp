@@ -1,0 +1,971 @@
+#include "platform/ui/gtk/GtkBackend.h"
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/RichEdit.h"
+#include "platform/ui/WindowSurfaces.h"
+#include "platform/ui/detail/Groups.h"
+#include "platform/ui/detail/Input.h"
+#include "platform/ui/detail/ThreadState.h"
+#include "platform/ui/detail/UserActions.h"
+
+namespace ui {
+
+namespace {
+
+enum class Kind {
+  TopLevel, Container, PushButton, CheckButton, RadioButton, GroupBox, Label, Entry, TextView, Combo, List,
+  ScrollBar, Scale, Progress, Notebook, ListView, Tree, Spin, Drawing, Hidden
+};
+
+constexpr int kListColumns = 8;
+
+struct Record {
+  HWND hwnd = nullptr;
+  Kind kind = Kind::Drawing;
+  GtkWidget* outer = nullptr;  // placed in the parent's container
+  GtkWidget* inner = nullptr;  // the widget that holds the state
+  GtkWidget* fixed = nullptr;  // where children go
+};
+
+GtkBackend* current = nullptr;
+// Set while the backend writes a window's state into its widget, so that
+// the widget's signals are not taken for user input.
+int syncing = 0;
+
+struct Syncing {
+  Syncing() { ++syncing; }
+  ~Syncing() { --syncing; }
+};
+
+std::u16string ClassOf(HWND hwnd) {
+  WCHAR name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+
+std::string TextOf(HWND hwnd) {
+  std::vector<WCHAR> buffer(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, 0);
+  GetWindowTextW(hwnd, buffer.data(), static_cast<int>(buffer.size()));
+  return Utf16ToUtf8(buffer.data());
+}
+
+// "&Save" becomes "_Save" (GTK's mnemonic), "&&" a single "&", "_" "__".
+std::string Mnemonic(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+      out += '&';
+      ++i;
+    } else if (text[i] == '&') {
+      out += '_';
+    } else if (text[i] == '_') {
+      out += "__";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string WithoutMnemonic(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+      out += '&';
+      ++i;
+    } else if (text[i] != '&') {
+      out += text[i];
+    }
+  }
+  // Windows ends lines with CR LF; GTK with LF.
+  std::string clean;
+  for (char c : out) {
+    if (c != '\r') clean += c;
+  }
+  return clean;
+}
+
+Kind KindOf(HWND hwnd) {
+  const std::u16string cls = ClassOf(hwnd);
+  const DWORD style = Style(hwnd);
+  if (!(style & WS_CHILD)) return cls == u"tooltips_class32" ? Kind::Hidden : Kind::TopLevel;
+  if (cls == u"#32770") return Kind::Container;
+  if (cls == u"Button") {
+    switch (style & BS_TYPEMASK) {
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+      case BS_3STATE:
+      case BS_AUTO3STATE:
+        return Kind::CheckButton;
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON:
+        return Kind::RadioButton;
+      case BS_GROUPBOX:
+        return Kind::GroupBox;
+      case BS_OWNERDRAW:
+        return Kind::Drawing;
+      default:
+        return Kind::PushButton;
+    }
+  }
+  if (cls == u"Static") {
+    const DWORD type = style & SS_TYPEMASK;
+    if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) return Kind::Label;
+    if (type == SS_ETCHEDFRAME || type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME) return Kind::GroupBox;
+    return Kind::Drawing;
+  }
+  if (cls == u"Edit") return (style & ES_MULTILINE) ? Kind::TextView : Kind::Entry;
+  if (cls.rfind(u"RichEdit", 0) == 0) return Kind::TextView;
+  if (cls == u"ComboBox") return Kind::Combo;
+  if (cls == u"ListBox") return Kind::List;
+  if (cls == u"ScrollBar") return Kind::ScrollBar;
+  if (cls == u"msctls_trackbar32") return Kind::Scale;
+  if (cls == u"msctls_progress32") return Kind::Progress;
+  if (cls == u"SysTabControl32") return Kind::Notebook;
+  if (cls == u"SysListView32") return Kind::ListView;
+  if (cls == u"SysTreeView32") return Kind::Tree;
+  if (cls == u"msctls_updown32") return Kind::Spin;
+  return Kind::Drawing;
+}
+
+HWND HwndOf(gpointer data) { return static_cast<HWND>(data); }
+
+}  // namespace
+
+struct GtkBackend::Impl {
+  std::unordered_map<HWND, Record> records;
+  // Each radio group has a hidden member that is active when none of the
+  // group's buttons is checked.
+  std::unordered_map<HWND, GtkWidget*> anchors;
+
+  GtkRadioButton* GroupAnchor(HWND radio) {
+    const auto group = detail::GroupOf(radio);
+    const HWND first = group.empty() ? radio : group.front();
+    GtkWidget*& anchor = anchors[first];
+    if (!anchor) {
+      anchor = gtk_radio_button_new(nullptr);
+      g_object_ref_sink(anchor);
+    }
+    return GTK_RADIO_BUTTON(anchor);
+  }
+
+  GtkWidget* AnchorOf(HWND radio) {
+    const auto group = detail::GroupOf(radio);
+    auto it = anchors.find(group.empty() ? radio : group.front());
+    return it == anchors.end() ? nullptr : it->second;
+  }
+
+  Record* Find(HWND hwnd) {
+    auto it = records.find(hwnd);
+    return it == records.end() ? nullptr : &it->second;
+  }
+
+  // The container of the nearest ancestor that has one.
+  GtkWidget* ContainerFor(HWND hwnd) {
+    for (HWND p = GetParent(hwnd); p; p = GetParent(p)) {
+      if (Record* r = Find(p); r && r->fixed) return r->fixed;
+      if (!(Style(p) & WS_CHILD)) break;
+    }
+    return nullptr;
+  }
+
+  void Place(Record& r) {
+    RECT rect{};
+    GetWindowRect(r.hwnd, &rect);
+    const int width = std::max<int>(1, rect.right - rect.left);
+    const int height = std::max<int>(1, rect.bottom - rect.top);
+    if (r.kind == Kind::TopLevel) {
+      RECT client{};
+      GetClientRect(r.hwnd, &client);
+      gtk_window_move(GTK_WINDOW(r.outer), rect.left, rect.top);
+      gtk_widget_set_size_request(r.fixed, std::max<int>(1, client.right), std::max<int>(1, client.bottom));
+      gtk_window_resize(GTK_WINDOW(r.outer), std::max<int>(1, client.right), std::max<int>(1, client.bottom));
+      return;
+    }
+    GtkWidget* container = gtk_widget_get_parent(r.outer);
+    if (!container) return;
+    // Positions are relative to the container's window: the nearest
+    // ancestor with a container.
+    HWND holder = GetParent(r.hwnd);
+    while (holder && !(Find(holder) && Find(holder)->fixed)) holder = GetParent(holder);
+    POINT origin{0, 0};
+    MapWindowPoints(nullptr, holder, &origin, 1);
+    gtk_fixed_move(GTK_FIXED(container), r.outer, rect.left + origin.x, rect.top + origin.y);
+    // A combo box's window reaches over its dropped list; on screen only the
+    // field shows.
+    const int shown = r.kind == Kind::Combo && (Style(r.hwnd) & 3) != CBS_SIMPLE ? std::min(height, 24) : height;
+    gtk_widget_set_size_request(r.outer, width, shown);
+  }
+
+  void Sync(Record& r);
+  void SyncList(Record& r);
+  void SyncListView(Record& r);
+  void SyncTree(Record& r);
+  void Build(HWND hwnd);
+};
+
+namespace {
+
+// Signal handlers: what the user did becomes the control's user action.
+
+void OnClicked(GtkButton*, gpointer data) {
+  if (syncing) return;
+  const HWND hwnd = HwndOf(data);
+  if (IsWindowEnabled(hwnd)) SendMessageW(hwnd, BM_CLICK, 0, 0);
+  if (GtkBackend::Current()) GtkBackend::Current()->WindowChanged(hwnd, WindowChange::State);
+}
+
+void OnEntryChanged(GtkEditable* editable, gpointer data) {
+  if (syncing) return;
+  const HWND hwnd = HwndOf(data);
+  const WString text = Utf8ToUtf16(gtk_entry_get_text(GTK_ENTRY(editable)));
+  if (!SendMessageW(hwnd, detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
+    GtkBackend::Current()->WindowChanged(hwnd, WindowChange::Text);
+  }
+}
+
+void OnEntryActivate(GtkEntry*, gpointer data) {
+  POINT pt{};
+  detail::PostInput(HwndOf(data), WM_KEYDOWN, VK_RETURN, 1, pt);
+}
+
+void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
+  if (syncing) return;
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const WString text = Utf8ToUtf16(utf8);
+  g_free(utf8);
+  SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void OnComboChanged(GtkComboBox* combo, gpointer data) {
+  if (syncing) return;
+  const int index = gtk_combo_box_get_active(combo);
+  if (index >= 0) SendMessageW(HwndOf(data), detail::UIM_USER_SELECT, static_cast<WPARAM>(index), 0);
+}
+
+int SelectedRow(GtkTreeSelection* selection) {
+  GtkTreeModel* model = nullptr;
+  GtkTreeIter iter;
+  if (!gtk_tree_selection_get_selected(selection, &model, &iter)) return -1;
+  GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
+  const int row = gtk_tree_path_get_indices(path)[0];
+  gtk_tree_path_free(path);
+  return row;
+}
+
+void OnListSelection(GtkTreeSelection* selection, gpointer data) {
+  if (syncing) return;
+  const int row = SelectedRow(selection);
+  if (row >= 0) SendMessageW(HwndOf(data), detail::UIM_USER_SELECT, static_cast<WPARAM>(row), 0);
+}
+
+void OnRowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer data) {
+  if (syncing) return;
+  SendMessageW(HwndOf(data), detail::UIM_USER_DBLCLK, static_cast<WPARAM>(gtk_tree_path_get_indices(path)[0]), 0);
+}
+
+HTREEITEM TreeItemAt(GtkTreeModel* model, GtkTreeIter* iter) {
+  gpointer item = nullptr;
+  gtk_tree_model_get(model, iter, 1, &item, -1);
+  return static_cast<HTREEITEM>(item);
+}
+
+void OnTreeSelection(GtkTreeSelection* selection, gpointer data) {
+  if (syncing) return;
+  GtkTreeModel* model = nullptr;
+  GtkTreeIter iter;
+  if (!gtk_tree_selection_get_selected(selection, &model, &iter)) return;
+  SendMessageW(HwndOf(data), detail::UIM_USER_SELECTITEM, 0, reinterpret_cast<LPARAM>(TreeItemAt(model, &iter)));
+}
+
+void OnTreeExpanded(GtkTreeView* view, GtkTreeIter* iter, GtkTreePath*, gpointer data) {
+  if (syncing) return;
+  SendMessageW(HwndOf(data), detail::UIM_USER_EXPAND, 1,
+               reinterpret_cast<LPARAM>(TreeItemAt(gtk_tree_view_get_model(view), iter)));
+}
+
+void OnTreeCollapsed(GtkTreeView* view, GtkTreeIter* iter, GtkTreePath*, gpointer data) {
+  if (syncing) return;
+  SendMessageW(HwndOf(data), detail::UIM_USER_EXPAND, 0,
+               reinterpret_cast<LPARAM>(TreeItemAt(gtk_tree_view_get_model(view), iter)));
+}
+
+gboolean OnRangeChange(GtkRange*, GtkScrollType, gdouble value, gpointer data) {
+  if (syncing) return FALSE;
+  SendMessageW(HwndOf(data), detail::UIM_USER_SCROLL, SB_THUMBPOSITION, static_cast<LPARAM>(value));
+  if (GtkBackend::Current()) GtkBackend::Current()->WindowChanged(HwndOf(data), WindowChange::State);
+  return TRUE;
+}
+
+gboolean ResyncLater(gpointer data) {
+  if (GtkBackend::Current() && IsWindow(HwndOf(data))) GtkBackend::Current()->WindowChanged(HwndOf(data), WindowChange::State);
+  return G_SOURCE_REMOVE;
+}
+
+void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+  if (syncing) return;
+  SendMessageW(HwndOf(data), detail::UIM_USER_SELECT, page, 0);
+  // A refused change shows the old tab again, once GTK has finished its own.
+  g_idle_add(ResyncLater, data);
+}
+
+void OnSpinUp(GtkButton*, gpointer data) { SendMessageW(HwndOf(data), detail::UIM_USER_SPIN, 1, 0); }
+void OnSpinDown(GtkButton*, gpointer data) {
+  SendMessageW(HwndOf(data), detail::UIM_USER_SPIN, static_cast<WPARAM>(-1), 0);
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  PostMessageW(HwndOf(data), WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  // Escape and Enter reach the dialog manager as keys of the focused window.
+  int vk = 0;
+  if (event->keyval == GDK_KEY_Escape) vk = VK_ESCAPE;
+  if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) vk = VK_RETURN;
+  if (!vk) return FALSE;
+  const HWND focus = GetFocus() ? GetFocus() : HwndOf(data);
+  POINT pt{};
+  detail::PostInput(focus, event->type == GDK_KEY_PRESS ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 1, pt);
+  return TRUE;
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+  if (!syncing && GetFocus() != HwndOf(data)) SetFocus(HwndOf(data));
+  return FALSE;
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  if (!IsWindow(hwnd)) return FALSE;
+  UpdateWindow(hwnd);
+  const HWND root = GetAncestor(hwnd, GA_ROOT);
+  cairo_surface_t* surface = WindowSurfaces::Instance().SurfaceOf(root);
+  if (!surface) return FALSE;
+  RECT rootRect{}, rect{};
+  GetWindowRect(root, &rootRect);
+  GetWindowRect(hwnd, &rect);
+  cairo_set_source_surface(cr, surface, rootRect.left - rect.left, rootRect.top - rect.top);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+UINT ButtonMessage(const GdkEventButton* e, bool down) {
+  if (e->button == 3) return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  if (e->button == 2) return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+  if (down && e->type == GDK_2BUTTON_PRESS) return WM_LBUTTONDBLCLK;
+  return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+}
+
+WPARAM KeyFlags(guint state) {
+  WPARAM flags = 0;
+  if (state & GDK_SHIFT_MASK) flags |= MK_SHIFT;
+  if (state & GDK_CONTROL_MASK) flags |= MK_CONTROL;
+  if (state & GDK_BUTTON1_MASK) flags |= MK_LBUTTON;
+  if (state & GDK_BUTTON3_MASK) flags |= MK_RBUTTON;
+  return flags;
+}
+
+void PostMouse(HWND hwnd, UINT message, WPARAM flags, double x, double y) {
+  // The drawing area covers the whole window; the client area starts inside the frame.
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  POINT client{static_cast<LONG>(x) + rect.left, static_cast<LONG>(y) + rect.top};
+  const POINT screen = client;
+  ScreenToClient(hwnd, &client);
+  detail::PostInput(hwnd, message, flags, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), screen);
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
+  if (e->type == GDK_3BUTTON_PRESS) return TRUE;
+  const bool down = e->type != GDK_BUTTON_RELEASE;
+  PostMouse(HwndOf(data), ButtonMessage(e, down), KeyFlags(e->state), e->x, e->y);
+  return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+  PostMouse(HwndOf(data), WM_MOUSEMOVE, KeyFlags(e->state), e->x, e->y);
+  return TRUE;
+}
+
+}  // namespace
+
+void GtkBackend::Impl::Build(HWND hwnd) {
+  Record r;
+  r.hwnd = hwnd;
+  r.kind = KindOf(hwnd);
+  const gpointer data = hwnd;
+  switch (r.kind) {
+    case Kind::Hidden:
+      return;
+    case Kind::TopLevel: {
+      r.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      r.fixed = gtk_fixed_new();
+      gtk_container_add(GTK_CONTAINER(r.outer), r.fixed);
+      gtk_widget_show(r.fixed);
+      gtk_window_set_resizable(GTK_WINDOW(r.outer), (Style(hwnd) & WS_THICKFRAME) != 0);
+      g_signal_connect(r.outer, "delete-event", G_CALLBACK(OnDelete), data);
+      g_signal_connect(r.outer, "key-press-event", G_CALLBACK(OnKey), data);
+      // A dialog draws its face; other windows show what they painted.
+      if (ClassOf(hwnd) != u"#32770") {
+        GtkWidget* area = gtk_drawing_area_new();
+        gtk_fixed_put(GTK_FIXED(r.fixed), area, 0, 0);
+        g_signal_connect(area, "draw", G_CALLBACK(OnDraw), data);
+        gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+        g_signal_connect(area, "button-press-event", G_CALLBACK(OnButton), data);
+        g_signal_connect(area, "button-release-event", G_CALLBACK(OnButton), data);
+        g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), data);
+        gtk_widget_show(area);
+        r.inner = area;
+      }
+      break;
+    }
+    case Kind::Container:
+      r.outer = r.fixed = gtk_fixed_new();
+      break;
+    case Kind::PushButton:
+      r.outer = r.inner = gtk_button_new_with_mnemonic("");
+      g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
+      break;
+    case Kind::CheckButton:
+      r.outer = r.inner = gtk_check_button_new_with_mnemonic("");
+      g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
+      break;
+    case Kind::RadioButton:
+      r.outer = r.inner = gtk_radio_button_new_with_mnemonic_from_widget(GroupAnchor(hwnd), "");
+      g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
+      break;
+    case Kind::GroupBox:
+      r.outer = r.inner = gtk_frame_new(nullptr);
+      break;
+    case Kind::Label:
+      r.outer = r.inner = gtk_label_new(nullptr);
+      gtk_label_set_line_wrap(GTK_LABEL(r.inner), (Style(hwnd) & SS_TYPEMASK) != SS_LEFTNOWORDWRAP);
+      gtk_label_set_xalign(GTK_LABEL(r.inner), (Style(hwnd) & SS_TYPEMASK) == SS_CENTER ? 0.5f
+                                                  : (Style(hwnd) & SS_TYPEMASK) == SS_RIGHT ? 1.0f : 0.0f);
+      gtk_label_set_yalign(GTK_LABEL(r.inner), 0.0f);
+      break;
+    case Kind::Entry:
+      r.outer = r.inner = gtk_entry_new();
+      gtk_entry_set_width_chars(GTK_ENTRY(r.inner), 1);
+      g_signal_connect(r.inner, "changed", G_CALLBACK(OnEntryChanged), data);
+      g_signal_connect(r.inner, "activate", G_CALLBACK(OnEntryActivate), data);
+      break;
+    case Kind::TextView:
+      r.outer = gtk_scrolled_window_new(nullptr, nullptr);
+      r.inner = gtk_text_view_new();
+      gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(r.inner), GTK_WRAP_WORD);
+      gtk_container_add(GTK_CONTAINER(r.outer), r.inner);
+      gtk_widget_show(r.inner);
+      g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner)), "changed", G_CALLBACK(OnBufferChanged), data);
+      break;
+    case Kind::Combo:
+      r.outer = r.inner = (Style(hwnd) & 3) == CBS_DROPDOWNLIST ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
+      g_signal_connect(r.inner, "changed", G_CALLBACK(OnComboChanged), data);
+      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(r.inner)); entry && GTK_IS_ENTRY(entry)) {
+        g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
+      }
+      break;
+    case Kind::List:
+    case Kind::ListView: {
+      std::vector<GType> types(kListColumns, G_TYPE_STRING);
+      GtkListStore* store = gtk_list_store_newv(kListColumns, types.data());
+      r.outer = gtk_scrolled_window_new(nullptr, nullptr);
+      r.inner = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+      g_object_unref(store);
+      gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(r.inner), r.kind == Kind::ListView);
+      gtk_container_add(GTK_CONTAINER(r.outer), r.inner);
+      gtk_widget_show(r.inner);
+      g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(r.inner)), "changed", G_CALLBACK(OnListSelection), data);
+      g_signal_connect(r.inner, "row-activated", G_CALLBACK(OnRowActivated), data);
+      break;
+    }
+    case Kind::Tree: {
+      GtkTreeStore* store = gtk_tree_store_new(2, G_TYPE_STRING, G_TYPE_POINTER);
+      r.outer = gtk_scrolled_window_new(nullptr, nullptr);
+      r.inner = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+      g_object_unref(store);
+      gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(r.inner), FALSE);
+      gtk_tree_view_append_column(GTK_TREE_VIEW(r.inner),
+                                  gtk_tree_view_column_new_with_attributes("", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+      gtk_container_add(GTK_CONTAINER(r.outer), r.inner);
+      gtk_widget_show(r.inner);
+      g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(r.inner)), "changed", G_CALLBACK(OnTreeSelection), data);
+      g_signal_connect(r.inner, "row-expanded", G_CALLBACK(OnTreeExpanded), data);
+      g_signal_connect(r.inner, "row-collapsed", G_CALLBACK(OnTreeCollapsed), data);
+      break;
+    }
+    case Kind::ScrollBar:
+      r.outer = r.inner = gtk_scrollbar_new((Style(hwnd) & SBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
+      g_signal_connect(r.inner, "change-value", G_CALLBACK(OnRangeChange), data);
+      break;
+    case Kind::Scale:
+      r.outer = r.inner = gtk_scale_new_with_range((Style(hwnd) & TBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);
+      gtk_scale_set_draw_value(GTK_SCALE(r.inner), FALSE);
+      g_signal_connect(r.inner, "change-value", G_CALLBACK(OnRangeChange), data);
+      break;
+    case Kind::Progress:
+      r.outer = r.inner = gtk_progress_bar_new();
+      break;
+    case Kind::Notebook:
+      r.outer = r.inner = gtk_notebook_new();
+      g_signal_connect(r.inner, "switch-page", G_CALLBACK(OnSwitchPage), data);
+      break;
+    case Kind::Spin: {
+      r.outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      GtkWidget* up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
+      GtkWidget* down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
+      gtk_box_pack_start(GTK_BOX(r.outer), up, TRUE, TRUE, 0);
+      gtk_box_pack_start(GTK_BOX(r.outer), down, TRUE, TRUE, 0);
+      g_signal_connect(up, "clicked", G_CALLBACK(OnSpinUp), data);
+      g_signal_connect(down, "clicked", G_CALLBACK(OnSpinDown), data);
+      gtk_widget_show(up);
+      gtk_widget_show(down);
+      r.inner = r.outer;
+      break;
+    }
+    case Kind::Drawing:
+      r.outer = r.inner = gtk_drawing_area_new();
+      g_signal_connect(r.inner, "draw", G_CALLBACK(OnDraw), data);
+      gtk_widget_add_events(r.inner, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+      g_signal_connect(r.inner, "button-press-event", G_CALLBACK(OnButton), data);
+      g_signal_connect(r.inner, "button-release-event", G_CALLBACK(OnButton), data);
+      g_signal_connect(r.inner, "motion-notify-event", G_CALLBACK(OnMotion), data);
+      break;
+  }
+  if (r.kind != Kind::TopLevel) {
+    GtkWidget* container = ContainerFor(hwnd);
+    if (!container) {
+      gtk_widget_destroy(r.outer);
+      return;
+    }
+    gtk_fixed_put(GTK_FIXED(container), r.outer, 0, 0);
+    if (r.inner && r.inner != r.outer && !GTK_IS_SCROLLED_WINDOW(r.outer)) {
+      g_signal_connect(r.inner, "focus-in-event", G_CALLBACK(OnFocusIn), data);
+    } else if (r.inner) {
+      g_signal_connect(r.inner, "focus-in-event", G_CALLBACK(OnFocusIn), data);
+    }
+  }
+  records[hwnd] = r;
+  Record& placed = records[hwnd];
+  Place(placed);
+  Sync(placed);
+}
+
+void GtkBackend::Impl::SyncList(Record& r) {
+  GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(r.inner)));
+  gtk_list_store_clear(store);
+  if (!gtk_tree_view_get_column(GTK_TREE_VIEW(r.inner), 0)) {
+    gtk_tree_view_append_column(GTK_TREE_VIEW(r.inner),
+                                gtk_tree_view_column_new_with_attributes("", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+  }
+  const int count = static_cast<int>(SendMessageW(r.hwnd, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::vector<WCHAR> text(static_cast<size_t>(SendMessageW(r.hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, 0);
+    SendMessageW(r.hwnd, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    GtkTreeIter iter;
+    gtk_list_store_append(store, &iter);
+    gtk_list_store_set(store, &iter, 0, Utf16ToUtf8(text.data()).c_str(), -1);
+  }
+  const int selected = static_cast<int>(SendMessageW(r.hwnd, LB_GETCURSEL, 0, 0));
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(r.inner));
+  gtk_tree_selection_unselect_all(selection);
+  if (selected >= 0) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
+    gtk_tree_selection_select_path(selection, path);
+    gtk_tree_path_free(path);
+  }
+}
+
+void GtkBackend::Impl::SyncListView(Record& r) {
+  GtkTreeView* view = GTK_TREE_VIEW(r.inner);
+  while (GtkTreeViewColumn* c = gtk_tree_view_get_column(view, 0)) gtk_tree_view_remove_column(view, c);
+  int columns = 0;
+  for (; columns < kListColumns; ++columns) {
+    WCHAR heading[128] = {};
+    LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 0, heading, 128, 0};
+    if (!SendMessageW(r.hwnd, LVM_GETCOLUMNW, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&column))) break;
+    GtkTreeViewColumn* c = gtk_tree_view_column_new_with_attributes(Utf16ToUtf8(heading).c_str(), gtk_cell_renderer_text_new(),
+                                                                    "text", columns, nullptr);
+    gtk_tree_view_column_set_fixed_width(c, column.cx);
+    gtk_tree_view_append_column(view, c);
+  }
+  if (columns == 0) {
+    gtk_tree_view_append_column(view, gtk_tree_view_column_new_with_attributes("", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+    columns = 1;
+  }
+  GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(view));
+  gtk_list_store_clear(store);
+  const int count = static_cast<int>(SendMessageW(r.hwnd, LVM_GETITEMCOUNT, 0, 0));
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
+  for (int i = 0; i < count; ++i) {
+    GtkTreeIter iter;
+    gtk_list_store_append(store, &iter);
+    for (int c = 0; c < columns; ++c) {
+      WCHAR text[260] = {};
+      LVITEMW item{};
+      item.iSubItem = c;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      SendMessageW(r.hwnd, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      gtk_list_store_set(store, &iter, c, Utf16ToUtf8(text).c_str(), -1);
+    }
+    if (SendMessageW(r.hwnd, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED)) gtk_tree_selection_select_iter(selection, &iter);
+  }
+}
+
+namespace {
+
+void AddTreeLevel(HWND tree, GtkTreeStore* store, GtkTreeView* view, HTREEITEM first, GtkTreeIter* parent,
+                  HTREEITEM selected, GtkTreeSelection* selection) {
+  for (HTREEITEM item = first; item;
+       item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    WCHAR text[260] = {};
+    TVITEMW t{TVIF_TEXT | TVIF_STATE | TVIF_HANDLE, item, 0, TVIS_EXPANDED, text, 260, 0, 0, 0, 0};
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&t));
+    GtkTreeIter iter;
+    gtk_tree_store_append(store, &iter, parent);
+    gtk_tree_store_set(store, &iter, 0, Utf16ToUtf8(text).c_str(), 1, item, -1);
+    const auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+    AddTreeLevel(tree, store, view, child, &iter, selected, selection);
+    GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(store), &iter);
+    if (t.state & TVIS_EXPANDED) gtk_tree_view_expand_row(view, path, FALSE);
+    if (item == selected) gtk_tree_selection_select_path(selection, path);
+    gtk_tree_path_free(path);
+  }
+}
+
+}  // namespace
+
+void GtkBackend::Impl::SyncTree(Record& r) {
+  GtkTreeView* view = GTK_TREE_VIEW(r.inner);
+  GtkTreeStore* store = GTK_TREE_STORE(gtk_tree_view_get_model(view));
+  gtk_tree_store_clear(store);
+  const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(r.hwnd, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  const auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(r.hwnd, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  AddTreeLevel(r.hwnd, store, view, root, nullptr, selected, gtk_tree_view_get_selection(view));
+}
+
+void GtkBackend::Impl::Sync(Record& r) {
+  Syncing guard;
+  const HWND hwnd = r.hwnd;
+  if (r.outer) gtk_widget_set_sensitive(r.outer, IsWindowEnabled(hwnd));
+  switch (r.kind) {
+    case Kind::TopLevel:
+      gtk_window_set_title(GTK_WINDOW(r.outer), TextOf(hwnd).c_str());
+      if (r.inner) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        gtk_widget_set_size_request(r.inner, std::max<int>(1, client.right), std::max<int>(1, client.bottom));
+        gtk_widget_queue_draw(r.inner);
+      }
+      break;
+    case Kind::PushButton:
+      gtk_button_set_label(GTK_BUTTON(r.inner), Mnemonic(TextOf(hwnd)).c_str());
+      gtk_button_set_use_underline(GTK_BUTTON(r.inner), TRUE);
+      break;
+    case Kind::CheckButton:
+    case Kind::RadioButton: {
+      gtk_button_set_label(GTK_BUTTON(r.inner), Mnemonic(TextOf(hwnd)).c_str());
+      gtk_button_set_use_underline(GTK_BUTTON(r.inner), TRUE);
+      const LRESULT check = SendMessageW(hwnd, BM_GETCHECK, 0, 0);
+      const bool active = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(r.inner));
+      if (r.kind == Kind::RadioButton && check != BST_CHECKED && active) {
+        // A radio button lets go only when another of its group is active.
+        if (GtkWidget* anchor = AnchorOf(hwnd)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(anchor), TRUE);
+      } else {
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(r.inner), check == BST_CHECKED);
+      }
+      gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(r.inner), check == BST_INDETERMINATE);
+      break;
+    }
+    case Kind::GroupBox: {
+      const std::string text = WithoutMnemonic(TextOf(hwnd));
+      gtk_frame_set_label(GTK_FRAME(r.inner), text.empty() ? nullptr : text.c_str());
+      break;
+    }
+    case Kind::Label:
+      gtk_label_set_text(GTK_LABEL(r.inner), WithoutMnemonic(TextOf(hwnd)).c_str());
+      break;
+    case Kind::Entry: {
+      const std::string text = TextOf(hwnd);
+      if (text != gtk_entry_get_text(GTK_ENTRY(r.inner))) gtk_entry_set_text(GTK_ENTRY(r.inner), text.c_str());
+      gtk_editable_set_editable(GTK_EDITABLE(r.inner), !(Style(hwnd) & ES_READONLY));
+      gtk_entry_set_visibility(GTK_ENTRY(r.inner), SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0) == 0);
+      break;
+    }
+    case Kind::TextView: {
+      GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner));
+      const std::string text = WithoutMnemonic(TextOf(hwnd));
+      GtkTextIter start, end;
+      gtk_text_buffer_get_bounds(buffer, &start, &end);
+      gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+      if (text != shown) gtk_text_buffer_set_text(buffer, text.c_str(), -1);
+      g_free(shown);
+      gtk_text_view_set_editable(GTK_TEXT_VIEW(r.inner), !(Style(hwnd) & ES_READONLY));
+      break;
+    }
+    case Kind::Combo: {
+      GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(r.inner);
+      gtk_combo_box_text_remove_all(combo);
+      const int count = static_cast<int>(SendMessageW(hwnd, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        std::vector<WCHAR> text(static_cast<size_t>(std::max<LRESULT>(0, SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0))) + 1, 0);
+        SendMessageW(hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        gtk_combo_box_text_append_text(combo, Utf16ToUtf8(text.data()).c_str());
+      }
+      gtk_combo_box_set_active(GTK_COMBO_BOX(combo), static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0)));
+      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(combo)); entry && GTK_IS_ENTRY(entry)) {
+        gtk_entry_set_text(GTK_ENTRY(entry), TextOf(hwnd).c_str());
+      }
+      break;
+    }
+    case Kind::List:
+      SyncList(r);
+      break;
+    case Kind::ListView:
+      SyncListView(r);
+      break;
+    case Kind::Tree:
+      SyncTree(r);
+      break;
+    case Kind::ScrollBar: {
+      SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+      GetScrollInfo(hwnd, SB_CTL, &info);
+      gtk_range_set_adjustment(GTK_RANGE(r.inner),
+                               gtk_adjustment_new(info.nPos, info.nMin, info.nMax + 1, 1, info.nPage, std::max<UINT>(info.nPage, 1)));
+      break;
+    }
+    case Kind::Scale: {
+      const double low = static_cast<double>(SendMessageW(hwnd, TBM_GETRANGEMIN, 0, 0));
+      const double high = static_cast<double>(SendMessageW(hwnd, TBM_GETRANGEMAX, 0, 0));
+      gtk_range_set_range(GTK_RANGE(r.inner), low, std::max(high, low + 1));
+      gtk_range_set_value(GTK_RANGE(r.inner), static_cast<double>(SendMessageW(hwnd, TBM_GETPOS, 0, 0)));
+      break;
+    }
+    case Kind::Progress: {
+      PBRANGE range{};
+      SendMessageW(hwnd, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
+      const double pos = static_cast<double>(SendMessageW(hwnd, PBM_GETPOS, 0, 0));
+      const double span = std::max(1, range.iHigh - range.iLow);
+      gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(r.inner), (pos - range.iLow) / span);
+      break;
+    }
+    case Kind::Notebook: {
+      GtkNotebook* book = GTK_NOTEBOOK(r.inner);
+      while (gtk_notebook_get_n_pages(book) > 0) gtk_notebook_remove_page(book, -1);
+      const int count = static_cast<int>(SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        WCHAR text[128] = {};
+        TCITEMW item{TCIF_TEXT, 0, 0, text, 128, 0, 0};
+        SendMessageW(hwnd, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_widget_show(page);
+        gtk_notebook_append_page(book, page, gtk_label_new(WithoutMnemonic(Utf16ToUtf8(text)).c_str()));
+      }
+      const int selected = static_cast<int>(SendMessageW(hwnd, TCM_GETCURSEL, 0, 0));
+      if (selected >= 0) gtk_notebook_set_current_page(book, selected);
+      break;
+    }
+    case Kind::Container:
+    case Kind::Spin:
+    case Kind::Drawing:
+    case Kind::Hidden:
+      if (r.inner && GTK_IS_DRAWING_AREA(r.inner)) gtk_widget_queue_draw(r.inner);
+      break;
+  }
+}
+
+GtkBackend::GtkBackend() : impl_(std::make_unique<Impl>()) {}
+
+GtkBackend::~GtkBackend() {
+  for (auto& [hwnd, r] : impl_->records) {
+    if (r.kind == Kind::TopLevel && r.outer) gtk_widget_destroy(r.outer);
+  }
+  for (auto& [hwnd, anchor] : impl_->anchors) g_object_unref(anchor);
+  if (current == this) current = nullptr;
+}
+
+bool GtkBackend::Start() {
+  if (current) return true;
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  auto backend = std::make_unique<GtkBackend>();
+  current = backend.get();
+  SetBackend(std::move(backend));
+  return true;
+}
+
+GtkBackend* GtkBackend::Current() { return current; }
+
+void GtkBackend::WindowCreated(HWND hwnd) { impl_->Build(hwnd); }
+
+void GtkBackend::WindowDestroyed(HWND hwnd) {
+  Record* r = impl_->Find(hwnd);
+  if (!r) return;
+  GtkWidget* outer = r->outer;
+  impl_->records.erase(hwnd);
+  // Children went first, so their widgets are gone from the container.
+  if (outer) gtk_widget_destroy(outer);
+  if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) WindowSurfaces::Instance().Forget(hwnd);
+}
+
+void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
+  Record* r = impl_->Find(hwnd);
+  if (!r) return;
+  switch (what) {
+    case WindowChange::Geometry:
+      impl_->Place(*r);
+      break;
+    case WindowChange::Visibility:
+      if (IsWindowVisible(hwnd) || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
+        gtk_widget_show(r->outer);
+        if (r->kind == Kind::TopLevel) gtk_window_present(GTK_WINDOW(r->outer));
+      } else {
+        gtk_widget_hide(r->outer);
+      }
+      break;
+    case WindowChange::Focus:
+      if (GetFocus() == hwnd && r->inner && gtk_widget_get_can_focus(r->inner)) {
+        Syncing guard;
+        gtk_widget_grab_focus(r->inner);
+      }
+      break;
+    default:
+      impl_->Sync(*r);
+      break;
+  }
+}
+
+void GtkBackend::Invalidated(HWND hwnd) {
+  Record* r = impl_->Find(hwnd);
+  if (r && r->inner && GTK_IS_DRAWING_AREA(r->inner)) gtk_widget_queue_draw(r->inner);
+}
+
+void GtkBackend::Beep() { gdk_display_beep(gdk_display_get_default()); }
+
+void GtkBackend::WakeUp() { g_main_context_wakeup(nullptr); }
+
+SIZE GtkBackend::ScreenSize() const {
+  GdkRectangle area{0, 0, 1920, 1080};
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    if (GdkMonitor* monitor = gdk_display_get_primary_monitor(display) ? gdk_display_get_primary_monitor(display)
+                                                                         : gdk_display_get_monitor(display, 0)) {
+      gdk_monitor_get_geometry(monitor, &area);
+    }
+  }
+  return SIZE{area.width, area.height};
+}
+
+namespace {
+
+struct MenuChoice {
+  UINT command = 0;
+  bool done = false;
+};
+
+void OnMenuItem(GtkMenuItem* item, gpointer data) {
+  auto* choice = static_cast<MenuChoice*>(data);
+  choice->command = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "command"));
+}
+
+void OnMenuDone(GtkMenuShell*, gpointer data) { static_cast<MenuChoice*>(data)->done = true; }
+
+GtkWidget* BuildMenu(HMENU menu, MenuChoice* choice) {
+  GtkWidget* shell = gtk_menu_new();
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    GtkWidget* item = nullptr;
+    if (state & MF_SEPARATOR) {
+      item = gtk_separator_menu_item_new();
+    } else {
+      WCHAR text[256] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+      std::string label = Mnemonic(Utf16ToUtf8(text));
+      if (const size_t tab = label.find('\t'); tab != std::string::npos) label.resize(tab);
+      item = (state & MF_CHECKED) ? gtk_check_menu_item_new_with_mnemonic(label.c_str()) : gtk_menu_item_new_with_mnemonic(label.c_str());
+      if (state & MF_CHECKED) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+      gtk_widget_set_sensitive(item, !(state & (MF_GRAYED | MF_DISABLED)));
+      if (HMENU sub = GetSubMenu(menu, i)) {
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(sub, choice));
+      } else {
+        g_object_set_data(G_OBJECT(item), "command", GUINT_TO_POINTER(GetMenuItemID(menu, i)));
+        g_signal_connect(item, "activate", G_CALLBACK(OnMenuItem), choice);
+      }
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
+  }
+  gtk_widget_show_all(shell);
+  return shell;
+}
+
+}  // namespace
+
+UINT GtkBackend::TrackPopupMenu(HMENU menu, UINT, POINT screen, HWND owner) {
+  detail::ThreadState& thread = detail::ThreadState::Current();
+  UINT scripted = 0;
+  if (thread.idleScript && thread.idleScript->ChooseMenuCommand(menu, owner, scripted)) return scripted;
+  MenuChoice choice;
+  GtkWidget* shell = BuildMenu(menu, &choice);
+  g_signal_connect(shell, "deactivate", G_CALLBACK(OnMenuDone), &choice);
+  Record* r = impl_->Find(GetAncestor(owner, GA_ROOT));
+  GdkWindow* window = r && r->outer ? gtk_widget_get_window(r->outer) : nullptr;
+  if (window) {
+    RECT rect{};
+    GetWindowRect(GetAncestor(owner, GA_ROOT), &rect);
+    GdkRectangle at{screen.x - rect.left, screen.y - rect.top, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(shell), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  } else {
+    gtk_menu_popup_at_pointer(GTK_MENU(shell), nullptr);
+  }
+  while (!choice.done) g_main_context_iteration(nullptr, TRUE);
+  // The activation comes after the menu closes.
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  gtk_widget_destroy(shell);
+  return choice.command;
+}
+
+namespace {
+
+gboolean Nothing(gpointer) { return G_SOURCE_REMOVE; }
+
+}  // namespace
+
+void GtkBackend::WaitForInput(detail::ThreadState& thread, std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (RunIdleScript(thread)) return;
+  guint timer = 0;
+  if (deadline) {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    timer = g_timeout_add(static_cast<guint>(std::max<long long>(0, wait.count())), Nothing, nullptr);
+  }
+  g_main_context_iteration(nullptr, TRUE);
+  if (timer) {
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, timer)) g_source_destroy(source);
+  }
+}
+
+GtkWidget* GtkBackend::WidgetOf(HWND hwnd) const {
+  auto it = impl_->records.find(hwnd);
+  return it == impl_->records.end() ? nullptr : it->second.outer;
+}
+
+void GtkBackend::Settle() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+}  // namespace ui

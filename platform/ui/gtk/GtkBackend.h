@@ -1,0 +1,48 @@
+#pragma once
+// The GTK 3 backend: every window object gets a GTK widget that shows it
+// (standard controls as the matching GTK widgets, other windows as drawing
+// areas showing what they painted), and user input on the widgets becomes
+// the messages the window objects expect. Application code never sees it.
+
+#include <memory>
+
+#include "platform/ui/Backend.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace ui {
+
+class GtkBackend : public Backend {
+ public:
+  // Opens the display and installs the backend; false (and headless stays)
+  // when there is no display.
+  static bool Start();
+  static GtkBackend* Current();
+
+  GtkBackend();
+  ~GtkBackend() override;
+
+  const char* Name() const override { return "gtk"; }
+  bool ShowsWindows() const override { return true; }
+  void WindowCreated(HWND hwnd) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void WindowChanged(HWND hwnd, WindowChange what) override;
+  void Invalidated(HWND hwnd) override;
+  void Beep() override;
+  void WakeUp() override;
+  SIZE ScreenSize() const override;
+  UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) override;
+  void WaitForInput(detail::ThreadState& thread,
+                    std::optional<std::chrono::steady_clock::time_point> deadline) override;
+
+  // The widget that shows a window (its outermost one), or null.
+  GtkWidget* WidgetOf(HWND hwnd) const;
+  // Runs GTK until it has nothing left to do.
+  static void Settle();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

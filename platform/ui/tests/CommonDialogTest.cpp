@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ui/ColorDialog.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/ShlObj.h"
+#include "platform/ui/testing/Driver.h"
+
+namespace fs = std::filesystem;
+using ui::testing::Driver;
+
+namespace {
+
+// A folder with two labels, a picture and a subfolder.
+fs::path Sample() {
+  const char* home = std::getenv("XDG_DATA_HOME");
+  const fs::path folder = fs::path(home ? home : fs::temp_directory_path().string()) / "dialogs";
+  fs::create_directories(folder / "covers");
+  for (const char* name : {"one.kv4", "two.kv4", "cover.png"}) std::ofstream(folder / name) << "x";
+  return folder;
+}
+
+std::vector<std::string> Items(HWND list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+    WCHAR text[260] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.push_back(Utf16ToUtf8(text));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(FileDialog, OpenListsTheFilteredFilesAndAnswersTheFullPath) {
+  const fs::path folder = Sample();
+  CFileDialog dialog(TRUE, "kv4", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "Labels (*.kv4)|*.kv4|All files (*.*)|*.*||");
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(Items(GetDlgItem(hwnd, lst1)), (std::vector<std::string>{"one.kv4", "two.kv4"}));
+    EXPECT_EQ(Items(GetDlgItem(hwnd, lst2)), (std::vector<std::string>{"[..]", "[covers]"}));
+    driver.Select(GetDlgItem(hwnd, cmb1), 1);
+    EXPECT_EQ(Items(GetDlgItem(hwnd, lst1)).size(), 3u);
+    driver.SetText(GetDlgItem(hwnd, edt1), "missing");
+    driver.Click(GetDlgItem(hwnd, IDOK));  // refused: the file must exist
+    driver.Select(GetDlgItem(hwnd, lst1), 2);
+    EXPECT_EQ(Driver::Text(GetDlgItem(hwnd, edt1)), "two.kv4");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_NE(driver.MessageBoxTexts()[0].find("missing.kv4\nFile not found."), std::string::npos)
+      << "the default extension was added before looking";
+  EXPECT_STREQ(dialog.GetPathName(), (folder / "two.kv4").string().c_str());
+  EXPECT_STREQ(dialog.GetFileName(), "two.kv4");
+  EXPECT_STREQ(dialog.GetFileExt(), "kv4");
+  EXPECT_STREQ(dialog.GetFileTitle(), "two");
+  EXPECT_EQ(dialog.m_ofn.nFilterIndex, 2u);
+}
+
+TEST(FileDialog, SaveAsksBeforeReplacingAndTooSmallABufferIsReported) {
+  const fs::path folder = Sample();
+  CFileDialog dialog(FALSE, "kv4", "one", OFN_OVERWRITEPROMPT, "Labels|*.kv4||");
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) { driver.Click(GetDlgItem(hwnd, IDOK)); });
+  driver.AnswerMessageBox(IDNO);
+  driver.OnModal([&](HWND hwnd) {
+    driver.SetText(GetDlgItem(hwnd, edt1), "new label");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_STREQ(dialog.GetFileName(), "new label.kv4");
+
+  char tiny[4] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.lpstrFile = tiny;
+  ofn.nMaxFile = sizeof(tiny);
+  ofn.lpstrInitialDir = folder.c_str();
+  driver.OnModal([&](HWND hwnd) {
+    driver.SetText(GetDlgItem(hwnd, edt1), "cover.png");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_FALSE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+}
+
+TEST(ColorDialog, PickingAndTypingSetTheColour) {
+  CColorDialog dialog(RGB(1, 2, 3));
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(Driver::Text(GetDlgItem(hwnd, COLOR_GREEN)), "2");
+    driver.Click(GetDlgItem(hwnd, COLOR_BASIC_FIRST + 8));  // pure red
+    EXPECT_EQ(Driver::Text(GetDlgItem(hwnd, COLOR_RED)), "255");
+    driver.SetText(GetDlgItem(hwnd, COLOR_BLUE), "64");
+    driver.Click(GetDlgItem(hwnd, COLOR_ADD));
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetColor(), RGB(255, 0, 64));
+  EXPECT_EQ(CColorDialog::GetSavedCustomColors()[0], RGB(255, 0, 64));
+}
+
+TEST(FolderPicker, OpensToTheSelectionItIsGivenAndAnswersAPath) {
+  const fs::path folder = Sample();
+  const WString target = Utf8ToUtf16((folder / "covers").string());
+  BROWSEINFOW info{};
+  info.lpszTitle = u"Choose a folder of pictures";
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  info.lParam = reinterpret_cast<LPARAM>(target.c_str());
+  info.lpfn = [](HWND hwnd, UINT message, LPARAM, LPARAM data) -> int {
+    if (message == BFFM_INITIALIZED) SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+  };
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) { driver.Click(GetDlgItem(hwnd, IDOK)); });
+  WCHAR name[MAX_PATH] = {};
+  info.pszDisplayName = name;
+  PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&info);
+  ASSERT_TRUE(list);
+  WCHAR path[MAX_PATH] = {};
+  EXPECT_TRUE(SHGetPathFromIDListW(list, path));
+  EXPECT_EQ(WString(path), target);
+  EXPECT_EQ(WString(name), u"covers");
+  CoTaskMemFree(list);
+}
