@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "platform/base/ByteOrder.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/WideString.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/text/GdiText.h"
 #include "platform/imaging/PackedDib.h"
 
 namespace {
@@ -21,7 +24,8 @@ enum : WORD {
   META_CHORD = 0x0830, META_DIBSTRETCHBLT = 0x0B41, META_STRETCHDIB = 0x0F43, META_SELECTOBJECT = 0x012D,
   META_DELETEOBJECT = 0x01F0, META_CREATEPALETTE = 0x00F7, META_CREATEPATTERNBRUSH = 0x01F9,
   META_CREATEPENINDIRECT = 0x02FA, META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC,
-  META_CREATEREGION = 0x06FF, META_DIBCREATEPATTERNBRUSH = 0x0142,
+  META_CREATEREGION = 0x06FF, META_DIBCREATEPATTERNBRUSH = 0x0142, META_SETTEXTALIGN = 0x012E,
+  META_TEXTOUT = 0x0521, META_EXTTEXTOUT = 0x0A32,
 };
 
 enum : DWORD {
@@ -34,7 +38,8 @@ enum : DWORD {
   EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45, EMR_CHORD = 46,
   EMR_PIE = 47, EMR_LINETO = 54, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_POLYBEZIER16 = 85,
   EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
-  EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_EXTCREATEPEN = 95,
+  EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_EXTCREATEPEN = 95, EMR_SETTEXTALIGN = 22,
+  EMR_EXTTEXTOUTW = 84,
 };
 
 // The logical-to-destination mapping of the metafile being played.
@@ -146,6 +151,24 @@ class Player {
     return CreatePen(static_cast<int>(style & 0xFF), w, colour);
   }
 
+  // A font whose height (and width) are metafile units, scaled to the
+  // destination; the sign of the height keeps its meaning.
+  HFONT MakeFont(LOGFONTW font) {
+    auto scale = [this](LONG v) {
+      const LONG length = static_cast<LONG>(std::lround(m_map.Length(v < 0 ? -v : v)));
+      return v < 0 ? -length : length;
+    };
+    font.lfHeight = scale(font.lfHeight);
+    font.lfWidth = scale(font.lfWidth);
+    return CreateFontIndirectW(&font);
+  }
+
+  void Text(double x, double y, const WString& text, UINT options) {
+    const POINT p = m_map.Map(x, y);
+    ExtTextOutW(m_dc->m_hDC, p.x, p.y, options & ETO_OPAQUE, nullptr, text.c_str(), static_cast<UINT>(text.size()),
+                nullptr);
+  }
+
   std::vector<POINT> Points(const std::vector<std::pair<double, double>>& in) const {
     std::vector<POINT> out;
     out.reserve(in.size());
@@ -234,7 +257,42 @@ void PlayWmfRecord(Player& player, WORD function, const WmfRecord& r) {
       player.AddObject(CreateBrushIndirect(&brush));
       break;
     }
-    case META_CREATEFONTINDIRECT:
+    case META_CREATEFONTINDIRECT: {
+      if (r.Words() < 9) {
+        player.AddObject(nullptr);
+        break;
+      }
+      LOGFONTW font{};
+      font.lfHeight = r.S(0), font.lfWidth = r.S(1), font.lfEscapement = r.S(2), font.lfOrientation = r.S(3);
+      font.lfWeight = r.S(4);
+      const BYTE* flags = r.At(5);
+      font.lfItalic = flags[0], font.lfUnderline = flags[1], font.lfStrikeOut = flags[2], font.lfCharSet = flags[3];
+      font.lfPitchAndFamily = flags[7];
+      const DWORD faceBytes = std::min<DWORD>(2 * (r.Words() - 9), LF_FACESIZE - 1);
+      const std::string face(reinterpret_cast<const char*>(r.At(9)), faceBytes);
+      const WString wide = AnsiToWide(face.c_str());
+      for (size_t i = 0; i < wide.size() && i < LF_FACESIZE - 1 && wide[i]; ++i) font.lfFaceName[i] = wide[i];
+      player.AddObject(player.MakeFont(font));
+      break;
+    }
+    case META_SETTEXTALIGN: dc->SetTextAlign(r.W(0)); break;
+    case META_TEXTOUT: {
+      const DWORD count = r.W(0);
+      const DWORD words = (count + 1) / 2;
+      if (1 + words + 2 > r.Words()) break;
+      const std::string text(reinterpret_cast<const char*>(r.At(1)), count);
+      player.Text(r.S(1 + words + 1), r.S(1 + words), AnsiToWide(text.c_str()), 0);
+      break;
+    }
+    case META_EXTTEXTOUT: {
+      const DWORD count = r.W(2);
+      const WORD options = r.W(3);
+      const DWORD first = 4 + ((options & (ETO_OPAQUE | ETO_CLIPPED)) ? 4 : 0);
+      if (first + (count + 1) / 2 > r.Words()) break;
+      const std::string text(reinterpret_cast<const char*>(r.At(first)), count);
+      player.Text(r.S(1), r.S(0), AnsiToWide(text.c_str()), 0);
+      break;
+    }
     case META_CREATEPALETTE:
     case META_CREATEPATTERNBRUSH:
     case META_DIBCREATEPATTERNBRUSH:
@@ -382,7 +440,30 @@ void PlayEmfRecord(Player& player, DWORD type, const EmfRecord& r) {
       player.SetObject(r.D(8), CreateBrushIndirect(&brush));
       break;
     }
-    case EMR_EXTCREATEFONTINDIRECTW: player.SetObject(r.D(8), nullptr); break;
+    case EMR_EXTCREATEFONTINDIRECTW: {
+      if (!r.Has(12, sizeof(LOGFONTW))) {
+        player.SetObject(r.D(8), nullptr);
+        break;
+      }
+      LOGFONTW font{};
+      font.lfHeight = r.L(12), font.lfWidth = r.L(16), font.lfEscapement = r.L(20), font.lfOrientation = r.L(24);
+      font.lfWeight = r.L(28);
+      const BYTE* flags = r.At(32);
+      font.lfItalic = flags[0], font.lfUnderline = flags[1], font.lfStrikeOut = flags[2], font.lfCharSet = flags[3];
+      font.lfPitchAndFamily = flags[7];
+      for (int i = 0; i < LF_FACESIZE - 1; ++i) font.lfFaceName[i] = static_cast<WCHAR>(LoadLE16(r.At(40 + 2 * i)));
+      player.SetObject(r.D(8), player.MakeFont(font));
+      break;
+    }
+    case EMR_SETTEXTALIGN: dc->SetTextAlign(r.D(8)); break;
+    case EMR_EXTTEXTOUTW: {
+      const DWORD count = r.D(44), offset = r.D(48);
+      if (count > r.Size() / 2 || !r.Has(offset, 2 * count)) break;
+      WString text;
+      for (DWORD i = 0; i < count; ++i) text.push_back(static_cast<WCHAR>(LoadLE16(r.At(offset + 2 * i))));
+      player.Text(r.L(36), r.L(40), text, r.D(52));
+      break;
+    }
     case EMR_SELECTOBJECT: player.Select(r.D(8)); break;
     case EMR_DELETEOBJECT: player.Delete(r.D(8)); break;
     case EMR_MOVETOEX: dc->MoveTo(map.Map(r.L(8), r.L(12))); break;

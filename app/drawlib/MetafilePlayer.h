@@ -2,11 +2,11 @@
 // Our player of Windows metafiles (WMF, the 16-bit records) and enhanced
 // metafiles (EMF) on the drawing layer. It plays the records pictures and
 // clip art use: header, object creation, selection and deletion (pens,
-// brushes, fonts, palettes as placeholders), stock objects, lines,
-// polylines, polygons, poly-polygons, Beziers, rectangles, rounded
-// rectangles, ellipses, arcs, pies and chords, DIB blits, clip rectangles,
-// the mapping records and save/restore. Other records, text among them (the
-// drawing layer has no text output yet), are skipped; a record whose size
+// brushes and fonts; palettes and regions hold their slots), stock objects,
+// lines, polylines, polygons, poly-polygons, Beziers, rectangles, rounded
+// rectangles, ellipses, arcs, pies and chords, text, DIB blits, clip
+// rectangles, the mapping records and save/restore. Other records are
+// skipped; a record whose size
 // does not fit what is left ends the play, so a damaged file never makes the
 // player read outside its bits.
 //

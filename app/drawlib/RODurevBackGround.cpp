@@ -7,6 +7,7 @@
 #include "app/document/LbxApp.h"
 #include "app/drawlib/Dib.h"
 #include "app/drawlib/SharedObject.h"
+#include "app/drawlib/VwFDC.h"
 #include "app/drawlib/VwImageItem.h"
 #include "app/drawlib/VwImageParts.h"
 #include "platform/base/GlobalMemory.h"
@@ -235,23 +236,14 @@ void CRODurevBackGround::DrawBackground(CDC* dc, const int* context, int shape) 
   DrawArea(dc, context, nullptr, shape);
 }
 
-COLORREF CRODurevBackGround::PrintColour(COLORREF c, bool printing) {
-  const double gamma = CLbxApp::GetCurrent()->m_dPrintGamma;
-  return printing && gamma != 1.0 ? GammaCorrectColor(gamma, c) : c;
-}
-
-void CRODurevBackGround::FillPaint(CDC* dc, const BG_PAINT& paint, const RECT& area, bool printing) {
-  CBrush brush;
-  if (paint.kind == kKindSolid) {
-    brush.CreateSolidBrush(PrintColour(paint.color, printing));
-  } else if (paint.kind == kKindHatch) {
-    brush.CreateHatchBrush(paint.hatch > 5 ? 0 : static_cast<int>(paint.hatch), PrintColour(paint.color, printing));
-    dc->SetBkMode(OPAQUE);
-    dc->SetBkColor(PrintColour(paint.backColor, printing));
-  } else {
-    return;  // gradations go through the figure drawing context
-  }
-  dc->FillRect(&area, &brush);
+void CRODurevBackGround::FillWith(CDC* dc, const FIG_FILL& fill, CVwImageItem* image, const DRECT& area, bool printing,
+                                  DWORD flags) {
+  CVwFDC fdc(dc->m_hDC);
+  fdc.SetDrawFlags(flags);
+  fdc.m_dGamma = printing ? CLbxApp::GetCurrent()->m_dPrintGamma : 1.0;
+  fdc.SetAttributes(nullptr, nullptr, &fill, image ? image->GetDibHandle() : nullptr);
+  fdc.Rectangle(area.left, area.top, area.right, area.bottom, 0, (area.left + area.right) / 2,
+                (area.top + area.bottom) / 2);
 }
 
 void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* preview, int shape) {
@@ -275,10 +267,27 @@ void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* previ
       clip.CreateRectRgnIndirect(&device);
     dc->SelectClipRgn(&clip);
   }
-  if (m_fill.paint.kind == kKindPicture)
+  const DWORD flags = preview ? 0x20 : printing ? 0x100 : 0x40;
+  FIG_FILL fill;
+  GetFillRecord(fill, static_cast<int>(flags));
+  if (m_fill.paint.kind == kKindPicture) {
     DrawImageTiles(dc, whole, tiles, printing, preview ? 0 : printing ? 2 : 1);
-  else
-    FillPaint(dc, m_fill.paint, whole, printing);
+  } else if (m_fill.paint.kind == kKindGradation) {
+    const int tw = static_cast<int>((whole.right - whole.left) / static_cast<double>(tiles) + 0.99);
+    const int th = static_cast<int>((whole.bottom - whole.top) / static_cast<double>(tiles) + 0.99);
+    for (int r = 0; r < tiles; ++r) {
+      const bool shifted = m_fill.alternate && (r % 2) == 1;
+      for (int c = 0; c < tiles + (shifted ? 1 : 0); ++c) {
+        const double left = whole.left - (shifted ? tw / 2 : 0) + c * tw;
+        const double top = whole.top + r * th;
+        // One unit more to the right and below, so that tiles leave no seam.
+        FillWith(dc, fill, m_pFillImage, DRECT{left, top, left + tw + 1, top + th + 1}, printing, flags);
+      }
+    }
+  } else {
+    FillWith(dc, fill, nullptr, DRECT{double(whole.left), double(whole.top), double(whole.right), double(whole.bottom)},
+             printing, flags);
+  }
   if (preview) dc->SelectClipRgn(nullptr);
   dc->RestoreDC(-1);
 
@@ -286,7 +295,7 @@ void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* previ
   dc->SaveDC();
   const int width = preview ? (static_cast<int>(m_frame.width) + 9) / 10 : static_cast<int>(m_frame.width);
   if (printing) {
-    LOGBRUSH brush{BS_SOLID, PrintColour(m_frame.paint.color, true), 0};
+    LOGBRUSH brush{BS_SOLID, ApplyPrintGamma(m_frame.paint.color), 0};
     CPen pen;
     pen.CreatePen(PS_GEOMETRIC | PS_JOIN_MITER | PS_INSIDEFRAME, width + expansion, &brush);
     CPen* oldPen = dc->SelectObject(&pen);
@@ -306,9 +315,10 @@ void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* previ
     CRgn ring;
     if (BuildFrameRegion(dc, &ring, inner, width, shape, preview != nullptr)) {
       dc->SelectClipRgn(&ring);
-      RECT box{Truncate(inner.left) - expansion, Truncate(inner.top) - expansion, Truncate(inner.right) + expansion,
-               Truncate(inner.bottom) + expansion};
-      FillPaint(dc, m_frame.paint, box, false);
+      FIG_FILL frameFill;
+      GetFrameFillRecord(frameFill, static_cast<int>(flags));
+      const DRECT box{inner.left - expansion, inner.top - expansion, inner.right + expansion, inner.bottom + expansion};
+      FillWith(dc, frameFill, m_pFrameImage, box, false, flags);
       dc->SelectClipRgn(nullptr);
     }
   }

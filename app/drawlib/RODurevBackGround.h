@@ -70,10 +70,9 @@ class CRODurevBackGround : public CVwRectParts {
 
  private:
   BOOL TakeNewItem(CVwImageItem* item, BOOL loaded);
-  // On printers colours pass through the print gamma.
-  COLORREF PrintColour(COLORREF c, bool printing);
-  // Fills `area` (logical units) with a solid or hatch paint.
-  void FillPaint(CDC* dc, const BG_PAINT& paint, const RECT& area, bool printing);
+  // Fills `area` (logical units) through the figure drawing context, with
+  // the print gamma on printers.
+  void FillWith(CDC* dc, const FIG_FILL& fill, CVwImageItem* image, const DRECT& area, bool printing, DWORD flags);
   void DrawImageTiles(CDC* dc, const RECT& area, int tiles, bool printing, int mode);
   void DrawTiles(CDC* dc, const CDIB& picture, const IMAGE_ADJUST& adjust, const RECT& area, int tiles,
                  bool printing);

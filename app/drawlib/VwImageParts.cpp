@@ -9,6 +9,7 @@
 #include "app/drawlib/DRectFunctions.h"
 #include "app/drawlib/SharedObject.h"
 #include "app/drawlib/VwEventDefine.h"
+#include "app/drawlib/VwFDC.h"
 #include "platform/framework/Archive.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/gdi/DC.h"
@@ -247,16 +248,10 @@ void CVwImageParts::Draw(CDC* dc, CVwEventDefine* sink) {
   if (!m_attr.frameLine) return;
   COLORREF colour = m_attr.frameColor;
   if (printing) colour = GammaCorrectColor(CLbxApp::GetCurrent()->m_dPrintGamma, colour);
-  // The frame line is drawn along the turned frame with a geometric pen of
-  // the line's width, as a closed outline.
-  DPOINT corners[4];
-  GetFrame(corners, 0);
-  POINT pts[4];
-  for (int i = 0; i < 4; ++i) pts[i] = POINT{RoundHalfAway(corners[i].x), RoundHalfAway(corners[i].y)};
-  CPen pen(PS_SOLID, static_cast<int>(m_attr.frameWidth), colour);
-  CPen* oldPen = dc->SelectObject(&pen);
-  CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-  dc->Polygon(pts, 4);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  const FIG_PEN pen{CFDC::kLineSolid, static_cast<double>(m_attr.frameWidth), colour};
+  CVwFDC fdc(dc->m_hDC);
+  fdc.SetAttributes(&pen, nullptr, nullptr, nullptr);
+  const DPOINT& a = m_pPoints[0];
+  const DPOINT& b = m_pPoints[1];
+  fdc.Rectangle(a.x, a.y, b.x, b.y, angle, (a.x + b.x) / 2, (a.y + b.y) / 2);
 }

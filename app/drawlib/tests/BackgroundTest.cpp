@@ -117,6 +117,34 @@ TEST_F(BackgroundTest, OlderProductHatchUnderAPlainFrameTurnsWhite) {
   EXPECT_EQ(loaded.GetBackground()->m_fill.paint.color, 0xFFFFFFu);
 }
 
+TEST_F(BackgroundTest, GradationAndHatchFillThroughTheDrawingContext) {
+  CRODurevBackGround bg;
+  const DRECT frame{20, 20, 220, 120};
+  bg.SetFrameRect(&frame);
+  bg.m_fill.paint.kind = 2;
+  bg.m_fill.paint.stopColor[0] = RGB(255, 0, 0);
+  bg.m_fill.paint.stopColor[1] = RGB(0, 0, 255);
+  Canvas canvas(480, 140);
+  bg.DrawBackground(canvas.Dc(), nullptr, 5);
+  const DRECT right{260, 20, 460, 120};
+  bg.SetFrameRect(&right);
+  bg.m_fill.paint.kind = 1;
+  bg.m_fill.paint.hatch = 4;
+  bg.m_fill.paint.color = RGB(0, 120, 0);
+  bg.m_fill.paint.backColor = RGB(255, 255, 200);
+  bg.DrawBackground(canvas.Dc(), nullptr, 5);
+  canvas.Save("background-fills.png");
+  const COLORREF start = canvas.Pixel(25, 70), end = canvas.Pixel(215, 70);
+  EXPECT_GT(GetRValue(start), GetRValue(end));
+  EXPECT_LT(GetBValue(start), GetBValue(end));
+  bool green = false, cream = false;
+  for (int x = 270; x < 300; ++x) {
+    green |= canvas.Pixel(x, 70) == RGB(0, 120, 0);
+    cream |= canvas.Pixel(x, 70) == RGB(255, 255, 200);
+  }
+  EXPECT_TRUE(green && cream) << "a hatch over its back colour";
+}
+
 TEST_F(BackgroundTest, PreviewDrawsASmallSquare) {
   std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
   Canvas canvas(120, 80);

@@ -31,7 +31,14 @@ std::vector<BYTE> SampleWmf(bool placeable) {
       .Record(0x02FA, {0, 30, 0, 0xFF00, 0x0000})
       .Record(0x012D, {4})
       .Record(0x0325, {3, 100, 1340, 720, 720, 1340, 100})  // Polyline
-      .Record(0x9999, {1, 2, 3});                          // unknown: skipped
+      .Record(0x9999, {1, 2, 3})                           // unknown: skipped
+      // Font: height -220, weight 700, "DejaVu Sans"; then black text.
+      .Record(0x02FB, {-220, 0, 0, 0, 700, 0, 0, 0, 0, 'D' | 'e' << 8, 'j' | 'a' << 8, 'V' | 'u' << 8,
+                       ' ' | 'S' << 8, 'a' | 'n' << 8, 's', 0})
+      .Record(0x012D, {5})
+      .Record(0x0209, {0, 0})                               // SetTextColor(black)
+      .Record(0x0102, {1})                                  // SetBkMode(TRANSPARENT)
+      .Record(0x0521, {4, 'K' | 'a' << 8, 'v' | 'o' << 8, 180, 760});  // TextOut(count, text, y, x)
   return w.Bytes(placeable, RECT{0, 0, 1440, 1440}, 1440);
 }
 
@@ -52,7 +59,15 @@ std::vector<BYTE> SampleEmf() {
       .Record16(86, {0, 0, 0, 0, 3}, {550, 450, 750, 50, 950, 450})  // Polygon16
       .Record(38, {4, 0, 8, 0, 0})        // pen 4: solid black, 8 units
       .Record(37, {4})
-      .Record16(85, {0, 0, 0, 0, 4}, {20, 250, 300, 0, 700, 500, 980, 250});  // PolyBezier16
+      .Record16(85, {0, 0, 0, 0, 4}, {20, 250, 300, 0, 700, 500, 980, 250})  // PolyBezier16
+      .Record(18, {1});  // SetBkMode(TRANSPARENT)
+  // A font of 80 units, then "EMF" at (100, 400): the record's text is UTF-16 at offset 76.
+  std::initializer_list<DWORD> font = {5, DWORD(-80), 0, 0, 0, 400, 0, 0, 'D' | 'e' << 16, 'j' | 'a' << 16,
+                                       'V' | 'u' << 16, ' ' | 'S' << 16, 'a' | 'n' << 16, 's', 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0};  // the face fills 32 characters
+  e.Record(82, font);
+  e.Record(37, {5})
+      .Record(84, {0, 0, 0, 0, 1, 0, 0, 100, 400, 3, 76, 0, 0, 0, 0, 0, 0, 'E' | 'M' << 16, 'F'});
   return e.Bytes();
 }
 
@@ -119,6 +134,14 @@ TEST(MetafileTest, BothKindsDrawTheirShapes) {
   EXPECT_EQ(canvas.Pixel(105, 145), RGB(0, 0, 255)) << "ellipse outline";
   EXPECT_EQ(canvas.Pixel(245, 100), RGB(0, 0xC0, 0)) << "green ellipse";
   EXPECT_EQ(canvas.Pixel(350, 130), RGB(255, 0, 255)) << "magenta triangle";
+  auto darkIn = [&canvas](int l, int t, int r, int b) {
+    int dark = 0;
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) dark += GetGValue(canvas.Pixel(x, y)) < 80 && GetRValue(canvas.Pixel(x, y)) < 80;
+    return dark;
+  };
+  EXPECT_GT(darkIn(100, 20, 200, 80), 20) << "the metafile's text";
+  EXPECT_GT(darkIn(215, 125, 265, 150), 10) << "the enhanced metafile's text";
 }
 
 TEST(MetafileTest, PartDrawsUprightAndRecordRoundTrips) {

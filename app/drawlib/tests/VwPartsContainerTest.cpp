@@ -224,7 +224,7 @@ TEST_F(ContainerArchive, DamagedBodiesLeaveTheContainerAsItWas) {
                {"point count beyond the file", hugePoints, CArchiveException::endOfFile},
                {"a class that is not a part", notAPart, CArchiveException::badClass},
                {"cut inside the blur record", Bytes(good.begin(), good.end() - 1), CArchiveException::endOfFile},
-               {"a background record not yet readable", withBackground, CArchiveException::genericException}};
+               {"a background flag with no background record behind it", withBackground, CArchiveException::genericException}};
   for (const auto& c : cases) {
     CVwPartsContainer back(nullptr);
     CVwParts* existing = MakeRect(1, 2, 3, 4);
