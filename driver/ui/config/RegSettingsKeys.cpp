@@ -5,29 +5,12 @@
 
 #include "driver/ui/config/RegSettings.h"
 #include "driver/ui/config/RegSettingsTables.h"
+#include "driver/ui/config/RegistryViews.h"
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/WinError.h"
 #include "platform/system/Registry.h"
 
 namespace {
-
-constexpr DWORD kViewBoth = 4;
-
-REGSAM ViewFlag(DWORD view) {
-  if (view == 1) return KEY_WOW64_64KEY;
-  if (view == 2) return KEY_WOW64_32KEY;
-  return 0;
-}
-
-// Runs one operation in the view asked for, or in both views (64-bit
-// first) for view 4, which then succeeds only when both did.
-template <typename Op>
-LONG InViews(DWORD view, Op op) {
-  if (view != kViewBoth) return op(ViewFlag(view));
-  const LONG a = op(KEY_WOW64_64KEY);
-  const LONG b = op(KEY_WOW64_32KEY);
-  return (a == ERROR_SUCCESS && b == ERROR_SUCCESS) ? ERROR_SUCCESS : 1;
-}
 
 // Splits "a\b\c" into "a\b" and "c".
 void SplitLeaf(const WString& path, WString* parent, WString* leaf) {
