@@ -115,6 +115,7 @@ class CRegSettings {
   LONG DeleteValueOneView(const Target& t, DWORD viewFlag) const;
   LONG DeleteEmptyKey(HKEY hive, const WString& path, DWORD viewFlag) const;
   LONG DeleteTreeOneView(HKEY hive, const WString& path, DWORD viewFlag) const;
+  LONG DeleteThroughParent(HKEY hive, const WString& path, DWORD viewFlag) const;
   bool CreateSecuredOneView(const WString& key, LPCWSTR printerName, DWORD viewFlag, DWORD mode);
   void LoadUtilityModule();
   void FreeUtilityModule();

@@ -86,11 +86,15 @@ LONG CRegSettings::DeleteEmptyKey(HKEY hive, const WString& path, DWORD viewFlag
   Close(hive, path, key);
   if (result != ERROR_SUCCESS) return result;
   if (subKeys != 0 || values != 0) return ERROR_ACCESS_DENIED;
-  // Delete through the parent, opened in the same view.
+  return DeleteThroughParent(hive, path, viewFlag);
+}
+
+// Deletes the key at `path` through its parent, opened in the same view.
+LONG CRegSettings::DeleteThroughParent(HKEY hive, const WString& path, DWORD viewFlag) const {
   WString parentPath, leaf;
   SplitLeaf(path, &parentPath, &leaf);
   HKEY parent = nullptr;
-  result = OpenKey(hive, parentPath, KEY_ALL_ACCESS | viewFlag, &parent);
+  LONG result = OpenKey(hive, parentPath, KEY_ALL_ACCESS | viewFlag, &parent);
   if (result != ERROR_SUCCESS) return result;
   if (ThroughUtility(hive, path))
     result = m_entries.deleteKey ? m_entries.deleteKey(parent, leaf.c_str()) : 13;
@@ -133,17 +137,7 @@ LONG CRegSettings::DeleteTreeOneView(HKEY hive, const WString& path, DWORD viewF
     }
   }
   Close(hive, path, key);
-  WString parentPath, leaf;
-  SplitLeaf(path, &parentPath, &leaf);
-  HKEY parent = nullptr;
-  result = OpenKey(hive, parentPath, KEY_ALL_ACCESS | viewFlag, &parent);
-  if (result != ERROR_SUCCESS) return result;
-  if (ThroughUtility(hive, path))
-    result = m_entries.deleteKey ? m_entries.deleteKey(parent, leaf.c_str()) : 13;
-  else
-    result = RegDeleteKeyW(parent, leaf.c_str());
-  Close(hive, parentPath, parent);
-  return result;
+  return DeleteThroughParent(hive, path, viewFlag);
 }
 
 LONG CRegSettings::DeleteKeyTree(LPCWSTR key, DWORD id, DWORD view) {
