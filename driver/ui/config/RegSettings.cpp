@@ -19,8 +19,6 @@ namespace {
 constexpr WCHAR kRoot[] = u"SOFTWARE\\Ondix\\PRINTER\\";
 constexpr WCHAR kMaker[] = u"SOFTWARE\\Ondix";
 constexpr WCHAR kMonitorRoot[] = u"SOFTWARE\\Ondix\\QbPrinter4";
-// The answer when the registry utility module, or the entry needed, is missing.
-constexpr LONG kNoUtility = 13;
 
 bool StartsWithI(const WString& path, const WCHAR* prefix, std::size_t n) {
   return path.size() >= n && WStrEqualI(WStringView(path).substr(0, n), WStringView(prefix, n));

@@ -80,7 +80,7 @@ LONG CRegSettings::DeleteEmptyKey(HKEY hive, const WString& path, DWORD viewFlag
   if (ThroughUtility(hive, path))
     result = m_entries.queryInfoKey ? m_entries.queryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
                                                              nullptr, nullptr, nullptr, nullptr)
-                                    : 13;
+                                    : kNoUtility;
   else
     result = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr, nullptr);
   Close(hive, path, key);
@@ -97,7 +97,7 @@ LONG CRegSettings::DeleteThroughParent(HKEY hive, const WString& path, DWORD vie
   LONG result = OpenKey(hive, parentPath, KEY_ALL_ACCESS | viewFlag, &parent);
   if (result != ERROR_SUCCESS) return result;
   if (ThroughUtility(hive, path))
-    result = m_entries.deleteKey ? m_entries.deleteKey(parent, leaf.c_str()) : 13;
+    result = m_entries.deleteKey ? m_entries.deleteKey(parent, leaf.c_str()) : kNoUtility;
   else
     result = RegDeleteKeyW(parent, leaf.c_str());
   Close(hive, parentPath, parent);
