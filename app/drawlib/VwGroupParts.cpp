@@ -1,11 +1,11 @@
 #include "app/drawlib/VwGroupParts.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "app/drawlib/Angles.h"
 #include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/PendingParts.h"
 #include "app/drawlib/VwRectParts.h"
 #include "platform/framework/ArchiveException.h"
 #include "platform/framework/StringList.h"
@@ -20,22 +20,6 @@ int g_loadNesting = 0;
 constexpr int kFontFaceNames = 1;
 
 CVwParts* AsPart(CObject* object) { return static_cast<CVwParts*>(object); }
-
-// The children of a group being read; deleted unless the read completes.
-class PendingChildren {
- public:
-  PendingChildren() = default;
-  PendingChildren(const PendingChildren&) = delete;
-  PendingChildren& operator=(const PendingChildren&) = delete;
-  ~PendingChildren() {
-    for (CVwParts* part : m_parts) delete part;
-  }
-  void Add(CVwParts* part) { m_parts.push_back(part); }
-  std::vector<CVwParts*> Release() { return std::exchange(m_parts, {}); }
-
- private:
-  std::vector<CVwParts*> m_parts;
-};
 
 }  // namespace
 
@@ -56,8 +40,7 @@ CVwGroupParts::~CVwGroupParts() { CVwGroupParts::FreePoints(); }
 
 void CVwGroupParts::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(m_children.GetCount()));
-    for (POSITION pos = m_children.GetHeadPosition(); pos != nullptr;) ar.WriteObject(m_children.GetNext(pos));
+    WritePartList(ar, m_children);
     return;
   }
   if (g_loadNesting >= kMaxNesting) ThrowBadPartRecord(ar);
@@ -66,11 +49,8 @@ void CVwGroupParts::Serialize(CArchive& ar) {
     ~NestingScope() { --g_loadNesting; }
   } nesting;
 
-  const DWORD_PTR count = ar.ReadCount();
-  // Each child takes at least a WORD (a class reference) in the file.
-  ar.CheckCount(count, sizeof(WORD));
-  PendingChildren read;
-  for (DWORD_PTR i = 0; i < count; ++i) read.Add(AsPart(ar.ReadNewObject(RUNTIME_CLASS(CVwParts))));
+  PendingParts read;
+  read.ReadList(ar);
   CVwGroupParts::FreePoints();
   for (CVwParts* child : read.Release()) {
     child->SetGroup(this);

@@ -1,12 +1,10 @@
 #include "app/drawlib/VwPartsContainer.h"
 
-#include <utility>
-#include <vector>
-
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/DRectFunctions.h"
 #include "app/drawlib/FigAttributes.h"
+#include "app/drawlib/PendingParts.h"
 #include "app/drawlib/RODurevBackGround.h"
 #include "app/drawlib/SharedObject.h"
 #include "app/drawlib/VwEventDefine.h"
@@ -18,23 +16,6 @@
 namespace {
 
 CVwParts* AsPart(void* pointer) { return static_cast<CVwParts*>(pointer); }
-
-// Parts read from a file that are not in the list yet; deleted unless the
-// whole record was read.
-class PendingParts {
- public:
-  PendingParts() = default;
-  PendingParts(const PendingParts&) = delete;
-  PendingParts& operator=(const PendingParts&) = delete;
-  ~PendingParts() {
-    for (CVwParts* part : m_parts) delete part;
-  }
-  void Add(CVwParts* part) { m_parts.push_back(part); }
-  std::vector<CVwParts*> Release() { return std::exchange(m_parts, {}); }
-
- private:
-  std::vector<CVwParts*> m_parts;
-};
 
 }  // namespace
 
@@ -184,8 +165,7 @@ int CVwPartsContainer::SetSelectionAttribute(int continueOnFailure, int id, INT_
 
 void CVwPartsContainer::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(m_parts.GetCount()));
-    for (POSITION pos = m_parts.GetHeadPosition(); pos != nullptr;) ar.WriteObject(m_parts.GetNext(pos));
+    WritePartList(ar, m_parts);
     ar << static_cast<DWORD>(m_pBackground ? 1 : 0);
     if (m_pBackground) m_pBackground->Serialize(ar);
     const DWORD blur[4] = {m_blur.target, m_blur.position, m_blur.reserved, m_blur.strength};
@@ -195,11 +175,8 @@ void CVwPartsContainer::Serialize(CArchive& ar) {
 
   // Everything is read before anything changes, so that a record that fails
   // part way leaves the container as it was.
-  const DWORD_PTR count = ar.ReadCount();
-  // Each part takes at least a WORD (a class reference) in the file.
-  ar.CheckCount(count, sizeof(WORD));
   PendingParts read;
-  for (DWORD_PTR i = 0; i < count; ++i) read.Add(static_cast<CVwParts*>(ar.ReadNewObject(RUNTIME_CLASS(CVwParts))));
+  read.ReadList(ar);
   DWORD hasBackground = 0;
   ar >> hasBackground;
   std::unique_ptr<CRODurevBackGround> background;

@@ -128,10 +128,9 @@ DWORD CPrintJobStore::Ids(WStringView printer, std::vector<DWORD>* ids) {
   ids->clear();
   CPrintKey key;
   if (key.Open(JobsKey(printer), KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
-  for (DWORD index = 0;; ++index) {
-    WCHAR name[32];
-    DWORD chars = 32;
-    if (RegEnumKeyExW(key.get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+  std::vector<WString> names;
+  key.SubKeys(&names);
+  for (const WString& name : names) {
     const DWORD id = static_cast<DWORD>(std::strtoul(Utf16ToUtf8(name).c_str(), nullptr, 10));
     if (id != 0) ids->push_back(id);
   }

@@ -25,6 +25,20 @@ class CPrintKey {
   }
   HKEY get() const { return m_key; }
 
+  // The names of the key's sub-keys, in the registry's order. Answers the
+  // error that stopped the listing early, with the names read until then.
+  DWORD SubKeys(std::vector<WString>* names) const {
+    names->clear();
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[256];
+      DWORD chars = 256;
+      const DWORD error = RegEnumKeyExW(m_key, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
+      if (error == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+      if (error != ERROR_SUCCESS) return error;
+      names->emplace_back(name, chars);
+    }
+  }
+
   DWORD Raw(WStringView name, DWORD* type, std::vector<BYTE>* data) const {
     const WString value(name);
     DWORD bytes = 0;

@@ -170,15 +170,12 @@ DWORD CPrinterStore::GetDriver(WStringView name, DriverRecord* driver) {
   Key key;
   if (key.Open(kDrivers + u"\\" + WString(name), KEY_READ) != ERROR_SUCCESS) return ERROR_UNKNOWN_PRINTER_DRIVER;
   // The name as it was installed, not as the caller spelled it.
-  WCHAR stored[256];
-  DWORD chars = 256;
   Key drivers;
   driver->name = WString(name);
-  if (drivers.Open(kDrivers, KEY_READ) == ERROR_SUCCESS) {
-    for (DWORD i = 0; RegEnumKeyExW(drivers.get(), i, stored, &chars, nullptr, nullptr, nullptr, nullptr) == 0;
-         ++i, chars = 256) {
-      if (WStrEqualI(stored, name)) driver->name = stored;
-    }
+  std::vector<WString> installed;
+  if (drivers.Open(kDrivers, KEY_READ) == ERROR_SUCCESS) drivers.SubKeys(&installed);
+  for (const WString& stored : installed) {
+    if (WStrEqualI(stored, name)) driver->name = stored;
   }
   driver->version = key.Number(u"Version", 3);
   driver->driverPath = key.String(u"Driver");
@@ -311,14 +308,7 @@ DWORD CPrinterStore::PrinterNames(std::vector<WString>* names) {
   names->clear();
   Key key;
   if (key.Open(kPrinters, KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[256];
-    DWORD chars = 256;
-    const DWORD error = RegEnumKeyExW(key.get(), i, name, &chars, nullptr, nullptr, nullptr, nullptr);
-    if (error == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
-    if (error != ERROR_SUCCESS) return error;
-    names->emplace_back(name, chars);
-  }
+  return key.SubKeys(names);
 }
 
 DWORD CPrinterStore::GetData(WStringView printer, WStringView key, WStringView valueName, DWORD* type,

@@ -227,6 +227,32 @@ void FillDriver(DWORD level, const DriverRecord& d, BYTE* entry, CInfoPacker<Ch>
   Store(entry, info);
 }
 
+// Takes a caller's PRINTER_INFO_2 into `record`: its strings, and its print
+// processor, datatype and DEVMODE where given (otherwise `record` keeps its
+// own), and its times. Attributes and priority are the caller's to set.
+// Answers false for a DEVMODE with impossible sizes.
+template <class Ch>
+bool PrinterInfo2In(const PrinterInfo2T<Ch>& in, PrinterRecord* record) {
+  record->name = InOr(in.pPrinterName);
+  record->port = InOr(in.pPortName);
+  record->driver = InOr(in.pDriverName);
+  record->shareName = InOr(in.pShareName);
+  record->comment = InOr(in.pComment);
+  record->location = InOr(in.pLocation);
+  record->separatorFile = InOr(in.pSepFile);
+  if (in.pPrintProcessor) record->printProcessor = InOr(in.pPrintProcessor);
+  if (in.pDatatype) record->datatype = InOr(in.pDatatype);
+  record->parameters = InOr(in.pParameters);
+  record->defaultPriority = in.DefaultPriority;
+  record->startTime = in.StartTime;
+  record->untilTime = in.UntilTime;
+  if (in.pDevMode) {
+    record->devMode = DevModeIn(in.pDevMode);
+    if (record->devMode.empty()) return false;
+  }
+  return true;
+}
+
 // The handle's state, or the error that it is not a handle (of a printer,
 // when `printerOnly`).
 std::optional<PrinterHandleState> Lookup(HANDLE printer, bool printerOnly, DWORD* error) {
@@ -327,27 +353,11 @@ BOOL SetPrinterT(HANDLE printer, DWORD level, LPBYTE info, DWORD command) {
   if (!in->pPrinterName || !in->pPortName || !in->pDriverName) return Fail(ERROR_INVALID_PARAMETER);
   PrinterRecord record;
   if (const DWORD found = CPrinterStore::GetPrinter(state->printer, &record); found != ERROR_SUCCESS) return Fail(found);
-  record.name = InOr(in->pPrinterName);
-  record.port = InOr(in->pPortName);
-  record.driver = InOr(in->pDriverName);
-  record.shareName = InOr(in->pShareName);
-  record.comment = InOr(in->pComment);
-  record.location = InOr(in->pLocation);
-  record.separatorFile = InOr(in->pSepFile);
-  if (in->pPrintProcessor) record.printProcessor = InOr(in->pPrintProcessor);
-  if (in->pDatatype) record.datatype = InOr(in->pDatatype);
-  record.parameters = InOr(in->pParameters);
-  if (in->pDevMode) {
-    record.devMode = DevModeIn(in->pDevMode);
-    if (record.devMode.empty()) return Fail(ERROR_INVALID_PARAMETER);
-  }
+  if (!PrinterInfo2In(*in, &record)) return Fail(ERROR_INVALID_PARAMETER);
   // Whether a printer is local or a connection is not the caller's to change.
   constexpr DWORD kKind = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK;
   record.attributes = (in->Attributes & ~kKind) | (record.attributes & kKind);
   record.priority = in->Priority;
-  record.defaultPriority = in->DefaultPriority;
-  record.startTime = in->StartTime;
-  record.untilTime = in->UntilTime;
   if (const DWORD stored = CPrinterStore::SetPrinter(state->printer, record); stored != ERROR_SUCCESS)
     return Fail(stored);
   CPrinterHandles::Instance().Rename(state->printer, record.name);
@@ -506,25 +516,11 @@ HANDLE AddPrinterT(const Ch* serverName, DWORD level, LPBYTE info) {
   const auto* in = reinterpret_cast<const PrinterInfo2T<Ch>*>(info);
   if (!in || !in->pPrinterName || !in->pPortName || !in->pDriverName) return FailHandle(ERROR_INVALID_PARAMETER);
   PrinterRecord record;
-  record.name = InOr(in->pPrinterName);
-  record.port = InOr(in->pPortName);
-  record.driver = InOr(in->pDriverName);
-  record.shareName = InOr(in->pShareName);
-  record.comment = InOr(in->pComment);
-  record.location = InOr(in->pLocation);
-  record.separatorFile = InOr(in->pSepFile);
-  record.printProcessor = in->pPrintProcessor ? InOr(in->pPrintProcessor) : WString(u"winprint");
-  record.datatype = in->pDatatype ? InOr(in->pDatatype) : WString(u"RAW");
-  record.parameters = InOr(in->pParameters);
+  record.printProcessor = u"winprint";
+  record.datatype = u"RAW";
+  if (!PrinterInfo2In(*in, &record)) return FailHandle(ERROR_INVALID_PARAMETER);
   record.attributes = (in->Attributes & ~PRINTER_ATTRIBUTE_NETWORK) | PRINTER_ATTRIBUTE_LOCAL;
   record.priority = in->Priority ? in->Priority : 1;
-  record.defaultPriority = in->DefaultPriority;
-  record.startTime = in->StartTime;
-  record.untilTime = in->UntilTime;
-  if (in->pDevMode) {
-    record.devMode = DevModeIn(in->pDevMode);
-    if (record.devMode.empty()) return FailHandle(ERROR_INVALID_PARAMETER);
-  }
   if (const DWORD error = CPrinterStore::AddPrinter(record); error != ERROR_SUCCESS) return FailHandle(error);
   PrinterHandleState state;
   state.printer = record.name;

@@ -122,6 +122,22 @@ DWORD OwnKey(Session& session, bool write, KeyId* id) {
   return error;
 }
 
+// Runs `op(hive, key)` on the handle's own key in one read or write
+// transaction, once the handle is known to hold every right in `rights`.
+// `makeOwnKey` makes a missing own key first.
+template <typename Op>
+DWORD OnOwnKey(HKEY key, bool write, REGSAM rights, bool makeOwnKey, Op op) {
+  Session session;
+  if (const DWORD error = Begin(key, write, &session); error != ERROR_SUCCESS) return error;
+  if ((session.ref.access & rights) != rights) return ERROR_ACCESS_DENIED;
+  auto work = [&] {
+    KeyId id = 0;
+    if (const DWORD found = OwnKey(session, makeOwnKey, &id); found != ERROR_SUCCESS) return found;
+    return op(*session.hive, id);
+  };
+  return write ? session.hive->Write(work) : session.hive->Read(work);
+}
+
 DWORD OpenOrCreate(HKEY key, LPCWSTR subKey, REGSAM access, bool create, LPCWSTR keyClass, PHKEY result,
                    LPDWORD disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
@@ -225,14 +241,9 @@ LSTATUS RegCloseKey(HKEY key) {
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDWORD type, LPBYTE data,
                          LPDWORD dataBytes) {
   if (data && !dataBytes) return ERROR_INVALID_PARAMETER;
-  Session session;
-  if (const DWORD error = Begin(key, false, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  if (!(session.ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   CRegistryHive::ValueEntry value;
-  const DWORD error = session.hive->Read([&] {
-    KeyId id = 0;
-    if (const DWORD found = OwnKey(session, false, &id); found != ERROR_SUCCESS) return found;
-    return session.hive->GetValue(id, NameOf(valueName), &value);
+  const DWORD error = OnOwnKey(key, false, KEY_QUERY_VALUE, false, [&](CRegistryHive& hive, KeyId id) {
+    return hive.GetValue(id, NameOf(valueName), &value);
   });
   if (error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   if (type) *type = value.type;
@@ -242,24 +253,14 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDW
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type, const BYTE* data,
                        DWORD dataBytes) {
   if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
-  Session session;
-  if (const DWORD error = Begin(key, true, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  if (!(session.ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  return static_cast<LSTATUS>(session.hive->Write([&] {
-    KeyId id = 0;
-    if (const DWORD found = OwnKey(session, true, &id); found != ERROR_SUCCESS) return found;
-    return session.hive->SetValue(id, NameOf(valueName), type, data, dataBytes);
+  return static_cast<LSTATUS>(OnOwnKey(key, true, KEY_SET_VALUE, true, [&](CRegistryHive& hive, KeyId id) {
+    return hive.SetValue(id, NameOf(valueName), type, data, dataBytes);
   }));
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-  Session session;
-  if (const DWORD error = Begin(key, true, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  if (!(session.ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  return static_cast<LSTATUS>(session.hive->Write([&] {
-    KeyId id = 0;
-    if (const DWORD found = OwnKey(session, false, &id); found != ERROR_SUCCESS) return found;
-    return session.hive->DeleteValue(id, NameOf(valueName));
+  return static_cast<LSTATUS>(OnOwnKey(key, true, KEY_SET_VALUE, false, [&](CRegistryHive& hive, KeyId id) {
+    return hive.DeleteValue(id, NameOf(valueName));
   }));
 }
 
@@ -305,35 +306,23 @@ LSTATUS RegCopyTreeW(HKEY source, LPCWSTR subKey, HKEY destination) {
   Session from;
   if (const DWORD error = Begin(source, false, &from); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   TreeCopy tree;
-  DWORD error = from.hive->Read([&] {
+  const DWORD error = from.hive->Read([&] {
     Located located;
     if (const DWORD found = Walk(*from.hive, from.ref, names, false, false, {}, &located); found != ERROR_SUCCESS)
       return found;
     return ReadTree(*from.hive, located.id, &tree);
   });
   if (error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  Session to;
-  if (error = Begin(destination, true, &to); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  if (!(to.ref.access & KEY_SET_VALUE) || !(to.ref.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-  return static_cast<LSTATUS>(to.hive->Write([&] {
-    KeyId id = 0;
-    if (const DWORD found = OwnKey(to, true, &id); found != ERROR_SUCCESS) return found;
-    return WriteTree(*to.hive, id, tree);
-  }));
+  return static_cast<LSTATUS>(OnOwnKey(destination, true, KEY_SET_VALUE | KEY_CREATE_SUB_KEY, true,
+                                       [&](CRegistryHive& hive, KeyId id) { return WriteTree(hive, id, tree); }));
 }
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD /*reserved*/, LPWSTR keyClass,
                       LPDWORD classChars, FILETIME* lastWriteTime) {
   if (!name || !nameChars) return ERROR_INVALID_PARAMETER;
-  Session session;
-  if (const DWORD error = Begin(key, false, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  if (!(session.ref.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
   CRegistryHive::KeyEntry entry;
-  const DWORD error = session.hive->Read([&] {
-    KeyId id = 0;
-    if (const DWORD found = OwnKey(session, false, &id); found != ERROR_SUCCESS) return found;
-    return session.hive->ChildAt(id, index, &entry);
-  });
+  const DWORD error = OnOwnKey(key, false, KEY_ENUMERATE_SUB_KEYS, false,
+                               [&](CRegistryHive& hive, KeyId id) { return hive.ChildAt(id, index, &entry); });
   if (error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   if (const DWORD copied = DeliverName(entry.name, name, nameChars); copied != ERROR_SUCCESS)
     return static_cast<LSTATUS>(copied);
@@ -350,15 +339,9 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPD
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD nameChars, LPDWORD /*reserved*/, LPDWORD type,
                       LPBYTE data, LPDWORD dataBytes) {
   if (!valueName || !nameChars || (data && !dataBytes)) return ERROR_INVALID_PARAMETER;
-  Session session;
-  if (const DWORD error = Begin(key, false, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  if (!(session.ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   CRegistryHive::ValueEntry value;
-  const DWORD error = session.hive->Read([&] {
-    KeyId id = 0;
-    if (const DWORD found = OwnKey(session, false, &id); found != ERROR_SUCCESS) return found;
-    return session.hive->ValueAt(id, index, &value);
-  });
+  const DWORD error = OnOwnKey(key, false, KEY_QUERY_VALUE, false,
+                               [&](CRegistryHive& hive, KeyId id) { return hive.ValueAt(id, index, &value); });
   if (error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   if (const DWORD copied = DeliverName(value.name, valueName, nameChars); copied != ERROR_SUCCESS)
     return static_cast<LSTATUS>(copied);
@@ -370,15 +353,9 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classChars, LPDWORD 
                          LPDWORD maxSubKeyChars, LPDWORD maxClassChars, LPDWORD values, LPDWORD maxValueNameChars,
                          LPDWORD maxValueBytes, LPDWORD securityDescriptorBytes, FILETIME* lastWriteTime) {
   if (keyClass && !classChars) return ERROR_INVALID_PARAMETER;
-  Session session;
-  if (const DWORD error = Begin(key, false, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
-  if (!(session.ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   CRegistryHive::KeyStats stats;
-  const DWORD error = session.hive->Read([&] {
-    KeyId id = 0;
-    if (const DWORD found = OwnKey(session, false, &id); found != ERROR_SUCCESS) return found;
-    return session.hive->Stats(id, &stats);
-  });
+  const DWORD error = OnOwnKey(key, false, KEY_QUERY_VALUE, false,
+                               [&](CRegistryHive& hive, KeyId id) { return hive.Stats(id, &stats); });
   if (error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   if (keyClass) {
     if (*classChars <= stats.keyClass.size()) {

@@ -52,6 +52,26 @@ WString ColumnText(sqlite3_stmt* statement, int column) {
   return text ? Utf8ToUtf16(text) : WString();
 }
 
+// The current row of a "SELECT id, name, class, written FROM keys" statement.
+CRegistryHive::KeyEntry KeyFromRow(sqlite3_stmt* statement) {
+  CRegistryHive::KeyEntry entry;
+  entry.id = sqlite3_column_int64(statement, 0);
+  entry.name = ColumnText(statement, 1);
+  entry.keyClass = ColumnText(statement, 2);
+  entry.writeTime = static_cast<ULONGLONG>(sqlite3_column_int64(statement, 3));
+  return entry;
+}
+
+// The current row of a "SELECT name, type, data FROM vals" statement.
+CRegistryHive::ValueEntry ValueFromRow(sqlite3_stmt* statement) {
+  CRegistryHive::ValueEntry value;
+  value.name = ColumnText(statement, 0);
+  value.type = static_cast<DWORD>(sqlite3_column_int64(statement, 1));
+  const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(statement, 2));
+  value.data.assign(bytes, bytes + sqlite3_column_bytes(statement, 2));
+  return value;
+}
+
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -237,10 +257,7 @@ DWORD CRegistryHive::GetValue(KeyId key, WStringView name, ValueEntry* value) {
   const int result = sqlite3_step(s);
   if (result == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
   if (result != SQLITE_ROW) return WinErrorFromSqlite(result);
-  value->name = ColumnText(s, 0);
-  value->type = static_cast<DWORD>(sqlite3_column_int64(s, 1));
-  const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(s, 2));
-  value->data.assign(bytes, bytes + sqlite3_column_bytes(s, 2));
+  *value = ValueFromRow(s);
   return ERROR_SUCCESS;
 }
 
@@ -328,14 +345,7 @@ DWORD CRegistryHive::Children(KeyId key, std::vector<KeyEntry>* entries) {
   sqlite3_bind_int64(s, 1, key);
   entries->clear();
   int result;
-  while ((result = sqlite3_step(s)) == SQLITE_ROW) {
-    KeyEntry entry;
-    entry.id = sqlite3_column_int64(s, 0);
-    entry.name = ColumnText(s, 1);
-    entry.keyClass = ColumnText(s, 2);
-    entry.writeTime = static_cast<ULONGLONG>(sqlite3_column_int64(s, 3));
-    entries->push_back(std::move(entry));
-  }
+  while ((result = sqlite3_step(s)) == SQLITE_ROW) entries->push_back(KeyFromRow(s));
   return result == SQLITE_DONE ? ERROR_SUCCESS : WinErrorFromSqlite(result);
 }
 
@@ -346,14 +356,7 @@ DWORD CRegistryHive::Values(KeyId key, std::vector<ValueEntry>* values) {
   sqlite3_bind_int64(s, 1, key);
   values->clear();
   int result;
-  while ((result = sqlite3_step(s)) == SQLITE_ROW) {
-    ValueEntry value;
-    value.name = ColumnText(s, 0);
-    value.type = static_cast<DWORD>(sqlite3_column_int64(s, 1));
-    const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(s, 2));
-    value.data.assign(bytes, bytes + sqlite3_column_bytes(s, 2));
-    values->push_back(std::move(value));
-  }
+  while ((result = sqlite3_step(s)) == SQLITE_ROW) values->push_back(ValueFromRow(s));
   return result == SQLITE_DONE ? ERROR_SUCCESS : WinErrorFromSqlite(result);
 }
 
@@ -367,10 +370,7 @@ DWORD CRegistryHive::ChildAt(KeyId key, DWORD index, KeyEntry* entry) {
   const int result = sqlite3_step(s);
   if (result == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (result != SQLITE_ROW) return WinErrorFromSqlite(result);
-  entry->id = sqlite3_column_int64(s, 0);
-  entry->name = ColumnText(s, 1);
-  entry->keyClass = ColumnText(s, 2);
-  entry->writeTime = static_cast<ULONGLONG>(sqlite3_column_int64(s, 3));
+  *entry = KeyFromRow(s);
   return ERROR_SUCCESS;
 }
 
@@ -383,10 +383,7 @@ DWORD CRegistryHive::ValueAt(KeyId key, DWORD index, ValueEntry* value) {
   const int result = sqlite3_step(s);
   if (result == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (result != SQLITE_ROW) return WinErrorFromSqlite(result);
-  value->name = ColumnText(s, 0);
-  value->type = static_cast<DWORD>(sqlite3_column_int64(s, 1));
-  const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(s, 2));
-  value->data.assign(bytes, bytes + sqlite3_column_bytes(s, 2));
+  *value = ValueFromRow(s);
   return ERROR_SUCCESS;
 }
 

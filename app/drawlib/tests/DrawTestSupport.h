@@ -2,9 +2,6 @@
 // Device contexts for the drawing tests of the library: a recording context
 // whose calls the tests read, and an image context whose pixels they probe.
 
-#include <cairo.h>
-
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDevice.h"
+#include "platform/gdi/tests/ImageDc.h"
 
 // A recording context in MM_TEXT: one logical unit is one pixel.
 class RecordingDc {
@@ -34,42 +32,6 @@ class RecordingDc {
 
   HDC hdc;
 };
-
-// An RGB image with a context on it, filled with one colour.
-class ImageDc {
- public:
-  ImageDc(int width, int height, COLORREF fill = RGB(255, 255, 255), int dpi = 96) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    hdc = CreateImageDC(surface, dpi);
-    HBRUSH brush = CreateSolidBrush(fill);
-    RECT all{0, 0, width, height};
-    FillRect(hdc, &all, brush);
-    DeleteObject(brush);
-  }
-  ~ImageDc() {
-    DeleteDC(hdc);
-    cairo_surface_destroy(surface);
-  }
-  ImageDc(const ImageDc&) = delete;
-  ImageDc& operator=(const ImageDc&) = delete;
-
-  COLORREF At(int x, int y) const {
-    cairo_surface_flush(surface);
-    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                        static_cast<size_t>(y) * cairo_image_surface_get_stride(surface));
-    const uint32_t p = row[x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-
-  cairo_surface_t* surface;
-  HDC hdc;
-};
-
-// Where tests leave pictures to look at: the build tree.
-inline std::string TestOutputPath(const std::string& name) {
-  const char* dir = std::getenv("KAVELO_BINARY_DIR");
-  return std::string(dir ? dir : "/tmp") + "/" + name;
-}
 
 // Colours compared channel by channel within a tolerance.
 inline bool NearColor(COLORREF a, COLORREF b, int tolerance) {

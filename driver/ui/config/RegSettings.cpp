@@ -4,6 +4,7 @@
 
 #include "driver/ui/config/PrinterDriverQuery.h"
 #include "driver/ui/config/RegSettingsTables.h"
+#include "driver/ui/config/RegistryViews.h"
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/WideFormat.h"
 #include "platform/base/WinError.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr WCHAR kRoot[] = u"SOFTWARE\\Ondix\\PRINTER\\";
 constexpr WCHAR kMaker[] = u"SOFTWARE\\Ondix";
 constexpr WCHAR kMonitorRoot[] = u"SOFTWARE\\Ondix\\QbPrinter4";
-constexpr DWORD kViewBoth = 4;
-// The answer when the registry utility module, or the entry needed, is missing.
-constexpr LONG kNoUtility = 13;
-
-REGSAM ViewFlag(DWORD view) {
-  if (view == 1) return KEY_WOW64_64KEY;
-  if (view == 2) return KEY_WOW64_32KEY;
-  return 0;
-}
 
 bool StartsWithI(const WString& path, const WCHAR* prefix, std::size_t n) {
   return path.size() >= n && WStrEqualI(WStringView(path).substr(0, n), WStringView(prefix, n));
@@ -273,10 +265,7 @@ LONG CRegSettings::WriteOneView(const Target& t, const void* data, DWORD size, D
 
 LONG CRegSettings::WriteTarget(const Target& t, const void* data, DWORD size, DWORD view, bool monitorRule) {
   if (monitorRule && SkipsMonitorKey(t.hive, t.path)) return ERROR_SUCCESS;
-  if (view != kViewBoth) return WriteOneView(t, data, size, ViewFlag(view));
-  const LONG a = WriteOneView(t, data, size, KEY_WOW64_64KEY);
-  const LONG b = WriteOneView(t, data, size, KEY_WOW64_32KEY);
-  return (a == ERROR_SUCCESS && b == ERROR_SUCCESS) ? ERROR_SUCCESS : 1;
+  return InViews(view, [&](DWORD flag) { return WriteOneView(t, data, size, flag); });
 }
 
 LONG CRegSettings::QueryValue(LPCWSTR key, LPCWSTR valueName, DWORD id, void* buffer, DWORD* size, DWORD view) {
@@ -310,10 +299,7 @@ LONG CRegSettings::DeleteValueById(LPCWSTR key, LPCWSTR valueName, DWORD id, DWO
   Target t;
   if (!MainEntry(id, key, valueName, &t)) return ERROR_FILE_NOT_FOUND;
   if (id != 100) t.path = m_perDriverKey;
-  if (view != kViewBoth) return DeleteValueOneView(t, ViewFlag(view));
-  const LONG a = DeleteValueOneView(t, KEY_WOW64_64KEY);
-  const LONG b = DeleteValueOneView(t, KEY_WOW64_32KEY);
-  return (a == ERROR_SUCCESS && b == ERROR_SUCCESS) ? ERROR_SUCCESS : 1;
+  return InViews(view, [&](DWORD flag) { return DeleteValueOneView(t, flag); });
 }
 
 HKEY CRegSettings::OpenKeyForId(LPCWSTR key, DWORD id, DWORD view) {

@@ -88,6 +88,8 @@ class CRegSettings {
   LPCWSTR GetPerDriverKey() const { return m_perDriverKey.c_str(); }
 
  private:
+  // The answer when the registry utility module, or the entry needed, is missing.
+  static constexpr LONG kNoUtility = 13;
   // Where one value lives: hive, key path, value name, read size and type
   // (the tables' markers for "the caller's" included).
   struct Target {
@@ -115,6 +117,7 @@ class CRegSettings {
   LONG DeleteValueOneView(const Target& t, DWORD viewFlag) const;
   LONG DeleteEmptyKey(HKEY hive, const WString& path, DWORD viewFlag) const;
   LONG DeleteTreeOneView(HKEY hive, const WString& path, DWORD viewFlag) const;
+  LONG DeleteThroughParent(HKEY hive, const WString& path, DWORD viewFlag) const;
   bool CreateSecuredOneView(const WString& key, LPCWSTR printerName, DWORD viewFlag, DWORD mode);
   void LoadUtilityModule();
   void FreeUtilityModule();

@@ -5,29 +5,12 @@
 
 #include "driver/ui/config/RegSettings.h"
 #include "driver/ui/config/RegSettingsTables.h"
+#include "driver/ui/config/RegistryViews.h"
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/WinError.h"
 #include "platform/system/Registry.h"
 
 namespace {
-
-constexpr DWORD kViewBoth = 4;
-
-REGSAM ViewFlag(DWORD view) {
-  if (view == 1) return KEY_WOW64_64KEY;
-  if (view == 2) return KEY_WOW64_32KEY;
-  return 0;
-}
-
-// Runs one operation in the view asked for, or in both views (64-bit
-// first) for view 4, which then succeeds only when both did.
-template <typename Op>
-LONG InViews(DWORD view, Op op) {
-  if (view != kViewBoth) return op(ViewFlag(view));
-  const LONG a = op(KEY_WOW64_64KEY);
-  const LONG b = op(KEY_WOW64_32KEY);
-  return (a == ERROR_SUCCESS && b == ERROR_SUCCESS) ? ERROR_SUCCESS : 1;
-}
 
 // Splits "a\b\c" into "a\b" and "c".
 void SplitLeaf(const WString& path, WString* parent, WString* leaf) {
@@ -97,20 +80,24 @@ LONG CRegSettings::DeleteEmptyKey(HKEY hive, const WString& path, DWORD viewFlag
   if (ThroughUtility(hive, path))
     result = m_entries.queryInfoKey ? m_entries.queryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
                                                              nullptr, nullptr, nullptr, nullptr)
-                                    : 13;
+                                    : kNoUtility;
   else
     result = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr, nullptr);
   Close(hive, path, key);
   if (result != ERROR_SUCCESS) return result;
   if (subKeys != 0 || values != 0) return ERROR_ACCESS_DENIED;
-  // Delete through the parent, opened in the same view.
+  return DeleteThroughParent(hive, path, viewFlag);
+}
+
+// Deletes the key at `path` through its parent, opened in the same view.
+LONG CRegSettings::DeleteThroughParent(HKEY hive, const WString& path, DWORD viewFlag) const {
   WString parentPath, leaf;
   SplitLeaf(path, &parentPath, &leaf);
   HKEY parent = nullptr;
-  result = OpenKey(hive, parentPath, KEY_ALL_ACCESS | viewFlag, &parent);
+  LONG result = OpenKey(hive, parentPath, KEY_ALL_ACCESS | viewFlag, &parent);
   if (result != ERROR_SUCCESS) return result;
   if (ThroughUtility(hive, path))
-    result = m_entries.deleteKey ? m_entries.deleteKey(parent, leaf.c_str()) : 13;
+    result = m_entries.deleteKey ? m_entries.deleteKey(parent, leaf.c_str()) : kNoUtility;
   else
     result = RegDeleteKeyW(parent, leaf.c_str());
   Close(hive, parentPath, parent);
@@ -150,17 +137,7 @@ LONG CRegSettings::DeleteTreeOneView(HKEY hive, const WString& path, DWORD viewF
     }
   }
   Close(hive, path, key);
-  WString parentPath, leaf;
-  SplitLeaf(path, &parentPath, &leaf);
-  HKEY parent = nullptr;
-  result = OpenKey(hive, parentPath, KEY_ALL_ACCESS | viewFlag, &parent);
-  if (result != ERROR_SUCCESS) return result;
-  if (ThroughUtility(hive, path))
-    result = m_entries.deleteKey ? m_entries.deleteKey(parent, leaf.c_str()) : 13;
-  else
-    result = RegDeleteKeyW(parent, leaf.c_str());
-  Close(hive, parentPath, parent);
-  return result;
+  return DeleteThroughParent(hive, path, viewFlag);
 }
 
 LONG CRegSettings::DeleteKeyTree(LPCWSTR key, DWORD id, DWORD view) {

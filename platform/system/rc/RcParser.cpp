@@ -184,8 +184,8 @@ std::vector<ResourceBundleItem> CRcParser::Parse() {
     const RcToken& kind = Peek();
     if (AcceptKeyword("DIALOG")) Dialog(id, false);
     else if (AcceptKeyword("DIALOGEX")) Dialog(id, true);
-    else if (AcceptKeyword("MENU")) Menu(id);
-    else if (AcceptKeyword("MENUEX")) MenuEx(id);
+    else if (AcceptKeyword("MENU")) Menu(id, false);
+    else if (AcceptKeyword("MENUEX")) Menu(id, true);
     else if (AcceptKeyword("ACCELERATORS")) Accelerators(id);
     else if (AcceptKeyword("BITMAP")) Bitmap(id);
     else if (AcceptKeyword("ICON")) IconOrCursor(id, false);

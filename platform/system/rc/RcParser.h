@@ -91,10 +91,10 @@ class CRcParser {
   void RawData(std::uint16_t type, std::uint16_t id);
   void Dialog(std::uint16_t id, bool extended);
   void DialogControl(CResourceByteWriter& out, bool extended);
-  void Menu(std::uint16_t id);
-  void MenuItems(CResourceByteWriter& out);
-  void MenuEx(std::uint16_t id);
-  void MenuExItems(CResourceByteWriter& out);
+  void Menu(std::uint16_t id, bool extended);
+  void MenuLevel(CResourceByteWriter& out, bool extended);
+  std::size_t MenuItem(CResourceByteWriter& out, bool popup);
+  std::size_t MenuExItem(CResourceByteWriter& out, bool popup);
   void VersionInfo(std::uint16_t id);
   void VersionBlock(CResourceByteWriter& out);
   void Bitmap(std::uint16_t id);

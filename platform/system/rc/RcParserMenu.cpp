@@ -28,18 +28,26 @@ constexpr std::uint16_t kMenuExLast = 0x80;
 
 }  // namespace
 
-void CRcParser::Menu(std::uint16_t id) {
+void CRcParser::Menu(std::uint16_t id, bool extended) {
   const RcToken start = Peek();
   SkipMemoryOptions();
   const std::uint16_t language = CommonOptions(m_language);
   CResourceByteWriter out;
-  out.U16(0);
-  out.U16(0);
-  MenuItems(out);
+  if (extended) {
+    out.U16(1);
+    out.U16(4);
+    out.U32(0);
+  } else {
+    out.U16(0);
+    out.U16(0);
+  }
+  MenuLevel(out, extended);
   Add(RT_MENU.id, id, language, out.Take(), start);
 }
 
-void CRcParser::MenuItems(CResourceByteWriter& out) {
+// One level: BEGIN, one or more items, END; the last item's flags carry the
+// level's end mark.
+void CRcParser::MenuLevel(CResourceByteWriter& out, bool extended) {
   ExpectBegin();
   std::size_t lastFlags = 0;
   bool any = false;
@@ -47,90 +55,74 @@ void CRcParser::MenuItems(CResourceByteWriter& out) {
     if (AtEnd()) Fail("END expected");
     const bool popup = AcceptKeyword("POPUP");
     if (!popup && !AcceptKeyword("MENUITEM")) Fail("MENUITEM or POPUP expected");
-    lastFlags = out.Size();
+    lastFlags = extended ? MenuExItem(out, popup) : MenuItem(out, popup);
     any = true;
-    if (!popup && AcceptKeyword("SEPARATOR")) {
-      out.U16(0);
-      out.U16(0);
-      out.U16(0);
-      continue;
-    }
-    const WString text = Text();
-    std::uint16_t id = 0;
-    if (!popup) {
-      ExpectComma();
-      const std::uint32_t value = Number();
-      if (value > 0xFFFF) Fail("a menu id must fit 16 bits");
-      id = static_cast<std::uint16_t>(value);
-    }
-    std::uint16_t flags = popup ? kMfPopup : 0;
-    while (AcceptPunct(",")) {
-      if (AcceptKeyword("GRAYED")) flags |= kMfGrayed;
-      else if (AcceptKeyword("INACTIVE")) flags |= kMfDisabled;
-      else if (AcceptKeyword("CHECKED")) flags |= kMfChecked;
-      else if (AcceptKeyword("MENUBARBREAK")) flags |= kMfMenuBarBreak;
-      else if (AcceptKeyword("MENUBREAK")) flags |= kMfMenuBreak;
-      else if (AcceptKeyword("HELP")) flags |= kMfHelp;
-      else Fail("a menu item option expected");
-    }
-    out.U16(flags);
-    if (!popup) out.U16(id);
-    out.Text(text);
-    if (popup) MenuItems(out);
   }
   ExpectEndKeyword();
   if (!any) Fail("a menu level needs at least one item");
-  out.OrByte(lastFlags, kMfEnd);
+  out.OrByte(lastFlags, extended ? kMenuExLast : kMfEnd);
 }
 
-void CRcParser::MenuEx(std::uint16_t id) {
-  const RcToken start = Peek();
-  SkipMemoryOptions();
-  const std::uint16_t language = CommonOptions(m_language);
-  CResourceByteWriter out;
-  out.U16(1);
-  out.U16(4);
-  out.U32(0);
-  MenuExItems(out);
-  Add(RT_MENU.id, id, language, out.Take(), start);
+// Writes one MENU item and answers where its flags are.
+std::size_t CRcParser::MenuItem(CResourceByteWriter& out, bool popup) {
+  const std::size_t flagsAt = out.Size();
+  if (!popup && AcceptKeyword("SEPARATOR")) {
+    out.U16(0);
+    out.U16(0);
+    out.U16(0);
+    return flagsAt;
+  }
+  const WString text = Text();
+  std::uint16_t id = 0;
+  if (!popup) {
+    ExpectComma();
+    const std::uint32_t value = Number();
+    if (value > 0xFFFF) Fail("a menu id must fit 16 bits");
+    id = static_cast<std::uint16_t>(value);
+  }
+  std::uint16_t flags = popup ? kMfPopup : 0;
+  while (AcceptPunct(",")) {
+    if (AcceptKeyword("GRAYED")) flags |= kMfGrayed;
+    else if (AcceptKeyword("INACTIVE")) flags |= kMfDisabled;
+    else if (AcceptKeyword("CHECKED")) flags |= kMfChecked;
+    else if (AcceptKeyword("MENUBARBREAK")) flags |= kMfMenuBarBreak;
+    else if (AcceptKeyword("MENUBREAK")) flags |= kMfMenuBreak;
+    else if (AcceptKeyword("HELP")) flags |= kMfHelp;
+    else Fail("a menu item option expected");
+  }
+  out.U16(flags);
+  if (!popup) out.U16(id);
+  out.Text(text);
+  if (popup) MenuLevel(out, false);
+  return flagsAt;
 }
 
-void CRcParser::MenuExItems(CResourceByteWriter& out) {
-  ExpectBegin();
-  std::size_t lastFlags = 0;
-  bool any = false;
-  while (!AtEndKeyword()) {
-    if (AtEnd()) Fail("END expected");
-    const bool popup = AcceptKeyword("POPUP");
-    if (!popup && !AcceptKeyword("MENUITEM")) Fail("MENUITEM or POPUP expected");
-    std::uint32_t type = 0, state = 0, id = 0, helpId = 0;
-    WString text;
-    if (!popup && AcceptKeyword("SEPARATOR")) {
-      type = kMftSeparator;
-    } else {
-      text = Text();
-      // Every field after the text is optional; an empty field keeps 0.
-      std::uint32_t* fields[] = {&id, &type, &state, &helpId};
-      const std::size_t fieldCount = popup ? 4 : 3;
-      for (std::size_t i = 0; i < fieldCount && AcceptPunct(","); ++i) {
-        if (!Peek().IsPunct(",")) *fields[i] = Number();
-      }
-    }
-    out.AlignTo4();
-    out.U32(type);
-    out.U32(state);
-    out.U32(id);
-    lastFlags = out.Size();
-    any = true;
-    out.U16(popup ? kMenuExPopup : 0);
-    out.Text(text);
-    out.AlignTo4();
-    if (popup) {
-      out.U32(helpId);
-      MenuExItems(out);
+// Writes one MENUEX item and answers where its flags are.
+std::size_t CRcParser::MenuExItem(CResourceByteWriter& out, bool popup) {
+  std::uint32_t type = 0, state = 0, id = 0, helpId = 0;
+  WString text;
+  if (!popup && AcceptKeyword("SEPARATOR")) {
+    type = kMftSeparator;
+  } else {
+    text = Text();
+    // Every field after the text is optional; an empty field keeps 0.
+    std::uint32_t* fields[] = {&id, &type, &state, &helpId};
+    const std::size_t fieldCount = popup ? 4 : 3;
+    for (std::size_t i = 0; i < fieldCount && AcceptPunct(","); ++i) {
+      if (!Peek().IsPunct(",")) *fields[i] = Number();
     }
   }
-  ExpectEndKeyword();
-  if (!any) Fail("a menu level needs at least one item");
-  out.OrByte(lastFlags, kMenuExLast);
+  out.AlignTo4();
+  out.U32(type);
+  out.U32(state);
+  out.U32(id);
+  const std::size_t flagsAt = out.Size();
+  out.U16(popup ? kMenuExPopup : 0);
+  out.Text(text);
+  out.AlignTo4();
+  if (popup) {
+    out.U32(helpId);
+    MenuLevel(out, true);
+  }
+  return flagsAt;
 }
