@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/drawlib/Angles.h"
+#include "app/drawlib/Dib.h"
 #include "app/drawlib/DibColorCount.h"
 #include "app/drawlib/DRectFunctions.h"
 #include "app/drawlib/FDC.h"
@@ -47,6 +48,7 @@ class LockedGlobal {
 class OwnedGlobal {
  public:
   OwnedGlobal(UINT flags, SIZE_T bytes) : m_mem(GlobalAlloc(flags, bytes)) {}
+  explicit OwnedGlobal(HGLOBAL mem) : m_mem(mem) {}
   ~OwnedGlobal() {
     if (m_mem) GlobalFree(m_mem);
   }
@@ -58,7 +60,7 @@ class OwnedGlobal {
   HGLOBAL m_mem;
 };
 
-BITMAPINFOHEADER DibHeader(int width, int height, WORD bits) {
+BITMAPINFOHEADER BitmapHeader(int width, int height, WORD bits) {
   BITMAPINFOHEADER header = {};
   header.biSize = sizeof(BITMAPINFOHEADER);
   header.biWidth = width;
@@ -73,7 +75,7 @@ BITMAPINFOHEADER DibHeader(int width, int height, WORD bits) {
 // A one-bit bitmap with the palette black, white and every pixel black.
 struct BlackMask {
   explicit BlackMask(int side) : bits(DibRowBytes(side, 1) * side, 0) {
-    info.header = DibHeader(side, side, 1);
+    info.header = BitmapHeader(side, side, 1);
     info.colors[0] = {0, 0, 0, 0};
     info.colors[1] = {255, 255, 255, 0};
   }
@@ -201,7 +203,7 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
   if (width == 0.0 || height == 0.0) return;
   const int side = std::clamp(m_nGradDibSize, kMinGradationSide, kMaxGradationSide);
   const DWORD rowBytes = DibRowBytes(side, 24);
-  const BITMAPINFOHEADER header = DibHeader(side, side, 24);
+  const BITMAPINFOHEADER header = BitmapHeader(side, side, 24);
   OwnedGlobal memory(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(header) + rowBytes * side);
   LockedGlobal locked(memory.Get());
   if (locked.Data() == nullptr) return;
@@ -297,13 +299,28 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
 void CFDC::FillImage(double left, double top, double right, double bottom) {
   const double width = right - left, height = bottom - top;
   if (width == 0.0 || height == 0.0 || m_hFillImage == nullptr) return;
-  LockedGlobal locked(m_hFillImage);
+  LONG imageWidth = 0, imageHeight = 0;
+  {
+    const LockedGlobal image(m_hFillImage);
+    if (image.Data() == nullptr) return;
+    const BITMAPINFOHEADER* header = reinterpret_cast<const BITMAPINFOHEADER*>(image.Data());
+    imageWidth = header->biWidth;
+    imageHeight = std::abs(header->biHeight);
+  }
+  const int dx = static_cast<int>(left), dy = static_cast<int>(top);
+  const int dw = static_cast<int>(width), dh = static_cast<int>(height);
+  // A picture with more pixels than the figure covers is reduced first, so
+  // the device stretches (and a printer receives) no more than it shows.
+  // The context is built on a bare handle, so the device itself says
+  // whether it prints.
+  const BOOL printing = IsPrinting() || GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER;
+  const OwnedGlobal reduced(
+      ReduceDibToArea(m_hFillImage, dw, dh, imageWidth, imageHeight, printing ? 2 : 1, printing));
+  LockedGlobal locked(reduced.Get() != nullptr ? reduced.Get() : m_hFillImage);
   if (locked.Data() == nullptr) return;
   const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(locked.Data());
   const BITMAPINFOHEADER& header = info->bmiHeader;
   const BYTE* bits = locked.Data() + header.biSize + DibColorCount(&header) * sizeof(RGBQUAD);
-  const int dx = static_cast<int>(left), dy = static_cast<int>(top);
-  const int dw = static_cast<int>(width), dh = static_cast<int>(height);
   StretchFill(bits, info, dx, dy, dw, dh, [&] {
     const BlackMask mask(8);
     const int result = StretchDIBits(m_hDC, dx, dy, dw, dh, 0, 0, 8, 8, mask.bits.data(), mask.Info(),

@@ -1,11 +1,13 @@
 #include "app/drawlib/FillImageRef.h"
 
+#include "app/drawlib/VwImageItemFillOps.h"
 #include "app/drawlib/VwParts.h"
 #include "platform/framework/Archive.h"
 
 namespace {
 
-const FillImageOps* g_ops = nullptr;
+// Constant-initialised, so it holds before any static constructor runs.
+const FillImageOps* g_ops = &kImageItemFillOps;
 
 }  // namespace
 
@@ -30,6 +32,8 @@ void CFillImageRef::CopyFrom(const CFillImageRef& other, int share) {
     return;
   }
   if (share) {
+    // Sharing the item already held would count this holder twice.
+    if (other.m_pItem == m_pItem) return;
     g_ops->addRef(other.m_pItem);
     Set(other.m_pItem);
   } else {

@@ -3,11 +3,13 @@
 // picture parts) shared between parts and their copies by reference count.
 // The figure, polygon and Bezier parts hold it through CFillImageRef.
 //
-// The figure parts never see the image item's class: the picture module
-// registers the few operations they need with RegisterFillImageOps. While
-// none are registered a part has no fill picture (mode 4 fills nothing),
-// and a stored part with fill mode 4 cannot be read, since the item's
-// record cannot be skipped without its reader: the load is refused.
+// The figure parts never see the image item's class: they reach it through
+// the few operations of FillImageOps. The image item's own operations
+// (VwImageItemFillOps.h) are registered from the start; the seam refers to
+// them itself, so no link can leave them out. Registering null takes them
+// away: a part then has no fill picture (mode 4 fills nothing), and a stored
+// part with fill mode 4 cannot be read, since the item's record cannot be
+// skipped without its reader: the load is refused.
 
 #include "platform/base/WinTypes.h"
 
@@ -29,7 +31,7 @@ struct FillImageOps {
   HGLOBAL (*dibHandle)(CVwImageItem* item);
 };
 
-// Registers the image item's operations (null unregisters).
+// Replaces the registered operations (null unregisters).
 void RegisterFillImageOps(const FillImageOps* ops);
 const FillImageOps* GetFillImageOps();
 

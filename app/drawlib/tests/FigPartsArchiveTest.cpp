@@ -168,13 +168,15 @@ TEST(FigPartsArchive, BezierRecordsMustHaveThreeNPlusFourPoints) {
   EXPECT_EQ(ArchiveCause([&] { LoadPart<CVwBezierParts>(StorePart(empty)); }), CArchiveException::genericException);
 }
 
-TEST(FigPartsArchive, FillModeFourWithoutAPictureReaderIsRefused) {
+TEST(FigPartsArchive, FillModeFourReadsThePictureRecord) {
+  // Mode 4 set on a record without a picture: the reader looks for the
+  // picture's record after the shape code and finds the end of the archive.
   std::unique_ptr<CVwFigParts> figure = SampleFigure(CVwFigParts::kRectangle);
   Bytes bytes = StorePart(*figure);
   const size_t modeAt = kRectRecord + kPenArrow;
   ASSERT_EQ(bytes[modeAt], 3);
   bytes[modeAt] = 4;
-  EXPECT_EQ(ArchiveCause([&] { LoadPart<CVwFigParts>(bytes); }), CArchiveException::genericException);
+  EXPECT_EQ(ArchiveCause([&] { LoadPart<CVwFigParts>(bytes); }), CArchiveException::endOfFile);
 }
 
 TEST(FigPartsArchive, DiscardedKindsLeaveTheLabelWhenItLoads) {
