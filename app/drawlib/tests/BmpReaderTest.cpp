@@ -38,15 +38,15 @@ const BYTE* StoredRow(const Loaded& l, int r) {
 }
 
 TEST(BmpReaderTest, BottomUpAndTopDownFilesGiveTheSameBitmap) {
-  BmpSpec spec;
-  spec.width = 2;
-  spec.height = 2;
+  BmpLayout layout;
+  layout.width = 2;
+  layout.height = 2;
   // Bottom-up: the first stored row is the bottom one (blue, green).
-  spec.bits = {255, 0, 0, 0, 255, 0, 0, 0, /* top: red, white */ 0, 0, 255, 255, 255, 255, 0, 0};
-  const Loaded bottomUp = Load("bottomup.bmp", MakeBmp(spec));
-  spec.height = -2;
-  spec.bits = {0, 0, 255, 255, 255, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
-  const Loaded topDown = Load("topdown.bmp", MakeBmp(spec));
+  layout.bits = {255, 0, 0, 0, 255, 0, 0, 0, /* top: red, white */ 0, 0, 255, 255, 255, 255, 0, 0};
+  const Loaded bottomUp = Load("bottomup.bmp", MakeBmp(layout));
+  layout.height = -2;
+  layout.bits = {0, 0, 255, 255, 255, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  const Loaded topDown = Load("topdown.bmp", MakeBmp(layout));
   ASSERT_EQ(bottomUp.result, 0);
   ASSERT_EQ(topDown.result, 0);
   EXPECT_EQ(topDown.height, 2);
@@ -55,14 +55,14 @@ TEST(BmpReaderTest, BottomUpAndTopDownFilesGiveTheSameBitmap) {
 }
 
 TEST(BmpReaderTest, CoreHeaderBecomesAnInfoHeaderWithFourByteEntries) {
-  BmpSpec spec;
-  spec.headerSize = 12;
-  spec.width = 4;
-  spec.height = 1;
-  spec.bitCount = 8;
-  for (DWORD i = 0; i < 256; ++i) spec.table.push_back(i * 0x010101u);
-  spec.bits = {0, 7, 255, 1};
-  const Loaded l = Load("core.bmp", MakeBmp(spec));
+  BmpLayout layout;
+  layout.headerSize = 12;
+  layout.width = 4;
+  layout.height = 1;
+  layout.bitCount = 8;
+  for (DWORD i = 0; i < 256; ++i) layout.table.push_back(i * 0x010101u);
+  layout.bits = {0, 7, 255, 1};
+  const Loaded l = Load("core.bmp", MakeBmp(layout));
   ASSERT_EQ(l.result, 0);
   const DibHeader h = ReadDibHeader(l.block.data());
   EXPECT_EQ(h.size, 40u);
@@ -75,13 +75,13 @@ TEST(BmpReaderTest, CoreHeaderBecomesAnInfoHeaderWithFourByteEntries) {
 }
 
 TEST(BmpReaderTest, ShortColourTableKeepsTheFullTableWithZeros) {
-  BmpSpec spec;
-  spec.width = 1;
-  spec.bitCount = 8;
-  spec.clrUsed = 16;
-  for (DWORD i = 0; i < 16; ++i) spec.table.push_back(0x102030);
-  spec.bits = {15, 0, 0, 0};
-  const Loaded l = Load("shorttable.bmp", MakeBmp(spec));
+  BmpLayout layout;
+  layout.width = 1;
+  layout.bitCount = 8;
+  layout.clrUsed = 16;
+  for (DWORD i = 0; i < 16; ++i) layout.table.push_back(0x102030);
+  layout.bits = {15, 0, 0, 0};
+  const Loaded l = Load("shorttable.bmp", MakeBmp(layout));
   ASSERT_EQ(l.result, 0);
   EXPECT_EQ(l.block.size(), 40u + 1024u + 4u);
   EXPECT_EQ(l.block[40 + 4 * 15], 0x30);
@@ -89,16 +89,16 @@ TEST(BmpReaderTest, ShortColourTableKeepsTheFullTableWithZeros) {
 }
 
 TEST(BmpReaderTest, RunLengthEightBitDropsPixelsBeyondTheRow) {
-  BmpSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.bitCount = 8;
-  spec.compression = 1;
-  spec.table = {0, 0xFF0000, 0x00FF00};
+  BmpLayout layout;
+  layout.width = 3;
+  layout.height = 2;
+  layout.bitCount = 8;
+  layout.compression = 1;
+  layout.table = {0, 0xFF0000, 0x00FF00};
   // A run of 5 in a row of 3, end of line, an absolute run of 3 (padded),
   // end of bitmap.
-  spec.bits = {5, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1};
-  const Loaded l = Load("rle8.bmp", MakeBmp(spec));
+  layout.bits = {5, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1};
+  const Loaded l = Load("rle8.bmp", MakeBmp(layout));
   ASSERT_EQ(l.result, 0);
   EXPECT_EQ(ReadDibHeader(l.block.data()).compression, 0u);
   EXPECT_EQ((std::vector<BYTE>(StoredRow(l, 0), StoredRow(l, 0) + 4)), (std::vector<BYTE>{1, 1, 1, 0}));
@@ -106,25 +106,25 @@ TEST(BmpReaderTest, RunLengthEightBitDropsPixelsBeyondTheRow) {
 }
 
 TEST(BmpReaderTest, RunLengthFourBitAlternatesNibbles) {
-  BmpSpec spec;
-  spec.width = 5;
-  spec.bitCount = 4;
-  spec.compression = 2;
-  spec.table = {0, 0xFF};
-  spec.bits = {5, 0x1F, 0, 1};
-  const Loaded l = Load("rle4.bmp", MakeBmp(spec));
+  BmpLayout layout;
+  layout.width = 5;
+  layout.bitCount = 4;
+  layout.compression = 2;
+  layout.table = {0, 0xFF};
+  layout.bits = {5, 0x1F, 0, 1};
+  const Loaded l = Load("rle4.bmp", MakeBmp(layout));
   ASSERT_EQ(l.result, 0);
   EXPECT_EQ((std::vector<BYTE>(StoredRow(l, 0), StoredRow(l, 0) + 3)), (std::vector<BYTE>{0x1F, 0x1F, 0x10}));
 }
 
 TEST(BmpReaderTest, RunLengthWithoutEndOfBitmapFails) {
-  BmpSpec spec;
-  spec.width = 3;
-  spec.bitCount = 8;
-  spec.compression = 1;
-  spec.table = {0, 0xFF};
-  spec.bits = {3, 1, 0, 0};
-  EXPECT_EQ(Load("rle-noend.bmp", MakeBmp(spec)).result, 4);
+  BmpLayout layout;
+  layout.width = 3;
+  layout.bitCount = 8;
+  layout.compression = 1;
+  layout.table = {0, 0xFF};
+  layout.bits = {3, 1, 0, 0};
+  EXPECT_EQ(Load("rle-noend.bmp", MakeBmp(layout)).result, 4);
 }
 
 struct SixteenBitCase {
@@ -140,12 +140,12 @@ class SixteenBitTest : public testing::TestWithParam<SixteenBitCase> {};
 
 TEST_P(SixteenBitTest, ConvertsToTwentyFourBits) {
   const SixteenBitCase& c = GetParam();
-  BmpSpec spec;
-  spec.bitCount = 16;
-  spec.compression = c.compression;
-  spec.masks = c.masks;
-  spec.bits = {static_cast<BYTE>(c.pixel), static_cast<BYTE>(c.pixel >> 8), 0, 0};
-  const Loaded l = Load(std::string(c.name) + ".bmp", MakeBmp(spec));
+  BmpLayout layout;
+  layout.bitCount = 16;
+  layout.compression = c.compression;
+  layout.masks = c.masks;
+  layout.bits = {static_cast<BYTE>(c.pixel), static_cast<BYTE>(c.pixel >> 8), 0, 0};
+  const Loaded l = Load(std::string(c.name) + ".bmp", MakeBmp(layout));
   ASSERT_EQ(l.result, c.result);
   if (c.result != 0) return;
   EXPECT_EQ(l.bitCount, 24);
@@ -167,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SixteenBitCase>& info) { return std::string(info.param.name); });
 
 TEST(BmpReaderTest, ThirtyTwoBitsKeepTheFirstThreeBytes) {
-  BmpSpec spec;
-  spec.bitCount = 32;
-  spec.bits = {1, 2, 3, 4};
-  const Loaded l = Load("rgb32.bmp", MakeBmp(spec));
+  BmpLayout layout;
+  layout.bitCount = 32;
+  layout.bits = {1, 2, 3, 4};
+  const Loaded l = Load("rgb32.bmp", MakeBmp(layout));
   ASSERT_EQ(l.result, 0);
   EXPECT_EQ((std::vector<BYTE>(StoredRow(l, 0), StoredRow(l, 0) + 3)), (std::vector<BYTE>{1, 2, 3}));
 }
@@ -191,11 +191,11 @@ TEST_P(RefusedBmpTest, AnswersItsCodeAndHoldsNothing) {
 }
 
 std::vector<BYTE> Valid8x8() {
-  BmpSpec spec;
-  spec.width = 8;
-  spec.height = 8;
-  spec.bits.assign(8 * 24, 0x55);
-  return MakeBmp(spec);
+  BmpLayout layout;
+  layout.width = 8;
+  layout.height = 8;
+  layout.bits.assign(8 * 24, 0x55);
+  return MakeBmp(layout);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,13 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"NotABitmap", 2, [] { return std::vector<BYTE>(64, 'x'); }},
         RefusedFile{"ZeroWidth", 4,
                     [] {
-                      BmpSpec s;
+                      BmpLayout s;
                       s.width = 0;
                       return MakeBmp(s);
                     }},
         RefusedFile{"HugeSize", 4,
                     [] {
-                      BmpSpec s;
+                      BmpLayout s;
                       s.width = 0x7FFFFFFF;
                       s.height = 0x7FFFFFFF;
                       return MakeBmp(s);
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RefusedFile{"UnknownCompression", 2,
                     [] {
-                      BmpSpec s;
+                      BmpLayout s;
                       s.compression = 4;
                       return MakeBmp(s);
                     }}),

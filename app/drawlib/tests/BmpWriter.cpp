@@ -24,43 +24,43 @@ void Put32(std::vector<BYTE>& out, DWORD v) {
 
 }  // namespace
 
-std::vector<BYTE> MakeBmp(const BmpSpec& spec) {
+std::vector<BYTE> MakeBmp(const BmpLayout& layout) {
   std::vector<BYTE> info;
-  if (spec.headerSize == 12) {
+  if (layout.headerSize == 12) {
     Put32(info, 12);
-    Put16(info, static_cast<WORD>(spec.width));
-    Put16(info, static_cast<WORD>(spec.height));
+    Put16(info, static_cast<WORD>(layout.width));
+    Put16(info, static_cast<WORD>(layout.height));
     Put16(info, 1);
-    Put16(info, spec.bitCount);
-    for (DWORD c : spec.table) {
+    Put16(info, layout.bitCount);
+    for (DWORD c : layout.table) {
       info.push_back(static_cast<BYTE>(c));
       info.push_back(static_cast<BYTE>(c >> 8));
       info.push_back(static_cast<BYTE>(c >> 16));
     }
   } else {
     Put32(info, 40);
-    Put32(info, static_cast<DWORD>(spec.width));
-    Put32(info, static_cast<DWORD>(spec.height));
+    Put32(info, static_cast<DWORD>(layout.width));
+    Put32(info, static_cast<DWORD>(layout.height));
     Put16(info, 1);
-    Put16(info, spec.bitCount);
-    Put32(info, spec.compression);
-    Put32(info, static_cast<DWORD>(spec.bits.size()));
+    Put16(info, layout.bitCount);
+    Put32(info, layout.compression);
+    Put32(info, static_cast<DWORD>(layout.bits.size()));
     Put32(info, 2835);
     Put32(info, 2835);
-    Put32(info, spec.clrUsed != 0 ? spec.clrUsed : static_cast<DWORD>(spec.table.size()));
+    Put32(info, layout.clrUsed != 0 ? layout.clrUsed : static_cast<DWORD>(layout.table.size()));
     Put32(info, 0);
-    for (DWORD m : spec.masks) Put32(info, m);
-    for (DWORD c : spec.table) Put32(info, c);
+    for (DWORD m : layout.masks) Put32(info, m);
+    for (DWORD c : layout.table) Put32(info, c);
   }
   std::vector<BYTE> file;
   const DWORD offBits = 14 + static_cast<DWORD>(info.size());
   Put16(file, 0x4D42);
-  Put32(file, offBits + static_cast<DWORD>(spec.bits.size()));
+  Put32(file, offBits + static_cast<DWORD>(layout.bits.size()));
   Put16(file, 0);
   Put16(file, 0);
   Put32(file, offBits);
   file.insert(file.end(), info.begin(), info.end());
-  file.insert(file.end(), spec.bits.begin(), spec.bits.end());
+  file.insert(file.end(), layout.bits.begin(), layout.bits.end());
   return file;
 }
 

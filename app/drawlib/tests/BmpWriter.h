@@ -7,7 +7,7 @@
 
 #include "platform/base/WinTypes.h"
 
-struct BmpSpec {
+struct BmpLayout {
   DWORD headerSize = 40;  // 40 or 12 (core header)
   LONG width = 1;
   LONG height = 1;        // negative: top-down
@@ -19,7 +19,7 @@ struct BmpSpec {
   std::vector<BYTE> bits;    // the pixel data as stored in the file
 };
 
-std::vector<BYTE> MakeBmp(const BmpSpec& spec);
+std::vector<BYTE> MakeBmp(const BmpLayout& layout);
 // Writes the bytes to a new file under the test's temporary folder and
 // answers its path.
 std::string WriteTestFile(const std::string& name, const std::vector<BYTE>& bytes);
