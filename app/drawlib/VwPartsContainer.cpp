@@ -1,13 +1,18 @@
 #include "app/drawlib/VwPartsContainer.h"
 
+#include <algorithm>
+
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/DRectFunctions.h"
 #include "app/drawlib/FigAttributes.h"
+#include "app/drawlib/LegacyGradation.h"
 #include "app/drawlib/PendingParts.h"
 #include "app/drawlib/RODurevBackGround.h"
 #include "app/drawlib/SharedObject.h"
 #include "app/drawlib/VwEventDefine.h"
+#include "app/drawlib/VwFigParts.h"
+#include "app/drawlib/VwFigureSupport.h"
 #include "app/drawlib/VwGroupParts.h"
 #include "app/drawlib/VwImageItem.h"
 #include "app/drawlib/VwParts.h"
@@ -16,6 +21,33 @@
 namespace {
 
 CVwParts* AsPart(void* pointer) { return static_cast<CVwParts*>(pointer); }
+
+// The older product's hatch and picture fills of a figure become a plain
+// grey; its gradations are reduced to a preset.
+void ConvertOlderFigureFill(CVwFigParts* figure) {
+  FIG_FILL fill = figure->Fill();
+  if (fill.mode == 2 || fill.mode == 4) {
+    if (fill.mode == 4) figure->FillImage().Release();
+    fill.mode = 1;
+    fill.faceColor = 0xC0C0C0;
+  } else if (fill.mode == 3) {
+    FIG_GRAD& grad = fill.grad;
+    const int shape = grad.shape >= 1 && grad.shape <= 3 ? grad.shape : 0;
+    double centre[2] = {grad.offsetX, grad.offsetY};
+    WORD count = static_cast<WORD>(std::clamp(grad.stopCount, 0, 0xFFFF));
+    WORD positions[kFigGradStops];
+    for (int i = 0; i < kFigGradStops; ++i) positions[i] = static_cast<WORD>(grad.stopPos[i]);
+    ConvertLegacyGradation(shape, &grad.angle, centre, &count, positions, grad.stopColor);
+    grad.shape = shape;
+    grad.offsetX = centre[0];
+    grad.offsetY = centre[1];
+    grad.stopCount = count;
+    for (int i = 0; i < kFigGradStops; ++i) grad.stopPos[i] = positions[i];
+  } else {
+    return;
+  }
+  figure->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
+}
 
 }  // namespace
 
@@ -211,6 +243,12 @@ void CVwPartsContainer::ConvertOlderBackground(std::unique_ptr<CRODurevBackGroun
       background.reset();
       return;
     }
+  } else if (fill.kind == 2) {
+    double centre[2] = {fill.centreX, fill.centreY};
+    ConvertLegacyGradation(static_cast<int>(fill.gradKind), &fill.angle, centre, &fill.stopCount, fill.stopPos,
+                           fill.stopColor);
+    fill.centreX = centre[0];
+    fill.centreY = centre[1];
   }
   if (background->m_bAddFrame && background->m_frame.paint.kind != 0) {
     if (background->m_frame.paint.kind == 3) ReleaseShared(background->m_pFrameImage);
@@ -228,7 +266,10 @@ void CVwPartsContainer::FixUpLoadedParts() {
       RemovePart(part, 1);
       continue;
     }
-    if (olderProduct) part->SetStateWord(0);
+    if (olderProduct) {
+      part->SetStateWord(0);
+      if (part->IsKindOf(RUNTIME_CLASS(CVwFigParts))) ConvertOlderFigureFill(static_cast<CVwFigParts*>(part));
+    }
     part->SetContainer(this);
   }
 }

@@ -92,8 +92,8 @@ class CVwPartsContainer {
   // The conversions and removals a freshly loaded list goes through.
   void FixUpLoadedParts();
   // The background of a document of the older product, converted as it is
-  // read (a hatch fill turns white under a plain frame or goes; a frame of
-  // another fill goes).
+  // read (a hatch fill turns white under a plain frame or goes; a gradation
+  // is reduced to a preset; a frame other than a plain one goes).
   static void ConvertOlderBackground(std::unique_ptr<CRODurevBackGround>& background);
 
   CLbxDoc* m_pOwner;

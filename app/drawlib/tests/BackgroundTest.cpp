@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/document/LbxApp.h"
 #include "app/drawlib/Dib.h"
 #include "app/drawlib/RODurevBackGround.h"
@@ -155,3 +157,45 @@ TEST_F(BackgroundTest, PreviewDrawsASmallSquare) {
 }
 
 }  // namespace
+
+TEST_F(BackgroundTest, OlderProductGradationIsReducedToAPreset) {
+  CRODurevBackGround bg;
+  BG_PAINT& fill = bg.m_fill.paint;
+  fill.kind = 2;
+  fill.gradKind = 1;
+  fill.angle = 30;
+  fill.centreX = 10;
+  fill.centreY = 20;
+  fill.stopCount = 3;
+  const WORD positions[3] = {20, 100, 0};
+  const COLORREF colours[3] = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0)};
+  std::copy(positions, positions + 3, fill.stopPos);
+  std::copy(colours, colours + 3, fill.stopColor);
+  CVwPartsContainer container(nullptr);
+  container.SetBackground(new CRODurevBackGround(bg));
+  Bytes stored = StoreToMemory([&](CArchive& ar) { container.Serialize(ar); });
+  stored.resize(stored.size() - 16);  // no blur before 1280
+
+  for (const BOOL older : {FALSE, TRUE}) {
+    m_app.m_bOlderProduct = older;
+    CVwPartsContainer loaded(nullptr);
+    LoadFromMemory(stored, 1024, [&](CArchive& ar) { loaded.Serialize(ar); });
+    ASSERT_TRUE(loaded.HasBackground());
+    const BG_PAINT& got = loaded.GetBackground()->m_fill.paint;
+    EXPECT_EQ(got.kind, 2);
+    if (!older) {
+      EXPECT_EQ(got.angle, 30) << "this product's documents keep their gradations";
+      EXPECT_EQ(got.stopCount, 3);
+      continue;
+    }
+    EXPECT_EQ(got.gradKind, 1u);
+    EXPECT_EQ(got.angle, 45);
+    EXPECT_EQ(got.centreX, 50);
+    EXPECT_EQ(got.centreY, 50);
+    ASSERT_EQ(got.stopCount, 2);
+    EXPECT_EQ(got.stopPos[0], 0);
+    EXPECT_EQ(got.stopPos[1], 100);
+    EXPECT_EQ(got.stopColor[0], RGB(3, 0, 0));
+    EXPECT_EQ(got.stopColor[1], RGB(2, 0, 0));
+  }
+}

@@ -8,6 +8,9 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/RODurevBackGround.h"
+#include "app/drawlib/VwFDC.h"
+#include "app/drawlib/VwFigParts.h"
+#include "app/drawlib/VwFigureSupport.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "platform/framework/StringList.h"
@@ -182,6 +185,84 @@ TEST_F(ContainerArchive, OlderVersionsKeepTheBlurAndOlderProductClearsStateWords
   EXPECT_EQ(back.GetBlur().strength, 33u);
   ASSERT_EQ(back.GetParts().GetCount(), 1);
   EXPECT_EQ(Listed(back.GetParts())[0]->GetStateWord(), 0u);
+}
+
+TEST_F(ContainerArchive, OlderProductFigureFillsAreConverted) {
+  // One figure per fill: hatch, a radial gradation off its preset with a
+  // middle stop, a gradation of a shape this product does not know, and a
+  // solid fill that stays.
+  FIG_FILL hatch{};
+  InitFigAttributes(nullptr, nullptr, &hatch);
+  hatch.mode = 2;
+  hatch.hatch = 3;
+  hatch.faceColor = RGB(0, 0, 200);
+  FIG_FILL radial = hatch;
+  radial.mode = 3;
+  radial.grad.shape = 1;
+  radial.grad.angle = 30;
+  radial.grad.offsetX = 10;
+  radial.grad.stopCount = 3;
+  radial.grad.stopPos[0] = 0;
+  radial.grad.stopPos[1] = 60;
+  radial.grad.stopPos[2] = 100;
+  radial.grad.stopColor[0] = RGB(1, 0, 0);
+  radial.grad.stopColor[1] = RGB(2, 0, 0);
+  radial.grad.stopColor[2] = RGB(3, 0, 0);
+  FIG_FILL oddShape = radial;
+  oddShape.grad.shape = 9;
+  FIG_FILL solid = hatch;
+  solid.mode = 1;
+  const FIG_FILL fills[] = {hatch, radial, oddShape, solid};
+
+  CVwPartsContainer container(&m_doc);
+  for (const FIG_FILL& fill : fills) {
+    auto* figure = new CVwFigParts;
+    const DRECT frame{0, 0, 100, 50};
+    figure->SetFrameDRect(&frame);
+    figure->SetShape(CVwFigParts::kRectangle);
+    figure->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
+    container.AddPart(figure);
+  }
+  Bytes bytes = Store(container);
+  bytes.resize(bytes.size() - 16);  // a version-1024 body has no blur record
+  m_app.m_nDocVersion = CLbxApp::kVersion1024;
+
+  CVwPartsContainer ours(nullptr);
+  Load(ours, bytes);
+  std::vector<FIG_FILL> kept;
+  for (CVwParts* part : Listed(ours.GetParts())) kept.insert(kept.begin(), static_cast<CVwFigParts*>(part)->Fill());
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept[0].mode, 2) << "this product's documents keep their hatches";
+  EXPECT_EQ(kept[1].grad.stopCount, 3);
+
+  m_app.m_bOlderProduct = TRUE;
+  CVwPartsContainer back(nullptr);
+  Load(back, bytes);
+  std::vector<FIG_FILL> got;
+  for (CVwParts* part : Listed(back.GetParts())) got.insert(got.begin(), static_cast<CVwFigParts*>(part)->Fill());
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].mode, 1);
+  EXPECT_EQ(got[0].faceColor, 0xC0C0C0u);
+
+  const FIG_GRAD& reduced = got[1].grad;
+  EXPECT_EQ(got[1].mode, 3);
+  EXPECT_EQ(reduced.shape, 1);
+  EXPECT_EQ(reduced.angle, 45);
+  EXPECT_EQ(reduced.offsetX, 50);
+  EXPECT_EQ(reduced.offsetY, 50);
+  ASSERT_EQ(reduced.stopCount, 2);
+  EXPECT_EQ(reduced.stopPos[0], 0);
+  EXPECT_EQ(reduced.stopPos[1], 100);
+  EXPECT_EQ(reduced.stopColor[0], RGB(1, 0, 0));
+  EXPECT_EQ(reduced.stopColor[1], RGB(3, 0, 0));
+
+  EXPECT_EQ(got[2].grad.shape, 0) << "an unknown shape becomes linear";
+  EXPECT_EQ(got[2].grad.angle, 0);
+  EXPECT_EQ(got[2].grad.offsetX, 0);
+  EXPECT_EQ(got[2].grad.stopCount, 2);
+
+  EXPECT_EQ(got[3].mode, 1);
+  EXPECT_EQ(got[3].faceColor, RGB(0, 0, 200));
 }
 
 TEST_F(ContainerArchive, PartsThatAskToBeDiscardedAreRemovedAfterLoading) {
