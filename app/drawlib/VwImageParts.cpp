@@ -173,11 +173,46 @@ void CVwImageParts::Serialize(CArchive& ar) {
   UpdateProcessedImage();
 }
 
+bool CVwImageParts::MirroredOnce() const {
+  const WORD bits = m_wMirror & (kMirrorX | kMirrorY);
+  return bits == kMirrorX || bits == kMirrorY;
+}
+
+void CVwImageParts::Scale(CVwEventDefine* sink, double sx, double sy, double ax, double ay) {
+  if (m_bLocked) return;
+  CVwRectParts::Scale(sink, sx, sy, ax, ay);
+}
+
+bool CVwImageParts::ScaleByHandle(int index, DPOINT* offset) {
+  if (index < 0 || index > 7 || m_nPoints != 2) return false;
+  DPOINT factors{1, 1};
+  DPOINT anchor{};
+  ComputeHandleScale(&factors, index, offset, &anchor);
+  ScaleAlongAxes(GetPoints(), anchor, factors.x, factors.y, m_dAngle);
+  ApplyTransformedPoints(1);
+  return true;
+}
+
+void CVwImageParts::MovePoint(CVwEventDefine*, int index, double dx, double dy) {
+  if (m_bLocked) return;
+  DPOINT offset{dx, dy};
+  if (!ScaleByHandle(index, &offset)) return;
+  // The handle scale worked on the mirrored content's drag; along each
+  // mirrored axis the frame is shifted back by that drag (for a picture
+  // mirrored in y this keeps the dragged edge under the mouse).
+  const DPOINT shift{(m_wMirror & kMirrorX) ? -offset.x : 0, (m_wMirror & kMirrorY) ? -offset.y : 0};
+  DPOINT* pts = GetPoints();
+  for (int i = 0; i < m_nPoints; ++i) {
+    pts[i].x += shift.x;
+    pts[i].y += shift.y;
+  }
+  ApplyTransformedPoints(1);
+}
+
 void CVwImageParts::Rotate(double degrees, const DPOINT* centre) {
   if (m_bLocked) return;
   const WORD bits = m_wMirror & (kMirrorX | kMirrorY);
-  const bool one = bits == kMirrorX || bits == kMirrorY;
-  CVwRectParts::Rotate(one ? -degrees : degrees, centre);
+  CVwRectParts::Rotate(MirroredOnce() ? -degrees : degrees, centre);
   if (m_dAngle == 180 && bits == (kMirrorX | kMirrorY)) {
     m_wMirror &= static_cast<WORD>(~(kMirrorX | kMirrorY));
     SetAngle(0);
@@ -232,7 +267,7 @@ void CVwImageParts::Draw(CDC* dc, CVwEventDefine* sink) {
   const int right = TruncateFrame(m_pPoints[1].x), bottom = TruncateFrame(m_pPoints[1].y);
   int angle = TruncateFrame(m_dAngle);
   const WORD bits = m_wMirror & (kMirrorX | kMirrorY);
-  if (bits == kMirrorX || bits == kMirrorY) angle = 360 - angle;
+  if (MirroredOnce()) angle = 360 - angle;
   angle %= 360;
   CDIB* picture = m_pProcessed ? m_pProcessed : m_pItem->GetWorkingDib();
   if (!picture) return;

@@ -21,10 +21,23 @@ class CVwImageParts : public CVwRectParts {
   ~CVwImageParts() override;
 
   void Serialize(CArchive& ar) override;
+  // Locked: nothing; otherwise as the rectangle part scales.
+  void Scale(CVwEventDefine* sink, double sx, double sy, double ax, double ay) override;
+  // Locked: nothing. A drag of handle index (0..7) of the mirrored picture:
+  // the handle scale of the mirrored content, then the frame shifted back by
+  // the drag along each mirrored axis, so the dragged edge follows the mouse.
+  void MovePoint(CVwEventDefine* sink, int index, double dx, double dy) override;
+  // With exactly one mirror flag the turn runs the other way.
   void Rotate(double degrees, const DPOINT* centre) override;
   void RestoreStandardRatio() override;
   void FitToContent(const DPOINT* limit) override;
   int ShouldDiscard() override { return m_pItem ? 0 : 1; }
+  // The drawn area (frame line included) grown by the handles, in device
+  // pixels of the sink's view; outside the detail mode its upright box.
+  void Invalidate(CVwEventDefine* sink, int flag) override;
+  // The frame as MovePoint would leave it; Rotate's turn.
+  void DrawHandleFeedback(CVwEventDefine* sink, int index, double dx, double dy) override;
+  void DrawRotateFeedback(CVwEventDefine* sink, double degrees) override;
   void Draw(CDC* dc, CVwEventDefine* sink) override;
   void GetDrawFrame(DPOINT out[4], double margin) override;
   CVwParts* Clone(int flag) override;
@@ -44,6 +57,13 @@ class CVwImageParts : public CVwRectParts {
   const IMAGE_ATTR& GetImageAttr() const { return m_attr; }
 
  private:
+  // Scales the rotated points for a drag of handle index by offset with the
+  // mirror flags honoured (offset is turned into the content's drag in
+  // place) and writes them back; false for a handle outside 0..7.
+  bool ScaleByHandle(int index, DPOINT* offset);
+  // Exactly one mirror flag set: the content is turned the other way.
+  bool MirroredOnce() const;
+
   CVwImageItem* m_pItem = nullptr;
   IMAGE_ATTR m_attr;
   // The attributes with the transparent colours adjusted like the processed
