@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/document/LbxApp.h"
+#include "app/drawlib/Angles.h"
 #include "app/drawlib/DRectFunctions.h"
 #include "app/drawlib/SharedObject.h"
 #include "app/drawlib/VwEventDefine.h"
@@ -199,7 +200,7 @@ void CVwImageParts::MovePoint(CVwEventDefine*, int index, double dx, double dy) 
   if (!ScaleByHandle(index, &offset)) return;
   // The handle scale worked on the mirrored content's drag; along each
   // mirrored axis the frame is shifted back by that drag (for a picture
-  // mirrored in y this keeps the dragged edge under the mouse).
+  // mirrored in x or y this keeps the dragged corner or edge under the mouse).
   const DPOINT shift{(m_wMirror & kMirrorX) ? -offset.x : 0, (m_wMirror & kMirrorY) ? -offset.y : 0};
   DPOINT* pts = GetPoints();
   for (int i = 0; i < m_nPoints; ++i) {
@@ -254,6 +255,18 @@ void CVwImageParts::FitToContent(const DPOINT* limit) {
   m_pPoints[1].x = m_pPoints[0].x + std::max(10.0, w);
   m_pPoints[1].y = m_pPoints[0].y + std::max(10.0, h);
   UpdateTransformedPoints();
+}
+
+void CVwImageParts::GetFrame(DPOINT out[4], double margin) {
+  DRECT box = PointBounds();
+  if (margin != 0) InflateDRectXY(&box, margin, margin);
+  DRectToCorners(box.left, box.top, box.right, box.bottom, out);
+  if (!m_pRotated && m_dAngle == 0) return;
+  double angle = m_dAngle;
+  if (m_wMirror & kMirrorX) angle = NormalizeDegrees(180 - angle);
+  if (m_wMirror & kMirrorY) angle = NormalizeDegrees(360 - angle);
+  if (angle != 0)
+    RotateDPoints(DegreesToRadians(angle), (box.left + box.right) / 2, (box.top + box.bottom) / 2, out, 4);
 }
 
 void CVwImageParts::GetDrawFrame(DPOINT out[4], double margin) {

@@ -39,6 +39,10 @@ class CVwImageParts : public CVwRectParts {
   void DrawHandleFeedback(CVwEventDefine* sink, int index, double dx, double dy) override;
   void DrawRotateFeedback(CVwEventDefine* sink, double degrees) override;
   void Draw(CDC* dc, CVwEventDefine* sink) override;
+  // The frame grown by margin, turned about its centre by the angle of the
+  // mirrored content: mirrored in x the angle a becomes 180 - a, then
+  // mirrored in y 360 - a, so the corners follow the picture as drawn.
+  void GetFrame(DPOINT out[4], double margin) override;
   void GetDrawFrame(DPOINT out[4], double margin) override;
   CVwParts* Clone(int flag) override;
   // Attribute 60: the 104-byte IMAGE_ATTR block.

@@ -59,12 +59,12 @@ TEST(VwImagePartsEdit, HandleDragOfMirroredPictures) {
   } cases[] = {
       {0, 4, 10, 20, {0, 0, 110, 70}},
       {2, 4, 10, 20, {0, 0, 110, 70}},   // the dragged corner follows the mouse
-      {1, 4, 10, 20, {10, 20, 100, 50}},
-      {3, 4, 10, 20, {10, 20, 100, 50}},
+      {1, 4, 10, 20, {0, 0, 110, 70}},
+      {3, 4, 10, 20, {0, 0, 110, 70}},
       {2, 3, 10, -20, {0, 0, 110, 50}},  // an edge drag is reduced to the edge's direction
-      {1, 3, 10, -20, {10, 0, 100, 50}},
+      {1, 3, 10, -20, {0, 0, 110, 50}},
       {2, 0, -10, -20, {-10, -20, 100, 50}},
-      {3, 0, -10, -20, {0, 0, 90, 30}},
+      {3, 0, -10, -20, {-10, -20, 100, 50}},
       {2, 8, 10, 20, {0, 0, 100, 50}},   // no such handle: nothing moves
   };
   for (const auto& c : cases) {
@@ -203,4 +203,25 @@ TEST(VwImagePartsEdit, RotateFeedbackOfAPictureMirroredOnceTurnsTheOtherWay) {
   // And the turn it shows is the one Rotate sets.
   picture->Rotate(25, nullptr);
   EXPECT_EQ(picture->GetAngle(), 335);
+}
+
+TEST(VwImagePartsEdit, FrameTurnsByTheAngleOfTheMirroredContent) {
+  // Mirrored in x the angle a becomes 180 - a, then mirrored in y 360 - a:
+  // the corners are those of a rectangle part turned by that angle.
+  const struct {
+    WORD mirror;
+    double turn;
+  } cases[] = {{0, 30}, {1, 150}, {2, 330}, {3, 210}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mirror " << c.mirror);
+    auto picture = MakePicturePart({0, 0, 100, 50}, c.mirror, 30);
+    std::unique_ptr<CVwRectParts> rect(MakeRect(0, 0, 100, 50, c.turn));
+    DPOINT got[4], expected[4];
+    picture->GetFrame(got, 5);
+    rect->GetFrame(expected, 5);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(got[i].x, expected[i].x, 1e-9) << "corner " << i;
+      EXPECT_NEAR(got[i].y, expected[i].y, 1e-9) << "corner " << i;
+    }
+  }
 }
