@@ -7,20 +7,6 @@
 
 namespace {
 
-double LoadDouble(const BYTE* p) {
-  const std::uint64_t bits = LoadLE32(p) | (static_cast<std::uint64_t>(LoadLE32(p + 4)) << 32);
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
-void StoreDouble(BYTE* p, double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, 8);
-  StoreLE32(p, static_cast<DWORD>(bits));
-  StoreLE32(p + 4, static_cast<DWORD>(bits >> 32));
-}
-
 // The stop list from offset 48 of either block: count, nine positions,
 // eight colours.
 void ReadStops(const BYTE* p, BG_PAINT& paint) {
@@ -45,9 +31,9 @@ void BG_FILL::Read(const BYTE* p) {
   paint.backColor = LoadLE32(p + 12);
   paint.gradKind = LoadLE32(p + 16);
   unused2 = LoadLE32(p + 20);
-  paint.angle = LoadDouble(p + 24);
-  paint.centreX = LoadDouble(p + 32);
-  paint.centreY = LoadDouble(p + 40);
+  paint.angle = LoadLEDouble(p + 24);
+  paint.centreX = LoadLEDouble(p + 32);
+  paint.centreY = LoadLEDouble(p + 40);
   ReadStops(p, paint);
   tile = LoadLE32(p + 100);
   tileSize = LoadLE32(p + 104);
@@ -62,9 +48,9 @@ void BG_FILL::Write(BYTE* p) const {
   StoreLE32(p + 12, paint.backColor);
   StoreLE32(p + 16, paint.gradKind);
   StoreLE32(p + 20, unused2);
-  StoreDouble(p + 24, paint.angle);
-  StoreDouble(p + 32, paint.centreX);
-  StoreDouble(p + 40, paint.centreY);
+  StoreLEDouble(p + 24, paint.angle);
+  StoreLEDouble(p + 32, paint.centreX);
+  StoreLEDouble(p + 40, paint.centreY);
   WriteStops(p, paint);
   StoreLE32(p + 100, tile);
   StoreLE32(p + 104, tileSize);
@@ -84,9 +70,9 @@ void BG_FRAME::Read(const BYTE* p) {
   paint.color = LoadLE32(p + 12);
   paint.backColor = LoadLE32(p + 16);
   paint.gradKind = LoadLE32(p + 20);
-  paint.angle = LoadDouble(p + 24);
-  paint.centreX = LoadDouble(p + 32);
-  paint.centreY = LoadDouble(p + 40);
+  paint.angle = LoadLEDouble(p + 24);
+  paint.centreX = LoadLEDouble(p + 32);
+  paint.centreY = LoadLEDouble(p + 40);
   ReadStops(p, paint);
   unused2 = LoadLE32(p + 100);
 }
@@ -99,9 +85,9 @@ void BG_FRAME::Write(BYTE* p) const {
   StoreLE32(p + 12, paint.color);
   StoreLE32(p + 16, paint.backColor);
   StoreLE32(p + 20, paint.gradKind);
-  StoreDouble(p + 24, paint.angle);
-  StoreDouble(p + 32, paint.centreX);
-  StoreDouble(p + 40, paint.centreY);
+  StoreLEDouble(p + 24, paint.angle);
+  StoreLEDouble(p + 32, paint.centreX);
+  StoreLEDouble(p + 40, paint.centreY);
   WriteStops(p, paint);
   StoreLE32(p + 100, unused2);
 }

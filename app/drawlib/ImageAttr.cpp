@@ -5,24 +5,6 @@
 #include "platform/base/ByteOrder.h"
 #include "platform/framework/Archive.h"
 
-namespace {
-
-double LoadDouble(const BYTE* p) {
-  const std::uint64_t bits = LoadLE32(p) | (static_cast<std::uint64_t>(LoadLE32(p + 4)) << 32);
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
-void StoreDouble(BYTE* p, double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, 8);
-  StoreLE32(p, static_cast<DWORD>(bits));
-  StoreLE32(p + 4, static_cast<DWORD>(bits >> 32));
-}
-
-}  // namespace
-
 void IMAGE_ATTR::Read(const BYTE* p) {
   frameLine = LoadLE32(p);
   frameColor = LoadLE32(p + 4);
@@ -36,10 +18,10 @@ void IMAGE_ATTR::Read(const BYTE* p) {
   cutOutOffsetX = static_cast<LONG>(LoadLE32(p + 44));
   cutOutOffsetY = static_cast<LONG>(LoadLE32(p + 48));
   reserved2 = LoadLE32(p + 52);
-  reserved3 = LoadDouble(p + 56);
+  reserved3 = LoadLEDouble(p + 56);
   brightness = static_cast<LONG>(LoadLE32(p + 64));
   contrast = static_cast<LONG>(LoadLE32(p + 68));
-  gamma = LoadDouble(p + 72);
+  gamma = LoadLEDouble(p + 72);
   washOut = LoadLE32(p + 80);
   blur = static_cast<LONG>(LoadLE32(p + 84));
   colorize = LoadLE32(p + 88);
@@ -61,10 +43,10 @@ void IMAGE_ATTR::Write(BYTE* p) const {
   StoreLE32(p + 44, static_cast<DWORD>(cutOutOffsetX));
   StoreLE32(p + 48, static_cast<DWORD>(cutOutOffsetY));
   StoreLE32(p + 52, reserved2);
-  StoreDouble(p + 56, reserved3);
+  StoreLEDouble(p + 56, reserved3);
   StoreLE32(p + 64, static_cast<DWORD>(brightness));
   StoreLE32(p + 68, static_cast<DWORD>(contrast));
-  StoreDouble(p + 72, gamma);
+  StoreLEDouble(p + 72, gamma);
   StoreLE32(p + 80, washOut);
   StoreLE32(p + 84, static_cast<DWORD>(blur));
   StoreLE32(p + 88, colorize);
