@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/base/ByteOrder.h"
+
 namespace {
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -14,10 +16,6 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   PutU16(out, static_cast<std::uint16_t>(v));
   PutU16(out, static_cast<std::uint16_t>(v >> 16));
 }
-
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t GetU32(const std::uint8_t* p) { return GetU16(p) | (static_cast<std::uint32_t>(GetU16(p + 2)) << 16); }
 
 auto Key(const ResourceBundleEntry& e) { return std::make_tuple(e.type, e.id, e.language); }
 
@@ -62,8 +60,8 @@ bool ReadResourceBundleDirectory(const std::uint8_t* data, std::size_t size, std
     return false;
   };
   if (size < kResourceBundleHeaderSize) return fail("the file is shorter than a bundle header");
-  const ResourceBundleHeader header{GetU32(data), GetU16(data + 4), GetU16(data + 6), GetU32(data + 8),
-                                    GetU32(data + 12)};
+  const ResourceBundleHeader header{LoadLE32(data), LoadLE16(data + 4), LoadLE16(data + 6), LoadLE32(data + 8),
+                                    LoadLE32(data + 12)};
   if (header.magic != kResourceBundleMagic) return fail("the file is not a resource bundle");
   if (header.version != kResourceBundleVersion) return fail("the bundle has an unknown version");
   if (header.entrySize != kResourceBundleEntrySize) return fail("the bundle has an unknown entry size");
@@ -75,7 +73,7 @@ bool ReadResourceBundleDirectory(const std::uint8_t* data, std::size_t size, std
   read.reserve(header.entryCount);
   for (std::uint32_t i = 0; i < header.entryCount; ++i) {
     const std::uint8_t* p = data + header.directoryOffset + static_cast<std::size_t>(i) * kResourceBundleEntrySize;
-    const ResourceBundleEntry e{GetU16(p), GetU16(p + 2), GetU16(p + 4), GetU16(p + 6), GetU32(p + 8), GetU32(p + 12)};
+    const ResourceBundleEntry e{LoadLE16(p), LoadLE16(p + 2), LoadLE16(p + 4), LoadLE16(p + 6), LoadLE32(p + 8), LoadLE32(p + 12)};
     if (e.offset > size || e.size > size - e.offset) return fail("a resource lies outside the file");
     if (!read.empty() && Key(read.back()) >= Key(e)) return fail("the bundle's directory is not sorted");
     read.push_back(e);

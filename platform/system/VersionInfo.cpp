@@ -1,8 +1,10 @@
+
 #include "platform/system/VersionInfo.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
 #include "platform/system/ModuleLoader.h"
@@ -23,17 +25,15 @@ struct VersionNode {
   std::size_t childrenOffset;
 };
 
-WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
 std::size_t Align4(std::size_t n) { return (n + 3) & ~static_cast<std::size_t>(3); }
 
 // Reads the node at `start`, at most `available` bytes long; false when damaged.
 bool ReadNode(const BYTE* start, std::size_t available, VersionNode* node) {
   if (available < 6) return false;
   node->start = start;
-  node->length = ReadU16(start);
-  node->valueLength = ReadU16(start + 2);
-  node->type = ReadU16(start + 4);
+  node->length = LoadLE16(start);
+  node->valueLength = LoadLE16(start + 2);
+  node->type = LoadLE16(start + 4);
   if (node->length < 6 || node->length > available) return false;
   std::size_t offset = 6;
   const auto* key = reinterpret_cast<const WCHAR*>(start + offset);
@@ -87,7 +87,7 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT lengt
   }
   const auto* start = static_cast<const BYTE*>(block);
   VersionNode node{};
-  if (!ReadNode(start, ReadU16(start), &node)) {
+  if (!ReadNode(start, LoadLE16(start), &node)) {
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
