@@ -2,7 +2,6 @@
 // Little-endian fields of the driver's byte records (the job settings,
 // spool records) read and written by byte offset.
 
-#include <bit>
 #include <cstdint>
 
 #include "platform/base/ByteOrder.h"
@@ -29,15 +28,8 @@ class CByteFields {
     SetU32(at, on ? (U32(at) | (1u << bit)) : (U32(at) & ~(1u << bit)));
   }
   void ToggleBit(std::size_t at, int bit) const { SetU32(at, U32(at) ^ (1u << bit)); }
-  void SetDouble(std::size_t at, double v) const {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    StoreLE32(m_bytes + at, static_cast<std::uint32_t>(bits));
-    StoreLE32(m_bytes + at + 4, static_cast<std::uint32_t>(bits >> 32));
-  }
-  double Double(std::size_t at) const {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(LoadLE32(m_bytes + at)) |
-                                 (static_cast<std::uint64_t>(LoadLE32(m_bytes + at + 4)) << 32));
-  }
+  void SetDouble(std::size_t at, double v) const { StoreLEDouble(m_bytes + at, v); }
+  double Double(std::size_t at) const { return LoadLEDouble(m_bytes + at); }
 
  private:
   BYTE* m_bytes;
