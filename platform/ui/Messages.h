@@ -3,6 +3,7 @@
 // of the standard controls (buttons, statics, edits, list and combo boxes,
 // scroll bars).
 
+#include "platform/base/CommandMessages.h"
 #include "platform/base/WinTypes.h"
 
 struct MSG {
@@ -50,7 +51,6 @@ constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
-constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NOTIFYFORMAT = 0x0055;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
@@ -79,7 +79,6 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_KEYLAST = 0x0109;
 constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;

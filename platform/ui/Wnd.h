@@ -6,7 +6,7 @@
 
 #include "platform/framework/Rect.h"
 #include "platform/framework/String.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/framework/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinUser.h"
 
