@@ -43,6 +43,9 @@ class CCmdUI;
 #define ON_COMMAND_EX(nId, memberFxn)                                 \
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(nId), static_cast<UINT>(nId), \
    AFX_THUNK(return (self_->*(memberFxn))(call_.id);)},
+#define ON_COMMAND_EX_RANGE(nId, nIdLast, memberFxn)                          \
+  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(nId), static_cast<UINT>(nIdLast), \
+   AFX_THUNK(return (self_->*(memberFxn))(call_.id);)},
 #define ON_COMMAND_RANGE(nId, nIdLast, memberFxn)                          \
   {WM_COMMAND, CN_COMMAND, static_cast<UINT>(nId), static_cast<UINT>(nIdLast), \
    AFX_THUNK((self_->*(memberFxn))(call_.id); return TRUE;)},

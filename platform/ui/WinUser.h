@@ -74,6 +74,22 @@ struct CREATESTRUCTW {
   DWORD dwExStyle;
 };
 using LPCREATESTRUCTW = CREATESTRUCTW*;
+// The same record with narrow names, as the framework's PreCreateWindow
+// hands it to a window class.
+struct CREATESTRUCTA {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
 using CREATESTRUCT = CREATESTRUCTW;
 using LPCREATESTRUCT = CREATESTRUCTW*;
 
@@ -87,6 +103,20 @@ struct WINDOWPOS {
   UINT flags;
 };
 using LPWINDOWPOS = WINDOWPOS*;
+
+// Where a top-level window is shown: its restored ("normal") rectangle on
+// the screen, and whether it is minimised or maximised.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+using LPWINDOWPLACEMENT = WINDOWPLACEMENT*;
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 
 struct PAINTSTRUCT {
   HDC hdc;
@@ -427,6 +457,15 @@ HWND GetTopWindow(HWND hwnd);
 HWND GetDesktopWindow();
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
+// The top-level windows of the process in z-order, top first.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+// The window owned by `owner` that was active last (the owner itself when
+// none of its popups is visible and enabled).
+HWND GetLastActivePopup(HWND owner);
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+// Sets the normal rectangle and applies the show command (which shows the
+// window unless it is SW_HIDE).
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
