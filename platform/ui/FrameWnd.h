@@ -16,10 +16,12 @@ class CControlBar;
 class CDocument;
 class CView;
 
-// Frame styles: the frame's title is "document - title" (FWS_ADDTOTITLE),
-// or "title - document" with FWS_PREFIXTITLE.
+// Frame styles, in the class-specific low bits of the style given to
+// Create (the frame keeps them; its window does not get them): the frame's
+// title is "title - document" (FWS_ADDTOTITLE), or "document - title" with
+// FWS_PREFIXTITLE as well.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
-constexpr DWORD FWS_PREFIXTITLE = 0x00040000;
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)

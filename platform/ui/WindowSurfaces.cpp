@@ -80,9 +80,10 @@ HDC WindowSurfaces::Acquire(HWND hwnd, bool wholeWindow, const RECT* clip) {
     origin.y -= rootRect.top;
   }
   if (clip) IntersectRect(&area, &area, clip);
-  const HDC hdc = CreateImageDC(surface, 96);
+  // The context's coordinates start at the window (or its client area);
+  // its viewport origin is free for the window's own mapping.
+  const HDC hdc = CreateImageDCAt(surface, origin.x, origin.y, 96);
   if (!hdc) return nullptr;
-  SetViewportOrgEx(hdc, origin.x, origin.y, nullptr);
   IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
   return hdc;
 }

@@ -27,14 +27,15 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/tests/NoteFrame.h"
 #include "platform/ui/tests/data/FrameTest.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using namespace uitest;
 
-std::vector<std::string> handled;
+namespace {
 
 fs::path OutputFolder(const std::string& name) {
   const char* build = std::getenv("KAVELO_BINARY_DIR");
@@ -43,105 +44,6 @@ fs::path OutputFolder(const std::string& name) {
   fs::create_directories(folder);
   return folder;
 }
-
-class CNoteDoc : public CDocument {
-  DECLARE_DYNCREATE(CNoteDoc)
-
- public:
-  CString text;
-  void Serialize(CArchive& ar) override {
-    if (ar.IsStoring()) {
-      ar << text;
-    } else {
-      ar >> text;
-    }
-  }
-  void DeleteContents() override { text.Empty(); }
-  void OnDocCommand() { handled.push_back("document"); }
-
-  DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CNoteDoc, CDocument)
-BEGIN_MESSAGE_MAP(CNoteDoc, CDocument)
-  ON_COMMAND(ID_DOC_COMMAND, &CNoteDoc::OnDocCommand)
-END_MESSAGE_MAP()
-
-class CNoteView : public CScrollView {
-  DECLARE_DYNCREATE(CNoteView)
-
- public:
-  int updates = 0;
-  void OnDraw(CDC*) override {}
-  void OnInitialUpdate() override {
-    SetScrollSizes(MM_TEXT, CSize(1000, 2000));
-    CScrollView::OnInitialUpdate();
-  }
-  void OnUpdate(CDocumentView* sender, LPARAM hint, CObject* object) override {
-    ++updates;
-    CScrollView::OnUpdate(sender, hint, object);
-  }
-  void OnViewCommand() { handled.push_back("view"); }
-  CSize Line() const { return m_lineDev; }
-  CSize Page() const { return m_pageDev; }
-
-  DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CNoteView, CScrollView)
-BEGIN_MESSAGE_MAP(CNoteView, CScrollView)
-  ON_COMMAND(ID_VIEW_COMMAND, &CNoteView::OnViewCommand)
-END_MESSAGE_MAP()
-
-class CNoteFrame : public CFrameWnd {
-  DECLARE_DYNCREATE(CNoteFrame)
-
- public:
-  CStatusBar status;
-  CDialogBar top;
-  CDialogBar side;
-
- protected:
-  int OnCreate(LPCREATESTRUCT cs) {
-    if (CFrameWnd::OnCreate(cs) == -1) return -1;
-    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_OWN, ID_INDICATOR_CAPS};
-    if (!status.Create(this) || !status.SetIndicators(indicators, 3)) return -1;
-    status.SetPaneInfo(0, ID_SEPARATOR, SBPS_NOBORDERS | SBPS_STRETCH, 0);
-    if (!top.Create(this, IDD_TOPBAR, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_DIALOGBAR)) return -1;
-    if (!side.Create(this, IDD_SIDEBAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, AFX_IDW_DIALOGBAR + 1)) return -1;
-    return 0;
-  }
-  void OnFrameCommand() { handled.push_back("frame"); }
-  void OnUpdateChecked(CCmdUI* cmdUI) { cmdUI->SetCheck(1); }
-
-  DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CNoteFrame, CFrameWnd)
-BEGIN_MESSAGE_MAP(CNoteFrame, CFrameWnd)
-  ON_WM_CREATE()
-  ON_COMMAND(ID_FRAME_COMMAND, &CNoteFrame::OnFrameCommand)
-  ON_UPDATE_COMMAND_UI(ID_CHECKED, &CNoteFrame::OnUpdateChecked)
-END_MESSAGE_MAP()
-
-class CNoteApp : public CWinApp {
- public:
-  CNoteApp() {
-    const char* argv[] = {"frame_test"};
-    SetCommandLine(1, argv);
-  }
-  CSingleDocTemplate* AddNoteTemplate() {
-    auto* docTemplate = new CSingleDocTemplate(IDR_NOTE, RUNTIME_CLASS(CNoteDoc), RUNTIME_CLASS(CNoteFrame),
-                                               RUNTIME_CLASS(CNoteView));
-    AddDocTemplate(docTemplate);
-    return docTemplate;
-  }
-  CNoteFrame* Frame() const { return static_cast<CNoteFrame*>(m_pMainWnd); }
-  CNoteView* View() const { return static_cast<CNoteView*>(Frame()->GetActiveView()); }
-  void OnAppCommand() { handled.push_back("application"); }
-
-  DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CNoteApp, CWinApp)
-  ON_COMMAND(ID_APP_COMMAND, &CNoteApp::OnAppCommand)
-END_MESSAGE_MAP()
 
 // Answers the documents' questions from a script.
 class ScriptedHost : public CDocumentHost {
