@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
