@@ -17,14 +17,7 @@ class TextLayout : public ::testing::Test {
  protected:
   void SetUp() override { m_dc.Attach(CreateCompatibleDC(nullptr)); }
   void TearDown() override { m_dc.DeleteDC(); }
-  // Lays the part out in its own font, as drawing does.
-  void Lay(CRodurevTextParts& part, int measure = 0) {
-    CFont font;
-    part.CreateTextFont(&m_dc, &font, 0);
-    CFont* old = font.GetSafeHandle() ? m_dc.SelectObject(&font) : nullptr;
-    part.LayoutText(&m_dc, measure, 0);
-    if (old) m_dc.SelectObject(old);
-  }
+  void Lay(CRodurevTextParts& part, int measure = 0) { LayOut(part, &m_dc, measure); }
   TextTestApp m_app;
   CDC m_dc;
 };

@@ -65,6 +65,15 @@ inline std::unique_ptr<CRodurevTextParts> MakeText(const char* text, const char*
   return part;
 }
 
+// Lays the part out on the context in its own font, as drawing does.
+inline void LayOut(CRodurevTextParts& part, CDC* dc, int measure) {
+  CFont font;
+  part.CreateTextFont(dc, &font, 0);
+  CFont* old = font.GetSafeHandle() != nullptr ? dc->SelectObject(&font) : nullptr;
+  part.LayoutText(dc, measure, 0);
+  if (old != nullptr) dc->SelectObject(old);
+}
+
 // Where the tests leave what they write: a folder of the build's test
 // output.
 inline std::string TestOutputFile(const std::string& name) {
