@@ -64,8 +64,12 @@ TEST(FontEnumeration, AFamilyReportsItsOwnScript) {
   for (const auto& f : seen.fonts) {
     const std::string face = f.elfLogFont.lfFaceName;
     // A Japanese face is reported as one, though it covers Latin too.
-    if (face == "IPAGothic") EXPECT_EQ(f.elfLogFont.lfCharSet, SHIFTJIS_CHARSET);
-    if (face == "DejaVu Sans") EXPECT_EQ(f.elfLogFont.lfCharSet, ANSI_CHARSET);
+    if (face == "IPAGothic") {
+      EXPECT_EQ(f.elfLogFont.lfCharSet, SHIFTJIS_CHARSET);
+    }
+    if (face == "DejaVu Sans") {
+      EXPECT_EQ(f.elfLogFont.lfCharSet, ANSI_CHARSET);
+    }
   }
   EXPECT_TRUE(Has(Faces(seen), "IPAGothic"));
 }
