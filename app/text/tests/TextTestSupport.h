@@ -88,8 +88,7 @@ inline std::string TestOutputFile(const std::string& name) {
 // logical point `origin` at its left-top corner.
 class TextPicture {
  public:
-  TextPicture(double widthUnits, double heightUnits, int dpi, DPOINT origin = {0, 0}, bool printer = false)
-      : m_dpi(dpi) {
+  TextPicture(double widthUnits, double heightUnits, int dpi, DPOINT origin = {0, 0}, bool printer = false) {
     const int w = static_cast<int>(widthUnits * dpi / 254.0 + 0.5);
     const int h = static_cast<int>(heightUnits * dpi / 254.0 + 0.5);
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -132,7 +131,6 @@ class TextPicture {
   int Inked() const { return Inked(0, 0, Width(), Height()); }
 
  private:
-  int m_dpi;
   cairo_surface_t* m_surface;
   CDC m_dc;
 };
