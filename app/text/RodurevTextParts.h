@@ -104,7 +104,6 @@ class CRodurevTextParts : public CVwRectParts, public CVwContextAttributes {
   int IsInsideRect(DRECT rect, CVwEventDefine* sink, int wholly) override;
   int HitTest(double x, double y, CVwEventDefine* sink) override;
   DPOINT* GetOppositeHandlePoint(DPOINT* out, CVwEventDefine* sink, int index) override;
-  int CanMovePoint() override { return 1; }
   int ExcludeFromRubberBand() override;
   void Invalidate(CVwEventDefine* sink, int flag) override;
   void DrawScaleFeedback(CVwEventDefine* sink, double sx, double sy, double ax, double ay) override;

@@ -54,9 +54,7 @@ Bytes RectRecord() {
 }
 
 Bytes TextString(const std::string& text) {
-  Bytes out{static_cast<BYTE>(text.size())};
-  out.insert(out.end(), text.begin(), text.end());
-  return out;
+  return Concat({Bytes{static_cast<BYTE>(text.size())}, Bytes(text.begin(), text.end())});
 }
 
 // The current 280-byte style, with its reserved bytes set so that a copy
@@ -246,6 +244,35 @@ TEST(TextRecord, FaceWithoutTerminatorIsCutAtItsField) {
   // The older block's face is taken the same way.
   auto older = Load(t, Concat({Head(), Style272(longFace), Layout304(), Format20(), Dword(0)}), 1024);
   EXPECT_EQ(std::string(older->GetTextStyle().face), std::string(longFace, 31));
+}
+
+// A text of more than a byte of length: the framework string's long form.
+Bytes LongHead(std::size_t length) {
+  Block b(8);
+  b.F64(0, 254.0);
+  Bytes text{0xFF, static_cast<BYTE>(length), static_cast<BYTE>(length >> 8)};
+  for (std::size_t i = 0; i < length; ++i) text.push_back(i % 40 == 39 ? '\n' : static_cast<BYTE>('a' + i % 26));
+  return Concat({RectRecord(), b.bytes(), text, Bytes(6, 0)});
+}
+
+TEST(TextRecord, DamagedRecordsLoadAndDrawSafely) {
+  TextTestApp t;
+  // An envelope preset past the table, and a text longer than the layout
+  // holds (1500 bytes in 38 lines).
+  const Bytes record = Concat({LongHead(1500), Style280(), Layout304(2, 200), Format20(), Dword(0)});
+  auto part = Load(t, record, 1280);
+  EXPECT_EQ(part->GetText().GetLength(), 1500);
+  EXPECT_EQ(part->Layout().envelope.preset, 200);
+  TextPicture picture(1200, 300, 48, {-500, -100});
+  part->Draw(picture.Dc(), nullptr);
+  EXPECT_EQ(part->WorkArea().byteCount, TEXT_LAYOUT_AREA::kMaxBytes);
+  // The unknown preset deforms nothing: its curves are the frame's edges.
+  const DPOINT* curves = part->Layout().envelope.curves;
+  EXPECT_EQ(part->Layout().envelope.kind, 0);
+  EXPECT_EQ(curves[0].y, curves[3].y);
+  EXPECT_EQ(curves[4].y, curves[7].y);
+  EXPECT_GT(curves[4].y, curves[0].y);
+  EXPECT_EQ(Store(*part).size(), record.size());
 }
 
 TEST(TextRecord, ImageSlotWithoutImageKindReadsNoPicture) {
