@@ -27,7 +27,7 @@ namespace {
 
 enum class Kind {
   TopLevel, Container, PushButton, CheckButton, RadioButton, GroupBox, Label, Entry, TextView, Combo, List,
-  ScrollBar, Scale, Progress, Notebook, ListView, Tree, Spin, Drawing, Hidden
+  ScrollBar, Scale, Progress, Notebook, ListView, Tree, Spin, Drawing, Separator, Hidden
 };
 
 constexpr int kListColumns = 8;
@@ -138,6 +138,7 @@ Kind KindOf(HWND hwnd) {
     const DWORD type = style & SS_TYPEMASK;
     if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) return Kind::Label;
     if (type == SS_ETCHEDFRAME || type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME) return Kind::GroupBox;
+    if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT) return Kind::Separator;
     return Kind::Drawing;
   }
   if (cls == u"Edit") return (style & ES_MULTILINE) ? Kind::TextView : Kind::Entry;
@@ -702,15 +703,14 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       g_signal_connect(r.outer, "window-state-event", G_CALLBACK(OnWindowState), data);
       g_signal_connect(r.outer, "drag-data-received", G_CALLBACK(OnDragReceived), data);
       g_signal_connect(r.fixed, "size-allocate", G_CALLBACK(OnClientAllocate), data);
-      // A dialog draws its face; other windows show what they painted.
-      if (!IsDialogClass(hwnd)) {
-        GtkWidget* area = gtk_drawing_area_new();
-        g_object_set_data(G_OBJECT(area), kClientOnly, GINT_TO_POINTER(1));
-        PutChild(r.fixed, area, 0, 0);
-        ConnectArea(area, data);
-        gtk_widget_show(area);
-        r.inner = area;
-      }
+      // What the window paints shows under its controls (a dialog paints
+      // its face, previews and grids there).
+      GtkWidget* area = gtk_drawing_area_new();
+      g_object_set_data(G_OBJECT(area), kClientOnly, GINT_TO_POINTER(1));
+      PutChild(r.fixed, area, 0, 0);
+      ConnectArea(area, data);
+      gtk_widget_show(area);
+      r.inner = area;
       break;
     }
     case Kind::Container:
@@ -812,6 +812,10 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       gtk_widget_add_events(r.inner, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
       g_signal_connect(r.inner, "button-press-event", G_CALLBACK(OnButton), data);
       g_signal_connect(r.inner, "button-release-event", G_CALLBACK(OnButton), data);
+      break;
+    case Kind::Separator:
+      r.outer = r.inner = gtk_separator_new((Style(hwnd) & SS_TYPEMASK) == SS_ETCHEDVERT ? GTK_ORIENTATION_VERTICAL
+                                                                                         : GTK_ORIENTATION_HORIZONTAL);
       break;
     case Kind::Drawing:
       // The window's painting, with room for its own scroll bars on top.
@@ -1070,6 +1074,7 @@ void GtkBackend::Impl::Sync(Record& r) {
       break;
     case Kind::Container:
     case Kind::Spin:
+    case Kind::Separator:
     case Kind::Hidden:
       if (r.inner && GTK_IS_DRAWING_AREA(r.inner)) gtk_widget_queue_draw(r.inner);
       break;
