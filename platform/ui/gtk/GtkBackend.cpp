@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/base/WideString.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/IconResources.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/detail/Groups.h"
@@ -300,6 +302,7 @@ struct GtkBackend::Impl {
 
   // Shows the window's own scroll bars as its style asks, with its ranges.
   void SyncScrollBars(Record& r);
+  void SyncButtonImage(Record& r);
   void SyncMenuBar(Record& r);
   void SyncWindowState(Record& r);
 
@@ -964,11 +967,13 @@ void GtkBackend::Impl::Sync(Record& r) {
     case Kind::PushButton:
       gtk_button_set_label(GTK_BUTTON(r.inner), Mnemonic(TextOf(hwnd)).c_str());
       gtk_button_set_use_underline(GTK_BUTTON(r.inner), TRUE);
+      SyncButtonImage(r);
       break;
     case Kind::CheckButton:
     case Kind::RadioButton: {
       gtk_button_set_label(GTK_BUTTON(r.inner), Mnemonic(TextOf(hwnd)).c_str());
       gtk_button_set_use_underline(GTK_BUTTON(r.inner), TRUE);
+      SyncButtonImage(r);
       const LRESULT check = SendMessageW(hwnd, BM_GETCHECK, 0, 0);
       const bool active = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(r.inner));
       if (r.kind == Kind::RadioButton && check != BST_CHECKED && active) {
@@ -1079,6 +1084,30 @@ void GtkBackend::Impl::Sync(Record& r) {
       if (r.inner && GTK_IS_DRAWING_AREA(r.inner)) gtk_widget_queue_draw(r.inner);
       break;
   }
+}
+
+void GtkBackend::Impl::SyncButtonImage(Record& r) {
+  const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0));
+  int width = 0, height = 0;
+  const std::uint32_t* pixels = icon ? IconPixels(icon, &width, &height) : nullptr;
+  if (!pixels) {
+    gtk_button_set_image(GTK_BUTTON(r.inner), nullptr);
+    return;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface), pixels + y * width,
+                static_cast<size_t>(width) * 4);
+  }
+  cairo_surface_mark_dirty(surface);
+  // The icon at the size of a line of the button's text.
+  GdkPixbuf* full = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
+  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, 16, 16, GDK_INTERP_BILINEAR);
+  gtk_button_set_image(GTK_BUTTON(r.inner), gtk_image_new_from_pixbuf(shown));
+  gtk_button_set_always_show_image(GTK_BUTTON(r.inner), TRUE);
+  g_object_unref(shown);
+  g_object_unref(full);
+  cairo_surface_destroy(surface);
 }
 
 void GtkBackend::Impl::SyncScrollBars(Record& r) {
