@@ -5,6 +5,7 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/Dib.h"
 #include "app/drawlib/FigAttributes.h"
 #include "app/drawlib/LegacyGradation.h"
 #include "app/drawlib/PendingParts.h"
@@ -79,6 +80,8 @@ int CVwPartsContainer::RemovePart(CVwParts* part, int deletePart) {
   if (deletePart) delete part;
   return 1;
 }
+
+void CVwPartsContainer::SetCachedImage(std::unique_ptr<CDIB> image) { m_pCachedImage = std::move(image); }
 
 int CVwPartsContainer::DeleteAll() {
   const int hadBackground = m_pBackground ? 1 : 0;
@@ -200,7 +203,7 @@ void CVwPartsContainer::Serialize(CArchive& ar) {
     WritePartList(ar, m_parts);
     ar << static_cast<DWORD>(m_pBackground ? 1 : 0);
     if (m_pBackground) m_pBackground->Serialize(ar);
-    const DWORD blur[4] = {m_blur.target, m_blur.position, m_blur.reserved, m_blur.strength};
+    const DWORD blur[4] = {m_blur.target, m_blur.position, m_blur.opacity, m_blur.strength};
     WriteFourDwords(ar, blur);
     return;
   }
