@@ -1,0 +1,63 @@
+#include "app/document/tests/DocumentTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/framework/Archive.h"
+#include "platform/framework/ArchiveException.h"
+#include "platform/framework/MemFile.h"
+
+namespace fs = std::filesystem;
+
+fs::path TestFolder(const std::string& name) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const fs::path folder = fs::absolute(fs::path(build != nullptr ? build : ".") / "test-output" / "document" / name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes StoreArchive(const std::function<void(CArchive&)>& write) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    write(ar);
+    ar.Close();
+  }
+  Bytes bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+void LoadArchive(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
+  Bytes copy = bytes;
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  CArchive ar(&file, CArchive::load);
+  read(ar);
+}
+
+std::string Raised(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (CArchiveException* e) {
+    const std::string text = "CArchiveException:" + std::to_string(e->m_cause);
+    e->Delete();
+    return text;
+  } catch (CException* e) {
+    const std::string text = e->GetRuntimeClass()->m_lpszClassName;
+    e->Delete();
+    return text;
+  }
+  return "";
+}
