@@ -61,3 +61,41 @@ std::string Raised(const std::function<void()>& action) {
   }
   return "";
 }
+
+ScriptedHost::ScriptedHost() : m_previous(AfxSetDocumentHost(this)) {}
+
+ScriptedHost::~ScriptedHost() { AfxSetDocumentHost(m_previous); }
+
+int ScriptedHost::MessageBox(LPCSTR text, UINT) {
+  messages.emplace_back(text);
+  return answer;
+}
+
+BOOL ScriptedHost::PromptSaveFileName(CString& path, LPCSTR, LPCSTR, LPCSTR folder) {
+  proposedName = path;
+  initialFolder = folder != nullptr ? folder : "";
+  if (chosenPath.empty()) return FALSE;
+  path = chosenPath.c_str();
+  return TRUE;
+}
+
+BOOL ScriptedHost::GetPrintPositionOffset(LPCSTR, int offsets[2], int* minimum, int* maximum) {
+  if (!printerHasOffsets) return FALSE;
+  offsets[0] = printerOffsets[0];
+  offsets[1] = printerOffsets[1];
+  *minimum = -50;
+  *maximum = 50;
+  return TRUE;
+}
+
+BOOL ScriptedHost::SetPrintPositionOffset(LPCSTR, int horizontal, int vertical) {
+  storedOffsets = {horizontal, vertical};
+  return TRUE;
+}
+
+BOOL ScriptedHost::RunPrintPositionDialog(int* horizontal, int* vertical, int, int) {
+  if (!dialogConfirms) return FALSE;
+  *horizontal = dialogOffsets[0];
+  *vertical = dialogOffsets[1];
+  return TRUE;
+}

@@ -68,3 +68,38 @@ class SheetApp : public CLbxApp {
  public:
   SheetApp() { LoadFormDefinitions(); }
 };
+
+#include "app/document/LbxDocumentHost.h"
+#include "platform/framework/String.h"
+
+// A document host whose answers the test scripts and which keeps every
+// message; installed for its lifetime.
+class ScriptedHost : public CLbxDocumentHost {
+ public:
+  ScriptedHost();
+  ~ScriptedHost() override;
+  int MessageBox(LPCSTR text, UINT type) override;
+  BOOL PromptSaveFileName(CString& path, LPCSTR filter, LPCSTR defaultExtension, LPCSTR initialFolder) override;
+  void AddToRecentFileList(LPCSTR) override {}
+  void ShowWaitBox(BOOL show) override { waitBoxCalls.push_back(show != FALSE); }
+  BOOL GetPrintPositionOffset(LPCSTR printer, int offsets[2], int* minimum, int* maximum) override;
+  BOOL SetPrintPositionOffset(LPCSTR printer, int horizontal, int vertical) override;
+  BOOL RunPrintPositionDialog(int* horizontal, int* vertical, int minimum, int maximum) override;
+
+  int answer = IDOK;
+  // The name Save As chooses; empty cancels.
+  std::string chosenPath;
+  CString proposedName;
+  std::string initialFolder;
+  std::vector<std::string> messages;
+  std::vector<bool> waitBoxCalls;
+  // The printer's offsets, its range and what the dialog answers.
+  bool printerHasOffsets = false;
+  int printerOffsets[2] = {0, 0};
+  int dialogOffsets[2] = {0, 0};
+  bool dialogConfirms = false;
+  std::vector<int> storedOffsets;
+
+ private:
+  CDocumentHost* m_previous;
+};
