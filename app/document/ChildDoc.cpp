@@ -48,6 +48,7 @@ FORMDATA DefaultFaceSheet() { return BuiltInFaceSheet(); }
 CChildDoc::CChildDoc() : document(CurrentDocument()), sheet(BuiltInFaceSheet()) {
   BuildContainers(FALSE);
   settings.headerFaceName = DefaultHeaderFaceName();
+  settings.ResetPrintFlags(sheet.definition.GetLabelCount());
 }
 
 CChildDoc::CChildDoc(const FORMDATA& form) : document(CurrentDocument()), sheet(form) {
