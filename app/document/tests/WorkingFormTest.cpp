@@ -157,8 +157,19 @@ TEST_F(WorkingForm, FacesTakeAndGiveBackTheWorkingForm) {
   EXPECT_DOUBLE_EQ(face.sheet.definition.width, width);
 }
 
+namespace {
+
+// An application whose "Settings" section starts and ends empty.
+class SettingsApp : public CLbxApp {
+ public:
+  SettingsApp() { WriteProfileString("Settings", nullptr, nullptr); }
+  ~SettingsApp() { WriteProfileString("Settings", nullptr, nullptr); }
+};
+
+}  // namespace
+
 TEST(DefaultAttributes, AnEmptyProfileGivesTheBuiltInDefaults) {
-  CLbxApp app;
+  SettingsApp app;
   const PART_DEFAULTS d = ReadPartDefaults(app);
   EXPECT_STREQ(d.textFont.faceName, "Arial");
   EXPECT_EQ(d.textFont.size, 140);
@@ -182,7 +193,7 @@ TEST(DefaultAttributes, AnEmptyProfileGivesTheBuiltInDefaults) {
 }
 
 TEST(DefaultAttributes, TheProfileAndTheMainWindowOverrideThem) {
-  CLbxApp app;
+  SettingsApp app;
   app.WriteProfileString("Settings", "FigPenWidth", "thick");
   app.WriteProfileString("Settings", "TextGradStartPtX", "12.5");
   app.WriteProfileString("Settings", "TextGradStartPtY", "7");
