@@ -318,8 +318,10 @@ void COlderDocumentImport::ReadLine() {
   const double theta = DegreesToRadians(angle);
   const double w = b.x - a.x;
   const double cx = a.x + w / 2;
-  line->AddPoint(DPOINT{cx - std::cos(theta) * w / 2, a.y + std::sin(theta) * w / 2});
-  line->AddPoint(DPOINT{cx + std::cos(theta) * w / 2, a.y - std::sin(theta) * w / 2});
+  const DPOINT start{cx - std::cos(theta) * w / 2, a.y + std::sin(theta) * w / 2};
+  const DPOINT end{cx + std::cos(theta) * w / 2, a.y - std::sin(theta) * w / 2};
+  line->AddPoint(start);
+  line->MovePoint(nullptr, 1, end.x - start.x, end.y - start.y);
   m_reader.U16();
   FIG_PEN pen{LineStyleOf(m_reader.U16()), 0.0, 0};
   pen.width = std::min<DWORD>(m_reader.U32(), kMaxPenWidth);
