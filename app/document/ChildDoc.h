@@ -29,6 +29,10 @@ class CVwPartsContainer;
 
 using ContainerList = std::vector<std::unique_ptr<CVwPartsContainer>>;
 
+// The smallest face record: two diameters, four DWORDs, no containers,
+// three DWORDs, two DWORDs and a string, two DWORDs, two strings, two DWORDs.
+constexpr ULONGLONG kFaceRecordMinBytes = 8 + 16 + 12 + 9 + 9 + 2 + 8;
+
 // The built-in sheet of a new face: one fixed disc label of 116 mm.
 FORMDATA DefaultFaceSheet();
 

@@ -2,6 +2,8 @@
 
 #include "app/document/ChildDoc.h"
 #include "app/document/ChildView.h"
+#include "app/document/TestPrintDoc.h"
+#include "platform/framework/DocumentHost.h"
 #include "platform/system/KaveloFolders.h"
 #include "platform/system/ModuleLoader.h"
 
@@ -30,6 +32,7 @@ CLbxApp::CLbxApp() : CLbxApp(Unregistered{}) { s_pCurrent = this; }
 
 CLbxApp::~CLbxApp() {
   DeleteFaces();
+  delete m_pSampleDoc;
   for (INT_PTR i = 0; i < m_arrTestFaces.GetSize(); ++i) delete m_arrTestFaces[i];
   m_arrTestFaces.RemoveAll();
   if (s_pCurrent == this) s_pCurrent = nullptr;
@@ -128,4 +131,31 @@ void CLbxApp::FindJacketForm(FORMDATA* out, int kind) const {
 DPOINT CLbxApp::GetJacketPaperSize(BOOL portrait) const {
   const DPOINT paper = (m_nSheetType == 1 || m_nSheetType == 2) ? kLetter : kA4;
   return portrait ? paper : DPOINT{paper.y, paper.x};
+}
+
+BOOL CLbxApp::LoadSampleDocument(int n) {
+  const CString path = CString(JoinPath(m_strProgramFolder.str(), n == 1 ? "Sample1.kvt" : "Sample2.kvt"));
+  const int outer = m_nExternal;
+  const int inner = m_nBore;
+  delete m_pSampleDoc;
+  m_bSkipInnerCheck = TRUE;
+  m_pSampleDoc = new CTestPrintDoc;
+  const BOOL opened = m_pSampleDoc->OnOpenDocument(path);
+  m_bSkipInnerCheck = FALSE;
+  m_nDocVersion = kVersionCurrent;
+  m_nExternal = outer;
+  m_nBore = inner;
+  if (!opened || m_arrTestFaces.IsEmpty()) {
+    // Without its sample the test print ends here, with a word why.
+    delete m_pSampleDoc;
+    m_pSampleDoc = nullptr;
+    AfxGetDocumentHost()->MessageBox("The test print sample " + path + " cannot be read.", MB_OK | MB_ICONWARNING);
+    return FALSE;
+  }
+  if (n == 1) {
+    ApplyDiscDiameters(&m_pSampleDoc->sheet);
+  } else {
+    ApplyDiscDiameters(&m_pSampleDoc->sheet, -1, 116, 43);
+  }
+  return TRUE;
 }

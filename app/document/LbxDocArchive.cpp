@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/document/ChildView.h"
+#include "app/document/DocumentHeader.h"
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxDocumentHost.h"
@@ -22,13 +23,7 @@ namespace {
 
 constexpr UINT IDP_NOT_A_LABEL_DOCUMENT = 33109;
 constexpr LONG kStoredKind = 1;
-constexpr LONG kOlderProductKind = 4;
 constexpr int kReservedBytes = 128;
-// The fixed part of an earlier preview block before its byte count.
-constexpr UINT kEarlierPreviewHeadBytes = 8;
-// The smallest face record: two diameters, five DWORDs, no containers,
-// three DWORDs, two DWORDs and a string, two DWORDs, two strings, two DWORDs.
-constexpr ULONGLONG kFaceRecordMinBytes = 8 + 16 + 12 + 9 + 9 + 1 + 8;
 
 // Shows the wait box for the life of the object.
 class WaitBox {
@@ -52,17 +47,6 @@ bool IsOlderChunkedFile(const CArchive& ar) {
   CString name = ar.GetFile() != nullptr ? ar.GetFile()->GetFilePath() : CString();
   name.MakeLower();
   return name.GetLength() >= 4 && name.Right(4) == ".vkq";
-}
-
-// Reads n bytes and drops them, without holding them all at once.
-void SkipBytes(CArchive& ar, DWORD n) {
-  ar.CheckCount(n, 1);
-  BYTE chunk[4096];
-  while (n > 0) {
-    const UINT part = std::min<DWORD>(n, sizeof chunk);
-    ar.ReadExact(chunk, part);
-    n -= part;
-  }
 }
 
 CChildDoc* FaceAt(CLbxApp* app, INT_PTR index) { return static_cast<CChildDoc*>(app->m_arrFaces[index]); }
@@ -150,14 +134,8 @@ void CLbxDoc::LoadArchive(CArchive& ar) {
   }
 
   WaitBox wait;
-  LONG kind = 0;
-  ar >> kind;
-  char title[kTitleBytes + 1] = {};
-  const UINT titleBytes = ar.Read(title, kTitleBytes);
-  const bool terminated = std::memchr(title, '\0', kTitleBytes) != nullptr;
-  const bool current = std::strcmp(title, kTitle) == 0;
-  const bool olderProductTitle = std::strcmp(title, kOlderProductTitle) == 0;
-  if (titleBytes != static_cast<UINT>(kTitleBytes) || !terminated || (!current && !olderProductTitle)) {
+  DOCUMENT_HEADER header;
+  if (!ReadDocumentHeader(ar, fileFontList, true, &header)) {
     wait.Close();
     app->m_bReadErrorShown = TRUE;
     AfxGetDocumentHost()->MessageBox(
@@ -165,49 +143,18 @@ void CLbxDoc::LoadArchive(CArchive& ar) {
     app->m_bReadErrorShown = FALSE;
     AfxThrowUserException();
   }
-
-  DWORD storedVersion = 0;
-  ar >> storedVersion;
-  version = static_cast<int>(std::min<DWORD>(storedVersion, 0x7FFFFFFF));
-  app->m_nDocVersion = version;
-  const bool olderProduct =
-      kind == kOlderProductKind && olderProductTitle && version == CLbxApp::kVersion768;
-  if (olderProduct) app->m_bOlderProduct = TRUE;
-
-  if (fileFontList != nullptr) {
-    fileFontList->Serialize(ar);
-  } else {
-    CVwFontList dropped;
-    dropped.Serialize(ar);
-  }
-
-  if (kind >= 1) {
-    DWORD containerTotal = 0;
-    ar >> containerTotal;
-    if (version >= CLbxApp::kVersion1025) {
-      CDIB preview;
-      preview.Serialize(ar);
-    } else {
-      BYTE head[kEarlierPreviewHeadBytes];
-      ar.ReadExact(head, sizeof head);
-      DWORD n = 0;
-      ar >> n;
-      SkipBytes(ar, n);
-    }
-  }
-
-  std::optional<FACE_BLUR> blur;
-  if (olderProduct || (version >= CLbxApp::kVersion768 && version <= CLbxApp::kVersion1024)) {
-    DWORD values[4] = {};
-    ReadFourDwords(ar, values);
-    blur = FACE_BLUR{values[0], values[1], values[2], values[3]};
-  }
-  ar >> printCountOn >> printCountSkipped >> printCountAcrossCopies >> printOption4;
-  ar >> printWord1 >> printWord2 >> printWord3;
-  BYTE reserved[kReservedBytes];
-  ar.ReadExact(reserved, kReservedBytes);
-  DWORD faceCount = 0;
-  ar >> faceCount;
+  version = header.version;
+  if (header.olderProduct) app->m_bOlderProduct = TRUE;
+  printCountOn = header.printValues[0];
+  printCountSkipped = header.printValues[1];
+  printCountAcrossCopies = header.printValues[2];
+  printOption4 = header.printValues[3];
+  printWord1 = header.printWords[0];
+  printWord2 = header.printWords[1];
+  printWord3 = header.printWords[2];
+  const LONG kind = header.kind;
+  const DWORD faceCount = header.faceCount;
+  const std::optional<FACE_BLUR>& blur = header.blur;
 
   // Faces of the previous document never outlive a load.
   app->DeleteFaces();
