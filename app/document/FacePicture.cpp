@@ -17,6 +17,10 @@ namespace {
 // The view of a picture: every label in full, no label chosen, no counters.
 class PictureView : public CLbxViewLink {
  public:
+  explicit PictureView(const FacePictureOptions& options) {
+    m_sink.m_bPrintCutoffLine = options.cutOffLines ? 1 : 0;
+    m_sink.m_bPrintFoldLine = options.foldLines ? 1 : 0;
+  }
   CLbxDrawSink* GetDrawSink() override { return &m_sink; }
   CVwPartsContainer* GetCurrentContainer() override { return nullptr; }
   void SetCurrentContainer(CVwPartsContainer*) override {}
@@ -65,7 +69,7 @@ BOOL CFacePicture::Render(CLbxDoc& doc, const FacePictureOptions& options) {
   dc.SetWindowExt(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
   dc.SetViewportOrg(0, 0);
   dc.SetViewportExt(width, height);
-  PictureView view;
+  PictureView view(options);
   doc.DrawSheet(&dc, &view, TRUE);
   dc.DeleteDC();
   cairo_surface_flush(m_surface);

@@ -18,6 +18,9 @@ struct FacePictureOptions {
   bool printing = false;
   // A label index to draw alone, or -1 for the whole sheet.
   int label = -1;
+  // The jacket print options: cut-off lines and fold lines on paper.
+  bool cutOffLines = true;
+  bool foldLines = true;
 };
 
 class CFacePicture {
