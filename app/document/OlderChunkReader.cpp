@@ -24,15 +24,20 @@ bool StartsWith(const std::vector<BYTE>& bytes, const BYTE* prefix, std::size_t 
 
 }  // namespace
 
-void COlderChunkReader::Fail() const { AfxThrowArchiveException(CArchiveException::badIndex); }
+void COlderChunkReader::Fail() const { Throw(CArchiveException::badIndex); }
+
+void COlderChunkReader::Throw(int cause) const {
+  const CFile* file = m_ar.GetFile();
+  AfxThrowArchiveException(cause, file != nullptr ? file->GetFilePath().GetString() : nullptr);
+}
 
 void COlderChunkReader::ReadExact(void* buffer, UINT n) {
   if (m_ar.Read(buffer, n) != n) Fail();
 }
 
 void COlderChunkReader::ReadHeader() {
-  if (U32() != kOlderMagic) AfxThrowArchiveException(CArchiveException::badClass);
-  if (U32() != kOlderVersion) AfxThrowArchiveException(CArchiveException::badSchema);
+  if (U32() != kOlderMagic) Throw(CArchiveException::badClass);
+  if (U32() != kOlderVersion) Throw(CArchiveException::badSchema);
   Skip(kHeaderRest);
 }
 

@@ -101,7 +101,9 @@ class COlderChunkReader {
   // bad-index exception. The caller owns the packed bitmap.
   HGLOBAL Picture(DWORD n);
 
+  // Raises the archive exception (bad index), naming the file.
   [[noreturn]] void Fail() const;
+  [[noreturn]] void Throw(int cause) const;
 
  private:
   void ReadExact(void* buffer, UINT n);
