@@ -18,6 +18,7 @@
 #include "app/drawlib/VwPartsContainer.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/DocumentView.h"
+#include "platform/framework/PtrList.h"
 #include "platform/framework/SimpleExceptions.h"
 #include "platform/framework/StringList.h"
 
@@ -322,28 +323,29 @@ void CLbxDoc::ReplaceMissingFonts() {
 
   const CVwFontList* installed = CLbxApp::GetCurrent()->m_pFontList;
   const CString fallback = AfxLoadStringOr(IDS_DEFAULT_TEXT_FACE, "Arial");
-  FontSubstitutionList substitutions;
+  std::vector<FONT_SUBSTITUTE> entries;
   for (POSITION pos = used.GetHeadPosition(); pos != nullptr;) {
-    FONT_SUBSTITUTION entry;
+    FONT_SUBSTITUTE entry;
     entry.storedFace = used.GetNext(pos);
-    entry.fileIndex = fileFontList != nullptr ? fileFontList->FindIndex(entry.storedFace) : -1;
-    const bool isInstalled = installed != nullptr && installed->FindIndex(entry.storedFace) >= 0;
-    if (isInstalled) {
-      entry.replacementFace = entry.storedFace;
-    } else if (installed != nullptr && installed->FindIndex(fallback) >= 0) {
-      entry.replacementFace = fallback;
-    } else if (installed != nullptr && installed->GetAt(0) != nullptr) {
-      entry.replacementFace = installed->GetAt(0)->elfLogFont.lfFaceName;
+    entry.fontListIndex = fileFontList != nullptr ? fileFontList->FindIndex(entry.storedFace) : -1;
+    if (installed == nullptr || installed->FindIndex(entry.storedFace) >= 0) {
+      entry.replacingFace = entry.storedFace;
+    } else if (installed->FindIndex(fallback) >= 0) {
+      entry.replacingFace = fallback;
+    } else if (installed->GetAt(0) != nullptr) {
+      entry.replacingFace = installed->GetAt(0)->elfLogFont.lfFaceName;
     } else {
-      entry.replacementFace = entry.storedFace;
+      entry.replacingFace = entry.storedFace;
     }
-    entry.installedIndex = installed != nullptr ? installed->FindIndex(entry.replacementFace) : -1;
-    substitutions.push_back(entry);
+    entry.value = installed != nullptr ? static_cast<DWORD>(installed->FindIndex(entry.replacingFace)) : 0;
+    entries.push_back(entry);
   }
+  CPtrList list;
+  for (FONT_SUBSTITUTE& entry : entries) list.AddTail(&entry);
   for (const auto& container : containers) {
     const CObList& parts = container->GetParts();
     for (POSITION pos = parts.GetHeadPosition(); pos != nullptr;) {
-      AsPart(parts.GetNext(pos))->SetAttribute(1, reinterpret_cast<INT_PTR>(&substitutions), 0);
+      AsPart(parts.GetNext(pos))->SetAttribute(1, reinterpret_cast<INT_PTR>(&list), 0);
     }
   }
 }

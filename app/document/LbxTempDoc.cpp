@@ -63,6 +63,7 @@ void CLbxTempDoc::Serialize(CArchive& ar) {
 
   DOCUMENT_HEADER header;
   if (!ReadDocumentHeader(ar, fileFontList, true, &header)) AfxThrowUserException();
+  version = header.version;
   printWord2 = header.printWords[1];
   printWord3 = header.printWords[2];
   if (header.kind >= 1 && header.faceCount >= 1) {

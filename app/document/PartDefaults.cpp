@@ -45,7 +45,7 @@ PART_DEFAULTS ReadPartDefaults(const CLbxApp& app) {
   a.columnSpacing = s.Word("TextColumSpacing", 0);
   a.lineSpacing = s.Word("TextLineSpacing", 0);
 
-  TEXT_GRADATION& g = d.textGradation;
+  TEXT_GRADATION_BLOCK& g = d.textGradation;
   g.kind = s.Word("TextGradation", 0);
   g.shape = s.Int("TextGradShape", 0);
   g.angle = s.Real("TextGradAngle", "0.0");

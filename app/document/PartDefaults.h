@@ -19,7 +19,7 @@ struct TEXT_ARRANGEMENT {
 };
 
 // Block 2: the gradation of new text.
-struct TEXT_GRADATION {
+struct TEXT_GRADATION_BLOCK {
   WORD kind;
   DWORD shape;
   double angle;
@@ -29,9 +29,9 @@ struct TEXT_GRADATION {
   DWORD stopPositions[8];
   DWORD stopColors[8];
 };
-static_assert(sizeof(TEXT_GRADATION) == 104);
-static_assert(offsetof(TEXT_GRADATION, angle) == 8 && offsetof(TEXT_GRADATION, stopCount) == 32);
-static_assert(offsetof(TEXT_GRADATION, stopPositions) == 36 && offsetof(TEXT_GRADATION, stopColors) == 68);
+static_assert(sizeof(TEXT_GRADATION_BLOCK) == 104);
+static_assert(offsetof(TEXT_GRADATION_BLOCK, angle) == 8 && offsetof(TEXT_GRADATION_BLOCK, stopCount) == 32);
+static_assert(offsetof(TEXT_GRADATION_BLOCK, stopPositions) == 36 && offsetof(TEXT_GRADATION_BLOCK, stopColors) == 68);
 
 // Block 3: the font of new text.
 struct TEXT_FONT {
@@ -72,7 +72,7 @@ static_assert(offsetof(TEXT_FONT, shadowFill) == 112 && offsetof(TEXT_FONT, shad
 // Blocks 1 to 7: what the main window keeps.
 struct PART_DEFAULTS {
   TEXT_ARRANGEMENT arrangement;
-  TEXT_GRADATION textGradation;
+  TEXT_GRADATION_BLOCK textGradation;
   TEXT_FONT textFont;
   FIG_PEN pen;
   FIG_ARROW arrow;

@@ -1,22 +1,14 @@
 #pragma once
-// The list a label document gives its parts (attribute id 1, set) after a
-// load, so that every part uses installed fonts: for each face name the
-// parts named (attribute id 1, get, into a CStringList), the face that
-// replaces it. Parts read the stored and the replacing name.
-
-#include <vector>
+// The face replacements a loaded document hands to every part (attribute 1
+// set without a device context): for each face name the document's parts
+// use, the face that replaces it on this machine. A replacement list is a
+// CPtrList of FONT_SUBSTITUTE records.
 
 #include "platform/framework/String.h"
 
-struct FONT_SUBSTITUTION {
-  CString storedFace;
-  // Index of the stored face in the document's own font list, or -1.
-  LONG fileIndex = -1;
-  // The same face when it is installed, else a default face.
-  CString replacementFace;
-  // Index of the replacement in the installed list.
-  LONG installedIndex = -1;
+struct FONT_SUBSTITUTE {
+  CString storedFace;     // the face name the part holds
+  int fontListIndex = -1;  // its position in the document's font list
+  CString replacingFace;  // the installed face that takes its place
+  DWORD value = 0;
 };
-
-// Passed to CVwParts::SetAttribute(1, value, 0) as a pointer in the value.
-using FontSubstitutionList = std::vector<FONT_SUBSTITUTION>;
