@@ -68,6 +68,8 @@ void COlderChunkReader::Skip(DWORD n) {
   }
 }
 
+LONGLONG COlderChunkReader::BytesLeft() const { return m_ar.GetBytesLeft(); }
+
 std::vector<BYTE> COlderChunkReader::Bytes(DWORD n) {
   const LONGLONG left = m_ar.GetBytesLeft();
   if (left >= 0 && n > static_cast<ULONGLONG>(left)) Fail();

@@ -86,6 +86,8 @@ class COlderChunkReader {
   DWORD U32();
   LONG I32() { return static_cast<LONG>(U32()); }
   void Skip(DWORD n);
+  // What the archive can still give, or -1 when it cannot tell.
+  LONGLONG BytesLeft() const;
   // n bytes, checked against the bytes left first.
   std::vector<BYTE> Bytes(DWORD n);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "app/document/ChildDoc.h"
@@ -20,6 +22,8 @@
 #include "app/drawlib/VwImageParts.h"
 #include "app/drawlib/VwLineParts.h"
 #include "app/drawlib/VwPartsContainer.h"
+#include "app/text/RodurevTextParts.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/MulDiv.h"
 #include "platform/framework/Archive.h"
@@ -533,36 +537,160 @@ void COlderDocumentImport::ReadBackground() {
   CurrentLabel()->SetBackground(background.release());
 }
 
-void COlderDocumentImport::ReadText() {
-  // Read field by field so that the chunks after it stay in step.
-  CurrentLabel();
-  m_reader.Frame();
-  for (int i = 0; i < 4; ++i) m_reader.I32();
-  m_reader.U16();
-  if (m_reader.U16() != 0) m_reader.Skip(2 * m_reader.U32());
-  m_reader.Skip(2 * m_reader.U32());
-  m_reader.Skip(m_reader.U32());
-  for (int i = 0; i < 7; ++i) m_reader.U16();
-  m_reader.U32();
-  m_reader.U16();
-  m_reader.U16();
-  m_reader.U32();
-  m_reader.U32();
-  for (int fill = 0; fill < 2; ++fill) {
-    if (fill == 1) {
-      m_reader.U16();
-      m_reader.U16();
-      m_reader.U16();
-    }
-    const OlderTagged t = m_reader.Tagged();
-    if (t.type == tagged_type::kColour) {
-      m_reader.Colour();
-    } else if (t.type == tagged_type::kGradation) {
-      m_reader.Gradation();
-    } else {
+void COlderDocumentImport::ReadTextFill(TEXTFILL* fill, COLORREF pictureStandIn) {
+  fill->kind = TEXTFILL::kSolid;
+  fill->faceColor = 0;
+  fill->gradShape = 0;
+  fill->gradAngle = fill->centreX = fill->centreY = 0;
+  FIG_GRAD gradation{};
+  SetTwoStops(&gradation, RGB(255, 255, 255), 0);
+  const OlderTagged t = m_reader.Tagged();
+  switch (t.type) {
+    case tagged_type::kColour: fill->faceColor = m_reader.Colour(); break;
+    case tagged_type::kGradation:
+      ReadGradationInto(&gradation);
+      fill->kind = TEXTFILL::kGradation;
+      fill->gradShape = static_cast<DWORD>(gradation.shape);
+      fill->gradAngle = gradation.angle;
+      fill->centreX = gradation.offsetX;
+      fill->centreY = gradation.offsetY;
+      break;
+    case tagged_type::kPicture:
       m_reader.Skip(t.length);
-    }
+      fill->faceColor = pictureStandIn;
+      break;
+    default: m_reader.Skip(t.length); break;
   }
+  fill->stopCount = 2;
+  std::fill(std::begin(fill->stopPos), std::end(fill->stopPos), 0);
+  std::fill(std::begin(fill->stopColor), std::end(fill->stopColor), 0);
+  fill->stopPos[1] = 100;
+  fill->stopColor[0] = gradation.stopColor[0];
+  fill->stopColor[1] = gradation.stopColor[1];
+}
+
+CString COlderDocumentImport::ReadUnits() {
+  const DWORD count = m_reader.U32();
+  const LONGLONG left = m_reader.BytesLeft();
+  if (left >= 0 && count > static_cast<ULONGLONG>(left) / 2) m_reader.Fail();
+  WString text;
+  text.reserve(count);
+  for (DWORD i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(m_reader.U16()));
+  return CString(std::string_view(WideToAnsi(text)));
+}
+
+DPOINT COlderDocumentImport::ArcCentre(const DPOINT& a, const DPOINT& b, double firstX) {
+  // Points on one horizontal give no centre (the formula would divide by
+  // zero): the arc is centred on the frame's corner.
+  if (a.y == b.y) return DPOINT{0.0, 0.0};
+  const double m = (a.y + b.y) / 2;
+  const double base = (b.x + firstX) / 2;
+  const double k = (b.x - base) / (m - b.y);
+  return DPOINT{a.x, m + (a.x - base) * k};
+}
+
+void COlderDocumentImport::ReadText() {
+  CurrentLabel();
+  auto text = std::make_unique<CRodurevTextParts>();
+  TEXTSTYLE& style = text->StyleInPlace();
+  style.condensedRatio = style.flattenedRatio = 0;
+  style.outlineOn = 0;
+  style.outlineKind = 6;
+  style.outlineWidth = 1;
+  style.outlineColor = kNoColour;
+  TEXTFORMAT& format = text->Format();
+  format.autoSize = 0;
+  std::fill(std::begin(format.reserved), std::end(format.reserved), 0);
+  TEXTLAYOUT& layout = text->Layout();
+
+  ApplyFrame(text.get(), m_reader.Frame());
+  const DPOINT* frame = text->GetPointArray();
+  const DPOINT topLeft{std::min(frame[0].x, frame[1].x), std::min(frame[0].y, frame[1].y)};
+  const LONG ax = m_reader.I32();
+  const LONG ay = m_reader.I32();
+  const LONG bx = m_reader.I32();
+  const LONG by = m_reader.I32();
+  const DPOINT a = Convert(ax, ay);
+  const DPOINT b = Convert(bx, by);
+  if (a.x != b.x || a.y != b.y) {
+    const DPOINT centre = ArcCentre(a, b, frame[0].x);
+    const bool defined = a.y != b.y;
+    layout.arcCentreX = defined ? centre.x - topLeft.x : 0.0;
+    layout.arcCentreY = defined ? centre.y - topLeft.y : 0.0;
+  } else {
+    layout.arcCentreX = layout.arcCentreY = 0.0;
+  }
+  layout.arcSide = m_reader.U16();
+  const WORD unicodeBlock = m_reader.U16();
+  if (unicodeBlock != 0) ReadUnits();
+  text->SetText(ReadUnits());
+  text->IsEmptyText();
+  const std::vector<BYTE> face = m_reader.Bytes(m_reader.U32());
+  std::memset(style.face, 0, sizeof style.face);
+  std::memcpy(style.face, face.data(), std::min<std::size_t>(face.size(), sizeof style.face - 1));
+  format.autoSize = m_reader.U16() == 0 || unicodeBlock != 0 ? 1 : 0;
+  style.size = m_reader.U16();
+  const WORD mode = m_reader.U16();
+  layout.mode = mode == TEXTLAYOUT::kArc ? TEXTLAYOUT::kArc : TEXTLAYOUT::kStraight;
+  const WORD autoArch = m_reader.U16();
+  text->SetDiscCentred(autoArch != 0);
+  m_reader.U16();
+  m_reader.U16();
+  layout.envelope.preset = 0xFFFF;
+  layout.envelope.strength = 100;
+  if (m_reader.U16() == 1) {
+    format.horizontal = 0;
+    TurnTextFrame(text.get());
+  } else {
+    format.horizontal = 1;
+  }
+  style.styleBits = static_cast<WORD>(m_reader.U32() & 0xFFFF);
+  const WORD alignment = m_reader.U16();
+  format.alignment = alignment <= 3 ? alignment : 0;
+  m_reader.U16();  // the alignment of the final sizing, which the wide text part takes
+  format.charSpacing = std::min<SHORT>(static_cast<SHORT>(m_reader.U32() & 0xFFFF), 50);
+  format.lineSpacing = std::min<SHORT>(static_cast<SHORT>(m_reader.U32() & 0xFFFF), 50);
+  ReadTextFill(&style.fill, RGB(0, 0, 0));
+  const WORD shadow = m_reader.U16();
+  const WORD direction = m_reader.U16();
+  const SHORT d = static_cast<SHORT>(std::min<WORD>(m_reader.U16(), 100));
+  static constexpr int kShadowSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+  if (direction < 8) {
+    style.shadowOn = shadow != 0 ? 1 : 0;
+    style.shadowX = static_cast<SHORT>(kShadowSteps[direction][0] * d);
+    style.shadowY = static_cast<SHORT>(kShadowSteps[direction][1] * d);
+  } else {
+    style.shadowOn = 0;
+    style.shadowX = style.shadowY = 0;
+  }
+  ReadTextFill(&style.shadowFill, kPictureStandIn);
+
+  if (layout.mode == TEXTLAYOUT::kArc && text->IsDiscCentred()) {
+    text->UpdateTransformedPoints();
+    text->AdjustArcPosition();
+  }
+  if (layout.mode == TEXTLAYOUT::kStraight && format.autoSize == 1) {
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    text->AutoSizeFrame(&screen);
+  }
+  AddPart(text.release());
+}
+
+void COlderDocumentImport::TurnTextFrame(CRodurevTextParts* text) {
+  const DPOINT* p = text->GetPointArray();
+  const double cx = (p[0].x + p[1].x) / 2;
+  const double cy = (p[0].y + p[1].y) / 2;
+  const double halfW = std::abs(p[1].x - p[0].x) / 2;
+  const double halfH = std::abs(p[1].y - p[0].y) / 2;
+  TEXTLAYOUT& layout = text->Layout();
+  const DPOINT oldTopLeft{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y)};
+  const double dx = oldTopLeft.x + layout.arcCentreX - cx;
+  const double dy = oldTopLeft.y + layout.arcCentreY - cy;
+  const DRECT turned{cx - halfH, cy - halfW, cx + halfH, cy + halfW};
+  text->SetFrameDRect(&turned);
+  layout.arcCentreX = (cx - dy) - turned.left;
+  layout.arcCentreY = (cy + dx) - turned.top;
 }
 
 void CLbxDoc::ImportOlderDocument(CArchive& ar) {

@@ -14,6 +14,8 @@
 
 class CArchive;
 class CLbxApp;
+class CRodurevTextParts;
+struct TEXTFILL;
 class CLbxDoc;
 class CRODurevBackGround;
 class CVwParts;
@@ -34,6 +36,10 @@ class COlderDocumentImport {
 
   // Rotation of a frame record in thousandths of a degree as a part's angle.
   static double AngleOf(LONG rotation);
+  // The centre of a text's arc through its two points a and b (label
+  // coordinates) and the frame's first point's x; (0, 0) when a and b lie
+  // on one horizontal.
+  static DPOINT ArcCentre(const DPOINT& a, const DPOINT& b, double firstX);
 
  private:
   void ReadChunk(DWORD tag, DWORD length);
@@ -61,6 +67,15 @@ class COlderDocumentImport {
   void ApplyCutOut(IMAGE_ATTR* adjust, const OlderCutOut& cut, int pictureWidth, int pictureHeight,
                    bool background) ;
   void ReadTransparentColours(IMAGE_ATTR* adjust);
+  // A 32-bit count and that many big-endian UTF-16 units, in the ANSI code
+  // page.
+  CString ReadUnits();
+  // A text fill: a colour, a gradation, or a picture that becomes the
+  // stand-in colour.
+  void ReadTextFill(TEXTFILL* fill, COLORREF pictureStandIn);
+  // Vertical text: the frame turned by 90 degrees about its centre, the arc
+  // centre with it.
+  void TurnTextFrame(CRodurevTextParts* text);
 
   CLbxDoc& m_doc;
   CLbxApp& m_app;

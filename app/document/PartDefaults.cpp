@@ -1,6 +1,8 @@
 #include "app/document/PartDefaults.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
@@ -129,8 +131,72 @@ PART_DEFAULTS ReadPartDefaults(const CLbxApp& app) {
   return d;
 }
 
+namespace {
+
+// A fill of one colour (black) whose gradation would run from white.
+TEXTFILL DefaultTextFill() {
+  TEXTFILL fill;
+  fill.kind = TEXTFILL::kSolid;
+  fill.hatch = 0;
+  fill.faceColor = 0;
+  fill.backColor = 0xFFFFFF;
+  fill.gradShape = 0;
+  fill.gradAngle = fill.centreX = fill.centreY = 0;
+  fill.stopCount = 2;
+  std::fill(std::begin(fill.stopPos), std::end(fill.stopPos), 0);
+  std::fill(std::begin(fill.stopColor), std::end(fill.stopColor), 0);
+  fill.stopPos[1] = 100;
+  fill.stopColor[0] = 0xFFFFFF;
+  fill.image = nullptr;
+  return fill;
+}
+
+}  // namespace
+
+TEXTSTYLE DefaultTextStyle() {
+  TEXTSTYLE style;
+  const CString face = AfxLoadStringOr(IDS_DEFAULT_TEXT_FACE, "Arial");
+  std::memset(style.face, 0, sizeof style.face);
+  std::strncpy(style.face, face, sizeof style.face - 1);
+  style.size = 240;
+  style.styleBits = 0;
+  style.proportion = 0;
+  style.condensedRatio = 75;
+  style.flattenedRatio = 75;
+  style.fill = DefaultTextFill();
+  style.shadowOn = 0;
+  style.shadowX = style.shadowY = 0;
+  style.shadowFill = DefaultTextFill();
+  style.outlineOn = 0;
+  style.outlineKind = 6;
+  style.outlineWidth = 1;
+  style.outlineColor = 0;
+  return style;
+}
+
+TEXTLAYOUT DefaultTextLayout() {
+  TEXTLAYOUT layout;
+  layout.mode = TEXTLAYOUT::kStraight;
+  layout.envelope = ENVELOPE_BLOCK{0xFFFF, 0, {}, 100};
+  layout.arcSide = 0;
+  layout.arcCentreX = layout.arcCentreY = 0;
+  return layout;
+}
+
+TEXTFORMAT DefaultTextFormat() {
+  TEXTFORMAT format;
+  format.horizontal = 1;
+  format.alignment = TEXTFORMAT::kStart;
+  format.charSpacing = format.lineSpacing = 0;
+  format.autoSize = 1;
+  return format;
+}
+
 void CLbxDoc::LoadDefaultAttributes() {
   defaults.textOptions[0] = defaults.textOptions[1] = defaults.textOptions[2] = 0;
+  defaults.style = DefaultTextStyle();
+  defaults.layout = DefaultTextLayout();
+  defaults.format = DefaultTextFormat();
   const CLbxApp* app = CLbxApp::GetCurrent();
   defaults.parts = app->m_pFrameDefaults != nullptr ? *app->m_pFrameDefaults : ReadPartDefaults(*app);
   if (app->m_pFrameDefaults != nullptr) defaults.parts.shape.arcPoint1 = defaults.parts.shape.arcPoint2 = {};

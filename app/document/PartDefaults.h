@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "app/drawlib/FigAttributes.h"
+#include "app/text/TextBlocks.h"
 #include "platform/base/WinTypes.h"
 
 // Block 1: how new text is arranged.
@@ -80,12 +81,21 @@ struct PART_DEFAULTS {
   FIG_SHAPE shape;
 };
 
-// The document's whole set: blocks 1 to 7 and the text options (block 8),
-// which always start from their constants.
+// The document's whole set: blocks 1 to 7, and the text options and the
+// text part's style, layout and format blocks (8 to 11), which always start
+// from their constants.
 struct DEFAULT_ATTRIBUTES {
   PART_DEFAULTS parts;
   WORD textOptions[3];
+  TEXTSTYLE style;
+  TEXTLAYOUT layout;
+  TEXTFORMAT format;
 };
+
+// Blocks 9 to 11 of a new document.
+TEXTSTYLE DefaultTextStyle();
+TEXTLAYOUT DefaultTextLayout();
+TEXTFORMAT DefaultTextFormat();
 
 class CLbxApp;
 

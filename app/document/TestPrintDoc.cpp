@@ -13,6 +13,7 @@
 #include "app/drawlib/VwLineParts.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/drawlib/VwPolyParts.h"
+#include "app/text/RodurevTextParts.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"
 #include "platform/gdi/DC.h"
@@ -139,6 +140,8 @@ void CTestPrintDoc::DrawSampleLabels(CDC* dc, CLbxViewLink* view) {
           Recolour(part, app->m_crTestPrint, true);
         } else if (part->IsKindOf(RUNTIME_CLASS(CVwLineParts))) {
           Recolour(part, app->m_crTestPrint, false);
+        } else if (part->IsKindOf(RUNTIME_CLASS(CRodurevTextParts))) {
+          part->SetAttribute(TextAttributeId::kColor, static_cast<INT_PTR>(app->m_crTestPrint), 0);
         }
       }
     }

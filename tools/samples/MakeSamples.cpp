@@ -16,6 +16,7 @@
 #include "app/drawlib/VwLineParts.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/drawlib/VwPolyParts.h"
+#include "app/text/RodurevTextParts.h"
 #include "platform/system/KaveloFolders.h"
 
 namespace {
@@ -70,6 +71,21 @@ CVwLineParts* Line(DPOINT a, DPOINT b, COLORREF colour, double width) {
   return line;
 }
 
+// A straight text centred on a point, fitted to its text.
+CRodurevTextParts* Text(const char* text, DPOINT centre, WORD size, COLORREF colour) {
+  auto* part = new CRodurevTextParts;
+  TEXTSTYLE& style = part->StyleInPlace();
+  std::snprintf(style.face, sizeof style.face, "%s", "Arial");
+  style.size = size;
+  style.fill.kind = TEXTFILL::kSolid;
+  style.fill.faceColor = colour;
+  part->Format().alignment = TEXTFORMAT::kCentre;
+  part->SetText(text);
+  const DRECT frame{centre.x - 300, centre.y - 40, centre.x + 300, centre.y + 40};
+  part->SetFrameDRect(&frame);
+  return part;
+}
+
 // A radial gradation over the label, light in the middle.
 CRODurevBackGround* RingBackground(COLORREF inner, COLORREF outer) {
   auto* background = new CRODurevBackGround;
@@ -103,6 +119,7 @@ void FillSample1(CVwPartsContainer* label) {
   label->AddPart(Figure(DRECT{-280, 240, 280, 330}, CVwFigParts::kRoundRect, SolidFill(RGB(250, 250, 250)),
                         RGB(30, 30, 120), 8));
   label->AddPart(Line(DPOINT{-240, 285}, DPOINT{240, 285}, RGB(200, 30, 30), 10));
+  label->AddPart(Text("TEST PRINT 1", DPOINT{0, -300}, 160, RGB(20, 20, 90)));
 }
 
 // Sample 2: outlines only, which test mode 2 draws in one colour.
@@ -118,6 +135,7 @@ void FillSample2(CVwPartsContainer* label) {
                         RGB(20, 20, 20), 4));
   }
   label->AddPart(Figure(DRECT{-200, -200, 200, 200}, CVwFigParts::kRectangle, none, RGB(20, 20, 20), 6));
+  label->AddPart(Text("TEST PRINT 2", DPOINT{0, 380}, 140, RGB(20, 20, 20)));
 }
 
 bool Write(const std::string& path, void (*fill)(CVwPartsContainer*)) {

@@ -13,6 +13,7 @@
 #include "app/drawlib/VwImageParts.h"
 #include "app/drawlib/VwLineParts.h"
 #include "app/drawlib/VwPartsContainer.h"
+#include "app/text/RodurevTextParts.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,23 @@ class Vkq {
   }
   // A rectangle chunk body: frame, line, width, roundness, pen colour,
   // filled with a colour.
+  // A text chunk body: frame, arc points, the text "Hi" in Arial of 24
+  // points, a red fill and a shadow down to the right.
+  static Vkq Text(LONG x, LONG y, LONG w, LONG h, LONG ax, LONG ay, LONG bx, LONG by, WORD vertical,
+                  LONG charSpacing, LONG lineSpacing) {
+    Vkq b = Body();
+    b.I32(x).I32(y).I32(w).I32(h).I32(0).U16(0).U16(0);
+    b.I32(ax).I32(ay).I32(bx).I32(by).U16(1);
+    b.U16(0);
+    b.U32(2).U16('H').U16('i');
+    b.U32(5).Raw(Bytes{'A', 'r', 'i', 'a', 'l'});
+    b.U16(1).U16(240).U16(0).U16(0).U16(0).U16(0).U16(vertical);
+    b.U32(0x10003).U16(1).U16(1).I32(charSpacing).I32(lineSpacing);
+    b.U16(2).U32(6).Colour(200, 0, 0);
+    b.U16(1).U16(4).U16(30);
+    b.U16(4).U32(3).Raw(Bytes{1, 2, 3});
+    return b;
+  }
   static Vkq Rect(LONG x, LONG y, LONG w, LONG h, LONG rotation) {
     Vkq b = Body();
     b.I32(x).I32(y).I32(w).I32(h).I32(rotation).U16(0).U16(0);
@@ -245,4 +263,48 @@ TEST_F(OlderImport, ThePaperFilesApplicationFlag) {
   wrong[4] = 9;
   WriteBytes(folder / "b.vkq", wrong);
   EXPECT_EQ(Raised([&] { ReadOlderDocumentApplicationFlag((folder / "b.vkq").c_str()); }), "CArchiveException:7");
+}
+
+TEST_F(OlderImport, TextsKeepTheirStyleWithinTheLimits) {
+  const Vkq file = Vkq()
+                       .Chunk("PAPR", Vkq::Paper(false))
+                       .Surface(1)
+                       .Chunk("STRG", Vkq::Text(100, -100, 400, 200, 10, -20, 90, -20, 0, 80, -20))
+                       .Chunk("STRG", Vkq::Text(100, -400, 400, 200, 0, 0, 100, -100, 1, 0, 0))
+                       .End();
+  ASSERT_TRUE(Open(file)) << (m_host.messages.empty() ? "" : m_host.messages[0]);
+  const CObList& parts = m_doc.containers.at(0)->GetParts();
+  ASSERT_EQ(parts.GetCount(), 2);
+  auto* straight = static_cast<CRodurevTextParts*>(parts.GetTail());
+  EXPECT_EQ(straight->GetText(), "Hi");
+  EXPECT_STREQ(straight->GetTextStyle().face, "Arial");
+  EXPECT_EQ(straight->GetTextStyle().size, 240);
+  EXPECT_EQ(straight->GetTextStyle().styleBits, 3);
+  EXPECT_EQ(straight->GetTextStyle().fill.faceColor, RGB(200, 0, 0));
+  EXPECT_EQ(straight->GetTextStyle().shadowOn, 1);
+  EXPECT_EQ(straight->GetTextStyle().shadowX, 30);
+  EXPECT_EQ(straight->GetTextStyle().shadowY, 30);
+  EXPECT_EQ(straight->GetTextStyle().shadowFill.faceColor, RGB(0xC0, 0xC0, 0xC0));  // its picture's stand-in
+  EXPECT_EQ(straight->Format().charSpacing, 50);
+  EXPECT_EQ(straight->Format().lineSpacing, -20);
+  EXPECT_EQ(straight->Format().alignment, 1);
+  // Arc points on one horizontal define no centre.
+  EXPECT_DOUBLE_EQ(straight->Layout().arcCentreX, 0.0);
+  EXPECT_DOUBLE_EQ(straight->Layout().arcCentreY, 0.0);
+
+  auto* vertical = static_cast<CRodurevTextParts*>(parts.GetHead());
+  EXPECT_EQ(vertical->Format().horizontal, 0);
+  const DPOINT* frame = vertical->GetPointArray();
+  EXPECT_NEAR(std::abs(frame[1].x - frame[0].x), 200, 1e-9);  // width and height exchanged
+  EXPECT_NEAR(std::abs(frame[1].y - frame[0].y), 400, 1e-9);
+}
+
+TEST(OlderImportArcs, TheArcCentreFollowsItsPointsOrIsNone) {
+  // m = 50, b = 0, k = 100 / 50: the centre is (A.x, m + (A.x - b) k).
+  const DPOINT centre = COlderDocumentImport::ArcCentre(DPOINT{20, 100}, DPOINT{100, 0}, -100);
+  EXPECT_DOUBLE_EQ(centre.x, 20);
+  EXPECT_DOUBLE_EQ(centre.y, 90);
+  const DPOINT flat = COlderDocumentImport::ArcCentre(DPOINT{0, 50}, DPOINT{100, 50}, 0);
+  EXPECT_DOUBLE_EQ(flat.x, 0);
+  EXPECT_DOUBLE_EQ(flat.y, 0);
 }

@@ -4,13 +4,36 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxTempDoc.h"
 #include "app/document/TestPrintDoc.h"
+#include "app/document/TextStyleMerger.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/document/tests/TestCanvas.h"
 #include "app/drawlib/VwLineParts.h"
 #include "app/drawlib/VwPartsContainer.h"
+#include "app/text/RodurevTextParts.h"
+
+#include <cstring>
+#include <tuple>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+CRodurevTextParts* MakeText(const char* face, WORD size, COLORREF colour) {
+  auto* text = new CRodurevTextParts;
+  TEXTSTYLE& style = text->StyleInPlace();
+  std::memset(style.face, 0, sizeof style.face);
+  std::strcpy(style.face, face);
+  style.size = size;
+  style.fill.kind = TEXTFILL::kSolid;
+  style.fill.faceColor = colour;
+  text->SetText("Label");
+  const DRECT frame{-200, -50, 200, 50};
+  text->SetFrameDRect(&frame);
+  return text;
+}
+
+}  // namespace
 
 namespace {
 
@@ -110,6 +133,7 @@ TEST_F(TemplateTest, TestModesChangeTheSamplesParts) {
   line->AddPoint(DPOINT{-300, 400});
   line->MovePoint(nullptr, 1, 600, 0);
   label->AddPart(line);
+  label->AddPart(MakeText("Arial", 100, RGB(0, 200, 0)));
 
   m_app.WriteProfileInt("Printings", "CardinalPos", 2);
   m_app.m_nTestPrintMode = 1;
@@ -124,6 +148,9 @@ TEST_F(TemplateTest, TestModesChangeTheSamplesParts) {
   const auto* grown = static_cast<CVwFigParts*>(sample->containers.at(0)->GetParts().GetTail());
   EXPECT_DOUBLE_EQ(grown->GetPointArray()[0].x, -160);  // 2 steps of 3 mm
   EXPECT_DOUBLE_EQ(grown->GetPointArray()[1].y, 160);
+  // Texts are never grown.
+  const auto* text = static_cast<CRodurevTextParts*>(sample->containers.at(0)->GetParts().GetHead());
+  EXPECT_DOUBLE_EQ(text->GetPointArray()[0].x, -200);
 
   m_app.m_nTestPrintMode = 2;
   m_app.m_crTestPrint = RGB(0, 0, 255);
@@ -131,9 +158,54 @@ TEST_F(TemplateTest, TestModesChangeTheSamplesParts) {
   canvas.Save("test-print-mode2.png");
   const CObList& parts = sample->containers.at(0)->GetParts();
   EXPECT_EQ(static_cast<CVwFigParts*>(parts.GetTail())->Fill().faceColor, RGB(0, 0, 255));
-  EXPECT_EQ(static_cast<CVwLineParts*>(parts.GetHead())->Pen().color, RGB(0, 0, 255));
+  EXPECT_EQ(static_cast<CRodurevTextParts*>(parts.GetHead())->GetTextStyle().fill.faceColor, RGB(0, 0, 255));
+  const CVwLineParts* drawnLine = static_cast<CVwLineParts*>(parts.GetAt(parts.FindIndex(1)));
+  EXPECT_EQ(drawnLine->Pen().color, RGB(0, 0, 255));
   // The sample's own face is never changed.
   EXPECT_EQ(static_cast<CVwFigParts*>(label->GetParts().GetTail())->Fill().faceColor, RGB(200, 0, 0));
   m_app.WriteProfileInt("Printings", "CardinalPos", 0);
   m_app.m_nTestPrintMode = 0;
+}
+
+TEST(TextStyleMerger, ReportsWhatTheSelectedTextsShare) {
+  CLbxApp app;
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<const char*, WORD, COLORREF, bool>> texts;  // face, size, colour, locked
+    BOOL face, size, colour;
+  };
+  const Case cases[] = {
+      {"faces A, B, A", {{"A", 100, 1, false}, {"B", 100, 1, false}, {"A", 100, 1, false}}, FALSE, TRUE, TRUE},
+      {"sizes differ", {{"A", 100, 1, false}, {"A", 120, 1, false}}, TRUE, FALSE, TRUE},
+      {"colours differ", {{"A", 100, 1, false}, {"A", 100, 2, false}}, TRUE, TRUE, FALSE},
+      {"the other is locked", {{"A", 100, 1, false}, {"B", 120, 2, true}}, TRUE, TRUE, TRUE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVwPartsContainer container(nullptr);
+    for (const auto& [face, size, colour, locked] : c.texts) {
+      CRodurevTextParts* text = MakeText(face, size, colour);
+      text->SetLocked(locked);
+      container.AddPart(text);
+      container.Select(text, FALSE);
+    }
+    CTextStyleMerger merger(nullptr, &container);
+    TEXTSTYLE style;
+    merger.Collect(style);
+    EXPECT_EQ(merger.commonFace, c.face);
+    EXPECT_EQ(merger.commonSize, c.size);
+    EXPECT_EQ(merger.commonColour, c.colour);
+  }
+  // Only a locked text: nothing taken, everything common.
+  CVwPartsContainer container(nullptr);
+  CRodurevTextParts* locked = MakeText("Z", 90, 3);
+  locked->SetLocked(TRUE);
+  container.AddPart(locked);
+  container.Select(locked, FALSE);
+  CTextStyleMerger merger(nullptr, &container);
+  TEXTSTYLE style;
+  style.size = 7;
+  merger.Collect(style);
+  EXPECT_TRUE(merger.commonFace && merger.commonSize && merger.commonColour);
+  EXPECT_EQ(style.size, 7);
 }

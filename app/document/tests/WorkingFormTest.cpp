@@ -6,7 +6,11 @@
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/drawlib/Dib.h"
+#include "app/drawlib/VwFontList.h"
 #include "app/drawlib/VwPartsContainer.h"
+#include "app/text/RodurevTextParts.h"
+
+#include <cstring>
 
 namespace {
 
@@ -190,6 +194,25 @@ TEST(DefaultAttributes, AnEmptyProfileGivesTheBuiltInDefaults) {
   EXPECT_EQ(d.fill.grad.stopColor[1], 0u);
   EXPECT_EQ(d.shape.cornerCount, 5);
   EXPECT_DOUBLE_EQ(d.shape.ratio, 38.0);
+
+  // The text blocks always start from their constants.
+  const TEXTSTYLE style = DefaultTextStyle();
+  EXPECT_STREQ(style.face, "Arial");
+  EXPECT_EQ(style.size, 240);
+  EXPECT_EQ(style.condensedRatio, 75);
+  EXPECT_EQ(style.flattenedRatio, 75);
+  EXPECT_EQ(style.fill.kind, TEXTFILL::kSolid);
+  EXPECT_EQ(style.fill.stopColor[0], 0xFFFFFFu);
+  EXPECT_EQ(style.fill.stopColor[1], 0u);
+  EXPECT_EQ(style.shadowFill.backColor, 0xFFFFFFu);
+  EXPECT_EQ(style.outlineKind, 6);
+  EXPECT_EQ(style.outlineWidth, 1);
+  const TEXTLAYOUT layout = DefaultTextLayout();
+  EXPECT_EQ(layout.envelope.preset, 0xFFFF);
+  EXPECT_EQ(layout.envelope.strength, 100);
+  const TEXTFORMAT format = DefaultTextFormat();
+  EXPECT_EQ(format.horizontal, 1);
+  EXPECT_EQ(format.autoSize, 1);
 }
 
 TEST(DefaultAttributes, TheProfileAndTheMainWindowOverrideThem) {
@@ -215,4 +238,52 @@ TEST(DefaultAttributes, TheProfileAndTheMainWindowOverrideThem) {
   EXPECT_DOUBLE_EQ(doc.defaults.parts.pen.width, 4.5);
   EXPECT_DOUBLE_EQ(doc.defaults.parts.shape.arcPoint1.x, 0.0);
   app.m_pFrameDefaults = nullptr;
+}
+
+namespace {
+
+ENUMLOGFONTA Face(const char* name) {
+  ENUMLOGFONTA record{};
+  std::strcpy(record.elfLogFont.lfFaceName, name);
+  return record;
+}
+
+CRodurevTextParts* TextIn(const char* face) {
+  auto* text = new CRodurevTextParts;
+  std::strcpy(text->StyleInPlace().face, face);
+  text->SetText("x");
+  return text;
+}
+
+}  // namespace
+
+TEST_F(WorkingForm, FontsThatAreNotInstalledAreReplaced) {
+  CVwFontList fileFonts;
+  for (const char* name : {"Gone", "Arial", "Serif"}) fileFonts.Add(Face(name));
+  m_doc.fileFontList = &fileFonts;
+  struct Case {
+    const char* name;
+    std::vector<const char*> installed;
+    const char* replacement;
+  };
+  const Case cases[] = {
+      {"Arial is installed", {"Serif", "Arial"}, "Arial"},
+      {"Arial is not", {"Serif", "Mono"}, "Serif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVwFontList installed;
+    for (const char* name : c.installed) installed.Add(Face(name));
+    m_app.m_pFontList = &installed;
+    m_doc.containers.front()->DeleteAll();
+    CRodurevTextParts* gone = TextIn("Gone");
+    CRodurevTextParts* serif = TextIn("Serif");
+    m_doc.containers.front()->AddPart(gone);
+    m_doc.containers.front()->AddPart(serif);
+    m_doc.ReplaceMissingFonts();
+    EXPECT_STREQ(gone->GetTextStyle().face, c.replacement);
+    EXPECT_STREQ(serif->GetTextStyle().face, "Serif");
+    m_app.m_pFontList = nullptr;
+  }
+  m_doc.fileFontList = nullptr;
 }
