@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/jobctl/job/JcPackedBitmap.h"
+#include "driver/jobctl/job/JcOutputDraw.h"
 #include "driver/jobctl/job/JcPageChain.h"
 
 namespace fs = std::filesystem;
@@ -283,4 +284,38 @@ void JcFadeBitmap(BYTE* bitmap, DWORD percent, const BYTE colour[3], int replace
       }
     }
   }
+}
+
+bool JcBitmapIndicesInPalette(const BYTE* bitmap) {
+  const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
+  if (h.kind > kBitmap8Palette) return true;
+  const DWORD entries = h.paletteBytes / 4;
+  const DWORD bits = JcBitmapBits(h.kind);
+  if (entries >= (1u << bits)) return true;
+  const BYTE* rows = bitmap + kBitmapHeaderSize + h.paletteBytes;
+  DWORD stride = h.stride;
+  std::vector<BYTE> decoded;
+  if ((h.kind == kBitmap4 && h.compression == 2) || (h.kind == kBitmap8Palette && h.compression == 1)) {
+    stride = h.kind == kBitmap4 ? (h.width + 1) / 2 : h.width;
+    decoded.assign(static_cast<std::size_t>(stride) * h.height, 0);
+    if (h.kind == kBitmap4) {
+      JcDecodeRle4(rows, h.pixelBytes, h.width, h.height, stride, decoded.data());
+    } else {
+      JcDecodeRle8(rows, h.pixelBytes, h.width, h.height, stride, decoded.data());
+    }
+    rows = decoded.data();
+  }
+  for (DWORD y = 0; y < h.height; ++y) {
+    const BYTE* row = rows + static_cast<std::size_t>(stride) * y;
+    for (DWORD x = 0; x < h.width; ++x) {
+      DWORD index = 0;
+      switch (bits) {
+        case 1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
+        case 4: index = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF; break;
+        default: index = row[x]; break;
+      }
+      if (index >= entries) return false;
+    }
+  }
+  return true;
 }

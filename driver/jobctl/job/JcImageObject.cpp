@@ -179,6 +179,7 @@ int JcImageObject::Prepare() {
   BYTE* record = Usable();
   if (!record) return 0;
   const Geometry g = ReadGeometry(record);
+  if (m_hasImage && !BitmapHoldsSource(record)) return 0;
   m_rect = JcRect{g.dx, g.dy, g.dx + g.dw, g.dy + g.dh};
   m_origin[0] = g.dx;
   m_origin[1] = g.dy;
@@ -194,6 +195,19 @@ int JcImageObject::Prepare() {
   JcPageContext* page = Page();
   if (m_hasImage && page && page->corrector) page->corrector->Enrol(this);
   return 1;
+}
+
+bool JcImageObject::BitmapHoldsSource(const BYTE* record) const {
+  const BYTE* bitmap = JcImageBitmap(&m_image);
+  if (!bitmap) return false;
+  const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
+  auto at = [&](std::size_t i) -> LONG {
+    return m_wide ? static_cast<LONG>(LoadLE32(record + 20 + 4 * i)) : static_cast<SHORT>(LoadLE16(record + 12 + 2 * i));
+  };
+  const LONG left = std::min(at(0), at(2)), right = std::max(at(0), at(2));
+  const LONG top = std::min(at(1), at(3)), bottom = std::max(at(1), at(3));
+  if (left < 0 || top < 0 || static_cast<DWORD>(right) > h.width || static_cast<DWORD>(bottom) > h.height) return false;
+  return JcBitmapIndicesInPalette(bitmap);
 }
 
 bool JcImageObject::CropToPage(Geometry& g, const LONG scale[2]) const {

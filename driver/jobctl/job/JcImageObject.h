@@ -40,6 +40,8 @@ class JcImageObject : public JcPageObject {
   bool Wide() const { return m_wide; }
   Geometry ReadGeometry(const BYTE* record) const;
   void WriteGeometry(BYTE* record, const Geometry& g) const;
+  // The source rectangle lies in the bitmap and its pixels in its palette.
+  bool BitmapHoldsSource(const BYTE* record) const;
   bool CropToPage(Geometry& g, const LONG scale[2]) const;
   void CropToBand(Geometry& g, const LONG scale[2], LONG minimum);
 

@@ -77,3 +77,7 @@ inline bool JcBitmapFits(const BYTE* bitmap, std::uint64_t bytes) {
   }
   return kBitmapHeaderSize + std::uint64_t{h.paletteBytes} + rows <= bytes;
 }
+
+// Whether every pixel of a palette bitmap (kinds 0 to 2, run-length rows
+// included) names an entry of its palette. Bitmaps without a palette pass.
+bool JcBitmapIndicesInPalette(const BYTE* bitmap);

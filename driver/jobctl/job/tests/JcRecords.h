@@ -58,3 +58,36 @@ inline std::vector<BYTE> GlyphReference(WORD number, SHORT x, SHORT y) {
 }
 
 }  // namespace rec
+
+namespace rec {
+
+// A packed bitmap: header, palette entries (blue, green, red, 0 words) and rows.
+inline std::vector<BYTE> Bitmap(WORD kind, DWORD width, DWORD height, DWORD stride, const std::vector<DWORD>& palette,
+                                const std::vector<BYTE>& rows, WORD compression = 0) {
+  CRecordBuilder b;
+  b.U16(kind).U16(compression).U32(width).U32(height).U32(stride).U32(static_cast<DWORD>(4 * palette.size()));
+  b.U32(static_cast<DWORD>(rows.size())).U32(0);
+  for (DWORD entry : palette) b.U32(entry);
+  b.Bytes(rows.data(), rows.size());
+  return b.Pad4().Get();
+}
+
+// An image record with 16-bit rectangles and a bitmap part.
+inline std::vector<BYTE> Image(LONG l, LONG t, LONG r, LONG b, LONG sl, LONG st, LONG sr, LONG sb,
+                               const std::vector<BYTE>& bitmap, BYTE rop = 0xCC) {
+  CRecordBuilder i;
+  i.U8(0x41).U8(0x01).U8(rop).U8(rop).I16(l).I16(t).I16(r).I16(b);
+  i.I16(sl).I16(st).I16(sr).I16(sb).U32(static_cast<DWORD>(bitmap.size())).Bytes(bitmap.data(), bitmap.size());
+  return i.Pad4().Get();
+}
+
+// An image record whose bitmap is in the named file.
+inline std::vector<BYTE> FileImage(LONG l, LONG t, LONG r, LONG b, DWORD width, DWORD height, const std::string& name) {
+  CRecordBuilder i;
+  i.U8(0x41).U8(0x01).U8(0xCC).U8(0xCC).I16(l).I16(t).I16(r).I16(b);
+  i.I16(0).I16(0).I16(static_cast<LONG>(width)).I16(static_cast<LONG>(height)).U32(1);
+  i.Bytes(name.c_str(), name.size() + 1);
+  return i.Pad4().Get();
+}
+
+}  // namespace rec

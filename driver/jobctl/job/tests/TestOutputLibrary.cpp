@@ -1,6 +1,7 @@
-// Output libraries of the tests' own, with fewer entries than ours: built
-// once with the page end with status (ordinal 16) and no band writer, and
-// once with neither, to see which job control accepts. They log the calls.
+// Output libraries of the tests' own, with other entries than ours: with the
+// page end with status (ordinal 16) and a band writer (12), with 16 and no
+// band writer, and with neither, to see which job control accepts and what
+// it calls. They log the calls.
 
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 #include "modules/pravout/OutputApi.h"
 #include "platform/system/ModuleOrdinals.h"
 
-#ifdef KAVELO_TEST_OUTPUT_WITH_STATUS
+#if defined(KAVELO_TEST_OUTPUT_WITH_STATUS) && defined(KAVELO_TEST_OUTPUT_WITH_BAND)
+KAVELO_MODULE_ORDINALS({10, "OutOpen"}, {11, "OutPageStart"}, {12, "OutBand"}, {13, "OutPageEnd"}, {14, "OutClose"},
+                       {16, "OutPageEndStatus"});
+#elif defined(KAVELO_TEST_OUTPUT_WITH_STATUS)
 KAVELO_MODULE_ORDINALS({10, "OutOpen"}, {11, "OutPageStart"}, {13, "OutPageEnd"}, {14, "OutClose"},
                        {16, "OutPageEndStatus"});
 #else
@@ -39,6 +43,10 @@ KAVELO_TEST_EXPORT LONG OutPageEnd(void*) {
 }
 KAVELO_TEST_EXPORT LONG OutPageEndStatus(void*, const OutputPageEndStatus* status) {
   g_calls.push_back("page end " + std::to_string(status->version) + " " + std::to_string(status->cancelled));
+  return 0;
+}
+KAVELO_TEST_EXPORT LONG OutBand(void*, const OutputRect*, const OutputPixelBlock*, DWORD, const OutputRect*,
+                                const OutputBandHeader*) {
   return 0;
 }
 KAVELO_TEST_EXPORT LONG OutClose(void*) {
