@@ -16,11 +16,14 @@ using HTRANSFORM = void*;
 constexpr DWORD PROFILE_FILENAME = 1;
 constexpr DWORD PROFILE_READ = 1;
 
-// Intents in the system's numbering.
+// Intents in the system's numbering, which Little CMS shares (its header
+// defines the same names as macros of the same values).
+#ifndef INTENT_PERCEPTUAL
 constexpr DWORD INTENT_PERCEPTUAL = 0;
 constexpr DWORD INTENT_RELATIVE_COLORIMETRIC = 1;
 constexpr DWORD INTENT_SATURATION = 2;
 constexpr DWORD INTENT_ABSOLUTE_COLORIMETRIC = 3;
+#endif
 
 // Transform flags (quality and gamut checking are accepted; Little CMS
 // always computes at its best precision here).

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "driver/gfx/stream/CaptureFile.h"
 #include "driver/gfx/stream/OutputStream.h"
 #include "driver/jobctl/job/JcBandLoop.h"
 #include "driver/jobctl/job/JcGlyphCache.h"
@@ -110,6 +111,7 @@ TestJob::~TestJob() {
   HeapDestroy(m_job.pageHeap);
   HeapDestroy(m_job.cacheHeap);
   if (m_stream) OstClose(m_stream);
+  if (m_capture) CaptureFileClose(m_capture);
   if (m_uiModule) FreeLibrary(m_uiModule);
 }
 
@@ -131,7 +133,8 @@ void TestJob::UseModules(const std::string& folder) {
   const fs::path data = fs::path(folder) / "PRAVDATA.INI";
   auto link = [&](const char* module) {
     const fs::path target(module);
-    fs::create_symlink(target, fs::path(folder) / target.filename());
+    const fs::path link = fs::path(folder) / target.filename();
+    if (!fs::is_symlink(link)) fs::create_symlink(target, link);
     return target.filename().string();
   };
   {
@@ -163,6 +166,20 @@ OutputStream* TestJob::Stream() {
     m_job.outputStream = m_stream;
   }
   return m_stream;
+}
+
+void TestJob::CaptureInto(const std::string& path) {
+  OstCreateParams params{kOstCreateFramed, reinterpret_cast<HANDLE>(1), nullptr, nullptr, 4096};
+  ASSERT_EQ(OstCreate(&params, &m_stream), kOstOk);
+  m_job.outputStream = m_stream;
+  HANDLE file = CaptureFileCreate(path);
+  ASSERT_NE(file, nullptr);
+  std::vector<BYTE> head(kRawCaptureHeaderSize, 0);
+  const char16_t magic[] = u"OndixPrintDriver";
+  for (std::size_t i = 0; i < 16; ++i) StoreLE16(head.data() + 2 * i, magic[i]);
+  ASSERT_TRUE(CaptureFileWriteAt(file, 0, head.data(), static_cast<DWORD>(head.size())));
+  m_stream->firstCapture = file;
+  m_capture = file;
 }
 
 bool TestJob::SelectOutputModule() {

@@ -51,6 +51,9 @@ class TestJob {
   bool SelectOutputModule();
   // The job's output stream, collecting what the output library writes.
   OutputStream* Stream();
+  // Makes the job's stream one that only captures, in framed form, into
+  // the capture file at `path` (with its 556-byte head).
+  void CaptureInto(const std::string& path);
   const std::vector<BYTE>& PortBytes() const { return m_port; }
   // Renders the page in slot 0 through the band loop and ends the job's
   // output module: 1 when the sheet printed.
@@ -59,6 +62,7 @@ class TestJob {
  private:
   JcJobContext m_job{};
   OutputStream* m_stream = nullptr;
+  HANDLE m_capture = nullptr;
   std::vector<BYTE> m_port;
   HMODULE m_uiModule = nullptr;
   TestDriverUiState* m_ui = nullptr;
