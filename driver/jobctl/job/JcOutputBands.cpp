@@ -44,7 +44,7 @@ WORD JcPreviewBandOut(WORD, WORD unit, BYTE* pixels, DWORD rows, void* context, 
   JcPreviewTarget* target = m->preview;
   const DWORD width = LoadLE32(target->buffer + 4);
   if (width == 0) return kImgOk;
-  const DWORD sourceWidth = m->width + 2 * m->margin;
+  const DWORD sourceWidth = m->previewWidth;
   const DWORD copy = std::min(width, sourceWidth);
   const CByteFields s = JcSettings(job);
   const bool colour = s.U16(jcs::kColorMode) == 2 && !(s.U8(jcs::kMarginFlags) & 0x20);
@@ -111,6 +111,7 @@ int JcPreviewPageStart(JcJobContext* job, JcPreviewTarget* target) {
     params.resolutionX = m->resolutionX;
     const ImgPageSize size{width, height, 64};
     m->imaging = m->img.open ? m->img.open(&params, &size) : nullptr;
+    m->previewWidth = width;
     if (!m->imaging) {
       JcFreePreviewModule(job);
       return 0;

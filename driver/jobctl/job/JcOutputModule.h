@@ -103,6 +103,7 @@ struct JcOutputModule {
   DWORD glyphMaxSize;       // 248 pixels each way
   JcPreviewTarget* preview;
   float previewScale;
+  DWORD previewWidth;  // pixels of a row the imaging module renders for the preview
   DWORD rotate;
   DWORD width;
   DWORD height;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/JcPageRender.h"
+#include "driver/jobctl/job/tests/JcRecords.h"
+#include "platform/base/ByteOrder.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 #include "platform/base/WideString.h"
 #include "platform/system/ModuleLoader.h"
@@ -92,6 +95,58 @@ TEST(JcOutputModuleTest, APageEndTellsTheOutputLibraryWhetherTheSheetWasCancelle
     ASSERT_EQ(module->ops.pageEnd(test.Job(), c.cancelled), 1);
     EXPECT_EQ(*calls, (std::vector<std::string>{"page start", c.call}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+int FailBand(JcJobContext*, JcRect*, DWORD) { return 0; }
+
+TEST(JcOutputModuleTest, ABandThatCannotOpenFailsTheSheetAndStillEndsItsPage) {
+  const std::string folder = TestFolder("band-fails");
+  WritePageFile(folder + "/DSP1.tmp", std::vector<BYTE>{0x13, 0, 0, 0, 0x14, 0, 0, 0});
+  TestJob test;
+  test.UseModules(folder);
+  test.DriverUi()->outputPath = Utf8ToUtf16(KAVELO_TEST_OUTPUT_PLAIN);
+  test.AddPage(folder + "/DSP1.tmp");
+  ASSERT_TRUE(test.SelectOutputModule());
+  HMODULE library = LoadLibraryA(KAVELO_TEST_OUTPUT_PLAIN);  // its log outlives the job's binding
+  std::vector<std::string>* calls = Calls(KAVELO_TEST_OUTPUT_PLAIN);
+  calls->clear();
+  test.Job()->outputModule->ops.bandStart = &FailBand;
+  EXPECT_EQ(test.PrintSheet(), 0);
+  EXPECT_EQ(test.Job()->errorWord & (kErrorRender | kErrorAny), kErrorRender | kErrorAny);
+  EXPECT_EQ(*calls, (std::vector<std::string>{"page start", "page end", "close"}));
+  FreeLibrary(library);
+}
+
+TEST(JcOutputModuleTest, ThePreviewTwinRendersIntoTheCallersBuffer) {
+  const std::string folder = TestFolder("preview");
+  WritePageFile(folder + "/DSP1.tmp", Records({rec::PageStart(), rec::SolidBrush(0x0000FF), rec::FilledRect(0, 0, 50, 20),
+                                               rec::PageEnd()}));
+  TestJob test(200, 100);
+  JcSetJobFlags(test.Job(), kJobPreview);
+  JcClearJobFlags(test.Job(), kJobBanding);
+  test.Job()->previewImagingModule = LoadLibraryA(KAVELO_IMAGING_MODULE);
+  ASSERT_EQ(JcCreatePreviewModule(test.Job()), 1);
+  const DWORD width = 101;  // an odd width is kept at scale 1
+  std::vector<BYTE> buffer(kPreviewHeaderBytes + 4 * width * 60, 0);
+  StoreLE32(buffer.data() + 4, width);
+  JcPreviewTarget target{buffer.data(), static_cast<DWORD>(buffer.size()), 10, 5, 1.0f};
+  ASSERT_EQ(JcPreviewPageStart(test.Job(), &target), 1);
+  JcPageContext* page = test.AddPage(folder + "/DSP1.tmp");
+  const LONG origin[2] = {0, 0};
+  ASSERT_EQ(test.Job()->outputModule->ops.objectBand(test.Job(), origin), 1);
+  ASSERT_EQ(JcRenderPageBand(page), 1) << test.Job()->errorWord;
+  ASSERT_EQ(JcPreviewPageEnd(test.Job(), &target), 1);
+  auto pixel = [&](DWORD x, DWORD y) { return LoadLE32(buffer.data() + kPreviewHeaderBytes + 4 * (y * width + x)) & 0xFFFFFF; };
+  // The preview shows the page from (10, 5), one pixel of margin in.
+  EXPECT_EQ(pixel(20, 8), 0x0000FFu);
+  EXPECT_EQ(pixel(60, 8), 0xFFFFFFu);
+  EXPECT_EQ(pixel(20, 40), 0xFFFFFFu);
+  JcFreePreviewModule(test.Job());
+  FreeLibrary(test.Job()->previewImagingModule);
 }
 
 }  // namespace
