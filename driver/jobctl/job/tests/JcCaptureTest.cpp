@@ -22,7 +22,7 @@ TEST(JcCaptureTest, CapturedPrinterDataIsFramedAndUnframesToTheSameSheet) {
   WritePageFile(folder + "/DSP1.tmp", TestPage());
 
   TestJob plain;
-  plain.UseModules(folder);
+  ASSERT_TRUE(plain.UseModules(folder));
   plain.AddPage(folder + "/DSP1.tmp");
   ASSERT_TRUE(plain.SelectOutputModule());
   ASSERT_EQ(plain.PrintSheet(), 1);
@@ -30,8 +30,8 @@ TEST(JcCaptureTest, CapturedPrinterDataIsFramedAndUnframesToTheSameSheet) {
   ASSERT_EQ(expected.sheets.size(), 1u);
 
   TestJob captured;
-  captured.UseModules(folder);
-  captured.CaptureInto(folder + "/DSP1h.tmp");
+  ASSERT_TRUE(captured.UseModules(folder));
+  ASSERT_TRUE(captured.CaptureInto(folder + "/DSP1h.tmp"));
   captured.AddPage(folder + "/DSP1.tmp");
   ASSERT_TRUE(captured.SelectOutputModule());
   ASSERT_EQ(captured.PrintSheet(), 1);

@@ -30,7 +30,7 @@ int RecordEviction(JcJobContext*, DWORD slot, JcOutputModule*) {
 TEST(JcGlyphCacheTest, AGlyphDrawnTwiceIsKeptThenReferencedAndDrawnBothTimes) {
   const std::string folder = TestFolder("glyph-twice");
   TestJob test(200, 64, 360);
-  test.UseModules(folder);
+  ASSERT_TRUE(test.UseModules(folder));
   WritePageFile(folder + "/DSP1.tmp", Records({rec::PageStart(), rec::Colour(0x000000), rec::Glyph(7, 10, 10, 16, 16),
                                                rec::GlyphReference(7, 100, 10), rec::PageEnd()}));
   test.AddPage(folder + "/DSP1.tmp");

@@ -19,7 +19,7 @@ TEST(JcOutputModuleTest, BandLinesFollowTheSheetWidth) {
   for (const Case& c : {Case{1500, 896}, Case{1000, 1344}, Case{10922, 128}, Case{10923, 64}, Case{20000, 64}}) {
     const std::string folder = TestFolder("bands-" + std::to_string(c.width));
     TestJob test(c.width, 200);
-    test.UseModules(folder);
+    ASSERT_TRUE(test.UseModules(folder));
     ASSERT_TRUE(test.SelectOutputModule());
     EXPECT_EQ(test.Job()->outputModule->bandLines, c.lines) << c.width;
   }
@@ -29,7 +29,7 @@ TEST(JcOutputModuleTest, BandsOfATurnedPageRunUpwardAndTheLastStartsAtTheTop) {
   const std::string folder = TestFolder("bands-turned");
   TestJob test(2000, 1000);
   test.Settings().SetU16(jcs::kLayoutFlags, kLayoutFlip);
-  test.UseModules(folder);
+  ASSERT_TRUE(test.UseModules(folder));
   ASSERT_TRUE(test.SelectOutputModule());
   JcOutputModule* module = test.Job()->outputModule;
   DWORD layout[2] = {};
@@ -65,7 +65,7 @@ TEST(JcOutputModuleTest, AnOutputLibraryNeedsABandWriterOnlyWithThePageEndWithSt
                         Case{KAVELO_TEST_OUTPUT_BANDED, true}}) {
     const std::string folder = TestFolder("binding");
     TestJob test;
-    test.UseModules(folder);
+    ASSERT_TRUE(test.UseModules(folder));
     test.DriverUi()->outputPath = Utf8ToUtf16(c.library);
     EXPECT_EQ(test.SelectOutputModule(), c.accepted) << c.library;
     EXPECT_EQ(test.Job()->outputModule != nullptr, c.accepted);
@@ -84,7 +84,7 @@ TEST(JcOutputModuleTest, APageEndTellsTheOutputLibraryWhetherTheSheetWasCancelle
                         Case{KAVELO_TEST_OUTPUT_PLAIN, 1, "page end"}}) {
     const std::string folder = TestFolder("page-end");
     TestJob test;
-    test.UseModules(folder);
+    ASSERT_TRUE(test.UseModules(folder));
     test.DriverUi()->outputPath = Utf8ToUtf16(c.library);
     ASSERT_TRUE(test.SelectOutputModule());
     std::vector<std::string>* calls = Calls(c.library);
@@ -107,7 +107,7 @@ TEST(JcOutputModuleTest, ABandThatCannotOpenFailsTheSheetAndStillEndsItsPage) {
   const std::string folder = TestFolder("band-fails");
   WritePageFile(folder + "/DSP1.tmp", std::vector<BYTE>{0x13, 0, 0, 0, 0x14, 0, 0, 0});
   TestJob test;
-  test.UseModules(folder);
+  ASSERT_TRUE(test.UseModules(folder));
   test.DriverUi()->outputPath = Utf8ToUtf16(KAVELO_TEST_OUTPUT_PLAIN);
   test.AddPage(folder + "/DSP1.tmp");
   ASSERT_TRUE(test.SelectOutputModule());

@@ -12,7 +12,7 @@ namespace {
 TEST(JcPrintPathTest, ASyntheticPageBecomesOnePwgSheetWithItsShapes) {
   const std::string folder = TestFolder("synthetic");
   TestJob test(600, 400, 360);
-  test.UseModules(folder);
+  ASSERT_TRUE(test.UseModules(folder));
   WritePageFile(folder + "/DSP1.tmp",
                 Records({rec::PageStart(), rec::SolidBrush(0x0000FF), rec::FilledRect(10, 10, 110, 60),
                          rec::Pen(0xFF0000), rec::Line(10, 100, 300, 100), rec::PageEnd()}));

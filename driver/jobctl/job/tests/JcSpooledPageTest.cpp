@@ -146,12 +146,13 @@ TEST(JcSpooledPageTest, APagePrintedThroughTheDriverMatchesThePageDrawnDirectly)
   const LONG width = static_cast<LONG>(s.U32(jcs::kSheetWidth)), height = static_cast<LONG>(s.U32(jcs::kSheetHeight));
   ASSERT_EQ(width, kWidth);
   ASSERT_EQ(s.U16(jcs::kResolutionX), kDpi);
-  test.UseModules(folder);
+  ASSERT_TRUE(test.UseModules(folder));
   test.AddPage(folder + "/DSP2.tmp");
   ASSERT_TRUE(test.SelectOutputModule());
   EXPECT_EQ(test.Job()->outputModule->bandLines, 896u);  // floor(1398101 / 1500) cut to 64
   ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
 
+  WriteBytes(folder + "/job.prn", test.PortBytes());  // for port2png
   const PortData data = DecodePortData(test.PortBytes());
   ASSERT_EQ(data.error, "");
   ASSERT_EQ(data.sheets.size(), 1u);

@@ -1,7 +1,5 @@
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cairo.h>
 
 #include <cstdlib>
@@ -129,7 +127,7 @@ JcPageContext* TestJob::AddPage(const std::string& path) {
   return page;
 }
 
-void TestJob::UseModules(const std::string& folder) {
+bool TestJob::UseModules(const std::string& folder) {
   const fs::path data = fs::path(folder) / "PRAVDATA.INI";
   auto link = [&](const char* module) {
     const fs::path target(module);
@@ -150,12 +148,13 @@ void TestJob::UseModules(const std::string& folder) {
   const std::u16string printer = u"Kavelo Test Printer";
   std::memcpy(m_job.settings + jcs::kPrinterName, printer.c_str(), 2 * printer.size());
   m_uiModule = LoadLibraryW(Utf8ToUtf16((fs::path(folder) / fs::path(KAVELO_TEST_DRIVER_UI).filename()).string()).c_str());
-  ASSERT_NE(m_uiModule, nullptr);
+  if (!m_uiModule) return false;
   m_ui = reinterpret_cast<PFN_TestDriverUiState>(GetProcAddress(m_uiModule, "TestDriverUi"))();
   *m_ui = TestDriverUiState{};
   const CByteFields s = Settings();
   m_ui->page = OutputPageRecord{sizeof(OutputPageRecord), s.U32(jcs::kSheetWidth), s.U32(jcs::kSheetHeight),
                                 s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode), 0};
+  return true;
 }
 
 OutputStream* TestJob::Stream() {
@@ -168,18 +167,19 @@ OutputStream* TestJob::Stream() {
   return m_stream;
 }
 
-void TestJob::CaptureInto(const std::string& path) {
+bool TestJob::CaptureInto(const std::string& path) {
   OstCreateParams params{kOstCreateFramed, reinterpret_cast<HANDLE>(1), nullptr, nullptr, 4096};
-  ASSERT_EQ(OstCreate(&params, &m_stream), kOstOk);
+  if (OstCreate(&params, &m_stream) != kOstOk) return false;
   m_job.outputStream = m_stream;
   HANDLE file = CaptureFileCreate(path);
-  ASSERT_NE(file, nullptr);
+  if (!file) return false;
   std::vector<BYTE> head(kRawCaptureHeaderSize, 0);
   const char16_t magic[] = u"OndixPrintDriver";
   for (std::size_t i = 0; i < 16; ++i) StoreLE16(head.data() + 2 * i, magic[i]);
-  ASSERT_TRUE(CaptureFileWriteAt(file, 0, head.data(), static_cast<DWORD>(head.size())));
-  m_stream->firstCapture = file;
   m_capture = file;
+  if (!CaptureFileWriteAt(file, 0, head.data(), static_cast<DWORD>(head.size()))) return false;
+  m_stream->firstCapture = file;
+  return true;
 }
 
 bool TestJob::SelectOutputModule() {

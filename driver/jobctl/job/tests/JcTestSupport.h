@@ -1,5 +1,5 @@
 #pragma once
-// What the job-control tests share: a scratch folder under the test
+// What the job-control tests and benchmarks share: a scratch folder under the test
 // output, page files written from records, a job context with its heaps
 // and settings, and a data file naming the modules the output module loads
 // (the real imaging module and output library, and the tests' stand-in for
@@ -44,7 +44,7 @@ class TestJob {
   JcPageContext* AddPage(const std::string& path);
   // Writes a data file in `folder` that names the modules, and points the
   // settings at it; the driver UI stand-in then gives `page` as the sheet.
-  void UseModules(const std::string& folder);
+  bool UseModules(const std::string& folder);
   TestDriverUiState* DriverUi() const { return m_ui; }
   // Makes the output module as a render-mode selection would (with its
   // glyph cache and the job's glyph table); false when it cannot be made.
@@ -53,7 +53,7 @@ class TestJob {
   OutputStream* Stream();
   // Makes the job's stream one that only captures, in framed form, into
   // the capture file at `path` (with its 556-byte head).
-  void CaptureInto(const std::string& path);
+  bool CaptureInto(const std::string& path);
   const std::vector<BYTE>& PortBytes() const { return m_port; }
   // Renders the page in slot 0 through the band loop and ends the job's
   // output module: 1 when the sheet printed.
