@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "driver/gfx/tests/TestPrinter.h"
+#include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcJobStatus.h"
+#include "driver/jobctl/job/JcLanguage.h"
 #include "driver/jobctl/job/JcModuleKeys.h"
 #include "driver/jobctl/job/JobStatusHandle.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
@@ -14,6 +18,7 @@
 #include "platform/system/Event.h"
 #include "platform/system/KernelHandleTable.h"
 #include "platform/system/NamedMutex.h"
+#include "platform/system/Registry.h"
 #include "platform/system/SharedMemoryMapping.h"
 #include "platform/system/Thread.h"
 #include "platform/system/Wait.h"
@@ -73,6 +78,61 @@ TEST(JcDriverHelpersTest, TheRunStateReadsAsUnknownWhileItsMutexIsHeld) {
   for (HANDLE h : {thread, held, release, status.monitorMutex}) CloseHandle(h);
   UnmapViewOfFile(view);
   CloseHandle(status.mapping);
+}
+
+}  // namespace
+
+namespace {
+
+LONG OpenKey(HKEY root, LPCWSTR subKey, DWORD options, DWORD access, HKEY* result) {
+  return RegOpenKeyExW(root, subKey, options, access, result);
+}
+LONG QueryValue(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* bytes) {
+  return RegQueryValueExW(key, name, reserved, type, data, bytes);
+}
+LONG CloseKey(HKEY key) { return RegCloseKey(key); }
+
+void SetDword(LPCWSTR key, LPCWSTR name, DWORD value) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr), 0);
+  RegSetValueExW(opened, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+  RegCloseKey(opened);
+}
+
+TEST(JcDriverHelpersTest, AModuleIsTakenFromTheChosenLanguagesFolderWhenItIsThere) {
+  CTestPrinter printer;
+  printer.Install();
+  const std::string programFiles = TestFolder("program-files");
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    const std::u16string value = Utf8ToUtf16(programFiles);
+    RegSetValueExW(key, u"ProgramFilesDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(2 * (value.size() + 1)));
+    RegCloseKey(key);
+  }
+  const LPCWSTR lang = u"SOFTWARE\\Ondix\\PRINTER\\Kavelo Driver\\Lang";
+  SetDword(lang, u"SelectLang", 0x409);
+  SetDword(lang, u"DefaultLang", 0x411);
+  SetDword(u"SOFTWARE\\Ondix\\PRINTER\\Kavelo Driver\\Lang\\LangID", u"Present", 1);
+  const JcRegistryBinding binding{nullptr, &OpenKey, &QueryValue, &CloseKey};
+  const std::string localized = programFiles + "/Ondix/Kavelo Driver/Lang/0409/stamp.so";
+  auto localize = [&] {
+    std::u16string path = u"/driver/stamp.so";
+    path.resize(260, u'\0');
+    JcLocalizeModulePath(printer.Name().c_str(), path.data(), 260, &binding);
+    return Utf16ToUtf8(path.c_str());
+  };
+  EXPECT_EQ(localize(), "/driver/stamp.so");  // the chosen language has no copy
+  std::filesystem::create_directories(programFiles + "/Ondix/Kavelo Driver/Lang/0409");
+  std::ofstream(localized) << "stamps";
+  EXPECT_EQ(localize(), localized);
+  SetDword(lang, u"SelectLang", 0x411);
+  EXPECT_EQ(localize(), "/driver/stamp.so");  // the first language is its own folder
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\PRINTER\\Kavelo Driver\\Lang\\LangID");
+  SetDword(lang, u"SelectLang", 0x409);
+  EXPECT_EQ(localize(), "/driver/stamp.so");  // without the LangID key nothing is chosen
 }
 
 }  // namespace

@@ -9,9 +9,14 @@
 
 namespace {
 
-TEST(JcPrintPathTest, ASyntheticPageBecomesOnePwgSheetWithItsShapes) {
-  const std::string folder = TestFolder("synthetic");
+// Banded, the page is drawn from its display list band by band; as a whole
+// page without colour management it is drawn record by record.
+class JcPrintPathTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(JcPrintPathTest, ASyntheticPageBecomesOnePwgSheetWithItsShapes) {
+  const std::string folder = TestFolder(GetParam() ? "synthetic" : "synthetic-whole");
   TestJob test(600, 400, 360);
+  if (!GetParam()) JcClearJobFlags(test.Job(), kJobBanding);
   ASSERT_TRUE(test.UseModules(folder));
   WritePageFile(folder + "/DSP1.tmp",
                 Records({rec::PageStart(), rec::SolidBrush(0x0000FF), rec::FilledRect(10, 10, 110, 60),
@@ -32,6 +37,9 @@ TEST(JcPrintPathTest, ASyntheticPageBecomesOnePwgSheetWithItsShapes) {
   EXPECT_EQ(words[100 * 600 + 200], 0x0000FFu);
   EXPECT_EQ(test.DriverUi()->infosHeld, 0);
   EXPECT_EQ(test.DriverUi()->structsHeld, 0);
+  EXPECT_EQ(test.Job()->pageSlots[0], nullptr);  // released after its last band
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, JcPrintPathTest, ::testing::Values(true, false));
 
 }  // namespace
