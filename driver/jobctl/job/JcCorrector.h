@@ -28,7 +28,9 @@ class JcCorrector {
   virtual ~JcCorrector() = default;
   // Releases the corrector and what it holds.
   virtual void Release() = 0;
-  // An image object of the page with a payload enrols (its prepare).
+  // An image object of the page with a payload enrols (its prepare); a
+  // corrector that takes it sets the image's enrolled mark, so that each
+  // band asks it for the corrected pixels.
   virtual void Enrol(JcImageObject* image) = 0;
   // Groups and analyses the enrolled photographs; 0 on failure.
   virtual int GroupPhotos() = 0;
