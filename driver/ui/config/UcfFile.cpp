@@ -92,8 +92,9 @@ bool CUcfFile::ReadFile() {
   CDrvFile file(m_path);
   if (!file.Open(0)) return false;
   BYTE header[sizeof(ucf::FileHeader)] = {};
+  // A header cut short is no more this file's than one of another version.
   const DWORD got = file.Read(header, sizeof header, nullptr);
-  if (got == 0xFFFFFFFF || LoadLE16(header) != ucf::kVersion) {
+  if (got != sizeof header || LoadLE16(header) != ucf::kVersion) {
     ShowError(u"Version Error of ucf file");
     file.Close();
     m_loadedVersion = ucf::kVersion;

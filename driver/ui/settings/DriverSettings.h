@@ -328,7 +328,6 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual BOOL IsSpecialSource(LONG sourceCode);
 
   // ---- paper, source, duplex and layout rules ---------------------------
-  void SetOrientation(LONG value) override;
   void SetPaperSize(LONG code) override;
   void SetPaperIndex(LONG index) override;
   void SetOutputPaperSize(LONG code) override;
