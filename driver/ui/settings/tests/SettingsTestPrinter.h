@@ -55,6 +55,7 @@ class SettingsTestPrinter : public DriverTestPrinter {
       WCHAR path[MAX_PATH] = {};
       settings->BuildUcfPath(path, MAX_PATH);
       std::filesystem::remove(Utf16ToUtf8(path));
+      settings->Reload();
     }
     return settings;
   }
