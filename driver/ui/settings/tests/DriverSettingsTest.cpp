@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/ui/settings/SettingsForwarders.h"
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/WinError.h"
@@ -331,6 +332,39 @@ TEST_F(DriverSettingsTest, TheTempFolderDefaultsToTheWindowsFolderAndIsRemembere
   DWORD size = sizeof stored;
   EXPECT_EQ(settings->QueryValue(nullptr, nullptr, 114, stored, &size, 0), ERROR_SUCCESS);
   EXPECT_EQ(std::u16string(stored), windows);
+}
+
+TEST_F(DriverSettingsTest, TheForwardersNeedTheirObjectAndWriteInBothViewsByDefault) {
+  Make();
+  LONG value = 7;
+  DWORD size = sizeof value;
+  WCHAR text[8] = {};
+  EXPECT_FALSE(SetRegistryValueById(nullptr, nullptr, nullptr, 121, REG_DWORD, &value, size, 4));
+  EXPECT_FALSE(GetRegistryValueById(nullptr, nullptr, nullptr, 121, &value, &size, 0));
+  EXPECT_FALSE(GetRegistryAuxValue(nullptr, 100, &value, &size, 0));
+  EXPECT_FALSE(DeleteRegistryValueById(nullptr, nullptr, nullptr, 121, 4));
+  EXPECT_FALSE(SetRegistryValueByExtId(nullptr, 259, &value, size, 4));
+  EXPECT_FALSE(GetRegistryValueByExtId(nullptr, 259, &value, &size, 0));
+  EXPECT_EQ(GetMakerKeyValue(nullptr, u" TS_URL", u"TSupportURL", text, 8), 0);
+  EXPECT_FALSE(CreatePrinterKeyWithAcl(nullptr, u"SOFTWARE\\Ondix\\PRINTER\\", 4));
+  EXPECT_FALSE(EnsureMakerPrinterKey(nullptr, 4));
+  EXPECT_FALSE(CreateMonitorKeyBothViews(nullptr, nullptr, 10, 0, KEY_ALL_ACCESS, nullptr, nullptr));
+  EXPECT_FALSE(SetMonitorValueBothViews(nullptr, nullptr, nullptr, 139, REG_DWORD, &value, size));
+  EXPECT_FALSE(GetMonitorValue64(nullptr, nullptr, nullptr, 139, &value, &size));
+  EXPECT_FALSE(DeleteMonitorValueBothViews(nullptr, nullptr, nullptr, 139));
+  EXPECT_FALSE(DeleteMonitorKeyBothViews(nullptr, nullptr, 10));
+  EXPECT_FALSE(DeletePortKeyBothViews(nullptr, nullptr, 8));
+  // A view the registry does not know writes in both; "PaperCheck" (111)
+  // is one of the values that may be deleted.
+  EXPECT_TRUE(SetRegistryValueById(settings.get(), nullptr, nullptr, 111, REG_DWORD, &value, size, 9));
+  for (DWORD view : {1u, 2u, 9u}) {
+    LONG read = 0;
+    size = sizeof read;
+    EXPECT_TRUE(GetRegistryValueById(settings.get(), nullptr, nullptr, 111, &read, &size, view)) << view;
+    EXPECT_EQ(read, 7);
+  }
+  EXPECT_TRUE(DeleteRegistryValueById(settings.get(), nullptr, nullptr, 111, 9));
+  EXPECT_FALSE(GetRegistryValueById(settings.get(), nullptr, nullptr, 111, &value, &size, 2));
 }
 
 TEST_F(DriverSettingsTest, TheLanguageOfAFileComesFromItsVersionInformation) {
