@@ -82,27 +82,32 @@ void CDriverSettings::SetDuplexKind(LONG kind) {
     return;
   }
   ApplyPaperKindRules();
+  // A source that cannot print both sides, or a paper that must not, ends
+  // in simplex: the kind asked for is not taken over it.
+  auto simplex = [&] {
+    SetDuplex(1);
+    SetBindingMarginClamped(low);
+    AfterDuplexChange();
+  };
   if (CurrentSourceHas(8192)) {
-    // Simplex first: resetting the scaling re-applies the paper rules,
-    // which may ask for simplex again.
+    // Simplex before the scaling reset, which runs the paper rules that may
+    // ask for simplex again.
     SetDuplex(1);
     SetScalingMode(-2);
-    SetBindingMarginClamped(low);
+    simplex();
+    return;
   }
   if (!CurrentSourceHas(0x100000) || !IsSourceOptionBlocked(GetSourceIndex(), GetDuplexMode())) {
-    SetDuplex(1);
-    SetBindingMarginClamped(low);
+    simplex();
+    return;
   }
   LONG index = 0;
   const bool simplexPaper = FindPaperEntry(0, GetOutputPaperSize(), &index)
                                 ? TestRow56Flags20(static_cast<UINT>(index), 0x10000) != FALSE
                                 : FindUserPaperEntry(0, GetOutputPaperSize(), &index) && TestPaperFlags20(index, 0x10000);
-  if (simplexPaper) {
-    kind = 1;
-  } else if (kind < 1 || kind > 3) {
-    SetDuplex(1);
-    SetBindingMarginClamped(low);
-    AfterDuplexChange();
+  if (simplexPaper) kind = 1;
+  if (kind < 1 || kind > 3) {
+    simplex();
     return;
   }
   SetDuplex(kind);
