@@ -88,7 +88,7 @@ class InstalledPrinterTest : public testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg"})
-      fs::copy_file(fs::path(KAVELO_DRIVER_DATA_DIR) / name, folder / name);
+      fs::copy_file(BuiltDriverFolder() / name, folder / name);
     fs::copy_file(PRAVREG_MODULE_PATH, folder / "libpravreg.so");
     for (const char* name : {"libpravgfx.so", "libpravui.so"}) std::ofstream(folder / name) << "stand-in";
     std::string message;

@@ -21,10 +21,17 @@ struct SettingsDeleter {
 };
 using SettingsPtr = std::unique_ptr<CDriverSettings, SettingsDeleter>;
 
+// The build's folder of the driver files it installs.
+inline std::filesystem::path BuiltDriverFolder() {
+  return std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+}
+
 // The model capability file our build made from data/model/<name>.cap.txt.
 inline std::vector<std::uint8_t> BuiltModel(const std::string& name) {
-  std::ifstream in(std::string(KAVELO_DRIVER_DATA_DIR) + "/" + name + ".cfg", std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(BuiltDriverFolder() / (name + ".cfg"), std::ios::binary);
+  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  EXPECT_FALSE(bytes.empty()) << name << ".cfg was not built";
+  return bytes;
 }
 
 // "de_DE" measures in metric units, "en_US" in inches.
