@@ -15,9 +15,10 @@
 // The implementation is split by concern: DriverSettings.cpp (object,
 // construction, factories), DriverSettingsDefaults.cpp, ...Names.cpp,
 // ...Registry.cpp, ...OptionResolver.cpp, ...ModeLookups.cpp,
-// ...BestMode.cpp, ...DriverInfo.cpp and ...ColourRules.cpp, and for the
-// paper, source, duplex and layout rules ...PaperSource.cpp and
-// ...PageGeometry.cpp.
+// ...BestMode.cpp, ...DriverInfo.cpp and ...ColourRules.cpp; the paper,
+// source, duplex and layout rules in ...Availability.cpp,
+// ...PaperSource.cpp, ...DuplexLayout.cpp and ...PageGeometry.cpp (each
+// says which of its follow-up rules are not built yet).
 
 #include "driver/ui/config/ModelCapData.h"
 #include "driver/ui/config/UserDataFiles.h"
