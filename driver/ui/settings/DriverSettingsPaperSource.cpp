@@ -3,10 +3,11 @@
 // finishing and option-switch rules of a paper source.
 //
 // Not built yet, and so not run by the changes below: the watermark size
-// and booklet follow-ups of a paper change; of a source change, the
-// scaling rule of roll sources, the roll-paper cut rules, the custom-size
-// check, the source's default couplings, the paper reselection, the
-// output-paper check and the cut, roll and duplex rules of a new source.
+// and booklet follow-ups of a paper change and of a scaling reset; of a
+// source change, the scaling rule of roll sources, the roll-paper cut
+// rules, the custom-size check, the source's default couplings, the paper
+// reselection, the output-paper check, the cut, roll and duplex rules of a
+// new source and the refresh of PrintFlagsB flag 8.
 
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/ByteOrder.h"
