@@ -74,14 +74,11 @@ using ImgValueFn = WORD (*)(LONG value, ImgHandle handle);
 using ImgTwoValuesFn = WORD (*)(LONG x, LONG y, ImgHandle handle);
 using ImgScaleFn = WORD (*)(float scale, ImgHandle handle);
 using ImgPoints32Fn = WORD (*)(const LONG* points, DWORD count, ImgHandle handle);
-using ImgPoints16Fn = WORD (*)(const SHORT* points, DWORD count, ImgHandle handle);
 using ImgBeziers32Fn = WORD (*)(const LONG* points, DWORD count, DWORD triples, ImgHandle handle);
-using ImgBeziers16Fn = WORD (*)(const SHORT* points, DWORD count, DWORD triples, ImgHandle handle);
 using ImgValuesFn = WORD (*)(const LONG* values, ImgHandle handle);
 using ImgRectFn = WORD (*)(LONG x, LONG y, LONG width, LONG height, ImgHandle handle);
 using ImgRoundRectFn = WORD (*)(LONG x, LONG y, LONG width, LONG height, LONG cornerW, LONG cornerH, ImgHandle handle);
 using ImgSpans32Fn = WORD (*)(const LONG* pairs, LONG y, DWORD pairCount, ImgHandle handle);
-using ImgSpans16Fn = WORD (*)(const SHORT* pairs, LONG y, DWORD pairCount, ImgHandle handle);
 using ImgDashFn = WORD (*)(const DWORD* lengths, DWORD count, DWORD reserved, ImgHandle handle);
 using ImgColourFn = WORD (*)(const BYTE* colour, DWORD selector, ImgHandle handle);
 using ImgPatternFn = WORD (*)(const ImgPixels* pattern, DWORD twoColours, ImgHandle handle);
@@ -90,7 +87,9 @@ using ImgImageFn = WORD (*)(const ImgPixels* image, LONG x, LONG y, LONG width, 
 using ImgGlyphFn = WORD (*)(const ImgPixels* glyph, LONG x, LONG y, DWORD reserved, ImgHandle handle);
 using ImgPaletteFn = WORD (*)(DWORD count, const BYTE* entries, void** result, ImgHandle handle);
 
-// Ordinals, by group.
+// Ordinals, by group. Job control widens 16-bit records and sends their
+// points through the 32-bit entries, so the 16-bit forms of the ordinal
+// table (1202, 1204, 1208, 1217) are not offered.
 enum ImgOrdinal : WORD {
   kImgOpen = 1000,           // ImgOpenFn
   kImgClose = 1001,          // ImgHandleFn
@@ -101,11 +100,8 @@ enum ImgOrdinal : WORD {
   kImgPageOptions = 1104,    // ImgValueFn: 0 (white paper)
   kImgDiscardPath = 1200,    // ImgHandleFn
   kImgMoveTo32 = 1201,       // ImgTwoValuesFn
-  kImgMoveTo16 = 1202,       // ImgTwoValuesFn
   kImgLineTo32 = 1203,       // ImgPoints32Fn
-  kImgLineTo16 = 1204,       // ImgPoints16Fn
   kImgBezierTo32 = 1207,     // ImgBeziers32Fn
-  kImgBezierTo16 = 1208,     // ImgBeziers16Fn
   kImgArcValues = 1209,      // ImgValuesFn: nine values
   kImgCloseFigure = 1210,    // ImgHandleFn
   kImgRectangle = 1211,      // ImgRectFn
@@ -114,7 +110,6 @@ enum ImgOrdinal : WORD {
   kImgArcTo23 = 1214,        // ImgValuesFn: ten values
   kImgArcTo39 = 1215,        // ImgValuesFn: ten values
   kImgSpans32 = 1216,        // ImgSpans32Fn
-  kImgSpans16 = 1217,        // ImgSpans16Fn
   kImgKeepPath = 1218,       // ImgHandleFn
   kImgPenWidth = 1300,       // ImgValueFn
   kImgDashes = 1301,         // ImgDashFn

@@ -8,11 +8,10 @@
 
 KAVELO_MODULE_ORDINALS({1000, "ImgOpen"}, {1001, "ImgClose"}, {1100, "ImgPageStart"}, {1101, "ImgPageEnd"},
                        {1102, "ImgPageAbandon"}, {1103, "ImgBandStart"}, {1104, "ImgPageOptions"},
-                       {1200, "ImgDiscardPath"}, {1201, "ImgMoveTo32"}, {1202, "ImgMoveTo16"}, {1203, "ImgLineTo32"},
-                       {1204, "ImgLineTo16"}, {1207, "ImgBezierTo32"}, {1208, "ImgBezierTo16"},
+                       {1200, "ImgDiscardPath"}, {1201, "ImgMoveTo32"}, {1203, "ImgLineTo32"}, {1207, "ImgBezierTo32"},
                        {1209, "ImgArcValues"}, {1210, "ImgCloseFigure"}, {1211, "ImgRectangle"},
                        {1212, "ImgRoundRect"}, {1213, "ImgEllipseValues"}, {1214, "ImgPieValues"},
-                       {1215, "ImgChordValues"}, {1216, "ImgSpans32"}, {1217, "ImgSpans16"}, {1218, "ImgKeepPath"},
+                       {1215, "ImgChordValues"}, {1216, "ImgSpans32"}, {1218, "ImgKeepPath"},
                        {1300, "ImgPenWidth"}, {1301, "ImgDashes"}, {1302, "ImgEndCap"}, {1303, "ImgJoin"},
                        {1304, "ImgMiterLimit"}, {1305, "ImgColour"}, {1306, "ImgPattern"}, {1308, "ImgRasterCode"},
                        {1400, "ImgSetTransform"}, {1401, "ImgMoveOrigin"}, {1402, "ImgScale"},
@@ -34,8 +33,6 @@ WORD With(ImgHandle handle, Fn fn) {
     return kImgNoMemory;
   }
 }
-
-std::vector<LONG> Widen(const SHORT* values, std::size_t count) { return std::vector<LONG>(values, values + count); }
 
 }  // namespace
 
@@ -62,20 +59,11 @@ KAVELO_IMG_EXPORT WORD ImgBandStart(LONG units, ImgHandle h) { return With(h, [&
 KAVELO_IMG_EXPORT WORD ImgPageOptions(LONG value, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.PageOptions(value); }); }
 KAVELO_IMG_EXPORT WORD ImgDiscardPath(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.DiscardPath(); }); }
 KAVELO_IMG_EXPORT WORD ImgMoveTo32(LONG x, LONG y, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.MoveTo(x, y); }); }
-KAVELO_IMG_EXPORT WORD ImgMoveTo16(LONG x, LONG y, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.MoveTo(static_cast<SHORT>(x), static_cast<SHORT>(y)); });
-}
 KAVELO_IMG_EXPORT WORD ImgLineTo32(const LONG* xy, DWORD count, ImgHandle h) {
   return With(h, [&](ImagingPage& p) { return p.LinesTo(xy, count); });
 }
-KAVELO_IMG_EXPORT WORD ImgLineTo16(const SHORT* xy, DWORD count, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return xy ? p.LinesTo(Widen(xy, 2 * std::size_t{count}).data(), count) : kImgBadArgument; });
-}
 KAVELO_IMG_EXPORT WORD ImgBezierTo32(const LONG* xy, DWORD count, DWORD, ImgHandle h) {
   return With(h, [&](ImagingPage& p) { return p.BeziersTo(xy, count); });
-}
-KAVELO_IMG_EXPORT WORD ImgBezierTo16(const SHORT* xy, DWORD count, DWORD, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return xy ? p.BeziersTo(Widen(xy, 2 * std::size_t{count}).data(), count) : kImgBadArgument; });
 }
 KAVELO_IMG_EXPORT WORD ImgArcValues(const LONG* v, ImgHandle h) {
   return With(h, [&](ImagingPage& p) { return v ? p.Arc(v, 3) : kImgBadArgument; });
@@ -98,11 +86,6 @@ KAVELO_IMG_EXPORT WORD ImgChordValues(const LONG* v, ImgHandle h) {
 }
 KAVELO_IMG_EXPORT WORD ImgSpans32(const LONG* pairs, LONG y, DWORD count, ImgHandle h) {
   return With(h, [&](ImagingPage& p) { return pairs || !count ? p.Spans(pairs, y, count) : kImgBadArgument; });
-}
-KAVELO_IMG_EXPORT WORD ImgSpans16(const SHORT* pairs, LONG y, DWORD count, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) {
-    return pairs || !count ? p.Spans(Widen(pairs, 2 * std::size_t{count}).data(), y, count) : kImgBadArgument;
-  });
 }
 KAVELO_IMG_EXPORT WORD ImgKeepPath(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.KeepPath(); }); }
 KAVELO_IMG_EXPORT WORD ImgPenWidth(LONG width, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.PenWidth(width); }); }

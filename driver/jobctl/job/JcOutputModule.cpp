@@ -45,11 +45,8 @@ void JcBindImagingEntries(JcOutputModule* m) {
   e.pageOptions = Ordinal<ImgValueFn>(h, kImgPageOptions);
   e.discardPath = Ordinal<ImgHandleFn>(h, kImgDiscardPath);
   e.moveTo32 = Ordinal<ImgTwoValuesFn>(h, kImgMoveTo32);
-  e.moveTo16 = Ordinal<ImgTwoValuesFn>(h, kImgMoveTo16);
   e.lineTo32 = Ordinal<ImgPoints32Fn>(h, kImgLineTo32);
-  e.lineTo16 = Ordinal<ImgPoints16Fn>(h, kImgLineTo16);
   e.bezierTo32 = Ordinal<ImgBeziers32Fn>(h, kImgBezierTo32);
-  e.bezierTo16 = Ordinal<ImgBeziers16Fn>(h, kImgBezierTo16);
   e.arcValues = Ordinal<ImgValuesFn>(h, kImgArcValues);
   e.closeFigure = Ordinal<ImgHandleFn>(h, kImgCloseFigure);
   e.rectangle = Ordinal<ImgRectFn>(h, kImgRectangle);
@@ -58,7 +55,6 @@ void JcBindImagingEntries(JcOutputModule* m) {
   e.arcTo23 = Ordinal<ImgValuesFn>(h, kImgArcTo23);
   e.arcTo39 = Ordinal<ImgValuesFn>(h, kImgArcTo39);
   e.spans32 = Ordinal<ImgSpans32Fn>(h, kImgSpans32);
-  e.spans16 = Ordinal<ImgSpans16Fn>(h, kImgSpans16);
   e.keepPath = Ordinal<ImgHandleFn>(h, kImgKeepPath);
   e.penWidth = Ordinal<ImgValueFn>(h, kImgPenWidth);
   e.dashes = Ordinal<ImgDashFn>(h, kImgDashes);

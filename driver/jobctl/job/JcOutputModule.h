@@ -47,16 +47,13 @@ struct JcImagingEntries {
   ImgOpenFn open;
   ImgHandleFn close, pageEnd, pageAbandon, discardPath, closeFigure, keepPath, saveClip, restoreClip, stroke;
   ImgValueFn pageStart, bandStart, pageOptions, penWidth, endCap, join, miterLimit, rasterCode, fill;
-  ImgTwoValuesFn moveTo32, moveTo16, moveOrigin, clipPath, pixel;
+  ImgTwoValuesFn moveTo32, moveOrigin, clipPath, pixel;
   ImgPoints32Fn lineTo32;
-  ImgPoints16Fn lineTo16;
   ImgBeziers32Fn bezierTo32;
-  ImgBeziers16Fn bezierTo16;
   ImgValuesFn arcValues, ellipseValues, arcTo23, arcTo39;
   ImgRectFn rectangle;
   ImgRoundRectFn roundRect;
   ImgSpans32Fn spans32;
-  ImgSpans16Fn spans16;
   ImgDashFn dashes;
   ImgColourFn colour;
   ImgPatternFn pattern;
