@@ -90,23 +90,19 @@ class CLbxApp {
   CObArray m_arrFaceViews;
   // The open label document (set by the document).
   CLbxDoc* m_pDocument = nullptr;
-  // Major version and platform of the system the application runs on.
-  DWORD m_dwMajorVersion = 6;
+  // Platform family of the system the application runs on.
   DWORD m_dwPlatformId = kPlatformNT;
   // Folder of the executable: the sheet definitions and samples live there.
   CString m_strProgramFolder;
   // The definition the next new document uses; null for a disc label.
   const FORMDATA* m_pNewForm = nullptr;
-  // Inner and outer disc diameter in millimetres, the tray used for
-  // printing (0 "Tray 1", 1 "Tray 2") and the one the user chose last.
+  // Inner and outer disc diameter in millimetres and the tray used for
+  // printing (0 "Tray 1", 1 "Tray 2").
   int m_nBore = 43;
   int m_nExternal = 116;
   int m_nTray = 1;
-  int m_nTrayUser = 1;
   // Metrics of the current printer; offsets and sizes in 0.1 mm.
   BOOL m_bPrinterMetrics = FALSE;
-  int m_nPrinterDpiX = 0;
-  int m_nPrinterDpiY = 0;
   int m_nPrinterOffsetX = 0;
   int m_nPrinterOffsetY = 0;
   int m_nPrintableWidth = 0;
@@ -139,8 +135,8 @@ class CLbxApp {
   COLORREF m_crViewBack = 0xF2C3AC;
   // The sheet definitions read at start-up.
   FormList m_listForms;
-  // Per-user data folder and the user's documents folder.
-  CString m_strDataFolder;
+  // The user's documents folder, where Save As starts when no other folder
+  // can be written.
   CString m_strDocumentsFolder;
   // Set while a document of the older product is read; the parts container
   // converts what it loads.

@@ -87,6 +87,8 @@ TEST_F(DrawTest, AJacketPrintsItsLinesOnlyWhenAsked) {
   m_doc.containers[0]->AddPart(MakeFigure(DRECT{-400, -100, 400, 100}, kRed, 3));
   m_doc.containers[1]->SetBackground(MakeBackground(DRECT{-755, -590, 755, 590}, RGB(150, 200, 250)));
   m_doc.containers[1]->AddPart(MakeFigure(DRECT{-600, -400, 600, -300}, kGreen));
+  // Kept to look at with the render tool.
+  ASSERT_TRUE(m_doc.OnSaveDocument((TestFolder("jacket-document") / "jacket.kv4").c_str()));
 
   struct Case {
     const char* name;
