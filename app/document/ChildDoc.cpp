@@ -61,17 +61,9 @@ CChildDoc::~CChildDoc() = default;
 void CChildDoc::ClearContainers() { containers.clear(); }
 
 void CChildDoc::BuildContainers(BOOL flag) {
-  CSheetDefinition& s = sheet.definition;
-  int count = 1;
-  if (s.layoutKind == sheet_layout::kFixed) {
-    count = sheet.formFlag ? s.GetRecordCount() : s.GetLabelCount();
-  } else if (s.layoutKind == sheet_layout::kFree) {
-    count = s.GetRecordCount();
-  } else {
-    s.layoutKind = sheet_layout::kDecorationOnly;
-  }
+  const int count = ContainerCountOf(sheet);
   if (flag && sheet.orientation == 0) {
-    s.Rotate(static_cast<BOOL>(CLbxApp::GetCurrent()->GetProfileInt("Config", "LabelReverse", 0)));
+    sheet.definition.Rotate(static_cast<BOOL>(CLbxApp::GetCurrent()->GetProfileInt("Config", "LabelReverse", 0)));
   }
   ClearContainers();
   for (int i = 0; i < count; ++i) containers.push_back(std::make_unique<CVwPartsContainer>(CurrentDocument()));

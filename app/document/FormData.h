@@ -12,3 +12,9 @@ struct FORMDATA {
   LONG orientation = 1;
   LONG formFlag = 0;
 };
+
+// How many parts containers a face of the form has: with the form flag one
+// per record of a fixed layout, else one per label of a fixed layout, one
+// per record of a free layout, and one for a sheet of any other kind, which
+// becomes a decoration-only sheet.
+int ContainerCountOf(FORMDATA& form);

@@ -103,20 +103,10 @@ void CLbxDoc::ClearContainers() {
 }
 
 int CLbxDoc::BuildContainers(BOOL flag) {
-  CSheetDefinition& s = sheet.definition;
-  int count = 1;
-  int labels = 1;
-  BOOL direction = 0;
-  if (s.layoutKind == sheet_layout::kFixed) {
-    labels = s.GetLabelCount();
-    count = sheet.formFlag ? s.GetRecordCount() : labels;
-  } else if (s.layoutKind == sheet_layout::kFree) {
-    labels = count = s.GetRecordCount();
-    direction = 1;
-  } else {
-    s.layoutKind = sheet_layout::kDecorationOnly;
-  }
-  if (flag && sheet.orientation == 0) s.Rotate(direction);
+  const int count = ContainerCountOf(sheet);
+  const int labels = sheet.definition.GetLabelCount();
+  // A free sheet turns the other way round.
+  if (flag && sheet.orientation == 0) sheet.definition.Rotate(sheet.definition.layoutKind == sheet_layout::kFree);
   ClearContainers();
   for (int i = 0; i < count; ++i) containers.push_back(std::make_unique<CVwPartsContainer>(this));
   if (!containers.empty()) {

@@ -62,6 +62,12 @@ struct LabelRecord {
   const FORMDATA_DECO* Hole() const;
 };
 
+// A label's rectangle centred on the origin in whole units:
+// (-w/2, -h/2, w - w/2, h - h/2).
+RECT CentredLabelRect(double width, double height);
+// A label drawn with a soft edge: its blur has a target and a strength.
+bool HasSoftEdge(const CVwPartsContainer* container);
+
 class CLbxDoc : public CDocument {
   DECLARE_DYNCREATE(CLbxDoc)
  public:

@@ -22,11 +22,6 @@ constexpr long long kMaxPictureBytes = 0x2000000;
 constexpr long long kRenderBandBytes = 5242880;
 constexpr long long kDrawBandBytes = 0x500000;
 
-bool IsBlurred(const CVwPartsContainer* container) {
-  const FACE_BLUR& blur = container->GetBlur();
-  return blur.target != 0 && blur.strength != 0;
-}
-
 int CeilDiv(double value, int parts) { return static_cast<int>(value / parts + 0.99999); }
 
 int BytesPerPixel(CDC* dc) { return std::max(1, (dc->GetDeviceCaps(BITSPIXEL) * dc->GetDeviceCaps(PLANES) + 7) / 8); }
@@ -68,20 +63,11 @@ class BandCanvas {
 
   bool Ok() const { return m_ok; }
   CDC* Dc() { return &m_dc; }
-  // Fills the whole bitmap, whatever the clip and the mapping.
-  void Fill(COLORREF color) {
+  // Fills the whole bitmap whatever the mapping: all of it, or what the
+  // clip lets through.
+  void Fill(COLORREF color, bool throughClip = false) {
     const int saved = m_dc.SaveDC();
-    m_dc.SelectClipRgn(nullptr);
-    m_dc.SetMapMode(MM_TEXT);
-    m_dc.SetWindowOrg(0, 0);
-    m_dc.SetViewportOrg(0, 0);
-    const RECT all{0, 0, m_width, m_height};
-    m_dc.FillSolidRect(&all, color);
-    m_dc.RestoreDC(saved);
-  }
-  // Fills what the clip lets through.
-  void FillClipped(COLORREF color) {
-    const int saved = m_dc.SaveDC();
+    if (!throughClip) m_dc.SelectClipRgn(nullptr);
     m_dc.SetMapMode(MM_TEXT);
     m_dc.SetWindowOrg(0, 0);
     m_dc.SetViewportOrg(0, 0);
@@ -109,7 +95,7 @@ class BandCanvas {
 
 BOOL CLbxDoc::RenderBlurred(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink, CScreen* screen,
                             const DRECT& rect, BOOL partsFlag) {
-  if (!IsBlurred(container)) return FALSE;
+  if (!HasSoftEdge(container)) return FALSE;
   const FACE_BLUR& blur = container->GetBlur();
   RECT device{static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
               static_cast<int>(rect.bottom)};
@@ -140,7 +126,7 @@ BOOL CLbxDoc::RenderBlurred(CDC* dc, CVwPartsContainer* container, CLbxDrawSink*
       if (!canvas.Ok()) return FALSE;
       canvas.Fill(pass == 0 ? RGB(255, 255, 255) : RGB(0, 0, 0));
       ClipToLabel(canvas.Dc(), container, static_cast<int>(blur.position));
-      if (pass == 1) canvas.FillClipped(RGB(255, 255, 255));
+      if (pass == 1) canvas.Fill(RGB(255, 255, 255), true);
       DrawBackgroundPart(canvas.Dc(), container);
       if (withParts) DrawPartsInClip(canvas.Dc(), container, sink);
       CDC* reader = canvas.Dc();
@@ -237,7 +223,7 @@ HGLOBAL CLbxDoc::RenderBackgroundDIB(CDC* dc, CVwPartsContainer* container, BOOL
   const COLORREF back = CLbxApp::GetCurrent()->m_crViewBack;
   canvas.Fill(back);
   ClipToLabel(memory, container, 2);
-  if (IsBlurred(container)) {
+  if (HasSoftEdge(container)) {
     CScreen screen;
     if (RenderBlurred(dc, container, nullptr, &screen, rect, FALSE)) {
       const int mapping = memory->SaveDC();
@@ -248,7 +234,7 @@ HGLOBAL CLbxDoc::RenderBackgroundDIB(CDC* dc, CVwPartsContainer* container, BOOL
     }
     if (!backgroundOnly && container->GetBlur().target == 1) DrawPartsInClip(memory, container, nullptr);
   } else {
-    canvas.FillClipped(RGB(255, 255, 255));
+    canvas.Fill(RGB(255, 255, 255), true);
     DrawBackgroundPart(memory, container);
     if (!backgroundOnly) DrawPartsInClip(memory, container, nullptr);
   }
@@ -276,7 +262,7 @@ void CLbxDoc::DrawLabelBackground(CDC* dc, CVwPartsContainer* container, CLbxDra
   if (background == nullptr) return;
   const int saved = dc->SaveDC();
   const int shape = ClipToLabelShape(dc, container);
-  if (IsBlurred(container)) {
+  if (HasSoftEdge(container)) {
     if (container->GetCachedImage() == nullptr) RefreshBackgroundCache(container);
     if (CDIB* cached = container->GetCachedImage()) {
       const int grow = background->GetExpansion();

@@ -19,19 +19,18 @@ namespace {
 constexpr COLORREF kUnprintedLabelGrey = 0xC0C0C0;
 constexpr int kCornerStrokeMax = 20;
 
-// The label rectangle centred on the origin in whole units.
-RECT CentredRect(double w, double h) {
-  const int iw = static_cast<int>(w);
-  const int ih = static_cast<int>(h);
-  return RECT{-iw / 2, -ih / 2, iw - iw / 2, ih - ih / 2};
+}  // namespace
+
+RECT CentredLabelRect(double width, double height) {
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  return RECT{-w / 2, -h / 2, w - w / 2, h - h / 2};
 }
 
-bool IsBlurred(const CVwPartsContainer* container) {
+bool HasSoftEdge(const CVwPartsContainer* container) {
   const FACE_BLUR& blur = container->GetBlur();
   return blur.target != 0 && blur.strength != 0;
 }
-
-}  // namespace
 
 void CLbxDoc::SetLabelOrigin(CDC* dc, POINT origin, const DRECT& sheetRect, DPOINT position, DPOINT size) {
   dc->SetWindowOrg(origin.x - static_cast<int>(size.x * 0.5 + sheetRect.left + position.x),
@@ -57,7 +56,7 @@ void CLbxDoc::DrawSheet(CDC* dc, CLbxViewLink* view, BOOL all, CLbxDrawSink* sin
       if (!printing) DrawLabelContents(dc, container, 0, sink, &record.position, &record, frameWidth);
     } else if (outlineOnly) {
       DrawLabelContents(dc, container, 1, sink, &record.position, &record, frameWidth);
-    } else if (blurAllowed && IsBlurred(container)) {
+    } else if (blurAllowed && HasSoftEdge(container)) {
       DrawBlurredLabel(dc, container, sink);
       DrawLabelContents(dc, container, 1, sink, &record.position, &record, frameWidth);
     } else {
@@ -241,7 +240,7 @@ void CLbxDoc::DrawLabelFrame(CDC* dc, CVwPartsContainer* container, int width, i
   const std::optional<LabelRecord> record = GetLabelRecord(container);
   CPen* previous = dc->SelectObject(&pen);
   if (record) {
-    const RECT r = CentredRect(record->width, record->height);
+    const RECT r = CentredLabelRect(record->width, record->height);
     const int m = static_cast<int>(record->margin / 100);
     if (m != 0) {
       dc->SelectObject(&dotted);
@@ -251,7 +250,7 @@ void CLbxDoc::DrawLabelFrame(CDC* dc, CVwPartsContainer* container, int width, i
     DrawShapeOutline(dc, r.left, r.top, r.right, r.bottom, record->shape, style, brush);
   } else {
     const DPOINT size = GetSheetSize();
-    const RECT r = CentredRect(size.x, size.y);
+    const RECT r = CentredLabelRect(size.x, size.y);
     DrawShapeOutline(dc, r.left, r.top, r.right, r.bottom, sheet_shape::kDisc, style, brush);
   }
   dc->SelectObject(previous);

@@ -39,12 +39,6 @@ SIZE ToDevice(CDC* dc, int cx, int cy) {
   return size;
 }
 
-RECT CentredRect(double w, double h) {
-  const int iw = static_cast<int>(w);
-  const int ih = static_cast<int>(h);
-  return RECT{-iw / 2, -ih / 2, iw - iw / 2, ih - ih / 2};
-}
-
 // A 1-bit picture of the size whose every pixel is white.
 HGLOBAL MakeWhiteMaskDIB(int width, int height) {
   HGLOBAL block = NewPackedDib(std::max(width, 1), std::max(height, 1), 1, 2);
@@ -67,7 +61,7 @@ BOOL MakeLabelRegion(CDC* dc, CRgn* region, double width, double height, int sha
                      const FORMDATA_DECO* decoration, LONG orientation, DiscRegion disc) {
   const SIZE grow = ToDevice(dc, margin, margin);
   const SIZE holeShrink = ToDevice(dc, orientation != 0 ? margin : -margin, margin);
-  RECT r = CentredRect(width, height);
+  RECT r = CentredLabelRect(width, height);
   dc->LPtoDP(&r);
   r = Normalized(r);
   r.left -= std::abs(grow.cx);
@@ -231,7 +225,7 @@ void CLbxDoc::FinishRoundLabel(CDC* dc, CVwPartsContainer* container, int /*inde
     adjust.cutOutOffsetX = adjust.cutOutOffsetY = 0;
     adjust.gamma = 1.0;
     const BOOL printing = dc->IsPrinting();
-    const RECT box = CentredRect(size.x, size.y);
+    const RECT box = CentredLabelRect(size.x, size.y);
     const double outer = printing ? 1.0 : 5.0;
     // Everything of the margin box outside the ellipse turns white.
     white.m_bInvertCutOut = TRUE;

@@ -104,16 +104,8 @@ void CTestPrintDoc::Serialize(CArchive& ar) {
 }
 
 void CTestPrintDoc::RebuildContainers(BOOL turn) {
-  CSheetDefinition& s = sheet.definition;
-  int count = 1;
-  if (s.layoutKind == sheet_layout::kFixed) {
-    count = sheet.formFlag ? s.GetRecordCount() : s.GetLabelCount();
-  } else if (s.layoutKind == sheet_layout::kFree) {
-    count = s.GetRecordCount();
-  } else {
-    s.layoutKind = sheet_layout::kDecorationOnly;
-  }
-  if (turn && sheet.orientation == 0) s.Rotate(FALSE);
+  const int count = ContainerCountOf(sheet);
+  if (turn && sheet.orientation == 0) sheet.definition.Rotate(FALSE);
   DeleteContents();
   for (int i = 0; i < count; ++i) containers.push_back(std::make_unique<CVwPartsContainer>(this));
 }
