@@ -5,7 +5,6 @@
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
 #include "app/res/resource.h"
-#include "app/shell/ShellApp.h"
 #include "platform/base/MulDiv.h"
 #include "platform/framework/Document.h"
 #include "platform/gdi/GdiConstants.h"
@@ -136,8 +135,7 @@ void CRulerBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {
 
 void CRulerBar::DoPaint(CDC* dc) {
   CControlBar::DoPaint(dc);
-  CLbxShellApp* app = CLbxShellApp::Get();
-  if (app != nullptr && app->m_bReadError) return;
+  if (CLbxApp::GetCurrent()->m_bReadErrorShown) return;
   const COLORREF rulerColor = CLbxApp::GetCurrent()->m_crRuler;
   CRect client;
   GetClientRect(&client);

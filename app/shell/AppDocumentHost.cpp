@@ -8,15 +8,7 @@ CAppDocumentHost::CAppDocumentHost() = default;
 
 CAppDocumentHost::~CAppDocumentHost() = default;
 
-int CAppDocumentHost::MessageBox(LPCSTR text, UINT type) {
-  // While it shows, the rulers know that a file could not be read.
-  CLbxShellApp* app = CLbxShellApp::Get();
-  const BOOL previous = app != nullptr ? app->m_bReadError : FALSE;
-  if (app != nullptr) app->m_bReadError = TRUE;
-  const int answer = m_window.MessageBox(text, type);
-  if (app != nullptr) app->m_bReadError = previous;
-  return answer;
-}
+int CAppDocumentHost::MessageBox(LPCSTR text, UINT type) { return m_window.MessageBox(text, type); }
 
 BOOL CAppDocumentHost::PromptSaveFileName(CString& path, LPCSTR filter, LPCSTR defaultExtension,
                                           LPCSTR initialFolder) {

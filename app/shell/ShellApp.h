@@ -39,9 +39,6 @@ class CLbxShellApp : public CSDIWinApp, public CLbxApp {
   UINT m_nCommandAfterSplash = 0;
   // Whether a scanner source manager was found at start-up.
   BOOL m_bTwainAvailable = FALSE;
-  // Set while a message says that a file is no label document or damaged;
-  // the rulers paint no scale meanwhile.
-  BOOL m_bReadError = FALSE;
   // The one document template (resource 120).
   CSDIDocTemplate* m_pDocTemplate = nullptr;
 };
