@@ -210,8 +210,10 @@ void CLbxView::OnDraw(CDC* dc) {
 void CLbxView::OnInitialUpdate() {
   CLbxDoc* doc = GetDocument();
   if (doc != nullptr) m_pCurrent = doc->GetLabelContainer(CLbxApp::GetCurrent()->m_nJacketPart);
-  if (CMainFrame* frame = FrameOf(this)) frame->m_pView = this;
+  CMainFrame* frame = FrameOf(this);
+  if (frame != nullptr) frame->m_pView = this;
   UpdateScrollSizes(TRUE, nullptr);
+  if (frame != nullptr) frame->UpdateFontBar();
   Invalidate(TRUE);
 }
 

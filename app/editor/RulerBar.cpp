@@ -69,8 +69,7 @@ CRulerBar::~CRulerBar() = default;
 
 BOOL CRulerBar::Create(CWnd* parent, DWORD style, UINT id) {
   LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE));
-  SetBarStyle(style & CBRS_ALL);
-  return CreateBar(0, cls, (style & ~CBRS_ALL) | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), parent, id);
+  return CreateBar(0, cls, style | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), parent, id);
 }
 
 CLbxView* CRulerBar::View() const {

@@ -57,6 +57,8 @@ void BuildToolButtons(CWnd* window, const ToolButtonRow* rows, size_t count, CRu
       if (!AfxLoadBitmap(picture, bitmapId) && !AfxLoadBitmap(picture, row.bitmaps[0])) continue;
       button->m_images.Add(&picture, row.mask ? &mask : nullptr);
     }
+    // Whatever the button showed before it had its pictures goes.
+    button->Invalidate(TRUE);
     buttons[i] = std::move(button);
   }
 }

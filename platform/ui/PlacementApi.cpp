@@ -181,6 +181,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((sized || visibilityChanged) && w->IsVisible() && !(pos.flags & SWP_NOREDRAW)) {
     InvalidateRect(hwnd, nullptr, TRUE);
   }
+  // A child that moves keeps what it shows: here it paints it again at its
+  // new place (and its children with it), and the parent fills the place
+  // it left.
+  if (moved && !sized && w->IsChild() && w->IsVisible() && !(pos.flags & SWP_NOREDRAW)) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if ((w = FindWindowObject(hwnd)) && IsWindow(w->parent)) {
+      RedrawWindow(w->parent, &before, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    }
+  }
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (visibilityChanged && IsWindow(hwnd) && (pos.flags & SWP_SHOWWINDOW) && !(pos.flags & SWP_NOACTIVATE)) {
     SetActiveWindow(hwnd);

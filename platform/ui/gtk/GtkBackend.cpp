@@ -510,7 +510,13 @@ POINT AreaOrigin(GtkWidget* area, HWND hwnd) {
 gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
   const HWND hwnd = HwndOf(data);
   if (!IsWindow(hwnd)) return FALSE;
-  UpdateWindow(hwnd);
+  // Parents paint before their children: a parent that paints later would
+  // cover what the child painted in the pixels they share.
+  std::vector<HWND> chain;
+  for (HWND w = hwnd; w != nullptr; w = (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
+    chain.push_back(w);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) UpdateWindow(*it);
   const HWND root = GetAncestor(hwnd, GA_ROOT);
   cairo_surface_t* surface = WindowSurfaces::Instance().SurfaceOf(root);
   if (!surface) return FALSE;
@@ -699,6 +705,12 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       gtk_widget_show(r.fixed);
       gtk_widget_show(box);
       gtk_window_set_resizable(GTK_WINDOW(r.outer), resizable);
+      // A window without a caption has no frame; an owned window stays with
+      // its owner.
+      if ((Style(hwnd) & WS_CAPTION) != WS_CAPTION) gtk_window_set_decorated(GTK_WINDOW(r.outer), FALSE);
+      if (Record* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && owner->kind == Kind::TopLevel) {
+        gtk_window_set_transient_for(GTK_WINDOW(r.outer), GTK_WINDOW(owner->outer));
+      }
       g_signal_connect(r.outer, "delete-event", G_CALLBACK(OnDelete), data);
       g_signal_connect(r.outer, "key-press-event", G_CALLBACK(OnKey), data);
       g_signal_connect(r.outer, "key-release-event", G_CALLBACK(OnKey), data);
@@ -1301,6 +1313,11 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
         if (r->kind == Kind::TopLevel) {
           gtk_window_present(GTK_WINDOW(r->outer));
           impl_->SyncWindowState(*r);
+          // Owned windows stay above their owner.
+          for (auto& [owned, record] : impl_->records) {
+            if (record.kind != Kind::TopLevel || GetWindow(owned, GW_OWNER) != hwnd || !IsWindowVisible(owned)) continue;
+            if (GdkWindow* window = gtk_widget_get_window(record.outer)) gdk_window_raise(window);
+          }
         }
       } else {
         gtk_widget_hide(r->outer);

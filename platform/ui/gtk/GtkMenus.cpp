@@ -82,7 +82,9 @@ void OnBarDeactivate(GtkMenuShell* bar, gpointer data) {
 }
 
 GtkWidget* NewItem(HMENU menu, int index, HWND owner, UINT* choice) {
-  const UINT state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+  UINT state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+  // For a submenu the high byte is its item count, not flags.
+  if (GetSubMenu(menu, index) != nullptr) state &= 0xFF;
   if (state & MF_SEPARATOR) return gtk_separator_menu_item_new();
   WCHAR text[256] = {};
   GetMenuStringW(menu, static_cast<UINT>(index), text, 256, MF_BYPOSITION);

@@ -47,6 +47,28 @@ size_t Screenshot(GtkWidget* window, const std::string& path) {
   return colours.size();
 }
 
+size_t ScreenCapture(GtkWidget* window, const std::string& path) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  if (gdkWindow == nullptr) return 0;
+  GdkPixbuf* pixels =
+      gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
+  if (pixels == nullptr) return 0;
+  gdk_pixbuf_save(pixels, path.c_str(), "png", nullptr, nullptr);
+  std::vector<uint32_t> colours;
+  const int channels = gdk_pixbuf_get_n_channels(pixels);
+  const guchar* data = gdk_pixbuf_get_pixels(pixels);
+  for (int y = 0; y < gdk_pixbuf_get_height(pixels); y += 3) {
+    const guchar* row = data + y * gdk_pixbuf_get_rowstride(pixels);
+    for (int x = 0; x < gdk_pixbuf_get_width(pixels) && colours.size() < 64; x += 3) {
+      const guchar* p = row + x * channels;
+      const uint32_t colour = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+      if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
+    }
+  }
+  g_object_unref(pixels);
+  return colours.size();
+}
+
 void SettleFor(std::chrono::milliseconds time) {
   const auto until = std::chrono::steady_clock::now() + time;
   while (std::chrono::steady_clock::now() < until) {

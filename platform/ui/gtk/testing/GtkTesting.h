@@ -16,6 +16,9 @@ std::string OutputFolder();
 // Draws the window's widgets into an image and writes it as PNG; answers
 // how many different colours it has (up to 64).
 size_t Screenshot(GtkWidget* window, const std::string& path);
+// What the X server shows of the window (its frame's inside), as PNG;
+// answers how many different colours it has (up to 64).
+size_t ScreenCapture(GtkWidget* window, const std::string& path);
 // Runs GTK (only) for a while.
 void SettleFor(std::chrono::milliseconds time);
 // Presses and releases the first mouse button at the centre of a widget, as

@@ -1,0 +1,161 @@
+// The program on a private X server: its main window, dialogs and a scripted
+// session through the real GTK widgets.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/LbxWinApp.h"
+#include "app/document/LbxDoc.h"
+#include "app/editor/LbxView.h"
+#include "app/editor/MainFrm.h"
+#include "app/res/resource.h"
+#include "app/shell/SplashWnd.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XvfbServer.h"
+
+using namespace uitest;
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+namespace {
+
+class AppGtkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path runtime = fs::path(OutputFolder()) / "app-runtime";
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    server = new XvfbServer;
+    if (!server->Start(&why)) return;
+    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
+    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
+  }
+  static void TearDownTestSuite() {
+    ui::SetBackend(nullptr);
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
+  }
+
+  static XvfbServer* server;
+  static std::string why;
+};
+
+XvfbServer* AppGtkTest::server = nullptr;
+std::string AppGtkTest::why;
+
+// The labels of a menu shell's items, in order.
+std::vector<std::string> Labels(GtkWidget* shell) {
+  std::vector<std::string> labels;
+  if (shell == nullptr) return labels;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* it = items; it; it = it->next) {
+    if (!GTK_IS_MENU_ITEM(it->data) || GTK_IS_SEPARATOR_MENU_ITEM(it->data)) continue;
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(it->data));
+    labels.emplace_back(label ? label : "");
+  }
+  g_list_free(items);
+  return labels;
+}
+
+// The program as `kavelo` starts it, with its arguments.
+class RunningApp {
+ public:
+  explicit RunningApp(std::vector<const char*> arguments = {}) {
+    arguments.insert(arguments.begin(), "kavelo");
+    app.SetCommandLine(static_cast<int>(arguments.size()), arguments.data());
+    started = app.InitInstance();
+  }
+  ~RunningApp() {
+    if (CWnd* main = app.m_pMainWnd; main != nullptr && ::IsWindow(main->m_hWnd)) {
+      main->SendMessage(WM_CLOSE);
+      RunFor(app, milliseconds(50));
+    }
+    app.ExitInstance();
+  }
+  GtkWidget* Window() const {
+    return app.m_pMainWnd != nullptr ? ui::GtkBackend::Current()->WidgetOf(app.m_pMainWnd->m_hWnd) : nullptr;
+  }
+
+  CLbxWinApp app;
+  BOOL started = FALSE;
+};
+
+TEST_F(AppGtkTest, StartingShowsTheSplashThenTheMainWindowWithANewDiscLabel) {
+  RunningApp running;
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(300));
+  ASSERT_NE(CSplashWnd::Current(), nullptr) << "the splash shows while the program starts";
+  GtkWidget* splash = ui::GtkBackend::Current()->WidgetOf(CSplashWnd::Current()->m_hWnd);
+  ASSERT_TRUE(splash);
+  EXPECT_GT(ScreenCapture(splash, OutputFolder() + "/app-splash.png"), 8u);
+
+  // After 1.5 s the splash goes and asks for the first label, a disc label
+  // made without a question.
+  RunFor(app, milliseconds(1700));
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(app.ActiveDocument(), nullptr);
+  EXPECT_EQ(app.m_nLabelKind, CLbxApp::kLabelDisc);
+  EXPECT_FALSE(app.m_bNewWithoutDialog);
+  ASSERT_NE(frame->m_pView, nullptr);
+  EXPECT_NE(frame->m_pView->GetCurrentContainer(), nullptr);
+
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(gtk_widget_get_mapped(window));
+  EXPECT_EQ(Labels(FindMenuBar(window)),
+            (std::vector<std::string>{"_File", "_Edit", "_Import", "_Graphics", "_Arrangement", "_View", "_Help"}));
+  // Bars in their places: main and sub bar on top, the edit bar on the
+  // left, the rulers along the view, the status bar at the bottom.
+  const auto place = [&](UINT id) {
+    CRect r(0, 0, 0, 0);
+    CWnd* bar = frame->GetDlgItem(static_cast<int>(id));
+    if (bar == nullptr || !bar->IsWindowVisible()) return r;
+    bar->GetWindowRect(&r);
+    frame->ScreenToClient(&r);
+    return r;
+  };
+  const CRect mainBar = place(CMainFrame::kMainBarId);
+  const CRect subBar = place(CMainFrame::kSubBarId);
+  const CRect editBar = place(CMainFrame::kEditBarId);
+  const CRect horRuler = place(CMainFrame::kHorRulerId);
+  const CRect verRuler = place(CMainFrame::kVerRulerId);
+  const CRect status = place(AFX_IDW_STATUS_BAR);
+  CRect view;
+  frame->m_pView->GetWindowRect(&view);
+  frame->ScreenToClient(&view);
+  EXPECT_EQ(mainBar.top, 0);
+  EXPECT_EQ(subBar.top, mainBar.bottom);
+  EXPECT_EQ(editBar.top, subBar.bottom);
+  EXPECT_EQ(horRuler.top, subBar.bottom);
+  EXPECT_EQ(horRuler.left, editBar.right);
+  EXPECT_EQ(horRuler.Height(), 20);
+  EXPECT_EQ(verRuler.top, horRuler.bottom);
+  EXPECT_EQ(verRuler.Width(), 19);
+  EXPECT_EQ(view.left, verRuler.right);
+  EXPECT_EQ(view.top, horRuler.bottom);
+  EXPECT_EQ(view.bottom, status.top);
+  // The status panes: the disc's diameters and the zoom.
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(CMainFrame::kSizePane), CString("In=43 mm, Out=116 mm"));
+  EXPECT_NE(frame->m_wndStatusBar.GetPaneText(CMainFrame::kZoomPane).Find('%'), -1);
+
+  RunFor(app, milliseconds(300));
+  EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-main-window.png"), 16u);
+}
+
+}  // namespace
