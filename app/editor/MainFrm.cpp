@@ -161,6 +161,8 @@ void CMainFrame::ExchangeDefaultAttributes(BOOL write) {
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
   if (!CSDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  // The frame's face never covers its bars and view.
+  cs.style |= WS_CLIPCHILDREN;
   cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                      static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
                                      ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME)));

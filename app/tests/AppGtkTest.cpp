@@ -17,6 +17,11 @@
 #include "app/editor/MainFrm.h"
 #include "app/res/resource.h"
 #include "app/shell/SplashWnd.h"
+#include "app/SelectFormDlg.h"
+#include "app/document/SheetDefinition.h"
+#include "app/editor/FileOpenDlg.h"
+#include "platform/ui/CommDlg.h"
+#include "app/tests/GtkScript.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
@@ -156,6 +161,130 @@ TEST_F(AppGtkTest, StartingShowsTheSplashThenTheMainWindowWithANewDiscLabel) {
 
   RunFor(app, milliseconds(300));
   EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-main-window.png"), 16u);
+}
+
+// Runs the program until the script is done (or a time runs out); answers
+// the step that did not finish.
+std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {
+  script.Start();
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!script.Done() && std::chrono::steady_clock::now() < until) RunFor(app, milliseconds(50));
+  return script.Waiting();
+}
+
+TEST_F(AppGtkTest, AJacketMadeSavedAndOpenedAgainThroughTheWindow) {
+  const fs::path folder = fs::path(OutputFolder()) / "app-session";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string saved = (folder / "cover.kv4").string();
+
+  // Started as the user starts it: after the splash the first label is
+  // there and File New asks what to make.
+  RunningApp running;
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(2000));
+  ASSERT_FALSE(app.m_bNewWithoutDialog);
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+
+  GtkScript script;
+  PointerClick click;
+  CString product;
+  // File > Create New: the kind dialog, then the layout chooser.
+  script.Add("File > Create New", [&] {
+    GtkWidget* item = OpenMenuPath(window, {"_File", "Create _New..."});
+    if (item == nullptr) return false;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    CloseMenus(window);
+    return true;
+  });
+  script.Add("CD/DVD Jacket", [&] {
+    HWND dialog = FindShownWindow("Select");
+    if (dialog == nullptr) return false;
+    static bool shot = false;
+    if (!shot) {
+      shot = ScreenCapture(ui::GtkBackend::Current()->WidgetOf(dialog), OutputFolder() + "/app-dialog-select.png") > 4;
+      return false;
+    }
+    return click.At(ControlWidget(dialog, IDC_DISC_JACKET));
+  });
+  script.Add("Select Layout: OK", [&] {
+    HWND dialog = FindShownWindow("Select Layout");
+    if (dialog == nullptr) return false;
+    auto* chooser = dynamic_cast<CSelectFormDlg*>(CWnd::FromHandlePermanent(dialog));
+    if (chooser == nullptr || chooser->m_pForm == nullptr) return false;
+    product = chooser->m_pForm->definition.productName;
+    ScreenCapture(ui::GtkBackend::Current()->WidgetOf(dialog), OutputFolder() + "/app-dialog-layout.png");
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+    return true;
+  });
+  // File > Save As: the name typed into the file dialog.
+  script.Add("File > Save As", [&] {
+    if (FindShownWindow("Select Layout") != nullptr || app.m_nLabelKind != CLbxApp::kLabelJacket) return false;
+    GtkWidget* item = OpenMenuPath(window, {"_File", "Save _As..."});
+    if (item == nullptr) return false;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    CloseMenus(window);
+    return true;
+  });
+  script.Add("Save As: name and OK", [&] {
+    HWND dialog = FindShownWindow("Save As");
+    if (dialog == nullptr) return false;
+    gtk_entry_set_text(GTK_ENTRY(ControlWidget(dialog, edt1)), saved.c_str());
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+    return true;
+  });
+  // File > Create New again: a disc label replaces the jacket.
+  script.Add("File > Create New (a label)", [&] {
+    if (FindShownWindow("Save As") != nullptr || !fs::exists(saved)) return false;
+    GtkWidget* item = OpenMenuPath(window, {"_File", "Create _New..."});
+    if (item == nullptr) return false;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    CloseMenus(window);
+    return true;
+  });
+  script.Add("CD/DVD Label", [&] {
+    HWND dialog = FindShownWindow("Select");
+    return dialog != nullptr && click.At(ControlWidget(dialog, IDC_DISC_LABEL));
+  });
+  // File > Open: the document listed with its preview.
+  script.Add("File > Open", [&] {
+    if (FindShownWindow("Select") != nullptr || app.m_nLabelKind != CLbxApp::kLabelDisc) return false;
+    GtkWidget* item = OpenMenuPath(window, {"_File", "_Open..."});
+    if (item == nullptr) return false;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    CloseMenus(window);
+    return true;
+  });
+  bool previewShown = false;
+  CString listed;
+  script.Add("Open: preview and OK", [&] {
+    HWND dialog = FindShownWindow("Open");
+    if (dialog == nullptr) return false;
+    auto* open = dynamic_cast<CFileOpenDlg*>(CWnd::FromHandlePermanent(dialog));
+    if (open == nullptr) return false;
+    previewShown = open->m_pPreview != nullptr;
+    listed = open->m_strFileName;
+    ScreenCapture(ui::GtkBackend::Current()->WidgetOf(dialog), OutputFolder() + "/app-dialog-open.png");
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+    return true;
+  });
+  script.Add("the jacket again", [&] { return FindShownWindow("Open") == nullptr; });
+  const std::string unfinished = RunScript(app, script, milliseconds(20000));
+  ASSERT_EQ(unfinished, "");
+  RunFor(app, milliseconds(800));
+
+  EXPECT_TRUE(previewShown) << "the open dialog shows the document's preview";
+  EXPECT_EQ(listed, CString("cover.kv4"));
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetPathName(), CString(saved.c_str()));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(app.m_nLabelKind, CLbxApp::kLabelJacket);
+  EXPECT_EQ(doc->sheet.definition.groupName, CString(sheet_group::kJacket));
+  EXPECT_EQ(doc->sheet.definition.productName, product);
+  EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-jacket.png"), 8u);
 }
 
 }  // namespace

@@ -156,6 +156,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
     for (HWND top : WindowTable::Instance().TopLevel()) RedrawWindow(top, nullptr, nullptr, flags);
     return TRUE;
   }
+  // Children under the area are painted again after their parent.
+  if ((flags & RDW_INVALIDATE) && !children && !(flags & RDW_NOCHILDREN)) {
+    InvalidateChildrenUnder(root, area, (flags & RDW_ERASE) != 0);
+  }
   ForTree(root, children, [&](Window& w) {
     const RECT* here = w.handle == root ? area : nullptr;
     if (flags & RDW_INVALIDATE) AddUpdate(w, here, (flags & RDW_ERASE) != 0);

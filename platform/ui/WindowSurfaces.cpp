@@ -85,6 +85,16 @@ HDC WindowSurfaces::Acquire(HWND hwnd, bool wholeWindow, const RECT* clip) {
   const HDC hdc = CreateImageDCAt(surface, origin.x, origin.y, 96);
   if (!hdc) return nullptr;
   IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+  // A window that clips its children leaves their pixels alone.
+  if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) {
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(child)) continue;
+      RECT r{};
+      GetWindowRect(child, &r);
+      OffsetRect(&r, -(rootRect.left + origin.x), -(rootRect.top + origin.y));
+      ExcludeClipRect(hdc, r.left, r.top, r.right, r.bottom);
+    }
+  }
   return hdc;
 }
 

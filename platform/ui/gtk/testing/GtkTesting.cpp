@@ -16,10 +16,16 @@
 namespace uitest {
 
 std::string OutputFolder() {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const std::filesystem::path folder = std::filesystem::path(build ? build : ".") / "test-output";
+  // Fixed at the first call: programs under test may change the current
+  // folder.
+  static const std::string folder = [] {
+    const char* build = std::getenv("KAVELO_BINARY_DIR");
+    const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(build ? build : ".") / "test-output");
+    std::filesystem::create_directories(path);
+    return path.string();
+  }();
   std::filesystem::create_directories(folder);
-  return folder.string();
+  return folder;
 }
 
 // Draws the window's widgets into an image and writes it as PNG; answers
