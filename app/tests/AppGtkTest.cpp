@@ -21,6 +21,9 @@
 #include "app/document/SheetDefinition.h"
 #include "app/editor/FileOpenDlg.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/system/KernelHandleTable.h"
+#include "platform/system/Process.h"
+#include "platform/system/Thread.h"
 #include "app/tests/GtkScript.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/ui/gtk/GtkBackend.h"
@@ -285,6 +288,39 @@ TEST_F(AppGtkTest, AJacketMadeSavedAndOpenedAgainThroughTheWindow) {
   EXPECT_EQ(doc->sheet.definition.groupName, CString(sheet_group::kJacket));
   EXPECT_EQ(doc->sheet.definition.productName, product);
   EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-jacket.png"), 8u);
+}
+
+TEST_F(AppGtkTest, ASecondStartRaisesTheFirstWindowAndEnds) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(400));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_MINIMIZE);
+  RunFor(app, milliseconds(200));
+  ASSERT_TRUE(frame->IsIconic());
+
+  // The program itself, started again as a user starts it.
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const std::string program = (fs::path(build ? build : "..") / "bin" / "kavelo").string();
+  PROCESS_INFORMATION second{};
+  ASSERT_TRUE(CreateProcessFromArguments({program, "-nologo"}, "", &second));
+  DWORD code = STILL_ACTIVE;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until && GetExitCodeProcess(second.hProcess, &code) && code == STILL_ACTIVE) {
+    RunFor(app, milliseconds(50));
+  }
+  CloseHandle(second.hProcess);
+  CloseHandle(second.hThread);
+  EXPECT_NE(code, STILL_ACTIVE) << "the second start ends";
+  EXPECT_NE(code, 0u) << "without starting";
+  RunFor(app, milliseconds(500));
+  EXPECT_FALSE(frame->IsIconic()) << "the first window is restored";
+  EXPECT_EQ(::GetForegroundWindow(), frame->m_hWnd);
+  GtkWidget* window = running.Window();
+  EXPECT_TRUE(gtk_widget_get_mapped(window));
+  EXPECT_FALSE(gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
 }  // namespace
