@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,19 @@
 #include "app/editor/MainFrm.h"
 #include "app/res/resource.h"
 #include "app/shell/SplashWnd.h"
+#include "app/AboutDlg.h"
 #include "app/SelectFormDlg.h"
+#include "app/SelectTypeDlg.h"
+#include "app/editor/ChangeColorDlg.h"
+#include "app/editor/ChangeLabelDlg.h"
+#include "app/editor/GridDialog.h"
+#include "app/editor/MessageBoxDlg.h"
+#include "app/editor/OptionDlg.h"
+#include "app/editor/SetEffectDlg.h"
+#include "app/sheets/PaletteConfigDlg.h"
+#include "app/sheets/PaletteDialog.h"
+#include "app/shell/TraySizeDlg.h"
+#include "app/shell/WaitDlg.h"
 #include "app/document/SheetDefinition.h"
 #include "app/editor/FileOpenDlg.h"
 #include "platform/ui/CommDlg.h"
@@ -321,6 +335,87 @@ TEST_F(AppGtkTest, ASecondStartRaisesTheFirstWindowAndEnds) {
   GtkWidget* window = running.Window();
   EXPECT_TRUE(gtk_widget_get_mapped(window));
   EXPECT_FALSE(gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
+// The controls of a dialog whose widgets GTK did not give the size of
+// their window (a combo box shows its field only), as "id:WxH/wxh".
+std::vector<std::string> ControlsOffTemplate(HWND dialog) {
+  std::vector<std::string> off;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(child);
+    if (widget == nullptr || !gtk_widget_get_mapped(widget)) continue;
+    CRect rect;
+    ::GetWindowRect(child, &rect);
+    char cls[32] = {};
+    ::GetClassNameA(child, cls, sizeof cls);
+    int height = rect.Height();
+    if (std::string(cls) == "ComboBox") height = std::min(height, 24);
+    const int w = gtk_widget_get_allocated_width(widget);
+    const int h = gtk_widget_get_allocated_height(widget);
+    if (std::abs(w - rect.Width()) > 1 || std::abs(h - height) > 1) {
+      off.push_back(std::to_string(::GetDlgCtrlID(child)) + ":" + std::to_string(rect.Width()) + "x" +
+                    std::to_string(height) + "/" + std::to_string(w) + "x" + std::to_string(h));
+    }
+  }
+  return off;
+}
+
+TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(300));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  struct Shown {
+    const char* name;
+    std::function<CDialog*()> make;
+  };
+  CWnd* anchor = frame->m_wndSubBar.GetDlgItem(ID_TEXT_COLOR);
+  const Shown dialogs[] = {
+      {"about", [&] { return new CAboutDlg(frame); }},
+      {"select", [&] { return new CSelectTypeDlg(frame); }},
+      {"layout", [&] { return new CSelectFormDlg(app.m_listForms, frame); }},
+      {"open", [&] { return new CFileOpenDlg(frame); }},
+      {"blur", [&] { return new CSetEffectDlg(frame); }},
+      {"grid", [&] { return new CGridDialog(frame); }},
+      {"colour-picker", [&] { return new CPaletteDialog(anchor, frame); }},
+      {"edit-palette", [&] { return new CPaletteConfigDlg(frame); }},
+      {"display-colour", [&] { return new CChangeColorDlg(frame); }},
+      {"editing-face",
+       [&] {
+         auto* face = new CChangeLabelDlg(frame);
+         face->m_pView = frame->m_pView;
+         return face;
+       }},
+      {"notice", [&] { return new CMessageBoxDlg(frame); }},
+      {"options", [&] { return new COptionDlg(frame); }},
+      {"tray", [&] { return new CTraySizeDlg(frame); }},
+  };
+  const UINT templates[] = {IDD_ABOUT,         IDD_SELECT_TYPE,    IDD_SELECT_LAYOUT, IDD_FILE_OPEN, IDD_BLUR_SETTINGS,
+                            IDD_GRID_SETTINGS, IDD_COLOR_PICKER,   IDD_EDIT_PALETTE,  IDD_DISPLAY_COLOR,
+                            IDD_EDITING_FACE,  IDD_NOTICE,         IDD_OPTIONS,       IDD_TRAY};
+  for (size_t i = 0; i < std::size(dialogs); ++i) {
+    SCOPED_TRACE(dialogs[i].name);
+    std::unique_ptr<CDialog> dialog(dialogs[i].make());
+    ASSERT_TRUE(dialog->Create(templates[i], frame));
+    dialog->ShowWindow(SW_SHOW);
+    RunFor(app, milliseconds(250));
+    GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog->m_hWnd);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(ControlsOffTemplate(dialog->m_hWnd), std::vector<std::string>{});
+    EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-dialog-" + dialogs[i].name + ".png"), 2u);
+    dialog->DestroyWindow();
+    RunFor(app, milliseconds(50));
+  }
+  // The wait box shows itself.
+  {
+    CWaitDlg wait(frame);
+    RunFor(app, milliseconds(250));
+    EXPECT_EQ(ControlsOffTemplate(wait.m_hWnd), std::vector<std::string>{});
+    ScreenCapture(ui::GtkBackend::Current()->WidgetOf(wait.m_hWnd), OutputFolder() + "/app-dialog-wait.png");
+  }
 }
 
 }  // namespace
