@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "driver/gfx/RecordBuilder.h"
 #include "driver/jobctl/job/JcCorrector.h"
 #include "driver/jobctl/job/JcDisplayList.h"
 #include "driver/jobctl/job/JcImageObject.h"
@@ -13,6 +14,7 @@
 #include "driver/jobctl/job/JcPageContext.h"
 #include "driver/jobctl/job/JcPageDecorations.h"
 #include "driver/jobctl/job/JcPageObject.h"
+#include "driver/jobctl/job/JcSynthesisedRecord.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "driver/jobctl/engine/PceTypes.h"
 #include "platform/base/ByteOrder.h"
@@ -182,17 +184,10 @@ JcRect PlacedArea(const JcPageContext* page) {
 }  // namespace
 
 int JcDrawClipRect(JcPageContext* page, const JcRect& rect) {
-  BYTE record[20] = {0x51, 0x81, 0, 0};
-  const LONG v[4] = {rect.left, rect.top, rect.right, rect.bottom};
-  for (int i = 0; i < 4; ++i) StoreLE32(record + 4 + 4 * i, static_cast<DWORD>(v[i]));
-  JcPageObject* clip = JcCreateMemoryObject(page->job, record, sizeof(record));
-  if (!clip) {
-    page->job->errorWord |= kErrorMapping;
-    return 0;
-  }
-  const int result = clip->Render();
-  clip->Destroy(1);
-  return result;
+  CRecordBuilder clip;
+  clip.U8(0x51).U8(0x81).U16(0).I32(rect.left).I32(rect.top).I32(rect.right).I32(rect.bottom);
+  std::vector<BYTE> record = clip.Get();
+  return JcDrawSynthesised(page->job, record, false);
 }
 
 JcRect JcUnderlayClip(const JcPageContext* page, bool* store) {
@@ -391,6 +386,8 @@ int JcRenderPageBand(JcPageContext* page) {
           auto* image = static_cast<JcImageObject*>(object);
           image->photoGroup = 0;
           image->imageFlags &= ~0x70000000u;
+          image->enrolled = false;
+          image->photo = nullptr;
           image->Prepare();
         }
         page->pageFlags |= kPageListComplete;
