@@ -8,6 +8,7 @@
 
 #include "driver/jobctl/job/JobInfoRequest.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/system/ModuleOrdinals.h"
 
@@ -87,4 +88,23 @@ KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
     case kStructOutputPath: GlobalFree(GlobalHandle(structure)); break;
     default: g_state.structsHeld += 1; break;
   }
+}
+
+KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, BYTE* record, LPCWSTR, LPCWSTR) {
+  if (!record || !g_state.answersUiData) return FALSE;
+  for (int i = 0; i < 4; ++i) StoreLE32(record + 4 * i, static_cast<DWORD>(g_state.uiMargins[i]));
+  StoreLE16(record + 16, g_state.uiOverrides);
+  StoreLE32(record + 20, static_cast<DWORD>(g_state.uiWidth));
+  StoreLE32(record + 24, static_cast<DWORD>(g_state.uiLength));
+  return TRUE;
+}
+
+KAVELO_TEST_EXPORT BOOL DRVUIGetJobDataEx2(const BYTE*, BYTE* record, LPCWSTR) {
+  if (!record || LoadLE32(record) != 1 || !g_state.answersJobData) return TRUE;
+  for (int i = 0; i < 4; ++i) {
+    StoreLE32(record + 4 + 4 * i, static_cast<DWORD>(g_state.jobMargins[i]));
+    StoreLE32(record + 544 + 4 * i, static_cast<DWORD>(g_state.jobAdditions[i]));
+  }
+  StoreLE32(record + 540, static_cast<DWORD>(g_state.jobLength));
+  return TRUE;
 }

@@ -1,0 +1,234 @@
+// A job through the job entry points: pages grouped onto four-up sheets,
+// poster tiles, cancel and abort, the memory mode the driver asks for and
+// the refusals of the start.
+
+#include <gtest/gtest.h>
+
+#include "driver/gfx/tests/TestPrinter.h"
+#include "driver/jobctl/job/JcJob.h"
+#include "driver/jobctl/job/JcPageDecorations.h"
+#include "driver/jobctl/job/JcSheetDecorations.h"
+#include "driver/jobctl/job/JobStatusHandle.h"
+#include "driver/jobctl/job/tests/JcRecords.h"
+#include "driver/jobctl/job/tests/JcTestSupport.h"
+#include "platform/base/ByteOrder.h"
+#include "platform/system/KernelHandleTable.h"
+#include "platform/system/ModuleLoader.h"
+#include "platform/system/NamedMutex.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SharedMemoryMapping.h"
+
+namespace {
+
+std::vector<BYTE> FilledPage(DWORD colour, LONG l, LONG t, LONG r, LONG b) {
+  return Records({rec::PageStart(), rec::SolidBrush(colour), rec::FilledRect(l, t, r, b), rec::PageEnd()});
+}
+
+// A record colour word (red in the low byte) as a sheet pixel 0xRRGGBB.
+uint32_t Pixel(DWORD word) { return ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF); }
+
+uint32_t At(const PortSheet& sheet, unsigned x, unsigned y) { return SheetWords(sheet)[y * sheet.width + x]; }
+
+void FourUp(const CByteFields& s) {
+  s.SetU16(jcs::kLayoutFlags, kLayoutNup);
+  s.SetU16(jcs::kNupKind, 3);
+  s.SetU16(jcs::kLayoutKind, 3);
+  s.SetU16(jcs::kPageOrder, 0);
+}
+
+constexpr DWORD kColours[5] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF};
+
+TEST(JcJobFlowTest, FourUpWithFivePagesPrintsTheFifthTopLeftOnASecondSheet) {
+  for (const bool banding : {false, true}) {
+    TestFlow flow(banding ? "four-up-banded" : "four-up", 400, 560);
+    FourUp(flow.Settings());
+    ASSERT_NE(flow.Start(0, nullptr, nullptr, banding), nullptr);
+    EXPECT_EQ(JcHasJobFlag(flow.Job(), kJobBanding), banding);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(flow.Send(flow.Page("DSP" + std::to_string(i) + ".tmp", FilledPage(kColours[i], 10, 10, 60, 60))), 1);
+      EXPECT_EQ(flow.Sheets().size(), i < 3 ? 0u : 1u) << "after page " << i + 1;
+    }
+    EXPECT_EQ(flow.End(), 1);
+    const std::vector<PortSheet> sheets = flow.Sheets("sheet");
+    ASSERT_EQ(sheets.size(), 2u);
+    // Cells of 200 x 280 with a margin of (200 - 42) x 100 / 400 x 42 / 100 = 16 pixels.
+    const unsigned cells[4][2] = {{16, 16}, {216, 16}, {16, 296}, {216, 296}};
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(At(sheets[0], cells[c][0] + 30, cells[c][1] + 30), Pixel(kColours[c])) << "cell " << c;
+      EXPECT_EQ(At(sheets[1], cells[c][0] + 30, cells[c][1] + 30), c == 0 ? Pixel(kColours[4]) : 0xFFFFFFu) << c;
+    }
+  }
+}
+
+TEST(JcJobFlowTest, AJobWhosePagesFillTheirSheetsEndsWithNothingMore) {
+  for (const int pages : {0, 4}) {
+    TestFlow flow("four-up-exact-" + std::to_string(pages), 400, 560);
+    FourUp(flow.Settings());
+    ASSERT_NE(flow.Start(), nullptr);
+    for (int i = 0; i < pages; ++i) flow.Send(flow.Page("DSP" + std::to_string(i) + ".tmp", FilledPage(0xFF, 0, 0, 9, 9)));
+    EXPECT_EQ(flow.End(), 1);
+    EXPECT_EQ(flow.Sheets().size(), pages == 0 ? 0u : 1u);
+  }
+}
+
+TEST(JcJobFlowTest, APosterPrintsTheTilesItsMaskAsksForInTheOrderOfItsLayout) {
+  // A 3 x 3 poster of a page 600 x 600 on sheets of 200 x 200: tile t shows
+  // the square of colour t.
+  std::vector<std::vector<BYTE>> records = {rec::PageStart()};
+  for (int t = 0; t < 9; ++t) {
+    const LONG x = 200 * (t % 3), y = 200 * (t / 3);
+    records.push_back(rec::SolidBrush(0x101010u * static_cast<DWORD>(t + 1)));
+    records.push_back(rec::FilledRect(x, y, x + 200, y + 200));
+  }
+  records.push_back(rec::PageEnd());
+  struct Case {
+    DWORD mask;
+    WORD layout;
+    std::vector<int> tiles;
+  };
+  for (const Case& c : {Case{0x1FF, kLayoutPosterReverse, {8, 7, 6, 5, 4, 3, 2, 1, 0}}, Case{0x0A, 0, {1, 3}},
+                        Case{0, 0, {}}}) {
+    TestFlow flow("poster-" + std::to_string(c.mask), 600, 600);
+    const CByteFields s = flow.Settings();
+    s.SetU32(jcs::kSheetWidth, 200);
+    s.SetU32(jcs::kSheetHeight, 200);
+    s.SetU32(jcs::kSheetFlags, kSheetPoster);
+    s.SetU16(jcs::kPosterKind, static_cast<WORD>(-2));
+    s.SetU16(jcs::kLayoutFlags, c.layout);
+    ASSERT_NE(flow.Start(), nullptr);
+    EXPECT_EQ(flow.Job()->tileCount, 9u);
+    EXPECT_EQ(flow.Send(flow.Page("DSP1.tmp", Records(records)), c.mask), 1);
+    EXPECT_EQ(flow.End(), 1);
+    const std::vector<PortSheet> sheets = flow.Sheets("tile");
+    ASSERT_EQ(sheets.size(), c.tiles.size()) << c.mask;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      EXPECT_EQ(At(sheets[i], 100, 100), Pixel(0x101010u * static_cast<DWORD>(c.tiles[i] + 1))) << c.mask << " sheet " << i;
+    }
+  }
+}
+
+// The shared status block of a job, as the spooler-side hook makes it.
+class TestStatus {
+ public:
+  TestStatus() {
+    m_status.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, jsb::kSize, nullptr);
+    m_status.monitorMutex = CreateMutexW(nullptr, FALSE, nullptr);
+    m_view = static_cast<BYTE*>(MapViewOfFile(m_status.mapping, FILE_MAP_WRITE, 0, 0, jsb::kSize));
+  }
+  ~TestStatus() {
+    UnmapViewOfFile(m_view);
+    CloseHandle(m_status.mapping);
+    CloseHandle(m_status.monitorMutex);
+  }
+  JobStatusHandle* Get() { return &m_status; }
+  void SetRunState(LONG state) { StoreLE32(m_view + jsb::kRunState, static_cast<DWORD>(state)); }
+  DWORD SheetsDone() const { return LoadLE32(m_view + jsb::kPagesSent); }
+
+ private:
+  JobStatusHandle m_status{};
+  BYTE* m_view = nullptr;
+};
+
+// The job's own decorations, with the pages counted as they are drawn and
+// the job cancelled once the second one is done.
+class CancelAfterSecondPage : public JcPageDecorations {
+ public:
+  explicit CancelAfterSecondPage(TestStatus* status) : m_status(status) {}
+  int NotifyOutputPage(JcPageContext* page, int turn) override {
+    if (turn == 0) ++pagesDrawn;
+    if (turn == 1 && pagesDrawn == 2) m_status->SetRunState(3);
+    return JcSheetDecorations().NotifyOutputPage(page, turn);
+  }
+  int DrawWatermark(JcPageContext* page) override { return JcSheetDecorations().DrawWatermark(page); }
+  int FillMargins(JcPageContext* page) override { return JcSheetDecorations().FillMargins(page); }
+  int DrawCellBorder(JcPageContext* page) override { return JcSheetDecorations().DrawCellBorder(page); }
+  int DrawGuideLines(JcPageContext* page) override { return JcSheetDecorations().DrawGuideLines(page); }
+  int DrawPosterCutLines(JcPageContext* page) override { return JcSheetDecorations().DrawPosterCutLines(page); }
+  int DrawRegistrationMarks(JcPageContext* page) override { return JcSheetDecorations().DrawRegistrationMarks(page); }
+  int pagesDrawn = 0;
+
+ private:
+  TestStatus* m_status;
+};
+
+TEST(JcJobFlowTest, ACancelAtTheSecondPageOfAFourUpSheetDrawsNoFurtherPage) {
+  TestFlow flow("cancel", 400, 560);
+  FourUp(flow.Settings());
+  flow.Settings().SetU16(jcs::kNupDirection, 1);  // notify the output module around each page
+  flow.AddDataKeys({{"OutputModuleI", LinkBeside(flow.Folder(), KAVELO_TEST_OUTPUT_BANDED)}});
+  HMODULE output = LoadLibraryA(KAVELO_TEST_OUTPUT_BANDED);
+  auto* calls = reinterpret_cast<std::vector<std::string>* (*)()>(GetProcAddress(output, "TestOutputCalls"))();
+  calls->clear();
+  TestStatus status;
+  ASSERT_NE(flow.Start(0, status.Get()), nullptr);
+  CancelAfterSecondPage decorations(&status);
+  flow.Job()->decorations = &decorations;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(flow.Send(flow.Page("DSP" + std::to_string(i) + ".tmp", FilledPage(0xFF, 0, 0, 9, 9))), 1);
+  EXPECT_EQ(flow.Send(flow.Page("DSP3.tmp", FilledPage(0xFF, 0, 0, 9, 9))), 0);
+  EXPECT_EQ(decorations.pagesDrawn, 2);
+  EXPECT_EQ(std::count(calls->begin(), calls->end(), "page end 1 1"), 1);
+  EXPECT_EQ(status.SheetsDone(), 1u);  // the sheet still counts as sent
+  EXPECT_EQ(flow.Abort(), 1);
+  FreeLibrary(output);
+}
+
+TEST(JcJobFlowTest, AnAbortMidSheetPrintsNothingMore) {
+  TestFlow flow("abort", 400, 560);
+  FourUp(flow.Settings());
+  ASSERT_NE(flow.Start(), nullptr);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(flow.Send(flow.Page("DSP" + std::to_string(i) + ".tmp", FilledPage(0xFF, 0, 0, 9, 9))), 1);
+  EXPECT_EQ(flow.Abort(), 1);
+  EXPECT_TRUE(flow.Sheets().empty());
+  EXPECT_TRUE(flow.PortBytes().empty());
+}
+
+TEST(JcJobFlowTest, TheDriversMemoryFlagChoosesWholePagesOverBands) {
+  CTestPrinter printer;
+  printer.Install();
+  struct Case {
+    std::vector<BYTE> value;  // empty: no value
+    bool banding;
+  };
+  for (const Case& c : {Case{{0x04}, false}, Case{{0x00}, true}, Case{{}, true}}) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\PRINTER\\Kavelo Driver", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    if (c.value.empty()) {
+      RegDeleteValueW(key, u"PMFlag");
+    } else {
+      RegSetValueExW(key, u"PMFlag", 0, REG_BINARY, c.value.data(), static_cast<DWORD>(c.value.size()));
+    }
+    RegCloseKey(key);
+    TestFlow flow("pm-flag", 200, 200);
+    HANDLE handle = printer.Handle();
+    std::memcpy(flow.Settings().Data() + jcs::kPrinterHandle, &handle, sizeof(handle));
+    JcJobContext* job = flow.Start(0, nullptr, nullptr, true);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(JcHasJobFlag(job, kJobBanding), c.banding);
+    EXPECT_EQ(job->pageHeap != nullptr, !c.banding);
+  }
+}
+
+TEST(JcJobFlowTest, TheStartRefusesMalformedSettingsAndMissingModules) {
+  {
+    TestFlow flow("start-private", 200, 200);
+    flow.Settings().SetU16(jcs::kPrivateLength, kJcMaxPrivateLength + 1);
+    EXPECT_EQ(flow.Start(), nullptr);
+  }
+  {
+    TestFlow flow("start-private-most", 200, 200);
+    flow.Settings().SetU16(jcs::kPrivateLength, kJcMaxPrivateLength);
+    EXPECT_NE(flow.Start(), nullptr);
+  }
+  {
+    TestFlow flow("start-no-registry", 200, 200);
+    flow.AddDataKeys({{"OdAUDF0164", "missing.so"}});
+    EXPECT_EQ(flow.Start(), nullptr);
+  }
+  EXPECT_EQ(JcStartDoc(nullptr, nullptr, nullptr, nullptr, 0, nullptr), nullptr);
+  EXPECT_EQ(JcSendPage(nullptr, nullptr, 0, 1, nullptr), 1);
+  EXPECT_EQ(JcEndDoc(nullptr), 1);
+  EXPECT_EQ(JcAbortDoc(nullptr), 1);
+}
+
+}  // namespace
