@@ -140,7 +140,7 @@ JcStampPlace JcPlaceStamp(DWORD pw, DWORD ph, DWORD bw, DWORD bh, SHORT size, SH
 
 int JcLoadStampBitmap(JcPageContext* page) {
   JcJobContext* job = page->job;
-  if (!page->chainSlot || !*page->chainSlot) return 0;
+  if (!JcEnsurePageChain(page)) return 0;
   const BYTE* header = JcMapPageHeader(*page->chainSlot);
   if (!header) return 0;
   const Mark mark = ReadMark(header);
