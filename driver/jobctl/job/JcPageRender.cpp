@@ -16,6 +16,7 @@
 #include "driver/jobctl/job/JcPageObject.h"
 #include "driver/jobctl/job/JcSynthesisedRecord.h"
 #include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceTypes.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/CodePage.h"
@@ -39,9 +40,12 @@ int PrepareCorrection(JcPageContext* page, BYTE* header) {
   if ((LoadLE16(word) != 2 && !(job->optionFlags & kOptionCorrectEveryPage)) || page->corrector) return 1;
   const CByteFields s = JcSettings(job);
   const bool preview = JcHasJobFlag(job, kJobPreview);
+  // The engine reads a correction profile in its profile modes only, and
+  // refuses one in the others (which correct from their own tables).
+  const bool profileMode = PceIsProfileMode(s.U16(jcs::kEngineMode) & 0x7FFF);
   PceProfileRequest profile{};
   char path[261] = {};
-  if (!preview) {
+  if (!preview && profileMode) {
     WCHAR wide[260] = {};
     JcGetModulePath(nullptr, kModuleCorrectionProfile, wide,
                     reinterpret_cast<LPCWSTR>(job->settings + jcs::kDataFilePath));
@@ -61,7 +65,7 @@ int PrepareCorrection(JcPageContext* page, BYTE* header) {
                                    static_cast<LONG>(s.U32(jcs::kCorrectionType)),
                                    static_cast<LONG>(s.U32(jcs::kCorrectionLevel)), s.U16(jcs::kCorrectionFlags),
                                    (preview ? 1u : 0u) | ((job->optionFlags & kOptionCorrectEveryPage) ? 2u : 0u),
-                                   job->correctionResourceModule, preview ? nullptr : &profile};
+                                   job->correctionResourceModule, preview || !profileMode ? nullptr : &profile};
   page->corrector = job->correctorFactory ? job->correctorFactory(job, request) : nullptr;
   return page->corrector ? 1 : 0;
 }
