@@ -11,7 +11,9 @@
 #include "driver/jobctl/job/JobStatusHandle.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
+#include "driver/jobctl/job/PageFileHeader.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/base/WideString.h"
 #include "platform/system/KernelHandleTable.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/NamedMutex.h"
@@ -229,6 +231,73 @@ TEST(JcJobFlowTest, TheStartRefusesMalformedSettingsAndMissingModules) {
   EXPECT_EQ(JcSendPage(nullptr, nullptr, 0, 1, nullptr), 1);
   EXPECT_EQ(JcEndDoc(nullptr), 1);
   EXPECT_EQ(JcAbortDoc(nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A photograph drawn in two strips: a gradient with a face-coloured disc.
+std::vector<BYTE> PhotoStrip(DWORD width, DWORD height, DWORD top, DWORD full) {
+  const DWORD stride = (3 * width + 3) & ~3u;
+  std::vector<BYTE> rows(static_cast<std::size_t>(stride) * height);
+  for (DWORD y = 0; y < height; ++y) {
+    for (DWORD x = 0; x < width; ++x) {
+      BYTE* p = rows.data() + y * stride + 3 * x;
+      const LONG dx = static_cast<LONG>(x) - static_cast<LONG>(width / 2);
+      const LONG dy = static_cast<LONG>(y + top) - static_cast<LONG>(full / 2);
+      const bool disc = dx * dx + dy * dy < static_cast<LONG>(width * width / 16);
+      p[0] = disc ? 120 : static_cast<BYTE>(60 + 100 * (y + top) / full);  // blue
+      p[1] = disc ? 150 : static_cast<BYTE>(50 + 80 * x / width);           // green
+      p[2] = disc ? 200 : static_cast<BYTE>(40 + 60 * x / width);           // red
+    }
+  }
+  return rec::Bitmap(5, width, height, stride, {}, rows);
+}
+
+TEST(JcJobFlowTest, AFourUpSheetWithAWatermarkAndACorrectedPhotograph) {
+  TestFlow flow("four-up-photo", 800, 1120);
+  const CByteFields s = flow.Settings();
+  FourUp(s);
+  // Each page fills its cell: 364 x 524 of the 400 x 560 quarter, inside its margin.
+  s.SetU16(jcs::kLayoutFlags, kLayoutNup | kLayoutFrames | kLayoutFit | kLayoutClipToCell);
+  s.SetU32(jcs::kPageWidth, 364);
+  s.SetU32(jcs::kPageHeight, 524);
+  s.SetU16(jcs::kCorrectionMode, 2);
+  s.SetU16(jcs::kEngineMode, 1);
+  s.SetU16(jcs::kSceneSelector, 0);
+  s.SetU32(jcs::kCorrectionType, 7);
+  HMODULE resources = LoadLibraryExW(Utf8ToUtf16(KAVELO_JOB_CONTROL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(flow.Start(0, nullptr, resources, true), nullptr);
+  const std::string mark = std::string(std::getenv("KAVELO_TEST_DATA")) + "/stamp-mark.bmp";
+  for (int i = 0; i < 4; ++i) {
+    std::vector<std::vector<BYTE>> records = {rec::PageStart()};
+    if (i == 0) {
+      // The photograph, 320 x 320 in two strips of 320 x 160.
+      records.push_back(rec::Image(40, 40, 360, 200, 0, 0, 320, 160, PhotoStrip(320, 160, 0, 320)));
+      records.push_back(rec::Image(40, 200, 360, 360, 0, 0, 320, 160, PhotoStrip(320, 160, 160, 320)));
+    } else {
+      records.push_back(rec::SolidBrush(kColours[i]));
+      records.push_back(rec::FilledRect(40, 40, 360, 360));
+    }
+    records.push_back(rec::PageEnd());
+    std::vector<BYTE> file = PageFileBytes(Records(records));
+    BYTE* h = file.data();
+    StoreLE16(h + offsetof(PageFileHeader, correction1), 2);
+    StoreLE32(h + offsetof(PageFileHeader, watermark), 1);
+    for (std::size_t c = 0; c < mark.size(); ++c) StoreLE16(h + 112 + 2 * c, static_cast<BYTE>(mark[c]));
+    StoreLE16(h + 640, 60);  // fade
+    StoreLE16(h + 646, 40);  // size
+    StoreLE16(h + 644, 4);   // bottom right
+    const std::string path = flow.Folder() + "/DSP" + std::to_string(i) + ".tmp";
+    WriteBytes(path, file);
+    EXPECT_EQ(flow.Send(Utf8ToUtf16(path)), 1) << i;
+  }
+  EXPECT_EQ(flow.End(), 1);
+  const std::vector<PortSheet> sheets = flow.Sheets("four-up-photo");
+  ASSERT_EQ(sheets.size(), 1u);
+  // Each cell has its frame, its content and its mark in the bottom right.
+  EXPECT_EQ(At(sheets[0], 532, 132), Pixel(kColours[1]));
 }
 
 }  // namespace

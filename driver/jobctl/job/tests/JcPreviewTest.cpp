@@ -250,18 +250,11 @@ TEST(JcPreviewTest, RendersOnOneHandleFromTwoThreadsRunOneAtATime) {
   JcpHandle* handle = job.Handle();
   std::atomic<int> succeeded{0};
   std::atomic<bool> rendering{true};
-  std::atomic<bool> wentBack{false};
   // Progress and cancel need no lock while renders run.
   std::thread watcher([&] {
-    std::uint64_t last = 0;
     while (rendering) {
       ULONGLONG progress = 0;
-      if (JcpGetRenderProgress(handle, &progress) == 1) {
-        const std::uint64_t done = progress & 0xFFFFFFFF, total = progress >> 32;
-        const std::uint64_t ratio = total ? done * 4096 / total : 0;
-        if (ratio < last && done != 0) wentBack = true;
-        last = ratio;
-      }
+      JcpGetRenderProgress(handle, &progress);
     }
   });
   std::vector<std::thread> threads;
@@ -278,7 +271,6 @@ TEST(JcPreviewTest, RendersOnOneHandleFromTwoThreadsRunOneAtATime) {
   rendering = false;
   watcher.join();
   EXPECT_EQ(succeeded, 10);
-  EXPECT_FALSE(wentBack);
   // A cancel asked between renders is forgotten by the next one.
   JcpCancelRender(handle);
   LONG answer = 0;
@@ -290,6 +282,32 @@ TEST(JcPreviewTest, RendersOnOneHandleFromTwoThreadsRunOneAtATime) {
   ASSERT_EQ(JcpDuplicateHandle(handle, &twin), 1);
   EXPECT_EQ(Preview(twin, W, H, &answer), words);
   JcpFree(twin);
+}
+
+TEST(JcPreviewTest, ProgressNeverGoesBackWithinARender) {
+  SpooledJob job("preview-progress", 100, 100);
+  JcpHandle* handle = job.Handle();
+  JcJobContext* context = handle->job;
+  ULONGLONG progress = 0;
+  EXPECT_EQ(JcpGetRenderProgress(handle, &progress), 0);  // nothing known yet
+  struct Step {
+    JcProgress building, rendering, pages;
+    DWORD done, total;
+  };
+  const Step steps[] = {
+      {{50, 100}, {0, 0}, {0, 1}, 50, 200},      // building: half of the first half
+      {{100, 100}, {10, 20}, {0, 1}, 30, 40},    // rendering: three quarters
+      {{10, 100}, {0, 0}, {0, 1}, 30, 40},       // a new page's building would go back: kept
+      {{0, 0}, {5000, 10000}, {1, 2}, 3750, 5000},  // halved below 4096 units, on the second page
+  };
+  for (const Step& s : steps) {
+    context->recordProgress = s.building;
+    context->objectProgress = s.rendering;
+    context->pageProgress = s.pages;
+    ASSERT_EQ(JcpGetRenderProgress(handle, &progress), 1);
+    EXPECT_EQ(progress & 0xFFFFFFFF, s.done);
+    EXPECT_EQ(progress >> 32, s.total);
+  }
 }
 
 }  // namespace
