@@ -301,3 +301,41 @@ TEST(JcJobFlowTest, AFourUpSheetWithAWatermarkAndACorrectedPhotograph) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JcJobFlowTest, PosterTilesGetCutLinesOrRegistrationMarks) {
+  struct Case {
+    const char* name;
+    DWORD posterFlags;
+  };
+  for (const Case& c : {Case{"cut-lines", kPosterGuides}, Case{"registration", kPosterMargins | kPosterWideMargins}}) {
+    TestFlow flow(std::string("poster-") + c.name, 700, 700);
+    const CByteFields s = flow.Settings();
+    s.SetU32(jcs::kSheetWidth, 360);
+    s.SetU32(jcs::kSheetHeight, 360);
+    s.SetU32(jcs::kSheetFlags, kSheetPoster);
+    s.SetU16(jcs::kPosterKind, static_cast<WORD>(-1));
+    s.SetU32(jcs::kPosterFlags, c.posterFlags);
+    ASSERT_NE(flow.Start(), nullptr);
+    EXPECT_EQ(flow.Send(flow.Page("DSP1.tmp", FilledPage(0x00FFFF, 0, 0, 700, 700)), 0xF), 1);
+    EXPECT_EQ(flow.End(), 1);
+    const std::vector<PortSheet> sheets = flow.Sheets("tile");
+    ASSERT_EQ(sheets.size(), 4u) << c.name;
+    if (c.posterFlags == kPosterGuides) {
+      // Lines 3 pixels wide (3/360 inch) inside the edges that meet another tile.
+      EXPECT_EQ(At(sheets[0], 358, 180), 0u);
+      EXPECT_EQ(At(sheets[0], 180, 358), 0u);
+      EXPECT_EQ(At(sheets[0], 1, 180), Pixel(0x00FFFF));
+      EXPECT_EQ(At(sheets[3], 1, 180), 0u);
+      EXPECT_EQ(At(sheets[3], 180, 1), 0u);
+      EXPECT_EQ(At(sheets[3], 340, 180), Pixel(0x00FFFF));  // the page ends at 700 - 354
+    } else {
+      // White strips of 98/360 inch along every edge, the marks in them.
+      EXPECT_EQ(At(sheets[0], 40, 180), 0xFFFFFFu);
+      EXPECT_EQ(At(sheets[0], 180, 40), 0xFFFFFFu);
+    }
+  }
+}
+
+}  // namespace
