@@ -349,16 +349,3 @@ int32_t PceConvDestroy(PceConvModule* module) {
   PceConvFree(module->ownBlock);
   return 0;
 }
-
-int32_t PceMapConvCode(int32_t code) {
-  switch (code) {
-    case PCE_CONV_OK: return 0;
-    case PCE_CONV_TOO_MANY_LINES: return 1291;
-    case PCE_CONV_BAD_FORMAT: return 1292;
-    case PCE_CONV_BAD_GRID: return 1295;
-    case PCE_CONV_BAD_TABLE: return 1296;
-    case PCE_CONV_BAD_ARGUMENT: return 1201;
-    case PCE_CONV_NO_MEMORY: return 1200;
-    default: return 1298;
-  }
-}

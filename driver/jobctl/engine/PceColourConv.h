@@ -2,7 +2,7 @@
 // The colour-conversion module: lines of three-channel pixels of 8 or 16 bits
 // through a three-dimensional look-up grid with trilinear interpolation. It
 // has codes of its own (negative); the engine maps them at its boundary with
-// PceMapConvCode.
+// PceExecErrorCode (PceExecutor.h).
 
 #include <cstdint>
 
@@ -81,6 +81,3 @@ constexpr int32_t kPceConvNested16 = 41;
 int32_t PceConvCreate(const PceConvSpec* spec, const PceConvFormat* format, int32_t mode, PceConvModule** out);
 int32_t PceConvLines(PceConvModule* module, int32_t lineCount, const void* source, void* destination);
 int32_t PceConvDestroy(PceConvModule* module);
-
-// Engine code for a module code (1200 family).
-int32_t PceMapConvCode(int32_t code);

@@ -1,8 +1,9 @@
 #include "driver/jobctl/engine/PceEngineTables.h"
 
 #include "driver/jobctl/engine/PceEngine.h"
-#include "driver/jobctl/engine/PcePendingSteps.h"
+#include "driver/jobctl/engine/PceDecision.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/PceProfileOverrides.h"
 #include "driver/jobctl/engine/PceProfileReader.h"
 
 namespace {

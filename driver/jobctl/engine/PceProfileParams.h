@@ -3,6 +3,8 @@
 // Tags 0x12xx and 0x22xx replace tuning fields before the decision (each group
 // carries a present field); tags 0x13xx are added to the decided parameters.
 
+#include "driver/jobctl/engine/PceDecidedParams.h"
+
 #include <cstdint>
 
 struct PceProfilePair16 {
@@ -79,7 +81,6 @@ struct PceProfileColourRange {
 };
 
 constexpr int32_t kPceMaxColourRanges = 8;
-constexpr int32_t kPceMaxCurvePoints = 10;
 
 struct PceProfileParams {
   uint8_t applied;
