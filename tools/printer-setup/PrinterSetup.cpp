@@ -14,7 +14,7 @@ namespace {
 
 // Module keys of the data file whose files travel with the driver.
 constexpr const WCHAR* kFileKeys[] = {u"CfgFileI", u"UMDModule", u"Kelt3ModuleI64", u"OdAUDF0164", u"OutputModuleI",
-                                      u"MWModule", u"KVFVSG0164", u"QBPPrgSrvI", u"UIRESModuleI64", u"UIRES2ModuleI64"};
+                                      u"MWModule", u"IMMDModule64", u"JobConModule", u"KVFVSG0164", u"QBPPrgSrvI", u"UIRESModuleI64", u"UIRES2ModuleI64"};
 
 }  // namespace
 
