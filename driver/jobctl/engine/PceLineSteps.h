@@ -36,6 +36,10 @@ int32_t PceNoiseLine7(const PceImageInfo* line, const PceTuning* tuning, PceExec
                       const uint8_t* const* window, uint8_t* out);
 int32_t PceNoiseLine5(const PceImageInfo* line, const PceTuning* tuning, PceExecutor* executor,
                       const uint8_t* const* window, uint8_t* out);
+// The sector (0-7, 22.5 degrees each) of an edge whose gradient is (dx, dy):
+// a vertical gradient (dx 0) is sector 4. The noise classes of an edge are
+// 4 + sector.
+int32_t PceEdgeSector(int32_t dx, int32_t dy);
 // The filter table of a noise level; false for a level outside 1-5.
 bool PceFillNoiseFilters(int32_t level, int32_t bitsPerSample, PceExecutor* executor);
 

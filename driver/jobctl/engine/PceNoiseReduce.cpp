@@ -58,17 +58,6 @@ Gradient Prewitt(const int32_t* const* c, int32_t step) {
   return {dx, dy, std::abs(dx) + std::abs(dy)};
 }
 
-// Edge class 4 + k, k the sector of 22.5 degrees around the gradient.
-int32_t EdgeClass(int32_t dx, int32_t dy) {
-  if (dx == 0) return 8;
-  const float a = std::atan(static_cast<float>(dy) / static_cast<float>(dx));
-  int32_t d = static_cast<int32_t>(a * 360.0 / 6.28318530716);
-  if (d < 0) d += 180;
-  int32_t k = static_cast<int32_t>((d + 11.25) / 22.5);
-  if (k == 8) k = 0;
-  return k + 4;
-}
-
 // The variance over a 5 x 5 grid of samples `spacing` apart.
 int32_t Variance(const int32_t* const* c, int32_t spacing) {
   int32_t s1 = 0;
@@ -128,7 +117,7 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
     const int32_t edge = std::min(g[strongest].measure, 255);
     int32_t cls = 1;
     if (edge >= 75) {
-      cls = EdgeClass(g[strongest].dx, g[strongest].dy);
+      cls = 4 + PceEdgeSector(g[strongest].dx, g[strongest].dy);
     } else if (p.flatClasses) {
       const int32_t v = std::max({Variance(centre[0], p.lumaSpacing), Variance(centre[1], p.chromaSpacing),
                                   Variance(centre[2], p.chromaSpacing)});
@@ -159,6 +148,16 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
 }
 
 } // namespace
+
+int32_t PceEdgeSector(int32_t dx, int32_t dy) {
+  if (dx == 0) return 4;
+  // The quotient in single precision, the angle in double, as the classes were tuned.
+  const float a = std::atan(static_cast<float>(dy) / static_cast<float>(dx));
+  int32_t d = static_cast<int32_t>(a * 360.0 / 6.28318530716);
+  if (d < 0) d += 180;
+  const int32_t k = static_cast<int32_t>((d + 11.25) / 22.5);
+  return k == 8 ? 0 : k;
+}
 
 int32_t PceNoisePrepare(const PceImageInfo* line, PceExecutor* e, const uint8_t* const* window) {
   if (e->windowBlock == nullptr) return 0;

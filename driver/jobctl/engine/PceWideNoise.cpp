@@ -112,15 +112,6 @@ int32_t Median(const Neighbourhood& at, int32_t k, const Sector& s) {
   return s.medianCount == 13 ? PceMedian13(values) : PceMedian11(values);
 }
 
-int32_t SectorOf(int32_t v, int32_t h) {
-  if (h == 0) return 4;
-  const float q = static_cast<float>(v) / static_cast<float>(h);
-  int32_t deg = static_cast<int32_t>(std::atan(q) * 360 / 6.28318530716);
-  if (deg < 0) deg += 180;
-  const int32_t sector = static_cast<int32_t>((deg + 11.25) / 22.5);
-  return sector == 8 ? 0 : sector;
-}
-
 int32_t Variance25(const Neighbourhood& at, int32_t k) {
   int32_t s1 = 0;
   int32_t s2 = 0;
@@ -207,7 +198,7 @@ int32_t PceReduceNoiseWideLine(const PceImageInfo* line, PceExecutor* e, const P
           (k == 1 ? cr : cb) = smoothed;
         }
       } else {
-        const Sector& sector = kSectors[SectorOf(v, h)];
+        const Sector& sector = kSectors[PceEdgeSector(h, v)];
         if (paleRed) y = Blend(yc, at.Sum(0, sector.mean.data(), sector.meanCount) / sector.meanCount);
         cr = Median(at, 1, sector);
         cb = Median(at, 2, sector);
