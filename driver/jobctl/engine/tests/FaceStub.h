@@ -19,7 +19,9 @@ struct FaceStub {
   int32_t (*value)(int32_t ordinal, int32_t which);
   void (*nullHandles)(int32_t detector, int32_t result);
   void (*sizeRule)(int32_t value);
-  void (*addFace)(int32_t left, int32_t top, int32_t size, int32_t confidence);
+  void (*addFace)(int32_t left, int32_t top, int32_t size, int32_t confidence, int32_t pass);
+  // Of the last detection: 0 kind, 1 width, 2 height, 3 first sample; 4 the
+  // number of detections.
   int32_t (*detected)(int32_t which);
 
   // The controls of the module the binding loaded from the stub's data file.

@@ -15,6 +15,7 @@ constexpr int32_t kMaxFaces = 64;
 struct StubFace {
   PravFacePoint corners[4];
   int32_t confidence;
+  int32_t pass; // 0: every detection, else only the detection of that number
 };
 
 struct State {
@@ -26,6 +27,9 @@ struct State {
   bool nullResult;
   StubFace faces[kMaxFaces];
   int32_t faceCount;
+  StubFace seen[kMaxFaces]; // the faces of the last detection
+  int32_t seenCount;
+  int32_t detections;
   int32_t detectKind;
   int32_t detectWidth;
   int32_t detectHeight;
@@ -75,13 +79,13 @@ __attribute__((visibility("default"))) void FaceStubNullHandles(int32_t detector
 }
 __attribute__((visibility("default"))) void FaceStubSizeRule(int32_t value) { g.sizeRule = value; }
 __attribute__((visibility("default"))) void FaceStubAddFace(int32_t left, int32_t top, int32_t size,
-                                                            int32_t confidence) {
+                                                            int32_t confidence, int32_t pass) {
   if (g.faceCount == kMaxFaces) return;
   g.faces[g.faceCount++] = {{{left, top}, {left + size, top}, {left, top + size}, {left + size, top + size}},
-                            confidence};
+                            confidence, pass};
 }
 __attribute__((visibility("default"))) int32_t FaceStubDetected(int32_t which) {
-  const int32_t values[4] = {g.detectKind, g.detectWidth, g.detectHeight, g.firstSample};
+  const int32_t values[5] = {g.detectKind, g.detectWidth, g.detectHeight, g.firstSample, g.detections};
   return values[which];
 }
 
@@ -110,21 +114,26 @@ int32_t StubDetect(PravFaceDetector*, const uint8_t* pixels, int32_t width, int3
   g.detectWidth = width;
   g.detectHeight = height;
   g.firstSample = pixels[0];
+  ++g.detections;
+  g.seenCount = 0;
+  for (int32_t k = 0; k < g.faceCount; ++k) {
+    if (g.faces[k].pass == 0 || g.faces[k].pass == g.detections) g.seen[g.seenCount++] = g.faces[k];
+  }
   return Answer(14);
 }
 int32_t StubCount(PravFaceResult*, int32_t* count) {
-  *count = g.faceCount;
+  *count = g.detections == 0 ? g.faceCount : g.seenCount;
   return Answer(15);
 }
 int32_t StubGet(PravFaceResult*, int32_t index, PravFacePoint* c1, PravFacePoint* c2, PravFacePoint* c3,
                 PravFacePoint* c4, int32_t* confidence) {
   const int32_t answer = Answer(16);
-  if (index < 0 || index >= g.faceCount) return -1;
-  *c1 = g.faces[index].corners[0];
-  *c2 = g.faces[index].corners[1];
-  *c3 = g.faces[index].corners[2];
-  *c4 = g.faces[index].corners[3];
-  *confidence = g.faces[index].confidence;
+  if (index < 0 || index >= g.seenCount) return -1;
+  *c1 = g.seen[index].corners[0];
+  *c2 = g.seen[index].corners[1];
+  *c3 = g.seen[index].corners[2];
+  *c4 = g.seen[index].corners[3];
+  *confidence = g.seen[index].confidence;
   return answer;
 }
 int32_t StubSetting18(PravFaceDetector*, int32_t value) { return Setting(18, value); }

@@ -130,7 +130,7 @@ TEST_F(PceFaceBinding, CallsCheckTheirArgumentsBeforeTheLibrary) {
   EXPECT_EQ(PceFaceSetParam48(&c, 20, 240), 0);
   EXPECT_EQ(stub.value(48, 1), 240);
   stub.answer(15, 5);
-  stub.addFace(1, 2, 10, 3);
+  stub.addFace(1, 2, 10, 3, 0);
   EXPECT_EQ(PceFaceGetCount(&c, &count), 5); // the count is copied whatever the answer
   EXPECT_EQ(count, 1);
   EXPECT_EQ(PceFaceRelease(&c), 0);
