@@ -27,8 +27,20 @@ struct InstanceDeleter {
   }
 };
 
+std::string Describe(int32_t code) {
+  switch (code) {
+    case PCE_NO_MEMORY: return "not enough memory";
+    case PCE_BAD_ARGUMENT: return "a setting is not valid in this mode";
+    case PCE_NULL_HANDLE: return "the engine's resource module is missing";
+    case PCE_BAD_RESOLUTION: return "the resolution is not one the engine supports";
+    case PCE_DECISION_FAILED: return "the correction could not be decided";
+    case PCE_MISSING_RESOURCE: return "a grain pattern is missing from the resource module";
+    default: return "engine code " + std::to_string(code);
+  }
+}
+
 int32_t Fail(int32_t code, const char* step, std::string* error) {
-  if (error != nullptr) *error = std::string(step) + " failed with engine code " + std::to_string(code);
+  if (error != nullptr) *error = std::string(step) + " failed: " + Describe(code);
   return code;
 }
 
