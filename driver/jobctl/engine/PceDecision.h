@@ -73,6 +73,9 @@ int32_t PceUserColourRange(const PceUserRange* range, int32_t* entry);
 int32_t PceFaceDecision(const PceImageInfo* info, const PceTuning* tuning, const PceFeatureLevels* levels,
                         PceAnalysisResult* result, PceDecidedParams* decided);
 
+// The highlight shifts and channel offsets of a tint (1 to 5); false for
+// tint 0, which leaves the colour balance to the estimator.
+bool PceTintBalance(int32_t tint, PceDecidedParams* decided);
 // The flash rule of levels, brightness and memory colours: a fired flash
 // with 1 to 50 % near-white samples, on shooting information that allows
 // correction.

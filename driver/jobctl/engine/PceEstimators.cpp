@@ -27,6 +27,25 @@ int32_t Average3(const int32_t* means) { return (means[0] + means[1] + means[2])
 
 } // namespace
 
+bool PceTintBalance(int32_t tint, PceDecidedParams* d) {
+  auto set = [](int32_t* lanes, int32_t red, int32_t green, int32_t blue) {
+    lanes[1] = red;
+    lanes[2] = green;
+    lanes[3] = blue;
+  };
+  switch (tint) {
+    case 1:
+      set(d->highlightShift, 0, 0, 0);
+      set(d->channelOffset, 0, 0, 0);
+      return true;
+    case 2: set(d->highlightShift, 25, 0, -25); return true;
+    case 3: set(d->channelOffset, 25, 0, -25); return true;
+    case 4: set(d->highlightShift, -6, 0, 6); return true;
+    case 5: set(d->highlightShift, 4, -1, -3); return true;
+    default: return false;
+  }
+}
+
 bool PceFlashRule(const PceImageInfo* info, const PceAnalysisResult* result) {
   const PceShotInfo* shot = info->shotInfo;
   if (shot == nullptr || shot->valid != 1 || CorrectionDisabled(shot)) return false;
@@ -90,22 +109,7 @@ int32_t PceDecideBrightness(const PceImageInfo* info, const PceTuning* t, const 
 
 int32_t PceDecideColourBalance(const PceTuning* t, const PceFeatureLevels* levels, const PceAnalysisResult* r,
                                PceDecidedParams* d) {
-  auto set = [d](int32_t* lanes, int32_t red, int32_t green, int32_t blue) {
-    lanes[1] = red;
-    lanes[2] = green;
-    lanes[3] = blue;
-  };
-  switch (levels->tint) {
-    case 1:
-      set(d->highlightShift, 0, 0, 0);
-      set(d->channelOffset, 0, 0, 0);
-      return 0;
-    case 2: set(d->highlightShift, 25, 0, -25); return 0;
-    case 3: set(d->channelOffset, 25, 0, -25); return 0;
-    case 4: set(d->highlightShift, -6, 0, 6); return 0;
-    case 5: set(d->highlightShift, 4, -1, -3); return 0;
-    default: break;
-  }
+  if (PceTintBalance(levels->tint, d)) return 0;
   const int32_t* neutral = r->neutralMean;
   if (levels->colourBalanceLevel == 0 || (neutral[1] == neutral[2] && neutral[2] == neutral[3])) return 0;
   PceStretch st{};

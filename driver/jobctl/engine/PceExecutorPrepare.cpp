@@ -9,6 +9,7 @@
 #include "driver/jobctl/engine/PceMath.h"
 #include "driver/jobctl/engine/PceMemory.h"
 #include "driver/jobctl/engine/PceSpline.h"
+#include "driver/jobctl/engine/PceToneControls.h"
 #include "driver/jobctl/engine/PceTuning.h"
 
 #include <algorithm>
@@ -24,15 +25,6 @@ bool AnyShift(const PceDecidedParams* d) {
     if (entry[0] != 0 || entry[1] != 0 || entry[2] != 0) return true;
   }
   return false;
-}
-
-// g, f, h through a curve; the builders do not look at the solver's answer
-// (without its memory the curve has straight segments).
-void Through(PceSpline curve, int32_t* g, int32_t* f, int32_t* h) {
-  curve.Solve();
-  *g = curve.At(*g);
-  *f = curve.At(*f);
-  *h = curve.At(*h);
 }
 
 struct WeightedSet {
@@ -209,26 +201,11 @@ int32_t PceBuildBaseSet(const PceTuning*, const PceDecidedParams* dp, PceExecuto
       const double v = j * (255.0 / d) + (-255.0 * b) / d;
       levels[j] = static_cast<int32_t>(std::clamp(v, 0.0, 255.0));
     }
-    int32_t g = 64, f = 128, h = 192;
-    if (const int32_t k = dp->contrast; k != 0) {
-      PceSpline curve{{0, 0}, {64, 64 - k}, {192, 192 + k}, {255, 255}};
-      curve.Solve();
-      g = curve.At(64);
-      f = curve.At(128);
-      h = curve.At(192);
-    }
-    if (const int32_t l = dp->brightness; l != 0) {
-      Through(l > 0 ? PceSpline{{0, 0}, {64, 64 + l}, {255, 255}} : PceSpline{{0, 0}, {192, 192 + l}, {255, 255}}, &g,
-              &f, &h);
-    }
-    if (const int32_t m = dp->highlightShift[c + 1]; m != 0) Through(PceSpline{{0, 0}, {192, 192 + m}, {255, 255}}, &g, &f, &h);
-    if (const int32_t o = dp->gammaAdjustment; o != 0) {
-      PceBuildPowerTable(((o + 100) * 2048) / 100, e->work);
-      g = e->work[std::clamp(g, 0, 255)];
-      f = e->work[std::clamp(f, 0, 255)];
-      h = e->work[std::clamp(h, 0, 255)];
-    }
-    PceSpline curve{{0, 0}, {64, g}, {128, f}, {192, h}, {255, 255}};
+    // The tone builders go on with straight segments when a spline cannot
+    // have its memory.
+    int32_t controls[3];
+    PceToneControls(dp->contrast, dp->brightness, dp->highlightShift[c + 1], dp->gammaAdjustment, controls, e->work);
+    PceSpline curve{{0, 0}, {64, controls[0]}, {128, controls[1]}, {192, controls[2]}, {255, 255}};
     curve.Solve();
     for (int32_t& v : levels) v = std::clamp(curve.At(v), 0, 255);
     int32_t* table = e->sets[kPceSetBase].channel[c];

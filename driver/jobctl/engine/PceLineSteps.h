@@ -18,9 +18,18 @@ struct PceLineContext {
   const uint8_t* entering;
 };
 
+// The whole pixels of a line: its row bytes over the executor's pixel size.
+int32_t PceLinePixels(const PceImageInfo* line, const PceExecutor* executor);
+// The red, green and blue samples of every pixel, as they are: what a line
+// step gives when it has nothing to do.
+void PceCopyLineSamples(const PceImageInfo* line, const PceExecutor* executor, const uint8_t* source, uint8_t* out);
 // Y = (38 R + 76 G + 14 B) >> 7, R - Y and B - Y for every whole pixel.
 int32_t PceLineToLumaChroma(const PceImageInfo* line, const PceExecutor* executor, const uint8_t* source,
                             int32_t* out);
+// A line in working form from pixel `margin` of `row`, its first and last
+// pixel repeated `margin` times on either side.
+void PceLineToWorkingRow(const PceImageInfo* line, const PceExecutor* executor, const uint8_t* source, int32_t* row,
+                         int32_t margin);
 // One luminance sample per whole pixel: a byte, or a 16-bit value for
 // 16-bit images.
 int32_t PceLineToLuma(const PceImageInfo* line, const PceExecutor* executor, const uint8_t* source, void* out);

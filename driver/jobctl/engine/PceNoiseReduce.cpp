@@ -14,35 +14,6 @@
 
 namespace {
 
-int32_t Pixels(const PceImageInfo* line, const PceExecutor* e) {
-  return (line->lineBytes - line->lineBytes % e->bytesPerPixel) / e->bytesPerPixel;
-}
-
-// A line into working row `row` from pixel m, its first and last pixel
-// repeated m times on either side.
-void ToWorkingRow(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, int32_t* row, int32_t m) {
-  const int32_t n = Pixels(line, e);
-  PceLineToLumaChroma(line, e, source, row + 3 * m);
-  if (n == 0) return;
-  for (int32_t i = 0; i < m; ++i) {
-    for (int32_t c = 0; c < 3; ++c) {
-      row[3 * i + c] = row[3 * m + c];
-      row[3 * (m + n + i) + c] = row[3 * (m + n - 1) + c];
-    }
-  }
-}
-
-void CopyCentre(const PceImageInfo* line, const PceExecutor* e, const uint8_t* centre, uint8_t* out) {
-  const int32_t n = Pixels(line, e);
-  for (int32_t x = 0; x < n; ++x) {
-    const uint8_t* in = centre + static_cast<int64_t>(x) * e->bytesPerPixel;
-    uint8_t* o = out + static_cast<int64_t>(x) * e->bytesPerPixel;
-    o[e->redIndex] = in[e->redIndex];
-    o[e->greenIndex] = in[e->greenIndex];
-    o[e->blueIndex] = in[e->blueIndex];
-  }
-}
-
 struct Gradient {
   int32_t dx;
   int32_t dy;
@@ -97,12 +68,12 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
   // the line passes unchanged.
   const bool filtersSet = table.filter[13] != nullptr && (!p.filtersLuma || (table.filter[1] != nullptr && table.blend != nullptr));
   if (e->windowBlock == nullptr || e->windowHeight < w || !filtersSet) {
-    CopyCentre(line, e, window[m], out);
+    PceCopyLineSamples(line, e, window[m], out);
     return 0;
   }
   int32_t** rows = e->windowRows;
-  ToWorkingRow(line, e, window[w - 1], rows[w - 1], m);
-  const int32_t n = Pixels(line, e);
+  PceLineToWorkingRow(line, e, window[w - 1], rows[w - 1], m);
+  const int32_t n = PceLinePixels(line, e);
   const int32_t* at[3][kPceMaxWindowRows];
   for (int32_t c = 0; c < 3; ++c) {
     for (int32_t i = 0; i < w; ++i) at[c][i] = rows[i] + 3 * m + c;
@@ -162,7 +133,7 @@ int32_t PceEdgeSector(int32_t dx, int32_t dy) {
 int32_t PceNoisePrepare(const PceImageInfo* line, PceExecutor* e, const uint8_t* const* window) {
   if (e->windowBlock == nullptr) return 0;
   const int32_t w = e->windowHeight;
-  for (int32_t i = 0; i + 1 < w; ++i) ToWorkingRow(line, e, window[i], e->windowRows[i], w / 2);
+  for (int32_t i = 0; i + 1 < w; ++i) PceLineToWorkingRow(line, e, window[i], e->windowRows[i], w / 2);
   return PceFillNoiseFilters(e->noiseLevel, line->bitsPerSample, e) ? 0 : PCE_EXEC_BAD_LINE;
 }
 

@@ -10,25 +10,6 @@
 
 namespace {
 
-void Tint(int32_t tint, PceDecidedParams* d) {
-  auto set = [](int32_t* lanes, int32_t red, int32_t green, int32_t blue) {
-    lanes[1] = red;
-    lanes[2] = green;
-    lanes[3] = blue;
-  };
-  switch (tint) {
-    case 1:
-      set(d->highlightShift, 0, 0, 0);
-      set(d->channelOffset, 0, 0, 0);
-      break;
-    case 2: set(d->highlightShift, 25, 0, -25); break;
-    case 3: set(d->channelOffset, 25, 0, -25); break;
-    case 4: set(d->highlightShift, -6, 0, 6); break;
-    case 5: set(d->highlightShift, 4, -1, -3); break;
-    default: break;
-  }
-}
-
 // What the decision runs with: the engine's noise flag 2 leaves the noise to
 // the settings, and the decision sees the lines in red, green, blue order.
 struct Remembered {
@@ -68,7 +49,7 @@ int32_t PceDecideForPipeline(const PceProfileRequest* request, PceImageInfo* inf
     auto* fresh = static_cast<PceProfileParams*>(PceMemTake(sizeof(PceProfileParams), 1));
     if (fresh == nullptr) return 1;
     PceReadProfileParams(request, levels, fresh);
-    Tint(levels->tint, decided);
+    PceTintBalance(levels->tint, decided);
     PceAddProfileAdjustments(decided, fresh);
     PceMemRelease(fresh);
     if (noiseFlag == 2) decided->noiseLevel = 5;

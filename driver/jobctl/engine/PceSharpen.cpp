@@ -12,15 +12,11 @@
 
 namespace {
 
-int32_t Pixels(const PceImageInfo* line, const PceExecutor* e) {
-  return (line->lineBytes - line->lineBytes % e->bytesPerPixel) / e->bytesPerPixel;
-}
-
 bool Wide(const PceImageInfo* line) { return line->bitsPerSample == 16; }
 
 // A luminance row: the line from position 2, its end samples twice more.
 void LumaRow(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, void* row) {
-  const int32_t n = Pixels(line, e);
+  const int32_t n = PceLinePixels(line, e);
   if (Wide(line)) {
     auto* r = static_cast<uint16_t*>(row);
     PceLineToLuma(line, e, source, r + 2);
@@ -36,18 +32,6 @@ void LumaRow(const PceImageInfo* line, const PceExecutor* e, const uint8_t* sour
   }
 }
 
-// A working row: the line from pixel 2, its end pixels twice more.
-void WorkingRow(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, void* row) {
-  const int32_t n = Pixels(line, e);
-  auto* r = static_cast<int32_t*>(row);
-  PceLineToLumaChroma(line, e, source, r + 6);
-  if (n == 0) return;
-  for (int32_t c = 0; c < 3; ++c) {
-    r[c] = r[3 + c] = r[6 + c];
-    r[3 * (n + 2) + c] = r[3 * (n + 3) + c] = r[3 * (n + 1) + c];
-  }
-}
-
 void Rotate(PceExecutor* e) {
   void* oldest = e->sharpenRows[0];
   for (int32_t i = 0; i < 4; ++i) e->sharpenRows[i] = e->sharpenRows[i + 1];
@@ -56,13 +40,13 @@ void Rotate(PceExecutor* e) {
 
 template <typename Sample>
 void Sharpen(const PceImageInfo* line, PceExecutor* e, const uint8_t* source, uint8_t* out) {
-  const int32_t shift = sizeof(Sample) == 2 ? 8 : 0;
+  constexpr int32_t kShift = sizeof(Sample) == 2 ? 8 : 0;
   const Sample* r[5];
   for (int32_t i = 0; i < 5; ++i) r[i] = static_cast<const Sample*>(e->sharpenRows[i]);
-  auto at = [&r, shift](int32_t row, int32_t i) { return static_cast<int32_t>(r[row][i]) >> shift; };
+  auto at = [&r](int32_t row, int32_t i) { return static_cast<int32_t>(r[row][i]) >> kShift; };
   const int32_t k = e->sharpenAmount * 256 / 10;
   const int64_t threshold = int64_t{e->sharpenThreshold} * e->sharpenThreshold;
-  const int32_t n = Pixels(line, e);
+  const int32_t n = PceLinePixels(line, e);
   for (int32_t x = 0; x < n; ++x) {
     const int32_t g = at(2, x + 2);
     const int32_t dh = at(2, x + 1) - at(2, x + 3);
@@ -85,7 +69,7 @@ void Smooth(const PceImageInfo* line, PceExecutor* e, uint8_t* out) {
   const int32_t* rows[5];
   for (int32_t i = 0; i < 5; ++i) rows[i] = static_cast<const int32_t*>(e->sharpenRows[i]);
   const int32_t sum = std::max(e->gaussianSum, 1);
-  const int32_t n = Pixels(line, e);
+  const int32_t n = PceLinePixels(line, e);
   for (int32_t x = 0; x < n; ++x) {
     int32_t v[3] = {};
     for (int32_t dy = 0; dy < 5; ++dy) {
@@ -111,7 +95,7 @@ int32_t PcePrimeFilterRows(const PceImageInfo* line, PceExecutor* e, const uint8
     for (int32_t i = 0; i < 4; ++i) LumaRow(line, e, lines[i], e->sharpenRows[i]);
     return 0;
   }
-  for (int32_t i = 0; i < 4; ++i) WorkingRow(line, e, lines[i], e->sharpenRows[i]);
+  for (int32_t i = 0; i < 4; ++i) PceLineToWorkingRow(line, e, lines[i], static_cast<int32_t*>(e->sharpenRows[i]), 2);
   const int32_t a2 = e->sharpenAmount * e->sharpenAmount;
   e->gaussianSum = 0;
   for (int32_t dy = -2; dy <= 2; ++dy) {
@@ -128,12 +112,7 @@ int32_t PcePrimeFilterRows(const PceImageInfo* line, PceExecutor* e, const uint8
 int32_t PceSharpenLine(const PceImageInfo* line, PceExecutor* e, const PceLineContext* context, uint8_t* out) {
   if (out == nullptr) return PCE_EXEC_BAD_LINE;
   if (e->sharpenBlock == nullptr) {
-    const int32_t n = Pixels(line, e);
-    for (int32_t x = 0; x < n; ++x) {
-      const uint8_t* in = context->current + static_cast<int64_t>(x) * e->bytesPerPixel;
-      uint8_t* o = out + static_cast<int64_t>(x) * e->bytesPerPixel;
-      for (int32_t index : {e->redIndex, e->greenIndex, e->blueIndex}) o[index] = in[index];
-    }
+    PceCopyLineSamples(line, e, context->current, out);
     return 0;
   }
   if (e->sharpenAmount > 0) {
@@ -145,7 +124,7 @@ int32_t PceSharpenLine(const PceImageInfo* line, PceExecutor* e, const PceLineCo
     }
   } else {
     // The rows hold luma and colour differences here, never luminance alone.
-    WorkingRow(line, e, context->entering, e->sharpenRows[4]);
+    PceLineToWorkingRow(line, e, context->entering, static_cast<int32_t*>(e->sharpenRows[4]), 2);
     Smooth(line, e, out);
   }
   Rotate(e);

@@ -8,6 +8,7 @@
 #include "driver/jobctl/engine/PceFeatureLevels.h"
 #include "driver/jobctl/engine/PceMath.h"
 #include "driver/jobctl/engine/PceSpline.h"
+#include "driver/jobctl/engine/PceToneControls.h"
 #include "driver/jobctl/engine/PceTuning.h"
 
 #include <algorithm>
@@ -15,15 +16,6 @@
 namespace {
 
 uint8_t ToByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
-// f, h, g through a curve that the decision solves first.
-int32_t Through(PceSpline& curve, int32_t* f, int32_t* h, int32_t* g) {
-  if (int32_t code = curve.Solve(); code != 0) return code;
-  *f = curve.At(*f);
-  *h = curve.At(*h);
-  *g = curve.At(*g);
-  return 0;
-}
 
 struct CategoryRule {
   int32_t category;   // index of the result's category statistics
@@ -87,32 +79,14 @@ int32_t PceBuildToneCurves(const PceTuning*, const PceDecidedParams* d, PceToneT
       const double v = x * 255.0 / w - a * 255.0 / w;
       table[x] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
     }
-    int32_t f = 64;
-    int32_t h = 128;
-    int32_t g = 192;
-    if (const int32_t e = d->contrast; e != 0) {
-      PceSpline curve{{0, 0}, {64, 64 - e}, {192, 192 + e}, {255, 255}};
-      if (int32_t code = curve.Solve(); code != 0) return code;
-      f = curve.At(64);
-      h = curve.At(128);
-      g = curve.At(192);
+    int32_t controls[3];
+    int32_t gamma[256];
+    if (int32_t code = PceToneControls(d->contrast, d->brightness, d->highlightShift[c + 1], d->gammaAdjustment,
+                                       controls, gamma);
+        code != 0) {
+      return code;
     }
-    if (const int32_t l = d->brightness; l != 0) {
-      PceSpline curve = l < 1 ? PceSpline{{0, 0}, {192, 192 + l}, {255, 255}} : PceSpline{{0, 0}, {64, 64 + l}, {255, 255}};
-      if (int32_t code = Through(curve, &f, &h, &g); code != 0) return code;
-    }
-    if (const int32_t m = d->highlightShift[c + 1]; m != 0) {
-      PceSpline curve{{0, 0}, {192, 192 + m}, {255, 255}};
-      if (int32_t code = Through(curve, &f, &h, &g); code != 0) return code;
-    }
-    if (const int32_t o = d->gammaAdjustment; o != 0) {
-      int32_t gamma[256];
-      PceBuildPowerTable(((o + 100) << 11) / 100, gamma);
-      f = gamma[std::clamp(f, 0, 255)];
-      g = gamma[std::clamp(g, 0, 255)];
-      h = gamma[std::clamp(h, 0, 255)];
-    }
-    PceSpline curve{{0, 0}, {64, f}, {128, h}, {192, g}, {255, 255}};
+    PceSpline curve{{0, 0}, {64, controls[0]}, {128, controls[1]}, {192, controls[2]}, {255, 255}};
     if (int32_t code = curve.Solve(); code != 0) return code;
     for (int32_t x = 0; x < 256; ++x) table[x] = ToByte(curve.At(table[x]));
     if (const int32_t offset = d->channelOffset[c + 1]; offset != 0) {

@@ -126,36 +126,19 @@ int32_t Variance25(const Neighbourhood& at, int32_t k) {
   return s2 / 25 - mean * mean;
 }
 
-void ToRow(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, int32_t* row, int32_t n) {
-  PceLineToLumaChroma(line, e, source, row + 3 * kMargin);
-  if (n == 0) return;
-  for (int32_t i = 0; i < kMargin; ++i) {
-    for (int32_t c = 0; c < 3; ++c) {
-      row[3 * i + c] = row[3 * kMargin + c];
-      row[3 * (kMargin + n + i) + c] = row[3 * (kMargin + n - 1) + c];
-    }
-  }
-}
-
 } // namespace
 
 int32_t PceReduceNoiseWideLine(const PceImageInfo* line, PceExecutor* e, const PceLineContext* context,
                                uint8_t* out) {
   if (out == nullptr) return PCE_EXEC_BAD_LINE;
   const int32_t step = e->bytesPerPixel;
-  const int32_t n = (line->lineBytes - line->lineBytes % step) / step;
+  const int32_t n = PceLinePixels(line, e);
   if (e->windowBlock == nullptr || e->windowHeight < kRows) {
-    for (int32_t x = 0; x < n; ++x) {
-      const uint8_t* in = context->current + static_cast<int64_t>(x) * step;
-      uint8_t* o = out + static_cast<int64_t>(x) * step;
-      o[e->redIndex] = in[e->redIndex];
-      o[e->greenIndex] = in[e->greenIndex];
-      o[e->blueIndex] = in[e->blueIndex];
-    }
+    PceCopyLineSamples(line, e, context->current, out);
     return 0;
   }
   int32_t** rows = e->windowRows;
-  ToRow(line, e, context->entering, rows[kRows - 1], n);
+  PceLineToWorkingRow(line, e, context->entering, rows[kRows - 1], kMargin);
   for (int32_t x = 0; x < n; ++x) {
     const Neighbourhood at(rows, x + kMargin);
     int32_t y = at(0, 0, 0);

@@ -5,11 +5,9 @@
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceLineSteps.h"
 
-namespace {
+#include <initializer_list>
 
-int32_t Pixels(const PceImageInfo* line, const PceExecutor* e) {
-  return (line->lineBytes - line->lineBytes % e->bytesPerPixel) / e->bytesPerPixel;
-}
+namespace {
 
 // Sample `index` of a pixel; 16-bit samples are little-endian.
 int32_t Sample(const uint8_t* pixel, int32_t index, bool wide) {
@@ -18,9 +16,22 @@ int32_t Sample(const uint8_t* pixel, int32_t index, bool wide) {
 
 } // namespace
 
+int32_t PceLinePixels(const PceImageInfo* line, const PceExecutor* e) {
+  return (line->lineBytes - line->lineBytes % e->bytesPerPixel) / e->bytesPerPixel;
+}
+
+void PceCopyLineSamples(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, uint8_t* out) {
+  const int32_t n = PceLinePixels(line, e);
+  for (int32_t x = 0; x < n; ++x) {
+    const uint8_t* in = source + static_cast<int64_t>(x) * e->bytesPerPixel;
+    uint8_t* o = out + static_cast<int64_t>(x) * e->bytesPerPixel;
+    for (int32_t index : {e->redIndex, e->greenIndex, e->blueIndex}) o[index] = in[index];
+  }
+}
+
 int32_t PceLineToLumaChroma(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, int32_t* out) {
   const bool wide = line->bitsPerSample == 16;
-  const int32_t n = Pixels(line, e);
+  const int32_t n = PceLinePixels(line, e);
   for (int32_t x = 0; x < n; ++x) {
     const uint8_t* p = source + static_cast<int64_t>(x) * e->bytesPerPixel;
     const int32_t r = Sample(p, e->redIndex, wide);
@@ -34,9 +45,22 @@ int32_t PceLineToLumaChroma(const PceImageInfo* line, const PceExecutor* e, cons
   return 0;
 }
 
+void PceLineToWorkingRow(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, int32_t* row,
+                         int32_t margin) {
+  const int32_t n = PceLinePixels(line, e);
+  PceLineToLumaChroma(line, e, source, row + 3 * margin);
+  if (n == 0) return;
+  for (int32_t i = 0; i < margin; ++i) {
+    for (int32_t c = 0; c < 3; ++c) {
+      row[3 * i + c] = row[3 * margin + c];
+      row[3 * (margin + n + i) + c] = row[3 * (margin + n - 1) + c];
+    }
+  }
+}
+
 int32_t PceLineToLuma(const PceImageInfo* line, const PceExecutor* e, const uint8_t* source, void* out) {
   const bool wide = line->bitsPerSample == 16;
-  const int32_t n = Pixels(line, e);
+  const int32_t n = PceLinePixels(line, e);
   for (int32_t x = 0; x < n; ++x) {
     const uint8_t* p = source + static_cast<int64_t>(x) * e->bytesPerPixel;
     const int32_t y = (76 * Sample(p, e->greenIndex, wide) + 38 * Sample(p, e->redIndex, wide) +

@@ -118,6 +118,7 @@ TEST_F(PceFaceBinding, CallsCheckTheirArgumentsBeforeTheLibrary) {
   // Selectors 0, 1, 2 and a negative width pass through.
   for (int32_t selector : {0, 1, 2}) EXPECT_EQ(PceFaceSetParam32(&c, selector), 0);
   EXPECT_EQ(stub.value(32, 0), 2);
+  stub.addFace(1, 2, 10, 3, 0);
   EXPECT_EQ(PceFaceDetect(&c, &pixel, -4, 5, 1), 0);
   EXPECT_EQ(stub.detected(1), -4);
   EXPECT_EQ(PceFaceSetParam40(&c, rect), 0);
@@ -130,7 +131,6 @@ TEST_F(PceFaceBinding, CallsCheckTheirArgumentsBeforeTheLibrary) {
   EXPECT_EQ(PceFaceSetParam48(&c, 20, 240), 0);
   EXPECT_EQ(stub.value(48, 1), 240);
   stub.answer(15, 5);
-  stub.addFace(1, 2, 10, 3, 0);
   EXPECT_EQ(PceFaceGetCount(&c, &count), 5); // the count is copied whatever the answer
   EXPECT_EQ(count, 1);
   EXPECT_EQ(PceFaceRelease(&c), 0);
