@@ -6,7 +6,7 @@
 // one core (the engine runs on the calling thread), and the ratio to a plain
 // copy of the same pixels measured first in the same run.
 
-#include "driver/jobctl/engine/PceFaceBinding.h"
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
 #include "tools/photo-correct/PhotoCorrector.h"
 

@@ -2,7 +2,7 @@
 // engine, as a printed page would have it corrected, and writes the result
 // as a PNG.
 
-#include "driver/jobctl/engine/PceFaceBinding.h"
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "tools/photo-correct/PhotoCorrector.h"
 #include "tools/photo-correct/PictureFiles.h"
 

@@ -5,9 +5,9 @@
 
 #include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceMemory.h"
-#include "driver/jobctl/engine/PcePipeline.h"
+#include "driver/jobctl/engine/pipeline/PcePipeline.h"
 #include "driver/jobctl/engine/PceSetupRules.h"
-#include "driver/jobctl/engine/PceSourceStage.h"
+#include "driver/jobctl/engine/pipeline/PceSourceStage.h"
 
 #include <cstring>
 

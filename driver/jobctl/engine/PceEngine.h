@@ -3,13 +3,13 @@
 // photograph. Every entry point returns a result code (PceCode) and none
 // raises, shows anything or blocks.
 
-#include "driver/jobctl/engine/PceAnalysis.h"
-#include "driver/jobctl/engine/PceColourTransform.h"
+#include "driver/jobctl/engine/analysis/PceAnalysis.h"
+#include "driver/jobctl/engine/execution/PceColourTransform.h"
 #include "driver/jobctl/engine/PceDecidedParams.h"
-#include "driver/jobctl/engine/PceExecutor.h"
+#include "driver/jobctl/engine/execution/PceExecutor.h"
 #include "driver/jobctl/engine/PceFeatureLevels.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
-#include "driver/jobctl/engine/PceProfileParams.h"
+#include "driver/jobctl/engine/profile/PceProfileParams.h"
 #include "driver/jobctl/engine/PceResource.h"
 #include "driver/jobctl/engine/PceTuning.h"
 #include "driver/jobctl/engine/PceTypes.h"

@@ -5,7 +5,7 @@
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceMemory.h"
-#include "driver/jobctl/engine/PcePipeline.h"
+#include "driver/jobctl/engine/pipeline/PcePipeline.h"
 #include "driver/jobctl/engine/PceSetupRules.h"
 
 namespace {

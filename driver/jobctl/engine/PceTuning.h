@@ -4,7 +4,7 @@
 // preset and the execution flags. The analysis fills its section from one of
 // two built-in threshold sets; the correction profile may override fields.
 
-#include "driver/jobctl/engine/PceDecisionPreset.h"
+#include "driver/jobctl/engine/decision/PceDecisionPreset.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The tests' face-detection library, bound for the test program's main
 // thread through a driver data file that names it, and its controls.
 
-#include "driver/jobctl/engine/PceFaceBinding.h"
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "platform/base/WinTypes.h"
 #include "platform/system/ModuleLoader.h"
 

@@ -1,4 +1,4 @@
-#include "driver/jobctl/engine/PceAnalysis.h"
+#include "driver/jobctl/engine/analysis/PceAnalysis.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceTuning.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"

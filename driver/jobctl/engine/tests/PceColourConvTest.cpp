@@ -1,4 +1,4 @@
-#include "driver/jobctl/engine/PceColourConv.h"
+#include "driver/jobctl/engine/execution/PceColourConv.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // curves, category shifts, memory colours, the face path and the user's and
 // the profile's additions.
 
-#include "driver/jobctl/engine/PceAnalysis.h"
+#include "driver/jobctl/engine/analysis/PceAnalysis.h"
 #include "driver/jobctl/engine/PceDecidedParams.h"
-#include "driver/jobctl/engine/PceDecision.h"
+#include "driver/jobctl/engine/decision/PceDecision.h"
 #include "driver/jobctl/engine/PceFeatureLevels.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
-#include "driver/jobctl/engine/PceProfileOverrides.h"
-#include "driver/jobctl/engine/PceProfileParams.h"
+#include "driver/jobctl/engine/profile/PceProfileOverrides.h"
+#include "driver/jobctl/engine/profile/PceProfileParams.h"
 #include "driver/jobctl/engine/PceTuning.h"
 #include "driver/jobctl/engine/PceUserAdjustments.h"
 

@@ -1,9 +1,9 @@
 // The executor: its tone tables, user curves, colour ranges, the per-pixel
 // chain, the look-up grid and the module codes, as check values.
 
-#include "driver/jobctl/engine/PceColourConv.h"
+#include "driver/jobctl/engine/execution/PceColourConv.h"
 #include "driver/jobctl/engine/PceDecidedParams.h"
-#include "driver/jobctl/engine/PceExecutor.h"
+#include "driver/jobctl/engine/execution/PceExecutor.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceTuning.h"
 

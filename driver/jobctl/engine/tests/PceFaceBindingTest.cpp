@@ -1,8 +1,8 @@
 // The face-detection library binding and the engine's calls over it, against
 // the tests' own library whose answers the tests script.
 
-#include "driver/jobctl/engine/PceFaceBinding.h"
-#include "driver/jobctl/engine/PceFaceCalls.h"
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
+#include "driver/jobctl/engine/face/PceFaceCalls.h"
 #include "driver/jobctl/engine/tests/FaceStub.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Faces, zone brightness and colour regions of the final analysis, with the
 // tests' face-detection library scripting the faces it "finds".
 
-#include "driver/jobctl/engine/PceAnalysis.h"
-#include "driver/jobctl/engine/PceFacesAndRegions.h"
+#include "driver/jobctl/engine/analysis/PceAnalysis.h"
+#include "driver/jobctl/engine/analysis/PceFacesAndRegions.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
-#include "driver/jobctl/engine/PceMath.h"
+#include "driver/jobctl/engine/math/PceMath.h"
 #include "driver/jobctl/engine/PceTuning.h"
 #include "driver/jobctl/engine/tests/FaceStub.h"
 

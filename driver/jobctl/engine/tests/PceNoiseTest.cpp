@@ -2,9 +2,9 @@
 // line steps over windows of rows.
 
 #include "driver/jobctl/engine/PceDecidedParams.h"
-#include "driver/jobctl/engine/PceExecutor.h"
+#include "driver/jobctl/engine/execution/PceExecutor.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
-#include "driver/jobctl/engine/PceLineSteps.h"
+#include "driver/jobctl/engine/lines/PceLineSteps.h"
 #include "driver/jobctl/engine/PceTuning.h"
 
 #include <gtest/gtest.h>

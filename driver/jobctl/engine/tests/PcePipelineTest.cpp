@@ -3,9 +3,9 @@
 // points.
 
 #include "driver/jobctl/engine/PceEngine.h"
-#include "driver/jobctl/engine/PcePipeline.h"
-#include "driver/jobctl/engine/PceSourceStage.h"
-#include "driver/jobctl/engine/PceStages.h"
+#include "driver/jobctl/engine/pipeline/PcePipeline.h"
+#include "driver/jobctl/engine/pipeline/PceSourceStage.h"
+#include "driver/jobctl/engine/pipeline/PceStages.h"
 #include "driver/jobctl/engine/tests/EngineResources.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
 
