@@ -33,6 +33,16 @@ WorkerState Worker(SplJobContext* job) {
 
 bool Stopping(const SplJobContext* job) { return SplHas(job, kSplStop | kSplClosingSheetStarted); }
 
+// One second between polls; the end of the worker cuts it short.
+void PollPause(SplJobContext* job) {
+  const HANDLE worker = job->workerThread.load();
+  if (worker) {
+    WaitForSingleObject(worker, kPollMs);
+  } else {
+    Sleep(kPollMs);
+  }
+}
+
 int SpoolerClass(SplJobContext* job) {
   DWORD status = 0;
   SplGetJobCounts(job, &status, nullptr, nullptr);
@@ -185,7 +195,7 @@ DWORD SplJobMonitorThread(void* parameter) {
     }
     if (!pause) {
       SetEvent(job->monitorIdle);
-      Sleep(kPollMs);
+      PollPause(job);
       if (Stopping(job)) return Finish(job, true);
       continue;
     }
@@ -195,7 +205,7 @@ DWORD SplJobMonitorThread(void* parameter) {
     SplPostMonitorState(job->statusBlock, kRunStatePause);
     const std::time_t pausedAt = std::time(nullptr);
     for (;;) {
-      Sleep(kPollMs);
+      PollPause(job);
       const WorkerState during = Worker(job);
       if (Stopping(job) || during == WorkerState::Missing || during == WorkerState::Failed) return Finish(job, true);
       if (during == WorkerState::Finished) return Finish(job, false);
@@ -214,7 +224,7 @@ DWORD SplJobMonitorThread(void* parameter) {
       break;
     }
     SetEvent(job->monitorIdle);
-    Sleep(kPollMs);
+    PollPause(job);
     if (Stopping(job)) return Finish(job, true);
   }
 }
