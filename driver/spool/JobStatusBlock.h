@@ -48,7 +48,7 @@ constexpr LONG kReplyGoAhead = 1;
 constexpr LONG kReplyDiscard = 2;
 
 // The longest wait on one of the block's mutexes.
-constexpr DWORD kStatusMutexWaitMs = 5000;
+constexpr DWORD kStatusMutexWaitMs = 2000;
 
 // The in-process object of one job's block; job control receives a pointer
 // to it and uses `mapping` and `monitorMutex`, so the field order is fixed.
