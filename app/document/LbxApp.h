@@ -6,6 +6,8 @@
 
 #include "platform/base/WinTypes.h"
 
+class CVwFontList;
+
 class CLbxApp {
  public:
   // Document versions of the label file format; readers convert older
@@ -51,6 +53,11 @@ class CLbxApp {
   static constexpr int kLabelDisc = 1;
   static constexpr int kLabelJacket = 2;
   int m_nLabelKind = kLabelDisc;
+  // The TrueType families of the screen, which the text parts make their
+  // fonts from; owned by the main window, which fills it when it is created
+  // and again when the installed fonts change. Null until then: a face that
+  // no list holds makes no font.
+  CVwFontList* m_pFontList = nullptr;
 
  private:
   struct Unregistered {};

@@ -69,7 +69,9 @@ class CVwPartsContainer {
   DRECT* GetSelectionBounds(DRECT* out);
   // Sets one attribute on every selected part, invalidating each before and
   // (when it took the attribute) after. A part answering 0 stops the loop
-  // unless continueOnFailure. Answers the OR of the parts' answers.
+  // unless continueOnFailure. Answers the OR of the parts' answers. Parts
+  // that measure on a device context (CVwContextAttributes) get dc, or the
+  // view's client context when none is given.
   int SetSelectionAttribute(int continueOnFailure, int id, INT_PTR value, int extra, CVwEventDefine* sink, CDC* dc);
   void Serialize(CArchive& ar);
 
@@ -89,7 +91,9 @@ class CVwPartsContainer {
   void SetBlur(const FACE_BLUR& blur) { m_blur = blur; }
 
  private:
-  // The conversions and removals a freshly loaded list goes through.
+  // The conversions and removals a freshly loaded list goes through: the
+  // drawing library's own, then those the libraries above it registered
+  // (CVwPartLoadConversion).
   void FixUpLoadedParts();
   // The background of a document of the older product, converted as it is
   // read (a hatch fill turns white under a plain frame or goes; a gradation

@@ -1,0 +1,136 @@
+#pragma once
+// Helpers of the text tests: an application whose font list holds the
+// screen's TrueType faces, text parts made ready to lay out, screen and
+// printer contexts on pictures, and where pictures are written.
+
+#include <cairo.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/document/LbxApp.h"
+#include "app/drawlib/VwFontList.h"
+#include "app/text/RodurevTextParts.h"
+#include "platform/base/CodePage.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/DcFactory.h"
+#include "platform/gdi/Gdi.h"
+
+// The application of a test, with the font list the main window would give
+// it.
+class TextTestApp {
+ public:
+  TextTestApp() {
+    CDC screen;
+    screen.Attach(CreateCompatibleDC(nullptr));
+    m_fonts.Enumerate(&screen);
+    screen.DeleteDC();
+    m_app.m_pFontList = &m_fonts;
+  }
+  CLbxApp& App() { return m_app; }
+  const CVwFontList& Fonts() const { return m_fonts; }
+
+ private:
+  CLbxApp m_app;
+  CVwFontList m_fonts;
+};
+
+// The ANSI code page of a test, put back when it ends.
+class CodePageScope {
+ public:
+  explicit CodePageScope(UINT page) : m_old(GetACP()) { m_ok = SetACP(page); }
+  ~CodePageScope() { SetACP(m_old); }
+  bool Ok() const { return m_ok; }
+
+ private:
+  UINT m_old;
+  bool m_ok;
+};
+
+// A straight text part over the frame, in a face and size (tenths of a
+// point), solid black, left to right.
+inline std::unique_ptr<CRodurevTextParts> MakeText(const char* text, const char* face, WORD size,
+                                                   DRECT frame = {0, 0, 1000, 300}) {
+  auto part = std::make_unique<CRodurevTextParts>();
+  TEXTSTYLE style;
+  std::strncpy(style.face, face, TEXTSTYLE::kFaceBytes - 1);
+  style.size = size;
+  style.fill.kind = TEXTFILL::kSolid;
+  style.fill.faceColor = 0;
+  part->SetTextStyle(style);
+  part->SetText(text);
+  part->SetFrameDRect(&frame);
+  return part;
+}
+
+// Lays the part out on the context in its own font, as drawing does.
+inline void LayOut(CRodurevTextParts& part, CDC* dc, int measure) {
+  CFont font;
+  part.CreateTextFont(dc, &font, 0);
+  CFont* old = font.GetSafeHandle() != nullptr ? dc->SelectObject(&font) : nullptr;
+  part.LayoutText(dc, measure, 0);
+  if (old != nullptr) dc->SelectObject(old);
+}
+
+// Where the tests leave what they write: a folder of the build's test
+// output.
+inline std::string TestOutputFile(const std::string& name) {
+  const char* root = std::getenv("KAVELO_BINARY_DIR");
+  const std::filesystem::path dir = std::filesystem::path(root ? root : ".") / "test-output" / "text";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+// A white picture with a device context on it at a resolution, mapped as
+// the editing view maps a page (254 logical units to the inch) with the
+// logical point `origin` at its left-top corner.
+class TextPicture {
+ public:
+  TextPicture(double widthUnits, double heightUnits, int dpi, DPOINT origin = {0, 0}, bool printer = false) {
+    const int w = static_cast<int>(widthUnits * dpi / 254.0 + 0.5);
+    const int h = static_cast<int>(heightUnits * dpi / 254.0 + 0.5);
+    m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    m_dc.Attach(CreateImageDC(m_surface, dpi));
+    const RECT all{0, 0, w, h};
+    m_dc.FillSolidRect(&all, RGB(255, 255, 255));
+    m_dc.SetMapMode(MM_ANISOTROPIC);
+    m_dc.SetWindowExt(254, 254);
+    m_dc.SetViewportExt(dpi, dpi);
+    m_dc.SetWindowOrg(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    m_dc.m_bPrinting = printer;
+  }
+  ~TextPicture() {
+    m_dc.DeleteDC();
+    cairo_surface_destroy(m_surface);
+  }
+  TextPicture(const TextPicture&) = delete;
+  TextPicture& operator=(const TextPicture&) = delete;
+
+  CDC* Dc() { return &m_dc; }
+  cairo_surface_t* Surface() const { return m_surface; }
+  int Width() const { return cairo_image_surface_get_width(m_surface); }
+  int Height() const { return cairo_image_surface_get_height(m_surface); }
+  COLORREF At(int x, int y) const {
+    cairo_surface_flush(m_surface);
+    const auto* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  // Pixels darker than white by more than a little.
+  int Inked(int l, int t, int r, int b) const {
+    int n = 0;
+    for (int y = std::max(t, 0); y < std::min(b, Height()); ++y)
+      for (int x = std::max(l, 0); x < std::min(r, Width()); ++x) {
+        const COLORREF c = At(x, y);
+        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 200;
+      }
+    return n;
+  }
+  int Inked() const { return Inked(0, 0, Width(), Height()); }
+
+ private:
+  cairo_surface_t* m_surface;
+  CDC m_dc;
+};
