@@ -288,6 +288,24 @@ DWORD SplAddPageDataBlock(JobStatusHandle* status, const BYTE* record) {
   return AddDataBlock(status, record, u"_PD", offsetof(JobStatusBlock, pageDataCount), &status->pageDataHandles);
 }
 
+bool SplAnswerRequest(JobStatusHandle* status, LONG reply) {
+  if (!status->mapping || !Take(status->requestMutex, kStatusMutexWaitMs)) return false;
+  bool answered = false;
+  {
+    const BlockView view(status->mapping, true);
+    if (view) {
+      view.Word(offsetof(JobStatusBlock, reply)).store(static_cast<DWORD>(reply));
+      answered = true;
+    }
+  }
+  ReleaseMutex(status->requestMutex);
+  return answered;
+}
+
+DWORD SplReadRequestState(const JobStatusHandle* status) {
+  return ReadWord(status, offsetof(JobStatusBlock, requestState));
+}
+
 int SplIsJobMemoryReleased(JobStatusHandle* status) {
   if (!status->name) return 0;
   if (!status->prePrintMutex) {

@@ -96,6 +96,11 @@ LONG SplReadRunState(const JobStatusHandle* status);
 DWORD SplAddDeviceDataBlock(JobStatusHandle* status, const BYTE* record);
 DWORD SplAddPageDataBlock(JobStatusHandle* status, const BYTE* record);
 
+// The pre-print program's side: its answer (under the request mutex;
+// false when the block cannot be reached) and the state the hook posted.
+bool SplAnswerRequest(JobStatusHandle* status, LONG reply);
+DWORD SplReadRequestState(const JobStatusHandle* status);
+
 // 1 when the pre-print program's mutex was found abandoned (its holder
 // ended without releasing it).
 int SplIsJobMemoryReleased(JobStatusHandle* status);
