@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/gfx/Pdev.h"
+#include "driver/gfx/tests/TestDevMode.h"
 #include "driver/gfx/tests/TestJobModule.h"
 #include "driver/gfx/tests/TestPrinter.h"
 #include "platform/print/engine/EngDevice.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "driver/gfx/tests/TestDevMode.h"
 #include "driver/spool/SplStrings.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/WinError.h"
@@ -53,7 +54,12 @@ std::string TestOutputFolder(const std::string& name) {
   return folder.string();
 }
 
-SpoolTestMachine::SpoolTestMachine() {
+const WString& SpoolTestMachine::PrinterName() const {
+  static const WString name = kPrinterName;
+  return name;
+}
+
+SpoolTestMachine::SpoolTestMachine(bool realDriver) : m_realDriver(realDriver) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
   const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "spool-printer";
@@ -65,7 +71,13 @@ SpoolTestMachine::SpoolTestMachine() {
     fs::copy_file(module, folder / fs::path(module).filename(), fs::copy_options::overwrite_existing);
   }
   WriteDataFile("");
-  std::ofstream(folder / "libpravgfx.so") << "driver";
+  if (realDriver) {
+    for (const char* module : {SPOOL_GFX_DRIVER, SPOOL_HOOK}) {
+      fs::copy_file(module, folder / fs::path(module).filename(), fs::copy_options::overwrite_existing);
+    }
+  } else {
+    std::ofstream(folder / "libpravgfx.so") << "driver";
+  }
   m_port = (folder / "port.prn").string();
   const WString driverPath = Utf8ToUtf16((folder / "libpravgfx.so").string());
   DRIVER_INFO_3W driver{};
@@ -82,6 +94,8 @@ SpoolTestMachine::SpoolTestMachine() {
   info.pPrinterName = const_cast<LPWSTR>(kPrinterName);
   info.pPortName = const_cast<LPWSTR>(port.c_str());
   info.pDriverName = const_cast<LPWSTR>(kDriverName);
+  std::vector<BYTE> devMode = TestDevMode();
+  if (realDriver) info.pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
   m_printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   EXPECT_NE(m_printer, nullptr) << GetLastError();
 
@@ -126,6 +140,7 @@ void SpoolTestMachine::WriteDataFile(const std::string& modelCommands) {
        << "ProgressMeterI=" << fs::path(SPOOL_TEST_METER).filename().string() << "\n"
        << "ModelNameI=Ondix Test Model\n"
        << "WatFileI=test.wat\n"
+       << (m_realDriver ? "UMDModule=" + fs::path(SPOOL_HOOK).filename().string() + "\n" : std::string())
        << "[ModelDependentCommand]\n"
        << modelCommands;
   m_dataFile = Utf8ToUtf16(path);

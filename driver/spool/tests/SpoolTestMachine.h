@@ -40,7 +40,10 @@ struct TestSettings {
 
 class SpoolTestMachine {
  public:
-  SpoolTestMachine();
+  // With `realDriver` the printer's driver is the graphics driver with the
+  // hook as its job module and a DEVMODE of its own, so that a printer
+  // context prints through both.
+  explicit SpoolTestMachine(bool realDriver = false);
   ~SpoolTestMachine();
   SpoolTestMachine(const SpoolTestMachine&) = delete;
   SpoolTestMachine& operator=(const SpoolTestMachine&) = delete;
@@ -49,6 +52,7 @@ class SpoolTestMachine {
   void SetModelCommands(const std::string& lines);
   HANDLE Printer() const { return m_printer; }
   const WString& DataFile() const { return m_dataFile; }
+  const WString& PrinterName() const;
   const WString& DriverKey() const { return m_driverKey; }
   // The folder the hook's temp folder is made in.
   const std::string& TempBase() const { return m_tempBase; }
@@ -74,6 +78,7 @@ class SpoolTestMachine {
   std::string m_folder;
   std::string m_tempBase;
   std::string m_port;
+  bool m_realDriver = false;
   WString m_dataFile;
   WString m_driverKey;
   HMODULE m_modules[3] = {};

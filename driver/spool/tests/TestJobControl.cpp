@@ -4,6 +4,8 @@
 // and in which order. While the stream captures, the same text goes out as
 // the marker and chunk records that a capture and its replay expect.
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -71,9 +73,12 @@ __attribute__((visibility("default"))) LONG JCSendPage(void* handle, LPCWSTR pag
                                                       const BYTE*) {
   auto* job = static_cast<Job*>(handle);
   std::string name = "blank";
+  long long bytes = -1;
   if (pageFile) {
     const WString path(pageFile);
     name = Utf16ToUtf8(path.substr(path.find_last_of(u'/') + 1));
+    struct stat info {};
+    if (stat(Utf16ToUtf8(path).c_str(), &info) == 0) bytes = info.st_size;
   }
   const int turn = (job->head.optionFlags & kJcOptionTurn) ? 1 : 0;
   int index = 0;
@@ -81,6 +86,7 @@ __attribute__((visibility("default"))) LONG JCSendPage(void* handle, LPCWSTR pag
     std::lock_guard guard(g_log.lock);
     index = g_log.pagesSent++;
     g_log.events.push_back("page " + name + " " + std::to_string(mask) + " turn=" + std::to_string(turn));
+    if (pageFile) g_log.pageBytes.push_back(bytes);
     if (index == g_log.refusePage) return 0;
   }
   Record(job->stream, 3, "P" + std::to_string(index) + " " + name + "\n", true);

@@ -19,12 +19,14 @@ struct TestJobControlLog {
   std::vector<std::string> events;
   int refusePage = -1;  // the page (counted from 0) that JCSendPage refuses
   int pagesSent = 0;
+  std::vector<long long> pageBytes;  // the size of each named page file when it was sent
 
   void Clear() {
     std::lock_guard guard(lock);
     events.clear();
     refusePage = -1;
     pagesSent = 0;
+    pageBytes.clear();
   }
   std::vector<std::string> Events() {
     std::lock_guard guard(lock);
