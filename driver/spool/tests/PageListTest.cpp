@@ -14,6 +14,7 @@ struct ListCase {
   TestSettings settings;
   int pages;
   const char* list;
+  bool lastPageBlank = false;
 };
 
 TestSettings With(std::initializer_list<std::function<void(TestSettings&)>> changes) {
@@ -57,6 +58,7 @@ TEST(PageList, SheetsCopiesAndPageOrderAreListedAsTheJobAsks) {
        "P0 P3 ; | P2 P1 ; $"},
       {"a booklet sheet printed two-sided by the printer", With({Flags(kLayoutTwoSided), Nup(2), Sheet(kSheetPrinterTwoSided)}),
        4, "P0 P3 ; P2 P1 ; $"},
+      {"two sides with a blank back side print no second pass", With({Flags(kLayoutTwoSided)}), 2, "P0 ; $", true},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,7 +66,10 @@ TEST(PageList, SheetsCopiesAndPageOrderAreListedAsTheJobAsks) {
     HookJob job(machine);
     ASSERT_TRUE(job.Start());
     ASSERT_TRUE(job.JobRecord(c.settings));
-    for (int i = 0; i < c.pages; ++i) ASSERT_TRUE(job.Page());
+    for (int i = 0; i < c.pages; ++i) {
+      const bool blank = c.lastPageBlank && i + 1 == c.pages;
+      ASSERT_TRUE(blank ? job.Page(rec::Join({rec::PageStart(), rec::PageEnd()})) : job.Page());
+    }
     job.End();
     EXPECT_EQ(job.ListText(), c.list);
   }

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <thread>
 
+#include <unistd.h>
+
 #include "driver/spool/tests/HookJob.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/WinError.h"
@@ -309,6 +311,95 @@ TEST(PrintJob, AJobWithoutPagesLeavesNothingBehind) {
   job.Close();
   EXPECT_TRUE(fs::is_empty(folder));
   EXPECT_TRUE(machine.JobControl().Events().empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct CallCase {
+  const char* name;
+  TestSettings settings;
+  std::function<void(HookJob&)> pages;
+  Events calls;  // job control's events with page names left out
+};
+
+// Job control's events with the page file names replaced by "page".
+Events Calls(const Events& events) {
+  Events calls;
+  for (const std::string& event : events) {
+    if (event.rfind("page DSP", 0) == 0) {
+      calls.push_back("page" + event.substr(event.find(' ', 5)));
+    } else {
+      calls.push_back(event);
+    }
+  }
+  return calls;
+}
+
+TEST(PrintJob, JobControlIsAskedForEachSheetAsItsLayoutSays) {
+  TestSettings twoUp;
+  twoUp.layoutFlags = kLayoutNup;
+  twoUp.nupKind = 1;
+  TestSettings poster;
+  poster.sheetFlags = kSheetPoster;
+  poster.posterCode = -1;
+  poster.tileMask = 0;
+  const CallCase cases[] = {
+      {"a lone page of a two-up sheet and a blank page for its empty slot", twoUp,
+       [](HookJob& job) { ASSERT_TRUE(job.Page()); },
+       {"start 0x10", "page 1 turn=0", "page blank 1 turn=0", "end"}},
+      {"a settings change between pages starts a new job-control job", TestSettings{},
+       [&](HookJob& job) {
+         ASSERT_TRUE(job.Page());
+         ASSERT_TRUE(job.SettingsChange(twoUp));
+         ASSERT_TRUE(job.Page());
+       },
+       {"start 0x10", "page 1 turn=0", "end", "start 0x10", "page 1 turn=0", "page blank 1 turn=0", "end"}},
+      {"a page that prints no tile is not sent", poster, [](HookJob& job) { ASSERT_TRUE(job.Page()); },
+       {"start 0x10", "end"}},
+  };
+  for (const CallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpoolTestMachine machine;
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(job.JobRecord(c.settings));
+    c.pages(job);
+    job.End();
+    EXPECT_EQ(Calls(machine.JobControl().Events()), c.calls);
+  }
+}
+
+TEST(PrintJob, TheFirstJobOfADayRemovesOnlyOldTempFilesOfThisHook) {
+  SpoolTestMachine machine;
+  const std::string folder = machine.TempBase() + "/kavelo-spool-" + std::to_string(geteuid());
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  const auto write = [&](const char* name, bool magic, bool old) {
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    if (magic) out.write(reinterpret_cast<const char*>(kSplFileMagic), kFileMagicSize);
+    out << "rest";
+    out.close();
+    if (old) fs::last_write_time(folder + "/" + name, fs::file_time_type::clock::now() - std::chrono::hours(30));
+  };
+  write("DSP1.tmp", true, true);
+  write("DSP2.tmp", true, false);
+  write("DSP3.tmp", false, true);
+  write("JCP4.tmp", true, true);
+  // The last clean-up was on an earlier day.
+  HKEY key = nullptr;
+  RegOpenKeyExW(HKEY_LOCAL_MACHINE, machine.DriverKey().c_str(), 0, KEY_ALL_ACCESS, &key);
+  SYSTEMTIME earlier{2001, 1, 1, 1, 0, 0, 0, 0};
+  RegSetValueExW(key, u"LastEraseTime", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&earlier), sizeof(earlier));
+  RegCloseKey(key);
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  EXPECT_FALSE(fs::exists(folder + "/DSP1.tmp"));
+  EXPECT_TRUE(fs::exists(folder + "/DSP2.tmp")) << "younger than a day";
+  EXPECT_TRUE(fs::exists(folder + "/DSP3.tmp")) << "not a file of ours";
+  EXPECT_FALSE(fs::exists(folder + "/JCP4.tmp"));
+  job.End();
 }
 
 }  // namespace
