@@ -244,42 +244,6 @@ void SplReadBandProgress(const JobStatusHandle* status, DWORD progress[2]) {
   progress[1] = view.Word(offsetof(JobStatusBlock, bandsTotal)).load();
 }
 
-void SplReadPageCounters(const JobStatusHandle* status, DWORD counters[2]) {
-  counters[0] = counters[1] = 0;
-  if (!status->mapping) return;
-  const BlockView view(status->mapping, false);
-  if (!view) return;
-  counters[0] = view.Word(offsetof(JobStatusBlock, pagesSent)).load();
-  counters[1] = view.Word(offsetof(JobStatusBlock, pagesExpected)).load();
-}
-
-void SplWritePageCounters(const JobStatusHandle* status, const DWORD counters[2]) {
-  if (!status->mapping) return;
-  const BlockView view(status->mapping, true);
-  if (!view) return;
-  view.Word(offsetof(JobStatusBlock, pagesSent)).store(counters[0]);
-  view.Word(offsetof(JobStatusBlock, pagesExpected)).store(counters[1]);
-}
-
-void SplWriteBandProgress(const JobStatusHandle* status, const DWORD progress[2]) {
-  if (!status->mapping) return;
-  const BlockView view(status->mapping, true);
-  if (!view) return;
-  view.Word(offsetof(JobStatusBlock, bandsDone)).store(progress[0]);
-  view.Word(offsetof(JobStatusBlock, bandsTotal)).store(progress[1]);
-}
-
-LONG SplReadRunState(const JobStatusHandle* status) {
-  if (!status->mapping || !Take(status->monitorMutex, 0)) return -1;
-  LONG state = -1;
-  {
-    const BlockView view(status->mapping, false);
-    if (view) state = static_cast<LONG>(view.Word(offsetof(JobStatusBlock, runState)).load());
-  }
-  ReleaseMutex(status->monitorMutex);
-  return state;
-}
-
 DWORD SplAddDeviceDataBlock(JobStatusHandle* status, const BYTE* record) {
   return AddDataBlock(status, record, u"_DD", offsetof(JobStatusBlock, deviceDataCount), &status->deviceDataHandles);
 }

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+#include "driver/jobctl/job/JcJobStatus.h"
+#include "driver/jobctl/job/JobStatusHandle.h"
 #include "platform/base/WinTypes.h"
 
 struct JobStatusBlock {
@@ -38,6 +40,7 @@ static_assert(offsetof(JobStatusBlock, pagesSent) == 28);
 static_assert(offsetof(JobStatusBlock, bandsDone) == 36);
 static_assert(offsetof(JobStatusBlock, runState) == 44);
 static_assert(offsetof(JobStatusBlock, workerStarted) == 52);
+static_assert(offsetof(JobStatusBlock, pagesSent) == jsb::kPagesSent && offsetof(JobStatusBlock, runState) == jsb::kRunState);
 
 constexpr LONG kRunStateRun = 0;
 constexpr LONG kRunStatePause = 1;
@@ -49,19 +52,6 @@ constexpr LONG kReplyDiscard = 2;
 
 // The longest wait on one of the block's mutexes.
 constexpr DWORD kStatusMutexWaitMs = 2000;
-
-// The in-process object of one job's block; job control receives a pointer
-// to it and uses `mapping` and `monitorMutex`, so the field order is fixed.
-struct JobStatusHandle {
-  WCHAR* name;
-  HANDLE mapping;
-  HANDLE* deviceDataHandles;
-  HANDLE* pageDataHandles;
-  HANDLE requestMutex;
-  HANDLE monitorMutex;
-  HANDLE prePrintMutex;
-  WCHAR nameBuffer[512];
-};
 
 // Fills the object. `noGlobal` forbids the "Global\" prefix; `create`
 // makes the block (clearing a new one), else an existing one is opened.
@@ -82,13 +72,8 @@ DWORD SplWriteWorkerStarted(const JobStatusHandle* status, DWORD value);
 // {bands done, bands total}; both 0 without a mapping.
 void SplReadBandProgress(const JobStatusHandle* status, DWORD progress[2]);
 
-// The page counters {pages sent, pages expected} and the band progress as
-// job control shares them.
-void SplReadPageCounters(const JobStatusHandle* status, DWORD counters[2]);
-void SplWritePageCounters(const JobStatusHandle* status, const DWORD counters[2]);
-void SplWriteBandProgress(const JobStatusHandle* status, const DWORD progress[2]);
-// The run state, or -1 without a mapping or while the run-state mutex is busy.
-LONG SplReadRunState(const JobStatusHandle* status);
+// The page counters, the band progress and the run state are read and
+// written with the accessors shared with job control (JcJobStatus.h).
 
 // Publishes a copy of a length-prefixed record (its leading u32 is its
 // whole length) as the next "_DD" or "_PD" block; the new count, 0 on

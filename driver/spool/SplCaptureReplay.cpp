@@ -113,7 +113,7 @@ enum class Head { Read, Paused, Failed };
 Head ReadRecord(SplJobContext* job, CaptureReplay* replay) {
   if (SplHas(job, kSplStop)) return Head::Failed;
   if (replay->atBreak) {
-    const LONG run = SplReadRunState(job->statusBlock);
+    const LONG run = JcReadRunState(job->statusBlock);
     if (run == kRunStatePause) {
       if (replay->state != 2) {
         replay->state = 2;
@@ -211,7 +211,7 @@ void WriteProgress(SplJobContext* job, CaptureReplay* replay) {
       replay->progress[1] = replay->totalBytes / (replay->sheetPages - replay->pagesSeen);
     }
   }
-  SplWriteBandProgress(job->statusBlock, replay->progress);
+  JcWriteBandProgress(job->statusBlock, replay->progress);
 }
 
 bool ReplayFile(SplJobContext* job, CaptureReplay* replay) {

@@ -289,7 +289,7 @@ void SplResolveWatermark(SplJobContext* job) {
   const SplRegKey key(job->registry, job->driverKey, kRegRead);
   WString folder;
   WString listName;
-  if (!key.ReadString(u"OdFilesPath", &folder) || !SplGetModuleKeyName(kModuleWatermarks, job->dataFile, &listName)) {
+  if (!key.ReadString(u"OdFilesPath", &folder) || !SplGetModuleKeyName(kModuleWatermarkList, job->dataFile, &listName)) {
     return;
   }
   if (!folder.empty() && folder.back() != u'/') folder.push_back(u'/');

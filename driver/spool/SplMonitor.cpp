@@ -64,7 +64,7 @@ struct MonitorState {
 void ShowProgress(SplJobContext* job, MonitorState* state) {
   DWORD pages[2] = {};
   DWORD bands[2] = {};
-  SplReadPageCounters(job->statusBlock, pages);
+  JcReadPageCounters(job->statusBlock, pages);
   SplReadBandProgress(job->statusBlock, bands);
   // A sheet whose progress nobody wrote has no band total yet.
   const bool noBands = bands[1] == 0xFFFFFFFFu;
@@ -139,8 +139,8 @@ int SplUpdatePageProgress(SplJobContext* job) {
   }
   const DWORD bands[2] = {0, 1};
   const DWORD counters[2] = {job->pagesSent.load(), static_cast<DWORD>(sheets) * job->copies.load()};
-  SplWriteBandProgress(job->statusBlock, bands);
-  SplWritePageCounters(job->statusBlock, counters);
+  JcWriteBandProgress(job->statusBlock, bands);
+  JcWritePageCounters(job->statusBlock, counters);
   return 1;
 }
 

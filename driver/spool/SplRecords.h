@@ -1,12 +1,14 @@
 #pragma once
-// The byte layouts that the spooler-side hook writes for others: the head
-// of every page file, the job identity handed to job control with every
-// page, the device and page data published per page, and the host record
-// given to the progress meter. Each is a run of little-endian fields read
-// and written with the byte-order helpers.
+// The byte layouts that the spooler-side hook writes for others: the job
+// identity handed to job control with every page, the device and page data
+// published per page, and the host record given to the progress meter (the
+// head of every page file is PageFileHeader, shared with job control). Each
+// is a run of little-endian fields read and written with the byte-order
+// helpers.
 
 #include <cstddef>
 
+#include "driver/jobctl/job/PageFileHeader.h"
 #include "platform/base/WinTypes.h"
 
 // Every temp file of the driver starts with these 16 UTF-16 units.
@@ -14,37 +16,11 @@ constexpr std::size_t kFileMagicSize = 32;
 extern const BYTE kSplFileMagic[kFileMagicSize];
 
 // Characters of a temp-file name field (name and extension with the zero).
-constexpr std::size_t kTempNameChars = 32;
+constexpr std::size_t kTempNameChars = kPageFileNameChars;
 // A path field: 260 UTF-16 characters with the terminator.
 constexpr std::size_t kPathChars = 260;
 constexpr std::size_t kPathFieldBytes = 2 * kPathChars;
 
-struct PageFileHeader {
-  BYTE magic[32];
-  BYTE nextFile[64];           // continuation file name, UTF-16 with its zero
-  BYTE printMask[4];           // u32 tile/print mask
-  BYTE watermark[4];           // u32 1 = the page carries the watermark
-  BYTE watermarkBlock[548];    // settings block +1384; its bytes 8.. hold the watermark path
-  BYTE jobFile[64];            // name of the job file of the page's settings part
-  BYTE sheetNumber[4];         // u32
-  BYTE correctionSelector[4];  // u32, written as 0
-  BYTE correction1[6];         // 3 x u16 of settings +1360, +1366, +1368
-  BYTE correction2[6];         // the same again
-  BYTE privateLength[4];       // u32
-  BYTE backSideShift[4];       // i32
-  BYTE reserved[4];
-};
-static_assert(sizeof(PageFileHeader) == 748);
-static_assert(offsetof(PageFileHeader, nextFile) == 32);
-static_assert(offsetof(PageFileHeader, printMask) == 96);
-static_assert(offsetof(PageFileHeader, watermark) == 100);
-static_assert(offsetof(PageFileHeader, watermarkBlock) == 104);
-static_assert(offsetof(PageFileHeader, jobFile) == 652);
-static_assert(offsetof(PageFileHeader, sheetNumber) == 716);
-static_assert(offsetof(PageFileHeader, correction1) == 724);
-static_assert(offsetof(PageFileHeader, correction2) == 730);
-static_assert(offsetof(PageFileHeader, privateLength) == 736);
-static_assert(offsetof(PageFileHeader, backSideShift) == 740);
 constexpr DWORD kPageHeaderSize = sizeof(PageFileHeader);
 // A page file this small (header and one spare record) holds no drawing.
 constexpr DWORD kBlankPageLimit = 756;

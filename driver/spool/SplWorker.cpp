@@ -183,7 +183,7 @@ int SplPollJobStatus(SplJobContext* job) {
   DWORD status = 0;
   SplGetJobCounts(job, &status, nullptr, nullptr);
   const int kind = SplClassifyJobStatus(status);
-  if (kind >= 2 || SplReadRunState(job->statusBlock) == kRunStateCancel) {
+  if (kind >= 2 || JcReadRunState(job->statusBlock) == kRunStateCancel) {
     SplStopJob(job);
     SplPostRequestState(job->statusBlock, kRequestOver);
     return 1;
@@ -458,7 +458,7 @@ Step HandleEntry(SplJobContext* job, SplReplayState* state, ReplayWalk* walk) {
       OstFlush(job->stream);
       if (job->onceFlags.load() & kOnceDummyFlush) SplSendDummyData(job);
       DWORD counters[2] = {};
-      SplReadPageCounters(job->statusBlock, counters);
+      JcReadPageCounters(job->statusBlock, counters);
       const DWORD sent = job->pagesSent.load();
       if (sent != 0 && sent != counters[1]) {
         if (SplHas(job, kSplRawDatatype)) walk->keepAlive = kKeepAliveBudget;

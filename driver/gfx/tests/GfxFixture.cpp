@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "driver/gfx/Gfx.h"
-#include "platform/base/ByteOrder.h"
 #include "platform/system/ModuleLoader.h"
 
 void GfxTest::SetUp() {

@@ -74,13 +74,13 @@ TEST(JobStatusBlock, PostsKeepTheirPreviousValueAndMarkTheAnswerWordUnread) {
   EXPECT_EQ(SplPostMonitorState(&block.handle, kRunStatePause), 0);
   EXPECT_EQ(SplPostMonitorState(&block.handle, kRunStateCancel), kRunStatePause);
   EXPECT_EQ(ReadWord(block.handle.mapping, offsetof(JobStatusBlock, monitorReply)), 0xFFFFFFFFu);
-  EXPECT_EQ(SplReadRunState(&block.handle), kRunStateCancel);
+  EXPECT_EQ(JcReadRunState(&block.handle), kRunStateCancel);
   EXPECT_EQ(SplWriteDocumentEnded(&block.handle, 1), 0u);
   EXPECT_EQ(SplReadDocumentEnded(&block.handle), 1u);
   const DWORD counters[2] = {3, 8};
-  SplWritePageCounters(&block.handle, counters);
+  JcWritePageCounters(&block.handle, counters);
   DWORD read[2] = {};
-  SplReadPageCounters(&block.handle, read);
+  JcReadPageCounters(&block.handle, read);
   EXPECT_EQ(read[0], 3u);
   EXPECT_EQ(read[1], 8u);
 }
@@ -91,9 +91,9 @@ TEST(JobStatusBlock, ABusyMutexReadsAsNothingNewAndAPostWaitsOnlySoLong) {
   SplPostMonitorState(&block.handle, kRunStatePause);
   {
     const Holder holder(block.handle.monitorMutex);
-    EXPECT_EQ(SplReadRunState(&block.handle), -1);
+    EXPECT_EQ(JcReadRunState(&block.handle), -1);
   }
-  EXPECT_EQ(SplReadRunState(&block.handle), kRunStatePause);
+  EXPECT_EQ(JcReadRunState(&block.handle), kRunStatePause);
   const Holder holder(block.handle.requestMutex);
   EXPECT_EQ(SplReadReply(&block.handle), 0);
   // A holder that never lets go fails the post instead of holding the job.

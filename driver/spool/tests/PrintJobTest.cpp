@@ -132,7 +132,7 @@ TEST(PrintJob, ACancelFromTheMeterStopsTheJobAtTheNextPollAndCloseLeavesNoTempFi
     // The printer is the worker's while the next page is drawn.
     ASSERT_TRUE(SplStartPage(job.Job()));
     ASSERT_TRUE(Eventually([&] { return SplHas(job.Job(), kSplStop); }));
-    EXPECT_EQ(SplReadRunState(job.Job()->statusBlock), kRunStateCancel);
+    EXPECT_EQ(JcReadRunState(job.Job()->statusBlock), kRunStateCancel);
     ASSERT_TRUE(job.Write(rec::SamplePage(100)));  // swallowed
     ASSERT_TRUE(SplEndPage(job.Job()));
     job.End();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/gfx/tests/TestDevMode.h"
+#include "driver/gfx/tests/TestPrinter.h"
 #include "driver/spool/SplStrings.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/WinError.h"
