@@ -176,7 +176,12 @@ bool SplDeletePageChain(const SplJobContext* job, WStringView name) {
     if (next.empty()) break;
     WString path;
     SplFile file;
-    if (!SplJoinTempPath(job, next, &path) || !SplFile::OpenExisting(path, false, &file)) return false;
+    // A continuation that is not one of the job's own names ends the chain.
+    if (!SplJoinTempPath(job, next, &path)) {
+      if (chain.empty()) return false;
+      break;
+    }
+    if (!SplFile::OpenExisting(path, false, &file)) return false;
     chain.push_back(path);
     BYTE field[kTempNameChars * 2] = {};
     next = file.ReadAt(offsetof(PageFileHeader, nextFile), field, sizeof(field)) ? SplLoadWide(field, kTempNameChars)

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "driver/spool/SplSpoolFiles.h"
+#include "driver/spool/SplStrings.h"
 #include "driver/spool/tests/HookJob.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/WinError.h"
@@ -399,6 +401,75 @@ TEST(PrintJob, TheFirstJobOfADayRemovesOnlyOldTempFilesOfThisHook) {
   EXPECT_TRUE(fs::exists(folder + "/DSP2.tmp")) << "younger than a day";
   EXPECT_TRUE(fs::exists(folder + "/DSP3.tmp")) << "not a file of ours";
   EXPECT_FALSE(fs::exists(folder + "/JCP4.tmp"));
+  job.End();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintJob, ClosingAJobWhoseDocumentNeverEndedStopsAndJoinsItsThreads) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  ASSERT_TRUE(job.Page());
+  ASSERT_TRUE(SplStartPage(job.Job()));
+  ASSERT_TRUE(Eventually([&] { return !PagesSent(machine.JobControl().Events()).empty(); }));
+  const std::string folder = Utf16ToUtf8(job.Job()->tempFolder);
+  job.Close();  // no end of the document: the worker still waits for more
+  const Events events = machine.JobControl().Events();
+  EXPECT_EQ(events.back(), "abort");
+  std::size_t left = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) left += entry.is_regular_file();
+  EXPECT_EQ(left, 0u);
+}
+
+TEST(PrintJob, ATwoSidedJobWithoutAMeterDoesNotWaitForTheTurn) {
+  SpoolTestMachine machine;
+  machine.Meter().refuseOpen = true;
+  HookJob job(machine);
+  TestSettings settings;
+  settings.layoutFlags = kLayoutTwoSided;
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(settings));
+  ASSERT_TRUE(job.Page());
+  ASSERT_TRUE(job.Page());
+  job.End();
+  EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), 3u) << "front, back and the closing sheet";
+  EXPECT_EQ(job.Job()->awaitingTurn.load(), 0u);
+}
+
+TEST(PrintJob, OnlyTheHooksOwnBareTempNamesAreOpenedOrDeleted) {
+  const struct {
+    const char16_t* name;
+    bool bare;
+  } cases[] = {
+      {u"DSP1A2B.tmp", true},  {u"DSP1A2Bh.tmp", true},   {u"DSP1A2Bh3.tmp", true}, {u"JCP1A2B.tmp", false},
+      {u"../DSP1.tmp", false}, {u"DSP1/../x.tmp", false}, {u"/etc/passwd", false},  {u"DSP.tmp", false},
+      {u"DSP1A2B.tmp.lnk", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplIsBareTempName(c.name), c.bare) << Utf16ToUtf8(c.name);
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  // A page whose continuation name leads out of the job's folder: only the
+  // page itself goes.
+  const std::string outside = TestOutputFolder("outside") + "/DSP9.tmp";
+  std::ofstream(outside) << "not the hook's";
+  WString page;
+  SplFile file;
+  ASSERT_TRUE(SplCreateTempFile(job.Job(), &page, &file, false));
+  PageFileHeader header{};
+  SplStoreWide(header.nextFile, kTempNameChars, u"../../outside/DSP9.tmp");
+  ASSERT_TRUE(file.WriteAt(0, &header, sizeof(header)));
+  file.Close();
+  EXPECT_FALSE(SplDeletePageChain(job.Job(), u"../../outside/DSP9.tmp"));
+  WString name;
+  SplFileNamePart(page, kTempNameChars, u"", &name);
+  EXPECT_TRUE(SplDeletePageChain(job.Job(), name));
+  EXPECT_FALSE(fs::exists(Utf16ToUtf8(page)));
+  EXPECT_TRUE(fs::exists(outside));
   job.End();
 }
 
