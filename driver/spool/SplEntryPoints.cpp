@@ -236,6 +236,9 @@ bool IsPassThroughHead(const BYTE* buffer, DWORD length) {
 }
 
 BOOL StartPassThrough(SplJobContext* job, const BYTE* buffer, DWORD* taken) {
+  // The worker's stream is the worker's: a job already printing its pages
+  // cannot turn into raw data.
+  if (job->stream || job->workerThread.load()) return FALSE;
   job->copies = 1;
   job->pagesPerSheet = 1;
   SplClear(job, kSplCollate | kSplReverseOrder | kSplCaptureCopies);

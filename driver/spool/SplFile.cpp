@@ -96,7 +96,3 @@ std::uint64_t SplFile::Size() const {
   }
   return static_cast<std::uint64_t>(info.st_size);
 }
-
-bool SplFile::Truncate(std::uint64_t bytes) const {
-  return ftruncate(m_fd, static_cast<off_t>(bytes)) == 0 || Fail();
-}

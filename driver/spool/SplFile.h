@@ -38,7 +38,6 @@ class SplFile {
   bool Append(const void* data, std::size_t bytes) const;
   // The size, or UINT64_MAX when it cannot be read.
   std::uint64_t Size() const;
-  bool Truncate(std::uint64_t bytes) const;
 
  private:
   explicit SplFile(int fd) : m_fd(fd) {}

@@ -31,8 +31,6 @@ bool SplReadList(const SplFile& list, DWORD bytes, std::vector<BYTE>* entries) {
   return list.ReadAt(kFileMagicSize, entries->data(), entries->size());
 }
 
-bool SplIsValidEntryKind(BYTE kind) { return (kind >= kEntryPage && kind <= kEntryCollatedRepeat) || kind >= 0xFD; }
-
 bool SplEntryAt(const std::vector<BYTE>& entries, std::size_t at, SplListEntry* entry) {
   if (at >= entries.size()) return false;
   *entry = SplListEntry();

@@ -35,8 +35,6 @@ bool SplReadList(const SplFile& list, DWORD bytes, std::vector<BYTE>* entries);
 // The entry at `at`; false when it runs past the end (a name without its
 // zero, a count cut short).
 bool SplEntryAt(const std::vector<BYTE>& entries, std::size_t at, SplListEntry* entry);
-// A kind the hook writes (0x01 to 0x05 and 0xFD to 0xFF).
-bool SplIsValidEntryKind(BYTE kind);
 
 // Appends to a list and counts the bytes in its size.
 bool SplWriteToList(SplJobContext* job, const void* data, std::size_t length, SplListSelector selector);
