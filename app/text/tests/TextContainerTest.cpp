@@ -80,7 +80,7 @@ TEST_F(TextContainer, OlderProductTextIsConvertedOnLoad) {
   // The flag alone decides (the record itself is read in the current
   // layout here).
   m_app.App().m_bOlderProduct = TRUE;
-  m_app.App().m_bTestPrint = TRUE;  // holds back any replacement of narrow text
+  m_app.App().m_bSkipInnerCheck = TRUE;  // holds back any replacement of narrow text
   CVwPartsContainer loaded(nullptr);
   Load(loaded, stored);
   m_app.App().m_bOlderProduct = FALSE;
@@ -123,7 +123,7 @@ TEST_F(TextContainer, RegisteredConversionReplacesPartsInPlace) {
   const Bytes stored = Store(source);
 
   for (int version : {768, 1280}) {
-    m_doc.m_nFileVersion = version;
+    m_doc.version = version;
     CVwPartsContainer loaded(nullptr);
     Load(loaded, stored);
     ASSERT_EQ(loaded.GetParts().GetCount(), 2);
@@ -131,7 +131,7 @@ TEST_F(TextContainer, RegisteredConversionReplacesPartsInPlace) {
     EXPECT_EQ(FirstText(loaded)->GetContainer(), &loaded);
     EXPECT_STREQ(static_cast<CRodurevTextParts*>(loaded.GetParts().GetTail())->GetText(), "keep");
   }
-  m_doc.m_nFileVersion = CLbxApp::kVersionCurrent;
+  m_doc.version = CLbxApp::kVersionCurrent;
 }
 
 }  // namespace
