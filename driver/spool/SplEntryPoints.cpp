@@ -180,7 +180,7 @@ BOOL BetweenPages(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* t
   if (length < 4 || length < RecordLength(buffer)) return FALSE;
   if (kind == 0x11) {
     if (!SplSaveJobFile(job, buffer, length, true)) return FALSE;
-    if (!(LoadLE32(job->jobSettings + sb::kMarginFlags) & kMarginSkipPreparation) && SplIsEmfJob(job)) {
+    if (!(LoadLE32(job->jobSettings + sb::kMarginFlags) & kSplMarginSkipPreparation) && SplIsEmfJob(job)) {
       PrepareEmfJob(job);
       if (SplHas(job, kSplStop)) {
         *taken = length;

@@ -95,29 +95,29 @@ void TakeOptions(SplJobContext* job, const BYTE* record, DWORD length) {
   const WORD layout = s.U16(sb::kLayoutFlags);
   const DWORD sheet = s.U32(sb::kSheetFlags);
   SplSetTo(job, kSplCollate, s.U16(sb::kCollate) == 1);
-  SplSetTo(job, kSplCaptureCopies, (layout & kLayoutCaptureCopies) && s.I16(sb::kCopies) > 1);
-  SplSetTo(job, kSplBooklet, (layout & kLayoutNup) && s.U16(sb::kNupKind) == 2);
-  SplSetTo(job, kSplTwoSided, layout & kLayoutTwoSided);
-  SplSetTo(job, kSplNoProgressEstimate, sheet & kSheetNoEstimate);
-  SplSetTo2(job, kSpl2PrinterTwoSided, sheet & kSheetPrinterTwoSided);
+  SplSetTo(job, kSplCaptureCopies, (layout & kSplLayoutCaptureCopies) && s.I16(sb::kCopies) > 1);
+  SplSetTo(job, kSplBooklet, (layout & kSplLayoutNup) && s.U16(sb::kNupKind) == 2);
+  SplSetTo(job, kSplTwoSided, layout & kSplLayoutTwoSided);
+  SplSetTo(job, kSplNoProgressEstimate, sheet & kSplSheetNoEstimate);
+  SplSetTo2(job, kSpl2PrinterTwoSided, sheet & kSplSheetPrinterTwoSided);
   SplSetTo2(job, kSpl2BackListReversed, s.U16(sb::kBackSideOrder) == 300);
-  SplSetTo2(job, kSpl2BackListOdd, sheet & kSheetBackListOdd);
-  if (layout & kLayoutTwoSided) {
+  SplSetTo2(job, kSpl2BackListOdd, sheet & kSplSheetBackListOdd);
+  if (layout & kSplLayoutTwoSided) {
     job->backSideMode = s.I16(sb::kBackSideMode);
     job->backSideValue = s.I16(sb::kBackSideValue);
   }
   if (!SplGetPrePrintStatus(job, DevModeOf(record, length))) {
     const DWORD margin = s.U32(sb::kMarginFlags);
-    SplSetTo(job, kSplNotice2, sheet & kSheetNotice2);
-    SplSetTo(job, kSplNotice1, sheet & kSheetNotice1);
-    SplSetTo2(job, kSpl2Notice8, sheet & kSheetNotice8);
-    SplSetTo2(job, kSpl2Notice16, sheet & kSheetNotice10);
-    SplSetTo2(job, kSpl2Notice128, sheet & kSheetNotice4000);
-    SplSetTo2(job, kSpl2Notice64, sheet & kSheetNotice8000);
-    SplSetTo2(job, kSpl2Notice256, sheet & kSheetNotice10000);
-    SplSetTo2(job, kSpl2Notice512, margin & kMarginNotice20000);
-    SplSetTo2(job, kSpl2Notice1024, margin & kMarginNotice40000);
-    SplRunModeControl(job, sheet & kSheetModeNoticeOn, sheet & kSheetModeNoticeOff);
+    SplSetTo(job, kSplNotice2, sheet & kSplSheetNotice2);
+    SplSetTo(job, kSplNotice1, sheet & kSplSheetNotice1);
+    SplSetTo2(job, kSpl2Notice8, sheet & kSplSheetNotice8);
+    SplSetTo2(job, kSpl2Notice16, sheet & kSplSheetNotice10);
+    SplSetTo2(job, kSpl2Notice128, sheet & kSplSheetNotice4000);
+    SplSetTo2(job, kSpl2Notice64, sheet & kSplSheetNotice8000);
+    SplSetTo2(job, kSpl2Notice256, sheet & kSplSheetNotice10000);
+    SplSetTo2(job, kSpl2Notice512, margin & kSplMarginNotice20000);
+    SplSetTo2(job, kSpl2Notice1024, margin & kSplMarginNotice40000);
+    SplRunModeControl(job, sheet & kSplSheetModeNoticeOn, sheet & kSplSheetModeNoticeOff);
   }
   const bool collate = SplHas(job, kSplCollate);
   SplSetTo2(job, kSpl2CaptureWithoutEnd,
@@ -130,7 +130,7 @@ void TakeLayout(SplJobContext* job, const BYTE* record) {
   const CByteFields s(job->jobSettings);
   const WORD layout = s.U16(sb::kLayoutFlags);
   DWORD perSheet = 1;
-  if (layout & kLayoutNup) {
+  if (layout & kSplLayoutNup) {
     switch (s.U16(sb::kNupKind)) {
       case 1:
         perSheet = 2;
@@ -148,7 +148,7 @@ void TakeLayout(SplJobContext* job, const BYTE* record) {
   }
   if (SplHas(job, kSplBooklet)) perSheet = 4;
   LONG mode = static_cast<LONG>(perSheet);
-  if (s.U32(sb::kSheetFlags) & kSheetPoster) {
+  if (s.U32(sb::kSheetFlags) & kSplSheetPoster) {
     switch (s.I16(sb::kPosterCode)) {
       case -4:
         mode = -2;
@@ -258,14 +258,14 @@ int SplApplyJobSettings(SplJobContext* job, const BYTE* record, DWORD length, bo
   StoreLE32(job->deviceData.copies, static_cast<DWORD>(static_cast<LONG>(s.I16(sb::kCopies))));
   StoreLE32(job->deviceData.resolutionX, s.U16(sb::kResolutionX));
   StoreLE32(job->deviceData.greyBit,
-            s.U16(sb::kColorMode) == 1 || (s.U32(sb::kMarginFlags) & kMarginGreyPreview) ? 1u : 0u);
+            s.U16(sb::kColorMode) == 1 || (s.U32(sb::kMarginFlags) & kSplMarginGreyPreview) ? 1u : 0u);
   DWORD totalPages = 0;
   DWORD pagesPrinted = 0;
   job->spoolerPages = SplGetJobCounts(job, nullptr, &totalPages, &pagesPrinted) ? totalPages + LOWORD(pagesPrinted) : 0;
   const LONG mode = job->layoutMode.load();
   DWORD order = SplHas(job, kSplReverseOrder) ? 1u : 0u;
   if (mode == -2 && s.U32(sb::kSheetHeight) < s.U32(sb::kSheetWidth)) order |= 2;
-  if (s.U32(sb::kMarginFlags) & kMarginDeviceBit) order |= 4;
+  if (s.U32(sb::kMarginFlags) & kSplMarginDeviceBit) order |= 4;
   StoreLE32(job->deviceData.layoutMode, static_cast<DWORD>(mode));
   StoreLE32(job->deviceData.orderBits, order);
   const bool printerTwoSided = SplHas2(job, kSpl2PrinterTwoSided);
@@ -274,7 +274,7 @@ int SplApplyJobSettings(SplJobContext* job, const BYTE* record, DWORD length, bo
   if (SplHas(job, kSplBooklet)) sides |= 2;
   if (printerTwoSided) sides |= 4;
   StoreLE32(job->deviceData.sideBits, sides);
-  job->backSideParity = (s.U16(sb::kLayoutFlags) & kLayoutBackParity) ? 1 : 0;
+  job->backSideParity = (s.U16(sb::kLayoutFlags) & kSplLayoutBackParity) ? 1 : 0;
   StoreLE32(job->deviceData.backSideParity, job->backSideParity);
   if (LoadLE32(job->deviceData.length) == 0) TakeUiJobData(job, DevModeOf(record, length));
   job->meterLayout[0] = s.U16(sb::kMeterWord1);
@@ -284,7 +284,7 @@ int SplApplyJobSettings(SplJobContext* job, const BYTE* record, DWORD length, bo
 
 void SplResolveWatermark(SplJobContext* job) {
   BYTE* settings = job->jobSettings;
-  if (!(LoadLE16(settings + sb::kLayoutFlags) & kLayoutWatermark)) return;
+  if (!(LoadLE16(settings + sb::kLayoutFlags) & kSplLayoutWatermark)) return;
   if (!SplLoadWide(settings + sb::kWatermarkName, kPathChars).empty() || job->driverKey.empty()) return;
   const SplRegKey key(job->registry, job->driverKey, kRegRead);
   WString folder;

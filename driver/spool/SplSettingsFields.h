@@ -47,33 +47,33 @@ constexpr std::size_t kMarginFlags = 2124;   // u32
 }  // namespace sb
 
 // Layout flags (u16 at kLayoutFlags) as the hook reads them.
-constexpr WORD kLayoutTwoSided = 0x4;
-constexpr WORD kLayoutNup = 0x8;
-constexpr WORD kLayoutWatermark = 0x100;
-constexpr WORD kLayoutWatermarkFirstPage = 0x200;
-constexpr WORD kLayoutJobPerCopy = 0x400;
-constexpr WORD kLayoutReverse = 0x800;
-constexpr WORD kLayoutBackParity = 0x2000;
-constexpr WORD kLayoutCaptureCopies = 0x4000;
+constexpr WORD kSplLayoutTwoSided = 0x4;
+constexpr WORD kSplLayoutNup = 0x8;
+constexpr WORD kSplLayoutWatermark = 0x100;
+constexpr WORD kSplLayoutWatermarkFirstPage = 0x200;
+constexpr WORD kSplLayoutJobPerCopy = 0x400;
+constexpr WORD kSplLayoutReverse = 0x800;
+constexpr WORD kSplLayoutBackParity = 0x2000;
+constexpr WORD kSplLayoutCaptureCopies = 0x4000;
 
 // Sheet flags (u32 at kSheetFlags).
-constexpr DWORD kSheetPoster = 0x1;
-constexpr DWORD kSheetNotice2 = 0x100;
-constexpr DWORD kSheetNotice1 = 0x400;
-constexpr DWORD kSheetNoEstimate = 0x1000;
-constexpr DWORD kSheetNotice8 = 0x40000;
-constexpr DWORD kSheetNotice10 = 0x100000;
-constexpr DWORD kSheetPrinterTwoSided = 0x800000;
-constexpr DWORD kSheetBackListOdd = 0x1000000;
-constexpr DWORD kSheetModeNoticeOn = 0x4000000;
-constexpr DWORD kSheetModeNoticeOff = 0x8000000;
-constexpr DWORD kSheetNotice4000 = 0x20000000;
-constexpr DWORD kSheetNotice8000 = 0x40000000;
-constexpr DWORD kSheetNotice10000 = 0x80000000;
+constexpr DWORD kSplSheetPoster = 0x1;
+constexpr DWORD kSplSheetNotice2 = 0x100;
+constexpr DWORD kSplSheetNotice1 = 0x400;
+constexpr DWORD kSplSheetNoEstimate = 0x1000;
+constexpr DWORD kSplSheetNotice8 = 0x40000;
+constexpr DWORD kSplSheetNotice10 = 0x100000;
+constexpr DWORD kSplSheetPrinterTwoSided = 0x800000;
+constexpr DWORD kSplSheetBackListOdd = 0x1000000;
+constexpr DWORD kSplSheetModeNoticeOn = 0x4000000;
+constexpr DWORD kSplSheetModeNoticeOff = 0x8000000;
+constexpr DWORD kSplSheetNotice4000 = 0x20000000;
+constexpr DWORD kSplSheetNotice8000 = 0x40000000;
+constexpr DWORD kSplSheetNotice10000 = 0x80000000;
 
 // Margin flags (u32 at kMarginFlags).
-constexpr DWORD kMarginNotice20000 = 0x2;
-constexpr DWORD kMarginNotice40000 = 0x8;
-constexpr DWORD kMarginGreyPreview = 0x20;
-constexpr DWORD kMarginDeviceBit = 0x100;
-constexpr DWORD kMarginSkipPreparation = 0x400;
+constexpr DWORD kSplMarginNotice20000 = 0x2;
+constexpr DWORD kSplMarginNotice40000 = 0x8;
+constexpr DWORD kSplMarginGreyPreview = 0x20;
+constexpr DWORD kSplMarginDeviceBit = 0x100;
+constexpr DWORD kSplMarginSkipPreparation = 0x400;

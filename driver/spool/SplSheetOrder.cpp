@@ -262,8 +262,8 @@ int SplCompareSettings(SplJobContext* job, const BYTE* newSettings, int* noBlank
   const CByteFields now(job->jobSettings);
   const CByteFields next(const_cast<BYTE*>(newSettings));
   const auto layoutValue = [](const CByteFields& s) -> LONG {
-    if (s.U16(sb::kLayoutFlags) & kLayoutNup) return s.U16(sb::kNupKind);
-    if (s.U32(sb::kSheetFlags) & kSheetPoster) return s.I16(sb::kPosterCode);
+    if (s.U16(sb::kLayoutFlags) & kSplLayoutNup) return s.U16(sb::kNupKind);
+    if (s.U32(sb::kSheetFlags) & kSplSheetPoster) return s.I16(sb::kPosterCode);
     return 0;
   };
   *noBlankPage = 0;

@@ -140,11 +140,11 @@ int SplSaveJobFile(SplJobContext* job, const BYTE* record, DWORD length, bool fi
     // A copy count below one asks for nothing sensible: one copy prints.
     const auto copies = static_cast<SHORT>(LoadLE16(job->jobSettings + sb::kCopies));
     job->copies = copies < 1 ? 1u : static_cast<DWORD>(copies);
-    SplSetTo(job, kSplReverseOrder, layout & kLayoutReverse);
-    SplSetTo(job, kSplWatermark, layout & kLayoutWatermark);
-    SplSetTo(job, kSplWatermarkFirstPageOnly, layout & kLayoutWatermarkFirstPage);
+    SplSetTo(job, kSplReverseOrder, layout & kSplLayoutReverse);
+    SplSetTo(job, kSplWatermark, layout & kSplLayoutWatermark);
+    SplSetTo(job, kSplWatermarkFirstPageOnly, layout & kSplLayoutWatermarkFirstPage);
   }
-  if (layout & kLayoutJobPerCopy) SplSet(job, kSplJobPerCopy);
+  if (layout & kSplLayoutJobPerCopy) SplSet(job, kSplJobPerCopy);
   for (int i = 0; i < 3; ++i) {
     const WORD value = LoadLE16(job->jobSettings + (i == 0 ? sb::kCorrection1 : i == 1 ? sb::kCorrection2 : sb::kCorrection3));
     StoreLE16(job->pageHeader.correction1 + 2 * i, value);

@@ -71,7 +71,7 @@ DWORD CountLowBits(DWORD mask, int bits) { return static_cast<DWORD>(std::popcou
 DWORD SheetPageCount(const SplReplayState& state) {
   const CByteFields settings(const_cast<BYTE*>(state.settings));
   const DWORD mask = LoadLE32(state.header.printMask);
-  if (settings.U32(sb::kSheetFlags) & kSheetPoster) {
+  if (settings.U32(sb::kSheetFlags) & kSplSheetPoster) {
     switch (settings.I16(sb::kPosterCode)) {
       case -3:
         return CountLowBits(mask, 16);
@@ -309,7 +309,7 @@ int SendClosingSheet(SplJobContext* job, SplReplayState* state) {
   if (!job->jcJob) return 0;
   const CByteFields settings(state->settings);
   int pages = 1;
-  if (settings.U16(sb::kLayoutFlags) & kLayoutNup) pages = settings.U16(sb::kNupKind) == 3 ? 4 : 2;
+  if (settings.U16(sb::kLayoutFlags) & kSplLayoutNup) pages = settings.U16(sb::kNupKind) == 3 ? 4 : 2;
   for (int i = 0; i < pages; ++i) {
     job->jobControl.sendPage(job->jcJob, nullptr, 0, 1, reinterpret_cast<const BYTE*>(&job->jobDataBlock));
   }

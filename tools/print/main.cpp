@@ -1,6 +1,6 @@
-// kavelo-print: prints a picture as a disc label to an installed printer,
-// the way the label designer prints, so that printer data (or the driver's
-// spool stream) can be made without writing a program.
+// kavelo-print: prints a label document to an installed printer the way
+// the label designer prints, so that printer data (or the driver's spool
+// stream) can be made without writing a program.
 
 #include <sys/stat.h>
 
@@ -11,18 +11,20 @@
 #include <string>
 
 #include "tools/print/LabelPrint.h"
-#include "tools/print/PictureLabel.h"
+#include "tools/print/DocumentLabel.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kavelo-print [OPTION]... PICTURE\n"
-    "Prints a picture (PNG, JPEG, TIFF or GIF) as a disc label on an installed printer.\n"
+    "usage: kavelo-print [OPTION]... DOCUMENT\n"
+    "Prints a label document (.kv4, .kv1 to .kv3, .kvt or .vkq) on an installed printer,\n"
+    "each face on a page of its own.\n"
     "\n"
     "  --printer NAME        the printer (default: the default printer)\n"
     "  --copies N            copies of each page (1 to 999)\n"
     "  --collate             whole copies one after the other\n"
-    "  --pages N             print the label on N pages (1 to 999, default 1)\n"
+    "  --face N              print only face N, from 1\n"
+    "  --repeat N            print the faces N times over (1 to 999, default 1)\n"
     "  --two-sided           print on both sides of the paper\n"
     "  --booklet             print as a folded booklet\n"
     "  --spool-stream FILE   write the driver's spool stream to FILE instead of printing\n"
@@ -46,7 +48,8 @@ bool Number(const char* text, int* out) {
 
 int main(int argc, char** argv) {
   LabelPrintOptions options;
-  int pages = 1;
+  int repeat = 1;
+  int face = 0;
   std::string input;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -58,8 +61,10 @@ int main(int argc, char** argv) {
       options.printer = Utf8ToUtf16(argv[++i]);
     } else if (arg == "--copies") {
       if (!hasValue || !Number(argv[++i], &options.copies)) return Fail("--copies takes a number from 1 to 999");
-    } else if (arg == "--pages") {
-      if (!hasValue || !Number(argv[++i], &pages)) return Fail("--pages takes a number from 1 to 999");
+    } else if (arg == "--repeat") {
+      if (!hasValue || !Number(argv[++i], &repeat)) return Fail("--repeat takes a number from 1 to 999");
+    } else if (arg == "--face") {
+      if (!hasValue || !Number(argv[++i], &face)) return Fail("--face takes a face number from 1");
     } else if (arg == "--collate") {
       options.collate = true;
     } else if (arg == "--two-sided") {
@@ -84,12 +89,15 @@ int main(int argc, char** argv) {
   if (stat(input.c_str(), &info) != 0) return Fail("cannot read " + input + ": " + std::strerror(errno));
   if (S_ISDIR(info.st_mode)) return Fail("cannot read " + input + ": Is a directory");
   if (info.st_size == 0) return Fail("cannot read " + input + ": the file is empty");
-  CPictureLabel label;
+  CDocumentLabel label;
   std::string error;
-  if (!label.Load(input, &error)) return Fail(error);
-  const std::string name = input.substr(input.find_last_of('/') + 1);
-  if (!PrintLabelJob(options, name, pages, [&](HDC dc, int, std::string* why) { return label.Draw(dc, why); }, &error)) {
-    return Fail(error);
+  if (!label.Open(input, &error)) return Fail("cannot read " + input + ": " + error);
+  if (face > label.FaceCount()) {
+    return Fail(input + " has no face " + std::to_string(face) + " (it has " + std::to_string(label.FaceCount()) + ")");
   }
+  const int faces = face ? 1 : label.FaceCount();
+  const std::string name = input.substr(input.find_last_of('/') + 1);
+  const auto draw = [&](HDC dc, int page, std::string* why) { return label.Draw(dc, face ? face : page % faces + 1, why); };
+  if (!PrintLabelJob(options, name, faces * repeat, draw, &error)) return Fail(error);
   return 0;
 }

@@ -45,11 +45,11 @@ void SetValue(const WString& path, const WCHAR* name, DWORD type, const void* da
 TEST(JobData, TheLayoutComesFromEveryRecord) {
   const LayoutCase cases[] = {
       {"one page", Layout(0, 0), 1, 1, 1},
-      {"two-up", Layout(kLayoutNup, 1), 2, 2, 1},
-      {"four-up", Layout(kLayoutNup, 3), 4, 4, 1},
-      {"a booklet", Layout(kLayoutNup | kLayoutTwoSided, 2), 4, 2, 1},
-      {"two poster tiles count the first two mask bits", Layout(0, 0, kSheetPoster, -4, 0b111), 1, -2, 2},
-      {"a 3 x 3 poster", Layout(0, 0, kSheetPoster, -2, 0x1FF), 1, -9, 9},
+      {"two-up", Layout(kSplLayoutNup, 1), 2, 2, 1},
+      {"four-up", Layout(kSplLayoutNup, 3), 4, 4, 1},
+      {"a booklet", Layout(kSplLayoutNup | kSplLayoutTwoSided, 2), 4, 2, 1},
+      {"two poster tiles count the first two mask bits", Layout(0, 0, kSplSheetPoster, -4, 0b111), 1, -2, 2},
+      {"a 3 x 3 poster", Layout(0, 0, kSplSheetPoster, -2, 0x1FF), 1, -9, 9},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,15 +70,15 @@ TEST(JobData, CapturedCopiesEndWithoutTheJobEndUnlessCollatedTwoSidedOrOneJobPer
     WORD flags;
     bool withoutEnd;
   };
-  for (const Case& c : {Case{0, 0, true}, Case{1, 0, true}, Case{1, kLayoutTwoSided, false},
-                        Case{1, kLayoutJobPerCopy, false}, Case{0, kLayoutTwoSided, true}}) {
+  for (const Case& c : {Case{0, 0, true}, Case{1, 0, true}, Case{1, kSplLayoutTwoSided, false},
+                        Case{1, kSplLayoutJobPerCopy, false}, Case{0, kSplLayoutTwoSided, true}}) {
     SpoolTestMachine machine;
     HookJob job(machine);
     ASSERT_TRUE(job.Start());
     TestSettings settings;
     settings.copies = 2;
     settings.collate = c.collate;
-    settings.layoutFlags = static_cast<WORD>(kLayoutCaptureCopies | c.flags);
+    settings.layoutFlags = static_cast<WORD>(kSplLayoutCaptureCopies | c.flags);
     ASSERT_TRUE(job.JobRecord(settings));
     EXPECT_EQ(SplHas2(job.Job(), kSpl2CaptureWithoutEnd), c.withoutEnd) << c.collate << " " << c.flags;
     job.End();
@@ -102,7 +102,7 @@ TEST(JobData, ASettingsRecordBeforeThePagesReplacesTheJobFileAndAnUnchangedOneSt
   ASSERT_TRUE(job.SettingsChange(settings));
   EXPECT_EQ(job.Job()->jobFileName, second);
   // A changed layout after pages starts a new part.
-  settings.layoutFlags = kLayoutNup;
+  settings.layoutFlags = kSplLayoutNup;
   settings.nupKind = 1;
   ASSERT_TRUE(job.SettingsChange(settings));
   EXPECT_NE(job.Job()->jobFileName, second);
@@ -127,7 +127,7 @@ TEST(JobData, TheWatermarkListIsReadWithItsUserMarksAfterTheBuiltInOnes) {
   HookJob job(machine);
   ASSERT_TRUE(job.Start());
   TestSettings settings;
-  settings.layoutFlags = kLayoutWatermark;
+  settings.layoutFlags = kSplLayoutWatermark;
   settings.watermarkIndex = 2;
   ASSERT_TRUE(job.JobRecord(settings));
   EXPECT_EQ(SplLoadWide(job.Job()->jobSettings + sb::kWatermarkName, 260), u"/home/user/mark.bmp");

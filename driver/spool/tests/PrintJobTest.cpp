@@ -169,7 +169,7 @@ TEST(PrintJob, CapturedCopiesSendTheFirstCopysDataAgainWithoutRenderingIt) {
     TestSettings settings;
     settings.copies = c.copies;
     settings.collate = c.collate;
-    settings.layoutFlags = kLayoutCaptureCopies;
+    settings.layoutFlags = kSplLayoutCaptureCopies;
     ASSERT_TRUE(job.Start());
     ASSERT_TRUE(job.JobRecord(settings));
     for (std::size_t i = 0; i < c.pages; ++i) ASSERT_TRUE(job.Page());
@@ -208,7 +208,7 @@ TEST(PrintJob, ATwoSidedJobPrintsItsFrontsThenWaitsForTheTurnThenItsBacksAndAClo
   SpoolTestMachine machine;
   HookJob job(machine);
   TestSettings settings;
-  settings.layoutFlags = kLayoutTwoSided;
+  settings.layoutFlags = kSplLayoutTwoSided;
   ASSERT_TRUE(job.Start());
   ASSERT_TRUE(job.JobRecord(settings));
   ASSERT_TRUE(job.Page());
@@ -341,10 +341,10 @@ Events Calls(const Events& events) {
 
 TEST(PrintJob, JobControlIsAskedForEachSheetAsItsLayoutSays) {
   TestSettings twoUp;
-  twoUp.layoutFlags = kLayoutNup;
+  twoUp.layoutFlags = kSplLayoutNup;
   twoUp.nupKind = 1;
   TestSettings poster;
-  poster.sheetFlags = kSheetPoster;
+  poster.sheetFlags = kSplSheetPoster;
   poster.posterCode = -1;
   poster.tileMask = 0;
   const CallCase cases[] = {
@@ -430,7 +430,7 @@ TEST(PrintJob, ATwoSidedJobWithoutAMeterDoesNotWaitForTheTurn) {
   machine.Meter().refuseOpen = true;
   HookJob job(machine);
   TestSettings settings;
-  settings.layoutFlags = kLayoutTwoSided;
+  settings.layoutFlags = kSplLayoutTwoSided;
   ASSERT_TRUE(job.Start());
   ASSERT_TRUE(job.JobRecord(settings));
   ASSERT_TRUE(job.Page());

@@ -59,7 +59,7 @@ const WString& SpoolTestMachine::PrinterName() const {
   return name;
 }
 
-SpoolTestMachine::SpoolTestMachine(bool realDriver) : m_realDriver(realDriver) {
+SpoolTestMachine::SpoolTestMachine(bool realDriver, const std::vector<BYTE>& givenDevMode) : m_realDriver(realDriver) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
   const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "spool-printer";
@@ -94,7 +94,7 @@ SpoolTestMachine::SpoolTestMachine(bool realDriver) : m_realDriver(realDriver) {
   info.pPrinterName = const_cast<LPWSTR>(kPrinterName);
   info.pPortName = const_cast<LPWSTR>(port.c_str());
   info.pDriverName = const_cast<LPWSTR>(kDriverName);
-  std::vector<BYTE> devMode = TestDevMode();
+  std::vector<BYTE> devMode = givenDevMode.empty() ? TestDevMode() : givenDevMode;
   if (realDriver) info.pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
   m_printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   EXPECT_NE(m_printer, nullptr) << GetLastError();

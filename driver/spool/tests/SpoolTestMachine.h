@@ -41,9 +41,9 @@ struct TestSettings {
 class SpoolTestMachine {
  public:
   // With `realDriver` the printer's driver is the graphics driver with the
-  // hook as its job module and a DEVMODE of its own, so that a printer
-  // context prints through both.
-  explicit SpoolTestMachine(bool realDriver = false);
+  // hook as its job module and a DEVMODE of its own (the given one, else an
+  // A4 page at 720 dpi), so that a printer context prints through both.
+  explicit SpoolTestMachine(bool realDriver = false, const std::vector<BYTE>& devMode = {});
   ~SpoolTestMachine();
   SpoolTestMachine(const SpoolTestMachine&) = delete;
   SpoolTestMachine& operator=(const SpoolTestMachine&) = delete;
