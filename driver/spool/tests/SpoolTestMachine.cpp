@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/base/ByteOrder.h"
 #include "platform/base/WinError.h"
 #include "platform/print/PrintJobs.h"
+#include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/Registry.h"
@@ -48,7 +50,8 @@ Log* LogOf(HMODULE module) {
 
 std::string TestOutputFolder(const std::string& name) {
   const char* binary = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::path(binary ? binary : ".") / "test-output" / "spool_tests" / name;
+  // Each test program has folders of its own: they run side by side.
+  const fs::path folder = fs::path(binary ? binary : ".") / "test-output" / program_invocation_short_name / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder.string();
@@ -62,6 +65,15 @@ const WString& SpoolTestMachine::PrinterName() const {
 SpoolTestMachine::SpoolTestMachine(bool realDriver, const std::vector<BYTE>& givenDevMode) : m_realDriver(realDriver) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
+  // Job ids name the jobs' shared status blocks, which every process of the
+  // user sees: test programs running side by side count from apart.
+  HKEY root = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, CPrinterStore::RootKeyPath().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &root, nullptr) == ERROR_SUCCESS) {
+    const DWORD first = static_cast<DWORD>(getpid() % 100000) * 1000 + 1;
+    RegSetValueExW(root, u"Next Job Id", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&first), sizeof(first));
+    RegCloseKey(root);
+  }
   const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "spool-printer";
   fs::remove_all(folder);
   fs::create_directories(folder);
