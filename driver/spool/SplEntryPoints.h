@@ -27,3 +27,5 @@ BOOL SplStartPage(SplJobContext* job);
 BOOL SplEndPage(SplJobContext* job);
 void SplEndDoc(SplJobContext* job);
 void SplClose(SplJobContext* job);
+// Waits for a thread of the job and forgets its handle.
+void SplJoinThread(std::atomic<HANDLE>* thread);
