@@ -6,6 +6,7 @@
 #include "driver/gfx/ByteFields.h"
 #include "driver/gfx/stream/CaptureFile.h"
 #include "driver/gfx/stream/OutputStream.h"
+#include "driver/jobctl/job/JcJobContext.h"
 #include "driver/spool/SplCaptureReplay.h"
 #include "driver/spool/SplModelCommands.h"
 #include "driver/spool/SplMonitor.h"
@@ -145,9 +146,11 @@ int LoadPageHeader(SplJobContext* job, SplReplayState* state, const WString& pat
   return 1;
 }
 
+// The page's side of a sheet the printer turns itself: job control's turn
+// option, which the hook sets in job control's own job context.
 void SetTurnBit(void* jcJob, bool odd) {
-  auto* head = static_cast<JcJobContextHead*>(jcJob);
-  head->optionFlags = odd ? (head->optionFlags | kJcOptionTurn) : (head->optionFlags & ~kJcOptionTurn);
+  auto* context = static_cast<JcJobContext*>(jcJob);
+  context->optionFlags = odd ? (context->optionFlags | kOptionTurn) : (context->optionFlags & ~kOptionTurn);
 }
 
 // The first named page after an empty slot of the sheet gives the slot's

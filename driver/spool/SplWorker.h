@@ -26,20 +26,6 @@ struct SplReplayState {
   WString capturePath;
 };
 
-// The head of job control's job context as far as the hook reaches into it:
-// the option word whose bit 0x8000 turns the page of a two-sided sheet.
-struct JcJobContextHead {
-  BYTE settings[kSettingsBlockSize];
-  void* outputStream;
-  DWORD pagesReceived;
-  void* correctionResourceModule;
-  void* previewImagingModule;
-  void* outputModule;
-  DWORD jobFlags;
-  DWORD optionFlags;
-};
-constexpr DWORD kJcOptionTurn = 0x8000;
-
 // Starts the worker once the gate opens (the pre-print program's go-ahead,
 // or no wait asked for, or `force`). 1 when the worker was started (or the
 // job discarded); 0 to be tried again later.

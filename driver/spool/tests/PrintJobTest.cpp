@@ -343,6 +343,9 @@ TEST(PrintJob, JobControlIsAskedForEachSheetAsItsLayoutSays) {
   TestSettings twoUp;
   twoUp.layoutFlags = kSplLayoutNup;
   twoUp.nupKind = 1;
+  TestSettings printerSides;
+  printerSides.layoutFlags = kSplLayoutTwoSided;
+  printerSides.sheetFlags = kSplSheetPrinterTwoSided;
   TestSettings poster;
   poster.sheetFlags = kSplSheetPoster;
   poster.posterCode = -1;
@@ -360,6 +363,12 @@ TEST(PrintJob, JobControlIsAskedForEachSheetAsItsLayoutSays) {
        {"start 0x10", "page 1 turn=0", "end", "start 0x10", "page 1 turn=0", "page blank 1 turn=0", "end"}},
       {"a page that prints no tile is not sent", poster, [](HookJob& job) { ASSERT_TRUE(job.Page()); },
        {"start 0x10", "end"}},
+      {"the printer turns odd sheets, and a closing sheet ends a two-sided job", printerSides,
+       [](HookJob& job) {
+         ASSERT_TRUE(job.Page());
+         ASSERT_TRUE(job.Page());
+       },
+       {"start 0x10", "page 1 turn=1", "page 1 turn=0", "end", "start 0xC", "page blank 1 turn=0", "end"}},
   };
   for (const CallCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "driver/gfx/stream/OutputStream.h"
-#include "driver/spool/SplWorker.h"
+#include "driver/jobctl/job/JcJobContext.h"
 #include "driver/spool/tests/TestModules.h"
 #include "platform/system/ModuleOrdinals.h"
 
@@ -20,8 +20,9 @@ namespace {
 
 TestJobControlLog g_log;
 
+// Job control's own context first: the hook sets its turn option.
 struct Job {
-  JcJobContextHead head;
+  JcJobContext context;
   OutputStream* stream;
 };
 
@@ -63,7 +64,7 @@ __attribute__((visibility("default"))) void* JCStartDoc(const BYTE*, const BYTE*
                                                        DWORD options) {
   Log("start " + Hex(options));
   auto* job = new Job{};
-  job->head.optionFlags = options & 0xF;
+  job->context.optionFlags = options & 0xF;
   job->stream = stream;
   Record(stream, 9, "S" + Hex(options) + "\n");
   return job;
@@ -80,7 +81,7 @@ __attribute__((visibility("default"))) LONG JCSendPage(void* handle, LPCWSTR pag
     struct stat info {};
     if (stat(Utf16ToUtf8(path).c_str(), &info) == 0) bytes = info.st_size;
   }
-  const int turn = (job->head.optionFlags & kJcOptionTurn) ? 1 : 0;
+  const int turn = (job->context.optionFlags & kOptionTurn) ? 1 : 0;
   int index = 0;
   {
     std::lock_guard guard(g_log.lock);
