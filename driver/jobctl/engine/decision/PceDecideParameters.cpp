@@ -118,14 +118,12 @@ void PceFaceRegionFlags(const PceTuning* t, PceFeatureLevels* levels, PceAnalysi
 }
 
 int32_t PceDecideParameters(const PceImageInfo* info, PceTuning* t, PceFeatureLevels* levels,
-                            const PceAnalysisResult* result, PceDecidedParams* d) {
+                            PceAnalysisResult* r, PceDecidedParams* d) {
   if (levels == nullptr) return PCE_DECISION_NO_LEVELS;
   if (info == nullptr) return PCE_DECISION_NO_IMAGE_INFO;
   if (t == nullptr) return PCE_DECISION_NO_TUNING;
-  if (result == nullptr) return PCE_DECISION_NO_RESULT;
+  if (r == nullptr) return PCE_DECISION_NO_RESULT;
   if (d == nullptr) return PCE_DECISION_NO_DECIDED;
-  // The face filter lowers the face count of the instance's result.
-  auto* r = const_cast<PceAnalysisResult*>(result);
   if ((t->flags & kPceTuneSkipFaceRegionFlags) == 0) PceFaceRegionFlags(t, levels, r);
   if (t->pendingProfile != nullptr) {
     const PceProfileParams* pending = t->pendingProfile;

@@ -28,8 +28,9 @@ struct PceToneTables {
 };
 
 int32_t PceDecisionInit(const PceImageInfo* info, const PceFeatureLevels* levels, PceTuning* tuning);
+// The face filter of the decision lowers the result's face count.
 int32_t PceDecideParameters(const PceImageInfo* info, PceTuning* tuning, PceFeatureLevels* levels,
-                            const PceAnalysisResult* result, PceDecidedParams* decided);
+                            PceAnalysisResult* result, PceDecidedParams* decided);
 // The face and region flags of the feature levels after the face filter.
 void PceFaceRegionFlags(const PceTuning* tuning, PceFeatureLevels* levels, PceAnalysisResult* result);
 

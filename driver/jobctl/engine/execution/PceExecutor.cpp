@@ -183,7 +183,7 @@ int32_t PceFreeExecutorTables(PceExecutor* e) {
   return 0;
 }
 
-int32_t PceCreateExecutor(const PceImageInfo* info, const PceTuning* tuning, PceDecidedParams* decided,
+int32_t PceCreateExecutor(const PceImageInfo* info, PceTuning* tuning, PceDecidedParams* decided,
                           PceExecutor* e) {
   if (e == nullptr) return PCE_EXEC_NO_EXECUTOR;
   if (info == nullptr) return PCE_EXEC_BAD_IMAGE_INFO;
@@ -207,7 +207,7 @@ int32_t PceCreateExecutor(const PceImageInfo* info, const PceTuning* tuning, Pce
   }
   PceFreeExecutorTables(e);
   PceMemZero(e, sizeof *e);
-  if (int32_t r = PcePrepareExecutor(info, const_cast<PceTuning*>(tuning), decided, e); r != 0) {
+  if (int32_t r = PcePrepareExecutor(info, tuning, decided, e); r != 0) {
     kept.Release();
     return r;
   }

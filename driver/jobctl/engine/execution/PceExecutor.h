@@ -96,7 +96,7 @@ struct PceExecutor {
   double* gridCurvature[3];
 };
 
-int32_t PceCreateExecutor(const PceImageInfo* info, const PceTuning* tuning, PceDecidedParams* decided,
+int32_t PceCreateExecutor(const PceImageInfo* info, PceTuning* tuning, PceDecidedParams* decided,
                           PceExecutor* executor);
 int32_t PceApplyGridLine(const PceImageInfo* line, PceExecutor* executor, const uint8_t* source,
                          uint8_t* destination);
