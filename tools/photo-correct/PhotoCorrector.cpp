@@ -45,35 +45,24 @@ int32_t Fail(int32_t code, const char* step, std::string* error) {
 }
 
 // A destination height that makes the set-up choose the enlargement: the
-// source lands at 100 (by two) or 50 (by three) pixels per inch of the
-// 240 dpi output, which its bounds enlarge.
+// source lands at no more than 100 (by two) or 50 (by three) pixels per inch
+// of the 240 dpi output, which its bounds enlarge.
 int32_t DestinationHeight(int32_t height, int32_t enlarge, int32_t dpi) {
-  if (enlarge == 2) return static_cast<int32_t>(int64_t{height} * dpi / 100);
-  if (enlarge == 3) return static_cast<int32_t>(int64_t{height} * dpi / 50);
-  return height;
+  const int64_t per = enlarge == 2 ? 100 : enlarge == 3 ? 50 : 0;
+  if (per == 0) return height;
+  return static_cast<int32_t>((int64_t{height} * dpi + per - 1) / per);
 }
 
-} // namespace
-
-PceSettings DefaultCorrectionSettings(uint32_t mode) {
-  PceSettings s{};
-  s.size = kPceSettingsSize;
-  s.mode = mode;
-  s.sceneSelector = -1;
-  s.correctionSelector = -1;
-  s.level = 5;
-  s.further[2] = 1;
-  return s;
-}
-
-int32_t CorrectPicture(const RgbPicture& in, const CorrectionOptions& options, RgbPicture* out,
-                       CorrectionReport* report, std::string* error) {
+// One run of the engine; without `correct` an engine without settings only
+// enlarges.
+int32_t Run(const RgbPicture& in, const CorrectionOptions& options, bool correct, RgbPicture* out,
+            CorrectionReport* report, std::string* error) {
   *report = CorrectionReport{};
   PceProfileRequest request{1, 0, 0, options.profilePath.c_str(), options.profileType, 0};
   const bool withProfile = !options.profilePath.empty();
   PceEngine* rawEngine = nullptr;
-  if (int32_t r = PceCreateEngine(1, 1, &options.settings, withProfile ? &request : nullptr, &rawEngine,
-                                  EngineResources());
+  if (int32_t r = PceCreateEngine(correct ? 1 : 0, 1, &options.settings, withProfile ? &request : nullptr,
+                                  &rawEngine, EngineResources());
       r != 0) {
     return Fail(r, "engine creation", error);
   }
@@ -108,7 +97,7 @@ int32_t CorrectPicture(const RgbPicture& in, const CorrectionOptions& options, R
   report->lineMode = setUp == PCE_LINE_MODE;
   destination.stride = destination.width * 3;
 
-  if (feed) {
+  if (feed && correct) {
     for (int32_t top = 0; top < in.height; top += options.bandRows) {
       const int32_t rows = std::min(options.bandRows, in.height - top);
       const PceImageDesc band = Describe(in.width, rows);
@@ -143,4 +132,26 @@ int32_t CorrectPicture(const RgbPicture& in, const CorrectionOptions& options, R
     }
   }
   return 0;
+}
+
+} // namespace
+
+int32_t CorrectPicture(const RgbPicture& in, const CorrectionOptions& options, RgbPicture* out,
+                       CorrectionReport* report, std::string* error) {
+  const int32_t code = Run(in, options, true, out, report, error);
+  if (code != PCE_ANALYSIS_REFUSED) return code;
+  // A picture the analysis cannot take (smaller than 240 pixels on a side)
+  // is printed as it is, enlarged when asked.
+  return Run(in, options, false, out, report, error);
+}
+
+PceSettings DefaultCorrectionSettings(uint32_t mode) {
+  PceSettings s{};
+  s.size = kPceSettingsSize;
+  s.mode = mode;
+  s.sceneSelector = -1;
+  s.correctionSelector = -1;
+  s.level = 5;
+  s.further[2] = 1;
+  return s;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,17 @@ TEST(PhotoCorrectTool, CorrectsAPictureAndFindsItsFace) {
   const fs::path twice = folder / "face-x2.png";
   ASSERT_EQ(Correct("--enlarge 2 " + Quoted(kFace) + " " + Quoted(twice)).exitCode, 0);
   EXPECT_EQ(PngSize(twice), (std::pair<uint32_t, uint32_t>{639, 479}));
+}
+
+TEST(PhotoCorrectTool, PicturesTooSmallToAnalyseAreOnlyEnlarged) {
+  const fs::path folder = Folder();
+  const fs::path tiny = fs::path(KAVELO_TEST_DATA) / "tiny.png";
+  for (auto [enlarge, width, height] : {std::array{1u, 3u, 2u}, std::array{2u, 5u, 3u}, std::array{3u, 9u, 6u}}) {
+    const fs::path out = folder / ("tiny-" + std::to_string(enlarge) + ".png");
+    const ToolRun run = Correct("--enlarge " + std::to_string(enlarge) + " " + Quoted(tiny) + " " + Quoted(out));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(PngSize(out), (std::pair<uint32_t, uint32_t>{width, height}));
+  }
 }
 
 TEST(PhotoCorrectTool, RefusesNamingTheFileAndTheReason) {
