@@ -3,8 +3,9 @@
 // drives them: analysis, decision and the pipeline, with the default
 // automatic correction and sharpening, with noise reduction, and with
 // enlargement by two. Each figure is megapixels of the source per second on
-// one core (the engine runs on the calling thread), and the ratio to a plain
-// copy of the same pixels measured first in the same run.
+// one core (the engine runs on the calling thread), and how many times the
+// time of a plain copy of the same pixels, measured first in the same run,
+// the correction takes.
 
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
@@ -49,7 +50,7 @@ bool BindFaces() {
 void Rate(benchmark::State& state, double seconds) {
   const double rate = kMegapixels * static_cast<double>(state.iterations()) / seconds;
   state.counters["Mpixel/s/core"] = rate;
-  if (g_copyRate > 0) state.counters["x copy"] = rate / g_copyRate;
+  if (g_copyRate > 0) state.counters["x copy time"] = g_copyRate / rate;
 }
 
 void BM_PlainCopy(benchmark::State& state) {
