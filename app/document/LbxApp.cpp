@@ -5,7 +5,13 @@ CLbxApp* CLbxApp::s_pCurrent = nullptr;
 CLbxApp::CLbxApp() { s_pCurrent = this; }
 
 CLbxApp::~CLbxApp() {
+  ReleaseScriptEntryPoints(&m_script);
   if (s_pCurrent == this) s_pCurrent = nullptr;
+}
+
+void CLbxApp::BindComplexScripts() {
+  ReleaseScriptEntryPoints(&m_script);
+  m_script = BindScriptEntryPoints();
 }
 
 CLbxApp* CLbxApp::GetCurrent() {

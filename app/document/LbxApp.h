@@ -4,6 +4,7 @@
 // application and only read these fields; the document, the print dialogs and
 // start-up write them.
 
+#include "app/document/ScriptEntryPoints.h"
 #include "platform/base/WinTypes.h"
 
 class CVwFontList;
@@ -58,6 +59,13 @@ class CLbxApp {
   // and again when the installed fonts change. Null until then: a face that
   // no list holds makes no font.
   CVwFontList* m_pFontList = nullptr;
+  // The complex-script module and its entry points; none until start-up
+  // binds them with BindComplexScripts. The application frees the module
+  // when it ends.
+  SCRIPT_ENTRY_POINTS m_script;
+  // Loads "USP10.DLL" and binds its seven entry points (start-up calls it
+  // once, right after the rich-edit library).
+  void BindComplexScripts();
 
  private:
   struct Unregistered {};
