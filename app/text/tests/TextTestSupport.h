@@ -12,7 +12,9 @@
 
 #include "app/document/LbxApp.h"
 #include "app/drawlib/VwFontList.h"
+#include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
+#include "app/text/TextContext.h"
 #include "platform/base/CodePage.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
@@ -30,6 +32,11 @@ class TextTestApp {
     m_app.m_pFontList = &m_fonts;
   }
   CLbxApp& App() { return m_app; }
+  // Binds the complex-script module as start-up does.
+  TextTestApp& WithScripts() {
+    m_app.BindComplexScripts();
+    return *this;
+  }
   const CVwFontList& Fonts() const { return m_fonts; }
 
  private:
@@ -63,6 +70,32 @@ inline std::unique_ptr<CRodurevTextParts> MakeText(const char* text, const char*
   part->SetText(text);
   part->SetFrameDRect(&frame);
   return part;
+}
+
+// A straight wide-character text part over the frame, in a face and size,
+// solid black, left to right.
+inline std::unique_ptr<CCDWTextParts> MakeWide(WStringView text, const char* face, WORD size,
+                                               DRECT frame = {0, 0, 1000, 300}) {
+  auto part = std::make_unique<CCDWTextParts>();
+  TEXTSTYLE style;
+  std::strncpy(style.face, face, TEXTSTYLE::kFaceBytes - 1);
+  style.size = size;
+  style.fill.kind = TEXTFILL::kSolid;
+  style.fill.faceColor = 0;
+  part->SetTextStyle(style);
+  part->SetWideText(text);
+  part->SetFrameDRect(&frame);
+  return part;
+}
+
+// The wide layout of a part on the context in its own font, as drawing
+// builds it.
+inline std::unique_ptr<WIDE_TEXT_LAYOUT> WideLayout(CCDWTextParts& part, CDC* dc, int noAlign = 1,
+                                                    int toLongest = 0) {
+  CFont font;
+  part.CreateTextFont(dc, &font, 0);
+  CSelectedFont selected(dc, &font);
+  return part.BuildLayout(dc, noAlign, toLongest);
 }
 
 // Lays the part out on the context in its own font, as drawing does.
