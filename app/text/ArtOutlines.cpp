@@ -25,7 +25,10 @@ bool ART_OUTLINES::AddContour(CDC* dc, const DPOINT* bezier, int count) {
   const int room = std::min(kMaxContourPoints, kMaxPoints - pointCount);
   SIZE step{IsPrinterContext(dc) ? kPrinterStep : kScreenStep, 0};
   dc->DPtoLP(&step);
-  const int made = FlattenBezierToFit(bezier, count, points.data() + pointCount, room, std::max<int>(std::abs(step.cx), 1));
+  // The flattener gives up beyond its coarsest step; a screen step that
+  // converts to more than that starts there instead of failing at once.
+  const int first = std::clamp<int>(std::abs(step.cx), 1, kMaxFlattenStep);
+  const int made = FlattenBezierToFit(bezier, count, points.data() + pointCount, room, first);
   if (made <= 0) return false;
   perContour[contourCount++] = made;
   pointCount += made;

@@ -42,11 +42,15 @@ CCDWTextParts::CCDWTextParts(const CRodurevTextParts& narrow, int convertedPlace
       m_bLeadingPlacement(leadingPlacement != 0) {
   const CString& source = narrow.GetText();
   const WString wide = AnsiToWide(std::string_view(static_cast<LPCSTR>(source), source.GetLength()));
+  // Lines end with CR; the LF of a CR LF pair goes. A line feed on its own
+  // (no CR before it) still ends its line, as CR.
   int n = 0;
+  WCHAR previous = 0;
   for (WCHAR unit : wide) {
-    if (n == kMaxUnits) break;
-    if (unit == kLF) continue;
-    m_text[n++] = unit;
+    if (n == kMaxUnits || unit == 0) break;
+    const WCHAR kept = unit == kLF ? (previous == kCR ? 0 : kCR) : unit;
+    previous = unit;
+    if (kept != 0) m_text[n++] = kept;
   }
   SetText("");
   SetInitialised(TRUE);

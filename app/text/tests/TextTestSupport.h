@@ -4,6 +4,7 @@
 // printer contexts on pictures, and where pictures are written.
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PngWriter.h"
 
 // The application of a test, with the font list the main window would give
 // it.
@@ -167,3 +169,50 @@ class TextPicture {
   cairo_surface_t* m_surface;
   CDC m_dc;
 };
+
+// Share of pixels whose channels differ by more than `level`.
+inline double DifferingShare(cairo_surface_t* a, cairo_surface_t* b, int level) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int w = cairo_image_surface_get_width(a);
+  const int h = cairo_image_surface_get_height(a);
+  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 1;
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+    const auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+    for (int x = 0; x < w; ++x) {
+      for (int shift : {0, 8, 16}) {
+        const int ca = static_cast<int>((ra[x] >> shift) & 0xFF);
+        const int cb = static_cast<int>((rb[x] >> shift) & 0xFF);
+        if (std::abs(ca - cb) > level) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  return static_cast<double>(differing) / (w * h);
+}
+
+// Compares a picture with its reference beside the tests (or writes the
+// reference when asked to).
+inline void ExpectLikeReference(const TextPicture& picture, const std::string& name) {
+  const std::string reference = std::string(std::getenv("KAVELO_TEST_DATA")) + "/" + name;
+  const char* update = std::getenv("KAVELO_UPDATE_REFERENCES");
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(WriteSurfacePng(picture.Surface(), reference));
+    return;
+  }
+  cairo_surface_t* expected = cairo_image_surface_create_from_png(reference.c_str());
+  ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << reference;
+  cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(expected),
+                                                          cairo_image_surface_get_height(expected));
+  cairo_t* cr = cairo_create(converted);
+  cairo_set_source_surface(cr, expected, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_LT(DifferingShare(picture.Surface(), converted, 64), 0.01) << name;
+  cairo_surface_destroy(converted);
+  cairo_surface_destroy(expected);
+}
