@@ -158,6 +158,59 @@ Parts JapaneseFace() {
   return parts;
 }
 
+// The same kinds of part as the editor makes them: wide-character text in
+// Hindi and Latin, shadowed, over the top of the disc, in an envelope with a
+// gradation, outlined, underlined and mirrored.
+std::unique_ptr<CRodurevTextParts> Wide(WStringView text, const char* face, WORD size, DRECT frame,
+                                        const std::function<void(TEXTSTYLE&)>& style = nullptr) {
+  auto part = MakeWide(text, face, size, frame);
+  TEXTSTYLE s = part->GetTextStyle();
+  if (style) style(s);
+  part->SetTextStyle(s);
+  part->Format().autoSize = 1;
+  return part;
+}
+
+Parts WideFace() {
+  Parts parts;
+  parts.push_back(Wide(u"\u0938\u0902\u0917\u0940\u0924 Music", "FreeSans", 340, {-360, -230, 360, -120},
+                       [](TEXTSTYLE& s) {
+                         s.fill.faceColor = RGB(120, 20, 60);
+                         s.shadowOn = 1;
+                         s.shadowX = 6;
+                         s.shadowY = 6;
+                         s.shadowFill.kind = TEXTFILL::kSolid;
+                         s.shadowFill.faceColor = RGB(190, 190, 200);
+                       }));
+  parts.push_back(Wide(u"\u0917\u0940\u0924\u094b\u0902 \u0915\u093e \u0938\u0902\u0917\u094d\u0930\u0939",
+                       "FreeSerif", 300, {-510, -560, 510, -480},
+                       [](TEXTSTYLE& s) { s.fill = Gradation(RGB(220, 90, 0), RGB(140, 0, 160), 0, 0); }));
+  OnDisc(*parts.back(), 0);
+  auto envelope = Wide(u"\u0928\u092e\u0938\u094d\u0924\u0947", "FreeSans", 300, {-260, 150, 260, 380},
+                       [](TEXTSTYLE& s) {
+                         s.fill = Gradation(RGB(0, 150, 200), RGB(0, 40, 120), 1, 0);
+                         s.outlineOn = 1;
+                         s.outlineKind = 6;
+                         s.outlineWidth = 3;
+                         s.outlineColor = RGB(0, 30, 60);
+                       });
+  envelope->Format().autoSize = 0;
+  envelope->Layout().mode = TEXTLAYOUT::kEnvelope;
+  envelope->Layout().envelope.preset = 30;
+  parts.push_back(std::move(envelope));
+  auto tracks = Wide(u"1. \u092a\u0939\u0932\u093e\r2. Second", "FreeSans", 200, {-330, -40, 60, 120},
+                     [](TEXTSTYLE& s) {
+                       s.styleBits = TEXTSTYLE::kUnderline;
+                       s.fill.faceColor = RGB(70, 50, 0);
+                     });
+  tracks->SetAngle(10);
+  parts.push_back(std::move(tracks));
+  auto mirrored = Wide(u"Mirror", "DejaVu Serif", 240, {100, 0, 340, 90});
+  mirrored->Mirror(nullptr, 1);
+  parts.push_back(std::move(mirrored));
+  return parts;
+}
+
 void DrawFace(const Parts& parts, TextPicture& picture) {
   // The disc's rim and hole, for the eye.
   CDC* dc = picture.Dc();
@@ -217,6 +270,12 @@ void RenderBoth(const std::function<Parts()>& makeFace, const std::string& name)
 TEST(TextRender, LatinLabelFace) {
   TextTestApp t;
   RenderBoth(LatinFace, "text_face_latin");
+}
+
+TEST(TextRender, WideCharacterLabelFace) {
+  TextTestApp t;
+  t.WithScripts();
+  RenderBoth(WideFace, "text_face_wide");
 }
 
 TEST(TextRender, JapaneseLabelFace) {
