@@ -270,7 +270,9 @@ TEST(Text3D, FacesSortDeepestFirstInTheOrderOfTheOriginalSortWithoutOverflow) {
     CText3D::SortFaces(faces.data(), n);
     for (int i = 0; i < n; ++i) {
       ASSERT_EQ(faces[i].corners[0].x, expected[i].corners[0].x) << n << " at " << i;
-      if (i > 0) ASSERT_GE(faces[i - 1].depth, faces[i].depth);
+      if (i > 0) {
+        ASSERT_GE(faces[i - 1].depth, faces[i].depth);
+      }
     }
   }
   // Ranges that would pile up pending ranges on the original two stacks of

@@ -140,6 +140,48 @@ TEST_F(WideTextLayout, WithoutTheModuleOrOneOfItsCallsTextLaysOutPlainly) {
   app.App().m_script = bound;  // freed with the application
 }
 
+// Stands between the layout and the module's ScriptShape: records the
+// glyph room each call is given and can refuse a call as too small.
+struct ShapeSpy {
+  static inline decltype(&::ScriptShape) real = nullptr;
+  static inline std::vector<int> rooms;
+  static inline int refusals = 0;
+  static HRESULT Shape(HDC dc, SCRIPT_CACHE* cache, const WCHAR* chars, int count, int room, SCRIPT_ANALYSIS* a,
+                       WORD* glyphs, WORD* clusters, SCRIPT_VISATTR* visual, int* made) {
+    rooms.push_back(room);
+    if (refusals > 0) {
+      --refusals;
+      return E_OUTOFMEMORY;
+    }
+    return real(dc, cache, chars, count, room, a, glyphs, clusters, visual, made);
+  }
+};
+
+TEST_F(WideTextLayout, EachItemIsShapedInTheRoomLeftAndATooSmallRoomGrows) {
+  app.WithScripts();
+  const SCRIPT_ENTRY_POINTS bound = app.App().m_script;
+  // Latin, Devanagari and Latin again: three items, at units 0, 4 and 11.
+  auto part = MakeWide(u"abc \u0928\u092e\u0938\u094d\u0924\u0947 def", "FreeSerif", 300);
+  const auto plain = WideLayout(*part, Dc());
+  const int m = 14;
+  const int room = RoundHalfAway(1.5 * m + 16);
+  ShapeSpy::real = bound.ScriptShape;
+  app.App().m_script.ScriptShape = &ShapeSpy::Shape;
+  ShapeSpy::rooms.clear();
+  const auto spied = WideLayout(*part, Dc());
+  EXPECT_EQ(ShapeSpy::rooms, (std::vector<int>{room, room - 4, room - 11}));
+  // A refusal doubles the buffers and the same item is shaped again.
+  ShapeSpy::rooms.clear();
+  ShapeSpy::refusals = 1;
+  const auto grown = WideLayout(*part, Dc());
+  EXPECT_EQ(ShapeSpy::rooms, (std::vector<int>{room, 2 * room, 2 * room - 4, 2 * room - 11}));
+  app.App().m_script = bound;
+  for (const auto* b : {spied.get(), grown.get()}) {
+    EXPECT_EQ(Clusters(*b, 0), Clusters(*plain, 0));
+    EXPECT_DOUBLE_EQ(b->lines[0].width, plain->lines[0].width);
+  }
+}
+
 TEST_F(WideTextLayout, JustificationSpreadsTheSlackBetweenClusters) {
   auto part = MakeWide(u"abc", "DejaVu Sans", 240);
   part->Format().alignment = TEXTFORMAT::kJustified;
