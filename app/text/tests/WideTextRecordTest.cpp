@@ -9,6 +9,7 @@
 
 #include "app/text/tests/TextTestSupport.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/framework/ArchiveException.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 
 namespace {
@@ -116,7 +117,13 @@ TEST_F(WideTextRecord, AnOverlongTextIsReadWholeAndCut) {
   const Bytes lying = Concat({record, dword(0x40000000), Bytes(10, 0)});
   LoadingArchive bad(lying);
   CCDWTextParts damaged;
-  EXPECT_ANY_THROW(damaged.Serialize(bad.ar()));
+  try {
+    damaged.Serialize(bad.ar());
+    ADD_FAILURE() << "a count beyond the record was read";
+  } catch (CArchiveException* e) {
+    EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+    e->Delete();
+  }
 }
 
 TEST_F(WideTextRecord, CopiesOwnTheirEditData) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -34,19 +35,20 @@ int Direction(char16_t u) {
   return -1;
 }
 
-// The shaping faces of font files, made once each.
+// The shaping faces of font files, made once each and kept for the life of
+// the program.
 hb_face_t* FaceOf(const std::string& file, int index) {
+  using Face = std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)>;
   static std::mutex mutex;
-  static std::map<std::pair<std::string, int>, hb_face_t*> faces;
+  static std::map<std::pair<std::string, int>, Face> faces;
   const std::lock_guard<std::mutex> lock(mutex);
-  auto& face = faces[{file, index}];
-  if (face == nullptr) {
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
-    if (blob == nullptr) return nullptr;
-    face = hb_face_create(blob, static_cast<unsigned>(index));
-    hb_blob_destroy(blob);
-  }
-  return face;
+  auto found = faces.find({file, index});
+  if (found != faces.end()) return found->second.get();
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+  if (blob == nullptr) return nullptr;
+  Face face(hb_face_create(blob, static_cast<unsigned>(index)), &hb_face_destroy);
+  hb_blob_destroy(blob);
+  return faces.emplace(std::pair{file, index}, std::move(face)).first->second.get();
 }
 
 }  // namespace
