@@ -17,6 +17,7 @@ namespace {
 constexpr double kSide = 1300;
 constexpr DPOINT kOrigin{-kSide / 2, -kSide / 2};
 constexpr int kScreenDpi = 120;
+constexpr int kPrintDpi = 300;
 
 using ArtParts = std::vector<std::unique_ptr<CVwArtTextParts>>;
 
@@ -90,6 +91,15 @@ TEST(ArtTextRender, EnvelopesCirclePathAndExtrusion) {
   DrawArtFace(parts, *line, screen.Dc());
   WriteSurfacePng(screen.Surface(), TestOutputFile("art_face_screen.png"));
   ExpectLikeReference(screen, "art_face_screen.png");
+
+  // On a printer the outlines are flattened finer and the gradations drawn
+  // larger; the face is the same.
+  TextPicture print(kSide, kSide, kPrintDpi, kOrigin, true);
+  DrawArtFace(parts, *line, print.Dc());
+  WriteSurfacePng(print.Surface(), TestOutputFile("art_face_print.png"));
+  const std::vector<double> a = InkGrid(screen, 10);
+  const std::vector<double> b = InkGrid(print, 10);
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 0.08) << "cell " << i;
 }
 
 }  // namespace

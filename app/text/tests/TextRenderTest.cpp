@@ -236,22 +236,6 @@ RECT InkBox(const TextPicture& picture) {
   return box;
 }
 
-// Ink per cell of a grid, as a share of the cell: where things are drawn,
-// whatever the resolution.
-std::vector<double> InkGrid(const TextPicture& picture, int cells) {
-  std::vector<double> grid;
-  for (int gy = 0; gy < cells; ++gy) {
-    for (int gx = 0; gx < cells; ++gx) {
-      const int l = picture.Width() * gx / cells;
-      const int r = picture.Width() * (gx + 1) / cells;
-      const int t = picture.Height() * gy / cells;
-      const int b = picture.Height() * (gy + 1) / cells;
-      grid.push_back(static_cast<double>(picture.Inked(l, t, r, b)) / ((r - l) * (b - t)));
-    }
-  }
-  return grid;
-}
-
 void RenderBoth(const std::function<Parts()>& makeFace, const std::string& name) {
   TextPicture screen(kSide, kSide, kScreenDpi, kOrigin);
   DrawFace(makeFace(), screen);

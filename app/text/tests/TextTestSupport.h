@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/LbxApp.h"
 #include "app/drawlib/VwFontList.h"
@@ -215,4 +216,20 @@ inline void ExpectLikeReference(const TextPicture& picture, const std::string& n
   EXPECT_LT(DifferingShare(picture.Surface(), converted, 64), 0.01) << name;
   cairo_surface_destroy(converted);
   cairo_surface_destroy(expected);
+}
+
+// Ink per cell of a grid, as a share of the cell: where things are drawn,
+// whatever the resolution.
+inline std::vector<double> InkGrid(const TextPicture& picture, int cells) {
+  std::vector<double> grid;
+  for (int gy = 0; gy < cells; ++gy) {
+    for (int gx = 0; gx < cells; ++gx) {
+      const int l = picture.Width() * gx / cells;
+      const int r = picture.Width() * (gx + 1) / cells;
+      const int t = picture.Height() * gy / cells;
+      const int b = picture.Height() * (gy + 1) / cells;
+      grid.push_back(static_cast<double>(picture.Inked(l, t, r, b)) / ((r - l) * (b - t)));
+    }
+  }
+  return grid;
 }
