@@ -80,7 +80,7 @@ TEST_F(TextContainer, OlderProductTextIsConvertedOnLoad) {
   // The flag alone decides (the record itself is read in the current
   // layout here).
   m_app.App().m_bOlderProduct = TRUE;
-  m_app.App().m_bTestPrint = TRUE;  // holds back any replacement of narrow text
+  m_app.App().m_bSkipInnerCheck = TRUE;  // holds back any replacement of narrow text
   CVwPartsContainer loaded(nullptr);
   Load(loaded, stored);
   m_app.App().m_bOlderProduct = FALSE;
@@ -113,8 +113,8 @@ TEST_F(TextContainer, NarrowTextOfOlderFilesBecomesWideOnLoad) {
   };
   for (const Case& c : {Case{768, FALSE, true}, Case{256, FALSE, true}, Case{1024, FALSE, false},
                         Case{1280, FALSE, false}, Case{768, TRUE, false}}) {
-    m_doc.m_nFileVersion = c.fileVersion;
-    m_app.App().m_bTestPrint = c.testPrint;
+    m_doc.version = c.fileVersion;
+    m_app.App().m_bSkipInnerCheck = c.testPrint;
     CVwPartsContainer loaded(nullptr);
     Load(loaded, stored);
     ASSERT_EQ(loaded.GetParts().GetCount(), 2);
@@ -134,8 +134,8 @@ TEST_F(TextContainer, NarrowTextOfOlderFilesBecomesWideOnLoad) {
     EXPECT_EQ(WString(kept->GetWideText()), u"\u0928\u092e\u0938\u094d\u0924\u0947") << c.fileVersion;
     EXPECT_FALSE(kept->IsConvertedPlacementPending());
   }
-  m_doc.m_nFileVersion = CLbxApp::kVersionCurrent;
-  m_app.App().m_bTestPrint = FALSE;
+  m_doc.version = CLbxApp::kVersionCurrent;
+  m_app.App().m_bSkipInnerCheck = FALSE;
 }
 
 }  // namespace
