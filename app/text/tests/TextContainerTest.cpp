@@ -9,6 +9,7 @@
 #include "app/drawlib/VwPartLoadConversion.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/drawlib/VwRectParts.h"
+#include "app/text/tests/ArtTextTestSupport.h"
 #include "app/text/tests/TextTestSupport.h"
 #include "platform/framework/ObList.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
@@ -136,6 +137,27 @@ TEST_F(TextContainer, NarrowTextOfOlderFilesBecomesWideOnLoad) {
   }
   m_doc.version = CLbxApp::kVersionCurrent;
   m_app.App().m_bSkipInnerCheck = FALSE;
+}
+
+TEST_F(TextContainer, WideAndArtTextPartsLoadByTheirClassNames) {
+  CScreenMeasuringDC measuring;
+  CVwPartsContainer source(&m_doc);
+  source.AddPart(MakeWide(u"wide", "DejaVu Sans", 240).release());
+  source.AddPart(MakeArt(measuring.Get(), ArtStyle("art", "DejaVu Sans", 240, 3), FALSE, 0, 0).release());
+  source.AddPart(MakeArt(measuring.Get(), ArtStyle("bent", "DejaVu Sans", 240, 7), TRUE, 0, 0).release());
+  const Bytes stored = Store(source);
+  CVwPartsContainer loaded(nullptr);
+  Load(loaded, stored);
+  ASSERT_EQ(loaded.GetParts().GetCount(), 3);
+  POSITION pos = loaded.GetParts().GetHeadPosition();
+  auto* bent = dynamic_cast<CVwArtTextParts*>(loaded.GetParts().GetNext(pos));
+  auto* art = dynamic_cast<CVwArtTextParts*>(loaded.GetParts().GetNext(pos));
+  auto* wide = dynamic_cast<CCDWTextParts*>(loaded.GetParts().GetNext(pos));
+  ASSERT_TRUE(bent && art && wide);
+  EXPECT_TRUE(bent->IsDeformed());
+  EXPECT_STREQ(art->GetStyle().text, "art");
+  EXPECT_EQ(WString(wide->GetWideText()), u"wide");
+  EXPECT_EQ(Store(loaded), stored);
 }
 
 }  // namespace
