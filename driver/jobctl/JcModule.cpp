@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/JcJob.h"
 #include "driver/jobctl/job/JcPreview.h"
 #include "platform/system/ModuleLoader.h"
@@ -34,6 +35,14 @@ R Guarded(R failed, Fn fn) {
     return failed;
   }
 }
+
+// The process's slot for the face-detection module of each thread, taken
+// when the library is loaded and given back when it is unloaded.
+__attribute__((constructor)) void AttachProcess() {
+  PceFaceInitCount = 0;
+  PceFaceTlsAlloc();
+}
+__attribute__((destructor)) void DetachProcess() { PceFaceTlsFree(); }
 
 // This module, with a reference of its own for the job or preview to hold.
 HMODULE OwnModule() {

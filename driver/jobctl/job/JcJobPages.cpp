@@ -1,6 +1,7 @@
 // The pages of a job: grouped onto N-up sheets, walked tile by tile for a
 // poster, or printed one per sheet; and the end of the job.
 
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/JcGlyphCache.h"
 #include "driver/jobctl/job/JcJob.h"
 #include "driver/jobctl/job/JcJobContext.h"
@@ -113,7 +114,10 @@ void JcTearDownJob(JcJobContext* job, bool abort) {
   for (HTRANSFORM transform : {job->imageTransform, job->textTransform, job->graphicsTransform}) {
     if (transform) DeleteColorTransform(transform);
   }
-  // FACE-MODULE: unload
+  if (JcHasJobFlag(job, kJobFaceModule)) {
+    JcClearJobFlags(job, kJobFaceModule);
+    PceFaceUnloadModule();
+  }
   if (job->registryUtility.module) FreeLibrary(job->registryUtility.module);
   delete job;
 }

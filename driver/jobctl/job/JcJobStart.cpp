@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/JcIcmProfiles.h"
 #include "driver/jobctl/job/JcJob.h"
 #include "driver/jobctl/job/JcJobContext.h"
@@ -190,7 +191,13 @@ JcJobContext* JcStartDoc(const BYTE* settings, const BYTE* devMode, OutputStream
   job->renderModeIndex = -1;
   if (JcWantsPrintableOffsets(job)) JcApplyPrintableOffsets(job, s.I16(jcs::kOrientation));
   MakeTransforms(job);
-  // FACE-MODULE: load the face-detection module here once the engine offers it.
+  if (JcHasJobFlag(job, kJobCorrection)) {
+    if (PceFaceLoadModule(reinterpret_cast<LPCWSTR>(job->settings + jcs::kDataFilePath)) != 1) {
+      JcTearDownJob(job, false);
+      return nullptr;
+    }
+    JcSetJobFlags(job, kJobFaceModule);
+  }
   job->decorations = &JcSheetDecorations();
   job->correctorFactory = &JcCreatePhotoCorrector;
   return job;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/JcGlyphCache.h"
 #include "driver/jobctl/job/JcGlyphObject.h"
 #include "driver/jobctl/job/JcJobContext.h"
@@ -226,7 +227,7 @@ LONG JcpRenderRect(JcpHandle* handle, DWORD sheet, const JcpTarget* target, cons
   const CByteFields s = JcSettings(job);
   const bool correction =
       (s.I16(jcs::kCorrectionMode) == 2 || (s.U32(jcs::kSheetFlags) & kSheetCorrection)) && PreviewWantsCorrection(job);
-  // FACE-MODULE: load
+  if (correction && PceFaceLoadModule(DataFile(job)) != 1) return 0;
   LONG result = 0;
   if (JcCreatePreviewModule(job)) {
     job->glyphMaxWidth = job->glyphMaxHeight = job->outputModule->glyphMaxSize;
@@ -277,7 +278,7 @@ LONG JcpRenderRect(JcpHandle* handle, DWORD sheet, const JcpTarget* target, cons
     }
   }
   ReleaseSlots(job);
-  // FACE-MODULE: unload
+  if (correction) PceFaceUnloadModule();
   return result;
 }
 

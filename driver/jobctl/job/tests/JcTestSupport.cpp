@@ -14,6 +14,7 @@
 #include "driver/jobctl/job/JcBandLoop.h"
 #include "driver/jobctl/job/JcGlyphCache.h"
 #include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/JcJob.h"
 #include "driver/jobctl/job/JcPageChain.h"
 #include "driver/jobctl/job/JcSheetPass.h"
@@ -101,7 +102,8 @@ std::string WriteDriverData(const std::string& folder, const std::vector<std::pa
   std::vector<std::pair<std::string, std::string>> keys = {{"IMMDModule64", link(KAVELO_IMAGING_MODULE)},
                                                            {"UIModuleI64", link(KAVELO_TEST_DRIVER_UI)},
                                                            {"OutputModuleI", link(KAVELO_OUTPUT_LIBRARY)},
-                                                           {"OdAUDF0164", link(KAVELO_REGISTRY_UTILITY)}};
+                                                           {"OdAUDF0164", link(KAVELO_REGISTRY_UTILITY)},
+                                                           {"KVFVSG0164", link(KAVELO_FACE_MODULE)}};
   for (const auto& [key, value] : extra) {
     auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
     if (same != keys.end()) {
@@ -249,6 +251,10 @@ void WriteTestPng(const std::string& path, const std::vector<uint32_t>& words, u
 
 TestFlow::TestFlow(const std::string& name, DWORD width, DWORD height, WORD dpi)
     : m_folder(TestFolder(name)), m_settings(kJcSettingsBlockSize, 0), m_jobData(3128, 0) {
+  // The slot the library takes when it is loaded, for jobs that load the
+  // face-detection module.
+  static const bool slot = PceFaceTlsAlloc() == 1;
+  (void)slot;
   FillTestSettings(Settings(), width, height, dpi);
   Settings().SetU16(jcs::kPrivateLength, kJcSettingsBlockSize - kJcSettingsPrivateStart);
 }
