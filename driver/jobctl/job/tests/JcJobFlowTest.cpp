@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
+
 #include "driver/gfx/tests/TestPrinter.h"
 #include "driver/jobctl/job/JcJob.h"
 #include "driver/jobctl/job/JcPageDecorations.h"
@@ -237,45 +241,48 @@ TEST(JcJobFlowTest, TheStartRefusesMalformedSettingsAndMissingModules) {
 
 namespace {
 
-// A photograph drawn in two strips: a gradient with a face-coloured disc.
-std::vector<BYTE> PhotoStrip(DWORD width, DWORD height, DWORD top, DWORD full) {
-  const DWORD stride = (3 * width + 3) & ~3u;
-  std::vector<BYTE> rows(static_cast<std::size_t>(stride) * height);
-  for (DWORD y = 0; y < height; ++y) {
-    for (DWORD x = 0; x < width; ++x) {
-      BYTE* p = rows.data() + y * stride + 3 * x;
-      const LONG dx = static_cast<LONG>(x) - static_cast<LONG>(width / 2);
-      const LONG dy = static_cast<LONG>(y + top) - static_cast<LONG>(full / 2);
-      const bool disc = dx * dx + dy * dy < static_cast<LONG>(width * width / 16);
-      p[0] = disc ? 120 : static_cast<BYTE>(60 + 100 * (y + top) / full);  // blue
-      p[1] = disc ? 150 : static_cast<BYTE>(50 + 80 * x / width);           // green
-      p[2] = disc ? 200 : static_cast<BYTE>(40 + 60 * x / width);           // red
+// Rows `top` to `top + count` of a PNG picture as a 24-bit bitmap.
+std::vector<BYTE> PictureStrip(const std::string& path, int top, int count) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  const int width = cairo_image_surface_get_width(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const BYTE* data = cairo_image_surface_get_data(surface);
+  const DWORD rowBytes = (3 * static_cast<DWORD>(width) + 3) & ~3u;
+  std::vector<BYTE> rows(static_cast<std::size_t>(rowBytes) * count, 0);
+  for (int y = 0; y < count; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const BYTE* p = data + static_cast<std::size_t>(top + y) * stride + 4 * x;  // blue, green, red, alpha
+      std::memcpy(rows.data() + static_cast<std::size_t>(y) * rowBytes + 3 * x, p, 3);
     }
   }
-  return rec::Bitmap(5, width, height, stride, {}, rows);
+  cairo_surface_destroy(surface);
+  return rec::Bitmap(5, static_cast<DWORD>(width), static_cast<DWORD>(count), rowBytes, {}, rows);
 }
 
-TEST(JcJobFlowTest, AFourUpSheetWithAWatermarkAndACorrectedPhotograph) {
-  TestFlow flow("four-up-photo", 800, 1120);
+// A four-up sheet of a photograph drawn in two strips and three coloured
+// pages, each with its frame and a watermark; photo correction on or off.
+PortSheet FourUpPhotoSheet(const std::string& name, bool correct) {
+  TestFlow flow(name, 800, 1120);
   const CByteFields s = flow.Settings();
   FourUp(s);
   // Each page fills its cell: 364 x 524 of the 400 x 560 quarter, inside its margin.
   s.SetU16(jcs::kLayoutFlags, kLayoutNup | kLayoutFrames | kLayoutFit | kLayoutClipToCell);
   s.SetU32(jcs::kPageWidth, 364);
   s.SetU32(jcs::kPageHeight, 524);
-  s.SetU16(jcs::kCorrectionMode, 2);
+  s.SetU16(jcs::kCorrectionMode, correct ? 2 : 0);
   s.SetU16(jcs::kEngineMode, 1);
-  s.SetU16(jcs::kSceneSelector, 0);
+  s.SetU16(jcs::kSceneSelector, 1);  // automatic correction
   s.SetU32(jcs::kCorrectionType, 7);
   HMODULE resources = LoadLibraryExW(Utf8ToUtf16(KAVELO_JOB_CONTROL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(flow.Start(0, nullptr, resources, true), nullptr);
+  if (!flow.Start(0, nullptr, resources, true)) return {};
   const std::string mark = std::string(std::getenv("KAVELO_TEST_DATA")) + "/stamp-mark.bmp";
+  const std::string face = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/modules/pravface/tests/data/drawn-face.png";
   for (int i = 0; i < 4; ++i) {
     std::vector<std::vector<BYTE>> records = {rec::PageStart()};
     if (i == 0) {
-      // The photograph, 320 x 320 in two strips of 320 x 160.
-      records.push_back(rec::Image(40, 40, 360, 200, 0, 0, 320, 160, PhotoStrip(320, 160, 0, 320)));
-      records.push_back(rec::Image(40, 200, 360, 360, 0, 0, 320, 160, PhotoStrip(320, 160, 160, 320)));
+      // The 320 x 240 photograph in two strips of 320 x 120.
+      records.push_back(rec::Image(20, 40, 340, 160, 0, 0, 320, 120, PictureStrip(face, 0, 120)));
+      records.push_back(rec::Image(20, 160, 340, 280, 0, 0, 320, 120, PictureStrip(face, 120, 120)));
     } else {
       records.push_back(rec::SolidBrush(kColours[i]));
       records.push_back(rec::FilledRect(40, 40, 360, 360));
@@ -291,13 +298,32 @@ TEST(JcJobFlowTest, AFourUpSheetWithAWatermarkAndACorrectedPhotograph) {
     StoreLE16(h + 644, 4);   // bottom right
     const std::string path = flow.Folder() + "/DSP" + std::to_string(i) + ".tmp";
     WriteBytes(path, file);
-    EXPECT_EQ(flow.Send(Utf8ToUtf16(path)), 1) << i;
+    if (flow.Send(Utf8ToUtf16(path)) != 1) return {};
   }
-  EXPECT_EQ(flow.End(), 1);
+  if (flow.End() != 1) return {};
   const std::vector<PortSheet> sheets = flow.Sheets("four-up-photo");
-  ASSERT_EQ(sheets.size(), 1u);
+  return sheets.size() == 1 ? sheets[0] : PortSheet{};
+}
+
+TEST(JcJobFlowTest, AFourUpSheetWithAWatermarkAndACorrectedPhotograph) {
+  const PortSheet corrected = FourUpPhotoSheet("four-up-photo", true);
+  const PortSheet plain = FourUpPhotoSheet("four-up-photo-plain", false);
+  ASSERT_EQ(corrected.width, 800u);
+  ASSERT_EQ(plain.width, 800u);
   // Each cell has its frame, its content and its mark in the bottom right.
-  EXPECT_EQ(At(sheets[0], 532, 132), Pixel(kColours[1]));
+  EXPECT_EQ(At(corrected, 532, 132), Pixel(kColours[1]));
+  EXPECT_EQ(At(corrected, 418, 18), 0u);
+  // The photograph's pixels came back corrected; the other pages are the same.
+  const std::vector<uint32_t> a = SheetWords(corrected), b = SheetWords(plain);
+  std::size_t photo = 0, elsewhere = 0;
+  for (unsigned y = 0; y < 1120; ++y) {
+    for (unsigned x = 0; x < 800; ++x) {
+      const bool inPhoto = x >= 38 && x < 358 && y >= 58 && y < 298;
+      (inPhoto ? photo : elsewhere) += a[y * 800 + x] != b[y * 800 + x];
+    }
+  }
+  EXPECT_GT(photo, 1000u);
+  EXPECT_EQ(elsewhere, 0u);
 }
 
 }  // namespace

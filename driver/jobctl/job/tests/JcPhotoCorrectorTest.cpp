@@ -154,6 +154,7 @@ TEST(JcPhotoCorrectorTest, TouchingStripsOfOneKindMakeOnePhotographAnalysedOnce)
     EXPECT_EQ(g_counts.ends, c.ends) << c.name;
     EXPECT_EQ(g_counts.setUp, static_cast<int>(c.groups)) << c.name;
     EXPECT_EQ(corrector->Groups().back()->Single(), c.single) << c.name;
+    for (const auto& group : corrector->Groups()) EXPECT_NE(group->instance, nullptr) << c.name;
     for (const JcImageObject* image : corrector->Enrolled()) EXPECT_LT(image->photoGroup, 0) << c.name;  // handled
   }
 }
