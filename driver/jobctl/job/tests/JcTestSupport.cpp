@@ -317,6 +317,7 @@ LONG TestFlow::Abort() {
 
 std::vector<PortSheet> TestFlow::Sheets(const std::string& pngPrefix) {
   if (m_stream) OstFlush(m_stream);
+  WriteBytes(m_folder + "/port.prn", m_port);  // for port2png
   PortData data = DecodePortData(m_port);
   for (std::size_t i = 0; i < data.sheets.size(); ++i) {
     const PortSheet& sheet = data.sheets[i];

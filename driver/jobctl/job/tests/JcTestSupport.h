@@ -108,7 +108,8 @@ class TestFlow {
   LONG End();
   LONG Abort();
   const std::vector<BYTE>& PortBytes() const { return m_port; }
-  // The printed sheets, each written as <folder>/<prefix><n>.png.
+  // The printed sheets, each written as <folder>/<prefix><n>.png, and the
+  // port data as <folder>/port.prn.
   std::vector<PortSheet> Sheets(const std::string& pngPrefix = "sheet");
 
  private:
