@@ -215,6 +215,38 @@ TEST(JcJobFlowTest, TheDriversMemoryFlagChoosesWholePagesOverBands) {
   }
 }
 
+TEST(JcJobFlowTest, TheStartTakesThePrintableAreaAndTheLengthTheDriverReports) {
+  struct Case {
+    DWORD sheetFlags;
+    WORD overrides;
+    DWORD height;  // the sheet's length after the start
+  };
+  // Margins of 36/360 inch at 720 dpi are 72 pixels; a length override of
+  // 1800/360 inch is 3600 pixels.
+  for (const Case& c : {Case{0x400000, 1, 3600}, Case{0x400000, 0, 4000 - 72}, Case{0, 1, 4000 - 72}}) {
+    TestFlow flow("printable-area", 2800, 4000, 720);
+    flow.Settings().SetU32(jcs::kSheetFlags, c.sheetFlags);
+    flow.Settings().SetU8(jcs::kMarginFlags, c.sheetFlags ? 0 : 0x1);
+    ASSERT_NE(flow.Start(), nullptr);
+    JcAbortDoc(flow.Job());
+    // The driver UI stand-in is loaded once the job has started.
+    TestDriverUiState* ui = flow.DriverUi();
+    ui->answersUiData = true;
+    const LONG margins[4] = {18, 36, 18, 36};
+    std::copy(margins, margins + 4, ui->uiMargins);
+    ui->uiOverrides = c.overrides;
+    ui->uiWidth = 1400;
+    ui->uiLength = 1800;
+    JcJobContext* job = flow.Start();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->printableLeft, 36);
+    EXPECT_EQ(job->printableTop, 72);
+    EXPECT_EQ(job->printableBottom, 72);
+    EXPECT_EQ(job->lengthOverride, c.overrides ? 3600 : 0);
+    EXPECT_EQ(JcSettings(job).U32(jcs::kSheetHeight), c.height) << c.sheetFlags;
+  }
+}
+
 TEST(JcJobFlowTest, TheStartRefusesMalformedSettingsAndMissingModules) {
   {
     TestFlow flow("start-private", 200, 200);

@@ -91,6 +91,11 @@ std::vector<BYTE> Shapes() {
                   rec::PageEnd()});
 }
 
+// A poster page 3000 x 3000 with a red square in its middle.
+std::vector<BYTE> FilledPoster() {
+  return Records({rec::PageStart(), rec::SolidBrush(0x0000FF), rec::FilledRect(1200, 1200, 1800, 1800), rec::PageEnd()});
+}
+
 TEST(JcPreviewTest, FourUpPagesCompleteASheetAtEveryFourthAnalysedPage) {
   SpooledJob job("preview-four-up", 400, 560);
   job.Settings().SetU16(jcs::kLayoutFlags, kLayoutNup);
@@ -282,6 +287,32 @@ TEST(JcPreviewTest, RendersOnOneHandleFromTwoThreadsRunOneAtATime) {
   ASSERT_EQ(JcpDuplicateHandle(handle, &twin), 1);
   EXPECT_EQ(Preview(twin, W, H, &answer), words);
   JcpFree(twin);
+}
+
+TEST(JcPreviewTest, AWholePosterIsFittedIntoTheRectanglesHeight) {
+  // A 3 x 3 poster of sheets 1000 x 1000 without margins makes a picture
+  // 3000 pixels high; a rectangle 900 high renders it at 0.3.
+  SpooledJob job("preview-whole-poster", 3000, 3000);
+  const CByteFields s = job.Settings();
+  s.SetU32(jcs::kSheetWidth, 1000);
+  s.SetU32(jcs::kSheetHeight, 1000);
+  s.SetU32(jcs::kSheetFlags, kSheetPoster);
+  s.SetU16(jcs::kPosterKind, static_cast<WORD>(-2));
+  job.WriteJobFile();
+  ASSERT_EQ(job.Analyze(job.Page("DSP1.tmp", 1, FilledPoster())), 1u);
+  constexpr DWORD W = 901, H = 900;
+  std::vector<BYTE> buffer(kPreviewHeaderBytes + 4 * W * H, 0);
+  StoreLE32(buffer.data() + 4, W);
+  const JcpTarget target{buffer.data(), static_cast<LONG>(buffer.size())};
+  LONG rect[4] = {0, 0, static_cast<LONG>(W), static_cast<LONG>(H)};
+  ASSERT_EQ(JcpRenderRectEx(job.Handle(), 1, &target, rect, 1.0f, 1), 1);
+  EXPECT_EQ(rect[2], 3000);
+  EXPECT_EQ(rect[3], 3000);
+  EXPECT_EQ(JcSettings(job.Handle()->job).U32(jcs::kSheetWidth), 1000u);  // put back
+  auto pixel = [&](DWORD x, DWORD y) { return LoadLE32(buffer.data() + kPreviewHeaderBytes + 4 * (y * W + x)) & 0xFFFFFF; };
+  // The red square in the middle of the poster lies in the middle of the picture.
+  EXPECT_EQ(pixel(450, 450), 0x0000FFu);
+  EXPECT_EQ(pixel(100, 100), 0xFFFFFFu);
 }
 
 TEST(JcPreviewTest, ProgressNeverGoesBackWithinARender) {
