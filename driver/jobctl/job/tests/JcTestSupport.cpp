@@ -104,12 +104,12 @@ std::string WriteDriverData(const std::string& folder, const std::vector<std::pa
                                                            {"OutputModuleI", link(KAVELO_OUTPUT_LIBRARY)},
                                                            {"OdAUDF0164", link(KAVELO_REGISTRY_UTILITY)},
                                                            {"KVFVSG0164", link(KAVELO_FACE_MODULE)}};
-  for (const auto& [key, value] : extra) {
-    auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
+  for (const auto& key : extra) {
+    auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key.first; });
     if (same != keys.end()) {
-      same->second = value;
+      same->second = key.second;
     } else {
-      keys.emplace_back(key, value);
+      keys.push_back(key);
     }
   }
   std::ofstream ini(data);

@@ -4,8 +4,10 @@
 // builds the output library's records from them and from the sheet the
 // test sets.
 
+#include <algorithm>
 #include <new>
 
+#include "driver/jobctl/job/JcPrintableArea.h"
 #include "driver/jobctl/job/JobInfoRequest.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
 #include "platform/base/ByteOrder.h"
@@ -90,12 +92,12 @@ KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
   }
 }
 
-KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, BYTE* record, LPCWSTR, LPCWSTR) {
+KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, JcUiDataRecord* record, LPCWSTR, LPCWSTR) {
   if (!record || !g_state.answersUiData) return FALSE;
-  for (int i = 0; i < 4; ++i) StoreLE32(record + 4 * i, static_cast<DWORD>(g_state.uiMargins[i]));
-  StoreLE16(record + 16, g_state.uiOverrides);
-  StoreLE32(record + 20, static_cast<DWORD>(g_state.uiWidth));
-  StoreLE32(record + 24, static_cast<DWORD>(g_state.uiLength));
+  std::copy(g_state.uiMargins, g_state.uiMargins + 4, record->margins);
+  record->overrides = g_state.uiOverrides;
+  record->width = g_state.uiWidth;
+  record->length = g_state.uiLength;
   return TRUE;
 }
 
