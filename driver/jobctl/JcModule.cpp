@@ -9,8 +9,8 @@
 #include <new>
 
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
-#include "driver/jobctl/job/JcJob.h"
-#include "driver/jobctl/job/JcPreview.h"
+#include "driver/jobctl/job/flow/JcJob.h"
+#include "driver/jobctl/job/preview/JcPreview.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/ModuleOrdinals.h"
 

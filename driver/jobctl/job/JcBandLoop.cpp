@@ -8,7 +8,7 @@
 #include "driver/jobctl/job/JcOutputModule.h"
 #include "driver/jobctl/job/JcPageContext.h"
 #include "driver/jobctl/job/JcPageRender.h"
-#include "driver/jobctl/job/JcSheetLength.h"
+#include "driver/jobctl/job/flow/JcSheetLength.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "driver/jobctl/job/JcPageContext.h"
 #include "driver/jobctl/job/JcPageDecorations.h"
 #include "driver/jobctl/job/JcPageObject.h"
-#include "driver/jobctl/job/JcSynthesisedRecord.h"
+#include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceTypes.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "driver/gfx/tests/TestPrinter.h"
-#include "driver/jobctl/job/JcJob.h"
+#include "driver/jobctl/job/flow/JcJob.h"
 #include "driver/jobctl/job/JcPageDecorations.h"
-#include "driver/jobctl/job/JcSheetDecorations.h"
+#include "driver/jobctl/job/decorations/JcSheetDecorations.h"
 #include "driver/jobctl/job/JobStatusHandle.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"

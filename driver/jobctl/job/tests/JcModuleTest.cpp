@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcPreview.h"
-#include "driver/jobctl/job/JcpHandle.h"
+#include "driver/jobctl/job/preview/JcPreview.h"
+#include "driver/jobctl/job/preview/JcpHandle.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 #include "driver/gfx/stream/OutputStream.h"

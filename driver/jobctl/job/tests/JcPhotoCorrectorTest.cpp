@@ -6,7 +6,7 @@
 
 #include "driver/jobctl/job/JcImageObject.h"
 #include "driver/jobctl/job/JcPageRender.h"
-#include "driver/jobctl/job/JcPhotoCorrector.h"
+#include "driver/jobctl/job/correction/JcPhotoCorrector.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"

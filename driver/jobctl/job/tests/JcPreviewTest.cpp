@@ -9,10 +9,10 @@
 #include <cstring>
 #include <thread>
 
-#include "driver/jobctl/job/JcJob.h"
+#include "driver/jobctl/job/flow/JcJob.h"
 #include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcPreview.h"
-#include "driver/jobctl/job/JcpHandle.h"
+#include "driver/jobctl/job/preview/JcPreview.h"
+#include "driver/jobctl/job/preview/JcpHandle.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/jobctl/job/JcPlacement.h"
-#include "driver/jobctl/job/JcSheetLayout.h"
-#include "driver/jobctl/job/JcSheetPass.h"
+#include "driver/jobctl/job/flow/JcPlacement.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
+#include "driver/jobctl/job/flow/JcSheetPass.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 
 namespace {

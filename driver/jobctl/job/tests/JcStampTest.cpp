@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "driver/gfx/RecordBuilder.h"
-#include "driver/jobctl/job/JcBmpReader.h"
+#include "driver/jobctl/job/decorations/JcBmpReader.h"
 #include "driver/jobctl/job/JcPackedBitmap.h"
 #include "driver/jobctl/job/JcPageRender.h"
-#include "driver/jobctl/job/JcSheetDecorations.h"
-#include "driver/jobctl/job/JcStampBitmap.h"
+#include "driver/jobctl/job/decorations/JcSheetDecorations.h"
+#include "driver/jobctl/job/decorations/JcStampBitmap.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"

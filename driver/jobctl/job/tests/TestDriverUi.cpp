@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <new>
 
-#include "driver/jobctl/job/JcPrintableArea.h"
+#include "driver/jobctl/job/flow/JcPrintableArea.h"
 #include "driver/jobctl/job/JobInfoRequest.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
 #include "platform/base/ByteOrder.h"

@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcPageList.h"
+#include "driver/jobctl/job/preview/JcPageList.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

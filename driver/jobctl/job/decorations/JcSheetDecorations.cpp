@@ -2,7 +2,7 @@
 // margins beyond a page and a poster's cut lines and registration marks,
 // and the object that hands every decoration to the page renderer.
 
-#include "driver/jobctl/job/JcSheetDecorations.h"
+#include "driver/jobctl/job/decorations/JcSheetDecorations.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@
 #include "driver/jobctl/job/JcPageContext.h"
 #include "driver/jobctl/job/JcPageDecorations.h"
 #include "driver/jobctl/job/JcPageRender.h"
-#include "driver/jobctl/job/JcSheetLayout.h"
-#include "driver/jobctl/job/JcStampBitmap.h"
-#include "driver/jobctl/job/JcSynthesisedRecord.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
+#include "driver/jobctl/job/decorations/JcStampBitmap.h"
+#include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 
 namespace {
 

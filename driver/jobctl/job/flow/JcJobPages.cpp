@@ -3,14 +3,14 @@
 
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/JcGlyphCache.h"
-#include "driver/jobctl/job/JcJob.h"
+#include "driver/jobctl/job/flow/JcJob.h"
 #include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcJobTeardown.h"
+#include "driver/jobctl/job/flow/JcJobTeardown.h"
 #include "driver/jobctl/job/JcOutputModule.h"
 #include "driver/jobctl/job/JcPageChain.h"
 #include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcSheetLayout.h"
-#include "driver/jobctl/job/JcSheetPass.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
+#include "driver/jobctl/job/flow/JcSheetPass.h"
 #include "platform/base/Heap.h"
 #include "platform/system/ModuleLoader.h"
 

@@ -1,12 +1,12 @@
-#include "driver/jobctl/job/JcPlacement.h"
+#include "driver/jobctl/job/flow/JcPlacement.h"
 
 #include <cstdlib>
 
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcPageChain.h"
 #include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcPrintableArea.h"
-#include "driver/jobctl/job/JcSheetLayout.h"
+#include "driver/jobctl/job/flow/JcPrintableArea.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
 
 namespace {
 

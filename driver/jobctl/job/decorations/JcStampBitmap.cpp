@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcStampBitmap.h"
+#include "driver/jobctl/job/decorations/JcStampBitmap.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "driver/gfx/RecordBuilder.h"
-#include "driver/jobctl/job/JcBmpReader.h"
+#include "driver/jobctl/job/decorations/JcBmpReader.h"
 #include "driver/jobctl/job/JcImageData.h"
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcLanguage.h"
@@ -17,7 +17,7 @@
 #include "driver/jobctl/job/JcPackedBitmap.h"
 #include "driver/jobctl/job/JcPageChain.h"
 #include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcSynthesisedRecord.h"
+#include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "platform/base/WideString.h"
 #include "platform/system/ModuleLoader.h"

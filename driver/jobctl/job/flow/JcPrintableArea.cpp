@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcPrintableArea.h"
+#include "driver/jobctl/job/flow/JcPrintableArea.h"
 
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcModuleKeys.h"

@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcPhotoCorrector.h"
+#include "driver/jobctl/job/correction/JcPhotoCorrector.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/job/JcCorrector.h"
-#include "driver/jobctl/job/JcPhotoGroup.h"
+#include "driver/jobctl/job/correction/JcPhotoGroup.h"
 
 struct JcJobContext;
 

@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcSheetPass.h"
+#include "driver/jobctl/job/flow/JcSheetPass.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcOutputModule.h"
 #include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcPlacement.h"
-#include "driver/jobctl/job/JcSheetLayout.h"
-#include "driver/jobctl/job/JcSheetLength.h"
+#include "driver/jobctl/job/flow/JcPlacement.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
+#include "driver/jobctl/job/flow/JcSheetLength.h"
 #include "platform/base/Heap.h"
 #include "platform/base/MemoryStatus.h"
 

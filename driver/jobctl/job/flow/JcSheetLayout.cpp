@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcSheetLayout.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcBmpReader.h"
+#include "driver/jobctl/job/decorations/JcBmpReader.h"
 
 #include <cstdint>
 #include <cstring>

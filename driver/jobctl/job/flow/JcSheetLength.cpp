@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcSheetLength.h"
+#include "driver/jobctl/job/flow/JcSheetLength.h"
 
 #include "driver/jobctl/job/JcJobContext.h"
 

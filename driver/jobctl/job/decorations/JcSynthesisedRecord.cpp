@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcSynthesisedRecord.h"
+#include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcPageContext.h"

@@ -3,8 +3,8 @@
 #include "driver/gfx/RecordBuilder.h"
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcSheetDecorations.h"
-#include "driver/jobctl/job/JcSynthesisedRecord.h"
+#include "driver/jobctl/job/decorations/JcSheetDecorations.h"
+#include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 
 namespace {
 

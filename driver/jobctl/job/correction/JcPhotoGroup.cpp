@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcPhotoGroup.h"
+#include "driver/jobctl/job/correction/JcPhotoGroup.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 #include "driver/jobctl/job/JcImageData.h"
 #include "driver/jobctl/job/JcImageObject.h"
 #include "driver/jobctl/job/JcPackedBitmap.h"
-#include "driver/jobctl/job/JcPhotoCorrector.h"
+#include "driver/jobctl/job/correction/JcPhotoCorrector.h"
 
 namespace {
 

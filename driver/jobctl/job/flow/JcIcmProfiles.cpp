@@ -1,4 +1,4 @@
-#include "driver/jobctl/job/JcIcmProfiles.h"
+#include "driver/jobctl/job/flow/JcIcmProfiles.h"
 
 #include "platform/base/WideString.h"
 

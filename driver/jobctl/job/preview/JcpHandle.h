@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "driver/jobctl/job/JcPageList.h"
+#include "driver/jobctl/job/preview/JcPageList.h"
 #include "platform/base/WideString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/system/CriticalSection.h"

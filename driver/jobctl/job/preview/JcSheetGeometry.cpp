@@ -6,10 +6,10 @@
 
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcPlacement.h"
-#include "driver/jobctl/job/JcPreview.h"
-#include "driver/jobctl/job/JcSheetLayout.h"
-#include "driver/jobctl/job/JcpHandle.h"
+#include "driver/jobctl/job/flow/JcPlacement.h"
+#include "driver/jobctl/job/preview/JcPreview.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
+#include "driver/jobctl/job/preview/JcpHandle.h"
 
 namespace {
 
