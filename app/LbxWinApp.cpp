@@ -17,6 +17,7 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxTempDoc.h"
 #include "app/document/PrinterModels.h"
+#include "app/document/ScriptEntryPoints.h"
 #include "app/drawlib/RODurevBackGround.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/editor/EditBar.h"
@@ -128,6 +129,9 @@ BOOL CLbxWinApp::InitInstance() {
   ParseCommandLine(plain);
   CSplashWnd::EnableSplashScreen(plain.m_bShowSplash);
   UpdatePrinterMetrics(m_strPrinterName.IsEmpty());
+  // The complex-script module lays out text; without it text lays out
+  // plainly.
+  BindComplexScripts();
 
   UseRegistry(kCompany, kProfileName);
   MigrateOlderSettings();
@@ -227,6 +231,7 @@ int CLbxWinApp::ExitInstance() {
   for (INT_PTR i = 0; i < m_arrFaceViews.GetSize(); ++i) delete m_arrFaceViews[i];
   m_arrFaceViews.RemoveAll();
   m_listForms.clear();
+  ReleaseScriptEntryPoints(&m_script);
   return CLbxShellApp::ExitInstance();
 }
 

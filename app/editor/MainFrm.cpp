@@ -43,7 +43,6 @@ constexpr UINT kIndicators[] = {ID_INDICATOR_BLANK, ID_INDICATOR_PART, ID_INDICA
 constexpr int kPaneWidths[] = {240, 100, 40, 180};
 constexpr LPCSTR kPlacementSection = "Settings";
 constexpr LPCSTR kPlacementEntry = "WindowsPosition";
-constexpr UINT kFailedToLaunchHelp = 61703;
 
 DiameterDialog g_diameterDialog = nullptr;
 
@@ -476,8 +475,13 @@ void CMainFrame::OnUpdateAlways(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 void CMainFrame::HtmlHelp(DWORD_PTR data, UINT command) {
   CWaitCursor wait;
   CWinApp* app = AfxGetApp();
-  if (::HtmlHelpA(nullptr, app != nullptr ? static_cast<LPCSTR>(app->m_strHelpFilePath) : "", command, data) ==
-      nullptr) {
-    AfxMessageBox(AfxLoadStringOr(kFailedToLaunchHelp, "Failed to launch help."), MB_OK);
+  const std::string helpFile = app != nullptr ? static_cast<LPCSTR>(app->m_strHelpFilePath) : "";
+  // The help pages open in the desktop's browser; without them, say so.
+  if (!IsHelpInstalled(helpFile)) {
+    AfxMessageBox(AfxLoadStringOr(AFX_IDP_NO_HELP_INSTALLED, "No help is installed for this program."), MB_OK);
+    return;
+  }
+  if (::HtmlHelpA(nullptr, helpFile.c_str(), command, data) == nullptr) {
+    AfxMessageBox(AfxLoadStringOr(AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."), MB_OK);
   }
 }

@@ -13,10 +13,19 @@
 #include <vector>
 
 #include "app/LbxWinApp.h"
+#include "app/SelectFormDlg.h"
 #include "app/SelectTypeDlg.h"
+#include "app/document/SheetDefinition.h"
+#include "app/shell/SDIDocTemplate.h"
+#include "app/editor/ChangeLabelDlg.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/editor/ChangeColorDlg.h"
+#include "app/editor/GridDialog.h"
+#include "app/editor/SetEffectDlg.h"
+#include "app/shell/TraySizeDlg.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommCtrl.h"
 #include "app/editor/FileOpenDlg.h"
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
@@ -519,6 +528,292 @@ TEST_F(AppTest, ASecondStartEndsWhileTheFirstRuns) {
   // The first one was asked to come forward.
   EXPECT_TRUE(first.app.m_instance.TakeRaiseRequest());
   EXPECT_FALSE(first.app.m_instance.TakeRaiseRequest());
+}
+
+// What the update handlers of a command say.
+struct UpdateState : CCmdUI {
+  void Enable(BOOL on) override { enabled = on; }
+  void SetCheck(int check) override { checked = check; }
+  BOOL enabled = -1;
+  int checked = -1;
+};
+
+UpdateState Update(CCmdTarget* target, UINT id) {
+  UpdateState state;
+  state.m_nID = id;
+  state.DoUpdate(target, TRUE);
+  return state;
+}
+
+TEST_F(AppTest, TheFrameEnablesFaceAndDiameterCommandsByLabelKind) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CMainFrame* frame = running.app.MainFrame();
+  EXPECT_TRUE(Update(frame, ID_DIAMETER_SETTINGS).enabled);
+  EXPECT_FALSE(Update(frame, ID_EDITING_FACE).enabled);
+  frame->UpdateSizePane();
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(CMainFrame::kSizePane), CString("In=43 mm, Out=116 mm"));
+  running.app.m_nLabelKind = CLbxApp::kLabelJacket;
+  EXPECT_FALSE(Update(frame, ID_DIAMETER_SETTINGS).enabled);
+  EXPECT_TRUE(Update(frame, ID_EDITING_FACE).enabled);
+  // The label's own size, rounded to millimetres (a 116 mm disc here).
+  frame->UpdateSizePane();
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(CMainFrame::kSizePane), CString("W=116 mm, H=116 mm"));
+}
+
+TEST_F(AppTest, ZoomPresetsFitAndTheirLimits) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  ui::testing::Driver driver;
+  CMainFrame* frame = running.app.MainFrame();
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+  const double fit = view->GetZoomPercent();
+  EXPECT_EQ(static_cast<int>(fit) % 10, 0) << fit;
+  EXPECT_GE(fit, 25.0);
+  EXPECT_LE(fit, 400.0);
+  EXPECT_TRUE(Update(frame, ID_FIT_IN_WINDOW).checked);
+  EXPECT_FALSE(Update(frame, ID_ZOOM_100).checked);
+
+  frame->OnCmdMsg(ID_ZOOM_300, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFixedZoom);
+  EXPECT_EQ(view->GetZoomPercent(), 300.0);
+  EXPECT_TRUE(Update(frame, ID_ZOOM_300).checked);
+  EXPECT_FALSE(Update(frame, ID_FIT_IN_WINDOW).checked);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(CMainFrame::kZoomPane), CString("300% "));
+  // Enlarge from 300 reaches 400; at 400 it says so and stays.
+  EXPECT_TRUE(view->ZoomIn(nullptr));
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomIn(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot enlarge any more!");
+  frame->OnCmdMsg(ID_ZOOM_25, CN_COMMAND, nullptr, nullptr);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomOut(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot reduce any more!");
+  // The page is 800 mm square: at 100 % 3023 pixels at 96 per inch.
+  frame->OnCmdMsg(ID_ZOOM_100, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(view->GetTotalSize(), CSize(3023, 3023));
+  frame->OnCmdMsg(ID_FIT_IN_WINDOW, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+}
+
+TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  ui::testing::Driver driver;
+  CMainFrame* frame = running.app.MainFrame();
+  CLbxDoc* doc = running.app.ActiveDocument();
+  HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_EQ(::GetWindowLongPtrW(sizes, GWL_STYLE) & 3, CBS_DROPDOWN) << "a size can be typed";
+  struct Case {
+    const char* typed;
+    int size;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"12.5", 125, "12.5"}, {"12.55", 125, "12.5"}, {"0.5", 125, "12.5"},
+      {"1000", 125, "12.5"}, {"7000", 125, "12.5"},  {"12", 120, "12"},
+      {"abc", 120, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    ::SetWindowTextA(sizes, c.typed);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_SIZE, CBN_SELENDOK), reinterpret_cast<LPARAM>(sizes));
+    EXPECT_EQ(doc->defaults.style.size, c.size);
+    frame->UpdateFontBar();
+    EXPECT_EQ(ui::testing::Driver::Text(sizes), c.shown);
+  }
+}
+
+TEST_F(AppTest, GridPitchOutsideItsRangeIsRefused) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  std::string inch;
+  driver.OnModal([&](HWND dialog) {
+    inch = ui::testing::Driver::Text(GetDlgItem(dialog, IDC_GRID_INCH));
+    driver.SetText(GetDlgItem(dialog, IDC_GRID_PITCH), "101");
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND dialog) { driver.Click(GetDlgItem(dialog, IDOK)); });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND dialog) {
+    driver.SetText(GetDlgItem(dialog, IDC_GRID_PITCH), "40");
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CGridDialog dialog;
+  dialog.m_bDisplayGrid = TRUE;
+  dialog.m_nPattern = 0;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(inch, "(  0.984 inch  )");
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 2u) << "when typed and again on OK";
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Please set the grid pitch between 1 and 100.");
+  EXPECT_EQ(dialog.m_nPitch, 40);
+}
+
+TEST_F(AppTest, BlurStrengthStaysWithinItsRangeAndNoneDisablesTheRest) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  bool positionEnabled = true;
+  bool strengthEnabled = true;
+  LRESULT track = -1;
+  driver.OnModal([&](HWND dialog) {
+    positionEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_BLUR_INNER));
+    strengthEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_BLUR_STRENGTH));
+    driver.Click(GetDlgItem(dialog, IDC_BLUR_ALL));
+    driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), "40");
+    driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), "100");
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND dialog) {
+    track = SendMessageA(GetDlgItem(dialog, IDC_BLUR_TRACK), TBM_GETPOS, 0, 0);
+    driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), "40");
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CSetEffectDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_FALSE(positionEnabled);
+  EXPECT_FALSE(strengthEnabled);
+  EXPECT_EQ(driver.MessageBoxTexts().at(0), "Set the strength within the range of 0 to 99.");
+  EXPECT_EQ(track, 40) << "the track bar keeps its position";
+  EXPECT_EQ(dialog.m_nTarget, 2);
+  EXPECT_EQ(dialog.m_nStrength, 40);
+}
+
+TEST_F(AppTest, TheTrayDialogShowsAGivenTrayAndStoresAChosenOne) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  app.m_nTrayUser = 0;
+  bool enabled = false;
+  driver.OnModal([&](HWND dialog) {
+    enabled = IsWindowEnabled(GetDlgItem(dialog, IDC_TRAY_1));
+    driver.Click(GetDlgItem(dialog, IDC_TRAY_2));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CTraySizeDlg chosen;
+  EXPECT_EQ(chosen.DoModal(), IDOK);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(app.m_nTray, 1);
+  EXPECT_EQ(app.m_nTrayUser, 1);
+
+  driver.OnModal([&](HWND dialog) {
+    enabled = IsWindowEnabled(GetDlgItem(dialog, IDC_TRAY_1));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CTraySizeDlg given;
+  given.m_nTray = 0;
+  EXPECT_EQ(given.DoModal(), IDOK);
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(app.m_nTray, 0);
+  EXPECT_EQ(app.m_nTrayUser, 1) << "a given tray is not the user's choice";
+}
+
+// The first jacket form of a product.
+const FORMDATA* JacketForm(const CLbxApp& app, LPCSTR product) {
+  for (const auto& form : app.m_listForms) {
+    if (form->definition.groupName == sheet_group::kJacket && form->definition.productName == product) return form.get();
+  }
+  return nullptr;
+}
+
+// A client point of a dialog's preview area at fractions of its size.
+CPoint InPreview(HWND dialog, int id, double fx, double fy) {
+  CRect area;
+  ::GetWindowRect(::GetDlgItem(dialog, id), &area);
+  ::ScreenToClient(dialog, reinterpret_cast<POINT*>(&area.left));
+  ::ScreenToClient(dialog, reinterpret_cast<POINT*>(&area.right));
+  return CPoint(area.left + static_cast<int>(area.Width() * fx), area.top + static_cast<int>(area.Height() * fy));
+}
+
+TEST_F(AppTest, TheLayoutChooserPicksALabelOnlyOnSheetsOfSeveral) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  app.LoadFormDefinitions();
+  struct Case {
+    LPCSTR product;
+    int labels;
+    int chosen;
+  };
+  const Case cases[] = {{sheet_group::kStandardTwoUp, 2, 1}, {sheet_group::kDoubleFold, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    const FORMDATA* form = JacketForm(app, c.product);
+    ASSERT_NE(form, nullptr);
+    std::string imposition;
+    driver.OnModal([&](HWND dialog) {
+      imposition = ui::testing::Driver::Text(GetDlgItem(dialog, IDC_IMPOSITION));
+      const CPoint lower = InPreview(dialog, IDC_LAYOUT_PREVIEW, 0.5, 0.75);
+      SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+      SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(lower.x, lower.y));
+      driver.Click(GetDlgItem(dialog, IDOK));
+    });
+    CSelectFormDlg dialog(app.m_listForms);
+    dialog.m_pForm = form;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_pForm, form) << "the preselected layout";
+    EXPECT_EQ(imposition, std::to_string(c.labels));
+    EXPECT_EQ(dialog.m_nLabel, c.chosen);
+  }
+}
+
+TEST_F(AppTest, EditingFacesCopiesOnlyOntoAnotherLabelAndOnlyWithOk) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  ui::testing::Driver driver;
+  app.m_pNewForm = JacketForm(app, sheet_group::kStandardTwoUp);
+  ASSERT_NE(app.m_pNewForm, nullptr);
+  ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+  app.m_nLabelKind = CLbxApp::kLabelJacket;
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_EQ(doc->containers.size(), 2u);
+  doc->containers[0]->SetBlur(FACE_BLUR{1, 2, 0, 33});
+  doc->SetModifiedFlag(FALSE);
+  CMainFrame* frame = app.MainFrame();
+
+  // The labels hold no parts, so what a paste carries over shows in the
+  // blur values it copies.
+  struct Run {
+    const char* name;
+    bool otherLabel;
+    int end;
+    bool copied;
+  };
+  const Run runs[] = {
+      {"pasted onto the same label", false, IDOK, false},
+      {"pasted onto the other label, cancelled", true, IDCANCEL, false},
+      {"pasted onto the other label", true, IDOK, true},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    bool copyEnabled = false;
+    bool pasteBefore = true;
+    bool pasteAfterCopy = false;
+    driver.OnModal([&](HWND dialog) {
+      copyEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_COPY_FACE));
+      pasteBefore = IsWindowEnabled(GetDlgItem(dialog, IDC_PASTE_FACE));
+      driver.Click(GetDlgItem(dialog, IDC_COPY_FACE));
+      pasteAfterCopy = IsWindowEnabled(GetDlgItem(dialog, IDC_PASTE_FACE));
+      if (r.otherLabel) {
+        const CPoint lower = InPreview(dialog, IDC_LAYOUT_PREVIEW, 0.5, 0.75);
+        SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+      }
+      driver.Click(GetDlgItem(dialog, IDC_PASTE_FACE));
+      driver.Click(GetDlgItem(dialog, r.end));
+    });
+    CChangeLabelDlg dialog(frame);
+    dialog.m_pView = frame->m_pView;
+    dialog.m_nSelected = 0;
+    EXPECT_EQ(dialog.DoModal(), r.end);
+    EXPECT_TRUE(copyEnabled);
+    EXPECT_FALSE(pasteBefore);
+    EXPECT_TRUE(pasteAfterCopy);
+    if (!r.copied) EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->containers[1]->GetBlur().strength, r.copied ? 33u : FACE_BLUR{}.strength);
+  }
 }
 
 }  // namespace
