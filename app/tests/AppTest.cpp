@@ -549,6 +549,9 @@ TEST_F(AppTest, TheFrameEnablesFaceAndDiameterCommandsByLabelKind) {
   StartedApp running({"-nologo"});
   ASSERT_TRUE(running.started);
   CMainFrame* frame = running.app.MainFrame();
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString("Untitled - Ondix Kavelo"));
   EXPECT_TRUE(Update(frame, ID_DIAMETER_SETTINGS).enabled);
   EXPECT_FALSE(Update(frame, ID_EDITING_FACE).enabled);
   frame->UpdateSizePane();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/Document.h"
 #include "platform/system/ResourceAccess.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/AfxResource.h"
@@ -66,8 +67,10 @@ BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT
                 static_cast<UINT>(reinterpret_cast<UINT_PTR>(menu)), context)) {
     return FALSE;
   }
-  // The title styles are the frame's own, not the window's.
+  // The title styles are the frame's own, not the window's; a frame that
+  // adds the document's title puts it first.
   m_dwFrameStyle = style & (FWS_ADDTOTITLE | FWS_PREFIXTITLE);
+  if (m_dwFrameStyle & FWS_ADDTOTITLE) m_dwFrameStyle |= FWS_PREFIXTITLE;
   return TRUE;
 }
 
@@ -207,9 +210,16 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   return FALSE;
 }
 
-void CFrameWnd::OnUpdateFrameTitle(BOOL) {
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (!m_hWnd) return;
   CString title = m_strTitle;
+  // The document's title goes with the frame's: before it with the prefix
+  // style ("Untitled - Program"), else after it.
+  CDocument* document = GetActiveDocument();
+  if (addToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && document != nullptr) {
+    title = (m_dwFrameStyle & FWS_PREFIXTITLE) ? document->GetTitle() + " - " + m_strTitle
+                                               : m_strTitle + " - " + document->GetTitle();
+  }
   CString current;
   GetWindowText(current);
   if (current != title) SetWindowText(title);

@@ -148,7 +148,7 @@ TEST_F(GtkBackendTest, AFrameShowsItsMenuBarsAndViewAndTakesCommands) {
   GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
   ASSERT_TRUE(window);
   ASSERT_TRUE(gtk_widget_get_mapped(window));
-  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Note Test");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Note - Note Test");
 
   // The view is a drawing area with its own scroll bar (2000 pixels high).
   GtkWidget* view = backend.WidgetOf(app.View()->m_hWnd);
