@@ -24,6 +24,7 @@
 #include "app/editor/GridDialog.h"
 #include "app/editor/SetEffectDlg.h"
 #include "app/shell/TraySizeDlg.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommCtrl.h"
 #include "app/editor/FileOpenDlg.h"
@@ -817,6 +818,36 @@ TEST_F(AppTest, EditingFacesCopiesOnlyOntoAnotherLabelAndOnlyWithOk) {
     if (!r.copied) EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->containers[1]->GetBlur().strength, r.copied ? 33u : FACE_BLUR{}.strength);
   }
+}
+
+TEST_F(AppTest, TheFrameShowsItsTemplatesViewWithTheTemplatesMenu) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_EQ(app.GetDocTemplateCount(), 1);
+  CLbxView* view = frame->m_pView;
+  EXPECT_EQ(app.m_pDocTemplate->m_pView, view);
+  EXPECT_EQ(app.FindTemplateOfView(view), app.m_pDocTemplate);
+  EXPECT_EQ(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), view->m_hWnd);
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_EQ(frame->m_nIDHelp, static_cast<UINT>(IDR_MAINFRAME));
+  HMENU menu = ::GetMenu(frame->m_hWnd);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(menu), 7);
+
+  // The same view class, or one no template has: nothing changes.
+  frame->SwitchView(RUNTIME_CLASS(CLbxView));
+  frame->SwitchView(RUNTIME_CLASS(CMainFrame));
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), menu);
+
+  // A template without a menu of its own leaves the frame's default menu.
+  CSDIDocTemplate bare(999, RUNTIME_CLASS(CLbxDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CLbxView));
+  frame->ApplyTemplateResources(&bare);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->m_hMenuDefault);
+  EXPECT_EQ(frame->m_nIDHelp, 999u);
+  frame->ApplyTemplateResources(app.m_pDocTemplate);
 }
 
 }  // namespace
