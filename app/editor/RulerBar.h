@@ -44,6 +44,7 @@ class CRulerBar : public CControlBar {
   explicit CRulerBar(bool vertical);
   ~CRulerBar() override;
 
+  using CWnd::Create;
   BOOL Create(CWnd* parent, DWORD style, UINT id);
   // Toggles the pointer marker at a view client position (twice: gone).
   void DrawPointerMark(int position);

@@ -24,6 +24,7 @@ class CSplashWnd : public CWnd {
  protected:
   CSplashWnd() = default;
   ~CSplashWnd() override;
+  using CWnd::Create;
   BOOL Create(CWnd* parent);
   void PostNcDestroy() override;
   int OnCreate(LPCREATESTRUCT cs);

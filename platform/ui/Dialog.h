@@ -19,6 +19,8 @@ class CDialog : public CWnd {
   BOOL InitModalIndirect(const std::vector<BYTE>& dialogTemplate, CWnd* parent = nullptr);
   virtual INT_PTR DoModal();
   // Modeless creation.
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(UINT templateId, CWnd* parent = nullptr);
   BOOL CreateIndirect(LPCDLGTEMPLATE dialogTemplate, CWnd* parent = nullptr);
   BOOL CreateIndirect(const std::vector<BYTE>& dialogTemplate, CWnd* parent = nullptr);

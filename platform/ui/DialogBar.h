@@ -14,6 +14,8 @@ class CDialogBar : public CControlBar {
 
   // The bar takes the template's size; `style` holds its alignment (the
   // CBRS_ styles) and window styles.
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   virtual BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
 
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;

@@ -22,6 +22,8 @@ class CStatusBar : public CControlBar {
   CStatusBar();
   ~CStatusBar() override;
 
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
   // One pane per id; an indicator's initial text is the string of its id
   // and its width that text's width. Null ids make that many empty panes.
