@@ -10,7 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -19,9 +20,22 @@ namespace {
 
 constexpr char kRaise[] = "raise\n";
 
+// Room for a socket's path, and the longest file name used in the folder.
+constexpr size_t kSocketPathRoom = sizeof(sockaddr_un::sun_path) - 1;
+constexpr size_t kFileNameLength = 24;
+
+std::string PrivateTmpFolder();
+
 std::string RuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && *runtime == '/') return runtime;
+  // A runtime folder too deep for a socket's path is passed over.
+  if (runtime != nullptr && *runtime == '/' && std::strlen(runtime) + 1 + kFileNameLength <= kSocketPathRoom) {
+    return runtime;
+  }
+  return PrivateTmpFolder();
+}
+
+std::string PrivateTmpFolder() {
   const std::string folder = "/tmp/kavelo-" + std::to_string(getuid());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
   struct stat info {};
@@ -33,11 +47,15 @@ std::string RuntimeFolder() {
   return folder;
 }
 
-// A file name from the instance name: letters and digits stay, everything
-// else becomes '-'.
+// A short file name from the instance name (a hash of it).
 std::string FileNameOf(const std::string& name) {
-  std::string file = "kavelo-";
-  for (const char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char file[kFileNameLength + 1] = {};
+  std::snprintf(file, sizeof file, "kavelo-%016llx", static_cast<unsigned long long>(hash));
   return file;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One running program per user and name. The first start holds a lock file
-// in the user's runtime folder ($XDG_RUNTIME_DIR, else a private folder
-// under /tmp) and listens on a socket beside it; a later start finds the
+// in the user's runtime folder ($XDG_RUNTIME_DIR; a private folder under
+// /tmp when that is unset or too deep for a socket's path) and listens on a
+// socket beside it, both named by a hash of the instance name; a later start finds the
 // lock held, asks the first over the socket to come to the front and ends.
 // The lock goes with the process, so a program that died leaves no stale
 // claim behind.
