@@ -47,6 +47,7 @@ class CDefinitionFile {
   const SectionTable& Sections() const { return m_sections; }
   // Replaces (or adds) a whole section.
   void SetSection(const std::string& name, const KeyTable& keys);
+  void ClearSections() { m_sections.clear(); }
 
  protected:
   SectionTable& MutableSections() { return m_sections; }
