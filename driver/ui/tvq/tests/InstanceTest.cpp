@@ -440,16 +440,14 @@ TEST_F(PrintDialogTest, OkTakesTheDialogsChoicesButKeepsHeldEntries) {
   EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).value, 7);
   EXPECT_EQ(Entry(data, TVQ_ITEM_ORIENTATION).value, 2);
   EXPECT_EQ(Entry(data, TVQ_ITEM_ORIENTATION).status, 0);
-  // A held colour management that the dialog made impossible reads status 2.
-  ASSERT_EQ(Set({{TVQ_ITEM_COLOR_MANAGEMENT, 4}}, 1), kOk);
-  printf("before hold %d value %d\n", Entry(Data(), 11).hold, Entry(Data(), 11).value);
+  // A held medium that the dialog made impossible (photo paper prints in
+  // colour only) reads status 2.
+  ASSERT_EQ(Set({{TVQ_ITEM_MEDIA, 2}}, 1), kOk);
   ASSERT_EQ(Run("mono", &outcome), kOk);
   data = Data();
-  printf("after hold %d value %d status %d outcome %d\n", Entry(data, 11).hold, Entry(data, 11).value, Entry(data, 11).status, outcome);
   EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR).value, 2);
-  EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR_MANAGEMENT).value, 4);
-  EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR_MANAGEMENT).status, 2);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).value, 2);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).status, 2);
 }
-
 
 }  // namespace
