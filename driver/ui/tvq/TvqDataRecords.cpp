@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-int TvqEntryOfItem(LONG item) {
-  for (int i = 0; i < kTvqExtraEntry; ++i)
-    if (kTvqEntryItems[i] == item) return i;
-  return -1;
-}
-
 void DataInfToAnsi(const TVQ_DATAINFW& wide, TVQ_DATAINF* out) {
   std::memset(out, 0, sizeof *out);
   for (int i = 0; i < kTvqDataEntryCount; ++i) out->entries[i] = wide.entries[i];

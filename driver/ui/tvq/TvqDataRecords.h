@@ -45,7 +45,11 @@ static_assert(sizeof(TVQ_DATAINF) == 1072);
 inline constexpr LONG kTvqEntryItems[kTvqDataEntryCount] = {1, 4, 5, 2, 6, 7, 8, 9, 10, 11, 3, 13, 14, 15, 16, 17, 12, 0};
 
 // The entry of an item, or -1 for an item without one.
-int TvqEntryOfItem(LONG item);
+inline int TvqEntryOfItem(LONG item) {
+  for (int i = 0; i < kTvqExtraEntry; ++i)
+    if (kTvqEntryItems[i] == item) return i;
+  return -1;
+}
 
 // Clears out and copies the first 40 bytes of each entry across.
 void DataInfToAnsi(const TVQ_DATAINFW& wide, TVQ_DATAINF* out);

@@ -8,6 +8,7 @@
 // places below; the records live in the caller's memory.
 
 #include <cstddef>
+#include <type_traits>
 
 #include "platform/base/WinTypes.h"
 
@@ -87,18 +88,37 @@ constexpr bool TvqListPlacesFit() {
 static_assert(TvqListPlacesFit());
 
 // The place of an item's list, or null for an item without one.
-const TvqListPlace* TvqListPlaceOf(LONG item);
+inline const TvqListPlace* TvqListPlaceOf(LONG item) {
+  for (const TvqListPlace& place : kTvqListPlaces)
+    if (place.item == item) return &place;
+  return nullptr;
+}
 
 // Typed views of one list inside a record.
-TvqValueListHeader* TvqListHeader(TVQ_RANGEINFW* range, const TvqListPlace& place);
-TvqValueSlot* TvqListSlots(TVQ_RANGEINFW* range, const TvqListPlace& place);
-const TvqValueListHeader* TvqListHeader(const TVQ_RANGEINFW* range, const TvqListPlace& place);
-const TvqValueSlot* TvqListSlots(const TVQ_RANGEINFW* range, const TvqListPlace& place);
-TvqValueListHeaderA* TvqListHeader(TVQ_RANGEINF* range, const TvqListPlace& place);
-TvqValueSlotA* TvqListSlots(TVQ_RANGEINF* range, const TvqListPlace& place);
-TvqUserLengthRange* TvqUserLength(TVQ_RANGEINFW* range);
-const TvqUserLengthRange* TvqUserLength(const TVQ_RANGEINFW* range);
-TvqUserLengthRange* TvqUserLength(TVQ_RANGEINF* range);
+template <class Range>
+auto* TvqListHeader(Range* range, const TvqListPlace& place) {
+  if constexpr (sizeof(Range) == kTvqRangeSizeW)
+    return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqValueListHeader, TvqValueListHeader>*>(
+        range->bytes + place.wideHeader);
+  else
+    return reinterpret_cast<
+        std::conditional_t<std::is_const_v<Range>, const TvqValueListHeaderA, TvqValueListHeaderA>*>(
+        range->bytes + place.ansiHeader);
+}
+template <class Range>
+auto* TvqListSlots(Range* range, const TvqListPlace& place) {
+  if constexpr (sizeof(Range) == kTvqRangeSizeW)
+    return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqValueSlot, TvqValueSlot>*>(
+        range->bytes + place.wideHeader + sizeof(TvqValueListHeader));
+  else
+    return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqValueSlotA, TvqValueSlotA>*>(
+        range->bytes + place.ansiHeader + sizeof(TvqValueListHeaderA));
+}
+template <class Range>
+auto* TvqUserLength(Range* range) {
+  return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqUserLengthRange, TvqUserLengthRange>*>(
+      range->bytes + (sizeof(Range) == kTvqRangeSizeW ? kTvqUserLengthW : kTvqUserLengthA));
+}
 
 // Clears out; for every list copies the header's first seven int32 and
 // those of its first count slots (count bounded by the list's capacity);
