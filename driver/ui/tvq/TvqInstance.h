@@ -101,6 +101,11 @@ class CTvqInstance {
   LONG SetToDriver(bool refresh);
   LONG PrintDialog(int* outcome);
   LONG CopyCurrentDevMode(std::vector<BYTE>* copy);
+  // Gives a saved copy back to the item model. When that fails, the model
+  // may be left unbound or on the printer's own settings: the instance is
+  // bound again, so that the model, the settings and the blocks agree, and
+  // the failure is answered.
+  LONG RestoreDevMode(const std::vector<BYTE>& saved);
 
   // ---- records -------------------------------------------------------------------------
   LONG GetData(TVQ_DATAINFW* out);

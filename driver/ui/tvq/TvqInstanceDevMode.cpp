@@ -22,6 +22,16 @@ LONG CTvqInstance::CopyCurrentDevMode(std::vector<BYTE>* copy) {
   return MapModelCode(model->GetDevModeW(reinterpret_cast<DEVMODEW*>(copy->data()), &size));
 }
 
+LONG CTvqInstance::RestoreDevMode(const std::vector<BYTE>& saved) {
+  const LONG code = SetDevModeW(reinterpret_cast<const DEVMODEW*>(saved.data()), false, false);
+  if (code == tvq::kOk) return code;
+  const WString name = m_requestedName;
+  ReleaseBinding();
+  m_binding = this;
+  if (BindToPrinter(name) != tvq::kOk) ReleaseBinding();
+  return code;
+}
+
 LONG CTvqInstance::SetDevModeA(const DEVMODEA* devMode, bool refresh, bool check) {
   const LONG code = MapModelCode(GetItemModel()->SetDevModeA(devMode, check));
   if (code != tvq::kOk || !refresh) return code;

@@ -115,7 +115,7 @@ LONG CTvqInstance::SetData(const TVQ_DATAINFW& request) {
     if (result != tvq::kOk) {
       m_data = *savedData;
       m_range = *savedRange;
-      SetDevModeW(reinterpret_cast<const DEVMODEW*>(savedDevMode.data()), false, false);
+      RestoreDevMode(savedDevMode);
     }
     return result;
   });

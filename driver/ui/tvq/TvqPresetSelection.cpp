@@ -120,7 +120,8 @@ LONG CTvqPresetSelection::Select(LONG* count, const WCHAR* path, const TVQ_PRESE
     }
     m_instance->SetDataBlock(*data);
     m_instance->SetRangeBlock(*range);
-    m_instance->SetDevModeW(reinterpret_cast<const DEVMODEW*>(devMode.data()), false, false);
+    const LONG restored = m_instance->RestoreDevMode(devMode);
+    if (code == tvq::kOk) code = restored;
     if (code == tvq::kOk) *count = m_selectedCount;
     return code;
   } catch (const CTvqException& e) {

@@ -357,6 +357,20 @@ TEST_F(InstanceTest, SetDevModeChecksAndRefreshes) {
   EXPECT_EQ(instance->ApiSetToDriver(), kOk);
 }
 
+// A saved DEVMODE that cannot be given back leaves the instance bound
+// afresh, its blocks rebuilt from the printer's settings.
+TEST_F(InstanceTest, FailedRestoreBindsAgain) {
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_COPIES, 4}}, 1), kOk);
+  std::vector<BYTE> foreign = DevMode();
+  reinterpret_cast<DEVMODEW*>(foreign.data())->dmDriverExtra = 12;
+  EXPECT_EQ(instance->RestoreDevMode(foreign), kDriverFailure);
+  ASSERT_TRUE(instance->IsBound());
+  const TVQ_DATAINFW data = Data();
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).value, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).hold, 0);
+}
+
 // ---- printing information ---------------------------------------------------------------------------
 
 TEST_F(InstanceTest, PrintingInformationRecords) {
