@@ -43,34 +43,55 @@ CFacePicture::~CFacePicture() {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
 }
 
-BOOL CFacePicture::Render(CLbxDoc& doc, const FacePictureOptions& options) {
+namespace {
+
+// The document area the options draw, in document units.
+BOOL DrawnArea(CLbxDoc& doc, const FacePictureOptions& options, DRECT* area) {
   const DRECT sheet = doc.GetSheetRect();
-  DRECT area = sheet;
-  if (options.label >= 0) {
-    DRECT label{};
-    if (!doc.sheet.definition.GetLabelRect(options.label, &label)) return FALSE;
-    area = DRECT{sheet.left + label.left, sheet.top + label.top, sheet.left + label.right, sheet.top + label.bottom};
-  }
-  const double w = area.right - area.left;
-  const double h = area.bottom - area.top;
-  const int width = Pixels(w, options.dpi);
-  const int height = Pixels(h, options.dpi);
+  *area = sheet;
+  if (options.label < 0) return TRUE;
+  DRECT label{};
+  if (!doc.sheet.definition.GetLabelRect(options.label, &label)) return FALSE;
+  *area = DRECT{sheet.left + label.left, sheet.top + label.top, sheet.left + label.right, sheet.top + label.bottom};
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL FaceArea(CLbxDoc& doc, const FacePictureOptions& options, SIZE* pixels) {
+  DRECT area{};
+  if (!DrawnArea(doc, options, &area)) return FALSE;
+  *pixels = SIZE{Pixels(area.right - area.left, options.dpi), Pixels(area.bottom - area.top, options.dpi)};
+  return TRUE;
+}
+
+BOOL DrawFace(CLbxDoc& doc, CDC* dc, const FacePictureOptions& options, POINT origin) {
+  DRECT area{};
+  SIZE pixels{};
+  if (!DrawnArea(doc, options, &area) || !FaceArea(doc, options, &pixels)) return FALSE;
+  dc->m_bPrinting = options.printing;
+  dc->SetMapMode(MM_ANISOTROPIC);
+  dc->SetWindowOrg(static_cast<int>(std::floor(area.left)), static_cast<int>(std::floor(area.top)));
+  dc->SetWindowExt(static_cast<int>(std::lround(area.right - area.left)), static_cast<int>(std::lround(area.bottom - area.top)));
+  dc->SetViewportOrg(origin.x, origin.y);
+  dc->SetViewportExt(pixels.cx, pixels.cy);
+  PictureView view(options);
+  doc.DrawSheet(dc, &view, TRUE);
+  return TRUE;
+}
+
+BOOL CFacePicture::Render(CLbxDoc& doc, const FacePictureOptions& options) {
+  SIZE pixels{};
+  if (!FaceArea(doc, options, &pixels)) return FALSE;
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
-  m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.cx, pixels.cy);
   if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) return FALSE;
 
   CDC dc;
   dc.Attach(CreateImageDC(m_surface, options.dpi));
-  dc.m_bPrinting = options.printing;
-  const RECT all{0, 0, width, height};
+  const RECT all{0, 0, pixels.cx, pixels.cy};
   dc.FillSolidRect(&all, RGB(255, 255, 255));
-  dc.SetMapMode(MM_ANISOTROPIC);
-  dc.SetWindowOrg(static_cast<int>(std::floor(area.left)), static_cast<int>(std::floor(area.top)));
-  dc.SetWindowExt(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
-  dc.SetViewportOrg(0, 0);
-  dc.SetViewportExt(width, height);
-  PictureView view(options);
-  doc.DrawSheet(&dc, &view, TRUE);
+  DrawFace(doc, &dc, options, POINT{0, 0});
   dc.DeleteDC();
   cairo_surface_flush(m_surface);
   return TRUE;

@@ -10,6 +10,7 @@
 
 #include "platform/base/WinTypes.h"
 
+class CDC;
 class CLbxDoc;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -22,6 +23,14 @@ struct FacePictureOptions {
   bool cutOffLines = true;
   bool foldLines = true;
 };
+
+// The size in device pixels of what the options draw (the sheet or one
+// label) at their resolution; FALSE when the label does not exist.
+BOOL FaceArea(CLbxDoc& doc, const FacePictureOptions& options, SIZE* pixels);
+// Draws it into a device context (a picture's or a printer's) with its
+// top-left corner at `origin` in device pixels; FALSE when the label does
+// not exist.
+BOOL DrawFace(CLbxDoc& doc, CDC* dc, const FacePictureOptions& options, POINT origin);
 
 class CFacePicture {
  public:

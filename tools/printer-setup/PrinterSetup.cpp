@@ -19,13 +19,18 @@ constexpr const WCHAR* kModuleSection = u"User Mode Printer Driver Information";
 constexpr struct {
   const WCHAR* section;
   const WCHAR* key;
-} kFileKeys[] = {{kModuleSection, u"CfgFileI"},       {kModuleSection, u"UMDModule"},
-                 {kModuleSection, u"Kelt3ModuleI64"}, {kModuleSection, u"OdAUDF0164"},
-                 {kModuleSection, u"OutputModuleI"},  {kModuleSection, u"MWModule"},
-                 {kModuleSection, u"IMMDModule64"},   {kModuleSection, u"JobConModule"},
-                 {kModuleSection, u"KVFVSG0164"},     {kModuleSection, u"QBPPrgSrvI"},
-                 {kModuleSection, u"UIRESModuleI64"}, {kModuleSection, u"UIRES2ModuleI64"},
-                 {u"ExportAPI", u"TvqPreset"}};
+} kFileKeys[] = {{kModuleSection, u"CfgFileI"},        {kModuleSection, u"UMDModule"},
+                 {kModuleSection, u"Kelt3ModuleI64"},  {kModuleSection, u"OdAUDF0164"},
+                 {kModuleSection, u"OutputModuleI"},   {kModuleSection, u"MWModule"},
+                 {kModuleSection, u"IMMDModule64"},    {kModuleSection, u"KVFVSG0164"},
+                 {kModuleSection, u"QBPPrgSrvI"},      {kModuleSection, u"UIRESModuleI64"},
+                 {kModuleSection, u"UIRES2ModuleI64"}, {kModuleSection, u"JobConModule"},
+                 {kModuleSection, u"UIModuleI64"},     {kModuleSection, u"ProgressMeterI"},
+                 {kModuleSection, u"PrePrnI"},         {u"ExportAPI", u"TvqPreset"}};
+
+// Programs that travel with a module of the driver without a key of their
+// own: the progress meter's window.
+constexpr const char* kCompanionPrograms[] = {"kavelo-progress"};
 
 }  // namespace
 
@@ -40,6 +45,10 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
     const fs::path path = fs::path(folder) / name;
     if (fs::exists(path)) files.push_back(path.string());
+  }
+  for (const char* name : kCompanionPrograms) {
+    const fs::path path = fs::path(folder) / name;
+    if (fs::exists(path) && seen.insert(name).second) files.push_back(path.string());
   }
   return files;
 }

@@ -10,13 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/document/ChildDoc.h"
 #include "app/document/FacePicture.h"
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
-#include "app/document/LbxDocumentHost.h"
-#include "app/drawlib/VwFontList.h"
-#include "platform/gdi/DC.h"
+#include "app/document/ToolDocument.h"
 
 namespace {
 
@@ -29,28 +24,6 @@ constexpr const char* kUsage =
     "  --label N    draw only label N of the sheet, from 0 (default: the whole sheet)\n"
     "  --print      draw as printed: no outlines or guides of a disc label, no hidden parts\n"
     "  --help       show this text\n";
-
-// Keeps the first message of the document instead of showing it.
-class ToolHost : public CLbxDocumentHost {
- public:
-  int MessageBox(LPCSTR text, UINT) override {
-    if (message.empty()) message = text;
-    return IDCANCEL;
-  }
-  BOOL PromptSaveFileName(CString&, LPCSTR, LPCSTR, LPCSTR) override { return FALSE; }
-  void AddToRecentFileList(LPCSTR) override {}
-  void ShowWaitBox(BOOL) override {}
-  BOOL GetPrintPositionOffset(LPCSTR, int[2], int*, int*) override { return FALSE; }
-  BOOL SetPrintPositionOffset(LPCSTR, int, int) override { return FALSE; }
-  BOOL RunPrintPositionDialog(int*, int*, int, int) override { return FALSE; }
-  std::string message;
-};
-
-// The message's last line, which names the reason.
-std::string Reason(const std::string& message) {
-  const std::size_t newline = message.find_last_of('\n');
-  return newline == std::string::npos ? message : message.substr(newline + 1);
-}
 
 bool ParseNumber(const char* text, int low, int high, int* out) {
   char* end = nullptr;
@@ -111,39 +84,15 @@ int main(int argc, char** argv) {
   if (S_ISDIR(info.st_mode)) return Fail("cannot read " + input + ": Is a directory");
   if (info.st_size == 0) return Fail("cannot read " + input + ": the file is empty");
 
-  CLbxApp app;
-  app.LoadFormDefinitions();
-  CVwFontList fonts;
-  {
-    CDC screen;
-    screen.CreateCompatibleDC(nullptr);
-    fonts.Enumerate(&screen);
-  }
-  app.m_pFontList = &fonts;
-  ToolHost host;
-  AfxSetDocumentHost(&host);
-
-  auto* doc = new CLbxDoc;
-  doc->m_bAutoDelete = FALSE;
-  std::unique_ptr<CLbxDoc> owned(doc);
-  if (!doc->OnOpenDocument(input.c_str())) {
-    AfxSetDocumentHost(nullptr);
-    return Fail("cannot read " + input + ": " + Reason(host.message));
-  }
-  if (doc->sheet.definition.groupName == sheet_group::kJacket) app.m_nLabelKind = CLbxApp::kLabelJacket;
-  if (face > app.m_arrFaces.GetSize()) {
-    AfxSetDocumentHost(nullptr);
-    return Fail(input + " has no face " + std::to_string(face) + " (it has " +
-                std::to_string(app.m_arrFaces.GetSize()) + ")");
-  }
-  if (face != 1) {
-    doc->ClearContainers();
-    static_cast<CChildDoc*>(app.m_arrFaces[face - 1])->LoadIntoDocument(FALSE);
-    app.m_nCurrentFace = face;
+  CToolDocument document;
+  std::string reason;
+  if (!document.Open(input, &reason)) return Fail("cannot read " + input + ": " + reason);
+  if (!document.SelectFace(face)) {
+    return Fail(input + " has no face " + std::to_string(face) + " (it has " + std::to_string(document.FaceCount()) +
+                ")");
   }
   CFacePicture picture;
-  const bool drawn = picture.Render(*doc, options);
-  AfxSetDocumentHost(nullptr);
+  const bool drawn = picture.Render(document.Document(), options);
   if (!drawn) {
     return Fail(options.label >= 0 ? input + " has no label " + std::to_string(options.label)
                                    : "cannot draw " + input);

@@ -15,6 +15,10 @@ constexpr WORD kModuleStampResources = 85;
 constexpr WORD kModuleCorrectionProfile = 110;
 constexpr WORD kModuleFaceDetection = 111;
 constexpr WORD kModuleRegistryUtility = 112;
+// Module ids the spooler-side hook uses besides.
+constexpr WORD kModuleWatermarkList = 32;
+constexpr WORD kModuleModelName = 47;
+constexpr WORD kModuleProgressMeter = 49;
 
 // The key name of a module id; null for an id without a key.
 LPCWSTR JcModuleKeyName(WORD id);
