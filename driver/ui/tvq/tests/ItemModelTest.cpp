@@ -113,6 +113,40 @@ TEST_F(ItemModelTest, WritesAreCheckedAgainstTheOfferedValues) {
   EXPECT_EQ(model.SetValueEx(TVQ_ITEM_PART_SELECTION, 1, 1), kInvalid);  // no parts in the normal layout
 }
 
+TEST_F(ItemModelTest, BindingTakesOneDevModeOnce) {
+  std::vector<BYTE> wide(1016);
+  LONG size = 0;
+  ASSERT_EQ(model.GetDevModeW(reinterpret_cast<DEVMODEW*>(wide.data()), &size), kOk);
+  EXPECT_EQ(model.Open(reinterpret_cast<DEVMODEW*>(wide.data()), printer->Handle()), kNotApplicable);
+  CTvqItemModel other;
+  std::vector<BYTE> ansi(952);
+  EXPECT_EQ(other.Bind(reinterpret_cast<DEVMODEW*>(wide.data()), reinterpret_cast<DEVMODEA*>(ansi.data()),
+                       printer->Handle()),
+            kInvalid);
+  EXPECT_EQ(other.Bind(nullptr, nullptr, nullptr), kInvalid);
+  // A model bound to a DEVMODE takes its settings as they are.
+  reinterpret_cast<DEVMODEW*>(wide.data())->dmCopies = 12;
+  ASSERT_EQ(other.Open(reinterpret_cast<DEVMODEW*>(wide.data()), printer->Handle()), kOk);
+  LONG copies = 0;
+  ASSERT_EQ(other.GetValue(TVQ_ITEM_COPIES, &copies), kOk);
+  EXPECT_EQ(copies, 12);
+}
+
+// Colour management applies to colour printing only: in monochrome a write
+// of the standard method changes nothing.
+TEST_F(ItemModelTest, ColourManagementOnlyInColour) {
+  ASSERT_EQ(model.SetValue(TVQ_ITEM_COLOR_MANAGEMENT, 4), kOk);
+  EXPECT_EQ(Get(TVQ_ITEM_COLOR_MANAGEMENT), 4);
+  EXPECT_EQ(Get(TVQ_ITEM_COLOR_MANAGEMENT_CLASS), 1);  // the driver's own method is class 1
+  ASSERT_EQ(model.SetValue(TVQ_ITEM_COLOR, 2), kOk);
+  EXPECT_EQ(List(TVQ_ITEM_COLOR_MANAGEMENT), (TvqValueList{1}));
+  const LONG adjustment = model.Settings()->GetColourAdjustment();
+  EXPECT_EQ(model.SetValue(TVQ_ITEM_COLOR_MANAGEMENT, 1), kOk);
+  EXPECT_EQ(model.Settings()->GetColourAdjustment(), adjustment);
+  EXPECT_EQ(Get(TVQ_ITEM_COLOR_MANAGEMENT), 1);
+  EXPECT_EQ(model.SetValue(TVQ_ITEM_COLOR_MANAGEMENT, 4), kInvalid);
+}
+
 TEST_F(ItemModelTest, SourceChangeBringsMediaPaperAndQualityAlong) {
   ASSERT_EQ(model.SetValue(TVQ_ITEM_SOURCE, 4), kOk);
   EXPECT_EQ(Get(TVQ_ITEM_SOURCE), 4);
