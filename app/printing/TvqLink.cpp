@@ -125,7 +125,9 @@ LONG CTvqLink::TVQ_GetPrintingInfo(TVQ_PRINTINGINF* info) {
   return m_module ? m_module->getPrintingInfo(&m_handle, info) : kNotBound;
 }
 
-LONG CTvqLink::TVQ_PrintDialog(int* outcome) { return m_module ? m_module->printDialog(&m_handle, outcome) : kNotBound; }
+LONG CTvqLink::TVQ_PrintDialog(int* outcome) {
+  return m_module ? m_module->printDialog(&m_handle, outcome) : kNotBound;
+}
 
 LONG CTvqLink::TVQ_SetData(char* message, const TVQ_DATAINF* data) {
   return m_module ? m_module->setData(&m_handle, message, data) : kNotBound;

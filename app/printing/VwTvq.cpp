@@ -95,13 +95,12 @@ BOOL CVwTvq::OpenFromDevNames(HGLOBAL devNames, HGLOBAL dialogDevMode, const DEV
   if (!names.get()) return FALSE;
   const auto* text = reinterpret_cast<const char*>(names.get());
   Locked<DEVMODEA> dialogs(devMode ? nullptr : dialogDevMode);
-  return Open(text + names.get()->wDeviceOffset, text + names.get()->wDriverOffset,
-              text + names.get()->wOutputOffset, devMode ? devMode : dialogs.get());
+  return Open(text + names.get()->wDeviceOffset, text + names.get()->wDriverOffset, text + names.get()->wOutputOffset,
+              devMode ? devMode : dialogs.get());
 }
 
 BOOL CVwTvq::IsSupportedPrinter() const {
-  return m_pTvq && m_printerType.hasSource1024 == 1 &&
-         (m_printerType.modelKind == 1 || m_printerType.modelKind == 2);
+  return m_pTvq && m_printerType.hasSource1024 == 1 && (m_printerType.modelKind == 1 || m_printerType.modelKind == 2);
 }
 
 // ---- raw access ---------------------------------------------------------------------------
@@ -177,31 +176,34 @@ void CVwTvq::FillCombo(CComboBox* combo, PaperList& list, bool (*keep)(LONG id, 
 }
 
 void CVwTvq::FillPaperSourceCombo(CComboBox* combo, BOOL withTray) {
-  FillCombo(combo, m_paperSources,
-            [](LONG id, const void* tray) { return id != kTrayId || *static_cast<const BOOL*>(tray); }, &withTray);
+  FillCombo(
+      combo, m_paperSources, [](LONG id, const void* tray) { return id != kTrayId || *static_cast<const BOOL*>(tray); },
+      &withTray);
 }
 
 void CVwTvq::FillPaperSizeCombo(CComboBox* combo, const int* filter) {
-  FillCombo(combo, m_paperSizes,
-            [](LONG id, const void* context) {
-              const int* f = static_cast<const int*>(context);
-              if (!f) return true;
-              switch (*f) {
-                case 0: return id == kA4;
-                case 1: return id == kLetter;
-                case 2: return id == kA4 || id == kLetter;
-                default: return true;
-              }
-            },
-            filter);
+  FillCombo(
+      combo, m_paperSizes,
+      [](LONG id, const void* context) {
+        const int* f = static_cast<const int*>(context);
+        if (!f) return true;
+        switch (*f) {
+          case 0: return id == kA4;
+          case 1: return id == kLetter;
+          case 2: return id == kA4 || id == kLetter;
+          default: return true;
+        }
+      },
+      filter);
 }
 
 void CVwTvq::FillMediaTypeCombo(CComboBox* combo, BOOL discOnly) {
-  FillCombo(combo, m_mediaTypes,
-            [](LONG id, const void* only) {
-              return !*static_cast<const BOOL*>(only) || id == kDiscMedia || id == kGlossyDiscMedia;
-            },
-            &discOnly);
+  FillCombo(
+      combo, m_mediaTypes,
+      [](LONG id, const void* only) {
+        return !*static_cast<const BOOL*>(only) || id == kDiscMedia || id == kGlossyDiscMedia;
+      },
+      &discOnly);
 }
 
 void CVwTvq::FillQualityCombo(CComboBox* combo) { FillCombo(combo, m_qualities, nullptr, nullptr); }
@@ -274,7 +276,8 @@ BOOL IsTvqPrinter(LPCSTR printerName) {
     Locked<PRINTER_INFO_2A> printer(info);
     CVwTvq probe;
     if (printer.get())
-      supported = probe.Open(printer.get()->pPrinterName, printer.get()->pDriverName, printer.get()->pPortName, nullptr);
+      supported =
+          probe.Open(printer.get()->pPrinterName, printer.get()->pDriverName, printer.get()->pPortName, nullptr);
   }
   GlobalFree(info);
   return supported;

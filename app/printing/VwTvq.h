@@ -23,7 +23,7 @@
 class CVwTvq {
  public:
   struct PAPERINFO {
-    LONG id;        // the item value
+    LONG id;         // the item value
     char name[256];  // the driver's display text
   };
   static_assert(sizeof(PAPERINFO) == 260);
@@ -99,8 +99,7 @@ class CVwTvq {
 
   // ---- print set-ups (VwTvqSettings.cpp) ---------------------------------------------
   BOOL SetupLabelPrint(LONG mediaType, LONG copies);
-  BOOL SetupJacketPrint(LONG paperSize, LONG orientation, LONG paperSource, LONG mediaType, LONG quality,
-                        LONG copies);
+  BOOL SetupJacketPrint(LONG paperSize, LONG orientation, LONG paperSource, LONG mediaType, LONG quality, LONG copies);
   BOOL SetupTestPrint();
   // -1 unbound; 0 the tray of full-size discs, 1 the tray of small discs.
   int GuessTray();

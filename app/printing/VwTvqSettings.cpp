@@ -2,7 +2,6 @@
 // jacket and test print.
 
 #include "app/printing/VwTvq.h"
-
 #include "platform/base/MulDiv.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "app/printing/VwTvq.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/printing/VwTvq.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/print/WinSpool.h"

@@ -139,7 +139,7 @@ void CDefinitionFile::ProcessDirective(const char* p) {
   if (directive == m_directives.end()) throw OdUtilException(odutil::kDirective);
   const LONG next = directive->second;
   // Conditional blocks do not nest: "if" opens a block only after "endif".
-  const bool allowed = m_lastDirective == kEndif ? next == kIf
+  const bool allowed = m_lastDirective == kEndif  ? next == kIf
                        : m_lastDirective == kElse ? next == kEndif
                                                   : next != kIf;
   if (!allowed) throw OdUtilException(odutil::kDirective);

@@ -56,10 +56,10 @@ class CDefinitionFile {
   // A line of the file, without its line end; a NUL hides the rest.
   using Line = std::string;
   struct Token {
-    char stop = 0;          // the stop byte, 0 for none
+    char stop = 0;  // the stop byte, 0 for none
     bool blankStops = false;
     bool doubledStop = false;
-    char terminator = 0;    // 0 for none
+    char terminator = 0;  // 0 for none
   };
 
   static std::vector<Line> SplitLines(const BYTE* data, LONG length);

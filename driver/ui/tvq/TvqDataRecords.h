@@ -42,7 +42,8 @@ struct TVQ_DATAINF {
 static_assert(sizeof(TVQ_DATAINF) == 1072);
 
 // The item of each data entry; the extra entry has none (0).
-inline constexpr LONG kTvqEntryItems[kTvqDataEntryCount] = {1, 4, 5, 2, 6, 7, 8, 9, 10, 11, 3, 13, 14, 15, 16, 17, 12, 0};
+inline constexpr LONG kTvqEntryItems[kTvqDataEntryCount] = {1,  4, 5,  2,  6,  7,  8,  9,  10,
+                                                            11, 3, 13, 14, 15, 16, 17, 12, 0};
 
 // The entry of an item, or -1 for an item without one.
 inline int TvqEntryOfItem(LONG item) {

@@ -74,8 +74,7 @@ LONG TVQPreset_PrinterSpecifies(TvqHandle* handle, TVQ_PRINTERTYPE* type, const 
 LONG TVQPreset_PrinterSpecifiesW(TvqHandle* handle, TVQ_PRINTERTYPEW* type, const WCHAR* name) {
   return Gate(handle, true, [&](CTvqInstance& i) { return i.ApiPresetPrinterSpecifiesW(type, name); });
 }
-LONG TVQPreset_SelectPreset(TvqHandle* handle, LONG* count, const ODUTIL_FILESPECA* file,
-                            const TVQ_PRESETINF* filter) {
+LONG TVQPreset_SelectPreset(TvqHandle* handle, LONG* count, const ODUTIL_FILESPECA* file, const TVQ_PRESETINF* filter) {
   return Gate(handle, true, [&](CTvqInstance& i) { return i.ApiSelectPresetA(count, file, filter); });
 }
 LONG TVQPreset_SelectPresetW(TvqHandle* handle, LONG* count, const ODUTIL_FILESPECW* file,

@@ -23,9 +23,9 @@ KAVELO_TVQ_EXPORT LONG TVQPreset_GetPresetOfPresetIDW(TvqHandle* handle, TVQ_PRE
 KAVELO_TVQ_EXPORT LONG TVQPreset_PrinterSpecifies(TvqHandle* handle, TVQ_PRINTERTYPE* type, const char* name);
 KAVELO_TVQ_EXPORT LONG TVQPreset_PrinterSpecifiesW(TvqHandle* handle, TVQ_PRINTERTYPEW* type, const WCHAR* name);
 KAVELO_TVQ_EXPORT LONG TVQPreset_SelectPreset(TvqHandle* handle, LONG* count, const ODUTIL_FILESPECA* file,
-                                               const TVQ_PRESETINF* filter);
+                                              const TVQ_PRESETINF* filter);
 KAVELO_TVQ_EXPORT LONG TVQPreset_SelectPresetW(TvqHandle* handle, LONG* count, const ODUTIL_FILESPECW* file,
-                                                const TVQ_PRESETINF* filter);
+                                               const TVQ_PRESETINF* filter);
 KAVELO_TVQ_EXPORT LONG TVQPreset_SetPresetOfIndex(TvqHandle* handle, LONG index, LONG item7);
 KAVELO_TVQ_EXPORT LONG TVQPreset_SetPresetOfPresetID(TvqHandle* handle, LONG id, LONG item7);
 KAVELO_TVQ_EXPORT LONG TVQ_CreateInstance(TvqHandle* handle, LONG version);
@@ -51,17 +51,21 @@ KAVELO_TVQ_EXPORT LONG TVQ_SetToDriver(TvqHandle* handle);
 
 // The ordinals follow the alphabetical order of the names; a module that
 // exports them lists these pairs in its ModuleOrdinals table.
-#define KAVELO_TVQ_ORDINALS                                                                                     \
-  {122, "TVQPreset_CreateInstance"}, {123, "TVQPreset_GetPresetOfIndex"}, {124, "TVQPreset_GetPresetOfIndexW"}, \
-      {125, "TVQPreset_GetPresetOfPresetID"}, {126, "TVQPreset_GetPresetOfPresetIDW"},                          \
-      {127, "TVQPreset_PrinterSpecifies"}, {128, "TVQPreset_PrinterSpecifiesW"}, {129, "TVQPreset_SelectPreset"}, \
-      {130, "TVQPreset_SelectPresetW"}, {131, "TVQPreset_SetPresetOfIndex"},                                    \
-      {132, "TVQPreset_SetPresetOfPresetID"}, {133, "TVQ_CreateInstance"}, {134, "TVQ_DisposeInstance"},        \
-      {135, "TVQ_GetData"}, {136, "TVQ_GetDataW"}, {137, "TVQ_GetDevMode"}, {138, "TVQ_GetDevModeW"},          \
-      {139, "TVQ_GetPrintingInfo"}, {140, "TVQ_GetPrintingInfoW"}, {141, "TVQ_GetRange"},                       \
-      {142, "TVQ_GetRangeW"}, {143, "TVQ_GetString"}, {144, "TVQ_GetStringW"}, {145, "TVQ_PrintDialog"},        \
-      {146, "TVQ_PrinterSpecifies"}, {147, "TVQ_PrinterSpecifiesW"}, {148, "TVQ_SetData"},                      \
-      {149, "TVQ_SetDataW"}, {150, "TVQ_SetDevMode"}, {151, "TVQ_SetDevModeW"}, {152, "TVQ_SetToDriver"}
+// clang-format off
+#define KAVELO_TVQ_ORDINALS                                                                         \
+  {122, "TVQPreset_CreateInstance"}, {123, "TVQPreset_GetPresetOfIndex"},                           \
+  {124, "TVQPreset_GetPresetOfIndexW"}, {125, "TVQPreset_GetPresetOfPresetID"},                     \
+  {126, "TVQPreset_GetPresetOfPresetIDW"}, {127, "TVQPreset_PrinterSpecifies"},                     \
+  {128, "TVQPreset_PrinterSpecifiesW"}, {129, "TVQPreset_SelectPreset"},                            \
+  {130, "TVQPreset_SelectPresetW"}, {131, "TVQPreset_SetPresetOfIndex"},                            \
+  {132, "TVQPreset_SetPresetOfPresetID"}, {133, "TVQ_CreateInstance"},                              \
+  {134, "TVQ_DisposeInstance"}, {135, "TVQ_GetData"}, {136, "TVQ_GetDataW"},                        \
+  {137, "TVQ_GetDevMode"}, {138, "TVQ_GetDevModeW"}, {139, "TVQ_GetPrintingInfo"},                  \
+  {140, "TVQ_GetPrintingInfoW"}, {141, "TVQ_GetRange"}, {142, "TVQ_GetRangeW"},                     \
+  {143, "TVQ_GetString"}, {144, "TVQ_GetStringW"}, {145, "TVQ_PrintDialog"},                        \
+  {146, "TVQ_PrinterSpecifies"}, {147, "TVQ_PrinterSpecifiesW"}, {148, "TVQ_SetData"},              \
+  {149, "TVQ_SetDataW"}, {150, "TVQ_SetDevMode"}, {151, "TVQ_SetDevModeW"}, {152, "TVQ_SetToDriver"}
+// clang-format on
 
 // The function types, for clients that bind the exports at run time.
 namespace tvqapi {

@@ -12,7 +12,7 @@ constexpr LONG kTvqSettingsInstance = 1;
 constexpr LONG kTvqPresetInstance = 2;
 
 struct TvqHandle {
-  LONG kind;           // 0 none, 1 settings instance, 2 preset instance
+  LONG kind;  // 0 none, 1 settings instance, 2 preset instance
   BYTE reserved[4];
   CTvqInstance* impl;  // null when there is none
 };

@@ -2,7 +2,6 @@
 // driver's document-properties dialog.
 
 #include "driver/ui/tvq/TvqInstance.h"
-
 #include "platform/base/MessageBoxCodes.h"
 #include "platform/print/WinSpool.h"
 

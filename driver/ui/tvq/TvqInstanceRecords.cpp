@@ -176,8 +176,8 @@ LONG CTvqInstance::FillExtraEntry(TVQ_DATAINFW* out) {
   std::memset(&extra, 0, offsetof(TvqDataEntryA, reserved22));
   if (m_printerType.flag1Kind != 2 || Entry(TVQ_ITEM_COLOR)->value != 1) return tvq::kOk;
   TvqValueList allowed;
-  const LONG code = GetAllowedValues(UsesItem12() ? TVQ_ITEM_COLOR_MANAGEMENT_EX : TVQ_ITEM_COLOR_MANAGEMENT,
-                                     &allowed, false);
+  const LONG code =
+      GetAllowedValues(UsesItem12() ? TVQ_ITEM_COLOR_MANAGEMENT_EX : TVQ_ITEM_COLOR_MANAGEMENT, &allowed, false);
   if (code != tvq::kOk) return code;
   if (std::find(allowed.begin(), allowed.end(), 3) != allowed.end()) extra.value = 1;
   return tvq::kOk;
@@ -277,14 +277,16 @@ static LONG ItemTextCommon(CTvqInstance* self, bool hasModel, LONG kind, LONG va
 
 LONG CTvqInstance::GetItemTextA(LONG kind, LONG value, std::string* text) {
   return Translate([&] {
-    return ItemTextCommon(this, m_model != nullptr, kind, value, text,
-                          [&](LONG k, LONG v, std::string* t) { m_model->GetItemTextA(k, v, t); }, kUnknownA);
+    return ItemTextCommon(
+        this, m_model != nullptr, kind, value, text,
+        [&](LONG k, LONG v, std::string* t) { m_model->GetItemTextA(k, v, t); }, kUnknownA);
   });
 }
 
 LONG CTvqInstance::GetItemTextW(LONG kind, LONG value, WString* text) {
   return Translate([&] {
-    return ItemTextCommon(this, m_model != nullptr, kind, value, text,
-                          [&](LONG k, LONG v, WString* t) { m_model->GetItemTextW(k, v, t); }, kUnknownW);
+    return ItemTextCommon(
+        this, m_model != nullptr, kind, value, text,
+        [&](LONG k, LONG v, WString* t) { m_model->GetItemTextW(k, v, t); }, kUnknownW);
   });
 }

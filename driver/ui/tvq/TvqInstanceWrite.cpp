@@ -10,9 +10,7 @@
 
 namespace {
 
-bool Contains(const TvqValueList& list, LONG value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
+bool Contains(const TvqValueList& list, LONG value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
 }  // namespace
 
@@ -479,8 +477,8 @@ LONG CTvqInstance::FillQualityList(const TvqValueList& list) {
   const LONG code = GetItemModel()->GetStandardQualityList(&standard);
   if (code == tvqitem::kNotApplicable) return tvq::kOk;
   if (code != tvqitem::kOk) return MapModelCode(code);
-  const LONG matches = static_cast<LONG>(
-      std::count_if(list.begin(), list.end(), [&](LONG v) { return Contains(standard, v); }));
+  const LONG matches =
+      static_cast<LONG>(std::count_if(list.begin(), list.end(), [&](LONG v) { return Contains(standard, v); }));
   if (matches > 0) {
     range->qualityMatchFlag = 1;
     range->qualityMatchCount = matches;

@@ -70,7 +70,8 @@ LONG CTvqItemModel::Bind(const DEVMODEW* wide, const DEVMODEA* ansi, HANDLE prin
       record.resize(std::max(record.size(), kDriverDevModeSize), 0);
       m_devModeCopy = std::move(record);
     }
-    m_settings = CreateDriverSettings(m_devModeCopy.empty() ? nullptr : m_devModeCopy.data(), printer, nullptr, nullptr);
+    m_settings =
+        CreateDriverSettings(m_devModeCopy.empty() ? nullptr : m_devModeCopy.data(), printer, nullptr, nullptr);
     if (!m_settings) return tvqitem::kNoMemory;
     if (m_devModeCopy.empty()) {
       const LONG code = WriteToDriver(false);

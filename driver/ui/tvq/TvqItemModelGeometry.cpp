@@ -323,8 +323,8 @@ void CTvqItemModel::ExtraMargins(LONG* horizontal, LONG* vertical) {
   const LONG l = margins[0], t = margins[1], r = margins[2], b = margins[3];
   const LONG p = S().GetLayoutCode();
   const bool roll = Feature3(512);
-  static constexpr LONG kHorizontal[] = {0x40, 0x4040, 0x41, 0x48, 0x280, 0x680, 0xA80, 0x380, 0xB80, 0x780, 0x381,
-                                         0x781, 0xB81};
+  static constexpr LONG kHorizontal[] = {0x40,  0x4040, 0x41,  0x48,  0x280, 0x680, 0xA80,
+                                         0x380, 0xB80,  0x780, 0x381, 0x781, 0xB81};
   static constexpr LONG kHorizontalRoll[] = {0x1280, 0x1380, 0x1381, 0x4380, 0x4B80, 0x4780, 0x5380};
   static constexpr LONG kVertical[] = {0x40, 0x4040, 0x41, 0x48, 0x380, 0x780, 0x381, 0x781};
   static constexpr LONG kVerticalRoll[] = {0xB80, 0x1380, 0xB81, 0x1381};
@@ -347,8 +347,8 @@ LONG CTvqItemModel::CutOffsets(LONG* cut1, LONG* cut2) {
   if ((cut != 3 && cut != 5) || Feature3(512)) return tvqitem::kOk;
   LONG horizontalExtra = 0, verticalExtra = 0;
   ExtraMargins(&horizontalExtra, &verticalExtra);
-  const LONG extent = S().TestPrintFlagsB(512) ? S().GetAreaExtentX() - horizontalExtra
-                                               : S().GetAreaExtentY() - verticalExtra;
+  const LONG extent =
+      S().TestPrintFlagsB(512) ? S().GetAreaExtentX() - horizontalExtra : S().GetAreaExtentY() - verticalExtra;
   SIZE device{}, logical{};
   S().GetResolution(&device);
   S().GetBaseResolution(&logical);

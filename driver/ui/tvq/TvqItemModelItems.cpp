@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "driver/ui/tvq/MulDivRound.h"
-#include "platform/base/ByteOrder.h"
 #include "driver/ui/tvq/TvqItemModel.h"
 #include "driver/ui/tvq/TvqResult.h"
+#include "platform/base/ByteOrder.h"
 
 namespace {
 
@@ -42,8 +42,12 @@ LONG CTvqItemModel::SourceCodeOfRow(LONG row) {
   return code;
 }
 
-bool CTvqItemModel::SourceA(LONG row, DWORD mask) { return row >= 0 && S().TestRow64Flags8(static_cast<UINT>(row), mask); }
-bool CTvqItemModel::SourceB(LONG row, DWORD mask) { return row >= 0 && S().TestRow64Flags12(static_cast<UINT>(row), mask); }
+bool CTvqItemModel::SourceA(LONG row, DWORD mask) {
+  return row >= 0 && S().TestRow64Flags8(static_cast<UINT>(row), mask);
+}
+bool CTvqItemModel::SourceB(LONG row, DWORD mask) {
+  return row >= 0 && S().TestRow64Flags12(static_cast<UINT>(row), mask);
+}
 LONG CTvqItemModel::CurrentSourceRow() { return S().GetSourceIndex(); }
 DWORD CTvqItemModel::CurrentSourceMask() { return S().GetSourceMask(); }
 // Feature words 1, 2 and 3 of the model are the flag words at 20, 24 and 28
@@ -107,7 +111,9 @@ LONG CTvqItemModel::MediaRowOfModeCode() {
   return FindMediaRow(S().GetMediaId(), &row) == tvqitem::kOk ? row : -1;
 }
 
-bool CTvqItemModel::MediaFlag(LONG row, DWORD mask) { return row >= 0 && S().TestRow48Flags8(static_cast<UINT>(row), mask); }
+bool CTvqItemModel::MediaFlag(LONG row, DWORD mask) {
+  return row >= 0 && S().TestRow48Flags8(static_cast<UINT>(row), mask);
+}
 
 bool CTvqItemModel::SourceHasFlagA(LONG code, DWORD mask) {
   const LONG row = code == S().GetDefaultSource() ? CurrentSourceRow() : SourceRowOfCode(code);
@@ -188,7 +194,9 @@ LONG CTvqItemModel::GetValue(LONG item, LONG* value) {
   return ReadItem(item, value, &extra, false, false);
 }
 
-LONG CTvqItemModel::GetValueEx(LONG item, LONG* value, LONG* extra) { return ReadItem(item, value, extra, false, true); }
+LONG CTvqItemModel::GetValueEx(LONG item, LONG* value, LONG* extra) {
+  return ReadItem(item, value, extra, false, true);
+}
 
 LONG CTvqItemModel::GetDefaultValue(LONG item, LONG* value) {
   LONG extra = 0;
@@ -493,8 +501,8 @@ LONG CTvqItemModel::ReadOption884(LONG* value, bool defaultMode) {
     if (byte46 != 0 && byte46 != 3) return tvqitem::kOk;
   }
   if (S().TestOptionFlagsC(2)) {
-    const bool forcedOff = Feature3(512) && SourceA(row, 0x40000) && SourceB(row, 4 | 16) &&
-                           MediaFlag(MediaRowOfModeCode(), 0x200000);
+    const bool forcedOff =
+        Feature3(512) && SourceA(row, 0x40000) && SourceB(row, 4 | 16) && MediaFlag(MediaRowOfModeCode(), 0x200000);
     *value = forcedOff ? 1 : 2;
   }
   return tvqitem::kOk;
@@ -805,9 +813,7 @@ LONG CTvqItemModel::ReadBidirectional(LONG* value, bool defaultMode) {
   return tvqitem::kOk;
 }
 
-bool CTvqItemModel::BidirectionalAllowed() {
-  return !SourceB(CurrentSourceRow(), 512) && S().IsModeOptionSwitchFree();
-}
+bool CTvqItemModel::BidirectionalAllowed() { return !SourceB(CurrentSourceRow(), 512) && S().IsModeOptionSwitchFree(); }
 
 LONG CTvqItemModel::WriteBidirectional(LONG value) {
   if (value != 1 && value != 2) return tvqitem::kInvalid;

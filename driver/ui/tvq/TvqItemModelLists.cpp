@@ -89,7 +89,9 @@ LONG CTvqItemModel::BuildValueList(LONG item, TvqValueList* list, LONG* extra, b
       }
       case TVQ_ITEM_COPIES: *list = {1, 9999}; return tvqitem::kOk;
       case TVQ_ITEM_ORIENTATION: *list = {1, 2}; return tvqitem::kOk;
-      case TVQ_ITEM_COLOR: AppendPairs({Pair{2, 1}, Pair{1, 2}, Pair{4, 8}}, ColourBits(allValues), list); return tvqitem::kOk;
+      case TVQ_ITEM_COLOR:
+        AppendPairs({Pair{2, 1}, Pair{1, 2}, Pair{4, 8}}, ColourBits(allValues), list);
+        return tvqitem::kOk;
       case TVQ_ITEM_MEDIA: return ScanRows(&CTvqItemModel::ScanMedia, allValues, list);
       case TVQ_ITEM_QUALITY: return QualityScan(allValues, list);
       case TVQ_ITEM_COLOR_MANAGEMENT:
@@ -101,8 +103,7 @@ LONG CTvqItemModel::BuildValueList(LONG item, TvqValueList* list, LONG* extra, b
       case TVQ_ITEM_VARIANT_NUMBER: {
         LONG count = 0;
         const LONG row = CurrentSourceRow();
-        const bool applies = Feature1(0x8000) &&
-                             (SourceA(row, 0x400000) || (SourceA(row, 0x40000) && Feature3(512))) &&
+        const bool applies = Feature1(0x8000) && (SourceA(row, 0x400000) || (SourceA(row, 0x40000) && Feature3(512))) &&
                              S().GetWord478() != 1;
         if (allValues || applies) S().GetModelByte76(&count);
         for (LONG n = 1; n <= count; ++n) list->push_back(n);
@@ -113,8 +114,8 @@ LONG CTvqItemModel::BuildValueList(LONG item, TvqValueList* list, LONG* extra, b
         AppendPairs({Pair{2, 1}, Pair{3, 2}, Pair{4, 4}, Pair{5, 8}}, LayoutBits(allValues), list);
         return tvqitem::kOk;
       case TVQ_ITEM_PART_SELECTION: {
-        const LONG bits = allValues ? (LayoutBits(true) ? 3 : 0)
-                                    : (S().GetLayoutMode() > 0 || UsesVariantArea() ? 0 : 3);
+        const LONG bits =
+            allValues ? (LayoutBits(true) ? 3 : 0) : (S().GetLayoutMode() > 0 || UsesVariantArea() ? 0 : 3);
         AppendPairs({Pair{2, 2}, Pair{3, 1}}, bits, list);
         list->push_back(1);
         std::sort(list->begin(), list->end());
@@ -258,9 +259,7 @@ LONG CTvqItemModel::QualityScan(bool allValues, TvqValueList* list) {
       if (level == 0 || level == 1) value = 3;
       if (level == 2) value = 2;
       if (level == 3) value = 1;
-      static constexpr struct {
-        LONG code, text;
-      } kTexts[] = {{0, 2002}, {1, 2003}, {4, 2000}, {5, 2001}, {6, 2004}};
+      static constexpr struct { LONG code, text; } kTexts[] = {{0, 2002}, {1, 2003}, {4, 2000}, {5, 2001}, {6, 2004}};
       for (const auto& t : kTexts)
         if (t.code == code) text = t.text;
     } else if (kind == 1 && S().TestRow128Flags(row, 1)) {

@@ -207,7 +207,8 @@ LONG CTvqPresetSelection::ReadPresetList() {
   }
   const bool anySelected = std::any_of(m_entries.begin(), m_entries.end(), [](const auto& e) { return e.selected; });
   if (m_mode == kFilterMode && m_filter.PresetType == kBestPresetType && anySelected) ChooseBest();
-  m_selectedCount = static_cast<LONG>(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e.selected; }));
+  m_selectedCount =
+      static_cast<LONG>(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e.selected; }));
   for (TvqPresetEntry& entry : m_entries) {
     entry.index = -1;
     if (!entry.selected) continue;

@@ -49,7 +49,7 @@ struct TvqPresetEntry {
   LONG valid = 0;     // passed its trial
   char noticeA[1024] = {};
   LONG presetId = 0;
-  LONG index = -1;    // number among the selected presets, -1 when not selected
+  LONG index = -1;  // number among the selected presets, -1 when not selected
   char nameA[256] = {};
   LONG presetType = 0;
   DWORD codeNo = 0;

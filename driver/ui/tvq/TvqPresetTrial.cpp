@@ -16,7 +16,7 @@ namespace {
 
 // Source-option codes 1 to 4 stand for these (item 4, item 5) pairs.
 constexpr LONG kOptionPairs[5][2] = {{0, 0}, {1, 1}, {1, 2}, {2, 1}, {2, 2}};
-constexpr LONG kStepItems[] = {TVQ_ITEM_OPTION_884_2, TVQ_ITEM_MEDIA, TVQ_ITEM_QUALITY,
+constexpr LONG kStepItems[] = {TVQ_ITEM_OPTION_884_2,        TVQ_ITEM_MEDIA,    TVQ_ITEM_QUALITY,
                                TVQ_ITEM_COLOR_MANAGEMENT_EX, TVQ_ITEM_AUTO_CUT, TVQ_ITEM_BIDIRECTIONAL};
 
 void Check(LONG code) {
@@ -98,8 +98,10 @@ LONG CTvqPresetSelection::TryPreset(TvqPresetEntry* entry, LONG item7) {
     Check(ChooseSource(s, *entry, &source));
     if (entry->specialMedia && !m_instance->PaperAttrBit8(entry->paperId)) return tvq::kNoItemModel;
     auto first = std::make_unique<TVQ_DATAINF>();
-    const std::pair<LONG, LONG> writes[] = {{TVQ_ITEM_ORIENTATION, item7}, {TVQ_ITEM_COLOR, colour},
-                                            {TVQ_ITEM_SOURCE, source},     {TVQ_ITEM_PAPER, entry->paperId},
+    const std::pair<LONG, LONG> writes[] = {{TVQ_ITEM_ORIENTATION, item7},
+                                            {TVQ_ITEM_COLOR, colour},
+                                            {TVQ_ITEM_SOURCE, source},
+                                            {TVQ_ITEM_PAPER, entry->paperId},
                                             {TVQ_ITEM_USER_PAPER, entry->rollPaperHeight}};
     for (const auto& [item, value] : writes) {
       TvqDataEntryA& e = first->entries[TvqEntryOfItem(item)];

@@ -10,22 +10,22 @@
 #include "platform/base/WinTypes.h"
 
 // Feature flags of the printer-type record.
-constexpr DWORD kTvqFeatureItem12 = 2;      // item 12 takes the place of item 11
-constexpr DWORD kTvqFeatureItem50 = 4;      // item 50 readable
-constexpr DWORD kTvqFeatureQuery = 8;       // string query offered
+constexpr DWORD kTvqFeatureItem12 = 2;  // item 12 takes the place of item 11
+constexpr DWORD kTvqFeatureItem50 = 4;  // item 50 readable
+constexpr DWORD kTvqFeatureQuery = 8;   // string query offered
 
 struct TVQ_PRINTERTYPEW {
-  LONG recordKind;       // 0: always 3
-  LONG modelKind;        // 4: 1 or 2
-  LONG flag1Kind;        // 8: 2 when model flag 1 is set, else 1
-  LONG hasSource1024;    // 12: a paper source carries flag 0x400
-  LONG interfaceLevel;   // 16: 2005
-  LONG fillExtraEntry;   // 20: always 1
-  LONG field348Kind;     // 24: 0, 1 or 2
+  LONG recordKind;      // 0: always 3
+  LONG modelKind;       // 4: 1 or 2
+  LONG flag1Kind;       // 8: 2 when model flag 1 is set, else 1
+  LONG hasSource1024;   // 12: a paper source carries flag 0x400
+  LONG interfaceLevel;  // 16: 2005
+  LONG fillExtraEntry;  // 20: always 1
+  LONG field348Kind;    // 24: 0, 1 or 2
   BYTE reserved28[4];
-  void* queryBlock;      // 32: the wide string-query block, or null
+  void* queryBlock;  // 32: the wide string-query block, or null
   BYTE reserved40[192];
-  DWORD featureFlags;    // 232
+  DWORD featureFlags;  // 232
   LONG reserved236;
   BYTE reserved240[32];
 };
@@ -42,9 +42,9 @@ struct TVQ_PRINTERTYPE {
   LONG fillExtraEntry;
   LONG field348Kind;
   BYTE reserved28[4];
-  void* queryBlock;      // 32: the ANSI string-query block, or null
+  void* queryBlock;  // 32: the ANSI string-query block, or null
   BYTE reserved40[80];
-  DWORD featureFlags;    // 120
+  DWORD featureFlags;  // 120
   BYTE reserved124[20];
 };
 static_assert(sizeof(TVQ_PRINTERTYPE) == 144);
@@ -62,8 +62,8 @@ struct TvqStringQueryBlock {
 static_assert(sizeof(TvqStringQueryBlock) == 1040);
 
 struct TvqStringQueryResult {
-  void* text;    // the instance's heap text (WCHAR or char by the block's width)
-  LONG filled;   // 1 when filled
+  void* text;   // the instance's heap text (WCHAR or char by the block's width)
+  LONG filled;  // 1 when filled
   BYTE reserved[1028];
 };
 static_assert(sizeof(TvqStringQueryResult) == 1040);

@@ -37,9 +37,9 @@ static_assert(sizeof(TvqPrintingTail) == 24);
 
 struct TVQ_PRINTINGINF {
   TvqPrintingHead head;
-  char modelName[512];  // 60
-  char printerId[256];  // 572: "0x%08x"
-  TvqPrintingTail tail; // 828
+  char modelName[512];   // 60
+  char printerId[256];   // 572: "0x%08x"
+  TvqPrintingTail tail;  // 828
   BYTE reserved[108];
 };
 static_assert(sizeof(TVQ_PRINTINGINF) == 960);

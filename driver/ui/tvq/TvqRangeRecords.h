@@ -15,7 +15,7 @@
 struct TvqValueListHeaderA {
   LONG changed;  // 1 when the list or an enabled flag changed since the last read
   LONG count;
-  LONG extra;    // item 17: the part mask that may be requested (low 16 bits)
+  LONG extra;  // item 17: the part mask that may be requested (low 16 bits)
   BYTE reserved12[16];
 };
 static_assert(sizeof(TvqValueListHeaderA) == 28);
@@ -64,10 +64,9 @@ struct TvqListPlace {
   int capacity;
 };
 inline constexpr TvqListPlace kTvqListPlaces[] = {
-    {1, 0, 0, 60},         {4, 2928, 1708, 2},    {5, 3072, 1792, 2},   {2, 3216, 1876, 200},
-    {8, 12864, 7504, 3},   {9, 13056, 7616, 30},  {10, 14544, 8484, 10}, {11, 15072, 8792, 5},
-    {13, 15360, 8960, 5},  {14, 15648, 9128, 5},  {16, 15952, 9312, 6}, {17, 16288, 9508, 3},
-    {12, 16480, 9620, 16}};
+    {1, 0, 0, 60},        {4, 2928, 1708, 2},    {5, 3072, 1792, 2},   {2, 3216, 1876, 200}, {8, 12864, 7504, 3},
+    {9, 13056, 7616, 30}, {10, 14544, 8484, 10}, {11, 15072, 8792, 5}, {13, 15360, 8960, 5}, {14, 15648, 9128, 5},
+    {16, 15952, 9312, 6}, {17, 16288, 9508, 3},  {12, 16480, 9620, 16}};
 constexpr std::size_t kTvqUserLengthW = 15936;
 constexpr std::size_t kTvqUserLengthA = 9296;
 
@@ -94,30 +93,40 @@ inline const TvqListPlace* TvqListPlaceOf(LONG item) {
   return nullptr;
 }
 
-// Typed views of one list inside a record.
+// The header and slot types and the offsets of each form.
 template <class Range>
+struct TvqRangeForm;
+template <>
+struct TvqRangeForm<TVQ_RANGEINFW> {
+  using Header = TvqValueListHeader;
+  using Slot = TvqValueSlot;
+  static std::size_t HeaderOffset(const TvqListPlace& place) { return place.wideHeader; }
+  static constexpr std::size_t kUserLength = kTvqUserLengthW;
+};
+template <>
+struct TvqRangeForm<TVQ_RANGEINF> {
+  using Header = TvqValueListHeaderA;
+  using Slot = TvqValueSlotA;
+  static std::size_t HeaderOffset(const TvqListPlace& place) { return place.ansiHeader; }
+  static constexpr std::size_t kUserLength = kTvqUserLengthA;
+};
+// T, const when Like is.
+template <class T, class Like>
+using TvqConstLike = std::conditional_t<std::is_const_v<Like>, const T, T>;
+
+// Typed views of one list, and of the user-length range, inside a record.
+template <class Range, class Form = TvqRangeForm<std::remove_const_t<Range>>>
 auto* TvqListHeader(Range* range, const TvqListPlace& place) {
-  if constexpr (sizeof(Range) == kTvqRangeSizeW)
-    return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqValueListHeader, TvqValueListHeader>*>(
-        range->bytes + place.wideHeader);
-  else
-    return reinterpret_cast<
-        std::conditional_t<std::is_const_v<Range>, const TvqValueListHeaderA, TvqValueListHeaderA>*>(
-        range->bytes + place.ansiHeader);
+  return reinterpret_cast<TvqConstLike<typename Form::Header, Range>*>(range->bytes + Form::HeaderOffset(place));
 }
-template <class Range>
+template <class Range, class Form = TvqRangeForm<std::remove_const_t<Range>>>
 auto* TvqListSlots(Range* range, const TvqListPlace& place) {
-  if constexpr (sizeof(Range) == kTvqRangeSizeW)
-    return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqValueSlot, TvqValueSlot>*>(
-        range->bytes + place.wideHeader + sizeof(TvqValueListHeader));
-  else
-    return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqValueSlotA, TvqValueSlotA>*>(
-        range->bytes + place.ansiHeader + sizeof(TvqValueListHeaderA));
+  return reinterpret_cast<TvqConstLike<typename Form::Slot, Range>*>(range->bytes + Form::HeaderOffset(place) +
+                                                                     sizeof(typename Form::Header));
 }
-template <class Range>
+template <class Range, class Form = TvqRangeForm<std::remove_const_t<Range>>>
 auto* TvqUserLength(Range* range) {
-  return reinterpret_cast<std::conditional_t<std::is_const_v<Range>, const TvqUserLengthRange, TvqUserLengthRange>*>(
-      range->bytes + (sizeof(Range) == kTvqRangeSizeW ? kTvqUserLengthW : kTvqUserLengthA));
+  return reinterpret_cast<TvqConstLike<TvqUserLengthRange, Range>*>(range->bytes + Form::kUserLength);
 }
 
 // Clears out; for every list copies the header's first seven int32 and

@@ -11,9 +11,9 @@ namespace tvq {
 
 // Interface result codes.
 constexpr LONG kOk = 0;
-constexpr LONG kUtil5 = 1;           // a file cannot be opened
-constexpr LONG kUtil7 = 2;           // directive error or a repeated key
-constexpr LONG kUtil6 = 3;           // a file cannot be sized or read
+constexpr LONG kUtil5 = 1;  // a file cannot be opened
+constexpr LONG kUtil7 = 2;  // directive error or a repeated key
+constexpr LONG kUtil6 = 3;  // a file cannot be sized or read
 constexpr LONG kNoMemory = 4;
 constexpr LONG kInvalidArgument = 5;
 constexpr LONG kNoItemModel = 6;

@@ -1,10 +1,9 @@
-#include "driver/ui/tvq/DefinitionFileLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 
+#include "driver/ui/tvq/DefinitionFileLoader.h"
 #include "driver/ui/tvq/TvqInstance.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 

@@ -1,9 +1,8 @@
-#include "driver/ui/tvq/DefinitionFile.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "driver/ui/tvq/DefinitionFile.h"
 #include "driver/ui/tvq/TvqResult.h"
 #include "platform/base/CodePage.h"
 
@@ -110,10 +109,10 @@ class DoubleByteDefinitionFileTest : public ::testing::Test {
 TEST_F(DoubleByteDefinitionFileTest, TrailBytesNeverEndATokenOrALine) {
   CDefinitionFile file;
   const std::string text =
-      "[S\x81]]\n"                  // "]" as a trail byte inside the name
-      "k\x81=x=1,\x81,,2\n"        // "=" and "," as trail bytes
-      "q=\"a\x81\"b\"\n"           // a double quote as a trail byte
-      "n=\x81\n\x81\x1A\n";        // line feed and 0x1A as trail bytes
+      "[S\x81]]\n"           // "]" as a trail byte inside the name
+      "k\x81=x=1,\x81,,2\n"  // "=" and "," as trail bytes
+      "q=\"a\x81\"b\"\n"     // a double quote as a trail byte
+      "n=\x81\n\x81\x1A\n";  // line feed and 0x1A as trail bytes
   ASSERT_EQ(Parse(&file, text), 0);
   EXPECT_EQ(Dump(file), "[S\x81]]k\x81=x=1|\x81,|2;n=\x81\n\x81\x1A;q=a\x81\"b;");
 }

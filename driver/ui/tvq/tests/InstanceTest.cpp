@@ -1,11 +1,10 @@
-#include "driver/ui/tvq/TvqInstance.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "driver/ui/tvq/TvqInstance.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 #include "platform/base/CodePage.h"
 #include "platform/print/WinSpool.h"
@@ -62,7 +61,8 @@ TEST_F(InstanceTest, VersionDecidesWhatBindingOffers) {
     bool query;
     bool item12;
   } cases[] = {
-      {0, kBadVersion, 0, false, false},      {150, kBadVersion, 0, false, false},
+      {0, kBadVersion, 0, false, false},
+      {150, kBadVersion, 0, false, false},
       {20000, kOk, kTvqFeatureQuery, true, false},
       {20200, kOk, kTvqFeatureItem12 | kTvqFeatureQuery, true, true},
       {20400, kOk, kTvqFeatureItem50 | kTvqFeatureQuery, true, false},
@@ -167,10 +167,10 @@ TEST_F(InstanceTest, ReadingAndChangingLeaveThePrintersStoredSettings) {
     std::vector<BYTE> info(needed);
     EXPECT_TRUE(GetPrinterW(printer->Handle(), 2, info.data(), needed, &needed));
     const auto* devMode = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
-    return devMode ? std::vector<BYTE>(reinterpret_cast<const BYTE*>(devMode),
-                                       reinterpret_cast<const BYTE*>(devMode) + devMode->dmSize +
-                                           devMode->dmDriverExtra)
-                   : std::vector<BYTE>();
+    return devMode
+               ? std::vector<BYTE>(reinterpret_cast<const BYTE*>(devMode),
+                                   reinterpret_cast<const BYTE*>(devMode) + devMode->dmSize + devMode->dmDriverExtra)
+               : std::vector<BYTE>();
   };
   const std::vector<BYTE> before = stored();
   ASSERT_EQ(Bind(), kOk);
@@ -190,7 +190,7 @@ TEST_F(InstanceTest, DataAfterBinding) {
   EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).value, 1);
   EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).value, 1);
   EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR).value, 1);
-  EXPECT_EQ(Entry(data, TVQ_ITEM_QUALITY).value, -1);  // the quality is a client's choice
+  EXPECT_EQ(Entry(data, TVQ_ITEM_QUALITY).value, -1);       // the quality is a client's choice
   EXPECT_EQ(Entry(data, TVQ_ITEM_OPTION_884_2).value, -1);  // nothing to choose
   EXPECT_EQ(Entry(data, TVQ_ITEM_USER_PAPER).value, 0);
   EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR_MANAGEMENT).value, 1);
@@ -207,7 +207,8 @@ TEST_F(InstanceTest, RangeChangedFlagsShowEachChangeOnce) {
     EXPECT_EQ(TvqListHeader(range.get(), place)->changed, place.item == TVQ_ITEM_COLOR_MANAGEMENT_EX ? 0 : 1)
         << place.item;
   ASSERT_EQ(instance->ApiGetRangeW(range.get()), kOk);
-  for (const TvqListPlace& place : kTvqListPlaces) EXPECT_EQ(TvqListHeader(range.get(), place)->changed, 0) << place.item;
+  for (const TvqListPlace& place : kTvqListPlaces)
+    EXPECT_EQ(TvqListHeader(range.get(), place)->changed, 0) << place.item;
   // Quality values travel as their positions.
   const TvqListPlace& quality = *TvqListPlaceOf(TVQ_ITEM_QUALITY);
   ASSERT_EQ(TvqListHeader(range.get(), quality)->count, 3);
@@ -293,9 +294,9 @@ TEST_F(InstanceTest, ItemTexts) {
     LONG kind, value, code;
     const char16_t* text;
   } cases[] = {
-      {1, 4, kOk, u"CD/DVD Tray"},  {1, 99, kOk, u"Unknown"},   {2, -1, kOk, u"Letter"},
-      {3, -1, kOk, u"Plain Paper"}, {4, 2, kOk, u"Standard"},   {4, -1, kOk, u"Standard"},
-      {4, 1, kOk, u"Fine"},         {4, 4, kInvalidArgument, u""}, {5, 1, kInvalidArgument, u""},
+      {1, 4, kOk, u"CD/DVD Tray"},   {1, 99, kOk, u"Unknown"},      {2, -1, kOk, u"Letter"},
+      {3, -1, kOk, u"Plain Paper"},  {4, 2, kOk, u"Standard"},      {4, -1, kOk, u"Standard"},
+      {4, 1, kOk, u"Fine"},          {4, 4, kInvalidArgument, u""}, {5, 1, kInvalidArgument, u""},
       {0, 1, kInvalidArgument, u""},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,3 @@
-#include "driver/ui/tvq/TvqItemModel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <sstream>
 
 #include "driver/ui/tvq/MulDivRound.h"
+#include "driver/ui/tvq/TvqItemModel.h"
 #include "driver/ui/tvq/TvqResult.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 
@@ -120,9 +119,9 @@ TEST_F(ItemModelTest, BindingTakesOneDevModeOnce) {
   EXPECT_EQ(model.Open(reinterpret_cast<DEVMODEW*>(wide.data()), printer->Handle()), kNotApplicable);
   CTvqItemModel other;
   std::vector<BYTE> ansi(952);
-  EXPECT_EQ(other.Bind(reinterpret_cast<DEVMODEW*>(wide.data()), reinterpret_cast<DEVMODEA*>(ansi.data()),
-                       printer->Handle()),
-            kInvalid);
+  EXPECT_EQ(
+      other.Bind(reinterpret_cast<DEVMODEW*>(wide.data()), reinterpret_cast<DEVMODEA*>(ansi.data()), printer->Handle()),
+      kInvalid);
   EXPECT_EQ(other.Bind(nullptr, nullptr, nullptr), kInvalid);
   // A model bound to a DEVMODE takes its settings as they are.
   reinterpret_cast<DEVMODEW*>(wide.data())->dmCopies = 12;
@@ -150,7 +149,7 @@ TEST_F(ItemModelTest, ColourManagementOnlyInColour) {
 TEST_F(ItemModelTest, SourceChangeBringsMediaPaperAndQualityAlong) {
   ASSERT_EQ(model.SetValue(TVQ_ITEM_SOURCE, 4), kOk);
   EXPECT_EQ(Get(TVQ_ITEM_SOURCE), 4);
-  EXPECT_EQ(Get(TVQ_ITEM_MEDIA), 283);         // the medium the tray starts with
+  EXPECT_EQ(Get(TVQ_ITEM_MEDIA), 283);  // the medium the tray starts with
   EXPECT_EQ(Get(TVQ_ITEM_SOURCE_VARIANT), 2);
   EXPECT_EQ(List(TVQ_ITEM_QUALITY), (TvqValueList{1, 2}));
   ASSERT_EQ(model.SetValue(TVQ_ITEM_QUALITY, 1), kOk);
@@ -209,8 +208,8 @@ TEST_F(ItemModelTest, TextsComeFromTheResourceLibrary) {
   struct {
     LONG kind, value;
     const char16_t* expected;
-  } texts[] = {{1, 4, u"CD/DVD Tray"}, {1, 7, u"Sheet Feeder"}, {2, 9, u"A4"},    {2, 43, u"Postcard"},
-               {3, 283, u"Printable Disc"}, {4, 1, u"Fine"}, {4, 2, u"Standard"}, {4, 3, u"Draft"}};
+  } texts[] = {{1, 4, u"CD/DVD Tray"},      {1, 7, u"Sheet Feeder"}, {2, 9, u"A4"},       {2, 43, u"Postcard"},
+               {3, 283, u"Printable Disc"}, {4, 1, u"Fine"},         {4, 2, u"Standard"}, {4, 3, u"Draft"}};
   for (const auto& t : texts) {
     ASSERT_EQ(model.GetItemTextW(t.kind, t.value, &text), kOk) << t.kind << "/" << t.value;
     EXPECT_EQ(text, t.expected);
@@ -275,10 +274,9 @@ TEST_F(ItemModelTest, DevModeExchange) {
 TEST(MulDivRound, RoundsAndRefuses) {
   struct {
     LONG a, b, c, mode, code, result;
-  } cases[] = {
-      {-7, 2, 4, 2, 0, -4}, {7, 2, 4, 2, 0, 4},    {7, 2, 4, 0, 0, 3},     {7, 2, 4, 1, 0, 4},
-      {-7, 2, 4, 0, 0, -3}, {5, 1, 0, 2, 3, 0},    {5, 1, 2, 3, 2, 0},     {0x7FFFFFFF, 2, 1, 0, 3, 0},
-      {-6, -5, 3, 2, 0, 10}, {6, 5, -3, 2, 0, -10}, {1440, 254, 360, 2, 0, 1016}};
+  } cases[] = {{-7, 2, 4, 2, 0, -4},  {7, 2, 4, 2, 0, 4},    {7, 2, 4, 0, 0, 3},          {7, 2, 4, 1, 0, 4},
+               {-7, 2, 4, 0, 0, -3},  {5, 1, 0, 2, 3, 0},    {5, 1, 2, 3, 2, 0},          {0x7FFFFFFF, 2, 1, 0, 3, 0},
+               {-6, -5, 3, 2, 0, 10}, {6, 5, -3, 2, 0, -10}, {1440, 254, 360, 2, 0, 1016}};
   for (const auto& c : cases) {
     LONG out = 0;
     EXPECT_EQ(MulDivRound(&out, c.a, c.b, c.c, c.mode), c.code) << c.a << "*" << c.b << "/" << c.c;
@@ -354,21 +352,84 @@ void ExpectGeometry(CTvqItemModel* model, const GeometryCase& c) {
 TEST_F(ItemModelTest, PaperGeometryOfPapersAndSources) {
   const GeometryCase cases[] = {
       // The feeder: the origin is the margins, scaled from logical to device pixels.
-      {"feeder portrait", 7, 0, 1, {1440, 720}, {720, 720}, 1, 0, 0, 0,
+      {"feeder portrait",
+       7,
+       0,
+       1,
+       {1440, 720},
+       {720, 720},
+       1,
+       0,
+       0,
+       0,
        {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 1440}, {90, 168}, {0, 0}, 0, 0}},
-      {"feeder landscape", 7, 0, 2, {1440, 720}, {720, 720}, 1, 0, 0, 0,
+      {"feeder landscape",
+       7,
+       0,
+       2,
+       {1440, 720},
+       {720, 720},
+       1,
+       0,
+       0,
+       0,
        {{5952, 8418}, {5868, 8022}, {720, 720}, {5952, 8418}, {1440, 720}, {168, 90}, {0, 0}, 0, 0}},
       // The tray centres the page and has the disc area for disc media.
-      {"tray portrait", 4, 1, 1, {720, 720}, {720, 720}, 283, 0, 0, 0,
+      {"tray portrait",
+       4,
+       1,
+       1,
+       {720, 720},
+       {720, 720},
+       283,
+       0,
+       0,
+       0,
        {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {156, 0}, {3940, 3996}, 0, 0}},
-      {"tray landscape", 4, 1, 2, {720, 720}, {720, 720}, 283, 0, 0, 0,
+      {"tray landscape",
+       4,
+       1,
+       2,
+       {720, 720},
+       {720, 720},
+       283,
+       0,
+       0,
+       0,
        {{5952, 8418}, {5868, 8022}, {720, 720}, {5952, 8418}, {720, 720}, {0, 156}, {3996, 3940}, 0, 0}},
-      {"tray turned", 4, 1, 1, {720, 720}, {720, 720}, 283, 0x100, 0, 0,
+      {"tray turned",
+       4,
+       1,
+       1,
+       {720, 720},
+       {720, 720},
+       283,
+       0x100,
+       0,
+       0,
        {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {-156, 0}, {3940, 3996}, 0, 0}},
-      {"tray with plain paper", 4, 1, 1, {720, 720}, {360, 360}, 1, 0, 0, 0,
+      {"tray with plain paper",
+       4,
+       1,
+       1,
+       {720, 720},
+       {360, 360},
+       1,
+       0,
+       0,
+       0,
        {{8418, 5952}, {8022, 5868}, {360, 360}, {8418, 5952}, {720, 720}, {156, 0}, {0, 0}, 0, 0}},
       // No device resolution: neither origin nor paper size.
-      {"no resolution", 7, 0, 1, {0, 0}, {720, 720}, 1, 0, 0, 0,
+      {"no resolution",
+       7,
+       0,
+       1,
+       {0, 0},
+       {720, 720},
+       1,
+       0,
+       0,
+       0,
        {{8418, 5952}, {8022, 5868}, {720, 720}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 0, 0}},
   };
   for (const auto& c : cases) ExpectGeometry(&model, c);
@@ -421,11 +482,38 @@ TEST(ItemModelCuts, CutOffsetsOfTheLayouts) {
   // Cut mode 3 (flags D 1 and 2) on a roll source that fills its width
   // (flags C 1 and 8): layout 0xB80, and 0xA80 with flag C 256.
   const GeometryCase cases[] = {
-      {"layout 0xB80", 7, 0, 1, {720, 720}, {360, 360}, 1, 0, 1 | 8, 1 | 2,
+      {"layout 0xB80",
+       7,
+       0,
+       1,
+       {720, 720},
+       {360, 360},
+       1,
+       0,
+       1 | 8,
+       1 | 2,
        {{8418, 5952}, {8022, 5868}, {360, 360}, {8418, 5952}, {720, 720}, {180, 168}, {0, 0}, 42, 3813}},
-      {"layout 0xA80", 7, 0, 1, {720, 720}, {360, 360}, 1, 0, 1 | 8 | 256, 1 | 2,
+      {"layout 0xA80",
+       7,
+       0,
+       1,
+       {720, 720},
+       {360, 360},
+       1,
+       0,
+       1 | 8 | 256,
+       1 | 2,
        {{8418, 5952}, {8022, 5868}, {360, 360}, {8418, 5952}, {720, 720}, {180, 168}, {0, 0}, 42, 3969}},
-      {"no cut", 7, 0, 1, {720, 720}, {360, 360}, 1, 0, 1 | 8, 1,
+      {"no cut",
+       7,
+       0,
+       1,
+       {720, 720},
+       {360, 360},
+       1,
+       0,
+       1 | 8,
+       1,
        {{8418, 5952}, {8022, 5868}, {360, 360}, {8418, 5952}, {720, 720}, {180, 168}, {0, 0}, 0, 0}},
   };
   for (const auto& c : cases) ExpectGeometry(&model, c);

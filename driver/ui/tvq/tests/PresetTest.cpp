@@ -1,5 +1,3 @@
-#include "driver/ui/tvq/TvqPresetSelection.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 #include <sstream>
 
 #include "driver/ui/tvq/TvqInstance.h"
+#include "driver/ui/tvq/TvqPresetSelection.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 
 namespace {
@@ -19,7 +18,11 @@ using namespace tvq;
 struct Preset {
   Preset(std::string key, LONG id, LONG colour = 1, std::string media = "1", std::string priority = "10",
          std::string more = "")
-      : key(std::move(key)), id(id), colour(colour), media(std::move(media)), priority(std::move(priority)),
+      : key(std::move(key)),
+        id(id),
+        colour(colour),
+        media(std::move(media)),
+        priority(std::move(priority)),
         more(std::move(more)) {}
   std::string key;
   LONG id;
@@ -220,8 +223,9 @@ TEST_F(PresetTest, BestPresetByRankingColourAndId) {
 
 TEST_F(PresetTest, PresetSectionsAreChecked) {
   const Preset valid{"1", 1};
-  const std::string thirtyMedia = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "
-                                  "24, 25, 26, 27, 28, 29, 30";
+  const std::string thirtyMedia =
+      "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "
+      "24, 25, 26, 27, 28, 29, 30";
   const struct {
     const char* name;
     std::string file;
@@ -232,7 +236,8 @@ TEST_F(PresetTest, PresetSectionsAreChecked) {
       {"code number in hexadecimal", PresetFile({Preset{"1", 1, 1, "1", "10", "CodeNo = 0x1F\n"}}), kOk, 1},
       {"code number in octal", PresetFile({Preset{"1", 1, 1, "1", "10", "CodeNo = 017\n"}}), kOk, 1},
       {"code number with a bad digit", PresetFile({Preset{"1", 1, 1, "1", "10", "CodeNo = 0x1G\n"}}), kPresetFiles, -1},
-      {"code number past 32 bits", PresetFile({Preset{"1", 1, 1, "1", "10", "CodeNo = 4294967296\n"}}), kPresetFiles, -1},
+      {"code number past 32 bits", PresetFile({Preset{"1", 1, 1, "1", "10", "CodeNo = 4294967296\n"}}), kPresetFiles,
+       -1},
       {"thirty media", PresetFile({Preset{"1", 1, 1, thirtyMedia}}), kOk, 1},
       {"thirty-one media", PresetFile({Preset{"1", 1, 1, thirtyMedia + ", 31"}}), kPresetFiles, -1},
       {"a preset id that is not its key", PresetFile({Preset{"2", 1}}), kPresetFiles, -1},

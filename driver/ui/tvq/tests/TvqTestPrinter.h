@@ -6,10 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "driver/ui/config/tests/DriverTestPrinter.h"
