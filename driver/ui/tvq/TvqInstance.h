@@ -76,13 +76,10 @@ class CTvqInstance {
 
   // ---- state ---------------------------------------------------------------------------
   bool CheckTvqVersion() const { return m_keptVersion != 0 && m_keptVersion % 100 == 0; }
-  DWORD FeatureMask() const { return m_featureMask; }
   bool IsBound() const { return m_binding != nullptr && m_model != nullptr; }
   // The item model; a CTvqException 6 when there is none.
   CTvqItemModel* GetItemModel();
   CTvqPresetSelection* PresetSelection() const { return m_presets.get(); }
-  const TVQ_PRINTERTYPEW& PrinterType() const { return m_printerType; }
-  DWORD PrinterId() const { return m_printerId; }
   const WString& ResolvedName() const { return m_resolvedName; }
 
   // ---- binding ------------------------------------------------------------------------
@@ -186,7 +183,6 @@ class CTvqInstance {
   LONG GetItem12Flags(LONG* flag3, LONG* flag7);
   bool IsActiveItem(LONG item) const;
 
-  LONG CopyEntryRequest(const TVQ_DATAINFW& request);
   LONG ApplyEntry(LONG item, const TvqDataEntry& request);
   void UpdateEntryAttributes(LONG item);
   LONG SetPaperAndLength(LONG paper, LONG length);

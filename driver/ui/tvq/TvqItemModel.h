@@ -203,9 +203,7 @@ class CTvqItemModel {
   // ---- converters (TvqItemModelItems.cpp) ----
   LONG ReadConverted(LONG item, LONG* value, LONG* extra, bool defaultMode);
   LONG WriteConverted(LONG item, LONG value, LONG mask, const LONG userPair[2]);
-  LONG ReadSource(LONG* value, bool defaultMode);
   LONG WriteSource(LONG value);
-  LONG ReadPaper(LONG* value, bool defaultMode);
   LONG WritePaper(LONG value, const LONG userPair[2]);
   LONG ReadSourceVariant(LONG* value, bool defaultMode);
   LONG WriteSourceVariant(LONG value);

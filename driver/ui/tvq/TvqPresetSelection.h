@@ -94,8 +94,6 @@ class CTvqPresetSelection {
   LONG TryPreset(TvqPresetEntry* entry, LONG item7);
   LONG TryPresetCopy(std::size_t entryIndex, LONG item7);
 
-  LONG Mode() const { return m_mode; }
-  LONG SelectedCount() const { return m_selectedCount; }
   const std::vector<TvqPresetEntry>& Entries() const { return m_entries; }
 
  private:
