@@ -178,7 +178,7 @@ void CDriverSettings::ApplyCollateFromSource(LONG force) {
 }
 
 void CDriverSettings::ApplySourceLayoutRule(LONG enabled) {
-  if (!enabled || !CurrentSourceHas(4096)) return;
+  if (enabled != 1 || !CurrentSourceHas(4096)) return;
   const LONG layout = GetLayoutMode();
   if ((IsSourceMediaOptionOn() || IsMediaOptionEnabled()) && layout != 1 && layout != 2 && layout != 3) {
     SetOptionFlagsBBits(11, 0);
