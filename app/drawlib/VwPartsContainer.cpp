@@ -5,6 +5,7 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/Dib.h"
 #include "app/drawlib/FigAttributes.h"
 #include "app/drawlib/LegacyGradation.h"
 #include "app/drawlib/PendingParts.h"
@@ -82,6 +83,8 @@ int CVwPartsContainer::RemovePart(CVwParts* part, int deletePart) {
   if (deletePart) delete part;
   return 1;
 }
+
+void CVwPartsContainer::SetCachedImage(std::unique_ptr<CDIB> image) { m_pCachedImage = std::move(image); }
 
 int CVwPartsContainer::DeleteAll() {
   const int hadBackground = m_pBackground ? 1 : 0;
@@ -210,7 +213,7 @@ void CVwPartsContainer::Serialize(CArchive& ar) {
     WritePartList(ar, m_parts);
     ar << static_cast<DWORD>(m_pBackground ? 1 : 0);
     if (m_pBackground) m_pBackground->Serialize(ar);
-    const DWORD blur[4] = {m_blur.target, m_blur.position, m_blur.reserved, m_blur.strength};
+    const DWORD blur[4] = {m_blur.target, m_blur.position, m_blur.opacity, m_blur.strength};
     WriteFourDwords(ar, blur);
     return;
   }
@@ -270,8 +273,8 @@ void CVwPartsContainer::ConvertOlderBackground(std::unique_ptr<CRODurevBackGroun
 
 void CVwPartsContainer::FixUpLoadedParts() {
   const CLbxApp* app = CLbxApp::GetCurrent();
-  const PART_LOAD_CONTEXT context{app->m_bOlderProduct, app->m_bTestPrint,
-                                  m_pOwner != nullptr ? m_pOwner->m_nFileVersion : app->m_nDocVersion};
+  const PART_LOAD_CONTEXT context{app->m_bOlderProduct, app->m_bSkipInnerCheck,
+                                  m_pOwner != nullptr ? m_pOwner->version : app->m_nDocVersion};
   const auto& conversions = CVwPartLoadConversion::Registered();
   for (POSITION pos = m_parts.GetHeadPosition(); pos != nullptr;) {
     const POSITION at = pos;

@@ -26,6 +26,7 @@
 
 class CArchive;
 class CDC;
+class CDIB;
 class CLbxDoc;
 class CRODurevBackGround;
 class CVwEventDefine;
@@ -89,6 +90,10 @@ class CVwPartsContainer {
   CRODurevBackGround* GetBackground() const { return m_pBackground.get(); }
   const FACE_BLUR& GetBlur() const { return m_blur; }
   void SetBlur(const FACE_BLUR& blur) { m_blur = blur; }
+  // The label's background rendered with its soft edge, kept by the
+  // document for drawing; null when none is cached.
+  CDIB* GetCachedImage() const { return m_pCachedImage.get(); }
+  void SetCachedImage(std::unique_ptr<CDIB> image);
 
  private:
   // The conversions and removals a freshly loaded list goes through: the
@@ -105,6 +110,7 @@ class CVwPartsContainer {
   BOOL m_bHasBackground = FALSE;
   std::unique_ptr<CRODurevBackGround> m_pBackground;
   FACE_BLUR m_blur;
+  std::unique_ptr<CDIB> m_pCachedImage;
   CObList m_parts{10};
 
   CPtrList m_selection{10};

@@ -33,7 +33,8 @@ DWORD WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
+  Abandon();
   std::string target = path;
   if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved)) target = resolved;
 
@@ -56,20 +57,45 @@ DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_
   temporary.push_back('\0');
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return WinErrorFromErrno(errno);
-
-  DWORD error = WriteAll(fd, bytes);
-  if (error == ERROR_SUCCESS && fchmod(fd, mode) != 0) error = WinErrorFromErrno(errno);
-  if (error == ERROR_SUCCESS && fsync(fd) != 0) error = WinErrorFromErrno(errno);
+  DWORD error = fchmod(fd, mode) == 0 ? ERROR_SUCCESS : WinErrorFromErrno(errno);
   if (close(fd) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
-  if (error == ERROR_SUCCESS && rename(temporary.data(), target.c_str()) != 0) error = WinErrorFromErrno(errno);
   if (error != ERROR_SUCCESS) {
     unlink(temporary.data());
     return error;
   }
+  m_target = target;
+  m_temporary = temporary.data();
+  return ERROR_SUCCESS;
+}
+
+DWORD FileReplacement::Commit() {
+  if (m_temporary.empty()) return ERROR_INVALID_FUNCTION;
+  if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const DWORD error = WinErrorFromErrno(errno);
+    Abandon();
+    return error;
+  }
+  m_temporary.clear();
   // The rename itself must reach the disk too.
-  if (const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+  if (const int folder = open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
     fsync(folder);
     close(folder);
   }
   return ERROR_SUCCESS;
+}
+
+void FileReplacement::Abandon() {
+  if (!m_temporary.empty()) unlink(m_temporary.c_str());
+  m_temporary.clear();
+}
+
+DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  FileReplacement replacement;
+  if (const DWORD error = replacement.Begin(path, newFileMode); error != ERROR_SUCCESS) return error;
+  const int fd = open(replacement.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return WinErrorFromErrno(errno);
+  DWORD error = WriteAll(fd, bytes);
+  if (error == ERROR_SUCCESS && fsync(fd) != 0) error = WinErrorFromErrno(errno);
+  if (close(fd) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
+  return error == ERROR_SUCCESS ? replacement.Commit() : error;
 }

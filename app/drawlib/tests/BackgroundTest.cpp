@@ -92,6 +92,17 @@ TEST_F(BackgroundTest, OlderVersionsGetTheirDefaults) {
   loaded.DrawBackground(canvas.Dc(), nullptr, 5);  // no division by a zero size
 }
 
+TEST_F(BackgroundTest, ABoxOfNoSizeIsTheSmallestInEveryVersion) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  bg->m_adjust.cutOutWidth = 0;
+  bg->m_adjust.cutOutHeight = 0;
+  const Bytes stored = StoreToMemory([&](CArchive& ar) { bg->Serialize(ar); });
+  CRODurevBackGround loaded;
+  LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(loaded.m_adjust.cutOutWidth, 10);
+  EXPECT_EQ(loaded.m_adjust.cutOutHeight, 10);
+}
+
 TEST_F(BackgroundTest, ContainerWithBackgroundStoresAndLoadsByteForByte) {
   CVwPartsContainer container(nullptr);
   container.SetBackground(MakeBackground().release());
