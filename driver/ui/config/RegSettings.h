@@ -32,7 +32,7 @@ struct RegUtilityEntries {
   LONG (*queryValue)(HKEY, LPCWSTR, DWORD*, DWORD*, BYTE*, DWORD*) = nullptr;                                        // 11
   LONG (*deleteValue)(HKEY, LPCWSTR) = nullptr;                                                                      // 13
   LONG (*setValue)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) = nullptr;                                       // 15
-  void* reserved17 = nullptr;                                                                                        // 17
+  void* enumValue = nullptr;  // bound, never called                                                                // 17
   LONG (*queryInfoKey)(HKEY, LPWSTR, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*,
                        FILETIME*) = nullptr;                                                                         // 19
   HANDLE (*openShared)(DWORD, HANDLE*, void*) = nullptr;                                                             // 20
