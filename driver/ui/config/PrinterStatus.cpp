@@ -25,6 +25,20 @@ void CPrinterStatus::SetReply(const BYTE* bytes, std::size_t size) {
 
 // ---- accessors ---------------------------------------------------------------
 
+bool CPrinterStatus::GetStatusCode(BYTE* value) const {
+  if (value) *value = m_items.statusCode.value_or(0);
+  return m_items.statusCode.has_value();
+}
+
+bool CPrinterStatus::GetErrorCode(BYTE* value) const {
+  if (value) *value = m_items.errorCode.value_or(0);
+  return m_items.errorCode.has_value();
+}
+
+const std::int32_t* CPrinterStatus::GetInkCodes() const {
+  return m_items.inkCodes.empty() ? nullptr : m_items.inkCodes.data();
+}
+
 const BYTE* CPrinterStatus::GetInkLevels() const { return m_items.inkLevels.empty() ? nullptr : m_items.inkLevels.data(); }
 
 const BYTE* CPrinterStatus::GetSbText(std::size_t* size) const {

@@ -43,6 +43,9 @@ class CPrinterStatus {
   LONG ParseReply();
 
   // ---- the items ---------------------------------------------------------
+  bool GetStatusCode(BYTE* value) const;
+  bool GetErrorCode(BYTE* value) const;
+  const std::int32_t* GetInkCodes() const;  // count, codes
   const BYTE* GetInkLevels() const;  // count, levels
   const BYTE* GetSbText(std::size_t* size) const;
   const BYTE* GetRcData() const;
