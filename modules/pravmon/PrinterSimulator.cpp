@@ -116,6 +116,8 @@ bool LoadSimulatedPrinter(const std::string& path, SimulatedPrinter* printer, st
       } else if (k == "serial") {
         if (value.size() > 40) return fail("serial number longer than 40 characters");
         p.serial = value;
+      } else if (k == "lastutility") {
+        if (!ParseInt(value, 0, 99, &p.lastUtility)) return fail("LastUtility '" + value + "' is not a utility number");
       } else if (k == "lowink") {
         if (!ParseInt(value, 0, 100, &p.lowInk)) return fail("LowInk '" + value + "' is not 0 to 100");
       } else {

@@ -11,6 +11,7 @@
 //   Reply=binary         binary ("@BDC ST2") or text ("@BDC ST")
 //   Serial=DJ1-000123    optional
 //   LowInk=10            inks at or below this level are reported low
+//   LastUtility=2        the last maintenance operation asked of it
 //   [Ink]                the inks in the printer's order
 //   BK=75                a level 0 to 100, or NA, RE, WE or CI
 //
@@ -35,6 +36,7 @@ struct SimulatedPrinter {
   bool textReply = false;
   std::string serial;
   int lowInk = 10;
+  int lastUtility = 0;
   std::vector<SimulatedInk> inks;
 };
 

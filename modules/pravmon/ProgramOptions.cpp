@@ -31,12 +31,14 @@ bool ReadOptionFile(const std::string& path, std::vector<std::string>* arguments
     *error = path + ": not UTF-16 text";
     return false;
   }
-  WString text;
+  // Split as arguments, not as a program name, so that escaped quotes read back.
+  WString text = u"x ";
   for (std::size_t i = 0; i < bytes.size(); i += 2) {
     const WCHAR c = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
     text.push_back(c == u'\r' || c == u'\n' ? u' ' : c);
   }
-  for (const WString& argument : SplitCommandLine(WStringView(text))) arguments->push_back(Utf16ToUtf8(argument));
+  const std::vector<WString> split = SplitCommandLine(WStringView(text));
+  for (std::size_t i = 1; i < split.size(); ++i) arguments->push_back(Utf16ToUtf8(split[i]));
   return true;
 }
 

@@ -64,7 +64,9 @@ bool ReadRefreshRequest(const std::string& path, AgentRequest* request, std::str
     return false;
   }
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  const std::vector<std::string> values = SplitCommandLine(text);
+  // Split as arguments, not as a program name, so that escaped quotes read back.
+  std::vector<std::string> values = SplitCommandLine("x " + text);
+  values.erase(values.begin());
   const WString key = values.size() == 1 ? AnsiToWide(values[0]) : WString();
   const WString prefix = Utf8ToUtf16(kKeyPrefix);
   const std::size_t at = key.find(u"\\@");

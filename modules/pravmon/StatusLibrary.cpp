@@ -7,15 +7,15 @@
 //   int QbInitialize(void), void QbRelease(void)
 //       Begin and end a use of the status API; QbInitialize answers 0.
 //   int QbGetLocal(const char* printer)
-//       0 when the monitor serves the printer (its port answers status
-//       requests), 1 for a printer that is not installed, 2 for one whose
-//       port does not answer.
+//       0 when the monitor serves the printer (its port is a file, which
+//       answers through its simulator while the simulator's state file is
+//       there), 1 for a printer that is not installed, 2 for one on
+//       another kind of port.
 //
 // Printer names are in the ANSI code page. A printer answers through the
 // printer simulator of its port file (PrinterSimulator.h).
 
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,9 +23,20 @@
 #include "modules/pravmon/PrinterSimulator.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/WideString.h"
+#include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 
 namespace {
+
+// Whether a port is a file the printer's data goes to (the ports the
+// simulator answers for).
+bool IsFilePort(const std::string& port) {
+  std::vector<std::pair<WString, WString>> ports;
+  CPrinterStore::Ports(&ports);
+  for (const auto& [name, monitor] : ports)
+    if (name == Utf8ToUtf16(port)) return WStrEqualI(monitor, kLocalPortMonitor);
+  return false;
+}
 
 // The port of an installed printer; false when it is not installed.
 bool PortOfPrinter(const char* printerName, std::string* port) {
@@ -79,6 +90,6 @@ __attribute__((visibility("default"))) void QbRelease() {
 __attribute__((visibility("default"))) int QbGetLocal(const char* printerName) {
   std::string port;
   if (!PortOfPrinter(printerName, &port)) return 1;
-  return !port.empty() && std::filesystem::exists(SimulatorStatePath(port)) ? 0 : 2;
+  return IsFilePort(port) ? 0 : 2;
 }
 }
