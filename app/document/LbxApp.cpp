@@ -35,7 +35,13 @@ CLbxApp::~CLbxApp() {
   delete m_pSampleDoc;
   for (INT_PTR i = 0; i < m_arrTestFaces.GetSize(); ++i) delete m_arrTestFaces[i];
   m_arrTestFaces.RemoveAll();
+  ReleaseScriptEntryPoints(&m_script);
   if (s_pCurrent == this) s_pCurrent = nullptr;
+}
+
+void CLbxApp::BindComplexScripts() {
+  ReleaseScriptEntryPoints(&m_script);
+  m_script = BindScriptEntryPoints();
 }
 
 CLbxApp* CLbxApp::GetCurrent() {

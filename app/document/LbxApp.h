@@ -9,6 +9,7 @@
 // (command-line tools, most tests) reads the values of a freshly started
 // application through GetCurrent.
 
+#include "app/document/ScriptEntryPoints.h"
 #include "app/document/SheetDefinitionFile.h"
 #include "app/drawlib/Geometry.h"
 #include "platform/base/WinTypes.h"
@@ -156,6 +157,13 @@ class CLbxApp {
   const PART_DEFAULTS* m_pFrameDefaults = nullptr;
 
   CProfileStore m_profile;
+  // The complex-script module and its entry points; none until start-up
+  // binds them with BindComplexScripts. The application frees the module
+  // when it ends.
+  SCRIPT_ENTRY_POINTS m_script;
+  // Loads "USP10.DLL" and binds its seven entry points (start-up calls it
+  // once, right after the rich-edit library).
+  void BindComplexScripts();
 
  private:
   struct Unregistered {};

@@ -3,6 +3,8 @@
 #include "app/drawlib/LegacyGradation.h"
 #include "app/drawlib/SharedObject.h"
 #include "app/drawlib/VwImageItem.h"
+#include "app/document/LbxApp.h"
+#include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
 
 namespace {
@@ -41,6 +43,15 @@ void CRodurevTextLoadConversion::ConvertOlderProduct(CVwParts* part) const {
   TEXTSTYLE& style = text->StyleInPlace();
   ConvertOlderFill(style.fill);
   ConvertOlderFill(style.shadowFill);
+}
+
+CVwParts* CRodurevTextLoadConversion::Replace(CVwParts* part, const PART_LOAD_CONTEXT& context) const {
+  // Only the narrow class itself: converting a wide part would make it anew
+  // from its empty narrow text and lose its own.
+  if (context.testPrint || context.fileVersion > CLbxApp::kVersion768 ||
+      part->GetRuntimeClass() != RUNTIME_CLASS(CRodurevTextParts))
+    return nullptr;
+  return new CCDWTextParts(*static_cast<CRodurevTextParts*>(part), 1, 1);
 }
 
 bool CRodurevTextLoadConversion::RegisterOnce() {

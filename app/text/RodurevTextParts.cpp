@@ -10,7 +10,9 @@
 #include "app/drawlib/FontSubstitution.h"
 #include "app/drawlib/SharedObject.h"
 #include "app/drawlib/VwImageItem.h"
+#include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextLoadConversion.h"
+#include "app/text/VwArtTextParts.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/PtrList.h"
 #include "platform/framework/StringList.h"
@@ -21,6 +23,11 @@ namespace {
 
 // Whatever links the part converts it when it loads.
 const bool kLoadConversionRegistered = CRodurevTextLoadConversion::RegisterOnce();
+
+// Documents name the classes of their parts: whatever links the narrow text
+// part loads the wide-character and art-text parts by name too.
+[[gnu::used]] const CRuntimeClass* const kTextPartClasses[] = {RUNTIME_CLASS(CCDWTextParts),
+                                                               RUNTIME_CLASS(CVwArtTextParts)};
 
 // Switching a shadow on without offsets gives it this offset in both
 // directions, in percent of the text height.

@@ -222,6 +222,26 @@ class CRodurevTextParts : public CVwRectParts, public CVwContextAttributes {
   void ScaleByHandle(int handle, double dx, double dy);
   void DrawFrameDragFeedback(CVwEventDefine* sink, int handle, double dx, double dy);
   void DrawArcDragFeedback(CVwEventDefine* sink, int handle, double dx, double dy);
+  // The frame as left-top and right-bottom (the point array itself).
+  DRECT FrameRect() const;
+  void SetFrameRect(const DRECT& r);
+  DPOINT FrameCentre() const;
+  // The envelope of the layout block fitted to box (relative to the frame's
+  // left-top), turned and mirrored with the part, into the record.
+  void PrepareEnvelope(CDC* dc, const TEXT_TRANSFORM& t, ENVELOPE_RECORD* record, const DRECT& box);
+  // The line count of the last layout, which the text block's height reads.
+  void SetLaidOutLineCount(int lines) { m_work.lineCount = static_cast<WORD>(lines); }
+  int LaidOutLineCount() const { return m_work.lineCount; }
+  void SetInitialised(BOOL on) { m_bInitialised = on; }
+  void SetNeedsFit(BOOL on) { m_bNeedsFit = on; }
+  // The sink's state word of the drawing under way (0 without a sink).
+  DWORD DrawFlags() const { return m_dwDrawFlags; }
+  void SetDrawFlags(DWORD flags) { m_dwDrawFlags = flags; }
+  // Clips the context to the frame grown by the effect margins, turned and
+  // mirrored with the part.
+  void StraightClip(CDC* dc, const TEXT_TRANSFORM& t);
+  // The box of a band from its start to its end angle.
+  DRECT LayoutBoundsOf(const TEXT_ARC_BAND& band) const;
 
  private:
   struct ArcDrag;
@@ -245,7 +265,6 @@ class CRodurevTextParts : public CVwRectParts, public CVwContextAttributes {
   // point turned and mirrored like the bulge point about the frame centre.
   double ArcTransformDegrees() const;
   void TransformArcPoint(DPOINT* p) const;
-  DPOINT FrameCentre() const;
   // The band of the circle (centre, radius) between the chord ends s and e
   // bulging towards b, for text of block height t; then turned and mirrored
   // with the part about the frame centre c.
@@ -255,15 +274,12 @@ class CRodurevTextParts : public CVwRectParts, public CVwContextAttributes {
   void ShiftFrame(double dx, double dy);
   void SetArcCentre(DPOINT centre);
   bool IsEndHandle(int handle) const;
-  DRECT FrameRect() const;
-  void SetFrameRect(const DRECT& r);
   const TEXT_LAYOUT_AREA& MeasureArea(CDC* dc) const;
   void PlaceLineCharacters(int line);
   void PlaceLines();
   void AlignLine(int line, double extent);
   int CharacterByte(int line, int index) const;
   DRECT ArcDrawBox(double margin);
-  DRECT LayoutBoundsOf(const TEXT_ARC_BAND& band) const;
 
   // Drawing steps (RodurevTextDraw.cpp, RodurevTextFills.cpp).
   void DrawPass(CDC* dc, int shadow);
@@ -285,8 +301,6 @@ class CRodurevTextParts : public CVwRectParts, public CVwContextAttributes {
   bool AddEnvelopeGlyphPath(CDC* dc, ENVELOPE_RECORD* record);
   void DrawUnderline(CDC* dc, int line, int pathFlag, const TEXT_TRANSFORM& t);
   bool UnderlinePolygon(CDC* dc, int line, int pathFlag, const TEXT_TRANSFORM& t, POINT out[4]);
-  void StraightClip(CDC* dc, const TEXT_TRANSFORM& t);
-  void PrepareEnvelope(CDC* dc, const TEXT_TRANSFORM& t, ENVELOPE_RECORD* record, const DRECT& box);
   void GetCharacterCell(CDC* dc, int line, int index, int shadow, ENVELOPE_RECORD* record);
   // Adds the path just ended to the union of the characters' regions.
   static void AddPathToUnion(CDC* dc, CRgn* area, bool* any);

@@ -1,7 +1,7 @@
 // The parts container with text parts: attributes set on the selection go
 // through the context the text measures on, and text parts of older
 // documents are converted as they load (and can be replaced by a registered
-// conversion).
+// conversion into wide-character parts for older files).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "app/drawlib/VwPartLoadConversion.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/drawlib/VwRectParts.h"
+#include "app/text/tests/ArtTextTestSupport.h"
 #include "app/text/tests/TextTestSupport.h"
 #include "platform/framework/ObList.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
@@ -100,38 +101,63 @@ TEST_F(TextContainer, OlderProductTextIsConvertedOnLoad) {
   EXPECT_EQ(back->GetContainer(), &loaded);
 }
 
-// Replaces text parts whose text asks for it, as the wide-character part
-// replaces narrow ones.
-class ReplaceMarkedText : public CVwPartLoadConversion {
- public:
-  CVwParts* Replace(CVwParts* part, const PART_LOAD_CONTEXT& context) const override {
-    auto* text = dynamic_cast<CRodurevTextParts*>(part);
-    if (text == nullptr || text->GetText() != "replace me" || context.testPrint || context.fileVersion > 768)
-      return nullptr;
-    auto* copy = static_cast<CRodurevTextParts*>(text->Clone(0));
-    copy->SetText("replaced");
-    return copy;
-  }
-};
-
-TEST_F(TextContainer, RegisteredConversionReplacesPartsInPlace) {
-  static const ReplaceMarkedText conversion;
-  CVwPartLoadConversion::Register(&conversion);
+TEST_F(TextContainer, NarrowTextOfOlderFilesBecomesWideOnLoad) {
   CVwPartsContainer source(&m_doc);
-  source.AddPart(MakeText("keep", "DejaVu Sans", 240).release());
-  source.AddPart(MakeText("replace me", "DejaVu Sans", 240).release());
+  source.AddPart(MakeText("Side A\r\nTrack 1", "DejaVu Sans", 240).release());
+  source.AddPart(MakeWide(u"\u0928\u092e\u0938\u094d\u0924\u0947", "FreeSerif", 240).release());
   const Bytes stored = Store(source);
 
-  for (int version : {768, 1280}) {
-    m_doc.version = version;
+  struct Case {
+    int fileVersion;
+    BOOL testPrint;
+    bool converted;
+  };
+  for (const Case& c : {Case{768, FALSE, true}, Case{256, FALSE, true}, Case{1024, FALSE, false},
+                        Case{1280, FALSE, false}, Case{768, TRUE, false}}) {
+    m_doc.version = c.fileVersion;
+    m_app.App().m_bSkipInnerCheck = c.testPrint;
     CVwPartsContainer loaded(nullptr);
     Load(loaded, stored);
     ASSERT_EQ(loaded.GetParts().GetCount(), 2);
-    EXPECT_STREQ(FirstText(loaded)->GetText(), version == 768 ? "replaced" : "replace me");
-    EXPECT_EQ(FirstText(loaded)->GetContainer(), &loaded);
-    EXPECT_STREQ(static_cast<CRodurevTextParts*>(loaded.GetParts().GetTail())->GetText(), "keep");
+    CObject* first = loaded.GetParts().GetTail();  // parts are added at the front
+    EXPECT_EQ(first->GetRuntimeClass() == RUNTIME_CLASS(CCDWTextParts), c.converted) << c.fileVersion;
+    if (c.converted) {
+      auto* wide = static_cast<CCDWTextParts*>(first);
+      EXPECT_EQ(WString(wide->GetWideText()), u"Side A\rTrack 1");
+      EXPECT_TRUE(wide->GetText().IsEmpty());
+      EXPECT_TRUE(wide->IsConvertedPlacementPending());
+      EXPECT_TRUE(wide->IsLeadingPlacementPending());
+      EXPECT_EQ(wide->GetContainer(), &loaded);
+    }
+    // A wide part is never made anew from its empty narrow text.
+    auto* kept = dynamic_cast<CCDWTextParts*>(loaded.GetParts().GetHead());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(WString(kept->GetWideText()), u"\u0928\u092e\u0938\u094d\u0924\u0947") << c.fileVersion;
+    EXPECT_FALSE(kept->IsConvertedPlacementPending());
   }
   m_doc.version = CLbxApp::kVersionCurrent;
+  m_app.App().m_bSkipInnerCheck = FALSE;
+}
+
+TEST_F(TextContainer, WideAndArtTextPartsLoadByTheirClassNames) {
+  CScreenMeasuringDC measuring;
+  CVwPartsContainer source(&m_doc);
+  source.AddPart(MakeWide(u"wide", "DejaVu Sans", 240).release());
+  source.AddPart(MakeArt(measuring.Get(), ArtStyle("art", "DejaVu Sans", 240, 3), FALSE, 0, 0).release());
+  source.AddPart(MakeArt(measuring.Get(), ArtStyle("bent", "DejaVu Sans", 240, 7), TRUE, 0, 0).release());
+  const Bytes stored = Store(source);
+  CVwPartsContainer loaded(nullptr);
+  Load(loaded, stored);
+  ASSERT_EQ(loaded.GetParts().GetCount(), 3);
+  POSITION pos = loaded.GetParts().GetHeadPosition();
+  auto* bent = dynamic_cast<CVwArtTextParts*>(loaded.GetParts().GetNext(pos));
+  auto* art = dynamic_cast<CVwArtTextParts*>(loaded.GetParts().GetNext(pos));
+  auto* wide = dynamic_cast<CCDWTextParts*>(loaded.GetParts().GetNext(pos));
+  ASSERT_TRUE(bent && art && wide);
+  EXPECT_TRUE(bent->IsDeformed());
+  EXPECT_STREQ(art->GetStyle().text, "art");
+  EXPECT_EQ(WString(wide->GetWideText()), u"wide");
+  EXPECT_EQ(Store(loaded), stored);
 }
 
 }  // namespace

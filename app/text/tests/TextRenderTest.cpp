@@ -158,6 +158,59 @@ Parts JapaneseFace() {
   return parts;
 }
 
+// The same kinds of part as the editor makes them: wide-character text in
+// Hindi and Latin, shadowed, over the top of the disc, in an envelope with a
+// gradation, outlined, underlined and mirrored.
+std::unique_ptr<CRodurevTextParts> Wide(WStringView text, const char* face, WORD size, DRECT frame,
+                                        const std::function<void(TEXTSTYLE&)>& style = nullptr) {
+  auto part = MakeWide(text, face, size, frame);
+  TEXTSTYLE s = part->GetTextStyle();
+  if (style) style(s);
+  part->SetTextStyle(s);
+  part->Format().autoSize = 1;
+  return part;
+}
+
+Parts WideFace() {
+  Parts parts;
+  parts.push_back(Wide(u"\u0938\u0902\u0917\u0940\u0924 Music", "FreeSans", 340, {-360, -230, 360, -120},
+                       [](TEXTSTYLE& s) {
+                         s.fill.faceColor = RGB(120, 20, 60);
+                         s.shadowOn = 1;
+                         s.shadowX = 6;
+                         s.shadowY = 6;
+                         s.shadowFill.kind = TEXTFILL::kSolid;
+                         s.shadowFill.faceColor = RGB(190, 190, 200);
+                       }));
+  parts.push_back(Wide(u"\u0917\u0940\u0924\u094b\u0902 \u0915\u093e \u0938\u0902\u0917\u094d\u0930\u0939",
+                       "FreeSerif", 300, {-510, -560, 510, -480},
+                       [](TEXTSTYLE& s) { s.fill = Gradation(RGB(220, 90, 0), RGB(140, 0, 160), 0, 0); }));
+  OnDisc(*parts.back(), 0);
+  auto envelope = Wide(u"\u0928\u092e\u0938\u094d\u0924\u0947", "FreeSans", 300, {-260, 150, 260, 380},
+                       [](TEXTSTYLE& s) {
+                         s.fill = Gradation(RGB(0, 150, 200), RGB(0, 40, 120), 1, 0);
+                         s.outlineOn = 1;
+                         s.outlineKind = 6;
+                         s.outlineWidth = 3;
+                         s.outlineColor = RGB(0, 30, 60);
+                       });
+  envelope->Format().autoSize = 0;
+  envelope->Layout().mode = TEXTLAYOUT::kEnvelope;
+  envelope->Layout().envelope.preset = 30;
+  parts.push_back(std::move(envelope));
+  auto tracks = Wide(u"1. \u092a\u0939\u0932\u093e\r2. Second", "FreeSans", 200, {-330, -40, 60, 120},
+                     [](TEXTSTYLE& s) {
+                       s.styleBits = TEXTSTYLE::kUnderline;
+                       s.fill.faceColor = RGB(70, 50, 0);
+                     });
+  tracks->SetAngle(10);
+  parts.push_back(std::move(tracks));
+  auto mirrored = Wide(u"Mirror", "DejaVu Serif", 240, {100, 0, 340, 90});
+  mirrored->Mirror(nullptr, 1);
+  parts.push_back(std::move(mirrored));
+  return parts;
+}
+
 void DrawFace(const Parts& parts, TextPicture& picture) {
   // The disc's rim and hole, for the eye.
   CDC* dc = picture.Dc();
@@ -167,53 +220,6 @@ void DrawFace(const Parts& parts, TextPicture& picture) {
     if (!part->IsInitialised()) part->InitLayout(nullptr);
     part->Draw(dc, nullptr);
   }
-}
-
-// Share of pixels whose channels differ by more than `level`.
-double DifferingShare(cairo_surface_t* a, cairo_surface_t* b, int level) {
-  cairo_surface_flush(a);
-  cairo_surface_flush(b);
-  const int w = cairo_image_surface_get_width(a);
-  const int h = cairo_image_surface_get_height(a);
-  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 1;
-  int differing = 0;
-  for (int y = 0; y < h; ++y) {
-    const auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
-    const auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
-    for (int x = 0; x < w; ++x) {
-      for (int shift : {0, 8, 16}) {
-        const int ca = static_cast<int>((ra[x] >> shift) & 0xFF);
-        const int cb = static_cast<int>((rb[x] >> shift) & 0xFF);
-        if (std::abs(ca - cb) > level) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  }
-  return static_cast<double>(differing) / (w * h);
-}
-
-// Compares a picture with its reference beside the tests (or writes the
-// reference when asked to).
-void ExpectLikeReference(const TextPicture& picture, const std::string& name) {
-  const std::string reference = std::string(std::getenv("KAVELO_TEST_DATA")) + "/" + name;
-  const char* update = std::getenv("KAVELO_UPDATE_REFERENCES");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(WriteSurfacePng(picture.Surface(), reference));
-    return;
-  }
-  cairo_surface_t* expected = cairo_image_surface_create_from_png(reference.c_str());
-  ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << reference;
-  cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(expected),
-                                                          cairo_image_surface_get_height(expected));
-  cairo_t* cr = cairo_create(converted);
-  cairo_set_source_surface(cr, expected, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  EXPECT_LT(DifferingShare(picture.Surface(), converted, 64), 0.01) << name;
-  cairo_surface_destroy(converted);
-  cairo_surface_destroy(expected);
 }
 
 // The box of the inked pixels.
@@ -228,22 +234,6 @@ RECT InkBox(const TextPicture& picture) {
       box.bottom = std::max<LONG>(box.bottom, y + 1);
     }
   return box;
-}
-
-// Ink per cell of a grid, as a share of the cell: where things are drawn,
-// whatever the resolution.
-std::vector<double> InkGrid(const TextPicture& picture, int cells) {
-  std::vector<double> grid;
-  for (int gy = 0; gy < cells; ++gy) {
-    for (int gx = 0; gx < cells; ++gx) {
-      const int l = picture.Width() * gx / cells;
-      const int r = picture.Width() * (gx + 1) / cells;
-      const int t = picture.Height() * gy / cells;
-      const int b = picture.Height() * (gy + 1) / cells;
-      grid.push_back(static_cast<double>(picture.Inked(l, t, r, b)) / ((r - l) * (b - t)));
-    }
-  }
-  return grid;
 }
 
 void RenderBoth(const std::function<Parts()>& makeFace, const std::string& name) {
@@ -264,6 +254,12 @@ void RenderBoth(const std::function<Parts()>& makeFace, const std::string& name)
 TEST(TextRender, LatinLabelFace) {
   TextTestApp t;
   RenderBoth(LatinFace, "text_face_latin");
+}
+
+TEST(TextRender, WideCharacterLabelFace) {
+  TextTestApp t;
+  t.WithScripts();
+  RenderBoth(WideFace, "text_face_wide");
 }
 
 TEST(TextRender, JapaneseLabelFace) {

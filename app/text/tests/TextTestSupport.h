@@ -4,19 +4,24 @@
 // printer contexts on pictures, and where pictures are written.
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/LbxApp.h"
 #include "app/drawlib/VwFontList.h"
+#include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
+#include "app/text/TextContext.h"
 #include "platform/base/CodePage.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PngWriter.h"
 
 // The application of a test, with the font list the main window would give
 // it.
@@ -30,6 +35,11 @@ class TextTestApp {
     m_app.m_pFontList = &m_fonts;
   }
   CLbxApp& App() { return m_app; }
+  // Binds the complex-script module as start-up does.
+  TextTestApp& WithScripts() {
+    m_app.BindComplexScripts();
+    return *this;
+  }
   const CVwFontList& Fonts() const { return m_fonts; }
 
  private:
@@ -63,6 +73,32 @@ inline std::unique_ptr<CRodurevTextParts> MakeText(const char* text, const char*
   part->SetText(text);
   part->SetFrameDRect(&frame);
   return part;
+}
+
+// A straight wide-character text part over the frame, in a face and size,
+// solid black, left to right.
+inline std::unique_ptr<CCDWTextParts> MakeWide(WStringView text, const char* face, WORD size,
+                                               DRECT frame = {0, 0, 1000, 300}) {
+  auto part = std::make_unique<CCDWTextParts>();
+  TEXTSTYLE style;
+  std::strncpy(style.face, face, TEXTSTYLE::kFaceBytes - 1);
+  style.size = size;
+  style.fill.kind = TEXTFILL::kSolid;
+  style.fill.faceColor = 0;
+  part->SetTextStyle(style);
+  part->SetWideText(text);
+  part->SetFrameDRect(&frame);
+  return part;
+}
+
+// The wide layout of a part on the context in its own font, as drawing
+// builds it.
+inline std::unique_ptr<WIDE_TEXT_LAYOUT> WideLayout(CCDWTextParts& part, CDC* dc, int noAlign = 1,
+                                                    int toLongest = 0) {
+  CFont font;
+  part.CreateTextFont(dc, &font, 0);
+  CSelectedFont selected(dc, &font);
+  return part.BuildLayout(dc, noAlign, toLongest);
 }
 
 // Lays the part out on the context in its own font, as drawing does.
@@ -134,3 +170,66 @@ class TextPicture {
   cairo_surface_t* m_surface;
   CDC m_dc;
 };
+
+// Share of pixels whose channels differ by more than `level`.
+inline double DifferingShare(cairo_surface_t* a, cairo_surface_t* b, int level) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int w = cairo_image_surface_get_width(a);
+  const int h = cairo_image_surface_get_height(a);
+  if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 1;
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+    const auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+    for (int x = 0; x < w; ++x) {
+      for (int shift : {0, 8, 16}) {
+        const int ca = static_cast<int>((ra[x] >> shift) & 0xFF);
+        const int cb = static_cast<int>((rb[x] >> shift) & 0xFF);
+        if (std::abs(ca - cb) > level) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  return static_cast<double>(differing) / (w * h);
+}
+
+// Compares a picture with its reference beside the tests (or writes the
+// reference when asked to).
+inline void ExpectLikeReference(const TextPicture& picture, const std::string& name) {
+  const std::string reference = std::string(std::getenv("KAVELO_TEST_DATA")) + "/" + name;
+  const char* update = std::getenv("KAVELO_UPDATE_REFERENCES");
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(WriteSurfacePng(picture.Surface(), reference));
+    return;
+  }
+  cairo_surface_t* expected = cairo_image_surface_create_from_png(reference.c_str());
+  ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << reference;
+  cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(expected),
+                                                          cairo_image_surface_get_height(expected));
+  cairo_t* cr = cairo_create(converted);
+  cairo_set_source_surface(cr, expected, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_LT(DifferingShare(picture.Surface(), converted, 64), 0.01) << name;
+  cairo_surface_destroy(converted);
+  cairo_surface_destroy(expected);
+}
+
+// Ink per cell of a grid, as a share of the cell: where things are drawn,
+// whatever the resolution.
+inline std::vector<double> InkGrid(const TextPicture& picture, int cells) {
+  std::vector<double> grid;
+  for (int gy = 0; gy < cells; ++gy) {
+    for (int gx = 0; gx < cells; ++gx) {
+      const int l = picture.Width() * gx / cells;
+      const int r = picture.Width() * (gx + 1) / cells;
+      const int t = picture.Height() * gy / cells;
+      const int b = picture.Height() * (gy + 1) / cells;
+      grid.push_back(static_cast<double>(picture.Inked(l, t, r, b)) / ((r - l) * (b - t)));
+    }
+  }
+  return grid;
+}
