@@ -6,6 +6,9 @@
 
 #include <sstream>
 
+#include "driver/ui/settings/PrinterStatusImport.h"
+#include "driver/ui/settings/ProgramLaunch.h"
+#include "driver/ui/settings/UtilityLauncher.h"
 #include "modules/pravmon/MonitorProgram.h"
 #include "modules/pravmon/ProgramOptions.h"
 #include "modules/pravmon/StatusAgent.h"
@@ -13,6 +16,7 @@
 #include "modules/pravmon/tests/MonitorMachine.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/Time.h"
+#include "platform/system/CommandLine.h"
 #include "platform/system/KernelHandleTable.h"
 #include "platform/system/Process.h"
 #include "platform/system/Wait.h"
@@ -295,6 +299,108 @@ TEST_F(InstalledMonitor, ProgramsAnswerHelpAndRefuseBadArguments) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
+}
+
+}  // namespace
+
+// ---- the driver's settings on the installed printer ------------------------------
+
+namespace {
+
+class InstalledDriver : public InstalledMonitor {
+ protected:
+  void SetUp() override {
+    InstalledMonitor::SetUp();
+    settings = CreateDriverSettings(nullptr, machine.Handle(), MonitorMachine::kPrinter, MonitorMachine::kPrinter);
+    ASSERT_NE(settings, nullptr);
+  }
+  void TearDown() override { DeleteDriverSettings(settings); }
+
+  static std::u16string ReadOptionFile(const std::u16string& path) {
+    std::ifstream in(Utf16ToUtf8(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (bytes[i + 1] << 8)));
+    return text;
+  }
+
+  CDriverSettings* settings = nullptr;
+};
+
+TEST_F(InstalledDriver, TheImportTakesTheSimulatorsReply) {
+  BYTE headId[112];
+  std::memset(headId, 0xEE, sizeof headId);
+  LONG summary[5] = {};
+  EXPECT_EQ(ApplyPrinterStatusToSettings(settings, headId, summary), 1);
+  EXPECT_EQ(LoadLE32(headId), 0u);  // the printer reports no head data
+  fs::remove(machine.StateFile());
+  EXPECT_EQ(ApplyPrinterStatusToSettings(settings, headId, summary), 0);
+}
+
+TEST_F(InstalledDriver, StatusMonitorCommandLines) {
+  const std::string folder = machine.DriverFolder().string() + "/";
+  WCHAR line[MAX_PATH] = {};
+  EXPECT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, 1, nullptr), 4);
+  EXPECT_EQ(Utf16ToUtf8(line), folder + "pravmon /I:\"pravmon.prf\" /NP");
+  *line = 0;
+  EXPECT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, 5, nullptr), 4);
+  EXPECT_EQ(*line, 0);
+  EXPECT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, 6, nullptr), 4);
+  EXPECT_EQ(Utf16ToUtf8(line), folder + "libpravmon.so");
+
+  struct Case {
+    LONG kind;
+    const LONG* job;
+    std::u16string file;
+  };
+  const LONG job = 42;
+  const Case cases[] = {
+      {2, nullptr, u"/P \"Ondix DiscJet D1\""},
+      {3, nullptr, u"/P \"Ondix DiscJet D1\"\r\n/E"},
+      {7, nullptr, u"/P \"Ondix DiscJet D1\"\r\n\r\n/OdM \"1\""},
+      {8, &job, u"/P \"Ondix DiscJet D1\"\r\n/J \"42\"\r\n/OdM \"0\""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, c.kind, c.job), 4) << c.kind;
+    const std::vector<WString> parts = SplitCommandLine(WStringView(line));
+    ASSERT_EQ(parts.size(), 3u) << c.kind;
+    EXPECT_EQ(Utf16ToUtf8(parts[0]), folder + "pravmon");
+    EXPECT_EQ(parts[1], u"/FU");
+    EXPECT_EQ(ReadOptionFile(parts[2]), c.file) << c.kind;
+    // The monitor program reads what the driver wrote.
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(RunMonitorProgram({Utf16ToUtf8(parts[1]), Utf16ToUtf8(parts[2])}, machine.DriverFolder().string(), out,
+                                &error),
+              0)
+        << error;
+    EXPECT_NE(out.str().find("state: ready"), std::string::npos);
+  }
+  // The spooler-side form names the option "/ODM" and takes the printer by handle.
+  ASSERT_EQ(BuildMonitorCommandLine(line, MAX_PATH, machine.Handle(), 7, nullptr, settings), 4);
+  EXPECT_EQ(ReadOptionFile(SplitCommandLine(WStringView(line))[2]), u"/P \"Ondix DiscJet D1\"\r\n\r\n/ODM \"1\"");
+}
+
+TEST_F(InstalledDriver, TheUtilityRunsOnThePrinter) {
+  CUtilityLauncher launcher(settings);
+  EXPECT_TRUE(launcher.IsToolPresent());
+  EXPECT_EQ(launcher.RunUtilityKind(4, nullptr), 1);
+  EXPECT_EQ(launcher.RunUtility14(nullptr, 1), 1);
+  ASSERT_EQ(launcher.RunUtility2(), 0);
+  char last[8] = {};
+  for (int i = 0; i < 200 && !*last; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    GetPrivateProfileStringA("Printer", "LastUtility", "", last, 8, machine.StateFile().c_str());
+  }
+  EXPECT_STREQ(last, "2");
+
+  SetSilentFlag(settings, 1);
+  const std::u16string values = Utf8ToUtf16((machine.Temp() / "values.txt").string());
+  ASSERT_EQ(launcher.RunUtility14(values.c_str(), 3), 0);  // waited for
+  std::ifstream in(Utf16ToUtf8(values));
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("Silent=1\n"), std::string::npos) << text;
 }
 
 }  // namespace
