@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "driver/ui/config/PrinterStatus.h"
 
@@ -297,9 +298,13 @@ LONG CPrinterStatus::ParseReply() {
   const LONG bodySize = bodyOffset <= length ? static_cast<LONG>(length - bodyOffset) : 0;
   const BYTE* body = reply + std::min(bodyOffset, length);
 
-  StatusItems items = m_items;
-  const LONG result = binary ? ParseSt2(body, bodySize, &items) : ParseStText(body, bodySize, &items);
-  if (result != 0) return -1;
+  StatusItems items;
+  try {
+    items = m_items;
+    if ((binary ? ParseSt2(body, bodySize, &items) : ParseStText(body, bodySize, &items)) != 0) return -1;
+  } catch (const std::bad_alloc&) {
+    return -1;  // an item that cannot be kept fails the parse
+  }
   if (!items.statusCode || (*items.statusCode == 0 && !items.errorCode)) return -1;
   if (!items.ppPresent) items.pp[0] = items.pp[1] = 255;
   if (!items.cdPresent) std::fill(items.cd, items.cd + 6, 0);

@@ -16,7 +16,9 @@
 #include "modules/pravmon/tests/MonitorMachine.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/Time.h"
+#include "driver/ui/config/ProcessLauncher.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/SpecialFolders.h"
 #include "platform/system/KernelHandleTable.h"
 #include "platform/system/Process.h"
 #include "platform/system/Wait.h"
@@ -401,6 +403,21 @@ TEST_F(InstalledDriver, TheUtilityRunsOnThePrinter) {
   std::ifstream in(Utf16ToUtf8(values));
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("Silent=1\n"), std::string::npos) << text;
+}
+
+TEST_F(InstalledDriver, TheSharingProgramStartsWhenItIsInstalled) {
+  EXPECT_FALSE(OnSharedAttributeChanged(settings, TRUE));
+  WCHAR common[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, common, CSIDL_COMMON_APPDATA, TRUE));
+  const fs::path folder = fs::path(Utf16ToUtf8(common)) / "Ondix" / "Plavik SSRP";
+  fs::create_directories(folder);
+  // Any program of ours does as the sharing program: it is only started.
+  fs::copy_file(machine.DriverFolder() / "pravutil", folder / "libpravprog.so", fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(OnSharedAttributeChanged(settings, FALSE));
+  EXPECT_FALSE(LaunchProcess(u""));
+  // A command line names its program in quotes when the path has blanks.
+  EXPECT_TRUE(RunCommandLine(Utf8ToUtf16("\"" + (folder / "libpravprog.so").string() + "\" /IS").c_str(), 0));
+  EXPECT_FALSE(RunCommandLine(Utf8ToUtf16((folder / "libpravprog.so").string() + " /IS").c_str(), 0));
 }
 
 }  // namespace
