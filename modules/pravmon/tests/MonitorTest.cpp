@@ -406,10 +406,11 @@ TEST_F(InstalledDriver, TheUtilityRunsOnThePrinter) {
 }
 
 TEST_F(InstalledDriver, TheSharingProgramStartsWhenItIsInstalled) {
-  EXPECT_FALSE(OnSharedAttributeChanged(settings, TRUE));
   WCHAR common[MAX_PATH] = {};
   ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, common, CSIDL_COMMON_APPDATA, TRUE));
   const fs::path folder = fs::path(Utf16ToUtf8(common)) / "Ondix" / "Plavik SSRP";
+  fs::remove_all(folder);
+  EXPECT_FALSE(OnSharedAttributeChanged(settings, TRUE));
   fs::create_directories(folder);
   // Any program of ours does as the sharing program: it is only started.
   fs::copy_file(machine.DriverFolder() / "pravutil", folder / "libpravprog.so", fs::copy_options::overwrite_existing);
