@@ -109,6 +109,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual LONG GetMakerKeyValueA(LPCWSTR suffix, LPCWSTR valueName, LPWSTR text, UINT count, DWORD view);
   virtual LONG GetMakerKeyValueB(LPCWSTR suffix, LPCWSTR valueName, LPWSTR text, UINT count, DWORD view);
   virtual BOOL GetTempFolder(LPWSTR buffer, UINT size);
+  // Where the support tool is: the settings solver's key file (1), the
+  // support key's "KeyFile" (1) or its support address (2); 0 when none.
+  virtual LONG GetSupportInfo(LPWSTR text, UINT count, DWORD view);
   BOOL GetBrsInfo(LONG* value);
   BOOL SetBrsInfo(LONG value);
   BOOL GetSerialNumber(LPWSTR text, UINT count);
@@ -122,6 +125,14 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   LANGID GetFileLanguage(LPCWSTR fileName);
   LONG FindSupportSubKey(LPCWSTR key, LPCWSTR valueName, LPWSTR name, UINT count, DWORD view);
   LONG GetSupportValue(LPCWSTR suffix, LPCWSTR valueName, LPWSTR text, UINT count, DWORD view);
+
+  // ---- status-monitor command lines ---------------------------------------
+  // A command line of one of the status monitor's programs, or only the
+  // kind of monitor (MonitorCommandLine.h gives the kinds): -1 failure, 1
+  // no monitor, 2 as the monitor answered, 3 a version-1 monitor, 4 a
+  // newer one. Virtual, so tests of the DEVMODE merge can answer for the
+  // monitor.
+  virtual SHORT LaunchStatusMonitor(LPWSTR out, UINT length, LONG kind, const LONG* jobId);
 
   // ---- option resolver --------------------------------------------------
   // Applies one option change (types 1 to 21) and re-resolves the print
@@ -247,6 +258,15 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual LONG DeleteValueById(LPCWSTR key, LPCWSTR valueName, DWORD id, DWORD view);
   virtual BOOL BuildTarnoKeyPath(LPWSTR out, UINT count, LPCWSTR name);
   virtual LONG QueryTarnoFlag(LPCWSTR name, void* buffer, DWORD* size, DWORD view);
+  // The maker's data files, through the registry object
+  // (RegSettingsMakerData.cpp).
+  virtual LONG ReadTarnoFlag(LPCWSTR name, LONG* value);
+  virtual LONG GetTarnoDataPath(LPCWSTR name, LPWSTR buffer, DWORD* size);
+  virtual LONG ReadDefaultPrinterSetting(LONG* value);
+  virtual LONG WriteDefaultPrinterSetting(LONG value);
+  virtual LONG ReadColorBaseFlag(LPCWSTR first, LPCWSTR second, LONG* value);
+  virtual LONG ReadColorBaseCalFile(LPCWSTR first, LPCWSTR second, LPWSTR buffer, DWORD* size);
+  virtual LONG ReadCorvaneValue(LONG selector, LPWSTR buffer, DWORD* size);
   virtual BOOL GetDriverVersion(LPWSTR text, UINT size);
   virtual BOOL IsAvoidClipLanguage(LPCWSTR text, UINT capacity);
   virtual DWORD ReadDataFileString(LPCWSTR section, LPCWSTR key, LPWSTR out, DWORD size, LPCWSTR defaultValue,
@@ -629,11 +649,6 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual BOOL ApplyDevMode(void* buffer, HANDLE window);
   // Converts a caller's DEVMODE of any size and merges it.
   virtual BOOL LoadFromDevMode(const void* devMode, HANDLE window);
-
-  // ---- status monitor ------------------------------------------------------
-  // The status monitor's answer for a printer: with kind 5 only its kind,
-  // 3 for a monitor of version 1, 4 for a newer one, -1 when there is none.
-  virtual SHORT LaunchStatusMonitor(LPWSTR output, UINT length, LONG kind, const LONG* jobId);
 
  private:
   friend CDriverSettings* CreateDriverSettings(void*, HANDLE, LPCWSTR, LPCWSTR);
