@@ -105,11 +105,11 @@ TEST_F(VwTvqTest, OpensTheShippedPrinterAndListsItsOffer) {
   EXPECT_FALSE(wrapper.GetPortName().IsEmpty());
   ASSERT_TRUE(wrapper.LoadAllLists());
   wrapper.FillPaperSourceCombo(&combo, TRUE);
-  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Sheet Feeder", "CD/DVD Tray"}));
+  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Sheet feeder", "CD/DVD tray"}));
   wrapper.FillPaperSourceCombo(&combo, FALSE);
-  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Sheet Feeder"}));
+  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Sheet feeder"}));
   wrapper.FillPaperSizeCombo(&combo, nullptr);
-  EXPECT_EQ(Names(combo), (std::vector<std::string>{"A4", "Letter", "Postcard"}));
+  EXPECT_EQ(Names(combo), (std::vector<std::string>{"A4", "Letter", "Postcard 100 x 148 mm"}));
   const int a4 = 0, letter = 1, both = 2;
   wrapper.FillPaperSizeCombo(&combo, &a4);
   EXPECT_EQ(Names(combo), (std::vector<std::string>{"A4"}));
@@ -118,15 +118,15 @@ TEST_F(VwTvqTest, OpensTheShippedPrinterAndListsItsOffer) {
   wrapper.FillPaperSizeCombo(&combo, &both);
   EXPECT_EQ(Names(combo), (std::vector<std::string>{"A4", "Letter"}));
   wrapper.FillMediaTypeCombo(&combo, FALSE);
-  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Plain Paper", "Photo Paper"}));
+  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Plain paper", "Photo paper"}));
   wrapper.FillMediaTypeCombo(&combo, TRUE);
   EXPECT_TRUE(Names(combo).empty());
   wrapper.FillQualityCombo(&combo);
   EXPECT_EQ(Names(combo), (std::vector<std::string>{"Fine", "Standard", "Draft"}));
   EXPECT_EQ(wrapper.FindQuality("Draft"), 3);
   EXPECT_EQ(wrapper.GetFirstQuality(), 1);
-  EXPECT_STREQ(wrapper.GetCurrentPaperSourceName(), "Sheet Feeder");
-  EXPECT_STREQ(wrapper.GetCurrentMediaTypeName(), "Plain Paper");
+  EXPECT_STREQ(wrapper.GetCurrentPaperSourceName(), "Sheet feeder");
+  EXPECT_STREQ(wrapper.GetCurrentMediaTypeName(), "Plain paper");
   EXPECT_EQ(wrapper.GetCurrentQualityName(), nullptr);  // no quality chosen yet
 }
 
@@ -153,9 +153,9 @@ TEST_F(VwTvqTest, PrintSetUpsGiveTheirDevModes) {
   EXPECT_EQ(wrapper.GetPrintableWidth(), 1410.0);
   EXPECT_EQ(wrapper.GetPrintableHeight(), 1390.0);
   EXPECT_EQ(wrapper.GuessTray(), 0);
-  EXPECT_STREQ(wrapper.GetCurrentMediaTypeName(), "Printable Disc");
+  EXPECT_STREQ(wrapper.GetCurrentMediaTypeName(), "Printable disc");
   wrapper.FillMediaTypeCombo(&combo, TRUE);
-  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Printable Disc", "Glossy Printable Disc"}));
+  EXPECT_EQ(Names(combo), (std::vector<std::string>{"Printable disc", "Glossy printable disc"}));
 
   ASSERT_TRUE(wrapper.SetupJacketPrint(9, 2, 7, 2, -1, 3));
   EXPECT_EQ(DevModeSummary(), "source 7 paper 9 orientation 2 media 2 colour 2 copies 3 quality 1440");
@@ -185,14 +185,14 @@ TEST_F(VwTvqTest, SingleSettings) {
   EXPECT_FALSE(wrapper.SelectMediaType("Nope"));
   EXPECT_EQ(wrapper.FindQuality("Nope"), -1);
   EXPECT_FALSE(wrapper.SelectQuality("Nope"));
-  ASSERT_TRUE(wrapper.SelectMediaType("Photo Paper"));
-  EXPECT_STREQ(wrapper.GetCurrentMediaTypeName(), "Photo Paper");
+  ASSERT_TRUE(wrapper.SelectMediaType("Photo paper"));
+  EXPECT_STREQ(wrapper.GetCurrentMediaTypeName(), "Photo paper");
   wrapper.FillQualityCombo(&combo);
   EXPECT_EQ(Names(combo), (std::vector<std::string>{"Fine", "Standard"}));
   ASSERT_TRUE(wrapper.SelectQuality("Standard"));
   EXPECT_STREQ(wrapper.GetCurrentQualityName(), "Standard");
-  ASSERT_TRUE(wrapper.SelectPaperSource("CD/DVD Tray"));
-  EXPECT_STREQ(wrapper.GetCurrentPaperSourceName(), "CD/DVD Tray");
+  ASSERT_TRUE(wrapper.SelectPaperSource("CD/DVD tray"));
+  EXPECT_STREQ(wrapper.GetCurrentPaperSourceName(), "CD/DVD tray");
   EXPECT_STREQ(wrapper.GetCurrentPaperSizeName(), "A4");
 }
 

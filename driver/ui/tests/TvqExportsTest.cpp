@@ -146,7 +146,7 @@ TEST_F(TvqExportsTest, ReadsAndChangesTheInstalledPrinter) {
   EXPECT_EQ(data.entries[kQuality].value, 1);
   char text[256] = {};
   ASSERT_EQ(api.getString(&handle, text, 3, 2), 0);
-  EXPECT_STREQ(text, "Photo Paper");
+  EXPECT_STREQ(text, "Photo paper");
   ASSERT_EQ(api.getString(&handle, text, 4, 1), 0);
   EXPECT_STREQ(text, "Fine");
 
@@ -217,7 +217,7 @@ TEST_F(TvqExportsTest, GateAndLifecycle) {
   EXPECT_EQ(count, 5);
   TVQ_PRESETDATA preset{};
   ASSERT_EQ(api.getPresetOfIndex(&handle, &preset, 0), 0);
-  EXPECT_STREQ(preset.name, "Disc Label - Best Quality");
+  EXPECT_STREQ(preset.name, "Disc label - best quality");
   EXPECT_EQ(api.getData(&handle, message, &data), 0);
 }
 

@@ -176,6 +176,7 @@ LONG CTvqItemModel::SetDevModeBoth(const DEVMODEW* wide, const DEVMODEA* ansi, b
                                  reinterpret_cast<const BYTE*>(wide) + kWidePublicSize + wide->dmDriverExtra)
              : DevModeAToW(ansi);
     if (given.empty()) return tvqitem::kModelData;
+    given.resize(std::max(given.size(), kDriverDevModeSize), 0);
     code = MergeDevMode(given.data(), false);
     if (code != tvqitem::kOk) return code;
     LONG size = 0;
@@ -207,13 +208,10 @@ LONG CTvqItemModel::WriteToDriver(bool persist) {
   });
 }
 
-// Until the settings model merges a DEVMODE field by field, the given
-// buffer is converted over the current settings and taken whole; it never
-// reaches the printer's stored settings.
-LONG CTvqItemModel::MergeDevMode(const BYTE* devMode, [[maybe_unused]] bool persist) {
-  const auto* current = reinterpret_cast<const BYTE*>(S().GetDevMode());
-  std::vector<BYTE> target(kDriverDevModeSize);
-  if (!ConvertCallerDevMode(current, devMode, target.data())) return tvqitem::kModelData;
-  S().SetDevMode(target.data());
-  return tvqitem::kOk;
+// The settings object merges the DEVMODE field by field. Only with persist
+// does the merge hand the printer's handle on, through which it may change
+// the printer's stored DEVMODE (its colour-management method).
+LONG CTvqItemModel::MergeDevMode(const BYTE* devMode, bool persist) {
+  std::vector<BYTE> buffer(devMode, devMode + kDriverDevModeSize);
+  return S().ApplyDevMode(buffer.data(), persist ? m_printer : nullptr) ? tvqitem::kOk : tvqitem::kModelData;
 }

@@ -169,7 +169,7 @@ class CTvqItemModel {
 
   LONG CheckDevMode(const DEVMODEW* wide, const DEVMODEA* ansi, bool compareName);
   LONG SetDevModeBoth(const DEVMODEW* wide, const DEVMODEA* ansi, bool compareName);
-  // Merges a whole wide driver DEVMODE into the current settings.
+  // Merges a whole wide driver DEVMODE (1016 bytes) into the current settings.
   LONG MergeDevMode(const BYTE* devMode, bool persist);
 
   // ---- model rows (TvqItemModelItems.cpp) ----

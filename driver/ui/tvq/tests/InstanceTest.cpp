@@ -294,8 +294,8 @@ TEST_F(InstanceTest, ItemTexts) {
     LONG kind, value, code;
     const char16_t* text;
   } cases[] = {
-      {1, 4, kOk, u"CD/DVD Tray"},   {1, 99, kOk, u"Unknown"},      {2, -1, kOk, u"Letter"},
-      {3, -1, kOk, u"Plain Paper"},  {4, 2, kOk, u"Standard"},      {4, -1, kOk, u"Standard"},
+      {1, 4, kOk, u"CD/DVD tray"},   {1, 99, kOk, u"Unknown"},      {2, -1, kOk, u"Letter"},
+      {3, -1, kOk, u"Plain paper"},  {4, 2, kOk, u"Standard"},      {4, -1, kOk, u"Standard"},
       {4, 1, kOk, u"Fine"},          {4, 4, kInvalidArgument, u""}, {5, 1, kInvalidArgument, u""},
       {0, 1, kInvalidArgument, u""},
   };
@@ -306,7 +306,7 @@ TEST_F(InstanceTest, ItemTexts) {
   }
   char ansi[kTvqTextChars] = {};
   ASSERT_EQ(instance->ApiGetStringA(ansi, 3, 283), kOk);
-  EXPECT_STREQ(ansi, "Printable Disc");
+  EXPECT_STREQ(ansi, "Printable disc");
 }
 
 // ---- DEVMODE exchange ------------------------------------------------------------------------------

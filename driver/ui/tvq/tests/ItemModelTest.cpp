@@ -208,8 +208,8 @@ TEST_F(ItemModelTest, TextsComeFromTheResourceLibrary) {
   struct {
     LONG kind, value;
     const char16_t* expected;
-  } texts[] = {{1, 4, u"CD/DVD Tray"},      {1, 7, u"Sheet Feeder"}, {2, 9, u"A4"},       {2, 43, u"Postcard"},
-               {3, 283, u"Printable Disc"}, {4, 1, u"Fine"},         {4, 2, u"Standard"}, {4, 3, u"Draft"}};
+  } texts[] = {{1, 4, u"CD/DVD tray"},      {1, 7, u"Sheet feeder"}, {2, 9, u"A4"},       {2, 43, u"Postcard 100 x 148 mm"},
+               {3, 283, u"Printable disc"}, {4, 1, u"Fine"},         {4, 2, u"Standard"}, {4, 3, u"Draft"}};
   for (const auto& t : texts) {
     ASSERT_EQ(model.GetItemTextW(t.kind, t.value, &text), kOk) << t.kind << "/" << t.value;
     EXPECT_EQ(text, t.expected);
@@ -220,7 +220,7 @@ TEST_F(ItemModelTest, TextsComeFromTheResourceLibrary) {
   std::string ansi;
   EXPECT_EQ(model.GetPresetTextA(3, &ansi), kInvalid);
   ASSERT_EQ(model.GetPresetTextA(1, &ansi), kOk);
-  EXPECT_EQ(ansi, "Disc Label - Standard Quality");
+  EXPECT_EQ(ansi, "Disc label - standard quality");
   // The tray's notice, its line feeds made blanks; none for the feeder.
   ASSERT_EQ(model.GetMessageW(&text), kOk);
   EXPECT_TRUE(text.empty());
@@ -301,31 +301,34 @@ struct GeometryCase {
   TvqPaperGeometry expected;
 };
 
-void Store(CDriverSettings* s, const GeometryCase& c) {
+// The fields are stored raw, as the settings object keeps them; none of its
+// rules runs.
+void Store(CDriverSettings* settings, const GeometryCase& c) {
+  CDevModeFields* s = settings;
   s->CDevModeFields::SetDefaultSource(c.source);
   s->CDevModeFields::SetSourceIndex(c.sourceRow);
   s->SetOrientationRaw(c.orientation);
   s->CDevModeFields::SetPaperSize(9);
   s->CDevModeFields::SetOutputPaperSize(9);
   s->CDevModeFields::SetPaperIndex(0);
-  s->SetMediaType(c.media);
-  s->SetMediaId(c.media);
-  s->SetResolution(c.device.cx, c.device.cy);
-  s->SetBaseResolution(&c.logical);
-  // An A4 page at 720 dpi with margins of 84, 90, 84 and 396 pixels.
-  const SIZE page{5868, 8022};
-  s->SetAreaExtent(&page);
-  s->SetAreaExtent2X(5952);
-  s->SetAreaExtent2Y(8418);
-  s->SetDword792(5868);
-  s->SetDword796(8022);
-  const RECT margins{84, 90, 84, 396};
-  s->SetAreaRect2(&margins);
-  s->SetPrintFlags(static_cast<LONG>(c.printFlags));
-  s->SetPrintFlagsC(static_cast<LONG>(c.printFlagsC));
-  s->SetPrintFlagsD(static_cast<LONG>(c.printFlagsD));
+  s->CDevModeFields::SetMediaType(c.media);
+  s->CDevModeFields::SetMediaId(c.media);
   s->CDevModeFields::SetOptionFlagsD(0);
   s->CDevModeFields::SetLayoutMode(1);
+  s->CDevModeFields::SetPrintFlags(static_cast<LONG>(c.printFlags));
+  s->CDevModeFields::SetPrintFlagsC(static_cast<LONG>(c.printFlagsC));
+  s->CDevModeFields::SetPrintFlagsD(static_cast<LONG>(c.printFlagsD));
+  s->CDevModeFields::SetResolution(c.device.cx, c.device.cy);
+  s->CDevModeFields::SetBaseResolution(&c.logical);
+  // An A4 page at 720 dpi with margins of 84, 90, 84 and 396 pixels.
+  const SIZE page{5868, 8022};
+  s->CDevModeFields::SetAreaExtent(&page);
+  s->CDevModeFields::SetAreaExtent2X(5952);
+  s->CDevModeFields::SetAreaExtent2Y(8418);
+  s->CDevModeFields::SetDword792(5868);
+  s->CDevModeFields::SetDword796(8022);
+  const RECT margins{84, 90, 84, 396};
+  s->CDevModeFields::SetAreaRect2(&margins);
 }
 
 std::string Describe(const TvqPaperGeometry& g) {

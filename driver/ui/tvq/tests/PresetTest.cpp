@@ -100,7 +100,7 @@ TEST_F(PresetTest, ShippedPresetsOnBothModels) {
     EXPECT_EQ(IdsByIndex(count), (std::vector<LONG>{1, 2, 3, 4, 5})) << model;
     TVQ_PRESETDATAW data{};
     ASSERT_EQ(instance->ApiGetPresetOfIndexW(&data, 0), kOk);
-    EXPECT_EQ(WString(data.name), u"Disc Label - Best Quality");  // resource string 40000
+    EXPECT_EQ(WString(data.name), u"Disc label - best quality");  // resource string 40000
     // The notice of the disc presets is the tray's.
     EXPECT_EQ(WString(data.notice),
               u"Put the disc in the CD/DVD tray and insert the tray when the printer asks for it.");
@@ -271,7 +271,7 @@ TEST_F(PresetTest, PresetsByIdLoadTheDriversFileAlone) {
   TVQ_PRESETDATA data{};
   EXPECT_EQ(instance->ApiGetPresetOfIndexA(&data, 0), kNotBound);
   ASSERT_EQ(instance->ApiGetPresetOfIdA(&data, 4), kOk);
-  EXPECT_STREQ(data.name, "Plain Paper - Draft");
+  EXPECT_STREQ(data.name, "Plain paper - draft");
   EXPECT_EQ(instance->ApiGetPresetOfIndexA(&data, 0), kNotBound);
   EXPECT_EQ(instance->ApiGetPresetOfIdA(&data, 6), kNoSuchPreset);
   // An instance bound with the settings form has no preset state.
