@@ -190,7 +190,6 @@ class CTvqItemModel {
   LONG MediaRowOfModeCode();  // media row of DEVMODE byte 336, -1 when none
   bool MediaFlag(LONG row, DWORD mask);
   bool SourceHasFlagA(LONG code, DWORD mask);
-  bool AreSourcesPaired(LONG a, LONG b);
   bool UsesVariantArea();
   LONG GetDuplexClass();
   bool SourceRowFitsDuplex(LONG row, LONG duplexClass);
@@ -245,7 +244,6 @@ class CTvqItemModel {
   LONG ScanMedia(LONG* buffer, bool allValues);
   LONG QualityScan(bool allValues, TvqValueList* list);
   LONG SourceVariantBits(LONG row);
-  LONG FindCompatibleSource(LONG row);
   LONG Option884ForcedBits();
   LONG ColourBits(bool allValues);
   LONG ColourManagementList(LONG item, bool allValues, TvqValueList* list);

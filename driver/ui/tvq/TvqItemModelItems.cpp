@@ -120,21 +120,6 @@ bool CTvqItemModel::SourceHasFlagA(LONG code, DWORD mask) {
   return SourceA(row, mask);
 }
 
-// Two sources form a plain/variant pair when their second flag words share
-// a kind: roll, manual, cut-sheet or feeder kinds (flags 128, 64, 16, 8, 1,
-// 4, 2), in this order of precedence.
-bool CTvqItemModel::AreSourcesPaired(LONG a, LONG b) {
-  auto both2 = [&](DWORD mask) { return SourceB(a, mask) && SourceB(b, mask); };
-  if (both2(128) || both2(64)) return true;
-  if (both2(16)) return !SourceB(a, 64) && !SourceB(b, 64);
-  if (SourceA(a, 0x4000) && SourceA(b, 0x4000)) {
-    if (!Feature3(512)) return true;
-    if (SourceA(a, 0x80000) && SourceA(b, 0x80000)) return true;
-    return both2(8);
-  }
-  return both2(1) || both2(4) || both2(2);
-}
-
 bool CTvqItemModel::UsesVariantArea() {
   const LONG row = CurrentSourceRow();
   return SourceA(row, 0x400000) && !(S().GetOptionFlagsD() & (2 | 8)) && S().GetWord478() != 1 && SourceA(row, 2048);
@@ -890,7 +875,7 @@ LONG CTvqItemModel::GetSourceAttributes(LONG sourceCode, LONG* pairedSource, LON
     Check(FindSourceRow(sourceCode, &row));
     const LONG count = SourceCount();
     for (LONG j = 0; j < count; ++j) {
-      if (j == row || !AreSourcesPaired(row, j)) continue;
+      if (j == row || !S().AreSourcesCompatible(row, j)) continue;
       LONG code = 0;
       if (!S().GetRow64Word0(static_cast<UINT>(j), &code)) return tvqitem::kModelData;
       *pairedSource = code;

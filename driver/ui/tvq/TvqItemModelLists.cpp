@@ -66,7 +66,7 @@ LONG CTvqItemModel::BuildValueList(LONG item, TvqValueList* list, LONG* extra, b
         } else {
           const LONG row = CurrentSourceRow();
           bits = SourceVariantBits(row);
-          const LONG paired = FindCompatibleSource(row);
+          const LONG paired = S().FindCompatibleEntry(row);
           if (paired != row && SourceRowFitsDuplex(paired, GetDuplexClass())) bits |= SourceVariantBits(paired);
         }
         AppendPairs({Pair{1, 1}, Pair{2, 2}}, bits, list);
@@ -278,18 +278,6 @@ LONG CTvqItemModel::QualityScan(bool allValues, TvqValueList* list) {
 // ---- bit sets of the pair-table items ------------------------------------------------------------
 
 LONG CTvqItemModel::SourceVariantBits(LONG row) { return SourceA(row, 0x40000) || SourceA(row, 0x400000) ? 2 : 1; }
-
-// The source paired with a row: the first compatible row of the other kind
-// (plain for a variant row, variant for a plain one); the row itself when
-// there is none.
-LONG CTvqItemModel::FindCompatibleSource(LONG row) {
-  const bool special = SourceA(row, 0x400000) || SourceA(row, 0x40000);
-  for (LONG i = 0, count = SourceCount(); i < count; ++i) {
-    const bool otherSpecial = SourceA(i, 0x400000) || SourceA(i, 0x40000);
-    if (AreSourcesPaired(row, i) && otherSpecial != special) return i;
-  }
-  return row;
-}
 
 LONG CTvqItemModel::Option884ForcedBits() {
   const LONG row = CurrentSourceRow();
