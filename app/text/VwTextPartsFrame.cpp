@@ -199,9 +199,12 @@ void CVwTextParts::GetDrawFrame(DPOINT out[4], double margin) {
   // Half the outline pen, whose width is in tenths of a millimetre.
   const double pen = m_dResolution * widestOutline / 254.0;
   InflateDRectXY(&box, pen / 2 + margin, pen / 2 + margin);
+  // The extents were mirrored above; what is left is the turn the
+  // characters take, which a single mirror reverses.
   const DRECT f = FrameRect();
   DRectToCorners(box.left, box.top, box.right, box.bottom, out);
-  const double angle = MirroredContentAngle();
+  const WORD bits = m_wMirror & (kMirrorX | kMirrorY);
+  const double angle = bits == kMirrorX || bits == kMirrorY ? -m_dAngle : m_dAngle;
   if (angle != 0)
     RotateDPoints(DegreesToRadians(angle), (f.left + f.right) / 2, (f.top + f.bottom) / 2, out, 4);
 }
