@@ -29,6 +29,7 @@
 // frame geometry (VwTextPartsFrame.cpp), drawing (VwTextPartsDraw.cpp,
 // VwTextPartsGlyphs.cpp) and drag feedback (VwTextPartsFeedback.cpp).
 
+#include <functional>
 #include <memory>
 
 #include "app/drawlib/VwContextAttributes.h"
@@ -336,9 +337,15 @@ class CVwTextParts : public CVwRectParts, public CVwContextAttributes {
   // The origin of a character across its line, as drawn.
   void OffsetInLine(int pathFlag, double thickness, double crossSize, double* x, double* y,
                     const TEXTMETRICA& metrics) const;
+  // The bars under a line's runs of underlined characters of one fill
+  // colour, upright and frame-local, below the reference across the line.
+  void UnderlineBars(int line, double reference, const std::function<void(const DRECT&, COLORREF)>& visit) const;
   void DrawUnderlines(CDC* dc, int line, double reference, double cx, double cy, double angle, WORD mirror);
-  void DrawUnderlineBar(CDC* dc, double runStart, double runEnd, double barFrom, double barTo, COLORREF colour,
-                        double cx, double cy, double angle, WORD mirror);
+  void DrawUnderlineBar(CDC* dc, const DRECT& bar, COLORREF colour, double cx, double cy, double angle, WORD mirror);
+  // Points turned about (cx, cy) and mirrored as the characters are.
+  static void TurnLikeText(DPOINT* points, int count, double cx, double cy, double angle, WORD mirror);
+  // The reference under one character for the underlines of its line.
+  double UnderlineReference(int pathFlag, double x, double y, const TEXTMETRICA& metrics) const;
   // Adds one character's contours, slanted and mirrored, to the context's
   // open path at the origin; answers how many it added.
   int AddGlyphContours(CDC* dc, UINT code, double x, double y, double cx, double cy, double angle, WORD mirror,

@@ -214,10 +214,7 @@ void CVwTextParts::DrawTextPass(CDC* dc, int fill, int shadow, double cx, double
       const TEXTMETRICA& tm = state.font.Metrics();
       OffsetInLine(state.path, line.thickness, cross, &x, &y, tm);
       if (!shadow) {
-        // Underlines of the line lie under its lowest character (leftmost
-        // for vertical lines).
-        const double below = state.path ? tm.tmDescent / 2.0 : (tm.tmHeight + tm.tmAscent) / 2.0;
-        const double r = horizontal ? y + below : x - below;
+        const double r = UnderlineReference(state.path, x, y, tm);
         reference = !referenced ? r : (horizontal ? std::max(reference, r) : std::min(reference, r));
         referenced = true;
       }
@@ -240,15 +237,24 @@ void CVwTextParts::DrawTextPass(CDC* dc, int fill, int shadow, double cx, double
   dc->SelectObject(state.oldBrush);
 }
 
-void CVwTextParts::DrawUnderlines(CDC* dc, int line, double reference, double cx, double cy, double angle,
-                                  WORD mirror) {
+double CVwTextParts::UnderlineReference(int pathFlag, double x, double y, const TEXTMETRICA& tm) const {
+  // Underlines of a line lie under its lowest character (leftmost for
+  // vertical lines).
+  const double below = pathFlag ? tm.tmDescent / 2.0 : (tm.tmHeight + tm.tmAscent) / 2.0;
+  return IsHorizontal() ? y + below : x - below;
+}
+
+void CVwTextParts::UnderlineBars(int line, double reference,
+                                 const std::function<void(const DRECT&, COLORREF)>& visit) const {
   const TEXTBOX_CONTENT& w = *m_pWork;
   const TEXTBOXLINE& l = w.lines[line];
   const bool horizontal = IsHorizontal();
   const double h = kUnderlineThickness * l.thickness;
   const double from = horizontal ? reference : reference - h;
   const double to = horizontal ? reference + h - 1 : reference - 1;
-  const bool printer = IsPrinterContext(dc);
+  const auto bar = [&](double runStart, double runEnd, COLORREF colour) {
+    visit(horizontal ? DRECT{runStart, from, runEnd, to} : DRECT{from, runStart, to, runEnd}, colour);
+  };
   const int end = LineEnd(line);
   bool open = false;
   double runStart = 0;
@@ -259,7 +265,7 @@ void CVwTextParts::DrawUnderlines(CDC* dc, int line, double reference, double cx
     const bool underlined = (style.flags & TEXTBOXSTYLE::kUnderline) != 0;
     const double at = l.start + w.positions[i];
     if (open && (!underlined || style.fillColor != runColour)) {
-      DrawUnderlineBar(dc, runStart, at, from, to, Shown(runColour, printer), cx, cy, angle, mirror);
+      bar(runStart, at, runColour);
       open = false;
     }
     if (underlined && !open) {
@@ -274,25 +280,32 @@ void CVwTextParts::DrawUnderlines(CDC* dc, int line, double reference, double cx
   // past the line.
   const TEXTBOXSTYLE& style = w.styles[w.styleIndex[last]];
   const double extent = horizontal ? w.advances[last] : TextSizeToUnits(style, style.size);
-  const double runEnd = std::min(l.start + w.positions[last] + extent, l.start + l.length);
-  DrawUnderlineBar(dc, runStart, runEnd, from, to, Shown(runColour, printer), cx, cy, angle, mirror);
+  bar(runStart, std::min(l.start + w.positions[last] + extent, l.start + l.length), runColour);
 }
 
-void CVwTextParts::DrawUnderlineBar(CDC* dc, double runStart, double runEnd, double barFrom, double barTo,
-                                    COLORREF colour, double cx, double cy, double angle, WORD mirror) {
-  const DRECT bar = IsHorizontal() ? DRECT{runStart, barFrom, runEnd, barTo} : DRECT{barFrom, runStart, barTo, runEnd};
-  const auto place = [&](DPOINT* points, int count) {
-    if (angle != 0) RotateDPoints(angle, cx, cy, points, count);
-    for (int i = 0; i < count; ++i) {
-      if (mirror & kMirrorX) points[i].x = 2 * cx - points[i].x;
-      if (mirror & kMirrorY) points[i].y = 2 * cy - points[i].y;
-    }
-  };
+void CVwTextParts::DrawUnderlines(CDC* dc, int line, double reference, double cx, double cy, double angle,
+                                  WORD mirror) {
+  const bool printer = IsPrinterContext(dc);
+  UnderlineBars(line, reference, [&](const DRECT& bar, COLORREF colour) {
+    DrawUnderlineBar(dc, bar, Shown(colour, printer), cx, cy, angle, mirror);
+  });
+}
+
+void CVwTextParts::TurnLikeText(DPOINT* points, int count, double cx, double cy, double angle, WORD mirror) {
+  if (angle != 0) RotateDPoints(angle, cx, cy, points, count);
+  for (int i = 0; i < count; ++i) {
+    if (mirror & kMirrorX) points[i].x = 2 * cx - points[i].x;
+    if (mirror & kMirrorY) points[i].y = 2 * cy - points[i].y;
+  }
+}
+
+void CVwTextParts::DrawUnderlineBar(CDC* dc, const DRECT& bar, COLORREF colour, double cx, double cy, double angle,
+                                    WORD mirror) {
   const double degrees = std::round(angle * 180 / kPi);
   if (std::fmod(degrees, 90) != 0) {
     DPOINT corners[4];
     DRectToCorners(bar.left, bar.top, bar.right, bar.bottom, corners);
-    place(corners, 4);
+    TurnLikeText(corners, 4, cx, cy, angle, mirror);
     FIG_FILL fill{};
     fill.mode = CFDC::kFillSolid;
     fill.faceColor = colour;
@@ -302,7 +315,7 @@ void CVwTextParts::DrawUnderlineBar(CDC* dc, double runStart, double runEnd, dou
     return;
   }
   DPOINT corners[2] = {{bar.left, bar.top}, {bar.right, bar.bottom}};
-  place(corners, 2);
+  TurnLikeText(corners, 2, cx, cy, angle, mirror);
   DRECT r{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   NormalizeDRect(&r);
   RECT device{RoundHalfAway(r.left), RoundHalfAway(r.top), RoundHalfAway(r.right), RoundHalfAway(r.bottom)};

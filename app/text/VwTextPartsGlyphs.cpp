@@ -78,6 +78,8 @@ int CVwTextParts::DrawGradientText(CDC* dc, double cx, double cy, double angle, 
   for (int g = 0; g < w.lineCount; ++g) {
     const TEXTBOXLINE& line = w.lines[g];
     const int end = LineEnd(g);
+    double reference = 0;
+    bool referenced = false;
     for (int i = line.first; i < end && w.text[i] != '\n'; i += IsPairAt(i, end) ? 2 : 1) {
       if (w.styleIndex[i] != current) {
         current = w.styleIndex[i];
@@ -88,6 +90,9 @@ int CVwTextParts::DrawGradientText(CDC* dc, double cx, double cy, double angle, 
       double y = horizontal ? line.cross : line.start;
       (horizontal ? x : y) += w.positions[i];
       OffsetInLine(1, line.thickness, GetCrossSize(style), &x, &y, font.Metrics());
+      const double r = UnderlineReference(1, x, y, font.Metrics());
+      reference = !referenced ? r : (horizontal ? std::max(reference, r) : std::min(reference, r));
+      referenced = true;
       if (angle != 0) {
         DPOINT p{x, y};
         RotateDPoints(angle, cx, cy, &p, 1);
@@ -97,6 +102,17 @@ int CVwTextParts::DrawGradientText(CDC* dc, double cx, double cy, double angle, 
       const UINT code = IsPairAt(i, end) ? w.text[i] * 256u + w.text[i + 1] : w.text[i];
       AddGlyphContours(dc, code, x, y, cx, cy, angle, mirror, style);
     }
+    // The underlines join the region, so that the text pass, clipped to it,
+    // still shows them.
+    if (!referenced) continue;
+    UnderlineBars(g, reference, [&](const DRECT& bar, COLORREF) {
+      DPOINT corners[4];
+      DRectToCorners(bar.left, bar.top, bar.right, bar.bottom, corners);
+      TurnLikeText(corners, 4, cx, cy, angle, mirror);
+      POINT polygon[4];
+      for (int k = 0; k < 4; ++k) polygon[k] = {RoundHalfAway(corners[k].x), RoundHalfAway(corners[k].y)};
+      dc->Polygon(polygon, 4);
+    });
   }
   dc->EndPath();
   const HRGN made = PathToRegion(dc->GetSafeHdc());

@@ -54,6 +54,7 @@ class WorkOf {
 // frame with the frame's extent across fitted to the text.
 inline void FillTextBox(CVwTextParts& part, const std::string& text, const std::vector<BYTE>& indices,
                         const std::vector<TEXTBOXSTYLE>& styles, CDC* dc) {
+  ASSERT_TRUE(indices.empty() || indices.size() == text.size()) << "a style index for every byte";
   WorkOf w(part);
   w->count = static_cast<WORD>(text.size());
   std::memcpy(w->text, text.data(), text.size());
