@@ -85,6 +85,8 @@ CVwParts* CVwTextParts::Clone(int) { return new (std::nothrow) CVwTextParts(*thi
 
 int CVwTextParts::UnpackContent() {
   if (m_pWork) return 0;
+  // Each operation measures on its own context.
+  m_pFamilies.reset();
   std::unique_ptr<TEXTBOX_CONTENT> work(new (std::nothrow) TEXTBOX_CONTENT());
   if (!work) return 0;
   if (m_hContent != nullptr && !UnpackContentBlock(m_hContent, work.get())) return 0;

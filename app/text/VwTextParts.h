@@ -353,7 +353,8 @@ class CVwTextParts : public CVwRectParts, public CVwContextAttributes {
   // The frame a resize by a handle would make, applied to a copy of the
   // rotated points; the frame corners as GetFrame gives them.
   void FrameAfterResize(int handle, double dx, double dy, DPOINT out[4]);
-  // The TrueType families of the context, enumerated once per operation.
+  // The TrueType families of the context, enumerated at the first font an
+  // operation makes and dropped when it packs (or a new one starts).
   const CVwFontList& Families(CDC* dc);
 
   HWND m_hEditor = nullptr;

@@ -7,6 +7,7 @@
 // takes the print gamma.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -46,8 +47,12 @@ void CVwTextParts::Draw(CDC* dc, CVwEventDefine*) {
   const DRECT frame = FrameRect();
   const int l = TruncateToInt(frame.left);
   const int t = TruncateToInt(frame.top);
-  const int side = std::max(TruncateToInt(frame.right) - l, TruncateToInt(frame.bottom) - t);
-  if (side <= 0) return;
+  const long long longer = std::max(static_cast<long long>(TruncateToInt(frame.right)) - l,
+                                    static_cast<long long>(TruncateToInt(frame.bottom)) - t);
+  // A frame without extent, or beyond the coordinates a context takes,
+  // shows nothing.
+  if (longer <= 0 || longer > INT_MAX / 2 || l > INT_MAX / 2 || t > INT_MAX / 2) return;
+  const int side = static_cast<int>(longer);
   const int saved = dc->SaveDC();
   // The frame's left-top becomes the origin, at the scale the context had
   // (measured over a square so that both axes keep it).

@@ -34,8 +34,8 @@ int CVwTextParts::AddGlyphContours(CDC* dc, UINT code, double x, double y, doubl
     points.resize(static_cast<std::size_t>(contour->count));
     const DPOINT* p = contour->Points();
     for (LONG i = 0; i < contour->count; ++i) {
-      double px = RoundHalfAway(RoundHalfAway(p[i].x) * scale.x) + x0;
-      double py = RoundHalfAway(-RoundHalfAway(p[i].y) * scale.y) + y0;
+      double px = static_cast<double>(RoundHalfAway(RoundHalfAway(p[i].x) * scale.x)) + x0;
+      double py = static_cast<double>(RoundHalfAway(-RoundHalfAway(p[i].y) * scale.y)) + y0;
       if (slanted) {
         // Sheared along the turned baseline.
         const double m = k * (sinA * (px - x0) + cosA * (py - y0));
@@ -44,7 +44,7 @@ int CVwTextParts::AddGlyphContours(CDC* dc, UINT code, double x, double y, doubl
       }
       if (mirror & kMirrorX) px = RoundHalfAway(2 * cx - px);
       if (mirror & kMirrorY) py = RoundHalfAway(2 * cy - py);
-      points[i] = {static_cast<LONG>(px), static_cast<LONG>(py)};
+      points[i] = {TruncateToInt(px), TruncateToInt(py)};
     }
     dc->PolyBezier(points.data(), contour->count);
     dc->CloseFigure();

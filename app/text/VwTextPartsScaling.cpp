@@ -16,7 +16,7 @@ constexpr double kGrowStep = 1.05;
 constexpr double kShrinkStep = 0.95;
 
 int ClampSize(double size) {
-  return std::clamp(static_cast<int>(size), TEXTBOXSTYLE::kMinSize, TEXTBOXSTYLE::kMaxSize);
+  return std::clamp(TruncateToInt(size), TEXTBOXSTYLE::kMinSize, TEXTBOXSTYLE::kMaxSize);
 }
 
 // Rounded half up, then kept within the sizes the layout allows.
@@ -25,7 +25,7 @@ WORD ScaledSize(double factor, int size) {
 }
 
 // A percentage from a ratio, truncated.
-int Percent(double ratio) { return static_cast<int>(ratio * 100); }
+int Percent(double ratio) { return TruncateToInt(ratio * 100); }
 
 // The two directions of a stretch: the one the factor works along ("own")
 // and the other one; in each, the font metric that measures it and the
@@ -243,8 +243,8 @@ int CVwTextParts::FindSizeForMetric(CDC* dc, const TEXTBOXSTYLE& style, double t
   if (x < 1 && s == TEXTBOXSTYLE::kMinSize) return TEXTBOXSTYLE::kMinSize;
   if (x > 1 && s == TEXTBOXSTYLE::kMaxSize) return TEXTBOXSTYLE::kMaxSize;
   // The estimate between the two sizes measured, kept where sizes exist.
-  const double estimate = std::floor(x * (s - TEXTBOXSTYLE::kMinSize) + 0.5);
-  const int n = static_cast<int>(std::clamp(estimate, 0.0, double{TEXTBOXSTYLE::kMaxSize - TEXTBOXSTYLE::kMinSize}));
+  const int estimate = TruncateToInt(std::floor(x * (s - TEXTBOXSTYLE::kMinSize) + 0.5));
+  const int n = std::clamp(estimate, 0, TEXTBOXSTYLE::kMaxSize - TEXTBOXSTYLE::kMinSize);
   const double m = measure(n + 10);
   int answer = n + 10;
   if (m > target) {
