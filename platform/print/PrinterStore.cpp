@@ -193,6 +193,13 @@ DWORD CPrinterStore::GetDriver(WStringView name, DriverRecord* driver) {
   return ERROR_SUCCESS;
 }
 
+DWORD CPrinterStore::DriverNames(std::vector<WString>* names) {
+  names->clear();
+  Key key;
+  if (key.Open(kDrivers, KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  return key.SubKeys(names);
+}
+
 DWORD CPrinterStore::AddPort(WStringView name, WStringView monitor) {
   if (name.empty() || monitor.empty()) return ERROR_INVALID_PARAMETER;
   if (PortExists(name)) return ERROR_ALREADY_EXISTS;

@@ -40,6 +40,12 @@ BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE b
                        LPDWORD neededBytes);
 BOOL GetPrinterDriverA(HANDLE printer, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
                        LPDWORD neededBytes);
+// The installed drivers, levels 1, 2 and 3, in the order of their names;
+// the server must be this machine and the environment the current one.
+BOOL EnumPrinterDriversW(LPWSTR serverName, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
+                         LPDWORD neededBytes, LPDWORD returned);
+BOOL EnumPrinterDriversA(LPSTR serverName, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
+                         LPDWORD neededBytes, LPDWORD returned);
 BOOL GetPrinterDriverDirectoryW(LPWSTR serverName, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
                                 LPDWORD neededBytes);
 BOOL GetPrinterDriverDirectoryA(LPSTR serverName, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,

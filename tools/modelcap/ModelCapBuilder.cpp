@@ -92,7 +92,7 @@ const std::vector<RecordType>& RecordTypes() {
       {"source", 64,
        {{"number", Kind::I16, 0},        {"code", Kind::I16, 2},         {"flags", Kind::U32, 8},
         {"flags2", Kind::U32, 12},       {"max_width", Kind::I32, 32},   {"max_length", Kind::I32, 36},
-        {"min_width", Kind::I32, 40},    {"min_length", Kind::I32, 44}}},
+        {"min_width", Kind::I32, 40},    {"min_length", Kind::I32, 44},  {"print_width", Kind::I32, 48}}},
       {"table4", 16, {{"word0", Kind::I16, 0}, {"word2", Kind::I16, 2}, {"flags4", Kind::U32, 4}}},
       {"quality", 8, {{"code", Kind::I16, 0}}},
       {"media", 48,

@@ -332,4 +332,21 @@ TEST_F(PrinterStoreTest, PrintServerAndDriverDirectory) {
   ClosePrinter(printer);
 }
 
+TEST_F(PrinterStoreTest, InstalledDriversAreEnumeratedInBothForms) {
+  DWORD needed = 0, returned = 0;
+  EXPECT_FALSE(EnumPrinterDriversW(nullptr, nullptr, 2, nullptr, 0, &needed, &returned));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 2, buffer.data(), needed, &needed, &returned));
+  ASSERT_EQ(returned, 1u);
+  const auto* wide = reinterpret_cast<DRIVER_INFO_2W*>(buffer.data());
+  EXPECT_EQ(WString(wide->pName), u"Kavelo Driver");
+  EXPECT_EQ(WString(wide->pDataFile), m_dataFile);
+  EXPECT_FALSE(EnumPrinterDriversA(nullptr, nullptr, 2, nullptr, 0, &needed, &returned));
+  buffer.assign(needed, 0);
+  ASSERT_TRUE(EnumPrinterDriversA(nullptr, nullptr, 2, buffer.data(), needed, &needed, &returned));
+  EXPECT_STREQ(reinterpret_cast<DRIVER_INFO_2A*>(buffer.data())->pName, "Kavelo Driver");
+  EXPECT_FALSE(EnumPrinterDriversW(const_cast<LPWSTR>(u"\\\\other"), nullptr, 2, buffer.data(), needed, &needed, &returned));
+}
+
 }  // namespace
