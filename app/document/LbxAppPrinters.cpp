@@ -53,7 +53,7 @@ BOOL CLbxApp::GetPrinterList(CStringList* list, BOOL all) const {
   const auto* printers = reinterpret_cast<const PRINTER_INFO_5A*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
     if (!printers[i].pPrinterName) continue;
-    if (all || IsTvqPrinter(printers[i].pPrinterName)) list->AddTail(CString(printers[i].pPrinterName));
+    if (all || IsServedPrinter(printers[i].pPrinterName)) list->AddTail(CString(printers[i].pPrinterName));
   }
   return TRUE;
 }
@@ -93,7 +93,7 @@ BOOL CLbxApp::SelectStartupPrinter() {
     const CString& name = printers.GetNext(pos);
     if (Opens(name)) chosen = name;
   }
-  if (chosen.IsEmpty() || !IsTvqPrinter(chosen)) return FALSE;
+  if (chosen.IsEmpty() || !IsServedPrinter(chosen)) return FALSE;
   m_strPrinterName = chosen;
   UpdatePrinterMetrics(FALSE);
   return TRUE;

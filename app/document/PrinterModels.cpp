@@ -77,7 +77,7 @@ PrinterModelRow PrinterModelRowOf(LPCSTR driverName, BOOL served) {
 
 int GetPrinterModelRow(LPCSTR printer, int* minimum, int* maximum, std::string* keyH, std::string* keyV) {
   const std::string driver = DriverNameOf(printer);
-  const PrinterModelRow row = PrinterModelRowOf(driver.c_str(), !driver.empty() && IsTvqPrinter(printer));
+  const PrinterModelRow row = PrinterModelRowOf(driver.c_str(), !driver.empty() && IsServedPrinter(printer));
   if (minimum) *minimum = row.minimum;
   if (maximum) *maximum = row.maximum;
   if (keyH) *keyH = row.keyH;

@@ -2,15 +2,18 @@
 
 #include <atomic>
 
+#include "app/printing/VwTvq.h"
+
 namespace {
 
 std::atomic<TvqPrinterTest> installed{nullptr};
 
 }  // namespace
 
-BOOL IsTvqPrinter(LPCSTR printerName) {
+BOOL IsServedPrinter(LPCSTR printerName) {
+  if (printerName == nullptr) return FALSE;
   const TvqPrinterTest test = installed.load();
-  return test && printerName ? test(printerName) : FALSE;
+  return test ? test(printerName) : IsTvqPrinter(printerName);
 }
 
 TvqPrinterTest SetTvqPrinterTest(TvqPrinterTest test) { return installed.exchange(test); }

@@ -167,7 +167,8 @@ TEST_F(PrinterOffsets, UnservedPrintersAreOtherPrintersAndLeaveTheList) {
   EXPECT_EQ(served.GetHead(), CString("Jet"));
   EXPECT_FALSE(m_app.GetPrinterList(nullptr, TRUE));
 
-  // Without the interface no printer is served: none is chosen at start-up.
+  // A printer whose driver offers no settings interface is not served: none
+  // is chosen at start-up.
   SetTvqPrinterTest(nullptr);
   EXPECT_FALSE(m_app.SelectStartupPrinter());
   EXPECT_TRUE(m_app.m_strPrinterName.IsEmpty());
