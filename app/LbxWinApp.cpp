@@ -19,6 +19,7 @@
 #include "app/document/PrinterModels.h"
 #include "app/document/ScriptEntryPoints.h"
 #include "app/drawlib/RODurevBackGround.h"
+#include "app/printing/TvqSupport.h"
 #include "app/drawlib/VwPartsContainer.h"
 #include "app/editor/EditBar.h"
 #include "app/editor/FileOpenDlg.h"
@@ -519,9 +520,14 @@ void CLbxWinApp::OnFileTemplate() {
 }
 
 void CLbxWinApp::OnFilePrintSetup() {
-  // The printer settings dialog belongs to the printer-settings interface,
-  // which serves no printer on this system yet.
-  AfxMessageBox(AfxLoadStringOr(IDS_NOT_SUPPORTED_PRINTER, "The printer is not a supported printer."), MB_OK);
+  // A printer the printer-settings interface does not serve has no settings
+  // here; the settings dialog of the print dialogs is not built yet.
+  if (!IsServedPrinter(m_strPrinterName)) {
+    AfxMessageBox(AfxLoadStringOr(IDS_NOT_SUPPORTED_PRINTER, "The printer is not a supported printer."), MB_OK);
+    return;
+  }
+  AfxMessageBox(AfxLoadStringOr(IDS_NO_PRINT_SETUP, "The printer settings dialog is not part of this version yet."),
+                MB_OK);
 }
 
 void CLbxWinApp::OnAppAbout() {
