@@ -1,6 +1,8 @@
-#include "platform/ui/CmdTarget.h"
+#include "platform/framework/CmdTarget.h"
 
-#include "platform/ui/MessageMap.h"
+#include "platform/framework/MessageMap.h"
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};

@@ -1,9 +1,10 @@
 #pragma once
 // CCmdTarget: the root of everything that has a message map and takes
-// commands. A later CObject base slots in above it without changing the
-// classes below.
+// commands: windows, and documents, which take the commands their views
+// pass on.
 
-#include "platform/ui/WinUser.h"
+#include "platform/base/CommandMessages.h"
+#include "platform/framework/Object.h"
 
 class CCmdTarget;
 class CCmdUI;
@@ -44,12 +45,12 @@ struct AFX_CMDHANDLERINFO {
   CCmdTarget* pTarget = nullptr;
 };
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
   CCmdTarget() = default;
-  CCmdTarget(const CCmdTarget&) = delete;
-  CCmdTarget& operator=(const CCmdTarget&) = delete;
-  virtual ~CCmdTarget() = default;
+  ~CCmdTarget() override = default;
 
   // Routes a command (code CN_COMMAND or a control notification), an update
   // request (CN_UPDATE_COMMAND_UI, extra = CCmdUI*) or a notification

@@ -1,4 +1,4 @@
-#include "platform/ui/gtk/tests/XvfbServer.h"
+#include "platform/ui/gtk/testing/XvfbServer.h"
 
 #include <poll.h>
 #include <signal.h>
