@@ -299,3 +299,8 @@
 #define IDS_LINE_BUFFER_FULL 33465
 #define IDS_TEXT_LENGTH_RANGE 33466
 #define IDS_BORDER_WIDTH_RANGE 33467
+// The alignments of the text settings page, in the order of their values.
+#define IDS_ALIGN_LEFT 33468
+#define IDS_ALIGN_CENTER 33469
+#define IDS_ALIGN_RIGHT 33470
+#define IDS_ALIGN_JUSTIFY 33471

@@ -147,7 +147,7 @@ Kind KindOf(HWND hwnd) {
   if (cls.rfind(u"RichEdit", 0) == 0) return Kind::TextView;
   if (cls == u"ComboBox") return Kind::Combo;
   if (cls == u"ListBox") return Kind::List;
-  if (cls == u"ScrollBar") return Kind::ScrollBar;
+  if (cls == u"ScrollBar") return (style & SBS_SIZEBOX) ? Kind::Drawing : Kind::ScrollBar;
   if (cls == u"msctls_trackbar32") return Kind::Scale;
   if (cls == u"msctls_progress32") return Kind::Progress;
   if (cls == u"SysTabControl32") return Kind::Notebook;
