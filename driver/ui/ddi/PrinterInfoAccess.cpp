@@ -38,13 +38,15 @@ BOOL IsNetworkPrinter(HANDLE printer) {
   return info && (AsPrinterInfo2(info)->Attributes & PRINTER_ATTRIBUTE_NETWORK) ? TRUE : FALSE;
 }
 
-ScopedPrinter::~ScopedPrinter() {
+ScopedPrinter::~ScopedPrinter() { Close(); }
+
+void ScopedPrinter::Close() {
   if (m_printer) ClosePrinter(m_printer);
+  m_printer = nullptr;
 }
 
 bool ScopedPrinter::Open(LPCWSTR name, ACCESS_MASK access) {
-  if (m_printer) ClosePrinter(m_printer);
-  m_printer = nullptr;
+  Close();
   if (!name) return false;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
   return OpenPrinterW(const_cast<LPWSTR>(name), &m_printer, access ? &defaults : nullptr) != FALSE;

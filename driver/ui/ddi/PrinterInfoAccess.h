@@ -37,6 +37,7 @@ class ScopedPrinter {
   ScopedPrinter& operator=(const ScopedPrinter&) = delete;
   // access 0: no defaults.
   bool Open(LPCWSTR name, ACCESS_MASK access = 0);
+  void Close();
   HANDLE Get() const { return m_printer; }
 
  private:
