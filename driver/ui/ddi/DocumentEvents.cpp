@@ -90,7 +90,7 @@ WString StringValue(CDriverSettings* settings, DWORD id, bool* read) {
 }
 
 void WriteString(CDriverSettings* settings, DWORD id, const WString& text) {
-  settings->SetValue(nullptr, nullptr, id, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)),
+  SetRegistryValueById(settings, nullptr, nullptr, id, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)),
                      0);
 }
 

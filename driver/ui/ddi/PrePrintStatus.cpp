@@ -70,13 +70,13 @@ void RefreshPrinterStatusRecords(HANDLE printer, CDriverSettings* s) {
   LONG status[kPrnStatusSize / 4] = {};
   if (!ApplyPrinterStatusToSettings(s, record, status)) return;
   StoreLE32(record + headid::kValid, 1);
-  s->SetValue(nullptr, nullptr, kHeadIdId, REG_BINARY, record, sizeof record, 0);
+  SetRegistryValueById(s, nullptr, nullptr, kHeadIdId, REG_BINARY, record, sizeof record, 0);
   if (s->TestInkWordFlags(0x1000)) {
     BYTE bytes[kPrnStatusSize];
     for (std::size_t i = 0; i < kPrnStatusSize / 4; ++i) StoreLE32(bytes + 4 * i, static_cast<DWORD>(status[i]));
-    s->SetValue(nullptr, nullptr, kPrnStatusId, REG_BINARY, bytes, sizeof bytes, 0);
+    SetRegistryValueById(s, nullptr, nullptr, kPrnStatusId, REG_BINARY, bytes, sizeof bytes, 0);
     const DWORD one = 1;
-    s->SetValue(nullptr, nullptr, kPaperFlagId, REG_DWORD, &one, sizeof one, 0);
+    SetRegistryValueById(s, nullptr, nullptr, kPaperFlagId, REG_DWORD, &one, sizeof one, 0);
   }
 }
 

@@ -49,12 +49,12 @@ void InitDriverRegistryKey(CDriverSettings* settings, LPCWSTR driverName) {
   if (haveFolder && (!ValueReadable(settings, kFilesPathId, 520, &size) || size <= 2)) {
     WString path = folder;
     if (path.back() != u'/') path.push_back(u'/');
-    settings->SetValue(nullptr, nullptr, kFilesPathId, REG_SZ, path.c_str(),
+    SetRegistryValueById(settings, nullptr, nullptr, kFilesPathId, REG_SZ, path.c_str(),
                        static_cast<DWORD>((path.size() + 1) * sizeof(WCHAR)), 0);
   }
   if (!ValueReadable(settings, kPmFlagId, 2)) {
     const BYTE one[2] = {1, 0};
-    settings->SetValue(nullptr, nullptr, kPmFlagId, REG_BINARY, one, sizeof one, 0);
+    SetRegistryValueById(settings, nullptr, nullptr, kPmFlagId, REG_BINARY, one, sizeof one, 0);
   }
 }
 
@@ -62,7 +62,7 @@ void SetCorrectionProfilePath(CDriverSettings* settings) {
   WCHAR path[MAX_PATH] = {};
   if (!settings->GetKeyPath(kKeyCorrectionResource, path, MAX_PATH) || !path[0]) return;
   const WString text = path;
-  settings->SetValue(nullptr, nullptr, kCorrectionProfileId, REG_SZ, text.c_str(),
+  SetRegistryValueById(settings, nullptr, nullptr, kCorrectionProfileId, REG_SZ, text.c_str(),
                      static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)), 0);
 }
 
@@ -97,7 +97,7 @@ BOOL InitializePrinter(HANDLE printer) {
     DWORD size = 0;
     if (!ValueReadable(s, kCutterInfoId, 4, &size) || size < 2) {
       const DWORD cutter = s->TestModelFlags28(0x20) ? 1 : 0;
-      s->SetValue(nullptr, nullptr, kCutterInfoId, REG_DWORD, &cutter, sizeof cutter, 0);
+      SetRegistryValueById(s, nullptr, nullptr, kCutterInfoId, REG_DWORD, &cutter, sizeof cutter, 0);
     }
   }
   s->EnsureLoaded(2);
