@@ -301,6 +301,8 @@ void CJobStructBuilder::FillMain(JobStructMain* main, const QuibRecord& record, 
   main->qualityValues[0] = static_cast<DWORD>(q0);
   main->qualityValues[1] = static_cast<DWORD>(q1);
   FillMainGeometry(main, record.flags, s);
+  if (main->block) main->block->kind = static_cast<WORD>(m_kinds.block);
+  if (main->extra) main->extra->kind = static_cast<WORD>(m_kinds.extra);
   main->pageValue780 = static_cast<DWORD>(s->GetDword780());
   main->mediaType = static_cast<DWORD>(s->GetMediaType());
   main->mediaRows = (QualityFlags(s, false) & 0x4000) ? 2 : 1;
