@@ -90,7 +90,7 @@ class DriverEvent {
         if (CreateKey(kProviderLpt) && !port.empty()) SetString(kLptProvider, nullptr, port);
         const WString profile = Path(kKeyProfile);
         const WString model = BaseName(kKeyModelName);
-        if (CreateKey(kSaProfile) && !profile.empty() && !model.empty()) SetString(kSaProfileOfModel, model, profile);
+        if (CreateKey(kSaProfile) && !profile.empty() && !model.empty()) SetString(kSaProfileOfModel, model.c_str(), profile);
         const WString data = Path(kKeyInstallerData);
         if (!data.empty()) install(WideToAnsi(data).c_str());
       }
@@ -175,9 +175,9 @@ class DriverEvent {
     return CreateMonitorKeyBothViews(&m_registry, nullptr, kind, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                                      &disposition) != FALSE;
   }
-  void SetString(DWORD id, const WString& valueName, const WString& text) {
-    SetMonitorValueBothViews(&m_registry, nullptr, valueName.empty() ? nullptr : valueName.c_str(), id, REG_SZ,
-                             text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+  void SetString(DWORD id, LPCWSTR valueName, const WString& text) {
+    SetMonitorValueBothViews(&m_registry, nullptr, valueName, id, REG_SZ, text.c_str(),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
   }
   void SetNumber(int keyKind, DWORD componentKey, DWORD id) {
     WCHAR text[MAX_PATH] = {};
