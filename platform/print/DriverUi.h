@@ -135,8 +135,9 @@ constexpr WORD DC_NUP = 33;
 constexpr WORD DC_MEDIATYPENAMES = 34;
 constexpr WORD DC_MEDIATYPES = 35;
 
-// The answer of DeviceCapabilities for an error or an unsupported index.
-constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+// The answer of DeviceCapabilities for an error or an unsupported index
+// (-1 as a DWORD).
+constexpr DWORD kDeviceCapabilitiesError = 0xFFFFFFFF;
 
 // ---- DEVMODE conversion -----------------------------------------------------
 

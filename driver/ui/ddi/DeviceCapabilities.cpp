@@ -21,7 +21,7 @@ DWORD Extent(CDriverSettings* settings, bool maximum) {
   const UINT row = static_cast<UINT>(settings->GetSourceIndex());
   const BOOL read = maximum ? settings->GetRow64Qword32(row, extent, sizeof extent)
                             : settings->GetRow64Qword40(row, extent, sizeof extent);
-  if (!read) return GDI_ERROR;
+  if (!read) return kDeviceCapabilitiesError;
   DWORD x = LoadLE32(extent), y = LoadLE32(extent + 4);
   if (maximum) {
     x = static_cast<DWORD>(std::min<LONG>(static_cast<LONG>(x), 0x7FFF));
@@ -38,7 +38,7 @@ DWORD Answer(CDriverSettings* s, WORD capability, void* output) {
     case DC_PAPERSIZE: {
       LONG papers = 0;
       s->GetRow56Count(&papers);
-      if (papers <= 0) return GDI_ERROR;
+      if (papers <= 0) return kDeviceCapabilitiesError;
       if (!output) return static_cast<DWORD>(s->ListPapersForDefaultSource(nullptr));
       return static_cast<DWORD>(s->ListPaperSizesForDefaultSource(static_cast<POINT*>(output)));
     }
@@ -83,17 +83,17 @@ DWORD Answer(CDriverSettings* s, WORD capability, void* output) {
       if (!output) return static_cast<DWORD>(s->ListMediaIds(nullptr));
       return static_cast<DWORD>(s->GetMediaNames(static_cast<WCHAR*>(output), nullptr));
     case DC_MEDIATYPES: return static_cast<DWORD>(s->ListMediaIds(static_cast<LONG*>(output)));
-    default: return GDI_ERROR;
+    default: return kDeviceCapabilitiesError;
   }
 }
 
 }  // namespace
 
 DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR, WORD capability, void* output, DEVMODEW* devMode) {
-  return GuardExport<DWORD>(GDI_ERROR, [&]() -> DWORD {
+  return GuardExport<DWORD>(kDeviceCapabilitiesError, [&]() -> DWORD {
     ScopedSettings settings(CreateDriverSettings(nullptr, printer, nullptr, nullptr));
-    if (!settings) return GDI_ERROR;
-    if (devMode && !settings->LoadFromDevMode(devMode, printer)) return GDI_ERROR;
+    if (!settings) return kDeviceCapabilitiesError;
+    if (devMode && !settings->LoadFromDevMode(devMode, printer)) return kDeviceCapabilitiesError;
     return Answer(settings.get(), capability, output);
   });
 }

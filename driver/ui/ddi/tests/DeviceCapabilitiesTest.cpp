@@ -32,8 +32,8 @@ TEST_F(DeviceCapabilitiesTest, FixedAndDevModeAnswers) {
       {DC_ORIENTATION, 270}, {DC_COPIES, 9999},  {DC_BINADJUST, 2},          {DC_EMF_COMPLIANT, 1},
       {DC_TRUETYPE, 0},      {DC_STAPLE, 0},     {DC_COLORDEVICE, 1},        {DC_SIZE, 220},
       {DC_EXTRA, 796},       {DC_VERSION, 0x401}, {DC_DRIVER, 0x510},        {DC_FIELDS, 0x0780AF1F},
-      {DC_DUPLEX, 0},        {DC_COLLATE, 1},    {DC_ENUMRESOLUTIONS, GDI_ERROR}, {DC_NUP, GDI_ERROR},
-      {DC_MANUFACTURER, GDI_ERROR}, {DC_PRINTRATE, GDI_ERROR}, {99, GDI_ERROR},
+      {DC_DUPLEX, 0},        {DC_COLLATE, 1},    {DC_ENUMRESOLUTIONS, kDeviceCapabilitiesError}, {DC_NUP, kDeviceCapabilitiesError},
+      {DC_MANUFACTURER, kDeviceCapabilitiesError}, {DC_PRINTRATE, kDeviceCapabilitiesError}, {99, kDeviceCapabilitiesError},
   };
   for (const Case& c : cases) EXPECT_EQ(Ask(c.capability), c.answer) << c.capability;
 }
@@ -90,7 +90,7 @@ TEST_F(DeviceCapabilitiesTest, ExtentsOfTheSourceRowAndAMergedDevMode) {
   WCHAR name[64] = {};
   EXPECT_EQ(Ask(DC_MEDIAREADY, name, AsDevMode(dm)), 1u);
   EXPECT_EQ(std::u16string(name), u"User-defined size");
-  EXPECT_EQ(DrvDeviceCapabilities(nullptr, nullptr, DC_COPIES, nullptr, nullptr), GDI_ERROR);
+  EXPECT_EQ(DrvDeviceCapabilities(nullptr, nullptr, DC_COPIES, nullptr, nullptr), kDeviceCapabilitiesError);
 }
 
 TEST_F(DeviceCapabilitiesTest, JobAttributesAndThePrintQuery) {
