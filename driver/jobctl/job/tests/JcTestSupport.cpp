@@ -186,8 +186,8 @@ bool TestJob::UseModules(const std::string& folder) {
   m_ui = LoadDriverUi(folder, &m_uiModule);
   if (!m_ui) return false;
   const CByteFields s = Settings();
-  m_ui->page = OutputPageRecord{sizeof(OutputPageRecord), s.U32(jcs::kSheetWidth), s.U32(jcs::kSheetHeight),
-                                s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode), 0};
+  m_ui->page = TestSheet{s.U32(jcs::kSheetWidth), s.U32(jcs::kSheetHeight), s.U16(jcs::kResolutionX),
+                         s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode)};
   return true;
 }
 
@@ -285,8 +285,7 @@ JcJobContext* TestFlow::Start(DWORD options, JobStatusHandle* status, HMODULE en
     const bool portrait = s.U16(jcs::kOrientation) == 1;
     const DWORD w = portrait ? s.U32(jcs::kSheetWidth) : s.U32(jcs::kSheetHeight);
     const DWORD h = portrait ? s.U32(jcs::kSheetHeight) : s.U32(jcs::kSheetWidth);
-    m_ui->page = OutputPageRecord{sizeof(OutputPageRecord), w, h, s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY),
-                                  s.U16(jcs::kColorMode), 0};
+    m_ui->page = TestSheet{w, h, s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode)};
   }
   return m_job;
 }
