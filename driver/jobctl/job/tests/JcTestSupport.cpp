@@ -181,7 +181,17 @@ JcPageContext* TestJob::AddPage(const std::string& path) {
   return page;
 }
 
-bool TestJob::UseModules(const std::string& folder) {
+bool TestJob::UseModules(const std::string& folder, const JobDriverUi* driverUi) {
+  if (driverUi) {
+    SetDataFile(Settings(), WriteDriverData(folder, {{"UIModuleI64", LinkBeside(folder, driverUi->library.c_str())}}));
+    const CByteFields s = Settings();
+    std::memset(s.Data() + jcs::kPrinterName, 0, 520);
+    std::memcpy(s.Data() + jcs::kPrinterName, driverUi->printer.c_str(),
+                2 * std::min<std::size_t>(driverUi->printer.size(), 259));
+    m_devMode = driverUi->devMode;
+    m_job.devMode = m_devMode.data();
+    return !m_devMode.empty();
+  }
   SetDataFile(Settings(), WriteDriverData(folder));
   m_ui = LoadDriverUi(folder, &m_uiModule);
   if (!m_ui) return false;
