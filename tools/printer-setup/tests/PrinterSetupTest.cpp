@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/base/WinError.h"
+#include "platform/print/DriverUi.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
 
@@ -85,6 +86,42 @@ TEST_F(PrinterSetupTest, TheWholeDriverTravelsWithItsProgramsStillPrograms) {
     ASSERT_TRUE(fs::exists(installed / program)) << program;
     EXPECT_NE(fs::status(installed / program).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped driver as the build made it, its real libpravui.so included:
+// the printer it installs gets its settings from the driver.
+TEST(PrinterSetupWithTheBuiltDriver, TheDriverGivesThePrinterItsDefaultsAndAnswersForIt) {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
+  std::string message;
+  ASSERT_EQ(InstallShippedPrinter(KAVELO_DRIVER_DATA_DIR, ShippedPrinter{}, &message), 0u) << message;
+  WCHAR name[] = u"Ondix DiscJet D1";
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name, &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed));
+  const DEVMODEW* devMode = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pDevMode;
+  ASSERT_NE(devMode, nullptr) << "the driver's default DEVMODE";
+  EXPECT_EQ(devMode->dmSize, 220);
+  EXPECT_EQ(devMode->dmDriverExtra, 796);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(devMode) + 224)), name);
+  // The printer event of its installation left the spooler-side module's name.
+  WCHAR module[64] = {};
+  DWORD type = 0;
+  EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"SPLUserModePrinterDriver"), &type,
+                            reinterpret_cast<BYTE*>(module), sizeof module, &needed),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(module), u"libpravspl.so");
+  EXPECT_EQ(DeviceCapabilitiesW(name, nullptr, DC_COPIES, nullptr, nullptr), 9999u);
+  EXPECT_EQ(DeviceCapabilitiesW(name, nullptr, DC_BINS, nullptr, nullptr), 2u);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0), 1016);
+  ClosePrinter(printer);
 }
 
 }  // namespace
