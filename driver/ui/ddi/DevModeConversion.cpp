@@ -5,6 +5,9 @@
 
 LONG ConvertDevModeOut(const DEVMODEW* source, DEVMODEW* destination) {
   if (source->dmDriverVersion != destination->dmDriverVersion) return -1;
+  // A public part shorter than the header would put the private part over
+  // the sizes themselves.
+  if (source->dmSize < kDevModeHeaderBytes || destination->dmSize < kDevModeHeaderBytes) return -1;
   WORD specVersion = destination->dmSpecVersion;
   const WORD driverVersion = destination->dmDriverVersion;
   const WORD size = destination->dmSize;

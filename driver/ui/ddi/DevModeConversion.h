@@ -5,11 +5,17 @@
 // versions kept. Both buffers must hold dmSize + dmDriverExtra bytes as
 // their headers say.
 
+#include <cstddef>
+
 #include "platform/base/WinTypes.h"
 #include "driver/ui/settings/DriverDevMode.h"
 #include "platform/print/DevMode.h"
 
-// -1 when the driver versions differ, else the bytes copied. The kept
+// The public bytes every DEVMODE has: up to and with dmFields.
+inline constexpr WORD kDevModeHeaderBytes = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+
+// -1 when the driver versions differ or either public part is shorter than
+// the header, else the bytes copied. The kept
 // dmSpecVersion becomes 0x320 for a destination of 188 public bytes and
 // 0x401 for one of 220.
 LONG ConvertDevModeOut(const DEVMODEW* source, DEVMODEW* destination);

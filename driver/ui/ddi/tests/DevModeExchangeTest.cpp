@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/ui/ddi/DdiExports.h"
 #include "driver/ui/ddi/DevModeConversion.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
@@ -20,7 +22,8 @@ class DevModeExchangeTest : public testing::Test {
 // A caller's DEVMODE of another layout: its public part, its private bytes
 // marked so that a copy out can be told apart.
 Bytes Foreign(WORD size, WORD extra, WORD driverVersion, WORD specVersion = 0x400) {
-  Bytes dm(static_cast<std::size_t>(size) + extra, 0xEE);
+  // Never shorter than the public fields set here, whatever it claims.
+  Bytes dm(std::max<std::size_t>(static_cast<std::size_t>(size) + extra, 100), 0xEE);
   auto* public_ = AsDevMode(dm);
   public_->dmSize = size;
   public_->dmDriverExtra = extra;
@@ -90,12 +93,30 @@ TEST_F(DevModeExchangeTest, DocumentPropertiesWithoutAPromptMergesAndWithoutAHos
   EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer->Handle(), nullptr, nullptr, AsDevMode(in)), 1016);
 }
 
-TEST_F(DevModeExchangeTest, CopyOutNeedsOneDriverVersion) {
+TEST_F(DevModeExchangeTest, CopyOutNeedsOneDriverVersionAndWholeHeaders) {
   Bytes source = printer->DevMode();
-  Bytes in = Foreign(156, 0, 0x400);
+  struct Case {
+    const char* what;
+    WORD size, extra, driverVersion;
+  };
+  // A public part shorter than the header (up to dmFields) would have the
+  // private bytes land on the sizes themselves.
+  const Case refused[] = {{"another driver version", 156, 0, 0x400},
+                          {"a public part of 40 bytes", 40, 200, 0x510},
+                          {"a public part of 71 bytes", 71, 8, 0x510}};
+  for (const Case& c : refused) {
+    Bytes in = Foreign(c.size, c.extra, c.driverVersion);
+    const Bytes before = in;
+    Bytes out(kDriverDevModeSize, 0);
+    EXPECT_EQ(CopyResultDevMode(AsDevMode(source), AsDevMode(in), AsDevMode(out)), FALSE) << c.what;
+    EXPECT_EQ(ConvertDevModeOut(AsDevMode(source), AsDevMode(in)), -1) << c.what;
+    EXPECT_EQ(in, before) << c.what;
+    LONG size = static_cast<LONG>(in.size());
+    WCHAR name[64] = u"Test Disc Printer";
+    EXPECT_FALSE(DrvConvertDevMode(name, AsDevMode(source), AsDevMode(in), &size, CDM_CONVERT)) << c.what;
+    EXPECT_EQ(in, before) << c.what;
+  }
   Bytes out(kDriverDevModeSize, 0);
-  EXPECT_EQ(CopyResultDevMode(AsDevMode(source), AsDevMode(in), AsDevMode(out)), FALSE);
-  EXPECT_EQ(ConvertDevModeOut(AsDevMode(source), AsDevMode(in)), -1);
   EXPECT_EQ(CopyResultDevMode(AsDevMode(source), nullptr, AsDevMode(out)), TRUE);
   EXPECT_EQ(out, source);
 }
