@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -195,6 +196,68 @@ std::vector<double> WideStylePattern(const PenSpec& pen) {
   }
 }
 
+// The 8-bit mask wide pens are stroked into, kept per thread and all zero
+// between uses: whoever reads a band clears what the stroke set. A use that
+// did not finish (an exception) leaves it to be cleared whole.
+class PenMask {
+ public:
+  // A zeroed mask of at least width x rows; the surface draws on it. Done
+  // says the mask is clear again.
+  cairo_surface_t* Surface(int width, int rows) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    const size_t bytes = static_cast<size_t>(stride) * rows;
+    if (bytes > m_bytes.size() || !m_clear) m_bytes.assign(std::max(bytes, m_bytes.size()), 0);
+    m_stride = stride;
+    m_clear = false;
+    return cairo_image_surface_create_for_data(m_bytes.data(), CAIRO_FORMAT_A8, width, rows, stride);
+  }
+  unsigned char* Row(int y) { return m_bytes.data() + static_cast<size_t>(y) * m_stride; }
+  void Done() { m_clear = true; }
+
+  static PenMask& ForThisThread() {
+    thread_local PenMask mask;
+    return mask;
+  }
+
+ private:
+  std::vector<unsigned char> m_bytes;
+  int m_stride = 0;
+  bool m_clear = true;
+};
+
+// Appends the runs of mask bytes of 128 or more in one mask row of width w
+// as one-pixel-high rectangles at (left, y), and clears the row. Zero bytes
+// are passed over eight at a time.
+void TakeRowRuns(unsigned char* row, int w, LONG left, LONG y, std::vector<RECT>& runs) {
+  int start = -1;
+  auto endRun = [&](int x) {
+    if (start >= 0) runs.push_back(RECT{left + start, y, left + x, y + 1});
+    start = -1;
+  };
+  int x = 0;
+  while (x < w) {
+    if (x + 8 <= w) {
+      uint64_t word;
+      std::memcpy(&word, row + x, sizeof word);
+      if (word == 0) {
+        endRun(x);
+        x += 8;
+        continue;
+      }
+    }
+    const int stop = std::min(w, x + 8);
+    for (; x < stop; ++x) {
+      if (row[x] >= 128) {
+        if (start < 0) start = x;
+      } else {
+        endRun(x);
+      }
+      row[x] = 0;
+    }
+  }
+  endRun(w);
+}
+
 // Wide pens are stroked band by band into one reused 8-bit mask, so the
 // memory stays bounded whatever the size of the figure.
 PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
@@ -208,7 +271,8 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   if (box.right <= box.left || box.bottom <= box.top) return {};
   const int w = box.right - box.left;
   const int bandRows = std::max(1, std::min<int>(box.bottom - box.top, (1 << 22) / w));
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, bandRows);
+  PenMask& maskBytes = PenMask::ForThisThread();
+  cairo_surface_t* mask = maskBytes.Surface(w, bandRows);
   std::vector<double> dashes = WideStylePattern(pen);
   for (double& d : dashes) d *= pen.width;
   if (pen.style == PS_USERSTYLE) {
@@ -217,10 +281,6 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   std::vector<RECT> runs;
   for (LONG bandTop = box.top; bandTop < box.bottom; bandTop += bandRows) {
     const int rows = static_cast<int>(std::min<LONG>(bandRows, box.bottom - bandTop));
-    cairo_surface_flush(mask);
-    std::memset(cairo_image_surface_get_data(mask), 0,
-                static_cast<size_t>(cairo_image_surface_get_stride(mask)) * bandRows);
-    cairo_surface_mark_dirty(mask);
     cairo_t* cr = cairo_create(mask);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, 0, 0, w, rows);
@@ -243,20 +303,11 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
     cairo_stroke(cr);
     cairo_destroy(cr);
     cairo_surface_flush(mask);
-    const unsigned char* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    for (int y = 0; y < rows; ++y) {
-      const unsigned char* row = data + static_cast<size_t>(y) * stride;
-      int x = 0;
-      while (x < w) {
-        while (x < w && row[x] < 128) ++x;
-        int start = x;
-        while (x < w && row[x] >= 128) ++x;
-        if (x > start) runs.push_back(RECT{box.left + start, bandTop + y, box.left + x, bandTop + y + 1});
-      }
-    }
+    for (int y = 0; y < rows; ++y) TakeRowRuns(maskBytes.Row(y), w, box.left, bandTop + y, runs);
+    cairo_surface_mark_dirty(mask);
   }
   cairo_surface_destroy(mask);
+  maskBytes.Done();
   return PenCoverage{Region::FromRects(runs), Region()};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <cairo.h>
 #include <pixman.h>
@@ -14,20 +15,58 @@
 
 namespace {
 
-// The paint of a source at pixel (x, y); false where a pattern is transparent.
-inline bool SourceAt(const PaintSource& s, LONG x, LONG y, uint32_t& out) {
-  if (s.kind == PaintSource::Kind::Solid) {
-    out = PixelFromColorRef(s.color);
-    return true;
+// Solid spans narrower than this are written here; wider ones, where the
+// call is worth its cost, by pixman.
+constexpr LONG kPixmanFillWidth = 64;
+
+// A pattern source read row by row: the tile row under a device row and the
+// tile column of a device column, so that a span walks the tile instead of
+// working out the tile position of every pixel.
+class TileRows {
+ public:
+  // s is a pattern of positive size.
+  explicit TileRows(const PaintSource& s) : m_s(s) {
+    if (s.opaque) m_allOpaque = std::all_of(s.opaque->begin(), s.opaque->end(), [](uint8_t o) { return o != 0; });
   }
-  if (s.kind != PaintSource::Kind::Pattern || s.width <= 0 || s.height <= 0) return false;
-  LONG tx = (x - s.originX) % s.width, ty = (y - s.originY) % s.height;
-  if (tx < 0) tx += s.width;
-  if (ty < 0) ty += s.height;
-  size_t i = static_cast<size_t>(ty) * s.width + tx;
-  if (s.opaque && !(*s.opaque)[i]) return false;
-  out = (*s.pixels)[i];
-  return true;
+  int Width() const { return m_s.width; }
+  const uint32_t* Pixels(LONG y) const { return m_s.pixels->data() + static_cast<size_t>(Wrap(y - m_s.originY, m_s.height)) * m_s.width; }
+  // The opaque flags of the tile row; null where every pixel is opaque.
+  const uint8_t* Opaque(LONG y) const {
+    if (m_allOpaque || !m_s.opaque) return nullptr;
+    return m_s.opaque->data() + static_cast<size_t>(Wrap(y - m_s.originY, m_s.height)) * m_s.width;
+  }
+  int Column(LONG x) const { return Wrap(x - m_s.originX, m_s.width); }
+
+ private:
+  static int Wrap(LONG v, int size) {
+    LONG t = v % size;
+    return static_cast<int>(t < 0 ? t + size : t);
+  }
+  const PaintSource& m_s;
+  bool m_allOpaque = false;
+};
+
+// Paints [x0, x1) of a device row with the opaque pixels of a tile row,
+// starting at tile column tx, through combine(pattern, destination).
+template <class Combine>
+void PaintTileSpan(uint32_t* row, LONG x0, LONG x1, const uint32_t* tile, const uint8_t* opaque, int width, int tx,
+                   Combine combine) {
+  for (LONG x = x0; x < x1; ++x) {
+    if (!opaque || opaque[tx]) row[x] = combine(tile[tx], row[x]);
+    if (++tx == width) tx = 0;
+  }
+}
+
+// Copies an opaque tile row over [x0, x1): one period from the tile, then
+// the painted pixels over the rest of the span, doubling each time.
+void CopyTileSpan(uint32_t* row, LONG x0, LONG x1, const uint32_t* tile, int width, int tx) {
+  const LONG first = std::min<LONG>(x1, x0 + width);
+  PaintTileSpan(row, x0, first, tile, nullptr, width, tx, [](uint32_t p, uint32_t) { return p & kPixelColorBits; });
+  for (LONG done = first - x0; x0 + done < x1;) {
+    const LONG n = std::min<LONG>(done, x1 - x0 - done);
+    std::memcpy(row + x0 + done, row + x0, static_cast<size_t>(n) * sizeof(uint32_t));
+    done += n;
+  }
 }
 
 }  // namespace
@@ -76,21 +115,39 @@ void RasterDevice::EndWrite() {
 
 void RasterDevice::PaintRegion(const Region& area, const PaintSource& source, int rop2) {
   if (area.IsEmpty() || source.kind == PaintSource::Kind::None || rop2 == R2_NOP) return;
+  if (source.kind == PaintSource::Kind::Pattern && (source.width <= 0 || source.height <= 0)) return;
   uint32_t* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
   const int stride = cairo_image_surface_get_stride(m_surface) / 4;
-  const bool solidCopy = source.kind == PaintSource::Kind::Solid && rop2 == R2_COPYPEN;
-  const uint32_t solid = PixelFromColorRef(source.color);
-  for (const RECT& r : area.Rects()) {
-    if (solidCopy) {
-      pixman_fill(data, stride, 32, r.left, r.top, r.right - r.left, r.bottom - r.top, solid);
-      continue;
+  auto rowAt = [&](LONG y) { return data + static_cast<size_t>(y) * stride; };
+  if (source.kind == PaintSource::Kind::Solid) {
+    const uint32_t solid = PixelFromColorRef(source.color);
+    for (const pixman_box32_t& b : area.Boxes()) {
+      if (rop2 == R2_COPYPEN && b.x2 - b.x1 >= kPixmanFillWidth) {
+        pixman_fill(data, stride, 32, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, solid);
+        continue;
+      }
+      for (LONG y = b.y1; y < b.y2; ++y) {
+        uint32_t* row = rowAt(y);
+        if (rop2 == R2_COPYPEN) {
+          std::fill(row + b.x1, row + b.x2, solid);
+        } else {
+          for (LONG x = b.x1; x < b.x2; ++x) row[x] = ApplyRop2(rop2, solid, row[x]);
+        }
+      }
     }
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      uint32_t* row = data + static_cast<size_t>(y) * stride;
-      for (LONG x = r.left; x < r.right; ++x) {
-        uint32_t p;
-        if (!SourceAt(source, x, y, p)) continue;
-        row[x] = ApplyRop2(rop2, p, row[x]);
+    return;
+  }
+  const TileRows tile(source);
+  for (const pixman_box32_t& b : area.Boxes()) {
+    const int tx = tile.Column(b.x1);
+    for (LONG y = b.y1; y < b.y2; ++y) {
+      const uint32_t* pixels = tile.Pixels(y);
+      const uint8_t* opaque = tile.Opaque(y);
+      if (rop2 == R2_COPYPEN && !opaque) {
+        CopyTileSpan(rowAt(y), b.x1, b.x2, pixels, tile.Width(), tx);
+      } else {
+        PaintTileSpan(rowAt(y), b.x1, b.x2, pixels, opaque, tile.Width(), tx,
+                      [rop2](uint32_t p, uint32_t d) { return ApplyRop2(rop2, p, d); });
       }
     }
   }
@@ -151,8 +208,16 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
     src = copy.data();
   }
   const uint32_t text = PixelFromColorRef(blt.textColor), bk = PixelFromColorRef(blt.bkColor);
+  const RECT reach = area.Bounds();
   // Source column and row of each destination column and row (nearest pixel).
   std::vector<LONG> colMap, rowMap;
+  // The source values of the current source row across the columns the
+  // area reaches, made once for all the destination rows that repeat it;
+  // columns outside the source are flagged and left alone.
+  std::vector<uint32_t> line;
+  std::vector<uint8_t> inside;
+  bool allInside = true;
+  LONG lineRow = -1;
   if (useSource) {
     colMap.resize(static_cast<size_t>(adw));
     rowMap.resize(static_cast<size_t>(adh));
@@ -164,27 +229,61 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
       LONG k = static_cast<LONG>((static_cast<long long>(j) * ash) / adh);
       rowMap[static_cast<size_t>(j)] = sy0 + (mirrorY ? ash - 1 - k : k);
     }
+    line.resize(static_cast<size_t>(reach.right - reach.left));
+    inside.resize(line.size());
+    for (LONG x = reach.left; x < reach.right; ++x) {
+      const LONG sx = colMap[static_cast<size_t>(x - dst.left)];
+      inside[static_cast<size_t>(x - reach.left)] = sx >= 0 && sx < blt.source.width;
+      allInside = allInside && inside[static_cast<size_t>(x - reach.left)];
+    }
   }
-  for (const RECT& r : area.Rects()) {
-    for (LONG y = r.top; y < r.bottom; ++y) {
+  auto fillLine = [&](const uint32_t* srcRow) {
+    for (LONG x = reach.left; x < reach.right; ++x) {
+      const size_t i = static_cast<size_t>(x - reach.left);
+      if (!inside[i]) continue;
+      uint32_t s = srcRow[colMap[static_cast<size_t>(x - dst.left)]] & kPixelColorBits;
+      if (blt.source.monochrome) s = s ? bk : text;
+      line[i] = s;
+    }
+  };
+  const bool plainCopy = useSource && blt.rop == SRCCOPY;
+  // The pattern of the operations that read one: the brush's colour, or its
+  // tile where a transparent pixel counts as 0.
+  const bool withPattern = Rop3UsesPattern(blt.rop);
+  const uint32_t solidPattern =
+      withPattern && blt.brush.kind == PaintSource::Kind::Solid ? PixelFromColorRef(blt.brush.color) : 0;
+  std::optional<TileRows> tile;
+  if (withPattern && blt.brush.kind == PaintSource::Kind::Pattern && blt.brush.width > 0 && blt.brush.height > 0) {
+    tile.emplace(blt.brush);
+  }
+  for (const pixman_box32_t& r : area.Boxes()) {
+    for (LONG y = r.y1; y < r.y2; ++y) {
       uint32_t* row = data + static_cast<size_t>(y) * stride;
-      const uint32_t* srcRow = nullptr;
+      const uint32_t* s = nullptr;
       if (useSource) {
         LONG sy = rowMap[static_cast<size_t>(y - dst.top)];
         if (sy < 0 || sy >= blt.source.height) continue;
-        srcRow = src + static_cast<size_t>(sy) * srcStride;
-      }
-      for (LONG x = r.left; x < r.right; ++x) {
-        uint32_t s = 0;
-        if (useSource) {
-          LONG sx = colMap[static_cast<size_t>(x - dst.left)];
-          if (sx < 0 || sx >= blt.source.width) continue;
-          s = srcRow[sx] & kPixelColorBits;
-          if (blt.source.monochrome) s = s ? bk : text;
+        if (sy != lineRow) {
+          fillLine(src + static_cast<size_t>(sy) * srcStride);
+          lineRow = sy;
         }
-        uint32_t p = 0;
-        if (Rop3UsesPattern(blt.rop) && !SourceAt(blt.brush, x, y, p)) p = 0;
-        row[x] = ApplyRop3(blt.rop, p, s, row[x]);
+        s = line.data() - reach.left;
+        if (plainCopy && allInside) {
+          std::memcpy(row + r.x1, s + r.x1, static_cast<size_t>(r.x2 - r.x1) * sizeof(uint32_t));
+          continue;
+        }
+      }
+      const uint32_t* tilePixels = tile ? tile->Pixels(y) : nullptr;
+      const uint8_t* tileOpaque = tile ? tile->Opaque(y) : nullptr;
+      int tx = tile ? tile->Column(r.x1) : 0;
+      for (LONG x = r.x1; x < r.x2; ++x) {
+        uint32_t p = solidPattern;
+        if (tilePixels) {
+          p = !tileOpaque || tileOpaque[tx] ? tilePixels[tx] : 0;
+          if (++tx == tile->Width()) tx = 0;
+        }
+        if (useSource && !inside[static_cast<size_t>(x - reach.left)]) continue;
+        row[x] = ApplyRop3(blt.rop, p, useSource ? s[x] : 0, row[x]);
       }
     }
   }
