@@ -2,6 +2,9 @@
 // Small pieces of the gradation fill: the axis of a linear gradation in a
 // rectangle and the blend of one colour channel.
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/drawlib/Geometry.h"
 
 // Start and end of a linear gradation of the given direction (degrees,
@@ -10,4 +13,7 @@
 void GradationAxisPoints(double left, double top, double right, double bottom, double angle, DPOINT* start,
                          DPOINT* end);
 // c0 + trunc(difference x fraction), clamped to 0..255.
-int BlendChannel(int c0, int difference, double fraction);
+inline int BlendChannel(int c0, int difference, double fraction) {
+  const int c = c0 + static_cast<int>(std::trunc(difference * fraction));
+  return std::clamp(c, 0, 255);
+}
