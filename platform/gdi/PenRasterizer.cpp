@@ -196,6 +196,9 @@ std::vector<double> WideStylePattern(const PenSpec& pen) {
   }
 }
 
+// Rows of the mask read back with one set of reachable columns.
+constexpr int kReachBlockRows = 16;
+
 // The 8-bit mask wide pens are stroked into, kept per thread and all zero
 // between uses: whoever reads a band clears what the stroke set. A use that
 // did not finish (an exception) leaves it to be cleared whole.
@@ -258,6 +261,71 @@ void TakeRowRuns(unsigned char* row, int w, LONG left, LONG y, std::vector<RECT>
   endRun(w);
 }
 
+// The columns a wide stroke can reach, row block by row block: every
+// stroked pixel lies within `reach` of a segment of the path, so only the
+// columns within reach of the segments that come within reach of a block's
+// rows need to be read back from the mask. Walked from the top down.
+class StrokeReach {
+ public:
+  StrokeReach(const DeviceFigures& figures, double reach, const RECT& box) : m_box(box) {
+    for (const DeviceFigure& figure : figures) {
+      const auto& pts = figure.points;
+      const size_t n = pts.size();
+      const size_t segments = n == 1 ? 1 : figure.closed ? n : n - 1;
+      for (size_t i = 0; i < segments && n > 0; ++i) {
+        const DevicePoint& a = pts[i];
+        const DevicePoint& b = pts[(i + 1) % n];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
+          m_everywhere = true;
+          return;
+        }
+        m_segments.push_back({std::min(a.y, b.y) - reach, std::max(a.y, b.y) + reach, std::min(a.x, b.x) - reach,
+                              std::max(a.x, b.x) + reach});
+      }
+    }
+    std::sort(m_segments.begin(), m_segments.end(), [](const Span& p, const Span& q) { return p.top < q.top; });
+  }
+
+  // The sorted, disjoint column intervals [first, end) of the box that the
+  // rows [top, bottom) can have stroked; blocks are asked for top down.
+  const std::vector<std::pair<LONG, LONG>>& Columns(LONG top, LONG bottom) {
+    m_columns.clear();
+    if (m_everywhere) {
+      m_columns.emplace_back(m_box.left, m_box.right);
+      return m_columns;
+    }
+    while (m_next < m_segments.size() && m_segments[m_next].top <= bottom) m_active.push_back(m_segments[m_next++]);
+    std::erase_if(m_active, [top](const Span& s) { return s.bottom < top; });
+    for (const Span& s : m_active) {
+      const LONG first = static_cast<LONG>(std::max<double>(std::floor(s.left), m_box.left));
+      const LONG end = static_cast<LONG>(std::min<double>(std::ceil(s.right) + 1, m_box.right));
+      if (end > first) m_columns.emplace_back(first, end);
+    }
+    std::sort(m_columns.begin(), m_columns.end());
+    size_t kept = 0;
+    for (const auto& c : m_columns) {
+      if (kept > 0 && c.first <= m_columns[kept - 1].second) {
+        m_columns[kept - 1].second = std::max(m_columns[kept - 1].second, c.second);
+      } else {
+        m_columns[kept++] = c;
+      }
+    }
+    m_columns.resize(kept);
+    return m_columns;
+  }
+
+ private:
+  struct Span {
+    double top, bottom, left, right;
+  };
+  RECT m_box;
+  bool m_everywhere = false;
+  std::vector<Span> m_segments;
+  std::vector<Span> m_active;
+  size_t m_next = 0;
+  std::vector<std::pair<LONG, LONG>> m_columns;
+};
+
 // Wide pens are stroked band by band into one reused 8-bit mask, so the
 // memory stays bounded whatever the size of the figure.
 PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
@@ -278,6 +346,11 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   if (pen.style == PS_USERSTYLE) {
     for (DWORD d : pen.userStyle) dashes.push_back(static_cast<double>(d));
   }
+  // Caps reach half the width (square ones along the diagonal too), miter
+  // joins the miter length; two pixels more for cairo's own rounding.
+  double penReach = pen.width / 2 * std::sqrt(2.0);
+  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, pen.width * std::max(1.0, pen.miterLimit) / 2);
+  StrokeReach reach(figures, penReach + 2, box);
   std::vector<RECT> runs;
   for (LONG bandTop = box.top; bandTop < box.bottom; bandTop += bandRows) {
     const int rows = static_cast<int>(std::min<LONG>(bandRows, box.bottom - bandTop));
@@ -303,7 +376,16 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
     cairo_stroke(cr);
     cairo_destroy(cr);
     cairo_surface_flush(mask);
-    for (int y = 0; y < rows; ++y) TakeRowRuns(maskBytes.Row(y), w, box.left, bandTop + y, runs);
+    for (int blockTop = 0; blockTop < rows; blockTop += kReachBlockRows) {
+      const int blockRows = std::min(kReachBlockRows, rows - blockTop);
+      const LONG top = bandTop + blockTop;
+      const auto& columns = reach.Columns(top, top + blockRows - 1);
+      for (int y = blockTop; y < blockTop + blockRows; ++y) {
+        for (const auto& [first, end] : columns) {
+          TakeRowRuns(maskBytes.Row(y) + (first - box.left), end - first, first, bandTop + y, runs);
+        }
+      }
+    }
     cairo_surface_mark_dirty(mask);
   }
   cairo_surface_destroy(mask);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cairo.h>
 #include <pixman.h>
@@ -18,32 +20,63 @@ namespace {
 // Solid spans narrower than this are written here; wider ones, where the
 // call is worth its cost, by pixman.
 constexpr LONG kPixmanFillWidth = 64;
+// A solid paint of more bytes than a processor's caches hold goes straight
+// to memory: its pixels are written without first being read in.
+constexpr double kStreamingBytes = 32.0 * 1024 * 1024;
+// Spans shorter than this are written through the cache even then.
+constexpr LONG kStreamingWidth = 64;
+
+// Fills [row, row + n) with value, the whole 16-byte blocks in between
+// with stores that bypass the cache.
+void StreamFill(uint32_t* row, LONG n, uint32_t value) {
+#if defined(__SSE2__)
+  LONG i = 0;
+  for (; i < n && (reinterpret_cast<uintptr_t>(row + i) & 15) != 0; ++i) row[i] = value;
+  const __m128i block = _mm_set1_epi32(static_cast<int>(value));
+  for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(row + i), block);
+  for (; i < n; ++i) row[i] = value;
+#else
+  std::fill(row, row + n, value);
+#endif
+}
 
 // A pattern source read row by row: the tile row under a device row and the
 // tile column of a device column, so that a span walks the tile instead of
 // working out the tile position of every pixel.
 class TileRows {
  public:
-  // s is a pattern of positive size.
-  explicit TileRows(const PaintSource& s) : m_s(s) {
-    if (s.opaque) m_allOpaque = std::all_of(s.opaque->begin(), s.opaque->end(), [](uint8_t o) { return o != 0; });
+  // Empty (Valid false) unless s is a pattern of positive size.
+  explicit TileRows(const PaintSource& s) {
+    if (s.kind != PaintSource::Kind::Pattern || s.width <= 0 || s.height <= 0 || !s.pixels) return;
+    m_pixels = s.pixels->data();
+    if (s.opaque && !std::all_of(s.opaque->begin(), s.opaque->end(), [](uint8_t o) { return o != 0; })) {
+      m_opaque = s.opaque->data();
+    }
+    m_width = s.width;
+    m_height = s.height;
+    m_originX = s.originX;
+    m_originY = s.originY;
   }
-  int Width() const { return m_s.width; }
-  const uint32_t* Pixels(LONG y) const { return m_s.pixels->data() + static_cast<size_t>(Wrap(y - m_s.originY, m_s.height)) * m_s.width; }
+  bool Valid() const { return m_pixels != nullptr; }
+  int Width() const { return m_width; }
+  const uint32_t* Pixels(LONG y) const { return m_pixels + RowStart(y); }
   // The opaque flags of the tile row; null where every pixel is opaque.
-  const uint8_t* Opaque(LONG y) const {
-    if (m_allOpaque || !m_s.opaque) return nullptr;
-    return m_s.opaque->data() + static_cast<size_t>(Wrap(y - m_s.originY, m_s.height)) * m_s.width;
-  }
-  int Column(LONG x) const { return Wrap(x - m_s.originX, m_s.width); }
+  const uint8_t* Opaque(LONG y) const { return m_opaque ? m_opaque + RowStart(y) : nullptr; }
+  int Column(LONG x) const { return Wrap(x - m_originX, m_width); }
 
  private:
   static int Wrap(LONG v, int size) {
     LONG t = v % size;
     return static_cast<int>(t < 0 ? t + size : t);
   }
-  const PaintSource& m_s;
-  bool m_allOpaque = false;
+  size_t RowStart(LONG y) const { return static_cast<size_t>(Wrap(y - m_originY, m_height)) * m_width; }
+
+  const uint32_t* m_pixels = nullptr;
+  const uint8_t* m_opaque = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+  int m_originX = 0;
+  int m_originY = 0;
 };
 
 // Paints [x0, x1) of a device row with the opaque pixels of a tile row,
@@ -68,6 +101,76 @@ void CopyTileSpan(uint32_t* row, LONG x0, LONG x1, const uint32_t* tile, int wid
     done += n;
   }
 }
+
+// Paints spans of device rows with a source through a binary raster
+// operation: solid colours by filling (pixman for wide boxes), patterns a
+// tile row at a time.
+class SpanPainter {
+ public:
+  SpanPainter(cairo_surface_t* surface, const PaintSource& source, int rop2)
+      : m_data(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface))),
+        m_stride(cairo_image_surface_get_stride(surface) / 4),
+        m_rop2(rop2),
+        m_solid(source.kind == PaintSource::Kind::Solid),
+        m_color(PixelFromColorRef(source.color)),
+        m_tile(source),
+        m_paints(rop2 != R2_NOP && (m_solid || m_tile.Valid())) {}
+  ~SpanPainter() {
+#if defined(__SSE2__)
+    if (m_streaming) _mm_sfence();  // the streamed pixels are in memory before anyone reads them
+#endif
+  }
+  SpanPainter(const SpanPainter&) = delete;
+  SpanPainter& operator=(const SpanPainter&) = delete;
+
+  // False when nothing would be painted.
+  bool Paints() const { return m_paints; }
+  // Says how many pixels the spans to come cover at most: a solid copy of
+  // more bytes than the caches hold streams its wide spans to memory.
+  void Expect(double pixels) { m_streaming = m_solid && m_rop2 == R2_COPYPEN && pixels * 4 >= kStreamingBytes; }
+
+  void Span(LONG y, LONG x0, LONG x1) const {
+    uint32_t* row = m_data + static_cast<size_t>(y) * m_stride;
+    if (m_solid) {
+      if (m_rop2 == R2_COPYPEN && m_streaming && x1 - x0 >= kStreamingWidth) {
+        StreamFill(row + x0, x1 - x0, m_color);
+      } else if (m_rop2 == R2_COPYPEN) {
+        std::fill(row + x0, row + x1, m_color);
+      } else {
+        for (LONG x = x0; x < x1; ++x) row[x] = ApplyRop2(m_rop2, m_color, row[x]);
+      }
+      return;
+    }
+    const uint32_t* pixels = m_tile.Pixels(y);
+    const uint8_t* opaque = m_tile.Opaque(y);
+    const int tx = m_tile.Column(x0);
+    if (m_rop2 == R2_COPYPEN && !opaque) {
+      CopyTileSpan(row, x0, x1, pixels, m_tile.Width(), tx);
+    } else {
+      const int rop2 = m_rop2;
+      PaintTileSpan(row, x0, x1, pixels, opaque, m_tile.Width(), tx,
+                    [rop2](uint32_t p, uint32_t d) { return ApplyRop2(rop2, p, d); });
+    }
+  }
+
+  void Box(const pixman_box32_t& b) const {
+    if (m_solid && m_rop2 == R2_COPYPEN && !m_streaming && b.x2 - b.x1 >= kPixmanFillWidth) {
+      pixman_fill(m_data, m_stride, 32, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, m_color);
+      return;
+    }
+    for (LONG y = b.y1; y < b.y2; ++y) Span(y, b.x1, b.x2);
+  }
+
+ private:
+  uint32_t* m_data;
+  int m_stride;
+  int m_rop2;
+  bool m_solid;
+  uint32_t m_color;
+  TileRows m_tile;
+  bool m_paints;
+  bool m_streaming = false;
+};
 
 }  // namespace
 
@@ -114,43 +217,13 @@ void RasterDevice::EndWrite() {
 }
 
 void RasterDevice::PaintRegion(const Region& area, const PaintSource& source, int rop2) {
-  if (area.IsEmpty() || source.kind == PaintSource::Kind::None || rop2 == R2_NOP) return;
-  if (source.kind == PaintSource::Kind::Pattern && (source.width <= 0 || source.height <= 0)) return;
-  uint32_t* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
-  const int stride = cairo_image_surface_get_stride(m_surface) / 4;
-  auto rowAt = [&](LONG y) { return data + static_cast<size_t>(y) * stride; };
-  if (source.kind == PaintSource::Kind::Solid) {
-    const uint32_t solid = PixelFromColorRef(source.color);
-    for (const pixman_box32_t& b : area.Boxes()) {
-      if (rop2 == R2_COPYPEN && b.x2 - b.x1 >= kPixmanFillWidth) {
-        pixman_fill(data, stride, 32, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, solid);
-        continue;
-      }
-      for (LONG y = b.y1; y < b.y2; ++y) {
-        uint32_t* row = rowAt(y);
-        if (rop2 == R2_COPYPEN) {
-          std::fill(row + b.x1, row + b.x2, solid);
-        } else {
-          for (LONG x = b.x1; x < b.x2; ++x) row[x] = ApplyRop2(rop2, solid, row[x]);
-        }
-      }
-    }
-    return;
-  }
-  const TileRows tile(source);
-  for (const pixman_box32_t& b : area.Boxes()) {
-    const int tx = tile.Column(b.x1);
-    for (LONG y = b.y1; y < b.y2; ++y) {
-      const uint32_t* pixels = tile.Pixels(y);
-      const uint8_t* opaque = tile.Opaque(y);
-      if (rop2 == R2_COPYPEN && !opaque) {
-        CopyTileSpan(rowAt(y), b.x1, b.x2, pixels, tile.Width(), tx);
-      } else {
-        PaintTileSpan(rowAt(y), b.x1, b.x2, pixels, opaque, tile.Width(), tx,
-                      [rop2](uint32_t p, uint32_t d) { return ApplyRop2(rop2, p, d); });
-      }
-    }
-  }
+  if (area.IsEmpty() || source.kind == PaintSource::Kind::None) return;
+  SpanPainter painter(m_surface, source, rop2);
+  if (!painter.Paints()) return;
+  double pixels = 0;
+  for (const pixman_box32_t& b : area.Boxes()) pixels += static_cast<double>(b.x2 - b.x1) * (b.y2 - b.y1);
+  painter.Expect(pixels);
+  for (const pixman_box32_t& b : area.Boxes()) painter.Box(b);
 }
 
 void RasterDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
@@ -162,11 +235,29 @@ void RasterDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
   if (figure.pen.visible && !figure.outline.empty()) pen = RasterizePen(figure.outline, figure.pen, limit);
   BeginWrite();
   if (figure.brush.kind != PaintSource::Kind::None) {
-    Region fill = figure.fillRegion ? *figure.fillRegion : ScanConvertPolygons(figure.fill, figure.fillMode);
-    fill.Intersect(visible);
-    fill.Subtract(pen.fore);
-    if (figure.pen.opaqueGaps) fill.Subtract(pen.gaps);
-    PaintRegion(fill, figure.brush, figure.rop2);
+    const bool penFree = pen.fore.IsEmpty() && (!figure.pen.opaqueGaps || pen.gaps.IsEmpty());
+    if (!figure.fillRegion && penFree && visible.RectCount() == 1) {
+      // Nothing to cut out but a rectangle: the polygon's spans are painted
+      // as they are found, without building their region.
+      SpanPainter painter(m_surface, figure.brush, figure.rop2);
+      const RECT reach = FiguresBounds(figure.fill, 0);
+      painter.Expect(static_cast<double>(std::max<LONG>(0, std::min(reach.right, limit.right) - std::max(reach.left, limit.left))) *
+                     std::max<LONG>(0, std::min(reach.bottom, limit.bottom) - std::max(reach.top, limit.top)));
+      if (painter.Paints()) {
+        ScanPolygonSpans(figure.fill, figure.fillMode, [&](LONG y, LONG x0, LONG x1) {
+          if (y < limit.top || y >= limit.bottom) return;
+          x0 = std::max(x0, limit.left);
+          x1 = std::min(x1, limit.right);
+          if (x1 > x0) painter.Span(y, x0, x1);
+        });
+      }
+    } else {
+      Region fill = figure.fillRegion ? *figure.fillRegion : ScanConvertPolygons(figure.fill, figure.fillMode);
+      fill.Intersect(visible);
+      fill.Subtract(pen.fore);
+      if (figure.pen.opaqueGaps) fill.Subtract(pen.gaps);
+      PaintRegion(fill, figure.brush, figure.rop2);
+    }
   }
   if (figure.pen.visible) {
     pen.fore.Intersect(visible);
@@ -252,10 +343,7 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
   const bool withPattern = Rop3UsesPattern(blt.rop);
   const uint32_t solidPattern =
       withPattern && blt.brush.kind == PaintSource::Kind::Solid ? PixelFromColorRef(blt.brush.color) : 0;
-  std::optional<TileRows> tile;
-  if (withPattern && blt.brush.kind == PaintSource::Kind::Pattern && blt.brush.width > 0 && blt.brush.height > 0) {
-    tile.emplace(blt.brush);
-  }
+  const TileRows tile(withPattern ? blt.brush : PaintSource{});
   for (const pixman_box32_t& r : area.Boxes()) {
     for (LONG y = r.y1; y < r.y2; ++y) {
       uint32_t* row = data + static_cast<size_t>(y) * stride;
@@ -273,14 +361,14 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
           continue;
         }
       }
-      const uint32_t* tilePixels = tile ? tile->Pixels(y) : nullptr;
-      const uint8_t* tileOpaque = tile ? tile->Opaque(y) : nullptr;
-      int tx = tile ? tile->Column(r.x1) : 0;
+      const uint32_t* tilePixels = tile.Valid() ? tile.Pixels(y) : nullptr;
+      const uint8_t* tileOpaque = tile.Valid() ? tile.Opaque(y) : nullptr;
+      int tx = tile.Valid() ? tile.Column(r.x1) : 0;
       for (LONG x = r.x1; x < r.x2; ++x) {
         uint32_t p = solidPattern;
         if (tilePixels) {
           p = !tileOpaque || tileOpaque[tx] ? tilePixels[tx] : 0;
-          if (++tx == tile->Width()) tx = 0;
+          if (++tx == tile.Width()) tx = 0;
         }
         if (useSource && !inside[static_cast<size_t>(x - reach.left)]) continue;
         row[x] = ApplyRop3(blt.rop, p, useSource ? s[x] : 0, row[x]);
