@@ -14,12 +14,17 @@
 #include "app/drawlib/GradationMath.h"
 #include "app/drawlib/GradationRamp.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/base/ParallelRows.h"
 
 namespace {
 
 constexpr int kHatchStyles[6] = {HS_HORIZONTAL, HS_VERTICAL, HS_BDIAGONAL, HS_FDIAGONAL, HS_CROSS, HS_DIAGCROSS};
 constexpr int kMinGradationSide = 16;
 constexpr int kMaxGradationSide = 512;
+// Gradation bitmaps of this many pixels or more (the printer's) are
+// coloured in bands of rows on several threads.
+constexpr int kParallelGradationPixels = 128 * 128;
+constexpr int32_t kMinGradationBandRows = 32;
 
 int HatchStyle(int hatch) { return hatch >= 0 && hatch < 6 ? kHatchStyles[hatch] : HS_HORIZONTAL; }
 
@@ -246,47 +251,56 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
     pixel[2] = GetRValue(color);
   };
   const bool linear = m_nGradShape < 1 || m_nGradShape > 3;
-  const BYTE* firstRow = nullptr;
-  for (int y = 0; y < side; ++y) {
-    BYTE* row = pixels + static_cast<size_t>(side - 1 - y) * rowBytes;  // bottom-up rows
-    if (linear && acrossY) {
-      // One value along the whole row.
-      const COLORREF color = ramp.At(std::fabs(y - start.y));
-      for (int x = 0; x < side; ++x) put(row + 3 * x, color);
-      continue;
-    }
-    if (linear && acrossX && firstRow) {
-      // The same values on every row.
-      std::memcpy(row, firstRow, static_cast<size_t>(side) * 3);
-      continue;
-    }
-    for (int x = 0; x < side; ++x) {
-      double value = 0.0;
-      switch (m_nGradShape) {
-        case 1: value = std::hypot(x - centre.x, y - centre.y); break;
-        case 2: {
-          const double u = (x - centre.x) * cosD + (y - centre.y) * sinD;
-          const double w = (y - centre.y) * cosD - (x - centre.x) * sinD;
-          value = std::max(std::fabs(u), std::fabs(w));
-          break;
-        }
-        case 3: {
-          double a = NormalizeDegrees(VectorAngle(x - centre.x, y - centre.y) * 180.0 / kPi + direction);
-          if (a > 180.0) a = 360.0 - a;
-          value = a;
-          break;
-        }
-        default:
-          if (acrossX) {
-            value = std::fabs(x - start.x);
-          } else {
-            value = std::fabs(x - (k * (y - start.y) + start.x));
-          }
-          break;
+  // Rows [first, end) of the bitmap; every pixel depends on its position
+  // alone, so bands of rows can be done at once.
+  auto paintRows = [&](int first, int end) {
+    const BYTE* firstRow = nullptr;
+    for (int y = first; y < end; ++y) {
+      BYTE* row = pixels + static_cast<size_t>(side - 1 - y) * rowBytes;  // bottom-up rows
+      if (linear && acrossY) {
+        // One value along the whole row.
+        const COLORREF color = ramp.At(std::fabs(y - start.y));
+        for (int x = 0; x < side; ++x) put(row + 3 * x, color);
+        continue;
       }
-      put(row + 3 * x, ramp.At(value));
+      if (linear && acrossX && firstRow) {
+        // The same values on every row.
+        std::memcpy(row, firstRow, static_cast<size_t>(side) * 3);
+        continue;
+      }
+      for (int x = 0; x < side; ++x) {
+        double value = 0.0;
+        switch (m_nGradShape) {
+          case 1: value = std::hypot(x - centre.x, y - centre.y); break;
+          case 2: {
+            const double u = (x - centre.x) * cosD + (y - centre.y) * sinD;
+            const double w = (y - centre.y) * cosD - (x - centre.x) * sinD;
+            value = std::max(std::fabs(u), std::fabs(w));
+            break;
+          }
+          case 3: {
+            double a = NormalizeDegrees(VectorAngle(x - centre.x, y - centre.y) * 180.0 / kPi + direction);
+            if (a > 180.0) a = 360.0 - a;
+            value = a;
+            break;
+          }
+          default:
+            if (acrossX) {
+              value = std::fabs(x - start.x);
+            } else {
+              value = std::fabs(x - (k * (y - start.y) + start.x));
+            }
+            break;
+        }
+        put(row + 3 * x, ramp.At(value));
+      }
+      firstRow = row;
     }
-    firstRow = row;
+  };
+  if (side * side < kParallelGradationPixels) {
+    paintRows(0, side);
+  } else {
+    ParallelRows(side, kMinGradationBandRows, paintRows);
   }
 
   const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(locked.Data());

@@ -3,7 +3,6 @@
 // rectangle and the blend of one colour channel.
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/drawlib/Geometry.h"
 
@@ -12,8 +11,9 @@
 // for the four axis directions, else corner to corner.
 void GradationAxisPoints(double left, double top, double right, double bottom, double angle, DPOINT* start,
                          DPOINT* end);
-// c0 + trunc(difference x fraction), clamped to 0..255.
+// c0 + trunc(difference x fraction), clamped to 0..255. The conversion to
+// int truncates by itself.
 inline int BlendChannel(int c0, int difference, double fraction) {
-  const int c = c0 + static_cast<int>(std::trunc(difference * fraction));
+  const int c = c0 + static_cast<int>(difference * fraction);
   return std::clamp(c, 0, 255);
 }
