@@ -31,8 +31,12 @@ class BaselineRatio {
   void Report(const char* name) const {
     if (m_baseline <= 0.0 || m_state.iterations() == 0) return;
     m_state.counters[name] = m_subject / m_baseline;
-    m_state.counters["baseline_ms"] = m_baseline * 1e3 / static_cast<double>(m_state.iterations());
+    m_state.counters["baseline_ms"] = MeanBaselineSeconds() * 1e3;
   }
+
+  // Mean seconds of one iteration's subject and baseline.
+  double MeanSubjectSeconds() const { return m_subject / Iterations(); }
+  double MeanBaselineSeconds() const { return m_baseline / Iterations(); }
 
  private:
   template <class Run>
@@ -42,6 +46,8 @@ class BaselineRatio {
     benchmark::ClobberMemory();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+
+  double Iterations() const { return m_state.iterations() > 0 ? static_cast<double>(m_state.iterations()) : 1.0; }
 
   benchmark::State& m_state;
   double m_baseline = 0.0;
