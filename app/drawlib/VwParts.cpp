@@ -204,7 +204,7 @@ void CVwParts::EndInPlaceEdit(CVwPartsContainer* container) { container->SetInPl
 
 void CVwParts::CancelInPlaceEdit(CVwPartsContainer*) {}
 
-void CVwParts::UpdateInPlaceEditorRect(CVwPartsContainer*, int) {}
+void CVwParts::UpdateInPlaceEditorRect(CVwPartsContainer*, CVwEventDefine*) {}
 
 int CVwParts::GetHandleCount(CVwEventDefine* sink) { return InDetailMode(sink) ? m_nPoints : 8; }
 

@@ -69,7 +69,8 @@ class CVwParts : public CObject {
   virtual void FocusInPlaceEditor(CVwPartsContainer* container);
   virtual void EndInPlaceEdit(CVwPartsContainer* container);
   virtual void CancelInPlaceEdit(CVwPartsContainer* container);
-  virtual void UpdateInPlaceEditorRect(CVwPartsContainer* container, int flag);
+  // Moves the in-place editor over the part as the sink's view shows it.
+  virtual void UpdateInPlaceEditorRect(CVwPartsContainer* container, CVwEventDefine* sink);
   // The point count in the sink's detail mode, else 8.
   virtual int GetHandleCount(CVwEventDefine* sink);
   // Detail mode: the point itself. Otherwise on the bounding box of the

@@ -90,6 +90,10 @@ class CVwRectParts : public CVwParts {
   // The outline of a frame with the two lines from the left-bottom corner to
   // the middle of the top edge and on to the right-bottom corner.
   static void DrawFrameOutline(CDC* dc, const DPOINT corners[4]);
+  // The same for content drawn mirrored inside its frame (pictures, text):
+  // mirrored along exactly one axis the two lines run from the right-top
+  // corner to the middle of the bottom edge and on to the left-top corner.
+  static void DrawContentFrameOutline(CDC* dc, const DPOINT corners[4], WORD mirror);
 
  protected:
   // The factors of a drag of handle index by (dx, dy) in the frame's own

@@ -19,6 +19,17 @@ void CVwRectParts::DrawFrameOutline(CDC* dc, const DPOINT corners[4]) {
   DrawLines(dc, spine, 3, false);
 }
 
+void CVwRectParts::DrawContentFrameOutline(CDC* dc, const DPOINT corners[4], WORD mirror) {
+  const WORD bits = mirror & (kMirrorX | kMirrorY);
+  if (bits != kMirrorX && bits != kMirrorY) {
+    DrawFrameOutline(dc, corners);
+    return;
+  }
+  DrawLines(dc, corners, 4, true);
+  const DPOINT spine[3] = {corners[1], Midpoint(corners[2], corners[3]), corners[0]};
+  DrawLines(dc, spine, 3, false);
+}
+
 void CVwRectParts::Draw(CDC* dc, CVwEventDefine*) {
   DPOINT corners[4];
   GetFrame(corners, 0);

@@ -25,6 +25,8 @@ namespace {
 // The underline bar is this part of the line height thick.
 constexpr double kUnderlineThickness = 0.06;
 
+}  // namespace
+
 int HatchStyle(DWORD hatch) {
   switch (hatch) {
     case 1: return HS_VERTICAL;
@@ -35,8 +37,6 @@ int HatchStyle(DWORD hatch) {
     default: return HS_HORIZONTAL;
   }
 }
-
-}  // namespace
 
 TEXT_TRANSFORM CRodurevTextParts::PassTransform() const {
   const DRECT f = FrameRect();

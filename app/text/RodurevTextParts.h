@@ -339,3 +339,11 @@ int ArcSectorPolygon(double start, double middle, double end, const DRECT& box, 
 double AtLeastTwoPixels(CDC* dc, double length);
 // The fill record of the drawing context for a pass's gradation.
 void MakeDrawingFill(CDC* dc, FIG_FILL* out, const TEXT_GRADATION& gradation);
+// The brush hatch of a text fill's hatch number: 0 horizontal, 1 vertical,
+// 2 backward diagonal, 3 forward diagonal, 4 cross, 5 diagonal cross (any
+// other number horizontal).
+int HatchStyle(DWORD hatch);
+// Flips a gradation for text mirrored along x (mirror bit 1) or y (bit 2):
+// linear gradations turn their angle, radial and square ones move their
+// centre, conical ones both.
+void MirrorGradation(TEXT_GRADATION* gradation, WORD mirror);

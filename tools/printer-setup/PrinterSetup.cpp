@@ -3,24 +3,109 @@
 #include <filesystem>
 #include <set>
 
+#include "modules/pravmon/PrinterSimulator.h"
 #include "platform/base/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/PrivateProfile.h"
+#include "platform/system/Registry.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Module keys of the data file whose files travel with the driver.
-constexpr const WCHAR* kFileKeys[] = {u"CfgFileI",      u"UMDModule",      u"Kelt3ModuleI64",  u"OdAUDF0164",
-                                      u"OutputModuleI", u"MWModule",       u"IMMDModule64",    u"KVFVSG0164",
-                                      u"QBPPrgSrvI",    u"UIRESModuleI64", u"UIRES2ModuleI64", u"JobConModule",
-                                      u"UIModuleI64",   u"ProgressMeterI", u"PrePrnI"};
+constexpr const WCHAR* kModuleSection = u"User Mode Printer Driver Information";
+
+// Keys of the data file whose files travel with the driver: the module keys
+// and the base preset file of the printer-settings interface.
+constexpr struct {
+  const WCHAR* section;
+  const WCHAR* key;
+} kFileKeys[] = {{kModuleSection, u"CfgFileI"},        {kModuleSection, u"UMDModule"},
+                 {kModuleSection, u"Kelt3ModuleI64"},  {kModuleSection, u"OdAUDF0164"},
+                 {kModuleSection, u"OutputModuleI"},   {kModuleSection, u"MWModule"},
+                 {kModuleSection, u"IMMDModule64"},    {kModuleSection, u"KVFVSG0164"},
+                 {kModuleSection, u"QBPPrgSrvI"},      {kModuleSection, u"UIRESModuleI64"},
+                 {kModuleSection, u"UIRES2ModuleI64"}, {kModuleSection, u"JobConModule"},
+                 {kModuleSection, u"UIModuleI64"},     {kModuleSection, u"ProgressMeterI"},
+                 {kModuleSection, u"PrePrnI"},         {kModuleSection, u"QBAPII"},
+                 {kModuleSection, u"ExeNameI"},        {kModuleSection, u"ODIBSRI"},
+                 {kModuleSection, u"UtilModuleIEXE"},  {kModuleSection, u"QBPrflI"},
+                 {u"ExportAPI", u"TvqPreset"}};
 
 // Programs that travel with a module of the driver without a key of their
 // own: the progress meter's window.
 constexpr const char* kCompanionPrograms[] = {"kavelo-progress"};
+
+DWORD SetString(HKEY key, const WCHAR* name, const WString& text) {
+  return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                        static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+}
+
+// The status-monitor installation's keys for the driver, when missing:
+// the profile beside the driver's files, the status API library named by
+// the data file, and the profile in the list of profiles.
+DWORD RegisterStatusMonitor(const fs::path& driverFolder, const ShippedPrinter& printer, std::string* message) {
+  const fs::path profile = driverFolder / printer.monitorProfile;
+  if (!fs::exists(profile)) return ERROR_SUCCESS;
+  const WString driverKey = u"Software\\Ondix\\Kelt3\\Driver\\" + printer.driverName;
+  HKEY key = nullptr;
+  DWORD error = RegOpenKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, KEY_READ, &key);
+  if (error == ERROR_SUCCESS) {
+    RegCloseKey(key);
+    return ERROR_SUCCESS;
+  }
+  WCHAR library[MAX_PATH] = {};
+  GetPrivateProfileStringW(u"User Mode Printer Driver Information", u"QBAPII", u"", library, MAX_PATH,
+                           Utf8ToUtf16((driverFolder / printer.dataFile).string()).c_str());
+  error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (error == ERROR_SUCCESS) {
+    const DWORD version = 4;
+    error = SetString(key, u"Profile", Utf8ToUtf16(profile.string()));
+    if (error == ERROR_SUCCESS) error = SetString(key, u"QBAPI32", library);
+    if (error == ERROR_SUCCESS)
+      error = RegSetValueExW(key, u"QBAPI_VERSION", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), 4);
+    if (error == ERROR_SUCCESS) error = SetString(key, u"InstallPath", Utf8ToUtf16(driverFolder.string()));
+    RegCloseKey(key);
+  }
+  if (error == ERROR_SUCCESS) {
+    error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix\\Kelt3\\Profile", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr);
+    if (error == ERROR_SUCCESS) {
+      error = SetString(key, printer.driverName.c_str(), Utf8ToUtf16(profile.string()));
+      RegCloseKey(key);
+    }
+  }
+  if (error != ERROR_SUCCESS && message)
+    *message = "cannot register the status monitor (error " + std::to_string(error) + ")";
+  return error;
+}
+
+// The status monitor of an installed printer: its keys, and the state
+// file of the simulator its port answers through.
+DWORD SetUpStatusMonitor(const ShippedPrinter& printer, std::string* message) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printer.printerName.c_str()), &handle, nullptr)) return GetLastError();
+  DWORD needed = 0;
+  GetPrinterDriverW(handle, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> driver(needed ? needed : 1, 0);
+  const bool haveDriver = needed && GetPrinterDriverW(handle, nullptr, 2, driver.data(), needed, &needed);
+  GetPrinterW(handle, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed ? needed : 1, 0);
+  const bool haveInfo = needed && GetPrinterW(handle, 2, info.data(), needed, &needed);
+  ClosePrinter(handle);
+  if (!haveDriver || !haveInfo) return ERROR_INVALID_PRINTER_NAME;
+  const fs::path folder = fs::path(Utf16ToUtf8(reinterpret_cast<DRIVER_INFO_2W*>(driver.data())->pDataFile)).parent_path();
+  if (const DWORD error = RegisterStatusMonitor(folder, printer, message); error != ERROR_SUCCESS) return error;
+  const LPWSTR port = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName;
+  const std::string state = SimulatorStatePath(port ? Utf16ToUtf8(port) : std::string());
+  std::string error;
+  if (port && *port == u'/' && !fs::exists(state) && !WriteSimulatorState(state, printer.inks, &error)) {
+    if (message) *message = error;
+    return ERROR_WRITE_FAULT;
+  }
+  return ERROR_SUCCESS;
+}
 
 }  // namespace
 
@@ -28,9 +113,9 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
   const WString dataFile = Utf8ToUtf16((fs::path(folder) / printer.dataFile).string());
   std::set<std::string> seen;
   std::vector<std::string> files;
-  for (const WCHAR* key : kFileKeys) {
+  for (const auto& [section, key] : kFileKeys) {
     WCHAR value[MAX_PATH] = {};
-    GetPrivateProfileStringW(u"User Mode Printer Driver Information", key, u"", value, MAX_PATH, dataFile.c_str());
+    GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, dataFile.c_str());
     const std::string name = Utf16ToUtf8(value);
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
     const fs::path path = fs::path(folder) / name;
@@ -44,7 +129,7 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
 }
 
 DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& printer, std::string* message) {
-  if (CPrinterStore::PrinterExists(printer.printerName)) return ERROR_SUCCESS;
+  if (CPrinterStore::PrinterExists(printer.printerName)) return SetUpStatusMonitor(printer, message);
   const fs::path base(folder);
   for (const std::string& name : {printer.dataFile, printer.driverModule, printer.configModule}) {
     if (!fs::exists(base / name)) {
@@ -99,5 +184,5 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
     return error;
   }
   ClosePrinter(handle);
-  return ERROR_SUCCESS;
+  return SetUpStatusMonitor(printer, message);
 }

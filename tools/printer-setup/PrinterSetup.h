@@ -18,6 +18,11 @@ struct ShippedPrinter {
   std::string dataFile = "discjet-d1.ini";
   std::string driverModule = "libpravgfx.so";
   std::string configModule = "libpravui.so";
+  // The status monitor's profile in the driver's folder, and the inks the
+  // printer simulator of the port starts with.
+  std::string monitorProfile = "pravmon.prf";
+  std::vector<std::pair<std::string, int>> inks = {{"BK", 75}, {"CY", 60}, {"MA", 55},
+                                                   {"YE", 70}, {"LC", 40}, {"LM", 45}};
 };
 
 // The files of the shipped driver besides the driver and configuration
@@ -26,5 +31,8 @@ struct ShippedPrinter {
 std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer);
 
 // 0 when the printer is installed afterwards (or already was); otherwise a
-// Windows error code, with what is missing written to the message.
+// Windows error code, with what is missing written to the message. The
+// status monitor is set up for the driver too (when its profile travels
+// with the driver): its registry keys, and the printer simulator's state
+// file beside the port, each only when missing.
 DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& printer, std::string* message);
