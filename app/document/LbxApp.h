@@ -11,7 +11,7 @@
 
 #include "app/document/ScriptEntryPoints.h"
 #include "app/document/SheetDefinitionFile.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/base/WinTypes.h"
 #include "platform/framework/ObArray.h"
 #include "platform/framework/StringList.h"

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "app/drawlib/FigAttributes.h"
+#include "app/drawlib/parts/FigAttributes.h"
 #include "app/text/TextBlocks.h"
 #include "platform/base/WinTypes.h"
 

@@ -5,7 +5,7 @@
 #include "app/document/LbxApp.h"
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/res/resource.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApp.h"

@@ -2,7 +2,7 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/editor/LbxView.h"
 #include "app/res/resource.h"
 #include "platform/ui/PaintDC.h"

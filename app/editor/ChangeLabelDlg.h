@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/drawlib/Dib.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "platform/ui/Dialog.h"
 
 class CLbxView;

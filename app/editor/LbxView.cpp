@@ -5,7 +5,7 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/editor/MainFrm.h"
 #include "app/editor/RulerBar.h"
 #include "platform/gdi/GdiConstants.h"

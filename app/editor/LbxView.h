@@ -10,7 +10,7 @@
 
 #include "app/document/LbxDrawSink.h"
 #include "app/document/LbxViewLink.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/ui/ScrollView.h"
 
 class CLbxDoc;

@@ -4,8 +4,8 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/VwPartsContainer.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/res/resource.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Document.h"

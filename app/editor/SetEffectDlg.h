@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/drawlib/Dib.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "platform/ui/Dialog.h"
 
 class CLbxDoc;

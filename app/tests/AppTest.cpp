@@ -19,7 +19,7 @@
 #include "app/shell/SDIDocTemplate.h"
 #include "app/editor/ChangeLabelDlg.h"
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/editor/ChangeColorDlg.h"
 #include "app/editor/GridDialog.h"
 #include "app/editor/SetEffectDlg.h"

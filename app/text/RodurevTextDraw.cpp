@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwEventDefine.h"
-#include "app/drawlib/VwFDC.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/view/VwEventDefine.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/text/LayFont.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/FigAttributes.h"
-#include "app/drawlib/VwFDC.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/FigAttributes.h"
+#include "app/drawlib/dc/VwFDC.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/FontSubstitution.h"
-#include "app/drawlib/SharedObject.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/container/FontSubstitution.h"
+#include "app/drawlib/parts/SharedObject.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextLoadConversion.h"
 #include "app/text/VwArtTextParts.h"

@@ -20,8 +20,8 @@
 // text fill's image item when its kind is 4 and its slot non-zero, the
 // shadow fill's likewise, DWORD disc-centred (from version 768).
 
-#include "app/drawlib/VwContextAttributes.h"
-#include "app/drawlib/VwRectParts.h"
+#include "app/drawlib/container/VwContextAttributes.h"
+#include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/TextBlocks.h"
 #include "app/text/TextLayoutArea.h"
 #include "platform/framework/String.h"

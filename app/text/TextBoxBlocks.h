@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/base/WinTypes.h"
 
 struct TEXTBOXLAYOUT {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwEventDefine.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/view/VwEventDefine.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Archive.h"
 

@@ -32,8 +32,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/drawlib/VwContextAttributes.h"
-#include "app/drawlib/VwRectParts.h"
+#include "app/drawlib/container/VwContextAttributes.h"
+#include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/TextBoxBlocks.h"
 #include "app/text/TextBoxContent.h"
 #include "platform/gdi/text/TextMetric.h"

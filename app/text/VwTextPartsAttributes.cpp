@@ -11,11 +11,11 @@
 #include <string>
 #include <type_traits>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/FontSubstitution.h"
-#include "app/drawlib/VwEventDefine.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/container/FontSubstitution.h"
+#include "app/drawlib/view/VwEventDefine.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/TextContext.h"
 #include "app/text/VwTextParts.h"
 #include "platform/framework/PtrList.h"

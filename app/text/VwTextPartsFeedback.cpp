@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/text/VwTextParts.h"
 
 void CVwTextParts::DrawScaleFeedback(CVwEventDefine* sink, double sx, double sy, double ax, double ay) {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwFigureSupport.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/text/TextContext.h"
 #include "app/text/VwTextParts.h"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/FigAttributes.h"
-#include "app/drawlib/VwFDC.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/FigAttributes.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TTBezier.h"
 #include "app/text/TextContext.h"

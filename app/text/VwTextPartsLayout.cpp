@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/text/TextContext.h"
 #include "app/text/VwTextParts.h"
 #include "platform/base/CodePage.h"

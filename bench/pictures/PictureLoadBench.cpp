@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/VwImageParts.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "bench/support/BaselineRatio.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
-#include "bench/support/BaselineRatio.h"
 
 #include <jpeglib.h>
 

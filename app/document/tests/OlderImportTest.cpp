@@ -9,11 +9,11 @@
 #include "app/document/OlderChunkReader.h"
 #include "app/document/OlderDocumentImport.h"
 #include "app/document/tests/DocumentTestSupport.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwImageParts.h"
-#include "app/drawlib/VwLineParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/RodurevTextParts.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <random>
 
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/LockedDib.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/LockedDib.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "platform/base/GlobalMemory.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/FontSubstitution.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/FontSubstitution.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "app/text/tests/TextBoxTestSupport.h"
 #include "platform/base/GlobalMemory.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "app/text/tests/TextBoxTestSupport.h"
 

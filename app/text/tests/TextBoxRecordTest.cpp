@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/VwPartsContainer.h"
-#include "app/drawlib/VwRectParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/tests/RecordBlock.h"
 #include "app/text/tests/TextBoxTestSupport.h"
 #include "platform/base/GlobalMemory.h"

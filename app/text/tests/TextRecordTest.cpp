@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/drawlib/FontSubstitution.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/container/FontSubstitution.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/text/tests/RecordBlock.h"
 #include "app/text/tests/TextTestSupport.h"
 #include "platform/framework/PtrList.h"
