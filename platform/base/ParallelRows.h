@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <functional>
 
-// Runs work(first, end) over bands of [0, rows): one band on the calling
-// thread and the others on threads of their own, each band at least
-// minBandRows rows long and at most one band per core. Returns when every
-// band is done; an exception thrown by the work is rethrown here once all
-// bands have stopped. Without threads (none can be started) the bands run
-// one after another on the calling thread.
+// Runs work(first, end) over bands of [0, rows), each at least minBandRows
+// rows long. The calling thread takes bands in turn with the helper threads
+// of a small pool kept for the life of the process (one per further core),
+// so a helper the machine is too busy to run soon leaves its share to the
+// others instead of holding everyone up. Returns when every band is done;
+// an exception thrown by the work is rethrown here once the bands under
+// way have stopped, and the bands not yet started are then skipped.
 void ParallelRows(int32_t rows, int32_t minBandRows, const std::function<void(int32_t, int32_t)>& work);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 struct ParallelRowsCase {
@@ -32,6 +33,33 @@ TEST(ParallelRows, BandsCoverEveryRowOnceAndKeepTheirLength) {
   }
 }
 
+TEST(ParallelRows, CallsFromSeveralThreadsAndFromInsideBandsEachCoverTheirRows) {
+  constexpr int kCallers = 4;
+  constexpr int32_t kRows = 257;
+  std::vector<std::vector<std::atomic<int>>> visits(kCallers);
+  for (auto& v : visits) v = std::vector<std::atomic<int>>(kRows);
+  std::atomic<int> innerRows{0};
+  std::vector<std::thread> callers;
+  for (int c = 0; c < kCallers; ++c) {
+    callers.emplace_back([&, c] {
+      for (int round = 0; round < 20; ++round) {
+        ParallelRows(kRows, 4, [&](int32_t first, int32_t end) {
+          for (int32_t r = first; r < end; ++r) ++visits[static_cast<size_t>(c)][static_cast<size_t>(r)];
+          if (c == 0 && round == 0) {
+            ParallelRows(64, 8, [&](int32_t a, int32_t b) { innerRows += b - a; });
+          }
+        });
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  for (int c = 0; c < kCallers; ++c) {
+    for (int32_t r = 0; r < kRows; ++r) ASSERT_EQ(visits[static_cast<size_t>(c)][static_cast<size_t>(r)], 20) << c << ", " << r;
+  }
+  EXPECT_EQ(innerRows % 64, 0);
+  EXPECT_GT(innerRows, 0);
+}
+
 TEST(ParallelRows, AFailingBandIsRethrownAfterTheOthersFinish) {
   std::atomic<int> started{0}, finished{0};
   EXPECT_THROW(ParallelRows(1000, 10,
@@ -41,6 +69,6 @@ TEST(ParallelRows, AFailingBandIsRethrownAfterTheOthersFinish) {
                               ++finished;
                             }),
                std::runtime_error);
-  // Every other band ran to its end before the call returned.
+  // Every other band that started ran to its end before the call returned.
   EXPECT_EQ(finished, started - 1);
 }
