@@ -631,6 +631,9 @@ HCURSOR GetCursor();
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW(instance, name); }
+// A bitmap resource (RT_BITMAP, a packed DIB) of a module as a new bitmap
+// object; null when it is missing or its header does not fit its bytes.
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 int ShowCursor(BOOL show);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 UINT GetDoubleClickTime();
