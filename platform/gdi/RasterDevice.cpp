@@ -151,6 +151,8 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
     src = copy.data();
   }
   const uint32_t text = PixelFromColorRef(blt.textColor), bk = PixelFromColorRef(blt.bkColor);
+  const bool toMonochrome = m_bitmap && m_bitmap->IsMonochrome() && !blt.source.monochrome;
+  const uint32_t sourceBk = PixelFromColorRef(blt.sourceBkColor) & kPixelColorBits;
   // Source column and row of each destination column and row (nearest pixel).
   std::vector<LONG> colMap, rowMap;
   if (useSource) {
@@ -181,6 +183,7 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
           if (sx < 0 || sx >= blt.source.width) continue;
           s = srcRow[sx] & kPixelColorBits;
           if (blt.source.monochrome) s = s ? bk : text;
+          else if (toMonochrome) s = s == sourceBk ? 0xFFFFFFu & kPixelColorBits : 0;
         }
         uint32_t p = 0;
         if (Rop3UsesPattern(blt.rop) && !SourceAt(blt.brush, x, y, p)) p = 0;

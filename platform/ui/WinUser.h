@@ -565,6 +565,9 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW(instance, name); }
 int ShowCursor(BOOL show);
+// A device bitmap made from a bitmap resource (RT_BITMAP) of the module, in
+// the screen's format; null when the resource is missing or damaged.
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 UINT GetDoubleClickTime();
 BOOL MessageBeep(UINT type);
