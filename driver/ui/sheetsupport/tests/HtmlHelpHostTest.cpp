@@ -21,8 +21,8 @@ namespace {
 // what it was asked to open.
 class HelpBook {
  public:
-  explicit HelpBook(bool withTitle) {
-    folder_ = SheetTestContext::OutputFolder(withTitle ? "help-book" : "help-book-untitled");
+  HelpBook(const std::string& name, bool withTitle) {
+    folder_ = SheetTestContext::OutputFolder("help-" + name);
     book_ = folder_ + "/pravhelp.html";
     std::ofstream(book_) << (withTitle ? "<html><head><title>Printer help</title></head></html>" : "<html></html>");
     std::filesystem::create_directories(folder_ + "/pravhelp/html");
@@ -78,7 +78,7 @@ TEST(HtmlHelpHost, TopicAddressesAndPopupPlaces) {
 }
 
 TEST(HtmlHelpHost, TopicsOpenInTheBrowserInTheirWindowType) {
-  HelpBook book(true);
+  HelpBook book("topics", true);
   CHtmlHelpHost host;
   ASSERT_TRUE(host.IsHtmlHelpPresent());
   EXPECT_EQ(Utf16ToUtf8(host.MenuText()), "&Help");
@@ -99,7 +99,7 @@ TEST(HtmlHelpHost, TopicsOpenInTheBrowserInTheirWindowType) {
 }
 
 TEST(HtmlHelpHost, ABookWithoutItsOwnTypeIsPrimedOnce) {
-  HelpBook book(false);
+  HelpBook book("priming", false);
   CHtmlHelpHost host;
   EXPECT_EQ(host.ShowTopic(nullptr, book.Book().c_str(), 0x1F4, nullptr), 1);
   EXPECT_NE(host.HiddenWindow(), nullptr) << "the first topic opened hidden first";
@@ -110,7 +110,7 @@ TEST(HtmlHelpHost, ABookWithoutItsOwnTypeIsPrimedOnce) {
 }
 
 TEST(HtmlHelpHost, ContextHelpFollowsTheHelpTable) {
-  HelpBook book(true);
+  HelpBook book("context", true);
   CHtmlHelpHost host;
   HWND dialog = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
                                 nullptr);
@@ -137,7 +137,7 @@ TEST(HtmlHelpHost, ContextHelpFollowsTheHelpTable) {
 }
 
 TEST(HtmlHelpHost, CallbackBlockReachesTheHost) {
-  HelpBook book(true);
+  HelpBook book("callbacks", true);
   CHtmlHelpHost host;
   HelpHostCallbacks* table = host.GetCallbackTable();
   ASSERT_NE(table, nullptr);

@@ -47,20 +47,8 @@ struct MeterDialog {
   HWND window;
 };
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 // A per-ink variant of the D1: capability 0x200 in the flag word at 72.
-std::string PerInkModel() {
-  std::string source = ReadText(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/model/discjet-d1.cap.txt");
-  const size_t model = source.find("model version=1808");
-  source.insert(source.find('\n', model), " flags72=0x200");
-  return source;
-}
+std::string PerInkModel() { return SheetTestContext::ModelSource("discjet-d1", "flags72=0x200"); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/ResourceAccess.h"
@@ -58,4 +60,15 @@ std::string SheetTestContext::OutputFolder(const std::string& name) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();
+}
+
+std::string SheetTestContext::ModelSource(const std::string& name, const std::string& modelFields,
+                                          const std::string& moreLines) {
+  std::ifstream in(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/model/" + name + ".cap.txt");
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string source = all.str();
+  const size_t model = source.find("\nmodel ");
+  source.insert(source.find('\n', model + 1), " " + modelFields);
+  return source + "\n" + moreLines + "\n";
 }

@@ -42,6 +42,10 @@ class SheetTestContext {
   CDriverSettings* Settings() { return m_settings.get(); }
   SheetState* State() { return &m_state; }
   SettingsTestPrinter& Printer() { return *m_printer; }
+  // The text source of one of our models with further fields on its
+  // "model" line and further lines at its end.
+  static std::string ModelSource(const std::string& name, const std::string& modelFields = "",
+                                 const std::string& moreLines = "");
   // The test-output folder of a test, made fresh.
   static std::string OutputFolder(const std::string& name);
 
