@@ -73,3 +73,11 @@ LONG CheckScaleLimit(CDriverSettings* s) {
   s->RefreshPageGeometry();
   return kLargestScale;
 }
+
+BOOL IsPosterOnly(CDriverSettings* s) {
+  const LONG source = GetClassGroupIndex(s);
+  return TestModelFeature4(s, 0x1) && TestSourceEntryFlags(s, source, 0x400000) && !s->TestOptionFlagsD(0x2 | 0x8) &&
+                 s->GetWord478() != 1 && TestSourceEntryFlags2(s, source, 2048)
+             ? 1
+             : 0;
+}

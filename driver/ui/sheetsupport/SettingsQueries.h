@@ -65,3 +65,9 @@ BOOL TestPrintOptionFlags(CDriverSettings* settings, DWORD mask);
 // acceptable; otherwise the largest acceptable percentage (400, the most the
 // settings keep), which is stored as the scale first.
 LONG CheckScaleLimit(CDriverSettings* settings);
+
+// ---- layouts ---------------------------------------------------------------
+// Only poster layouts are possible: model feature word 4 bit 1, a borderless
+// source entry (0x400000) with second flag 2048, scaling off and the
+// roll-paper option word (478) other than 1.
+BOOL IsPosterOnly(CDriverSettings* settings);
