@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/drawlib/VwFDC.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwFigureSupport.h"
+#include "app/drawlib/dc/VwFDC.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/drawlib/VwImageParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
 
 #include <jpeglib.h>
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/text/ArtShared.h"
 #include "app/text/TextContext.h"
 #include "app/text/VwArtTextParts.h"

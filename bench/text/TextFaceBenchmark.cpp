@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/text/RodurevTextParts.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"

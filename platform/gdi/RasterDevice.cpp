@@ -151,7 +151,8 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
     src = copy.data();
   }
   const uint32_t text = PixelFromColorRef(blt.textColor), bk = PixelFromColorRef(blt.bkColor);
-  const bool toMonochrome = m_bitmap && m_bitmap->IsMonochrome() && !blt.source.monochrome;
+  const bool toMonochrome =
+      m_bitmap && m_bitmap->IsMonochrome() && !blt.source.monochrome && blt.sourceBkColor != 0xFFFFFFFF;
   const uint32_t sourceBk = PixelFromColorRef(blt.sourceBkColor) & kPixelColorBits;
   // Source column and row of each destination column and row (nearest pixel).
   std::vector<LONG> colMap, rowMap;

@@ -1,9 +1,16 @@
 #pragma once
-// The HTML help control: topics of a help book shown with the desktop's
-// browser, window types defined and asked by name. A help book is an HTML
-// file, "<folder>/<name>.html"; its topic "<book>::/path" is the file
-// "<folder>/<name>/path" (for example "pravhelp.html::/html/0X01F4.htm" is
-// "pravhelp/html/0X01F4.htm" beside the book), and a ">type" after the
+// Help. Two forms reach the desktop's browser:
+//
+// A program's compiled help file of Windows ("name.chm") is a folder of
+// HTML pages beside it, "name-help", whose entry page is "index.html"; a
+// help context n has its own page "context-n.html" when the folder holds
+// one (HtmlHelpA).
+//
+// The HTML help control (HtmlHelpW): topics of a help book shown with the
+// desktop's browser, window types defined and asked by name. A help book
+// is an HTML file, "<folder>/<name>.html"; its topic "<book>::/path" is the
+// file "<folder>/<name>/path" (for example "pravhelp.html::/html/0X01F4.htm"
+// is "pravhelp/html/0X01F4.htm" beside the book), and a ">type" after the
 // address names the window type it is shown in. The book's own window type
 // "main" exists when the book has a title, which is its caption.
 //
@@ -13,12 +20,25 @@
 // its class key "CLSID\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}" exists
 // under HKEY_CLASSES_ROOT; RegisterHtmlHelpControl makes it.
 
+#include <string>
+
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WinUser.h"
 
+// Commands of HtmlHelp.
 constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
+constexpr UINT HH_DISPLAY_TOC = 0x0001;
+constexpr UINT HH_DISPLAY_INDEX = 0x0002;
 constexpr UINT HH_SET_WIN_TYPE = 0x0004;
 constexpr UINT HH_GET_WIN_TYPE = 0x0005;
+constexpr UINT HH_HELP_CONTEXT = 0x000F;
+constexpr UINT HH_CLOSE_ALL = 0x0012;
+
+// Commands of WinHelp, which the framework turns into HtmlHelp commands.
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_FINDER = 0x000B;
 
 constexpr DWORD HHWIN_PROP_TAB_SEARCH = 0x00000100;
 constexpr DWORD HHWIN_PROP_TAB_FAVORITES = 0x00001000;
@@ -94,3 +114,14 @@ HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data);
 
 // Makes the control's class key, so that the help host finds it present.
 BOOL RegisterHtmlHelpControl();
+
+// The folder of pages that belongs to a help file.
+std::string HelpPagesFolder(const std::string& helpFile);
+// True when the help file's pages are installed.
+bool IsHelpInstalled(const std::string& helpFile);
+
+// Opens the page for the command (HH_CLOSE_ALL does nothing; a browser
+// window is not ours to close). Answers the caller's window (there is no
+// help window of its own) when the page was handed to the browser, null
+// when no help is installed or no browser could be started.
+HWND HtmlHelpA(HWND caller, LPCSTR helpFile, UINT command, DWORD_PTR data);

@@ -14,12 +14,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Module keys of the data file whose files travel with the driver.
-constexpr const WCHAR* kFileKeys[] = {u"CfgFileI",      u"UMDModule",      u"Kelt3ModuleI64",  u"OdAUDF0164",
-                                      u"OutputModuleI", u"MWModule",       u"IMMDModule64",    u"KVFVSG0164",
-                                      u"QBPPrgSrvI",    u"UIRESModuleI64", u"UIRES2ModuleI64", u"JobConModule",
-                                      u"UIModuleI64",   u"ProgressMeterI", u"PrePrnI",         u"QBAPII",
-                                      u"ExeNameI",      u"ODIBSRI",        u"UtilModuleIEXE",  u"QBPrflI"};
+constexpr const WCHAR* kModuleSection = u"User Mode Printer Driver Information";
+
+// Keys of the data file whose files travel with the driver: the module keys
+// and the base preset file of the printer-settings interface.
+constexpr struct {
+  const WCHAR* section;
+  const WCHAR* key;
+} kFileKeys[] = {{kModuleSection, u"CfgFileI"},        {kModuleSection, u"UMDModule"},
+                 {kModuleSection, u"Kelt3ModuleI64"},  {kModuleSection, u"OdAUDF0164"},
+                 {kModuleSection, u"OutputModuleI"},   {kModuleSection, u"MWModule"},
+                 {kModuleSection, u"IMMDModule64"},    {kModuleSection, u"KVFVSG0164"},
+                 {kModuleSection, u"QBPPrgSrvI"},      {kModuleSection, u"UIRESModuleI64"},
+                 {kModuleSection, u"UIRES2ModuleI64"}, {kModuleSection, u"JobConModule"},
+                 {kModuleSection, u"UIModuleI64"},     {kModuleSection, u"ProgressMeterI"},
+                 {kModuleSection, u"PrePrnI"},         {kModuleSection, u"QBAPII"},
+                 {kModuleSection, u"ExeNameI"},        {kModuleSection, u"ODIBSRI"},
+                 {kModuleSection, u"UtilModuleIEXE"},  {kModuleSection, u"QBPrflI"},
+                 {u"ExportAPI", u"TvqPreset"}};
 
 // Programs that travel with a module of the driver without a key of their
 // own: the progress meter's window.
@@ -101,9 +113,9 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
   const WString dataFile = Utf8ToUtf16((fs::path(folder) / printer.dataFile).string());
   std::set<std::string> seen;
   std::vector<std::string> files;
-  for (const WCHAR* key : kFileKeys) {
+  for (const auto& [section, key] : kFileKeys) {
     WCHAR value[MAX_PATH] = {};
-    GetPrivateProfileStringW(u"User Mode Printer Driver Information", key, u"", value, MAX_PATH, dataFile.c_str());
+    GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, dataFile.c_str());
     const std::string name = Utf16ToUtf8(value);
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
     const fs::path path = fs::path(folder) / name;

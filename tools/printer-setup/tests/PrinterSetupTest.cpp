@@ -23,7 +23,8 @@ class PrinterSetupTest : public testing::Test {
     folder = fs::path(std::getenv("XDG_DATA_HOME")) / "shipped-driver";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg"}) fs::copy_file(fs::path(KAVELO_DRIVER_DATA_DIR) / name, folder / name);
+    for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg", "discjet-presets.def", "pravuires.bin"})
+      fs::copy_file(fs::path(KAVELO_DRIVER_DATA_DIR) / name, folder / name);
     for (const char* name : {"libpravgfx.so", "libpravui.so", "libpravreg.so"}) std::ofstream(folder / name) << name;
   }
   fs::path folder;
@@ -41,9 +42,10 @@ TEST_F(PrinterSetupTest, InstallsTheDriverAndAPrinterThatOpens) {
   const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   const fs::path dataFile = Utf16ToUtf8(info->pDataFile);
   EXPECT_EQ(dataFile.filename(), "discjet-d1.ini");
-  // The model file and the registry module travel with the data file.
-  EXPECT_TRUE(fs::exists(dataFile.parent_path() / "discjet-d1.cfg"));
-  EXPECT_TRUE(fs::exists(dataFile.parent_path() / "libpravreg.so"));
+  // The model file, the registry module, the user-interface resources and
+  // the base preset file travel with the data file.
+  for (const char* name : {"discjet-d1.cfg", "libpravreg.so", "pravuires.bin", "discjet-presets.def"})
+    EXPECT_TRUE(fs::exists(dataFile.parent_path() / name)) << name;
   ClosePrinter(printer);
   EXPECT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u);  // again: nothing to do
 }
