@@ -3,7 +3,8 @@
 // landscape photograph with the page's number, upright and across), the
 // page-order pictures, the mode pictures of the preview panel (8-bit with a
 // whole 256-colour table, as the pages draw them with the sheet's shared
-// palette), the preview toggle button's picture and the ink meters'
+// palette), the photo-enhancement sample and the palette picture, the
+// preview toggle button's picture and the ink meters'
 // warning icons in four sizes with their masks.
 //
 // Usage: PanelPictureGen <output folder>
@@ -174,6 +175,26 @@ Painter ToggleButton() {
   };
 }
 
+// The photo-enhancement sample: a face-coloured disc, red flowers, green
+// leaves and a blue sky with a grey step wedge, so that every scene's
+// correction shows.
+Painter Sample(int width, int height) {
+  return [=](int x, int y) {
+    const double u = double(x) / width, v = double(y) / height;
+    if (v > 0.88) {
+      const uint8_t g = static_cast<uint8_t>(int(u * 8) * 255 / 7);
+      return Rgb{g, g, g};
+    }
+    if (std::hypot((u - 0.32) * width / height, v - 0.42) < 0.22) return Rgb{222, 172, 140};
+    for (int k = 0; k < 3; ++k) {
+      if (std::hypot((u - 0.68 - 0.1 * k) * width / height, v - 0.55 - 0.08 * (k % 2)) < 0.07)
+        return Rgb{uint8_t(200 + 20 * k), 40, uint8_t(50 + 10 * k)};
+    }
+    if (v > 0.6) return Rgb{uint8_t(50 + 60 * u), uint8_t(130 + 40 * v), 60};
+    return Rgb{uint8_t(110 + 80 * v), uint8_t(160 + 60 * v), 240};
+  };
+}
+
 // Warning icons: a yellow triangle (15000) or a grey disc with a question
 // mark (15001); their masks are black where the icon is.
 Painter Icon(int size, bool question, bool mask) {
@@ -213,6 +234,11 @@ int main(int argc, char** argv) {
     ok = ok && WriteBitmap(folder + "/mode" + std::to_string(6000 + mode) + ".bmp", 96, 84, true, Mode(mode, false));
     ok = ok && WriteBitmap(folder + "/mode" + std::to_string(6020 + mode) + ".bmp", 96, 84, true, Mode(mode, true));
   }
+  ok = ok && WriteBitmap(folder + "/sample7800.bmp", 120, 90, false, Sample(120, 90));
+  // The pages' shared palette is the colour table of this 8-bit picture.
+  ok = ok && WriteBitmap(folder + "/palette2313.bmp", 16, 16, true, [](int x, int y) {
+    return Rgb{uint8_t(x * 17), uint8_t(y * 17), uint8_t((x + y) * 8)};
+  });
   ok = ok && WriteBitmap(folder + "/toggle7300.bmp", 24, 24, false, ToggleButton());
   const int sizes[4] = {24, 18, 14, 10};
   for (int base : {15000, 15001})
