@@ -32,13 +32,13 @@ LONG QualityIndexOf(CDriverSettings* s, LONG mediaId, LONG quality) {
 }
 
 // The colour-mode block of the current media-quality entry: its row and
-// offset (block A for colour, B for monochrome, the third for mode 2).
+// offset (block A for colour mode 1, C for mode 2, B for any other).
 void ColourBlock(CDriverSettings* s, LONG* row, LONG* offset) {
   const LONG entry = GetCurrentMediaQualityIndex(s);
   switch (s->GetColourMode()) {
-    case 0: *row = s->GetSiblingForMonochrome(entry); *offset = 120; break;
+    case 1: *row = s->GetSiblingForColour(entry); *offset = 56; break;
     case 2: *row = s->GetSiblingForThirdColour(entry); *offset = 184; break;
-    default: *row = s->GetSiblingForColour(entry); *offset = 56; break;
+    default: *row = s->GetSiblingForMonochrome(entry); *offset = 120; break;
   }
 }
 LONG BlockWord(CDriverSettings* s, LONG at) {
@@ -60,7 +60,7 @@ bool DiffersFromDefault(bool set, LONG choice) { return choice <= 1 ? !set : set
 
 WORD OptionChoiceWord(CDriverSettings* s) { return static_cast<WORD>(BlockWord(s, 40)); }
 
-LONG DefaultColorChoice(CDriverSettings* s) { return BlockWord(s, 16); }
+LONG DefaultColorChoiceOf(CDriverSettings* s) { return BlockWord(s, 16); }
 // The colour-adjustment sliders 0 to 5.
 LONG SliderValue(CDriverSettings* s, int i) {
   switch (i) {
@@ -133,7 +133,7 @@ BOOL AreColorAdjustmentsChanged(const SheetContext* context) {
   const LONG reference = TestModelFeature(s, 0x40) ? 180 : 150;
   const bool monochrome = s->GetColourMode() == 0;
   if (s->GetSizeRowWord350() != reference) return 1;
-  if (!monochrome && s->GetSizeRowWord346() != DefaultColorChoice(s)) return 1;
+  if (!monochrome && s->GetSizeRowWord346() != DefaultColorChoiceOf(s)) return 1;
   for (int i = 0; i < 6; ++i)
     if ((i < 2 || !monochrome) && static_cast<SHORT>(SliderValue(s, i)) != 0) return 1;
   return 0;
@@ -472,3 +472,5 @@ void UpdateMediaModeButton(HWND dialog, const SheetContext* context) {
     EnableWindow(button, FALSE);
   }
 }
+
+LONG GetDefaultColorChoice(CDriverSettings* settings) { return settings ? DefaultColorChoiceOf(settings) : 0; }

@@ -18,6 +18,8 @@ BOOL IsCorrectionChanged(const SheetContext* context);
 LONG GetPrintModeAttribute(const SheetContext* context);
 // 1 when model feature 0x4 is set, plus 2 when feature word 2 has 0x800.
 LONG GetModelCapabilityCode(CDriverSettings* settings);
+// The default colour choice of the current entry's colour-mode block.
+LONG GetDefaultColorChoice(CDriverSettings* settings);
 BOOL IsSpecialQualityCode(LONG code);
 BOOL IsSpecialPrintModeKind(const SheetContext* context, LONG qualityIndex);
 
