@@ -158,3 +158,24 @@ TEST(HtmlHelpHost, WithoutTheControlNothingShows) {
   EXPECT_EQ(Utf16ToUtf8(host.MenuText()), "");
   EXPECT_EQ(host.ShowTopic(nullptr, u"/nowhere/help.html", 1, nullptr), 0);
 }
+
+// The driver's own help book, as installed beside the driver: a title for
+// its main window type and a page for every topic the pages ask for.
+TEST(HtmlHelpHost, TheDriversBookHasAPageForEveryTopic) {
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+  auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  const std::string book = read(folder / "pravhelp.html");
+  EXPECT_NE(book.find("<title>"), std::string::npos);
+  for (unsigned topic : {0u, 256u, 384u, 512u, 768u, 1024u, 1189u, 1280u, 1536u, 2304u, 4864u, 8192u}) {
+    char name[16];
+    std::snprintf(name, sizeof name, "0X%04X.htm", topic);
+    const std::string page = read(folder / "pravhelp" / "html" / name);
+    EXPECT_NE(page.find("<title>"), std::string::npos) << name;
+    EXPECT_NE(book.find(std::string("pravhelp/html/") + name), std::string::npos) << name << " is in the contents";
+  }
+}
