@@ -659,7 +659,10 @@ LONG OnPaperSourceChanged(HWND dialog, const SheetContext* c, int controlId, int
       Send(dialog, ids->source, CB_SETCURSEL, static_cast<WPARAM>(at));
     }
   }
-  if (!TestModelFeature3(s, 0x8) && !TestPrintOptionFlags(s, 0x1) && s->IsSpecialNon4000Source(code)) {
+  // A variant entry without flag 0x4000 (the entry itself: dmDefaultSource
+  // may already name it while the source index does not).
+  const bool unflaggedVariant = IsVariant(s, b) && !TestSourceEntryFlags(s, b, 0x4000);
+  if (!TestModelFeature3(s, 0x8) && !TestPrintOptionFlags(s, 0x1) && unflaggedVariant) {
     ShowDriverMessage(dialog, c, MB_OK, 18);
     const LRESULT at = FindItemData(dialog, ids->source, FindPlainSourceEntry(s, b));
     Send(dialog, ids->source, CB_SETCURSEL, static_cast<WPARAM>(at));

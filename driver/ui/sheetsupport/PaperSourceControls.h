@@ -17,7 +17,6 @@
 //   source combo mode          HasSourceCode4 (model feature 0x80 or a source of code 4)
 //   related source entries     AreSourcesCompatible
 //   alternative print mode     ChangeModeForSource (a usable mode row near the requested one)
-//   unflagged variant source   IsSpecialNon4000Source
 //   expansion level            the DEVMODE word 476, reset to 0
 //   class group mask           GetSourceMask
 
