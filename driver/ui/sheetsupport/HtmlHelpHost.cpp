@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr UINT kHelpWmHelp = 12;
 constexpr UINT kHelpContextMenu = 10;
 constexpr WCHAR kTopicType[] = u"OdHelpType1";
 constexpr WCHAR kPopupType[] = u"OdHelpType2";

@@ -14,7 +14,7 @@
 namespace {
 
 // Paper record fields.
-constexpr std::size_t kPaperId = 0, kUnitFlags = 4, kKind = 6, kWidth = 8, kHeight = 12, kSourceFlags = 16,
+constexpr std::size_t kUnitFlags = 4, kKind = 6, kWidth = 8, kHeight = 12, kSourceFlags = 16,
                       kMarginIndex = 28, kAlternateMarginIndex = 30, kExpansionIndex = 32;
 
 CDriverSettings* Settings(const SheetContext* context) { return context->settings; }
