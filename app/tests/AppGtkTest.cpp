@@ -65,7 +65,13 @@ class AppGtkTest : public ::testing::Test {
     server = new XvfbServer;
     if (!server->Start(&why)) return;
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
+    if (!ui::GtkBackend::Start()) {
+      why = "GTK cannot open the display";
+      return;
+    }
+    // Pictures taken a moment after a click show the controls' final state,
+    // not a radio button's or a switch's transition half way.
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
   }
   static void TearDownTestSuite() {
     ui::SetBackend(nullptr);
@@ -490,6 +496,11 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   });
   script.Add("shadow page picture", [&] { return shoot("shadow"); });
   script.Add("border page", [&] { return tab(4); });
+  script.Add("a border half a millimetre wide", [&] {
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.OutlinePage().m_hWnd, IDC_ADD_BORDER)));
+    gtk_entry_set_text(GTK_ENTRY(ControlWidget(sheet.OutlinePage().m_hWnd, IDC_BORDER_WIDTH)), "0.5");
+    return sheet.OutlinePage().m_border.on == 1 && sheet.OutlinePage().m_border.width == 5;
+  });
   script.Add("border page picture", [&] { return shoot("border"); });
   script.Add("distortion page", [&] { return tab(5); });
   script.Add("distort", [&] {
@@ -529,6 +540,8 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   EXPECT_EQ(part->GetTextStyle().fill.gradShape, 1u);
   EXPECT_EQ(part->GetTextStyle().shadowOn, 1);
   EXPECT_EQ(part->GetTextStyle().shadowX, 7);
+  EXPECT_EQ(part->GetTextStyle().outlineOn, 1);
+  EXPECT_EQ(part->GetTextStyle().OutlineWidth(), 5);
   EXPECT_EQ(part->Layout().mode, TEXTLAYOUT::kEnvelope);
   EXPECT_EQ(part->Layout().envelope.preset, 2);
   // The label shows the change: the part is larger and the window shows it.
