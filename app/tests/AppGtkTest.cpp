@@ -494,7 +494,23 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
     gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.ShadowPage().m_hWnd, IDC_ADD_SHADOW)));
     return sheet.ShadowPage().m_shadow.on == 1;
   });
-  script.Add("shadow page picture", [&] { return shoot("shadow"); });
+  script.Add("the shadow position dialog", [&] { return click.At(ControlWidget(sheet.ShadowPage().m_hWnd, IDC_SHADOW_POSITION)); });
+  bool positionShot = false;
+  bool pictureButtons = false;
+  script.Add("down and to the left", [&] {
+    const HWND dialog = FindShownWindow("Shadow Position");
+    if (dialog == nullptr) return false;
+    if (!positionShot) {
+      positionShot = ScreenCapture(ui::GtkBackend::Current()->WidgetOf(dialog), OutputFolder() + "/app-text-sheet-shadow-position.png") > 4;
+      return false;
+    }
+    GtkWidget* corner = ControlWidget(dialog, IDC_SHADOW_POSITION_FIRST + 6);
+    pictureButtons = !gtk_toggle_button_get_mode(GTK_TOGGLE_BUTTON(corner)) && gtk_button_get_image(GTK_BUTTON(corner)) != nullptr;
+    gtk_button_clicked(GTK_BUTTON(corner));
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+    return true;
+  });
+  script.Add("shadow page picture", [&] { return FindShownWindow("Shadow Position") == nullptr && shoot("shadow"); });
   script.Add("border page", [&] { return tab(4); });
   script.Add("a border half a millimetre wide", [&] {
     gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.OutlinePage().m_hWnd, IDC_ADD_BORDER)));
@@ -539,7 +555,9 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   EXPECT_EQ(part->GetTextStyle().fill.stopColor[0], RGB(255, 0, 0));
   EXPECT_EQ(part->GetTextStyle().fill.gradShape, 1u);
   EXPECT_EQ(part->GetTextStyle().shadowOn, 1);
-  EXPECT_EQ(part->GetTextStyle().shadowX, 7);
+  EXPECT_EQ(part->GetTextStyle().shadowX, -7);
+  EXPECT_EQ(part->GetTextStyle().shadowY, 7);
+  EXPECT_TRUE(pictureButtons) << "the positions show their pictures on buttons that stay in";
   EXPECT_EQ(part->GetTextStyle().outlineOn, 1);
   EXPECT_EQ(part->GetTextStyle().OutlineWidth(), 5);
   EXPECT_EQ(part->Layout().mode, TEXTLAYOUT::kEnvelope);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -767,11 +768,12 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
       break;
     case Kind::CheckButton:
-      r.outer = r.inner = gtk_check_button_new_with_mnemonic("");
-      g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
-      break;
     case Kind::RadioButton:
-      r.outer = r.inner = gtk_radio_button_new_with_mnemonic_from_widget(GroupAnchor(hwnd), "");
+      r.outer = r.inner = r.kind == Kind::CheckButton
+                              ? gtk_check_button_new_with_mnemonic("")
+                              : gtk_radio_button_new_with_mnemonic_from_widget(GroupAnchor(hwnd), "");
+      // A push-like one looks like a push button that stays in.
+      if (Style(hwnd) & BS_PUSHLIKE) gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(r.inner), FALSE);
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
       break;
     case Kind::GroupBox:
@@ -1153,10 +1155,21 @@ void GtkBackend::Impl::Sync(Record& r) {
 }
 
 void GtkBackend::Impl::SyncButtonImage(Record& r) {
-  const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0));
+  // A bitmap button (the pictures of a position grid, say) shows its bitmap
+  // at its own size; an icon is shown at the size of a line of the text.
   int width = 0, height = 0;
-  const std::uint32_t* pixels = icon ? IconPixels(icon, &width, &height) : nullptr;
-  if (!pixels) {
+  std::vector<std::uint32_t> bitmap;
+  const std::uint32_t* pixels = nullptr;
+  int shownWidth = 16, shownHeight = 16;
+  if (BitmapPixels(reinterpret_cast<HBITMAP>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_BITMAP, 0)), &width, &height, &bitmap)) {
+    for (std::uint32_t& pixel : bitmap) pixel |= 0xFF000000u;
+    pixels = bitmap.data();
+    shownWidth = width;
+    shownHeight = height;
+  } else if (const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0))) {
+    pixels = IconPixels(icon, &width, &height);
+  }
+  if (!pixels || width <= 0 || height <= 0) {
     gtk_button_set_image(GTK_BUTTON(r.inner), nullptr);
     return;
   }
@@ -1166,9 +1179,8 @@ void GtkBackend::Impl::SyncButtonImage(Record& r) {
                 static_cast<size_t>(width) * 4);
   }
   cairo_surface_mark_dirty(surface);
-  // The icon at the size of a line of the button's text.
   GdkPixbuf* full = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
-  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, 16, 16, GDK_INTERP_BILINEAR);
+  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, shownWidth, shownHeight, GDK_INTERP_BILINEAR);
   gtk_button_set_image(GTK_BUTTON(r.inner), gtk_image_new_from_pixbuf(shown));
   gtk_button_set_always_show_image(GTK_BUTTON(r.inner), TRUE);
   g_object_unref(shown);
