@@ -551,6 +551,7 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   EXPECT_EQ(WString(part->GetWideText()), u"\u00C9tiquette caf\u00E9\r\u65E5\u672C\u8A9E\u306E\u30E9\u30D9\u30EB");
   EXPECT_STREQ(part->GetTextStyle().face, "IPAGothic");
   EXPECT_EQ(part->GetTextStyle().size, 360);
+  EXPECT_EQ(part->GetTextStyle().styleBits, TEXTSTYLE::kBold);
   EXPECT_EQ(part->GetTextStyle().fill.kind, TEXTFILL::kGradation);
   EXPECT_EQ(part->GetTextStyle().fill.stopColor[0], RGB(255, 0, 0));
   EXPECT_EQ(part->GetTextStyle().fill.gradShape, 1u);
