@@ -174,6 +174,11 @@ void CRichEditCtrlEx::PastePlainText() {
     if (from != nullptr && to != nullptr) std::memcpy(to, from, size);
     GlobalUnlock(source);
     GlobalUnlock(copy);
+    // A copy that could not be filled would paste whatever its memory held.
+    if ((from == nullptr || to == nullptr) && copy != nullptr) {
+      GlobalFree(copy);
+      copy = nullptr;
+    }
   }
   // The clipboard owns the copy once it has taken it.
   const bool taken = copy != nullptr && EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, copy) != nullptr;
