@@ -1,7 +1,9 @@
 #include "platform/gdi/text/FontLink.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace {
 // and the characters no installed face has.
 struct BlockChoice {
   std::vector<FontMatch> faces;
-  std::vector<char32_t> uncovered;
+  std::set<char32_t> uncovered;
 };
 
 using BlockKey = std::tuple<std::string, int, int, bool, std::string, char32_t>;
@@ -41,19 +43,25 @@ bool FontLink::Linkable(char32_t ch) {
 
 std::optional<FontMatch> FontLink::FaceFor(const FontMatch& selected, int weight, bool italic, const char* language,
                                            char32_t ch) {
-  if (!Linkable(ch)) return std::nullopt;
+  // Text in a script no installed face has (a long one, each character
+  // different) must not ask fontconfig once a character.
+  if (!Linkable(ch) || !FontMatcher::AnyFaceHas(ch)) return std::nullopt;
   static std::mutex mutex;
   static std::map<BlockKey, BlockChoice> choices;
   const BlockKey key{selected.file, selected.index, weight, italic, language ? language : "", ch >> 7};
+  // The choice is made for the selected face's form; a vertical form links
+  // to the vertical form of the linked face.
+  auto chosen = [&](FontMatch face) {
+    face.vertical = selected.vertical;
+    return std::optional<FontMatch>(std::move(face));
+  };
   {
     const std::lock_guard<std::mutex> lock(mutex);
     const BlockChoice& block = choices[key];
     for (const FontMatch& face : block.faces) {
-      if (Covers(face, ch)) return face;
+      if (Covers(face, ch)) return chosen(face);
     }
-    for (char32_t missing : block.uncovered) {
-      if (missing == ch) return std::nullopt;
-    }
+    if (block.uncovered.count(ch)) return std::nullopt;
   }
   // Fontconfig is asked outside the lock: it reads its cache files and may
   // take a while the first time.
@@ -62,12 +70,12 @@ std::optional<FontMatch> FontLink::FaceFor(const FontMatch& selected, int weight
   const std::lock_guard<std::mutex> lock(mutex);
   BlockChoice& block = choices[key];
   if (!found) {
-    block.uncovered.push_back(ch);
+    block.uncovered.insert(ch);
     return std::nullopt;
   }
-  found->vertical = selected.vertical;
-  bool known = false;
-  for (const FontMatch& face : block.faces) known = known || (face.file == found->file && face.index == found->index);
+  const bool known = std::any_of(block.faces.begin(), block.faces.end(), [&](const FontMatch& face) {
+    return face.file == found->file && face.index == found->index;
+  });
   if (!known) block.faces.push_back(*found);
-  return found;
+  return chosen(*found);
 }

@@ -198,6 +198,29 @@ std::optional<FontMatch> FontMatcher::MatchCovering(const std::string& family, i
   return std::nullopt;
 }
 
+bool FontMatcher::AnyFaceHas(char32_t ch) {
+  using CharSetPtr = std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)>;
+  static const CharSetPtr installed = [] {
+    CharSetPtr all(FcCharSetCreate(), FcCharSetDestroy);
+    FcConfig* config = FontLibrary::Instance().Config();
+    if (!config) return all;
+    PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_CHARSET, nullptr),
+                                                                        FcObjectSetDestroy);
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(config, pattern.get(), objects.get()),
+                                                                FcFontSetDestroy);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcCharSet* covered = nullptr;
+      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &covered) == FcResultMatch) {
+        FcCharSetMerge(all.get(), covered, nullptr);
+      }
+    }
+    return all;
+  }();
+  return FcCharSetHasChar(installed.get(), ch);
+}
+
 std::optional<FontMatch> FontMatcher::MatchFamily(const std::string& family, int weight, bool italic) {
   return BestFont(&family, weight, italic, nullptr);
 }

@@ -37,6 +37,10 @@ class FontMatcher {
   static std::optional<FontMatch> MatchCovering(const std::string& family, int weight, bool italic,
                                                 const char* language, char32_t ch, const FontMatch& excluded);
 
+  // Whether any installed scalable face has `ch` (the union of their
+  // character maps, gathered once).
+  static bool AnyFaceHas(char32_t ch);
+
   // The fontconfig language tag a character set stands for, or null.
   static const char* LanguageOfCharset(BYTE charset);
 

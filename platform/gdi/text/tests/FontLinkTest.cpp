@@ -42,14 +42,15 @@ struct LinkCase {
   const char* name;
   LONG weight;
   LONG escapement;
+  bool vertical;  // the faces' vertical forms, whose full-width glyphs stand upright
 };
 
 class JapaneseInALatinFace : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(JapaneseInALatinFace, MeasuresAndDrawsLikeTheJapaneseFace) {
   const LinkCase& c = GetParam();
-  TextDc latin(360, 360, TestLogFont(u"DejaVu Sans", -32, c.weight, c.escapement));
-  TextDc japanese(360, 360, TestLogFont(u"IPAGothic", -32, c.weight, c.escapement));
+  TextDc latin(360, 360, TestLogFont(c.vertical ? u"@DejaVu Sans" : u"DejaVu Sans", -32, c.weight, c.escapement));
+  TextDc japanese(360, 360, TestLogFont(c.vertical ? u"@IPAGothic" : u"IPAGothic", -32, c.weight, c.escapement));
 
   SIZE latinSize{}, japaneseSize{};
   ASSERT_TRUE(GetTextExtentPoint32W(latin.hdc, kJapanese.data(), static_cast<int>(kJapanese.size()), &latinSize));
@@ -82,7 +83,8 @@ TEST_P(JapaneseInALatinFace, MeasuresAndDrawsLikeTheJapaneseFace) {
 
   for (TextDc* dc : {&latin, &japanese}) {
     SetTextAlign(dc->hdc, TA_BASELINE | TA_LEFT);
-    TextOutW(dc->hdc, 40, 300, kJapanese.data(), static_cast<int>(kJapanese.size()));
+    TextOutW(dc->hdc, c.vertical ? 180 : 40, c.vertical ? 20 : 300, kJapanese.data(),
+             static_cast<int>(kJapanese.size()));
   }
   const RECT ink = latin.Ink();
   EXPECT_GT(std::max(ink.right - ink.left, ink.bottom - ink.top), latinSize.cx / 2);
@@ -91,9 +93,11 @@ TEST_P(JapaneseInALatinFace, MeasuresAndDrawsLikeTheJapaneseFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, JapaneseInALatinFace,
-                         ::testing::Values(LinkCase{"regular", FW_NORMAL, 0}, LinkCase{"bold", FW_BOLD, 0},
-                                           LinkCase{"turned", FW_NORMAL, 900},
-                                           LinkCase{"slanted", FW_NORMAL, 300}),
+                         ::testing::Values(LinkCase{"regular", FW_NORMAL, 0, false},
+                                           LinkCase{"bold", FW_BOLD, 0, false},
+                                           LinkCase{"turned", FW_NORMAL, 900, false},
+                                           LinkCase{"slanted", FW_NORMAL, 300, false},
+                                           LinkCase{"vertical", FW_NORMAL, 2700, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FontLink, MixedTextKeepsTheSelectedFacesLatinAdvances) {
