@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -1279,6 +1280,10 @@ GtkBackend::~GtkBackend() {
 bool GtkBackend::Start() {
   if (current) return true;
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  // GTK takes the environment's locale; numbers are still written and read
+  // with "." as the decimal point everywhere in the program (documents,
+  // settings, the texts of the dialogs), as they are without a display.
+  std::setlocale(LC_NUMERIC, "C");
   gtk::InstallLook();
   auto backend = std::make_unique<GtkBackend>();
   current = backend.get();
