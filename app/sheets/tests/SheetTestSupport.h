@@ -50,3 +50,34 @@ inline COLORREF PixelAt(HWND hwnd, int x, int y) {
 }
 
 }  // namespace sheettest
+
+#include <memory>
+
+#include "app/drawlib/bitmaps/Dib.h"
+#include "platform/imaging/DibRows.h"
+#include "platform/imaging/PackedDib.h"
+
+namespace sheettest {
+
+// A 24-bit picture of the size whose pixels `pixel(x, yFromTop)` gives.
+template <typename Fn>
+std::unique_ptr<CDIB> MakePicture(LONG width, LONG height, Fn pixel) {
+  HGLOBAL block = NewPackedDib(width, height, 24);
+  {
+    DibRows rows(block);
+    for (LONG y = 0; y < height; ++y) {
+      BYTE* p = rows.RowFromTop(y);
+      for (LONG x = 0; x < width; ++x, p += 3) {
+        const COLORREF c = pixel(x, y);
+        p[0] = GetBValue(c);
+        p[1] = GetGValue(c);
+        p[2] = GetRValue(c);
+      }
+    }
+  }
+  auto dib = std::make_unique<CDIB>();
+  dib->Attach(block);
+  return dib;
+}
+
+}  // namespace sheettest
