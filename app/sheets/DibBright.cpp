@@ -111,6 +111,12 @@ BOOL CDibBright::OnInitDialog() {
   return TRUE;
 }
 
+void CDibBright::WriteControls() {
+  m_bWriting = true;
+  UpdateData(FALSE);
+  m_bWriting = false;
+}
+
 void CDibBright::Refresh() {
   m_working.Free();
   RefreshPreview();
@@ -137,7 +143,7 @@ void CDibBright::OnHScroll(UINT, UINT, CScrollBar* bar) {
     level = value;
     (brightness ? m_strBrightness : m_strContrast) = Formatted("%d", value);
     SendDlgItemMessage(brightness ? IDC_BRIGHTNESS_SPIN : IDC_CONTRAST_SPIN, UDM_SETPOS32, 0, value);
-    UpdateData(FALSE);
+    WriteControls();
     Refresh();
   } else if (id == IDC_GAMMA_SLIDER) {
     const double gamma = position / 100.0;
@@ -145,13 +151,13 @@ void CDibBright::OnHScroll(UINT, UINT, CScrollBar* bar) {
     m_dGamma = gamma;
     m_pAdjust->gamma = gamma;
     SendDlgItemMessage(IDC_GAMMA_SPIN, UDM_SETPOS32, 0, GammaHalfUp(gamma));
-    UpdateData(FALSE);
+    WriteControls();
     Refresh();
   }
 }
 
 void CDibBright::TakeTypedLevel(int edit, int slider, LONG* level) {
-  if (!IsWindowVisible()) return;
+  if (!IsWindowVisible() || m_bWriting) return;
   UpdateData(TRUE);
   const CString& text = edit == IDC_BRIGHTNESS ? m_strBrightness : m_strContrast;
   if (!IsIntegerText(text)) {
@@ -177,7 +183,7 @@ void CDibBright::MoveGamma(double gamma) {
 }
 
 void CDibBright::OnGammaChange() {
-  if (!IsWindowVisible()) return;
+  if (!IsWindowVisible() || m_bWriting) return;
   const double before = m_dGamma;
   if (!UpdateData(TRUE)) return;
   if (m_dGamma == before || m_dGamma < kMinGamma || m_dGamma > kMaxGamma) return;
@@ -195,8 +201,10 @@ void CDibBright::OnGammaSpin(NMHDR* header, LRESULT* result) {
   m_dGamma = gamma;
   m_pAdjust->gamma = gamma;
   MoveGamma(gamma);
-  UpdateData(FALSE);
+  WriteControls();
+  m_bWriting = true;
   SetDlgItemText(IDC_GAMMA, Formatted("%.2f", gamma));
+  m_bWriting = false;
   Refresh();
 }
 
@@ -261,6 +269,7 @@ void CDibBright::OnReset() {
   m_nMosaic = 0;
   m_bMosaic = 0;
   m_dGamma = 1.0;
+  m_bWriting = true;
   SetLevel(IDC_BRIGHTNESS_SLIDER, IDC_BRIGHTNESS_SPIN, IDC_BRIGHTNESS, 0);
   SetLevel(IDC_CONTRAST_SLIDER, IDC_CONTRAST_SPIN, IDC_CONTRAST, 0);
   SendDlgItemMessage(IDC_GAMMA_SPIN, UDM_SETPOS32, 0, 100);
@@ -269,6 +278,7 @@ void CDibBright::OnReset() {
   ShowSpotButton();
   UpdateData(FALSE);
   SetDlgItemText(IDC_GAMMA, "1.00");
+  m_bWriting = false;
   Refresh();
 }
 

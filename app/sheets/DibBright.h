@@ -46,12 +46,18 @@ class CDibBright : public CDibPage {
   void SetLevel(int slider, int spin, int edit, int value);
   void MoveGamma(double gamma);
   void ShowSpotButton();
+  // The members pushed to the controls.
+  void WriteControls();
   void ApplyMosaic();
   void Refresh();
   // Refuses to leave after the message, with the focus on the control.
   BOOL Refuse(UINT message, const char* fallback, int control);
 
   CDIB m_working;
+  // Set while the page itself writes its edits: the change notices that
+  // follow are not the user typing, and pulling the controls then would
+  // take back the radios and checks the page is about to write.
+  bool m_bWriting = false;
 
   DECLARE_MESSAGE_MAP()
 };

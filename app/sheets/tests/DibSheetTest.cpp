@@ -1,0 +1,150 @@
+// The picture adjustment sheet: the reduced preview, the Image Adjustment
+// page's reading of the block, its checks on leaving and its colour
+// choices, and a picture of each page.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/res/resource.h"
+#include "app/sheets/DibSheet.h"
+#include "app/sheets/tests/SheetTestSupport.h"
+#include "platform/ui/testing/Driver.h"
+
+using ui::testing::Driver;
+
+namespace {
+
+// Red to the right, green downwards, a blue disc in the middle: every page
+// shows which way the picture lies.
+std::unique_ptr<CDIB> TestPicture(LONG width, LONG height) {
+  return sheettest::MakePicture(width, height, [&](LONG x, LONG y) {
+    const LONG dx = x - width / 2, dy = y - height / 2;
+    const LONG r = std::min(width, height) / 4;
+    if (dx * dx + dy * dy < r * r) return RGB(0, 0, 230);
+    return RGB(static_cast<BYTE>(255 * x / width), static_cast<BYTE>(255 * y / height), 40);
+  });
+}
+
+}  // namespace
+
+TEST(DibSheet, LargePicturesArePreviewedReducedToTheirLongerSide) {
+  struct Case {
+    LONG w, h, previewW, previewH;
+    bool source;
+  };
+  const Case cases[] = {
+      {600, 300, 256, 128, false}, {300, 600, 128, 256, false}, {257, 100, 256, 100, false},
+      {256, 256, 256, 256, true},  {100, 50, 100, 50, true},    {700, 3, 256, 1, false},
+  };
+  for (const Case& c : cases) {
+    auto picture = TestPicture(c.w, c.h);
+    CDibSheet sheet(IDS_PICTURE, 0);
+    sheet.m_pSource = picture.get();
+    CDIB* preview = sheet.PreparePreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview == picture.get(), c.source) << c.w << "x" << c.h;
+    EXPECT_EQ(preview->GetWidth(), c.previewW) << c.w << "x" << c.h;
+    EXPECT_EQ(preview->GetHeight(), c.previewH) << c.w << "x" << c.h;
+  }
+}
+
+TEST(DibSheet, TheAdjustmentPageReadsTheBlockAndEveryPageShowsThePicture) {
+  auto picture = TestPicture(600, 300);
+  CDibSheet sheet(IDS_PICTURE, 0);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.blur = 75;
+  sheet.m_adjust.mosaic = 12;
+  sheet.m_adjust.brightness = 30;
+  sheet.m_adjust.gamma = 1.5;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    const char* names[] = {"picture-frame-page.png", "picture-transparency-page.png", "picture-scooping-page.png",
+                           "picture-adjustment-page.png"};
+    for (int i = 0; i < 4; ++i) {
+      driver.Select(sheet.GetTabControl(), i);
+      sheettest::SaveWindow(hwnd, names[i]);
+    }
+    const HWND page = sheet.m_brightPage.m_hWnd;
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_ADJ_BLUR_HIGH), BST_CHECKED) << "75 reads as High";
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_MOSAIC), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_MOSAIC_16), BST_CHECKED) << "12 reads as 16 x 16";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_MOSAIC_4)));
+    EXPECT_EQ(Driver::Text(GetDlgItem(page, IDC_BRIGHTNESS)), "30");
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  sheet.DoModal();
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+TEST(DibSheet, OkRefusesAContrastOutOfRangeAndKeepsThePage) {
+  CDibSheet sheet(IDS_PICTURE, 0);
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 3);
+    driver.SetText(GetDlgItem(sheet.m_brightPage.m_hWnd, IDC_CONTRAST), "150");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_brightPage);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_CONTRAST);
+    // A text that is no integer is refused as it is typed.
+    driver.SetText(GetDlgItem(sheet.m_brightPage.m_hWnd, IDC_BRIGHTNESS), "1a");
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 2u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a contrast level between  -100 and  100.");
+  EXPECT_EQ(driver.MessageBoxTexts()[1], "Please enter an integer.");
+}
+
+TEST(DibSheet, SepiaKeepsItsTintUnderColorAndResetMakesAllNeutral) {
+  auto picture = TestPicture(200, 120);
+  CDibSheet sheet(IDS_PICTURE, 0);
+  sheet.m_pSource = picture.get();
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 3);
+    const HWND page = sheet.m_brightPage.m_hWnd;
+    driver.Click(GetDlgItem(page, IDC_SPOT_SEPIA));
+    driver.Click(GetDlgItem(page, IDC_SPOT_COLOR));
+    EXPECT_EQ(sheet.m_adjust.colorizeColor, 0x4080C0u);
+    EXPECT_EQ(sheet.m_adjust.colorize, 3u);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_SPOT_COLOR_BUTTON)));
+    driver.Click(GetDlgItem(page, IDC_MOSAIC));
+    driver.Click(GetDlgItem(page, IDC_ADJ_BLUR_MEDIUM));
+    EXPECT_EQ(sheet.m_adjust.mosaic, 4);
+    EXPECT_EQ(sheet.m_adjust.blur, 50);
+    sheettest::SaveWindow(hwnd, "picture-adjustment-sepia.png");
+    driver.Click(GetDlgItem(page, IDC_ADJ_RESET));
+    EXPECT_EQ(sheet.m_brightPage.m_nSpotColor, 0);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_SPOT_NONE), BST_CHECKED);
+    EXPECT_EQ(GetWindowLongW(GetDlgItem(page, IDC_SPOT_COLOR_BUTTON), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_SPOT_COLOR_BUTTON)));
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.m_adjust.colorize, 0u);
+  EXPECT_EQ(sheet.m_adjust.colorizeColor, 0u);
+  EXPECT_EQ(sheet.m_adjust.mosaic, 0);
+  EXPECT_EQ(sheet.m_adjust.blur, 0);
+  EXPECT_EQ(sheet.m_adjust.gamma, 1.0);
+}
+
+TEST(DibSheet, TheBackgroundSetShowsTransparencyClippingAndAdjustment) {
+  auto picture = TestPicture(300, 200);
+  CDibSheet sheet("Image Adjustment", 1);
+  sheet.m_pSource = picture.get();
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetPageCount(), 3);
+    driver.Select(sheet.GetTabControl(), 1);
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_kirinukiPage);
+    sheettest::SaveWindow(hwnd, "picture-clipping-page.png");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+}
