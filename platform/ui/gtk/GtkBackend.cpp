@@ -298,6 +298,8 @@ struct GtkBackend::Impl {
     if (r.kind == Kind::Drawing) {
       gtk_widget_set_size_request(r.inner, width, height);
       PlaceScrollBars(r, width, height);
+    } else if (r.kind == Kind::Container && r.inner) {
+      gtk_widget_set_size_request(r.inner, width, height);
     }
   }
 
@@ -729,9 +731,17 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       r.inner = area;
       break;
     }
-    case Kind::Container:
+    case Kind::Container: {
       r.outer = r.fixed = gtk_fixed_new();
+      // A child dialog (a property page) paints too: its previews, grids
+      // and swatches show under its controls, as a top-level window's do.
+      GtkWidget* area = gtk_drawing_area_new();
+      PutChild(r.fixed, area, 0, 0);
+      ConnectArea(area, data);
+      gtk_widget_show(area);
+      r.inner = area;
       break;
+    }
     case Kind::PushButton:
       r.outer = r.inner = gtk_button_new_with_mnemonic("");
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
