@@ -155,6 +155,18 @@ TEST_F(PropertiesGtkTest, AFigureAndAPictureChangedThroughTheirSheetsAndTheChang
   ASSERT_TRUE(picture->SetDib(TestPicture(600, 300)));
   const DRECT pictureFrame{0, 50, 600, 350};
   picture->SetFrameDRect(&pictureFrame);
+  // A frame, a transparent colour and a cut-out shape, so that their pages
+  // show them.
+  IMAGE_ATTR attr = picture->GetImageAttr();
+  attr.frameLine = 1;
+  attr.frameColor = RGB(20, 40, 160);
+  attr.frameWidth = 30;
+  attr.transparentOn = 1;
+  attr.transparent[1] = RGB(0, 0, 220);
+  attr.cutOutShape = 7;
+  BYTE block[IMAGE_ATTR::kSize];
+  attr.Write(block);
+  picture->SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
   face.AddPart(picture);
   DrawFace(face, events, "properties-face-before.png");
 
@@ -216,6 +228,7 @@ TEST_F(PropertiesGtkTest, AFigureAndAPictureChangedThroughTheirSheetsAndTheChang
   ASSERT_NE(figureNow, nullptr);
   EXPECT_EQ(restored->GetImageAttr().brightness, 0);
   EXPECT_EQ(restored->GetImageAttr().blur, 0);
+  EXPECT_EQ(restored->GetImageAttr().frameWidth, 30u);
   const auto back = CPartProperties::Measure(restored);
   EXPECT_NEAR(back.frame.right - back.frame.left, 600, 1e-6);
   EXPECT_DOUBLE_EQ(figureNow->GetAngle(), 30) << "the figure's change came before the copy";
