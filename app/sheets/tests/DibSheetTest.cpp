@@ -148,3 +148,86 @@ TEST(DibSheet, TheBackgroundSetShowsTransparencyClippingAndAdjustment) {
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
 }
+
+namespace {
+
+LPARAM At(CPoint p) { return MAKELPARAM(p.x, p.y); }
+
+// A drag with the left button from one point to another in steps of a few
+// pixels, as a hand moves.
+void Drag(HWND w, CPoint from, CPoint to) {
+  SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
+  constexpr int kSteps = 40;
+  for (int i = 1; i <= kSteps; ++i) {
+    const CPoint p(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
+    SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, At(p));
+  }
+  SendMessageW(w, WM_LBUTTONUP, 0, At(to));
+}
+
+}  // namespace
+
+TEST(DibSheet, TheCutOutBoxStopsAtItsLimitsAndARightClickPutsItBack) {
+  auto picture = TestPicture(200, 100);
+  CDibSheet sheet(IDS_PICTURE, 0);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.cutOutShape = 5;
+  sheet.m_adjust.cutOutWidth = 50;
+  sheet.m_adjust.cutOutHeight = 50;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 2);
+    CDibFrame& page = sheet.m_framePage;
+    const HWND w = page.m_hWnd;
+    RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW);
+    const CRect image = page.GetImageRect();
+    ASSERT_GT(image.Width(), 0);
+
+    // Far to the right and a little down: x stops at +50 %, y follows.
+    const CPoint centre = page.GetBox().CenterPoint();
+    Drag(w, centre, centre + CPoint(image.Width(), 5));
+    EXPECT_LE(sheet.m_adjust.cutOutOffsetX, 50);
+    EXPECT_GE(sheet.m_adjust.cutOutOffsetX, 45);
+    EXPECT_GT(sheet.m_adjust.cutOutOffsetY, 0) << "the other axis still follows";
+
+    // The bottom-right handle far inwards stops at 10 %.
+    Drag(w, page.GetBox().BottomRight(), page.GetBox().TopLeft() + CPoint(-20, -20));
+    EXPECT_GE(sheet.m_adjust.cutOutWidth, 10);
+    EXPECT_LE(sheet.m_adjust.cutOutWidth, 12);
+    EXPECT_GE(sheet.m_adjust.cutOutHeight, 10);
+    EXPECT_LE(sheet.m_adjust.cutOutHeight, 12);
+
+    // A right click in a drag: box and block as at the press.
+    const IMAGE_ATTR before = sheet.m_adjust;
+    const CRect box = page.GetBox();
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, At(box.CenterPoint()));
+    SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, At(box.CenterPoint() + CPoint(-30, -10)));
+    SendMessageW(w, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, At(box.CenterPoint() + CPoint(-30, -10)));
+    SendMessageW(w, WM_LBUTTONUP, 0, At(box.CenterPoint() + CPoint(-30, -10)));
+    EXPECT_EQ(page.GetBox(), box);
+    EXPECT_EQ(sheet.m_adjust.cutOutOffsetX, before.cutOutOffsetX);
+    EXPECT_EQ(sheet.m_adjust.cutOutOffsetY, before.cutOutOffsetY);
+    sheettest::SaveWindow(hwnd, "picture-scooping-dragged.png");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+TEST(DibSheet, TheClippingAngleIsKeptWithinATurn) {
+  auto picture = TestPicture(300, 200);
+  CDibSheet sheet("Image Adjustment", 1);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.rotation = -30;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 1);
+    const HWND angle = GetDlgItem(sheet.m_kirinukiPage.m_hWnd, IDC_ROTATION);
+    EXPECT_EQ(Driver::Text(angle), "330");
+    driver.SetText(angle, "400");
+    EXPECT_EQ(Driver::Text(angle), "359");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.m_adjust.rotation, 359);
+}
