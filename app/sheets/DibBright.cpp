@@ -53,7 +53,7 @@ ON_BN_CLICKED(IDC_SPOT_COLOR, &CDibBright::OnSpotColor)
 ON_BN_CLICKED(IDC_SPOT_COLOR_BUTTON, &CDibBright::OnSpotColorButton)
 ON_BN_CLICKED(IDC_MOSAIC, &CDibBright::OnMosaic)
 ON_CONTROL_RANGE(BN_CLICKED, IDC_MOSAIC_4, IDC_MOSAIC_32, &CDibBright::OnMosaicRadio)
-ON_BN_CLICKED(IDC_ADJ_RESET, &CDibBright::OnReset)
+ON_BN_CLICKED(IDC_ADJ_RESET, &CDibBright::OnResetButton)
 ON_WM_HSCROLL()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -252,7 +252,7 @@ void CDibBright::OnMosaicRadio(UINT id) {
   ApplyMosaic();
 }
 
-void CDibBright::OnReset() {
+void CDibBright::OnResetButton() {
   IMAGE_ATTR& a = *m_pAdjust;
   a.contrast = 0;
   a.brightness = 0;

@@ -37,7 +37,7 @@ class CDibBright : public CDibPage {
   void OnSpotColorButton();
   void OnMosaic();
   void OnMosaicRadio(UINT id);
-  void OnReset();
+  void OnResetButton();
   void OnPaint();
 
   // A typed brightness or contrast, taken when it is a whole number of

@@ -38,7 +38,7 @@ void Put(LONG* value, CString* text, int now) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDibFrame, CDibPage)
-ON_BN_CLICKED(IDC_SCOOP_RESET, &CDibFrame::OnReset)
+ON_BN_CLICKED(IDC_SCOOP_RESET, &CDibFrame::OnResetButton)
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
@@ -145,7 +145,7 @@ void CDibFrame::SelectShapeAt(CPoint point) {
   m_nLastCell = cell;
 }
 
-void CDibFrame::OnReset() {
+void CDibFrame::OnResetButton() {
   m_pAdjust->cutOutWidth = 100;
   m_pAdjust->cutOutHeight = 100;
   m_pAdjust->cutOutOffsetX = 0;
@@ -245,7 +245,7 @@ void CDibFrame::OnMouseMove(UINT flags, CPoint point) {
     ::SetCursor(::LoadCursorW(nullptr, handle >= 0 ? box_tracker::ResizeCursorForHandle(handle) : IDC_ARROW));
   } else if (m_image.Width() > 0 && m_image.Height() > 0) {
     const CRect box = DraggedBox(point);
-    if (box != m_box) {
+    if (!box.EqualRect(&m_box)) {
       XorOutline(m_box, false);
       m_box = box;
       XorOutline(m_box, false);

@@ -36,7 +36,7 @@ class CDibFrame : public CDibPage {
 
  protected:
   BOOL OnInitDialog() override;
-  void OnReset();
+  void OnResetButton();
   void OnLButtonDown(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);

@@ -41,7 +41,7 @@ CRect CentredBox(CPoint centre, int width, int height) {
 
 BEGIN_MESSAGE_MAP(CDibKirinuki, CDibPage)
 ON_EN_CHANGE(IDC_ROTATION, &CDibKirinuki::OnAngleChange)
-ON_BN_CLICKED(IDC_CLIP_RESET, &CDibKirinuki::OnReset)
+ON_BN_CLICKED(IDC_CLIP_RESET, &CDibKirinuki::OnResetButton)
 ON_WM_HSCROLL()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
@@ -281,7 +281,7 @@ void CDibKirinuki::OnAngleChange() {
   RefreshPreview();
 }
 
-void CDibKirinuki::OnReset() {
+void CDibKirinuki::OnResetButton() {
   if (m_pDoc == nullptr) return;
   m_pAdjust->cutOutWidth = 100;
   m_pAdjust->cutOutHeight = 100;
@@ -386,7 +386,7 @@ void CDibKirinuki::OnMouseMove(UINT flags, CPoint point) {
     ::SetCursor(::LoadCursorW(nullptr, handle >= 0 ? box_tracker::ResizeCursorForHandle(handle) : IDC_ARROW));
   } else {
     const CRect box = m_nHandle < 0 ? MovedBox(point) : ResizeKeepingAspect(point);
-    if (box != m_clip) {
+    if (!box.EqualRect(&m_clip)) {
       XorTracker(false);
       m_clip = box;
       XorTracker(false);

@@ -43,7 +43,7 @@ class CDibKirinuki : public CDibPage {
   BOOL OnInitDialog() override;
   void OnHScroll(UINT code, UINT position, CScrollBar* bar);
   void OnAngleChange();
-  void OnReset();
+  void OnResetButton();
   void OnLButtonDown(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
