@@ -231,3 +231,25 @@ TEST(DibSheet, TheClippingAngleIsKeptWithinATurn) {
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(sheet.m_adjust.rotation, 359);
 }
+
+TEST(DibSheet, ACutOutBelowTenPercentOpensButCannotBeKept) {
+  auto picture = TestPicture(200, 100);
+  CDibSheet sheet(IDS_PICTURE, 0, nullptr, 2);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.cutOutShape = 5;
+  sheet.m_adjust.cutOutWidth = 5;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_framePage);
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_framePage) << "the sheet stays open on the page";
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a size between 10 and 100 %.");
+}
