@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/res/resource.h"
 #include "app/sheets/DibSheet.h"
 #include "app/sheets/tests/SheetTestSupport.h"
@@ -252,4 +254,53 @@ TEST(DibSheet, ACutOutBelowTenPercentOpensButCannotBeKept) {
   EXPECT_EQ(driver.PendingSteps(), 0u);
   ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
   EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a size between 10 and 100 %.");
+}
+
+TEST(DibSheet, TheClippingBoxTakesTheLabelsProportionsAndALabelWithoutSizeTheUnclipped) {
+  struct Case {
+    double width, height;
+    std::vector<FORMDATA_DECO> decorations;
+    const char* picture;
+  };
+  // A disc with its hole; a label of no size (the divisions by its size
+  // must not run).
+  const Case cases[] = {
+      {1200, 1200, {{0, 0, 0, 1200, 1200}, {0, 420, 420, 780, 780}}, "picture-clipping-disc.png"},
+      {0, 0, {}, "picture-clipping-no-label.png"},
+  };
+  for (const Case& c : cases) {
+    CLbxDoc doc;
+    // The sheet itself is the label: no label records.
+    doc.sheet.definition.layoutKind = sheet_layout::kFree;
+    doc.sheet.definition.freeRecords.clear();
+    doc.sheet.definition.width = c.width;
+    doc.sheet.definition.height = c.height;
+    doc.sheet.definition.decoRecords = c.decorations;
+    CVwPartsContainer face(nullptr);
+    auto picture = TestPicture(300, 200);
+    CDibSheet sheet("Image Adjustment", 1);
+    sheet.m_kirinukiPage.SetView(&doc, &face, RGB(172, 195, 242));
+    sheet.m_pSource = picture.get();
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      driver.Select(sheet.GetTabControl(), 1);
+      CDibKirinuki& page = sheet.m_kirinukiPage;
+      RedrawWindow(page.m_hWnd, nullptr, nullptr, RDW_UPDATENOW);
+      const CRect image = page.GetImageRect();
+      const CRect reference = page.GetReferenceBox();
+      if (c.width > 0) {
+        EXPECT_NEAR(reference.Width(), image.Height(), 1) << "a disc's box is square";
+        EXPECT_NEAR(reference.Height(), image.Height(), 1);
+      } else {
+        EXPECT_EQ(reference.Width(), image.Width());
+        EXPECT_EQ(reference.Height(), image.Height());
+      }
+      EXPECT_EQ(page.GetClipBox(), reference) << "at 100 percent the box is the reference box";
+      sheettest::SaveWindow(hwnd, c.picture);
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.m_adjust.cutOutWidth, 100);
+    EXPECT_EQ(sheet.m_adjust.cutOutOffsetX, 0);
+  }
 }
