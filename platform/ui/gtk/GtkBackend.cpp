@@ -767,10 +767,11 @@ void GtkBackend::Impl::Build(HWND hwnd) {
     }
     case Kind::Container: {
       r.outer = r.fixed = gtk_fixed_new();
-      // A child dialog (a property page) paints too: its previews, grids
-      // and swatches show under its controls, as a top-level window's do.
+      // What the dialog paints shows under its controls, also where another
+      // widget (a tab control holding a property page) covers the drawing
+      // of its top-level window; the mouse there is the dialog's.
       GtkWidget* area = gtk_drawing_area_new();
-      PutChild(r.fixed, area, 0, 0);
+      gtk_fixed_put(GTK_FIXED(r.fixed), area, 0, 0);
       ConnectArea(area, data);
       gtk_widget_show(area);
       r.inner = area;
