@@ -16,9 +16,13 @@
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/parts/VwWmfParts.h"
 #include "app/drawlib/view/VwEventDefine.h"
+#include "app/text/CDWTextParts.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/View.h"
 #include "app/res/resource.h"
 #include "app/sheets/DibSheet.h"
 #include "app/sheets/FigureSheet.h"
+#include "app/sheets/FontSheet.h"
 #include "app/sheets/PositionPage.h"
 #include "app/sheets/SheetNumbers.h"
 
@@ -105,6 +109,7 @@ BOOL CPartProperties::ShowPartProperties(CVwParts* part) {
 
   if (dynamic_cast<CVwImageParts*>(part) != nullptr) return EditPictureProperties(part, page);
   if (dynamic_cast<CVwWmfParts*>(part) != nullptr) return EditMetafileProperties(part, page);
+  if (dynamic_cast<CCDWTextParts*>(part) != nullptr) return EditTextProperties(part, page);
   if (IsFigurePart(part)) return EditFigureProperties(part, page);
   return FALSE;
 }
@@ -261,6 +266,56 @@ BOOL CPartProperties::EditFigureProperties(CVwParts* part, CPositionPage& page) 
   }
   if (before.rotation != after.rotation) ApplyRotation(part, page.rotationText);
   if (sized || before.x != after.x || before.y != after.y) ApplyPartPosition(part, page.leftText, page.topText);
+  Finish(part);
+  return TRUE;
+}
+
+BOOL CPartProperties::EditTextProperties(CVwParts* part, CPositionPage& page) {
+  auto* text = static_cast<CCDWTextParts*>(part);
+  page.sizeEditable = FALSE;
+  page.positionEditable = !text->IsDiscCentred();
+  CFontSheet sheet(IDS_TEXT_SETTINGS, m_pParent);
+  sheet.LoadFromPart(*text);
+  // The page follows the sheet's own flag: a text laid round the disc keeps
+  // its place.
+  static_assert(sizeof(sheet.autoArch) == sizeof(int));
+  page.autoArch = reinterpret_cast<const int*>(&sheet.autoArch);
+  sheet.AddPage(&page);
+  const Remembered before(page);
+  const CString shownX = page.leftText;
+  const CString shownY = page.topText;
+  const LONG horizontal = text->Format().horizontal;
+  const Geometry g = Measure(part);
+  // Cancel: the sheet frees its copies of the text's records.
+  if (sheet.DoModal() != IDOK) return FALSE;
+
+  part->Invalidate(m_pEvents, 0);
+  if (m_pEvents != nullptr) m_pEvents->SaveUndoState();
+  sheet.StoreIntoPart(text);
+  if (text->Format().horizontal != horizontal) text->SwapFrameAxes(0);
+  const WORD mode = text->Layout().mode;
+  if ((text->Format().autoSize != 0 && mode == TEXTLAYOUT::kStraight) || mode == TEXTLAYOUT::kArc) {
+    // The text is measured on the view's own context, as it is drawn (the
+    // screen's without a view).
+    CClientDC dc(m_pParent);
+    if (auto* view = dynamic_cast<CView*>(m_pParent)) view->OnPrepareDC(&dc);
+    if (mode == TEXTLAYOUT::kArc) {
+      text->CRodurevTextParts::GetTextExtent(&dc);
+    } else {
+      text->AutoSizeFrame(&dc);
+    }
+  }
+  ApplyRotation(part, page.rotationText);
+  const Remembered after(page);
+  const DRECT frame = Measure(part).frame;
+  const bool resized = frame.right - frame.left != g.frame.right - g.frame.left ||
+                       frame.bottom - frame.top != g.frame.bottom - g.frame.top;
+  // A text laid round the disc places itself; another keeps the box shown
+  // unless something moved it.
+  if (text->SetArcLayout(0) == 0 &&
+      (resized || before.rotation != after.rotation || page.leftText != shownX || page.topText != shownY)) {
+    ApplyPartPosition(part, page.leftText, page.topText);
+  }
   Finish(part);
   return TRUE;
 }

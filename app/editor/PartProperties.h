@@ -30,12 +30,17 @@ class CPartProperties {
   // Properties: one selected, unlocked part opens its sheet; anything else
   // does nothing. Answers whether the part was changed.
   BOOL OnProperties();
-  // The sheet of the part's class: pictures, metafiles, lines, polygons,
-  // Bezier curves and figures have one; other parts open nothing.
+  // The sheet of the part's class: pictures, metafiles, disc-label texts,
+  // lines, polygons, Bezier curves and figures have one; other parts open
+  // nothing.
   BOOL ShowPartProperties(CVwParts* part);
   BOOL EditPictureProperties(CVwParts* part, CPositionPage& page);
   BOOL EditMetafileProperties(CVwParts* part, CPositionPage& page);
   BOOL EditFigureProperties(CVwParts* part, CPositionPage& page);
+  // The text sheet: the text lays itself out anew after OK (turned for a
+  // new direction, fitted to its text, or laid round the disc), then takes
+  // the rotation and the position.
+  BOOL EditTextProperties(CVwParts* part, CPositionPage& page);
   // Moves the part so that its box (`box`, or the box of the turned part
   // when null) starts at the X and Y texts (millimetres); the offset is
   // clamped to the page. Nothing happens when the box starts there already.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/editor/PartProperties.h"
+#include "app/text/CDWTextParts.h"
 #include "app/res/resource.h"
 #include "platform/ui/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
@@ -31,7 +33,8 @@ class CountingEvents : public CVwEventDefine {
   int snapshots = 0;
 };
 
-// What the position page showed when the sheet opened.
+// What the position page showed when the sheet opened: the texts by the
+// edits' ids, and under the negated ids whether each edit was there.
 using Shown = std::map<int, std::string>;
 
 // A face with parts, and the dispatch bound to it.
@@ -62,8 +65,11 @@ struct Face {
           SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
       SendMessageW(sheet, PSM_SETCURSEL, pages - 1, 0);
       const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-      for (int id : {IDC_POS_LEFT, IDC_POS_TOP, IDC_POS_WIDTH, IDC_POS_HEIGHT, IDC_ROTATION})
+      for (int id : {IDC_POS_LEFT, IDC_POS_TOP, IDC_POS_WIDTH, IDC_POS_HEIGHT, IDC_ROTATION}) {
         shown[id] = Driver::Text(GetDlgItem(page, id));
+        // Under the negated id: whether the edit can be typed in.
+        shown[-id] = IsWindowVisible(GetDlgItem(page, id)) ? "edit" : "fixed";
+      }
       for (const auto& [id, text] : typed) driver.SetText(GetDlgItem(page, id), text);
       driver.Click(GetDlgItem(sheet, ok ? IDOK : IDCANCEL));
     });
@@ -231,4 +237,31 @@ TEST(PartProperties, LineAndFillWithoutFiguresChangesOnlyTheDefaults) {
   EXPECT_DOUBLE_EQ(face.doc.defaults.parts.pen.width, 25);
   EXPECT_FALSE(face.doc.IsModified());
   EXPECT_EQ(face.events.snapshots, 0);
+}
+
+TEST(PartProperties, ATextTakesItsTurnAndPlaceAndADiscCentredTextKeepsItsPlace) {
+  for (const bool discCentred : {false, true}) {
+    Face face;
+    auto* text = new CCDWTextParts;
+    TEXTSTYLE style;
+    std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+    style.size = 200;
+    text->SetTextStyle(style);
+    text->SetWideText(u"Label");
+    const DRECT frame{-300, -420, 300, -300};
+    text->SetFrameDRect(&frame);
+    text->SetDiscCentred(discCentred);
+    face.Add(text);
+    Shown typed{{IDC_ROTATION, "90.0"}};
+    if (!discCentred) typed[IDC_POS_LEFT] = "10.0";
+    const Shown shown = face.Run(typed);
+    EXPECT_EQ(shown.at(-IDC_POS_WIDTH), "fixed") << "a text's size is not typed";
+    EXPECT_EQ(shown.at(-IDC_POS_LEFT), discCentred ? "fixed" : "edit");
+    EXPECT_DOUBLE_EQ(text->GetAngle(), 270);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text->GetWideText())), u"Label");
+    EXPECT_EQ(face.events.snapshots, 1);
+    if (!discCentred) {
+      EXPECT_NEAR(CPartProperties::Measure(text).box.left, 100, 1e-6);
+    }
+  }
 }
