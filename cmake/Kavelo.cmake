@@ -6,8 +6,6 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
-set(KAVELO_WARNINGS -Wall -Wextra)
-
 # kavelo_library(NAME [STATIC|SHARED|MODULE] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Include paths are rooted at the source tree: #include "platform/base/WinTypes.h".
 function(kavelo_library name)
@@ -24,21 +22,41 @@ function(kavelo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# kavelo_executable(NAME SOURCES ... [DEPS ...])
+# A program or build-time tool of the project.
+function(kavelo_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
 # kavelo_test(NAME SOURCES ... [DEPS ...])
 # One executable per module, registered with CTest under the module's name.
 # Tests run with a private KAVELO_ROOT and XDG folders under the build tree so
-# they never touch the user's settings.
+# they never touch the user's settings, and write whatever else they write
+# under their own test output folder (testing/TestOutput.h).
 function(kavelo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kavelo_test_support GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
   set(test_home "${PROJECT_BINARY_DIR}/test-home/${name}")
+  set(environment
+    "KAVELO_ROOT=${test_home}/root"
+    "XDG_CONFIG_HOME=${test_home}/config"
+    "XDG_DATA_HOME=${test_home}/data"
+    "KAVELO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    "KAVELO_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output/${name}"
+    "KAVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "KAVELO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    ${KAVELO_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    ENVIRONMENT "KAVELO_ROOT=${test_home}/root;XDG_CONFIG_HOME=${test_home}/config;XDG_DATA_HOME=${test_home}/data;KAVELO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;KAVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KAVELO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "${environment}")
 endfunction()
 
 # kavelo_benchmark(NAME SOURCES ... [DEPS ...])

@@ -12,7 +12,7 @@ class CDevModeFields {
  public:
   explicit CDevModeFields(void* buffer = nullptr);
   // Frees only a copy left by a push without its pop; never the buffer.
-  ~CDevModeFields();
+  virtual ~CDevModeFields();
   CDevModeFields(const CDevModeFields&) = delete;
   CDevModeFields& operator=(const CDevModeFields&) = delete;
 
