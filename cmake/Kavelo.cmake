@@ -34,9 +34,10 @@ endfunction()
 
 # kavelo_test(NAME SOURCES ... [DEPS ...])
 # One executable per module, registered with CTest under the module's name.
-# Tests run with a private KAVELO_ROOT and XDG folders under the build tree so
-# they never touch the user's settings, and write whatever else they write
-# under their own test output folder (testing/TestOutput.h).
+# Everything a test writes stays in its own folder under the build's test
+# output: its KAVELO_ROOT and XDG folders (so it never touches the user's
+# settings), the program's temporary files ($TMPDIR) and its own files
+# (testing/TestOutput.h).
 function(kavelo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -44,13 +45,14 @@ function(kavelo_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kavelo_test_support GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
-  set(test_home "${PROJECT_BINARY_DIR}/test-home/${name}")
+  set(output "${PROJECT_BINARY_DIR}/test-output/${name}")
   set(environment
-    "KAVELO_ROOT=${test_home}/root"
-    "XDG_CONFIG_HOME=${test_home}/config"
-    "XDG_DATA_HOME=${test_home}/data"
+    "KAVELO_ROOT=${output}/home/root"
+    "XDG_CONFIG_HOME=${output}/home/config"
+    "XDG_DATA_HOME=${output}/home/data"
+    "TMPDIR=${output}/tmp"
     "KAVELO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    "KAVELO_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output/${name}"
+    "KAVELO_TEST_OUTPUT=${output}"
     "KAVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "KAVELO_BINARY_DIR=${PROJECT_BINARY_DIR}"
     ${KAVELO_SANITIZER_ENVIRONMENT})

@@ -34,7 +34,7 @@ function(kavelo_fuzz_target name)
   endif()
   set(work "${PROJECT_BINARY_DIR}/fuzz-work/${name}")
   set(artifacts "${PROJECT_BINARY_DIR}/fuzz-artifacts/${name}")
-  set(home "${PROJECT_BINARY_DIR}/test-home/${target}")
+  set(home "${PROJECT_BINARY_DIR}/test-output/${target}/home")
   add_test(NAME ${target}
     COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" \"$2\" && exec \"$0\" -runs=${ARG_RUNS} -max_len=${ARG_MAX_LEN} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=\"$2/\" \"$1\" \"$3\""
       $<TARGET_FILE:${target}> "${work}" "${artifacts}" "${corpus}")

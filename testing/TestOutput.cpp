@@ -25,6 +25,21 @@ std::filesystem::path TestOutputFolder() {
 
 std::string TestOutputPath(std::string_view name) { return (TestOutputFolder() / name).string(); }
 
+namespace {
+
+// The program's temporary files go to $TMPDIR (GetTempPath), which
+// kavelo_test points into the test output folder; it is made before any
+// test runs, since a $TMPDIR that does not exist would send them to /tmp.
+[[maybe_unused]] const bool kTemporaryFolderMade = [] {
+  const char* output = std::getenv("KAVELO_TEST_OUTPUT");
+  const char* temporary = std::getenv("TMPDIR");
+  if (output == nullptr || temporary == nullptr) return false;
+  std::error_code ignored;
+  return std::filesystem::create_directories(temporary, ignored);
+}();
+
+}  // namespace
+
 ScratchFolder::ScratchFolder(std::string_view prefix) {
   std::string pattern = (TestOutputFolder() / (std::string(prefix) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr)

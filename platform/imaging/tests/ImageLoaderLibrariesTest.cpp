@@ -17,16 +17,13 @@
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"
+#include "testing/TestOutput.h"
 
 #include <jpeglib.h>
 
 namespace {
 
-std::string TestPath(const std::string& name) {
-  const auto folder = std::filesystem::path(testing::TempDir()) / "imaging_tests";
-  std::filesystem::create_directories(folder);
-  return (folder / name).string();
-}
+std::string TestPath(const std::string& name) { return testing_support::TestOutputPath(name); }
 
 // The decoded block's header and the blue, green, red bytes of pixel (x, y)
 // counted from the top.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Conditions {
   uint8_t c6 = 0;
 };
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/pce_" + name + ".rp"; }
+std::string TempPath(const std::string& name) { return testing_support::TestOutputPath("pce_" + name + ".rp"); }
 
 // Loads and applies a profile; returns the first failing code.
 int32_t Read(const ProfileWriter& writer, PceProfileParams* params, const Conditions& c = {}) {

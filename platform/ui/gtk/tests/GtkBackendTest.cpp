@@ -16,6 +16,7 @@
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/tests/XvfbServer.h"
 #include "platform/ui/tests/AllControlsDialog.h"
+#include "testing/TestOutput.h"
 
 using namespace uitest;
 
@@ -63,12 +64,7 @@ INT_PTR DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   }
 }
 
-std::string OutputFolder() {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const std::filesystem::path folder = std::filesystem::path(build ? build : ".") / "test-output";
-  std::filesystem::create_directories(folder);
-  return folder.string();
-}
+std::string OutputFolder() { return testing_support::TestOutputFolder().string(); }
 
 // Draws the window's widgets into an image and writes it as PNG; answers
 // how many different colours it has.
