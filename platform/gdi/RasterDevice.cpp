@@ -105,7 +105,7 @@ void RasterDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
   if (figure.pen.visible && !figure.outline.empty()) pen = RasterizePen(figure.outline, figure.pen, limit);
   BeginWrite();
   if (figure.brush.kind != PaintSource::Kind::None) {
-    Region fill = figure.fillRegion ? *figure.fillRegion : ScanConvertPolygons(figure.fill, figure.fillMode);
+    Region fill = figure.fillRegion ? *figure.fillRegion : ScanConvertPolygons(figure.fill, figure.fillMode, limit);
     fill.Intersect(visible);
     fill.Subtract(pen.fore);
     if (figure.pen.opaqueGaps) fill.Subtract(pen.gaps);

@@ -9,13 +9,23 @@
 #include "platform/gdi/DeviceDrawing.h"
 #include "platform/gdi/Region.h"
 
+// Only the pixels inside `limit` are converted: drawing passes what can be
+// seen (the surface within the clip region), so that a figure far larger
+// than the surface costs no more than the surface; region objects, which
+// are not tied to a surface, pass kRegionLimit.
+//
+// The limit of region objects: a square far larger than any surface (the
+// image surfaces end at 32767 pixels a side) or any label in logical units.
+constexpr RECT kRegionLimit{-65536, -65536, 65536, 65536};
+
 // The pixels inside the polygons (each figure closed) by the fill rule
 // ALTERNATE (odd crossings) or WINDING (non-zero winding number).
-Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode);
+Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RECT& limit);
 
 // The pixels of the rectangle (left, top, right, bottom) whose corners are
 // quarter ellipses of the given full width and height, given in pixel-edge
 // coordinates: the pixel (x, y) covers [x, x+1) x [y, y+1) and belongs to the
 // shape when its centre lies strictly inside. An ellipse is the case
 // cornerW = right - left, cornerH = bottom - top.
-Region RoundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH);
+Region RoundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH,
+                       const RECT& limit);
