@@ -1,9 +1,11 @@
 // LoadTIFF: the first page of a TIFF file, whatever its photometric and
 // compression, through libtiff's RGBA reader, as a 24-bit packed bitmap.
-// Alpha is laid over white.
+// Alpha is laid over white. A picture larger than the readable bound is
+// refused from its sizes alone.
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -19,6 +21,10 @@ void Silent(const char*, const char*, va_list) {}
 
 struct TiffCloser {
   void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+struct ImageEnder {
+  void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
 BYTE Over(uint32_t value, uint32_t alpha) { return static_cast<BYTE>((value * alpha + 255 * (255 - alpha) + 127) / 255); }
@@ -41,38 +47,62 @@ extern "C" int LoadTIFF(LPCSTR path, HGLOBAL* dib) {
   if (!tiff) return kLoadUnsupported;
   std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path, "r"));
   if (!tif) return kLoadUnreadable;
-  uint32_t width = 0, height = 0;
-  TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-  if (width == 0 || height == 0 || width > 0x7FFFFFFF / 4 || height > 0x7FFFFFFF / width) return kLoadInvalid;
-  std::vector<uint32_t> raster;
+  char message[1024] = {};
+  if (!TIFFRGBAImageOK(tif.get(), message)) return kLoadUnsupported;
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageBegin(&image, tif.get(), 0, message)) return kLoadUnreadable;
+  std::unique_ptr<TIFFRGBAImage, ImageEnder> started(&image);
+  const uint32_t width = image.width, height = image.height;
+  if (!IsReadablePictureSize(width, height)) return kLoadInvalid;
+  // The picture is read a band of rows at a time into one reused buffer,
+  // so a file that declares more rows than it holds fails at the first
+  // band it cannot give, before more of the picture is filled.
+  // Bands are asked top-left; a file stored bottom-up gives each band with
+  // its rows turned over, and its first band holds the picture's last rows.
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const bool bottomUp = image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
+                        image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
+  const uint32_t bandRows = std::max<uint32_t>(1, std::min<uint32_t>(height, (1u << 16) / width));
+  std::vector<uint32_t> band;
   try {
-    raster.resize(static_cast<size_t>(width) * height);
+    band.resize(static_cast<size_t>(width) * bandRows);
   } catch (const std::bad_alloc&) {
     return kLoadNoMemory;
   }
-  // Bottom-left orientation hands the rows over in the packed bitmap's order.
-  if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_BOTLEFT, 0))
-    return kLoadUnreadable;
   HGLOBAL block = NewPackedDib(static_cast<LONG>(width), static_cast<LONG>(height), 24);
   if (!block) return kLoadNoMemory;
+  bool read = true;
   {
     DibRows rows(block);
     if (!rows.Bits()) {
       GlobalFree(block);
       return kLoadNoMemory;
     }
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint32_t* src = raster.data() + static_cast<size_t>(y) * width;
-      BYTE* dst = rows.Bits() + static_cast<size_t>(y) * rows.Stride();
-      for (uint32_t x = 0; x < width; ++x, dst += 3) {
-        const uint32_t p = src[x];
-        const uint32_t a = TIFFGetA(p);
-        dst[0] = Over(TIFFGetB(p), a);
-        dst[1] = Over(TIFFGetG(p), a);
-        dst[2] = Over(TIFFGetR(p), a);
+    for (uint32_t top = 0; top < height && read; top += bandRows) {
+      const uint32_t count = std::min(bandRows, height - top);
+      image.row_offset = static_cast<int>(top);
+      image.col_offset = 0;
+      if (!TIFFRGBAImageGet(&image, band.data(), width, count)) {
+        read = false;
+        break;
+      }
+      for (uint32_t r = 0; r < count; ++r) {
+        const uint32_t* src = band.data() + static_cast<size_t>(r) * width;
+        const uint32_t fromTop = bottomUp ? height - top - count + r : top + r;
+        BYTE* dst = rows.RowFromTop(static_cast<LONG>(fromTop));
+        for (uint32_t x = 0; x < width; ++x, dst += 3) {
+          const uint32_t p = src[x];
+          const uint32_t a = TIFFGetA(p);
+          dst[0] = Over(TIFFGetB(p), a);
+          dst[1] = Over(TIFFGetG(p), a);
+          dst[2] = Over(TIFFGetR(p), a);
+        }
       }
     }
+  }
+  if (!read) {
+    GlobalFree(block);
+    return kLoadUnreadable;
   }
   *dib = block;
   return kLoadOk;

@@ -1,6 +1,7 @@
 // The JPEG loader module ("ZorpJPEG"), bound by export name. Grey, YCbCr and
 // CMYK (Adobe's inverted form included) files become 24-bit packed bitmaps;
-// rows are decoded straight into the block, bottom row last.
+// rows are decoded straight into the block, bottom row last. A picture
+// larger than the readable bound is refused from its sizes alone.
 
 #include <csetjmp>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #define ZORPJPEG_EXPORT __attribute__((visibility("default")))
 
@@ -35,6 +37,19 @@ struct JumpingErrorManager {
 void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1); }
 void NoMessage(j_common_ptr) {}
 
+// libjpeg makes up grey rows for a file that ends before its picture does
+// and only warns; such a file fails here instead, so that a few bytes that
+// declare a huge picture never have it filled in.
+void FailAtEndOfData(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) ErrorExit(info);
+}
+
+// What libjpeg may allocate for one file: a progressive file keeps all its
+// coefficients (128 bytes for every 8 x 8 block of every component), which
+// for the largest readable picture would be most of a gigabyte. Beyond this
+// it has no backing store and refuses the file.
+constexpr long kMaxDecoderMemory = 256L << 20;
+
 struct Decompressor {
   jpeg_decompress_struct info{};
   JumpingErrorManager error{};
@@ -49,7 +64,9 @@ int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional
   jpeg_create_decompress(&d.info);
   d.created = true;
   jpeg_stdio_src(&d.info, file);
+  d.info.mem->max_memory_to_use = kMaxDecoderMemory;
   if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) return kLoadUnsupported;
+  if (!IsReadablePictureSize(d.info.image_width, d.info.image_height)) return kLoadInvalid;
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&d.info);
@@ -97,6 +114,7 @@ extern "C" ZORPJPEG_EXPORT int LoadJPEG(LPCSTR path, HGLOBAL* dib) {
   d.info.err = jpeg_std_error(&d.error.base);
   d.error.base.error_exit = ErrorExit;
   d.error.base.output_message = NoMessage;
+  d.error.base.emit_message = FailAtEndOfData;
   std::vector<JSAMPLE> row;
   std::optional<DibRows> rows;
   HGLOBAL block = nullptr;
