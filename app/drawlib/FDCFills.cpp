@@ -169,8 +169,11 @@ void CFDC::BuildPercentTable() {
 }
 
 COLORREF CFDC::GradationColor(double fullLength, double value) const {
+  // A gradation read from a file can have lengths and places that are not
+  // numbers at all; they count as its start.
   int p = 0;
-  if (fullLength != 0.0) p = std::clamp(static_cast<int>(std::clamp(value * 100.0 / fullLength, -1.0, 101.0)), 0, 100);
+  const double percent = value * 100.0 / fullLength;
+  if (fullLength != 0.0 && !std::isnan(percent)) p = std::clamp(static_cast<int>(std::clamp(percent, -1.0, 101.0)), 0, 100);
   const int i = m_nPercent[p];
   const int n = m_nStopCount;
   COLORREF color;
@@ -181,7 +184,8 @@ COLORREF CFDC::GradationColor(double fullLength, double value) const {
   } else {
     const double a = fullLength * m_nStopPos[i] / 100.0;
     const double b = fullLength * m_nStopPos[i + 1] / 100.0;
-    const double f = b == a ? 0.0 : std::clamp((value - a) / (b - a), 0.0, 1.0);
+    const double along = (value - a) / (b - a);
+    const double f = b == a || std::isnan(along) ? 0.0 : std::clamp(along, 0.0, 1.0);
     const COLORREF c0 = m_crStop[i], c1 = m_crStop[i + 1];
     const int r = BlendChannel(GetRValue(c0), GetRValue(c1) - GetRValue(c0), f);
     const int g = BlendChannel(GetGValue(c0), GetGValue(c1) - GetGValue(c0), f);

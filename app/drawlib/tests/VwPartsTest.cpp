@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <memory>
 
@@ -187,5 +189,28 @@ TEST(VwPartsArchive, PointCountBeyondTheFileIsRefusedWithoutReadingOrAllocating)
     // Nothing half-read: the part keeps what it had.
     ASSERT_EQ(part.GetPointCount(), 1) << count;
     ExpectPoint(part.GetPoints()[0], 1, 1);
+  }
+}
+
+// A stored point that is not a number, or lies more than 10^9 units from the
+// page's centre, can only come from a damaged file: the part is refused
+// whole and keeps what it had. Points up to that bound read back.
+TEST(VwPartsArchive, PointsBeyondThePartBoundOrNotNumbersAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    DPOINT point;
+    bool read;
+  } cases[] = {{{1e9, -1e9}, true}, {{1.0000001e9, 0}, false}, {{0, -2e9}, false},
+               {{nan, 0}, false},   {{0, inf}, false},          {{-inf, 0}, false}};
+  for (const auto& c : cases) {
+    auto stored = Polyline({{0, 0}, c.point});
+    const Bytes bytes = StoreBytes([&](CArchive& ar) { stored->Serialize(ar); });
+    CVwParts part;
+    part.AddPoint({1, 1});
+    LoadingArchive in(bytes);
+    const int cause = ArchiveCause([&] { part.Serialize(in.ar()); });
+    EXPECT_EQ(cause, c.read ? -1 : CArchiveException::genericException) << c.point.x << "," << c.point.y;
+    EXPECT_EQ(part.GetPointCount(), c.read ? 2 : 1) << c.point.x << "," << c.point.y;
   }
 }

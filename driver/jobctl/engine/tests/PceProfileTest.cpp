@@ -248,6 +248,13 @@ TEST(PceProfile, HeaderAndHandleErrors) {
   ProfileWriter empty("0120", false);
   empty.areaOffset = 98;
   EXPECT_EQ(Read(empty, &p), 0); // no entries: the area is not looked at
+  // Found by fuzzing: a 98-byte file whose area offset (0x80000062) put the
+  // area 2 GB long had it allocated before it was compared with the file.
+  ProfileWriter vast("0120", false);
+  vast.areaOffset = 0x80000062;
+  vast.entryCount = 1;
+  EXPECT_EQ(vast.Build().size(), 98u);
+  EXPECT_EQ(Read(vast, &p), PCE_PROFILE_SHORT_READ);
 
   PceProfileReader* reader = nullptr;
   ASSERT_EQ(PceCreateProfileReader(&reader), 0);
