@@ -19,28 +19,29 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-DWORD WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return WinErrorFromErrno(errno);
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return ERROR_SUCCESS;
+  return 0;
 }
 
 }  // namespace
 
-DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode) {
   std::string target = path;
   if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved)) target = resolved;
 
   mode_t mode = newFileMode;
   struct stat existing {};
   if (stat(target.c_str(), &existing) == 0) {
-    if (!S_ISREG(existing.st_mode)) return ERROR_ACCESS_DENIED;
+    if (S_ISDIR(existing.st_mode)) return EISDIR;
+    if (!S_ISREG(existing.st_mode)) return EACCES;
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -55,14 +56,14 @@ DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_
   temporary.insert(temporary.end(), suffix.begin(), suffix.end());
   temporary.push_back('\0');
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return WinErrorFromErrno(errno);
+  if (fd < 0) return errno;
 
-  DWORD error = WriteAll(fd, bytes);
-  if (error == ERROR_SUCCESS && fchmod(fd, mode) != 0) error = WinErrorFromErrno(errno);
-  if (error == ERROR_SUCCESS && fsync(fd) != 0) error = WinErrorFromErrno(errno);
-  if (close(fd) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
-  if (error == ERROR_SUCCESS && rename(temporary.data(), target.c_str()) != 0) error = WinErrorFromErrno(errno);
-  if (error != ERROR_SUCCESS) {
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && fchmod(fd, mode) != 0) error = errno;
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.data(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
     unlink(temporary.data());
     return error;
   }
@@ -71,5 +72,9 @@ DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_
     fsync(folder);
     close(folder);
   }
-  return ERROR_SUCCESS;
+  return 0;
+}
+
+DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  return WinErrorFromErrno(ReplaceFileContentsErrno(path, bytes, newFileMode));
 }

@@ -16,3 +16,6 @@ constexpr mode_t kNewFileMode = 0644;
 // Answers a Windows error code (0 on success). A symbolic link is followed,
 // so the file it points at is replaced and the link stays.
 DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode = kNewFileMode);
+// The same, answering 0 or the errno value of what failed (EISDIR for a
+// folder in the way), for callers that report the reason in words.
+int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode = kNewFileMode);
