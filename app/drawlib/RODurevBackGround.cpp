@@ -1,7 +1,6 @@
 #include "app/drawlib/RODurevBackGround.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -357,13 +356,14 @@ void CRODurevBackGround::DrawTiles(CDC* dc, const CDIB& picture, const IMAGE_ADJ
   int boxH = MulDiv(th, 100, std::max<LONG>(1, adjust.cutOutHeight));
   const double aspect = static_cast<double>(picture.GetWidth()) / std::max(1, picture.GetHeight());
   // The shown sizes and offsets come from the file as they are: the places
-  // are worked in 64 bits and held in the int range of the drawing calls.
+  // are worked in 64 bits and held within +-2^30, so that the drawing calls
+  // can add two of them.
   int W = boxW, H = boxH;
   if (boxH > 0 && static_cast<double>(boxW) / boxH <= aspect)
     W = TruncateToInt(boxH * aspect);
   else
     H = TruncateToInt(boxW / aspect);
-  const auto place = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  const auto place = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
   const long long x = (static_cast<long long>(tw) - W) / 2 - static_cast<long long>(W) * adjust.cutOutOffsetX / 100;
   const long long y = (static_cast<long long>(th) - H) / 2 - static_cast<long long>(H) * adjust.cutOutOffsetY / 100;
   const int rotation = TruncateToInt(std::fmod(adjust.reserved3, 360.0));

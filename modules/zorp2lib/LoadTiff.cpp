@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "modules/zorp2lib/Zorp2Lib.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/imaging/DibRows.h"
 #include "platform/imaging/LoaderResult.h"
+#include "platform/imaging/PackedDib.h"
+#include "platform/imaging/PictureRows.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ void Silent(const char*, const char*, va_list) {}
 struct TiffCloser {
   void operator()(TIFF* t) const { TIFFClose(t); }
 };
+
+struct OptionsFreer {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+constexpr tmsize_t kMaxStripBytes = tmsize_t{256} << 20;
 
 struct ImageEnder {
   void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
@@ -45,7 +52,12 @@ extern "C" int LoadTIFF(LPCSTR path, HGLOBAL* dib) {
   if (got != 4) return kLoadUnreadable;
   const bool tiff = (magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M');
   if (!tiff) return kLoadUnsupported;
-  std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path, "r"));
+  // libtiff allocates a whole strip or tile as the file declares it; one
+  // larger than any strip of a readable picture is refused there.
+  std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+  if (!options) return kLoadNoMemory;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxStripBytes);
+  std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpenExt(path, "r", options.get()));
   if (!tif) return kLoadUnreadable;
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tif.get(), message)) return kLoadUnsupported;
@@ -54,56 +66,50 @@ extern "C" int LoadTIFF(LPCSTR path, HGLOBAL* dib) {
   std::unique_ptr<TIFFRGBAImage, ImageEnder> started(&image);
   const uint32_t width = image.width, height = image.height;
   if (!IsReadablePictureSize(width, height)) return kLoadInvalid;
-  // The picture is read a band of rows at a time into one reused buffer,
-  // so a file that declares more rows than it holds fails at the first
-  // band it cannot give, before more of the picture is filled.
-  // Bands are asked top-left; a file stored bottom-up gives each band with
-  // its rows turned over, and its first band holds the picture's last rows.
+  // The picture is read a band of whole strips (or rows of tiles) at a time
+  // into one reused buffer, each strip once, and kept as its rows come, so a
+  // file that declares more rows than it holds fails at the first band it
+  // cannot give, before its picture exists.
   image.req_orientation = ORIENTATION_TOPLEFT;
   const bool bottomUp = image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
                         image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
-  const uint32_t bandRows = std::max<uint32_t>(1, std::min<uint32_t>(height, (1u << 16) / width));
-  std::vector<uint32_t> band;
-  try {
-    band.resize(static_cast<size_t>(width) * bandRows);
-  } catch (const std::bad_alloc&) {
-    return kLoadNoMemory;
-  }
-  HGLOBAL block = NewPackedDib(static_cast<LONG>(width), static_cast<LONG>(height), 24);
-  if (!block) return kLoadNoMemory;
-  bool read = true;
-  {
-    DibRows rows(block);
-    if (!rows.Bits()) {
-      GlobalFree(block);
-      return kLoadNoMemory;
-    }
-    for (uint32_t top = 0; top < height && read; top += bandRows) {
-      const uint32_t count = std::min(bandRows, height - top);
-      image.row_offset = static_cast<int>(top);
-      image.col_offset = 0;
-      if (!TIFFRGBAImageGet(&image, band.data(), width, count)) {
-        read = false;
-        break;
+  uint32_t unit = 0;
+  if (TIFFIsTiled(tif.get()))
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_TILELENGTH, &unit);
+  else
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &unit);
+  unit = std::clamp<uint32_t>(unit, 1, height);
+  const uint32_t wanted = std::max<uint32_t>(1, (1u << 16) / width);
+  const uint32_t bandRows = std::min<uint64_t>(height, uint64_t{unit} * std::max<uint32_t>(1, wanted / unit));
+  // A band is as large as a strip: within the bound libtiff keeps, and
+  // left unfilled until libtiff fills it, so that a band of a file that
+  // ends early is never written to.
+  if (uint64_t{width} * bandRows * sizeof(uint32_t) > static_cast<uint64_t>(kMaxStripBytes)) return kLoadInvalid;
+  std::unique_ptr<uint32_t[]> band(new (std::nothrow) uint32_t[static_cast<size_t>(width) * bandRows]);
+  if (!band) return kLoadNoMemory;
+  // A file stored bottom-up holds the picture's first rows in its last
+  // bands, and gives each band turned over: its bands are read from the end.
+  const uint32_t bands = (height + bandRows - 1) / bandRows;
+  PictureRows rows(static_cast<LONG>(width), 24);
+  for (uint32_t i = 0; i < bands; ++i) {
+    const uint32_t first = (bottomUp ? bands - 1 - i : i) * bandRows;
+    const uint32_t count = std::min(bandRows, height - first);
+    image.row_offset = static_cast<int>(first);
+    image.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image, band.get(), width, count)) return kLoadUnreadable;
+    for (uint32_t r = 0; r < count; ++r) {
+      const uint32_t* src = band.get() + static_cast<size_t>(r) * width;
+      BYTE* dst = rows.NextRow();
+      if (!dst) return kLoadNoMemory;
+      for (uint32_t x = 0; x < width; ++x, dst += 3) {
+        const uint32_t p = src[x];
+        const uint32_t a = TIFFGetA(p);
+        dst[0] = Over(TIFFGetB(p), a);
+        dst[1] = Over(TIFFGetG(p), a);
+        dst[2] = Over(TIFFGetR(p), a);
       }
-      for (uint32_t r = 0; r < count; ++r) {
-        const uint32_t* src = band.data() + static_cast<size_t>(r) * width;
-        const uint32_t fromTop = bottomUp ? height - top - count + r : top + r;
-        BYTE* dst = rows.RowFromTop(static_cast<LONG>(fromTop));
-        for (uint32_t x = 0; x < width; ++x, dst += 3) {
-          const uint32_t p = src[x];
-          const uint32_t a = TIFFGetA(p);
-          dst[0] = Over(TIFFGetB(p), a);
-          dst[1] = Over(TIFFGetG(p), a);
-          dst[2] = Over(TIFFGetR(p), a);
-        }
-      }
     }
   }
-  if (!read) {
-    GlobalFree(block);
-    return kLoadUnreadable;
-  }
-  *dib = block;
-  return kLoadOk;
+  *dib = rows.Finish();
+  return *dib ? kLoadOk : kLoadNoMemory;
 }

@@ -209,7 +209,10 @@ TEST(ImageLoaderLibrariesTest, DeclaredSizesBeyondTheBoundOrTheDataAreRefused) {
     int result;
   } declared[] = {{"declares-4gb.gif", LoadGIF, kLoadInvalid},
                   {"declares-3gb.tif", LoadTIFF, kLoadInvalid},
-                  {"declares-2gb.jpg", LoadJPEG, kLoadInvalid}};
+                  {"declares-2gb.jpg", LoadJPEG, kLoadInvalid},
+                  // Found by fuzzing: one strip the size of the whole declared
+                  // picture, which was allocated and zeroed band after band.
+                  {"single-strip-of-gigabytes.tif", LoadTIFF, kLoadInvalid}};
   for (const auto& c : declared) {
     HGLOBAL dib = reinterpret_cast<HGLOBAL>(1);
     EXPECT_EQ(c.loader((data + "/" + c.file).c_str(), &dib), c.result) << c.file;
