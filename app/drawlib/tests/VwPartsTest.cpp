@@ -101,6 +101,16 @@ TEST(VwParts, HandlesSitOnTheFrameOutsideDetailMode) {
   DPOINT opposite{};
   part->GetOppositeHandlePoint(&opposite, &frameMode, 1);
   ExpectPoint(opposite, 50, 50);
+  // A part without handles has no opposite one: its handle point stands in
+  // (no division by a handle count of zero).
+  CVwParts empty;
+  DetailSink pointsMode(1);
+  ASSERT_EQ(empty.GetHandleCount(&pointsMode), 0);
+  DPOINT none{7, 7};
+  empty.GetOppositeHandlePoint(&none, &pointsMode, 3);
+  DPOINT own{7, 7};
+  empty.GetHandlePoint(&own, &pointsMode, 3);
+  ExpectPoint(none, own.x, own.y);
   DetailSink detail(1);
   EXPECT_EQ(part->GetHandleCount(&detail), 2);
   DPOINT p{};
