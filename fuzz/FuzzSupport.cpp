@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -47,6 +48,16 @@ FuzzInputFile::FuzzInputFile(const std::uint8_t* data, std::size_t size, const s
   std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (!out) throw std::runtime_error("cannot write the fuzz input " + m_path);
+}
+
+// The suppression file of the tests (cmake/lsan.supp), so that a run by
+// hand lets the same leaks inside system libraries pass as make test does.
+extern "C" const char* __lsan_default_suppressions() {
+  static const std::string suppressions = [] {
+    std::ifstream in(KAVELO_LSAN_SUPPRESSIONS);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  return suppressions.c_str();
 }
 
 // Before the first input: the private folders, whatever the target reads.
