@@ -1,59 +1,172 @@
 #pragma once
-// The application object of the label designer, as far as the drawing
-// library and the text parts read it. The parts reach it as the current
-// application and only read these fields; the document, the print dialogs and
-// start-up write them.
+// The application object of the label designer: the state the whole
+// application shares. The parts read the version of the document being
+// read, the label kind and the print gamma from it; the document keeps its
+// faces here and reads the sheet definitions, the disc diameters and the
+// tray; the print dialogs and start-up write the rest.
+//
+// There is one application in the program. Code that runs without one
+// (command-line tools, most tests) reads the values of a freshly started
+// application through GetCurrent.
 
+#include "app/document/ScriptEntryPoints.h"
+#include "app/document/SheetDefinitionFile.h"
+#include "app/drawlib/Geometry.h"
 #include "platform/base/WinTypes.h"
+#include "platform/framework/ObArray.h"
+#include "platform/system/ProfileStore.h"
+
+class CLbxDoc;
+struct PART_DEFAULTS;
+class CTestPrintDoc;
+class CVwFontList;
 
 class CLbxApp {
  public:
   // Document versions of the label file format; readers convert older
   // blocks, writers always write the newest layout.
   static constexpr int kVersion256 = 256;
+  static constexpr int kVersion767 = 767;
   static constexpr int kVersion768 = 768;
   static constexpr int kVersion1024 = 1024;
+  static constexpr int kVersion1025 = 1025;
   static constexpr int kVersionCurrent = 1280;
 
   // Platform families of the operating-system version record.
   static constexpr DWORD kPlatformWin9x = 1;
   static constexpr DWORD kPlatformNT = 2;
 
-  // The object made becomes the current application until it is destroyed
-  // (there is one in the program; tests make their own).
+  // The kind of the open document.
+  static constexpr int kLabelDisc = 1;
+  static constexpr int kLabelJacket = 2;
+
+  // The object made becomes the current application until it is destroyed.
   CLbxApp();
   ~CLbxApp();
   CLbxApp(const CLbxApp&) = delete;
   CLbxApp& operator=(const CLbxApp&) = delete;
 
-  // The current application. Code running without one (command-line tools,
-  // tests) reads the values of a freshly started application.
   static CLbxApp* GetCurrent();
 
+  // The profile ("Settings", "Config", "Printings", "UseFolderList"
+  // sections), as the framework's application object offers it.
+  UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const;
+  CString GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = nullptr) const;
+  BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
+  BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
+
+  // Reads "Kavelo.sft" of the program folder into m_listForms (emptied
+  // first); jacket definitions that are no template take the jacket paper's
+  // portrait size. A missing file leaves the list empty.
+  void LoadFormDefinitions();
+  // A copy of the first "Label" definition with every label a disc of the
+  // outer diameter placed on the tray's centre, with a hole of the inner
+  // diameter as one more decoration. Diameters in millimetres; -1 for any
+  // argument takes m_nTray, m_nExternal or m_nBore. Without a "Label"
+  // definition out is left as it is.
+  void ApplyDiscDiameters(FORMDATA* out, int tray = -1, int outer = -1, int inner = -1) const;
+  // The first jacket definition of the kind (0 standard, 1 standard with
+  // back cover, 2 double fold; others count as 0); out is unchanged when the
+  // list has none.
+  void FindJacketForm(FORMDATA* out, int kind) const;
+  // Width and height of the jacket paper in tenths of a millimetre:
+  // Letter for sheet types 1 and 2, A4 otherwise; swapped for landscape.
+  DPOINT GetJacketPaperSize(BOOL portrait) const;
+  // Loads the test-print sample n ("Sample1.kvt" for 1, "Sample2.kvt"
+  // otherwise) from the program folder into m_pSampleDoc, placed for the
+  // current tray (sample 2 always for a 116 mm disc with a 43 mm hole).
+  // FALSE, with m_pSampleDoc null, when the sample cannot be read.
+  BOOL LoadSampleDocument(int n);
+  // Deletes the faces of the open document and their face views.
+  void DeleteFaces();
+
+  // Faces of the open document (CChildDoc, owned), their count and the
+  // number (from 1) of the face shown.
+  int m_nFaceCount = 1;
+  int m_nCurrentFace = 1;
+  CObArray m_arrFaces;
+  // Faces of the test-print sample while it is loaded (CChildDoc, owned).
+  CObArray m_arrTestFaces;
+  // One small view-state object per face (CChildView, owned).
+  CObArray m_arrFaceViews;
+  // The open label document (set by the document).
+  CLbxDoc* m_pDocument = nullptr;
+  // Platform family of the system the application runs on.
+  DWORD m_dwPlatformId = kPlatformNT;
+  // Folder of the executable: the sheet definitions and samples live there.
+  CString m_strProgramFolder;
+  // The definition the next new document uses; null for a disc label.
+  const FORMDATA* m_pNewForm = nullptr;
+  // Inner and outer disc diameter in millimetres and the tray used for
+  // printing (0 "Tray 1", 1 "Tray 2").
+  int m_nBore = 43;
+  int m_nExternal = 116;
+  int m_nTray = 1;
+  // Metrics of the current printer; offsets and sizes in 0.1 mm.
+  BOOL m_bPrinterMetrics = FALSE;
+  int m_nPrinterOffsetX = 0;
+  int m_nPrinterOffsetY = 0;
+  int m_nPrintableWidth = 0;
+  int m_nPrintableHeight = 0;
   // The version of the document being read: set by the label document's
   // Serialize from the file header before any face or part is read.
   int m_nDocVersion = kVersionCurrent;
+  // Index of the label of the face that the view shows.
+  int m_nJacketPart = 0;
+  // Set only while the reader shows that a file is no label document.
+  BOOL m_bReadErrorShown = FALSE;
+  // Gamma applied to colours drawn on a printer (print density).
+  double m_dPrintGamma = 1.0;
+  // The loaded test-print sample.
+  CTestPrintDoc* m_pSampleDoc = nullptr;
+  // Test print: 0 none, 1 sample 1 enlarged by steps, 2 sample 2 in one
+  // colour (m_crTestPrint).
+  int m_nTestPrintMode = 0;
+  COLORREF m_crTestPrint = 0;
+  // Set by the Test Print button of the label print dialog and while a
+  // sample loads; the next inner-diameter confirmation clears it. While it
+  // is set the parts container does not convert narrow disc-label text.
+  BOOL m_bSkipInnerCheck = FALSE;
+  // The TrueType families of the screen, which the text parts make their
+  // fonts from; owned by the main window, which fills it when it is created
+  // and again when the installed fonts change. Null until then: a face that
+  // no list holds makes no font.
+  CVwFontList* m_pFontList = nullptr;
+  // Display colour of the view's background.
+  COLORREF m_crViewBack = 0xF2C3AC;
+  // The sheet definitions read at start-up.
+  FormList m_listForms;
+  // The user's documents folder, where Save As starts when no other folder
+  // can be written.
+  CString m_strDocumentsFolder;
   // Set while a document of the older product is read; the parts container
   // converts what it loads.
   BOOL m_bOlderProduct = FALSE;
-  // Set by the Test Print command once its dialog is confirmed, cleared when
-  // the inner diameter is confirmed; holds back the conversion of narrow
-  // disc-label text parts on load.
-  BOOL m_bTestPrint = FALSE;
-  // Gamma applied to pictures drawn on a printer (print density).
-  double m_dPrintGamma = 1.0;
-  // Platform field of the version record: kPlatformWin9x or kPlatformNT.
-  DWORD m_dwPlatformId = kPlatformNT;
+  // Set only while File > Template makes a document that carries nothing
+  // over: the save prompt then begins with its own question.
+  BOOL m_bTemplateReplaces = FALSE;
   // Longest side in pixels of a picture part's working picture; 0 turns the
   // reduction off.
   int m_nWorkingPictureSize = 2300;
   // The kind of the open document: 1 a disc label, 2 a jacket.
-  static constexpr int kLabelDisc = 1;
-  static constexpr int kLabelJacket = 2;
   int m_nLabelKind = kLabelDisc;
+  // Paper of jacket forms: 0 A4, 1 Letter, 2 as the printer's paper size.
+  int m_nSheetType = 1;
+  // The main window's current defaults for new parts, which new documents
+  // copy; null while there is no main window (the profile then gives them).
+  const PART_DEFAULTS* m_pFrameDefaults = nullptr;
+
+  CProfileStore m_profile;
+  // The complex-script module and its entry points; none until start-up
+  // binds them with BindComplexScripts. The application frees the module
+  // when it ends.
+  SCRIPT_ENTRY_POINTS m_script;
+  // Loads "USP10.DLL" and binds its seven entry points (start-up calls it
+  // once, right after the rich-edit library).
+  void BindComplexScripts();
 
  private:
   struct Unregistered {};
-  explicit CLbxApp(Unregistered) {}
+  explicit CLbxApp(Unregistered);
   static CLbxApp* s_pCurrent;
 };

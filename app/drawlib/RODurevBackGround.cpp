@@ -221,11 +221,13 @@ void CRODurevBackGround::Serialize(CArchive& ar) {
     ar >> m_bAddFrame;
     if (version <= CLbxApp::kVersion1024) {
       m_wSourcePage = m_fill.paint.kind == kKindPicture ? 1 : 0;
-      m_adjust.cutOutWidth = std::max<LONG>(m_adjust.cutOutWidth, 10);
-      m_adjust.cutOutHeight = std::max<LONG>(m_adjust.cutOutHeight, 10);
     } else {
       ar >> m_wSourcePage >> m_wExpansion;
     }
+    // The picture's box divides its tile: whatever the version, a box of
+    // no size is the smallest one.
+    m_adjust.cutOutWidth = std::max<LONG>(m_adjust.cutOutWidth, 10);
+    m_adjust.cutOutHeight = std::max<LONG>(m_adjust.cutOutHeight, 10);
   }
   RefreshAdjustedImage();
 }

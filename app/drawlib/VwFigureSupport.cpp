@@ -12,18 +12,17 @@
 
 namespace {
 
-constexpr double kInvalidateHandleMargin = 1.5;
 constexpr int kScreenGradationSide = 64;
 constexpr double kPenGrowth = 0.6;
 
 }  // namespace
 
-void InvalidateDrawFrame(CVwParts* part, CVwEventDefine* sink) {
+void InvalidateDrawFrame(CVwParts* part, CVwEventDefine* sink, double handleSizes) {
   if (sink == nullptr || sink->GetView() == nullptr) return;
   DPOINT handle{};
   sink->GetHandleSize(&handle, part);
   DPOINT corners[4];
-  part->GetDrawFrame(corners, kInvalidateHandleMargin * handle.x);
+  part->GetDrawFrame(corners, handleSizes * handle.x);
   if (!sink->IsDetailEditing(part)) {
     DRECT box{};
     BoundingDRect(&box, corners, 4);

@@ -23,10 +23,10 @@ inline constexpr int kArrow = 30;
 inline constexpr int kShape = 40;
 }  // namespace FigAttributeId
 
-// Invalidates the part's draw frame, grown by 1.5 handle sizes, on the
-// sink's view: the turned frame while the sink edits the part in detail,
-// else its upright box.
-void InvalidateDrawFrame(CVwParts* part, CVwEventDefine* sink);
+// Invalidates the part's draw frame, grown by handleSizes handle sizes, on
+// the sink's view: the turned frame while the sink edits the part in
+// detail, else its upright box.
+void InvalidateDrawFrame(CVwParts* part, CVwEventDefine* sink, double handleSizes = 1.5);
 // The fill as the drawing context takes it: the gradation angle negated and,
 // off the printer, a 64-pixel gradation bitmap.
 FIG_FILL FillForDrawing(const FIG_FILL& fill, bool printing);

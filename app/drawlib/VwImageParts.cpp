@@ -257,17 +257,7 @@ void CVwImageParts::FitToContent(const DPOINT* limit) {
   UpdateTransformedPoints();
 }
 
-void CVwImageParts::GetFrame(DPOINT out[4], double margin) {
-  DRECT box = PointBounds();
-  if (margin != 0) InflateDRectXY(&box, margin, margin);
-  DRectToCorners(box.left, box.top, box.right, box.bottom, out);
-  if (!m_pRotated && m_dAngle == 0) return;
-  double angle = m_dAngle;
-  if (m_wMirror & kMirrorX) angle = NormalizeDegrees(180 - angle);
-  if (m_wMirror & kMirrorY) angle = NormalizeDegrees(360 - angle);
-  if (angle != 0)
-    RotateDPoints(DegreesToRadians(angle), (box.left + box.right) / 2, (box.top + box.bottom) / 2, out, 4);
-}
+void CVwImageParts::GetFrame(DPOINT out[4], double margin) { GetMirroredContentFrame(out, margin); }
 
 void CVwImageParts::GetDrawFrame(DPOINT out[4], double margin) {
   if (m_attr.frameLine) margin = std::max(margin, 0.6 * m_attr.frameWidth);

@@ -5,6 +5,7 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/Dib.h"
 #include "app/drawlib/FigAttributes.h"
 #include "app/drawlib/LegacyGradation.h"
 #include "app/drawlib/PendingParts.h"
@@ -14,7 +15,10 @@
 #include "app/drawlib/VwFigParts.h"
 #include "app/drawlib/VwFigureSupport.h"
 #include "app/drawlib/VwGroupParts.h"
+#include "app/drawlib/VwClientDC.h"
+#include "app/drawlib/VwContextAttributes.h"
 #include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/VwPartLoadConversion.h"
 #include "app/drawlib/VwParts.h"
 #include "platform/framework/Archive.h"
 
@@ -79,6 +83,8 @@ int CVwPartsContainer::RemovePart(CVwParts* part, int deletePart) {
   if (deletePart) delete part;
   return 1;
 }
+
+void CVwPartsContainer::SetCachedImage(std::unique_ptr<CDIB> image) { m_pCachedImage = std::move(image); }
 
 int CVwPartsContainer::DeleteAll() {
   const int hadBackground = m_pBackground ? 1 : 0;
@@ -176,15 +182,22 @@ DRECT* CVwPartsContainer::GetSelectionBounds(DRECT* out) {
 }
 
 int CVwPartsContainer::SetSelectionAttribute(int continueOnFailure, int id, INT_PTR value, int extra,
-                                             CVwEventDefine* sink, CDC*) {
-  // The text parts, which measure through the device context, take their
-  // attributes through setters of their own; every part here takes the
-  // plain one.
+                                             CVwEventDefine* sink, CDC* dc) {
+  // Parts that measure through a device context (the text parts) take the
+  // attribute with the context of the view: the one given, else the view's
+  // own client context for the length of the call.
+  std::unique_ptr<CVwClientDC> viewDC;
+  if (dc == nullptr && sink != nullptr && sink->GetView() != nullptr) {
+    viewDC = std::make_unique<CVwClientDC>(sink->GetView(), false);
+    dc = viewDC->Get();
+  }
   int result = 0;
   for (POSITION pos = m_selection.GetHeadPosition(); pos != nullptr;) {
     CVwParts* part = AsPart(m_selection.GetNext(pos));
     part->Invalidate(sink, 1);
-    const int answer = part->SetAttribute(id, value, extra);
+    auto* measured = dynamic_cast<CVwContextAttributes*>(part);
+    const int answer =
+        measured != nullptr ? measured->SetAttributeDC(dc, id, value, extra) : part->SetAttribute(id, value, extra);
     result |= answer;
     if (answer != 0) {
       part->Invalidate(sink, 1);
@@ -200,7 +213,7 @@ void CVwPartsContainer::Serialize(CArchive& ar) {
     WritePartList(ar, m_parts);
     ar << static_cast<DWORD>(m_pBackground ? 1 : 0);
     if (m_pBackground) m_pBackground->Serialize(ar);
-    const DWORD blur[4] = {m_blur.target, m_blur.position, m_blur.reserved, m_blur.strength};
+    const DWORD blur[4] = {m_blur.target, m_blur.position, m_blur.opacity, m_blur.strength};
     WriteFourDwords(ar, blur);
     return;
   }
@@ -259,16 +272,29 @@ void CVwPartsContainer::ConvertOlderBackground(std::unique_ptr<CRODurevBackGroun
 }
 
 void CVwPartsContainer::FixUpLoadedParts() {
-  const bool olderProduct = CLbxApp::GetCurrent()->m_bOlderProduct != 0;
+  const CLbxApp* app = CLbxApp::GetCurrent();
+  const PART_LOAD_CONTEXT context{app->m_bOlderProduct, app->m_bSkipInnerCheck,
+                                  m_pOwner != nullptr ? m_pOwner->version : app->m_nDocVersion};
+  const auto& conversions = CVwPartLoadConversion::Registered();
   for (POSITION pos = m_parts.GetHeadPosition(); pos != nullptr;) {
+    const POSITION at = pos;
     CVwParts* part = AsPart(m_parts.GetNext(pos));
     if (part->ShouldDiscard()) {
       RemovePart(part, 1);
       continue;
     }
-    if (olderProduct) {
+    if (context.olderProduct) {
       part->SetStateWord(0);
       if (part->IsKindOf(RUNTIME_CLASS(CVwFigParts))) ConvertOlderFigureFill(static_cast<CVwFigParts*>(part));
+      for (const CVwPartLoadConversion* conversion : conversions) conversion->ConvertOlderProduct(part);
+    }
+    for (const CVwPartLoadConversion* conversion : conversions) {
+      CVwParts* replacement = conversion->Replace(part, context);
+      if (replacement == nullptr) continue;
+      m_parts.SetAt(at, replacement);
+      delete part;
+      part = replacement;
+      break;
     }
     part->SetContainer(this);
   }

@@ -26,6 +26,7 @@
 
 class CArchive;
 class CDC;
+class CDIB;
 class CLbxDoc;
 class CRODurevBackGround;
 class CVwEventDefine;
@@ -69,7 +70,9 @@ class CVwPartsContainer {
   DRECT* GetSelectionBounds(DRECT* out);
   // Sets one attribute on every selected part, invalidating each before and
   // (when it took the attribute) after. A part answering 0 stops the loop
-  // unless continueOnFailure. Answers the OR of the parts' answers.
+  // unless continueOnFailure. Answers the OR of the parts' answers. Parts
+  // that measure on a device context (CVwContextAttributes) get dc, or the
+  // view's client context when none is given.
   int SetSelectionAttribute(int continueOnFailure, int id, INT_PTR value, int extra, CVwEventDefine* sink, CDC* dc);
   void Serialize(CArchive& ar);
 
@@ -87,9 +90,15 @@ class CVwPartsContainer {
   CRODurevBackGround* GetBackground() const { return m_pBackground.get(); }
   const FACE_BLUR& GetBlur() const { return m_blur; }
   void SetBlur(const FACE_BLUR& blur) { m_blur = blur; }
+  // The label's background rendered with its soft edge, kept by the
+  // document for drawing; null when none is cached.
+  CDIB* GetCachedImage() const { return m_pCachedImage.get(); }
+  void SetCachedImage(std::unique_ptr<CDIB> image);
 
  private:
-  // The conversions and removals a freshly loaded list goes through.
+  // The conversions and removals a freshly loaded list goes through: the
+  // drawing library's own, then those the libraries above it registered
+  // (CVwPartLoadConversion).
   void FixUpLoadedParts();
   // The background of a document of the older product, converted as it is
   // read (a hatch fill turns white under a plain frame or goes; a gradation
@@ -101,6 +110,7 @@ class CVwPartsContainer {
   BOOL m_bHasBackground = FALSE;
   std::unique_ptr<CRODurevBackGround> m_pBackground;
   FACE_BLUR m_blur;
+  std::unique_ptr<CDIB> m_pCachedImage;
   CObList m_parts{10};
 
   CPtrList m_selection{10};

@@ -225,10 +225,7 @@ void CVwRectParts::MoveHandle(CVwEventDefine* sink, UINT mouseFlags, int* handle
   double theta = m_dAngle;
   // Pictures and disc-label text draw their content mirrored inside the
   // frame, so their drag works in the mirrored frame's axes.
-  if (IsKindOfNamed(this, "CVwImageParts") || IsKindOfNamed(this, "CRodurevTextParts")) {
-    if (m_wMirror & kMirrorX) theta = NormalizeDegrees(180 - theta);
-    if (m_wMirror & kMirrorY) theta = NormalizeDegrees(360 - theta);
-  }
+  if (IsKindOfNamed(this, "CVwImageParts") || IsKindOfNamed(this, "CRodurevTextParts")) theta = MirroredContentAngle();
   const bool keep = (mouseFlags & 4) != 0;
   const int index = keep && (*handle % 2 == 1) ? *handle - 1 : *handle;
 
@@ -337,6 +334,21 @@ void CVwRectParts::GetFrame(DPOINT out[4], double margin) {
   if (margin != 0) InflateDRectXY(&box, margin, margin);
   DRectToCorners(box.left, box.top, box.right, box.bottom, out);
   TurnPoints(out, 4, m_dAngle, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+double CVwRectParts::MirroredContentAngle() const {
+  double angle = m_dAngle;
+  if (m_wMirror & kMirrorX) angle = NormalizeDegrees(180 - angle);
+  if (m_wMirror & kMirrorY) angle = NormalizeDegrees(360 - angle);
+  return angle;
+}
+
+void CVwRectParts::GetMirroredContentFrame(DPOINT out[4], double margin) {
+  DRECT box = PointBounds();
+  if (margin != 0) InflateDRectXY(&box, margin, margin);
+  DRectToCorners(box.left, box.top, box.right, box.bottom, out);
+  if (!m_pRotated && m_dAngle == 0) return;
+  TurnPoints(out, 4, MirroredContentAngle(), (box.left + box.right) / 2, (box.top + box.bottom) / 2);
 }
 
 CVwParts* CVwRectParts::Clone(int) { return new CVwRectParts(*this); }

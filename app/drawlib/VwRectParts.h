@@ -101,6 +101,12 @@ class CVwRectParts : public CVwParts {
   // pts (GetPoints()-sized) scaled by (sx, sy) about anchor along the axes
   // of the frame turned by degrees.
   void ScaleAlongAxes(DPOINT* pts, DPOINT anchor, double sx, double sy, double degrees);
+  // The angle of content drawn mirrored inside the frame (pictures, text):
+  // mirrored in x the angle a becomes 180 - a, then mirrored in y 360 - a.
+  double MirroredContentAngle() const;
+  // The frame grown by margin and turned about its centre by that angle:
+  // the frame of such content, whose handles follow the mirrored content.
+  void GetMirroredContentFrame(DPOINT out[4], double margin);
 
   std::unique_ptr<DPOINT[]> m_pRotated;
   int m_nRotated = 0;

@@ -2,7 +2,7 @@
 // (4000 x 3000) fed band by band through the per-line statistics pass and the
 // final step, reported in megapixels per second.
 
-#include "driver/jobctl/engine/PceAnalysis.h"
+#include "driver/jobctl/engine/analysis/PceAnalysis.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceTuning.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"

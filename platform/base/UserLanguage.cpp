@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/WinError.h"
+
 namespace {
 
 struct LocaleId {
@@ -49,3 +51,39 @@ LANGID LangIdFromLocaleName(std::string_view locale) {
 
 LANGID GetUserDefaultLangID() { return LangIdFromLocaleName(LocaleFromEnvironment()); }
 LANGID GetUserDefaultUILanguage() { return GetUserDefaultLangID(); }
+
+namespace {
+
+// The region of the measurement locale, "" when it names none.
+std::string MeasurementRegion() {
+  std::string_view locale;
+  for (const char* var : {"LC_ALL", "LC_MEASUREMENT", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) {
+      locale = v;
+      break;
+    }
+  }
+  locale = locale.substr(0, locale.find_first_of(".@"));
+  const std::size_t underscore = locale.find('_');
+  return underscore == std::string_view::npos ? std::string() : std::string(locale.substr(underscore + 1));
+}
+
+}  // namespace
+
+int GetLocaleInfoW(LCID, LCTYPE type, LPWSTR data, int chars) {
+  if (type != LOCALE_IMEASURE) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  const std::string region = MeasurementRegion();
+  const bool us = region.empty() || region == "US" || region == "LR" || region == "MM";
+  if (chars == 0) return 2;
+  if (!data || chars < 2) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  data[0] = us ? u'1' : u'0';
+  data[1] = 0;
+  return 2;
+}

@@ -14,6 +14,20 @@ LANGID GetUserDefaultUILanguage();
 // The id of a POSIX locale name ("fr_CA.UTF-8@euro" and the like).
 LANGID LangIdFromLocaleName(std::string_view locale);
 
+using LCTYPE = DWORD;
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCTYPE LOCALE_IMEASURE = 0x000D;
+
+// Locale information of the user's locale. Only LOCALE_IMEASURE is known:
+// "1" for US units (the regions US, LR and MM) and "0" for metric, taken
+// from the measurement locale of the environment (LC_ALL, then
+// LC_MEASUREMENT, then LANG); a locale without a region, "C" and "POSIX"
+// count as US like the language fallback above. The result is the number
+// of characters written with the terminator (the size needed when chars is
+// 0), or 0 with ERROR_INVALID_FLAGS for another type and
+// ERROR_INSUFFICIENT_BUFFER when the buffer is too small.
+int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int chars);
+
 constexpr WORD PRIMARYLANGID(LANGID id) { return static_cast<WORD>(id & 0x3FF); }
 constexpr WORD SUBLANGID(LANGID id) { return static_cast<WORD>(id >> 10); }
 constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }

@@ -56,8 +56,13 @@ DWORD PlaceDriverFile(const WString& given, DWORD copyFlags, WString* stored) {
                                                                 : fs::copy_options::update_existing;
       fs::copy_file(source, target, option, error);
       if (error) return ERROR_ACCESS_DENIED;
-      fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read, error);
+      // Readable by everyone, writable by its installer; a program (a
+      // driver's helper) stays a program.
+      fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+      if ((fs::status(source, error).permissions() & fs::perms::owner_exec) != fs::perms::none) {
+        perms |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+      }
+      fs::permissions(target, perms, error);
     }
   }
   *stored = Utf8ToUtf16(fs::absolute(target).lexically_normal().string());

@@ -19,6 +19,7 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Answers 0 or the errno value of the failed write.
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -33,15 +34,22 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+DWORD FileReplacement::Fail(int error) {
+  m_errno = error;
+  return WinErrorFromErrno(error);
+}
+
+DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
+  Abandon();
+  m_errno = 0;
   std::string target = path;
   if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved)) target = resolved;
 
   mode_t mode = newFileMode;
   struct stat existing {};
   if (stat(target.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return EISDIR;
-    if (!S_ISREG(existing.st_mode)) return EACCES;
+    // Windows answers access denied for a folder or device in the way.
+    if (!S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -56,23 +64,49 @@ int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mo
   temporary.insert(temporary.end(), suffix.begin(), suffix.end());
   temporary.push_back('\0');
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-
-  int error = WriteAll(fd, bytes);
-  if (error == 0 && fchmod(fd, mode) != 0) error = errno;
-  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (fd < 0) return Fail(errno);
+  int error = fchmod(fd, mode) == 0 ? 0 : errno;
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.data(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(temporary.data());
-    return error;
+    return Fail(error);
   }
+  m_target = target;
+  m_temporary = temporary.data();
+  return ERROR_SUCCESS;
+}
+
+DWORD FileReplacement::Commit() {
+  if (m_temporary.empty()) return ERROR_INVALID_FUNCTION;
+  if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const int error = errno;
+    Abandon();
+    return Fail(error);
+  }
+  m_temporary.clear();
   // The rename itself must reach the disk too.
-  if (const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+  if (const int folder = open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
     fsync(folder);
     close(folder);
   }
-  return 0;
+  return ERROR_SUCCESS;
+}
+
+void FileReplacement::Abandon() {
+  if (!m_temporary.empty()) unlink(m_temporary.c_str());
+  m_temporary.clear();
+}
+
+int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  FileReplacement replacement;
+  if (replacement.Begin(path, newFileMode) != ERROR_SUCCESS) return replacement.LastErrno();
+  const int fd = open(replacement.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return error;
+  return replacement.Commit() == ERROR_SUCCESS ? 0 : replacement.LastErrno();
 }
 
 DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {

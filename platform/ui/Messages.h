@@ -3,6 +3,7 @@
 // of the standard controls (buttons, statics, edits, list and combo boxes,
 // scroll bars).
 
+#include "platform/base/MessageBoxCodes.h"
 #include "platform/base/WinTypes.h"
 
 struct MSG {
@@ -225,16 +226,7 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
-// Standard dialog results and control ids.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-constexpr int IDCLOSE = 8;
-constexpr int IDHELP = 9;
+// Standard control ids (the dialog results are in MessageBoxCodes.h).
 constexpr int IDC_STATIC = -1;
 
 // Dialog manager messages.

@@ -30,6 +30,39 @@ struct RecordType {
   std::vector<Alias> aliases;
 };
 
+// A print-mode row: its head, then the same fields in each of its three
+// colour-mode blocks, which start at 56 (colour), 120 (monochrome) and 184
+// (the third colour mode) and are named with the prefixes c_, m_ and t_.
+std::vector<Alias> Mode240Aliases() {
+  std::vector<Alias> aliases = {
+      {"quality", Kind::I16, 0},        {"quality_row", Kind::I16, 4},  {"code2", Kind::I16, 6},
+      {"media", Kind::I32, 12},         {"sources", Kind::U32, 16},     {"flags20", Kind::U32, 20},
+      {"flags", Kind::U32, 24},         {"res_x", Kind::U16, 32},       {"res_y", Kind::U16, 34},
+      {"colours", Kind::U16, 40},       {"quality_colour", Kind::I16, 42}, {"quality_mono", Kind::I16, 44},
+      {"quality_third", Kind::I16, 46}};
+  struct BlockField {
+    const char* name;
+    Kind kind;
+    std::size_t offset;
+  };
+  static const BlockField kBlock[] = {
+      {"option", Kind::I16, 0},       {"pair0", Kind::I16, 2},        {"pair1", Kind::I16, 4},
+      {"flag8", Kind::I16, 6},        {"word8", Kind::I16, 8},        {"choices", Kind::U16, 10},
+      {"adjust_flags", Kind::U16, 14}, {"adjust", Kind::I16, 16},     {"value0", Kind::U16, 22},
+      {"value2", Kind::U16, 24},      {"value1", Kind::U16, 26},      {"value3", Kind::U16, 28},
+      {"value6", Kind::U16, 30},      {"value7", Kind::U16, 32},      {"choice_word", Kind::U16, 40}};
+  static const std::pair<const char*, std::size_t> kBlocks[] = {{"c_", 56}, {"m_", 120}, {"t_", 184}};
+  static std::vector<std::string> names;  // the aliases point into it for the program's life
+  if (names.empty()) {
+    for (const auto& [prefix, start] : kBlocks)
+      for (const BlockField& f : kBlock) names.push_back(std::string(prefix) + f.name);
+  }
+  std::size_t n = 0;
+  for (const auto& [prefix, start] : kBlocks)
+    for (const BlockField& f : kBlock) aliases.push_back({names[n++].c_str(), f.kind, start + f.offset});
+  return aliases;
+}
+
 // Named fields of each record. Fields that no reader gives a meaning stay
 // reachable through their type and offset.
 const std::vector<RecordType>& RecordTypes() {
@@ -48,10 +81,10 @@ const std::vector<RecordType>& RecordTypes() {
       {"mode", modelcap::kModeRowSize,
        {{"code", Kind::I16, 0},          {"preset", Kind::I16, 2},       {"quality", Kind::I16, 6},
         {"media", Kind::I32, 8},         {"colour", Kind::I16, 12},      {"adjustment", Kind::U16, 16},
-        {"sources", Kind::U32, 96},      {"flags100", Kind::U32, 100},   {"flags108", Kind::U32, 108},
-        {"kind", Kind::I16, 124}}},
+        {"value18", Kind::U16, 18},      {"value22", Kind::U16, 22},     {"sources", Kind::U32, 96},
+        {"flags100", Kind::U32, 100},    {"flags108", Kind::U32, 108},   {"kind", Kind::I16, 124}}},
       {"paper", 56,
-       {{"size", Kind::I16, 0},          {"flags4", Kind::I16, 4},       {"kind", Kind::U16, 6},
+       {{"size", Kind::I16, 0},          {"measure", Kind::U16, 4},      {"class", Kind::U16, 6},
         {"width", Kind::I32, 8},         {"height", Kind::I32, 12},      {"sources", Kind::U32, 16},
         {"flags20", Kind::U32, 20},      {"flags24", Kind::U32, 24},     {"frame", Kind::I16, 28},
         {"frame2", Kind::I16, 30},       {"job_frame", Kind::I16, 32},   {"word48", Kind::U16, 48}}},
@@ -66,11 +99,7 @@ const std::vector<RecordType>& RecordTypes() {
        {{"id", Kind::I32, 0},            {"sources", Kind::U32, 4},      {"flags", Kind::U32, 8},
         {"flags12", Kind::U32, 12},      {"code", Kind::I16, 16}}},
       {"table7", 8, {{"word0", Kind::I16, 0}, {"word2", Kind::I16, 2}, {"word4", Kind::I16, 4}}},
-      {"mode240", 240,
-       {{"quality", Kind::I16, 0},       {"quality_row", Kind::I16, 4},  {"media", Kind::I32, 12},
-        {"sources", Kind::U32, 16},      {"flags20", Kind::U32, 20},     {"flags", Kind::U32, 24},
-        {"res_x", Kind::U16, 32},        {"res_y", Kind::U16, 34},       {"colours", Kind::U16, 40},      {"quality_colour", Kind::I16, 42}, {"quality_mono", Kind::I16, 44},
-        {"quality_third", Kind::I16, 46}}},
+      {"mode240", 240, Mode240Aliases()},
       {"lfp", modelcap::kLfpHeaderSize, {{"word2", Kind::U16, 2}, {"value", Kind::U32, 4}}},
       {"lfprow", modelcap::kLfpRowSize, {{"word0", Kind::U16, 0}, {"word2", Kind::U16, 2}, {"length", Kind::I32, 4}}},
   };

@@ -24,8 +24,14 @@ namespace {
 constexpr const WCHAR* kDriverSection = u"User Mode Printer Driver Information";
 
 // Module keys of the data file whose files travel with the driver.
-constexpr const WCHAR* kFileKeys[] = {u"CfgFileI", u"UMDModule", u"Kelt3ModuleI64", u"OdAUDF0164", u"OutputModuleI",
-                                      u"MWModule", u"KVFVSG0164", u"QBPPrgSrvI", u"UIRESModuleI64", u"UIRES2ModuleI64"};
+constexpr const WCHAR* kFileKeys[] = {u"CfgFileI",      u"UMDModule",      u"Kelt3ModuleI64",  u"OdAUDF0164",
+                                      u"OutputModuleI", u"MWModule",       u"IMMDModule64",    u"KVFVSG0164",
+                                      u"QBPPrgSrvI",    u"UIRESModuleI64", u"UIRES2ModuleI64", u"JobConModule",
+                                      u"UIModuleI64",   u"ProgressMeterI", u"PrePrnI"};
+
+// Programs that travel with a module of the driver without a key of their
+// own: the progress meter's window.
+constexpr const char* kCompanionPrograms[] = {"kavelo-progress"};
 
 DWORD Refuse(std::string* message, const std::string& text, DWORD code) {
   if (message) *message = text;
@@ -75,6 +81,10 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
     const fs::path path = fs::path(folder) / name;
     if (fs::exists(path)) files.push_back(path.string());
+  }
+  for (const char* name : kCompanionPrograms) {
+    const fs::path path = fs::path(folder) / name;
+    if (fs::exists(path) && seen.insert(name).second) files.push_back(path.string());
   }
   return files;
 }

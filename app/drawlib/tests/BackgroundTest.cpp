@@ -92,23 +92,15 @@ TEST_F(BackgroundTest, OlderVersionsGetTheirDefaults) {
   loaded.DrawBackground(canvas.Dc(), nullptr, 5);  // no division by a zero size
 }
 
-// In a current-version file a shown size of 0 percent is kept as read, and
-// drawing counts it as 1 percent rather than dividing by it.
-TEST_F(BackgroundTest, ShownSizesOfZeroPercentInACurrentFileAreDrawn) {
+TEST_F(BackgroundTest, ABoxOfNoSizeIsTheSmallestInEveryVersion) {
   std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
   bg->m_adjust.cutOutWidth = 0;
   bg->m_adjust.cutOutHeight = 0;
   const Bytes stored = StoreToMemory([&](CArchive& ar) { bg->Serialize(ar); });
   CRODurevBackGround loaded;
   LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
-  EXPECT_EQ(loaded.m_adjust.cutOutWidth, 0);
-  EXPECT_EQ(loaded.m_adjust.cutOutHeight, 0);
-  for (const DWORD tiled : {0u, 1u}) {
-    loaded.m_fill.tile = tiled;
-    Canvas canvas(440, 320);
-    loaded.DrawBackground(canvas.Dc(), nullptr, 5);
-    EXPECT_NE(canvas.Pixel(220, 160), RGB(255, 255, 255)) << (tiled ? "tiled" : "one picture");
-  }
+  EXPECT_EQ(loaded.m_adjust.cutOutWidth, 10);
+  EXPECT_EQ(loaded.m_adjust.cutOutHeight, 10);
 }
 
 TEST_F(BackgroundTest, ContainerWithBackgroundStoresAndLoadsByteForByte) {

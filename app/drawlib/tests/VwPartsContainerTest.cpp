@@ -166,7 +166,7 @@ TEST_F(ContainerArchive, PartsGoThroughObjectRecordsByClassName) {
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0]->GetAngle(), 45);  // the head stays the topmost part
   EXPECT_EQ(parts[1]->GetContainer(), &back);
-  EXPECT_EQ(back.GetBlur().reserved, 7u);
+  EXPECT_EQ(back.GetBlur().opacity, 7u);
   EXPECT_EQ(back.GetBlur().strength, 55u);
 }
 

@@ -33,6 +33,15 @@ HANDLE CaptureFileCreate(const std::string& path) {
   return new CaptureFileHandle{fd};
 }
 
+HANDLE CaptureFileOpen(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    Fail();
+    return nullptr;
+  }
+  return new CaptureFileHandle{fd};
+}
+
 BOOL CaptureFileClose(HANDLE file) {
   if (!file) return FALSE;
   auto* handle = static_cast<CaptureFileHandle*>(file);
@@ -63,6 +72,13 @@ BOOL CaptureFileWriteAt(HANDLE file, DWORD offset, const void* data, DWORD bytes
     if (put <= 0) return Fail();
     done += static_cast<DWORD>(put);
   }
+  return TRUE;
+}
+
+BOOL CaptureFileSize(HANDLE file, ULONGLONG* size) {
+  struct stat info {};
+  if (fstat(Descriptor(file), &info) != 0) return Fail();
+  *size = static_cast<ULONGLONG>(info.st_size);
   return TRUE;
 }
 

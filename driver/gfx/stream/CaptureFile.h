@@ -11,9 +11,12 @@
 // Creates (replacing any old file) a capture file for reading and writing,
 // readable only by its owner; null on failure with the last error set.
 HANDLE CaptureFileCreate(const std::string& path);
+// Opens an existing capture file for reading and writing; null on failure.
+HANDLE CaptureFileOpen(const std::string& path);
 BOOL CaptureFileClose(HANDLE file);
 // Reads or writes exactly `bytes` at `offset`; FALSE on any shortfall.
 BOOL CaptureFileReadAt(HANDLE file, DWORD offset, void* data, DWORD bytes);
 BOOL CaptureFileWriteAt(HANDLE file, DWORD offset, const void* data, DWORD bytes);
+BOOL CaptureFileSize(HANDLE file, ULONGLONG* size);
 // Appends at the end of the file.
 BOOL CaptureFileAppend(HANDLE file, const void* data, DWORD bytes);

@@ -1,7 +1,8 @@
 #pragma once
 // A printer of our driver whose job module is the tests' own, a driver
-// DEVMODE of an A4 portrait page at 720 dots per inch, and the engine host
-// that drives the driver (linked in) the way the graphics engine does.
+// DEVMODE of an A4 portrait page at 720 dots per inch (TestPrinter.h), and
+// the engine host that drives the driver (linked in) the way the graphics
+// engine does.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 #include "platform/print/engine/EngDevice.h"
 #include "tools/spooldump/SpoolDecoder.h"
 
-// The driver's 1016-byte DEVMODE with the fields the driver reads set for
-// an A4 portrait page at 720 x 720 dots per inch, no margins.
-std::vector<BYTE> TestDevMode();
-void SetDevModeU16(std::vector<BYTE>* devMode, std::size_t at, DWORD value);
-void SetDevModeU32(std::vector<BYTE>* devMode, std::size_t at, DWORD value);
 
 class GfxTest : public ::testing::Test {
  protected:

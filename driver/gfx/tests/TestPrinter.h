@@ -10,6 +10,12 @@
 #include "platform/base/WinTypes.h"
 #include "platform/print/PrintJobs.h"
 
+// The driver's 1016-byte DEVMODE with the fields the driver reads set for
+// an A4 portrait page at 720 x 720 dots per inch, no margins.
+std::vector<BYTE> TestDevMode();
+void SetDevModeU16(std::vector<BYTE>* devMode, std::size_t at, DWORD value);
+void SetDevModeU32(std::vector<BYTE>* devMode, std::size_t at, DWORD value);
+
 class CTestPrinter {
  public:
   CTestPrinter() = default;

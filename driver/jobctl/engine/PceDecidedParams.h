@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Points of one tone curve.
+constexpr int32_t kPceMaxCurvePoints = 10;
+
 struct PceDecidedParams {
   int32_t blackPoint[4];
   int32_t whiteReduction[4];

@@ -4,9 +4,10 @@
 #include "driver/jobctl/engine/PceEngine.h"
 
 #include "driver/jobctl/engine/PceEngineTables.h"
-#include "driver/jobctl/engine/PcePendingSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/pipeline/PcePipeline.h"
 #include "driver/jobctl/engine/PceSetupRules.h"
+#include "driver/jobctl/engine/pipeline/PceSourceStage.h"
 
 #include <cstring>
 
@@ -209,6 +210,8 @@ int32_t PceDestroyInstance(PceInstance* instance) {
   int32_t failed = PceMemRelease(instance->convertedRow);
   PceAnalysisFree(&instance->work);
   const int32_t released = PceReleasePipeline(instance->pipeline);
+  // An executor whose pipeline was never finished goes with the instance.
+  PceDestroyExecutor(&instance->executor);
   failed |= PceMemRelease(instance);
   return failed != 0 ? PCE_RELEASE_FAILED : released;
 }

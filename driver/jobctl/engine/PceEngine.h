@@ -3,12 +3,13 @@
 // photograph. Every entry point returns a result code (PceCode) and none
 // raises, shows anything or blocks.
 
-#include "driver/jobctl/engine/PceAnalysis.h"
-#include "driver/jobctl/engine/PceColourTransform.h"
+#include "driver/jobctl/engine/analysis/PceAnalysis.h"
+#include "driver/jobctl/engine/execution/PceColourTransform.h"
 #include "driver/jobctl/engine/PceDecidedParams.h"
+#include "driver/jobctl/engine/execution/PceExecutor.h"
 #include "driver/jobctl/engine/PceFeatureLevels.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
-#include "driver/jobctl/engine/PceProfileParams.h"
+#include "driver/jobctl/engine/profile/PceProfileParams.h"
 #include "driver/jobctl/engine/PceResource.h"
 #include "driver/jobctl/engine/PceTuning.h"
 #include "driver/jobctl/engine/PceTypes.h"
@@ -17,7 +18,6 @@
 
 struct PcePipeline;
 struct PceSourceStage;
-struct PceExecutor;
 
 constexpr int32_t kPceProfilePathBytes = 260;
 
@@ -73,7 +73,7 @@ struct PceInstance {
   int32_t destinationBytesPerPixel;
   PceImageDesc scaled;
   int32_t scaledBytesPerPixel;
-  int32_t margins[4];
+  int32_t margins[4]; // neighbourhood margins left, top, right, bottom
   int32_t scaleKind;
   int32_t firstFactor;
   int32_t redOffset;
@@ -81,7 +81,7 @@ struct PceInstance {
   int32_t blueOffset;
   PceFeatureLevels levels;
   PceTuning tuning;
-  PceExecutor* executor;
+  PceExecutor executor;
   PceAnalysisResult result;
   PceAnalysisWork work;
   PceImageInfo imageInfo;

@@ -1,9 +1,10 @@
 #include "driver/jobctl/engine/PceEngineTables.h"
 
 #include "driver/jobctl/engine/PceEngine.h"
-#include "driver/jobctl/engine/PcePendingSteps.h"
+#include "driver/jobctl/engine/decision/PceDecision.h"
 #include "driver/jobctl/engine/PceMemory.h"
-#include "driver/jobctl/engine/PceProfileReader.h"
+#include "driver/jobctl/engine/profile/PceProfileOverrides.h"
+#include "driver/jobctl/engine/profile/PceProfileReader.h"
 
 namespace {
 

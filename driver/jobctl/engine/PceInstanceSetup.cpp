@@ -4,8 +4,8 @@
 
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
-#include "driver/jobctl/engine/PcePendingSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/pipeline/PcePipeline.h"
 #include "driver/jobctl/engine/PceSetupRules.h"
 
 namespace {
@@ -50,6 +50,12 @@ void ComputeMargins(PceInstance* instance, int32_t* a, int32_t* b) {
   }
   *a += grow;
   *b += grow;
+}
+
+// The executor's correction of one row; a row it cannot correct (no grid:
+// the decision failed) is passed on as it is rather than lost.
+void CorrectLine(const PceImageInfo* line, PceExecutor* executor, const uint8_t* in, uint8_t* out, int32_t bytes) {
+  if (PceApplyGridLine(line, executor, in, out) != 0 && in != out) PceMemCopy(out, in, static_cast<uint64_t>(bytes));
 }
 
 // Colour transform positions (red, green, blue, step) for a band's format.
@@ -167,6 +173,8 @@ int32_t PceSetupInstance(PceInstance* instance, int32_t processingKind, const Pc
   ComputeMargins(instance, &a, &b);
   *margin1 = *margin2 = b;
   *margin3 = *margin4 = a;
+  instance->margins[0] = instance->margins[1] = b;
+  instance->margins[2] = instance->margins[3] = a;
 
   int32_t built = 0;
   if (instance->analysisState == kPceAnalysed) built = BuildPipelineNow(instance);
@@ -272,7 +280,9 @@ int32_t PceCorrectLines(PceInstance* instance, const PceImageDesc* source, const
   PceImageInfo order = instance->imageInfo;
   order.imageWidth = order.lineWidth = destination->width;
   order.imageHeight = order.lineCount = destination->height;
-  PceExecutorSetChannelOrder(instance->executor, &order);
+  order.lineBytes = destination->width * instance->destinationBytesPerPixel;
+  PceExecutor* executor = &instance->executor;
+  PceSetChannelOrder(&order, executor);
   PceColourTransform transform = instance->engine->transform;
   TransformPositions(PceFormatCode(instance->source.format), &transform);
 
@@ -292,17 +302,17 @@ int32_t PceCorrectLines(PceInstance* instance, const PceImageDesc* source, const
       if (transform.disabled) PceMemCopy(out, in, static_cast<uint64_t>(width) * bytes);
       if (instance->correctionEnabled) {
         PceApplyColourTransform(&transform, &rowInfo, in, out, kPceTransformPlain, y);
-        PceExecutorCorrectLine(instance->executor, out, out, width, bytes);
+        CorrectLine(&order, executor, out, out, width * bytes);
       } else {
         PceApplyColourTransform(&transform, &rowInfo, in, out, kPceTransformKeepBlackWhite, y);
       }
     } else if (instance->correctionEnabled) {
-      PceExecutorCorrectLine(instance->executor, in, out, width, bytes);
+      CorrectLine(&order, executor, in, out, width * bytes);
     } else {
       PceMemCopy(out, in, static_cast<uint64_t>(width) * bytes);
     }
   }
   order.pixelOrder = 0;
-  PceExecutorSetChannelOrder(instance->executor, &order);
+  PceSetChannelOrder(&order, executor);
   return 0;
 }

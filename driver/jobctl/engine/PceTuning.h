@@ -4,9 +4,23 @@
 // preset and the execution flags. The analysis fills its section from one of
 // two built-in threshold sets; the correction profile may override fields.
 
+#include "driver/jobctl/engine/decision/PceDecisionPreset.h"
+
 #include <cstdint>
 
 struct PceProfileParams;
+
+// The execution parameters of the tuning record.
+struct PceExecutionParams {
+  int32_t cleared[8];    // cleared by every preparation pass
+  uint32_t flags;        // kPceExec* bits
+  int32_t gridNodeCount; // nodes per axis of the look-up grid; 0 means 17
+  double gridThreshold;  // least curvature between two grid nodes; 0 means 0.4
+};
+
+constexpr uint32_t kPceExecTint = 0x1;        // pixels turn grey before the tone tables
+constexpr uint32_t kPceExecColourRanges = 0x2; // a colour range has a shift
+constexpr uint32_t kPceExecGridRequest = 0x10; // the preparation pass builds the grid
 
 struct PceHueRange {
   int32_t low;
@@ -61,9 +75,11 @@ struct PceTuning {
   int32_t faceSecondParameter;
   int32_t faceLumaBoost;
   // Decision preset (built-in set A or B, addressed by word number).
-  int32_t preset[505];
-  uint32_t executionFlags; // bit 0: monochrome (a tint was requested)
-  PceProfileParams* pendingProfile;
+  int32_t preset[kPcePresetWords];
+  PceExecutionParams execution;
+  // The first profile record applied to the tuning, until an empty record
+  // clears it; the decision applies it once more after the analysis.
+  const PceProfileParams* pendingProfile;
 };
 
 // Bits of PceTuning::flags.

@@ -37,6 +37,7 @@ enum DriverKeyKind : int {
   kKeyUiResModule64 = 51,
   kKeyUiRes2Module64 = 52,
   kKeyStatusMonitorModule64 = 53,
+  kKeyFaceModule64 = 56,
   kKeyRegUtilityModule64 = 58,
 };
 

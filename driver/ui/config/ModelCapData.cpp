@@ -149,6 +149,11 @@ BOOL CModelCapData::GetInkSetCodes(UINT row, void* buffer, UINT size) {
 
 BOOL CModelCapData::TestRow128Flags(UINT index, DWORD mask) { return TestRowField(m_modeRows, index, 112, FieldType::I32, mask); }
 
+BOOL CModelCapData::GetRow240WordAt(UINT index, UINT offset, LONG* value) {
+  if (offset + 2 > modelcap::kTableRowSizes[7]) return FALSE;
+  return ReadRowField(Table(7), index, offset, FieldType::U16, value);
+}
+
 LONG CModelCapData::GetRow56Word48(UINT index) {
   LONG v = 0;
   return ReadRowField(Table(0), index, 48, FieldType::U16, &v) ? v : 0;

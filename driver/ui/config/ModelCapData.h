@@ -342,6 +342,9 @@ class CModelCapData {
   BOOL GetRow128Word52(UINT index, LONG* value);
   BOOL GetRow128Word54(UINT index, LONG* value);
   LONG GetRow56Word48(UINT index);
+  // Any 16-bit word of a print-mode row by its offset, zero-extended: the
+  // settings read the words of a row's colour-mode blocks through it.
+  BOOL GetRow240WordAt(UINT index, UINT offset, LONG* value);
 
   // Binds the driver information and the registry values to a printer.
   BOOL Init(LPCWSTR printerName, LPCWSTR driverName, HANDLE printer);

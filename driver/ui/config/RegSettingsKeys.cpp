@@ -173,7 +173,9 @@ bool CRegSettings::CreateSecuredOneView(const WString& key, LPCWSTR printerName,
     Close(HKEY_LOCAL_MACHINE, root, created);
   WString path = key;
   if (printerName) {
-    path += u"\\";
+    // A key given with its trailing separator (the printer root) gets no
+    // second one: an empty key name in the path would fail the creation.
+    if (path.empty() || path.back() != u'\\') path += u"\\";
     for (const WCHAR* p = printerName; *p; ++p) path += *p == u'\\' ? u',' : *p;
   }
   if (CreateKey(HKEY_LOCAL_MACHINE, path, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | viewFlag, nullptr, &created, nullptr) !=

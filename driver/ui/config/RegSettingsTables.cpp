@@ -16,7 +16,7 @@ const Entry kMain[] = {
     {101, u"QB_TIME", 0, false, 16, NW},
     {102, u"QB_STATUS", 0, false, 256, BIN},
     {103, u"TempFilePath", 1, false, 520, SZ},
-    {104, u"QB_HJFKOPTION", 0, false, 2, BIN},
+    {104, u"QB_HJFKOPTION", 0, false, 4, BIN},  // written as 4 bytes, so read as 4
     {105, u"OdFilesPath", 1, false, 520, SZ},
     {107, u"PMFlag", 1, false, 2, BIN},
     {108, u"INKINF", 0, false, 32, BIN},

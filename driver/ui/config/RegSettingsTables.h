@@ -28,9 +28,13 @@ struct Entry {
 };
 
 // The caller's value name, required (a missing one gives 2) or optional
-// (missing means the key's default value).
-inline const WCHAR* const kCallerName = u"\x1";
-inline const WCHAR* const kCallerNameOptional = u"\x2";
+// (missing means the key's default value). The markers are compared by
+// address, so they point at objects of their own: two equal string
+// literals need not share one address across the program.
+inline constexpr WCHAR kCallerNameMark[] = u"\x1";
+inline constexpr WCHAR kCallerNameOptionalMark[] = u"\x2";
+inline const WCHAR* const kCallerName = kCallerNameMark;
+inline const WCHAR* const kCallerNameOptional = kCallerNameOptionalMark;
 
 // Main table (QueryValue, SetValue, DeleteValueById); ids 135-145 use the
 // status-monitor table.

@@ -137,7 +137,15 @@ int Enumerate(WStringView face, BYTE charset, bool perCharset, const std::functi
     const auto font = RealizedFont::CreateForFace(match, FaceOnly());
     if (!font) return true;
     const WString shown = vertical ? u"@" + family.face : family.face;
-    for (const auto& set : CharsetsOf(*font)) {
+    auto sets = CharsetsOf(*font);
+    // One record per family reports the family's own script: an East Asian
+    // face is a Japanese, Chinese or Korean font first, whatever Latin it
+    // also covers.
+    if (!perCharset) {
+      const auto eastAsian = std::find_if(sets.begin(), sets.end(), [](const CharsetBit& c) { return c.bit >= 17 && c.bit <= 21; });
+      if (eastAsian != sets.end()) std::rotate(sets.begin(), eastAsian, eastAsian + 1);
+    }
+    for (const auto& set : sets) {
       if (charset != DEFAULT_CHARSET && set.charset != charset) continue;
       answer = emit(MakeRecord(*font, shown, set));
       if (answer == 0) return false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/gdi/text/ComplexShaping.h"
+
 namespace {
 
 char32_t DecodeAt(WStringView text, std::size_t i, std::size_t& length) {
@@ -17,12 +19,17 @@ char32_t DecodeAt(WStringView text, std::size_t i, std::size_t& length) {
 }  // namespace
 
 TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx) : m_font(font) {
+  std::vector<ShapedGlyph> shaped;
+  if (dx == nullptr && NeedsShaping(text) && ShapeText(font, text, extra, &shaped, &m_advances, &m_width)) {
+    for (const ShapedGlyph& g : shaped) m_glyphs.push_back({g.index, g.offset, g.rise});
+    return;
+  }
   m_advances.assign(text.size(), 0);
   double pen = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length;
     const UINT glyph = font.GlyphIndex(DecodeAt(text, i, length));
-    m_glyphs.push_back({glyph, pen});
+    m_glyphs.push_back({glyph, pen, 0});
     int advance = dx ? dx[i] : font.Advance(glyph) + extra;
     if (dx && length == 2) advance += dx[i + 1];
     m_advances[i] = advance;
@@ -58,7 +65,10 @@ void TextRun::MovedReference(double refX, double refY, UINT align, double& x, do
 void TextRun::AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const {
   const double angle = m_font.Angle();
   const double ux = std::cos(angle), uy = -std::sin(angle);
-  for (const Glyph& g : m_glyphs) m_font.GlyphPath(g.index, startX + g.offset * ux, startY + g.offset * uy, out);
+  // Up from the baseline is against the descent direction (sin, cos).
+  const double upX = -std::sin(angle), upY = -std::cos(angle);
+  for (const Glyph& g : m_glyphs)
+    m_font.GlyphPath(g.index, startX + g.offset * ux + g.rise * upX, startY + g.offset * uy + g.rise * upY, out);
   // Underline and strike-out are bars under and through the whole run.
   auto bar = [&](double offset, double thickness) {
     const double dx = std::sin(angle), dy = std::cos(angle);

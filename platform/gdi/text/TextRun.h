@@ -2,7 +2,8 @@
 // A string laid out in a realised font the way text output lays it out: one
 // glyph per character, each advanced by its whole-pixel advance plus the
 // character extra (or by the caller's own distances), along the baseline
-// turned by the escapement. Measuring and drawing both go through it, so the
+// turned by the escapement; text of complex scripts is shaped instead
+// (ComplexShaping.h), unless the caller gives its own distances. Measuring and drawing both go through it, so the
 // extent of a string is exactly the distance its glyphs are drawn over.
 // Coordinates are device pixels, y down.
 
@@ -21,6 +22,7 @@ class TextRun {
   struct Glyph {
     UINT index;
     double offset;  // distance of the glyph's origin from the run's start along the baseline
+    double rise;    // distance of the glyph's origin above the baseline (shaped marks)
   };
   const std::vector<Glyph>& Glyphs() const { return m_glyphs; }
   // Per UTF-16 unit: the distance to the next character (0 on a low surrogate).

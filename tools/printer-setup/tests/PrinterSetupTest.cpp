@@ -108,3 +108,33 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrinterSetupTest, TheWholeDriverTravelsWithItsProgramsStillPrograms) {
+  for (const char* name : {"libpravspl.so", "libpravjc.so", "libpravmeter.so", "kavelo-progress", "kavelo-preprint"}) {
+    std::ofstream(folder / name) << name;
+  }
+  for (const char* program : {"kavelo-progress", "kavelo-preprint"}) {
+    fs::permissions(folder / program, fs::perms::owner_all);
+  }
+  std::string message;
+  ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Ondix DiscJet D1"), &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed));
+  const fs::path installed = fs::path(Utf16ToUtf8(reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data())->pDataFile)).parent_path();
+  ClosePrinter(printer);
+  for (const char* name : {"libpravspl.so", "libpravjc.so", "libpravmeter.so"}) {
+    EXPECT_TRUE(fs::exists(installed / name)) << name;
+  }
+  for (const char* program : {"kavelo-progress", "kavelo-preprint"}) {
+    ASSERT_TRUE(fs::exists(installed / program)) << program;
+    EXPECT_NE(fs::status(installed / program).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
+  }
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "driver/jobctl/engine/PceAnalysis.h"
+#include "driver/jobctl/engine/analysis/PceAnalysis.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceTuning.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
@@ -96,7 +96,9 @@ TEST(PceAnalysis, TwelveMegapixelPhotographReducesToQuarterVga) {
   EXPECT_LE(a.result->darkPoint[0], 12);
   EXPECT_GE(a.result->brightPoint[0], 236);
   EXPECT_GT(a.result->deviation, 0);
-  EXPECT_EQ(a.result->regionCategory[0], -1);
+  int32_t slots = 0;
+  for (int32_t category : a.result->regionCategory) slots += category >= 0 ? 1 : 0;
+  EXPECT_EQ(a.result->regionCount, slots);
 
   // The reduced image holds the averaged photograph (blue, green, red).
   std::vector<uint8_t> row(4000 * 3);

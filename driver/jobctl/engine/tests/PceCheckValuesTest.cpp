@@ -1,8 +1,8 @@
 // The check values of the engine's integer math and colour-conversion module,
 // as one table: each row names a value and computes it.
 
-#include "driver/jobctl/engine/PceColourConv.h"
-#include "driver/jobctl/engine/PceMath.h"
+#include "driver/jobctl/engine/execution/PceColourConv.h"
+#include "driver/jobctl/engine/math/PceMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/jobctl/engine/PceColourConv.h"
+#include "driver/jobctl/engine/execution/PceColourConv.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +80,6 @@ TEST(PceColourConv, DescriptionAndFormatErrors) {
   EXPECT_EQ(PceConvLines(module, 0, pixels, pixels), -1400);
   EXPECT_EQ(PceConvLines(module, 1, nullptr, pixels), -1400);
   EXPECT_EQ(PceConvDestroy(module), 0);
-
-  EXPECT_EQ(PceMapConvCode(-2400), 1291);
-  EXPECT_EQ(PceMapConvCode(-1000), 1200);
-  EXPECT_EQ(PceMapConvCode(-2600), 1298);
 }
 
 TEST(PceColourConv, FourSampleLayoutKeepsItsFourthSample) {

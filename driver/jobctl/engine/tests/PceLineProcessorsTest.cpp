@@ -1,7 +1,7 @@
-#include "driver/jobctl/engine/PceEnlarge.h"
-#include "driver/jobctl/engine/PceGrain.h"
+#include "driver/jobctl/engine/lines/PceEnlarge.h"
+#include "driver/jobctl/engine/lines/PceGrain.h"
 #include "driver/jobctl/engine/PceResource.h"
-#include "driver/jobctl/engine/PceSoftFocus.h"
+#include "driver/jobctl/engine/lines/PceSoftFocus.h"
 #include "driver/jobctl/engine/tests/EngineResources.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "driver/jobctl/engine/PceDecidedParams.h"
-#include "driver/jobctl/engine/PceMath.h"
+#include "driver/jobctl/engine/math/PceMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "driver/jobctl/engine/PceFeatureLevels.h"
-#include "driver/jobctl/engine/PceProfileReader.h"
+#include "driver/jobctl/engine/profile/PceProfileReader.h"
 #include "driver/jobctl/engine/PceTypes.h"
 #include "driver/jobctl/engine/tests/ProfileWriter.h"
 

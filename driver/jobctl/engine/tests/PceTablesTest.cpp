@@ -1,4 +1,4 @@
-#include "driver/jobctl/engine/PceColourTransform.h"
+#include "driver/jobctl/engine/execution/PceColourTransform.h"
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceMemory.h"

@@ -308,9 +308,9 @@ TEST(ShippedModelFile, IsTheBuildOfItsSourceAndLoads) {
   data.GetRow240Count(&v);
   EXPECT_EQ(v, 9);
   data.GetModeRowCount(&v);
-  EXPECT_EQ(v, 14);
+  EXPECT_EQ(v, 25);
   data.GetCount4(&v);
-  EXPECT_EQ(v, 3);
+  EXPECT_EQ(v, 5);
   EXPECT_EQ(data.GetInkCount(), 6);
 }
 

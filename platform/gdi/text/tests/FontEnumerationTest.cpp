@@ -58,6 +58,22 @@ TEST(FontEnumeration, FamiliesOnceEachWithMetricAliasesAndNoVerticalFaces) {
   }
 }
 
+TEST(FontEnumeration, AFamilyReportsItsOwnScript) {
+  Seen seen;
+  EnumFontFamiliesA(ScreenContext(), nullptr, CollectA, reinterpret_cast<LPARAM>(&seen));
+  for (const auto& f : seen.fonts) {
+    const std::string face = f.elfLogFont.lfFaceName;
+    // A Japanese face is reported as one, though it covers Latin too.
+    if (face == "IPAGothic") {
+      EXPECT_EQ(f.elfLogFont.lfCharSet, SHIFTJIS_CHARSET);
+    }
+    if (face == "DejaVu Sans") {
+      EXPECT_EQ(f.elfLogFont.lfCharSet, ANSI_CHARSET);
+    }
+  }
+  EXPECT_TRUE(Has(Faces(seen), "IPAGothic"));
+}
+
 TEST(FontEnumeration, CallbackAnswerZeroStops) {
   Seen seen;
   seen.stopAfter = 2;

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{u"Times New Roman", FW_BOLD, 0, 0, "LiberationSerif-Bold.ttf", u"Times New Roman"},
         MatchCase{u"Courier New", FW_NORMAL, 0, 0, "LiberationMono-Regular.ttf", u"Courier New"},
         MatchCase{u"Tahoma", FW_NORMAL, 0, 0, "DejaVuSans.ttf", u"DejaVu Sans"},
-        MatchCase{u"MS Gothic", FW_NORMAL, 0, 0, "DejaVuSans.ttf", u"DejaVu Sans"},
+        MatchCase{u"MS Gothic", FW_NORMAL, 0, 0, "ipag.ttf", u"IPAGothic"},
         // Faces nobody knows fall to the default of their pitch and family.
         MatchCase{u"No Such Face", FW_NORMAL, 0, 0, "DejaVuSans.ttf", u"DejaVu Sans"},
         MatchCase{u"No Such Face", FW_NORMAL, 0, FF_ROMAN, "DejaVuSerif.ttf", u"DejaVu Serif"},

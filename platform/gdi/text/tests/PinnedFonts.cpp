@@ -17,6 +17,7 @@ const std::string& PinnedFontConfig() {
         << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
         << "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
         << "  <dir>/usr/share/fonts/truetype/freefont</dir>\n"
+        << "  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>\n"
         << "  <cachedir>" << (root / "cache").string() << "</cachedir>\n"
         << "</fontconfig>\n";
     return file.string();

@@ -173,3 +173,54 @@ TEST(TextRun, PathFiguresAreClosedCurvesThatCoverTheGlyphBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Complex scripts are shaped as text output shapes them: vowel signs take
+// their written place, letters join, right-to-left words come out in
+// visual order, and measuring still equals drawing.
+TEST(TextRun, ComplexScriptsAreShaped) {
+  const auto serif = RealizedFont::Create(TestLogFont(u"FreeSerif", -40));
+  ASSERT_TRUE(serif);
+  // ka + vowel sign i: the sign is written before the consonant.
+  const TextRun ki(*serif, u"\u0915\u093f", 0);
+  ASSERT_EQ(ki.Glyphs().size(), 2u);
+  EXPECT_EQ(ki.Glyphs()[0].index, serif->GlyphIndex(0x093F));
+  EXPECT_EQ(ki.Glyphs()[1].index, serif->GlyphIndex(0x0915));
+  EXPECT_EQ(ki.Advances()[1], 0);  // one cluster, its advance on its first unit
+  EXPECT_EQ(ki.Advances()[0], ki.Width());
+
+  // Five Arabic letters that join: their forms are not the isolated ones,
+  // the first letter drawn rightmost.
+  const TextRun word(*serif, u"\u0645\u0631\u062d\u0628\u0627", 0);
+  ASSERT_EQ(word.Glyphs().size(), 5u);
+  EXPECT_NE(word.Glyphs()[4].index, serif->GlyphIndex(0x0645));
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_GT(word.Glyphs()[i].offset, word.Glyphs()[i - 1].offset);
+  // Letters that do not join keep their own forms, right to left.
+  const TextRun apart(*serif, u"\u0627 \u0628", 0);
+  ASSERT_EQ(apart.Glyphs().size(), 3u);
+  EXPECT_EQ(apart.Glyphs()[0].index, serif->GlyphIndex(0x0628));
+  EXPECT_EQ(apart.Glyphs()[2].index, serif->GlyphIndex(0x0627));
+
+  // Latin with a Hebrew word: runs follow each other in logical order, the
+  // Hebrew letters right to left within their run.
+  const TextRun mixed(*serif, u"ab \u05d0\u05d1", 0);
+  ASSERT_EQ(mixed.Glyphs().size(), 5u);
+  EXPECT_EQ(mixed.Glyphs()[3].index, serif->GlyphIndex(0x05D1));
+  EXPECT_EQ(mixed.Glyphs()[4].index, serif->GlyphIndex(0x05D0));
+
+  for (const WString text : {WString(u"\u0915\u093f"), WString(u"x\u0301 y")}) {
+    for (int extra : {0, 2}) {
+      const TextRun run(*serif, text, extra);
+      int sum = 0;
+      for (int a : run.Advances()) sum += a;
+      EXPECT_EQ(sum, run.Width()) << extra;
+    }
+  }
+  // A combining accent sits over its base, not after it.
+  const TextRun accent(*serif, u"x\u0301", 0);
+  ASSERT_EQ(accent.Glyphs().size(), 2u);
+  EXPECT_LT(accent.Glyphs()[1].offset, accent.Width());
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Path rules of label documents: folders and file names of paths, the
+// extensions of the current and the earlier versions, and the folder a
+// document is saved into by default.
+
+#include "platform/framework/String.h"
+
+// The folder of a path without a trailing '/' ("/" for the root); empty
+// when the path has no folder.
+CString GetFolderOfPath(const CString& path);
+// The text after the last '/'; empty when the path has none.
+CString GetFileNameOfPath(const CString& path);
+// The extension after the last '.', lower-cased (the whole path, lower-cased,
+// when there is no dot).
+CString GetLowerExtension(const CString& path);
+// TRUE for the extensions of earlier versions: "kv1", "kv2", "kv3".
+BOOL IsOlderDocumentFile(const CString& path);
+// Gives the path the extension ".kv4" (any letter case of "kv4" stays),
+// replacing another one or appending it; answers "kv4".
+CString ForceCurrentExtension(CString& path);
+// A folder documents can be written to: the folder itself when a probe
+// file can be made and removed there, else fallback.
+CString FindWritableFolder(const CString& folder, const CString& fallback);

@@ -1,0 +1,47 @@
+#pragma once
+// A label document opened by a command-line tool: the application object
+// with the sheet definitions, the system's font list, and a document host
+// that keeps the document's first message instead of showing it, so that a
+// tool can name the reason a file could not be read.
+
+#include <memory>
+#include <string>
+
+#include "app/document/LbxApp.h"
+#include "app/document/LbxDocumentHost.h"
+#include "app/drawlib/VwFontList.h"
+
+class CLbxDoc;
+
+class CToolDocument {
+ public:
+  CToolDocument();
+  ~CToolDocument();
+  CToolDocument(const CToolDocument&) = delete;
+  CToolDocument& operator=(const CToolDocument&) = delete;
+
+  // Reads the document; false with the reason.
+  bool Open(const std::string& path, std::string* error);
+  int FaceCount() const;
+  // Makes face `face` (from 1) the one drawn; false when there is none.
+  bool SelectFace(int face);
+  CLbxDoc& Document() { return *m_doc; }
+
+ private:
+  class Host : public CLbxDocumentHost {
+   public:
+    int MessageBox(LPCSTR text, UINT) override;
+    BOOL PromptSaveFileName(CString&, LPCSTR, LPCSTR, LPCSTR) override { return FALSE; }
+    void AddToRecentFileList(LPCSTR) override {}
+    void ShowWaitBox(BOOL) override {}
+    BOOL GetPrintPositionOffset(LPCSTR, int[2], int*, int*) override { return FALSE; }
+    BOOL SetPrintPositionOffset(LPCSTR, int, int) override { return FALSE; }
+    BOOL RunPrintPositionDialog(int*, int*, int, int) override { return FALSE; }
+    std::string message;
+  };
+
+  CLbxApp m_app;
+  CVwFontList m_fonts;
+  Host m_host;
+  std::unique_ptr<CLbxDoc> m_doc;
+};

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "app/document/LbxDoc.h"
+#include "app/document/tests/DocumentTestSupport.h"
+#include "app/document/tests/LabelParts.h"
+#include "app/drawlib/Dib.h"
+#include "app/drawlib/VwPartsContainer.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/framework/File.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t FilesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A label with enough on it that saving takes many writes: a picture
+// background and a row of figures.
+void FillLabel(CLbxDoc& doc, COLORREF colour) {
+  CVwPartsContainer* label = doc.containers.front().get();
+  CRODurevBackGround* background = MakeBackground(DRECT{-580, -580, 580, 580}, colour);
+  HGLOBAL picture = NewPackedDib(300, 300, 24);
+  auto* bits = static_cast<BYTE*>(GlobalLock(picture)) + 40;
+  for (int i = 0; i < 300 * 900; ++i) bits[i] = static_cast<BYTE>((i * 7919) >> 3);
+  GlobalUnlock(picture);
+  background->SetImage(picture);
+  label->SetBackground(background);
+  for (int i = 0; i < 40; ++i) label->AddPart(MakeFigure(DRECT{-500.0 + 20 * i, -50, -480.0 + 20 * i, 50}, colour));
+}
+
+// Writes through files that end the process at their n-th write.
+class DyingDocument : public CLbxDoc {
+ public:
+  explicit DyingDocument(int lastWrite) : m_lastWrite(lastWrite) { m_bAutoDelete = FALSE; }
+  CFile* GetFile(LPCSTR name, UINT flags, CFileException* error) override {
+    auto* file = new DyingFile(m_lastWrite);
+    if (!file->Open(name, flags, error)) {
+      delete file;
+      return nullptr;
+    }
+    return file;
+  }
+
+ private:
+  class DyingFile : public CFile {
+   public:
+    explicit DyingFile(int lastWrite) : m_left(lastWrite) {}
+    void Write(const void* buffer, UINT count) override {
+      if (m_left-- == 0) raise(SIGKILL);
+      CFile::Write(buffer, count);
+    }
+
+   private:
+    int m_left;
+  };
+  int m_lastWrite;
+};
+
+class SaveTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_doc.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(m_doc.OnNewDocument());
+  }
+  SheetApp m_app;
+  ScriptedHost m_host;
+  CLbxDoc m_doc;
+};
+
+}  // namespace
+
+TEST_F(SaveTest, AFullDiskLeavesThePreviousFileByteForByte) {
+  const fs::path folder = TestFolder("full-disk");
+  const fs::path path = folder / "kept.kv4";
+  ASSERT_TRUE(m_doc.DoSave(path.c_str()));
+  const Bytes previous = ReadBytes(path);
+  FillLabel(m_doc, RGB(200, 30, 30));
+
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = previous.size() / 2;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  const BOOL written = m_doc.DoSave(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadBytes(path), previous);
+  EXPECT_EQ(FilesIn(folder), 1u);
+  ASSERT_EQ(m_host.messages.size(), 1u);
+  EXPECT_EQ(m_host.messages[0].rfind("Failed to save document.", 0), 0u);
+  // The working form is still the user's.
+  EXPECT_EQ(m_doc.containers.front()->GetParts().GetCount(), 40);
+}
+
+TEST_F(SaveTest, AWriterKilledBetweenWritesLeavesThePreviousDocument) {
+  const fs::path folder = TestFolder("killed");
+  const fs::path path = folder / "label.kv4";
+  FillLabel(m_doc, RGB(10, 120, 200));
+  ASSERT_TRUE(m_doc.DoSave(path.c_str()));
+  const Bytes previous = ReadBytes(path);
+
+  bool completed = false;
+  int killedAt = 0;
+  for (int lastWrite = 0; !completed && lastWrite < 400; ++lastWrite) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DyingDocument doc(lastWrite);
+      doc.OnNewDocument();
+      FillLabel(doc, RGB(250, 250, 0));
+      _exit(doc.DoSave(path.c_str()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) {
+      ++killedAt;
+      ASSERT_EQ(ReadBytes(path), previous) << "killed at write " << lastWrite;
+    } else {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      completed = true;
+      EXPECT_NE(ReadBytes(path), previous);
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(killedAt, 10);
+  // The last killed writer's temporary files are left; the document opens.
+  ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
+  EXPECT_EQ(m_doc.containers.front()->GetBackground()->m_fill.paint.kind, 3);
+}
+
+TEST_F(SaveTest, SaveAsProposesTheCurrentExtension) {
+  const fs::path folder = TestFolder("save-as");
+  struct Case {
+    const char* path;  // the document's path name before saving
+    const char* given;  // the name given to DoSave (empty: ask)
+    const char* proposed;  // what Save As proposes, empty when it is not asked
+    const char* saved;
+  };
+  const std::string f = folder.string() + "/";
+  const Case cases[] = {
+      {"label.KV2", "", "label.kv4", "chosen.kv4"},
+      {"", "", "Untitled.kv4", "chosen.kv4"},
+      {"", "plain", "", "plain.kv4"},
+      {"", "keep.KV4", "", "keep.KV4"},
+      {"", "older.kv3", "Untitled.kv4", "chosen.kv4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + std::string("|") + c.given);
+    m_host.proposedName.Empty();
+    m_host.chosenPath = f + "chosen.kv4";
+    m_doc.m_strPathName = c.path;
+    m_doc.SetTitle("Untitled");
+    const std::string given = *c.given != '\0' ? f + c.given : "";
+    ASSERT_TRUE(m_doc.DoSave(given.empty() ? nullptr : given.c_str()));
+    EXPECT_EQ(std::string(m_host.proposedName.GetString()), c.proposed);
+    EXPECT_TRUE(fs::exists(f + c.saved));
+    EXPECT_EQ(m_doc.GetPathName(), (f + c.saved).c_str());
+  }
+  // Save As starts in the folder the documents were last saved in.
+  m_doc.m_strPathName.Empty();
+  m_host.chosenPath.clear();
+  EXPECT_FALSE(m_doc.DoSave(nullptr));
+  EXPECT_EQ(m_host.initialFolder, folder.string());
+}
+
+TEST_F(SaveTest, TheSaveButtonAsksBeforeOverwritingOnly) {
+  const fs::path path = TestFolder("save-button") / "label.kv4";
+  m_host.chosenPath = path.string();
+  m_doc.OnFileSaveChecked();  // never saved: straight to Save As
+  EXPECT_TRUE(m_host.messages.empty());
+  ASSERT_TRUE(fs::exists(path));
+  const auto written = fs::last_write_time(path);
+
+  m_host.answer = IDNO;
+  m_doc.OnFileSaveChecked();
+  ASSERT_EQ(m_host.messages.size(), 1u);
+  EXPECT_EQ(m_host.messages[0], "The exixting file will be overwritten. Are you sure?");
+  EXPECT_EQ(fs::last_write_time(path), written);
+}
+
+TEST_F(SaveTest, AdjustPrintPositionGoesThroughThePrintersOffsets) {
+  struct Case {
+    const char* printer;
+    bool hasOffsets;
+    bool confirms;
+    BOOL result;
+    LONG x;
+  };
+  for (const Case c : {Case{nullptr, true, true, FALSE, 0}, Case{"P", false, true, FALSE, 0},
+                       Case{"P", true, false, FALSE, 4}, Case{"P", true, true, TRUE, 9}}) {
+    SCOPED_TRACE(c.printer != nullptr ? c.printer : "none");
+    m_doc.settings.printOffsetX = 0;
+    m_host.printerHasOffsets = c.hasOffsets;
+    m_host.printerOffsets[0] = 4;
+    m_host.dialogConfirms = c.confirms;
+    m_host.dialogOffsets[0] = 9;
+    m_host.dialogOffsets[1] = -3;
+    m_host.storedOffsets.clear();
+    EXPECT_EQ(m_doc.AdjustPrintPosition(c.printer), c.result);
+    EXPECT_EQ(m_doc.settings.printOffsetX, c.x);
+    const std::vector<int> stored = c.result ? std::vector<int>{9, -3} : std::vector<int>{};
+    EXPECT_EQ(m_host.storedOffsets, stored);
+  }
+}

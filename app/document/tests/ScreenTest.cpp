@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "app/document/LbxDoc.h"
+#include "app/document/Screen.h"
+#include "app/document/tests/DocumentTestSupport.h"
+#include "app/document/tests/LabelParts.h"
+#include "app/document/tests/TestCanvas.h"
+#include "app/drawlib/VwPartsContainer.h"
+#include "platform/gdi/DC.h"
+
+namespace {
+
+// A 24-bit band of width x height: the left half red, the right half the
+// given colour.
+class Band {
+ public:
+  Band(int width, int height, COLORREF right) {
+    m_dc.CreateCompatibleDC(nullptr);
+    m_bitmap.CreateBitmap(width, height, 1, 24, nullptr);
+    CBitmap* old = m_dc.SelectObject(&m_bitmap);
+    const RECT left{0, 0, width / 2, height};
+    const RECT rest{width / 2, 0, width, height};
+    m_dc.FillSolidRect(&left, RGB(200, 0, 0));
+    m_dc.FillSolidRect(&rest, right);
+    m_dc.SelectObject(old);
+  }
+  CDC* Dc() { return &m_dc; }
+  CBitmap* Bitmap() { return &m_bitmap; }
+
+ private:
+  CDC m_dc;
+  CBitmap m_bitmap;
+};
+
+// The picture's pixel (x from the left, y from the top) as blue, green, red.
+COLORREF PictureAt(const CScreen& screen, int x, int y) {
+  const int stride = ((screen.Width() * 24 + 31) / 32) * 4;
+  const BYTE* p = screen.Picture().data() + 40 + (screen.Height() - 1 - y) * stride + 3 * x;
+  return RGB(p[2], p[1], p[0]);
+}
+
+}  // namespace
+
+TEST(Screen, TheMaskMarksWhatBothRenderingsAgreeOn) {
+  struct Case {
+    int opacity;
+    BYTE covered;
+  };
+  for (const Case c : {Case{0, 255}, Case{50, 127}, Case{100, 0}}) {
+    SCOPED_TRACE(c.opacity);
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(8, 4, 8, 4));
+    Band white(8, 4, RGB(255, 255, 255));
+    Band black(8, 4, RGB(0, 0, 0));
+    ASSERT_TRUE(screen.Capture(white.Dc(), white.Bitmap(), FALSE, c.opacity, 0));
+    ASSERT_TRUE(screen.Capture(black.Dc(), black.Bitmap(), TRUE, c.opacity, 0));
+    EXPECT_EQ(screen.Mask()[0], c.covered);  // red on both: covered
+    EXPECT_EQ(screen.Mask()[7], 0);          // white against black: outside
+  }
+}
+
+TEST(Screen, SofteningWithoutStrengthOnlyWhitensWhatIsOutside) {
+  for (int strength : {0, 1, 2}) {
+    SCOPED_TRACE(strength);
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(8, 4, 8, 4));
+    Band white(8, 4, RGB(255, 255, 255));
+    Band black(8, 4, RGB(0, 0, 0));
+    screen.Capture(white.Dc(), white.Bitmap(), FALSE, 0, 0);
+    screen.Capture(black.Dc(), black.Bitmap(), TRUE, 0, 0);
+    ASSERT_TRUE(screen.Soften(strength, 2));
+    EXPECT_EQ(PictureAt(screen, 0, 0), RGB(200, 0, 0));
+    EXPECT_EQ(PictureAt(screen, 3, 3), RGB(200, 0, 0));
+    EXPECT_EQ(PictureAt(screen, 6, 1), RGB(255, 255, 255));
+    EXPECT_TRUE(screen.Mask().empty());
+    EXPECT_FALSE(screen.Soften(strength, 2));  // the mask is gone
+  }
+}
+
+TEST(Screen, SofteningFadesTheEdgeGradually) {
+  CScreen screen;
+  ASSERT_TRUE(screen.Create(200, 20, 200, 20));
+  Band white(200, 20, RGB(255, 255, 255));
+  Band black(200, 20, RGB(0, 0, 0));
+  screen.Capture(white.Dc(), white.Bitmap(), FALSE, 0, 0);
+  screen.Capture(black.Dc(), black.Bitmap(), TRUE, 0, 0);
+  ASSERT_TRUE(screen.Soften(50, 1));
+  // Red towards the edge at x = 100 turns pinker step by step.
+  int previousGreen = -1;
+  for (int x : {40, 70, 85, 95}) {
+    const int green = (PictureAt(screen, x, 10) >> 8) & 0xFF;
+    EXPECT_GE(green, previousGreen) << x;
+    previousGreen = green;
+  }
+  EXPECT_GT(previousGreen, 0);
+  EXPECT_EQ(PictureAt(screen, 150, 10), RGB(255, 255, 255));
+}
+
+TEST(Screen, DrawingOnePixelNarrowerCopiesUnscaled) {
+  CScreen screen;
+  ASSERT_TRUE(screen.Create(10, 10, 10, 10));
+  Band band(10, 10, RGB(0, 0, 255));
+  screen.Capture(band.Dc(), band.Bitmap(), FALSE, 0, 0);
+  TestCanvas canvas(20, 20);
+  screen.Draw(canvas.Dc(), 0, 0, 9, 9, 0, 0, DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(canvas.Pixel(4, 4), RGB(200, 0, 0));
+  EXPECT_EQ(canvas.Pixel(5, 4), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.Pixel(9, 9), RGB(0, 0, 255));
+}
+
+TEST(Screen, ABlurredLabelKeepsItsPictureWithin32MiB) {
+  SheetApp app;
+  CLbxDoc doc;
+  doc.m_bAutoDelete = FALSE;
+  CVwPartsContainer* label = doc.containers.front().get();
+  label->SetBackground(MakeBackground(DRECT{-2500, -2000, 2500, 2000}, RGB(0, 128, 0)));
+  label->SetBlur(FACE_BLUR{1, 2, 0, 10});
+  CDC reference;
+  reference.CreateCompatibleDC(nullptr);
+  CScreen screen;
+  ASSERT_TRUE(doc.RenderBlurred(&reference, label, nullptr, &screen, DRECT{-2500, -2000, 2500, 2000}, FALSE));
+  EXPECT_EQ(screen.Width(), 2500);
+  EXPECT_EQ(screen.Height(), 2000);
+
+  label->SetBlur(FACE_BLUR{0, 2, 0, 10});  // no target: not blurred
+  EXPECT_FALSE(doc.RenderBlurred(&reference, label, nullptr, &screen, DRECT{-10, -10, 10, 10}, FALSE));
+}

@@ -1,0 +1,144 @@
+// Draws a full disc face as a printer of 1440 dpi gets it: a picture
+// background with a soft outer edge, 30 parts and the hole, through the
+// label document's drawing. The baseline, measured in the same run, is
+// bare cairo painting the same picture scaled into a disc of the same
+// size: what any drawing of the face must do at least. Each benchmark
+// reports the peak memory the process reached, and the face reports its
+// time as a ratio to the baseline's.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "app/document/FacePicture.h"
+#include "app/document/LbxApp.h"
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/FigAttributes.h"
+#include "app/drawlib/RODurevBackGround.h"
+#include "app/drawlib/VwFigParts.h"
+#include "app/drawlib/VwFigureSupport.h"
+#include "app/drawlib/VwPartsContainer.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/imaging/PackedDib.h"
+
+namespace {
+
+constexpr int kDpi = 1440;
+constexpr int kPictureSide = 1600;
+constexpr int kParts = 30;
+constexpr double kDiscUnits = 1160.0;  // a 116 mm disc
+
+double g_baselineSeconds = 0.0;
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// A photograph-like picture: smooth colour ramps with some texture.
+HGLOBAL MakePicture() {
+  HGLOBAL block = NewPackedDib(kPictureSide, kPictureSide, 24);
+  auto* bits = static_cast<BYTE*>(GlobalLock(block)) + kDibHeaderSize;
+  const int stride = ((kPictureSide * 24 + 31) / 32) * 4;
+  for (int y = 0; y < kPictureSide; ++y) {
+    for (int x = 0; x < kPictureSide; ++x) {
+      BYTE* p = bits + y * stride + 3 * x;
+      p[0] = static_cast<BYTE>(x * 255 / kPictureSide);
+      p[1] = static_cast<BYTE>(y * 255 / kPictureSide);
+      p[2] = static_cast<BYTE>(128 + 100 * std::sin((x + y) / 40.0));
+    }
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
+void FillFace(CLbxDoc& doc) {
+  CVwPartsContainer* label = doc.containers.front().get();
+  auto* background = new CRODurevBackGround;
+  const DRECT frame{-kDiscUnits / 2, -kDiscUnits / 2, kDiscUnits / 2, kDiscUnits / 2};
+  background->SetFrameRect(&frame);
+  background->SetImage(MakePicture());
+  label->SetBackground(background);
+  label->SetBlur(FACE_BLUR{1, 1, 0, 30});
+  for (int i = 0; i < kParts; ++i) {
+    auto* part = new CVwFigParts;
+    const double a = i * 2 * kPi / kParts;
+    const double r = 280 + (i % 3) * 90;
+    const DRECT box{std::cos(a) * r - 45, std::sin(a) * r - 30, std::cos(a) * r + 45, std::sin(a) * r + 30};
+    part->SetFrameDRect(&box);
+    part->SetShape(i % 2 == 0 ? CVwFigParts::kEllipse : CVwFigParts::kRoundRect);
+    const FIG_PEN pen{1, 4.0, RGB(20, 20, 20)};
+    FIG_FILL fill = part->Fill();
+    fill.mode = i % 3 == 0 ? 3 : 1;
+    fill.faceColor = RGB(static_cast<BYTE>(i * 8), 120, static_cast<BYTE>(255 - i * 8));
+    part->SetAttribute(FigAttributeId::kPen, reinterpret_cast<INT_PTR>(&pen), 0);
+    part->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
+    part->SetAngle(i * 12.0);
+    label->AddPart(part);
+  }
+}
+
+void BM_BaselineCairoDisc(benchmark::State& state) {
+  const int side = static_cast<int>(std::lround(kDiscUnits * kDpi / 254.0));
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureSide, kPictureSide);
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+  std::chrono::steady_clock::duration spent{};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_arc(cr, side / 2.0, side / 2.0, side / 2.0, 0, 2 * kPi);
+    cairo_clip(cr);
+    cairo_scale(cr, static_cast<double>(side) / kPictureSide, static_cast<double>(side) / kPictureSide);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    spent += std::chrono::steady_clock::now() - start;
+  }
+  g_baselineSeconds = Seconds(spent) / static_cast<double>(state.iterations());
+  cairo_surface_destroy(target);
+  cairo_surface_destroy(picture);
+  state.counters["peak_MiB"] = PeakMiB();
+}
+
+void BM_DiscFace1440(benchmark::State& state) {
+  CLbxApp app;
+  app.LoadFormDefinitions();
+  auto doc = std::make_unique<CLbxDoc>();
+  doc->m_bAutoDelete = FALSE;
+  if (!doc->OnNewDocument() || doc->containers.empty()) {
+    state.SkipWithError("no disc label: Kavelo.sft is not beside the benchmark");
+    return;
+  }
+  FillFace(*doc);
+  FacePictureOptions options;
+  options.dpi = kDpi;
+  options.printing = true;
+  options.label = 0;
+  CFacePicture picture;
+  std::chrono::steady_clock::duration spent{};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!picture.Render(*doc, options)) state.SkipWithError("the face did not draw");
+    spent += std::chrono::steady_clock::now() - start;
+  }
+  if (g_baselineSeconds > 0.0) {
+    state.counters["x_baseline"] = Seconds(spent) / static_cast<double>(state.iterations()) / g_baselineSeconds;
+  }
+  state.counters["pixels"] = static_cast<double>(picture.Width()) * picture.Height();
+  state.counters["peak_MiB"] = PeakMiB();
+}
+
+}  // namespace
+
+BENCHMARK(BM_BaselineCairoDisc)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DiscFace1440)->Unit(benchmark::kMillisecond)->Iterations(3);

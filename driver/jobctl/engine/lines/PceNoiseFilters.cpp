@@ -1,0 +1,216 @@
+// The filter bank of the noise reduction: means over window shapes, weighted
+// means, directional means and medians gathered along an edge, the median
+// routines and the luma blend, and the table of filters per noise level.
+
+#include "driver/jobctl/engine/execution/PceExecutor.h"
+#include "driver/jobctl/engine/lines/PceLineSteps.h"
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+
+namespace {
+
+struct Offset {
+  int8_t dy;
+  int8_t dx;
+};
+
+template <std::size_t N>
+using Shape = std::array<Offset, N>;
+
+// Every (dy, dx) with both in [-reach, reach] stepping by `step` that `keep`
+// accepts, row by row.
+template <std::size_t N, typename Keep>
+constexpr Shape<N> Grid(int32_t reach, int32_t step, Keep keep) {
+  Shape<N> out{};
+  std::size_t n = 0;
+  for (int32_t dy = -reach; dy <= reach; dy += step) {
+    for (int32_t dx = -reach; dx <= reach; dx += step) {
+      if (keep(dy, dx)) out[n++] = {static_cast<int8_t>(dy), static_cast<int8_t>(dx)};
+    }
+  }
+  return out;
+}
+
+constexpr auto kRing9 = Grid<9>(1, 1, [](int32_t, int32_t) { return true; });
+constexpr auto kDisc21 = Grid<21>(2, 1, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 5; });
+constexpr auto kDisc37 = Grid<37>(6, 2, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 40; });
+constexpr auto kGrid121 = Grid<121>(10, 2, [](int32_t, int32_t) { return true; });
+constexpr Shape<25> kSparse25 = [] {
+  Shape<25> out{};
+  constexpr int8_t steps[5] = {-3, -1, 0, 1, 3};
+  std::size_t n = 0;
+  for (int8_t dy : steps) {
+    for (int8_t dx : steps) out[n++] = {dy, dx};
+  }
+  return out;
+}();
+
+// Directional shapes of the 7- and 21-row windows, classes 4 to 11.
+constexpr Shape<11> kMean4 = {{{-2, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}, {2, 0}}};
+constexpr Shape<11> kMean5 = {{{-2, -1}, {-2, 0}, {-1, -1}, {-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}};
+constexpr Shape<9> kMean6 = {{{-2, -2}, {-1, -1}, {-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 2}}};
+constexpr Shape<11> kMean7 = {{{-1, -2}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}};
+constexpr Shape<11> kMean8 = {{{-1, -1}, {-1, 0}, {-1, 1}, {0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {1, -1}, {1, 0}, {1, 1}}};
+constexpr Shape<11> kMean9 = {{{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {1, -2}, {1, -1}, {1, 0}}};
+constexpr Shape<9> kMean10 = {{{-2, 2}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {2, -2}}};
+constexpr Shape<11> kMean11 = {{{-2, 0}, {-2, 1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {2, -1}, {2, 0}}};
+constexpr Shape<13> kMedian6 = {{{-2, -2}, {-2, -1}, {-1, -2}, {-1, -1}, {-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 1}, {2, 2}}};
+constexpr Shape<13> kMedian10 = {{{-2, 1}, {-2, 2}, {-1, 0}, {-1, 1}, {-1, 2}, {0, -1}, {0, 0}, {0, 1}, {1, -2}, {1, -1}, {1, 0}, {2, -2}, {2, -1}}};
+constexpr Shape<3> kLuma4 = {{{-1, 0}, {0, 0}, {1, 0}}};
+constexpr Shape<5> kLuma5 = {{{-1, -1}, {-1, 0}, {0, 0}, {1, 0}, {1, 1}}};
+constexpr Shape<3> kLuma6 = {{{-1, -1}, {0, 0}, {1, 1}}};
+constexpr Shape<5> kLuma7 = {{{-1, -1}, {0, -1}, {0, 0}, {0, 1}, {1, 1}}};
+constexpr Shape<3> kLuma8 = {{{0, -1}, {0, 0}, {0, 1}}};
+constexpr Shape<5> kLuma9 = {{{-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}}};
+constexpr Shape<3> kLuma10 = {{{-1, 1}, {0, 0}, {1, -1}}};
+constexpr Shape<5> kLuma11 = {{{-1, 0}, {-1, 1}, {0, 0}, {1, -1}, {1, 0}}};
+
+// Directional medians of the 5-row window.
+constexpr Shape<5> kShort4 = {{{-2, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 0}}};
+constexpr Shape<9> kShort5 = {{{-2, -1}, {-2, 0}, {-1, -1}, {-1, 0}, {0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}};
+constexpr Shape<5> kShort6 = {{{-2, -2}, {-1, -1}, {0, 0}, {1, 1}, {2, 2}}};
+constexpr Shape<9> kShort7 = {{{-1, -2}, {-1, -1}, {0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}}};
+constexpr Shape<5> kShort8 = {{{0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}}};
+constexpr Shape<9> kShort9 = {{{-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {1, -2}, {1, -1}}};
+constexpr Shape<5> kShort10 = {{{-2, 2}, {-1, 1}, {0, 0}, {1, -1}, {2, -2}}};
+constexpr Shape<9> kShort11 = {{{-2, 0}, {-2, 1}, {-1, 0}, {-1, 1}, {0, 0}, {1, -1}, {1, 0}, {2, -1}, {2, 0}}};
+
+int32_t At(const int32_t* const* centre, Offset o) { return centre[o.dy][3 * o.dx]; }
+
+template <const auto& S>
+int32_t Sum(const int32_t* const* centre) {
+  int32_t sum = 0;
+  for (const Offset& o : S) sum += At(centre, o);
+  return sum;
+}
+
+void Keep(const int32_t* const* centre, int32_t*, int32_t* result) { *result = centre[0][0]; }
+
+template <const auto& S>
+void Mean(const int32_t* const* centre, int32_t*, int32_t* result) {
+  *result = Sum<S>(centre) / static_cast<int32_t>(S.size());
+}
+
+// Eight times the centre and every other sample of the shape, shifted down.
+template <const auto& S, int32_t Shift>
+void Weighted(const int32_t* const* centre, int32_t*, int32_t* result) {
+  *result = (Sum<S>(centre) + 7 * centre[0][0]) >> Shift;
+}
+
+template <const auto& S>
+void Median(const int32_t* const* centre, int32_t* scratch, int32_t* result) {
+  for (std::size_t k = 0; k < S.size(); ++k) scratch[k] = At(centre, S[k]);
+  if constexpr (S.size() == 3) {
+    // Two insertion steps.
+    for (int32_t k = 1; k < 3; ++k) {
+      const int32_t v = scratch[k];
+      int32_t j = k;
+      for (; j > 0 && scratch[j - 1] > v; --j) scratch[j] = scratch[j - 1];
+      scratch[j] = v;
+    }
+    *result = scratch[1];
+  } else if constexpr (S.size() == 5) {
+    *result = PceMedian5(scratch);
+  } else if constexpr (S.size() == 9) {
+    *result = PceMedian9(scratch);
+  } else if constexpr (S.size() == 11) {
+    *result = PceMedian11(scratch);
+  } else {
+    *result = PceMedian13(scratch);
+  }
+}
+
+// Insertion sort with decreasing gaps; each pass stops at the first
+// predecessor that is not larger, and the last gap of 1 sorts fully.
+int32_t GapSort(int32_t* v, int32_t n, std::initializer_list<int32_t> gaps) {
+  for (int32_t gap : gaps) {
+    for (int32_t i = gap; i < n; ++i) {
+      const int32_t value = v[i];
+      int32_t j = i;
+      for (; j >= gap && v[j - gap] > value; j -= gap) v[j] = v[j - gap];
+      v[j] = value;
+    }
+  }
+  return v[n / 2];
+}
+
+struct LevelFilters {
+  PceNoiseFilter luma[3];           // classes 1, 2, 3
+  PceNoiseFilter lumaEdge[8];       // classes 4 .. 11
+  PceNoiseFilter colour[3];
+  PceNoiseFilter colourEdge[8];
+};
+
+constexpr PceNoiseFilter kColourEdge[8] = {Median<kMean4>,  Median<kMean5>, Median<kMedian6>, Median<kMean7>,
+                                           Median<kMean8>,  Median<kMean9>, Median<kMedian10>, Median<kMean11>};
+constexpr PceNoiseFilter kShortEdge[8] = {Median<kShort4>, Median<kShort5>, Median<kShort6>,  Median<kShort7>,
+                                          Median<kShort8>, Median<kShort9>, Median<kShort10>, Median<kShort11>};
+constexpr PceNoiseFilter kLumaMedian[8] = {Median<kLuma4>, Median<kLuma5>, Median<kLuma6>,  Median<kLuma7>,
+                                           Median<kLuma8>, Median<kLuma9>, Median<kLuma10>, Median<kLuma11>};
+constexpr PceNoiseFilter kLumaMean[8] = {Mean<kMean4>, Mean<kMean5>, Mean<kMean6>,  Mean<kMean7>,
+                                         Mean<kMean8>, Mean<kMean9>, Mean<kMean10>, Mean<kMean11>};
+constexpr PceNoiseFilter kKeep8[8] = {Keep, Keep, Keep, Keep, Keep, Keep, Keep, Keep};
+
+} // namespace
+
+int32_t PceMedian5(int32_t* v) { return GapSort(v, 5, {2, 1}); }
+int32_t PceMedian9(int32_t* v) { return GapSort(v, 9, {4, 2, 1}); }
+int32_t PceMedian11(int32_t* v) { return GapSort(v, 11, {5, 2, 1}); }
+int32_t PceMedian13(int32_t* v) { return GapSort(v, 13, {6, 3, 1}); }
+
+void PceNoiseBlend8(int32_t a, int32_t* b) {
+  *b = (a * *b / 255 - (255 - *b) * (255 - a) / 255 + 256) >> 1;
+}
+
+void PceNoiseBlend16(int32_t a, int32_t* b) {
+  const int32_t high = a >> 8;
+  const int32_t filtered = *b >> 8;
+  const int32_t sum = high * filtered / 255 - (255 - filtered) * (255 - high) / 255 + 256;
+  *b = (sum << 7) & ~0xFF;
+}
+
+void PceNoiseBlendNone(int32_t, int32_t*) {}
+
+bool PceFillNoiseFilters(int32_t level, int32_t bitsPerSample, PceExecutor* e) {
+  const PceNoiseFilter ring = Weighted<kRing9, 4>;
+  const PceNoiseFilter sparse = Weighted<kSparse25, 5>;
+  const PceNoiseFilter grid = Weighted<kGrid121, 7>;
+  const PceNoiseFilter disc21 = Mean<kDisc21>;
+  const PceNoiseFilter disc37 = Mean<kDisc37>;
+  PceNoiseFilterTable& table = e->noiseFilters;
+  const PceNoiseBlend blend = bitsPerSample == 16 ? PceNoiseBlend16 : PceNoiseBlend8;
+  auto put = [&table](const PceNoiseFilter (&flat)[3], const PceNoiseFilter* edge, int32_t channel) {
+    for (int32_t c = 0; c < 3; ++c) table.filter[12 * channel + 1 + c] = flat[c];
+    for (int32_t c = 0; c < 8; ++c) table.filter[12 * channel + 4 + c] = edge[c];
+  };
+  auto colour = [&put](const PceNoiseFilter (&flat)[3], const PceNoiseFilter* edge) {
+    put(flat, edge, 1);
+    put(flat, edge, 2);
+  };
+  switch (level) {
+    case 1: colour({ring, ring, ring}, kShortEdge); return true;
+    case 2:
+      put({Keep, Keep, Keep}, kKeep8, 0);
+      colour({ring, sparse, sparse}, kColourEdge);
+      table.blend = PceNoiseBlendNone;
+      return true;
+    case 3:
+      put({Keep, Keep, Keep}, kKeep8, 0);
+      colour({disc21, disc37, grid}, kColourEdge);
+      table.blend = PceNoiseBlendNone;
+      return true;
+    case 4:
+      put({ring, ring, disc21}, kLumaMedian, 0);
+      colour({disc21, disc37, grid}, kColourEdge);
+      table.blend = blend;
+      return true;
+    case 5:
+      put({disc21, disc21, disc37}, kLumaMean, 0);
+      colour({disc21, disc37, grid}, kColourEdge);
+      table.blend = blend;
+      return true;
+    default: return false;
+  }
+}

@@ -1,0 +1,254 @@
+// The enlargement stages: each source row becomes a group of 2 or 3 output
+// rows in the destination's pixel layout, through the kernel that the
+// sharpness level chooses. Output coordinates are in the scaled image; the
+// upstream works in the source image.
+
+#include "driver/jobctl/engine/PceEngine.h"
+#include "driver/jobctl/engine/PceEngineTables.h"
+#include "driver/jobctl/engine/lines/PceEnlarge.h"
+#include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/PceSetupRules.h"
+#include "driver/jobctl/engine/pipeline/PceStages.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kMaxTaps = 5;
+
+struct PceEnlargeStage {
+  void* self;
+  PceInstance* instance;
+  void* upstream;
+  int32_t factor;      // s
+  int32_t reach;       // k: 1 for factor 2, 2 for factor 3
+  int32_t taps;        // source rows and columns per output pixel: 4 or 5
+  int32_t width;       // the source image
+  int32_t height;
+  int32_t outputWidth; // the scaled image
+  int32_t outputHeight;
+  int32_t outputBytes; // b
+  int32_t blockStep;   // s x b
+  int32_t positions[3]; // blue, green, red
+  uint8_t* rows[3];
+  const uint8_t* window[kMaxTaps];
+  int32_t offsets[kMaxTaps];
+  int32_t sourceLeft;  // sl, st, sr, sb
+  int32_t sourceTop;
+  int32_t sourceRight;
+  int32_t sourceBottom;
+  int32_t outputBottom;
+  int32_t columnPhase; // bytes
+  int32_t firstPhase;
+  int32_t upstreamRows;
+  int32_t fetched;
+  const uint8_t* last; // the last row the upstream delivered
+  int32_t handed;
+  int32_t currentRow;  // r
+  PceEnlargeLineFn kernel;
+  PceEnlargeWeights weights;
+  PceStageOps up;
+};
+
+PceEnlargeStage* Of(void* stage) { return static_cast<PceEnlargeStage*>(stage); }
+
+const uint8_t* Fetch(PceEnlargeStage* e, int32_t passOn) {
+  uint8_t* line = nullptr;
+  if (e->fetched == 0) {
+    e->up.firstLine(e->upstream, &line, nullptr, passOn);
+  } else if (e->fetched < e->upstreamRows) {
+    e->up.nextLine(e->upstream, &line, nullptr);
+  } else {
+    // Below the upstream rectangle: the last row it delivered.
+    return e->last;
+  }
+  ++e->fetched;
+  e->last = line;
+  return line;
+}
+
+void RunKernel(PceEnlargeStage* e) {
+  uint8_t* outputs[3] = {};
+  for (int32_t i = 0; i < e->factor; ++i) {
+    const int32_t row = e->factor * e->currentRow + i;
+    // The factor-3 kernel skips rows outside the rectangle.
+    const bool skip = e->factor == 3 && (row < e->factor * e->sourceTop + e->firstPhase || row > e->outputBottom);
+    outputs[i] = skip ? nullptr : e->rows[i];
+  }
+  e->kernel(e->sourceLeft, e->sourceRight, e->window, e->offsets, outputs, e->factor, e->blockStep, e->outputBytes,
+            e->positions[0], e->positions[1], e->positions[2], &e->weights);
+}
+
+int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
+  PceEnlargeStage* e = Of(stage);
+  const int32_t s = e->factor;
+  e->sourceLeft = l / s;
+  e->sourceTop = t / s;
+  e->sourceRight = r / s;
+  e->sourceBottom = b / s;
+  e->outputBottom = b;
+  e->columnPhase = (l % s) * e->outputBytes;
+  e->firstPhase = t % s;
+  const int32_t top = std::max(e->sourceTop - e->reach, 0);
+  const int32_t bottom = std::min(e->sourceBottom + 2, e->height - 1);
+  e->upstreamRows = bottom - top + 1;
+  e->up.beginRect(e->upstream, std::max(e->sourceLeft - e->reach, 0), top, std::min(e->sourceRight + 3, e->width - 1),
+                  bottom);
+  return 0;
+}
+
+int32_t FirstLine(void* stage, uint8_t** line, int32_t**, int32_t passOn) {
+  PceEnlargeStage* e = Of(stage);
+  e->handed = e->firstPhase;
+  e->fetched = 0;
+  e->currentRow = e->sourceTop;
+  // Window row j is source row st - (taps - 3) + j; rows above the image
+  // repeat row 0, which the upstream delivers first.
+  const int32_t firstRow = e->sourceTop - (e->taps - 3);
+  const int32_t above = std::max(-firstRow, 0);
+  e->window[above] = Fetch(e, passOn);
+  for (int32_t j = 0; j < above; ++j) e->window[j] = e->window[above];
+  for (int32_t j = above + 1; j < e->taps; ++j) e->window[j] = Fetch(e, 0);
+
+  const int32_t n = e->sourceRight - e->sourceLeft + 4;
+  const int32_t fetchedLeft = std::max(e->sourceLeft - e->reach, 0);
+  for (int32_t j = 0; j < e->taps; ++j) {
+    const int32_t column = e->sourceLeft + j - (e->taps - 3);
+    e->offsets[j] = 3 * std::clamp(column - fetchedLeft, 0, n - 1);
+  }
+  RunKernel(e);
+  *line = e->rows[e->handed % e->factor] + e->columnPhase;
+  ++e->handed;
+  return 0;
+}
+
+int32_t NextLine(void* stage, uint8_t** line, int32_t**) {
+  PceEnlargeStage* e = Of(stage);
+  const int32_t phase = e->handed % e->factor;
+  if (phase == 0) {
+    for (int32_t j = 0; j + 1 < e->taps; ++j) e->window[j] = e->window[j + 1];
+    e->window[e->taps - 1] = Fetch(e, 0);
+    ++e->currentRow;
+    RunKernel(e);
+  }
+  *line = e->rows[phase] + e->columnPhase;
+  ++e->handed;
+  return 0;
+}
+
+int32_t FreeRows(PceEnlargeStage* e) {
+  int32_t failed = 0;
+  for (uint8_t*& row : e->rows) failed |= PceMemRelease(row);
+  return failed;
+}
+
+int32_t Release(void* stage) {
+  PceEnlargeStage* e = Of(stage);
+  int32_t result = e->upstream == nullptr ? 0 : e->up.release(e->upstream);
+  if (FreeRows(e) != 0) result = -1;
+  if (PceMemRelease(e) != 0) result = -1;
+  return result;
+}
+
+int32_t SourceRect(void* stage, int32_t* l, int32_t* t, int32_t* r, int32_t* b) {
+  PceEnlargeStage* e = Of(stage);
+  const int32_t s = e->factor;
+  const int32_t k = e->reach;
+  const int32_t right = *r / s;
+  const int32_t f = right + 1 == e->width - 1 ? right : right + 1;
+  const int32_t below = *b / s + 2;
+  int32_t v[4] = {std::max(*l / s - k, 0), std::max(*t / s - k, 0), std::min(f + 2, e->width - 1),
+                  std::min(below + (below != e->height ? 1 : 0), e->height - 1)};
+  e->up.sourceRect(e->upstream, &v[0], &v[1], &v[2], &v[3]);
+  *l = v[0], *t = v[1], *r = v[2], *b = v[3];
+  return 0;
+}
+
+int32_t ResultRect(void* stage, int32_t* l, int32_t* t, int32_t* r, int32_t* b) {
+  PceEnlargeStage* e = Of(stage);
+  int32_t v[4] = {*l, *t, *r, *b};
+  if (e->up.resultRect(e->upstream, &v[0], &v[1], &v[2], &v[3]) == -1) return -1;
+  const int32_t s = e->factor;
+  const int32_t left = *l + e->reach;
+  const int32_t top = *t + e->reach;
+  if (left < 0 || top < 0 || *r - 2 > e->width - 1 || *b - 2 > e->height - 1 || *r - 2 < left || *b - 2 < top) {
+    return -1;
+  }
+  const int32_t right = *r - 2 < e->width - 1 ? (*r - 1) * s - 1 : e->outputWidth - 1;
+  const int32_t bottom = *b - 2 < e->height - 1 ? (*b - 1) * s - 1 : e->outputHeight - 1;
+  *l = left * s;
+  *t = top * s;
+  *r = right;
+  *b = bottom;
+  return 0;
+}
+
+PceEnlargeLineFn Kernel(int32_t factor, int32_t sharpnessLevel) {
+  switch (sharpnessLevel) {
+    case 2: return factor == 2 ? PceEnlarge2xLineL0 : PceEnlarge3xLineL0;
+    case 3: return factor == 2 ? PceEnlarge2xLineL5 : PceEnlarge3xLineL5;
+    case 4: return factor == 2 ? PceEnlarge2xLineL10 : PceEnlarge3xLineL10;
+    default: return factor == 2 ? PceEnlarge2xLinePlain : PceEnlarge3xLineL0;
+  }
+}
+
+int32_t Create(PceInstance* instance, void** stage, PceStageOps* cells, int32_t factor) {
+  *stage = nullptr;
+  auto* e = static_cast<PceEnlargeStage*>(PceMemTake(sizeof(PceEnlargeStage), 1));
+  if (e == nullptr) return PCE_NO_MEMORY;
+  e->self = e;
+  e->instance = instance;
+  e->factor = factor;
+  e->reach = factor == 2 ? 1 : 2;
+  e->taps = factor == 2 ? 4 : 5;
+  e->width = instance->source.width;
+  e->height = instance->source.height;
+  e->outputWidth = instance->scaled.width;
+  e->outputHeight = instance->scaled.height;
+  e->outputBytes = instance->scaledBytesPerPixel;
+  e->blockStep = factor * e->outputBytes;
+  int32_t blue = 0, green = 0, red = 0, bytes = 0;
+  PceChannelOffsets(PceFormatCode(instance->scaled.format), &blue, &green, &red, &bytes);
+  e->positions[0] = blue;
+  e->positions[1] = green;
+  e->positions[2] = red;
+  for (int32_t i = 0; i < factor; ++i) {
+    e->rows[i] = static_cast<uint8_t*>(PceMemTake((uint64_t(e->outputWidth) + 20) * e->outputBytes, 1));
+    if (e->rows[i] == nullptr) {
+      FreeRows(e);
+      PceMemRelease(e);
+      return PCE_NO_MEMORY;
+    }
+  }
+  e->kernel = Kernel(factor, instance->levels.sharpnessLevel);
+  const int32_t* tables[4] = {};
+  if (int32_t r = PceGetWeightTables(instance, tables); r != 0) {
+    FreeRows(e);
+    PceMemRelease(e);
+    return r;
+  }
+  for (int32_t i = 0; i < 4; ++i) e->weights.table[i] = tables[i];
+  PceStageWriteCells(cells, {BeginRect, FirstLine, NextLine, Release, SourceRect, ResultRect});
+  *stage = e;
+  return 0;
+}
+
+int32_t Cells(void* stage, PceStageOps** cells, void*** upstream) {
+  *cells = &Of(stage)->up;
+  *upstream = &Of(stage)->upstream;
+  return 0;
+}
+
+} // namespace
+
+int32_t PceEnlarge2StageCreate(PceInstance* instance, void** stage, PceStageOps* cells, int32_t) {
+  return Create(instance, stage, cells, 2);
+}
+
+int32_t PceEnlarge2StageCells(void* stage, PceStageOps** cells, void*** upstream) { return Cells(stage, cells, upstream); }
+
+int32_t PceEnlarge3StageCreate(PceInstance* instance, void** stage, PceStageOps* cells, int32_t) {
+  return Create(instance, stage, cells, 3);
+}
+
+int32_t PceEnlarge3StageCells(void* stage, PceStageOps** cells, void*** upstream) { return Cells(stage, cells, upstream); }

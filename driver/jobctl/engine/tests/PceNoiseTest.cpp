@@ -1,0 +1,257 @@
+// Noise reduction and sharpening: the filter bank, the edge classes, the
+// line steps over windows of rows.
+
+#include "driver/jobctl/engine/PceDecidedParams.h"
+#include "driver/jobctl/engine/execution/PceExecutor.h"
+#include "driver/jobctl/engine/PceImageInfo.h"
+#include "driver/jobctl/engine/lines/PceLineSteps.h"
+#include "driver/jobctl/engine/PceTuning.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kPixels = 24;
+
+// An executor prepared for stage lines of kPixels pixels.
+struct Steps {
+  std::unique_ptr<PceTuning> tuning = std::make_unique<PceTuning>();
+  PceDecidedParams decided{};
+  PceExecutor e{};
+  PceImageInfo line{};
+
+  Steps(int32_t noiseLevel, int32_t sharpness = 0) {
+    decided.noiseLevel = noiseLevel;
+    decided.sharpnessAmount = sharpness;
+    line.presetKind = 1;
+    line.bitsPerSample = 8;
+    line.imageWidth = kPixels + 20;
+    line.imageHeight = 1;
+    line.lineBytes = 3 * (kPixels + 20);
+    EXPECT_EQ(PceCreateExecutor(&line, tuning.get(), &decided, &e), 0);
+    line.lineWidth = kPixels;
+    line.lineBytes = 3 * kPixels;
+  }
+  ~Steps() { PceDestroyExecutor(&e); }
+};
+
+// Window rows of grey pixels with `value(row, column)`, and colour rows.
+struct Window {
+  std::vector<std::vector<uint8_t>> rows;
+  std::vector<const uint8_t*> pointers;
+  Window(int32_t count, const std::function<std::array<uint8_t, 3>(int32_t, int32_t)>& value) {
+    for (int32_t r = 0; r < count; ++r) {
+      std::vector<uint8_t> row(3 * kPixels + 64, 0);
+      for (int32_t x = 0; x < kPixels; ++x) {
+        const auto rgb = value(r, x);
+        std::copy(rgb.begin(), rgb.end(), row.begin() + 3 * x);
+      }
+      rows.push_back(row);
+    }
+    for (const auto& row : rows) pointers.push_back(row.data());
+  }
+};
+
+std::array<uint8_t, 3> Grey(uint8_t v) { return {v, v, v}; }
+
+} // namespace
+
+TEST(PceNoise, MediansAreExactAndLeaveTheirInputSorted) {
+  int32_t five[5] = {5, -3, 9, 0, 2};
+  EXPECT_EQ(PceMedian5(five), 2);
+  EXPECT_TRUE(std::is_sorted(five, five + 5));
+  int32_t nine[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+  EXPECT_EQ(PceMedian9(nine), 5);
+  int32_t eleven[11] = {4, 4, 4, -1, 100, 3, 3, 7, 8, 0, 2};
+  EXPECT_EQ(PceMedian11(eleven), 4);
+  EXPECT_TRUE(std::is_sorted(eleven, eleven + 11));
+  int32_t thirteen[13] = {13, 1, 12, 2, 11, 3, 10, 4, 9, 5, 8, 6, 7};
+  EXPECT_EQ(PceMedian13(thirteen), 7);
+}
+
+TEST(PceNoise, LumaBlend) {
+  int32_t b = 100;
+  PceNoiseBlend8(100, &b);
+  EXPECT_EQ(b, 100);
+  for (auto [a, filtered] : {std::pair{0, 255}, std::pair{200, 50}, std::pair{255, 255}}) {
+    int32_t v = filtered;
+    PceNoiseBlend8(a, &v);
+    EXPECT_NEAR(v, (a + filtered + 1) >> 1, 1) << a << " " << filtered;
+  }
+  int32_t wide = 100 << 8;
+  PceNoiseBlend16(100 << 8, &wide);
+  EXPECT_EQ(wide, 100 << 8);
+  int32_t kept = 7;
+  PceNoiseBlendNone(3, &kept);
+  EXPECT_EQ(kept, 7);
+}
+
+TEST(PceNoise, EdgeSectors) {
+  const struct {
+    int32_t dx, dy, sector;
+  } cases[] = {{0, 90, 4}, {0, -5, 4}, {50, 50, 2}, {50, -50, 6}, {100, 0, 0}, {-100, -18, 0}, {10, 1000, 4}};
+  for (const auto& c : cases) EXPECT_EQ(PceEdgeSector(c.dx, c.dy), c.sector) << c.dx << ", " << c.dy;
+}
+
+TEST(PceNoise, FiltersOfEveryLevel) {
+  // Equal samples everywhere: every filter returns the value, for every
+  // class and channel of every level.
+  for (int32_t level = 1; level <= 5; ++level) {
+    PceExecutor e{};
+    ASSERT_TRUE(PceFillNoiseFilters(level, 8, &e));
+    std::vector<int32_t> row(3 * 64, -7);
+    std::vector<const int32_t*> rows(21, row.data() + 3 * 30);
+    int32_t scratch[13];
+    for (int32_t k = 0; k < 36; ++k) {
+      if (e.noiseFilters.filter[k] == nullptr) continue;
+      int32_t out = 0;
+      e.noiseFilters.filter[k](&rows[10], scratch, &out);
+      EXPECT_EQ(out, -7) << "level " << level << " entry " << k;
+    }
+  }
+  PceExecutor unset{};
+  EXPECT_FALSE(PceFillNoiseFilters(6, 8, &unset));
+  EXPECT_EQ(unset.noiseFilters.filter[13], nullptr);
+
+  // Negative differences: means truncate toward zero, weighted means shift down.
+  PceExecutor e{};
+  ASSERT_TRUE(PceFillNoiseFilters(3, 8, &e));
+  std::vector<std::vector<int32_t>> plane(21, std::vector<int32_t>(3 * 64, 0));
+  std::vector<const int32_t*> rows;
+  for (const auto& row : plane) rows.push_back(row.data() + 3 * 30 + 1);
+  plane[10][3 * 30 + 1] = -22; // the centre's colour difference alone
+  int32_t scratch[13];
+  int32_t out = 0;
+  e.noiseFilters.filter[12 + 1](&rows[10], scratch, &out); // disc of 21
+  EXPECT_EQ(out, -1);
+  PceExecutor one{};
+  ASSERT_TRUE(PceFillNoiseFilters(1, 8, &one));
+  plane[10][3 * 30 + 1] = -4; // 8 x -4 = -32 over the ring of nine: -32 >> 4 = -2
+  one.noiseFilters.filter[12 + 1](&rows[10], scratch, &out);
+  EXPECT_EQ(out, -2);
+
+  // Level 1, class 4: the median of five samples down the column.
+  std::vector<std::vector<int32_t>> column(5, std::vector<int32_t>(3 * 8, 0));
+  const int32_t values[5] = {5, -3, 9, 0, 2};
+  std::vector<const int32_t*> down;
+  for (int32_t r = 0; r < 5; ++r) {
+    column[r][3 * 4 + 2] = values[r];
+    down.push_back(column[r].data() + 3 * 4 + 2);
+  }
+  one.noiseFilters.filter[24 + 4](&down[2], scratch, &out);
+  EXPECT_EQ(out, 2);
+
+  // Level 4, class 8: a bright outlier on a horizontal edge goes.
+  PceExecutor four{};
+  ASSERT_TRUE(PceFillNoiseFilters(4, 8, &four));
+  std::vector<int32_t> edge(3 * 8, 50);
+  edge[3 * 4] = 240;
+  std::vector<const int32_t*> flat(21, edge.data() + 3 * 4);
+  four.noiseFilters.filter[8](&flat[10], scratch, &out);
+  EXPECT_EQ(out, 50);
+}
+
+TEST(PceNoise, LevelZeroPassesLinesThroughUnchanged) {
+  Steps s(0);
+  ASSERT_EQ(s.e.windowBlock, nullptr);
+  Window w(5, [](int32_t r, int32_t x) { return std::array<uint8_t, 3>{uint8_t(x * 9), uint8_t(r * 40), uint8_t(200 - x)}; });
+  std::vector<uint8_t> out(3 * kPixels + 64, 0xEE);
+  EXPECT_EQ(PceNoisePrepare(&s.line, &s.e, w.pointers.data()), 0);
+  EXPECT_EQ(PceNoiseLine5(&s.line, s.tuning.get(), &s.e, w.pointers.data(), out.data()), 0);
+  EXPECT_TRUE(std::equal(out.begin(), out.begin() + 3 * kPixels, w.rows[2].begin()));
+  EXPECT_EQ(PceNoiseLine5(&s.line, s.tuning.get(), &s.e, w.pointers.data(), nullptr), PCE_EXEC_BAD_LINE);
+}
+
+TEST(PceNoise, SmoothsColourNoiseAndKeepsEdges) {
+  for (int32_t level : {1, 2, 3, 4, 5}) {
+    Steps s(level);
+    const int32_t window = level == 1 ? 5 : level == 2 ? 7 : 21;
+    // A calm grey field with one pixel of colour noise at the centre.
+    Window w(window, [window](int32_t r, int32_t x) {
+      return r == window / 2 && x == 12 ? std::array<uint8_t, 3>{150, 120, 120} : Grey(120);
+    });
+    std::vector<uint8_t> out(3 * kPixels + 64, 0);
+    ASSERT_EQ(PceNoisePrepare(&s.line, &s.e, w.pointers.data()), 0) << level;
+    auto line = level == 1 ? PceNoiseLine5 : level == 2 ? PceNoiseLine7 : PceNoiseLine21;
+    ASSERT_EQ(line(&s.line, s.tuning.get(), &s.e, w.pointers.data(), out.data()), 0);
+    EXPECT_LT(out[3 * 12] - out[3 * 12 + 1], 30) << "level " << level; // the reddish speck fades
+    EXPECT_EQ(out[3 * 3], 120) << "level " << level;
+  }
+}
+
+TEST(PceNoise, WideStepSmoothsRedsAndGreysOnly) {
+  Steps s(5);
+  ASSERT_EQ(s.e.windowHeight, 21);
+  // Pure green pixels, a grey speck field and a saturated red, each in its
+  // own columns.
+  auto pixel = [](int32_t r, int32_t x) -> std::array<uint8_t, 3> {
+    if (x < 8) return {0, 200, 0};
+    if (x < 16) return Grey(static_cast<uint8_t>(100 + ((r * 7 + x * 3) % 5) * 4));
+    return {220, 20, 20};
+  };
+  Window w(21, pixel);
+  ASSERT_EQ(PceNoisePrepare(&s.line, &s.e, w.pointers.data()), 0);
+  std::vector<uint8_t> out(3 * kPixels + 64, 0);
+  const PceLineContext context{w.pointers[10], w.pointers[20]};
+  ASSERT_EQ(PceReduceNoiseWideLine(&s.line, &s.e, &context, out.data()), 0);
+  // Green keeps red and blue; its green goes through the colour differences.
+  const int32_t y = (76 * 200) >> 7;
+  const int32_t cr = -y;
+  const int32_t cb = -y;
+  EXPECT_EQ(out[3 * 2], 0);
+  EXPECT_EQ(out[3 * 2 + 2], 0);
+  EXPECT_EQ(out[3 * 2 + 1], std::clamp(y - ((129 * cr + 47 * cb) >> 8), 0, 255));
+  // A saturated red keeps its luminance (within the rounding back to bytes).
+  const auto red = pixel(10, 20);
+  EXPECT_NEAR((38 * out[3 * 20] + 76 * out[3 * 20 + 1] + 14 * out[3 * 20 + 2]) >> 7,
+              (38 * red[0] + 76 * red[1] + 14 * red[2]) >> 7, 1);
+  EXPECT_EQ(PceReduceNoiseWideLine(&s.line, &s.e, &context, nullptr), PCE_EXEC_BAD_LINE);
+}
+
+TEST(PceSharpen, UnsharpMask) {
+  Steps s(0, 10);
+  s.e.sharpenThreshold = 0;
+  // A flat area keeps its samples exactly.
+  Window flat(5, [](int32_t, int32_t) { return Grey(90); });
+  std::vector<uint8_t> out(3 * kPixels + 64, 0);
+  ASSERT_EQ(PcePrimeFilterRows(&s.line, &s.e, flat.pointers.data()), 0);
+  PceLineContext context{flat.pointers[2], flat.pointers[4]};
+  ASSERT_EQ(PceSharpenLine(&s.line, &s.e, &context, out.data()), 0);
+  for (int32_t x = 0; x < kPixels; ++x) ASSERT_EQ(out[3 * x], 90);
+
+  // Amount 10 is k = 256: a lone bright pixel becomes 2 g - blur.
+  Window spot(5, [](int32_t r, int32_t x) { return Grey(r == 2 && x == 12 ? 120 : 100); });
+  ASSERT_EQ(PcePrimeFilterRows(&s.line, &s.e, spot.pointers.data()), 0);
+  context = {spot.pointers[2], spot.pointers[4]};
+  ASSERT_EQ(PceSharpenLine(&s.line, &s.e, &context, out.data()), 0);
+  const int32_t blur = (4 * 120 + 2 * 4 * 100 + 4 * 100) >> 4;
+  EXPECT_EQ(out[3 * 12], 2 * 120 - blur);
+  // The threshold keeps pixels whose gradient is too small.
+  s.e.sharpenThreshold = 50;
+  ASSERT_EQ(PcePrimeFilterRows(&s.line, &s.e, spot.pointers.data()), 0);
+  ASSERT_EQ(PceSharpenLine(&s.line, &s.e, &context, out.data()), 0);
+  EXPECT_EQ(out[3 * 12], 120);
+}
+
+TEST(PceSharpen, NegativeAmountSmoothsWithTheGaussian) {
+  Steps s(0, -10);
+  Window spot(5, [](int32_t r, int32_t x) { return Grey(r == 2 && x == 12 ? 200 : 100); });
+  ASSERT_EQ(PcePrimeFilterRows(&s.line, &s.e, spot.pointers.data()), 0);
+  const int32_t weights[25] = {4,  34, 34,  34, 4,  34, 94, 256, 94, 34, 34, 256, 256,
+                               256, 34, 34, 94, 256, 94, 34, 4,  34, 34, 34, 4};
+  for (int32_t k = 0; k < 25; ++k) EXPECT_EQ(s.e.gaussian[k], weights[k]) << k;
+  EXPECT_EQ(s.e.gaussianSum, 2080);
+  std::vector<uint8_t> out(3 * kPixels + 64, 0);
+  const PceLineContext context{spot.pointers[2], spot.pointers[4]};
+  ASSERT_EQ(PceSharpenLine(&s.line, &s.e, &context, out.data()), 0);
+  // The spot spreads by its weight: 100 + 100 x 256 / 2080.
+  EXPECT_EQ(out[3 * 12], 100 + 100 * 256 / 2080);
+  EXPECT_EQ(out[3 * 11], 100 + 100 * 256 / 2080);
+  EXPECT_EQ(out[3 * 3], 100);
+}

@@ -1,0 +1,406 @@
+// The pipeline: the source stage's pieces, the stages' windows and rings,
+// the enlargement stages, and rectangles pulled through the engine's entry
+// points.
+
+#include "driver/jobctl/engine/PceEngine.h"
+#include "driver/jobctl/engine/pipeline/PcePipeline.h"
+#include "driver/jobctl/engine/pipeline/PceSourceStage.h"
+#include "driver/jobctl/engine/pipeline/PceStages.h"
+#include "driver/jobctl/engine/tests/EngineResources.h"
+#include "driver/jobctl/engine/tests/SyntheticPhoto.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+PceSettings Settings(int32_t scene, int32_t correction, int32_t noise = 0, uint32_t mode = 1) {
+  PceSettings s{};
+  s.size = kPceSettingsSize;
+  s.mode = mode;
+  s.sceneSelector = scene;
+  s.correctionSelector = correction;
+  s.level = 5;
+  s.noiseFlag = noise;
+  return s;
+}
+
+PceImageDesc Desc(int32_t width, int32_t height, uint32_t format = 1) {
+  const int32_t bytes = (format & 0xFFFF) >= 4 ? 4 : 3;
+  return {width, height, 8 * bytes, format, width * bytes, {0, 0, 0}};
+}
+
+// An engine and one instance, set up for a source and a destination.
+struct Picture {
+  PceEngine* engine = nullptr;
+  PceInstance* instance = nullptr;
+  PceImageDesc destination{};
+  int32_t setUp = -1;
+
+  Picture(const PceSettings& settings, const PceImageDesc& source, int32_t kind = 0, int32_t destinationHeight = 0,
+          uint32_t destinationFormat = 0) {
+    EXPECT_EQ(PceCreateEngine(1, 1, &settings, nullptr, &engine, EngineResourceModule()), 0);
+    EXPECT_EQ(PceCreateInstance(engine, nullptr, &instance), 0);
+    destination = source;
+    if (destinationHeight != 0) destination.height = destinationHeight;
+    if (destinationFormat != 0) destination.format = destinationFormat;
+    uint32_t dpi = 0xF00000;
+    int32_t margins[4];
+    int32_t scaleKind = 0;
+    setUp = PceSetupInstance(instance, kind, &source, &destination, &dpi, 1, &margins[0], &margins[1], &margins[2],
+                             &margins[3], &scaleKind, 1, 0);
+  }
+  ~Picture() {
+    PceReleasePieces(instance, 0, 0, 1 << 30, 1 << 30);
+    PceDestroyInstance(instance);
+    PceDestroyEngine(engine);
+  }
+  // Feeds the whole photograph as one band and the final call.
+  int32_t Feed(const PceImageDesc& desc, const std::vector<uint8_t>& pixels) {
+    if (int32_t r = PceFeedBand(instance, 0, 0, &desc, pixels.data(), 0); r != 0) return r;
+    return PceFeedBand(instance, 0, 0, nullptr, nullptr, 1);
+  }
+  std::vector<uint8_t> Rect(int32_t left, int32_t top, int32_t width, int32_t height) {
+    const int32_t bytes = destination.format & 0xFFFF ? (destination.bitsPerPixel / 8) : 3;
+    PceImageDesc out = destination;
+    out.width = width;
+    out.height = height;
+    out.stride = width * bytes;
+    std::vector<uint8_t> pixels(static_cast<size_t>(out.stride) * height, 0xAB);
+    EXPECT_EQ(PceProcessRect(instance, 0, 0, 0, 0, &out, pixels.data(), left, top), 0);
+    return pixels;
+  }
+};
+
+std::vector<uint8_t> Solid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> pixels;
+  for (int32_t i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b});
+  return pixels;
+}
+
+// An upstream stage of the tests: hands out the rows of an image it holds,
+// repeating the last row of the rectangle, and records what it was asked.
+struct FakeUpstream {
+  int32_t width;
+  std::vector<std::vector<uint8_t>> rows; // 64 bytes before each row, room after it
+  int32_t rect[4] = {};
+  int32_t row = 0;
+
+  FakeUpstream(int32_t w, int32_t h, const std::function<uint8_t(int32_t, int32_t)>& value) : width(w) {
+    for (int32_t y = 0; y < h; ++y) {
+      std::vector<uint8_t> bytes(64 + 3 * (w + 40), 0xFF);
+      for (int32_t x = 0; x < w; ++x) std::fill_n(bytes.begin() + 64 + 3 * x, 3, value(y, x));
+      rows.push_back(bytes);
+    }
+  }
+  uint8_t* Line() { return rows[row].data() + 64 + 3 * rect[0]; }
+  PceStageOps Ops() {
+    return {[](void* s, int32_t l, int32_t t, int32_t r, int32_t b) {
+              auto* f = static_cast<FakeUpstream*>(s);
+              f->rect[0] = l, f->rect[1] = t, f->rect[2] = r, f->rect[3] = b;
+              return 0;
+            },
+            [](void* s, uint8_t** line, int32_t**, int32_t) {
+              auto* f = static_cast<FakeUpstream*>(s);
+              f->row = f->rect[1];
+              *line = f->Line();
+              return 0;
+            },
+            [](void* s, uint8_t** line, int32_t**) {
+              auto* f = static_cast<FakeUpstream*>(s);
+              if (f->row < f->rect[3]) ++f->row;
+              *line = f->Line();
+              return 0;
+            },
+            [](void*) { return 0; },
+            [](void*, int32_t*, int32_t*, int32_t*, int32_t*) { return 0; },
+            [](void*, int32_t*, int32_t*, int32_t*, int32_t*) { return 0; }};
+  }
+};
+
+// A stage created on an instance with the fake as its upstream.
+struct StageOnFake {
+  void* stage = nullptr;
+  PceStageOps ops{};
+  int32_t created = -1;
+  StageOnFake(PceStageCreateFn create, PceStageCellsFn cellsOf, PceInstance* instance, int32_t ring,
+              FakeUpstream* fake) {
+    created = create(instance, &stage, &ops, ring);
+    if (created != 0) return;
+    PceStageOps* cells = nullptr;
+    void** upstream = nullptr;
+    cellsOf(stage, &cells, &upstream);
+    *cells = fake->Ops();
+    *upstream = fake;
+  }
+  ~StageOnFake() {
+    if (stage != nullptr) ops.release(stage);
+  }
+};
+
+} // namespace
+
+TEST(PceSourceStage, PiecesColumnsAndRows) {
+  // No correction: the pipeline is the source stage and the reordering copy.
+  Picture p(Settings(-1, -1), Desc(8, 6));
+  ASSERT_EQ(p.setUp, PCE_LINE_MODE);
+  const PceImageDesc left = Desc(4, 6);
+  const std::vector<uint8_t> red = Solid(4, 6, 200, 0, 0);
+  ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &left, red.data()), 0);
+  std::vector<uint8_t> out = p.Rect(0, 0, 8, 6);
+  EXPECT_EQ(out[3 * 3], 200);
+  for (int32_t k = 3 * 4; k < 3 * 8; ++k) ASSERT_EQ(out[k], 255) << "uncovered columns are white";
+
+  // A later piece wins where they overlap; a piece beyond the image is
+  // clipped; one wholly outside is not counted.
+  const std::vector<uint8_t> blue = Solid(4, 6, 0, 0, 200);
+  ASSERT_EQ(PceRegisterPiece(p.instance, 2, 0, &left, blue.data()), 0);
+  ASSERT_EQ(PceRegisterPiece(p.instance, 6, -2, &left, blue.data()), 0);
+  ASSERT_EQ(PceRegisterPiece(p.instance, 20, 0, &left, blue.data()), 0);
+  EXPECT_EQ(p.instance->sourceStage->count, 3);
+  out = p.Rect(0, 0, 8, 6);
+  EXPECT_EQ(out[3 * 1], 200);
+  EXPECT_EQ(out[3 * 2 + 2], 200);
+  EXPECT_EQ(out[3 * 2], 0);
+  EXPECT_EQ(out[3 * 7 + 2], 200);
+
+  // Releasing a rectangle that only partly covers a piece keeps it.
+  EXPECT_EQ(PceReleasePieces(p.instance, 0, 0, 3, 5), 0);
+  EXPECT_EQ(p.instance->sourceStage->count, 2);
+  EXPECT_EQ(PceReleasePieces(p.instance, 0, 0, 4, 3), 0);
+  EXPECT_EQ(p.instance->sourceStage->count, 2);
+  out = p.Rect(0, 0, 8, 6);
+  EXPECT_EQ(out[0], 255);
+
+  // Rows asked below the rectangle repeat its last row.
+  PcePipeline* pipeline = p.instance->pipeline;
+  pipeline->ops.beginRect(pipeline->first, 0, 4, 7, 5);
+  uint8_t* line = nullptr;
+  pipeline->ops.firstLine(pipeline->first, &line, nullptr, 0);
+  pipeline->ops.nextLine(pipeline->first, &line, nullptr);
+  uint8_t* again = nullptr;
+  pipeline->ops.nextLine(pipeline->first, &again, nullptr);
+  EXPECT_EQ(again, line);
+}
+
+TEST(PceSourceStage, PiecePoolGrowsPastABlock) {
+  Picture p(Settings(-1, -1), Desc(600, 2));
+  const PceImageDesc one = Desc(1, 2);
+  const std::vector<uint8_t> pixel = Solid(1, 2, 9, 8, 7);
+  for (int32_t x = 0; x < 600; ++x) ASSERT_EQ(PceRegisterPiece(p.instance, x, 0, &one, pixel.data()), 0);
+  EXPECT_EQ(p.instance->sourceStage->count, 600);
+  const std::vector<uint8_t> out = p.Rect(0, 0, 600, 2);
+  EXPECT_EQ(out[3 * 599 + 1], 8);
+  EXPECT_EQ(PceReleasePieces(p.instance, 0, 0, 599, 1), 0);
+  EXPECT_EQ(p.instance->sourceStage->count, 0);
+}
+
+TEST(PceSourceStage, ChannelPositionsAndRowOrder) {
+  // Format 8 (blue, green, red and a spare byte) uses the same positions at
+  // the source and the destination; a bottom-up destination is written from
+  // its last row.
+  const PceImageDesc source = Desc(3, 2, 8);
+  std::vector<uint8_t> pixels = {1, 2, 3, 99, 4, 5, 6, 99, 7, 8, 9, 99, 10, 11, 12, 99, 13, 14, 15, 99, 16, 17, 18, 99};
+  Picture p(Settings(-1, -1), source, 0, 0, 8 | kPceBottomUp);
+  ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
+  const std::vector<uint8_t> out = p.Rect(0, 0, 3, 2);
+  for (int32_t k = 0; k < 12; ++k) {
+    if (k % 4 == 3) continue;
+    EXPECT_EQ(out[k], pixels[12 + k]) << k;
+    EXPECT_EQ(out[12 + k], pixels[k]) << k;
+  }
+  EXPECT_EQ(out[3], 0xAB); // the spare byte is not written
+}
+
+TEST(PcePipeline, EnlargementByTwoAndThree) {
+  const struct {
+    int32_t destinationHeight, kind, width, height;
+  } cases[] = {{100, 2, 2 * 60 - 1, 2 * 40 - 1}, {200, 3, 3 * 60, 3 * 40}};
+  for (const auto& c : cases) {
+    Picture p(Settings(-1, -1), Desc(60, 40), 1, c.destinationHeight);
+    ASSERT_EQ(p.setUp, 0);
+    EXPECT_EQ(p.instance->scaleKind, c.kind);
+    EXPECT_EQ(p.destination.width, c.width);
+    EXPECT_EQ(p.destination.height, c.height);
+    const std::vector<uint8_t> grey = Solid(60, 40, 90, 90, 90);
+    const PceImageDesc source = Desc(60, 40);
+    ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, grey.data()), 0);
+    // Rectangles at any phase of the enlargement keep a flat picture flat.
+    for (auto [left, top] : {std::pair{0, 0}, std::pair{c.width - 7, c.height - 5}, std::pair{5, 7}}) {
+      const std::vector<uint8_t> out = p.Rect(left, top, 7, 5);
+      for (uint8_t v : out) ASSERT_EQ(v, 90) << c.kind << " at " << left << ", " << top;
+    }
+  }
+}
+
+TEST(PcePipeline, NoiseLevelZeroPassesPicturesThrough) {
+  // Noise reduction asked for, but an ISO 100 picture needs none: the
+  // noise stage copies its lines.
+  PceShotInfo shot{};
+  shot.valid = 1;
+  shot.hasIsoSpeed = 1;
+  shot.isoSpeed = 100;
+  shot.hasFocalPlaneX = shot.hasFocalPlaneY = shot.hasFocalPlaneUnit = 1;
+  shot.focalPlaneX = shot.focalPlaneY = {4000, 1};
+  shot.focalPlaneUnit = 3;
+  const SyntheticPhoto photo(320, 240);
+  const std::vector<uint8_t> pixels = photo.Rows(0, 240);
+  const PceImageDesc source = Desc(320, 240);
+  Picture p(Settings(-1, -1, 1), source);
+  ASSERT_EQ(p.setUp, 0);
+  p.instance->imageInfo.shotInfo = &shot;
+  ASSERT_EQ(p.Feed(source, pixels), 0);
+  ASSERT_EQ(p.instance->levels.noiseLevel, 2);
+  ASSERT_EQ(p.instance->decided.noiseLevel, 0);
+  ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
+  EXPECT_EQ(p.Rect(0, 0, 320, 240), pixels);
+}
+
+TEST(PcePipeline, CorrectedPhotographThroughEveryStage) {
+  const SyntheticPhoto photo(320, 240);
+  const std::vector<uint8_t> pixels = photo.Rows(0, 240);
+  const PceImageDesc source = Desc(320, 240);
+  const struct {
+    PceSettings settings;
+    int32_t kind, destinationHeight;
+  } cases[] = {{Settings(1, 0, 1), 0, 0}, {Settings(1, 1), 0, 0}, {Settings(1, 2), 0, 0},
+               {Settings(1, 3), 0, 0},    {Settings(1, 0), 1, 600}, {Settings(12, 0, 2, 4), 0, 0}};
+  for (const auto& c : cases) {
+    Picture p(c.settings, source, c.kind, c.destinationHeight);
+    ASSERT_EQ(p.setUp, 0);
+    ASSERT_EQ(p.Feed(source, pixels), 0);
+    ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
+    // The same pixels whether asked in one rectangle or in tiles (the
+    // colour grid's dither phase runs on from line to line, and the stages
+    // after it may double that one step).
+    const std::vector<uint8_t> whole = p.Rect(0, 0, p.destination.width, p.destination.height);
+    const std::vector<uint8_t> tile = p.Rect(0, 17, p.destination.width, 33);
+    const size_t stride = static_cast<size_t>(p.destination.width) * 3;
+    int32_t worst = 0;
+    for (size_t k = 0; k < tile.size(); ++k) worst = std::max(worst, std::abs(tile[k] - whole[17 * stride + k]));
+    EXPECT_LE(worst, 2) << "scene " << c.settings.sceneSelector << " effect " << c.settings.correctionSelector;
+    EXPECT_NE(whole, pixels);
+  }
+}
+
+TEST(PceStages, TheWideNoiseWindowRepeatsTheImagesEdges) {
+  Picture p(Settings(12, 0, 2, 4), Desc(30, 30));
+  PceSetChannelOrder(&p.instance->imageInfo, &p.instance->executor);
+  FakeUpstream fake(30, 30, [](int32_t y, int32_t x) { return static_cast<uint8_t>(y * 8 + x); });
+  StageOnFake noise(PceNoiseStageCreate, PceNoiseStageCells, p.instance, 1, &fake);
+  ASSERT_EQ(noise.created, 0);
+  ASSERT_EQ(PceNoiseStageWindow(noise.stage), 21);
+  // A rectangle at the top right corner: the upstream is asked for ten
+  // columns and rows more, cut at the image.
+  EXPECT_EQ(noise.ops.beginRect(noise.stage, 25, 0, 29, 3), 0);
+  EXPECT_EQ(fake.rect[0], 15);
+  EXPECT_EQ(fake.rect[1], 0);
+  EXPECT_EQ(fake.rect[2], 29);
+  EXPECT_EQ(fake.rect[3], 13);
+  uint8_t* line = nullptr;
+  ASSERT_EQ(noise.ops.firstLine(noise.stage, &line, nullptr, 0), 0);
+  // The first fetched row holds ten copies of the last image pixel after it.
+  const uint8_t* first = fake.rows[0].data() + 64 + 3 * 15;
+  for (int32_t k = 1; k <= 10; ++k) EXPECT_EQ(first[3 * (14 + k)], first[3 * 14]) << k;
+  // Without noise rows in the executor the centre line (image row 0) comes
+  // back as it was: the ten rows above the image are copies of row 0.
+  for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(line[3 * x], 25 + x);
+}
+
+TEST(PceStages, RingKeepsTheLinesItHandedOut) {
+  Picture p(Settings(-1, -1, 1), Desc(16, 20));
+  PceSetChannelOrder(&p.instance->imageInfo, &p.instance->executor);
+  FakeUpstream fake(16, 20, [](int32_t y, int32_t) { return static_cast<uint8_t>(10 + y); });
+  StageOnFake noise(PceNoiseStageCreate, PceNoiseStageCells, p.instance, 5, &fake);
+  ASSERT_EQ(noise.created, 0);
+  noise.ops.beginRect(noise.stage, 0, 0, 15, 11);
+  std::vector<uint8_t*> handed;
+  for (int32_t y = 0; y < 12; ++y) {
+    uint8_t* line = nullptr;
+    if (y == 0) {
+      noise.ops.firstLine(noise.stage, &line, nullptr, 0);
+    } else {
+      noise.ops.nextLine(noise.stage, &line, nullptr);
+    }
+    handed.push_back(line);
+    // The last five lines handed out are intact.
+    for (int32_t back = 0; back < 5 && back <= y; ++back) ASSERT_EQ(handed[y - back][0], 10 + y - back) << y;
+  }
+  EXPECT_EQ(handed[5], handed[0]);
+  EXPECT_EQ(handed[11], handed[6]);
+}
+
+TEST(PceStages, RectangleRules) {
+  Picture p(Settings(1, 0), Desc(40, 30));
+  FakeUpstream fake(40, 30, [](int32_t, int32_t) { return uint8_t{0}; });
+  StageOnFake sharpen(PceSharpenStageCreate, PceSharpenStageCells, p.instance, 1, &fake);
+  ASSERT_EQ(sharpen.created, 0);
+  int32_t l = 10, t = 10, r = 12, b = 20; // narrower than the two margins together
+  EXPECT_EQ(sharpen.ops.resultRect(sharpen.stage, &l, &t, &r, &b), -1);
+  EXPECT_EQ(l, 10);
+  EXPECT_EQ(r, 12);
+  r = 20;
+  EXPECT_EQ(sharpen.ops.resultRect(sharpen.stage, &l, &t, &r, &b), 0);
+  EXPECT_EQ(l, 12);
+  EXPECT_EQ(b, 18);
+  l = 1, t = 0, r = 39, b = 29;
+  EXPECT_EQ(sharpen.ops.sourceRect(sharpen.stage, &l, &t, &r, &b), 0);
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(r, 39);
+}
+
+TEST(PceStages, EnlargementWindowsAndTaps) {
+  Picture p(Settings(-1, -1), Desc(20, 12), 1, 30);
+  ASSERT_EQ(p.instance->scaleKind, 2);
+  FakeUpstream fake(20, 12, [](int32_t y, int32_t) { return static_cast<uint8_t>(10 * y); });
+  StageOnFake two(PceEnlarge2StageCreate, PceEnlarge2StageCells, p.instance, 1, &fake);
+  ASSERT_EQ(two.created, 0);
+  // Output rows 2 and 3 (source row 1): the window is source rows 0 to 3.
+  two.ops.beginRect(two.stage, 0, 2, 9, 3);
+  EXPECT_EQ(fake.rect[1], 0);
+  EXPECT_EQ(fake.rect[3], 3);
+  uint8_t* line = nullptr;
+  two.ops.firstLine(two.stage, &line, nullptr, 0);
+  EXPECT_EQ(line[0], 10);
+  two.ops.nextLine(two.stage, &line, nullptr);
+  EXPECT_EQ(line[0], 15);
+
+  // By three at the left column: taps left of column 0 read column 0, never
+  // the bytes before the line.
+  Picture q(Settings(-1, -1), Desc(20, 12), 1, 60);
+  ASSERT_EQ(q.instance->scaleKind, 3);
+  FakeUpstream flat(20, 12, [](int32_t, int32_t) { return uint8_t{50}; });
+  StageOnFake three(PceEnlarge3StageCreate, PceEnlarge3StageCells, q.instance, 1, &flat);
+  ASSERT_EQ(three.created, 0);
+  three.ops.beginRect(three.stage, 0, 0, 8, 2);
+  for (int32_t y = 0; y < 3; ++y) {
+    if (y == 0) {
+      three.ops.firstLine(three.stage, &line, nullptr, 0);
+    } else {
+      three.ops.nextLine(three.stage, &line, nullptr);
+    }
+    for (int32_t k = 0; k < 27; ++k) ASSERT_EQ(line[k], 50) << y << " " << k;
+  }
+}
+
+TEST(PcePipeline, LineModeCorrectsThroughTheGridAndKeepsUncorrectableRows) {
+  const SyntheticPhoto photo(320, 240);
+  const std::vector<uint8_t> pixels = photo.Rows(0, 240);
+  const PceImageDesc source = Desc(320, 240, 2);
+  Picture p(Settings(1, -1), source);
+  ASSERT_EQ(p.setUp, PCE_LINE_MODE);
+  ASSERT_EQ(p.Feed(source, pixels), 0);
+  std::vector<uint8_t> out(pixels.size());
+  ASSERT_EQ(PceCorrectLines(p.instance, &source, pixels.data(), &p.destination, out.data()), 0);
+  EXPECT_NE(out, pixels);
+  // An executor without its grid passes rows on rather than leaving them empty.
+  PceDestroyExecutor(&p.instance->executor);
+  std::fill(out.begin(), out.end(), 0);
+  ASSERT_EQ(PceCorrectLines(p.instance, &source, pixels.data(), &p.destination, out.data()), 0);
+  EXPECT_EQ(out, pixels);
+}

@@ -1,0 +1,159 @@
+#include "driver/jobctl/job/JcBandLoop.h"
+
+#include <chrono>
+#include <thread>
+
+#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/JcJobStatus.h"
+#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/JcPageRender.h"
+
+namespace {
+
+constexpr LONG kRunPause = 1;
+constexpr LONG kRunCancel = 3;
+
+// The sheet's length is adjusted around the output module's page and band
+// starts: less the printable top, or replaced by the length override.
+class SheetLength {
+ public:
+  explicit SheetLength(JcJobContext* job) : m_job(job) {
+    const CByteFields s = JcSettings(job);
+    m_at = s.U16(jcs::kOrientation) == 2 ? jcs::kSheetWidth : jcs::kSheetHeight;
+    m_saved = s.U32(m_at);
+    const DWORD flags = s.U32(jcs::kSheetFlags);
+    DWORD length = m_saved;
+    if ((flags & 0x20000) && (s.U16(jcs::kLayoutFlags) & kLayoutPrintableOffsets) && !(flags & 0x10000)) {
+      length -= static_cast<DWORD>(job->printableTop);
+    }
+    if (flags & (0x2000000 | 0x400000)) length = static_cast<DWORD>(job->lengthOverride);
+    s.SetU32(m_at, length);
+  }
+  ~SheetLength() { JcSettings(m_job).SetU32(m_at, m_saved); }
+  SheetLength(const SheetLength&) = delete;
+  SheetLength& operator=(const SheetLength&) = delete;
+
+ private:
+  JcJobContext* m_job;
+  std::size_t m_at = 0;
+  DWORD m_saved = 0;
+};
+
+// 1 go on, 0 cancelled; a pause holds here in one-second sleeps.
+bool WaitWhilePaused(const JcJobContext* job) {
+  for (;;) {
+    const LONG state = JcReadRunState(job->jobStatus);
+    if (state == kRunCancel) return false;
+    if (state != kRunPause) return true;
+    do {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const LONG again = JcReadRunState(job->jobStatus);
+      if (again == 0) return true;
+      if (again == kRunCancel) return false;
+    } while (true);
+  }
+}
+
+}  // namespace
+
+int JcRunSheetBands(JcJobContext* job, DWORD slots, DWORD pagesPerSheet) {
+  JcOutputModule* module = job->outputModule;
+  if (!module) {
+    job->errorWord |= kErrorRender;
+    return 0;
+  }
+  DWORD layout[2] = {0, 0};
+  DWORD bands = 0;
+  {
+    SheetLength length(job);
+    bands = module->ops.pageStart(job, layout);
+  }
+  job->bandCount = static_cast<LONG>(bands);
+  if (bands == 0) {
+    job->errorWord |= kErrorRender;
+    return 0;
+  }
+  module = job->outputModule;
+  if (job->jobStatus) {
+    const DWORD progress[2] = {0, bands};
+    JcWriteBandProgress(job->jobStatus, progress);
+  }
+  const bool banding = JcHasJobFlag(job, kJobBanding);
+  int result = 1;
+  bool allowed = true, cancelled = false, last = false;
+  DWORD done = 0;
+  while (!last) {
+    JcRect band{};
+    DWORD step = 1;
+    if (banding) {
+      DWORD height = layout[1];
+      if (done > 0 && (job->sizeClass & 0x2)) {
+        height *= 2;
+        step = 2;
+      }
+      int opened = 0;
+      {
+        SheetLength length(job);
+        opened = module->ops.bandStart(job, &band, height);
+      }
+      if (opened == 0) {
+        job->errorWord |= kErrorRender;
+        result = 0;
+        break;
+      }
+      last = opened == 2;
+    } else {
+      last = true;
+    }
+    if (last) {
+      JcSetJobFlags(job, kJobLastBand);
+    } else {
+      JcClearJobFlags(job, kJobLastBand);
+    }
+    for (DWORD slot = 0; slot < slots && slot < 4; ++slot) {
+      JcPageContext* page = job->pageSlots[slot];
+      if (!page) continue;
+      job->currentSlot = slot;
+      if (banding) page->band = band;
+      LONG origin[2] = {0, 0};
+      JcGetPagePlacement(page, origin);
+      if (allowed && !module->ops.objectBand(job, origin)) {
+        result = 0;
+        allowed = false;
+      }
+      if (job->jobStatus && allowed && !WaitWhilePaused(job)) {
+        result = 0;
+        allowed = false;
+        cancelled = true;
+      }
+      if (allowed && !JcRenderPageBand(page)) result = 0;
+      if (job->jobStatus) {
+        done += step;
+        const DWORD progress[2] = {std::min(done / std::max<DWORD>(pagesPerSheet, 1), bands), bands};
+        JcWriteBandProgress(job->jobStatus, progress);
+      }
+    }
+  }
+  if (!module->ops.pageEnd(job, cancelled ? 1 : 0)) {
+    job->errorWord |= kErrorRender;
+    result = 0;
+  }
+  for (DWORD slot = 0; slot < slots && slot < 4 && !JcHasJobFlag(job, kJobPoster); ++slot) {
+    if (JcPageContext* page = job->pageSlots[slot]) {
+      JcReleasePageContext(page);
+      JcPageHeapFree(page);
+      job->pageSlots[slot] = nullptr;
+    }
+  }
+  if (job->jobStatus) {
+    const DWORD progress[2] = {0, bands};
+    JcWriteBandProgress(job->jobStatus, progress);
+    DWORD counters[2];
+    JcReadPageCounters(job->jobStatus, counters);
+    counters[0] += 1;
+    JcWritePageCounters(job->jobStatus, counters);
+  }
+  if (job->errorWord != 0) job->errorWord |= kErrorAny;
+  return result;
+}

@@ -1,0 +1,45 @@
+// Pages rendered through the real imaging module into bands, written as
+// PWG Raster by the real output library and decoded again.
+
+#include <gtest/gtest.h>
+
+#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/tests/JcRecords.h"
+#include "driver/jobctl/job/tests/JcTestSupport.h"
+
+namespace {
+
+// Banded, the page is drawn from its display list band by band; as a whole
+// page without colour management it is drawn record by record.
+class JcPrintPathTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(JcPrintPathTest, ASyntheticPageBecomesOnePwgSheetWithItsShapes) {
+  const std::string folder = TestFolder(GetParam() ? "synthetic" : "synthetic-whole");
+  TestJob test(600, 400, 360);
+  if (!GetParam()) JcClearJobFlags(test.Job(), kJobBanding);
+  ASSERT_TRUE(test.UseModules(folder));
+  WritePageFile(folder + "/DSP1.tmp",
+                Records({rec::PageStart(), rec::SolidBrush(0x0000FF), rec::FilledRect(10, 10, 110, 60),
+                         rec::Pen(0xFF0000), rec::Line(10, 100, 300, 100), rec::PageEnd()}));
+  test.AddPage(folder + "/DSP1.tmp");
+  ASSERT_TRUE(test.SelectOutputModule());
+  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
+  const PortData data = DecodePortData(test.PortBytes());
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u);
+  const PortSheet& sheet = data.sheets[0];
+  EXPECT_EQ(sheet.width, 600u);
+  EXPECT_EQ(sheet.height, 400u);
+  const std::vector<uint32_t> words = SheetWords(sheet);
+  WriteTestPng(folder + "/sheet.png", words, sheet.width, sheet.height);
+  EXPECT_EQ(words[30 * 600 + 50], 0xFF0000u);
+  EXPECT_EQ(words[200 * 600 + 200], 0xFFFFFFu);
+  EXPECT_EQ(words[100 * 600 + 200], 0x0000FFu);
+  EXPECT_EQ(test.DriverUi()->infosHeld, 0);
+  EXPECT_EQ(test.DriverUi()->structsHeld, 0);
+  EXPECT_EQ(test.Job()->pageSlots[0], nullptr);  // released after its last band
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, JcPrintPathTest, ::testing::Values(true, false));
+
+}  // namespace

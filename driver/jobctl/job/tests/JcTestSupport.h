@@ -1,0 +1,74 @@
+#pragma once
+// What the job-control tests and benchmarks share: a scratch folder under the test
+// output, page files written from records, a job context with its heaps
+// and settings, and a data file naming the modules the output module loads
+// (the real imaging module and output library, and the tests' stand-in for
+// the driver UI).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/gfx/RecordBuilder.h"
+#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/tests/TestDriverUi.h"
+#include "tools/port2png/PortDecoder.h"
+
+struct OutputStream;
+
+// A fresh folder $KAVELO_BINARY_DIR/test-output/jobctl/<name>.
+std::string TestFolder(const std::string& name);
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes);
+std::vector<BYTE> ReadBytes(const std::string& path);
+// A page file: the 748-byte header (naming `next` as its continuation) and
+// the records.
+std::vector<BYTE> PageFileBytes(const std::vector<BYTE>& records, const std::u16string& next = u"");
+void WritePageFile(const std::string& path, const std::vector<BYTE>& records, const std::u16string& next = u"");
+// Joins records.
+std::vector<BYTE> Records(const std::vector<std::vector<BYTE>>& records);
+
+// A job context with its three heaps, ready for pages; settings of a sheet
+// of `width` x `height` pixels at `dpi`, portrait, colour, banding.
+class TestJob {
+ public:
+  TestJob(DWORD width = 600, DWORD height = 400, WORD dpi = 360);
+  ~TestJob();
+  TestJob(const TestJob&) = delete;
+  TestJob& operator=(const TestJob&) = delete;
+
+  JcJobContext* Job() { return &m_job; }
+  CByteFields Settings() { return JcSettings(&m_job); }
+  // A page context in slot 0 for the page file (its chain in cell 0),
+  // covering the whole sheet, made current.
+  JcPageContext* AddPage(const std::string& path);
+  // Writes a data file in `folder` that names the modules, and points the
+  // settings at it; the driver UI stand-in then gives `page` as the sheet.
+  bool UseModules(const std::string& folder);
+  TestDriverUiState* DriverUi() const { return m_ui; }
+  // Makes the output module as a render-mode selection would (with its
+  // glyph cache and the job's glyph table); false when it cannot be made.
+  bool SelectOutputModule();
+  // The job's output stream, collecting what the output library writes.
+  OutputStream* Stream();
+  // Makes the job's stream one that only captures, in framed form, into
+  // the capture file at `path` (with its 556-byte head).
+  bool CaptureInto(const std::string& path);
+  const std::vector<BYTE>& PortBytes() const { return m_port; }
+  // Renders the page in slot 0 through the band loop and ends the job's
+  // output module: 1 when the sheet printed.
+  int PrintSheet();
+
+ private:
+  JcJobContext m_job{};
+  OutputStream* m_stream = nullptr;
+  HANDLE m_capture = nullptr;
+  std::vector<BYTE> m_port;
+  HMODULE m_uiModule = nullptr;
+  TestDriverUiState* m_ui = nullptr;
+};
+
+// The pixels of a decoded sheet as 0x00RRGGBB words, for comparing and PNGs.
+std::vector<uint32_t> SheetWords(const PortSheet& sheet);
+// Writes 0x00RRGGBB words as a PNG under the test output.
+void WriteTestPng(const std::string& path, const std::vector<uint32_t>& words, unsigned width, unsigned height);

@@ -1,0 +1,90 @@
+// The tests' stand-in for the driver UI's job-record exports (ordinals 100
+// to 103), bound by job control like the real ones: the job-information
+// handle keeps the request's stream and option bits, and CreateStruct
+// builds the output library's records from them and from the sheet the
+// test sets.
+
+#include <new>
+
+#include "driver/jobctl/job/JobInfoRequest.h"
+#include "driver/jobctl/job/tests/TestDriverUi.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/system/ModuleOrdinals.h"
+
+KAVELO_MODULE_ORDINALS({100, "CreateStruct"}, {101, "DestroyStruct"}, {102, "CreateQuibInfo"},
+                       {103, "DestroyQuibInfo"});
+
+namespace {
+
+TestDriverUiState g_state;
+
+struct Info {
+  OutputStream* stream;
+  DWORD options;
+};
+
+}  // namespace
+
+#define KAVELO_TEST_EXPORT extern "C" __attribute__((visibility("default")))
+
+KAVELO_TEST_EXPORT TestDriverUiState* TestDriverUi() { return &g_state; }
+
+KAVELO_TEST_EXPORT void* CreateQuibInfo(const JobInfoRequest* request) {
+  if (!request || !request->options || !request->printerName) return nullptr;
+  g_state.infosHeld += 1;
+  g_state.infosMade += 1;
+  return new Info{request->options->stream, request->options->options};
+}
+
+KAVELO_TEST_EXPORT BOOL DestroyQuibInfo(void* info) {
+  g_state.infosHeld -= 1;
+  delete static_cast<Info*>(info);
+  return TRUE;
+}
+
+KAVELO_TEST_EXPORT INT_PTR CreateStruct(DWORD type, void* handle) {
+  auto* info = static_cast<Info*>(handle);
+  if (!info) return 0;
+  switch (type) {
+    case kStructPage: {
+      g_state.structsHeld += 1;
+      auto* page = new OutputPageRecord(g_state.page);
+      page->size = sizeof(OutputPageRecord);
+      return reinterpret_cast<INT_PTR>(page);
+    }
+    case kStructJob:
+      g_state.structsHeld += 1;
+      return reinterpret_cast<INT_PTR>(new OutputJobRecord{sizeof(OutputJobRecord), info->options, info->stream,
+                                                           g_state.page.resolutionX, g_state.page.resolutionY,
+                                                           g_state.page.colorMode, 1});
+    case kStructPrinter: {
+      g_state.structsHeld += 1;
+      auto* printer = new OutputPrinterRecord{};
+      printer->size = sizeof(OutputPrinterRecord);
+      return reinterpret_cast<INT_PTR>(printer);
+    }
+    case kStructModel:
+      return 0x00010002;
+    case kStructOutputPath: {
+      if (g_state.outputPath.empty() || g_state.outputPath.size() >= 260) return 0;
+      auto* path = static_cast<WCHAR*>(GlobalLock(GlobalAlloc(GPTR, 520)));
+      g_state.outputPath.copy(path, g_state.outputPath.size());
+      g_state.structsHeld += 1;
+      return reinterpret_cast<INT_PTR>(path);
+    }
+    default:
+      return 0;
+  }
+}
+
+KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
+  if (!structure) return;
+  g_state.structsHeld -= 1;
+  switch (type) {
+    case kStructPage: delete static_cast<OutputPageRecord*>(structure); break;
+    case kStructJob: delete static_cast<OutputJobRecord*>(structure); break;
+    case kStructPrinter: delete static_cast<OutputPrinterRecord*>(structure); break;
+    case kStructOutputPath: GlobalFree(GlobalHandle(structure)); break;
+    default: g_state.structsHeld += 1; break;
+  }
+}

@@ -1,0 +1,485 @@
+// Whole jobs through the hook with the tests' stand-ins: what job control
+// is asked to print, what reaches the port (the model's packets around job
+// control's data, copies replayed from captures), and how a job stops,
+// waits and cleans up.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <unistd.h>
+
+#include "driver/spool/SplSpoolFiles.h"
+#include "driver/spool/SplStrings.h"
+#include "driver/spool/tests/HookJob.h"
+#include "platform/base/ByteOrder.h"
+#include "platform/base/WinError.h"
+#include "platform/system/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Waits (a bounded while) for something another thread does.
+template <class Condition>
+bool Eventually(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void SetClue(const WCHAR* name, DWORD type, const void* data, DWORD bytes) {
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                  nullptr);
+  RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), bytes);
+  RegCloseKey(key);
+}
+
+void SetClue(DWORD value) { SetClue(u"OdCLUE", REG_DWORD, &value, sizeof(value)); }
+
+DWORD ReadClue() {
+  DWORD value = 0xFFFF;
+  DWORD bytes = sizeof(value);
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return value;
+  }
+  RegQueryValueExW(key, u"OdCLUE", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &bytes);
+  RegCloseKey(key);
+  return value;
+}
+
+// The page names job control was given, in order.
+Events PagesSent(const Events& events) {
+  Events pages;
+  for (const std::string& event : events) {
+    if (event.rfind("page ", 0) == 0) pages.push_back(event);
+  }
+  return pages;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(PrintJob, PagesGoToJobControlAndItsDataToThePort) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  ASSERT_TRUE(job.Page());
+  ASSERT_TRUE(job.Page());
+  job.End();
+  const Events events = machine.JobControl().Events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0], "start 0x10");
+  EXPECT_EQ(events[3], "end");
+  job.Close();
+  const std::string port = machine.PortData();
+  EXPECT_EQ(port.substr(0, 6), "S0x10\n");
+  EXPECT_EQ(Count(port, "P0 DSP"), 1u);
+  EXPECT_EQ(Count(port, "P1 DSP"), 1u);
+  EXPECT_EQ(port.substr(port.size() - 2), "E\n");
+  const Events meter = machine.Meter().Events();
+  ASSERT_FALSE(meter.empty());
+  EXPECT_EQ(meter[0], "open 2");
+}
+
+TEST(PrintJob, ThePrePrintPacketsOfTheDataFileComeFirstAndThePostPrintPacketsLast) {
+  SpoolTestMachine machine;
+  machine.SetModelCommands("PrePrintJS0=D\nPrePrintRS0=T\nPostPrintJE0=C1B40\n");
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  ASSERT_TRUE(job.Page());
+  job.End();
+  job.Close();
+  const std::string port = machine.PortData();
+  // "TI", length 8, a zero, the year big-endian, month, day, hour, minute, second.
+  ASSERT_GE(port.size(), 30u);
+  EXPECT_EQ(port.substr(0, 5), std::string("TI\x08\x00\x00", 5));
+  const int year = (static_cast<BYTE>(port[5]) << 8) | static_cast<BYTE>(port[6]);
+  EXPECT_GE(year, 2024);
+  EXPECT_LE(static_cast<BYTE>(port[7]), 12);
+  // "JS", the document's length + 4, three zeros, the document, a zero.
+  const std::string document = "Disc label";
+  EXPECT_EQ(port.substr(12, 4 + 3 + document.size() + 1),
+            std::string("JS\x0E\x00\x00\x00\x00", 7) + document + std::string(1, '\0'));
+  EXPECT_EQ(port.substr(12 + 4 + 3 + document.size() + 1, 6), "S0x10\n");
+  EXPECT_EQ(port.substr(port.size() - 4), "E\n\x1B\x40");
+}
+
+TEST(PrintJob, ACancelFromTheMeterStopsTheJobAtTheNextPollAndCloseLeavesNoTempFiles) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "keeping temp files" : "removing temp files");
+    SpoolTestMachine machine;
+    if (keep) SetClue(2);
+    machine.Meter().cancelAtPagesDone = 1;
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(job.JobRecord(TestSettings{}));
+    ASSERT_TRUE(job.Page());
+    // The printer is the worker's while the next page is drawn.
+    ASSERT_TRUE(SplStartPage(job.Job()));
+    ASSERT_TRUE(Eventually([&] { return SplHas(job.Job(), kSplStop); }));
+    EXPECT_EQ(JcReadRunState(job.Job()->statusBlock), kRunStateCancel);
+    ASSERT_TRUE(job.Write(rec::SamplePage(100)));  // swallowed
+    ASSERT_TRUE(SplEndPage(job.Job()));
+    job.End();
+    const Events events = machine.JobControl().Events();
+    EXPECT_EQ(PagesSent(events).size(), 1u);
+    EXPECT_EQ(events.back(), "abort");
+    const SplJobContext* context = job.Job();
+    const std::string folder = Utf16ToUtf8(context->tempFolder);
+    job.Close();
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename().string().rfind("DSP", 0) == 0;
+    if (keep) {
+      EXPECT_GT(left, 0u);
+    } else {
+      EXPECT_EQ(left, 0u);
+    }
+    SetClue(0);
+  }
+}
+
+TEST(PrintJob, CapturedCopiesSendTheFirstCopysDataAgainWithoutRenderingIt) {
+  struct CopyCase {
+    const char* name;
+    SHORT copies;
+    WORD collate;
+    std::size_t pages;
+  };
+  for (const CopyCase& c : {CopyCase{"uncollated", 3, 0, 2}, CopyCase{"collated", 3, 1, 2}}) {
+    SCOPED_TRACE(c.name);
+    SpoolTestMachine machine;
+    HookJob job(machine);
+    TestSettings settings;
+    settings.copies = c.copies;
+    settings.collate = c.collate;
+    settings.layoutFlags = kSplLayoutCaptureCopies;
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(job.JobRecord(settings));
+    for (std::size_t i = 0; i < c.pages; ++i) ASSERT_TRUE(job.Page());
+    job.End();
+    EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), c.pages);
+    job.Close();
+    const std::string port = machine.PortData();
+    for (std::size_t page = 0; page < c.pages; ++page) {
+      EXPECT_EQ(Count(port, "P" + std::to_string(page) + " DSP"), static_cast<std::size_t>(c.copies)) << port;
+    }
+    if (c.collate) {
+      // Whole copies one after the other.
+      EXPECT_LT(port.find("P1 DSP"), port.rfind("P0 DSP")) << port;
+    } else {
+      // Each sheet's copies together.
+      EXPECT_LT(port.rfind("P0 DSP"), port.find("P1 DSP")) << port;
+    }
+  }
+}
+
+TEST(PrintJob, AStoppedWorkerAbortsJobControlSoNoPendingSheetPrints) {
+  SpoolTestMachine machine;
+  machine.JobControl().refusePage = 1;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(job.Page());
+  job.End();
+  const Events events = machine.JobControl().Events();
+  EXPECT_EQ(PagesSent(events).size(), 2u);
+  EXPECT_EQ(events.back(), "abort");
+  EXPECT_TRUE(SplHas(job.Job(), kSplStop));
+}
+
+TEST(PrintJob, ATwoSidedJobPrintsItsFrontsThenWaitsForTheTurnThenItsBacksAndAClosingSheet) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  TestSettings settings;
+  settings.layoutFlags = kSplLayoutTwoSided;
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(settings));
+  ASSERT_TRUE(job.Page());
+  ASSERT_TRUE(job.Page());
+  job.End();
+  const Events events = machine.JobControl().Events();
+  ASSERT_EQ(events.size(), 9u) << ::testing::PrintToString(events);
+  EXPECT_EQ(events[0], "start 0x10");
+  EXPECT_EQ(events[2], "end");
+  EXPECT_EQ(events[3], "start 0x11");
+  EXPECT_EQ(events[5], "end");
+  EXPECT_EQ(events[6], "start 0xC");
+  EXPECT_EQ(events[7], "page blank 1 turn=0");
+  // The turn-over notice was shown and dealt with.
+  std::lock_guard guard(machine.Meter().lock);
+  ASSERT_TRUE(machine.Meter().items.count(203));
+  EXPECT_EQ(LoadLE32(machine.Meter().items[203].data()), 4u);
+}
+
+TEST(PrintJob, PassThroughForwardsOnlyTheAnnouncedBytesAndReportsThatCount) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  ASSERT_TRUE(SplStartPage(job.Job()));
+  const Bytes head = rec::PassThroughHead(5);
+  DWORD taken = 0;
+  ASSERT_TRUE(SplWritePrinter(job.Job(), head.data(), static_cast<DWORD>(head.size()), &taken));
+  EXPECT_EQ(taken, 16u);
+  const Bytes raw = {'r', 'a', 'w', '!', '!', 0x13, 0, 0, 0};
+  ASSERT_TRUE(SplWritePrinter(job.Job(), raw.data(), static_cast<DWORD>(raw.size()), &taken));
+  EXPECT_EQ(taken, 5u);
+  // With nothing more announced the rest is taken and dropped.
+  ASSERT_TRUE(SplWritePrinter(job.Job(), raw.data() + 5, 4, &taken));
+  EXPECT_EQ(taken, 4u);
+  ASSERT_TRUE(SplEndPage(job.Job()));
+  job.End();
+  job.Close();
+  EXPECT_EQ(machine.PortData(), "raw!!");
+  EXPECT_TRUE(machine.JobControl().Events().empty());
+}
+
+TEST(PrintJob, CaptureModeWritesTheStreamToItsFileOnceAndWithoutAFilePrintsNormally) {
+  {
+    SpoolTestMachine machine;
+    const std::string capture = TestOutputFolder("capture-mode") + "/stream.bin";
+    const WString path = Utf8ToUtf16(capture);
+    SetClue(u"OdCLUEFILE", REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * 2));
+    SetClue(1);
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    const Bytes record = machine.SettingsRecord(0x11, TestSettings{});
+    ASSERT_TRUE(job.Write(record));
+    ASSERT_TRUE(job.Page(rec::Join({rec::PageStart(), rec::PageEnd()})));
+    job.End();
+    job.Close();
+    EXPECT_EQ(ReadClue(), 0u);
+    EXPECT_EQ(fs::file_size(capture), record.size() + 8);
+    EXPECT_TRUE(machine.JobControl().Events().empty());
+  }
+  {
+    SpoolTestMachine machine;
+    SetClue(u"OdCLUEFILE", REG_SZ, u"", 2);
+    SetClue(1);
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(job.JobRecord(TestSettings{}));
+    ASSERT_TRUE(job.Page());
+    job.End();
+    EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), 1u);
+    EXPECT_EQ(ReadClue(), 0u);
+  }
+}
+
+TEST(PrintJob, AJobAskedToWaitForThePrePrintProgramPrintsWhenItNeverStarts) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  job.Job()->prePrintGraceMs = 300;
+  HKEY key = nullptr;
+  RegOpenKeyExW(HKEY_LOCAL_MACHINE, machine.DriverKey().c_str(), 0, KEY_ALL_ACCESS, &key);
+  const BYTE wait[2] = {kPrinterOptionWait, 0};
+  RegSetValueExW(key, job.Job()->statusName.c_str(), 0, REG_BINARY, wait, sizeof(wait));
+  RegCloseKey(key);
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  ASSERT_TRUE(job.Page());
+  EXPECT_TRUE(machine.JobControl().Events().empty()) << "the worker waits for the go-ahead";
+  job.End();
+  EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), 1u);
+}
+
+TEST(PrintJob, AJobWithoutPagesLeavesNothingBehind) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  job.End();
+  EXPECT_EQ(job.Job()->pageListSize.load(), 0u);
+  const SplJobContext* context = job.Job();
+  EXPECT_EQ(machine.TempFiles(context).size(), 1u) << "the job file";
+  const std::string folder = Utf16ToUtf8(context->tempFolder);
+  job.Close();
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_TRUE(machine.JobControl().Events().empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct CallCase {
+  const char* name;
+  TestSettings settings;
+  std::function<void(HookJob&)> pages;
+  Events calls;  // job control's events with page names left out
+};
+
+// Job control's events with the page file names replaced by "page".
+Events Calls(const Events& events) {
+  Events calls;
+  for (const std::string& event : events) {
+    if (event.rfind("page DSP", 0) == 0) {
+      calls.push_back("page" + event.substr(event.find(' ', 5)));
+    } else {
+      calls.push_back(event);
+    }
+  }
+  return calls;
+}
+
+TEST(PrintJob, JobControlIsAskedForEachSheetAsItsLayoutSays) {
+  TestSettings twoUp;
+  twoUp.layoutFlags = kSplLayoutNup;
+  twoUp.nupKind = 1;
+  TestSettings printerSides;
+  printerSides.layoutFlags = kSplLayoutTwoSided;
+  printerSides.sheetFlags = kSplSheetPrinterTwoSided;
+  TestSettings poster;
+  poster.sheetFlags = kSplSheetPoster;
+  poster.posterCode = -1;
+  poster.tileMask = 0;
+  const CallCase cases[] = {
+      {"a lone page of a two-up sheet and a blank page for its empty slot", twoUp,
+       [](HookJob& job) { ASSERT_TRUE(job.Page()); },
+       {"start 0x10", "page 1 turn=0", "page blank 1 turn=0", "end"}},
+      {"a settings change between pages starts a new job-control job", TestSettings{},
+       [&](HookJob& job) {
+         ASSERT_TRUE(job.Page());
+         ASSERT_TRUE(job.SettingsChange(twoUp));
+         ASSERT_TRUE(job.Page());
+       },
+       {"start 0x10", "page 1 turn=0", "end", "start 0x10", "page 1 turn=0", "page blank 1 turn=0", "end"}},
+      {"a page that prints no tile is not sent", poster, [](HookJob& job) { ASSERT_TRUE(job.Page()); },
+       {"start 0x10", "end"}},
+      {"the printer turns odd sheets, and a closing sheet ends a two-sided job", printerSides,
+       [](HookJob& job) {
+         ASSERT_TRUE(job.Page());
+         ASSERT_TRUE(job.Page());
+       },
+       {"start 0x10", "page 1 turn=1", "page 1 turn=0", "end", "start 0xC", "page blank 1 turn=0", "end"}},
+  };
+  for (const CallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpoolTestMachine machine;
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(job.JobRecord(c.settings));
+    c.pages(job);
+    job.End();
+    EXPECT_EQ(Calls(machine.JobControl().Events()), c.calls);
+  }
+}
+
+TEST(PrintJob, TheFirstJobOfADayRemovesOnlyOldTempFilesOfThisHook) {
+  SpoolTestMachine machine;
+  const std::string folder = machine.TempBase() + "/kavelo-spool-" + std::to_string(geteuid());
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  const auto write = [&](const char* name, bool magic, bool old) {
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    if (magic) out.write(reinterpret_cast<const char*>(kSplFileMagic), kFileMagicSize);
+    out << "rest";
+    out.close();
+    if (old) fs::last_write_time(folder + "/" + name, fs::file_time_type::clock::now() - std::chrono::hours(30));
+  };
+  write("DSP1.tmp", true, true);
+  write("DSP2.tmp", true, false);
+  write("DSP3.tmp", false, true);
+  write("JCP4.tmp", true, true);
+  // The last clean-up was on an earlier day.
+  HKEY key = nullptr;
+  RegOpenKeyExW(HKEY_LOCAL_MACHINE, machine.DriverKey().c_str(), 0, KEY_ALL_ACCESS, &key);
+  SYSTEMTIME earlier{2001, 1, 1, 1, 0, 0, 0, 0};
+  RegSetValueExW(key, u"LastEraseTime", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&earlier), sizeof(earlier));
+  RegCloseKey(key);
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  EXPECT_FALSE(fs::exists(folder + "/DSP1.tmp"));
+  EXPECT_TRUE(fs::exists(folder + "/DSP2.tmp")) << "younger than a day";
+  EXPECT_TRUE(fs::exists(folder + "/DSP3.tmp")) << "not a file of ours";
+  EXPECT_FALSE(fs::exists(folder + "/JCP4.tmp"));
+  job.End();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintJob, ClosingAJobWhoseDocumentNeverEndedStopsAndJoinsItsThreads) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  ASSERT_TRUE(job.Page());
+  ASSERT_TRUE(SplStartPage(job.Job()));
+  ASSERT_TRUE(Eventually([&] { return !PagesSent(machine.JobControl().Events()).empty(); }));
+  const std::string folder = Utf16ToUtf8(job.Job()->tempFolder);
+  job.Close();  // no end of the document: the worker still waits for more
+  const Events events = machine.JobControl().Events();
+  EXPECT_EQ(events.back(), "abort");
+  std::size_t left = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) left += entry.is_regular_file();
+  EXPECT_EQ(left, 0u);
+}
+
+TEST(PrintJob, ATwoSidedJobWithoutAMeterDoesNotWaitForTheTurn) {
+  SpoolTestMachine machine;
+  machine.Meter().refuseOpen = true;
+  HookJob job(machine);
+  TestSettings settings;
+  settings.layoutFlags = kSplLayoutTwoSided;
+  ASSERT_TRUE(job.Start());
+  ASSERT_TRUE(job.JobRecord(settings));
+  ASSERT_TRUE(job.Page());
+  ASSERT_TRUE(job.Page());
+  job.End();
+  EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), 3u) << "front, back and the closing sheet";
+  EXPECT_EQ(job.Job()->awaitingTurn.load(), 0u);
+}
+
+TEST(PrintJob, OnlyTheHooksOwnBareTempNamesAreOpenedOrDeleted) {
+  const struct {
+    const char16_t* name;
+    bool bare;
+  } cases[] = {
+      {u"DSP1A2B.tmp", true},  {u"DSP1A2Bh.tmp", true},   {u"DSP1A2Bh3.tmp", true}, {u"JCP1A2B.tmp", false},
+      {u"../DSP1.tmp", false}, {u"DSP1/../x.tmp", false}, {u"/etc/passwd", false},  {u"DSP.tmp", false},
+      {u"DSP1A2B.tmp.lnk", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplIsBareTempName(c.name), c.bare) << Utf16ToUtf8(c.name);
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  // A page whose continuation name leads out of the job's folder: only the
+  // page itself goes.
+  const std::string outside = TestOutputFolder("outside") + "/DSP9.tmp";
+  std::ofstream(outside) << "not the hook's";
+  WString page;
+  SplFile file;
+  ASSERT_TRUE(SplCreateTempFile(job.Job(), &page, &file, false));
+  PageFileHeader header{};
+  SplStoreWide(header.nextFile, kTempNameChars, u"../../outside/DSP9.tmp");
+  ASSERT_TRUE(file.WriteAt(0, &header, sizeof(header)));
+  file.Close();
+  EXPECT_FALSE(SplDeletePageChain(job.Job(), u"../../outside/DSP9.tmp"));
+  WString name;
+  SplFileNamePart(page, kTempNameChars, u"", &name);
+  EXPECT_TRUE(SplDeletePageChain(job.Job(), name));
+  EXPECT_FALSE(fs::exists(Utf16ToUtf8(page)));
+  EXPECT_TRUE(fs::exists(outside));
+  job.End();
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#include "driver/ui/config/UserDataFiles.h"
+
+CUserDataFiles::CUserDataFiles() = default;
+CUserDataFiles::~CUserDataFiles() = default;
+
+BOOL CUserDataFiles::EnsureLoaded(int kind) {
+  switch (kind) {
+    case 0:
+    case 1: return EnsureLoaded();
+    case 2: return LoadIfNeeded();
+    default: return FALSE;
+  }
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The rasteriser of the imaging module: one open handle draws one page at
+// a time into a band buffer of 32-bit pixels (red, green, blue, 0 from the
+// lowest byte), band after band from the top of the device page, and hands
+// every finished unit of 64 rows to its owner. Shapes become pixel regions
+// by the drawing layer's scan conversion and pen rasteriser, and every
+// pixel is painted with the ternary raster code of pattern, source and
+// destination bit by bit, so raster mixes are exact.
+
+#include <optional>
+#include <vector>
+
+#include "modules/pravimg/ImagingApi.h"
+#include "platform/gdi/DeviceDrawing.h"
+#include "platform/gdi/Region.h"
+
+class ImagingPage {
+ public:
+  ImagingPage(const ImgOpenParams& params, const ImgPageSize& size);
+
+  WORD StartPage(LONG mode);
+  WORD EndPage();
+  WORD AbandonPage();
+  WORD StartBand(LONG units);
+  WORD PageOptions(LONG value);
+
+  // Paths, in page coordinates.
+  WORD DiscardPath();
+  WORD MoveTo(LONG x, LONG y);
+  WORD LinesTo(const LONG* xy, DWORD count);
+  WORD BeziersTo(const LONG* xy, DWORD count);
+  WORD CloseFigure();
+  WORD Rectangle(LONG x, LONG y, LONG width, LONG height);
+  WORD RoundRect(LONG x, LONG y, LONG width, LONG height, LONG cornerW, LONG cornerH);
+  WORD Ellipse(const LONG* box);
+  WORD Arc(const LONG* values, int kind);
+  WORD Spans(const LONG* pairs, LONG y, DWORD count);
+  WORD KeepPath();
+
+  // Attributes.
+  WORD PenWidth(LONG width);
+  WORD Dashes(const DWORD* lengths, DWORD count);
+  WORD EndCap(LONG code);
+  WORD Join(LONG code);
+  WORD MiterLimit(LONG limit);
+  WORD Colour(const BYTE* colour, DWORD selector);
+  WORD Pattern(const ImgPixels* pattern, DWORD twoColours);
+  WORD RasterCode(LONG code);
+  WORD SetTransform(const ImgTransform& transform);
+  WORD MoveOrigin(LONG dx, LONG dy);
+  WORD Scale(float scale);
+
+  // Clips: 1500 makes the path the current clip, 1502 saves it, 1503 gives
+  // back the one saved last.
+  WORD ClipPath(LONG fillMode);
+  WORD SaveClip();
+  WORD RestoreClip();
+
+  // Drawing.
+  WORD Stroke();
+  WORD Fill(LONG fillMode);
+  WORD Pixel(LONG x, LONG y);
+  WORD Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height);
+  WORD Glyph(const ImgPixels& glyph, LONG x, LONG y);
+  WORD Palette(DWORD count, const BYTE* entries, void** result);
+
+ private:
+  // Page coordinates to device coordinates: pixel centres, and the corners
+  // of pixel areas (a mirrored axis moves an area by one pixel).
+  DevicePoint MapPoint(double x, double y) const;
+  DevicePoint MapArea(double x, double y) const;
+  // The page point of a device pixel centre.
+  DevicePoint Unmap(double x, double y) const;
+  DeviceFigures AreaFigures() const;
+  DeviceFigures PointFigures() const;
+  Region Clip() const;
+  RECT BandRect() const;
+  // The brush at a device pixel: the pattern (or colour), and whether that
+  // pixel is painted at all (the gaps of a one-colour pattern are not).
+  bool BrushAt(LONG x, LONG y, uint32_t* colour) const;
+  void PaintRegion(const Region& region, bool usePattern);
+  void PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph);
+  void MarkDrawn(const RECT& rect);
+  WORD FlushBand();
+  void ConsumePath();
+  bool PageOpen() const { return m_pageOpen; }
+
+  ImgOpenParams m_params;
+  ImgPageSize m_size;
+  DWORD m_stride = 0;  // bytes per band row
+  bool m_pageOpen = false;
+  LONG m_pageMode = 3;
+  LONG m_bandTop = 0;
+  LONG m_bandRows = 0;
+  bool m_bandOpen = false;
+  std::vector<uint32_t> m_band;
+  std::vector<RECT> m_drawn;  // per unit of the band: what was painted (empty: nothing)
+
+  DeviceFigures m_path;  // page coordinates
+  bool m_figureOpen = false;
+  bool m_keep = false;
+  ImgTransform m_transform{1, 0, 0, 1, 0, 0};
+  LONG m_origin[2] = {0, 0};
+  float m_scale = 1.0f;
+
+  LONG m_penWidth = 0;
+  std::vector<DWORD> m_dashes;
+  LONG m_endCap = 1;
+  LONG m_join = 0;
+  LONG m_miterLimit = 10;
+  uint32_t m_foreground = 0;
+  uint32_t m_background = 0xFFFFFF;
+  LONG m_rasterCode = 0xF0;
+  bool m_patternOn = false;
+  bool m_patternTwoColours = true;
+  bool m_patternMono = false;
+  LONG m_patternWidth = 0;
+  LONG m_patternHeight = 0;
+  std::vector<uint32_t> m_pattern;     // colours of the pattern pixels
+  std::vector<uint8_t> m_patternBits;  // the 1 bits of a one-bit pattern
+  std::vector<uint32_t> m_palette;
+  std::vector<std::optional<Region>> m_clips;  // empty: nothing clipped
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The progress meter module (libpravmeter.so, driver module key
+// "ProgressMeterI"): the spooler-side hook binds it by ordinal and tells it
+// about one job at a time. With a display it shows the job in a window of
+// its own program (kavelo-progress, beside the module), whose Pause, Resume
+// and Cancel buttons and notice confirmations come back as the meter's
+// replies; without one it keeps the items and answers that nothing is
+// pending, so a job never waits for a window nobody sees.
+//
+//   51 open a meter     2 close it       100 open a job    101 close it
+//  200 set an item    201 show an item  202 read an item
+
+#include "platform/base/WinTypes.h"
+
+extern "C" {
+void* MeterOpen(LPCWSTR printer, LPCWSTR port, DWORD mode, const DWORD* jobId);
+void MeterClose(void* meter);
+DWORD MeterOpenJob(void* meter, DWORD kind, const void* identity);
+void MeterCloseJob(void* meter, DWORD job);
+void MeterSetItem(void* meter, DWORD job, DWORD item, const void* value, DWORD extra);
+DWORD MeterShowItem(void* meter, DWORD job, DWORD item, DWORD show);
+DWORD MeterReadItem(void* meter, DWORD job, DWORD item, DWORD* value, DWORD size, DWORD* got);
+}
+
+// The window program's name.
+constexpr char kProgressWindowProgram[] = "kavelo-progress";

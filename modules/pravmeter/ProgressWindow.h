@@ -1,0 +1,50 @@
+#pragma once
+// The progress window of a print job: the document, the pages done, a
+// progress bar, the time left, the notice that asks the user to do
+// something (turn the sheets over, check the ink...), and Pause/Resume,
+// Cancel and Continue buttons. It takes the meter's lines and answers with
+// the user's replies through the function it is given.
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/WinUser.h"
+
+class ProgressWindow {
+ public:
+  using Reply = std::function<void(const std::string& line)>;
+
+  explicit ProgressWindow(Reply reply) : m_reply(std::move(reply)) {}
+  ~ProgressWindow();
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+  // Makes the window (shown); false when it cannot be made.
+  bool Create();
+  HWND Handle() const { return m_hwnd; }
+  // One line from the meter.
+  void Take(const std::string& line);
+  // The text of one of the window's items, for its tests.
+  std::string Text(int id) const;
+
+  static constexpr int kDocument = 101;
+  static constexpr int kPages = 102;
+  static constexpr int kBar = 103;
+  static constexpr int kTimeLeft = 104;
+  static constexpr int kNotice = 105;
+  static constexpr int kPause = 106;
+  static constexpr int kContinue = 107;
+
+ private:
+  static INT_PTR Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void Command(int id);
+  void ShowNotice();
+
+  Reply m_reply;
+  HWND m_hwnd = nullptr;
+  bool m_paused = false;
+  unsigned long m_notices = 0;
+};
+
+// The text that asks for a notice (item 203 bits).
+std::string ProgressNoticeText(unsigned long notices);

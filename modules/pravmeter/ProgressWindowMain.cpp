@@ -1,0 +1,69 @@
+// kavelo-progress: the progress meter's window. It reads the meter's lines
+// on its standard input and writes the user's replies on its standard
+// output; it ends when its input ends (the job is over).
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "modules/pravmeter/MeterProtocol.h"
+#include "modules/pravmeter/ProgressWindow.h"
+#include "platform/ui/gtk/GtkBackend.h"
+
+namespace {
+
+constexpr UINT_PTR kInputTimer = 1;
+constexpr UINT kInputPollMs = 100;
+
+ProgressWindow* g_window = nullptr;
+MeterLineReader g_reader;
+
+void Answer(const std::string& line) {
+  const std::string text = line + "\n";
+  if (write(1, text.data(), text.size()) < 0) {
+    // The meter is gone; nothing is listening any more.
+  }
+}
+
+// Takes what the meter sent; its end ends the program.
+void ReadInput(HWND, UINT, UINT_PTR, DWORD) {
+  for (;;) {
+    pollfd fd{0, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) break;
+    char buffer[512];
+    const ssize_t got = read(0, buffer, sizeof(buffer));
+    if (got <= 0) {
+      PostQuitMessage(0);
+      return;
+    }
+    g_reader.Add(buffer, static_cast<std::size_t>(got));
+  }
+  while (const auto line = g_reader.Next()) g_window->Take(*line);
+}
+
+}  // namespace
+
+int main() {
+  if (!ui::GtkBackend::Start()) {
+    std::fprintf(stderr, "kavelo-progress: cannot open the display\n");
+    return 1;
+  }
+  ProgressWindow window(&Answer);
+  if (!window.Create()) {
+    std::fprintf(stderr, "kavelo-progress: cannot make the window\n");
+    return 1;
+  }
+  g_window = &window;
+  SetTimer(window.Handle(), kInputTimer, kInputPollMs, &ReadInput);
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (!IsDialogMessageW(window.Handle(), &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,150 @@
+#include "modules/pravout/PwgOutput.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "driver/gfx/stream/OutputStream.h"
+
+namespace {
+constexpr DWORD kUnitRows = 64;  // rows of a unit of the imaging module
+}  // namespace
+
+PwgOutput::PwgOutput(OutputStream* stream, const OutputJobRecord& job) : m_stream(stream), m_job(job) {}
+
+PwgOutput::~PwgOutput() {
+  if (m_raster) cupsRasterClose(m_raster);
+}
+
+bool PwgOutput::Framed() const { return (m_stream->flags & kOstFramed) != 0; }
+
+bool PwgOutput::Send(const void* bytes, DWORD length) {
+  if (length == 0) return true;
+  if (!m_stream->entries.write(m_stream, bytes, length)) m_failed = true;
+  return !m_failed;
+}
+
+ssize_t PwgOutput::WriteRaster(void* context, unsigned char* bytes, size_t length) {
+  auto* self = static_cast<PwgOutput*>(context);
+  try {
+    self->m_pending.insert(self->m_pending.end(), bytes, bytes + length);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return static_cast<ssize_t>(length);
+}
+
+bool PwgOutput::Emit(WORD type, bool breakPoint) {
+  if (m_failed) return false;
+  if (!Framed()) {
+    const bool sent = Send(m_pending.data(), static_cast<DWORD>(m_pending.size()));
+    m_pending.clear();
+    return sent;
+  }
+  if (m_pending.empty()) return true;
+  if (type != m_lastMarker) {
+    const BYTE marker[4] = {0, 0, static_cast<BYTE>(type), static_cast<BYTE>(type >> 8)};
+    if (!Send(marker, sizeof(marker))) return false;
+    m_lastMarker = type;
+  }
+  for (std::size_t at = 0; at < m_pending.size();) {
+    const DWORD length = static_cast<DWORD>(std::min<std::size_t>(kOutChunkMax, m_pending.size() - at));
+    const bool last = at + length == m_pending.size();
+    const WORD head = static_cast<WORD>(length | (last && breakPoint ? kOutChunkBreak : 0));
+    const BYTE bytes[2] = {static_cast<BYTE>(head), static_cast<BYTE>(head >> 8)};
+    if (!Send(bytes, 2) || !Send(m_pending.data() + at, length)) return false;
+    at += length;
+  }
+  m_pending.clear();
+  return true;
+}
+
+bool PwgOutput::StartPage(const OutputPageRecord& page) {
+  if (m_failed || m_pageOpen || page.width == 0 || page.height == 0 || page.resolutionX == 0 ||
+      page.resolutionY == 0 || page.width > 0x7FFFFF / 3 || page.height > 0x7FFFFF) {
+    return false;
+  }
+  if (!m_raster) {
+    m_raster = cupsRasterOpenIO(&PwgOutput::WriteRaster, this, CUPS_RASTER_WRITE_PWG);
+    if (!m_raster || !Emit(kOutMarkJobStart, true)) return false;
+  }
+  m_grey = page.colorMode == 1;
+  cups_page_header2_t header;
+  const int width100mm = static_cast<int>(static_cast<std::uint64_t>(page.width) * 2540 / page.resolutionX);
+  const int height100mm = static_cast<int>(static_cast<std::uint64_t>(page.height) * 2540 / page.resolutionY);
+  pwg_media_t* media = pwgMediaForSize(width100mm, height100mm);
+  if (!cupsRasterInitPWGHeader(&header, media, m_grey ? "sgray_8" : "srgb_8", page.resolutionX, page.resolutionY,
+                               "one-sided", nullptr)) {
+    return false;
+  }
+  header.cupsWidth = page.width;
+  header.cupsHeight = page.height;
+  header.cupsBytesPerLine = page.width * (m_grey ? 1 : 3);
+  header.PageSize[0] = static_cast<unsigned>(static_cast<std::uint64_t>(page.width) * 72 / page.resolutionX);
+  header.PageSize[1] = static_cast<unsigned>(static_cast<std::uint64_t>(page.height) * 72 / page.resolutionY);
+  header.NumCopies = std::max<WORD>(m_job.copies, 1);
+  if (!cupsRasterWriteHeader2(m_raster, &header) || !Emit(kOutMarkPageStart, true)) return false;
+  m_width = page.width;
+  m_height = page.height;
+  m_rowsWritten = 0;
+  m_row.assign(header.cupsBytesPerLine, 0xFF);
+  m_pageOpen = true;
+  return true;
+}
+
+bool PwgOutput::WriteRow(const BYTE* pixels) {
+  if (m_grey) {
+    for (DWORD x = 0; x < m_width; ++x) {
+      const BYTE* p = pixels + 4 * static_cast<std::size_t>(x);
+      m_row[x] = static_cast<BYTE>((p[0] * 30 + p[1] * 59 + p[2] * 11 + 50) / 100);
+    }
+  } else {
+    for (DWORD x = 0; x < m_width; ++x) std::memcpy(m_row.data() + 3 * static_cast<std::size_t>(x), pixels + 4 * static_cast<std::size_t>(x), 3);
+  }
+  if (cupsRasterWritePixels(m_raster, m_row.data(), static_cast<unsigned>(m_row.size())) != m_row.size()) return false;
+  m_rowsWritten += 1;
+  return true;
+}
+
+bool PwgOutput::PadTo(DWORD row) {
+  if (m_rowsWritten >= row) return true;
+  std::vector<BYTE> white(4 * static_cast<std::size_t>(m_width), 0xFF);
+  while (m_rowsWritten < row) {
+    if (!WriteRow(white.data())) return false;
+  }
+  return true;
+}
+
+bool PwgOutput::Band(const OutputBandHeader& header, const OutputPixelBlock& block) {
+  if (!m_pageOpen || m_failed || !block.pixels) return false;
+  const std::uint64_t deviceWidth = m_width + 2 * std::uint64_t{header.margin};
+  if (block.rowBytes < deviceWidth * 4) return false;
+  for (DWORD r = 0; r < header.rows && r < kUnitRows; ++r) {
+    const std::int64_t row = static_cast<std::int64_t>(header.unit) * kUnitRows + r - header.margin;
+    if (row < static_cast<std::int64_t>(m_rowsWritten) || row >= static_cast<std::int64_t>(m_height)) continue;
+    if (!PadTo(static_cast<DWORD>(row))) return false;
+    if (!WriteRow(block.pixels + std::uint64_t{block.rowBytes} * r + 4 * std::uint64_t{header.margin})) return false;
+  }
+  return Emit(kOutMarkPageData, true);
+}
+
+bool PwgOutput::EndPage() {
+  if (!m_pageOpen) return false;
+  m_pageOpen = false;
+  return PadTo(m_height) && Emit(kOutMarkPageData, true);
+}
+
+bool PwgOutput::Close() {
+  if (m_raster) {
+    cupsRasterClose(m_raster);
+    m_raster = nullptr;
+    if (!Emit(kOutMarkPageData, true)) return false;
+  }
+  if (Framed() && !m_failed) {
+    const BYTE end[8] = {0, 0, static_cast<BYTE>(kOutMarkJobEnd), 0, 0, 0, static_cast<BYTE>(kOutMarkDataEnd), 0};
+    if (!Send(end, sizeof(end))) return false;
+    m_lastMarker = kOutMarkDataEnd;
+  }
+  return !m_failed;
+}

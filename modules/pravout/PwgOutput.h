@@ -1,0 +1,54 @@
+#pragma once
+// The output library's job: the sheets of one job-control job written as
+// one PWG Raster stream (the open raster format that driverless printers
+// and print servers accept) with libcups's raster writer, through the job's
+// output stream. The bands arrive as units of 64 rows of 32-bit pixels with
+// a blank margin around the sheet, which is cut away.
+//
+// While the output stream captures (framed mode), the bytes go out as
+// records: a marker {0, type} before each kind of data (job start, page
+// start, page data, job end, data end) and chunks {length, bytes} of at
+// most 32767 bytes, the last chunk of every unit of rows flagged as a break
+// point where a replay may pause or stop.
+
+#include <cups/raster.h>
+
+#include <vector>
+
+#include "modules/pravout/OutputApi.h"
+
+class PwgOutput {
+ public:
+  PwgOutput(OutputStream* stream, const OutputJobRecord& job);
+  ~PwgOutput();
+  PwgOutput(const PwgOutput&) = delete;
+  PwgOutput& operator=(const PwgOutput&) = delete;
+
+  bool StartPage(const OutputPageRecord& page);
+  bool Band(const OutputBandHeader& header, const OutputPixelBlock& pixels);
+  bool EndPage();
+  bool Close();
+
+ private:
+  static ssize_t WriteRaster(void* context, unsigned char* bytes, size_t length);
+  // Writes the rows of the page up to `row` (exclusive) as white paper.
+  bool PadTo(DWORD row);
+  bool WriteRow(const BYTE* pixels);
+  // Sends what the raster writer gave since the last call, as `type` data.
+  bool Emit(WORD type, bool breakPoint);
+  bool Send(const void* bytes, DWORD length);
+  bool Framed() const;
+
+  OutputStream* m_stream;
+  OutputJobRecord m_job;
+  cups_raster_t* m_raster = nullptr;
+  std::vector<BYTE> m_pending;  // bytes from the raster writer not yet sent
+  WORD m_lastMarker = 0;
+  bool m_pageOpen = false;
+  bool m_failed = false;
+  DWORD m_width = 0;
+  DWORD m_height = 0;
+  DWORD m_rowsWritten = 0;
+  bool m_grey = false;
+  std::vector<BYTE> m_row;
+};

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/framework/Archive.h"
+#include "platform/framework/ArchiveException.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/DocumentHost.h"
+#include "platform/framework/DocumentView.h"
+#include "platform/framework/FileException.h"
+#include "platform/framework/SimpleExceptions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own under the build's test output.
+fs::path TestFolder(const std::string& name) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  fs::path folder = fs::absolute(fs::path(build != nullptr ? build : ".") / "test-output" / "framework" / name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Every answer is scripted; every message is kept.
+class ScriptedHost : public CDocumentHost {
+ public:
+  ScriptedHost() : m_previous(AfxSetDocumentHost(this)) {}
+  ~ScriptedHost() override { AfxSetDocumentHost(m_previous); }
+  int MessageBox(LPCSTR text, UINT type) override {
+    messages.emplace_back(text);
+    types.push_back(type);
+    return answer;
+  }
+  BOOL PromptSaveFileName(CString& path, LPCSTR, LPCSTR, LPCSTR) override {
+    proposed = path;
+    if (chosen.empty()) return FALSE;
+    path = chosen.c_str();
+    return TRUE;
+  }
+  void AddToRecentFileList(LPCSTR path) override { recent.emplace_back(path); }
+
+  int answer = IDOK;
+  std::string chosen;
+  CString proposed;
+  std::vector<std::string> messages;
+  std::vector<UINT> types;
+  std::vector<std::string> recent;
+
+ private:
+  CDocumentHost* m_previous;
+};
+
+// A document of one text line; writing can be made to fail after its first
+// bytes.
+class TextDocument : public CDocument {
+ public:
+  TextDocument() { m_bAutoDelete = FALSE; }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << text;
+      if (failAfterWriting) AfxThrowArchiveException(CArchiveException::genericException);
+    } else {
+      ar >> text;
+      if (text == "bad") AfxThrowArchiveException(CArchiveException::badClass);
+      if (text == "told") AfxThrowUserException();
+    }
+  }
+  void DeleteContents() override {
+    text.Empty();
+    ++deletions;
+  }
+  CString text;
+  bool failAfterWriting = false;
+  int deletions = 0;
+};
+
+class RecordingView : public CDocumentView {
+ public:
+  void OnUpdate(CDocumentView* sender, LPARAM hint, CObject*) override { updates.emplace_back(sender, hint); }
+  std::vector<std::pair<CDocumentView*, LPARAM>> updates;
+};
+
+std::string ArchiveString(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
+
+}  // namespace
+
+TEST(Document, SavesAndOpensThroughTheArchive) {
+  ScriptedHost host;
+  const fs::path path = TestFolder("round-trip") / "note.doc";
+  TextDocument doc;
+  doc.text = "hello";
+  doc.SetModifiedFlag();
+  ASSERT_TRUE(doc.DoSave(path.c_str()));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.GetPathName(), path.c_str());
+  EXPECT_EQ(doc.GetTitle(), "note.doc");
+  EXPECT_EQ(host.recent, std::vector<std::string>{path.string()});
+  EXPECT_EQ(ReadAll(path), ArchiveString("hello"));
+
+  TextDocument reader;
+  ASSERT_TRUE(reader.OnOpenDocument(path.c_str()));
+  EXPECT_EQ(reader.text, "hello");
+  EXPECT_FALSE(reader.IsModified());
+  EXPECT_TRUE(host.messages.empty());
+  // The folder holds the document alone: no temporary file is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(Document, AFailedSaveLeavesThePreviousFileByteForByte) {
+  ScriptedHost host;
+  const fs::path folder = TestFolder("failed-save");
+  const fs::path path = folder / "kept.doc";
+  const std::string previous = ArchiveString("previous content");
+  struct Case {
+    const char* name;
+    bool throwInSerialize;
+    rlim_t fileSizeLimit;  // RLIM_INFINITY: no limit
+  };
+  const Case cases[] = {
+      {"serialize throws after writing", true, RLIM_INFINITY},
+      {"the disk fills up", false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(path, previous);
+    TextDocument doc;
+    doc.text = "a longer replacement that does not fit";
+    doc.failAfterWriting = c.throwInSerialize;
+    doc.SetModifiedFlag();
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = c.fileSizeLimit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const BOOL saved_ok = doc.OnSaveDocument(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved_ok);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadAll(path), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().rfind("Failed to save document.", 0), 0u);
+  }
+}
+
+TEST(Document, SavingIntoAMissingFolderReportsAndCreatesNothing) {
+  ScriptedHost host;
+  const fs::path folder = TestFolder("missing-folder");
+  TextDocument doc;
+  EXPECT_FALSE(doc.OnSaveDocument((folder / "no" / "such.doc").c_str()));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST(Document, AFailedReadReportsOnceAndLeavesTheDocumentEmpty) {
+  const fs::path folder = TestFolder("failed-open");
+  WriteAll(folder / "bad.doc", ArchiveString("bad"));
+  WriteAll(folder / "told.doc", ArchiveString("told"));
+  WriteAll(folder / "short.doc", std::string(1, '\x10') + "abc");
+  struct Case {
+    const char* file;
+    size_t messages;  // a user exception was reported already
+    const char* textAfter;  // a file that cannot be opened leaves the document alone
+  };
+  for (const Case c : {Case{"bad.doc", 1, ""}, Case{"told.doc", 0, ""}, Case{"short.doc", 1, ""},
+                       Case{"missing.doc", 1, "before"}}) {
+    SCOPED_TRACE(c.file);
+    ScriptedHost host;
+    TextDocument doc;
+    doc.text = "before";
+    EXPECT_FALSE(doc.OnOpenDocument((folder / c.file).c_str()));
+    EXPECT_EQ(doc.text, c.textAfter);
+    EXPECT_EQ(host.messages.size(), c.messages);
+    if (c.messages != 0) {
+      EXPECT_EQ(host.messages[0].rfind("Failed to open document.", 0), 0u);
+    }
+  }
+}
+
+TEST(Document, SaveModifiedFollowsTheAnswer) {
+  const fs::path folder = TestFolder("save-modified");
+  struct Case {
+    int answer;
+    BOOL result;
+    bool written;
+  };
+  for (const Case c : {Case{IDYES, TRUE, true}, Case{IDNO, TRUE, false}, Case{IDCANCEL, FALSE, false}}) {
+    SCOPED_TRACE(c.answer);
+    fs::remove(folder / "label.doc");
+    ScriptedHost host;
+    host.answer = c.answer;
+    host.chosen = (folder / "label.doc").string();
+    TextDocument doc;
+    doc.SetTitle("label");
+    doc.SetModifiedFlag();
+    EXPECT_EQ(doc.SaveModified(), c.result);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Save changes to label?");
+    EXPECT_EQ(fs::exists(folder / "label.doc"), c.written);
+  }
+  ScriptedHost host;
+  TextDocument unchanged;
+  EXPECT_TRUE(unchanged.SaveModified());
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(Document, SaveAsCancelledWritesNothingAndKeepsThePath) {
+  ScriptedHost host;
+  TextDocument doc;
+  doc.SetTitle("a#b");
+  EXPECT_FALSE(doc.DoSave(nullptr));
+  EXPECT_EQ(host.proposed, "a");
+  EXPECT_TRUE(doc.GetPathName().IsEmpty());
+}
+
+TEST(Document, ViewsAreToldOfChangesExceptTheSender) {
+  TextDocument doc;
+  RecordingView a, b;
+  doc.AddView(&a);
+  doc.AddView(&b);
+  EXPECT_EQ(a.GetDocument(), &doc);
+  doc.UpdateAllViews(&a, 7);
+  EXPECT_TRUE(a.updates.empty());
+  ASSERT_EQ(b.updates.size(), 1u);
+  EXPECT_EQ(b.updates[0], std::make_pair(static_cast<CDocumentView*>(&a), LPARAM{7}));
+
+  TextDocument other;
+  other.AddView(&b);  // a view shows one document at a time
+  EXPECT_EQ(b.GetDocument(), &other);
+  POSITION pos = doc.GetFirstViewPosition();
+  EXPECT_EQ(doc.GetNextView(pos), &a);
+  EXPECT_EQ(pos, nullptr);
+  doc.RemoveView(&a);
+  EXPECT_EQ(a.GetDocument(), nullptr);
+  other.RemoveView(&b);
+}
+
+TEST(Document, RemovingTheLastViewClosesAnAutoDeletingDocument) {
+  auto* doc = new TextDocument;
+  doc->m_bAutoDelete = TRUE;
+  RecordingView view;
+  doc->AddView(&view);
+  doc->RemoveView(&view);  // deletes the document; the sanitizers see a leak otherwise
+  EXPECT_EQ(view.GetDocument(), nullptr);
+}

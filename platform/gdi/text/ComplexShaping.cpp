@@ -1,0 +1,118 @@
+#include "platform/gdi/text/ComplexShaping.h"
+
+#include <hb.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "platform/gdi/text/RealizedFont.h"
+
+namespace {
+
+bool IsRightToLeft(char16_t u) {
+  return (u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
+}
+
+bool IsComplex(char16_t u) {
+  return (u >= 0x0300 && u <= 0x036F) ||  // combining marks
+         (u >= 0x0590 && u <= 0x08FF) ||  // Hebrew, Arabic, Syriac, Thaana, N'Ko
+         (u >= 0x0900 && u <= 0x0DFF) ||  // the Indic scripts and Sinhala
+         (u >= 0x0E00 && u <= 0x0FFF) ||  // Thai, Lao, Tibetan
+         (u >= 0x1000 && u <= 0x109F) ||  // Myanmar
+         (u >= 0x1780 && u <= 0x17FF) ||  // Khmer
+         (u >= 0x1AB0 && u <= 0x1AFF) || (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF) ||
+         (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE20 && u <= 0xFE2F) || (u >= 0xFE70 && u <= 0xFEFF);
+}
+
+// Strong direction of a unit: 1 right to left, 0 left to right, -1 none
+// (spaces, digits, punctuation keep the run they are in).
+int Direction(char16_t u) {
+  if (IsRightToLeft(u)) return 1;
+  if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0x00C0) return 0;
+  return -1;
+}
+
+// The shaping faces of font files, made once each and kept for the life of
+// the program.
+hb_face_t* FaceOf(const std::string& file, int index) {
+  using Face = std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)>;
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, int>, Face> faces;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto found = faces.find({file, index});
+  if (found != faces.end()) return found->second.get();
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+  if (blob == nullptr) return nullptr;
+  Face face(hb_face_create(blob, static_cast<unsigned>(index)), &hb_face_destroy);
+  hb_blob_destroy(blob);
+  return faces.emplace(std::pair{file, index}, std::move(face)).first->second.get();
+}
+
+}  // namespace
+
+bool NeedsShaping(WStringView text) {
+  for (char16_t u : text) {
+    if (IsComplex(u)) return true;
+  }
+  return false;
+}
+
+bool ShapeText(const RealizedFont& font, WStringView text, int extra, std::vector<ShapedGlyph>* glyphs,
+               std::vector<int>* advances, int* width) {
+  hb_face_t* face = FaceOf(font.Match().file, font.Match().index);
+  if (face == nullptr) return false;
+  hb_font_t* shaping = hb_font_create(face);
+  hb_font_set_scale(shaping, font.UnitsPerEm(), font.UnitsPerEm());
+  const double xScale = font.EmPixels() / font.UnitsPerEm() * font.HorizontalScale();
+  const double yScale = font.EmPixels() / font.UnitsPerEm();
+  glyphs->clear();
+  advances->assign(text.size(), 0);
+  double pen = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    // The run goes on while no unit of the other direction comes.
+    int direction = -1;
+    std::size_t end = start;
+    for (; end < text.size(); ++end) {
+      const int d = Direction(text[end]);
+      if (d < 0) continue;
+      if (direction < 0) {
+        direction = d;
+      } else if (d != direction) {
+        break;
+      }
+    }
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
+                        static_cast<unsigned>(start), static_cast<int>(end - start));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_buffer_set_direction(buffer, direction == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+    hb_shape(shaping, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, nullptr);
+    for (unsigned g = 0; g < count; ++g) {
+      // The character extra goes after every cluster.
+      if (g == 0 || info[g].cluster != info[g - 1].cluster) {
+        if (!glyphs->empty()) pen += extra;
+        (*advances)[info[g].cluster] += extra;
+      }
+      const hb_position_t units = position[g].x_advance;
+      const int advance =
+          static_cast<int>(std::lround((units + (units != 0 ? font.BoldExtraUnits() : 0)) * xScale));
+      glyphs->push_back({info[g].codepoint, pen + position[g].x_offset * xScale, position[g].y_offset * yScale});
+      (*advances)[info[g].cluster] += advance;
+      pen += advance;
+    }
+    hb_buffer_destroy(buffer);
+    start = end;
+  }
+  if (!glyphs->empty()) pen += extra;
+  hb_font_destroy(shaping);
+  *width = static_cast<int>(pen);
+  return true;
+}

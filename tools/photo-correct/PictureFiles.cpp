@@ -1,0 +1,139 @@
+#include "tools/photo-correct/PictureFiles.h"
+
+#include "platform/imaging/ImageLoaderLibraries.h"
+#include "platform/imaging/LoaderResult.h"
+#include "platform/imaging/PackedDib.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/base/WinError.h"
+#include "platform/system/AtomicFile.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+std::string Reason(int code) {
+  switch (code) {
+    case kLoadNoMemory: return "not enough memory";
+    case kLoadUnsupported: return "not a PNG or JPEG picture";
+    case kLoadInvalid: return "the picture's size or layout is invalid";
+    case kLoadUnreadable: return "damaged or ends early";
+    case kImageLibraryMissing: return "the image-loader library is missing";
+    default: return "cannot be decoded";
+  }
+}
+
+// PNG by its signature, otherwise JPEG by its start-of-image marker.
+bool IsPng(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  unsigned char head[8] = {};
+  return file && std::fread(head, 1, 8, file.get()) == 8 && png_sig_cmp(head, 0, 8) == 0;
+}
+
+// Rows of a 24-bit bottom-up packed bitmap as red, green, blue top-down;
+// palette bitmaps through their colour table.
+bool Unpack(HGLOBAL block, RgbPicture* out, std::string* error) {
+  const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+  const DibHeader h = ReadDibHeader(bytes);
+  DibLayout layout;
+  if (!ComputeDibLayout(h, &layout) || h.compression != kDibRgb || (h.bitCount != 24 && h.bitCount != 8)) {
+    GlobalUnlock(block);
+    *error = "the decoded picture has a layout this tool does not read";
+    return false;
+  }
+  const int32_t height = h.height < 0 ? -h.height : h.height;
+  out->width = h.width;
+  out->height = height;
+  out->pixels.resize(static_cast<size_t>(out->width) * 3 * height);
+  const BYTE* table = bytes + kDibHeaderSize;
+  const BYTE* bits = table + layout.tableBytes;
+  for (int32_t y = 0; y < height; ++y) {
+    const BYTE* row = bits + static_cast<size_t>(h.height > 0 ? height - 1 - y : y) * layout.stride;
+    uint8_t* to = out->pixels.data() + static_cast<size_t>(y) * out->width * 3;
+    for (int32_t x = 0; x < out->width; ++x, to += 3) {
+      const BYTE* bgr = h.bitCount == 24 ? row + 3 * x : table + 4 * row[x];
+      to[0] = bgr[2];
+      to[1] = bgr[1];
+      to[2] = bgr[0];
+    }
+  }
+  GlobalUnlock(block);
+  return true;
+}
+
+std::string WriteReason(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    case ERROR_DISK_FULL: return std::strerror(ENOSPC);
+    default: return "cannot be written (system error " + std::to_string(code) + ")";
+  }
+}
+
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+} // namespace
+
+bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    *error = std::strerror(EISDIR);
+    return false;
+  }
+  if (info.st_size == 0) {
+    *error = "the file is empty";
+    return false;
+  }
+  HGLOBAL block = nullptr;
+  const int code = IsPng(path) ? LoadPNG(path.c_str(), &block) : LoadJPEG(path.c_str(), &block);
+  if (code != kLoadOk) {
+    if (block != nullptr) GlobalFree(block);
+    *error = Reason(code);
+    return false;
+  }
+  const bool ok = Unpack(block, out, error);
+  GlobalFree(block);
+  return ok;
+}
+
+bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::string* error) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    *error = "not enough memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *error = "the picture cannot be encoded";
+    return false;
+  }
+  png_set_write_fn(png, &bytes, Append, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(picture.pixels.data() + static_cast<size_t>(y) * picture.width * 3));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (DWORD code = ReplaceFileContents(path, bytes); code != 0) {
+    *error = WriteReason(code);
+    return false;
+  }
+  return true;
+}

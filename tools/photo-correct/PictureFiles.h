@@ -1,0 +1,13 @@
+#pragma once
+// Reading a PNG or JPEG picture into packed red, green, blue rows through
+// the program's image-loader libraries, and writing rows as a PNG file that
+// replaces its target only when complete.
+
+#include "tools/photo-correct/PhotoCorrector.h"
+
+#include <string>
+
+// False with the reason ("not a PNG or JPEG picture", "damaged or ends
+// early", ...) in `error`.
+bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error);
+bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::string* error);

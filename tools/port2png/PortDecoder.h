@@ -1,0 +1,27 @@
+#pragma once
+// Reads the printer data a port received (or a capture of it) back into
+// sheets of pixels: the PWG Raster streams in it, whatever the printer's
+// command packets around them, each sheet a PWG page.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PortSheet {
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned channels = 0;  // 3 red, green, blue; 1 grey
+  unsigned resolution[2] = {0, 0};
+  std::vector<std::uint8_t> pixels;  // rows top to bottom, width x channels bytes each
+};
+
+struct PortData {
+  std::vector<PortSheet> sheets;
+  // Empty when everything read; else why the reading stopped.
+  std::string error;
+};
+
+// The data of a capture file (its 556-byte head and framed records) made
+// plain: the bytes of its chunks in order.
+std::vector<std::uint8_t> UnframeCapture(const std::vector<std::uint8_t>& capture, std::string* error);
+PortData DecodePortData(const std::vector<std::uint8_t>& bytes);

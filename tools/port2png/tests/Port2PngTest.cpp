@@ -1,0 +1,101 @@
+// The port2png tool: sheets of a port file as pictures, and clear errors.
+
+#include <gtest/gtest.h>
+
+#include <cups/raster.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/port2png/Port2Png.h"
+#include "tools/port2png/PortDecoder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Folder() {
+  const char* root = std::getenv("KAVELO_BINARY_DIR");
+  const fs::path folder = fs::path(root ? root : ".") / "test-output" / "port2png";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+ssize_t Append(void* context, unsigned char* bytes, size_t length) {
+  static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
+                                                          bytes, bytes + length);
+  return static_cast<ssize_t>(length);
+}
+
+// Printer data: a command packet, then a PWG stream of two 8 x 4 sheets
+// (red, then green).
+std::vector<std::uint8_t> PortBytes() {
+  std::vector<std::uint8_t> bytes = {'J', 'S', 4, 0, 0, 0, 0, 0};
+  cups_raster_t* raster = cupsRasterOpenIO(&Append, &bytes, CUPS_RASTER_WRITE_PWG);
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    cups_page_header2_t header;
+    cupsRasterInitPWGHeader(&header, pwgMediaForPWG("na_letter_8.5x11in"), "srgb_8", 300, 300, "one-sided", nullptr);
+    header.cupsWidth = 8;
+    header.cupsHeight = 4;
+    header.cupsBytesPerLine = 24;
+    cupsRasterWriteHeader2(raster, &header);
+    std::vector<unsigned char> row(24, 0);
+    for (int x = 0; x < 8; ++x) row[3 * x + sheet] = 255;
+    for (int y = 0; y < 4; ++y) cupsRasterWritePixels(raster, row.data(), 24);
+  }
+  cupsRasterClose(raster);
+  return bytes;
+}
+
+int RunTool(const std::vector<std::string>& args, std::string* out, std::string* err) {
+  std::ostringstream o, e;
+  const int code = RunPort2Png(args, o, e);
+  *out = o.str();
+  *err = e.str();
+  return code;
+}
+
+TEST(Port2PngTest, EverySheetBecomesAPicture) {
+  const fs::path folder = Folder();
+  const std::vector<std::uint8_t> port = PortBytes();
+  std::ofstream((folder / "job.prn").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(port.data()), static_cast<std::streamsize>(port.size()));
+  std::string out, err;
+  EXPECT_EQ(RunTool({(folder / "job.prn").string()}, &out, &err), 0) << err;
+  EXPECT_TRUE(fs::exists(folder / "job-1.png"));
+  EXPECT_TRUE(fs::exists(folder / "job-2.png"));
+  EXPECT_FALSE(fs::exists(folder / "job-3.png"));
+  const PortData data = DecodePortData(port);
+  ASSERT_EQ(data.sheets.size(), 2u);
+  EXPECT_EQ(data.sheets[1].pixels[1], 255);
+  EXPECT_EQ(data.sheets[1].pixels[0], 0);
+}
+
+TEST(Port2PngTest, BadInputIsNamedWithItsReason) {
+  const fs::path folder = Folder();
+  std::ofstream((folder / "empty.prn").string());
+  std::ofstream((folder / "text.prn").string()) << "not printer data";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
+  const std::string dir = folder.string();
+  for (const Case& c : {Case{{dir}, 1, "port2png: cannot read " + dir + ": Is a directory"},
+                        Case{{dir + "/missing.prn"}, 1, "port2png: cannot read " + dir + "/missing.prn: No such file"},
+                        Case{{dir + "/empty.prn"}, 1, "port2png: " + dir + "/empty.prn: empty file"},
+                        Case{{dir + "/text.prn"}, 1, "port2png: " + dir + "/text.prn: no PWG Raster data"},
+                        Case{{}, 2, "usage: port2png"}}) {
+    std::string out, err;
+    EXPECT_EQ(RunTool(c.args, &out, &err), c.code);
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+  }
+  std::string out, err;
+  EXPECT_EQ(RunTool({"--help"}, &out, &err), 0);
+  EXPECT_EQ(out.rfind("usage: port2png", 0), 0u);
+}
+
+}  // namespace

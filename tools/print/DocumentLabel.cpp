@@ -1,0 +1,30 @@
+#include "tools/print/DocumentLabel.h"
+
+#include "app/document/FacePicture.h"
+#include "app/document/LbxDoc.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Gdi.h"
+
+bool CDocumentLabel::Draw(HDC dc, int face, std::string* error) {
+  if (!m_document.SelectFace(face)) {
+    *error = "the document has no face " + std::to_string(face);
+    return false;
+  }
+  FacePictureOptions options;
+  options.printing = true;
+  options.dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  SIZE size{};
+  if (!FaceArea(m_document.Document(), options, &size)) {
+    *error = "cannot draw the document";
+    return false;
+  }
+  const POINT origin{(GetDeviceCaps(dc, HORZRES) - size.cx) / 2, (GetDeviceCaps(dc, VERTRES) - size.cy) / 2};
+  CDC printer;
+  printer.Attach(dc);
+  const int saved = printer.SaveDC();
+  const BOOL drawn = DrawFace(m_document.Document(), &printer, options, origin);
+  printer.RestoreDC(saved);
+  printer.Detach();
+  if (!drawn) *error = "cannot draw the document";
+  return drawn != FALSE;
+}

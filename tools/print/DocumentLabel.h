@@ -1,0 +1,21 @@
+#pragma once
+// A label document printed as the designer prints it: a face drawn as
+// printed (no outlines or guides, no hidden parts) at the printer's
+// resolution, its sheet centred on the printable page.
+
+#include <string>
+
+#include "app/document/ToolDocument.h"
+#include "platform/base/WinTypes.h"
+
+class CDocumentLabel {
+ public:
+  // Reads the document; false with the reason.
+  bool Open(const std::string& path, std::string* error) { return m_document.Open(path, error); }
+  int FaceCount() const { return m_document.FaceCount(); }
+  // Draws face `face` (from 1) into a printer context.
+  bool Draw(HDC dc, int face, std::string* error);
+
+ private:
+  CToolDocument m_document;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Printing pages to an installed printer the way the label designer does:
+// a printer context of the printer with its own settings changed for the
+// job (copies, collation, two-sided, booklet), one page drawn after the
+// other. With a spool-stream file the driver's record stream goes to that
+// file instead of the printer (the driver's capture switch), for looking at
+// it with spooldump.
+
+#include <functional>
+#include <string>
+
+#include "platform/base/WideString.h"
+#include "platform/base/WinTypes.h"
+
+struct LabelPrintOptions {
+  WString printer;  // empty: the default printer
+  int copies = 1;
+  bool collate = false;
+  bool twoSided = false;
+  bool booklet = false;
+  std::string spoolStream;
+};
+
+// Draws page `index` (from 0) into the printer context; false (with the
+// reason) stops the job.
+using PageDrawer = std::function<bool(HDC dc, int index, std::string* error)>;
+
+// Prints `pages` pages as document `name`; false with the reason.
+bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, int pages, const PageDrawer& draw,
+                   std::string* error);

@@ -1,0 +1,102 @@
+// kavelo-render: draws a face of a label document (or one label of it)
+// into a PNG at a chosen resolution, for looking at documents without the
+// program.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/document/FacePicture.h"
+#include "app/document/ToolDocument.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kavelo-render [OPTION]... DOCUMENT OUTPUT.png\n"
+    "Draws a face of a label document (.kv4, .kv1 to .kv3, .kvt or .vkq) into a PNG.\n"
+    "\n"
+    "  --dpi N      resolution in pixels per inch (default 300, 10 to 2880)\n"
+    "  --face N     the face to draw, from 1 (default 1)\n"
+    "  --label N    draw only label N of the sheet, from 0 (default: the whole sheet)\n"
+    "  --print      draw as printed: no outlines or guides of a disc label, no hidden parts\n"
+    "  --help       show this text\n";
+
+bool ParseNumber(const char* text, int low, int high, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "kavelo-render: %s\n", text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FacePictureOptions options;
+  int face = 1;
+  std::string input;
+  std::string output;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&](int low, int high, int* out) {
+      if (i + 1 >= argc || !ParseNumber(argv[i + 1], low, high, out)) return false;
+      ++i;
+      return true;
+    };
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--dpi") {
+      if (!value(10, 2880, &options.dpi)) return Fail("--dpi takes a number from 10 to 2880");
+    } else if (arg == "--face") {
+      if (!value(1, 1000, &face)) return Fail("--face takes a face number from 1");
+    } else if (arg == "--label") {
+      if (!value(0, 100000, &options.label)) return Fail("--label takes a label number from 0");
+    } else if (arg == "--print") {
+      options.printing = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Fail("unknown option " + arg + "\n" + kUsage);
+    } else if (input.empty()) {
+      input = arg;
+    } else if (output.empty()) {
+      output = arg;
+    } else {
+      return Fail(std::string("too many arguments\n") + kUsage);
+    }
+  }
+  if (input.empty() || output.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  struct stat info {};
+  if (stat(input.c_str(), &info) != 0) return Fail("cannot read " + input + ": " + std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return Fail("cannot read " + input + ": Is a directory");
+  if (info.st_size == 0) return Fail("cannot read " + input + ": the file is empty");
+
+  CToolDocument document;
+  std::string reason;
+  if (!document.Open(input, &reason)) return Fail("cannot read " + input + ": " + reason);
+  if (!document.SelectFace(face)) {
+    return Fail(input + " has no face " + std::to_string(face) + " (it has " + std::to_string(document.FaceCount()) +
+                ")");
+  }
+  CFacePicture picture;
+  const bool drawn = picture.Render(document.Document(), options);
+  if (!drawn) {
+    return Fail(options.label >= 0 ? input + " has no label " + std::to_string(options.label)
+                                   : "cannot draw " + input);
+  }
+  if (!picture.WritePng(output)) return Fail("cannot write " + output + ": " + std::strerror(errno));
+  return 0;
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  std::string output;
+};
+
+// Runs the tool with the arguments (each quoted) and its output and errors.
+ToolRun Render(const std::string& arguments) {
+  const std::string command = std::string("'") + KAVELO_RENDER + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[256];
+  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  const int status = pipe != nullptr ? pclose(pipe) : -1;
+  return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+fs::path Folder() {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const fs::path folder = fs::absolute(fs::path(build != nullptr ? build : ".") / "test-output" / "render-tool");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+}  // namespace
+
+TEST(RenderTool, DrawsASampleIntoAPng) {
+  const fs::path folder = Folder();
+  const fs::path sample = fs::path(KAVELO_SOURCE) / "data" / "samples" / "Sample1.kvt";
+  const fs::path out = folder / "sample.png";
+  const ToolRun run = Render("--dpi 60 --label 0 " + Quoted(sample) + " " + Quoted(out));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream png(out, std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {
+  const fs::path folder = Folder();
+  std::ofstream(folder / "empty.kv4");
+  std::ofstream(folder / "text.kv4") << "not a label document at all, but long enough to hold a title......";
+  const fs::path sample = fs::path(KAVELO_SOURCE) / "data" / "samples" / "Sample1.kvt";
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: kavelo-render"},
+      {"", 2, "usage: kavelo-render"},
+      {Quoted(folder / "missing.kv4") + " x.png", 1, "cannot read " + (folder / "missing.kv4").string() +
+                                                        ": No such file or directory"},
+      {Quoted(folder) + " x.png", 1, "Is a directory"},
+      {Quoted(folder / "empty.kv4") + " x.png", 1, "the file is empty"},
+      {Quoted(folder / "text.kv4") + " x.png", 1, "is not a Ondix Kavelo file"},
+      {"--dpi 9 a b", 1, "--dpi takes a number"},
+      {"--label 7 " + Quoted(sample) + " " + Quoted(folder / "l.png"), 1, "has no label 7"},
+      {"--face 2 " + Quoted(sample) + " " + Quoted(folder / "f.png"), 1, "has no face 2"},
+      {Quoted(sample) + " " + Quoted(folder / "no" / "such" / "out.png"), 1, "cannot write"},
+      {"--bogus a b", 1, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Render(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(folder / "l.png"));
+}
