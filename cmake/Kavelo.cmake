@@ -61,6 +61,19 @@ function(kavelo_test name)
     ENVIRONMENT "${environment}")
 endfunction()
 
+# kavelo_gtk_test_environment(TEST)
+# For a test that shows real GTK windows: no accessibility bridge (it opens
+# a bus connection that nothing in a test uses), and whole stacks in leak
+# reports, since the font caches GTK's text layout keeps for the life of
+# the process can only be told apart from a leak of ours by the frames
+# inside the system libraries, which the fast unwinder cannot walk (see
+# cmake/lsan.supp).
+function(kavelo_gtk_test_environment test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "NO_AT_BRIDGE=1"
+    "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}:fast_unwind_on_malloc=0")
+endfunction()
+
 # kavelo_benchmark(NAME SOURCES ... [DEPS ...])
 function(kavelo_benchmark name)
   if(NOT KAVELO_BENCH)

@@ -55,7 +55,8 @@ set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 
 # The sanitizer settings every test and fuzz run gets: reports with their
 # stack, leaks checked, and only the listed system-library leaks let pass.
+set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1")
 set(KAVELO_SANITIZER_ENVIRONMENT
-  "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1"
+  "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LSAN_OPTIONS=suppressions=${KAVELO_LSAN_SUPPRESSIONS}:print_suppressions=0")

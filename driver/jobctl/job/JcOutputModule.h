@@ -12,6 +12,7 @@
 
 struct JcJobContext;
 struct JcGlyphLru;
+struct JobInfoRequest;
 struct JcOutputModule;
 
 struct JcOutputOps {
@@ -78,7 +79,7 @@ struct JcOutputEntries {
 struct JcDriverUiEntries {
   INT_PTR (*createStruct)(DWORD type, void* info);
   void (*destroyStruct)(DWORD type, void* structure, void* info);
-  void* (*createQuibInfo)(const void* request);
+  void* (*createQuibInfo)(const JobInfoRequest* request);
   BOOL (*destroyQuibInfo)(void* info);
 };
 

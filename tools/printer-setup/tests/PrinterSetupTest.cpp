@@ -112,9 +112,10 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
 namespace {
 
 TEST_F(PrinterSetupTest, TheWholeDriverTravelsWithItsProgramsStillPrograms) {
-  for (const char* name : {"libpravspl.so", "libpravjc.so", "libpravmeter.so", "kavelo-progress", "kavelo-preprint"}) {
-    std::ofstream(folder / name) << name;
-  }
+  // Companion modules must load; the programs are only copied.
+  for (const char* name : {"libpravspl.so", "libpravjc.so", "libpravmeter.so"})
+    fs::copy_file(STAND_IN_GRAPHICS_MODULE, folder / name);
+  for (const char* name : {"kavelo-progress", "kavelo-preprint"}) std::ofstream(folder / name) << name;
   for (const char* program : {"kavelo-progress", "kavelo-preprint"}) {
     fs::permissions(folder / program, fs::perms::owner_all);
   }
