@@ -163,7 +163,7 @@ class Player {
   // destination; the sign of the height keeps its meaning.
   HFONT MakeFont(LOGFONTW font) {
     auto scale = [this](LONG v) {
-      const LONG length = static_cast<LONG>(std::lround(m_map.Length(v < 0 ? -v : v)));
+      const LONG length = RoundToCoordinate(m_map.Length(std::fabs(static_cast<double>(v))));
       return v < 0 ? -length : length;
     };
     font.lfHeight = scale(font.lfHeight);

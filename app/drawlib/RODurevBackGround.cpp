@@ -26,6 +26,7 @@ constexpr WORD kKindHatch = 1;
 constexpr WORD kKindGradation = 2;
 constexpr WORD kKindPicture = 3;
 constexpr DWORD kBandBytes = 5242880;
+constexpr DWORD kMaxFrameWidth = 10000;
 
 IMAGE_ADJUST ResetAdjust() {
   IMAGE_ADJUST a;
@@ -293,7 +294,10 @@ void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* previ
 
   if (!m_bAddFrame) return;
   dc->SaveDC();
-  const int width = preview ? (static_cast<int>(m_frame.width) + 9) / 10 : static_cast<int>(m_frame.width);
+  // The frame's width as read: no wider than the label is far (a metre), so
+  // that the frame's edges stay ints.
+  const int stored = static_cast<int>(std::min<DWORD>(m_frame.width, kMaxFrameWidth));
+  const int width = preview ? (stored + 9) / 10 : stored;
   if (printing) {
     LOGBRUSH brush{BS_SOLID, ApplyPrintGamma(m_frame.paint.color), 0};
     CPen pen;

@@ -190,6 +190,28 @@ TEST(MetafileTest, DamagedRecordsAndEmbeddedBitmapsAreSkipped) {
   EXPECT_EQ(canvas.Pixel(90, 93), RGB(0, 0xC0, 0)) << "the ellipse before the damaged record";
 }
 
+// A font of any stored height is made: heights whose scaled length no int
+// holds are drawn at the largest length, and the records after them play.
+TEST(MetafileTest, FontsOfHeightsNoIntHoldsAreMadeAndPlayGoesOn) {
+  const DWORD heights[] = {0x80000000u, 0x7FFFFFFFu, 0x80000001u, DWORD(-80)};
+  for (const DWORD height : heights) {
+    EmfWriter f(RECT{0, 0, 10000, 5000});
+    f.Record(17, {8}).Record(9, {1000, 500}).Record(11, {378, 189});
+    f.Record(82, {5, height, 0, 0, 0, 400, 0, 0, 'D' | 'e' << 16, 'j' | 'a' << 16, 'V' | 'u' << 16,
+                  ' ' | 'S' << 16, 'a' | 'n' << 16, 's', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    f.Record(37, {5}).Record(18, {1});
+    f.Record(84, {0, 0, 0, 0, 1, 0, 0, 100, 400, 3, 76, 0, 0, 0, 0, 0, 0, 'E' | 'M' << 16, 'F'});
+    f.Record(39, {1, 0, 0x00C000, 0}).Record(37, {1}).Record(38, {2, 5, 0, 0, 0}).Record(37, {2});
+    f.Record(42, {600, 100, 900, 400});
+    Canvas canvas(400, 200);
+    CWMF emf;
+    ASSERT_EQ(emf.LoadFile(WriteTestFile("font.emf", f.Bytes()).c_str()), 0) << height;
+    const RECT all{0, 0, 400, 200};
+    emf.Play(canvas.Dc(), &all);
+    EXPECT_EQ(canvas.Pixel(300, 100), RGB(0, 0xC0, 0)) << height << ": the ellipse after the text";
+  }
+}
+
 TEST(MetafileTest, EnhancedMetafileRendersAtScreenResolution) {
   const std::string path = WriteTestFile("sample.emf", SampleEmf());
   CWMF emf;
