@@ -9,6 +9,7 @@
 
 #include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
+#include "platform/system/SpecialFolders.h"
 
 namespace {
 
@@ -28,6 +29,29 @@ cmsUInt32Number LcmsFormat(BMFORMAT format) { return format == BM_BGRTRIPLETS ? 
 bool KnownFormat(BMFORMAT format) { return format == BM_RGBTRIPLETS || format == BM_BGRTRIPLETS; }
 
 }  // namespace
+
+BOOL GetColorDirectoryW(LPCWSTR machineName, LPWSTR buffer, DWORD* size) {
+  if (machineName || !size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  WCHAR system[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  const WString folder = WString(system, length) + u"/spool/drivers/color";
+  const DWORD needed = static_cast<DWORD>(2 * (folder.size() + 1));
+  if (!buffer || *size < needed) {
+    *size = needed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, folder.c_str(), needed);
+  *size = needed;
+  return TRUE;
+}
 
 HPROFILE OpenColorProfileW(const PROFILE* profile, DWORD, DWORD, DWORD) {
   if (!profile || profile->dwType != PROFILE_FILENAME || !profile->pProfileData) {

@@ -45,6 +45,12 @@ struct PROFILE {
 
 using PBMCALLBACKFN = BOOL (*)(ULONG, ULONG, ULONG_PTR);
 
+// The folder of the installed colour profiles: "spool/drivers/color" in the
+// system folder of the machine root. `machineName` must be null (this
+// machine); `size` is in bytes, in and out. FALSE with
+// ERROR_INSUFFICIENT_BUFFER (and the size needed) when the buffer is short.
+BOOL GetColorDirectoryW(LPCWSTR machineName, LPWSTR buffer, DWORD* size);
+
 // Null when the file cannot be opened or is not a colour profile.
 HPROFILE OpenColorProfileW(const PROFILE* profile, DWORD desiredAccess, DWORD shareMode, DWORD creation);
 BOOL IsColorProfileValid(HPROFILE profile, BOOL* valid);

@@ -8,37 +8,12 @@
 #include "driver/jobctl/job/JcOutputModule.h"
 #include "driver/jobctl/job/JcPageContext.h"
 #include "driver/jobctl/job/JcPageRender.h"
+#include "driver/jobctl/job/flow/JcSheetLength.h"
 
 namespace {
 
 constexpr LONG kRunPause = 1;
 constexpr LONG kRunCancel = 3;
-
-// The sheet's length is adjusted around the output module's page and band
-// starts: less the printable top, or replaced by the length override.
-class SheetLength {
- public:
-  explicit SheetLength(JcJobContext* job) : m_job(job) {
-    const CByteFields s = JcSettings(job);
-    m_at = s.U16(jcs::kOrientation) == 2 ? jcs::kSheetWidth : jcs::kSheetHeight;
-    m_saved = s.U32(m_at);
-    const DWORD flags = s.U32(jcs::kSheetFlags);
-    DWORD length = m_saved;
-    if ((flags & 0x20000) && (s.U16(jcs::kLayoutFlags) & kLayoutPrintableOffsets) && !(flags & 0x10000)) {
-      length -= static_cast<DWORD>(job->printableTop);
-    }
-    if (flags & (0x2000000 | 0x400000)) length = static_cast<DWORD>(job->lengthOverride);
-    s.SetU32(m_at, length);
-  }
-  ~SheetLength() { JcSettings(m_job).SetU32(m_at, m_saved); }
-  SheetLength(const SheetLength&) = delete;
-  SheetLength& operator=(const SheetLength&) = delete;
-
- private:
-  JcJobContext* m_job;
-  std::size_t m_at = 0;
-  DWORD m_saved = 0;
-};
 
 // 1 go on, 0 cancelled; a pause holds here in one-second sleeps.
 bool WaitWhilePaused(const JcJobContext* job) {
@@ -66,7 +41,7 @@ int JcRunSheetBands(JcJobContext* job, DWORD slots, DWORD pagesPerSheet) {
   DWORD layout[2] = {0, 0};
   DWORD bands = 0;
   {
-    SheetLength length(job);
+    JcSheetLength length(job);
     bands = module->ops.pageStart(job, layout);
   }
   job->bandCount = static_cast<LONG>(bands);
@@ -94,7 +69,7 @@ int JcRunSheetBands(JcJobContext* job, DWORD slots, DWORD pagesPerSheet) {
       }
       int opened = 0;
       {
-        SheetLength length(job);
+        JcSheetLength length(job);
         opened = module->ops.bandStart(job, &band, height);
       }
       if (opened == 0) {

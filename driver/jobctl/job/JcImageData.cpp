@@ -235,6 +235,8 @@ void JcMakeImageData(JcImageData* payload, JcPageChain** chainSlot, std::uint64_
     return;
   }
   payload->size = h.pixelBytes + h.paletteBytes + static_cast<DWORD>(kBitmapHeaderSize);
+  // A bitmap in memory (a record job control made) is used where it lies.
+  if (memory) payload->copy = memory;
   if (h.kind == kBitmap32Fields && (mode & kImageModePreview)) {
     auto* copy = new (std::nothrow) BYTE[size];
     if (!copy) return;
@@ -242,7 +244,7 @@ void JcMakeImageData(JcImageData* payload, JcPageChain** chainSlot, std::uint64_
     own(copy, size, 0);
     bitmap = copy;
   }
-  JcNormaliseBitmap(bitmap, payload->copy ? payload->size : std::min<std::uint64_t>(size, available));
+  JcNormaliseBitmap(bitmap, (payload->flags & kImagePrivate) ? payload->size : std::min<std::uint64_t>(size, available));
 }
 
 void JcDestroyImageData(JcImageData* payload) {

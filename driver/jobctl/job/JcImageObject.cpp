@@ -155,6 +155,13 @@ void JcImageObject::SourceOrigin(LONG origin[2]) const {
   origin[1] = m_wide ? static_cast<LONG>(LoadLE32(record + 24)) : static_cast<SHORT>(LoadLE16(record + 14));
 }
 
+void JcImageObject::DestinationOrigin(LONG origin[2]) const {
+  const BYTE* record = Usable();
+  const Geometry g = record ? ReadGeometry(record) : Geometry{};
+  origin[0] = g.dx;
+  origin[1] = g.dy;
+}
+
 void JcImageObject::Magnification(LONG scale[2]) const {
   const BYTE* record = Usable();
   scale[0] = scale[1] = 0;

@@ -7,6 +7,8 @@
 #include "driver/jobctl/job/JcImageData.h"
 #include "driver/jobctl/job/JcPageObject.h"
 
+struct JcPhotoGroup;
+
 class JcImageObject : public JcPageObject {
  public:
   JcImageObject(JcJobContext* job, const JcRecordRef& ref);
@@ -21,17 +23,21 @@ class JcImageObject : public JcPageObject {
   void SourceSize(LONG size[2]) const;
   void DestinationSize(LONG size[2]) const;
   void SourceOrigin(LONG origin[2]) const;
+  // The destination's top-left corner as the record holds it now.
+  void DestinationOrigin(LONG origin[2]) const;
   void Magnification(LONG scale[2]) const;
   BYTE SecondRasterOperation() const;
   void GetOrigin(LONG origin[2]) const { origin[0] = m_origin[0], origin[1] = m_origin[1]; }
   void SetOrigin(const LONG origin[2]) { m_origin[0] = origin[0], m_origin[1] = origin[1]; }
   DWORD PayloadExtraWord() const;
   const JcImageData* Payload() const { return m_hasImage ? &m_image : nullptr; }
-  // What the corrector keeps on the object.
+  // What the corrector keeps on the object: its photograph's number (0 not
+  // grouped, positive while grouped, negated once handled), the fed and
+  // registered marks, whether it enrolled, and its photograph.
   LONG photoGroup = 0;
   DWORD imageFlags = 0;
   bool enrolled = false;
-  JcRect correctedOutput;
+  JcPhotoGroup* photo = nullptr;
 
  private:
   struct Geometry {

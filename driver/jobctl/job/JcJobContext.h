@@ -108,6 +108,8 @@ constexpr DWORD kJobWatermark = 0x200;
 constexpr DWORD kJobWatermarkBehind = 0x400;
 constexpr DWORD kJobNotifyPages = 0x800;
 constexpr DWORD kJobCorrection = 0x1000;
+constexpr DWORD kJobMonochromeTest = 0x2000;
+constexpr DWORD kJobSheetLayout = 0x10000;
 constexpr DWORD kJobBanding = 0x20000;
 constexpr DWORD kJobLastBand = 0x40000;
 constexpr DWORD kJobObjectDrawn = 0x80000;
@@ -117,10 +119,20 @@ constexpr DWORD kJobPreview = 0x400000;
 constexpr DWORD kJobGuideLines = 0x800000;
 constexpr DWORD kJobCancelled = 0x1000000;
 constexpr DWORD kJobFaceModule = 0x2000000;
-// Option flags.
+// Option flags. Bits 0x1 to 0x8 copy the start's option argument (0x1:
+// the back-side pass of a two-sided job).
+constexpr DWORD kOptionArgumentBits = 0xF;
+constexpr DWORD kOptionBackSide = 0x1;
+constexpr DWORD kOptionCorrection = 0x10;
 constexpr DWORD kOptionCorrectEveryPage = 0x20;
 constexpr DWORD kOptionRegistrationMarks = 0x40;
+constexpr DWORD kOptionMonochrome = 0x800;
+constexpr DWORD kOptionLastCopies = 0x1000;
+constexpr DWORD kOptionFlagPairTest = 0x2000;
+constexpr DWORD kOptionFlagPair = 0x4000;
 constexpr DWORD kOptionTurn = 0x8000;
+constexpr DWORD kOptionArgument20 = 0x10000;
+constexpr DWORD kOptionCorrectionRefused = 0x20000;
 // Error word.
 constexpr DWORD kErrorMapping = 0x1;
 constexpr DWORD kErrorRender = 0x4;

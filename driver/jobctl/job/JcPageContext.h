@@ -17,6 +17,7 @@ struct JcPageContext {
   DWORD recordBytes;         // the page's record stream, once the chain is open
   DWORD renderCode;          // 3 when made; the sheet pass's colour-mode code
   LONG placement[2];         // added to object rectangles in the band test
+  LONG margins[2];           // the margin of the page inside its N-up cell
   JcObjectList* displayList;
   DWORD flagUnion;           // the flags of every object of the list together
   DWORD pageFlags;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "driver/gfx/RecordBuilder.h"
 #include "driver/jobctl/job/JcCorrector.h"
 #include "driver/jobctl/job/JcDisplayList.h"
 #include "driver/jobctl/job/JcImageObject.h"
@@ -13,7 +14,9 @@
 #include "driver/jobctl/job/JcPageContext.h"
 #include "driver/jobctl/job/JcPageDecorations.h"
 #include "driver/jobctl/job/JcPageObject.h"
+#include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 #include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceTypes.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/CodePage.h"
@@ -37,9 +40,12 @@ int PrepareCorrection(JcPageContext* page, BYTE* header) {
   if ((LoadLE16(word) != 2 && !(job->optionFlags & kOptionCorrectEveryPage)) || page->corrector) return 1;
   const CByteFields s = JcSettings(job);
   const bool preview = JcHasJobFlag(job, kJobPreview);
+  // The engine reads a correction profile in its profile modes only, and
+  // refuses one in the others (which correct from their own tables).
+  const bool profileMode = PceIsProfileMode(s.U16(jcs::kEngineMode) & 0x7FFF);
   PceProfileRequest profile{};
   char path[261] = {};
-  if (!preview) {
+  if (!preview && profileMode) {
     WCHAR wide[260] = {};
     JcGetModulePath(nullptr, kModuleCorrectionProfile, wide,
                     reinterpret_cast<LPCWSTR>(job->settings + jcs::kDataFilePath));
@@ -59,7 +65,7 @@ int PrepareCorrection(JcPageContext* page, BYTE* header) {
                                    static_cast<LONG>(s.U32(jcs::kCorrectionType)),
                                    static_cast<LONG>(s.U32(jcs::kCorrectionLevel)), s.U16(jcs::kCorrectionFlags),
                                    (preview ? 1u : 0u) | ((job->optionFlags & kOptionCorrectEveryPage) ? 2u : 0u),
-                                   job->correctionResourceModule, preview ? nullptr : &profile};
+                                   job->correctionResourceModule, preview || !profileMode ? nullptr : &profile};
   page->corrector = job->correctorFactory ? job->correctorFactory(job, request) : nullptr;
   return page->corrector ? 1 : 0;
 }
@@ -182,17 +188,10 @@ JcRect PlacedArea(const JcPageContext* page) {
 }  // namespace
 
 int JcDrawClipRect(JcPageContext* page, const JcRect& rect) {
-  BYTE record[20] = {0x51, 0x81, 0, 0};
-  const LONG v[4] = {rect.left, rect.top, rect.right, rect.bottom};
-  for (int i = 0; i < 4; ++i) StoreLE32(record + 4 + 4 * i, static_cast<DWORD>(v[i]));
-  JcPageObject* clip = JcCreateMemoryObject(page->job, record, sizeof(record));
-  if (!clip) {
-    page->job->errorWord |= kErrorMapping;
-    return 0;
-  }
-  const int result = clip->Render();
-  clip->Destroy(1);
-  return result;
+  CRecordBuilder clip;
+  clip.U8(0x51).U8(0x81).U16(0).I32(rect.left).I32(rect.top).I32(rect.right).I32(rect.bottom);
+  std::vector<BYTE> record = clip.Get();
+  return JcDrawSynthesised(page->job, record, false);
 }
 
 JcRect JcUnderlayClip(const JcPageContext* page, bool* store) {
@@ -391,6 +390,8 @@ int JcRenderPageBand(JcPageContext* page) {
           auto* image = static_cast<JcImageObject*>(object);
           image->photoGroup = 0;
           image->imageFlags &= ~0x70000000u;
+          image->enrolled = false;
+          image->photo = nullptr;
           image->Prepare();
         }
         page->pageFlags |= kPageListComplete;

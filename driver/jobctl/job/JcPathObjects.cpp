@@ -81,6 +81,10 @@ JcPathStartObject::JcPathStartObject(JcJobContext* job, const JcRecordRef& ref) 
   job->list.pathDepth += 1;
   if (!Need(4)) return;
   const BYTE* record = Record();
+  // A clip path replaces the clip before it, so a rectangle clip that
+  // missed the page or the band no longer hides what follows: drawing
+  // resumes here, and the path's own bounds decide whether it is sent.
+  if (record[1] & 0x40) m_flags |= kObjClipResume;
   m_length = 4 + ((record[1] & 0x01) ? ((record[1] & 0x80) ? 16 : 8) : 0);
   Need(m_length);
 }

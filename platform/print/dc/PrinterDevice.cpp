@@ -223,7 +223,7 @@ void PrinterDevice::Blt(const BltDraw& blt, const Region* clip) {
     POINTL from{blt.srcX, blt.srcY};
     m_engine.BitBlt(source.get(), nullptr, engineClip, &xlate, &dest, &from, nullptr, brush.get(), &brushOrigin, rop4);
   } else {
-    m_engine.StretchBlt(source.get(), engineClip, &xlate, &dest, &sourceRect, COLORONCOLOR);
+    m_engine.StretchBlt(source.get(), engineClip, &xlate, &dest, &sourceRect, COLORONCOLOR, brush.get(), rop4);
   }
 }
 

@@ -220,13 +220,21 @@ BOOL CEngDevice::BitBlt(SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ*
 }
 
 BOOL CEngDevice::StretchBlt(SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dest, RECTL* sourceRect,
-                            ULONG mode) {
+                            ULONG mode, BRUSHOBJ* brush, ROP4 rop4) {
   POINTL halftone{0, 0};
-  if (Hooked(HOOK_STRETCHBLT)) {
+  if (rop4 == 0xCCCC && Hooked(HOOK_STRETCHBLT)) {
     return As<PFN_DrvStretchBlt>(Entry(INDEX_DrvStretchBlt))(m_surface, source, nullptr, clip, xlate, nullptr,
                                                               &halftone, dest, sourceRect, nullptr, mode);
   }
-  return EngStretchBlt(m_surface, source, nullptr, clip, xlate, nullptr, &halftone, dest, sourceRect, nullptr, mode);
+  // Any other operation needs the call that carries it; a plain stretch
+  // would copy the source over what the operation was to combine it with.
+  if (rop4 != 0xCCCC && Hooked(HOOK_STRETCHBLTROP)) {
+    return As<PFN_DrvStretchBltROP>(Entry(INDEX_DrvStretchBltROP))(m_surface, source, nullptr, clip, xlate, nullptr,
+                                                                    &halftone, dest, sourceRect, nullptr, mode,
+                                                                    brush, rop4);
+  }
+  return EngStretchBltROP(m_surface, source, nullptr, clip, xlate, nullptr, &halftone, dest, sourceRect, nullptr,
+                          mode, brush, rop4);
 }
 
 BOOL CEngDevice::TextOut(STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,

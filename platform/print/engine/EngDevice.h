@@ -49,7 +49,9 @@ class CEngDevice {
   BOOL StrokePath(EngPath* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush, LINEATTRS* line, MIX mix);
   BOOL BitBlt(SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dest, POINTL* sourcePoint,
               POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4);
-  BOOL StretchBlt(SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dest, RECTL* sourceRect, ULONG mode);
+  // A stretched transfer through the raster operation (0xCCCC copies).
+  BOOL StretchBlt(SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dest, RECTL* sourceRect, ULONG mode,
+                  BRUSHOBJ* brush, ROP4 rop4);
   BOOL TextOut(STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque, BRUSHOBJ* foreground,
                BRUSHOBJ* background, MIX mix);
 

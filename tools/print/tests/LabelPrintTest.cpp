@@ -28,7 +28,9 @@ constexpr int kDpi = 180;
 constexpr DWORD kPageWidth = 1488;  // A4 at 180 dpi
 constexpr DWORD kPageHeight = 2105;
 
-std::string Sample() { return std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/samples/Sample2.kvt"; }
+std::string Sample(const std::string& name = "Sample2.kvt") {
+  return std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/samples/" + name;
+}
 
 std::vector<BYTE> PageDevMode() {
   std::vector<BYTE> dm = TestDevMode();
@@ -44,10 +46,10 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-bool Print(const LabelPrintOptions& options, int pages, std::string* error) {
+bool Print(const LabelPrintOptions& options, int pages, std::string* error, const std::string& sample = "Sample2.kvt") {
   CDocumentLabel label;
-  if (!label.Open(Sample(), error)) return false;
-  return PrintLabelJob(options, "Sample1.kvt", pages, [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); },
+  if (!label.Open(Sample(sample), error)) return false;
+  return PrintLabelJob(options, sample, pages, [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); },
                        error);
 }
 
@@ -61,10 +63,10 @@ void KeepTempFiles(DWORD clue) {
 
 // The document's face drawn directly, as printed, on a white page of the
 // printer's size with its sheet centred.
-std::vector<uint32_t> ReferencePage() {
+std::vector<uint32_t> ReferencePage(const std::string& sample) {
   CToolDocument document;
   std::string error;
-  EXPECT_TRUE(document.Open(Sample(), &error)) << error;
+  EXPECT_TRUE(document.Open(Sample(sample), &error)) << error;
   FacePictureOptions options;
   options.printing = true;
   options.dpi = kDpi;
@@ -83,13 +85,18 @@ std::vector<uint32_t> ReferencePage() {
   return page;
 }
 
-TEST(LabelPrint, ADocumentPrintedThroughTheHookRendersLikeTheDocumentDrawnDirectly) {
+// The samples: a disc label of outlines, and one whose background is
+// squared off by white outside the disc and in its hole, drawn through clip
+// paths over all the bands of the sheet.
+class LabelPrintSample : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LabelPrintSample, PrintedThroughTheHookRendersLikeTheDocumentDrawnDirectly) {
   SpoolTestMachine machine(true, PageDevMode());
   KeepTempFiles(2);
   LabelPrintOptions options;
   options.printer = machine.PrinterName();
   std::string error;
-  ASSERT_TRUE(Print(options, 1, &error)) << error;
+  ASSERT_TRUE(Print(options, 1, &error, GetParam())) << error;
   KeepTempFiles(0);
   const std::vector<std::string> events = machine.JobControl().Events();
   ASSERT_EQ(events.size(), 3u) << ::testing::PrintToString(events);
@@ -105,7 +112,7 @@ TEST(LabelPrint, ADocumentPrintedThroughTheHookRendersLikeTheDocumentDrawnDirect
   for (std::size_t i = 0; i < 31 && header.jobFile[2 * i]; ++i) jobFile.push_back(header.jobFile[2 * i]);
   const std::vector<BYTE> settings = ReadBytes(folder + "/" + Utf16ToUtf8(jobFile));
   ASSERT_GE(settings.size(), 32u + kJcSettingsBlockSize);
-  const std::string output = TestFolder("label-print");
+  const std::string output = TestFolder("label-print/" + GetParam().substr(0, GetParam().find('.')));
   TestJob test;
   std::memcpy(test.Job()->settings, settings.data() + 32, kJcSettingsBlockSize);
   ASSERT_TRUE(test.UseModules(output));
@@ -119,7 +126,7 @@ TEST(LabelPrint, ADocumentPrintedThroughTheHookRendersLikeTheDocumentDrawnDirect
   ASSERT_EQ(sheet.width, kPageWidth);
   ASSERT_EQ(sheet.height, kPageHeight);
   const std::vector<uint32_t> printed = SheetWords(sheet);
-  const std::vector<uint32_t> reference = ReferencePage();
+  const std::vector<uint32_t> reference = ReferencePage(GetParam());
   WriteTestPng(output + "/printed.png", printed, sheet.width, sheet.height);
   WriteTestPng(output + "/reference.png", reference, sheet.width, sheet.height);
   std::size_t differing = 0;
@@ -135,6 +142,11 @@ TEST(LabelPrint, ADocumentPrintedThroughTheHookRendersLikeTheDocumentDrawnDirect
   // blended in the picture, and thin lines are drawn without smoothing.
   EXPECT_LT(differing, printed.size() / 200) << differing << " pixels differ";
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, LabelPrintSample, ::testing::Values("Sample1.kvt", "Sample2.kvt"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(0, info.param.find('.'));
+                         });
 
 TEST(LabelPrint, CollatedCopiesPrintTheWholeJobAgain) {
   SpoolTestMachine machine(true, PageDevMode());

@@ -111,6 +111,7 @@ TEST(JcPageRenderTest, APageAskingForCorrectionGetsACorrectorThatEnrolsItsImages
   JcSetJobFlags(test.Job(), kJobCorrection);
   test.Job()->correctorFactory = &MakeCorrector;
   test.Settings().SetU16(jcs::kResolutionY, 360);
+  test.Settings().SetU16(jcs::kEngineMode, 3);  // a profile mode: the engine reads the correction profile
   JcPageContext* page = test.AddPage(folder + "/DSP1.tmp");
   ASSERT_EQ(JcRenderPageBand(page), 0);  // the image cannot be drawn without an output module
   EXPECT_EQ(page->corrector, &g_corrector);

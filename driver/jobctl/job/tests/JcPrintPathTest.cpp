@@ -40,6 +40,27 @@ TEST_P(JcPrintPathTest, ASyntheticPageBecomesOnePwgSheetWithItsShapes) {
   EXPECT_EQ(test.Job()->pageSlots[0], nullptr);  // released after its last band
 }
 
+TEST_P(JcPrintPathTest, AClipPathTakesOverFromARectangleClipThatMissedThePage) {
+  const std::string folder = TestFolder(GetParam() ? "clip-path" : "clip-path-whole");
+  TestJob test(600, 400, 360);
+  if (!GetParam()) JcClearJobFlags(test.Job(), kJobBanding);
+  ASSERT_TRUE(test.UseModules(folder));
+  WritePageFile(folder + "/DSP1.tmp",
+                Records({rec::PageStart(), rec::SolidBrush(0xFF0000), rec::ClipRect(700, 500, 800, 600),
+                         rec::FilledRect(0, 0, 300, 200), rec::PathStart(0x40, 10, 10, 110, 60),
+                         rec::SubPath(0x13, 18, {10, 10, 110, 10, 110, 60, 10, 60}), rec::PathEnd(0x01),
+                         rec::ClipToPath(), rec::FilledRect(0, 0, 300, 200), rec::PageEnd()}));
+  test.AddPage(folder + "/DSP1.tmp");
+  ASSERT_TRUE(test.SelectOutputModule());
+  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
+  const PortData data = DecodePortData(test.PortBytes());
+  ASSERT_EQ(data.sheets.size(), 1u) << data.error;
+  const std::vector<uint32_t> words = SheetWords(data.sheets[0]);
+  WriteTestPng(folder + "/sheet.png", words, data.sheets[0].width, data.sheets[0].height);
+  EXPECT_EQ(words[30 * 600 + 50], 0x0000FFu);   // inside the clip path
+  EXPECT_EQ(words[100 * 600 + 200], 0xFFFFFFu);  // filled, but outside it
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, JcPrintPathTest, ::testing::Values(true, false));
 
 }  // namespace

@@ -38,6 +38,8 @@ inline std::vector<BYTE> PathEnd(BYTE flags) { return CRecordBuilder().U8(0x33).
 inline std::vector<BYTE> ClipRect(LONG l, LONG t, LONG r, LONG b) {
   return CRecordBuilder().U8(0x51).U8(0x01).U16(0).I16(l).I16(t).I16(r).I16(b).Get();
 }
+// A clip to the path just sent.
+inline std::vector<BYTE> ClipToPath() { return CRecordBuilder().U8(0x51).U8(0).U16(0).Get(); }
 inline std::vector<BYTE> ClipOff() { return CRecordBuilder().U8(0x52).U8(0).U16(0).Get(); }
 // A glyph record carrying a short-form definition of a width x height
 // 1-bit bitmap with the given first word (the glyph number).

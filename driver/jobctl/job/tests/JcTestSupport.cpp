@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,10 @@
 #include "driver/jobctl/job/JcBandLoop.h"
 #include "driver/jobctl/job/JcGlyphCache.h"
 #include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/engine/face/PceFaceBinding.h"
+#include "driver/jobctl/job/flow/JcJob.h"
 #include "driver/jobctl/job/JcPageChain.h"
+#include "driver/jobctl/job/flow/JcSheetPass.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/Heap.h"
@@ -72,13 +76,7 @@ BOOL CollectWrites(void* context, const BYTE* bytes, DWORD length, DWORD* writte
 
 }  // namespace
 
-TestJob::TestJob(DWORD width, DWORD height, WORD dpi) {
-  m_job.pageContextHeap = HeapCreate(HEAP_NO_SERIALIZE, 656, 0);
-  m_job.pageHeap = HeapCreate(HEAP_NO_SERIALIZE, 0x100000, 0);
-  m_job.cacheHeap = HeapCreate(HEAP_NO_SERIALIZE, 4088, 0);
-  m_job.renderModeIndex = -1;
-  m_job.tileCount = 1;
-  const CByteFields s = Settings();
+void FillTestSettings(const CByteFields& s, DWORD width, DWORD height, WORD dpi) {
   s.SetU16(jcs::kFirstWord, 0x4000);
   s.SetU32(jcs::kPageWidth, width);
   s.SetU32(jcs::kPageHeight, height);
@@ -89,6 +87,62 @@ TestJob::TestJob(DWORD width, DWORD height, WORD dpi) {
   s.SetU16(jcs::kColorMode, 2);
   s.SetU16(jcs::kResolutionX, dpi);
   s.SetU16(jcs::kResolutionY, dpi);
+}
+
+std::string LinkBeside(const std::string& folder, const char* module) {
+  const fs::path target(module);
+  const fs::path link = fs::path(folder) / target.filename();
+  if (!fs::is_symlink(link)) fs::create_symlink(target, link);
+  return target.filename().string();
+}
+
+std::string WriteDriverData(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& extra) {
+  const fs::path data = fs::path(folder) / "PRAVDATA.INI";
+  auto link = [&](const char* module) { return LinkBeside(folder, module); };
+  std::vector<std::pair<std::string, std::string>> keys = {{"IMMDModule64", link(KAVELO_IMAGING_MODULE)},
+                                                           {"UIModuleI64", link(KAVELO_TEST_DRIVER_UI)},
+                                                           {"OutputModuleI", link(KAVELO_OUTPUT_LIBRARY)},
+                                                           {"OdAUDF0164", link(KAVELO_REGISTRY_UTILITY)},
+                                                           {"KVFVSG0164", link(KAVELO_FACE_MODULE)}};
+  for (const auto& key : extra) {
+    auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key.first; });
+    if (same != keys.end()) {
+      same->second = key.second;
+    } else {
+      keys.push_back(key);
+    }
+  }
+  std::ofstream ini(data);
+  ini << "[User Mode Printer Driver Information]\n";
+  for (const auto& [key, value] : keys) ini << key << "=" << value << "\n";
+  return data.string();
+}
+
+TestDriverUiState* LoadDriverUi(const std::string& folder, HMODULE* module) {
+  const fs::path path = fs::path(folder) / fs::path(KAVELO_TEST_DRIVER_UI).filename();
+  *module = LoadLibraryW(Utf8ToUtf16(path.string()).c_str());
+  if (!*module) return nullptr;
+  TestDriverUiState* state = reinterpret_cast<PFN_TestDriverUiState>(GetProcAddress(*module, "TestDriverUi"))();
+  *state = TestDriverUiState{};
+  return state;
+}
+
+void SetDataFile(const CByteFields& s, const std::string& dataFile) {
+  const std::u16string path = Utf8ToUtf16(dataFile);
+  std::memset(s.Data() + jcs::kDataFilePath, 0, 520);
+  std::memcpy(s.Data() + jcs::kDataFilePath, path.c_str(), 2 * std::min<std::size_t>(path.size(), 259));
+  const std::u16string printer = u"Kavelo Test Printer";
+  std::memset(s.Data() + jcs::kPrinterName, 0, 520);
+  std::memcpy(s.Data() + jcs::kPrinterName, printer.c_str(), 2 * printer.size());
+}
+
+TestJob::TestJob(DWORD width, DWORD height, WORD dpi) {
+  m_job.pageContextHeap = HeapCreate(HEAP_NO_SERIALIZE, 656, 0);
+  m_job.pageHeap = HeapCreate(HEAP_NO_SERIALIZE, 0x100000, 0);
+  m_job.cacheHeap = HeapCreate(HEAP_NO_SERIALIZE, 4088, 0);
+  m_job.renderModeIndex = -1;
+  m_job.tileCount = 1;
+  FillTestSettings(Settings(), width, height, dpi);
   JcSetJobFlags(&m_job, kJobBanding);
 }
 
@@ -128,29 +182,9 @@ JcPageContext* TestJob::AddPage(const std::string& path) {
 }
 
 bool TestJob::UseModules(const std::string& folder) {
-  const fs::path data = fs::path(folder) / "PRAVDATA.INI";
-  auto link = [&](const char* module) {
-    const fs::path target(module);
-    const fs::path link = fs::path(folder) / target.filename();
-    if (!fs::is_symlink(link)) fs::create_symlink(target, link);
-    return target.filename().string();
-  };
-  {
-    std::ofstream ini(data);
-    ini << "[User Mode Printer Driver Information]\n";
-    ini << "IMMDModule64=" << link(KAVELO_IMAGING_MODULE) << "\n";
-    ini << "UIModuleI64=" << link(KAVELO_TEST_DRIVER_UI) << "\n";
-    ini << "OutputModuleI=" << link(KAVELO_OUTPUT_LIBRARY) << "\n";
-  }
-  const std::u16string path = Utf8ToUtf16(data.string());
-  std::memset(m_job.settings + jcs::kDataFilePath, 0, 520);
-  std::memcpy(m_job.settings + jcs::kDataFilePath, path.c_str(), 2 * std::min<std::size_t>(path.size(), 259));
-  const std::u16string printer = u"Kavelo Test Printer";
-  std::memcpy(m_job.settings + jcs::kPrinterName, printer.c_str(), 2 * printer.size());
-  m_uiModule = LoadLibraryW(Utf8ToUtf16((fs::path(folder) / fs::path(KAVELO_TEST_DRIVER_UI).filename()).string()).c_str());
-  if (!m_uiModule) return false;
-  m_ui = reinterpret_cast<PFN_TestDriverUiState>(GetProcAddress(m_uiModule, "TestDriverUi"))();
-  *m_ui = TestDriverUiState{};
+  SetDataFile(Settings(), WriteDriverData(folder));
+  m_ui = LoadDriverUi(folder, &m_uiModule);
+  if (!m_ui) return false;
   const CByteFields s = Settings();
   m_ui->page = OutputPageRecord{sizeof(OutputPageRecord), s.U32(jcs::kSheetWidth), s.U32(jcs::kSheetHeight),
                                 s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode), 0};
@@ -184,12 +218,7 @@ bool TestJob::CaptureInto(const std::string& path) {
 
 bool TestJob::SelectOutputModule() {
   Stream();
-  if (!JcCreateOutputModule(&m_job)) return false;
-  JcOutputModule* module = m_job.outputModule;
-  m_job.glyphMaxWidth = m_job.glyphMaxHeight = module->glyphMaxSize;
-  if (!m_job.resourceTable) m_job.resourceTable = JcGlyphTableCreate(Settings().U32(jcs::kResourceSlots));
-  module->glyphCache = JcGlyphLruCreate(&m_job, module->glyphCacheEntries, module->glyphCacheBytes);
-  return true;
+  return JcSelectOutputModule(&m_job, 0, 0) == 1;
 }
 
 int TestJob::PrintSheet() {
@@ -218,4 +247,81 @@ void WriteTestPng(const std::string& path, const std::vector<uint32_t>& words, u
   cairo_surface_mark_dirty(surface);
   cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
+}
+
+TestFlow::TestFlow(const std::string& name, DWORD width, DWORD height, WORD dpi)
+    : m_folder(TestFolder(name)), m_settings(kJcSettingsBlockSize, 0), m_jobData(3128, 0) {
+  // The slot the library takes when it is loaded, for jobs that load the
+  // face-detection module.
+  static const bool slot = PceFaceTlsAlloc() == 1;
+  (void)slot;
+  FillTestSettings(Settings(), width, height, dpi);
+  Settings().SetU16(jcs::kPrivateLength, kJcSettingsBlockSize - kJcSettingsPrivateStart);
+}
+
+TestFlow::~TestFlow() {
+  if (m_job) JcAbortDoc(m_job);
+  if (m_stream) OstClose(m_stream);
+  if (m_uiModule) FreeLibrary(m_uiModule);
+}
+
+void TestFlow::AddDataKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
+  m_keys.insert(m_keys.end(), keys.begin(), keys.end());
+}
+
+JcJobContext* TestFlow::Start(DWORD options, JobStatusHandle* status, HMODULE engineResources, bool banding) {
+  SetDataFile(Settings(), WriteDriverData(m_folder, m_keys));
+  if (!m_uiModule) m_ui = LoadDriverUi(m_folder, &m_uiModule);
+  if (!m_stream) {
+    OstCreateParams params{0, reinterpret_cast<HANDLE>(1), &CollectWrites, nullptr, 4096};
+    if (OstCreate(&params, &m_stream) != kOstOk) return nullptr;
+    m_stream->writerContext = &m_port;
+  }
+  m_devMode.assign(1016, 0);
+  m_job = JcStartDoc(m_settings.data(), banding ? m_devMode.data() : nullptr, m_stream, status, options, engineResources);
+  if (m_job && m_ui) {
+    // The sheet as the output module prints it (turned for landscape).
+    const CByteFields s = JcSettings(m_job);
+    const bool portrait = s.U16(jcs::kOrientation) == 1;
+    const DWORD w = portrait ? s.U32(jcs::kSheetWidth) : s.U32(jcs::kSheetHeight);
+    const DWORD h = portrait ? s.U32(jcs::kSheetHeight) : s.U32(jcs::kSheetWidth);
+    m_ui->page = OutputPageRecord{sizeof(OutputPageRecord), w, h, s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY),
+                                  s.U16(jcs::kColorMode), 0};
+  }
+  return m_job;
+}
+
+std::u16string TestFlow::Page(const std::string& name, const std::vector<BYTE>& records) {
+  const std::string path = m_folder + "/" + name;
+  WritePageFile(path, records);
+  return Utf8ToUtf16(path);
+}
+
+LONG TestFlow::Send(const std::u16string& page, DWORD printMask) {
+  return JcSendPage(m_job, page.empty() ? nullptr : page.c_str(), 0, printMask, m_jobData.data());
+}
+
+LONG TestFlow::End() {
+  const LONG answer = JcEndDoc(m_job);
+  m_job = nullptr;
+  if (m_stream) OstFlush(m_stream);
+  return answer;
+}
+
+LONG TestFlow::Abort() {
+  const LONG answer = JcAbortDoc(m_job);
+  m_job = nullptr;
+  if (m_stream) OstFlush(m_stream);
+  return answer;
+}
+
+std::vector<PortSheet> TestFlow::Sheets(const std::string& pngPrefix) {
+  if (m_stream) OstFlush(m_stream);
+  WriteBytes(m_folder + "/port.prn", m_port);  // for port2png
+  PortData data = DecodePortData(m_port);
+  for (std::size_t i = 0; i < data.sheets.size(); ++i) {
+    const PortSheet& sheet = data.sheets[i];
+    WriteTestPng(m_folder + "/" + pngPrefix + std::to_string(i + 1) + ".png", SheetWords(sheet), sheet.width, sheet.height);
+  }
+  return data.sheets;
 }

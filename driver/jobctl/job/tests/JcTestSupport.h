@@ -28,6 +28,20 @@ void WritePageFile(const std::string& path, const std::vector<BYTE>& records, co
 // Joins records.
 std::vector<BYTE> Records(const std::vector<std::vector<BYTE>>& records);
 
+// The settings of a sheet of `width` x `height` pixels (page and sheet
+// alike) at `dpi`, portrait, colour, printing.
+void FillTestSettings(const CByteFields& s, DWORD width, DWORD height, WORD dpi);
+// Writes "PRAVDATA.INI" in `folder`, naming the modules a job loads (the
+// real imaging module, output library and registry utility, the tests'
+// driver UI), each linked beside it, and `extra` keys; the data file's path.
+std::string WriteDriverData(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& extra = {});
+// Links `module` (a file path) into `folder`; the link's file name.
+std::string LinkBeside(const std::string& folder, const char* module);
+// Loads the driver UI stand-in of `folder` and resets its state; `module`
+// keeps the library loaded.
+TestDriverUiState* LoadDriverUi(const std::string& folder, HMODULE* module);
+void SetDataFile(const CByteFields& s, const std::string& dataFile);
+
 // A job context with its three heaps, ready for pages; settings of a sheet
 // of `width` x `height` pixels at `dpi`, portrait, colour, banding.
 class TestJob {
@@ -66,6 +80,49 @@ class TestJob {
   std::vector<BYTE> m_port;
   HMODULE m_uiModule = nullptr;
   TestDriverUiState* m_ui = nullptr;
+};
+
+// A job run through the job entry points, in a scratch folder of its own
+// with the driver data file, its page files and the port data it prints.
+class TestFlow {
+ public:
+  TestFlow(const std::string& name, DWORD width, DWORD height, WORD dpi = 360);
+  ~TestFlow();
+  TestFlow(const TestFlow&) = delete;
+  TestFlow& operator=(const TestFlow&) = delete;
+
+  CByteFields Settings() { return CByteFields(m_settings.data()); }
+  const std::string& Folder() const { return m_folder; }
+  TestDriverUiState* DriverUi() const { return m_ui; }
+  // Adds keys to the driver data file.
+  void AddDataKeys(const std::vector<std::pair<std::string, std::string>>& keys);
+  // Starts the job (the driver UI stand-in then gives the sheet as the
+  // output module will print it); null when the start refuses. With
+  // `banding` the job gets a DEVMODE (and, with no printer to ask, bands).
+  JcJobContext* Start(DWORD options = 0, JobStatusHandle* status = nullptr, HMODULE engineResources = nullptr,
+                      bool banding = false);
+  JcJobContext* Job() const { return m_job; }
+  // A page file named `name` in the folder holding `records`; its path.
+  std::u16string Page(const std::string& name, const std::vector<BYTE>& records);
+  LONG Send(const std::u16string& page, DWORD printMask = 1);
+  LONG End();
+  LONG Abort();
+  const std::vector<BYTE>& PortBytes() const { return m_port; }
+  // The printed sheets, each written as <folder>/<prefix><n>.png, and the
+  // port data as <folder>/port.prn.
+  std::vector<PortSheet> Sheets(const std::string& pngPrefix = "sheet");
+
+ private:
+  std::string m_folder;
+  std::vector<BYTE> m_settings;
+  std::vector<std::pair<std::string, std::string>> m_keys;
+  std::vector<BYTE> m_jobData;
+  std::vector<BYTE> m_devMode;
+  OutputStream* m_stream = nullptr;
+  std::vector<BYTE> m_port;
+  HMODULE m_uiModule = nullptr;
+  TestDriverUiState* m_ui = nullptr;
+  JcJobContext* m_job = nullptr;
 };
 
 // The pixels of a decoded sheet as 0x00RRGGBB words, for comparing and PNGs.

@@ -4,10 +4,13 @@
 // builds the output library's records from them and from the sheet the
 // test sets.
 
+#include <algorithm>
 #include <new>
 
+#include "driver/jobctl/job/flow/JcPrintableArea.h"
 #include "driver/jobctl/job/JobInfoRequest.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/system/ModuleOrdinals.h"
 
@@ -87,4 +90,23 @@ KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
     case kStructOutputPath: GlobalFree(GlobalHandle(structure)); break;
     default: g_state.structsHeld += 1; break;
   }
+}
+
+KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, JcUiDataRecord* record, LPCWSTR, LPCWSTR) {
+  if (!record || !g_state.answersUiData) return FALSE;
+  std::copy(g_state.uiMargins, g_state.uiMargins + 4, record->margins);
+  record->overrides = g_state.uiOverrides;
+  record->width = g_state.uiWidth;
+  record->length = g_state.uiLength;
+  return TRUE;
+}
+
+KAVELO_TEST_EXPORT BOOL DRVUIGetJobDataEx2(const BYTE*, BYTE* record, LPCWSTR) {
+  if (!record || LoadLE32(record) != 1 || !g_state.answersJobData) return TRUE;
+  for (int i = 0; i < 4; ++i) {
+    StoreLE32(record + 4 + 4 * i, static_cast<DWORD>(g_state.jobMargins[i]));
+    StoreLE32(record + 544 + 4 * i, static_cast<DWORD>(g_state.jobAdditions[i]));
+  }
+  StoreLE32(record + 540, static_cast<DWORD>(g_state.jobLength));
+  return TRUE;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the tests' stand-in for the driver UI's job-record exports keeps and
 // is told: the sheet the output library is to receive, the output library
-// path of CreateStruct type 20, and counts of what is still held.
+// path of CreateStruct type 20, counts of what is still held, and the
+// paper geometry its job-data exports report.
 
 #include <string>
 
@@ -13,6 +14,18 @@ struct TestDriverUiState {
   int infosHeld = 0;
   int structsHeld = 0;
   int infosMade = 0;
+  // DRVUIGetUIData2: the printable area (1/360 inch) and length overrides.
+  bool answersUiData = false;
+  LONG uiMargins[4] = {0, 0, 0, 0};
+  WORD uiOverrides = 0;
+  LONG uiWidth = 0;
+  LONG uiLength = 0;
+  // DRVUIGetJobDataEx2: paper margins and their additions (device pixels)
+  // and the paper length.
+  bool answersJobData = false;
+  LONG jobMargins[4] = {0, 0, 0, 0};
+  LONG jobAdditions[4] = {0, 0, 0, 0};
+  LONG jobLength = 0;
 };
 
 using PFN_TestDriverUiState = TestDriverUiState* (*)();

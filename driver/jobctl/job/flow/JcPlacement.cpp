@@ -1,0 +1,362 @@
+#include "driver/jobctl/job/flow/JcPlacement.h"
+
+#include <cstdlib>
+
+#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/JcPageChain.h"
+#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/flow/JcPrintableArea.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
+
+namespace {
+
+LONG Scaled360(LONG value, LONG resolution) { return value * resolution / 360; }
+
+// Divisions by sizes that come from the job's settings: a zero size gives 0.
+DWORD Quotient(DWORD a, DWORD b) { return b ? a / b : 0; }
+
+// The cell of a four-up slot, as (column, row).
+void FourUpCell(WORD type, DWORD slot, DWORD* column, DWORD* row) {
+  static constexpr BYTE kCells[4][4][2] = {
+      {{1, 0}, {0, 0}, {1, 1}, {0, 1}},  // type 1
+      {{0, 0}, {0, 1}, {1, 0}, {1, 1}},  // type 2
+      {{1, 0}, {1, 1}, {0, 0}, {0, 1}},  // type 3
+      {{0, 0}, {1, 0}, {0, 1}, {1, 1}},  // any other
+  };
+  const int table = type >= 1 && type <= 3 ? type - 1 : 3;
+  *column = kCells[table][slot & 3][0];
+  *row = kCells[table][slot & 3][1];
+}
+
+struct Sheet {
+  DWORD W, H, pw, ph;
+  LONG G;
+  LONG rx, ry;
+  WORD layout;
+  SHORT layoutKind;
+  WORD nupKind;
+  SHORT gutterAxisTwoUp, gutterAxis;
+  SHORT orientation;
+  DWORD sheetFlags, posterFlags;
+  bool nup;
+};
+
+Sheet ReadSheet(const JcJobContext* job) {
+  const CByteFields s = JcSettings(job);
+  Sheet sh{};
+  sh.W = s.U32(jcs::kSheetWidth);
+  sh.H = s.U32(jcs::kSheetHeight);
+  sh.pw = s.U32(jcs::kPageWidth);
+  sh.ph = s.U32(jcs::kPageHeight);
+  sh.G = s.I16(jcs::kGutterWidth);
+  sh.rx = s.U16(jcs::kResolutionX);
+  sh.ry = s.U16(jcs::kResolutionY);
+  sh.layout = s.U16(jcs::kLayoutFlags);
+  sh.layoutKind = s.I16(jcs::kLayoutKind);
+  sh.nupKind = s.U16(jcs::kNupKind);
+  sh.gutterAxisTwoUp = s.I16(jcs::kGutterAxisTwoUp);
+  sh.gutterAxis = s.I16(jcs::kGutterAxis);
+  sh.orientation = s.I16(jcs::kOrientation);
+  sh.sheetFlags = s.U32(jcs::kSheetFlags);
+  sh.posterFlags = s.U32(jcs::kPosterFlags);
+  sh.nup = sh.layout & kLayoutNup;
+  return sh;
+}
+
+// The page moves by (dx, dy) from where it is placed now.
+void Move(JcPageContext* page, LONG dx, LONG dy) {
+  const LONG pair[2] = {page->placement[0] + dx, page->placement[1] + dy};
+  JcSetPagePlacement(page, pair);
+}
+
+// Step 6: centring in the room the page has. False when it did not apply.
+bool CentreInRoom(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
+  if ((sh.layout & (kLayoutFit | kLayoutCentre)) != (kLayoutFit | kLayoutCentre) || (sh.sheetFlags & kSheetPoster)) {
+    return false;
+  }
+  const LONG l = page->margins[0], m = page->margins[1];
+  const LONG W = static_cast<LONG>(sh.W), H = static_cast<LONG>(sh.H), G = sh.G;
+  const LONG rw = page->pageRect.right, rh = page->pageRect.bottom;
+  LONG aw = 0, ah = 0;
+  if (sh.nup && sh.nupKind == 1) {
+    LONG w = W, h = H;
+    if (sh.layout & kLayoutBinding) (sh.gutterAxis == 1 ? h : w) -= G;
+    if (h > w) {
+      aw = w - 2 * l;
+      ah = static_cast<LONG>(sh.H / 2) - 2 * m;
+    } else {
+      aw = static_cast<LONG>(sh.W / 2) - 2 * l;
+      ah = h - 2 * m;
+    }
+  } else if (sh.nup && sh.nupKind == 2) {
+    if (sh.gutterAxisTwoUp == 3) {
+      aw = W;
+      ah = H / 2 - G;
+    } else {
+      aw = W / 2 - G;
+      ah = H;
+    }
+  } else if (sh.nup) {
+    aw = static_cast<LONG>(sh.W / 2) - 2 * l;
+    ah = static_cast<LONG>(sh.H / 2) - 2 * m;
+  } else if (sh.layoutKind == 3 && (sh.layout & kLayoutBinding)) {
+    aw = sh.gutterAxis == 1 ? W - 2 * l : W - 2 * l - G;
+    ah = sh.gutterAxis == 1 ? H - 2 * m - G : H - 2 * m;
+  } else {
+    aw = W - 2 * l;
+    ah = H - 2 * m;
+  }
+  LONG fw = 0, fh = 0;
+  const bool lengthRules = sh.sheetFlags & kSheetLengthRules;
+  if (!lengthRules) {
+    fw = std::labs(aw - rw);
+    fh = std::labs(ah - rh);
+  } else {
+    fw = aw - rw;
+    fh = ah - rh;
+    if (sh.sheetFlags & 0x400000) {
+      const bool landscape = sh.orientation == 2;
+      const LONG step = Scaled360(42, landscape ? sh.rx : sh.ry);
+      LONG& feed = landscape ? fw : fh;
+      feed += ((sh.sheetFlags & 0x4) && !JcHasJobFlag(job, kJobPreview)) ? step : -step;
+    }
+  }
+  if (sh.layoutKind == 3 && job->devMode && (sh.sheetFlags & 0x20000) && (sh.layout & kLayoutPrintableOffsets)) {
+    if (sh.sheetFlags & 0x10000) {
+      if (sh.orientation == 2) {
+        Move(page, 0, -fh / 2);
+      } else {
+        Move(page, -fw / 2, 0);
+      }
+      return true;
+    }
+    if (job->printableTop == 0) JcFetchPrintableTop(job);
+    const LONG top = JcHasJobFlag(job, kJobPreview) ? 0 : job->printableTop;
+    if (sh.orientation == 2) {
+      Move(page, -top, -fh / 2);
+    } else {
+      Move(page, -fw / 2, -top);
+    }
+    return true;
+  }
+  if (sh.sheetFlags & kSheetArea) {
+    if (!lengthRules) {
+      Move(page, -fw / 2, -fh / 2);
+    } else {
+      Move(page, fw / 2, fh / 2);
+    }
+    return true;
+  }
+  if (std::labs(fw) > std::labs(fh)) {
+    Move(page, fw / 2, 0);
+  } else {
+    Move(page, 0, fh / 2);
+  }
+  return true;
+}
+
+// Step 7: a two-up page centred in its half of the sheet.
+void CentreTwoUp(JcPageContext* page, const Sheet& sh) {
+  const LONG l = page->margins[0], m = page->margins[1];
+  const LONG W = static_cast<LONG>(sh.W), H = static_cast<LONG>(sh.H);
+  const LONG rw = page->cellRect.right, rh = page->cellRect.bottom;
+  LONG gw = 0, gh = 0;
+  if (sh.layout & kLayoutBinding) {
+    const bool alongHeight = (sh.nupKind == 2 && sh.gutterAxisTwoUp == 3) || (sh.nupKind == 1 && sh.gutterAxis == 1);
+    (alongHeight ? gh : gw) = sh.G;
+  }
+  const bool wide = sh.W > sh.H || (sh.W == sh.H && sh.orientation == 2);
+  DWORD fw = 0, fh = 0;
+  if (wide) {
+    fw = static_cast<DWORD>(std::labs(W / 2 - 2 * l - gw - rw));
+    fh = static_cast<DWORD>(std::labs(H - 2 * m - rh - gh));
+  } else {
+    fw = static_cast<DWORD>(std::labs(W - 2 * l - gw - rw));
+    fh = static_cast<DWORD>(std::labs(H / 2 - rh - 2 * m - gh));
+  }
+  if (fw / 2 > fh / 2) {
+    Move(page, static_cast<LONG>(fw / 2), 0);
+  } else {
+    Move(page, 0, static_cast<LONG>(fh / 2));
+  }
+}
+
+// Step 8: an enlarged page centred over the poster's tiles.
+void CentreOverPoster(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
+  const CByteFields s = JcSettings(job);
+  const JcPosterMargins pm = JcPosterMarginsOf(job, false);
+  const LONG A = pm.overlap, B = pm.trim;
+  LONG tw = static_cast<LONG>(sh.W), th = static_cast<LONG>(sh.H), E = 0, F = 0;
+  if (sh.sheetFlags & kSheetArea) {
+    tw = sh.orientation == 1 ? s.I32(jcs::kAreaWidth) : s.I32(jcs::kAreaHeight);
+    th = sh.orientation == 1 ? s.I32(jcs::kAreaHeight) : s.I32(jcs::kAreaWidth);
+    E = static_cast<LONG>(sh.W) - tw;
+    F = static_cast<LONG>(sh.H) - th;
+  }
+  LONG width = 0, height = 0;
+  switch (s.I16(jcs::kPosterKind)) {
+    case -1: width = 2 * (tw - B) - A + E; height = 2 * (th - B) - A + F; break;
+    case -2: width = 3 * (tw - B) - 2 * A + E; height = 3 * (th - B) - 2 * A + F; break;
+    case -3: width = 4 * (tw - B) - 3 * A + E; height = 4 * (th - B) - 3 * A + F; break;
+    case -4:
+      if (tw > th) {
+        width = tw + E - B;
+        height = 2 * (th - B) - A + F;
+      } else {
+        width = 2 * (tw - B) - A + E;
+        height = th + F - B;
+      }
+      break;
+    default: break;
+  }
+  const LONG fw = std::labs(width - page->pageRect.right), fh = std::labs(height - page->pageRect.bottom);
+  if (sh.sheetFlags & kSheetArea) {
+    Move(page, -fw / 2, -fh / 2);
+  } else if (fw > fh) {
+    Move(page, fw / 2, 0);
+  } else {
+    Move(page, 0, fh / 2);
+  }
+}
+
+}  // namespace
+
+WORD JcPlacementTypeOf(const JcJobContext* job) {
+  const CByteFields s = JcSettings(job);
+  if (s.U16(jcs::kNupKind) == 3) return kPlaceFourUp;
+  return s.I16(jcs::kPageOrder) == 6 ? kPlaceTwoUpStacked : kPlaceTwoUp;
+}
+
+void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD type) {
+  const Sheet sh = ReadSheet(job);
+  const auto pw = static_cast<LONG>(sh.pw), ph = static_cast<LONG>(sh.ph);
+  page->pageRect = page->cellRect = JcRect{0, 0, pw, ph};
+  LONG shift[2] = {0, 0};
+  if (!JcReadBackSideShift(page, shift)) return;
+  DWORD hw = sh.W / 2, hh = sh.H / 2;
+  const LONG G = sh.G;
+  bool twoUpShrunk = false;
+  if (sh.layoutKind == 3 && (sh.layout & kLayoutBinding)) {
+    if (sh.nupKind == 2) {
+      twoUpShrunk = true;
+      LONG w = pw, h = ph;
+      if (sh.gutterAxisTwoUp == 3) {
+        const LONG room = static_cast<LONG>(hh) - G;
+        if (h > room) {
+          h = room;
+          w = static_cast<LONG>(Quotient(sh.pw * static_cast<DWORD>(room), sh.ph));
+        }
+      } else {
+        const LONG room = static_cast<LONG>(hw) - G;
+        if (w > room) {
+          w = room;
+          h = static_cast<LONG>(Quotient(static_cast<DWORD>(room) * sh.ph, sh.pw));
+        }
+      }
+      page->pageRect = page->cellRect = JcRect{0, 0, w, h};
+    } else if (sh.nupKind == 1 || sh.nupKind == 3) {
+      (sh.gutterAxis == 1 ? hh : hw) -= static_cast<DWORD>(G / 2);
+    }
+    if (!twoUpShrunk && !sh.nup && (sh.layout & kLayoutClipToCell)) {
+      page->pageRect = sh.gutterAxis == 1 ? JcRect{0, 0, static_cast<LONG>(sh.W), static_cast<LONG>(sh.H) - G}
+                                          : JcRect{0, 0, static_cast<LONG>(sh.W) - G, static_cast<LONG>(sh.H)};
+    }
+  }
+  page->fullRect = page->pageRect;
+  // Step 3: the cell's origin on the sheet.
+  LONG origin[2] = {0, 0};
+  if (sh.nup) {
+    if (sh.nupKind == 3) {
+      DWORD column = 0, row = 0;
+      FourUpCell(type, slot, &column, &row);
+      origin[0] = static_cast<LONG>(column * hw);
+      origin[1] = static_cast<LONG>(row * hh);
+    } else if (sh.nupKind == 1 || sh.nupKind == 2) {
+      const DWORD s = slot & 1;
+      if (type == kPlaceTwoUpSwapped) {
+        origin[0] = static_cast<LONG>((1 - s) * hw);
+      } else if (type == kPlaceTwoUpStacked) {
+        origin[1] = static_cast<LONG>(s * hh);
+      } else {
+        origin[0] = static_cast<LONG>(s * hw);
+      }
+    }
+  } else if (sh.layoutKind != 3) {
+    // Step 11: the simple rule of other layouts.
+    LONG pair[2] = {0, 0};
+    if ((sh.layout & (kLayoutFit | kLayoutCentre)) == (kLayoutFit | kLayoutCentre)) {
+      const DWORD dx = static_cast<DWORD>(std::labs(static_cast<LONG>(sh.W) - pw));
+      const DWORD dy = static_cast<DWORD>(std::labs(static_cast<LONG>(sh.H) - ph));
+      if (dx > dy) {
+        pair[0] = static_cast<LONG>(dx / 2);
+      } else {
+        pair[1] = static_cast<LONG>(dy / 2);
+      }
+    }
+    JcSetPagePlacement(page, pair);
+    return;
+  }
+  // Step 4: the margin inside the cell, scaled like the page.
+  LONG e = sh.layoutKind == 3 ? (sh.nupKind == 2 ? 0 : Scaled360(42, sh.rx)) : shift[0];
+  LONG f = sh.layoutKind == 3 ? (sh.nupKind == 2 ? 0 : Scaled360(42, sh.ry)) : shift[1];
+  WORD scale = 0;
+  int kind = 1;
+  if (sh.nup) {
+    const DWORD along = sh.layoutKind == 3 ? hw - static_cast<DWORD>(e) : sh.pw;
+    if (sh.nupKind == 3) {
+      scale = static_cast<WORD>(Quotient(along * 100, sh.W));
+      kind = 4;
+    } else {
+      scale = static_cast<WORD>(Quotient(along * 100, sh.H));
+      kind = 2;
+    }
+  } else {
+    scale = static_cast<WORD>(Quotient(sh.pw * 100, sh.W));
+  }
+  LONG l = 0, m = 0;
+  if (kind == 4) {
+    l = scale * e / 100;
+    m = scale * f / 100;
+  } else if (kind == 2) {
+    l = scale * f / 100;
+    m = scale * e / 100;
+  }
+  page->margins[0] = l;
+  page->margins[1] = m;
+  const LONG placed[2] = {origin[0] + l, origin[1] + m};
+  JcSetPagePlacement(page, placed);
+  // Step 5: the cell rectangle, and the page cut to it.
+  if (sh.nup && (sh.layout & kLayoutFit) && sh.nupKind != 2) {
+    LONG cw = pw, ch = ph;
+    if (sh.nupKind == 3) {
+      cw = static_cast<LONG>(hw) - 2 * l;
+      ch = static_cast<LONG>(hh) - 2 * m;
+    } else if (sh.nupKind == 1) {
+      LONG w = static_cast<LONG>(sh.W), h = static_cast<LONG>(sh.H);
+      if ((sh.layout & kLayoutBinding) && (sh.layout & kLayoutClipToCell)) (sh.gutterAxis == 1 ? h : w) -= G;
+      if (h > w) {
+        cw = w - 2 * l;
+        ch = static_cast<LONG>(hh) - 2 * m;
+      } else {
+        cw = static_cast<LONG>(hw) - 2 * l;
+        ch = h - 2 * m;
+      }
+    }
+    if (sh.layout & kLayoutClipToCell) {
+      page->cellRect = JcRect{0, 0, cw, ch};
+      page->pageRect = JcIntersect(page->cellRect, JcRect{0, 0, pw, ph});
+    } else {
+      page->pageRect = page->cellRect = JcRect{0, 0, pw, ph};
+    }
+  }
+  const bool centred = CentreInRoom(job, page, sh);
+  if (!centred && sh.layoutKind == 3 && sh.nup && (sh.nupKind == 1 || sh.nupKind == 2)) CentreTwoUp(page, sh);
+  if ((sh.sheetFlags & kSheetPoster) &&
+      (sh.layout & (kLayoutFit | kLayoutClipToCell)) != (kLayoutFit | kLayoutClipToCell)) {
+    CentreOverPoster(job, page, sh);
+  }
+  if (sh.layoutKind == 3 && (sh.layout & kLayoutBinding) && (!JcHasJobFlag(job, kJobPreview) || sh.nupKind == 2)) {
+    Move(page, shift[0], shift[1]);
+  }
+  if (sh.posterFlags & kPosterWideMargins) Move(page, Scaled360(98, sh.rx), Scaled360(98, sh.ry));
+}

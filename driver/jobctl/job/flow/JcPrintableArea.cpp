@@ -1,0 +1,70 @@
+#include "driver/jobctl/job/flow/JcPrintableArea.h"
+
+#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/JcModuleKeys.h"
+#include "platform/system/ModuleLoader.h"
+
+namespace {
+
+using GetUiData2Fn = BOOL (*)(const BYTE* devMode, JcUiDataRecord* record, LPCWSTR dataFile, LPCWSTR printer);
+using GetUiDataFn = BOOL (*)(const BYTE* devMode, JcUiDataRecord* record, LPCWSTR dataFile);
+
+LONG Scaled360(LONG value, LONG resolution) {
+  return static_cast<LONG>(static_cast<std::int64_t>(value) * resolution / 360);
+}
+
+}  // namespace
+
+bool JcWantsPrintableOffsets(const JcJobContext* job) {
+  const CByteFields s = JcSettings(job);
+  const DWORD sheet = s.U32(jcs::kSheetFlags);
+  return ((sheet & 0x20000) && (s.U16(jcs::kLayoutFlags) & kLayoutPrintableOffsets) && !(sheet & 0x10000)) ||
+         (sheet & kSheetLengthRules) || (s.U8(jcs::kMarginFlags) & 0x1);
+}
+
+bool JcReadUiData(const JcJobContext* job, const BYTE* devMode, JcUiDataRecord* record) {
+  *record = JcUiDataRecord{};
+  const auto* dataFile = reinterpret_cast<LPCWSTR>(job->settings + jcs::kDataFilePath);
+  const auto* printer = reinterpret_cast<LPCWSTR>(job->settings + jcs::kPrinterName);
+  WCHAR path[260] = {};
+  if (!JcGetModulePath(nullptr, kModuleDriverUi, path, dataFile) || path[0] == u'\0') return false;
+  HMODULE ui = LoadLibraryW(path);
+  if (!ui) return false;
+  BOOL answered = FALSE;
+  if (auto get2 = reinterpret_cast<GetUiData2Fn>(GetProcAddress(ui, "DRVUIGetUIData2"))) {
+    answered = get2(devMode, record, dataFile, printer);
+  } else if (auto get = reinterpret_cast<GetUiDataFn>(GetProcAddress(ui, "DRVUIGetUIData"))) {
+    answered = get(devMode, record, dataFile);
+  }
+  FreeLibrary(ui);
+  return answered != FALSE;
+}
+
+void JcApplyPrintableOffsets(JcJobContext* job, SHORT orientation) {
+  JcUiDataRecord record;
+  if (!JcReadUiData(job, job->devMode, &record)) return;
+  const CByteFields s = JcSettings(job);
+  const LONG rx = s.U16(jcs::kResolutionX), ry = s.U16(jcs::kResolutionY);
+  job->printableLeft = Scaled360(record.margins[0], rx);
+  job->printableTop = Scaled360(record.margins[1], rx);
+  job->printableRight = Scaled360(record.margins[2], rx);
+  job->printableBottom = Scaled360(record.margins[3], rx);
+  if (record.overrides != 0) {
+    job->widthOverride = static_cast<LONG>(static_cast<DWORD>(record.width) * static_cast<DWORD>(rx) / 360);
+    job->lengthOverride = static_cast<LONG>(static_cast<DWORD>(record.length) * static_cast<DWORD>(ry) / 360);
+  }
+  const std::size_t at = orientation == 2 ? jcs::kSheetWidth : jcs::kSheetHeight;
+  if ((s.U32(jcs::kSheetFlags) & 0x400000) && record.overrides != 0) {
+    s.SetU32(at, static_cast<DWORD>(job->lengthOverride));
+  } else {
+    s.SetU32(at, s.U32(at) - static_cast<DWORD>(job->printableBottom));
+  }
+}
+
+void JcFetchPrintableTop(JcJobContext* job) {
+  JcUiDataRecord record;
+  if (!JcReadUiData(job, job->devMode, &record)) return;
+  const LONG rx = JcSettings(job).U16(jcs::kResolutionX);
+  job->printableLeft = Scaled360(record.margins[0], rx);
+  job->printableTop = Scaled360(record.margins[1], rx);
+}

@@ -1,0 +1,88 @@
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
+
+#include <cmath>
+
+#include "driver/jobctl/job/JcJobContext.h"
+
+namespace {
+
+LONG Scaled360(LONG value, LONG resolution) { return value * resolution / 360; }
+
+}  // namespace
+
+DWORD JcPagesPerSheet(const JcJobContext* job) {
+  const CByteFields s = JcSettings(job);
+  if (!(s.U16(jcs::kLayoutFlags) & kLayoutNup)) return 1;
+  return s.U16(jcs::kNupKind) == 3 ? 4 : 2;
+}
+
+DWORD JcSlotOfPosition(const JcJobContext* job, DWORD position, DWORD pages) {
+  const SHORT order = JcSettings(job).I16(jcs::kPageOrder);
+  if (pages == 4) {
+    static constexpr DWORD kOrder0[4] = {0, 2, 1, 3};
+    static constexpr DWORD kOrder1[4] = {2, 0, 3, 1};
+    static constexpr DWORD kOrder3[4] = {2, 3, 0, 1};
+    const DWORD p = position & 3;
+    switch (order) {
+      case 0: return kOrder0[p];
+      case 1: return kOrder1[p];
+      case 3: return kOrder3[p];
+      default: return p;
+    }
+  }
+  if (pages == 2) return order == 5 ? 1 - (position & 1) : (position & 1);
+  return 0;
+}
+
+DWORD JcTileCountOfPosterKind(SHORT kind) {
+  switch (kind) {
+    case -1: return 4;
+    case -2: return 9;
+    case -3: return 16;
+    case -4: return 2;
+    default: return 1;
+  }
+}
+
+DWORD JcTileColumns(DWORD tileCount) { return static_cast<DWORD>(std::sqrt(static_cast<double>(tileCount))); }
+
+JcPosterMargins JcPosterMarginsOf(const JcJobContext* job, bool withGuides) {
+  const CByteFields s = JcSettings(job);
+  const DWORD flags = s.U32(jcs::kPosterFlags);
+  const LONG rx = s.U16(jcs::kResolutionX);
+  JcPosterMargins m{0, 0};
+  if ((flags & kPosterMargins) && (flags & kPosterWideMargins)) {
+    m = JcPosterMargins{Scaled360(142, rx), Scaled360(196, rx)};
+  } else if (flags & kPosterMargins) {
+    m = JcPosterMargins{Scaled360(100, rx), 0};
+  }
+  if (withGuides && (flags & kPosterGuides)) m.overlap += Scaled360(6, rx);
+  return m;
+}
+
+void JcPosterTileOffset(const JcJobContext* job, DWORD tile, LONG offset[2]) {
+  offset[0] = offset[1] = 0;
+  if (!JcHasJobFlag(job, kJobPoster)) return;
+  const CByteFields s = JcSettings(job);
+  const JcPosterMargins m = JcPosterMarginsOf(job, true);
+  const DWORD W = s.U32(jcs::kSheetWidth), H = s.U32(jcs::kSheetHeight);
+  LONG tw = static_cast<LONG>(W) - m.trim - m.overlap;
+  LONG th = static_cast<LONG>(H) - m.trim - m.overlap;
+  if (s.U32(jcs::kSheetFlags) & kSheetArea) {
+    const bool portrait = s.I16(jcs::kOrientation) == 1;
+    tw = portrait ? s.I32(jcs::kAreaWidth) : s.I32(jcs::kAreaHeight);
+    th = portrait ? s.I32(jcs::kAreaHeight) : s.I32(jcs::kAreaWidth);
+  }
+  if (job->tileCount == 2) {
+    if (W > H) {
+      offset[1] = static_cast<LONG>(tile & 1) * th;
+    } else {
+      offset[0] = static_cast<LONG>(tile & 1) * tw;
+    }
+    return;
+  }
+  const DWORD n = JcTileColumns(job->tileCount);
+  if (n == 0) return;
+  offset[0] = static_cast<LONG>(tile % n) * tw;
+  offset[1] = static_cast<LONG>(tile / n) * th;
+}

@@ -1,0 +1,222 @@
+// Photographs of a page grouped from their image pieces and analysed by the
+// correction engine: which strips make one photograph, how often the engine
+// is fed, and the settings the job's correction word gives the engine.
+
+#include <gtest/gtest.h>
+
+#include "driver/jobctl/job/JcImageObject.h"
+#include "driver/jobctl/job/JcPageRender.h"
+#include "driver/jobctl/job/correction/JcPhotoCorrector.h"
+#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/tests/JcRecords.h"
+#include "driver/jobctl/job/tests/JcTestSupport.h"
+#include "platform/base/ByteOrder.h"
+#include "platform/base/WideString.h"
+#include "platform/system/ModuleLoader.h"
+
+namespace {
+
+// The engine's entry points as the glue calls them, counted on the way.
+struct EngineCounts {
+  int feeds = 0;
+  int ends = 0;  // PceFeedBand with last = 1
+  int registered = 0;
+  int setUp = 0;
+};
+EngineCounts g_counts;
+
+int32_t CountedFeed(PceInstance* instance, int32_t x, int32_t y, const PceImageDesc* band, const uint8_t* pixels,
+                    int32_t last) {
+  (last ? g_counts.ends : g_counts.feeds) += 1;
+  return PceFeedBand(instance, x, y, band, pixels, last);
+}
+int32_t CountedRegister(PceInstance* instance, int32_t x, int32_t y, const PceImageDesc* piece, const uint8_t* pixels) {
+  g_counts.registered += 1;
+  return PceRegisterPiece(instance, x, y, piece, pixels);
+}
+int32_t CountedSetup(PceInstance* instance, int32_t kind, const PceImageDesc* source, PceImageDesc* destination,
+                     uint32_t* budget, int32_t one, int32_t* m1, int32_t* m2, int32_t* m3, int32_t* m4, int32_t* scale,
+                     int32_t analysis, int32_t preview) {
+  g_counts.setUp += 1;
+  return PceSetupInstance(instance, kind, source, destination, budget, one, m1, m2, m3, m4, scale, analysis, preview);
+}
+
+const JcEngineCalls& CountedCalls() {
+  static const JcEngineCalls calls = [] {
+    JcEngineCalls c = JcRealEngineCalls();
+    c.feedBand = &CountedFeed;
+    c.registerPiece = &CountedRegister;
+    c.setupInstance = &CountedSetup;
+    return c;
+  }();
+  return calls;
+}
+
+JcPhotoCorrector* g_corrector = nullptr;
+
+JcCorrector* MakeCountedCorrector(JcJobContext*, const JcCorrectorRequest& request) {
+  g_corrector = new JcPhotoCorrector(request, CountedCalls());
+  return g_corrector;
+}
+
+// A 24-bit bitmap of `width` x `height` with a gradient, and a 16-bit image
+// record drawing it (or the part `source` of it) at `destination`.
+std::vector<BYTE> Gradient(DWORD width, DWORD height) {
+  const DWORD stride = (3 * width + 3) & ~3u;
+  std::vector<BYTE> rows(static_cast<std::size_t>(stride) * height);
+  for (DWORD y = 0; y < height; ++y) {
+    for (DWORD x = 0; x < width; ++x) {
+      BYTE* p = rows.data() + y * stride + 3 * x;
+      p[0] = static_cast<BYTE>(x * 255 / width);
+      p[1] = static_cast<BYTE>(y * 255 / height);
+      p[2] = 128;
+    }
+  }
+  return rec::Bitmap(5, width, height, stride, {}, rows);
+}
+
+struct Strip {
+  JcRect destination;
+  LONG source[2];  // size of the bitmap drawn
+  BYTE rop = 0xCC;
+};
+
+std::vector<BYTE> StripPage(const std::vector<Strip>& strips) {
+  std::vector<std::vector<BYTE>> records = {rec::PageStart()};
+  for (const Strip& s : strips) {
+    const JcRect& d = s.destination;
+    records.push_back(rec::Image(d.left, d.top, d.right, d.bottom, 0, 0, s.source[0], s.source[1],
+                                 Gradient(static_cast<DWORD>(s.source[0]), static_cast<DWORD>(s.source[1])), s.rop));
+  }
+  records.push_back(rec::PageEnd());
+  return Records(records);
+}
+
+// Runs the page's first band far enough to group its photographs: the
+// corrector stays with the page for looking at.
+class PhotoPage {
+ public:
+  PhotoPage(const std::string& name, const std::vector<BYTE>& records, bool everyPage = false, bool engine = true)
+      : m_folder(TestFolder(name)) {
+    std::vector<BYTE> file = PageFileBytes(records);
+    StoreLE16(file.data() + offsetof(PageFileHeader, correction1), 2);
+    WriteBytes(m_folder + "/DSP1.tmp", file);
+    const CByteFields s = m_test.Settings();
+    s.SetU16(jcs::kEngineMode, 1);
+    s.SetU16(jcs::kSceneSelector, 0);
+    s.SetU32(jcs::kCorrectionType, 7);  // no effect
+    JcSetJobFlags(m_test.Job(), kJobCorrection);
+    if (everyPage) m_test.Job()->optionFlags |= kOptionCorrectEveryPage;
+    if (engine) m_test.Job()->correctionResourceModule = LoadLibraryExW(Utf8ToUtf16(KAVELO_JOB_CONTROL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    m_test.Job()->correctorFactory = &MakeCountedCorrector;
+    g_counts = EngineCounts{};
+    g_corrector = nullptr;
+    m_page = m_test.AddPage(m_folder + "/DSP1.tmp");
+    JcRenderPageBand(m_page);  // no output module: the drawing fails, the grouping is done
+  }
+  ~PhotoPage() {
+    if (m_test.Job()->correctionResourceModule) FreeLibrary(m_test.Job()->correctionResourceModule);
+  }
+  JcPhotoCorrector* Corrector() const { return g_corrector; }
+
+ private:
+  std::string m_folder;
+  TestJob m_test{2000, 2000, 360};
+  JcPageContext* m_page = nullptr;
+};
+
+TEST(JcPhotoCorrectorTest, TouchingStripsOfOneKindMakeOnePhotographAnalysedOnce) {
+  // A photograph laid out from its pieces is fed piece by piece and its
+  // analysis ends once; a single picture asks the engine for no analysis.
+  struct Case {
+    const char* name;
+    std::vector<Strip> strips;
+    bool everyPage;
+    std::size_t groups;
+    int feeds, ends;
+    bool single;
+  };
+  const Strip top{{0, 0, 300, 150}, {300, 150}};
+  const Case cases[] = {
+      {"touching strips", {top, {{0, 150, 300, 300}, {300, 150}}}, false, 1, 2, 1, false},
+      {"a strip one pixel apart", {top, {{0, 151, 300, 301}, {300, 150}}}, false, 2, 0, 0, true},
+      {"another raster code", {top, {{0, 150, 300, 300}, {300, 150}, 0x88}}, false, 2, 0, 0, true},
+      {"scaled 4 percent apart", {top, {{0, 150, 300, 300}, {288, 144}}}, false, 1, 0, 0, true},
+      {"every image alone", {top, {{0, 150, 300, 300}, {300, 150}}}, true, 2, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    PhotoPage page(std::string("photo-") + c.name, StripPage(c.strips), c.everyPage);
+    JcPhotoCorrector* corrector = page.Corrector();
+    ASSERT_NE(corrector, nullptr) << c.name;
+    ASSERT_TRUE(corrector->HasEngine()) << c.name;
+    ASSERT_EQ(corrector->Groups().size(), c.groups) << c.name;
+    EXPECT_EQ(g_counts.feeds, c.feeds) << c.name;
+    EXPECT_EQ(g_counts.ends, c.ends) << c.name;
+    EXPECT_EQ(g_counts.setUp, static_cast<int>(c.groups)) << c.name;
+    EXPECT_EQ(corrector->Groups().back()->Single(), c.single) << c.name;
+    for (const auto& group : corrector->Groups()) EXPECT_NE(group->instance, nullptr) << c.name;
+    for (const JcImageObject* image : corrector->Enrolled()) EXPECT_LT(image->photoGroup, 0) << c.name;  // handled
+  }
+}
+
+TEST(JcPhotoCorrectorTest, ScalesApartMarkThePhotographOnlyWhenItIsLargeEnough) {
+  for (const LONG size : {40, 20}) {
+    const LONG smaller = size * 96 / 100;
+    PhotoPage page("photo-small-" + std::to_string(size),
+                   StripPage({{{0, 0, size, size}, {size, size}}, {{0, size, size, 2 * size}, {smaller, smaller}}}));
+    ASSERT_EQ(page.Corrector()->Groups().size(), 1u);
+    EXPECT_EQ((page.Corrector()->Groups()[0]->flags & kPhotoScalesDiffer) != 0, size >= 30) << size;
+  }
+}
+
+TEST(JcPhotoCorrectorTest, PalettePicturesAreNeverEnrolledAndLargePagesGetRoomForEveryPiece) {
+  std::vector<std::vector<BYTE>> records = {rec::PageStart(),
+                                            rec::Image(0, 0, 4, 4, 0, 0, 4, 4, rec::Bitmap(2, 4, 4, 4, {0, 0xFFFFFF}, std::vector<BYTE>(16, 1)))};
+  for (int i = 0; i < 1025; ++i) {
+    const LONG x = 10 + 3 * (i % 100), y = 10 + 3 * (i / 100);
+    records.push_back(rec::Image(x, y, x + 1, y + 1, 0, 0, 1, 1, Gradient(1, 1)));
+  }
+  records.push_back(rec::PageEnd());
+  PhotoPage page("photo-many", Records(records), false, false);
+  ASSERT_NE(page.Corrector(), nullptr);
+  EXPECT_FALSE(page.Corrector()->HasEngine());  // no textures: the photographs print as they are
+  EXPECT_EQ(page.Corrector()->Enrolled().size(), 1025u);
+  EXPECT_EQ(page.Corrector()->GroupCapacity(), 1025u);
+  EXPECT_EQ(g_counts.ends, 0);
+}
+
+TEST(JcPhotoCorrectorTest, TheJobsCorrectionWordsBecomeTheEngineSettings) {
+  struct Case {
+    WORD scene;
+    LONG type, level;
+    WORD flags;
+    bool each;
+    PceSettings expected;
+  };
+  auto settings = [](int32_t scene, int32_t type, int32_t level, int32_t noise) {
+    PceSettings s{};
+    s.size = 56;
+    s.mode = 2;
+    s.sceneSelector = scene;
+    s.correctionSelector = type;
+    s.level = level;
+    s.noiseFlag = noise;
+    s.further[2] = 1;
+    return s;
+  };
+  const Case cases[] = {
+      {2, 1, 1, 0x1, false, settings(3, 1, 0, 1)},   {3, 3, 3, 0x41, false, settings(2, 3, 10, 2)},
+      {12, 4, 2, 0x40, false, settings(12, -1, 5, 0)}, {13, 0, 0, 0, false, settings(-1, 0, 5, 0)},
+      {1, 2, 3, 0x1, true, settings(-1, -1, 10, 0)},
+  };
+  for (const Case& c : cases) {
+    const JcCorrectorRequest request{360, 2, c.scene, c.type, c.level, c.flags, 0, nullptr, nullptr};
+    const PceSettings s = JcCorrectionSettings(request, c.each);
+    EXPECT_EQ(std::memcmp(&s, &c.expected, sizeof(s)), 0) << c.scene << " " << c.type;
+  }
+  EXPECT_EQ(JcCorrectionBudget(120), 0x780000u);
+  EXPECT_EQ(JcCorrectionBudget(360), 0x1680000u);
+  EXPECT_EQ(JcCorrectionBudget(1440), 0x2D00000u);
+}
+
+}  // namespace
