@@ -21,6 +21,8 @@ class FuzzPrinter {
   void WriteDataFile(const void* data, std::size_t size) const;
   void WriteModelFile(const void* data, std::size_t size) const;
   HANDLE Handle() const { return m_printer; }
+  // The driver's folder, which holds its data file and modules.
+  const std::filesystem::path& Folder() const { return m_folder; }
 
  private:
   explicit FuzzPrinter(const std::string& dataFile);

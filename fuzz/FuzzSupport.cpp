@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,6 +42,11 @@ const fs::path& FuzzFolder() {
     return own;
   }();
   return folder;
+}
+
+void FuzzKeepLoaded(const std::string& path) {
+  if (dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE) == nullptr)
+    throw std::runtime_error("cannot load " + path + ": " + dlerror());
 }
 
 FuzzInputFile::FuzzInputFile(const std::uint8_t* data, std::size_t size, const std::string& extension)

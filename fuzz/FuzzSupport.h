@@ -28,6 +28,13 @@ void FuzzCatchAll(Read&& read) {
 // user's settings or /tmp.
 const std::filesystem::path& FuzzFolder();
 
+// Keeps the module at `path` loaded until the process ends. A module built
+// in this tree carries coverage counters that libFuzzer clears before every
+// input: a module the reader loads and unloads again (a driver's module,
+// once per job) must stay mapped, or the next input writes to unmapped
+// memory. Load it here once, before the first input.
+void FuzzKeepLoaded(const std::string& path);
+
 // The input written to a file in FuzzFolder() (one name per extension,
 // rewritten for every input), for readers that take a path.
 class FuzzInputFile {

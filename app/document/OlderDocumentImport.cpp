@@ -627,7 +627,8 @@ void COlderDocumentImport::ReadText() {
   text->IsEmptyText();
   const std::vector<BYTE> face = m_reader.Bytes(m_reader.U32());
   std::memset(style.face, 0, sizeof style.face);
-  std::memcpy(style.face, face.data(), std::min<std::size_t>(face.size(), sizeof style.face - 1));
+  // A face name of no bytes leaves the face empty.
+  if (!face.empty()) std::memcpy(style.face, face.data(), std::min<std::size_t>(face.size(), sizeof style.face - 1));
   format.autoSize = m_reader.U16() == 0 || unicodeBlock != 0 ? 1 : 0;
   style.size = m_reader.U16();
   const WORD mode = m_reader.U16();

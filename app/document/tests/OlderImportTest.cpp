@@ -63,16 +63,16 @@ class Vkq {
   }
   // A rectangle chunk body: frame, line, width, roundness, pen colour,
   // filled with a colour.
-  // A text chunk body: frame, arc points, the text "Hi" in Arial of 24
-  // points, a red fill and a shadow down to the right.
+  // A text chunk body: frame, arc points, the text "Hi" in the face (Arial)
+  // of 24 points, a red fill and a shadow down to the right.
   static Vkq Text(LONG x, LONG y, LONG w, LONG h, LONG ax, LONG ay, LONG bx, LONG by, WORD vertical,
-                  LONG charSpacing, LONG lineSpacing) {
+                  LONG charSpacing, LONG lineSpacing, const std::string& face = "Arial") {
     Vkq b = Body();
     b.I32(x).I32(y).I32(w).I32(h).I32(0).U16(0).U16(0);
     b.I32(ax).I32(ay).I32(bx).I32(by).U16(1);
     b.U16(0);
     b.U32(2).U16('H').U16('i');
-    b.U32(5).Raw(Bytes{'A', 'r', 'i', 'a', 'l'});
+    b.U32(static_cast<DWORD>(face.size())).Raw(Bytes(face.begin(), face.end()));
     b.U16(1).U16(240).U16(0).U16(0).U16(0).U16(0).U16(vertical);
     b.U32(0x10003).U16(1).U16(1).I32(charSpacing).I32(lineSpacing);
     b.U16(2).U32(6).Colour(200, 0, 0);
@@ -297,6 +297,18 @@ TEST_F(OlderImport, TextsKeepTheirStyleWithinTheLimits) {
   const DPOINT* frame = vertical->GetPointArray();
   EXPECT_NEAR(std::abs(frame[1].x - frame[0].x), 200, 1e-9);  // width and height exchanged
   EXPECT_NEAR(std::abs(frame[1].y - frame[0].y), 400, 1e-9);
+}
+
+TEST_F(OlderImport, ATextWithoutAFaceNameHasAnEmptyFace) {
+  const Vkq file = Vkq()
+                       .Chunk("PAPR", Vkq::Paper(false))
+                       .Surface(1)
+                       .Chunk("STRG", Vkq::Text(100, -100, 400, 200, 10, -20, 90, -20, 0, 0, 0, ""))
+                       .End();
+  ASSERT_TRUE(Open(file)) << (m_host.messages.empty() ? "" : m_host.messages[0]);
+  const CObList& parts = m_doc.containers.at(0)->GetParts();
+  ASSERT_EQ(parts.GetCount(), 1);
+  EXPECT_STREQ(static_cast<CRodurevTextParts*>(parts.GetHead())->GetTextStyle().face, "");
 }
 
 TEST(OlderImportArcs, TheArcCentreFollowsItsPointsOrIsNone) {
