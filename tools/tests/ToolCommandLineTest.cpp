@@ -74,6 +74,26 @@ const Tool kTools[] = {
        return std::vector<std::string>{"-o", (outputs / "out.res").string(), "-d", (outputs / "out.d").string(), input};
      },
      "error: "},
+    {"port2png", PORT2PNG,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{"-o", (outputs / "sheet").string(), input};
+     },
+     "no PWG Raster data"},
+    {"kavelo-render", KAVELO_RENDER,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{input, (outputs / "face.png").string()};
+     },
+     "the file is damaged"},
+    {"kavelo-print", KAVELO_PRINT,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{"--spool-stream", (outputs / "job.spl").string(), input};
+     },
+     "the file is damaged"},
+    {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{input, (outputs / "photo.png").string()};
+     },
+     "not a PNG or JPEG picture"},
 };
 
 class ToolCommandLine : public testing::Test {
@@ -90,7 +110,8 @@ class ToolCommandLine : public testing::Test {
 }  // namespace
 
 TEST_F(ToolCommandLine, HelpPrintsTheUsage) {
-  for (const char* tool : {SPOOLDUMP, MODELCAP_BUILD, KAVELO_RC, KAVELO_PRINTER_SETUP}) {
+  for (const char* tool : {SPOOLDUMP, MODELCAP_BUILD, KAVELO_RC, KAVELO_PRINTER_SETUP, PORT2PNG, KAVELO_RENDER,
+                           KAVELO_PRINT, KAVELO_PHOTO_CORRECT, KAVELO_MAKE_SAMPLES}) {
     const ToolRun run = RunTool(scratch.Path(), tool, {"--help"});
     EXPECT_EQ(run.exitCode, 0) << tool;
     EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << tool << ": " << run.out;
@@ -168,5 +189,25 @@ TEST_F(ToolCommandLine, ThePrinterSetUpInstallsNothingFromABadFolder) {
     EXPECT_EQ(run.err.rfind("kavelo-printer-setup: ", 0), 0u) << c.kind << ": " << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.kind << ": " << run.err;
     EXPECT_EQ(Left(home), std::vector<std::string>{}) << c.kind << ": no registry or settings made";
+  }
+}
+
+// The samples are written only into a folder that is there.
+TEST_F(ToolCommandLine, TheSamplesGoOnlyIntoAFolderThatIsThere) {
+  const struct {
+    const char* kind;
+    std::string folder;
+    const char* says;
+  } folders[] = {
+      {"missing", (scratch.Path() / "inputs" / "none").string(), "No such file or directory"},
+      {"file", Input("file.txt", "x").string(), "Not a directory"},
+  };
+  for (const auto& c : folders) {
+    const fs::path home = scratch.Path() / "samples" / c.kind;
+    fs::create_directories(home);
+    const ToolRun run = RunTool(home, KAVELO_MAKE_SAMPLES, {c.folder});
+    EXPECT_EQ(run.exitCode, 1) << c.kind;
+    EXPECT_EQ(run.err, "kavelo-make-samples: cannot write into " + c.folder + ": " + c.says + "\n") << c.kind;
+    EXPECT_FALSE(fs::exists(c.folder + "/Sample1.kvt")) << c.kind;
   }
 }

@@ -163,6 +163,12 @@ TEST_F(OlderImport, DamagedOrMisorderedFilesAreRefused) {
                                                .U16(4).U32(6).Raw(Bytes{'G', 'I', 'F', '8', '9', 'a'}))
                             .End(),
        "label.vkq has a bad format"},
+      {"a frame whose far corner is no int",
+       Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).Chunk("RECT", Vkq::Rect(0x69000000, 0, 0x616C6C01, 10, 0)).End(),
+       "label.vkq has a bad format"},
+      {"a line frame past where parts lie",
+       Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).Chunk("LINE", Vkq::Rect(0, 1000000001, 10, 10, 0)).End(),
+       "label.vkq has a bad format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -86,7 +86,7 @@ TEST(Port2PngTest, BadInputIsNamedWithItsReason) {
   const std::string dir = folder.string();
   for (const Case& c : {Case{{dir}, 1, "port2png: cannot read " + dir + ": Is a directory"},
                         Case{{dir + "/missing.prn"}, 1, "port2png: cannot read " + dir + "/missing.prn: No such file"},
-                        Case{{dir + "/empty.prn"}, 1, "port2png: " + dir + "/empty.prn: empty file"},
+                        Case{{dir + "/empty.prn"}, 1, "port2png: cannot read " + dir + "/empty.prn: the file is empty"},
                         Case{{dir + "/text.prn"}, 1, "port2png: " + dir + "/text.prn: no PWG Raster data"},
                         Case{{}, 2, "usage: port2png"}}) {
     std::string out, err;
