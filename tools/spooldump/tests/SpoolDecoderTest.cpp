@@ -34,7 +34,9 @@ TEST(SpoolDecoder, ListsEveryRecordOfAJob) {
 
 TEST(SpoolDecoder, DamagedStreamsStopWithTheReason) {
   const std::vector<std::uint8_t> job = Fixture("job.prn");
-  const std::vector<std::uint8_t> pageStart(job.begin() + 0xd58, job.begin() + 0xd5c);
+  // The job's page start (four bytes at 0xd58) and a record of an unknown kind.
+  std::vector<std::uint8_t> unknownAfterPageStart(job.begin() + 0xd58, job.begin() + 0xd5c);
+  for (const std::uint8_t byte : {0x7E, 0, 0, 0}) unknownAfterPageStart.push_back(byte);
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -51,12 +53,7 @@ TEST(SpoolDecoder, DamagedStreamsStopWithTheReason) {
       {"job cut inside its glyph", std::vector<std::uint8_t>(job.begin(), job.begin() + 0xda8 + 100), 7,
        "record 0x23 at offset 3496 is cut short"},
       {"one byte", {0x13}, 0, "record 0x13 at offset 0 is cut short"},
-      {"unknown kind after a page start", [&] {
-         std::vector<std::uint8_t> b = pageStart;
-         b.insert(b.end(), {0x7E, 0, 0, 0});
-         return b;
-       }(),
-       1, "unknown record 0x7e at offset 4"},
+      {"unknown kind after a page start", unknownAfterPageStart, 1, "unknown record 0x7e at offset 4"},
       {"pen style count past the stream", {0x61, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}, 0,
        "record 0x61 at offset 0 is cut short"},
       {"image source length past the stream",
