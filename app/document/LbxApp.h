@@ -98,7 +98,12 @@ class CLbxApp {
   // The definition the next new document uses; null for a disc label.
   const FORMDATA* m_pNewForm = nullptr;
   // Inner and outer disc diameter in millimetres and the tray used for
-  // printing (0 "Tray 1", 1 "Tray 2").
+  // printing (0 "Tray 1", 1 "Tray 2"). The diameters a disc can have:
+  // what a file says is held to them.
+  static constexpr int kInnerDiameterMin = 18;
+  static constexpr int kInnerDiameterMax = 50;
+  static constexpr int kOuterDiameterMin = 70;
+  static constexpr int kOuterDiameterMax = 120;
   int m_nBore = 43;
   int m_nExternal = 116;
   int m_nTray = 1;

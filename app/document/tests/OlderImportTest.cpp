@@ -94,6 +94,8 @@ class Vkq {
   Bytes m_bytes;
 };
 
+Bytes PaperText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
 // A 2 x 2 TIFF written big-endian ("MM", 0, "*").
 Bytes BigEndianTiff() {
   const fs::path path = TestFolder("older-tiff") / "mm.tif";
@@ -165,6 +167,14 @@ TEST_F(OlderImport, DamagedOrMisorderedFilesAreRefused) {
        "label.vkq has a bad format"},
       {"a frame whose far corner is no int",
        Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).Chunk("RECT", Vkq::Rect(0x69000000, 0, 0x616C6C01, 10, 0)).End(),
+       "label.vkq has a bad format"},
+      {"a disc larger than any sheet",
+       Vkq().Chunk("PAPR", Vkq::Paper(false)).Chunk("CDOT", Vkq::Body().U32(0xFFFFFFFF)).End(),
+       "label.vkq has a bad format"},
+      {"a paper whose regions no int spans",
+       Vkq().Chunk("PAPR", Vkq::Body().Raw(PaperText("[Paper Information File]\r\nApplicationFlag=2\r\n[Layout1]\r\n"
+                                                     "Region1TopLeftX=-2147483648\r\nRegion1BotRightX=2147483647\r\n")))
+           .End(),
        "label.vkq has a bad format"},
       {"a line frame past where parts lie",
        Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).Chunk("LINE", Vkq::Rect(0, 1000000001, 10, 10, 0)).End(),
