@@ -1,15 +1,17 @@
 # The front doors. `make test` builds everything once in $(BUILD_DIR) with
 # clang and the address and undefined-behaviour sanitizers, runs every test
 # that way, then gives every fuzz target a short bounded run. The optimised
-# build without sanitizers lives in $(RELEASE_DIR): the benchmarks are built
-# there (`make bench-build`), and so is the program `make run` starts.
-# Every target installs what the build needs first.
+# build without sanitizers lives in $(RELEASE_DIR): `make run` builds and
+# starts the label designer there, and the benchmarks are built there
+# (`make bench-build`). Every target installs what the build needs first.
 
 BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
 JOBS ?= $(shell nproc)
+# `make run FILE=label.kv4` opens a document (or a picture) at start.
+FILE ?=
 
-.PHONY: setup configure build test release bench-build clean
+.PHONY: setup configure build test release bench-build run clean
 
 setup:
 	bash scripts/setup
@@ -26,12 +28,27 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE fuzz
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
-# The optimised build, with the default compiler and no sanitizers.
+# The optimised build, with the default compiler and no sanitizers. `make
+# run` and `make bench-build` configure it alike, so that neither rebuilds
+# what the other built.
+RELEASE_CONFIGURE = cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
 release: setup
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(RELEASE_CONFIGURE)
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 bench-build: release
+
+run: setup
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: there is no display to show Kavelo's window on."; \
+	  echo "Run it from a desktop session, set DISPLAY to a running X server,"; \
+	  echo "or start a virtual one: xvfb-run -a make run"; \
+	  exit 1; \
+	fi
+	$(RELEASE_CONFIGURE)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kavelo
+	$(RELEASE_DIR)/bin/kavelo $(FILE)
 
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR)

@@ -44,6 +44,7 @@ function(kavelo_test name)
   target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kavelo_test_support GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES KAVELO_OWN_SANITIZER_DEFAULTS ON)
   add_test(NAME ${name} COMMAND ${name})
   set(output "${PROJECT_BINARY_DIR}/test-output/${name}")
   set(environment

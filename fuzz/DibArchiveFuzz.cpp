@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Dib.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/File.h"

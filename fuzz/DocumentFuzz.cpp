@@ -17,7 +17,7 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxDrawSink.h"
 #include "app/document/ToolDocument.h"
-#include "app/drawlib/Dib.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/MemFile.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/drawlib/Wmf.h"
+#include "app/drawlib/metafiles/Wmf.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/MemFile.h"

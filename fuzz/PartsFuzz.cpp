@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/RODurevBackGround.h"
-#include "app/drawlib/VwParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwParts.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/File.h"

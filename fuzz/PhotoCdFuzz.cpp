@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/drawlib/PCD.h"
+#include "app/drawlib/bitmaps/PCD.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/base/GlobalMemory.h"
 

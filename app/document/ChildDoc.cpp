@@ -5,7 +5,7 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxViewLink.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"
 #include "platform/framework/File.h"

@@ -5,9 +5,9 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/FigAttributes.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/parts/FigAttributes.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "platform/framework/Archive.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "app/drawlib/FaceBlur.h"
+#include "app/drawlib/container/FaceBlur.h"
 #include "platform/base/WinTypes.h"
 
 class CArchive;

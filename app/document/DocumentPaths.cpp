@@ -1,6 +1,11 @@
 #include "app/document/DocumentPaths.h"
 
+#include "app/document/OlderChunkReader.h"
+#include "platform/base/CodePage.h"
+#include "platform/framework/Exception.h"
+
 #include <fcntl.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace {
@@ -52,4 +57,42 @@ CString FindWritableFolder(const CString& folder, const CString& fallback) {
   ::close(fd);
   const bool removed = ::unlink(probe) == 0;
   return written && removed ? folder : fallback;
+}
+
+BOOL IsLabelDocumentFile(const CString& path) {
+  const CString extension = GetLowerExtension(path);
+  if (extension.IsEmpty() || strpbrk(extension, "#%;/\\") != nullptr) return FALSE;
+  if (extension == "kv1" || extension == "kv2" || extension == "kv3" || extension == kCurrentExtension) return TRUE;
+  if (extension != "vkq") return FALSE;
+  // A file that cannot be read as an older document is none.
+  try {
+    const int flag = ReadOlderDocumentApplicationFlag(path);
+    return flag == 2 || flag == 4;
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+}
+
+CString SetTrailingSeparator(const CString& path, BOOL add) {
+  if (path == "/") return path;
+  const bool ends = !path.IsEmpty() && path[path.GetLength() - 1] == '/';
+  if (add) return ends ? path : path + "/";
+  return ends ? path.Left(path.GetLength() - 1) : path;
+}
+
+int FindPathSeparator(const CString& path, BOOL first) {
+  const int length = path.GetLength();
+  int found = -1;
+  for (int i = 0; i < length; ++i) {
+    const BYTE c = static_cast<BYTE>(path[i]);
+    if (IsDBCSLeadByte(c) && i + 1 < length && _ismbbtrail(static_cast<BYTE>(path[i + 1]))) {
+      ++i;
+      continue;
+    }
+    if (c != '/') continue;
+    if (first) return i;
+    found = i;
+  }
+  return found;
 }

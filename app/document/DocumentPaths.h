@@ -21,3 +21,16 @@ CString ForceCurrentExtension(CString& path);
 // A folder documents can be written to: the folder itself when a probe
 // file can be made and removed there, else fallback.
 CString FindWritableFolder(const CString& folder, const CString& fallback);
+
+// TRUE for the paths the program opens as label documents: the extensions
+// "kv1" to "kv4" (any letter case), and "vkq" files whose embedded paper
+// file gives application flag 2 or 4. An empty extension, or one holding
+// any of "#%;/\", is none.
+BOOL IsLabelDocumentFile(const CString& path);
+// A copy of the folder path ending in exactly one '/' (add) or in none; the
+// root "/" stays as it is either way.
+CString SetTrailingSeparator(const CString& path, BOOL add);
+// The byte index of the last '/' of a path in the current code page (of the
+// first one with `first`), -1 when there is none. The trail byte of a
+// double-byte character is never taken as one.
+int FindPathSeparator(const CString& path, BOOL first);

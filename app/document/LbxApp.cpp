@@ -68,6 +68,16 @@ BOOL CLbxApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
   return m_profile.WriteProfileString(section, entry, value);
 }
 
+void CLbxApp::SetColorPattern(int index) {
+  if (index == -1) index = static_cast<int>(GetProfileInt("Config", "ColorPattern", 1));
+  // A stored pattern outside the table is the standard one.
+  if (index < 0 || index > 5) index = 1;
+  m_crViewBack = kViewBackPatterns[index];
+  m_crGrid = 0xD0D0D0;
+  m_crGuide = 0xFF0000;
+  m_crRuler = 0xD8D8D8;
+}
+
 void CLbxApp::DeleteFaces() {
   for (INT_PTR i = 0; i < m_arrFaces.GetSize(); ++i) delete m_arrFaces[i];
   m_arrFaces.RemoveAll();

@@ -11,9 +11,10 @@
 
 #include "app/document/ScriptEntryPoints.h"
 #include "app/document/SheetDefinitionFile.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/base/WinTypes.h"
 #include "platform/framework/ObArray.h"
+#include "platform/framework/StringList.h"
 #include "platform/system/ProfileStore.h"
 
 class CLbxDoc;
@@ -80,6 +81,37 @@ class CLbxApp {
   // Deletes the faces of the open document and their face views.
   void DeleteFaces();
 
+  // Display colours: the view's background from pattern `index` of six
+  // (-1: the profile's Config/ColorPattern; outside 0 to 5: pattern 1);
+  // grid, guides and rulers have the same colours in every pattern.
+  void SetColorPattern(int index);
+  static constexpr COLORREF kViewBackPatterns[6] = {0xE2CFC5, 0xF2C3AC, 0xFFFFFF, 0xEBEBEB, 0xC0C0C0, 0x808080};
+
+  // Printers and their print-position offsets (LbxAppPrinters.cpp).
+  // The installed printers, all or only those the printer-settings
+  // interface serves; FALSE for a null list or when none is installed.
+  BOOL GetPrinterList(CStringList* list, BOOL all) const;
+  // The metrics of the current printer (m_strPrinterName; with
+  // `useDefault` the system's default printer first becomes current), read
+  // from its device context; nothing changes when none can be made.
+  void UpdatePrinterMetrics(BOOL useDefault);
+  // Chooses the printer to print on at start-up: the last one used, the
+  // default one, or the first that opens; TRUE when a supported one was
+  // made current.
+  BOOL SelectStartupPrinter();
+  // The offsets of a printer (0.1 mm), clamped to its model's range, which
+  // goes to minimum and maximum (each may be null); FALSE for no name.
+  BOOL GetPrintPositionOffset(LPCSTR printer, int offsets[2], int* minimum, int* maximum);
+  // Stores both offsets when both lie in the model's range; else FALSE.
+  BOOL SetPrintPositionOffset(LPCSTR printer, int horizontal, int vertical);
+  // Before a disc label prints: TRUE at once for other documents, a test
+  // print, an inner diameter above 40 mm or after the Test Print button
+  // (which is forgotten then); else the user confirms the drying notice.
+  BOOL ConfirmInnerDiameter();
+  // The paper of a jacket form for the sheet type, turned for landscape
+  // forms.
+  void ApplyJacketPaper(FORMDATA* form) const;
+
   // Faces of the open document (CChildDoc, owned), their count and the
   // number (from 1) of the face shown.
   int m_nFaceCount = 1;
@@ -98,8 +130,9 @@ class CLbxApp {
   // The definition the next new document uses; null for a disc label.
   const FORMDATA* m_pNewForm = nullptr;
   // Inner and outer disc diameter in millimetres and the tray used for
-  // printing (0 "Tray 1", 1 "Tray 2"). The diameters a disc can have:
-  // what a file says is held to them.
+  // printing (0 "Tray 1", 1 "Tray 2"), and the tray the user chose last.
+  // The diameters a disc can have: a document's are held to them when it
+  // opens.
   static constexpr int kInnerDiameterMin = 18;
   static constexpr int kInnerDiameterMax = 50;
   static constexpr int kOuterDiameterMin = 70;
@@ -107,8 +140,13 @@ class CLbxApp {
   int m_nBore = 43;
   int m_nExternal = 116;
   int m_nTray = 1;
-  // Metrics of the current printer; offsets and sizes in 0.1 mm.
+  int m_nTrayUser = 1;
+  int m_nShowPrtMode = 1;
+  // The printer printed on and its metrics; offsets and sizes in 0.1 mm.
+  CString m_strPrinterName;
   BOOL m_bPrinterMetrics = FALSE;
+  int m_nPrinterDpiX = 0;
+  int m_nPrinterDpiY = 0;
   int m_nPrinterOffsetX = 0;
   int m_nPrinterOffsetY = 0;
   int m_nPrintableWidth = 0;
@@ -137,13 +175,18 @@ class CLbxApp {
   // and again when the installed fonts change. Null until then: a face that
   // no list holds makes no font.
   CVwFontList* m_pFontList = nullptr;
-  // Display colour of the view's background.
+  // Display colours of the view's background, its grid and guides, and the
+  // rulers.
   COLORREF m_crViewBack = 0xF2C3AC;
+  COLORREF m_crGrid = 0xD0D0D0;
+  COLORREF m_crGuide = 0xFF0000;
+  COLORREF m_crRuler = 0xD8D8D8;
   // The sheet definitions read at start-up.
   FormList m_listForms;
   // The user's documents folder, where Save As starts when no other folder
-  // can be written.
+  // can be written, and the per-user data folder (the user palette).
   CString m_strDocumentsFolder;
+  CString m_strDataFolder;
   // Set while a document of the older product is read; the parts container
   // converts what it loads.
   BOOL m_bOlderProduct = FALSE;
@@ -151,8 +194,11 @@ class CLbxApp {
   // over: the save prompt then begins with its own question.
   BOOL m_bTemplateReplaces = FALSE;
   // Longest side in pixels of a picture part's working picture; 0 turns the
-  // reduction off.
+  // reduction off. Set from the picture limit (Config/SmallImageType 0 none,
+  // 1 standard, 2 custom of Config/SmallImageSize) and the thumbnail flag.
   int m_nWorkingPictureSize = 2300;
+  int m_nSmallImageType = 1;
+  BOOL m_bSaveThumbnail = TRUE;
   // The kind of the open document: 1 a disc label, 2 a jacket.
   int m_nLabelKind = kLabelDisc;
   // Paper of jacket forms: 0 A4, 1 Letter, 2 as the printer's paper size.

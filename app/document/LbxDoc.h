@@ -36,7 +36,7 @@
 #include "app/document/FaceSettings.h"
 #include "app/document/FormData.h"
 #include "app/document/PartDefaults.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/printing/HeaderFooter.h"
 #include "platform/framework/Document.h"
 

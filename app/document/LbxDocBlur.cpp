@@ -8,9 +8,9 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxDrawSink.h"
 #include "app/document/Screen.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/RODurevBackGround.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/gdi/DC.h"
 

@@ -8,10 +8,10 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxDrawSink.h"
 #include "app/document/LbxViewLink.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/RODurevBackGround.h"
-#include "app/drawlib/VwParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/parts/VwParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/gdi/DC.h"
 
 namespace {

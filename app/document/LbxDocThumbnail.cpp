@@ -6,8 +6,8 @@
 
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxDrawSink.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/RODurevBackGround.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/background/RODurevBackGround.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/gdi/DC.h"
 

@@ -9,7 +9,7 @@
 // The base's off-screen flag is the thumbnail flag: set while a thumbnail
 // of a face or sheet is rendered.
 
-#include "app/drawlib/VwEventDefine.h"
+#include "app/drawlib/view/VwEventDefine.h"
 
 class CLbxDrawSink : public CVwEventDefine {
  public:

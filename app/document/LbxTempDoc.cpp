@@ -2,8 +2,8 @@
 
 #include "app/document/DocumentHeader.h"
 #include "app/document/LbxApp.h"
-#include "app/drawlib/VwFontList.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/fonts/VwFontList.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/File.h"
 #include "platform/framework/FileException.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/document/TemporaryCopy.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"

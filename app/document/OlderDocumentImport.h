@@ -10,7 +10,7 @@
 
 #include "app/document/FormData.h"
 #include "app/document/OlderChunkReader.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 
 class CArchive;
 class CLbxApp;

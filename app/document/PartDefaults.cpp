@@ -133,6 +133,111 @@ PART_DEFAULTS ReadPartDefaults(const CLbxApp& app) {
 
 namespace {
 
+class SettingsWriter {
+ public:
+  explicit SettingsWriter(CLbxApp& app) : m_app(app) {}
+  void Int(LPCSTR key, DWORD value) { m_app.WriteProfileInt(kSection, key, static_cast<int>(value)); }
+  void Signed(LPCSTR key, WORD value) { m_app.WriteProfileInt(kSection, key, static_cast<SHORT>(value)); }
+  void Real(LPCSTR key, double value) {
+    CString text;
+    text.Format("%f", value);
+    m_app.WriteProfileString(kSection, key, text);
+  }
+  void Text(LPCSTR key, LPCSTR value) { m_app.WriteProfileString(kSection, key, value); }
+
+ private:
+  CLbxApp& m_app;
+};
+
+}  // namespace
+
+void WritePartDefaults(CLbxApp& app, const PART_DEFAULTS& d) {
+  SettingsWriter s(app);
+  const TEXT_ARRANGEMENT& a = d.arrangement;
+  s.Int("TextDirection", a.direction);
+  s.Int("TextAlign", a.alignment);
+  s.Int("AlignBase", a.alignmentBase);
+  s.Signed("TextColumSpacing", a.columnSpacing);
+  s.Signed("TextLineSpacing", a.lineSpacing);
+
+  const TEXT_GRADATION_BLOCK& g = d.textGradation;
+  s.Int("TextGradation", g.kind);
+  s.Int("TextGradShape", g.shape);
+  s.Real("TextGradAngle", g.angle);
+  s.Real("TextGradStartPtX", g.startX);
+  s.Real("TextGradStartPtY", g.startY);
+  s.Int("TextGradColorNum", g.stopCount);
+  for (int i = 0; i < 8; ++i) {
+    s.Int(IndexedKey("TextGradColorPos", i), g.stopPositions[i]);
+    s.Int(IndexedKey("TextGradColorTbl", i), g.stopColors[i]);
+  }
+
+  const TEXT_FONT& f = d.textFont;
+  char face[sizeof f.faceName + 1] = {};
+  std::memcpy(face, f.faceName, sizeof f.faceName);
+  s.Text("TextFontName", face);
+  s.Int("TextFontSizeUnit", f.sizeUnit);
+  s.Int("TextFontSize", f.size);
+  s.Int("TextFontShape", f.shape);
+  s.Int("TextTyoutaiRitsu", f.heightRatio);
+  s.Int("TextHeitaiRitsu", f.widthRatio);
+  s.Int("TextFontWidth", f.fontWidth);
+  s.Int("TextDeco", f.decoration);
+  s.Int("TextItalicStyle", f.italicStyle);
+  s.Real("TextItalicAngle", f.italicAngle);
+  s.Int("TextDecoFill", f.decorationFill);
+  s.Int("TextHatch", f.hatch);
+  s.Int("TextFaceColor", f.faceColor);
+  s.Int("TextBackColor", f.backColor);
+  s.Int("TextMoreColor", f.extraColor);
+  s.Int("TextOutline", f.outline);
+  s.Int("TextOtlType", f.outlineType);
+  s.Int("TextOtlWidthUnit", f.outlineWidthUnit);
+  s.Int("TextOtlWidth", f.outlineWidth);
+  s.Int("TextOtlColor", f.outlineColor);
+  s.Int("TextShadow", f.shadow);
+  s.Signed("TextShadHorzOffset", f.shadowHorizontalOffset);
+  s.Signed("TextShadVertOffset", f.shadowVerticalOffset);
+  s.Int("TextShadFill", f.shadowFill);
+  s.Int("TextShadHatch", f.shadowHatch);
+  s.Int("TextShadFColor", f.shadowFaceColor);
+  s.Int("TextShadBColor", f.shadowBackColor);
+  s.Int("TextShadMColor", f.shadowExtraColor);
+
+  namespace key = FigSettingsKey;
+  s.Int(key::kPenStyle, static_cast<DWORD>(d.pen.style));
+  s.Real(key::kPenWidth, d.pen.width);
+  s.Int(key::kPenColor, d.pen.color);
+  s.Int(key::kArrowShape, static_cast<DWORD>(d.arrow.shape));
+  s.Int(key::kArrowPos, static_cast<DWORD>(d.arrow.position));
+  s.Int(key::kArrowAngle, static_cast<DWORD>(d.arrow.angle));
+  s.Int(key::kArrowAngleKind, static_cast<DWORD>(d.arrow.angleKind));
+  s.Int(key::kArrowLengthKind, static_cast<DWORD>(d.arrow.lengthKind));
+  s.Real(key::kArrowLength, d.arrow.length);
+  s.Int(key::kFillMode, static_cast<DWORD>(d.fill.mode));
+  s.Int(key::kFillHatch, static_cast<DWORD>(d.fill.hatch));
+  s.Int(key::kFillFaceColor, d.fill.faceColor);
+  s.Int(key::kFillBackColor, d.fill.backColor);
+  const FIG_GRAD& fg = d.fill.grad;
+  s.Int(key::kGradShape, static_cast<DWORD>(fg.shape));
+  s.Int(key::kGradDibSize, static_cast<DWORD>(fg.dibSize));
+  s.Real(key::kGradAngle, fg.angle);
+  s.Real(key::kGradOffsetX, fg.offsetX);
+  s.Real(key::kGradOffsetY, fg.offsetY);
+  s.Int(key::kGradColorNum, static_cast<DWORD>(fg.stopCount));
+  for (int i = 0; i < kFigGradStops; ++i) {
+    s.Int(IndexedKey("FigGradColorPos", i), static_cast<DWORD>(fg.stopPos[i]));
+    s.Int(IndexedKey("FigGradColorTbl", i), fg.stopColor[i]);
+  }
+  s.Real(key::kRoundnessX, d.shape.roundness.x);
+  s.Real(key::kRoundnessY, d.shape.roundness.y);
+  s.Int(key::kIsStar, static_cast<DWORD>(d.shape.isStar));
+  s.Int(key::kPolyNum, static_cast<DWORD>(d.shape.cornerCount));
+  s.Real(key::kPolyRatio, d.shape.ratio);
+}
+
+namespace {
+
 // A fill of one colour (black) whose gradation would run from white.
 TEXTFILL DefaultTextFill() {
   TEXTFILL fill;

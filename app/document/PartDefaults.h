@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "app/drawlib/FigAttributes.h"
+#include "app/drawlib/parts/FigAttributes.h"
 #include "app/text/TextBlocks.h"
 #include "platform/base/WinTypes.h"
 
@@ -102,3 +102,8 @@ class CLbxApp;
 // Blocks 1 to 7 from the profile section "Settings" (each key's default
 // where it is missing; a real that is no number reads as 0.0).
 PART_DEFAULTS ReadPartDefaults(const CLbxApp& app);
+// Writes blocks 1 to 7 under the reader's keys, in its order: integers as
+// integers (16-bit spacings and shadow offsets signed), reals as "%f"
+// text, the face name as text; the gradation stops of text and figures
+// under "...ColorPos%d" and "...ColorTbl%d".
+void WritePartDefaults(CLbxApp& app, const PART_DEFAULTS& defaults);

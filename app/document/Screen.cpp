@@ -6,7 +6,7 @@
 #include <new>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DibFormat.h"
 #include "platform/imaging/PackedDib.h"

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/document/SheetRecords.h"
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/framework/Position.h"
 #include "platform/framework/String.h"
 

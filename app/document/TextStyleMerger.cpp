@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/RodurevTextParts.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDocumentHost.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/fonts/VwFontList.h"
 
 class CLbxDoc;
 

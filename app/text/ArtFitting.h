@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 
 // apply(fx, fy) stretches and lays out and answers the shown size; save and
 // restore keep the state a pass starts from (restore lays out again);

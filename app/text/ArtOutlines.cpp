@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "app/drawlib/BezierFlattening.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwFDC.h"
+#include "app/drawlib/geometry/BezierFlattening.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/text/TextContext.h"
 #include "platform/gdi/DC.h"
 

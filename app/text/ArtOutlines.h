@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/text/ArtShared.h"
 #include "platform/gdi/GdiObject.h"
 

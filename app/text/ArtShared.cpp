@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "platform/base/CodePage.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"

@@ -29,7 +29,7 @@
 
 #include <cstddef>
 
-#include "app/drawlib/FigAttributes.h"
+#include "app/drawlib/parts/FigAttributes.h"
 #include "platform/base/WinTypes.h"
 
 struct ARTTEXTSTYLE {

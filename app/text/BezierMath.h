@@ -10,7 +10,7 @@
 // sample can sit just below 1), and then takes the end point as its last
 // sample. The chord counts of the length queries stay within 2..2047.
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 
 // c(t) = a0 + a1 t + a2 t^2 + a3 t^3 with the coefficients below.
 double BezierEval(const double v[4], double t);

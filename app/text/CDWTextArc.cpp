@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
+#include "app/drawlib/geometry/Angles.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/TextContext.h"
 #include "platform/gdi/text/GdiText.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/FigAttributes.h"
-#include "app/drawlib/VwFDC.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/FigAttributes.h"
+#include "app/drawlib/dc/VwFDC.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/TextContext.h"
 

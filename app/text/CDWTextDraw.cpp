@@ -11,8 +11,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/TextContext.h"
 #include "platform/gdi/GdiObject.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <optional>
 
-#include "app/drawlib/Angles.h"
+#include "app/drawlib/geometry/Angles.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/TextContext.h"
 #include "platform/gdi/text/GdiText.h"

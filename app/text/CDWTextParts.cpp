@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/VwEventDefine.h"
-#include "app/drawlib/VwFDC.h"
+#include "app/drawlib/view/VwEventDefine.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/text/TextContext.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"

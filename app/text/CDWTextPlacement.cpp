@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/TextContext.h"
 #include "platform/gdi/text/GdiText.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/GeometryArchive.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/GeometryArchive.h"
 #include "app/text/ArtFitting.h"
 #include "app/text/BezierMath.h"
 #include "app/text/Text3D.h"

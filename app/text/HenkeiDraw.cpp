@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/drawlib/Angles.h"
+#include "app/drawlib/geometry/Angles.h"
 #include "app/text/ArtShared.h"
 #include "app/text/BezierMath.h"
 #include "app/text/HenkeiPrc.h"

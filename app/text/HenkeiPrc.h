@@ -10,7 +10,7 @@
 // Curves are interleaved (four DPOINTs) in logical units, y down. A cell is
 // the character's box as fractions (0..1) of the text block.
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/framework/Object.h"
 #include "platform/framework/RuntimeClass.h"
 #include "platform/gdi/text/GlyphOutline.h"

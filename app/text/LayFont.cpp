@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/text/NativeGlyphOutline.h"
 
 IMPLEMENT_DYNCREATE(CLayFont, CObject)

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwFigureSupport.h"
-#include "app/drawlib/VwView.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/view/VwView.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"
 #include "platform/gdi/text/GdiText.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/VwFigureSupport.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/text/RodurevTextParts.h"
 
 namespace {

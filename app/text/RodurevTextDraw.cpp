@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwEventDefine.h"
-#include "app/drawlib/VwFDC.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/view/VwEventDefine.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/text/LayFont.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"
@@ -25,6 +25,8 @@ namespace {
 // The underline bar is this part of the line height thick.
 constexpr double kUnderlineThickness = 0.06;
 
+}  // namespace
+
 int HatchStyle(DWORD hatch) {
   switch (hatch) {
     case 1: return HS_VERTICAL;
@@ -35,8 +37,6 @@ int HatchStyle(DWORD hatch) {
     default: return HS_HORIZONTAL;
   }
 }
-
-}  // namespace
 
 TEXT_TRANSFORM CRodurevTextParts::PassTransform() const {
   const DRECT f = FrameRect();

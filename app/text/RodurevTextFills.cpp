@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/FigAttributes.h"
-#include "app/drawlib/VwFDC.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/FigAttributes.h"
+#include "app/drawlib/dc/VwFDC.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"
 
@@ -35,30 +35,36 @@ void CRodurevTextParts::MakeGradation(TEXT_GRADATION* out, int shadow, WORD mirr
   std::copy(fill.stopPos, fill.stopPos + TEXTFILL::kStops, g.stopPos);
   std::copy(fill.stopColor, fill.stopColor + TEXTFILL::kStops, g.stopColor);
   if (m_dAngle != 0) g.angle = NormalizeDegrees(g.angle - m_dAngle);
-  switch (g.shape) {
+  MirrorGradation(&g, mirror);
+  *out = g;
+}
+
+void MirrorGradation(TEXT_GRADATION* g, WORD mirror) {
+  const bool x = (mirror & CVwRectParts::kMirrorX) != 0;
+  const bool y = (mirror & CVwRectParts::kMirrorY) != 0;
+  switch (g->shape) {
     case 0:
-      if (mirror & kMirrorX) g.angle = NormalizeDegrees(180 - g.angle);
-      if (mirror & kMirrorY) g.angle = NormalizeDegrees(360 - g.angle);
+      if (x) g->angle = NormalizeDegrees(180 - g->angle);
+      if (y) g->angle = NormalizeDegrees(360 - g->angle);
       break;
     case 3:
-      if (mirror & kMirrorX) {
-        g.centreX = 100 - g.centreX;
-        g.angle = NormalizeDegrees(180 - g.angle);
+      if (x) {
+        g->centreX = 100 - g->centreX;
+        g->angle = NormalizeDegrees(180 - g->angle);
       }
-      if (mirror & kMirrorY) {
-        g.centreY = 100 - g.centreY;
-        g.angle = NormalizeDegrees(360 - g.angle);
+      if (y) {
+        g->centreY = 100 - g->centreY;
+        g->angle = NormalizeDegrees(360 - g->angle);
       }
       break;
     case 1:
     case 2:
-      if (mirror & kMirrorX) g.centreX = 100 - g.centreX;
-      if (mirror & kMirrorY) g.centreY = 100 - g.centreY;
+      if (x) g->centreX = 100 - g->centreX;
+      if (y) g->centreY = 100 - g->centreY;
       break;
     default:
       break;
   }
-  *out = g;
 }
 
 void MakeDrawingFill(CDC* dc, FIG_FILL* out, const TEXT_GRADATION& g) {

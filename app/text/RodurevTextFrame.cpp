@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwFigureSupport.h"
-#include "app/drawlib/VwParts.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/parts/VwParts.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"
 
@@ -280,15 +280,7 @@ void CRodurevTextParts::DrawOutline(CDC* dc, const DPOINT*) {
   }
   DPOINT c[4];
   GetFrame(c, 0);
-  const WORD bits = m_wMirror & (kMirrorX | kMirrorY);
-  if (bits != kMirrorX && bits != kMirrorY) {
-    DrawFrameOutline(dc, c);
-    return;
-  }
-  // Mirrored once, the up-mark points the other way.
-  DrawLines(dc, c, 4, true);
-  const DPOINT mark[3] = {c[1], {(c[2].x + c[3].x) / 2, (c[2].y + c[3].y) / 2}, c[0]};
-  DrawLines(dc, mark, 3, false);
+  DrawContentFrameOutline(dc, c, m_wMirror);
 }
 
 void CRodurevTextParts::Invalidate(CVwEventDefine* sink, int flag) {

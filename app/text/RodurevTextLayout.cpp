@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"
 #include "platform/base/CodePage.h"

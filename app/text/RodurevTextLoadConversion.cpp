@@ -1,8 +1,8 @@
 #include "app/text/RodurevTextLoadConversion.h"
 
-#include "app/drawlib/LegacyGradation.h"
-#include "app/drawlib/SharedObject.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/dc/LegacyGradation.h"
+#include "app/drawlib/parts/SharedObject.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/document/LbxApp.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"

@@ -6,7 +6,7 @@
 // black, a gradation one of the presets). Narrow text parts of documents of
 // version 768 or older become wide-character text parts.
 
-#include "app/drawlib/VwPartLoadConversion.h"
+#include "app/drawlib/container/VwPartLoadConversion.h"
 
 class CRodurevTextLoadConversion : public CVwPartLoadConversion {
  public:

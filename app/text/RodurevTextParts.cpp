@@ -7,12 +7,13 @@
 #include <cstring>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/FontSubstitution.h"
-#include "app/drawlib/SharedObject.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/container/FontSubstitution.h"
+#include "app/drawlib/parts/SharedObject.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextLoadConversion.h"
 #include "app/text/VwArtTextParts.h"
+#include "app/text/VwTextParts.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/PtrList.h"
 #include "platform/framework/StringList.h"
@@ -25,9 +26,9 @@ namespace {
 const bool kLoadConversionRegistered = CRodurevTextLoadConversion::RegisterOnce();
 
 // Documents name the classes of their parts: whatever links the narrow text
-// part loads the wide-character and art-text parts by name too.
-[[gnu::used]] const CRuntimeClass* const kTextPartClasses[] = {RUNTIME_CLASS(CCDWTextParts),
-                                                               RUNTIME_CLASS(CVwArtTextParts)};
+// part loads the wide-character, art-text and text box parts by name too.
+[[gnu::used]] const CRuntimeClass* const kTextPartClasses[] = {
+    RUNTIME_CLASS(CCDWTextParts), RUNTIME_CLASS(CVwArtTextParts), RUNTIME_CLASS(CVwTextParts)};
 
 // Switching a shadow on without offsets gives it this offset in both
 // directions, in percent of the text height.

@@ -20,8 +20,8 @@
 // text fill's image item when its kind is 4 and its slot non-zero, the
 // shadow fill's likewise, DWORD disc-centred (from version 768).
 
-#include "app/drawlib/VwContextAttributes.h"
-#include "app/drawlib/VwRectParts.h"
+#include "app/drawlib/container/VwContextAttributes.h"
+#include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/TextBlocks.h"
 #include "app/text/TextLayoutArea.h"
 #include "platform/framework/String.h"
@@ -339,3 +339,11 @@ int ArcSectorPolygon(double start, double middle, double end, const DRECT& box, 
 double AtLeastTwoPixels(CDC* dc, double length);
 // The fill record of the drawing context for a pass's gradation.
 void MakeDrawingFill(CDC* dc, FIG_FILL* out, const TEXT_GRADATION& gradation);
+// The brush hatch of a text fill's hatch number: 0 horizontal, 1 vertical,
+// 2 backward diagonal, 3 forward diagonal, 4 cross, 5 diagonal cross (any
+// other number horizontal).
+int HatchStyle(DWORD hatch);
+// Flips a gradation for text mirrored along x (mirror bit 1) or y (bit 2):
+// linear gradations turn their angle, radial and square ones move their
+// centre, conical ones both.
+void MirrorGradation(TEXT_GRADATION* gradation, WORD mirror);

@@ -10,7 +10,7 @@
 // the start point, then per segment its two controls and its end; the last
 // point is the contour's start.
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/framework/Object.h"
 #include "platform/gdi/text/GlyphOutline.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 

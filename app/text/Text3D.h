@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/text/ArtTextStyle.h"
 #include "platform/framework/Object.h"
 #include "platform/framework/RuntimeClass.h"

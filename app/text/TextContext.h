@@ -2,8 +2,8 @@
 // The device contexts the text parts measure on and the one question they
 // ask of any context: is it a printer.
 
-#include "app/drawlib/VwClientDC.h"
-#include "app/drawlib/VwEventDefine.h"
+#include "app/drawlib/dc/VwClientDC.h"
+#include "app/drawlib/view/VwEventDefine.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/GeometryArchive.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/geometry/GeometryArchive.h"
 #include "app/text/ArtFitting.h"
 #include "app/text/ArtShared.h"
 #include "app/text/Text3D.h"

@@ -20,7 +20,7 @@
 
 #include <vector>
 
-#include "app/drawlib/Geometry.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/text/ArtOutlines.h"
 #include "app/text/ArtTextStyle.h"
 #include "platform/framework/Object.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/drawlib/Angles.h"
+#include "app/drawlib/geometry/Angles.h"
 #include "app/text/ArtShared.h"
 #include "app/text/TTBezier.h"
 #include "app/text/Text3D.h"

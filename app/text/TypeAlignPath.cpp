@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/text/BezierMath.h"
 #include "app/text/TypeAlign.h"
 

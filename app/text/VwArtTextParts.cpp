@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/FontSubstitution.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/container/FontSubstitution.h"
 #include "app/text/ArtShared.h"
 #include "app/text/TextContext.h"
 #include "platform/framework/Archive.h"

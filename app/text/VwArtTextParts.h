@@ -17,8 +17,8 @@
 // Record after the rectangle part's: BYTE deformed, double scale, then the
 // envelope engine's record when deformed, else the path engine's.
 
-#include "app/drawlib/VwContextAttributes.h"
-#include "app/drawlib/VwRectParts.h"
+#include "app/drawlib/container/VwContextAttributes.h"
+#include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/ArtTextStyle.h"
 #include "app/text/Henkei.h"
 #include "app/text/TypeAlign.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/text/ArtShared.h"
 #include "app/text/Text3D.h"
 #include "app/text/TextContext.h"

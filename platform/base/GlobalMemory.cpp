@@ -1,5 +1,6 @@
 #include "platform/base/GlobalMemory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -36,6 +37,13 @@ void* allocate(SIZE_T bytes, UINT flags) {
   return p;
 }
 
+std::atomic<SIZE_T> g_allocLimit{0};
+
+bool OverLimit(SIZE_T bytes) {
+  const SIZE_T limit = g_allocLimit.load();
+  return limit != 0 && bytes > limit;
+}
+
 Block* find(Table& t, HGLOBAL mem) {
   auto it = t.byHandle.find(mem);
   return it == t.byHandle.end() ? nullptr : it->second;
@@ -44,7 +52,7 @@ Block* find(Table& t, HGLOBAL mem) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-  void* data = allocate(bytes, flags);
+  void* data = OverLimit(bytes) ? nullptr : allocate(bytes, flags);
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -67,6 +75,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     return nullptr;
   }
   if (flags & GMEM_MODIFY) return mem;
+  if (OverLimit(bytes)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   const bool movable = block->flags & GMEM_MOVEABLE;
   // A fixed block, or a locked movable one, may not move.
   if (!movable || block->locks > 0) {
@@ -160,3 +172,5 @@ UINT GlobalFlags(HGLOBAL mem) {
   Block* block = find(t, mem);
   return block ? (block->locks & 0xFF) : 0x8000u;  // GMEM_INVALID_HANDLE
 }
+
+SIZE_T SetGlobalAllocLimit(SIZE_T bytes) { return g_allocLimit.exchange(bytes); }

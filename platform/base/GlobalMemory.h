@@ -21,3 +21,8 @@ BOOL GlobalUnlock(HGLOBAL mem);
 SIZE_T GlobalSize(HGLOBAL mem);
 HGLOBAL GlobalHandle(LPCVOID address);
 UINT GlobalFlags(HGLOBAL mem);
+
+// For tests of how callers meet memory running out: while a limit is set,
+// GlobalAlloc and GlobalReAlloc fail for any block larger than it, as they
+// do when memory runs out. 0 sets none. Answers the previous limit.
+SIZE_T SetGlobalAllocLimit(SIZE_T bytes);

@@ -10,10 +10,17 @@
 #include "platform/framework/DocumentView.h"
 #include "platform/framework/File.h"
 #include "platform/framework/FileException.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/framework/MessageMap.h"
 #include "platform/framework/SimpleExceptions.h"
 #include "platform/system/AtomicFile.h"
 
-IMPLEMENT_DYNAMIC(CDocument, CObject)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+  ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
+END_MESSAGE_MAP()
 
 namespace {
 

@@ -10,7 +10,7 @@
 // target only when the whole write succeeded; on failure only the temporary
 // file is removed.
 
-#include "platform/framework/Object.h"
+#include "platform/framework/MessageMap.h"
 #include "platform/framework/PtrList.h"
 #include "platform/framework/String.h"
 
@@ -32,7 +32,7 @@ constexpr UINT AFX_IDP_ASK_TO_SAVE = 61699;         // "Save changes to %1?"
 // does not have it.
 CString AfxLoadStringOr(UINT id, LPCSTR fallback);
 
-class CDocument : public CObject {
+class CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
  public:
   CDocument();
@@ -93,7 +93,8 @@ class CDocument : public CObject {
   // Save As.
   virtual BOOL DoFileSave();
 
-  // The File Save and File Save As commands.
+  // The File Save and File Save As commands (ID_FILE_SAVE, ID_FILE_SAVE_AS),
+  // which the views pass on to their document.
   void OnFileSave() { DoFileSave(); }
   void OnFileSaveAs() { DoSave(nullptr); }
 
@@ -109,4 +110,6 @@ class CDocument : public CObject {
  protected:
   // The last view was removed: a document that deletes itself closes.
   virtual void OnChangedViewList();
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -5,6 +5,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjectTable.h"
 #include "platform/gdi/PdfDevice.h"
+#include "platform/gdi/OffsetDevice.h"
 #include "platform/gdi/RasterDevice.h"
 #include "platform/gdi/RecordingDevice.h"
 
@@ -19,6 +20,13 @@ HDC CreateImageDC(cairo_surface_t* surface, int dpi) {
   DeviceCaps caps = DeviceCaps::Display(cairo_image_surface_get_width(surface),
                                         cairo_image_surface_get_height(surface), dpi);
   return CreateDeviceDC(std::make_unique<RasterDevice>(surface, caps));
+}
+
+HDC CreateImageDCAt(cairo_surface_t* surface, int x, int y, int dpi) {
+  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  DeviceCaps caps = DeviceCaps::Display(cairo_image_surface_get_width(surface),
+                                        cairo_image_surface_get_height(surface), dpi);
+  return CreateDeviceDC(std::make_unique<OffsetDevice>(std::make_unique<RasterDevice>(surface, caps), x, y));
 }
 
 HDC CreatePdfDC(const std::string& path, double widthMm, double heightMm, int dpi) {

@@ -18,6 +18,10 @@ HDC CreateDeviceDC(std::unique_ptr<DcDevice> device, bool memory = false);
 // A context drawing on a cairo image surface (CAIRO_FORMAT_RGB24 or ARGB32)
 // at the given resolution.
 HDC CreateImageDC(cairo_surface_t* surface, int dpi = 96);
+// The same with its device origin at (x, y) of the surface: what a window's
+// context draws on the surface of its top-level window. Its mapping starts
+// at the window, and its viewport origin is (0, 0) like any new context's.
+HDC CreateImageDCAt(cairo_surface_t* surface, int x, int y, int dpi = 96);
 
 // A printer-like context that prints its pages into a PDF file: pages of
 // widthMm x heightMm drawn at dpi pixels per inch (StartDoc, StartPage,

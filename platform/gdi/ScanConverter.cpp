@@ -30,9 +30,26 @@ LONG FloorWithin(double v, LONG low, LONG high) {
   return static_cast<LONG>(std::floor(std::clamp(v, static_cast<double>(low), static_cast<double>(high))));
 }
 
+// A row crosses few edges: they are put in order by insertion, one element
+// at a time, and only long lists take the general sort.
+void SortByX(std::vector<Crossing>& crossings) {
+  const size_t n = crossings.size();
+  if (n > 16) {
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    return;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    const Crossing c = crossings[i];
+    size_t j = i;
+    for (; j > 0 && c.x < crossings[j - 1].x; --j) crossings[j] = crossings[j - 1];
+    crossings[j] = c;
+  }
+}
+
 }  // namespace
 
-Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RECT& limit) {
+void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode, const RECT& limit,
+                      const std::function<void(LONG y, LONG x0, LONG x1)>& span) {
   std::vector<Edge> edges;
   double minY = 0, maxY = 0;
   bool any = false;
@@ -61,14 +78,13 @@ Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RE
       maxY = std::max(maxY, b.y);
     }
   }
-  if (edges.empty()) return Region();
+  if (edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
   // Rows whose centre y satisfies yTop <= y < yBottom cross an edge; only
   // those within the limit are converted.
   const LONG firstRow = CeilWithin(minY, limit.top, limit.bottom);
   const LONG endRow = CeilWithin(maxY, limit.top, limit.bottom);
-  std::vector<RECT> spans;
   std::vector<size_t> active;
   std::vector<Crossing> crossings;
   size_t next = 0;
@@ -83,12 +99,12 @@ Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RE
       if (e.yTop > fy) continue;
       crossings.push_back({e.xAtTop + (fy - e.yTop) * e.slope, e.direction});
     }
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    SortByX(crossings);
     // A span from crossing a to crossing b covers the pixels x with a <= x < b.
     auto emit = [&](double xa, double xb) {
       const LONG x0 = CeilWithin(xa, limit.left, limit.right);
       const LONG x1 = CeilWithin(xb, limit.left, limit.right);
-      if (x1 > x0) spans.push_back(RECT{x0, y, x1, y + 1});
+      if (x1 > x0) span(y, x0, x1);
     };
     if (fillMode == WINDING) {
       int winding = 0;
@@ -103,6 +119,12 @@ Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RE
       for (size_t i = 0; i + 1 < crossings.size(); i += 2) emit(crossings[i].x, crossings[i + 1].x);
     }
   }
+}
+
+Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RECT& limit) {
+  std::vector<RECT> spans;
+  ScanPolygonSpans(polygons, fillMode, limit,
+                   [&spans](LONG y, LONG x0, LONG x1) { spans.push_back(RECT{x0, y, x1, y + 1}); });
   return Region::FromRects(spans);
 }
 

@@ -6,6 +6,8 @@
 // share a pixel and a rectangle (l, t, r, b) covers columns l..r-1 and rows
 // t..b-1.
 
+#include <functional>
+
 #include "platform/gdi/DeviceDrawing.h"
 #include "platform/gdi/Region.h"
 
@@ -21,6 +23,12 @@ constexpr RECT kRegionLimit{-65536, -65536, 65536, 65536};
 // The pixels inside the polygons (each figure closed) by the fill rule
 // ALTERNATE (odd crossings) or WINDING (non-zero winding number).
 Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RECT& limit);
+
+// The same pixels as row spans [x0, x1) of row y, handed over row by row
+// from the top, left to right within a row; the spans of a row never
+// overlap. Only rows and columns inside `limit` are handed over.
+void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode, const RECT& limit,
+                      const std::function<void(LONG y, LONG x0, LONG x1)>& span);
 
 // The pixels of the rectangle (left, top, right, bottom) whose corners are
 // quarter ellipses of the given full width and height, given in pixel-edge

@@ -1,5 +1,8 @@
 #include "platform/print/PrinterStore.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,6 +37,32 @@ std::string Folder(const char* relative) {
   return folder;
 }
 
+// Puts a copy of source at target by renaming a finished copy over it: a
+// process that has the old module loaded keeps its file, and nobody ever
+// sees half a driver.
+DWORD ReplaceDriverFile(const fs::path& source, const fs::path& target) {
+  std::string pattern = target.string() + ".XXXXXX";
+  const int descriptor = mkstemp(pattern.data());
+  if (descriptor < 0) return ERROR_ACCESS_DENIED;
+  close(descriptor);
+  const fs::path temporary(pattern);
+  std::error_code error;
+  fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
+  // Readable by everyone, writable by its installer; a program (a driver's
+  // helper) stays a program.
+  fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  if (!error && (fs::status(source, error).permissions() & fs::perms::owner_exec) != fs::perms::none) {
+    perms |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  }
+  if (!error) fs::permissions(temporary, perms, error);
+  if (!error) fs::rename(temporary, target, error);
+  if (error) {
+    fs::remove(temporary, error);
+    return ERROR_ACCESS_DENIED;
+  }
+  return ERROR_SUCCESS;
+}
+
 // A driver file as stored: a full path, copied into the driver directory
 // first when asked.
 DWORD PlaceDriverFile(const WString& given, DWORD copyFlags, WString* stored) {
@@ -51,18 +80,10 @@ DWORD PlaceDriverFile(const WString& given, DWORD copyFlags, WString* stored) {
     // Only the file name counts, so a name cannot place a file outside the
     // driver directory.
     target = fs::path(directory) / source.filename();
-    if (!fs::equivalent(source, target, error)) {
-      const auto option = (copyFlags & APD_COPY_ALL_FILES) ? fs::copy_options::overwrite_existing
-                                                                : fs::copy_options::update_existing;
-      fs::copy_file(source, target, option, error);
-      if (error) return ERROR_ACCESS_DENIED;
-      // Readable by everyone, writable by its installer; a program (a
-      // driver's helper) stays a program.
-      fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-      if ((fs::status(source, error).permissions() & fs::perms::owner_exec) != fs::perms::none) {
-        perms |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-      }
-      fs::permissions(target, perms, error);
+    const bool newOnly = !(copyFlags & APD_COPY_ALL_FILES);
+    if (!fs::equivalent(source, target, error) &&
+        !(newOnly && fs::exists(target, error) && fs::last_write_time(target, error) >= fs::last_write_time(source, error))) {
+      if (const DWORD result = ReplaceDriverFile(source, target); result != ERROR_SUCCESS) return result;
     }
   }
   *stored = Utf8ToUtf16(fs::absolute(target).lexically_normal().string());
@@ -191,6 +212,13 @@ DWORD CPrinterStore::GetDriver(WStringView name, DriverRecord* driver) {
   driver->monitorName = key.String(u"Monitor");
   driver->defaultDatatype = key.String(u"Datatype");
   return ERROR_SUCCESS;
+}
+
+DWORD CPrinterStore::DriverNames(std::vector<WString>* names) {
+  names->clear();
+  Key key;
+  if (key.Open(kDrivers, KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  return key.SubKeys(names);
 }
 
 DWORD CPrinterStore::AddPort(WStringView name, WStringView monitor) {

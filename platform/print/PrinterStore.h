@@ -83,6 +83,7 @@ class CPrinterStore {
   // first copied into the driver directory (by file name only).
   static DWORD AddDriver(DriverRecord driver, DWORD copyFlags);
   static DWORD GetDriver(WStringView name, DriverRecord* driver);
+  static DWORD DriverNames(std::vector<WString>* names);
 
   static DWORD AddPort(WStringView name, WStringView monitor);
   static DWORD Ports(std::vector<std::pair<WString, WString>>* ports);

@@ -384,6 +384,29 @@ BOOL GetPrinterDriverT(HANDLE printer, const Ch* environment, DWORD level, LPBYT
 }
 
 template <class Ch>
+BOOL EnumPrinterDriversT(const Ch* serverName, const Ch* environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
+                         LPDWORD neededBytes, LPDWORD returned) {
+  if (!neededBytes || !returned) return Fail(ERROR_INVALID_PARAMETER);
+  *returned = 0;
+  if (!InOr(serverName).empty()) return Fail(ERROR_INVALID_NAME);
+  if (!CPrinterStore::IsEnvironment(In(environment).value_or(WString()).c_str())) return Fail(ERROR_INVALID_ENVIRONMENT);
+  if (DriverInfoSize<Ch>(level) == 0) return Fail(ERROR_INVALID_LEVEL);
+  std::vector<WString> names;
+  if (const DWORD error = CPrinterStore::DriverNames(&names); error != ERROR_SUCCESS) return Fail(error);
+  std::vector<DriverRecord> drivers;
+  for (const WString& name : names) {
+    DriverRecord driver;
+    if (CPrinterStore::GetDriver(name, &driver) == ERROR_SUCCESS) drivers.push_back(std::move(driver));
+  }
+  const BOOL packed = Pack<Ch>(
+      drivers.size(), DriverInfoSize<Ch>(level),
+      [&](std::size_t i, BYTE* entry, CInfoPacker<Ch>& pack) { FillDriver(level, drivers[i], entry, pack); }, buffer,
+      bufferBytes, neededBytes);
+  if (packed) *returned = static_cast<DWORD>(drivers.size());
+  return packed;
+}
+
+template <class Ch>
 BOOL GetPrinterDriverDirectoryT(const Ch* serverName, const Ch* environment, DWORD level, LPBYTE buffer,
                                 DWORD bufferBytes, LPDWORD neededBytes) {
   if (!neededBytes) return Fail(ERROR_INVALID_PARAMETER);
@@ -609,6 +632,15 @@ BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE b
 BOOL GetPrinterDriverA(HANDLE printer, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
                        LPDWORD neededBytes) {
   return GetPrinterDriverT(printer, environment, level, buffer, bufferBytes, neededBytes);
+}
+
+BOOL EnumPrinterDriversW(LPWSTR serverName, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
+                         LPDWORD neededBytes, LPDWORD returned) {
+  return EnumPrinterDriversT(serverName, environment, level, buffer, bufferBytes, neededBytes, returned);
+}
+BOOL EnumPrinterDriversA(LPSTR serverName, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
+                         LPDWORD neededBytes, LPDWORD returned) {
+  return EnumPrinterDriversT(serverName, environment, level, buffer, bufferBytes, neededBytes, returned);
 }
 
 BOOL GetPrinterDriverDirectoryW(LPWSTR serverName, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,

@@ -17,6 +17,7 @@
 // SetPrinterData need PRINTER_ACCESS_ADMINISTER, DeletePrinter needs DELETE.
 
 #include "platform/base/WinTypes.h"
+#include "platform/print/DevMode.h"
 #include "platform/print/PrinterInfo.h"
 
 BOOL OpenPrinterW(LPWSTR printerName, HANDLE* printer, PRINTER_DEFAULTSW* defaults);
@@ -40,10 +41,24 @@ BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE b
                        LPDWORD neededBytes);
 BOOL GetPrinterDriverA(HANDLE printer, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
                        LPDWORD neededBytes);
+// The installed drivers, levels 1, 2 and 3, in the order of their names;
+// the server must be this machine and the environment the current one.
+BOOL EnumPrinterDriversW(LPWSTR serverName, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
+                         LPDWORD neededBytes, LPDWORD returned);
+BOOL EnumPrinterDriversA(LPSTR serverName, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
+                         LPDWORD neededBytes, LPDWORD returned);
 BOOL GetPrinterDriverDirectoryW(LPWSTR serverName, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
                                 LPDWORD neededBytes);
 BOOL GetPrinterDriverDirectoryA(LPSTR serverName, LPSTR environment, DWORD level, LPBYTE buffer, DWORD bufferBytes,
                                 LPDWORD neededBytes);
+
+// The driver's document settings: the printer driver's configuration
+// module answers through its export "DrvDocumentProperties" (window,
+// printer, device name, out, in, mode), with IDOK or IDCANCEL after a
+// prompt (DM_IN_PROMPT), the size of its DEVMODE for mode 0, and a
+// negative value on failure. -1 (ERROR_PROC_NOT_FOUND) when the module
+// has no such export.
+LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out, PDEVMODEW in, DWORD mode);
 
 // Printer data: GetPrinterData/SetPrinterData use the key "PrinterDriverData".
 DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed);

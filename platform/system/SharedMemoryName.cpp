@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/system/KaveloFolders.h"
+
 namespace {
 
 constexpr std::size_t kMaxEscapedLength = 180;  // well under NAME_MAX with the prefix
@@ -29,7 +31,19 @@ unsigned long long Fnv1a(WStringView text) {
   return hash;
 }
 
+unsigned long long Fnv1a(const std::string& text) {
+  unsigned long long hash = 14695981039346656037ULL;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
+  return hash;
+}
+
 }  // namespace
+
+std::string MachineScope() {
+  char scope[12];
+  std::snprintf(scope, sizeof scope, "%08llx", Fnv1a(KaveloMachineRoot()) & 0xFFFFFFFFULL);
+  return scope;
+}
 
 std::string PosixSharedMemoryName(SharedObjectFamily family, WStringView name) {
   const WStringView bare = StripNamespacePrefix(name);
@@ -49,5 +63,5 @@ std::string PosixSharedMemoryName(SharedObjectFamily family, WStringView name) {
     escaped = escaped.substr(0, kMaxEscapedLength - 17) + hash;
   }
   const char* kind = family == SharedObjectFamily::Mapping ? "map" : "sync";
-  return "/kavelo." + std::to_string(getuid()) + "." + kind + "." + escaped;
+  return "/kavelo." + std::to_string(getuid()) + "." + MachineScope() + "." + kind + "." + escaped;
 }

@@ -6,6 +6,9 @@
 //   shares one namespace here (the driver, the spooler side and the helper
 //   programs all run as the user who prints).
 // - The user id is part of the name, so two users never meet in /dev/shm.
+// - So is a short hash of the machine root ($KAVELO_ROOT): a machine root is
+//   one print system with its own job ids, and two of them (two test runs, a
+//   test beside an installed printer) must not share a job's status block.
 // - Objects of different families live in different namespaces ("map" for
 //   file mappings, "sync" for mutexes, events and semaphores), as a mapping's
 //   bytes are its user's data and carry no kind tag.
@@ -19,5 +22,8 @@
 #include "platform/base/WideString.h"
 
 enum class SharedObjectFamily { Mapping, Sync };
+
+// Eight hex digits naming the current machine root.
+std::string MachineScope();
 
 std::string PosixSharedMemoryName(SharedObjectFamily family, WStringView name);

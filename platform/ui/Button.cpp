@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+
 BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("Button", caption, style, rect, parent, id);
 }

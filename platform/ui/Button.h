@@ -5,6 +5,8 @@
 #include "platform/ui/Wnd.h"
 
 class CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+
  public:
   // Keeps the window-class form of Create callable beside this one.
   using CWnd::Create;

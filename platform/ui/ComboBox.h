@@ -2,6 +2,8 @@
 // CComboBox: drop-down lists and editable combos; an owner-drawn one draws
 // and measures its items in DrawItem and MeasureItem.
 
+#include <string>
+
 #include "platform/ui/Wnd.h"
 
 class CComboBox : public CWnd {
@@ -20,6 +22,17 @@ class CComboBox : public CWnd {
   int SetCurSel(int index) { return static_cast<int>(::SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
   int GetLBText(int index, LPTSTR buffer) const {
     return static_cast<int>(::SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
+  }
+  // The text of an entry; an index out of range gives an empty text.
+  void GetLBText(int index, CString& text) const {
+    const int length = GetLBTextLen(index);
+    if (length < 0) {
+      text.Empty();
+      return;
+    }
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    GetLBText(index, buffer.data());
+    text = buffer.c_str();
   }
   int GetLBTextLen(int index) const { return static_cast<int>(::SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0)); }
   DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(::SendMessageW(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0)); }

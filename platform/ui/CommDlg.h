@@ -7,6 +7,20 @@
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
+// The names of a printer as a print dialog hands them over, in one global
+// block: the offsets (in characters from the start of the block) of the
+// driver, device and port names that follow, and whether the printer is the
+// default one.
+struct DEVNAMES {
+  WORD wDriverOffset;
+  WORD wDeviceOffset;
+  WORD wOutputOffset;
+  WORD wDefault;
+};
+static_assert(sizeof(DEVNAMES) == 8);
+using LPDEVNAMES = DEVNAMES*;
+constexpr WORD DN_DEFAULTPRN = 0x0001;
+
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;

@@ -1,6 +1,12 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/framework/FrameworkIds.h"
+#include "platform/system/ResourceTypes.h"
+#include "platform/ui/AfxResource.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/HtmlHelp.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/detail/ResourceData.h"
 #include "platform/ui/detail/DialogCreation.h"
 #include "platform/ui/detail/DialogState.h"
 #include "platform/ui/detail/ModalLoop.h"
@@ -26,9 +32,32 @@ bool PreTranslateThroughFramework(HWND modal, MSG* msg) { return CWnd::WalkPreTr
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, &CDialog::OnOK)
   ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+  ON_COMMAND(ID_HELP, &CDialog::OnHelp)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(LPCDLGTEMPLATE dialogTemplate, CWnd* parent) { InitModalIndirect(dialogTemplate, parent); }
+
+CDialog::CDialog(UINT templateId, CWnd* parent) {
+  m_nIDHelp = templateId;
+  m_pParentWnd = parent;
+  m_hInstance = AfxGetResourceHandle();
+  const auto [bytes, size] = ui::detail::FindResourceBytes(m_hInstance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+  if (bytes) m_template.assign(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size);
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent) {
+  m_nIDHelp = templateId;
+  m_hInstance = AfxGetResourceHandle();
+  const auto [bytes, size] = ui::detail::FindResourceBytes(m_hInstance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+  if (!bytes) return FALSE;
+  m_template.assign(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size);
+  return CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(m_template.data()), parent);
+}
+
+void CDialog::OnHelp() {
+  // The help context of a dialog is its template's number on the resource base.
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(HID_BASE_RESOURCE + m_nIDHelp, HELP_CONTEXT);
+}
 
 BOOL CDialog::InitModalIndirect(LPCDLGTEMPLATE dialogTemplate, CWnd* parent) {
   m_template = CopyTemplate(dialogTemplate);

@@ -206,7 +206,10 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ui::DialogTemplate& t, H
       data.insert(data.end(), item.creationData.begin(), item.creationData.end());
     }
     DWORD itemStyle = (item.style | WS_CHILD) & ~WS_POPUP;
-    const HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), item.title.name.c_str(),
+    // A title given as an ordinal (an icon or bitmap of a static) reaches
+    // the control as "#<number>".
+    const WString title = item.title.ordinal ? Utf8ToUtf16("#" + std::to_string(item.title.ordinal)) : item.title.name;
+    const HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), title.c_str(),
                                          itemStyle, ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
                                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
                                          data.empty() ? nullptr : data.data());

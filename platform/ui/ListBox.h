@@ -2,6 +2,8 @@
 // CListBox: list boxes; an owner-drawn one draws and measures its items in
 // DrawItem and MeasureItem.
 
+#include <string>
+
 #include "platform/ui/Wnd.h"
 
 class CListBox : public CWnd {
@@ -26,6 +28,16 @@ class CListBox : public CWnd {
   }
   int GetText(int index, LPTSTR buffer) const {
     return static_cast<int>(::SendMessageA(m_hWnd, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
+  }
+  void GetText(int index, CString& text) const {
+    const int length = GetTextLen(index);
+    if (length < 0) {
+      text.Empty();
+      return;
+    }
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    GetText(index, buffer.data());
+    text = buffer.c_str();
   }
   int GetTextLen(int index) const { return static_cast<int>(::SendMessageA(m_hWnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0)); }
   DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(::SendMessageW(m_hWnd, LB_GETITEMDATA, static_cast<WPARAM>(index), 0)); }

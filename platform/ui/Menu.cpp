@@ -16,7 +16,7 @@ std::unordered_map<HMENU, std::unique_ptr<CMenu>>& Wrappers() {
 
 CMenu::~CMenu() {
   // A wrapper never owns the menu; an object that made its menu destroys it.
-  if (m_hMenu && Wrappers().count(m_hMenu) == 0) ::DestroyMenu(m_hMenu);
+  if (m_hMenu && !m_temporary) ::DestroyMenu(m_hMenu);
 }
 
 CMenu* CMenu::FromHandle(HMENU menu) {
@@ -25,6 +25,7 @@ CMenu* CMenu::FromHandle(HMENU menu) {
   if (!slot) {
     slot = std::make_unique<CMenu>();
     slot->m_hMenu = menu;
+    slot->m_temporary = true;
   }
   return slot.get();
 }

@@ -41,4 +41,8 @@ class CMenu {
   BOOL CheckMenuRadioItem(UINT first, UINT last, UINT check, UINT flags);
   BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
   BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT ignored = nullptr);
+
+ private:
+  // Set for the wrappers FromHandle makes.
+  bool m_temporary = false;
 };

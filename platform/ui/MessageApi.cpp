@@ -156,6 +156,15 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT scre
   if (!w) return;
   auto t = ThreadState::ForThread(w->threadId);
   if (!t) return;
+  // While a window holds the mouse capture, the mouse reaches it wherever
+  // the pointer is, in its own client coordinates.
+  const bool clientMouse = message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+  if (clientMouse && t->capture && t->capture != hwnd && IsWindow(t->capture)) {
+    hwnd = t->capture;
+    POINT client = screen;
+    ScreenToClient(hwnd, &client);
+    lParam = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+  }
   {
     std::lock_guard lock(t->mutex);
     t->input.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), screen});

@@ -82,6 +82,35 @@ DeviceContextProvider* CurrentDeviceContextProvider() { return provider; }
 
 }  // namespace ui
 
+namespace {
+
+// A parent paints over the places of its children (windows share their
+// top-level window's pixels), so the visible children under an area that
+// is invalidated are invalidated with it, and paint after their parent.
+void InvalidateChildrenUnder(HWND parent, const RECT* rect, bool erase) {
+  Window* w = FindWindowObject(parent);
+  if (!w) return;
+  RECT area = ClientRectOf(*w);
+  if (rect && !IntersectRect(&area, rect, &area)) return;
+  const std::vector<HWND> children = w->children;
+  for (HWND child : children) {
+    Window* c = FindWindowObject(child);
+    if (!c || !c->IsVisible()) continue;
+    POINT origin{0, 0};
+    ClientToScreen(child, &origin);
+    ScreenToClient(parent, &origin);
+    RECT inChild = area;
+    OffsetRect(&inChild, -origin.x, -origin.y);
+    const RECT childClient = ClientRectOf(*c);
+    RECT overlap;
+    if (!IntersectRect(&overlap, &inChild, &childClient)) continue;
+    AddUpdate(*c, &overlap, erase);
+    InvalidateChildrenUnder(child, &overlap, erase);
+  }
+}
+
+}  // namespace
+
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!hwnd) {
     for (HWND top : WindowTable::Instance().TopLevel()) InvalidateRect(top, nullptr, erase);
@@ -90,6 +119,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   Window* w = FindWindowObject(hwnd);
   if (!w) return FALSE;
   AddUpdate(*w, rect, erase != FALSE);
+  InvalidateChildrenUnder(hwnd, rect, erase != FALSE);
   return TRUE;
 }
 
@@ -125,6 +155,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   if (!root) {
     for (HWND top : WindowTable::Instance().TopLevel()) RedrawWindow(top, nullptr, nullptr, flags);
     return TRUE;
+  }
+  // Children under the area are painted again after their parent.
+  if ((flags & RDW_INVALIDATE) && !children && !(flags & RDW_NOCHILDREN)) {
+    InvalidateChildrenUnder(root, area, (flags & RDW_ERASE) != 0);
   }
   ForTree(root, children, [&](Window& w) {
     const RECT* here = w.handle == root ? area : nullptr;

@@ -13,10 +13,70 @@
 
 using namespace ui::detail;
 
+namespace {
+
+RECT WorkArea() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
+void MoveTo(HWND hwnd, const RECT& r) {
+  SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Minimises, maximises or restores a top-level window for a show command;
+// the other commands leave its state alone.
+void ApplyShowState(HWND hwnd, int cmd) {
+  Window* w = FindWindowObject(hwnd);
+  if (!w || w->IsChild()) return;
+  const bool minimized = (w->style & WS_MINIMIZE) != 0;
+  const bool maximized = (w->style & WS_MAXIMIZE) != 0;
+  switch (cmd) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      if (minimized) return;
+      if (!maximized) w->normalRect = w->rect;
+      w->style |= WS_MINIMIZE;
+      Changed(hwnd, ui::WindowChange::Style);
+      return;
+    case SW_SHOWMAXIMIZED:
+      if (maximized && !minimized) return;
+      if (!minimized) w->normalRect = w->rect;
+      w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+      MoveTo(hwnd, WorkArea());
+      Changed(hwnd, ui::WindowChange::Style);
+      return;
+    case SW_RESTORE:
+      // A minimised window that was maximised comes back maximised.
+      if (minimized) {
+        w->style &= ~WS_MINIMIZE;
+        if (!maximized) MoveTo(hwnd, w->normalRect);
+        Changed(hwnd, ui::WindowChange::Style);
+        return;
+      }
+      [[fallthrough]];
+    case SW_SHOWNORMAL:
+      if (!minimized && !maximized) return;
+      w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+      MoveTo(hwnd, w->normalRect);
+      if ((w = FindWindowObject(hwnd))) Changed(hwnd, ui::WindowChange::Style);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = FindWindowObject(hwnd);
   if (!w) return FALSE;
   const BOOL wasVisible = w->IsVisible() ? TRUE : FALSE;
+  ApplyShowState(hwnd, cmd);
+  w = FindWindowObject(hwnd);
+  if (!w) return wasVisible;
   const bool show = cmd != SW_HIDE;
   if (show == static_cast<bool>(wasVisible)) {
     if (show && !w->IsChild() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) SetActiveWindow(hwnd);
@@ -120,6 +180,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (visibilityChanged) Changed(hwnd, ui::WindowChange::Visibility);
   if ((sized || visibilityChanged) && w->IsVisible() && !(pos.flags & SWP_NOREDRAW)) {
     InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  // A child that moves keeps what it shows: here it paints it again at its
+  // new place (and its children with it), and the parent fills the place
+  // it left.
+  if (moved && !sized && w->IsChild() && w->IsVisible() && !(pos.flags & SWP_NOREDRAW)) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if ((w = FindWindowObject(hwnd)) && IsWindow(w->parent)) {
+      RedrawWindow(w->parent, &before, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    }
   }
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (visibilityChanged && IsWindow(hwnd) && (pos.flags & SWP_SHOWWINDOW) && !(pos.flags & SWP_NOACTIVATE)) {
@@ -255,6 +324,31 @@ HWND ChildWindowFromPoint(HWND parent, POINT pt) {
 BOOL IsIconic(HWND hwnd) {
   Window* w = WindowTable::Instance().Find(hwnd);
   return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  Window* w = FindWindowObject(hwnd);
+  if (!w || !placement) return FALSE;
+  const bool minimized = (w->style & WS_MINIMIZE) != 0;
+  const bool maximized = (w->style & WS_MAXIMIZE) != 0;
+  placement->length = sizeof(WINDOWPLACEMENT);
+  placement->flags = minimized && maximized ? WPF_RESTORETOMAXIMIZED : 0;
+  placement->showCmd = minimized ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  placement->ptMinPosition = w->minPosition;
+  placement->ptMaxPosition = w->maxPosition;
+  placement->rcNormalPosition = minimized || maximized ? w->normalRect : w->rect;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+  Window* w = FindWindowObject(hwnd);
+  if (!w || !placement) return FALSE;
+  w->minPosition = placement->ptMinPosition;
+  w->maxPosition = placement->ptMaxPosition;
+  w->normalRect = placement->rcNormalPosition;
+  if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) MoveTo(hwnd, placement->rcNormalPosition);
+  ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+  return TRUE;
 }
 
 BOOL IsZoomed(HWND hwnd) {

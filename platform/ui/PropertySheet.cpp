@@ -103,3 +103,10 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD, DWORD) {
   AfxUnhookWindowCreate();
   return hwnd != nullptr;
 }
+
+BOOL CPropertySheet::OnInitDialog() { return static_cast<BOOL>(Default()); }
+
+BOOL CPropertySheet::HandleInitDialog(WPARAM, LPARAM, LRESULT* result) {
+  *result = OnInitDialog();
+  return TRUE;
+}

@@ -31,6 +31,12 @@ class CPropertySheet : public CWnd {
   // Keeps the window-class form of Create callable beside this one.
   using CWnd::Create;
   virtual BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
+  // WM_INITDIALOG of the sheet: the base runs the sheet's own
+  // initialisation (tabs, the first page).
+  virtual BOOL OnInitDialog();
+
+ protected:
+  BOOL HandleInitDialog(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
   void Build(std::vector<PROPSHEETPAGEW>& pages);

@@ -74,6 +74,22 @@ struct CREATESTRUCTW {
   DWORD dwExStyle;
 };
 using LPCREATESTRUCTW = CREATESTRUCTW*;
+// The same record with narrow names, as the framework's PreCreateWindow
+// hands it to a window class.
+struct CREATESTRUCTA {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
 using CREATESTRUCT = CREATESTRUCTW;
 using LPCREATESTRUCT = CREATESTRUCTW*;
 
@@ -87,6 +103,20 @@ struct WINDOWPOS {
   UINT flags;
 };
 using LPWINDOWPOS = WINDOWPOS*;
+
+// Where a top-level window is shown: its restored ("normal") rectangle on
+// the screen, and whether it is minimised or maximised.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+using LPWINDOWPLACEMENT = WINDOWPLACEMENT*;
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 
 struct PAINTSTRUCT {
   HDC hdc;
@@ -375,6 +405,30 @@ constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
 constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
 constexpr int COLOR_3DDKSHADOW = 21;
 constexpr int COLOR_3DLIGHT = 22;
+
+// DrawEdge: the two lines of an edge and the sides drawn.
+constexpr UINT BDR_RAISEDOUTER = 0x0001;
+constexpr UINT BDR_SUNKENOUTER = 0x0002;
+constexpr UINT BDR_RAISEDINNER = 0x0004;
+constexpr UINT BDR_SUNKENINNER = 0x0008;
+constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+constexpr UINT EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+constexpr UINT BF_LEFT = 0x0001;
+constexpr UINT BF_TOP = 0x0002;
+constexpr UINT BF_RIGHT = 0x0004;
+constexpr UINT BF_BOTTOM = 0x0008;
+constexpr UINT BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
+constexpr UINT BF_MIDDLE = 0x0800;
+constexpr UINT BF_ADJUST = 0x2000;
+// DrawFrameControl.
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+constexpr UINT DFCS_INACTIVE = 0x0100;
+constexpr UINT DFCS_PUSHED = 0x0200;
+constexpr UINT DFCS_CHECKED = 0x0400;
+constexpr UINT DFCS_FLAT = 0x4000;
 constexpr int COLOR_INFOTEXT = 23;
 constexpr int COLOR_INFOBK = 24;
 constexpr int COLOR_HOTLIGHT = 26;
@@ -427,6 +481,19 @@ HWND GetTopWindow(HWND hwnd);
 HWND GetDesktopWindow();
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
+// The top-level windows of the process in z-order, top first.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+// The window owned by `owner` that was active last (the owner itself when
+// none of its popups is visible and enabled).
+HWND GetLastActivePopup(HWND owner);
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+// The classic three-dimensional edges and push-button faces, in the system
+// colours. With BF_ADJUST the rectangle shrinks by the edge drawn.
+BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
+BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state);
+// Sets the normal rectangle and applies the show command (which shows the
+// window unless it is SW_HIDE).
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);

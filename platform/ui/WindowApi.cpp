@@ -127,11 +127,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     DestroyTree(hwnd);
     return nullptr;
   }
+  // The backend shows the window before WM_CREATE, so that children made
+  // while it is created find their parent shown.
+  ui::CurrentBackend().WindowCreated(hwnd);
   if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !IsWindow(hwnd)) {
     DestroyTree(hwnd);
     return nullptr;
   }
-  ui::CurrentBackend().WindowCreated(hwnd);
   RECT client{};
   GetClientRect(hwnd, &client);
   SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
@@ -311,6 +313,26 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
     if (w && w->threadId == threadId && !proc(h, lParam)) break;
   }
   return TRUE;
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+  for (HWND h : WindowTable::Instance().TopLevel()) {
+    if (IsWindow(h) && !proc(h, lParam)) break;
+  }
+  return TRUE;
+}
+
+HWND GetLastActivePopup(HWND owner) {
+  if (!FindWindowObject(owner)) return nullptr;
+  // The active window when it is one of the owner's popups, else the
+  // topmost visible, enabled popup it owns.
+  const HWND active = GetActiveWindow();
+  if (active && active != owner && GetWindow(active, GW_OWNER) == owner) return active;
+  for (HWND h : WindowTable::Instance().TopLevel()) {
+    Window* w = WindowTable::Instance().Find(h);
+    if (w && w->owner == owner && w->IsVisible() && w->IsEnabled()) return h;
+  }
+  return owner;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {

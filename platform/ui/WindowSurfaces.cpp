@@ -80,10 +80,21 @@ HDC WindowSurfaces::Acquire(HWND hwnd, bool wholeWindow, const RECT* clip) {
     origin.y -= rootRect.top;
   }
   if (clip) IntersectRect(&area, &area, clip);
-  const HDC hdc = CreateImageDC(surface, 96);
+  // The context's coordinates start at the window (or its client area);
+  // its viewport origin is free for the window's own mapping.
+  const HDC hdc = CreateImageDCAt(surface, origin.x, origin.y, 96);
   if (!hdc) return nullptr;
-  SetViewportOrgEx(hdc, origin.x, origin.y, nullptr);
   IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+  // A window that clips its children leaves their pixels alone.
+  if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) {
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(child)) continue;
+      RECT r{};
+      GetWindowRect(child, &r);
+      OffsetRect(&r, -(rootRect.left + origin.x), -(rootRect.top + origin.y));
+      ExcludeClipRect(hdc, r.left, r.top, r.right, r.bottom);
+    }
+  }
   return hdc;
 }
 

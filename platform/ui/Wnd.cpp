@@ -1,11 +1,14 @@
 #include "platform/ui/Wnd.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "platform/base/CodePage.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/detail/Text.h"
 
@@ -59,7 +62,19 @@ HWND OwnerDrawControl(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
   return nullptr;
 }
 
+void SendToDescendants(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child;) {
+    // The next sibling first: a handler may destroy the child.
+    const HWND next = ::GetWindow(child, GW_HWNDNEXT);
+    if (!onlyPermanent || CWnd::FromHandlePermanent(child)) ::SendMessageW(child, msg, wParam, lParam);
+    if (deep && ::IsWindow(child)) SendToDescendants(child, msg, wParam, lParam, deep, onlyPermanent);
+    child = next;
+  }
+}
+
 }  // namespace
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
@@ -127,6 +142,21 @@ HWND CWnd::UnsubclassWindow() {
   return Detach();
 }
 
+LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+  // One class per combination, named after it, registered once.
+  thread_local std::unordered_map<std::string, std::unique_ptr<std::string>> classes;
+  char name[96];
+  std::snprintf(name, sizeof name, "Kavelo:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
+                static_cast<void*>(background), static_cast<void*>(icon));
+  auto& slot = classes[name];
+  if (!slot) {
+    WNDCLASSA wc{classStyle, DefWindowProcW, 0, 0, nullptr, icon, cursor, background, nullptr, name};
+    if (!RegisterClassA(&wc)) return nullptr;
+    slot = std::make_unique<std::string>(name);
+  }
+  return slot->c_str();
+}
+
 void AfxHookWindowCreate(CWnd* wnd) {
   pendingCreate = wnd;
   if (!createHook) createHook = SetWindowsHookExW(WH_CBT, CreateHookProc, nullptr, 0);
@@ -168,20 +198,39 @@ BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
                     CWnd* parent, UINT idOrMenu, LPVOID param) {
+  // A rectangle starting at CW_USEDEFAULT leaves place and size to the system.
+  const bool systemPlace = rect.left == CW_USEDEFAULT;
+  CREATESTRUCTA cs{param,
+                   nullptr,
+                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(idOrMenu)),
+                   parent ? parent->m_hWnd : nullptr,
+                   systemPlace ? CW_USEDEFAULT : rect.bottom - rect.top,
+                   systemPlace ? CW_USEDEFAULT : rect.right - rect.left,
+                   systemPlace ? CW_USEDEFAULT : rect.top,
+                   systemPlace ? CW_USEDEFAULT : rect.left,
+                   static_cast<LONG>(style),
+                   windowName,
+                   className ? className : DefaultClass(),
+                   exStyle};
+  if (!PreCreateWindow(cs)) return FALSE;
   AfxHookWindowCreate(this);
-  const HWND hwnd = CreateWindowExA(exStyle, className ? className : DefaultClass(), windowName, style, rect.left,
-                                    rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                    parent ? parent->m_hWnd : nullptr,
-                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(idOrMenu)), nullptr, param);
+  const HWND hwnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                                    cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   AfxUnhookWindowCreate();
   return hwnd != nullptr;
 }
 
+BOOL CWnd::PreCreateWindow(CREATESTRUCTA&) { return TRUE; }
+
 BOOL CWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
   const HWND hwnd = m_hWnd;
+  const bool temporary = m_temporary;
   const BOOL ok = ::DestroyWindow(hwnd);
-  if (m_hWnd == hwnd && !IsWindow(hwnd)) Detach();
+  // A window this object subclassed was detached by its WM_NCDESTROY, and
+  // PostNcDestroy may have deleted the object then (a frame does): the
+  // object is touched only while the map still names it.
+  if (!IsWindow(hwnd) && (temporary || FromHandlePermanent(hwnd) == this)) Detach();
   return ok;
 }
 
@@ -190,6 +239,17 @@ void CWnd::PostNcDestroy() {}
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER) ? ::GetWindow(m_hWnd, GW_OWNER) : ::GetParent(m_hWnd)); }
 CWnd* CWnd::GetTopLevelParent() const { return FromHandle(GetAncestor(m_hWnd, GA_ROOT)); }
+CFrameWnd* CWnd::GetParentFrame() const {
+  for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+    CWnd* wnd = FromHandlePermanent(h);
+    if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(wnd);
+  }
+  return nullptr;
+}
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+  if (IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(const_cast<CWnd*>(this));
+  return GetParentFrame();
+}
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
 void CWnd::GetDlgItem(int id, HWND* out) const { *out = ::GetDlgItem(m_hWnd, id); }
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
@@ -330,6 +390,9 @@ BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) const {
 void CWnd::ShowScrollBar(UINT bar, BOOL show) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) const { return ::SendMessageA(m_hWnd, msg, wParam, lParam); }
+void CWnd::SendMessageToDescendants(UINT msg, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent) const {
+  SendToDescendants(m_hWnd, msg, wParam, lParam, deep, onlyPermanent);
+}
 BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) const { return ::PostMessageW(m_hWnd, msg, wParam, lParam); }
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
   return ::MessageBoxA(m_hWnd, text, caption ? caption : "Kavelo", type);

@@ -6,15 +6,18 @@
 
 #include "platform/framework/Rect.h"
 #include "platform/framework/String.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/framework/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinUser.h"
 
 class CDataExchange;
+class CFrameWnd;
 class CMenu;
 class CScrollBar;
 
 class CWnd : public CCmdTarget {
+  DECLARE_DYNCREATE(CWnd)
+
  public:
   CWnd() = default;
   ~CWnd() override;
@@ -39,11 +42,19 @@ class CWnd : public CCmdTarget {
   virtual BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
                         CWnd* parent, UINT idOrMenu, LPVOID param = nullptr);
   virtual BOOL DestroyWindow();
+  // Lets a class change the creation record (class, styles, place) before
+  // its window is made.
+  virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
 
   // The tree.
   CWnd* GetParent() const;
   CWnd* GetOwner() const;
   CWnd* GetTopLevelParent() const;
+  // The nearest frame window among the parents, or null.
+  CFrameWnd* GetParentFrame() const;
+  // The frame of a top-level window: itself when it is a frame, else its
+  // parent frame.
+  CFrameWnd* GetTopLevelFrame() const;
   CWnd* GetDlgItem(int id) const;
   void GetDlgItem(int id, HWND* out) const;
   int GetDlgCtrlID() const;
@@ -120,6 +131,10 @@ class CWnd : public CCmdTarget {
 
   // Messages.
   LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  // Sends the message to every child (and, when deep, their children), to
+  // windows with objects only when onlyPermanent is set.
+  void SendMessageToDescendants(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
+                                BOOL onlyPermanent = FALSE) const;
   BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
   int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
   CMenu* GetMenu() const;
@@ -218,6 +233,11 @@ class CWnd : public CCmdTarget {
  private:
   bool m_temporary = false;
 };
+
+// A window class of these properties (made on first use) for
+// PreCreateWindow; its name, valid for the life of the thread.
+LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+                            HICON icon = nullptr);
 
 // The window procedure of every window a CWnd is attached to.
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,27 +7,44 @@
 #include <filesystem>
 #include <set>
 
+#include "modules/pravmon/PrinterSimulator.h"
 #include "platform/base/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/PrivateProfile.h"
+#include "platform/system/Registry.h"
 
 namespace fs = std::filesystem;
 
 const char* const kGraphicsModuleEntryPoints[] = {"DrvEnableDriver", "DrvDisableDriver", nullptr};
-const char* const kConfigurationModuleEntryPoints[] = {"DrvDeviceCapabilities", "DrvDocumentPropertySheets", nullptr};
+// The print system asks the configuration module for its document
+// properties only when it has them (it answers that the driver call failed
+// otherwise), and the driver's interface module does not have them yet: the
+// module must load.
+const char* const kConfigurationModuleEntryPoints[] = {nullptr};
 
 namespace {
 
-constexpr const WCHAR* kDriverSection = u"User Mode Printer Driver Information";
+constexpr const WCHAR* kModuleSection = u"User Mode Printer Driver Information";
 
-// Module keys of the data file whose files travel with the driver.
-constexpr const WCHAR* kFileKeys[] = {u"CfgFileI",      u"UMDModule",      u"Kelt3ModuleI64",  u"OdAUDF0164",
-                                      u"OutputModuleI", u"MWModule",       u"IMMDModule64",    u"KVFVSG0164",
-                                      u"QBPPrgSrvI",    u"UIRESModuleI64", u"UIRES2ModuleI64", u"JobConModule",
-                                      u"UIModuleI64",   u"ProgressMeterI", u"PrePrnI"};
+// Keys of the data file whose files travel with the driver: the module keys
+// and the base preset file of the printer-settings interface.
+constexpr struct {
+  const WCHAR* section;
+  const WCHAR* key;
+} kFileKeys[] = {{kModuleSection, u"CfgFileI"},        {kModuleSection, u"UMDModule"},
+                 {kModuleSection, u"Kelt3ModuleI64"},  {kModuleSection, u"OdAUDF0164"},
+                 {kModuleSection, u"OutputModuleI"},   {kModuleSection, u"MWModule"},
+                 {kModuleSection, u"IMMDModule64"},    {kModuleSection, u"KVFVSG0164"},
+                 {kModuleSection, u"QBPPrgSrvI"},      {kModuleSection, u"UIRESModuleI64"},
+                 {kModuleSection, u"UIRES2ModuleI64"}, {kModuleSection, u"JobConModule"},
+                 {kModuleSection, u"UIModuleI64"},     {kModuleSection, u"ProgressMeterI"},
+                 {kModuleSection, u"PrePrnI"},         {kModuleSection, u"QBAPII"},
+                 {kModuleSection, u"ExeNameI"},        {kModuleSection, u"ODIBSRI"},
+                 {kModuleSection, u"UtilModuleIEXE"},  {kModuleSection, u"QBPrflI"},
+                 {u"ExportAPI", u"TvqPreset"}};
 
 // Programs that travel with a module of the driver without a key of their
 // own: the progress meter's window.
@@ -51,7 +68,10 @@ DWORD CheckFile(const fs::path& path, std::string* message) {
   return ERROR_SUCCESS;
 }
 
-// A module loads, and has the entry points given (a null-ended list).
+// A module loads, and has the entry points given (a null-ended list). A
+// module that loads stays loaded until the tool ends: a system library the
+// face module brings in (BLAS, through OpenCV) allocates when it starts and
+// never frees, and unloaded it would leave that memory behind unreachable.
 DWORD CheckModule(const fs::path& path, const char* const* entryPoints, std::string* message) {
   const HMODULE module = LoadLibraryW(Utf8ToUtf16(path.string()).c_str());
   if (!module) return Refuse(message, path.string() + ": not a module that loads", ERROR_BAD_EXE_FORMAT);
@@ -62,11 +82,80 @@ DWORD CheckModule(const fs::path& path, const char* const* entryPoints, std::str
       break;
     }
   }
-  FreeLibrary(module);
   return result;
 }
 
 std::string Quoted(const WString& text) { return "\"" + Utf16ToUtf8(text) + "\""; }
+
+DWORD SetString(HKEY key, const WCHAR* name, const WString& text) {
+  return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                        static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+}
+
+// The status-monitor installation's keys for the driver, when missing:
+// the profile beside the driver's files, the status API library named by
+// the data file, and the profile in the list of profiles.
+DWORD RegisterStatusMonitor(const fs::path& driverFolder, const ShippedPrinter& printer, std::string* message) {
+  const fs::path profile = driverFolder / printer.monitorProfile;
+  if (!fs::exists(profile)) return ERROR_SUCCESS;
+  const WString driverKey = u"Software\\Ondix\\Kelt3\\Driver\\" + printer.driverName;
+  HKEY key = nullptr;
+  DWORD error = RegOpenKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, KEY_READ, &key);
+  if (error == ERROR_SUCCESS) {
+    RegCloseKey(key);
+    return ERROR_SUCCESS;
+  }
+  WCHAR library[MAX_PATH] = {};
+  GetPrivateProfileStringW(u"User Mode Printer Driver Information", u"QBAPII", u"", library, MAX_PATH,
+                           Utf8ToUtf16((driverFolder / printer.dataFile).string()).c_str());
+  error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (error == ERROR_SUCCESS) {
+    const DWORD version = 4;
+    error = SetString(key, u"Profile", Utf8ToUtf16(profile.string()));
+    if (error == ERROR_SUCCESS) error = SetString(key, u"QBAPI32", library);
+    if (error == ERROR_SUCCESS)
+      error = RegSetValueExW(key, u"QBAPI_VERSION", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), 4);
+    if (error == ERROR_SUCCESS) error = SetString(key, u"InstallPath", Utf8ToUtf16(driverFolder.string()));
+    RegCloseKey(key);
+  }
+  if (error == ERROR_SUCCESS) {
+    error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix\\Kelt3\\Profile", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr);
+    if (error == ERROR_SUCCESS) {
+      error = SetString(key, printer.driverName.c_str(), Utf8ToUtf16(profile.string()));
+      RegCloseKey(key);
+    }
+  }
+  if (error != ERROR_SUCCESS && message)
+    *message = "cannot register the status monitor (error " + std::to_string(error) + ")";
+  return error;
+}
+
+// The status monitor of an installed printer: its keys, and the state
+// file of the simulator its port answers through.
+DWORD SetUpStatusMonitor(const ShippedPrinter& printer, std::string* message) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printer.printerName.c_str()), &handle, nullptr)) return GetLastError();
+  DWORD needed = 0;
+  GetPrinterDriverW(handle, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> driver(needed ? needed : 1, 0);
+  const bool haveDriver = needed && GetPrinterDriverW(handle, nullptr, 2, driver.data(), needed, &needed);
+  GetPrinterW(handle, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed ? needed : 1, 0);
+  const bool haveInfo = needed && GetPrinterW(handle, 2, info.data(), needed, &needed);
+  ClosePrinter(handle);
+  if (!haveDriver || !haveInfo) return ERROR_INVALID_PRINTER_NAME;
+  const fs::path folder = fs::path(Utf16ToUtf8(reinterpret_cast<DRIVER_INFO_2W*>(driver.data())->pDataFile)).parent_path();
+  if (const DWORD error = RegisterStatusMonitor(folder, printer, message); error != ERROR_SUCCESS) return error;
+  const LPWSTR port = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName;
+  const std::string state = SimulatorStatePath(port ? Utf16ToUtf8(port) : std::string());
+  std::string error;
+  if (port && *port == u'/' && !fs::exists(state) && !WriteSimulatorState(state, printer.inks, &error)) {
+    if (message) *message = error;
+    return ERROR_WRITE_FAULT;
+  }
+  return ERROR_SUCCESS;
+}
 
 }  // namespace
 
@@ -74,9 +163,9 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
   const WString dataFile = Utf8ToUtf16((fs::path(folder) / printer.dataFile).string());
   std::set<std::string> seen;
   std::vector<std::string> files;
-  for (const WCHAR* key : kFileKeys) {
+  for (const auto& [section, key] : kFileKeys) {
     WCHAR value[MAX_PATH] = {};
-    GetPrivateProfileStringW(kDriverSection, key, u"", value, MAX_PATH, dataFile.c_str());
+    GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, dataFile.c_str());
     const std::string name = Utf16ToUtf8(value);
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
     const fs::path path = fs::path(folder) / name;
@@ -100,9 +189,9 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
     if (DWORD error = CheckFile(base / name, message); error != ERROR_SUCCESS) return error;
   }
   CIniFile data;
-  if (data.Load((base / printer.dataFile).string()) != ERROR_SUCCESS || !data.Value(kDriverSection, u"CfgFileI"))
+  if (data.Load((base / printer.dataFile).string()) != ERROR_SUCCESS || !data.Value(kModuleSection, u"CfgFileI"))
     return Refuse(message, (base / printer.dataFile).string() + ": not a driver data file (no model file in its [" +
-                               Utf16ToUtf8(kDriverSection) + "] section)",
+                               Utf16ToUtf8(kModuleSection) + "] section)",
                   ERROR_BAD_FORMAT);
   const std::vector<std::string> dependent = ShippedDependentFiles(folder, printer);
   for (const std::string& file : dependent) {
@@ -119,7 +208,9 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
   }
 
   if (CPrinterStore::PrinterExists(printer.printerName)) {
-    if (message) *message = "the printer " + Quoted(printer.printerName) + " is installed already; nothing changed";
+    // Only its status monitor is set up, where that is missing.
+    if (const DWORD error = SetUpStatusMonitor(printer, message); error != ERROR_SUCCESS) return error;
+    if (message) *message = "the printer " + Quoted(printer.printerName) + " is installed already";
     return ERROR_SUCCESS;
   }
   const WString driverPath = Utf8ToUtf16((base / printer.driverModule).string());
@@ -165,6 +256,7 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
     return Refuse(message, "cannot add the printer (error " + std::to_string(error) + ")", error);
   }
   ClosePrinter(handle);
+  if (const DWORD error = SetUpStatusMonitor(printer, message); error != ERROR_SUCCESS) return error;
   if (message) {
     std::string files = printer.driverModule + ", " + printer.configModule + ", " + printer.dataFile;
     for (const std::string& file : dependent) files += ", " + fs::path(file).filename().string();

@@ -23,6 +23,11 @@ struct ShippedPrinter {
   std::string dataFile = "discjet-d1.ini";
   std::string driverModule = "libpravgfx.so";
   std::string configModule = "libpravui.so";
+  // The status monitor's profile in the driver's folder, and the inks the
+  // printer simulator of the port starts with.
+  std::string monitorProfile = "pravmon.prf";
+  std::vector<std::pair<std::string, int>> inks = {{"BK", 75}, {"CY", 60}, {"MA", 55},
+                                                   {"YE", 70}, {"LC", 40}, {"LM", 45}};
 };
 
 // The files of the shipped driver besides the driver and configuration
@@ -30,11 +35,15 @@ struct ShippedPrinter {
 // companion modules that exist in the folder.
 std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer);
 
-// Entry points the print system calls in each kind of module.
+// Entry points a module of each kind must have to be installed: those the
+// print system cannot do without (null-ended lists).
 extern const char* const kGraphicsModuleEntryPoints[];
 extern const char* const kConfigurationModuleEntryPoints[];
 
 // 0 when the printer is installed afterwards (or already was), with what
 // was done in the message; otherwise a Windows error code, with what is
-// wrong (naming the file) in the message, and nothing registered.
+// wrong (naming the file) in the message, and nothing registered. The
+// status monitor is set up for the driver too (when its profile travels
+// with the driver): its registry keys, and the printer simulator's state
+// file beside the port, each only when missing.
 DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& printer, std::string* message);

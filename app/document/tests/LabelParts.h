@@ -3,11 +3,11 @@
 // colour, placed in label coordinates (tenths of a millimetre from the
 // label's centre).
 
-#include "app/drawlib/FigAttributes.h"
-#include "app/drawlib/Geometry.h"
-#include "app/drawlib/RODurevBackGround.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwFigureSupport.h"
+#include "app/drawlib/parts/FigAttributes.h"
+#include "app/drawlib/geometry/Geometry.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
 
 inline CVwFigParts* MakeFigure(const DRECT& frame, COLORREF fillColour, int shape = CVwFigParts::kRectangle) {
   auto* figure = new CVwFigParts;

@@ -7,7 +7,7 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/framework/Archive.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 
 namespace fs = std::filesystem;
 

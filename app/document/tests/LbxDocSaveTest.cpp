@@ -8,8 +8,8 @@
 #include "app/document/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/File.h"
 

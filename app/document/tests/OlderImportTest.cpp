@@ -4,15 +4,16 @@
 #include <string>
 
 #include "app/document/ChildDoc.h"
+#include "app/document/DocumentPaths.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/OlderChunkReader.h"
 #include "app/document/OlderDocumentImport.h"
 #include "app/document/tests/DocumentTestSupport.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwImageParts.h"
-#include "app/drawlib/VwLineParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/RodurevTextParts.h"
 
 namespace fs = std::filesystem;
@@ -279,6 +280,33 @@ TEST_F(OlderImport, ThePaperFilesApplicationFlag) {
   wrong[4] = 9;
   WriteBytes(folder / "b.vkq", wrong);
   EXPECT_EQ(Raised([&] { ReadOlderDocumentApplicationFlag((folder / "b.vkq").c_str()); }), "CArchiveException:7");
+}
+
+// The open dialog lists an older document by the application flag of its
+// paper file: disc labels and jackets, but no other kind and no file that
+// cannot be read as one.
+TEST_F(OlderImport, OlderDocumentsCountAsLabelDocumentsByTheirFlag) {
+  const fs::path folder = TestFolder("label-document-file");
+  Bytes wrongVersion = Vkq().End().bytes();
+  wrongVersion[4] = 9;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    BOOL listed;
+  };
+  const Case cases[] = {
+      {"a disc label", Vkq().Chunk("PAPR", Vkq::Paper(false)).End().bytes(), TRUE},
+      {"a jacket", Vkq().Chunk("PAPR", Vkq::Paper(true)).End().bytes(), TRUE},
+      {"no paper file", Vkq().Chunk("PREV", Vkq::Body().U32(5)).End().bytes(), FALSE},
+      {"a wrong version", wrongVersion, FALSE},
+      {"not a document", Bytes{'t', 'e', 'x', 't'}, FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(folder / "a.VKQ", c.bytes);
+    EXPECT_EQ(IsLabelDocumentFile((folder / "a.VKQ").c_str()), c.listed);
+  }
+  EXPECT_FALSE(IsLabelDocumentFile((folder / "missing.vkq").c_str()));
 }
 
 TEST_F(OlderImport, TextsKeepTheirStyleWithinTheLimits) {

@@ -5,7 +5,7 @@
 #include "app/document/LbxViewLink.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/framework/DocumentView.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/document/tests/TestCanvas.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/gdi/DC.h"
 
 namespace {

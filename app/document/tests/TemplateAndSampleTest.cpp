@@ -8,8 +8,8 @@
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/document/tests/TestCanvas.h"
-#include "app/drawlib/VwLineParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/RodurevTextParts.h"
 
 #include <cstring>

@@ -5,9 +5,9 @@
 #include "app/document/PartDefaults.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/VwFontList.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/fonts/VwFontList.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/RodurevTextParts.h"
 
 #include <cstring>

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/RODurevBackGround.h"
-#include "app/drawlib/VwImageItem.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/Canvas.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/drawlib/Dib.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"

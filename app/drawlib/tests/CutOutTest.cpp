@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/DibCutOut.h"
-#include "app/drawlib/ImageAttr.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/DibCutOut.h"
+#include "app/drawlib/bitmaps/ImageAttr.h"
 #include "platform/gdi/DC.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/drawlib/Dib.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"

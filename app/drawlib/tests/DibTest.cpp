@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/drawlib/Dib.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "platform/base/ByteOrder.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/BezierFlattening.h"
-#include "app/drawlib/FDC.h"
-#include "app/drawlib/LineIntersection.h"
+#include "app/drawlib/geometry/BezierFlattening.h"
+#include "app/drawlib/dc/FDC.h"
+#include "app/drawlib/geometry/LineIntersection.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
 #include "platform/framework/SimpleExceptions.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/drawlib/FigAttributes.h"
+#include "app/drawlib/parts/FigAttributes.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/VwBezierParts.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwFigureSupport.h"
-#include "app/drawlib/VwLineParts.h"
-#include "app/drawlib/VwPartsContainer.h"
-#include "app/drawlib/VwPolyParts.h"
+#include "app/drawlib/parts/VwBezierParts.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 
 namespace {

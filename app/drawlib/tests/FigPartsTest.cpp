@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/VwBezierParts.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwFigureSupport.h"
-#include "app/drawlib/VwLineParts.h"
-#include "app/drawlib/VwPolyParts.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/parts/VwBezierParts.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "platform/gdi/DC.h"

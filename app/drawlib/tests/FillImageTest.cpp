@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwFigureSupport.h"
-#include "app/drawlib/VwImageItem.h"
-#include "app/drawlib/VwPolyParts.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
+#include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/Canvas.h"
 #include "platform/base/ByteOrder.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/GeometryArchive.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/geometry/GeometryArchive.h"
 #include "platform/framework/ArchiveException.h"
 #include "platform/framework/MemFile.h"
 

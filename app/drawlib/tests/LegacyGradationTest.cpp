@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/drawlib/LegacyGradation.h"
+#include "app/drawlib/dc/LegacyGradation.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/VwWmfParts.h"
-#include "app/drawlib/Wmf.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/parts/VwWmfParts.h"
+#include "app/drawlib/metafiles/Wmf.h"
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/Canvas.h"
 #include "app/drawlib/tests/MetafileWriter.h"

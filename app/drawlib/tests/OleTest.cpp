@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/drawlib/VwCntrItem.h"
-#include "app/drawlib/VwOLEParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/parts/VwCntrItem.h"
+#include "app/drawlib/parts/VwOLEParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"

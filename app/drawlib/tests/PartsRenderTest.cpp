@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/drawlib/VwBezierParts.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwFigureSupport.h"
-#include "app/drawlib/VwLineParts.h"
-#include "app/drawlib/VwPolyParts.h"
+#include "app/drawlib/parts/VwBezierParts.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PngWriter.h"

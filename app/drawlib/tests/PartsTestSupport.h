@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/drawlib/VwEventDefine.h"
-#include "app/drawlib/VwRectParts.h"
-#include "app/drawlib/VwView.h"
+#include "app/drawlib/view/VwEventDefine.h"
+#include "app/drawlib/parts/VwRectParts.h"
+#include "app/drawlib/view/VwView.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"

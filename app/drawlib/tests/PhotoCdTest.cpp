@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/PCD.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/PCD.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "modules/pcdlib32/PhotoCd.h"
 

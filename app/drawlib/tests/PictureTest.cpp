@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/Dib.h"
-#include "app/drawlib/VwImageParts.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/Canvas.h"

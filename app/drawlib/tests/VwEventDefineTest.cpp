@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwGroupParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/VwGroupParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "platform/gdi/PngWriter.h"
 #include "testing/TestOutput.h"

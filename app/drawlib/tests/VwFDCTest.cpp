@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/VwFDC.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
 
 struct LengthCase {

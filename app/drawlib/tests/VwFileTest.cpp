@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/drawlib/VwFile.h"
+#include "app/drawlib/bitmaps/VwFile.h"
 #include "app/drawlib/tests/BmpWriter.h"
 
 namespace {

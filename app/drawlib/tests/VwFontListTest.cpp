@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"

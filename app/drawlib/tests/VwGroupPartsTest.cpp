@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/drawlib/VwGroupParts.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/parts/VwGroupParts.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "platform/framework/StringList.h"
 

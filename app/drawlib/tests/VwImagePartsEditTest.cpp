@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/drawlib/DRectFunctions.h"
-#include "app/drawlib/VwImageParts.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/RODurevBackGround.h"
-#include "app/drawlib/VwFDC.h"
-#include "app/drawlib/VwFigParts.h"
-#include "app/drawlib/VwFigureSupport.h"
-#include "app/drawlib/VwPartsContainer.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/dc/VwFDC.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "platform/framework/StringList.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/drawlib/VwParts.h"
+#include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 
 namespace {

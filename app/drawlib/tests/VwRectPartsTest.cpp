@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/DRectFunctions.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 
 namespace {

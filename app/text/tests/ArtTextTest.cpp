@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/drawlib/FontSubstitution.h"
+#include "app/drawlib/container/FontSubstitution.h"
 #include "app/text/ArtFitting.h"
 #include "app/text/Text3D.h"
 #include "app/text/tests/ArtTextTestSupport.h"

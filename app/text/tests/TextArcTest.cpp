@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "app/drawlib/Angles.h"
-#include "app/drawlib/VwEventDefine.h"
+#include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/view/VwEventDefine.h"
 #include "app/text/tests/TextTestSupport.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/document/LbxDoc.h"
-#include "app/drawlib/VwPartLoadConversion.h"
-#include "app/drawlib/VwPartsContainer.h"
-#include "app/drawlib/VwRectParts.h"
+#include "app/drawlib/container/VwPartLoadConversion.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/tests/ArtTextTestSupport.h"
 #include "app/text/tests/TextTestSupport.h"
 #include "platform/framework/ObList.h"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/drawlib/FontSubstitution.h"
-#include "app/drawlib/VwImageItem.h"
+#include "app/drawlib/container/FontSubstitution.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
+#include "app/text/tests/RecordBlock.h"
 #include "app/text/tests/TextTestSupport.h"
 #include "platform/framework/PtrList.h"
 #include "platform/framework/StringList.h"
@@ -18,25 +19,6 @@
 #include "platform/imaging/PackedDib.h"
 
 namespace {
-
-// Little-endian fields written at their offsets into a block of zeros.
-class Block {
- public:
-  explicit Block(std::size_t size) : m_bytes(size, 0) {}
-  Block& U16(std::size_t at, WORD v) { return Put(at, &v, 2); }
-  Block& U32(std::size_t at, DWORD v) { return Put(at, &v, 4); }
-  Block& F64(std::size_t at, double v) { return Put(at, &v, 8); }
-  Block& Raw(std::size_t at, const void* p, std::size_t n) { return Put(at, p, n); }
-  Block& Str(std::size_t at, const char* s) { return Put(at, s, std::strlen(s)); }
-  const Bytes& bytes() const { return m_bytes; }
-
- private:
-  Block& Put(std::size_t at, const void* p, std::size_t n) {
-    std::memcpy(m_bytes.data() + at, p, n);
-    return *this;
-  }
-  Bytes m_bytes;
-};
 
 // A fill at the offset of a style block: gradation kind 3, two stops.
 void Fill(Block& b, std::size_t at, WORD kind, COLORREF face) {
@@ -102,8 +84,6 @@ Bytes Format16() {
   b.U32(0, 0).U32(4, 3).U16(8, static_cast<WORD>(-20)).U16(10, 50).U16(12, 1).U16(14, 0x4242);
   return b.bytes();
 }
-
-Bytes Dword(DWORD v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
 
 // The common head after the rectangle part: scale, text, new-part flag and
 // the two reserved words.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
-#include "app/drawlib/VwFontList.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
 #include "app/text/TextContext.h"

@@ -273,8 +273,8 @@ bool CModelCapData::TakeModelImage(const std::vector<BYTE>& file) {
   m_kSum123 = m_kSum12 + k[2];
   m_kSum1234 = m_kSum123 + k[3];
   m_modeRowData.assign(static_cast<std::size_t>(m_kSum1234) * modelcap::kModeRowSize, 0);
-  // A file with no mode rows leaves the row block empty (no buffer at all).
-  if (modeRows != 0)
+  // A model without mode rows has no block to copy (and no buffer to copy to).
+  if (modeRows > 0)
     std::memcpy(m_modeRowData.data(), countRec + modelcap::kCountRecordSize, modeRows * modelcap::kModeRowSize);
   m_modeRows.rows = m_modeRowData.data();
   m_modeRows.count = static_cast<UINT>(modeRows);

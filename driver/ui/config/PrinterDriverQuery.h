@@ -9,6 +9,8 @@
 bool QueryDriverDataFile(HANDLE printer, WString* path);
 bool QueryDriverMainFile(HANDLE printer, WString* path);
 bool QueryDriverName(HANDLE printer, WString* name);
+// The printer's own name (level 2 printer information).
+bool QueryPrinterName(HANDLE printer, WString* name);
 
 // OpenPrinterW asking for PRINTER_ALL_ACCESS, no data type and no DEVMODE.
 BOOL OpenPrinterWithDefaults(LPCWSTR printerName, HANDLE* printer);

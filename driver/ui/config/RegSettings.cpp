@@ -83,7 +83,7 @@ void CRegSettings::LoadUtilityModule() {
   bind(11, m_entries.queryValue);
   bind(13, m_entries.deleteValue);
   bind(15, m_entries.setValue);
-  m_entries.reserved17 = reinterpret_cast<void*>(GetProcAddress(m_utilityModule, MAKEINTRESOURCEA(17)));
+  m_entries.enumValue = reinterpret_cast<void*>(GetProcAddress(m_utilityModule, MAKEINTRESOURCEA(17)));
   bind(19, m_entries.queryInfoKey);
   bind(20, m_entries.openShared);
 }

@@ -32,7 +32,7 @@ struct RegUtilityEntries {
   LONG (*queryValue)(HKEY, LPCWSTR, DWORD*, DWORD*, BYTE*, DWORD*) = nullptr;                                        // 11
   LONG (*deleteValue)(HKEY, LPCWSTR) = nullptr;                                                                      // 13
   LONG (*setValue)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) = nullptr;                                       // 15
-  void* reserved17 = nullptr;                                                                                        // 17
+  void* enumValue = nullptr;  // bound, never called                                                                // 17
   LONG (*queryInfoKey)(HKEY, LPWSTR, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*,
                        FILETIME*) = nullptr;                                                                         // 19
   HANDLE (*openShared)(DWORD, HANDLE*, void*) = nullptr;                                                             // 20
@@ -63,6 +63,18 @@ class CRegSettings {
   virtual LONG QueryAuxValue(LPCWSTR key, LPCWSTR valueName, DWORD id, void* buffer, DWORD* size, DWORD view);
   virtual LONG SetAuxValue(LPCWSTR key, LPCWSTR valueName, DWORD id, DWORD type, const void* data, DWORD size,
                            DWORD view);
+
+  // The maker's data files (MakerDataFolder.h; RegSettingsMakerData.cpp
+  // gives the results). Text results take the buffer's capacity in wide
+  // characters and receive the value's length plus 1.
+  virtual LONG ReadTarnoFlag(LPCWSTR name, LONG* value);
+  virtual LONG GetTarnoDataPath(LPCWSTR name, LPWSTR buffer, DWORD* size);
+  virtual LONG ReadWexilKeyFile(LONG region, LPWSTR buffer, DWORD* size);
+  virtual LONG ReadDefaultPrinterSetting(LONG* value);
+  virtual LONG WriteDefaultPrinterSetting(LONG value);
+  virtual LONG ReadColorBaseFlag(LPCWSTR first, LPCWSTR second, LONG* value);
+  virtual LONG ReadColorBaseCalFile(LPCWSTR first, LPCWSTR second, LPWSTR buffer, DWORD* size);
+  virtual LONG ReadCorvaneValue(LONG selector, LPWSTR buffer, DWORD* size);
 
   LONG CreateKeyById(LPCWSTR key, DWORD id, DWORD options, DWORD access, const SECURITY_ATTRIBUTES* security,
                      DWORD* disposition);

@@ -5,6 +5,7 @@
 #include <new>
 #include <sys/stat.h>
 
+#include "driver/ui/config/DriverUnits.h"
 #include "driver/ui/config/DrvFile.h"
 #include "driver/ui/config/SafeString.h"
 #include "platform/base/ByteOrder.h"
@@ -42,9 +43,6 @@ bool SameName(const BYTE* stored, const WCHAR* name, std::size_t chars) {
   }
   return true;
 }
-
-// 0.1 mm to 0.01 inch, the rounding of the user paper limits.
-LONG TenthMmToHundredthInch(LONG v) { return (v * 100 + 127) / 254; }
 
 }  // namespace
 

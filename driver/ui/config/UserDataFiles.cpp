@@ -8,6 +8,7 @@ BOOL CUserDataFiles::EnsureLoaded(int kind) {
     case 0:
     case 1: return EnsureLoaded();
     case 2: return LoadIfNeeded();
+    case 3: return EnsureListLoaded();
     default: return FALSE;
   }
 }

@@ -74,7 +74,7 @@ CDriverSettings::~CDriverSettings() {
 
 BOOL CDriverSettings::IsValid() { return m_valid; }
 
-BOOL CDriverSettings::SaveUserSettingsFile() { return Save(TRUE); }
+BOOL CDriverSettings::SaveUserSettingsFile() { return CUcfFile::Save(TRUE); }
 
 CDriverSettings* CreateDriverSettings(void* devMode, HANDLE printer, LPCWSTR printerName, LPCWSTR driverName) {
   auto* settings = new (std::nothrow) CDriverSettings(devMode, printer, printerName, driverName);

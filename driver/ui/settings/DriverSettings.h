@@ -16,20 +16,16 @@
 // construction, factories), DriverSettingsDefaults.cpp, ...Names.cpp,
 // ...Registry.cpp, ...OptionResolver.cpp, ...ModeLookups.cpp,
 // ...BestMode.cpp, ...DriverInfo.cpp and ...ColourRules.cpp; the paper,
-// source, duplex and layout rules in ...Availability.cpp,
-// ...PaperSource.cpp, ...DuplexLayout.cpp and ...PageGeometry.cpp (each
-// says which of its follow-up rules are not built yet).
+// source, duplex and layout rules in ...SourceTests.cpp,
+// ...Availability.cpp, ...PaperSize.cpp, ...PaperSource.cpp,
+// ...PaperSelection.cpp, ...SourceRules.cpp, ...Duplex.cpp, ...Layout.cpp
+// and ...PageGeometry.cpp; ...Watermark.cpp and ...Merge.cpp.
 
 #include "driver/ui/config/ModelCapData.h"
 #include "driver/ui/config/UserDataFiles.h"
 #include "driver/ui/settings/DevModeFields.h"
+#include "driver/ui/settings/SettingsRecords.h"
 #include "platform/base/WinTypes.h"
-
-// The mode parameter block of the current print mode: twelve words taken
-// from the colour-mode block of its row (word 5 is not filled).
-struct ModeParameterBlock {
-  WORD words[12];
-};
 
 class CDriverSettings : public CDevModeFields, public CUserDataFiles {
  public:
@@ -59,6 +55,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual BOOL LoadSavedSetting(LONG position);
   virtual BOOL SelectInkSetRow(LONG row);
   virtual BOOL IsInkSetChanged();
+  // Writes the record's ink codes into the printer's stored DEVMODE (merged
+  // as a caller's DEVMODE would be); the current settings stay as they are.
+  void StoreInkSetInPrinterDefault(const InkInfoRecord* record);
   void ResetWatermarkDefaults();
   // The model defaults built into out (1016 bytes) without changing the
   // current settings.
@@ -110,6 +109,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual LONG GetMakerKeyValueA(LPCWSTR suffix, LPCWSTR valueName, LPWSTR text, UINT count, DWORD view);
   virtual LONG GetMakerKeyValueB(LPCWSTR suffix, LPCWSTR valueName, LPWSTR text, UINT count, DWORD view);
   virtual BOOL GetTempFolder(LPWSTR buffer, UINT size);
+  // Where the support tool is: the settings solver's key file (1), the
+  // support key's "KeyFile" (1) or its support address (2); 0 when none.
+  virtual LONG GetSupportInfo(LPWSTR text, UINT count, DWORD view);
   BOOL GetBrsInfo(LONG* value);
   BOOL SetBrsInfo(LONG value);
   BOOL GetSerialNumber(LPWSTR text, UINT count);
@@ -123,6 +125,14 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   LANGID GetFileLanguage(LPCWSTR fileName);
   LONG FindSupportSubKey(LPCWSTR key, LPCWSTR valueName, LPWSTR name, UINT count, DWORD view);
   LONG GetSupportValue(LPCWSTR suffix, LPCWSTR valueName, LPWSTR text, UINT count, DWORD view);
+
+  // ---- status-monitor command lines ---------------------------------------
+  // A command line of one of the status monitor's programs, or only the
+  // kind of monitor (MonitorCommandLine.h gives the kinds): -1 failure, 1
+  // no monitor, 2 as the monitor answered, 3 a version-1 monitor, 4 a
+  // newer one. Virtual, so tests of the DEVMODE merge can answer for the
+  // monitor.
+  virtual SHORT LaunchStatusMonitor(LPWSTR out, UINT length, LONG kind, const LONG* jobId);
 
   // ---- option resolver --------------------------------------------------
   // Applies one option change (types 1 to 21) and re-resolves the print
@@ -248,6 +258,15 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual LONG DeleteValueById(LPCWSTR key, LPCWSTR valueName, DWORD id, DWORD view);
   virtual BOOL BuildTarnoKeyPath(LPWSTR out, UINT count, LPCWSTR name);
   virtual LONG QueryTarnoFlag(LPCWSTR name, void* buffer, DWORD* size, DWORD view);
+  // The maker's data files, through the registry object
+  // (RegSettingsMakerData.cpp).
+  virtual LONG ReadTarnoFlag(LPCWSTR name, LONG* value);
+  virtual LONG GetTarnoDataPath(LPCWSTR name, LPWSTR buffer, DWORD* size);
+  virtual LONG ReadDefaultPrinterSetting(LONG* value);
+  virtual LONG WriteDefaultPrinterSetting(LONG value);
+  virtual LONG ReadColorBaseFlag(LPCWSTR first, LPCWSTR second, LONG* value);
+  virtual LONG ReadColorBaseCalFile(LPCWSTR first, LPCWSTR second, LPWSTR buffer, DWORD* size);
+  virtual LONG ReadCorvaneValue(LONG selector, LPWSTR buffer, DWORD* size);
   virtual BOOL GetDriverVersion(LPWSTR text, UINT size);
   virtual BOOL IsAvoidClipLanguage(LPCWSTR text, UINT capacity);
   virtual DWORD ReadDataFileString(LPCWSTR section, LPCWSTR key, LPWSTR out, DWORD size, LPCWSTR defaultValue,
@@ -302,94 +321,334 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual void SelectModeRowInThirdGroup(LONG value, LONG type);
   virtual void SelectPresetModeRow(LONG value, LONG type);
 
+  // ---- paper-source, paper and mode tests --------------------------------
+  // A source named by its code is the current source (its row at
+  // SourceIndex) when the code is dmDefaultSource, else the first row with
+  // that code; a code that no row has fails every test.
+  virtual BOOL SourceHasFlag2_16(LONG sourceCode);
+  virtual BOOL SourceHasFlag2_4(LONG sourceCode);
+  virtual BOOL SourceHasFlag2_2(LONG sourceCode);
+  virtual BOOL SourceHasFlag2_1(LONG sourceCode);
+  virtual BOOL SourceHasFlag2_64(LONG sourceCode);
+  virtual BOOL SourceHasFlag4000(LONG sourceCode);
+  virtual BOOL SourceHasFlag40000(LONG sourceCode);
+  virtual BOOL SourceHasFlag400000(LONG sourceCode);
+  virtual BOOL SourceHasFlag2_8(LONG sourceCode);
+  virtual BOOL SourceHasFlag2_1ByScan(LONG sourceCode);
+  virtual BOOL SourceHasFlag4000ByScan(LONG sourceCode);
+  virtual BOOL SourceHasFlags4000And40000(LONG sourceCode);
+  virtual BOOL SourceHasFlag4000Not40000(LONG sourceCode);
+  virtual BOOL IsFlag4000SourceAny(LONG sourceCode);
+  virtual BOOL IsSpecialNon4000Source(LONG sourceCode);
+  // Special sources print to the paper's edge: source flag 0x400000, or
+  // with model flag 512 at 28 source flag 0x40000.
+  virtual BOOL IsSpecialSource(LONG sourceCode);
+  virtual BOOL SourceAllowsUserSize(LONG sourceCode);
+  virtual BOOL IsSpecialSourceAt(LONG position);
+  virtual BOOL AreSourcesCompatible(LONG a, LONG b);
+  virtual LONG FindCurrentSourceIndex();
+  virtual LONG FindCompatibleSourceForCurrent();
+  // The first source compatible with the one at position, of the other
+  // kind (special or not); position itself when there is none.
+  virtual LONG FindCompatibleEntry(LONG position);
+  virtual LONG FindFirstModeRowWithFlag128();
+  virtual BOOL ModeRowHasFlag10000(LONG row);
+  // Looks around *row for a mode row usable with the source, as far as the
+  // mode code allows; stores it and answers 1, or 0 without one.
+  virtual BOOL FindNearbyUsableRow(LONG modeCode, LONG* row, LONG sourceCode);
+  virtual BOOL CountNeighbourRows(LONG* after, LONG* before, LONG row);
+  virtual BOOL ApplyModeRowValue(LONG row);
+  virtual void ApplySizeRow(LONG row);
+  virtual LONG ChangeModeForSource(LONG sourceCode);
+  virtual LONG ApplySourceModeChange(LONG sourceCode);
+  virtual BOOL IsModeFlag2000000Active();
+  virtual BOOL MediaHasFlag128(LONG mediaRow);
+  virtual void SelectMediaRowByte();
+  virtual BOOL GetMediaModeMask(MediaModeMask* record);
+  virtual BOOL GetMediaModeMaskPlain(MediaModeMask* record);
+  virtual BOOL CheckOptionByte416(LONG take, LONG store);
+  virtual BOOL ModeRowHasFlag200();
+  virtual BOOL IsModelEntryOption(LONG printMode, LONG sourceCode);
+  virtual BOOL IsPlainSourceModeFlag80000(LONG printMode);
+  virtual BOOL IsSpecialSourceWithSavedFlag20000(LONG savedPosition);
+  // 0 when the source takes the media and the current print mode, 50 when
+  // not the media, 51 when not the print mode.
+  virtual LONG CheckMediaAndModeForSource(LONG mediaRow, LONG sourceCode);
+  virtual LONG CheckModeRowForSource(LONG sourceCode);
+  virtual BOOL CheckSourceForModeRow(LONG sourceCode, LONG modeRow);
+  virtual BOOL GetPaperKindValue(LONG* value);
+  virtual void StoreUserSizeInPaperTable();
+  virtual void ChangeDialogFlags8(LONG on);
+  virtual BOOL HasSourceCode4();
+  virtual LONG GetPartnerCode(LONG code);
+  virtual LONG MapSpecialPaperCode(LONG code);
+  virtual BOOL TestSizeRowFlags436_32();
+  virtual void ChangeSizeRowFlags436_32(LONG on);
+  virtual BOOL AreModeWordsAtDefaults();
+  virtual BOOL AreSavedModeWordsAtDefaults(LONG savedPosition);
+
   // ---- paper and source availability ------------------------------------
+  // Masks: two bits per source position (2i and 2i + 1); a position of 16
+  // or more has no bits and gives 0.
   virtual DWORD GetSourceMask();
   virtual DWORD GetSourceMaskForCode(LONG sourceCode);
   virtual DWORD GetSourceMaskForIndex(LONG index);
   virtual BOOL IsPaperAvailable(LONG paperRow, DWORD mask);
   virtual BOOL IsModeRowAvailableForSource(LONG modeRow, LONG sourceCode);
+  virtual BOOL IsSavedSettingAvailableForSource(LONG savedSetting, LONG sourceCode);
+  BOOL IsUserPaperAvailable(LONG userPaper, DWORD mask);
   virtual BOOL IsMediaAvailableForSource(LONG mediaRow, LONG sourceCode);
   virtual BOOL IsModeAvailableForSource(LONG modeIndex, LONG sourceCode);
   virtual BOOL IsMediaAvailableForSourceIndex(LONG mediaRow, LONG index);
   virtual BOOL IsModeAvailableForSourceIndex(LONG modeIndex, LONG index);
-  BOOL IsUserPaperAvailable(LONG userPaper, DWORD mask);
+  // Completes the record from the current settings and answers the bits
+  // of what the record's source does not offer (1 mode row, 2 saved
+  // setting, 4 paper, 8 user paper, 0x10 media, 0x20 print mode).
+  virtual DWORD ValidateSettingsRecord(SettingsCheckRecord* record);
+  virtual BOOL IsUserPaperIndex();
+  virtual LONG GetUserPaperIndex();
+  virtual BOOL IsPaperCodeAt(LONG code, LONG row);
+  // The code of a paper index: a model row, or a user paper past them.
+  virtual LONG GetPaperCodeAt(LONG index);
+  virtual LONG FindPaperIndex(LONG code);
   virtual BOOL IsPaperForMeasure(LONG paperRow, LONG wanted);
-  virtual LONG FindSourceIndex(LONG sourceCode);
   virtual BOOL FindModelEntryByValue(LONG kind, LONG code, LONG* index, LONG sourceIndex);
   virtual BOOL FindUserEntryByValue(LONG kind, LONG code, LONG* index, LONG sourceIndex);
   virtual BOOL FindPaperEntry(LONG kind, LONG code, LONG* index);
   virtual BOOL FindUserPaperEntry(LONG kind, LONG code, LONG* index);
-  virtual BOOL IsUserPaperIndex();
-  virtual LONG GetUserPaperIndex();
+  virtual LONG FindPaperForCurrentSource(LONG* where);
+  virtual LONG FindSourceIndex(LONG sourceCode);
+  // The lists answer their number of entries; a null output only counts.
+  virtual LONG ListPapersForSource(WORD* codes);
+  virtual LONG ListPapersForDefaultSource(WORD* codes);
+  virtual LONG ListPaperSizesForDefaultSource(POINT* sizes);  // 0.1 mm
+  virtual LONG ListSourceCodes(WORD* codes);
   virtual BOOL IsMediaOptionEnabled();
   virtual BOOL IsSourceMediaOptionOn();
+  virtual BOOL HasUnrestrictedSource();
+  virtual BOOL IsSourceDuplexFree();
+  virtual DWORD GetSourceFeatureMask(LONG index);
+  virtual LONG GetSourceLengthLimit(LONG index);
+  virtual BOOL IsPaperOptionBlocked(LONG paperRow, LONG kind);
+  virtual BOOL IsMediaOptionBlocked(LONG mediaRow, LONG kind);
+  virtual BOOL IsSourceOptionBlocked(LONG sourceRow, LONG kind);
+  virtual DWORD IsOutputPaperFlagSet(DWORD mask);
+  virtual BOOL GetOutputPaperByte46(LONG* value);
   virtual LONG GetPaperGroup();
   virtual void RefreshPaperGroup();
-  virtual BOOL SourceAllowsUserSize(LONG sourceCode);
-  virtual BOOL IsSpecialSource(LONG sourceCode);
+  virtual LONG GetPaperValue(LONG n, LONG paperRow);
+  virtual BOOL GetPaperGroupValue(LONG* value, LONG paperIndex, BOOL isModelPaper);
 
-  // ---- paper, source, duplex and layout rules ---------------------------
+  // ---- paper size geometry and user paper sizes -------------------------
+  // Takes over a caller's custom size (marked by its dmFields), clamped to
+  // the current source's limits.
+  BOOL MergeCustomPaperSize(CDevModeFields& caller);
+  virtual BOOL GetCustomSizeLimit(LONG which, SIZE* size);
+  void SetUserPaperUnit(LONG unit) override;
+  virtual void ConvertUserPaperSize(LONG unit);
+  BOOL GetPaperExtent360(LONG paperCode, SIZE* size);
+  // The frame record (left, top, right, bottom, 1/360 inch) of the output
+  // paper; 0 and nothing written when no paper carries its code.
+  virtual BOOL GetOutputPaperFrame(RECT* frame);
+  virtual void GetAreaPair(SIZE* extent, RECT* rect, LONG which);
+  virtual void GetResolutionPair(SIZE* pair, LONG which);
+  virtual BOOL IsPrintableShapeUpright();
+  virtual BOOL IsPaperPortraitShaped();
+  virtual BOOL IsAspectBelowDouble();
+  virtual BOOL IsShapeAcrossOrientation();
+  virtual void RefreshLengthLimitFlag(LONG limit);
+  // The saved settings that print on a user paper about to be deleted get
+  // its size as a custom size, or the source's default paper when they
+  // already use a custom size.
+  void ReplaceUserPaperInSavedSettings(LONG userPaper);
+  BOOL DeleteUserPaper(LONG code);
+  BOOL DeletePaperById(LONG id) override;
+
+  // ---- paper, source and scaling changes --------------------------------
+  // Each setter stores its value and runs the fixed chain of rules that
+  // follow from it; "defaults" 1 applies the source's default couplings.
   void SetPaperSize(LONG code) override;
   void SetPaperIndex(LONG index) override;
   void SetOutputPaperSize(LONG code) override;
   virtual void SetDefaultSource(LONG code, LONG defaults);
   virtual void SetSourceIndex(LONG index, LONG defaults);
+  virtual void SetScalingMode(LONG mode);
   void SetOptionFlagsD(LONG flags) override;
-  void SetOptionFlagsB(LONG value) override;
-  void SetLayoutMode(LONG mode) override;
-  virtual void RefreshSourceOptionKind();
-  virtual LONG GetDefaultPaperRowForSource();
-  virtual LONG FindDefaultPaperRow(DWORD mask);
-  virtual void SelectPaperIndexForPaperSize();
-  virtual void SyncPaperDimensions();
-  virtual LONG GetPaperClass();
-  virtual LONG GetOutputPaperClass();
-  virtual LONG GetPaperAvailabilityBits();
-  virtual void ApplySourceFinishingRules();
   virtual void ApplyPaperClassRules();
   virtual void ApplyPaperSourceLayoutRules();
+  virtual void ApplySourceCouplings(LONG defaults);
+  virtual void ReselectPaperForSource(DWORD mask);
   virtual void ResetScaling();
-  virtual void ClearValue368();
-  virtual void SetPrintFlag256(LONG on);
-  virtual void SetOptionFlagsCBit(LONG kind);
-  virtual void SetDuplexKind(LONG kind);
-  virtual LONG GetBindingMarginRange();
-  virtual void SetBindingMarginClamped(LONG value);
-  virtual BOOL IsMetricLocale();
+  virtual void ApplyPaperKindRules();
+  virtual BOOL NeedsPaperKindReset();
+  virtual void RefreshSourceOptionKind();
+  virtual LONG FindSourceForMedia();
+  virtual LONG GetDefaultPaperRowForSource();
+
+  // ---- duplex, binding, page order and margins --------------------------
   virtual BOOL IsDuplexOn();
   virtual BOOL IsPlainDuplex();
   virtual BOOL IsBookletDuplex();
   virtual BOOL IsAutoDuplexKind();
-  virtual BOOL IsMarginInch();
-  virtual BOOL IsWatermarkOn();
-  virtual void SetWatermarkOn(LONG on);
-  virtual BOOL IsMultiPageLayout();
-  virtual BOOL IsPrintableShapeUpright();
-  virtual BOOL IsAspectBelowDouble();
-  void SetUserPaperUnit(LONG unit) override;
-  virtual void ConvertUserPaperSize(LONG unit);
   virtual LONG GetDuplexMode();
   virtual LONG GetDuplexSubMode();
-  virtual BOOL IsSourceOptionBlocked(LONG sourceRow, LONG kind);
-  virtual void SetScalingMode(LONG mode);
-  virtual void ReselectOutputPaperByLocale();
-  virtual void ApplyPaperKindRules();
-  virtual void SyncPaperSelection();
-  virtual void SyncSourceSelection(LONG kind);
-  virtual LONG CheckMediaAndModeForSource(LONG mediaRow, LONG sourceCode);
-  virtual LONG FindSourceForMedia();
+  virtual BOOL IsBindingEdge0();
+  virtual BOOL IsBindingEdge1();
+  virtual BOOL IsBindingEdge2();
+  virtual BOOL IsMarginMetric();
+  virtual BOOL IsMarginInch();
+  // 0 when the user's locale measures in US units, else 1.
+  virtual BOOL IsMetricLocale();
+  virtual BOOL IsReverseOrder();
+  virtual BOOL IsCollate();
+  virtual BOOL IsMarginMirrored();
+  virtual BOOL IsDuplexOptionSet();
+  virtual void SetDuplexMode(LONG mode);
+  virtual BOOL SetDuplexSubMode(LONG mode);
+  virtual void SetDuplexKind2Flag(LONG on);
   virtual void SetBindingEdge0();
   virtual void SetBindingEdge1();
   virtual void SetBindingEdge2();
+  virtual void SetBookletDuplex();
+  virtual void ClearBookletDuplex();
+  virtual void SetMarginInInch(LONG tenthMm);
+  virtual void SetMarginInMetric(LONG hundredthInch);
+  virtual BOOL SetDuplexOption(LONG on);
+  virtual void ResetDuplexForModel();
+  // Only 1 (portrait) and 2 (landscape) are taken.
+  void SetOrientation(LONG value) override;
+  // Margins (left, top, right, bottom) of a paper in 1/360 inch; 1 for a
+  // model paper of class 3.
+  BOOL GetPaperMargins(RECT* margins, LONG paperCode, LONG forBinding);
+  // The margins with the binding's rules; the amount the top was raised.
+  LONG GetMarginsWithBinding(RECT* margins, LONG paperCode, LONG forBinding);
+  // (low | high << 16) in the margin's unit.
+  virtual LONG GetBindingMarginRange();
+  // which 0: the logical page; not 0: the paper printed on (which 1 with
+  // its edge extension); 255: only raised = 0.
+  virtual void GetPageMargins(SIZE* size, RECT* margins, RECT* extra, LONG* raised, LONG which);
+  void AdjustBindingMargin(const SIZE& size, RECT* margins, RECT* extra);
 
-  // ---- page geometry ----------------------------------------------------
+  // ---- page layout, scaling and page geometry ---------------------------
+  virtual void SetPrintFlagD1(LONG on);
+  virtual void SetPrintFlagD2(LONG on);
+  virtual void SetPrintFlagD8(LONG on);
+  virtual void SetPrintFlagC2(LONG on);
+  virtual void SetPrintFlagC4(LONG on);
+  virtual void SetPrintFlagC64(LONG on);
+  virtual void SetPrintFlagC32(LONG on);
+  virtual void SetPrintFlagCInverse256(LONG on);
+  virtual void SetPrintFlag64(LONG on);
+  virtual BOOL IsPrintFlag64();
+  virtual BOOL IsPrintFlag16();
+  virtual BOOL IsPrintFlag32();
+  virtual BOOL IsPrintFlagB256();
+  virtual BOOL IsMultiPageLayout();
+  virtual BOOL IsOption11Set();
+  void SetLayoutMode(LONG mode) override;
+  virtual LONG GetPosterSheetCount();
+  virtual LONG GetPosterSheetsPerSide();
   virtual LONG GetLayoutCode();
-  virtual void ApplyModeResolution();
+  // The effective resolution at which a logical page (w x h dots) is drawn
+  // onto the physical printable area (W x H dots) for the layout code, and
+  // the size it then takes.
+  void ScaleToLayout(const SIZE& logical, const SIZE& physical, const SIZE& extent, SIZE* resolution, SIZE* size);
+  BOOL ComputePageGeometry(PageGeometryRecord* record);
+  // The resolution of the print mode, the area fields and the scale.
   virtual void RefreshPageGeometry();
-  virtual LONG ShrinkOversizedArea();
-  virtual void RecomputeGeometry();
+  virtual void ComputeFitScale();
+
+  // ---- page geometry and layout scaling ---------------------------------
+  virtual void ApplyModeResolution();
   virtual BOOL GetPaperSize360(LONG paperCode, SIZE* size, LONG withExtension);
   virtual BOOL GetPaperSizeTenthMm(SIZE* size);
+  void GetPageGeometryDots(SIZE* size, RECT* margins, RECT* extra, LONG* raised, LONG which);
+  virtual LONG GetBindingMargin360();
+  // paperRow: the first 56 bytes of a model paper row or a user paper.
+  void GetPaperFrameMargins(const BYTE* paperRow, RECT* margins);
+  void LimitPrintableWidthBySource(LONG paperWidth, DWORD paperSourceBits, RECT* margins);
+  virtual BOOL GetSourceCustomSizeLimits(LONG* minWidth, LONG* maxWidth, LONG* minLength, LONG* maxLength,
+                                         LONG sourceCode);
+  virtual BOOL GetCurrentSourceCustomSizeLimits(LONG* minWidth, LONG* maxWidth, LONG* minLength, LONG* maxLength);
+  virtual LONG GetMaxPosterLayout();
+  virtual LONG GetPosterLayoutLimit();
+  // Places the watermark rectangle (1/10000 of the area) by its position code.
+  BOOL PositionWatermark(LONG width, LONG height);
+  virtual LONG ShrinkOversizedArea();
+  virtual void RecomputeGeometry();
+  // The scale functions of the layouts: source page s and target t in
+  // dots, the effective resolution and the size the page then takes.
+  void ScaleToFit(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+  void ScaleByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+  void ScaleIntoCell(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+  void ScaleIntoCellByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+  void ScaleToFitWithBinding(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+  void ScaleToFitWithBindingByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+  void ScaleForPoster(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+  void ScaleForPosterByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size);
+
+  // ---- paper selection and paper-size defaults --------------------------
+  virtual LONG GetPaperClass();
+  virtual LONG GetOutputPaperClass();
+  virtual LONG GetPaperAvailabilityBits();
+  virtual LONG FindDefaultPaperRow(DWORD mask);
+  virtual void SetDefaultPaperByLocale();
+  virtual void CheckCustomSizeWithinSourceLimits();
+  virtual void EnsurePaperAvailableForSource();
+  virtual void EnsureOutputPaperAvailableForSource();
+  virtual void SelectPaperIndexForPaperSize();
+  virtual void SyncPaperSelection();
+  virtual void SyncPaperDimensions();
+  virtual void ReselectOutputPaperByLocale();
+  virtual void SyncSourceSelection(LONG kind);
+  // other: the settings of a DEVMODE being merged.
+  virtual void EnsureOutputPaperForScaling(CDevModeFields& other);
+  virtual void SetBindingMarginClamped(LONG value);
+
+  // ---- source and option switch rules -----------------------------------
+  virtual void ClearValue368();
+  void SetOptionFlagsB(LONG value) override;
+  virtual void ToggleOptionFlagsB(LONG mask);
+  virtual void SetOptionFlagsBBits(LONG mask, LONG on);
+  virtual void SetValue874(LONG value);
+  void SetPrintFlagsD(LONG value) override;
+  virtual void SetPrintFlag256(LONG on);
+  virtual void SetOptionFlagsCBit(LONG kind);
+  virtual DWORD GetSourceBit(LONG sourceIndex);
+  virtual BOOL HasSameSourceFlags(LONG sourceIndex);
+  virtual void RefreshPrintFlagsB8();
+  virtual void SetDuplexKind(LONG kind);
+  virtual void ApplySourceFinishingRules();
+  virtual void ApplyRollPaperCutRules(LONG keep);
+  virtual void ApplyCollateFromSource(LONG force);
+  virtual void ApplySourceLayoutRule(LONG enabled);
+  virtual void ApplySourceScalingRules();
+  virtual void ApplySourceChangeRules(LONG full);
+  virtual void NormaliseBindingEdge();
+  virtual BOOL IsMediaUsableWithSource(LONG sourceCode);
+  virtual BOOL CheckSourceForMedia(LONG sourceCode);
+  virtual void ApplyPaperFlagRules(LONG paperCode);
+  virtual BOOL IsOptionAllowedForSelection(LONG kind);
+
+  // ---- watermark settings -----------------------------------------------
+  virtual BOOL IsWatermarkOn();
+  virtual void SetWatermarkOn(LONG on);
+  virtual void ApplyWatermarkRecord(LONG index);
+  virtual void ValidateWatermarkIndex();
+  // The aspect of the chosen mark's bitmap; a bitmap that cannot be
+  // measured switches the watermark off.
+  BOOL MeasureWatermarkBitmap();
+  virtual BOOL FitWatermarkSize();
+  LONG GetWatermarkMarkScale(const BYTE* record, LONG index);
+
+  // ---- DEVMODE merge ------------------------------------------------------
+  // Merges a driver buffer (1016 bytes, converted from a caller's DEVMODE)
+  // into the current settings field by field through the setters; 1, or 0
+  // for a null buffer. window is the printer handle the ICM fix is written
+  // through.
+  virtual BOOL ApplyDevMode(void* buffer, HANDLE window);
+  // Converts a caller's DEVMODE of any size and merges it.
+  virtual BOOL LoadFromDevMode(const void* devMode, HANDLE window);
 
  private:
   friend CDriverSettings* CreateDriverSettings(void*, HANDLE, LPCWSTR, LPCWSTR);
@@ -402,16 +661,40 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   void AfterLayoutChange(LONG previous);
   void AfterScalingChange(LONG previous);
   void AfterDuplexChange();
+  void AfterOrientationChange();
   void TakeOutputPaperForScaling(LONG previous);
   void StorePublicPaperSize(LONG width, LONG length);
   bool IsRollPaperCase();
-  LONG GetPaperCodeAt(LONG index);
   bool ModeResolution(LONG* x, LONG* y);
-  LONG PaperFrameIndex(LONG row);
+  // The frame record of a paper (a model row, or a user paper with
+  // isModelPaper false) by its group value; false when it cannot be read.
+  bool PaperFrame(LONG paperIndex, bool isModelPaper, RECT* frame);
+  // The first model paper row with a code whatever its sources, or -1.
+  LONG PaperRowOfCode(LONG code);
+  // The first user paper in use with a code, or -1.
+  LONG UserPaperOfCode(LONG code);
+  void ModeWordDefaults(LONG colourMode, LONG mediaId, LONG (&defaults)[6]);
   // The source row with a code (the first), or -1.
   LONG SourceRowOfCode(LONG sourceCode);
+  // The row a source test reads: the current row for dmDefaultSource.
+  LONG SourceRowForTest(LONG sourceCode);
+  BOOL SourceFlag(LONG sourceCode, DWORD mask);
+  BOOL SourceFlag2(LONG sourceCode, DWORD mask);
   BOOL CurrentSourceHas(DWORD mask);
   BOOL CurrentSourceHas2(DWORD mask);
+  // The paper mask of the default source used by the paper lists.
+  DWORD DefaultSourcePaperMask();
+  // Option 20 resolved for a quality class (16, 32, 64 or 128).
+  void ResolveModeOption20(LONG qualityClass);
+  // The quality class of the SizeRow flags at 428.
+  LONG QualityClassOfSizeRow();
+  // The watermark kind bit of a mark kind.
+  static DWORD WatermarkKindBit(LONG kind);
+  void ApplyMergedSource(CDevModeFields& buffer);
+  void ApplyMergedDuplex(CDevModeFields& buffer);
+  void ApplyMergedColour(CDevModeFields& buffer);
+  void RefreshMergedOptions();
+  void RederiveAfterLoad();
   LONG ModelPaperCount();
   LONG ModeCountK2();
   LONG QualityInModeRows(LONG first, LONG end, LONG code);

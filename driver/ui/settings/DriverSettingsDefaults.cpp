@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/ui/config/DriverUnits.h"
 #include "driver/ui/config/SafeString.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/ByteOrder.h"
@@ -18,22 +19,6 @@ constexpr DWORD kPmFlagId = 107;
 constexpr DWORD kInkInfoId = 108;
 constexpr DWORD kMessageDialogFlagsId = 120;
 constexpr UINT kWatermarkColourLetters = 16091;
-
-// The colour of a built-in watermark by its letter, as blue, green, red
-// bytes of the DEVMODE's colour field.
-DWORD WatermarkColourOf(WCHAR letter) {
-  switch (letter) {
-    case u'A': return 0x00FFFF;
-    case u'B': return 0x0000FF;
-    case u'F': return 0xFF00FF;
-    case u'R': return 0xFF0000;
-    case u'L': return 0x00FF00;
-    case u'Y': return 0xFFFF00;
-    default: return 0;
-  }
-}
-
-LONG TenthMmToHundredthInch(LONG v) { return (v * 100 + 127) / 254; }
 
 }  // namespace
 
@@ -209,7 +194,7 @@ void CDriverSettings::ResetWatermarkDefaults() {
     const int length = LoadStringW(library, kWatermarkColourLetters, letters, MAX_PATH);
     FreeLibrary(library);
     const LONG index = GetWatermarkIndex();
-    if (index >= 0 && index < length) colour = WatermarkColourOf(letters[index]);
+    if (index >= 0 && index < length) colour = WatermarkColourOfLetter(letters[index]);
   }
   SetDword928(static_cast<LONG>(colour));
 }
@@ -287,6 +272,20 @@ BOOL CDriverSettings::IsInkSetChanged() {
   BYTE codes[16] = {};
   GetInkCodes(codes, sizeof codes);
   return std::memcmp(codes, record.codes, sizeof codes) != 0;
+}
+
+void CDriverSettings::StoreInkSetInPrinterDefault(const InkInfoRecord* record) {
+  if (!record) return;
+  std::vector<BYTE> stored(kDriverDevModeSize, 0);
+  if (!GetPrinterDevMode(stored.data(), kDriverDevModeSize)) return;
+  std::memcpy(stored.data() + offsetof(DriverDevMode, InkCodes), record->codes, sizeof record->codes);
+  // The stored DEVMODE becomes the current settings for the merge, which
+  // re-derives what the new ink set changes; then the settings come back.
+  if (!PushDevMode(stored.data())) return;
+  const std::vector<BYTE> caller = stored;
+  LoadFromDevMode(caller.data(), m_printer);
+  PopDevMode(stored.data());
+  SetPrinterDevMode(stored.data(), kDriverDevModeSize);
 }
 
 LONG CDriverSettings::WriteInkInfo(const InkInfoRecord* record) {

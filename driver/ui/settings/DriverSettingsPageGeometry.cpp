@@ -1,11 +1,13 @@
-// The resolution of the current print mode, the layout code, paper sizes in
-// driver units and the page-geometry refresh.
-//
-// Not built yet: the page-geometry computation of the refresh (paper
-// margins, the scaling per layout code and the area fields it fills) and
-// the scale percentage derived from it; the refresh keeps the resolution
-// fields in step with the print mode and the layout.
+// The size questions of a page: the print mode's resolution, paper sizes in
+// 1/360 inch with their edge extension, margins and the printable area in
+// dots, the binding margin, custom-size and poster limits, the watermark
+// rectangle, and the scale functions of the layouts.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "driver/ui/config/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/ByteOrder.h"
 
@@ -14,10 +16,6 @@ namespace {
 constexpr LONG kUserSizeCode = 256;
 constexpr LONG kFirstUserPaperCode = 768;
 
-LONG TenthMmToInch360(LONG v) { return (v * 360 + 127) / 254; }
-LONG HundredthInchToInch360(LONG v) { return (v * 360 + 50) / 100; }
-LONG Inch360ToTenthMm(LONG v) { return (v * 254 + 180) / 360; }
-
 // Layout codes that print to the paper's edge across its width, and those
 // that do so on every side when the extension is asked for.
 constexpr LONG kWidthExtensionCodes[] = {640, 1664, 2688, 4736, 16448, 17280, 18304, 19328, 21376};
@@ -25,12 +23,21 @@ constexpr LONG kFullExtensionCodes[] = {64, 65, 72, 896, 897, 1920, 1921, 2944, 
 
 template <std::size_t N>
 bool OneOf(LONG code, const LONG (&codes)[N]) {
-  for (LONG c : codes)
-    if (c == code) return true;
-  return false;
+  return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+SIZE PairAt(const BYTE* bytes) {
+  return {static_cast<LONG>(LoadLE32(bytes)), static_cast<LONG>(LoadLE32(bytes + 4))};
+}
+
+// The fitted size of a page of s dots drawn at resolution e (fit rounding).
+SIZE FittedSize(const SIZE& s, LONG e, const SIZE& r) {
+  return {units::DivideRounded(std::int64_t{e} * s.cx, r.cx), units::DivideRounded(std::int64_t{s.cy} * e, r.cy)};
 }
 
 }  // namespace
+
+// ---- resolution -------------------------------------------------------------------
 
 // The x and y resolution of the current print mode (the two 16-bit values
 // at 32 of its row); false when the model has no such row.
@@ -58,15 +65,6 @@ void CDriverSettings::ApplyModeResolution() {
   }
 }
 
-void CDriverSettings::RefreshPageGeometry() {
-  LONG x = 0, y = 0;
-  if (!ModeResolution(&x, &y)) return;
-  if (GetLayoutMode() < 0 && x == 720 && y == 720) x = y = 360;
-  SetPrintQuality(x);
-  SetYResolution(y);
-  SetResolution(x, y);
-}
-
 LONG CDriverSettings::ShrinkOversizedArea() { return 0; }
 
 void CDriverSettings::RecomputeGeometry() {
@@ -74,92 +72,38 @@ void CDriverSettings::RecomputeGeometry() {
   ShrinkOversizedArea();
 }
 
-LONG CDriverSettings::GetLayoutCode() {
-  const LONG d = GetOptionFlagsD();
-  const bool rollModel = TestModelFlags28(512) != FALSE;
-  LONG code = 0;
-  if (d & 1) code += (d & 2) ? 1 : 2;
-  if (GetLayoutMode() != 1) code += GetLayoutMode() > 0 ? 4 : 8;
-  if (IsPlainDuplex()) code += IsAutoDuplexKind() ? 16 + 0x2000 : 16;
-  if (IsBookletDuplex()) code += 32;
-  const bool c1 = TestPrintFlagsC(1), c8 = TestPrintFlagsC(8), c128 = TestPrintFlagsC(128);
-  bool edge = false;
-  if (rollModel) {
-    if (c8 && !c1 && !c128) {
-      edge = true;
-      code += 64;
-      if (GetWord478() == 1) code += 0x4000;
-    }
-    if (edge || !((c1 && !c128) || c8)) return code;
-  } else {
-    if (TestPrintFlags(4)) code += 64;
-    if (!(c1 || (c128 && c8))) return code;
-  }
-  code += 0x80;
-  if (!TestPrintFlagsC(256)) code += 0x100;
-  if (c8) code += 0x200;
-  if (rollModel && (code & 0x100) && (code & 0x200) && GetWord478() == 1) code += 0x4000;
-  const LONG flagsD = GetPrintFlagsD();
-  if ((flagsD & 1) && !(flagsD & (2 | 8))) code += 0x400;
-  if ((flagsD & 1) && (flagsD & 2) && !(flagsD & 8)) code += 0x800;
-  if ((flagsD & 1) && (flagsD & 8) && !(flagsD & 2)) code += 0x1000;
-  return code;
-}
-
-// The frame record of a model paper row that gives its edge extension: the
-// word at 32 of the row, or the word of the paper group (34 to 40) on
-// models whose papers have groups.
-LONG CDriverSettings::PaperFrameIndex(LONG row) {
-  const LONG group = TestModelFlags20(0x8000) ? GetWord476() : 0;
-  LONG value = 0;
-  const UINT r = static_cast<UINT>(row);
-  switch (group) {
-    case 1: GetRow56Word34(r, &value); break;
-    case 2: GetRow56Word36(r, &value); break;
-    case 3: GetRow56Word38(r, &value); break;
-    case 4: GetRow56Word40(r, &value); break;
-    default: GetRow56Word32(r, &value); break;
-  }
-  return value;
-}
+// ---- paper sizes --------------------------------------------------------------------
 
 BOOL CDriverSettings::GetPaperSize360(LONG paperCode, SIZE* size, LONG withExtension) {
   if (!size) return FALSE;
   const LONG papers = ModelPaperCount();
-  auto userSize = [&](LONG w, LONG l, bool metric) {
-    size->cx = metric ? TenthMmToInch360(w) : HundredthInchToInch360(w);
-    size->cy = metric ? TenthMmToInch360(l) : HundredthInchToInch360(l);
-  };
-  LONG index = 0, frameIndex = -1;
+  LONG index = 0, frameRow = papers - 1;
   if (paperCode == kUserSizeCode && FindPaperEntry(0, paperCode, &index)) {
-    userSize(GetUserPaperWidth(), GetUserPaperLength(), GetUserPaperUnit() == 1);
-    frameIndex = index;
+    const bool metric = GetUserPaperUnit() == 1;
+    *size = {UserUnitToInch360(GetUserPaperWidth(), metric), UserUnitToInch360(GetUserPaperLength(), metric)};
+    frameRow = index;
   } else if (paperCode >= kFirstUserPaperCode && FindUserPaperEntry(0, paperCode, &index)) {
     BYTE extent[8] = {};
     CopyPaperExtent(index, extent, sizeof extent);
     LONG unit = 0;
     GetPaperUnit(index, &unit);
-    userSize(static_cast<LONG>(LoadLE32(extent)), static_cast<LONG>(LoadLE32(extent + 4)), unit == 1);
-    frameIndex = papers - 1;
+    const SIZE stored = PairAt(extent);
+    *size = {UserUnitToInch360(stored.cx, unit == 1), UserUnitToInch360(stored.cy, unit == 1)};
   } else if (paperCode != kUserSizeCode && paperCode < kFirstUserPaperCode && FindPaperEntry(0, paperCode, &index)) {
     BYTE extent[8] = {};
     GetRow56Qword8(static_cast<UINT>(index), extent, sizeof extent);
-    size->cx = static_cast<LONG>(LoadLE32(extent));
-    size->cy = static_cast<LONG>(LoadLE32(extent + 4));
-    frameIndex = index;
+    *size = PairAt(extent);
+    frameRow = index;
   } else {
-    userSize(GetUserPaperWidth(), GetUserPaperLength(), true);
-    frameIndex = papers - 1;
+    *size = {TenthMmToInch360(GetUserPaperWidth()), TenthMmToInch360(GetUserPaperLength())};
   }
   const LONG layout = GetLayoutCode();
   const bool width = OneOf(layout, kWidthExtensionCodes);
   const bool full = withExtension == 1 && OneOf(layout, kFullExtensionCodes);
-  if ((width || full) && frameIndex >= 0) {
-    BYTE frame[16] = {};
-    if (CopyRow16a(static_cast<UINT>(PaperFrameIndex(frameIndex)), frame, sizeof frame)) {
-      size->cx += static_cast<LONG>(LoadLE32(frame)) + static_cast<LONG>(LoadLE32(frame + 8));
-      if (full) size->cy += static_cast<LONG>(LoadLE32(frame + 4)) + static_cast<LONG>(LoadLE32(frame + 12));
-    }
+  RECT frame{};
+  if ((width || full) && frameRow >= 0 && PaperFrame(frameRow, true, &frame)) {
+    size->cx += frame.left + frame.right;
+    if (full) size->cy += frame.top + frame.bottom;
   }
   return TRUE;
 }
@@ -171,4 +115,268 @@ BOOL CDriverSettings::GetPaperSizeTenthMm(SIZE* size) {
   size->cx = Inch360ToTenthMm(inch360.cx);
   size->cy = Inch360ToTenthMm(inch360.cy);
   return TRUE;
+}
+
+// ---- margins and the printable area -------------------------------------------------------
+
+void CDriverSettings::GetPageGeometryDots(SIZE* size, RECT* margins, RECT* extra, LONG* raised, LONG which) {
+  SIZE s{};
+  RECT m{}, x{};
+  LONG up = 0;
+  GetPageMargins(&s, &m, &x, &up, which);
+  SIZE r{};
+  GetResolution(&r);
+  if (size) *size = {Inch360ToDots(s.cx, r.cx), Inch360ToDots(s.cy, r.cy)};
+  if (margins)
+    *margins = {Inch360ToDots(m.left, r.cx), Inch360ToDots(m.top, r.cy), Inch360ToDots(m.right, r.cx),
+                Inch360ToDots(m.bottom, r.cy)};
+  if (extra)
+    *extra = {Inch360ToDots(x.left, r.cx), Inch360ToDots(x.top, r.cy), Inch360ToDots(x.right, r.cx),
+              Inch360ToDots(x.bottom, r.cy)};
+  if (raised) *raised = Inch360ToDots(up, r.cy);
+}
+
+LONG CDriverSettings::GetBindingMargin360() {
+  const LONG margin = GetBindingMargin();
+  return IsMarginInch() ? HundredthInchToInch360Truncated(margin) : TenthMmToInch360Truncated(margin);
+}
+
+void CDriverSettings::GetPaperFrameMargins(const BYTE* paperRow, RECT* margins) {
+  if (!paperRow || !margins) return;
+  const bool alternate = TestOptionFlagsC(2) || TestPrintFlagsC(128);
+  const LONG index = static_cast<SHORT>(LoadLE16(paperRow + (alternate ? 30 : 28)));
+  BYTE frame[16] = {};
+  *margins = {};
+  if (index >= 0 && CopyRow16a(static_cast<UINT>(index), frame, sizeof frame))
+    *margins = {static_cast<LONG>(LoadLE32(frame)), static_cast<LONG>(LoadLE32(frame + 4)),
+                static_cast<LONG>(LoadLE32(frame + 8)), static_cast<LONG>(LoadLE32(frame + 12))};
+  const bool c1 = TestPrintFlagsC(1), c8 = TestPrintFlagsC(8), c128 = TestPrintFlagsC(128);
+  const bool p4 = TestPrintFlags(4);
+  if (c8 || p4) margins->left = margins->right = 0;
+  bool noTopBottom = false;
+  if (TestModelFlags28(512)) {
+    const bool plain = GetWord478() == 0;
+    noTopBottom = (c8 && plain) || (c8 && c128) || (c1 && !CurrentSourceHas(0x80000)) || (p4 && plain);
+  } else {
+    noTopBottom = c1 || p4;
+  }
+  if (noTopBottom) margins->top = margins->bottom = 0;
+}
+
+void CDriverSettings::LimitPrintableWidthBySource(LONG paperWidth, DWORD paperSourceBits, RECT* margins) {
+  if (!margins) return;
+  RECT frame{};
+  GetOutputPaperFrame(&frame);
+  const LONG code = GetDefaultSource();
+  const LONG source = SourceRowOfCode(code);
+  if (source < 0 || source >= 16) return;
+  LONG maximum = 0;
+  if (TestModelFlags28(768) && code == 530 && TestPrintFlagsC(4))
+    GetLfpRowDword4(static_cast<UINT>(GetWord762()), &maximum);
+  else
+    GetRow64Dword48(static_cast<UINT>(source), &maximum);
+  if (TestPrintFlagsC(8) || TestPrintFlags(4)) maximum += frame.left + frame.right;
+  if ((paperSourceBits & (1u << (2 * source))) && maximum < paperWidth - margins->left - margins->right)
+    margins->right = paperWidth - margins->left - maximum;
+}
+
+// ---- limits -------------------------------------------------------------------------------
+
+BOOL CDriverSettings::GetSourceCustomSizeLimits(LONG* minWidth, LONG* maxWidth, LONG* minLength, LONG* maxLength,
+                                                LONG sourceCode) {
+  const LONG row = SourceRowOfCode(sourceCode);
+  if (row < 0) return FALSE;
+  BYTE largest[8] = {}, smallest[8] = {};
+  GetRow64Qword32(static_cast<UINT>(row), largest, sizeof largest);
+  GetRow64Qword40(static_cast<UINT>(row), smallest, sizeof smallest);
+  SIZE high = PairAt(largest), low = PairAt(smallest);
+  if (GetUserPaperUnit() != 1) {
+    high = {TenthMmToHundredthInch(high.cx), TenthMmToHundredthInch(high.cy)};
+    low = {TenthMmToHundredthInch(low.cx), TenthMmToHundredthInch(low.cy)};
+  }
+  if (minWidth) *minWidth = low.cx;
+  if (minLength) *minLength = low.cy;
+  if (maxWidth) *maxWidth = high.cx;
+  if (maxLength) *maxLength = high.cy;
+  return TRUE;
+}
+
+BOOL CDriverSettings::GetCurrentSourceCustomSizeLimits(LONG* minWidth, LONG* maxWidth, LONG* minLength,
+                                                       LONG* maxLength) {
+  return GetSourceCustomSizeLimits(minWidth, maxWidth, minLength, maxLength, GetDefaultSource());
+}
+
+LONG CDriverSettings::GetMaxPosterLayout() { return GetLayoutMode() >= 0 ? -3 : GetPosterLayoutLimit(); }
+
+LONG CDriverSettings::GetPosterLayoutLimit() {
+  const LONG w = TenthMmToInch360(GetPaperLength()), h = TenthMmToInch360(GetPaperWidth());
+  if (w <= 0x1FFFFFFF && h <= 0x1FFFFFFF) return -3;
+  if (w <= 0x2AAAAAAA && h <= 0x2AAAAAAA) return -2;
+  if (w <= 0x3FFFFFFF && h <= 0x3FFFFFFF) return -1;
+  return 1;
+}
+
+// ---- the watermark rectangle ----------------------------------------------------------------
+
+BOOL CDriverSettings::PositionWatermark(LONG width, LONG height) {
+  constexpr LONG kWhole = 10000;
+  auto half = [](LONG v) { return v / 2; };
+  BYTE bytes[16] = {};
+  GetBytes912(bytes);
+  RECT r{static_cast<LONG>(LoadLE32(bytes)), static_cast<LONG>(LoadLE32(bytes + 4)),
+         static_cast<LONG>(LoadLE32(bytes + 8)), static_cast<LONG>(LoadLE32(bytes + 12))};
+  const LONG centreX = half(kWhole - width), centreY = half(kWhole - height);
+  switch (GetWord906()) {
+    case 1: r = {0, 0, width, height}; break;
+    case 2: r = {centreX, 0, kWhole - centreX, height}; break;
+    case 3: r = {kWhole - width, 0, kWhole, height}; break;
+    case 4: r = {0, centreY, width, kWhole - centreY}; break;
+    case 5: r = {kWhole - width, centreY, kWhole, kWhole - centreY}; break;
+    case 6: r = {0, kWhole - height, width, kWhole}; break;
+    case 7: r = {centreX, kWhole - height, kWhole - centreX, kWhole}; break;
+    case 8: r = {kWhole - width, kWhole - height, kWhole, kWhole}; break;
+    case 9:
+      // The current rectangle keeps its centre.
+      r.left += half(r.right - r.left) - half(width);
+      r.right = r.left + width;
+      r.top += half(r.bottom - r.top) - half(height);
+      r.bottom = r.top + height;
+      break;
+    default: r = {centreX, centreY, kWhole - centreX, kWhole - centreY}; break;
+  }
+  StoreLE32(bytes, static_cast<DWORD>(r.left));
+  StoreLE32(bytes + 4, static_cast<DWORD>(r.top));
+  StoreLE32(bytes + 8, static_cast<DWORD>(r.right));
+  StoreLE32(bytes + 12, static_cast<DWORD>(r.bottom));
+  SetBytes912(bytes);
+  return TRUE;
+}
+
+// ---- the scale functions of the layouts ------------------------------------------------------
+
+void CDriverSettings::ScaleToFit(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
+  SIZE r{};
+  GetResolution(&r);
+  const LONG e = std::min(units::Divide(std::int64_t{t.cx} * r.cx, s.cx), units::Divide(std::int64_t{t.cy} * r.cy, s.cy));
+  *resolution = {e, e};
+  *size = FittedSize(s, e, r);
+}
+
+void CDriverSettings::ScaleByPercent(const SIZE& s, const SIZE& /*t*/, SIZE* resolution, SIZE* size) {
+  SIZE r{};
+  GetResolution(&r);
+  const LONG percent = GetScalePercent();
+  const LONG ex = units::DivideRounded(std::int64_t{percent} * r.cx, 100);
+  const LONG ey = units::DivideRounded(std::int64_t{percent} * r.cy, 100);
+  *resolution = {ex, ey};
+  *size = {units::DivideRounded(std::int64_t{ex} * s.cx, r.cx), units::DivideRounded(std::int64_t{s.cy} * ey, r.cy)};
+}
+
+namespace {
+
+// One cell of a two-up or four-up sheet: with two-up the target halved
+// along its longer side (the pages turn), else a quarter.
+SIZE CellOf(const SIZE& t, bool twoUp) {
+  if (!twoUp) return {t.cx / 2, t.cy / 2};
+  return t.cx < t.cy ? SIZE{t.cy / 2, t.cx} : SIZE{t.cx / 2, t.cy};
+}
+
+}  // namespace
+
+void CDriverSettings::ScaleIntoCell(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
+  SIZE r{};
+  GetResolution(&r);
+  const SIZE cell = CellOf(t, GetLayoutMode() == 2);
+  const LONG gap = units::Narrow(std::int64_t{r.cx} * 20 / 360);
+  const LONG e = std::min(units::Divide(std::int64_t{r.cx} * (cell.cx - gap), s.cx),
+                          units::Divide(std::int64_t{r.cy} * (cell.cy - gap), s.cy));
+  *resolution = {e, e};
+  *size = FittedSize(s, e, r);
+}
+
+void CDriverSettings::ScaleIntoCellByPercent(const SIZE& /*s*/, const SIZE& t, SIZE* resolution, SIZE* size) {
+  SIZE r{};
+  GetResolution(&r);
+  const SIZE cell = CellOf(t, GetLayoutMode() == 2);
+  const LONG gap = units::Narrow(std::int64_t{r.cx} * 20 / 360);
+  const LONG percent = GetScalePercent();
+  const LONG ex = units::DivideRounded(
+      std::int64_t{percent} * units::Divide(std::int64_t{r.cx} * (cell.cx - gap), t.cx), 100);
+  const LONG ey = units::DivideRounded(
+      std::int64_t{percent} * units::Divide(std::int64_t{r.cy} * (cell.cy - gap), t.cy), 100);
+  const LONG e = std::min(ex, ey);
+  *resolution = {e, e};
+  *size = {cell.cx - gap, cell.cy - gap};
+}
+
+namespace {
+
+// The cell of one page of a bound booklet sheet: half the long side, less
+// the binding on the side it lies on; as (along the long side, along the
+// short side).
+SIZE BindingCellOf(const SIZE& t, LONG binding) {
+  const LONG longSide = std::max(t.cx, t.cy), shortSide = std::min(t.cx, t.cy);
+  if (t.cx >= t.cy) return {longSide / 2, shortSide - binding};
+  return {longSide / 2 - binding, shortSide};
+}
+
+}  // namespace
+
+void CDriverSettings::ScaleToFitWithBinding(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
+  SIZE r{};
+  GetResolution(&r);
+  const SIZE cell = BindingCellOf(t, Inch360ToDots(GetBindingMargin360(), r.cx));
+  const LONG e = std::min(units::Divide(std::int64_t{r.cx} * cell.cx, s.cx), units::Divide(std::int64_t{r.cy} * cell.cy, s.cy));
+  *resolution = {e, e};
+  *size = FittedSize(s, e, r);
+}
+
+void CDriverSettings::ScaleToFitWithBindingByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
+  SIZE r{};
+  GetResolution(&r);
+  const SIZE cell = BindingCellOf(t, Inch360ToDots(GetBindingMargin360(), r.cx));
+  const LONG percent = GetScalePercent();
+  const LONG ex = units::DivideRounded(std::int64_t{units::Divide(std::int64_t{r.cx} * cell.cx, s.cx)} * percent, 100);
+  const LONG ey = units::DivideRounded(std::int64_t{units::Divide(std::int64_t{r.cy} * cell.cy, s.cy)} * percent, 100);
+  const LONG e = std::min(ex, ey);
+  *resolution = {e, e};
+  *size = cell;
+}
+
+void CDriverSettings::ScaleForPoster(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
+  SIZE r{};
+  GetResolution(&r);
+  const std::int64_t n = std::abs(GetLayoutMode());
+  const DWORD b = static_cast<DWORD>(GetOptionFlagsB());
+  // The gap between tiles (bits 1 and 8) and the paste margins (bits 2 and 8).
+  const std::int64_t g = (b & 9) == 9 ? std::int64_t{r.cx} * 20 / 360 : 0;
+  const bool paste = (b & 10) == 10;
+  const std::int64_t c = paste ? std::int64_t{r.cx} * 142 / 360 : 0;
+  const std::int64_t d = paste ? std::int64_t{r.cx} * 98 / 360 : 0;
+  LONG e = 0;
+  if (n == 4) {
+    // Two sheets: the page spans the long side of both.
+    const double a = static_cast<double>(2 * g + 2 * d);
+    auto ratio = [](double length, LONG over) { return over == 0 ? 0.0 : length / over * 360; };
+    double x = 0, y = 0;
+    if (t.cy < t.cx) {
+      x = ratio(t.cx - a, s.cy);
+      y = ratio(2 * (t.cy - a) - static_cast<double>(c), s.cx);
+    } else {
+      x = ratio(t.cy - a, s.cx);
+      y = ratio(2 * (t.cx - a) - static_cast<double>(c), s.cy);
+    }
+    e = static_cast<LONG>(std::clamp(std::min(x, y), -2147483648.0, 2147483647.0));
+  } else {
+    const std::int64_t gaps = 2 * (n * g + (n + 1) * d) + n * c;
+    e = std::min(units::Divide((t.cx * (n + 1) - gaps) * r.cx, s.cx), units::Divide(r.cy * (t.cy * (n + 1) - gaps), s.cy));
+  }
+  *resolution = {e, e};
+  *size = {units::Divide(std::int64_t{s.cx} * e, r.cx), units::Divide(std::int64_t{s.cy} * e, r.cy)};
+}
+
+void CDriverSettings::ScaleForPosterByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
+  ScaleForPoster(s, t, resolution, size);
+  const LONG e = units::DivideRounded(std::int64_t{resolution->cx} * GetScalePercent(), 100);
+  *resolution = {e, e};
 }

@@ -1,37 +1,9 @@
-// Paper, output paper, source and scaling changes with the follow-up rules
-// they run, the default paper by the user's measurement system, and the
-// finishing and option-switch rules of a paper source.
-//
-// Not built yet, and so not run by the changes below: the watermark size
-// and booklet follow-ups of a paper change and of a scaling reset; of a
-// source change, the scaling rule of roll sources, the roll-paper cut
-// rules, the custom-size check, the source's default couplings, the paper
-// reselection, the output-paper check, the cut, roll and duplex rules of a
-// new source and the refresh of PrintFlagsB flag 8.
+// Paper, output paper, source and scaling changes with the fixed chains of
+// follow-up rules they run.
 
+#include "driver/ui/config/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/ByteOrder.h"
-#include "platform/base/UserLanguage.h"
-
-namespace {
-
-constexpr LONG kUserSizeCode = 256;
-constexpr LONG kPublicSizeLimit = 0x7FFF;
-constexpr DWORD kPaperLengthField = 0x4;  // DM_PAPERLENGTH
-constexpr DWORD kPaperWidthField = 0x8;   // DM_PAPERWIDTH
-
-LONG Inch360ToTenthMm(LONG v) { return (v * 254 + 180) / 360; }
-LONG HundredthInchToTenthMm(LONG v) { return (v * 254 + 50) / 100; }
-LONG TenthMmToHundredthInch(LONG v) { return (v * 100 + 127) / 254; }
-
-// LOCALE_IMEASURE of the user's locale: "0" metric, "1" US.
-WCHAR MeasureOfLocale() {
-  WCHAR measure[4] = {};
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4);
-  return measure[0];
-}
-
-}  // namespace
 
 // ---- paper -------------------------------------------------------------------
 
@@ -55,200 +27,13 @@ void CDriverSettings::AfterPaperChange(LONG kind) {
   if (kind == 13) CDevModeFields::SetPaperSize(GetPaperCodeAt(GetPaperIndex()));
   SyncPaperDimensions();
   SyncPaperSelection();
-  if (!(GetOptionFlagsD() & 1)) CDevModeFields::SetOutputPaperSize(GetPaperSize());
+  if (!TestOptionFlagsD(1)) CDevModeFields::SetOutputPaperSize(GetPaperSize());
   ApplyPaperKindRules();
   ApplyPaperClassRules();
   RefreshPageGeometry();
   if (GetLayoutMode() == -4 && !IsAspectBelowDouble()) SetLayoutMode(1);
-}
-
-LONG CDriverSettings::FindDefaultPaperRow(DWORD mask) {
-  const LONG measure = IsMetricLocale() ? 1 : 2;
-  const LONG papers = ModelPaperCount();
-  LONG firstAvailable = -1;
-  for (LONG i = 0; i < papers; ++i) {
-    if (!IsPaperAvailable(i, mask)) continue;
-    if (IsPaperForMeasure(i, measure)) return i;
-    if (firstAvailable < 0) firstAvailable = i;
-  }
-  return firstAvailable < 0 ? 0 : firstAvailable;
-}
-
-LONG CDriverSettings::GetDefaultPaperRowForSource() { return FindDefaultPaperRow(GetSourceMask()); }
-
-void CDriverSettings::SelectPaperIndexForPaperSize() {
-  DWORD mask = GetSourceMask();
-  if (GetDialogFlags() & 8) mask |= mask << 1;
-  const LONG code = GetPaperSize();
-  const LONG papers = ModelPaperCount();
-  for (LONG i = 0; i < papers; ++i) {
-    LONG rowCode = 0;
-    if (GetRow56Word0(static_cast<UINT>(i), &rowCode) && rowCode == code && IsPaperAvailable(i, mask)) {
-      CDevModeFields::SetPaperIndex(i);
-      return;
-    }
-  }
-  LONG users = 0;
-  GetUsedPaperCount(&users);
-  for (LONG j = 0; j < users; ++j) {
-    LONG id = 0;
-    if (GetPaperId(j, &id) && id == code && IsUserPaperAvailable(j, mask)) {
-      CDevModeFields::SetPaperIndex(papers + j);
-      return;
-    }
-  }
-  const LONG row = GetDefaultPaperRowForSource();
-  CDevModeFields::SetPaperIndex(row);
-  CDevModeFields::SetPaperSize(GetPaperCodeAt(row));
-}
-
-// dmPaperWidth and dmPaperLength in 0.1 mm; a size the 16-bit fields cannot
-// hold leaves both 0 and out of dmFields.
-void CDriverSettings::StorePublicPaperSize(LONG width, LONG length) {
-  DWORD fields = static_cast<DWORD>(GetFields());
-  if (width > kPublicSizeLimit || length > kPublicSizeLimit) {
-    SetPaperWidth(0);
-    SetPaperLength(0);
-    fields &= ~(kPaperLengthField | kPaperWidthField);
-  } else {
-    SetPaperWidth(width);
-    SetPaperLength(length);
-    fields |= kPaperLengthField | kPaperWidthField;
-  }
-  SetFields(static_cast<LONG>(fields));
-}
-
-bool CDriverSettings::IsRollPaperCase() {
-  return (GetDefaultSource() == 257 && TestPrintFlagsC(256)) || GetWord478() == 1;
-}
-
-void CDriverSettings::SyncPaperDimensions() {
-  SIZE size{};
-  GetPaperSizeTenthMm(&size);
-  LONG width = size.cx;
-  if (IsRollPaperCase()) {
-    const bool inch = GetUserPaperUnit() == 2;
-    if (GetPaperSize() == kUserSizeCode) {
-      width = inch ? HundredthInchToTenthMm(GetUserPaperWidth()) : GetUserPaperWidth();
-    } else if (IsUserPaperIndex()) {
-      BYTE extent[8] = {};
-      CopyPaperExtent(GetUserPaperIndex(), extent, sizeof extent);
-      const LONG w = static_cast<LONG>(LoadLE32(extent));
-      width = inch ? HundredthInchToTenthMm(w) : w;
-    } else {
-      BYTE extent[8] = {};
-      GetRow56Qword8(static_cast<UINT>(GetPaperIndex()), extent, sizeof extent);
-      width = Inch360ToTenthMm(static_cast<LONG>(LoadLE32(extent)));
-    }
-  }
-  StorePublicPaperSize(width, size.cy);
-  if (IsUserPaperIndex()) {
-    LONG unit = 0;
-    GetPaperUnit(GetUserPaperIndex(), &unit);
-    SetUserPaperUnit(unit == 1 ? 1 : 2);
-  }
-}
-
-void CDriverSettings::SyncPaperSelection() {
-  const DWORD single = GetSourceMask();
-  const DWORD both = single | single << 1;
-  const LONG code = GetPaperSize(), output = GetOutputPaperSize();
-  const LONG papers = ModelPaperCount();
-  LONG found = -1;
-  bool outputAvailable = false;
-  for (LONG i = 0; i < papers; ++i) {
-    LONG rowCode = 0;
-    GetRow56Word0(static_cast<UINT>(i), &rowCode);
-    if (rowCode == code && IsPaperAvailable(i, both)) found = i;
-    if (rowCode == output && IsPaperAvailable(i, single)) outputAvailable = true;
-  }
-  LONG users = 0;
-  GetUsedPaperCount(&users);
-  // The first user paper with a code, or -1.
-  auto firstUser = [&](LONG wanted) {
-    for (LONG j = 0; j < users; ++j) {
-      LONG id = 0;
-      if (GetPaperId(j, &id) && id == wanted) return j;
-    }
-    return LONG{-1};
-  };
-  if (found >= 0) {
-    CDevModeFields::SetPaperIndex(found);
-  } else {
-    const LONG user = firstUser(code);
-    if (user >= 0 && IsUserPaperAvailable(user, both)) {
-      CDevModeFields::SetPaperIndex(papers + user);
-      SyncPaperDimensions();
-    } else {
-      for (LONG i = 0; i < papers; ++i) {
-        if (!IsPaperAvailable(i, both)) continue;
-        CDevModeFields::SetPaperIndex(i);
-        CDevModeFields::SetPaperSize(GetPaperCodeAt(i));
-        SyncPaperDimensions();
-        break;
-      }
-    }
-  }
-  if (outputAvailable) return;
-  const LONG user = firstUser(output);
-  if (user >= 0 && IsUserPaperAvailable(user, single)) return;
-  for (LONG i = 0; i < papers; ++i) {
-    if (IsPaperAvailable(i, single)) {
-      CDevModeFields::SetOutputPaperSize(GetPaperCodeAt(i));
-      return;
-    }
-  }
-}
-
-LONG CDriverSettings::GetPaperClass() {
-  const LONG papers = ModelPaperCount();
-  const LONG index = GetPaperIndex();
-  LONG value = 0;
-  if (index < papers) {
-    GetRow56Word6(static_cast<UINT>(index), &value);
-    return value;
-  }
-  if (GetPaperLandscape(index - papers, &value)) return value;
-  for (LONG i = 0; i < papers; ++i) {
-    LONG code = 0;
-    if (GetRow56Word0(static_cast<UINT>(i), &code) && code == kUserSizeCode) {
-      GetRow56Word6(static_cast<UINT>(i), &value);
-      return value;
-    }
-  }
-  return 0;
-}
-
-LONG CDriverSettings::GetOutputPaperClass() {
-  LONG index = 0, value = 0;
-  if (FindPaperEntry(0, GetOutputPaperSize(), &index)) {
-    GetRow56Word6(static_cast<UINT>(index), &value);
-    return value;
-  }
-  if (FindUserPaperEntry(0, GetOutputPaperSize(), &index)) {
-    GetPaperLandscape(index, &value);
-    return value;
-  }
-  return 0;
-}
-
-LONG CDriverSettings::GetPaperAvailabilityBits() {
-  const LONG papers = ModelPaperCount();
-  const LONG index = GetPaperIndex();
-  LONG bits = 0;
-  if (index < papers) {
-    GetRow56Dword16(static_cast<UINT>(index), &bits);
-    return bits;
-  }
-  if (GetPaperSourceMask(index - papers, &bits)) return bits;
-  for (LONG i = 0; i < papers; ++i) {
-    LONG code = 0;
-    if (GetRow56Word0(static_cast<UINT>(i), &code) && code == kUserSizeCode) {
-      GetRow56Dword16(static_cast<UINT>(i), &bits);
-      return bits;
-    }
-  }
-  return 0;
+  if (IsWatermarkOn()) FitWatermarkSize();
+  if (IsDuplexOn() && TestUnitFlags(1)) SetBookletDuplex();
 }
 
 void CDriverSettings::ApplyPaperClassRules() {
@@ -267,10 +52,16 @@ void CDriverSettings::ApplyPaperClassRules() {
   }
 }
 
+namespace {
+
+bool IsSingleSheetClass(LONG paperClass) { return paperClass == 2 || paperClass == 3; }
+
+}  // namespace
+
 void CDriverSettings::ApplyPaperKindRules() {
   const LONG a = GetPaperClass(), b = GetOutputPaperClass();
   const bool mediaOption = IsSourceMediaOptionOn() || (!CurrentSourceHas(0x400000) && CurrentSourceHas2(2048));
-  const bool byClass = a == 2 || a == 3 || b == 2 || b == 3;
+  const bool byClass = IsSingleSheetClass(a) || IsSingleSheetClass(b);
   const bool bySource = CurrentSourceHas(4096) && !(mediaOption && IsMultiPageLayout());
   if (byClass || bySource) {
     SetLayoutMode(1);
@@ -278,35 +69,25 @@ void CDriverSettings::ApplyPaperKindRules() {
   }
 }
 
+BOOL CDriverSettings::NeedsPaperKindReset() {
+  const LONG a = GetPaperClass(), b = GetOutputPaperClass();
+  const bool mediaOption = IsSourceMediaOptionOn() || (!CurrentSourceHas(0x400000) && CurrentSourceHas2(2048));
+  return IsSingleSheetClass(a) || IsSingleSheetClass(b) || (CurrentSourceHas(4096) && !mediaOption);
+}
+
 void CDriverSettings::ApplyPaperSourceLayoutRules() {
   if (CurrentSourceHas(0x10000)) SetWatermarkOn(0);
   const LONG c = GetPaperClass(), k = GetOutputPaperClass();
-  if ((!IsSourceMediaOptionOn() && !IsMediaOptionEnabled() && CurrentSourceHas(4096)) || c == 2 || c == 3 || k == 2 ||
-      k == 3) {
+  if ((!IsSourceMediaOptionOn() && !IsMediaOptionEnabled() && CurrentSourceHas(4096)) || IsSingleSheetClass(c) ||
+      IsSingleSheetClass(k)) {
     ChangePrintFlags(64, 0);
     CDevModeFields::SetLayoutMode(1);
     CDevModeFields::SetOptionFlagsB(0);
   }
-  if (CurrentSourceHas(8192)) CDevModeFields::SetOptionFlagsD(GetOptionFlagsD() & ~1);
+  if (CurrentSourceHas(8192)) ChangeOptionFlagsDExact(1, 0);
 }
 
-// ---- user paper units ----------------------------------------------------------
-
-void CDriverSettings::SetUserPaperUnit(LONG unit) {
-  if (unit == GetUserPaperUnit()) return;
-  ConvertUserPaperSize(unit);
-  CDevModeFields::SetUserPaperUnit(unit);
-}
-
-void CDriverSettings::ConvertUserPaperSize(LONG unit) {
-  if (unit == GetUserPaperUnit()) return;
-  auto convert = [unit](LONG v) { return unit == 1 ? HundredthInchToTenthMm(v) : TenthMmToHundredthInch(v); };
-  const LONG width = convert(GetUserPaperWidth()), length = convert(GetUserPaperLength());
-  if (width > 0) CDevModeFields::SetUserPaperWidth(width);
-  if (length > 0) CDevModeFields::SetUserPaperLength(length);
-}
-
-// ---- source ----------------------------------------------------------------------
+// ---- source --------------------------------------------------------------------
 
 void CDriverSettings::SetDefaultSource(LONG code, LONG defaults) {
   const LONG previous = GetDefaultSource();
@@ -321,43 +102,86 @@ void CDriverSettings::SetSourceIndex(LONG index, LONG defaults) {
   AfterSourceChange(15, previous, defaults);
 }
 
-void CDriverSettings::SyncSourceSelection(LONG kind) {
-  LONG count = 0;
-  GetRow64Count(&count);
-  if (kind == 15 && GetSourceIndex() >= count) CDevModeFields::SetSourceIndex(FindSourceForMedia());
-  if (kind == 11) {
-    const LONG row = SourceRowOfCode(GetDefaultSource());
-    if (row >= 0) {
-      CDevModeFields::SetSourceIndex(row);
-    } else {
-      LONG code = 0;
-      GetRow64Word0(static_cast<UINT>(FindSourceForMedia()), &code);
-      CDevModeFields::SetDefaultSource(code);
-    }
-  }
-}
-
-void CDriverSettings::AfterSourceChange(LONG kind, LONG /*previous*/, LONG /*defaults*/) {
+void CDriverSettings::AfterSourceChange(LONG kind, LONG previous, LONG defaults) {
   SyncSourceSelection(kind);
+  // The source the change came from, for the rules that compare the two.
+  LONG reference = previous;
   if (kind == 15) {
     LONG code = 0;
     GetRow64Word0(static_cast<UINT>(GetSourceIndex()), &code);
     CDevModeFields::SetDefaultSource(code);
   } else if (kind == 11) {
     const LONG row = SourceRowOfCode(GetDefaultSource());
-    if (row >= 0) CDevModeFields::SetSourceIndex(row);
+    if (row >= 0) {
+      CDevModeFields::SetSourceIndex(row);
+      reference = row;
+    } else {
+      const LONG previousRow = SourceRowOfCode(previous);
+      if (previousRow >= 0) reference = previousRow;
+    }
   }
   ApplySourceFinishingRules();
   if (TestModelFlags28(512))
     ChangePrintFlagsC(256, CurrentSourceHas(0x4000) && !CurrentSourceHas(0x80000) ? 1 : 0);
   else if (!CurrentSourceHas(0x4000))
     ChangePrintFlagsC(256, 0);
+  const LONG source = GetDefaultSource();
+  if (TestModelFlags28(512) && TestOptionFlagsD(8) &&
+      (IsSpecialNon4000Source(source) || SourceHasFlags4000And40000(source)))
+    SetScalingMode(-2);
+  const BOOL sameFlags = HasSameSourceFlags(reference);
+  if (kind == 15) ApplyRollPaperCutRules(sameFlags);
+  if (source != 4 && source != 259) CheckCustomSizeWithinSourceLimits();
+  ApplySourceCouplings(defaults);
+  ReselectPaperForSource(GetSourceBit(GetSourceIndex()));
   RefreshPageGeometry();
+  EnsureOutputPaperAvailableForSource();
+  if (!TestModelFlags28(256)) ApplySourceChangeRules(defaults);
+  RefreshPrintFlagsB8();
   if (CurrentSourceHas(8192)) {
     SetScalingMode(-2);
     if (!IsSourceOptionBlocked(GetSourceIndex(), GetDuplexMode())) SetDuplexKind(1);
   }
   if (!(CurrentSourceHas(0x100000) && IsSourceOptionBlocked(GetSourceIndex(), GetDuplexMode()))) SetDuplexKind(1);
+}
+
+void CDriverSettings::ApplySourceCouplings(LONG defaults) {
+  const bool d = defaults == 1;
+  LONG flags = 0;
+  GetRow64Dword8(static_cast<UINT>(GetSourceIndex()), &flags);
+  const bool independent = !IsDuplexOn() || CurrentSourceHas2(4);
+  if (independent) {
+    switch (flags & 0xF) {
+      case 1: if (d) SetCollate(1); break;
+      case 2: if (d) SetCollate(0); break;
+      case 3: SetCollate(1); break;
+      case 4: SetCollate(0); break;
+      default: break;
+    }
+    if (!TestModelFlags28(256)) {
+      switch (flags & 0xF0) {
+        case 16: if (d) ChangePrintFlags(128, 1); break;
+        case 32: if (d) ChangePrintFlags(128, 0); break;
+        case 48: ChangePrintFlags(128, 1); break;
+        case 64: ChangePrintFlags(128, 0); break;
+        default: break;
+      }
+    }
+  }
+  switch (flags & 0xF00) {
+    case 256: if (d) ChangeOptionFlagsC(1, 1); break;
+    case 512: if (d) ChangeOptionFlagsC(1, 0); break;
+    case 768: ChangeOptionFlagsC(1, 1); break;
+    case 1024: ChangeOptionFlagsC(1, 0); break;
+    default: break;
+  }
+  RefreshSourceOptionKind();
+  ApplySourceLayoutRule(defaults);
+  ApplyPaperKindRules();
+  ApplySourceScalingRules();
+  if (CurrentSourceHas(0x10000)) SetWatermarkOn(0);
+  if (independent && CurrentSourceHas(0x800000) && !(TestUnitFlags(32) && GetOrientation() == 2)) SetPrintFlag256(0);
+  if (CurrentSourceHas(0x20000)) ChangeOptionFlagsC(2, 0);
 }
 
 void CDriverSettings::RefreshSourceOptionKind() {
@@ -366,6 +190,69 @@ void CDriverSettings::RefreshSourceOptionKind() {
   else if (CurrentSourceHas2(256))
     SetOptionFlagsCBit(2);
 }
+
+void CDriverSettings::ReselectPaperForSource(DWORD mask) {
+  const LONG code = GetPaperSize();
+  const LONG papers = ModelPaperCount();
+  bool found = false;
+  for (LONG i = 0; i < papers && !found; ++i) {
+    if (IsPaperCodeAt(code, i) && IsPaperAvailable(i, mask)) {
+      CDevModeFields::SetPaperIndex(i);
+      found = true;
+    }
+  }
+  // Among the user papers up to the current one.
+  for (LONG j = 0; !found && j <= GetPaperIndex() - papers; ++j) {
+    LONG id = 0;
+    if (GetPaperId(j, &id) && id == code && IsUserPaperAvailable(j, mask)) {
+      CDevModeFields::SetPaperIndex(papers + j);
+      found = true;
+    }
+  }
+  if (!found) {
+    // The first paper of the user's measurement system the source offers.
+    const LONG measure = IsMetricLocale() ? 1 : 2;
+    LONG row = -1, firstAvailable = -1;
+    for (LONG i = 0; i < papers && row < 0; ++i) {
+      if (!IsPaperAvailable(i, mask)) continue;
+      if (firstAvailable < 0) firstAvailable = i;
+      if (IsPaperForMeasure(i, measure)) row = i;
+    }
+    if (row < 0) row = firstAvailable;
+    if (row >= 0) {
+      CDevModeFields::SetPaperIndex(row);
+      CDevModeFields::SetPaperSize(GetPaperCodeAt(row));
+      BYTE extent[8] = {};
+      GetRow56Qword8(static_cast<UINT>(row), extent, sizeof extent);
+      StorePublicPaperSize(Inch360ToTenthMm(static_cast<LONG>(LoadLE32(extent))),
+                           Inch360ToTenthMm(static_cast<LONG>(LoadLE32(extent + 4))));
+    }
+  }
+  LONG users = 0;
+  GetUsedPaperCount(&users);
+  for (LONG j = 0; j < users; ++j) {
+    LONG id = 0;
+    if (GetPaperId(j, &id) && id == GetPaperSize() && IsUserPaperAvailable(j, mask)) {
+      CDevModeFields::SetPaperIndex(papers + j);
+      break;
+    }
+  }
+  EnsurePaperAvailableForSource();
+}
+
+LONG CDriverSettings::FindSourceForMedia() {
+  LONG count = 0;
+  GetRow64Count(&count);
+  const LONG media = FindCurrentInModelList();
+  for (LONG i = 0; i < count; ++i) {
+    LONG code = 0;
+    GetRow64Word0(static_cast<UINT>(i), &code);
+    if (CheckMediaAndModeForSource(media, code) == 0) return i;
+  }
+  return 0;
+}
+
+LONG CDriverSettings::GetDefaultPaperRowForSource() { return FindDefaultPaperRow(GetSourceMask()); }
 
 // ---- scaling -----------------------------------------------------------------------
 
@@ -382,7 +269,7 @@ void CDriverSettings::TakeOutputPaperForScaling(LONG previous) {
     CDevModeFields::SetOutputPaperSize(GetPaperSize());
   else if (!(previous & (2 | 8)))
     ReselectOutputPaperByLocale();
-  CDevModeFields::SetOptionFlagsD(GetOptionFlagsD() | 1);
+  ChangeOptionFlagsDExact(1, 1);
 }
 
 void CDriverSettings::AfterScalingChange(LONG previous) {
@@ -423,63 +310,6 @@ void CDriverSettings::ResetScaling() {
   CDevModeFields::SetOutputPaperSize(GetPaperSize());
   RefreshPageGeometry();
   ApplyPaperClassRules();
+  if (IsDuplexOn() && TestUnitFlags(1)) SetBookletDuplex();
   if (GetLayoutMode() == -4 && !IsAspectBelowDouble()) SetLayoutMode(1);
-}
-
-void CDriverSettings::ReselectOutputPaperByLocale() {
-  const WCHAR measure = MeasureOfLocale();
-  if (measure != u'0' && measure != u'1') return;
-  const DWORD mask = GetSourceMask();
-  const LONG papers = ModelPaperCount();
-  for (LONG i = 0; i < papers; ++i) {
-    if (!IsPaperAvailable(i, mask)) continue;
-    if (measure == u'1' && IsPaperForMeasure(i, 2)) {
-      CDevModeFields::SetOutputPaperSize(GetPaperCodeAt(i));
-      return;
-    }
-    if (measure == u'0' && IsPaperForMeasure(i, 1)) CDevModeFields::SetOutputPaperSize(GetPaperCodeAt(i));
-  }
-}
-
-BOOL CDriverSettings::IsMetricLocale() { return MeasureOfLocale() != u'1'; }
-
-// ---- source finishing and option switches ----------------------------------------
-
-void CDriverSettings::ApplySourceFinishingRules() {
-  LONG cutter = 0;
-  if ((TestModelFlags28(16) || TestModelFlags28(32)) && (!GetCutterInfo(&cutter) || cutter == 0))
-    ChangePrintFlagsD(1 | 2, 0);
-  if (CurrentSourceHas(0x4000) || CurrentSourceHas(1)) {
-    ChangePrintFlagsC(1, 1);
-  } else {
-    ChangePrintFlagsC(1 | 256 | 32 | 64, 0);
-    ChangePrintFlagsD(1 | 2 | 8, 0);
-  }
-  ChangePrintFlagsC(8, CurrentSourceHas(0x40000) || GetDefaultSource() == 268 ? 1 : 0);
-  ChangePrintFlagsC(128, CurrentSourceHas(0x80000) ? 1 : 0);
-  if (CurrentSourceHas(0x10000)) SetWatermarkOn(0);
-  ChangePrintFlags(4, CurrentSourceHas(0x400000) ? 1 : 0);
-}
-
-void CDriverSettings::ClearValue368() { SetSizeRowWord368(0); }
-
-void CDriverSettings::SetOptionFlagsB(LONG value) {
-  CDevModeFields::SetOptionFlagsB(value);
-  RecomputeGeometry();
-}
-
-void CDriverSettings::SetPrintFlag256(LONG on) {
-  ChangePrintFlags(256, on != 0 ? 1 : 0);
-  RecomputeGeometry();
-}
-
-void CDriverSettings::SetOptionFlagsCBit(LONG kind) {
-  switch (kind) {
-    case 0: ChangeOptionFlagsC(1, 0); break;
-    case 1: ChangeOptionFlagsC(1, 1); break;
-    case 2: ChangeOptionFlagsC(2, 0); break;
-    case 3: ChangeOptionFlagsC(2, 1); break;
-    default: break;
-  }
-  RecomputeGeometry();
 }

@@ -4,15 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/ui/config/ResourceLanguage.h"
 #include "driver/ui/config/SafeString.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
 #include "platform/base/WinError.h"
 #include "platform/system/PrivateProfile.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SpecialFolders.h"
-#include "platform/system/VersionInfo.h"
 
 namespace {
 
@@ -319,26 +318,7 @@ HANDLE CDriverSettings::CallRegUtilityOrdinal20(DWORD access, HANDLE* first, voi
   return RegSettings().CallUtilityEntry20(access, first, second);
 }
 
-LANGID CDriverSettings::GetFileLanguage(LPCWSTR fileName) {
-  constexpr LANGID kEnglish = 1033;
-  if (!fileName) return kEnglish;
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(fileName, &handle);
-  HGLOBAL block = size ? GlobalAlloc(GHND, size) : nullptr;
-  void* data = block ? GlobalLock(block) : nullptr;
-  LANGID language = kEnglish;
-  if (data && GetFileVersionInfoW(fileName, handle, size, data)) {
-    void* translation = nullptr;
-    UINT length = 0;
-    if (VerQueryValueW(data, u"\\VarFileInfo\\Translation", &translation, &length) && translation && length >= 2)
-      language = LoadLE16(translation);
-  }
-  if (block) {
-    if (data) GlobalUnlock(block);
-    GlobalFree(block);
-  }
-  return language;
-}
+LANGID CDriverSettings::GetFileLanguage(LPCWSTR fileName) { return ReadResourceLanguage(fileName); }
 
 LONG CDriverSettings::FindSupportSubKey(LPCWSTR key, LPCWSTR valueName, LPWSTR name, UINT count, DWORD view) {
   if (name && count) SafeStrCopyW(name, count, u"");

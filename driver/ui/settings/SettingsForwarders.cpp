@@ -49,6 +49,12 @@ LONG GetMakerKeyValue(CDriverSettings* settings, LPCWSTR suffix, LPCWSTR valueNa
   return result;
 }
 
+LONG GetSupportToolValue(CDriverSettings* settings, LPWSTR text, UINT count) {
+  if (!settings) return 0;
+  const LONG result = settings->GetSupportInfo(text, count, kView32);
+  return (result & 0xFFFF) ? result : settings->GetSupportInfo(text, count, kView64);
+}
+
 BOOL CreatePrinterKeyWithAcl(CDriverSettings* settings, LPCWSTR key, DWORD view) {
   return settings && settings->CreateSecuredPrinterKey(key, WriteView(view));
 }

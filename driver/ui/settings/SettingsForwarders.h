@@ -20,6 +20,9 @@ BOOL GetRegistryValueByExtId(CDriverSettings* settings, DWORD id, void* data, DW
 // The maker key's value: read with names in the 32-bit and then the 64-bit
 // view, then, when not found, directly in the same order.
 LONG GetMakerKeyValue(CDriverSettings* settings, LPCWSTR suffix, LPCWSTR valueName, LPWSTR text, UINT count);
+// Where the support tool is: GetSupportInfo in the 32-bit and then the
+// 64-bit view.
+LONG GetSupportToolValue(CDriverSettings* settings, LPWSTR text, UINT count);
 BOOL CreatePrinterKeyWithAcl(CDriverSettings* settings, LPCWSTR key, DWORD view);
 BOOL EnsureMakerPrinterKey(CDriverSettings* settings, DWORD view);
 

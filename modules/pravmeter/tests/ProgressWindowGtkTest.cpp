@@ -12,7 +12,7 @@
 #include "modules/pravmeter/ProgressWindow.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/ui/gtk/GtkBackend.h"
-#include "platform/ui/gtk/tests/XvfbServer.h"
+#include "platform/ui/gtk/testing/XvfbServer.h"
 
 namespace {
 

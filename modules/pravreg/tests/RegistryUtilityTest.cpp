@@ -23,9 +23,9 @@ class RegistryUtility : public testing::Test {
 };
 
 TEST_F(RegistryUtility, EveryOrdinalTheDriverBindsIsThere) {
-  for (WORD ordinal : {2, 4, 6, 7, 9, 11, 13, 15, 17, 19, 20})
+  for (WORD ordinal = 1; ordinal <= 20; ++ordinal)
     EXPECT_NE(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
-  EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(3)), nullptr);
+  EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(21)), nullptr);
 }
 
 TEST_F(RegistryUtility, EntriesActLikeTheRegistryCalls) {
@@ -48,6 +48,47 @@ TEST_F(RegistryUtility, EntriesActLikeTheRegistryCalls) {
   EXPECT_EQ(read, 42u);
   EXPECT_EQ(type, REG_DWORD);
   Entry<Close>(7)(key);
+}
+
+TEST_F(RegistryUtility, NarrowEntriesAndValueEnumerationReadWhatTheWideOnesWrote) {
+  using Create = LONG (*)(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, DWORD, const SECURITY_ATTRIBUTES*, HKEY*, DWORD*);
+  using SetW = LONG (*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+  using OpenA = LONG (*)(HKEY, LPCSTR, DWORD, DWORD, HKEY*);
+  using QueryA = LONG (*)(HKEY, LPCSTR, DWORD*, DWORD*, BYTE*, DWORD*);
+  using EnumW = LONG (*)(HKEY, DWORD, LPWSTR, DWORD*, DWORD*, DWORD*, BYTE*, DWORD*);
+  using EnumA = LONG (*)(HKEY, DWORD, LPSTR, DWORD*, DWORD*, DWORD*, BYTE*, DWORD*);
+  using Close = LONG (*)(HKEY);
+  HKEY key = nullptr;
+  ASSERT_EQ(Entry<Create>(2)(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\Narrow", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+            ERROR_SUCCESS);
+  const WCHAR text[] = u"abc";
+  EXPECT_EQ(Entry<SetW>(15)(key, u"First", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+  Entry<Close>(7)(key);
+
+  ASSERT_EQ(Entry<OpenA>(3)(HKEY_LOCAL_MACHINE, "SOFTWARE\\Ondix\\Narrow", 0, KEY_READ, &key), ERROR_SUCCESS);
+  char narrow[16] = {};
+  DWORD size = sizeof narrow;
+  EXPECT_EQ(Entry<QueryA>(10)(key, "First", nullptr, nullptr, reinterpret_cast<BYTE*>(narrow), &size), ERROR_SUCCESS);
+  EXPECT_STREQ(narrow, "abc");
+  char name[16] = {};
+  DWORD nameChars = 16;
+  size = sizeof narrow;
+  EXPECT_EQ(Entry<EnumA>(16)(key, 0, name, &nameChars, nullptr, nullptr, reinterpret_cast<BYTE*>(narrow), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(name, "First");
+  WCHAR wideName[16] = {};
+  WCHAR wide[16] = {};
+  nameChars = 16;
+  size = sizeof wide;
+  EXPECT_EQ(Entry<EnumW>(17)(key, 0, wideName, &nameChars, nullptr, nullptr, reinterpret_cast<BYTE*>(wide), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(wide), u"abc");
+  nameChars = 16;
+  size = sizeof wide;
+  EXPECT_EQ(Entry<EnumW>(17)(key, 1, wideName, &nameChars, nullptr, nullptr, reinterpret_cast<BYTE*>(wide), &size),
+            ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(Entry<Close>(7)(key), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryUtility, TheLockedRootHandsBackItsMutex) {

@@ -45,3 +45,16 @@ TEST(GlobalMemory, LockedMovableBlockDoesNotMoveAndFixedHandleIsItsAddress) {
   EXPECT_EQ(GlobalHandle(fixed), fixed);
   GlobalFree(fixed);
 }
+
+TEST(GlobalMemory, AllocationLimitFailsLargerBlocksAsMemoryRunningOut) {
+  EXPECT_EQ(SetGlobalAllocLimit(64), 0u);
+  EXPECT_EQ(GlobalAlloc(GHND, 65), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  HGLOBAL h = GlobalAlloc(GHND, 64);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalReAlloc(h, 65, GMEM_MOVEABLE), nullptr);
+  EXPECT_EQ(GlobalSize(h), 64u);
+  EXPECT_EQ(SetGlobalAllocLimit(0), 64u);
+  EXPECT_EQ(GlobalReAlloc(h, 65, GMEM_MOVEABLE), h);
+  GlobalFree(h);
+}

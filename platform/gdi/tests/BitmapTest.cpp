@@ -277,6 +277,28 @@ TEST(Blits, StretchBltMirrorsAndMonochromeSourcesTakeTextAndBackground) {
   DeleteObject(mono);
 }
 
+TEST(Blits, StretchedColumnsAndRowsOutsideTheSourceLeaveTheDestinationAlone) {
+  // A 4 x 3 source stretched to 10 x 6 from source column -2: destination
+  // columns take source columns -2 + i * 6 / 10, and those left of the
+  // source keep what was there.
+  std::vector<COLORREF> colors;
+  for (int i = 0; i < 12; ++i) colors.push_back(RGB(20 * i, 255 - 20 * i, 7 * i));
+  TestDib dib(4, 3, 24, false, colors);
+  const COLORREF background = RGB(9, 9, 9);
+  ImageDc dst(12, 8, background);
+  StretchDIBits(dst.hdc, 1, 1, 10, 6, -2, 0, 6, 3, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+  const int sourceColumn[10] = {-2, -2, -1, -1, 0, 1, 1, 2, 2, 3};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      COLORREF expected = background;
+      if (x >= 1 && x < 11 && y >= 1 && y < 7 && sourceColumn[x - 1] >= 0) {
+        expected = colors[static_cast<size_t>((y - 1) * 3 / 6 * 4 + sourceColumn[x - 1])];
+      }
+      EXPECT_EQ(dst.At(x, y), expected) << x << ", " << y;
+    }
+  }
+}
+
 TEST(Blits, PatBltRasterOperations) {
   ImageDc image(10, 4, RGB(10, 20, 30));
   HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));

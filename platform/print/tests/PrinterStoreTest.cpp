@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/WinError.h"
@@ -330,6 +331,46 @@ TEST_F(PrinterStoreTest, PrintServerAndDriverDirectory) {
   EXPECT_EQ(data.parent_path(), directory);
   EXPECT_TRUE(fs::exists(data));
   ClosePrinter(printer);
+}
+
+TEST_F(PrinterStoreTest, ReinstallingReplacesDriverFilesWithoutTouchingTheOnesInUse) {
+  InstallDriver(APD_COPY_ALL_FILES);
+  DWORD needed = 0;
+  GetPrinterDriverDirectoryW(nullptr, nullptr, 1, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, buffer.data(), needed, &needed));
+  const fs::path directory(Utf16ToUtf8(reinterpret_cast<WCHAR*>(buffer.data())));
+  const fs::path installed = directory / "libpravgfx.so";
+
+  // A process that has the installed module open (loaded) keeps reading
+  // the old bytes while a new version is installed.
+  std::ifstream inUse(installed, std::ios::binary);
+  std::ofstream(m_files / "libpravgfx.so", std::ios::binary | std::ios::trunc) << "new module";
+  InstallDriver(APD_COPY_ALL_FILES);
+  std::string old((std::istreambuf_iterator<char>(inUse)), std::istreambuf_iterator<char>());
+  EXPECT_NE(old, "new module");
+  std::ifstream now(installed, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>()), "new module");
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    EXPECT_EQ(entry.path().filename().string().find(".so."), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(PrinterStoreTest, InstalledDriversAreEnumeratedInBothForms) {
+  DWORD needed = 0, returned = 0;
+  EXPECT_FALSE(EnumPrinterDriversW(nullptr, nullptr, 2, nullptr, 0, &needed, &returned));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 2, buffer.data(), needed, &needed, &returned));
+  ASSERT_EQ(returned, 1u);
+  const auto* wide = reinterpret_cast<DRIVER_INFO_2W*>(buffer.data());
+  EXPECT_EQ(WString(wide->pName), u"Kavelo Driver");
+  EXPECT_EQ(WString(wide->pDataFile), m_dataFile);
+  EXPECT_FALSE(EnumPrinterDriversA(nullptr, nullptr, 2, nullptr, 0, &needed, &returned));
+  buffer.assign(needed, 0);
+  ASSERT_TRUE(EnumPrinterDriversA(nullptr, nullptr, 2, buffer.data(), needed, &needed, &returned));
+  EXPECT_STREQ(reinterpret_cast<DRIVER_INFO_2A*>(buffer.data())->pName, "Kavelo Driver");
+  EXPECT_FALSE(EnumPrinterDriversW(const_cast<LPWSTR>(u"\\\\other"), nullptr, 2, buffer.data(), needed, &needed, &returned));
 }
 
 }  // namespace

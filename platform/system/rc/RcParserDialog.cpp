@@ -98,7 +98,7 @@ constexpr ControlKind kControlKinds[] = {
     {"AUTO3STATE", kButtonAtom, 0x6 | kWsTabStop, true},
     {"GROUPBOX", kButtonAtom, 0x7, true},
     {"EDITTEXT", kEditAtom, 0x0 | kWsBorder | kWsTabStop, false},
-    {"COMBOBOX", kComboBoxAtom, 0x1 | kWsTabStop, false},
+    {"COMBOBOX", kComboBoxAtom, kWsTabStop, false},
     {"LISTBOX", kListBoxAtom, 0x1 | kWsBorder | kWsVScroll, false},
     {"SCROLLBAR", kScrollBarAtom, 0x0, false},
 };
@@ -284,6 +284,9 @@ void CRcParser::DialogControl(CResourceByteWriter& out, bool extended) {
     windowClass = Ordinal(kind->atom);
     style |= kind->style;
     readTail(true);
+    // A combo box is simple unless its styles give it another type; the
+    // default type is not added to one given.
+    if (kind->atom == kComboBoxAtom && (style & 0x3) == 0) style |= 0x1;
   }
   out.U32(helpId);
   out.U32(exStyle);

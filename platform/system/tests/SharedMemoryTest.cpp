@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/WinError.h"
@@ -12,7 +13,7 @@
 #include "platform/system/tests/ForkedChild.h"
 
 TEST(SharedMemoryName, MapsWindowsNamesToSafePosixNames) {
-  const std::string prefix = "/kavelo." + std::to_string(getuid()) + ".";
+  const std::string prefix = "/kavelo." + std::to_string(getuid()) + "." + MachineScope() + ".";
   struct Case {
     const char16_t* name;
     std::string expected;
@@ -30,6 +31,17 @@ TEST(SharedMemoryName, MapsWindowsNamesToSafePosixNames) {
     EXPECT_EQ(mapped.find('/', 1), std::string::npos);
   }
   EXPECT_NE(PosixSharedMemoryName(SharedObjectFamily::Mapping, u"x"), PosixSharedMemoryName(SharedObjectFamily::Sync, u"x"));
+}
+
+TEST(SharedMemoryName, TwoMachineRootsNeverShareAnObject) {
+  const char* saved = std::getenv("KAVELO_ROOT");
+  const std::string original = saved ? saved : "";
+  setenv("KAVELO_ROOT", "/srv/one", 1);
+  const std::string first = PosixSharedMemoryName(SharedObjectFamily::Sync, u"OndixPPEXESMNAME1");
+  setenv("KAVELO_ROOT", "/srv/two", 1);
+  const std::string second = PosixSharedMemoryName(SharedObjectFamily::Sync, u"OndixPPEXESMNAME1");
+  if (saved) setenv("KAVELO_ROOT", original.c_str(), 1); else unsetenv("KAVELO_ROOT");
+  EXPECT_NE(first, second);
 }
 
 TEST(SharedMemoryName, LongNamesStayShortAndDistinct) {

@@ -20,6 +20,8 @@ namespace {
 
 constexpr UINT kDefaultItemHeight = 16;
 constexpr UINT kDefaultFieldHeight = 18;
+// The frame around the selection field, both sides together.
+constexpr int kFieldFrame = 4;
 
 struct ComboState : ControlState {
   ComboState(bool sorted, bool strings) : items(sorted, strings) {}
@@ -99,12 +101,20 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       AttachControl<ComboState>(hwnd, (style & CBS_SORT) != 0, strings);
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    case WM_CREATE:
+    case WM_CREATE: {
       if (OwnerDrawn(hwnd)) {
         s->fieldHeight = MeasureItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(-1), kDefaultFieldHeight, 0);
         s->itemHeight = MeasureItem(hwnd, ODT_COMBOBOX, 0, kDefaultItemHeight, 0);
       }
+      // The height asked for includes the dropped list; the window itself is
+      // the selection field, as tall as its text and frame.
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      const int closed = static_cast<int>(s->fieldHeight) + kFieldFrame;
+      if (Kind(hwnd) != CBS_SIMPLE && cs->cy > closed) {
+        SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, closed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       return 0;
+    }
     case WM_SETTEXT:
       if (Editable(hwnd)) {
         s->edit = lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString();

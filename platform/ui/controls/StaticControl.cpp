@@ -1,5 +1,9 @@
 // The static class: text, icons, bitmaps, frames and owner-drawn statics.
 
+#include <cstdlib>
+
+#include "platform/base/WideString.h"
+#include "platform/ui/IconResources.h"
 #include "platform/ui/controls/BuiltinProcs.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/OwnerDraw.h"
@@ -28,9 +32,18 @@ HANDLE SwapImage(HWND hwnd, StaticState& s, WPARAM type, HANDLE image) {
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   StaticState* s = ControlOf<StaticState>(hwnd);
   switch (msg) {
-    case WM_NCCREATE:
-      AttachControl<StaticState>(hwnd);
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_NCCREATE: {
+      auto& state = AttachControl<StaticState>(hwnd);
+      const LRESULT created = DefWindowProcW(hwnd, msg, wParam, lParam);
+      // An icon static names its icon "#<number>" in its title.
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_ICON && cs->lpszName && cs->lpszName[0] == u'#') {
+        const int id = std::atoi(Utf16ToUtf8(cs->lpszName + 1).c_str());
+        state.image = LoadIconW(cs->hInstance, MAKEINTRESOURCEW(id));
+        state.imageType = IMAGE_ICON;
+      }
+      return created;
+    }
     case STM_SETIMAGE:
       return s ? reinterpret_cast<LRESULT>(SwapImage(hwnd, *s, wParam, reinterpret_cast<HANDLE>(lParam))) : 0;
     case STM_SETICON:
@@ -61,6 +74,9 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RECT r{};
         GetClientRect(hwnd, &r);
         DrawItem(hwnd, ODT_STATIC, 0, ODA_DRAWENTIRE, 0, hdc, r, 0);
+      }
+      if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_ICON && s && s->imageType == IMAGE_ICON && s->image) {
+        DrawIcon(hdc, 0, 0, static_cast<HICON>(s->image));
       }
       EndPaint(hwnd, &ps);
       return 0;

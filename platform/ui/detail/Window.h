@@ -49,6 +49,11 @@ struct Window {
   HINSTANCE instance = nullptr;
   WString text;
   RECT rect{};  // in the parent's client coordinates, or on the screen
+  // A top-level window's restored rectangle while it is minimised or
+  // maximised, and the positions its placement gives for those states.
+  RECT normalRect{};
+  POINT minPosition{-1, -1};
+  POINT maxPosition{-1, -1};
   LONG_PTR userData = 0;
   std::vector<BYTE> extra;
   std::vector<std::pair<WString, HANDLE>> props;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,12 +11,17 @@
 #include "platform/base/WideString.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/IconResources.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/detail/Groups.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/detail/ThreadState.h"
 #include "platform/ui/detail/UserActions.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/gtk/GtkKeys.h"
+#include "platform/ui/gtk/GtkLook.h"
+#include "platform/ui/gtk/GtkMenus.h"
 
 namespace ui {
 
@@ -23,7 +29,7 @@ namespace {
 
 enum class Kind {
   TopLevel, Container, PushButton, CheckButton, RadioButton, GroupBox, Label, Entry, TextView, Combo, List,
-  ScrollBar, Scale, Progress, Notebook, ListView, Tree, Spin, Drawing, Hidden
+  ScrollBar, Scale, Progress, Notebook, ListView, Tree, Spin, Drawing, Separator, Hidden
 };
 
 constexpr int kListColumns = 8;
@@ -34,7 +40,18 @@ struct Record {
   GtkWidget* outer = nullptr;  // placed in the parent's container
   GtkWidget* inner = nullptr;  // the widget that holds the state
   GtkWidget* fixed = nullptr;  // where children go
+  // A top-level window's menu bar and the menu it shows.
+  GtkWidget* menubar = nullptr;
+  HMENU shownMenu = nullptr;
+  // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL), made when needed.
+  GtkWidget* hbar = nullptr;
+  GtkWidget* vbar = nullptr;
 };
+
+// Keys of the data GTK widgets carry for the handlers.
+constexpr const char* kClientOnly = "kavelo-client-only";
+// The smooth-scroll distance not yet sent as wheel notches.
+constexpr const char* kWheelRest = "kavelo-wheel-rest";
 
 GtkBackend* current = nullptr;
 // Set while the backend writes a window's state into its widget, so that
@@ -123,6 +140,7 @@ Kind KindOf(HWND hwnd) {
     const DWORD type = style & SS_TYPEMASK;
     if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) return Kind::Label;
     if (type == SS_ETCHEDFRAME || type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME) return Kind::GroupBox;
+    if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT) return Kind::Separator;
     return Kind::Drawing;
   }
   if (cls == u"Edit") return (style & ES_MULTILINE) ? Kind::TextView : Kind::Entry;
@@ -140,6 +158,32 @@ Kind KindOf(HWND hwnd) {
 }
 
 HWND HwndOf(gpointer data) { return static_cast<HWND>(data); }
+
+// Children sit in a GtkFixed, or in the GtkLayout of a resizable top-level
+// window (a layout asks for no size of its own, so the window can shrink).
+void PutChild(GtkWidget* container, GtkWidget* child, int x, int y) {
+  if (GTK_IS_LAYOUT(container)) {
+    gtk_layout_put(GTK_LAYOUT(container), child, x, y);
+  } else {
+    gtk_fixed_put(GTK_FIXED(container), child, x, y);
+  }
+}
+
+void MoveChild(GtkWidget* container, GtkWidget* child, int x, int y) {
+  if (GTK_IS_LAYOUT(container)) {
+    gtk_layout_move(GTK_LAYOUT(container), child, x, y);
+  } else {
+    gtk_fixed_move(GTK_FIXED(container), child, x, y);
+  }
+}
+
+POINT ClientOrigin(HWND hwnd) {
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  return origin;
+}
+
+bool IsDialogClass(HWND hwnd) { return ClassOf(hwnd) == u"#32770"; }
 
 }  // namespace
 
@@ -180,33 +224,91 @@ struct GtkBackend::Impl {
     return nullptr;
   }
 
+  // The origin of a container on the screen: the client area of a
+  // top-level window, the window itself for the others.
+  POINT ContainerOrigin(HWND holder) {
+    if (!(Style(holder) & WS_CHILD)) return ClientOrigin(holder);
+    RECT rect{};
+    GetWindowRect(holder, &rect);
+    return POINT{rect.left, rect.top};
+  }
+
+  void PlaceTopLevel(Record& r) {
+    RECT rect{};
+    RECT client{};
+    GetWindowRect(r.hwnd, &rect);
+    GetClientRect(r.hwnd, &client);
+    const int width = std::max<int>(1, client.right);
+    const int height = std::max<int>(1, client.bottom);
+    if (r.inner) gtk_widget_set_size_request(r.inner, width, height);
+    if (applyingUserGeometry == r.hwnd) return;
+    int menuHeight = 0;
+    if (r.menubar && gtk_widget_get_visible(r.menubar)) gtk_widget_get_preferred_height(r.menubar, nullptr, &menuHeight);
+    if (GTK_IS_LAYOUT(r.fixed)) {
+      gtk_layout_set_size(GTK_LAYOUT(r.fixed), static_cast<guint>(width), static_cast<guint>(height));
+      gtk_window_resize(GTK_WINDOW(r.outer), width, height + menuHeight);
+    } else {
+      gtk_widget_set_size_request(r.fixed, width, height);
+      gtk_window_resize(GTK_WINDOW(r.outer), width, height + menuHeight);
+    }
+    if (!(Style(r.hwnd) & (WS_MAXIMIZE | WS_MINIMIZE))) gtk_window_move(GTK_WINDOW(r.outer), rect.left, rect.top);
+  }
+
+  void PlaceScrollBars(Record& r, int width, int height) {
+    RECT rect{};
+    GetWindowRect(r.hwnd, &rect);
+    const POINT client = ClientOrigin(r.hwnd);
+    RECT area{};
+    GetClientRect(r.hwnd, &area);
+    const int left = client.x - rect.left;
+    const int top = client.y - rect.top;
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    if (r.vbar) {
+      MoveChild(r.fixed, r.vbar, std::min(left + area.right, width - bar), top);
+      gtk_widget_set_size_request(r.vbar, bar, std::max<int>(1, area.bottom));
+    }
+    if (r.hbar) {
+      MoveChild(r.fixed, r.hbar, left, std::min(top + area.bottom, height - bar));
+      gtk_widget_set_size_request(r.hbar, std::max<int>(1, area.right), bar);
+    }
+  }
+
   void Place(Record& r) {
+    if (r.kind == Kind::TopLevel) {
+      PlaceTopLevel(r);
+      return;
+    }
     RECT rect{};
     GetWindowRect(r.hwnd, &rect);
     const int width = std::max<int>(1, rect.right - rect.left);
     const int height = std::max<int>(1, rect.bottom - rect.top);
-    if (r.kind == Kind::TopLevel) {
-      RECT client{};
-      GetClientRect(r.hwnd, &client);
-      gtk_window_move(GTK_WINDOW(r.outer), rect.left, rect.top);
-      gtk_widget_set_size_request(r.fixed, std::max<int>(1, client.right), std::max<int>(1, client.bottom));
-      gtk_window_resize(GTK_WINDOW(r.outer), std::max<int>(1, client.right), std::max<int>(1, client.bottom));
-      return;
-    }
     GtkWidget* container = gtk_widget_get_parent(r.outer);
     if (!container) return;
     // Positions are relative to the container's window: the nearest
     // ancestor with a container.
     HWND holder = GetParent(r.hwnd);
     while (holder && !(Find(holder) && Find(holder)->fixed)) holder = GetParent(holder);
-    POINT origin{0, 0};
-    MapWindowPoints(nullptr, holder, &origin, 1);
-    gtk_fixed_move(GTK_FIXED(container), r.outer, rect.left + origin.x, rect.top + origin.y);
+    const POINT origin = ContainerOrigin(holder);
+    MoveChild(container, r.outer, rect.left - origin.x, rect.top - origin.y);
     // A combo box's window reaches over its dropped list; on screen only the
     // field shows.
     const int shown = r.kind == Kind::Combo && (Style(r.hwnd) & 3) != CBS_SIMPLE ? std::min(height, 24) : height;
     gtk_widget_set_size_request(r.outer, width, shown);
+    if (r.kind == Kind::Drawing) {
+      gtk_widget_set_size_request(r.inner, width, height);
+      PlaceScrollBars(r, width, height);
+    }
   }
+
+  // Shows the window's own scroll bars as its style asks, with its ranges.
+  void SyncScrollBars(Record& r);
+  void SyncButtonImage(Record& r);
+  void SyncMenuBar(Record& r);
+  void SyncWindowState(Record& r);
+
+  // The top-level window whose geometry is being taken from GTK (the user
+  // moved or resized it), so that placing it does not push it back.
+  HWND applyingUserGeometry = nullptr;
 
   void Sync(Record& r);
   void SyncList(Record& r);
@@ -216,6 +318,8 @@ struct GtkBackend::Impl {
 };
 
 namespace {
+
+constexpr double WHEEL_DELTA_UNITS = 120.0;
 
 // Signal handlers: what the user did becomes the control's user action.
 
@@ -322,25 +426,70 @@ void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
   g_idle_add(ResyncLater, data);
 }
 
-void OnSpinUp(GtkButton*, gpointer data) { SendMessageW(HwndOf(data), detail::UIM_USER_SPIN, 1, 0); }
-void OnSpinDown(GtkButton*, gpointer data) {
-  SendMessageW(HwndOf(data), detail::UIM_USER_SPIN, static_cast<WPARAM>(-1), 0);
-}
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   PostMessageW(HwndOf(data), WM_CLOSE, 0, 0);
   return TRUE;
 }
 
-gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  // Escape and Enter reach the dialog manager as keys of the focused window.
-  int vk = 0;
-  if (event->keyval == GDK_KEY_Escape) vk = VK_ESCAPE;
-  if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) vk = VK_RETURN;
-  if (!vk) return FALSE;
-  const HWND focus = GetFocus() ? GetFocus() : HwndOf(data);
+bool ModifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
+// Posts a modifier's press or release when it differs from the last one
+// posted, so the key state of the queue follows the keyboard's.
+void PostModifier(HWND focus, int vk, bool down) {
+  static bool posted[3] = {false, false, false};
+  bool& was = posted[vk == VK_SHIFT ? 0 : vk == VK_CONTROL ? 1 : 2];
+  if (was == down) return;
+  was = down;
+  const UINT message = vk == VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   POINT pt{};
-  detail::PostInput(focus, event->type == GDK_KEY_PRESS ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 1, pt);
+  detail::PostInput(focus, message, static_cast<WPARAM>(vk), down ? 1 : static_cast<LPARAM>(0xC0000001u), pt);
+}
+
+// Keys of a frame window go to the focused window object as the keyboard
+// would send them: everything but plain typing into a GTK text field, Alt
+// with a letter (the menu bar's mnemonics) and F10 (the menu bar).
+bool FrameTakesKey(GtkWidget* window, const GdkEventKey* event, int vk) {
+  if (vk == 0 || vk == VK_F1 + 9) return false;
+  const bool alt = (event->state & GDK_MOD1_MASK) != 0;
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (alt && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  const bool typing = focus && (GTK_IS_EDITABLE(focus) || GTK_IS_TEXT_VIEW(focus));
+  if (typing && !control && !alt && vk != VK_ESCAPE && !(vk >= VK_F1 && vk <= VK_F12)) return false;
+  return true;
+}
+
+gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  const bool down = event->type == GDK_KEY_PRESS;
+  POINT pt{};
+  if (IsDialogClass(hwnd)) {
+    // Escape and Enter reach the dialog manager as keys of the focused window.
+    int vk = 0;
+    if (event->keyval == GDK_KEY_Escape) vk = VK_ESCAPE;
+    if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) vk = VK_RETURN;
+    if (!vk) return FALSE;
+    const HWND focus = GetFocus() ? GetFocus() : hwnd;
+    detail::PostInput(focus, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 1, pt);
+    return TRUE;
+  }
+  const int vk = gtk::VirtualKeyOf(event);
+  const HWND focus = GetFocus() && GetAncestor(GetFocus(), GA_ROOT) == hwnd ? GetFocus() : hwnd;
+  const bool alt = (event->state & GDK_MOD1_MASK) != 0 || vk == VK_MENU;
+  const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
+  if (ModifierKey(vk)) {
+    // The key state follows the modifiers; GTK still sees them (mnemonics).
+    PostModifier(focus, vk, down);
+    return FALSE;
+  }
+  if (!FrameTakesKey(window, event, vk)) return FALSE;
+  // Modifiers pressed while another window had the keyboard are caught up.
+  PostModifier(focus, VK_SHIFT, (event->state & GDK_SHIFT_MASK) != 0);
+  PostModifier(focus, VK_CONTROL, (event->state & GDK_CONTROL_MASK) != 0);
+  PostModifier(focus, VK_MENU, (event->state & GDK_MOD1_MASK) != 0);
+  detail::PostInput(focus, message, static_cast<WPARAM>(vk), flags, pt);
   return TRUE;
 }
 
@@ -349,17 +498,32 @@ gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
-gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+// Where a drawing area starts on the screen: the client area of a
+// top-level window, the whole window of a child.
+POINT AreaOrigin(GtkWidget* area, HWND hwnd) {
+  if (g_object_get_data(G_OBJECT(area), kClientOnly)) return ClientOrigin(hwnd);
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  return POINT{rect.left, rect.top};
+}
+
+gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
   const HWND hwnd = HwndOf(data);
   if (!IsWindow(hwnd)) return FALSE;
-  UpdateWindow(hwnd);
+  // Parents paint before their children: a parent that paints later would
+  // cover what the child painted in the pixels they share.
+  std::vector<HWND> chain;
+  for (HWND w = hwnd; w != nullptr; w = (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
+    chain.push_back(w);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) UpdateWindow(*it);
   const HWND root = GetAncestor(hwnd, GA_ROOT);
   cairo_surface_t* surface = WindowSurfaces::Instance().SurfaceOf(root);
   if (!surface) return FALSE;
-  RECT rootRect{}, rect{};
+  RECT rootRect{};
   GetWindowRect(root, &rootRect);
-  GetWindowRect(hwnd, &rect);
-  cairo_set_source_surface(cr, surface, rootRect.left - rect.left, rootRect.top - rect.top);
+  const POINT origin = AreaOrigin(area, hwnd);
+  cairo_set_source_surface(cr, surface, rootRect.left - origin.x, rootRect.top - origin.y);
   cairo_paint(cr);
   return TRUE;
 }
@@ -380,26 +544,141 @@ WPARAM KeyFlags(guint state) {
   return flags;
 }
 
-void PostMouse(HWND hwnd, UINT message, WPARAM flags, double x, double y) {
-  // The drawing area covers the whole window; the client area starts inside the frame.
-  RECT rect{};
-  GetWindowRect(hwnd, &rect);
-  POINT client{static_cast<LONG>(x) + rect.left, static_cast<LONG>(y) + rect.top};
+void PostMouse(GtkWidget* area, HWND hwnd, UINT message, WPARAM flags, double x, double y) {
+  const POINT origin = AreaOrigin(area, hwnd);
+  POINT client{static_cast<LONG>(x) + origin.x, static_cast<LONG>(y) + origin.y};
   const POINT screen = client;
   ScreenToClient(hwnd, &client);
   detail::PostInput(hwnd, message, flags, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), screen);
 }
 
-gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
+gboolean OnButton(GtkWidget* area, GdkEventButton* e, gpointer data) {
   if (e->type == GDK_3BUTTON_PRESS) return TRUE;
   const bool down = e->type != GDK_BUTTON_RELEASE;
-  PostMouse(HwndOf(data), ButtonMessage(e, down), KeyFlags(e->state), e->x, e->y);
+  // A click takes the keyboard away from any GTK text field.
+  if (down && gtk_widget_get_can_focus(area) && !gtk_widget_has_focus(area)) gtk_widget_grab_focus(area);
+  PostMouse(area, HwndOf(data), ButtonMessage(e, down), KeyFlags(e->state), e->x, e->y);
   return TRUE;
 }
 
-gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
-  PostMouse(HwndOf(data), WM_MOUSEMOVE, KeyFlags(e->state), e->x, e->y);
+gboolean OnMotion(GtkWidget* area, GdkEventMotion* e, gpointer data) {
+  PostMouse(area, HwndOf(data), WM_MOUSEMOVE, KeyFlags(e->state), e->x, e->y);
   return TRUE;
+}
+
+gboolean OnWheel(GtkWidget* area, GdkEventScroll* e, gpointer data) {
+  double notches = 0;
+  switch (e->direction) {
+    case GDK_SCROLL_UP: notches = 1; break;
+    case GDK_SCROLL_DOWN: notches = -1; break;
+    case GDK_SCROLL_SMOOTH: {
+      double dx = 0, dy = 0;
+      gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &dx, &dy);
+      notches = -dy;
+      break;
+    }
+    default: return FALSE;
+  }
+  // Smooth scrolling comes in parts of a notch; they add up.
+  auto* rest = static_cast<double*>(g_object_get_data(G_OBJECT(area), kWheelRest));
+  if (!rest) {
+    rest = g_new0(double, 1);
+    g_object_set_data_full(G_OBJECT(area), kWheelRest, rest, g_free);
+  }
+  *rest += notches * WHEEL_DELTA_UNITS;
+  const int delta = static_cast<int>(*rest);
+  if (delta == 0) return TRUE;
+  *rest -= delta;
+  const POINT origin = AreaOrigin(area, HwndOf(data));
+  const POINT screen{static_cast<LONG>(e->x) + origin.x, static_cast<LONG>(e->y) + origin.y};
+  detail::PostInput(HwndOf(data), WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(KeyFlags(e->state)), static_cast<WORD>(delta)),
+                    MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), screen);
+  return TRUE;
+}
+
+// A window's own scroll bar moved by the user: the window hears it as
+// WM_HSCROLL or WM_VSCROLL.
+gboolean OnWindowBarChange(GtkRange* range, GtkScrollType scroll, gdouble value, gpointer data) {
+  if (syncing) return FALSE;
+  const HWND hwnd = HwndOf(data);
+  const bool vertical = gtk_orientable_get_orientation(GTK_ORIENTABLE(range)) == GTK_ORIENTATION_VERTICAL;
+  int code = SB_THUMBTRACK;
+  switch (scroll) {
+    case GTK_SCROLL_STEP_BACKWARD:
+    case GTK_SCROLL_STEP_UP:
+    case GTK_SCROLL_STEP_LEFT: code = SB_LINEUP; break;
+    case GTK_SCROLL_STEP_FORWARD:
+    case GTK_SCROLL_STEP_DOWN:
+    case GTK_SCROLL_STEP_RIGHT: code = SB_LINEDOWN; break;
+    case GTK_SCROLL_PAGE_BACKWARD:
+    case GTK_SCROLL_PAGE_UP:
+    case GTK_SCROLL_PAGE_LEFT: code = SB_PAGEUP; break;
+    case GTK_SCROLL_PAGE_FORWARD:
+    case GTK_SCROLL_PAGE_DOWN:
+    case GTK_SCROLL_PAGE_RIGHT: code = SB_PAGEDOWN; break;
+    case GTK_SCROLL_START: code = SB_TOP; break;
+    case GTK_SCROLL_END: code = SB_BOTTOM; break;
+    default: break;
+  }
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &info);
+  const int last = std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1);
+  const int pos = std::clamp(static_cast<int>(value), info.nMin, last);
+  SendMessageW(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+  if (GtkBackend::Current()) GtkBackend::Current()->WindowChanged(hwnd, WindowChange::State);
+  return TRUE;
+}
+
+// The up-down control: two arrow buttons drawn with the theme.
+gboolean OnSpinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  const int width = gtk_widget_get_allocated_width(area);
+  const int height = gtk_widget_get_allocated_height(area);
+  const bool horizontal = (Style(hwnd) & UDS_HORZ) != 0;
+  // The theme's look of a button node below the area.
+  GtkWidgetPath* path = gtk_widget_path_copy(gtk_widget_get_path(area));
+  gtk_widget_path_append_type(path, GTK_TYPE_BUTTON);
+  gtk_widget_path_iter_set_object_name(path, -1, "button");
+  GtkStyleContext* style = gtk_style_context_new();
+  gtk_style_context_set_path(style, path);
+  gtk_style_context_set_parent(style, gtk_widget_get_style_context(area));
+  gtk_widget_path_unref(path);
+  if (!IsWindowEnabled(hwnd)) gtk_style_context_set_state(style, GTK_STATE_FLAG_INSENSITIVE);
+  for (int half = 0; half < 2; ++half) {
+    const double x = horizontal ? half * width / 2.0 : 0;
+    const double y = horizontal ? 0 : half * height / 2.0;
+    const double w = horizontal ? width / 2.0 : width;
+    const double h = horizontal ? height : height / 2.0;
+    gtk_render_background(style, cr, x, y, w, h);
+    gtk_render_frame(style, cr, x, y, w, h);
+    const double size = std::max(4.0, std::min(w, h) - 6);
+    // Up is the upper (or right) half.
+    const double angle = horizontal ? (half == 0 ? 3 * G_PI / 2 : G_PI / 2) : (half == 0 ? 0 : G_PI);
+    gtk_render_arrow(style, cr, angle, x + (w - size) / 2, y + (h - size) / 2, size);
+  }
+  g_object_unref(style);
+  return TRUE;
+}
+
+gboolean OnTopLevelConfigure(GtkWidget* window, GdkEventConfigure*, gpointer data);
+void OnClientAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data);
+void OnDragReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
+                    gpointer data);
+
+}  // namespace
+
+namespace {
+
+void ConnectArea(GtkWidget* area, gpointer data) {
+  g_signal_connect(area, "draw", G_CALLBACK(OnDraw), data);
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                  GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+  gtk_widget_set_can_focus(area, TRUE);
+  g_signal_connect(area, "button-press-event", G_CALLBACK(OnButton), data);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(OnButton), data);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), data);
+  g_signal_connect(area, "scroll-event", G_CALLBACK(OnWheel), data);
 }
 
 }  // namespace
@@ -414,24 +693,39 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       return;
     case Kind::TopLevel: {
       r.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-      r.fixed = gtk_fixed_new();
-      gtk_container_add(GTK_CONTAINER(r.outer), r.fixed);
+      const bool resizable = (Style(hwnd) & WS_THICKFRAME) != 0;
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      gtk_container_add(GTK_CONTAINER(r.outer), box);
+      r.menubar = gtk::NewMenuBar(hwnd);
+      gtk_box_pack_start(GTK_BOX(box), r.menubar, FALSE, FALSE, 0);
+      // A resizable window's client area asks for no size, so the user can
+      // make the window smaller.
+      r.fixed = resizable ? gtk_layout_new(nullptr, nullptr) : gtk_fixed_new();
+      gtk_box_pack_start(GTK_BOX(box), r.fixed, TRUE, TRUE, 0);
       gtk_widget_show(r.fixed);
-      gtk_window_set_resizable(GTK_WINDOW(r.outer), (Style(hwnd) & WS_THICKFRAME) != 0);
+      gtk_widget_show(box);
+      gtk_window_set_resizable(GTK_WINDOW(r.outer), resizable);
+      // A window without a caption has no frame; an owned window stays with
+      // its owner.
+      if ((Style(hwnd) & WS_CAPTION) != WS_CAPTION) gtk_window_set_decorated(GTK_WINDOW(r.outer), FALSE);
+      if (Record* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && owner->kind == Kind::TopLevel) {
+        gtk_window_set_transient_for(GTK_WINDOW(r.outer), GTK_WINDOW(owner->outer));
+      }
       g_signal_connect(r.outer, "delete-event", G_CALLBACK(OnDelete), data);
       g_signal_connect(r.outer, "key-press-event", G_CALLBACK(OnKey), data);
-      // A dialog draws its face; other windows show what they painted.
-      if (ClassOf(hwnd) != u"#32770") {
-        GtkWidget* area = gtk_drawing_area_new();
-        gtk_fixed_put(GTK_FIXED(r.fixed), area, 0, 0);
-        g_signal_connect(area, "draw", G_CALLBACK(OnDraw), data);
-        gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
-        g_signal_connect(area, "button-press-event", G_CALLBACK(OnButton), data);
-        g_signal_connect(area, "button-release-event", G_CALLBACK(OnButton), data);
-        g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), data);
-        gtk_widget_show(area);
-        r.inner = area;
-      }
+      g_signal_connect(r.outer, "key-release-event", G_CALLBACK(OnKey), data);
+      g_signal_connect(r.outer, "configure-event", G_CALLBACK(OnTopLevelConfigure), data);
+      g_signal_connect(r.outer, "window-state-event", G_CALLBACK(OnWindowState), data);
+      g_signal_connect(r.outer, "drag-data-received", G_CALLBACK(OnDragReceived), data);
+      g_signal_connect(r.fixed, "size-allocate", G_CALLBACK(OnClientAllocate), data);
+      // What the window paints shows under its controls (a dialog paints
+      // its face, previews and grids there).
+      GtkWidget* area = gtk_drawing_area_new();
+      g_object_set_data(G_OBJECT(area), kClientOnly, GINT_TO_POINTER(1));
+      PutChild(r.fixed, area, 0, 0);
+      ConnectArea(area, data);
+      gtk_widget_show(area);
+      r.inner = area;
       break;
     }
     case Kind::Container:
@@ -477,6 +771,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       r.outer = r.inner = (Style(hwnd) & 3) == CBS_DROPDOWNLIST ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
       g_signal_connect(r.inner, "changed", G_CALLBACK(OnComboChanged), data);
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(r.inner)); entry && GTK_IS_ENTRY(entry)) {
+        gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
         g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
       }
       break;
@@ -525,27 +820,31 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       r.outer = r.inner = gtk_notebook_new();
       g_signal_connect(r.inner, "switch-page", G_CALLBACK(OnSwitchPage), data);
       break;
-    case Kind::Spin: {
-      r.outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-      GtkWidget* up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
-      GtkWidget* down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
-      gtk_box_pack_start(GTK_BOX(r.outer), up, TRUE, TRUE, 0);
-      gtk_box_pack_start(GTK_BOX(r.outer), down, TRUE, TRUE, 0);
-      g_signal_connect(up, "clicked", G_CALLBACK(OnSpinUp), data);
-      g_signal_connect(down, "clicked", G_CALLBACK(OnSpinDown), data);
-      gtk_widget_show(up);
-      gtk_widget_show(down);
-      r.inner = r.outer;
-      break;
-    }
-    case Kind::Drawing:
+    case Kind::Spin:
+      // The control itself takes the clicks (its upper half steps up).
       r.outer = r.inner = gtk_drawing_area_new();
-      g_signal_connect(r.inner, "draw", G_CALLBACK(OnDraw), data);
-      gtk_widget_add_events(r.inner, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+      g_signal_connect(r.inner, "draw", G_CALLBACK(OnSpinDraw), data);
+      gtk_widget_add_events(r.inner, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
       g_signal_connect(r.inner, "button-press-event", G_CALLBACK(OnButton), data);
       g_signal_connect(r.inner, "button-release-event", G_CALLBACK(OnButton), data);
-      g_signal_connect(r.inner, "motion-notify-event", G_CALLBACK(OnMotion), data);
       break;
+    case Kind::Separator:
+      r.outer = r.inner = gtk_separator_new((Style(hwnd) & SS_TYPEMASK) == SS_ETCHEDVERT ? GTK_ORIENTATION_VERTICAL
+                                                                                         : GTK_ORIENTATION_HORIZONTAL);
+      break;
+    case Kind::Drawing:
+      // The window's painting, with room for its own scroll bars on top.
+      r.outer = r.fixed = gtk_fixed_new();
+      r.inner = gtk_drawing_area_new();
+      gtk_fixed_put(GTK_FIXED(r.fixed), r.inner, 0, 0);
+      ConnectArea(r.inner, data);
+      gtk_widget_show(r.inner);
+      break;
+  }
+  // Lists, trees and text areas with a border show it.
+  if (r.outer && GTK_IS_SCROLLED_WINDOW(r.outer) &&
+      ((Style(hwnd) & WS_BORDER) || (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE))) {
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(r.outer), GTK_SHADOW_IN);
   }
   if (r.kind != Kind::TopLevel) {
     GtkWidget* container = ContainerFor(hwnd);
@@ -553,7 +852,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       gtk_widget_destroy(r.outer);
       return;
     }
-    gtk_fixed_put(GTK_FIXED(container), r.outer, 0, 0);
+    PutChild(container, r.outer, 0, 0);
     if (r.inner && r.inner != r.outer && !GTK_IS_SCROLLED_WINDOW(r.outer)) {
       g_signal_connect(r.inner, "focus-in-event", G_CALLBACK(OnFocusIn), data);
     } else if (r.inner) {
@@ -564,6 +863,8 @@ void GtkBackend::Impl::Build(HWND hwnd) {
   Record& placed = records[hwnd];
   Place(placed);
   Sync(placed);
+  if (placed.kind == Kind::TopLevel) SyncMenuBar(placed);
+  if (placed.kind == Kind::Drawing) SyncScrollBars(placed);
 }
 
 void GtkBackend::Impl::SyncList(Record& r) {
@@ -673,15 +974,18 @@ void GtkBackend::Impl::Sync(Record& r) {
         gtk_widget_set_size_request(r.inner, std::max<int>(1, client.right), std::max<int>(1, client.bottom));
         gtk_widget_queue_draw(r.inner);
       }
+      SyncWindowState(r);
       break;
     case Kind::PushButton:
       gtk_button_set_label(GTK_BUTTON(r.inner), Mnemonic(TextOf(hwnd)).c_str());
       gtk_button_set_use_underline(GTK_BUTTON(r.inner), TRUE);
+      SyncButtonImage(r);
       break;
     case Kind::CheckButton:
     case Kind::RadioButton: {
       gtk_button_set_label(GTK_BUTTON(r.inner), Mnemonic(TextOf(hwnd)).c_str());
       gtk_button_set_use_underline(GTK_BUTTON(r.inner), TRUE);
+      SyncButtonImage(r);
       const LRESULT check = SendMessageW(hwnd, BM_GETCHECK, 0, 0);
       const bool active = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(r.inner));
       if (r.kind == Kind::RadioButton && check != BST_CHECKED && active) {
@@ -781,13 +1085,185 @@ void GtkBackend::Impl::Sync(Record& r) {
       if (selected >= 0) gtk_notebook_set_current_page(book, selected);
       break;
     }
+    case Kind::Drawing:
+      SyncScrollBars(r);
+      gtk_widget_queue_draw(r.inner);
+      break;
     case Kind::Container:
     case Kind::Spin:
-    case Kind::Drawing:
+    case Kind::Separator:
     case Kind::Hidden:
       if (r.inner && GTK_IS_DRAWING_AREA(r.inner)) gtk_widget_queue_draw(r.inner);
       break;
   }
+}
+
+void GtkBackend::Impl::SyncButtonImage(Record& r) {
+  const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0));
+  int width = 0, height = 0;
+  const std::uint32_t* pixels = icon ? IconPixels(icon, &width, &height) : nullptr;
+  if (!pixels) {
+    gtk_button_set_image(GTK_BUTTON(r.inner), nullptr);
+    return;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface), pixels + y * width,
+                static_cast<size_t>(width) * 4);
+  }
+  cairo_surface_mark_dirty(surface);
+  // The icon at the size of a line of the button's text.
+  GdkPixbuf* full = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
+  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, 16, 16, GDK_INTERP_BILINEAR);
+  gtk_button_set_image(GTK_BUTTON(r.inner), gtk_image_new_from_pixbuf(shown));
+  gtk_button_set_always_show_image(GTK_BUTTON(r.inner), TRUE);
+  g_object_unref(shown);
+  g_object_unref(full);
+  cairo_surface_destroy(surface);
+}
+
+void GtkBackend::Impl::SyncScrollBars(Record& r) {
+  Syncing guard;
+  const DWORD style = Style(r.hwnd);
+  auto bar = [&](GtkWidget*& widget, bool vertical, bool shown) {
+    if (!shown) {
+      if (widget) gtk_widget_hide(widget);
+      return;
+    }
+    if (!widget) {
+      widget = gtk_scrollbar_new(vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
+      g_signal_connect(widget, "change-value", G_CALLBACK(OnWindowBarChange), r.hwnd);
+      gtk_fixed_put(GTK_FIXED(r.fixed), widget, 0, 0);
+    }
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(r.hwnd, vertical ? SB_VERT : SB_HORZ, &info);
+    const double page = std::max<UINT>(info.nPage, 1);
+    gtk_range_set_adjustment(GTK_RANGE(widget), gtk_adjustment_new(info.nPos, info.nMin, info.nMax + 1, 1, page, page));
+    gtk_widget_show(widget);
+  };
+  bar(r.vbar, true, (style & WS_VSCROLL) != 0);
+  bar(r.hbar, false, (style & WS_HSCROLL) != 0);
+  RECT rect{};
+  GetWindowRect(r.hwnd, &rect);
+  PlaceScrollBars(r, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void GtkBackend::Impl::SyncMenuBar(Record& r) {
+  const HMENU menu = GetMenu(r.hwnd);
+  if (!r.menubar) return;
+  gtk::FillMenuBar(r.menubar, menu);
+  r.shownMenu = menu;
+  gtk_widget_set_visible(r.menubar, menu != nullptr);
+  // Files dropped on a window that accepts them.
+  if (GetWindowLongPtrW(r.hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) {
+    static GtkTargetEntry uris{const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(r.outer, GTK_DEST_DEFAULT_ALL, &uris, 1, GDK_ACTION_COPY);
+  } else {
+    gtk_drag_dest_unset(r.outer);
+  }
+}
+
+void GtkBackend::Impl::SyncWindowState(Record& r) {
+  if (applyingUserGeometry == r.hwnd) return;
+  GdkWindow* window = gtk_widget_get_window(r.outer);
+  const GdkWindowState state = window ? gdk_window_get_state(window) : static_cast<GdkWindowState>(0);
+  const DWORD style = Style(r.hwnd);
+  if ((style & WS_MINIMIZE) && !(state & GDK_WINDOW_STATE_ICONIFIED)) gtk_window_iconify(GTK_WINDOW(r.outer));
+  if (!(style & WS_MINIMIZE) && (state & GDK_WINDOW_STATE_ICONIFIED)) gtk_window_deiconify(GTK_WINDOW(r.outer));
+  if ((style & WS_MAXIMIZE) && !(state & GDK_WINDOW_STATE_MAXIMIZED)) gtk_window_maximize(GTK_WINDOW(r.outer));
+  if (!(style & WS_MAXIMIZE) && (state & GDK_WINDOW_STATE_MAXIMIZED)) gtk_window_unmaximize(GTK_WINDOW(r.outer));
+}
+
+namespace {
+
+// The user moved, resized, maximised or minimised a top-level window: the
+// window object takes the new geometry once GTK is done with its own.
+struct UserGeometry {
+  HWND hwnd;
+  bool size;
+  int x, y, width, height;
+};
+
+gboolean ApplyUserGeometry(gpointer data) {
+  std::unique_ptr<UserGeometry> change(static_cast<UserGeometry*>(data));
+  GtkBackend* backend = GtkBackend::Current();
+  if (!backend || !IsWindow(change->hwnd)) return G_SOURCE_REMOVE;
+  backend->ApplyUserGeometry(change->hwnd, change->size, change->x, change->y, change->width, change->height);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnTopLevelConfigure(GtkWidget* window, GdkEventConfigure*, gpointer data) {
+  if (syncing) return FALSE;
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+  RECT rect{};
+  GetWindowRect(HwndOf(data), &rect);
+  if (x != rect.left || y != rect.top) g_idle_add(ApplyUserGeometry, new UserGeometry{HwndOf(data), false, x, y, 0, 0});
+  return FALSE;
+}
+
+void OnClientAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  if (syncing) return;
+  RECT client{};
+  GetClientRect(HwndOf(data), &client);
+  if (allocation->width != client.right || allocation->height != client.bottom) {
+    g_idle_add(ApplyUserGeometry, new UserGeometry{HwndOf(data), true, 0, 0, allocation->width, allocation->height});
+  }
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  if (syncing) return FALSE;
+  const HWND hwnd = HwndOf(data);
+  const DWORD style = Style(hwnd);
+  const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  const bool maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  int command = -1;
+  if (iconified && !(style & WS_MINIMIZE)) command = SW_MINIMIZE;
+  if (!iconified && (style & WS_MINIMIZE)) command = SW_RESTORE;
+  if (!iconified && maximized && !(style & WS_MAXIMIZE)) command = SW_MAXIMIZE;
+  if (!iconified && !maximized && (style & WS_MAXIMIZE)) command = SW_SHOWNORMAL;
+  if (command >= 0) GtkBackend::Current()->ApplyUserShowState(hwnd, command);
+  return FALSE;
+}
+
+void OnDragReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
+                    gpointer data) {
+  std::vector<std::string> paths;
+  if (gchar** uris = gtk_selection_data_get_uris(selection)) {
+    for (gchar** uri = uris; *uri; ++uri) {
+      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+        paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+    g_strfreev(uris);
+  }
+  gtk_drag_finish(context, !paths.empty() && PostDroppedFiles(HwndOf(data), paths), FALSE, time);
+}
+
+}  // namespace
+
+void GtkBackend::ApplyUserGeometry(HWND hwnd, bool size, int x, int y, int width, int height) {
+  impl_->applyingUserGeometry = hwnd;
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  if (size) {
+    // The client area the user made, in a window of the model's frame.
+    RECT client{0, 0, width, height};
+    AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+    SetWindowPos(hwnd, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  impl_->applyingUserGeometry = nullptr;
+}
+
+void GtkBackend::ApplyUserShowState(HWND hwnd, int command) {
+  impl_->applyingUserGeometry = hwnd;
+  ShowWindow(hwnd, command);
+  impl_->applyingUserGeometry = nullptr;
 }
 
 GtkBackend::GtkBackend() : impl_(std::make_unique<Impl>()) {}
@@ -803,6 +1279,7 @@ GtkBackend::~GtkBackend() {
 bool GtkBackend::Start() {
   if (current) return true;
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  gtk::InstallLook();
   auto backend = std::make_unique<GtkBackend>();
   current = backend.get();
   SetBackend(std::move(backend));
@@ -833,7 +1310,15 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
     case WindowChange::Visibility:
       if (IsWindowVisible(hwnd) || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
         gtk_widget_show(r->outer);
-        if (r->kind == Kind::TopLevel) gtk_window_present(GTK_WINDOW(r->outer));
+        if (r->kind == Kind::TopLevel) {
+          gtk_window_present(GTK_WINDOW(r->outer));
+          impl_->SyncWindowState(*r);
+          // Owned windows stay above their owner.
+          for (auto& [owned, record] : impl_->records) {
+            if (record.kind != Kind::TopLevel || GetWindow(owned, GW_OWNER) != hwnd || !IsWindowVisible(owned)) continue;
+            if (GdkWindow* window = gtk_widget_get_window(record.outer)) gdk_window_raise(window);
+          }
+        }
       } else {
         gtk_widget_hide(r->outer);
       }
@@ -844,6 +1329,16 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
         gtk_widget_grab_focus(r->inner);
       }
       break;
+    case WindowChange::Style:
+      // Menus, accepted files, scroll bars and the frame come with styles.
+      if (r->kind == Kind::TopLevel) impl_->SyncMenuBar(*r);
+      if (r->kind == Kind::Drawing || r->kind == Kind::TopLevel) impl_->Place(*r);
+      impl_->Sync(*r);
+      break;
+    case WindowChange::State:
+      if (r->kind == Kind::TopLevel) impl_->SyncMenuBar(*r);
+      impl_->Sync(*r);
+      break;
     default:
       impl_->Sync(*r);
       break;
@@ -852,7 +1347,14 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
 
 void GtkBackend::Invalidated(HWND hwnd) {
   Record* r = impl_->Find(hwnd);
-  if (r && r->inner && GTK_IS_DRAWING_AREA(r->inner)) gtk_widget_queue_draw(r->inner);
+  if (r && r->inner && GTK_IS_DRAWING_AREA(r->inner)) {
+    gtk_widget_queue_draw(r->inner);
+    return;
+  }
+  // A window without a drawing of its own (a dialog bar) shows through the
+  // drawing of its top-level window.
+  Record* root = impl_->Find(GetAncestor(hwnd, GA_ROOT));
+  if (root && root != r && root->inner && GTK_IS_DRAWING_AREA(root->inner)) gtk_widget_queue_draw(root->inner);
 }
 
 void GtkBackend::Beep() { gdk_display_beep(gdk_display_get_default()); }
@@ -872,46 +1374,7 @@ SIZE GtkBackend::ScreenSize() const {
 
 namespace {
 
-struct MenuChoice {
-  UINT command = 0;
-  bool done = false;
-};
-
-void OnMenuItem(GtkMenuItem* item, gpointer data) {
-  auto* choice = static_cast<MenuChoice*>(data);
-  choice->command = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "command"));
-}
-
-void OnMenuDone(GtkMenuShell*, gpointer data) { static_cast<MenuChoice*>(data)->done = true; }
-
-GtkWidget* BuildMenu(HMENU menu, MenuChoice* choice) {
-  GtkWidget* shell = gtk_menu_new();
-  const int count = GetMenuItemCount(menu);
-  for (int i = 0; i < count; ++i) {
-    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    GtkWidget* item = nullptr;
-    if (state & MF_SEPARATOR) {
-      item = gtk_separator_menu_item_new();
-    } else {
-      WCHAR text[256] = {};
-      GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
-      std::string label = Mnemonic(Utf16ToUtf8(text));
-      if (const size_t tab = label.find('\t'); tab != std::string::npos) label.resize(tab);
-      item = (state & MF_CHECKED) ? gtk_check_menu_item_new_with_mnemonic(label.c_str()) : gtk_menu_item_new_with_mnemonic(label.c_str());
-      if (state & MF_CHECKED) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
-      gtk_widget_set_sensitive(item, !(state & (MF_GRAYED | MF_DISABLED)));
-      if (HMENU sub = GetSubMenu(menu, i)) {
-        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(sub, choice));
-      } else {
-        g_object_set_data(G_OBJECT(item), "command", GUINT_TO_POINTER(GetMenuItemID(menu, i)));
-        g_signal_connect(item, "activate", G_CALLBACK(OnMenuItem), choice);
-      }
-    }
-    gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
-  }
-  gtk_widget_show_all(shell);
-  return shell;
-}
+void OnMenuDone(GtkMenuShell*, gpointer data) { *static_cast<bool*>(data) = true; }
 
 }  // namespace
 
@@ -919,9 +1382,10 @@ UINT GtkBackend::TrackPopupMenu(HMENU menu, UINT, POINT screen, HWND owner) {
   detail::ThreadState& thread = detail::ThreadState::Current();
   UINT scripted = 0;
   if (thread.idleScript && thread.idleScript->ChooseMenuCommand(menu, owner, scripted)) return scripted;
-  MenuChoice choice;
-  GtkWidget* shell = BuildMenu(menu, &choice);
-  g_signal_connect(shell, "deactivate", G_CALLBACK(OnMenuDone), &choice);
+  UINT choice = 0;
+  bool done = false;
+  GtkWidget* shell = gtk::NewPopupMenu(menu, &choice);
+  g_signal_connect(shell, "deactivate", G_CALLBACK(OnMenuDone), &done);
   Record* r = impl_->Find(GetAncestor(owner, GA_ROOT));
   GdkWindow* window = r && r->outer ? gtk_widget_get_window(r->outer) : nullptr;
   if (window) {
@@ -932,12 +1396,12 @@ UINT GtkBackend::TrackPopupMenu(HMENU menu, UINT, POINT screen, HWND owner) {
   } else {
     gtk_menu_popup_at_pointer(GTK_MENU(shell), nullptr);
   }
-  while (!choice.done) g_main_context_iteration(nullptr, TRUE);
+  while (!done) g_main_context_iteration(nullptr, TRUE);
   // The activation comes after the menu closes.
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
   gtk_widget_destroy(shell);
-  return choice.command;
+  return choice;
 }
 
 namespace {

@@ -40,6 +40,11 @@ class GtkBackend : public Backend {
   // Runs GTK until it has nothing left to do.
   static void Settle();
 
+  // The user changed a top-level window on screen: its window object takes
+  // the new place or client size, or the show state (SW_ command).
+  void ApplyUserGeometry(HWND hwnd, bool size, int x, int y, int width, int height);
+  void ApplyUserShowState(HWND hwnd, int command);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -24,7 +24,8 @@ class PrinterSetupTest : public testing::Test {
     folder = fs::path(std::getenv("XDG_DATA_HOME")) / "shipped-driver";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg"}) fs::copy_file(fs::path(KAVELO_DRIVER_DATA_DIR) / name, folder / name);
+    for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg", "discjet-presets.def", "pravuires.bin"})
+      fs::copy_file(fs::path(KAVELO_DRIVER_DATA_DIR) / name, folder / name);
     fs::copy_file(STAND_IN_GRAPHICS_MODULE, folder / "libpravgfx.so");
     fs::copy_file(STAND_IN_CONFIGURATION_MODULE, folder / "libpravui.so");
     fs::copy_file(PRAVREG_MODULE, folder / "libpravreg.so");
@@ -53,12 +54,13 @@ TEST_F(PrinterSetupTest, InstallsTheDriverAndAPrinterThatOpensAndSaysWhatItDid) 
   const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   const fs::path dataFile = Utf16ToUtf8(info->pDataFile);
   EXPECT_EQ(dataFile.filename(), "discjet-d1.ini");
-  // The model file and the registry module travel with the data file.
-  EXPECT_TRUE(fs::exists(dataFile.parent_path() / "discjet-d1.cfg"));
-  EXPECT_TRUE(fs::exists(dataFile.parent_path() / "libpravreg.so"));
+  // The model file, the registry module, the user-interface resources and
+  // the base preset file travel with the data file.
+  for (const char* name : {"discjet-d1.cfg", "libpravreg.so", "pravuires.bin", "discjet-presets.def"})
+    EXPECT_TRUE(fs::exists(dataFile.parent_path() / name)) << name;
   ClosePrinter(printer);
   EXPECT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u);
-  EXPECT_EQ(message, "the printer \"Ondix DiscJet D1\" is installed already; nothing changed");
+  EXPECT_EQ(message, "the printer \"Ondix DiscJet D1\" is installed already");
 }
 
 // Every file is checked before anything is registered; the message names
@@ -83,9 +85,8 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
       {"an empty graphics module", [&] { write("libpravgfx.so", ""); }, ERROR_BAD_FORMAT, "libpravgfx.so: the file is empty"},
       {"random bytes for the graphics module", [&] { write("libpravgfx.so", std::string(300, '\x7f')); },
        ERROR_BAD_EXE_FORMAT, "libpravgfx.so: not a module that loads"},
-      {"a configuration module without its entry points",
-       [this] { fs::copy_file(STAND_IN_GRAPHICS_MODULE, folder / "libpravui.so", fs::copy_options::overwrite_existing); },
-       ERROR_PROC_NOT_FOUND, "libpravui.so: the module has no entry point DrvDeviceCapabilities"},
+      {"random bytes for the configuration module", [&] { write("libpravui.so", std::string(300, '\x7f')); },
+       ERROR_BAD_EXE_FORMAT, "libpravui.so: not a module that loads"},
       {"a graphics module without its entry points",
        [this] {
          fs::copy_file(STAND_IN_CONFIGURATION_MODULE, folder / "libpravgfx.so", fs::copy_options::overwrite_existing);

@@ -1,7 +1,8 @@
 #pragma once
 // A machine with one test driver and one printer using it: the driver data
 // file and the model capability file lie in a scratch folder, optionally
-// with the registry utility module beside them. Every test starts from a
+// with the registry utility module beside them, and with the preview module
+// when the test executable names it. Every test starts from a
 // registry without the driver's keys.
 
 #include <cstdlib>
@@ -35,6 +36,7 @@ class DriverTestPrinter {
         "UIRESModuleI64=res1.bin\n"
         "UIRES2ModuleI64=res2.bin\n"
         "HelpFile=help1.html\n"
+        "PreviewUII=libpravprev.so\n"
         "ModelNameI=Test Disc Printer\n"
         "OutPutResouceNum=17.num\n";
     if (withUtility) text += "OdAUDF0164=libpravreg.so\n";
@@ -61,6 +63,9 @@ class DriverTestPrinter {
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     if (withUtility) std::filesystem::copy_file(PRAVREG_MODULE_PATH, m_folder / "libpravreg.so");
+#ifdef PRAVPREV_MODULE_PATH
+    std::filesystem::copy_file(PRAVPREV_MODULE_PATH, m_folder / "libpravprev.so");
+#endif
     Install(u"Test Disc Printer");
   }
 

@@ -375,18 +375,18 @@ TEST_F(UcfFileTest, AModelWithoutSlotsHoldsNothing) {
 }
 
 TEST_F(UcfFileTest, AWriteThatFailsIsReportedAsFailure) {
-  ASSERT_TRUE(ucf->Save(TRUE));
+  ASSERT_TRUE(ucf->CUcfFile::Save(TRUE));
   fs::remove(file);
   fs::create_symlink("/dev/full", file);
-  EXPECT_FALSE(ucf->Save(TRUE));
+  EXPECT_FALSE(ucf->CUcfFile::Save(TRUE));
   fs::remove(file);
-  EXPECT_TRUE(ucf->Save(TRUE));
+  EXPECT_TRUE(ucf->CUcfFile::Save(TRUE));
   // Saving writes over the file without cutting it: bytes past the current
   // records stay.
   std::vector<BYTE> longer = Read();
   longer.resize(kFileSize + 10, 0xAB);
   Write(longer);
-  EXPECT_TRUE(ucf->Save(FALSE));
+  EXPECT_TRUE(ucf->CUcfFile::Save(FALSE));
   EXPECT_EQ(Read().size(), kFileSize + 10);
 }
 

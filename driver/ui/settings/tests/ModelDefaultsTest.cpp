@@ -57,6 +57,13 @@ const Field kCommonDefaults[] = {
     {"BindingEdge", 900, 2, 0},        {"WatermarkIndex", 904, 2, 0},     {"WatermarkFlags", 908, 4, 0},
     {"WatermarkSize", 932, 2, 50},     {"Word934", 934, 2, 20},           {"WatermarkAspect", 936, 2, 0},
     {"DialogFlags", 944, 4, 0},        {"TrailingVersion", 1014, 2, 0x1000},
+    // The page on the feeder at 720 dpi: the frame's margins (42, 42, 42,
+    // 198 in 1/360 inch) in dots, no binding, the page drawn at full size.
+    {"RaisedTop", 780, 4, 0},          {"AreaRectA.left", 816, 4, 84},    {"AreaRectA.top", 820, 4, 84},
+    {"AreaRectA.right", 824, 4, 84},   {"AreaRectA.bottom", 828, 4, 396}, {"AreaRectB.left", 832, 4, 0},
+    {"AreaRectB.top", 836, 4, 0},      {"AreaRectB.right", 840, 4, 0},    {"AreaRectB.bottom", 844, 4, 0},
+    {"AreaRect2.left", 856, 4, 84},    {"AreaRect2.top", 860, 4, 84},     {"AreaRect2.right", 864, 4, 84},
+    {"AreaRect2.bottom", 868, 4, 396},
 };
 
 // What differs between the user's measurement systems.
@@ -65,12 +72,18 @@ const Field kMetricDefaults[] = {
     {"PaperIndex", 322, 2, 0},          {"UserPaperWidth", 768, 4, 2100},   {"UserPaperLength", 772, 4, 2970},
     {"UserPaperUnit", 776, 2, 1},       {"OutputPaperSize", 778, 2, 9},     {"UnitFlags", 896, 4, 16},
     {"BindingMargin", 902, 2, 30},
+    // A4 (2976 x 4209) at 720 dpi.
+    {"AreaExtentX", 808, 4, 5952},      {"AreaExtentY", 812, 4, 8418},      {"AreaExtent2X", 848, 4, 5952},
+    {"AreaExtent2Y", 852, 4, 8418},     {"ScaledWidth", 792, 4, 5784},      {"ScaledHeight", 796, 4, 7938},
 };
 const Field kInchDefaults[] = {
     {"dmPaperSize", 78, 2, 1},          {"dmPaperLength", 80, 2, 2794},     {"dmPaperWidth", 82, 2, 2159},
     {"PaperIndex", 322, 2, 1},          {"UserPaperWidth", 768, 4, 850},    {"UserPaperLength", 772, 4, 1100},
     {"UserPaperUnit", 776, 2, 2},       {"OutputPaperSize", 778, 2, 1},     {"UnitFlags", 896, 4, 0},
     {"BindingMargin", 902, 2, 12},
+    // Letter (3060 x 3960) at 720 dpi.
+    {"AreaExtentX", 808, 4, 6120},      {"AreaExtentY", 812, 4, 7920},      {"AreaExtent2X", 848, 4, 6120},
+    {"AreaExtent2Y", 852, 4, 7920},     {"ScaledWidth", 792, 4, 5952},      {"ScaledHeight", 796, 4, 7440},
 };
 
 template <std::size_t N>

@@ -33,15 +33,24 @@ constexpr std::size_t kOption350 = 350, kOption352 = 352, kOption356 = 356, kOpt
 constexpr std::size_t kFlags428 = 428, kFlags432 = 432, kSettingsKind = 452;
 constexpr std::size_t kResolutionX = 784, kResolutionY = 788;
 
-// The page-geometry fields (the area in dots, the scaled sizes and the
-// scale) follow from paper and layout; they are checked where the page
-// geometry is, not here.
-bool IsPageGeometry(std::size_t offset) {
-  return (offset >= 780 && offset < 784) || (offset >= 792 && offset < 872) || (offset >= 892 && offset < 894);
-}
-
+// A print mode of another resolution: the resolution fields and the page
+// geometry of A4 on the feeder (2976 x 4209 with margins 42, 42, 42, 198
+// in 1/360 inch) at that resolution, worked out by hand. A 1440 x 720 mode
+// draws the page at 720 x 720: half the dots across, and a scale of 50.
 std::vector<Change> Resolution(LONG x, LONG y) {
-  return {{kPrintQuality, 2, x}, {kYResolution, 2, y}, {kResolutionX, 4, x}, {kResolutionY, 4, y}};
+  struct Geometry {
+    LONG extentX, extentY, marginX, marginTop, marginBottom, base, scaledExtentX, scaledMarginX, sizeX, sizeY, scale;
+  };
+  const Geometry g = x == 360   ? Geometry{2976, 4209, 42, 42, 198, 360, 2976, 42, 2892, 3969, 100}
+                     : x == 1440 ? Geometry{11904, 8418, 168, 84, 396, 720, 5952, 84, 5784, 7938, 50}
+                                 : Geometry{5952, 8418, 84, 84, 396, 720, 5952, 84, 5784, 7938, 100};
+  return {{kPrintQuality, 2, x},       {kYResolution, 2, y},         {kResolutionX, 4, x},
+          {kResolutionY, 4, y},        {792, 4, g.sizeX},            {796, 4, g.sizeY},
+          {800, 4, g.base},            {804, 4, g.base},             {808, 4, g.extentX},
+          {812, 4, g.extentY},         {816, 4, g.marginX},          {820, 4, g.marginTop},
+          {824, 4, g.marginX},         {828, 4, g.marginBottom},     {848, 4, g.scaledExtentX},
+          {852, 4, g.extentY},         {856, 4, g.scaledMarginX},    {860, 4, g.marginTop},
+          {864, 4, g.scaledMarginX},   {868, 4, g.marginBottom},     {892, 2, g.scale}};
 }
 
 std::vector<Change> Plus(std::vector<Change> a, const std::vector<Change>& b) {
@@ -70,7 +79,6 @@ void RunCases(const char* model, const std::vector<OptionCase>& cases) {
     std::vector<BYTE> actual(1016);
     settings->CopyDevMode(actual.data());
     for (std::size_t i = 0; i < actual.size(); ++i) {
-      if (IsPageGeometry(i)) continue;
       EXPECT_EQ(static_cast<int>(actual[i]), static_cast<int>(expected[i])) << model << ": " << c.name << ", byte " << i;
     }
   }

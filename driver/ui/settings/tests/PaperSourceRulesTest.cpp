@@ -13,7 +13,7 @@ namespace {
 // banner too long for the 16-bit public fields.
 const char* const kModel =
     "model ink_word=6 ink_mask=0x3F value12=0x0780AF1F\ncount k4=1 k5=2\ninkset codes=01\n"
-    "source number=7\nsource number=15 flags=0x100000\nsource number=20\n"
+    "source number=7 print_width=3060\nsource number=15 flags=0x100000 print_width=3060\nsource number=20 print_width=3060\n"
     "paper size=9 measure=1 width=2976 height=4209 sources=0x3F\n"
     "paper size=1 measure=2 width=3060 height=3960 sources=0x3F\n"
     "paper size=300 measure=1 width=50000 height=4209 sources=0x3F\n"

@@ -10,15 +10,20 @@
 #include <thread>
 #include <vector>
 
+#include "platform/framework/DocumentHost.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/DialogTemplateBuilder.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/gtk/GtkBackend.h"
-#include "platform/ui/gtk/tests/XvfbServer.h"
+#include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/tests/AllControlsDialog.h"
-#include "testing/TestOutput.h"
+#include "platform/ui/tests/NoteFrame.h"
+#include "platform/ui/tests/data/FrameTest.h"
 
 using namespace uitest;
+
 
 namespace {
 
@@ -64,70 +69,35 @@ INT_PTR DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   }
 }
 
-std::string OutputFolder() { return testing_support::TestOutputFolder().string(); }
-
-// Draws the window's widgets into an image and writes it as PNG; answers
-// how many different colours it has.
-size_t Screenshot(GtkWidget* window, const std::string& path) {
-  const int width = gtk_widget_get_allocated_width(window);
-  const int height = gtk_widget_get_allocated_height(window);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surface);
-  gtk_widget_draw(window, cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_write_to_png(surface, path.c_str());
-  std::vector<uint32_t> colours;
-  const auto* data = cairo_image_surface_get_data(surface);
-  for (int y = 0; y < height; y += 3) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
-    for (int x = 0; x < width; x += 3) {
-      if (colours.size() < 64 && std::find(colours.begin(), colours.end(), row[x] & 0xFFFFFF) == colours.end()) {
-        colours.push_back(row[x] & 0xFFFFFF);
-      }
-    }
-  }
-  cairo_surface_destroy(surface);
-  return colours.size();
-}
-
-void SettleFor(std::chrono::milliseconds time) {
-  const auto until = std::chrono::steady_clock::now() + time;
-  while (std::chrono::steady_clock::now() < until) {
-    ui::GtkBackend::Settle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-// Presses and releases the first mouse button at the centre of a widget, as
-// X events sent to its top-level window.
-void Click(GtkWidget* widget) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0;
-  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
-                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
-  GdkWindow* window = gtk_widget_get_window(top);
-  // The pointer goes there first, so that the widget sees it enter.
-  int rootX = 0, rootY = 0;
-  gdk_window_get_origin(window, &rootX, &rootY);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  gdk_device_warp(pointer, gdk_screen_get_default(), rootX + x, rootY + y);
-  SettleFor(std::chrono::milliseconds(50));
-  gdk_test_simulate_button(window, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS);
-  SettleFor(std::chrono::milliseconds(50));
-  gdk_test_simulate_button(window, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_RELEASE);
-  SettleFor(std::chrono::milliseconds(100));
-}
-
 }  // namespace
 
-TEST(GtkBackend, TheDialogIsShownScreenshotAndAClickChangesItsState) {
-  XvfbServer server;
-  std::string why;
-  if (!server.Start(&why)) GTEST_SKIP() << "no X server: " << why;
-  // Core input events, so that the server's synthetic clicks reach GTK.
-  setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-  if (!ui::GtkBackend::Start()) GTEST_SKIP() << "GTK cannot open the display";
+// One X server and one GTK for the whole program: GTK keeps its display.
+class GtkBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new XvfbServer;
+    if (!server->Start(&why)) return;
+    // Core input events, so that the server's synthetic clicks reach GTK.
+    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
+    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
+  }
+  static void TearDownTestSuite() {
+    ui::SetBackend(nullptr);
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
+  }
+
+  static XvfbServer* server;
+  static std::string why;
+};
+
+XvfbServer* GtkBackendTest::server = nullptr;
+std::string GtkBackendTest::why;
+
+TEST_F(GtkBackendTest, TheDialogIsShownScreenshotAndAClickChangesItsState) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
 
   const std::vector<BYTE> bytes = AllControlsTemplate();
@@ -164,5 +134,73 @@ TEST(GtkBackend, TheDialogIsShownScreenshotAndAClickChangesItsState) {
 
   DestroyWindow(dialog);
   ui::GtkBackend::Settle();
-  ui::SetBackend(nullptr);
+}
+
+TEST_F(GtkBackendTest, AFrameShowsItsMenuBarsAndViewAndTakesCommands) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  handled.clear();
+  CNoteApp app;
+  app.AddNoteTemplate();
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(app.m_pMainWnd, nullptr);
+  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  RunFor(app, std::chrono::milliseconds(400));
+  GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(gtk_widget_get_mapped(window));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Note - Note Test");
+
+  // The view is a drawing area with its own scroll bar (2000 pixels high).
+  GtkWidget* view = backend.WidgetOf(app.View()->m_hWnd);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(app.View()->GetStyle() & WS_VSCROLL);
+  RECT client{};
+  GetClientRect(app.m_pMainWnd->m_hWnd, &client);
+  EXPECT_EQ(gtk_widget_get_allocated_height(gtk_widget_get_parent(view)), client.bottom) << "the client area is the model's";
+  EXPECT_GT(Screenshot(window, OutputFolder() + "/ui-gtk-frame.png"), 8u);
+
+  // The menu bar: a submenu is built when it opens, after its update
+  // handlers ran; choosing an item sends its command.
+  GtkWidget* bar = FindMenuBar(window);
+  ASSERT_TRUE(bar);
+  GtkWidget* commands = MenuItemLabelled(bar, "_Commands");
+  ASSERT_TRUE(commands);
+  gtk_menu_shell_select_item(GTK_MENU_SHELL(bar), commands);
+  RunFor(app, std::chrono::milliseconds(100));
+  GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(commands));
+  ASSERT_TRUE(submenu);
+  GtkWidget* nobody = MenuItemLabelled(submenu, "_Nobody");
+  GtkWidget* viewItem = MenuItemLabelled(submenu, "_View");
+  ASSERT_TRUE(nobody && viewItem);
+  EXPECT_FALSE(gtk_widget_get_sensitive(nobody));
+  EXPECT_TRUE(gtk_widget_get_sensitive(viewItem));
+  EXPECT_TRUE(GTK_IS_CHECK_MENU_ITEM(MenuItemLabelled(submenu, "_Checked")));
+  gtk_menu_item_activate(GTK_MENU_ITEM(viewItem));
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+  RunFor(app, std::chrono::milliseconds(100));
+  EXPECT_EQ(handled, std::vector<std::string>{"view"});
+  EXPECT_EQ(app.Frame()->status.GetPaneText(0), CString("Ready")) << "the prompt goes back when the menu closes";
+
+  // A key with Ctrl goes through the frame's accelerators.
+  handled.clear();
+  gtk_widget_grab_focus(view);
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  gdk_test_simulate_key(gdkWindow, 10, 10, GDK_KEY_F5, static_cast<GdkModifierType>(0), GDK_KEY_PRESS);
+  gdk_test_simulate_key(gdkWindow, 10, 10, GDK_KEY_F5, static_cast<GdkModifierType>(0), GDK_KEY_RELEASE);
+  RunFor(app, std::chrono::milliseconds(150));
+  EXPECT_EQ(handled, std::vector<std::string>{"view"});
+
+  // The user resizes the window: the frame lays its bars out again.
+  gtk_window_resize(GTK_WINDOW(window), 500, 300);
+  RunFor(app, std::chrono::milliseconds(400));
+  GetClientRect(app.m_pMainWnd->m_hWnd, &client);
+  EXPECT_EQ(client.right, 500);
+  RECT status{};
+  GetWindowRect(app.Frame()->status.m_hWnd, &status);
+  app.m_pMainWnd->ScreenToClient(&status);
+  EXPECT_EQ(status.bottom, client.bottom);
+  Screenshot(window, OutputFolder() + "/ui-gtk-frame-resized.png");
+
+  app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
 }

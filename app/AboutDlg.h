@@ -1,0 +1,10 @@
+#pragma once
+// CAboutDlg: "About Ondix Kavelo..." (dialog 650): the program's icon, name
+// and version.
+
+#include "platform/ui/Dialog.h"
+
+class CAboutDlg : public CDialog {
+ public:
+  explicit CAboutDlg(CWnd* parent = nullptr);
+};

@@ -1,0 +1,534 @@
+#include "app/LbxWinApp.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app/AboutDlg.h"
+#include "app/SelectFormDlg.h"
+#include "app/SelectTypeDlg.h"
+#include "app/document/DocumentPaths.h"
+#include "app/document/LbxDoc.h"
+#include "app/document/LbxTempDoc.h"
+#include "app/document/PrinterModels.h"
+#include "app/document/ScriptEntryPoints.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/printing/TvqSupport.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/editor/EditBar.h"
+#include "app/editor/FileOpenDlg.h"
+#include "app/editor/LbxView.h"
+#include "app/editor/MainFrm.h"
+#include "app/res/resource.h"
+#include "app/shell/SDIDocTemplate.h"
+#include "app/shell/SplashWnd.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/base/WinError.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SpecialFolders.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace {
+
+constexpr LPCSTR kOlderKey = "Software\\MIRSOL\\ONDIX Kavelo\\%s";
+constexpr LPCSTR kCompany = "ONDIX";
+constexpr LPCSTR kProfileName = "Kavelo";
+constexpr DWORD kOlderValueBytes = 1024;
+constexpr UINT kInstancePollMs = 250;
+
+TemplateChooser g_templateChooser = nullptr;
+
+CString Formatted(LPCSTR format, int i) {
+  CString text;
+  text.Format(format, i);
+  return text;
+}
+
+// The value of the older key: its type and at most 1024 bytes.
+bool ReadOlderValue(LPCSTR section, LPCSTR value, DWORD* type, std::vector<BYTE>* data) {
+  CString path;
+  path.Format(kOlderKey, section);
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  data->assign(kOlderValueBytes, 0);
+  DWORD bytes = kOlderValueBytes;
+  const LSTATUS status = RegQueryValueExA(key, value, nullptr, type, data->data(), &bytes);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return false;
+  data->resize(bytes);
+  return true;
+}
+
+}  // namespace
+
+TemplateChooser SetTemplateChooser(TemplateChooser chooser) {
+  TemplateChooser previous = g_templateChooser;
+  g_templateChooser = chooser;
+  return previous;
+}
+
+void CLbxCommandLineInfo::ParseParam(LPCTSTR param, BOOL flag, BOOL last) {
+  if (flag || param == nullptr || *param == '/' || *param == '\0') {
+    CCommandLineInfo::ParseParam(param, flag, last);
+    return;
+  }
+  // The program changes to its own folder while it starts.
+  char absolute[PATH_MAX] = {};
+  if (::realpath(param, absolute) != nullptr) {
+    CCommandLineInfo::ParseParam(absolute, flag, last);
+    return;
+  }
+  char current[PATH_MAX] = {};
+  const CString joined = ::getcwd(current, sizeof current) != nullptr ? CString(current) + "/" + param : CString(param);
+  CCommandLineInfo::ParseParam(joined, flag, last);
+}
+
+BEGIN_MESSAGE_MAP(CLbxWinApp, CLbxShellApp)
+ON_COMMAND(ID_FILE_NEW, &CLbxWinApp::OnFileNew)
+ON_COMMAND(ID_NEW_AFTER_SPLASH, &CLbxWinApp::OnNewAfterSplash)
+ON_COMMAND(ID_FILE_OPEN, &CLbxWinApp::OnFileOpen)
+ON_COMMAND(ID_FILE_TEMPLATE, &CLbxWinApp::OnFileTemplate)
+ON_UPDATE_COMMAND_UI(ID_FILE_TEMPLATE, &CLbxWinApp::OnUpdateFileTemplate)
+ON_COMMAND(ID_FILE_PRINT_SETUP, &CLbxWinApp::OnFilePrintSetup)
+ON_COMMAND(ID_APP_ABOUT, &CLbxWinApp::OnAppAbout)
+END_MESSAGE_MAP()
+
+CLbxWinApp::CLbxWinApp() = default;
+
+CLbxWinApp::~CLbxWinApp() = default;
+
+CLbxDoc* CLbxWinApp::ActiveDocument() const {
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  return frame != nullptr ? dynamic_cast<CLbxDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+CMainFrame* CLbxWinApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+BOOL CLbxWinApp::InitInstance() {
+  // One program per user: a later start brings the first one forward.
+  switch (m_instance.Claim(kInstanceName)) {
+    case CSingleInstance::Outcome::kFirst:
+      break;
+    case CSingleInstance::Outcome::kRunning:
+    case CSingleInstance::Outcome::kFailed:
+      return FALSE;
+  }
+
+  CCommandLineInfo plain;
+  ParseCommandLine(plain);
+  CSplashWnd::EnableSplashScreen(plain.m_bShowSplash);
+  UpdatePrinterMetrics(m_strPrinterName.IsEmpty());
+  // The complex-script module lays out text; without it text lays out
+  // plainly.
+  BindComplexScripts();
+
+  UseRegistry(kCompany, kProfileName);
+  MigrateOlderSettings();
+  m_nTrayUser = static_cast<int>(GetProfileInt("Printings", "TrayUser", m_nTrayUser));
+  m_nBore = static_cast<int>(GetProfileInt("Printings", "Bore", m_nBore));
+  m_nExternal = static_cast<int>(GetProfileInt("Printings", "External", m_nExternal));
+  m_nShowPrtMode = static_cast<int>(GetProfileInt("Printings", "ShowPrtMode", m_nShowPrtMode));
+  m_bSaveThumbnail = static_cast<BOOL>(GetProfileInt("Config", "SaveThumbnail", m_bSaveThumbnail));
+  m_nSmallImageType = static_cast<int>(GetProfileInt("Config", "SmallImageType", m_nSmallImageType));
+  if (m_nSmallImageType == 0) {
+    m_nWorkingPictureSize = 0;
+  } else if (m_nSmallImageType == 2) {
+    m_nWorkingPictureSize = static_cast<int>(GetProfileInt("Config", "SmallImageSize", 2300));
+  } else {
+    m_nWorkingPictureSize = 2300;
+  }
+  m_nSheetType = static_cast<int>(GetProfileInt("Config", "SheetType", m_nSheetType));
+  LoadStdProfileSettings(4);
+  SelectStartupPrinter();
+
+  // Folders: the data folder is per user, the documents folder may be
+  // missing.
+  char appData[MAX_PATH] = {};
+  m_strDataFolder = SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, TRUE) ? MakeDataFolder(appData)
+                                                                                     : m_strProgramFolder;
+  char documents[MAX_PATH] = {};
+  m_strDocumentsFolder = SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE) ? documents : "";
+
+  ChangeToProgramFolder();
+  LoadFormDefinitions();
+  SetColorPattern(-1);
+
+  m_pDocTemplate = new CSDIDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLbxDoc), RUNTIME_CLASS(CMainFrame),
+                                       RUNTIME_CLASS(CLbxView));
+  AddDocTemplate(m_pDocTemplate);
+
+  // Help: the program's name with the extension chm (its pages lie in the
+  // folder of that name with "-help").
+  if (m_strHelpFilePath.GetLength() >= 3) {
+    m_strHelpFilePath = m_strHelpFilePath.Left(m_strHelpFilePath.GetLength() - 3) + "chm";
+  }
+
+  EnableShellOpen();
+  RegisterShellFileTypes(TRUE);
+
+  CLbxCommandLineInfo info;
+  ParseCommandLine(info);
+  if (info.m_nShellCommand == CCommandLineInfo::FileNew) {
+    m_nCommandAfterSplash = ID_NEW_AFTER_SPLASH;
+  } else if (info.m_nShellCommand != CCommandLineInfo::FileOpen) {
+    if (!info.m_strFileName.IsEmpty()) {
+      info.m_nShellCommand = CCommandLineInfo::FileOpen;
+    } else {
+      info.m_nShellCommand = CCommandLineInfo::FileNew;
+      m_nCommandAfterSplash = ID_NEW_AFTER_SPLASH;
+    }
+  }
+  if (!ProcessShellCommand(info)) return FALSE;
+  if (m_pMainWnd == nullptr) return FALSE;
+  ::DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
+  // No scanner source manager on this system.
+  m_bTwainAvailable = FALSE;
+  if (info.m_nShellCommand != CCommandLineInfo::FileNew) m_bNewWithoutDialog = FALSE;
+  m_bStartingUp = FALSE;
+  ::SetPropA(m_pMainWnd->m_hWnd, kInstanceName, reinterpret_cast<HANDLE>(1));
+  ::SetTimer(m_pMainWnd->m_hWnd, kInstanceTimer, kInstancePollMs, &CLbxWinApp::OnInstanceTimer);
+  return TRUE;
+}
+
+void CLbxWinApp::OnInstanceTimer(HWND, UINT, UINT_PTR, DWORD) {
+  auto* app = dynamic_cast<CLbxWinApp*>(AfxGetApp());
+  if (app != nullptr && app->m_instance.TakeRaiseRequest()) app->RaiseMainWindow();
+}
+
+void CLbxWinApp::RaiseMainWindow() {
+  // The window that carries the property is the program's main window.
+  HWND found = nullptr;
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        if (::GetPropA(hwnd, kInstanceName) == nullptr) return TRUE;
+        *reinterpret_cast<HWND*>(data) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  if (found == nullptr) return;
+  if (::IsIconic(found)) ::ShowWindow(found, SW_RESTORE);
+  ::SetForegroundWindow(::GetLastActivePopup(found));
+}
+
+int CLbxWinApp::ExitInstance() {
+  WriteProfileInt("Printings", "Tray", m_nTray);
+  WriteProfileInt("Printings", "TrayUser", m_nTrayUser);
+  WriteProfileInt("Printings", "Bore", m_nBore);
+  WriteProfileInt("Printings", "External", m_nExternal);
+  WriteProfileInt("Printings", "ShowPrtMode", m_nShowPrtMode);
+  DeleteFaces();
+  for (INT_PTR i = 0; i < m_arrFaceViews.GetSize(); ++i) delete m_arrFaceViews[i];
+  m_arrFaceViews.RemoveAll();
+  m_listForms.clear();
+  ReleaseScriptEntryPoints(&m_script);
+  return CLbxShellApp::ExitInstance();
+}
+
+BOOL CLbxWinApp::PreTranslateMessage(MSG* msg) {
+  if (CSplashWnd::PreTranslateAppMessage(msg)) return TRUE;
+  if (FilterGraphicsPaletteMessage(msg)) return TRUE;
+  return CLbxShellApp::PreTranslateMessage(msg);
+}
+
+int CLbxWinApp::ReadOlderProfileInt(LPCSTR section, LPCSTR value, int defaultValue) const {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!ReadOlderValue(section, value, &type, &data)) return defaultValue;
+  if (type == REG_DWORD && data.size() >= 4) {
+    return static_cast<int>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<DWORD>(data[3]) << 24);
+  }
+  if (type == REG_SZ && std::find(data.begin(), data.end(), 0) != data.end()) {
+    const char* text = reinterpret_cast<const char*>(data.data());
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0') return static_cast<int>(number);
+  }
+  return defaultValue;
+}
+
+CString CLbxWinApp::ReadOlderProfileString(LPCSTR section, LPCSTR value, LPCSTR defaultValue) const {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!ReadOlderValue(section, value, &type, &data) || type != REG_SZ ||
+      std::find(data.begin(), data.end(), 0) == data.end()) {
+    return CString(defaultValue);
+  }
+  return CString(reinterpret_cast<const char*>(data.data()));
+}
+
+void CLbxWinApp::MigrateOlderSettings() {
+  if (GetProfileInt("Printings", "RecentInfo", 0) != 0) return;
+  WriteProfileInt("Printings", "RecentInfo", 1);
+  constexpr LPCSTR section = "Printings";
+  WriteProfileInt(section, "Bore", ReadOlderProfileInt(section, "Bore", m_nBore));
+  WriteProfileInt(section, "External", ReadOlderProfileInt(section, "External", m_nExternal));
+  WriteProfileInt(section, "PrintCardinality", ReadOlderProfileInt(section, "PrintCardinality", 0));
+  for (int i = 0; i < 10; ++i) {
+    const CString inner = Formatted("LblInfInner%02d", i);
+    const CString outer = Formatted("LblInfOuter%02d", i);
+    const int innerValue = ReadOlderProfileInt(section, inner, -1);
+    const int outerValue = ReadOlderProfileInt(section, outer, -1);
+    if (innerValue == -1 || outerValue == -1) continue;
+    WriteProfileInt(section, inner, innerValue);
+    WriteProfileInt(section, outer, outerValue);
+    const CString name = Formatted("LblInfName%02d", i);
+    WriteProfileString(section, name, ReadOlderProfileString(section, name, ""));
+  }
+  CStringList printers;
+  GetPrinterList(&printers, FALSE);
+  for (POSITION pos = printers.GetHeadPosition(); pos != nullptr;) {
+    const CString& printer = printers.GetNext(pos);
+    std::string keyH;
+    std::string keyV;
+    GetPrinterModelRow(printer, nullptr, nullptr, &keyH, &keyV);
+    const int h = ReadOlderProfileInt(section, keyH.c_str(), 255);
+    const int v = ReadOlderProfileInt(section, keyV.c_str(), 255);
+    if (h == 255 || v == 255) continue;
+    WriteProfileInt(section, keyH.c_str(), h);
+    WriteProfileInt(section, keyV.c_str(), v);
+  }
+}
+
+CString CLbxWinApp::MakeDataFolder(const CString& base) const {
+  const CString company = SetTrailingSeparator(base, TRUE) + "Ondix";
+  if (::mkdir(company, 0700) != 0 && errno != EEXIST) return m_strProgramFolder;
+  const CString folder = company + "/" + CLbxApp::m_profile.GetProfileName().c_str();
+  if (::mkdir(folder, 0700) != 0 && errno != EEXIST) return m_strProgramFolder;
+  struct stat info {};
+  return ::stat(folder, &info) == 0 && S_ISDIR(info.st_mode) ? folder : m_strProgramFolder;
+}
+
+void CLbxWinApp::ChangeToProgramFolder() {
+  if (!m_strProgramFolder.IsEmpty()) (void)::chdir(m_strProgramFolder);
+}
+
+void CLbxWinApp::OnFileNew() {
+  if (m_pMainWnd == nullptr) {
+    if (m_pDocTemplate != nullptr) m_pDocTemplate->OpenDocumentFile(nullptr);
+    return;
+  }
+  NewLabelDocument();
+}
+
+void CLbxWinApp::OnNewAfterSplash() { OnFileNew(); }
+
+BOOL CLbxWinApp::NewLabelDocument() {
+  if (CLbxDoc* current = ActiveDocument()) m_pNewForm = &current->sheet;
+  ChangeToProgramFolder();
+  CSelectTypeDlg typeDialog(m_pMainWnd);
+  CSelectFormDlg formDialog(m_listForms, m_pMainWnd);
+  formDialog.m_pForm = m_pNewForm;
+  int kind = 1;
+  if (m_bNewWithoutDialog) {
+    m_bNewWithoutDialog = FALSE;
+  } else {
+    if (typeDialog.DoModal() != IDOK) return FALSE;
+    kind = typeDialog.m_nKind;
+    if (kind == kLabelJacket && formDialog.DoModal() != IDOK) return FALSE;
+  }
+  if (kind == kLabelJacket) {
+    m_pNewForm = formDialog.m_pForm;
+    m_nJacketPart = formDialog.m_nLabel;
+  } else {
+    m_pNewForm = nullptr;
+    m_nJacketPart = 0;
+  }
+  CDocument* made = m_pDocTemplate != nullptr ? m_pDocTemplate->OpenDocumentFile(nullptr) : nullptr;
+  if (made == nullptr) return FALSE;
+  m_nLabelKind = kind;
+  if (CMainFrame* frame = MainFrame()) frame->UpdateSizePane();
+  return TRUE;
+}
+
+void CLbxWinApp::OnFileOpen() {
+  CFileOpenDlg dialog(m_pMainWnd);
+  if (dialog.DoModal() != IDOK) return;
+  const CString path = SetTrailingSeparator(dialog.m_strFolder, TRUE) + dialog.m_strFileName;
+  CLbxDoc* current = ActiveDocument();
+  // The same file is read again rather than merely shown.
+  if (current != nullptr && current->GetPathName() == path) current->SetPathName("", FALSE);
+  m_bStartingUp = FALSE;
+  OpenDocumentFile(path);
+  if (CLbxDoc* opened = ActiveDocument()) opened->UpdateAllViews(nullptr);
+}
+
+CDocument* CLbxWinApp::OpenDocumentFile(LPCTSTR lpszPath) {
+  const CString path(lpszPath != nullptr ? lpszPath : "");
+  if (IsLabelDocumentFile(path)) {
+    CDocument* opened = CLbxShellApp::OpenDocumentFile(path);
+    auto* doc = dynamic_cast<CLbxDoc*>(opened);
+    if (doc == nullptr) {
+      CMainFrame* frame = MainFrame();
+      if (frame != nullptr && (frame->m_pView == nullptr || frame->m_pView->GetCurrentContainer() == nullptr)) {
+        m_bNewWithoutDialog = TRUE;
+        OnFileNew();
+      }
+      return nullptr;
+    }
+    if (IsOlderDocumentFile(path)) {
+      doc->SetModifiedFlag(TRUE);
+      doc->DetachFromOlderFile();
+    }
+    FinishOpenedDocument(doc);
+    return doc;
+  }
+  if (!m_bStartingUp) {
+    ::MessageBoxA(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr,
+                  AfxLoadStringOr(IDS_NOT_LABEL_DOCUMENT, "This is not a Ondix Kavelo file."), m_strAppName,
+                  MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    return nullptr;
+  }
+  return OpenPictureAsLabel(path);
+}
+
+CDocument* CLbxWinApp::OpenPictureAsLabel(CString path) {
+  if (path.GetLength() >= 4 && path.Right(4).CompareNoCase(".TXT") == 0) {
+    std::ifstream list(static_cast<LPCSTR>(path));
+    std::string first;
+    if (list && std::getline(list, first)) {
+      if (!first.empty() && first.back() == '\r') first.pop_back();
+      path = first.c_str();
+    }
+  }
+  OnFileNew();
+  CLbxDoc* doc = ActiveDocument();
+  if (doc == nullptr) return nullptr;
+  CMainFrame* frame = MainFrame();
+  CLbxView* view = frame != nullptr ? frame->m_pView : nullptr;
+  auto background = std::make_unique<CRODurevBackGround>();
+  int resolution = 3;
+  int colour = 11;
+  if (view != nullptr && background->LoadImageFile(path, &resolution, &colour)) {
+    const DRECT rect = doc->GetViewLabelRect(view);
+    if (CVwPartsContainer* container = view->GetCurrentContainer()) {
+      container->SetBackground(background.release());
+      container->SetBackgroundRect(&rect);
+    }
+    doc->SetModifiedFlag(TRUE);
+  } else {
+    background.reset();
+    ::MessageBoxA(nullptr, AfxLoadStringOr(IDS_CANNOT_LOAD_IMAGE, "Could not load image."), m_strAppName,
+                  MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    doc->SetModifiedFlag(FALSE);
+  }
+  FinishOpenedDocument(doc);
+  return doc;
+}
+
+void CLbxWinApp::FinishOpenedDocument(CLbxDoc* doc) {
+  const CSheetDefinition& sheet = doc->sheet.definition;
+  if (sheet.groupName == sheet_group::kJacket) {
+    m_nLabelKind = kLabelJacket;
+    if (sheet.sheetUse != "Template") {
+      const DPOINT paper = GetJacketPaperSize(doc->sheet.orientation != 0);
+      doc->sheet.definition.width = paper.x;
+      doc->sheet.definition.height = paper.y;
+    }
+  } else {
+    m_nLabelKind = kLabelDisc;
+  }
+  for (const auto& container : doc->containers) doc->RefreshBackgroundCache(container.get());
+  if (CMainFrame* frame = MainFrame()) frame->UpdateSizePane();
+}
+
+void CLbxWinApp::OnUpdateFileTemplate(CCmdUI* cmdUI) {
+  CMainFrame* frame = MainFrame();
+  cmdUI->Enable(g_templateChooser != nullptr && frame != nullptr && frame->m_pView != nullptr &&
+                frame->m_pView->GetCurrentContainer() != nullptr);
+}
+
+void CLbxWinApp::OnFileTemplate() {
+  CMainFrame* frame = MainFrame();
+  CLbxDoc* doc = ActiveDocument();
+  if (frame == nullptr || frame->m_pView == nullptr || frame->m_pView->GetCurrentContainer() == nullptr ||
+      doc == nullptr || m_arrFaces.GetSize() == 0 || g_templateChooser == nullptr) {
+    return;
+  }
+  CLbxView* view = frame->m_pView;
+  frame->m_wndEditBar.SelectTool(ID_FILE_TEMPLATE);
+  CString file;
+  const FORMDATA* form = nullptr;
+  int label = 0;
+  if (g_templateChooser(&doc->sheet, m_nJacketPart, &file, &form, &label) && form != nullptr) {
+    // Copies of the labels are kept when the template is for this layout.
+    const CSheetDefinition& ours = doc->sheet.definition;
+    std::vector<std::unique_ptr<CVwPartsContainer>> kept;
+    if (form->definition.groupName == ours.groupName && form->definition.companyName == ours.companyName &&
+        form->definition.productName == ours.productName && ours.GetLabelCount() > 1) {
+      for (const auto& container : doc->containers) {
+        auto copy = std::make_unique<CVwPartsContainer>(doc);
+        doc->CopyContainer(copy.get(), container.get(), FALSE);
+        kept.push_back(std::move(copy));
+      }
+    }
+    auto source = std::make_unique<CLbxTempDoc>();
+    if (source->LoadTemplate(file)) {
+      int kind = kLabelDisc;
+      int part = 0;
+      if (form->definition.groupName == sheet_group::kLabel) {
+        m_pNewForm = nullptr;
+      } else {
+        m_pNewForm = form;
+        kind = kLabelJacket;
+        part = label;
+      }
+      m_bTemplateReplaces = kept.empty();
+      CDocument* made = m_pDocTemplate->OpenDocumentFile(nullptr);
+      m_bTemplateReplaces = FALSE;
+      auto* fresh = dynamic_cast<CLbxDoc*>(made);
+      if (fresh != nullptr) {
+        m_nLabelKind = kind;
+        m_nJacketPart = part;
+        CVwPartsContainer* templateLabel = source->GetLabelContainer(0);
+        if (!kept.empty()) {
+          const int chosen = label == 0 ? 0 : 1;
+          if (CVwPartsContainer* target = fresh->GetLabelContainer(chosen)) {
+            fresh->CopyContainer(target, templateLabel, TRUE);
+          }
+          if (CVwPartsContainer* other = fresh->GetLabelContainer(1 - chosen); other != nullptr && kept.size() > 1) {
+            fresh->CopyContainer(other, kept[static_cast<std::size_t>(1 - chosen)].get(), TRUE);
+          }
+        } else {
+          const int target = label != 0 && form->definition.GetLabelCount() > 1 ? 1 : 0;
+          if (CVwPartsContainer* into = fresh->GetLabelContainer(target)) {
+            fresh->CopyContainer(into, templateLabel, TRUE);
+          }
+        }
+        fresh->FitBackgroundsToLabels();
+        fresh->SetModifiedFlag(TRUE);
+      }
+    }
+    if (CLbxDoc* now = ActiveDocument()) {
+      view->SetCurrentContainer(now->GetLabelContainer(m_nJacketPart));
+      view->UpdateScrollSizes(TRUE, nullptr);
+      frame->UpdateSizePane();
+    }
+  }
+  frame->m_wndEditBar.SelectTool(ID_TOOL_SELECTION);
+}
+
+void CLbxWinApp::OnFilePrintSetup() {
+  // A printer the printer-settings interface does not serve has no settings
+  // here; the settings dialog of the print dialogs is not built yet.
+  if (!IsServedPrinter(m_strPrinterName)) {
+    AfxMessageBox(AfxLoadStringOr(IDS_NOT_SUPPORTED_PRINTER, "The printer is not a supported printer."), MB_OK);
+    return;
+  }
+  AfxMessageBox(AfxLoadStringOr(IDS_NO_PRINT_SETUP, "The printer settings dialog is not part of this version yet."),
+                MB_OK);
+}
+
+void CLbxWinApp::OnAppAbout() {
+  CAboutDlg dialog(m_pMainWnd);
+  dialog.DoModal();
+}

@@ -1,0 +1,489 @@
+#include "app/editor/MainFrm.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/document/LbxApp.h"
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/fonts/VwFontList.h"
+#include "app/editor/ChangeColorDlg.h"
+#include "app/editor/ChangeLabelDlg.h"
+#include "app/editor/LbxView.h"
+#include "app/editor/OptionDlg.h"
+#include "app/drawlib/geometry/Geometry.h"
+#include "app/res/resource.h"
+#include "app/sheets/PaletteConfigDlg.h"
+#include "app/sheets/PaletteDialog.h"
+#include "app/sheets/UserPalette.h"
+#include "app/shell/ShellApp.h"
+#include "app/shell/SplashWnd.h"
+#include "platform/base/MulDiv.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/AfxResource.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/HtmlHelp.h"
+#include "platform/ui/IconResources.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/StandardCursor.h"
+#include "platform/ui/WaitCursor.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CSDIFrameWnd)
+
+namespace {
+
+constexpr UINT kIndicators[] = {ID_INDICATOR_BLANK, ID_INDICATOR_PART, ID_INDICATOR_POINTER, ID_INDICATOR_ZOOM,
+                                ID_INDICATOR_SIZE,  ID_INDICATOR_CAPS, ID_INDICATOR_NUM,     ID_INDICATOR_SCRL};
+constexpr int kPaneWidths[] = {240, 100, 40, 180};
+constexpr LPCSTR kPlacementSection = "Settings";
+constexpr LPCSTR kPlacementEntry = "WindowsPosition";
+
+DiameterDialog g_diameterDialog = nullptr;
+
+
+}  // namespace
+
+DiameterDialog SetDiameterDialog(DiameterDialog dialog) {
+  DiameterDialog previous = g_diameterDialog;
+  g_diameterDialog = dialog;
+  return previous;
+}
+
+BOOL ParseWindowPlacement(const CString& text, WINDOWPLACEMENT* placement) {
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  const int fields =
+      std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags, &p.showCmd, &p.ptMinPosition.x,
+                  &p.ptMinPosition.y, &p.ptMaxPosition.x, &p.ptMaxPosition.y, &p.rcNormalPosition.left,
+                  &p.rcNormalPosition.top, &p.rcNormalPosition.right, &p.rcNormalPosition.bottom);
+  if (fields != 10) return FALSE;
+  if (p.showCmd == SW_SHOWMINIMIZED) p.showCmd = SW_SHOWNORMAL;
+  *placement = p;
+  return TRUE;
+}
+
+CString FormatWindowPlacement(const WINDOWPLACEMENT& p) {
+  CString text;
+  text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, static_cast<int>(p.ptMinPosition.x),
+              static_cast<int>(p.ptMinPosition.y), static_cast<int>(p.ptMaxPosition.x),
+              static_cast<int>(p.ptMaxPosition.y), static_cast<int>(p.rcNormalPosition.left),
+              static_cast<int>(p.rcNormalPosition.top), static_cast<int>(p.rcNormalPosition.right),
+              static_cast<int>(p.rcNormalPosition.bottom));
+  return text;
+}
+
+WINDOWPLACEMENT DefaultWindowPlacement(int fullWidth, int fullHeight, int menuHeight) {
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  p.flags = 0;
+  p.showCmd = SW_SHOWNORMAL;
+  p.ptMinPosition = POINT{-1, -1};
+  p.ptMaxPosition = POINT{-1, -1};
+  const int cx = fullWidth;
+  const int cy = fullHeight + menuHeight;
+  const int w = MulDiv(cx, 85, 100);
+  const int h = MulDiv(cy, 85, 100);
+  p.rcNormalPosition.left = (cx - w) / 2;
+  p.rcNormalPosition.top = (cy - h) / 2;
+  p.rcNormalPosition.right = p.rcNormalPosition.left + w;
+  p.rcNormalPosition.bottom = p.rcNormalPosition.top + h;
+  return p;
+}
+
+BEGIN_MESSAGE_MAP(CMainFrame, CSDIFrameWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_FONTCHANGE()
+ON_WM_INITMENU()
+ON_WM_EXITSIZEMOVE()
+ON_COMMAND(ID_PALETTE_SETTINGS, &CMainFrame::OnPaletteSettings)
+ON_COMMAND(ID_TWAIN_SETTINGS, &CMainFrame::OnTwainSettings)
+ON_COMMAND(ID_DIAMETER_SETTINGS, &CMainFrame::OnDiameterSettings)
+ON_UPDATE_COMMAND_UI(ID_DIAMETER_SETTINGS, &CMainFrame::OnUpdateDiameterSettings)
+ON_COMMAND(ID_OPTIONS, &CMainFrame::OnOptions)
+ON_COMMAND_RANGE(ID_ZOOM_25, ID_ZOOM_400, &CMainFrame::OnZoom)
+ON_UPDATE_COMMAND_UI_RANGE(ID_ZOOM_25, ID_ZOOM_400, &CMainFrame::OnUpdateZoom)
+ON_COMMAND(ID_FIT_IN_WINDOW, &CMainFrame::OnFitInWindow)
+ON_UPDATE_COMMAND_UI(ID_FIT_IN_WINDOW, &CMainFrame::OnUpdateFitInWindow)
+ON_COMMAND(ID_DISPLAY_COLOR, &CMainFrame::OnDisplayColor)
+ON_COMMAND(ID_EDITING_FACE, &CMainFrame::OnEditingFace)
+ON_UPDATE_COMMAND_UI(ID_EDITING_FACE, &CMainFrame::OnUpdateEditingFace)
+ON_COMMAND(ID_SHOW_SUB_TOOLS, &CMainFrame::OnShowSubTools)
+ON_COMMAND(ID_HIDE_SUB_TOOLS, &CMainFrame::OnShowSubTools)
+ON_COMMAND(ID_TOOL_GRAPHICS, &CMainFrame::OnGraphics)
+ON_COMMAND(IDOK, &CMainFrame::OnEnter)
+ON_CBN_SELENDOK(ID_FONT_NAME, &CMainFrame::OnFontNameChosen)
+ON_CBN_SELENDOK(ID_FONT_SIZE, &CMainFrame::OnFontSizeChosen)
+ON_CBN_DROPDOWN(ID_FONT_SIZE, &CMainFrame::OnFontSizeDropDown)
+ON_COMMAND(ID_TEXT_COLOR, &CMainFrame::OnTextColor)
+ON_UPDATE_COMMAND_UI(ID_TEXT_COLOR, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_FONT_NAME, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_FONT_SIZE, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_PALETTE_SETTINGS, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_SHOW_SUB_TOOLS, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_HIDE_SUB_TOOLS, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_TOOL_GRAPHICS, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_BLANK, ID_INDICATOR_SIZE, &CMainFrame::OnUpdateAlways)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() {
+  ExchangeDefaultAttributes(FALSE);
+  // New documents take the frame's defaults while it exists.
+  CLbxApp::GetCurrent()->m_pFrameDefaults = &m_defaultAttributes;
+}
+
+CMainFrame::~CMainFrame() {
+  for (CControlBar* bar : {static_cast<CControlBar*>(&m_wndMainBar), static_cast<CControlBar*>(&m_wndSubBar),
+                           static_cast<CControlBar*>(&m_wndEditBar)}) {
+    if (bar->m_hWnd != nullptr && ::IsWindow(bar->m_hWnd)) bar->DestroyWindow();
+  }
+  ExchangeDefaultAttributes(TRUE);
+  CLbxApp* app = CLbxApp::GetCurrent();
+  if (app->m_pFrameDefaults == &m_defaultAttributes) app->m_pFrameDefaults = nullptr;
+  if (app->m_pFontList == m_fontList.get()) app->m_pFontList = nullptr;
+}
+
+void CMainFrame::ExchangeDefaultAttributes(BOOL write) {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  if (write) {
+    WritePartDefaults(*app, m_defaultAttributes);
+  } else {
+    m_defaultAttributes = ReadPartDefaults(*app);
+  }
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
+  if (!CSDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  // The frame's face never covers its bars and view.
+  cs.style |= WS_CLIPCHILDREN;
+  cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                     static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)),
+                                     ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME)));
+  return TRUE;
+}
+
+void CMainFrame::LoadWindowPlacement(WINDOWPLACEMENT* placement) {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  if (ParseWindowPlacement(app->GetProfileString(kPlacementSection, kPlacementEntry, ""), placement)) return;
+  *placement = DefaultWindowPlacement(::GetSystemMetrics(SM_CXFULLSCREEN), ::GetSystemMetrics(SM_CYFULLSCREEN),
+                                      ::GetSystemMetrics(SM_CYMENU));
+}
+
+void CMainFrame::SaveWindowPlacement(const WINDOWPLACEMENT& placement) {
+  CLbxApp::GetCurrent()->WriteProfileString(kPlacementSection, kPlacementEntry, FormatWindowPlacement(placement));
+}
+
+void CMainFrame::RebuildFontList() {
+  auto list = std::make_unique<CVwFontList>();
+  CClientDC dc(this);
+  list->Enumerate(&dc);
+  CLbxApp* app = CLbxApp::GetCurrent();
+  m_fontList = std::move(list);
+  app->m_pFontList = m_fontList.get();
+}
+
+CComboBox* CMainFrame::FontNameBox() { return m_fontNames.m_hWnd ? &m_fontNames : nullptr; }
+
+CComboBox* CMainFrame::FontSizeBox() { return m_fontSizes.m_hWnd ? &m_fontSizes : nullptr; }
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+  if (CSDIFrameWnd::OnCreate(cs) == -1) return -1;
+  if (CLbxShellApp* app = CLbxShellApp::Get()) LoadWindowPlacement(&app->m_wpMainFrame);
+  RebuildFontList();
+  LoadPalettes();
+  LoadPaletteFile();
+
+  if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 8)) return -1;
+  m_wndStatusBar.SetPaneStyle(0, SBPS_NOBORDERS | SBPS_STRETCH);
+  for (int i = 1; i <= 4; ++i) {
+    UINT id = 0;
+    UINT style = 0;
+    int width = 0;
+    m_wndStatusBar.GetPaneInfo(i, id, style, width);
+    m_wndStatusBar.SetPaneInfo(i, id, style, kPaneWidths[i - 1]);
+  }
+  if (!CreateToolBars()) return -1;
+
+  const DWORD rulerStyle = WS_CHILD | CBRS_HIDE_INPLACE | (m_bRulersVisible ? WS_VISIBLE : 0);
+  if (!m_wndHorRuler.Create(this, rulerStyle | CBRS_TOP, kHorRulerId) ||
+      !m_wndVerRuler.Create(this, rulerStyle | CBRS_LEFT, kVerRulerId)) {
+    return 0;
+  }
+  m_bRulersVisible = TRUE;
+  ShowControlBar(&m_wndHorRuler, TRUE, FALSE);
+  ShowControlBar(&m_wndVerRuler, TRUE, FALSE);
+
+  CLbxShellApp* app = CLbxShellApp::Get();
+  if (app != nullptr && app->m_bNewWithoutDialog) CSplashWnd::ShowSplashScreen(this);
+  return 0;
+}
+
+BOOL CMainFrame::CreateToolBars() {
+  constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC;
+  if (!m_wndMainBar.Create(this, IDD_MAIN_BAR, kStyle | CBRS_TOP, kMainBarId)) return FALSE;
+  if (!m_wndSubBar.Create(this, IDD_SUB_BAR, kStyle | CBRS_TOP, kSubBarId)) return FALSE;
+  m_fontNames.SubclassDlgItem(ID_FONT_NAME, &m_wndSubBar);
+  m_fontSizes.SubclassDlgItem(ID_FONT_SIZE, &m_wndSubBar);
+  if (!m_wndEditBar.Create(this, IDD_EDIT_BAR, kStyle | CBRS_LEFT, kEditBarId)) return FALSE;
+  HGDIOBJ font = ::GetStockObject(DEFAULT_GUI_FONT);
+  if (font == nullptr) font = ::GetStockObject(ANSI_VAR_FONT);
+  for (CWnd* box : {FontNameBox(), FontSizeBox()}) {
+    if (box != nullptr) box->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (CWnd* names = FontNameBox(); names != nullptr && m_fontList) m_fontList->FillComboBox(names->m_hWnd);
+  if (CWnd* sizes = FontSizeBox()) FillFontSizeComboBox(sizes->m_hWnd);
+  return TRUE;
+}
+
+void CMainFrame::ActivateToolBars() {
+  m_wndMainBar.Activate();
+  m_wndSubBar.Activate();
+  m_wndEditBar.Activate();
+}
+
+void CMainFrame::OnClose() {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (::GetWindowPlacement(m_hWnd, &placement)) {
+    placement.flags = 0;
+    SaveWindowPlacement(placement);
+  }
+  if (m_pView != nullptr) m_pView->SaveGuides();
+  SavePalettes();
+  CSDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnFontChange() {
+  Default();
+  RebuildFontList();
+  if (CWnd* names = FontNameBox(); names != nullptr && m_fontList) m_fontList->FillComboBox(names->m_hWnd);
+  if (CWnd* sizes = FontSizeBox()) FillFontSizeComboBox(sizes->m_hWnd);
+}
+
+void CMainFrame::OnInitMenu(CMenu* menu) { CSDIFrameWnd::OnInitMenu(menu); }
+
+void CMainFrame::OnExitSizeMove() { m_wndSubBar.Invalidate(TRUE); }
+
+void CMainFrame::SetPaneText(int pane, LPCTSTR text) {
+  if (m_wndStatusBar.m_hWnd != nullptr) m_wndStatusBar.SetPaneText(pane, text);
+}
+
+void CMainFrame::UpdateSizePane() {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  CString text;
+  if (app->m_nLabelKind == CLbxApp::kLabelDisc) {
+    text.Format(AfxLoadStringOr(IDS_DISC_SIZE_PANE, "In=%d mm, Out=%d mm"), app->m_nBore, app->m_nExternal);
+  } else {
+    CLbxDoc* doc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+    const DPOINT size = doc != nullptr ? doc->GetLabelSize(m_pView->GetCurrentContainer()) : DPOINT{0, 0};
+    text.Format(AfxLoadStringOr(IDS_LABEL_SIZE_PANE, "W=%d mm, H=%d mm"), RoundHalfAway(size.x / 10.0),
+                RoundHalfAway(size.y / 10.0));
+  }
+  if (m_wndStatusBar.m_hWnd == nullptr) return;
+  m_wndStatusBar.SetPaneText(kSizePane, text);
+  if (m_wndStatusBar.IsWindowVisible()) m_wndStatusBar.UpdateWindow();
+}
+
+void CMainFrame::UpdateFontBar() {
+  CLbxDoc* doc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+  if (doc == nullptr) return;
+  // Nothing can be selected in this view yet: the document's defaults.
+  const TEXTSTYLE& style = doc->defaults.style;
+  CString size;
+  if (style.size % 10 == 0) {
+    size.Format("%d", style.size / 10);
+  } else {
+    size.Format("%.1f", style.size / 10.0);
+  }
+  if (auto* names = FontNameBox()) {
+    if (names->SelectString(-1, style.face) == CB_ERR) names->SetCurSel(-1);
+  }
+  if (CWnd* sizes = FontSizeBox()) sizes->SetWindowText(size);
+  m_wndSubBar.SetTextColor(style.fill.faceColor);
+}
+
+void CMainFrame::OnFontNameChosen() {
+  auto* names = FontNameBox();
+  CLbxDoc* doc = m_pView != nullptr && GetActiveView() == m_pView ? m_pView->GetDocument() : nullptr;
+  if (names == nullptr || doc == nullptr) return;
+  const int selected = names->GetCurSel();
+  if (selected < 0) return;
+  CString face;
+  names->GetLBText(selected, face);
+  std::memset(doc->defaults.style.face, 0, sizeof doc->defaults.style.face);
+  std::strncpy(doc->defaults.style.face, face, 31);
+  m_pView->SetFocus();
+}
+
+void CMainFrame::OnFontSizeChosen() {
+  auto* sizes = FontSizeBox();
+  if (sizes == nullptr || GetActiveView() == nullptr) return;
+  CString text;
+  const int selected = sizes->GetCurSel();
+  if (selected >= 0) {
+    sizes->GetLBText(selected, text);
+  } else {
+    sizes->GetWindowText(text);
+  }
+  const double x = std::atof(text);
+  const int n = static_cast<int>(x * 10);
+  if (n < 10 || n > 9990) {
+    UpdateFontBar();
+    return;
+  }
+  if (GetActiveView() != m_pView || m_pView == nullptr) return;
+  if (CLbxDoc* doc = m_pView->GetDocument()) doc->defaults.style.size = n;
+  m_pView->SetFocus();
+}
+
+void CMainFrame::OnFontSizeDropDown() {
+  if (CWnd* sizes = FontSizeBox()) {
+    CString text;
+    sizes->GetWindowText(text);
+    sizes->SetWindowText(text);
+  }
+}
+
+void CMainFrame::OnEnter() {
+  CWnd* sizes = FontSizeBox();
+  CWnd* focus = CWnd::GetFocus();
+  if (sizes != nullptr && focus != nullptr && (focus == sizes || focus->GetParent() == sizes)) OnFontSizeChosen();
+}
+
+void CMainFrame::OnTextColor() {
+  if (GetActiveView() == nullptr) return;
+  CWnd* button = m_wndSubBar.GetDlgItem(ID_TEXT_COLOR);
+  CPaletteDialog picker(button != nullptr ? button : this, this);
+  const COLORREF before = m_wndSubBar.GetTextColor();
+  picker.m_color = before;
+  if (picker.DoModal() != IDOK || picker.m_color == before) return;
+  if (GetActiveView() == m_pView && m_pView != nullptr) {
+    if (CLbxDoc* doc = m_pView->GetDocument()) doc->defaults.style.fill.faceColor = picker.m_color;
+  }
+  m_wndSubBar.SetTextColor(picker.m_color);
+}
+
+void CMainFrame::OnPaletteSettings() {
+  CPaletteConfigDlg dialog(this);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnTwainSettings() {
+  // No scanner source manager is installed on this system.
+  AfxMessageBox(AfxLoadStringOr(IDS_NO_TWAIN, "Cannot find TWAIN driver."), MB_OK);
+}
+
+void CMainFrame::OnUpdateDiameterSettings(CCmdUI* cmdUI) {
+  cmdUI->Enable(CLbxApp::GetCurrent()->m_nLabelKind == CLbxApp::kLabelDisc);
+}
+
+void CMainFrame::OnDiameterSettings() {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  m_wndEditBar.SelectTool(ID_DIAMETER_SETTINGS);
+  int inner = app->m_nBore;
+  int outer = app->m_nExternal;
+  const BOOL accepted = g_diameterDialog != nullptr && g_diameterDialog(this, &inner, &outer);
+  if (accepted) {
+    app->m_nBore = inner;
+    app->m_nExternal = outer;
+    CLbxDoc* doc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+    if (doc != nullptr) {
+      doc->sheet.definition.RemoveAllRecords();
+      app->ApplyDiscDiameters(&doc->sheet, -1, -1, -1);
+      doc->FitBackgroundsToLabels();
+      doc->settings.labelPrintFlags.assign(static_cast<std::size_t>(doc->sheet.definition.GetLabelCount()), 1);
+      doc->settings.selectLabels = 0;
+      if (m_pView->GetCurrentContainer() != nullptr) doc->RefreshBackgroundCache(m_pView->GetCurrentContainer());
+    }
+  }
+  m_wndEditBar.SelectTool(ID_TOOL_SELECTION);
+  if (accepted && m_pView != nullptr) {
+    m_pView->UpdateScrollSizes(FALSE, nullptr);
+    m_pView->Invalidate(TRUE);
+    UpdateSizePane();
+  }
+}
+
+void CMainFrame::OnOptions() {
+  COptionDlg dialog(nullptr);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnZoom(UINT id) {
+  if (m_pView != nullptr) m_pView->SetZoomPreset(id);
+}
+
+void CMainFrame::OnUpdateZoom(CCmdUI* cmdUI) {
+  cmdUI->Enable(TRUE);
+  const bool on = m_pView != nullptr && m_pView->GetZoomMode() == CLbxView::kFixedZoom &&
+                  m_pView->GetFixedZoom() == CLbxView::kZoomTable[cmdUI->m_nID - ID_ZOOM_25];
+  cmdUI->SetCheck(on ? 1 : 0);
+}
+
+void CMainFrame::OnFitInWindow() {
+  if (m_pView != nullptr) m_pView->FitInWindow();
+}
+
+void CMainFrame::OnUpdateFitInWindow(CCmdUI* cmdUI) {
+  cmdUI->Enable(TRUE);
+  const BOOL on = m_pView != nullptr && m_pView->GetZoomMode() == CLbxView::kFitInWindow;
+  cmdUI->SetCheck(on ? 1 : 0);
+  if (m_wndMainBar.m_hWnd != nullptr) m_wndMainBar.SetButtonLatched(ID_FIT_IN_WINDOW, on);
+}
+
+void CMainFrame::OnDisplayColor() {
+  CChangeColorDlg dialog(this);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnUpdateEditingFace(CCmdUI* cmdUI) {
+  cmdUI->Enable(CLbxApp::GetCurrent()->m_nLabelKind == CLbxApp::kLabelJacket);
+}
+
+void CMainFrame::OnEditingFace() {
+  if (m_pView == nullptr) return;
+  CChangeLabelDlg dialog(this);
+  dialog.m_pView = m_pView;
+  dialog.m_nSelected = CLbxApp::GetCurrent()->m_nJacketPart;
+  if (dialog.DoModal() == IDOK) SelectEditingFace(dialog.m_nSelected);
+}
+
+void CMainFrame::SelectEditingFace(int index) {
+  if (m_pView == nullptr) return;
+  CLbxApp* app = CLbxApp::GetCurrent();
+  m_pView->ClearUndoRedo();
+  if (index != app->m_nJacketPart) {
+    app->m_nJacketPart = index;
+    if (CLbxDoc* doc = m_pView->GetDocument()) m_pView->SetCurrentContainer(doc->GetLabelContainer(index));
+    m_pView->UpdateScrollSizes(FALSE, nullptr);
+    m_pView->FitInWindow();
+    UpdateSizePane();
+  }
+  m_pView->Invalidate(FALSE);
+}
+
+void CMainFrame::OnShowSubTools() { m_wndSubBar.ToggleSubTools(); }
+
+void CMainFrame::OnGraphics() { m_wndEditBar.ShowGraphicsPalette(); }
+
+void CMainFrame::OnUpdateAlways(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
+
+void CMainFrame::HtmlHelp(DWORD_PTR data, UINT command) {
+  CWaitCursor wait;
+  CWinApp* app = AfxGetApp();
+  const std::string helpFile = app != nullptr ? static_cast<LPCSTR>(app->m_strHelpFilePath) : "";
+  // The help pages open in the desktop's browser; without them, say so.
+  if (!IsHelpInstalled(helpFile)) {
+    AfxMessageBox(AfxLoadStringOr(AFX_IDP_NO_HELP_INSTALLED, "No help is installed for this program."), MB_OK);
+    return;
+  }
+  if (::HtmlHelpA(nullptr, helpFile.c_str(), command, data) == nullptr) {
+    AfxMessageBox(AfxLoadStringOr(AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."), MB_OK);
+  }
+}

@@ -1,0 +1,176 @@
+#include "app/printing/TvqLink.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/ModuleLoader.h"
+
+namespace {
+
+constexpr LONG kNotBound = 8;
+constexpr LONG kDriverFailure = 10;
+
+}  // namespace
+
+// The driver's module and the exports the link calls.
+struct CTvqLink::Module {
+  HMODULE handle = nullptr;
+  tvqapi::CreateInstance create = nullptr;
+  tvqapi::DisposeInstance dispose = nullptr;
+  tvqapi::PrinterSpecifies printerSpecifies = nullptr;
+  tvqapi::SetToDriver setToDriver = nullptr;
+  tvqapi::GetDevMode getDevMode = nullptr;
+  tvqapi::SetDevMode setDevMode = nullptr;
+  tvqapi::GetPrintingInfo getPrintingInfo = nullptr;
+  tvqapi::PrintDialog printDialog = nullptr;
+  tvqapi::SetData setData = nullptr;
+  tvqapi::GetData getData = nullptr;
+  tvqapi::GetRange getRange = nullptr;
+  tvqapi::GetString getString = nullptr;
+  tvqapi::SelectPreset selectPreset = nullptr;
+  tvqapi::GetPreset getPresetOfIndex = nullptr, getPresetOfId = nullptr;
+  tvqapi::SetPreset setPresetOfIndex = nullptr, setPresetOfId = nullptr;
+
+  ~Module() {
+    if (handle) FreeLibrary(handle);
+  }
+  template <class F>
+  bool Bind(F* entry, const char* name) {
+    *entry = reinterpret_cast<F>(GetProcAddress(handle, name));
+    return *entry != nullptr;
+  }
+};
+
+namespace {
+
+// The configuration module of the named printer's driver, or an empty path.
+WString ConfigModuleOf(const char* printerName) {
+  HANDLE printer = nullptr;
+  std::string name(printerName, strnlen(printerName, 512));
+  if (!OpenPrinterA(name.data(), &printer, nullptr)) return {};
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  WString path;
+  if (needed && GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) {
+    const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+    if (driver->pConfigFile) path = driver->pConfigFile;
+  }
+  ClosePrinter(printer);
+  return path;
+}
+
+}  // namespace
+
+CTvqLink::CTvqLink(LONG version) : m_version(version) {}
+
+CTvqLink::~CTvqLink() { Release(); }
+
+void CTvqLink::Release() {
+  if (m_module && m_handle.impl) m_module->dispose(&m_handle);
+  m_handle = TvqHandle{};
+  m_module.reset();
+}
+
+LONG CTvqLink::BindModule(const char* printerName, bool preset) {
+  Release();
+  const WString path = ConfigModuleOf(printerName);
+  if (path.empty()) return kDriverFailure;
+  auto module = std::make_unique<Module>();
+  module->handle = LoadLibraryW(path.c_str());
+  if (!module->handle) return kDriverFailure;
+  const bool bound =
+      module->Bind(&module->create, preset ? "TVQPreset_CreateInstance" : "TVQ_CreateInstance") &&
+      module->Bind(&module->dispose, "TVQ_DisposeInstance") &&
+      module->Bind(&module->printerSpecifies, preset ? "TVQPreset_PrinterSpecifies" : "TVQ_PrinterSpecifies") &&
+      module->Bind(&module->setToDriver, "TVQ_SetToDriver") && module->Bind(&module->getDevMode, "TVQ_GetDevMode") &&
+      module->Bind(&module->setDevMode, "TVQ_SetDevMode") &&
+      module->Bind(&module->getPrintingInfo, "TVQ_GetPrintingInfo") &&
+      module->Bind(&module->printDialog, "TVQ_PrintDialog") && module->Bind(&module->setData, "TVQ_SetData") &&
+      module->Bind(&module->getData, "TVQ_GetData") && module->Bind(&module->getRange, "TVQ_GetRange") &&
+      module->Bind(&module->getString, "TVQ_GetString");
+  if (!bound) return kDriverFailure;
+  if (preset) {
+    module->Bind(&module->selectPreset, "TVQPreset_SelectPreset");
+    module->Bind(&module->getPresetOfIndex, "TVQPreset_GetPresetOfIndex");
+    module->Bind(&module->getPresetOfId, "TVQPreset_GetPresetOfPresetID");
+    module->Bind(&module->setPresetOfIndex, "TVQPreset_SetPresetOfIndex");
+    module->Bind(&module->setPresetOfId, "TVQPreset_SetPresetOfPresetID");
+  }
+  const LONG code = module->create(&m_handle, m_version);
+  if (code != 0) return code;
+  m_module = std::move(module);
+  return 0;
+}
+
+LONG CTvqLink::TVQ_PrinterSpecifies(TVQ_PRINTERTYPE* type, const char* name) {
+  const LONG code = BindModule(name, false);
+  if (code != 0) return code;
+  return m_module->printerSpecifies(&m_handle, type, name);
+}
+
+LONG CTvqLink::TVQ_SetToDriver() { return m_module ? m_module->setToDriver(&m_handle) : kNotBound; }
+
+LONG CTvqLink::TVQ_GetDevMode(DEVMODEA* devMode, LONG* size) {
+  return m_module ? m_module->getDevMode(&m_handle, devMode, size) : kNotBound;
+}
+
+LONG CTvqLink::TVQ_SetDevMode(const DEVMODEA* devMode) {
+  return m_module ? m_module->setDevMode(&m_handle, devMode) : kNotBound;
+}
+
+LONG CTvqLink::TVQ_GetPrintingInfo(TVQ_PRINTINGINF* info) {
+  return m_module ? m_module->getPrintingInfo(&m_handle, info) : kNotBound;
+}
+
+LONG CTvqLink::TVQ_PrintDialog(int* outcome) {
+  return m_module ? m_module->printDialog(&m_handle, outcome) : kNotBound;
+}
+
+LONG CTvqLink::TVQ_SetData(char* message, const TVQ_DATAINF* data) {
+  return m_module ? m_module->setData(&m_handle, message, data) : kNotBound;
+}
+
+LONG CTvqLink::TVQ_GetData(char* message, TVQ_DATAINF* data) {
+  return m_module ? m_module->getData(&m_handle, message, data) : kNotBound;
+}
+
+LONG CTvqLink::TVQ_GetRange(TVQ_RANGEINF* range) { return m_module ? m_module->getRange(&m_handle, range) : kNotBound; }
+
+LONG CTvqLink::TVQ_GetString(char* text, LONG kind, LONG value) {
+  return m_module ? m_module->getString(&m_handle, text, kind, value) : kNotBound;
+}
+
+// ---- the preset link -------------------------------------------------------------------
+
+CTvqPresetLink::CTvqPresetLink(LONG version) : CTvqLink(version) {}
+
+CTvqPresetLink::~CTvqPresetLink() = default;
+
+LONG CTvqPresetLink::TVQ_PrinterSpecifies(TVQ_PRINTERTYPE* type, const char* name) {
+  const LONG code = BindModule(name, true);
+  if (code != 0) return code;
+  return Bound()->printerSpecifies(Handle(), type, name);
+}
+
+LONG CTvqPresetLink::TVQ_SelectPreset(LONG* count, const ODUTIL_FILESPECA* file, const TVQ_PRESETINF* filter) {
+  return Bound() && Bound()->selectPreset ? Bound()->selectPreset(Handle(), count, file, filter) : kNotBound;
+}
+
+LONG CTvqPresetLink::TVQ_GetPresetOfIndex(TVQ_PRESETDATA* data, LONG index) {
+  return Bound() && Bound()->getPresetOfIndex ? Bound()->getPresetOfIndex(Handle(), data, index) : kNotBound;
+}
+
+LONG CTvqPresetLink::TVQ_GetPresetOfPresetID(TVQ_PRESETDATA* data, LONG id) {
+  return Bound() && Bound()->getPresetOfId ? Bound()->getPresetOfId(Handle(), data, id) : kNotBound;
+}
+
+LONG CTvqPresetLink::TVQ_SetPresetOfIndex(LONG index, LONG item7) {
+  return Bound() && Bound()->setPresetOfIndex ? Bound()->setPresetOfIndex(Handle(), index, item7) : kNotBound;
+}
+
+LONG CTvqPresetLink::TVQ_SetPresetOfPresetID(LONG id, LONG item7) {
+  return Bound() && Bound()->setPresetOfId ? Bound()->setPresetOfId(Handle(), id, item7) : kNotBound;
+}

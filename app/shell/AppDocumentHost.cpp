@@ -1,0 +1,38 @@
+#include "app/shell/AppDocumentHost.h"
+
+#include "app/document/LbxApp.h"
+#include "app/shell/ShellApp.h"
+#include "app/shell/WaitDlg.h"
+
+CAppDocumentHost::CAppDocumentHost() = default;
+
+CAppDocumentHost::~CAppDocumentHost() = default;
+
+int CAppDocumentHost::MessageBox(LPCSTR text, UINT type) { return m_window.MessageBox(text, type); }
+
+BOOL CAppDocumentHost::PromptSaveFileName(CString& path, LPCSTR filter, LPCSTR defaultExtension,
+                                          LPCSTR initialFolder) {
+  return m_window.PromptSaveFileName(path, filter, defaultExtension, initialFolder);
+}
+
+void CAppDocumentHost::AddToRecentFileList(LPCSTR path) { m_window.AddToRecentFileList(path); }
+
+void CAppDocumentHost::ShowWaitBox(BOOL show) {
+  if (!show) {
+    m_wait.reset();
+    return;
+  }
+  if (m_wait) return;
+  CWinApp* app = AfxGetApp();
+  m_wait = std::make_unique<CWaitDlg>(app != nullptr ? app->m_pMainWnd : nullptr);
+}
+
+BOOL CAppDocumentHost::GetPrintPositionOffset(LPCSTR printer, int offsets[2], int* minimum, int* maximum) {
+  return CLbxApp::GetCurrent()->GetPrintPositionOffset(printer, offsets, minimum, maximum);
+}
+
+BOOL CAppDocumentHost::SetPrintPositionOffset(LPCSTR printer, int horizontal, int vertical) {
+  return CLbxApp::GetCurrent()->SetPrintPositionOffset(printer, horizontal, vertical);
+}
+
+BOOL CAppDocumentHost::RunPrintPositionDialog(int*, int*, int, int) { return FALSE; }

@@ -1,0 +1,853 @@
+// The program's parts without a display: rulers, placement, the dialogs of
+// the shell driven as a user drives them, settings migration, start-up and
+// the rules by which paths are opened.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/LbxWinApp.h"
+#include "app/SelectFormDlg.h"
+#include "app/SelectTypeDlg.h"
+#include "app/document/SheetDefinition.h"
+#include "app/shell/SDIDocTemplate.h"
+#include "app/editor/ChangeLabelDlg.h"
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/editor/ChangeColorDlg.h"
+#include "app/editor/GridDialog.h"
+#include "app/editor/SetEffectDlg.h"
+#include "app/shell/TraySizeDlg.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommCtrl.h"
+#include "app/editor/FileOpenDlg.h"
+#include "app/editor/LbxView.h"
+#include "app/editor/MainFrm.h"
+#include "app/editor/OptionDlg.h"
+#include "app/editor/RulerBar.h"
+#include "app/res/resource.h"
+#include "platform/base/WinError.h"
+#include "platform/framework/DocumentHost.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/testing/Driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Scratch(const std::string& name) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "app" / name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// Every test starts from a user without settings and with a runtime folder
+// of its own.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\MIRSOL");
+    const fs::path runtime = Scratch("runtime");
+    chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
+};
+
+TEST(Rulers, StepsFollowTheLabelAndTheZoom) {
+  struct Case {
+    const char* name;
+    int length, mm, otherLength, otherMm;
+    bool vertical;
+    char kind;
+  };
+  const Case cases[] = {
+      {"small labels always A", 40, 80, 40, 80, false, 'A'},
+      {"10 mm wider than 45 pixels: A", 600, 120, 600, 120, false, 'A'},
+      {"B", 360, 120, 360, 120, false, 'B'},
+      {"C", 144, 120, 144, 120, false, 'C'},
+      {"D", 120, 120, 120, 120, false, 'D'},
+      {"the vertical ruler's first test takes the width", 80, 40, 600, 120, true, 'A'},
+      {"the horizontal ruler does not", 600, 120, 80, 40, false, 'A'},
+      {"vertical, narrow width: its own steps", 144, 120, 120, 120, true, 'C'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseRulerSteps(c.length, c.mm, c.otherLength, c.otherMm, c.vertical).kind, c.kind) << c.name;
+  }
+}
+
+TEST(Rulers, TicksAndNumbersStayInsideTheRuler) {
+  // A 120 mm disc at 12 pixels per 10 mm: case C.
+  const RulerSteps c = ChooseRulerSteps(144, 120, 144, 120, false);
+  const RulerMarks marks = LayOutRuler(c, 175, 144, 120, 1, 350, 0, 18);
+  EXPECT_TRUE(marks.finest.empty());
+  EXPECT_EQ(marks.shorts.front(), 175);
+  EXPECT_EQ(marks.shorts[1] - marks.shorts[0], 6) << "5 mm ticks, 6 pixels apart";
+  EXPECT_EQ(marks.labels, (std::vector<std::pair<int, int>>{{175, 0}, {235, 50}, {295, 100}, {115, -50}, {55, -100}}));
+  // Scrolled by 100 pixels the limits move with the scroll position.
+  const RulerMarks scrolled = LayOutRuler(c, 175, 144, 120, 1, 350, 100, 18);
+  EXPECT_EQ(scrolled.labels.back(), (std::pair<int, int>{115, -50}));
+  // Zoomed far out, a small label keeps only "0" and its 10 mm ticks.
+  const RulerSteps a = ChooseRulerSteps(40, 80, 40, 80, false);
+  const RulerMarks small = LayOutRuler(a, 100, 40, 80, 1, 300, 0, 18);
+  EXPECT_TRUE(small.shorts.empty());
+  EXPECT_TRUE(small.middles.empty());
+  EXPECT_FALSE(small.longs.empty());
+  EXPECT_EQ(small.labels, (std::vector<std::pair<int, int>>{{100, 0}}));
+}
+
+TEST(WindowPlacement, TheStoredTextOrTheCentredDefault) {
+  WINDOWPLACEMENT p{};
+  ASSERT_TRUE(ParseWindowPlacement("0,1,-1,-1,-1,-1,10,20,810,620", &p));
+  EXPECT_EQ(p.showCmd, 1u);
+  EXPECT_EQ(p.rcNormalPosition.right, 810);
+  EXPECT_EQ(FormatWindowPlacement(p), CString("0,1,-1,-1,-1,-1,10,20,810,620"));
+  ASSERT_TRUE(ParseWindowPlacement("0,2,-1,-1,-1,-1,10,20,810,620", &p));
+  EXPECT_EQ(p.showCmd, static_cast<UINT>(SW_SHOWNORMAL)) << "stored while minimised, shown normal";
+  EXPECT_TRUE(ParseWindowPlacement("2,3,-1,-1,0,0,10,20,810,620", &p));
+  EXPECT_EQ(p.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_FALSE(ParseWindowPlacement("0,1,-1,-1,-1,-1,10,20,810", &p));
+  EXPECT_FALSE(ParseWindowPlacement("", &p));
+
+  const WINDOWPLACEMENT d = DefaultWindowPlacement(1280, 1000, 20);
+  EXPECT_EQ(d.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(d.ptMinPosition.x, -1);
+  // 85 % of 1280 x 1020, centred.
+  EXPECT_EQ(d.rcNormalPosition.left, 96);
+  EXPECT_EQ(d.rcNormalPosition.top, 76);
+  EXPECT_EQ(d.rcNormalPosition.right, 96 + 1088);
+  EXPECT_EQ(d.rcNormalPosition.bottom, 76 + 867);
+}
+
+TEST(OpenDialog, PreviewsAreDrawnWithTheirLongerSide200Pixels) {
+  struct Case {
+    int w, h, cx, cy;
+  };
+  const Case cases[] = {{400, 100, 200, 50}, {50, 100, 100, 200}, {200, 200, 200, 200}, {3, 2, 200, 133}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CFileOpenDlg::PreviewDrawSize(c.w, c.h), CSize(c.cx, c.cy)) << c.w << "x" << c.h;
+  }
+}
+
+// An application object for the dialogs, its settings in the registry.
+class ShellApp : public CLbxShellApp {
+ public:
+  ShellApp() { UseRegistry("ONDIX", "Kavelo"); }
+};
+
+TEST_F(AppTest, TheOpenDialogKeepsFiveFoldersWithTheCurrentOneOnTop) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  std::vector<fs::path> folders;
+  for (int i = 0; i < 7; ++i) {
+    folders.push_back(Scratch("history-" + std::to_string(i)));
+  }
+  std::ofstream(folders[0] / "a.kv4") << "not really";
+  app.WriteProfileString("UseFolderList", "DefFolder", (folders[0].string() + "/").c_str());
+  app.m_strDocumentsFolder = folders[1].c_str();
+  for (int i = 1; i <= 5; ++i) {
+    app.WriteProfileString("UseFolderList", CString("LogFolder0") + char('0' + i), folders[static_cast<size_t>(i + 1)].c_str());
+  }
+  std::vector<std::string> history;
+  CString listed;
+  driver.OnModal([&](HWND dialog) {
+    HWND combo = GetDlgItem(dialog, IDC_FOLDER_COMBO);
+    for (int i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
+      char text[512] = {};
+      SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      history.emplace_back(text);
+    }
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  CFileOpenDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(history.size(), 5u);
+  EXPECT_EQ(history[0], folders[0].string()) << "the folder without its trailing separator, on top";
+  EXPECT_EQ(history[1], folders[1].string());
+  EXPECT_EQ(history[4], folders[4].string());
+  EXPECT_EQ(dialog.m_strFileName, CString("a.kv4"));
+  // The history is written when the dialog goes.
+  EXPECT_EQ(app.GetProfileString("UseFolderList", "LogFolder01", ""), CString(folders[0].c_str()));
+  EXPECT_EQ(app.GetProfileString("UseFolderList", "LogFolder05", ""), CString(folders[4].c_str()));
+}
+
+TEST_F(AppTest, OkWithoutAFileAsksForOne) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  app.m_strDocumentsFolder = Scratch("empty").c_str();
+  driver.OnModal([&](HWND dialog) { driver.Click(GetDlgItem(dialog, IDOK)); });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND dialog) { driver.Click(GetDlgItem(dialog, IDCANCEL)); });
+  CFileOpenDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a file.");
+}
+
+TEST_F(AppTest, TheKindDialogFollowsItsWidestText) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  struct Case {
+    int text;
+    int change;
+  };
+  const Case cases[] = {{125, 0}, {140, 15}, {110, -15}};
+  for (const Case& c : cases) {
+    CRect before[4];
+    CRect after[4];
+    const auto measure = [](HWND dialog, CRect* out) {
+      GetWindowRect(dialog, &out[0]);
+      int i = 1;
+      for (const int id : {IDC_DISC_LABEL, IDC_DISC_JACKET, IDCANCEL}) GetWindowRect(GetDlgItem(dialog, id), &out[i++]);
+    };
+    driver.OnModal([&](HWND dialog) {
+      auto* select = dynamic_cast<CSelectTypeDlg*>(CWnd::FromHandlePermanent(dialog));
+      measure(dialog, before);
+      select->FitTextWidth(c.text);
+      measure(dialog, after);
+      driver.Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    CSelectTypeDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(after[0].Width() - before[0].Width(), c.change) << c.text;
+    EXPECT_EQ(after[1].Width() - before[1].Width(), c.change) << c.text;
+    EXPECT_EQ(after[2].Width() - before[2].Width(), c.change) << c.text;
+    EXPECT_EQ(after[3].left - before[3].left, c.change) << c.text;
+    EXPECT_EQ(after[3].Width(), before[3].Width()) << c.text;
+  }
+  // A click chooses; Enter only clicks the kind button with the focus.
+  driver.OnModal([&](HWND dialog) {
+    driver.Focus(GetDlgItem(dialog, IDC_DISC_JACKET));
+    driver.Key(VK_RETURN);
+  });
+  CSelectTypeDlg jacket;
+  EXPECT_EQ(jacket.DoModal(), IDOK);
+  EXPECT_EQ(jacket.m_nKind, 2);
+}
+
+TEST_F(AppTest, OptionsStoreOnlyWhatChangedAndKeepTheCustomSize) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  app.m_nSmallImageType = 1;
+  app.m_nWorkingPictureSize = 2300;
+  // Nothing changed: no notice, nothing written.
+  driver.OnModal([&](HWND dialog) { driver.Click(GetDlgItem(dialog, IDOK)); });
+  COptionDlg unchanged;
+  EXPECT_EQ(unchanged.DoModal(), IDOK);
+  EXPECT_TRUE(driver.MessageBoxTexts().empty());
+  EXPECT_EQ(static_cast<int>(app.GetProfileInt("Config", "SmallImageType", -7)), -7);
+
+  // Custom 5000, Standard, back to Custom: the typed size comes back within
+  // the range; OK then stores it and asks for a restart.
+  std::string standardText;
+  std::string customText;
+  driver.OnModal([&](HWND dialog) {
+    driver.Click(GetDlgItem(dialog, IDC_SIZE_CUSTOM));
+    driver.SetText(GetDlgItem(dialog, IDC_SIZE_VALUE), "5000");
+    driver.Click(GetDlgItem(dialog, IDC_SIZE_STANDARD));
+    standardText = ui::testing::Driver::Text(GetDlgItem(dialog, IDC_SIZE_VALUE));
+    driver.Click(GetDlgItem(dialog, IDC_SIZE_CUSTOM));
+    customText = ui::testing::Driver::Text(GetDlgItem(dialog, IDC_SIZE_VALUE));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  COptionDlg custom;
+  EXPECT_EQ(custom.DoModal(), IDOK);
+  EXPECT_EQ(standardText, "2300");
+  EXPECT_EQ(customText, "3000");
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Restart application to enable settings.");
+  EXPECT_EQ(app.GetProfileInt("Config", "SmallImageType", 0), 2u);
+  EXPECT_EQ(app.GetProfileInt("Config", "SmallImageSize", 0), 3000u);
+  EXPECT_EQ(app.m_nSmallImageType, 1) << "the application keeps its values until the next start";
+}
+
+TEST_F(AppTest, DisplayColourCancelBringsTheStoredPatternBack) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  app.WriteProfileInt("Config", "ColorPattern", 2);
+  app.SetColorPattern(-1);
+  COLORREF previewed = 0;
+  driver.OnModal([&](HWND dialog) {
+    auto* colour = dynamic_cast<CChangeColorDlg*>(CWnd::FromHandlePermanent(dialog));
+    const CPoint cell = colour->m_cells[4].CenterPoint();
+    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+    previewed = app.m_crViewBack;
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  CChangeColorDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(previewed, 0xC0C0C0u);
+  EXPECT_EQ(app.m_crViewBack, 0xFFFFFFu);
+  EXPECT_EQ(app.GetProfileInt("Config", "ColorPattern", 0), 2u);
+}
+
+// Values of the older product's key.
+void WriteOlder(LPCSTR value, DWORD type, const void* data, DWORD bytes) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\MIRSOL\\ONDIX Kavelo\\Printings", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, value, 0, type, static_cast<const BYTE*>(data), bytes);
+  RegCloseKey(key);
+}
+
+TEST_F(AppTest, OlderSettingsAreCopiedOnceByTheirType) {
+  CLbxWinApp app;
+  app.UseRegistry("ONDIX", "Kavelo");
+  const DWORD bore = 20;
+  WriteOlder("Bore", REG_DWORD, &bore, 4);
+  WriteOlder("External", REG_SZ, "118", 4);
+  WriteOlder("PrintCardinality", REG_BINARY, "\x05\x00\x00\x00", 4);
+  const DWORD inner = 17;
+  const DWORD outer = 119;
+  WriteOlder("LblInfInner00", REG_DWORD, &inner, 4);
+  WriteOlder("LblInfOuter00", REG_DWORD, &outer, 4);
+  WriteOlder("LblInfName00", REG_SZ, "Mini", 5);
+  WriteOlder("LblInfInner01", REG_DWORD, &inner, 4);
+  WriteOlder("LblInfName01", REG_SZ, "Half", 5);
+  WriteOlder("LblInfInner02", REG_SZ, "12a", 4);
+  WriteOlder("LblInfOuter02", REG_SZ, "120", 4);
+
+  app.MigrateOlderSettings();
+  EXPECT_EQ(app.GetProfileInt("Printings", "RecentInfo", 0), 1u);
+  EXPECT_EQ(app.GetProfileInt("Printings", "Bore", 0), 20u);
+  EXPECT_EQ(app.GetProfileInt("Printings", "External", 0), 118u) << "a string holding a number";
+  EXPECT_EQ(app.GetProfileInt("Printings", "PrintCardinality", 9), 0u) << "another type: the default";
+  EXPECT_EQ(app.GetProfileInt("Printings", "LblInfInner00", 0), 17u);
+  EXPECT_EQ(app.GetProfileString("Printings", "LblInfName00", ""), CString("Mini"));
+  EXPECT_EQ(static_cast<int>(app.GetProfileInt("Printings", "LblInfInner01", 999)), 999) << "half a pair stays";
+  EXPECT_EQ(static_cast<int>(app.GetProfileInt("Printings", "LblInfInner02", 999)), 999) << "not a number";
+
+  // Once only, until RecentInfo goes.
+  const DWORD otherBore = 30;
+  WriteOlder("Bore", REG_DWORD, &otherBore, 4);
+  app.MigrateOlderSettings();
+  EXPECT_EQ(app.GetProfileInt("Printings", "Bore", 0), 20u);
+  app.WriteProfileString("Printings", "RecentInfo", nullptr);
+  app.MigrateOlderSettings();
+  EXPECT_EQ(app.GetProfileInt("Printings", "Bore", 0), 30u);
+
+  // Without the older key the current values are written.
+  RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\MIRSOL");
+  app.WriteProfileString("Printings", "RecentInfo", nullptr);
+  app.m_nBore = 41;
+  app.MigrateOlderSettings();
+  EXPECT_EQ(app.GetProfileInt("Printings", "Bore", 0), 41u);
+}
+
+// A document host that keeps the name Save As proposes and cancels.
+class ProposalHost : public CDocumentHost {
+ public:
+  ProposalHost() : m_previous(AfxSetDocumentHost(this)) {}
+  ~ProposalHost() override { AfxSetDocumentHost(m_previous); }
+  int MessageBox(LPCSTR text, UINT) override {
+    messages.emplace_back(text);
+    return IDCANCEL;
+  }
+  BOOL PromptSaveFileName(CString& path, LPCSTR, LPCSTR, LPCSTR) override {
+    proposed = path;
+    return FALSE;
+  }
+  void AddToRecentFileList(LPCSTR) override {}
+  CString proposed;
+  std::vector<std::string> messages;
+
+ private:
+  CDocumentHost* m_previous;
+};
+
+// The program started with its arguments, without a display.
+class StartedApp {
+ public:
+  explicit StartedApp(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "kavelo");
+    app.SetCommandLine(static_cast<int>(arguments.size()), arguments.data());
+    started = app.InitInstance();
+  }
+  ~StartedApp() {
+    if (app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd)) app.m_pMainWnd->DestroyWindow();
+    app.ExitInstance();
+    // The main window asked the thread to quit; the next program starts
+    // afresh.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  CLbxWinApp app;
+  BOOL started = FALSE;
+};
+
+// A label document saved under the name.
+void SaveLabel(const fs::path& path) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxDoc* doc = running.app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+}
+
+TEST_F(AppTest, LabelDocumentsOpenAndOlderOnesAreSavedAnew) {
+  const fs::path folder = Scratch("opening");
+  SaveLabel(folder / "label.KV4");
+  fs::copy_file(folder / "label.KV4", folder / "label.KV2");
+  struct Case {
+    const char* file;
+    bool modified;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"label.KV4", false, nullptr},
+      {"label.KV2", true, "label.KV2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string full = (folder / c.file).string();
+    StartedApp running({full.c_str()});
+    ASSERT_TRUE(running.started);
+    CLbxDoc* doc = running.app.ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->IsModified() != FALSE, c.modified);
+    EXPECT_EQ(doc->GetPathName(), CString(c.path ? c.path : full.c_str()));
+    EXPECT_FALSE(running.app.m_bNewWithoutDialog) << "a file was opened: the next File New asks";
+    if (c.modified) {
+      ProposalHost host;
+      doc->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, nullptr, nullptr);
+      EXPECT_EQ(host.proposed, CString("label.kv4"));
+    }
+  }
+}
+
+TEST_F(AppTest, APathThatIsNoLabelDocumentIsAPictureOnlyAtStartUp) {
+  const fs::path folder = Scratch("pictures");
+  // A picture, and a list naming it.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 30);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.9, 0.2, 0.1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(surface, (folder / "cover.png").c_str());
+  cairo_surface_destroy(surface);
+  std::ofstream(folder / "list.txt") << (folder / "cover.png").string() << "\n";
+  std::ofstream(folder / "bad.txt") << (folder / "missing.png").string() << "\n";
+
+  for (const char* given : {"cover.png", "list.txt"}) {
+    SCOPED_TRACE(given);
+    const std::string path = (folder / given).string();
+    StartedApp running({"-nologo", path.c_str()});
+    ASSERT_TRUE(running.started);
+    CLbxDoc* doc = running.app.ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    CVwPartsContainer* label = running.app.MainFrame()->m_pView->GetCurrentContainer();
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->GetBackground(), nullptr) << "the picture is the label's background";
+  }
+  {
+    ui::testing::Driver driver;
+    driver.AnswerMessageBox(IDOK);
+    const std::string path = (folder / "bad.txt").string();
+    StartedApp running({"-nologo", path.c_str()});
+    ASSERT_TRUE(running.started);
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxTexts()[0], "Could not load image.");
+    CLbxDoc* doc = running.app.ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(running.app.MainFrame()->m_pView->GetCurrentContainer()->GetBackground(), nullptr);
+
+    // Once started, a picture is refused with a message and nothing opens.
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(running.app.OpenDocumentFile((folder / "cover.png").c_str()), nullptr);
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxTexts()[1], "This is not a Ondix Kavelo file.");
+    EXPECT_EQ(running.app.ActiveDocument(), doc);
+  }
+}
+
+TEST_F(AppTest, PlacementAndDefaultAttributesSurviveARestart) {
+  WINDOWPLACEMENT first{};
+  {
+    StartedApp running({"-nologo"});
+    ASSERT_TRUE(running.started);
+    CMainFrame* frame = running.app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    // A first start: 85 % of the screen, centred.
+    const WINDOWPLACEMENT expected = DefaultWindowPlacement(::GetSystemMetrics(SM_CXFULLSCREEN),
+                                                            ::GetSystemMetrics(SM_CYFULLSCREEN),
+                                                            ::GetSystemMetrics(SM_CYMENU));
+    first.length = sizeof first;
+    ::GetWindowPlacement(frame->m_hWnd, &first);
+    EXPECT_EQ(CRect(first.rcNormalPosition), CRect(expected.rcNormalPosition));
+    frame->MoveWindow(30, 40, 700, 500);
+    frame->m_defaultAttributes.textGradation.startY = 7.5;
+    frame->m_defaultAttributes.textFont.size = 105;
+    frame->SendMessage(WM_CLOSE);
+  }
+  CLbxWinApp reader;
+  reader.UseRegistry("ONDIX", "Kavelo");
+  EXPECT_EQ(reader.GetProfileString("Settings", "WindowsPosition", ""), CString("0,1,-1,-1,-1,-1,30,40,730,540"));
+  EXPECT_EQ(reader.GetProfileString("Settings", "TextGradStartPtY", ""), CString("7.500000"));
+}
+
+TEST_F(AppTest, TheNextStartReadsWhatTheLastOneLeft) {
+  {
+    StartedApp running({"-nologo"});
+    ASSERT_TRUE(running.started);
+    running.app.MainFrame()->MoveWindow(30, 40, 700, 500);
+    running.app.MainFrame()->m_defaultAttributes.textFont.size = 105;
+    running.app.m_nBore = 21;
+    running.app.MainFrame()->SendMessage(WM_CLOSE);
+  }
+  StartedApp again({"-nologo"});
+  ASSERT_TRUE(again.started);
+  CRect rect;
+  again.app.MainFrame()->GetWindowRect(&rect);
+  EXPECT_EQ(rect, CRect(30, 40, 730, 540));
+  EXPECT_EQ(again.app.MainFrame()->m_defaultAttributes.textFont.size, 105);
+  EXPECT_EQ(again.app.m_nBore, 21);
+  EXPECT_EQ(again.app.ActiveDocument()->defaults.parts.textFont.size, 105) << "a new document takes the frame's";
+}
+
+TEST_F(AppTest, ASecondStartEndsWhileTheFirstRuns) {
+  StartedApp first({"-nologo"});
+  ASSERT_TRUE(first.started);
+  CLbxWinApp second;
+  const char* argv[] = {"kavelo", "-nologo"};
+  second.SetCommandLine(2, argv);
+  EXPECT_FALSE(second.InitInstance());
+  EXPECT_EQ(second.m_pMainWnd, nullptr);
+  // The first one was asked to come forward.
+  EXPECT_TRUE(first.app.m_instance.TakeRaiseRequest());
+  EXPECT_FALSE(first.app.m_instance.TakeRaiseRequest());
+}
+
+// What the update handlers of a command say.
+struct UpdateState : CCmdUI {
+  void Enable(BOOL on) override { enabled = on; }
+  void SetCheck(int check) override { checked = check; }
+  BOOL enabled = -1;
+  int checked = -1;
+};
+
+UpdateState Update(CCmdTarget* target, UINT id) {
+  UpdateState state;
+  state.m_nID = id;
+  state.DoUpdate(target, TRUE);
+  return state;
+}
+
+TEST_F(AppTest, TheFrameEnablesFaceAndDiameterCommandsByLabelKind) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CMainFrame* frame = running.app.MainFrame();
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString("Untitled - Ondix Kavelo"));
+  EXPECT_TRUE(Update(frame, ID_DIAMETER_SETTINGS).enabled);
+  EXPECT_FALSE(Update(frame, ID_EDITING_FACE).enabled);
+  frame->UpdateSizePane();
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(CMainFrame::kSizePane), CString("In=43 mm, Out=116 mm"));
+  running.app.m_nLabelKind = CLbxApp::kLabelJacket;
+  EXPECT_FALSE(Update(frame, ID_DIAMETER_SETTINGS).enabled);
+  EXPECT_TRUE(Update(frame, ID_EDITING_FACE).enabled);
+  // The label's own size, rounded to millimetres (a 116 mm disc here).
+  frame->UpdateSizePane();
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(CMainFrame::kSizePane), CString("W=116 mm, H=116 mm"));
+}
+
+TEST_F(AppTest, ZoomPresetsFitAndTheirLimits) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  ui::testing::Driver driver;
+  CMainFrame* frame = running.app.MainFrame();
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+  const double fit = view->GetZoomPercent();
+  EXPECT_EQ(static_cast<int>(fit) % 10, 0) << fit;
+  EXPECT_GE(fit, 25.0);
+  EXPECT_LE(fit, 400.0);
+  EXPECT_TRUE(Update(frame, ID_FIT_IN_WINDOW).checked);
+  EXPECT_FALSE(Update(frame, ID_ZOOM_100).checked);
+
+  frame->OnCmdMsg(ID_ZOOM_300, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFixedZoom);
+  EXPECT_EQ(view->GetZoomPercent(), 300.0);
+  EXPECT_TRUE(Update(frame, ID_ZOOM_300).checked);
+  EXPECT_FALSE(Update(frame, ID_FIT_IN_WINDOW).checked);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(CMainFrame::kZoomPane), CString("300% "));
+  // Enlarge from 300 reaches 400; at 400 it says so and stays.
+  EXPECT_TRUE(view->ZoomIn(nullptr));
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomIn(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot enlarge any more!");
+  frame->OnCmdMsg(ID_ZOOM_25, CN_COMMAND, nullptr, nullptr);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomOut(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot reduce any more!");
+  // The page is 800 mm square: at 100 % 3023 pixels at 96 per inch.
+  frame->OnCmdMsg(ID_ZOOM_100, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(view->GetTotalSize(), CSize(3023, 3023));
+  frame->OnCmdMsg(ID_FIT_IN_WINDOW, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+}
+
+TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  ui::testing::Driver driver;
+  CMainFrame* frame = running.app.MainFrame();
+  CLbxDoc* doc = running.app.ActiveDocument();
+  HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_EQ(::GetWindowLongPtrW(sizes, GWL_STYLE) & 3, CBS_DROPDOWN) << "a size can be typed";
+  struct Case {
+    const char* typed;
+    int size;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"12.5", 125, "12.5"}, {"12.55", 125, "12.5"}, {"0.5", 125, "12.5"},
+      {"1000", 125, "12.5"}, {"7000", 125, "12.5"},  {"12", 120, "12"},
+      {"abc", 120, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    ::SetWindowTextA(sizes, c.typed);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_SIZE, CBN_SELENDOK), reinterpret_cast<LPARAM>(sizes));
+    EXPECT_EQ(doc->defaults.style.size, c.size);
+    frame->UpdateFontBar();
+    EXPECT_EQ(ui::testing::Driver::Text(sizes), c.shown);
+  }
+}
+
+TEST_F(AppTest, GridPitchOutsideItsRangeIsRefused) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  std::string inch;
+  driver.OnModal([&](HWND dialog) {
+    inch = ui::testing::Driver::Text(GetDlgItem(dialog, IDC_GRID_INCH));
+    driver.SetText(GetDlgItem(dialog, IDC_GRID_PITCH), "101");
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND dialog) { driver.Click(GetDlgItem(dialog, IDOK)); });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND dialog) {
+    driver.SetText(GetDlgItem(dialog, IDC_GRID_PITCH), "40");
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CGridDialog dialog;
+  dialog.m_bDisplayGrid = TRUE;
+  dialog.m_nPattern = 0;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(inch, "(  0.984 inch  )");
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 2u) << "when typed and again on OK";
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Please set the grid pitch between 1 and 100.");
+  EXPECT_EQ(dialog.m_nPitch, 40);
+}
+
+TEST_F(AppTest, BlurStrengthStaysWithinItsRangeAndNoneDisablesTheRest) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  bool positionEnabled = true;
+  bool strengthEnabled = true;
+  LRESULT track = -1;
+  driver.OnModal([&](HWND dialog) {
+    positionEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_BLUR_INNER));
+    strengthEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_BLUR_STRENGTH));
+    driver.Click(GetDlgItem(dialog, IDC_BLUR_ALL));
+    driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), "40");
+    driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), "100");
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND dialog) {
+    track = SendMessageA(GetDlgItem(dialog, IDC_BLUR_TRACK), TBM_GETPOS, 0, 0);
+    driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), "40");
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CSetEffectDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_FALSE(positionEnabled);
+  EXPECT_FALSE(strengthEnabled);
+  EXPECT_EQ(driver.MessageBoxTexts().at(0), "Set the strength within the range of 0 to 99.");
+  EXPECT_EQ(track, 40) << "the track bar keeps its position";
+  EXPECT_EQ(dialog.m_nTarget, 2);
+  EXPECT_EQ(dialog.m_nStrength, 40);
+}
+
+TEST_F(AppTest, TheTrayDialogShowsAGivenTrayAndStoresAChosenOne) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  app.m_nTrayUser = 0;
+  bool enabled = false;
+  driver.OnModal([&](HWND dialog) {
+    enabled = IsWindowEnabled(GetDlgItem(dialog, IDC_TRAY_1));
+    driver.Click(GetDlgItem(dialog, IDC_TRAY_2));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CTraySizeDlg chosen;
+  EXPECT_EQ(chosen.DoModal(), IDOK);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(app.m_nTray, 1);
+  EXPECT_EQ(app.m_nTrayUser, 1);
+
+  driver.OnModal([&](HWND dialog) {
+    enabled = IsWindowEnabled(GetDlgItem(dialog, IDC_TRAY_1));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  CTraySizeDlg given;
+  given.m_nTray = 0;
+  EXPECT_EQ(given.DoModal(), IDOK);
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(app.m_nTray, 0);
+  EXPECT_EQ(app.m_nTrayUser, 1) << "a given tray is not the user's choice";
+}
+
+// The first jacket form of a product.
+const FORMDATA* JacketForm(const CLbxApp& app, LPCSTR product) {
+  for (const auto& form : app.m_listForms) {
+    if (form->definition.groupName == sheet_group::kJacket && form->definition.productName == product) return form.get();
+  }
+  return nullptr;
+}
+
+// A client point of a dialog's preview area at fractions of its size.
+CPoint InPreview(HWND dialog, int id, double fx, double fy) {
+  CRect area;
+  ::GetWindowRect(::GetDlgItem(dialog, id), &area);
+  ::ScreenToClient(dialog, reinterpret_cast<POINT*>(&area.left));
+  ::ScreenToClient(dialog, reinterpret_cast<POINT*>(&area.right));
+  return CPoint(area.left + static_cast<int>(area.Width() * fx), area.top + static_cast<int>(area.Height() * fy));
+}
+
+TEST_F(AppTest, TheLayoutChooserPicksALabelOnlyOnSheetsOfSeveral) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  app.LoadFormDefinitions();
+  struct Case {
+    LPCSTR product;
+    int labels;
+    int chosen;
+  };
+  const Case cases[] = {{sheet_group::kStandardTwoUp, 2, 1}, {sheet_group::kDoubleFold, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    const FORMDATA* form = JacketForm(app, c.product);
+    ASSERT_NE(form, nullptr);
+    std::string imposition;
+    driver.OnModal([&](HWND dialog) {
+      imposition = ui::testing::Driver::Text(GetDlgItem(dialog, IDC_IMPOSITION));
+      const CPoint lower = InPreview(dialog, IDC_LAYOUT_PREVIEW, 0.5, 0.75);
+      SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+      SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(lower.x, lower.y));
+      driver.Click(GetDlgItem(dialog, IDOK));
+    });
+    CSelectFormDlg dialog(app.m_listForms);
+    dialog.m_pForm = form;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_pForm, form) << "the preselected layout";
+    EXPECT_EQ(imposition, std::to_string(c.labels));
+    EXPECT_EQ(dialog.m_nLabel, c.chosen);
+  }
+}
+
+TEST_F(AppTest, EditingFacesCopiesOnlyOntoAnotherLabelAndOnlyWithOk) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  ui::testing::Driver driver;
+  app.m_pNewForm = JacketForm(app, sheet_group::kStandardTwoUp);
+  ASSERT_NE(app.m_pNewForm, nullptr);
+  ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+  app.m_nLabelKind = CLbxApp::kLabelJacket;
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_EQ(doc->containers.size(), 2u);
+  doc->containers[0]->SetBlur(FACE_BLUR{1, 2, 0, 33});
+  doc->SetModifiedFlag(FALSE);
+  CMainFrame* frame = app.MainFrame();
+
+  // The labels hold no parts, so what a paste carries over shows in the
+  // blur values it copies.
+  struct Run {
+    const char* name;
+    bool otherLabel;
+    int end;
+    bool copied;
+  };
+  const Run runs[] = {
+      {"pasted onto the same label", false, IDOK, false},
+      {"pasted onto the other label, cancelled", true, IDCANCEL, false},
+      {"pasted onto the other label", true, IDOK, true},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    bool copyEnabled = false;
+    bool pasteBefore = true;
+    bool pasteAfterCopy = false;
+    driver.OnModal([&](HWND dialog) {
+      copyEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_COPY_FACE));
+      pasteBefore = IsWindowEnabled(GetDlgItem(dialog, IDC_PASTE_FACE));
+      driver.Click(GetDlgItem(dialog, IDC_COPY_FACE));
+      pasteAfterCopy = IsWindowEnabled(GetDlgItem(dialog, IDC_PASTE_FACE));
+      if (r.otherLabel) {
+        const CPoint lower = InPreview(dialog, IDC_LAYOUT_PREVIEW, 0.5, 0.75);
+        SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+      }
+      driver.Click(GetDlgItem(dialog, IDC_PASTE_FACE));
+      driver.Click(GetDlgItem(dialog, r.end));
+    });
+    CChangeLabelDlg dialog(frame);
+    dialog.m_pView = frame->m_pView;
+    dialog.m_nSelected = 0;
+    EXPECT_EQ(dialog.DoModal(), r.end);
+    EXPECT_TRUE(copyEnabled);
+    EXPECT_FALSE(pasteBefore);
+    EXPECT_TRUE(pasteAfterCopy);
+    if (!r.copied) EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->containers[1]->GetBlur().strength, r.copied ? 33u : FACE_BLUR{}.strength);
+  }
+}
+
+TEST_F(AppTest, TheFrameShowsItsTemplatesViewWithTheTemplatesMenu) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_EQ(app.GetDocTemplateCount(), 1);
+  CLbxView* view = frame->m_pView;
+  EXPECT_EQ(app.m_pDocTemplate->m_pView, view);
+  EXPECT_EQ(app.FindTemplateOfView(view), app.m_pDocTemplate);
+  EXPECT_EQ(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), view->m_hWnd);
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_EQ(frame->m_nIDHelp, static_cast<UINT>(IDR_MAINFRAME));
+  HMENU menu = ::GetMenu(frame->m_hWnd);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(::GetMenuItemCount(menu), 7);
+
+  // The same view class, or one no template has: nothing changes.
+  frame->SwitchView(RUNTIME_CLASS(CLbxView));
+  frame->SwitchView(RUNTIME_CLASS(CMainFrame));
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), menu);
+
+  // A template without a menu of its own leaves the frame's default menu.
+  CSDIDocTemplate bare(999, RUNTIME_CLASS(CLbxDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CLbxView));
+  frame->ApplyTemplateResources(&bare);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->m_hMenuDefault);
+  EXPECT_EQ(frame->m_nIDHelp, 999u);
+  frame->ApplyTemplateResources(app.m_pDocTemplate);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// A script of steps run from a GTK timeout, so that they go on inside the
+// modal loops of the dialogs they drive. Each step answers true when it is
+// done and false to be tried again at the next tick.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/WinUser.h"
+
+class GtkScript {
+ public:
+  using Step = std::function<bool()>;
+
+  ~GtkScript();
+  void Add(std::string name, Step step);
+  // Starts the ticks (every `interval` ms).
+  void Start(guint interval = 60);
+  bool Done() const { return m_next >= m_steps.size(); }
+  // The step being waited for.
+  std::string Waiting() const { return Done() ? std::string() : m_steps[m_next].name; }
+
+ private:
+  static gboolean Tick(gpointer self);
+  struct Named {
+    std::string name;
+    Step step;
+  };
+  std::vector<Named> m_steps;
+  size_t m_next = 0;
+  guint m_source = 0;
+};
+
+// The visible top-level window with this caption, or null.
+HWND FindShownWindow(const char* caption);
+// The GTK widget of a dialog's control.
+GtkWidget* ControlWidget(HWND dialog, int id);
+// The menu item reached by following labels from the window's menu bar
+// ("_File", "Save _As..."); submenus are opened on the way as the user
+// opens them.
+GtkWidget* OpenMenuPath(GtkWidget* window, const std::vector<std::string>& path);
+// Closes every open menu of the window's menu bar.
+void CloseMenus(GtkWidget* window);
+// X events for a click at a widget's centre, in three ticks: the pointer
+// moves there, the button goes down, the button comes up. Answers true
+// once the click is complete.
+class PointerClick {
+ public:
+  bool At(GtkWidget* widget);
+
+ private:
+  int m_phase = 0;
+};

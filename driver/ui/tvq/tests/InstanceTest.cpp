@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "driver/ui/tvq/TvqInstance.h"
+#include "driver/ui/tvq/tests/TvqTestPrinter.h"
+#include "platform/base/CodePage.h"
+#include "platform/print/WinSpool.h"
+
+namespace {
+
+using namespace tvq;
+
+class InstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    printer = std::make_unique<TvqTestPrinter>();
+    instance = std::make_unique<CTvqInstance>(20000);
+  }
+  LONG Bind(CTvqInstance* target = nullptr, const WCHAR* name = TvqTestPrinter::kName) {
+    TVQ_PRINTERTYPEW type{};
+    return (target ? target : instance.get())->ApiPrinterSpecifiesW(&type, name);
+  }
+  TVQ_DATAINFW Data() {
+    TVQ_DATAINFW data{};
+    WCHAR message[kTvqMessageChars] = {};
+    EXPECT_EQ(instance->ApiGetDataW(message, &data), kOk);
+    return data;
+  }
+  const TvqDataEntry& Entry(const TVQ_DATAINFW& data, LONG item) { return data.entries[TvqEntryOfItem(item)]; }
+  // A request that applies the given (item, value) pairs.
+  LONG Set(std::initializer_list<std::pair<LONG, LONG>> values, LONG hold = 0, WCHAR* message = nullptr) {
+    TVQ_DATAINFW request{};
+    for (const auto& [item, value] : values) {
+      TvqDataEntry& e = request.entries[TvqEntryOfItem(item)];
+      e.value = value;
+      e.apply = 1;
+      e.hold = hold;
+    }
+    WCHAR scratch[kTvqMessageChars] = {};
+    return instance->ApiSetDataW(message ? message : scratch, &request);
+  }
+  std::vector<BYTE> DevMode() {
+    std::vector<BYTE> copy;
+    EXPECT_EQ(instance->CopyCurrentDevMode(&copy), kOk);
+    return copy;
+  }
+  std::unique_ptr<TvqTestPrinter> printer;
+  std::unique_ptr<CTvqInstance> instance;
+};
+
+// ---- versions and the printer-type record --------------------------------------------------
+
+TEST_F(InstanceTest, VersionDecidesWhatBindingOffers) {
+  const struct {
+    LONG version;
+    LONG result;
+    DWORD features;
+    bool query;
+    bool item12;
+  } cases[] = {
+      {0, kBadVersion, 0, false, false},
+      {150, kBadVersion, 0, false, false},
+      {20000, kOk, kTvqFeatureQuery, true, false},
+      {20200, kOk, kTvqFeatureItem12 | kTvqFeatureQuery, true, true},
+      {20400, kOk, kTvqFeatureItem50 | kTvqFeatureQuery, true, false},
+      {1500, kOk, 0, false, false},  // bit 0 of the feature mask leaves every flag off
+      // Bits 25, 28 and 29 of the version are not part of it.
+      {static_cast<LONG>(0x30000000u + 20000), kOk, kTvqFeatureQuery, true, false},
+  };
+  for (const auto& c : cases) {
+    CTvqInstance created(static_cast<DWORD>(c.version));
+    TVQ_PRINTERTYPEW type{};
+    ASSERT_EQ(created.ApiPrinterSpecifiesW(&type, TvqTestPrinter::kName), c.result) << c.version;
+    if (c.result != kOk) continue;
+    EXPECT_EQ(type.recordKind, 3);
+    EXPECT_EQ(type.modelKind, 1);
+    EXPECT_EQ(type.hasSource1024, 1);
+    EXPECT_EQ(type.interfaceLevel, 2005);
+    EXPECT_EQ(type.fillExtraEntry, 1);
+    EXPECT_EQ(type.featureFlags, c.features) << c.version;
+    EXPECT_EQ(type.queryBlock != nullptr, c.query) << c.version;
+    EXPECT_EQ(created.UsesItem12(), c.item12) << c.version;
+  }
+}
+
+TEST_F(InstanceTest, AnsiPrinterTypeIsTheExportsSize) {
+  BYTE record[sizeof(TVQ_PRINTERTYPE) + 16];
+  std::memset(record, 0xEE, sizeof record);
+  ASSERT_EQ(instance->ApiPrinterSpecifiesA(reinterpret_cast<TVQ_PRINTERTYPE*>(record), "Test Disc Printer"), kOk);
+  for (std::size_t i = sizeof(TVQ_PRINTERTYPE); i < sizeof record; ++i) ASSERT_EQ(record[i], 0xEE) << i;
+  const auto* type = reinterpret_cast<TVQ_PRINTERTYPE*>(record);
+  EXPECT_EQ(type->featureFlags, kTvqFeatureQuery);
+  // The ANSI record's query block delivers the path in the ANSI code page.
+  auto* block = static_cast<TvqStringQueryBlock*>(type->queryBlock);
+  ASSERT_NE(block, nullptr);
+  void* result = nullptr;
+  ASSERT_EQ(block->function(&result, block->instance, 1, 1), kOk);
+  const auto* answer = static_cast<TvqStringQueryResult*>(result);
+  EXPECT_EQ(answer->filled, 1);
+  const std::string path = static_cast<const char*>(answer->text);
+  EXPECT_EQ(path, (printer->Folder() / "libface.so").string());
+}
+
+TEST_F(InstanceTest, WideStringQueryChecksItsArguments) {
+  TVQ_PRINTERTYPEW type{};
+  ASSERT_EQ(instance->ApiPrinterSpecifiesW(&type, TvqTestPrinter::kName), kOk);
+  auto* block = static_cast<TvqStringQueryBlock*>(type.queryBlock);
+  void* result = &type;
+  EXPECT_EQ(block->function(&result, block->instance, 2, 2), kInvalidArgument);
+  EXPECT_EQ(block->function(&result, block->instance, 1, 2), kInvalidArgument);
+  EXPECT_EQ(block->function(nullptr, block->instance, 1, 1), kInvalidArgument);
+  EXPECT_EQ(result, &type);
+  ASSERT_EQ(block->function(&result, block->instance, 1, 1), kOk);
+  const auto* answer = static_cast<TvqStringQueryResult*>(result);
+  EXPECT_EQ(WString(static_cast<const WCHAR*>(answer->text)), Utf8ToUtf16((printer->Folder() / "libface.so").string()));
+}
+
+// ---- binding ---------------------------------------------------------------------------------------
+
+// A binding that is kept keeps the records: a hold flag survives it.
+TEST_F(InstanceTest, BindingTheSameNameKeepsTheBinding) {
+  auto held = [&] { return Entry(Data(), TVQ_ITEM_COPIES).hold; };
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_COPIES, -1}}, 1), kOk);
+  ASSERT_EQ(Bind(), kOk);
+  EXPECT_EQ(held(), 1);
+  // Another spelling of the name, and the default printer, bind again.
+  ASSERT_EQ(Bind(nullptr, u"TEST DISC PRINTER"), kOk);
+  EXPECT_EQ(held(), 0);
+  EXPECT_EQ(instance->ResolvedName(), u"TEST DISC PRINTER");
+  ASSERT_EQ(Set({{TVQ_ITEM_COPIES, -1}}, 1), kOk);
+  ASSERT_TRUE(SetDefaultPrinterW(TvqTestPrinter::kName));
+  ASSERT_EQ(Bind(nullptr, u""), kOk);
+  EXPECT_EQ(held(), 0);
+  EXPECT_EQ(instance->ResolvedName(), TvqTestPrinter::kName);
+}
+
+TEST_F(InstanceTest, FailedBindingLeavesItUnbound) {
+  ASSERT_EQ(Bind(), kOk);
+  EXPECT_EQ(Bind(nullptr, u"No Such Printer"), kDriverFailure);
+  TVQ_DATAINFW data{};
+  WCHAR message[kTvqMessageChars] = {};
+  EXPECT_EQ(instance->ApiGetDataW(message, &data), kNotBound);
+  EXPECT_FALSE(instance->IsBound());
+}
+
+TEST_F(InstanceTest, AnsiNamesThatDoNotConvertAreRefused) {
+  TVQ_PRINTERTYPE type{};
+  std::string unterminated(kTvqPrinterNameChars, 'a');
+  EXPECT_EQ(instance->ApiPrinterSpecifiesA(&type, unterminated.c_str()), kInvalidArgument);
+  const UINT previous = GetACP();
+  ASSERT_TRUE(SetACP(932));
+  char broken[kTvqPrinterNameChars] = "Test\x81";
+  EXPECT_EQ(instance->ApiPrinterSpecifiesA(&type, broken), kInvalidArgument);
+  SetACP(previous);
+  EXPECT_EQ(instance->ApiPrinterSpecifiesW(nullptr, TvqTestPrinter::kName), kInvalidArgument);
+}
+
+// A query of the settings never changes what the printer has stored.
+TEST_F(InstanceTest, ReadingAndChangingLeaveThePrintersStoredSettings) {
+  auto stored = [&] {
+    DWORD needed = 0;
+    GetPrinterW(printer->Handle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    EXPECT_TRUE(GetPrinterW(printer->Handle(), 2, info.data(), needed, &needed));
+    const auto* devMode = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+    return devMode
+               ? std::vector<BYTE>(reinterpret_cast<const BYTE*>(devMode),
+                                   reinterpret_cast<const BYTE*>(devMode) + devMode->dmSize + devMode->dmDriverExtra)
+               : std::vector<BYTE>();
+  };
+  const std::vector<BYTE> before = stored();
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Bind(nullptr, u"TEST DISC PRINTER"), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_SOURCE, 4}}), kOk);
+  Data();
+  EXPECT_EQ(stored(), before);
+}
+
+// ---- the data and range records ---------------------------------------------------------------------
+
+TEST_F(InstanceTest, DataAfterBinding) {
+  ASSERT_EQ(Bind(), kOk);
+  const TVQ_DATAINFW data = Data();
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE).value, 7);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE).attributes, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).value, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).value, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR).value, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_QUALITY).value, -1);       // the quality is a client's choice
+  EXPECT_EQ(Entry(data, TVQ_ITEM_OPTION_884_2).value, -1);  // nothing to choose
+  EXPECT_EQ(Entry(data, TVQ_ITEM_USER_PAPER).value, 0);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR_MANAGEMENT).value, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR_MANAGEMENT_EX).value, 0);  // the inactive form is cleared
+  for (const TvqDataEntry& e : data.entries) EXPECT_EQ(e.apply, 0);
+  EXPECT_EQ(data.entries[kTvqExtraEntry].value, 0);
+}
+
+TEST_F(InstanceTest, RangeChangedFlagsShowEachChangeOnce) {
+  ASSERT_EQ(Bind(), kOk);
+  auto range = std::make_unique<TVQ_RANGEINFW>();
+  ASSERT_EQ(instance->ApiGetRangeW(range.get()), kOk);
+  for (const TvqListPlace& place : kTvqListPlaces)
+    EXPECT_EQ(TvqListHeader(range.get(), place)->changed, place.item == TVQ_ITEM_COLOR_MANAGEMENT_EX ? 0 : 1)
+        << place.item;
+  ASSERT_EQ(instance->ApiGetRangeW(range.get()), kOk);
+  for (const TvqListPlace& place : kTvqListPlaces)
+    EXPECT_EQ(TvqListHeader(range.get(), place)->changed, 0) << place.item;
+  // Quality values travel as their positions.
+  const TvqListPlace& quality = *TvqListPlaceOf(TVQ_ITEM_QUALITY);
+  ASSERT_EQ(TvqListHeader(range.get(), quality)->count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TvqListSlots(range.get(), quality)[i].value, i + 1);
+  EXPECT_EQ(TvqUserLength(range.get())->qualityMatchFlag, 1);
+  EXPECT_EQ(TvqUserLength(range.get())->qualityMatchCount, 3);
+  // A change shows again: the tray enables other media.
+  ASSERT_EQ(Set({{TVQ_ITEM_SOURCE, 4}}), kOk);
+  ASSERT_EQ(instance->ApiGetRangeW(range.get()), kOk);
+  EXPECT_EQ(TvqListHeader(range.get(), *TvqListPlaceOf(TVQ_ITEM_MEDIA))->changed, 1);
+  // The ANSI record carries exactly count slots per list.
+  auto ansi = std::make_unique<TVQ_RANGEINF>();
+  std::memset(ansi.get(), 0xEE, sizeof *ansi);
+  ASSERT_EQ(instance->ApiGetRangeA(ansi.get()), kOk);
+  const TvqListPlace& media = *TvqListPlaceOf(TVQ_ITEM_MEDIA);
+  EXPECT_EQ(TvqListHeader(ansi.get(), media)->count, 4);
+  EXPECT_EQ(TvqListSlots(ansi.get(), media)[2].value, 283);
+  EXPECT_EQ(TvqListSlots(ansi.get(), media)[2].enabled, 1);
+  EXPECT_EQ(TvqListSlots(ansi.get(), media)[4].value, 0);
+}
+
+TEST_F(InstanceTest, SettingASourceReconcilesTheOtherItems) {
+  ASSERT_EQ(Bind(), kOk);
+  WCHAR message[kTvqMessageChars] = {};
+  ASSERT_EQ(Set({{TVQ_ITEM_SOURCE, 4}}, 1, message), kOk);
+  EXPECT_EQ(WString(message), u"Put the disc in the CD/DVD tray and insert the tray when the printer asks for it.");
+  const TVQ_DATAINFW data = Data();
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE).value, 4);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE).hold, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE).status, 0);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE).attributes, 1 | 4);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE_VARIANT).value, 2);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_SOURCE_VARIANT).status, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_PAPER).value, 9);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_PAPER).status, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).value, 283);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).status, 1);
+  // The standard quality of the new medium: the last position of its window.
+  EXPECT_EQ(Entry(data, TVQ_ITEM_QUALITY).value, 2);
+  // Setting values that are current changes nothing; -1 only takes the hold.
+  ASSERT_EQ(Set({{TVQ_ITEM_COPIES, 1}}), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_PAPER, -1}}, 1), kOk);
+  EXPECT_EQ(Entry(Data(), TVQ_ITEM_PAPER).hold, 1);
+}
+
+// A refused request changes nothing: the data, range and DEVMODE blocks are
+// byte for byte what they were.
+TEST_F(InstanceTest, RefusedRequestsRollEverythingBack) {
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_COPIES, 2}}), kOk);
+  const struct {
+    const char* name;
+    std::initializer_list<std::pair<LONG, LONG>> request;
+    LONG code;
+  } cases[] = {
+      {"nothing applied", {}, kInvalidArgument},
+      {"too many copies", {{TVQ_ITEM_COPIES, 10000}}, kInvalidArgument},
+      {"orientation 3", {{TVQ_ITEM_ORIENTATION, 3}}, kInvalidArgument},
+      {"quality position 0", {{TVQ_ITEM_QUALITY, 0}}, kInvalidArgument},
+      {"quality position past the list", {{TVQ_ITEM_QUALITY, 4}}, kInvalidArgument},
+      {"disc media in the feeder", {{TVQ_ITEM_MEDIA, 283}}, kInvalidArgument},
+      {"copies written, then disc media refused", {{TVQ_ITEM_COPIES, 5}, {TVQ_ITEM_MEDIA, 283}}, kInvalidArgument},
+      {"landscape written, then a paper the feeder lacks",
+       {{TVQ_ITEM_ORIENTATION, 2}, {TVQ_ITEM_PAPER, 11}},
+       kInvalidArgument},
+  };
+  for (const auto& c : cases) {
+    const auto data = std::make_unique<TVQ_DATAINFW>(*instance->DataBlock());
+    const auto range = std::make_unique<TVQ_RANGEINFW>(*instance->RangeBlock());
+    const std::vector<BYTE> devMode = DevMode();
+    EXPECT_EQ(Set(c.request), c.code) << c.name;
+    EXPECT_EQ(std::memcmp(data.get(), instance->DataBlock(), sizeof *data), 0) << c.name;
+    EXPECT_EQ(std::memcmp(range.get(), instance->RangeBlock(), sizeof *range), 0) << c.name;
+    EXPECT_EQ(DevMode(), devMode) << c.name;
+  }
+  EXPECT_EQ(Entry(Data(), TVQ_ITEM_COPIES).value, 2);
+}
+
+TEST_F(InstanceTest, ItemTexts) {
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_QUALITY, 2}}), kOk);
+  const struct {
+    LONG kind, value, code;
+    const char16_t* text;
+  } cases[] = {
+      {1, 4, kOk, u"CD/DVD tray"},   {1, 99, kOk, u"Unknown"},      {2, -1, kOk, u"Letter"},
+      {3, -1, kOk, u"Plain paper"},  {4, 2, kOk, u"Standard"},      {4, -1, kOk, u"Standard"},
+      {4, 1, kOk, u"Fine"},          {4, 4, kInvalidArgument, u""}, {5, 1, kInvalidArgument, u""},
+      {0, 1, kInvalidArgument, u""},
+  };
+  for (const auto& c : cases) {
+    WCHAR text[kTvqTextChars] = {};
+    EXPECT_EQ(instance->ApiGetStringW(text, c.kind, c.value), c.code) << c.kind << "/" << c.value;
+    EXPECT_EQ(WString(text), c.text) << c.kind << "/" << c.value;
+  }
+  char ansi[kTvqTextChars] = {};
+  ASSERT_EQ(instance->ApiGetStringA(ansi, 3, 283), kOk);
+  EXPECT_STREQ(ansi, "Printable disc");
+}
+
+// ---- DEVMODE exchange ------------------------------------------------------------------------------
+
+TEST_F(InstanceTest, DevModeSizeIsReadAndNeverOverrun) {
+  ASSERT_EQ(Bind(), kOk);
+  for (bool wide : {true, false}) {
+    const LONG needed = wide ? 1016 : 952;
+    auto call = [&](BYTE* buffer, LONG* size) {
+      return wide ? instance->ApiGetDevModeW(reinterpret_cast<DEVMODEW*>(buffer), size)
+                  : instance->ApiGetDevModeA(reinterpret_cast<DEVMODEA*>(buffer), size);
+    };
+    LONG size = 0;
+    EXPECT_EQ(call(nullptr, &size), kOk);
+    EXPECT_EQ(size, needed);
+    std::vector<BYTE> buffer(needed + 8, 0xEE);
+    size = needed - 1;
+    EXPECT_EQ(call(buffer.data(), &size), kBufferTooSmall);
+    EXPECT_EQ(size, needed);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](BYTE b) { return b == 0xEE; }));
+    EXPECT_EQ(call(buffer.data(), &size), kOk);
+    EXPECT_EQ(size, needed);
+    EXPECT_TRUE(std::all_of(buffer.end() - 8, buffer.end(), [](BYTE b) { return b == 0xEE; }));
+    EXPECT_EQ(call(buffer.data(), nullptr), kInvalidArgument);
+  }
+}
+
+TEST_F(InstanceTest, SetDevModeChecksAndRefreshes) {
+  ASSERT_EQ(Bind(), kOk);
+  std::vector<BYTE> devMode = DevMode();
+  auto* dm = reinterpret_cast<DEVMODEW*>(devMode.data());
+  EXPECT_EQ(instance->ApiSetDevModeW(nullptr), kDriverFailure);
+  dm->dmDriverExtra = 100;
+  EXPECT_EQ(instance->ApiSetDevModeW(dm), kDriverFailure);
+  dm->dmDriverExtra = 796;
+  dm->dmDeviceName[0] = u'X';
+  EXPECT_EQ(instance->ApiSetDevModeW(dm), kDriverFailure);
+  EXPECT_EQ(Entry(Data(), TVQ_ITEM_COPIES).value, 1);
+  dm->dmDeviceName[0] = u'T';
+  dm->dmCopies = 3;
+  ASSERT_EQ(instance->ApiSetDevModeW(dm), kOk);
+  EXPECT_EQ(Entry(Data(), TVQ_ITEM_COPIES).value, 3);
+  LONG size = 952;
+  std::vector<BYTE> ansi(952);
+  ASSERT_EQ(instance->ApiGetDevModeA(reinterpret_cast<DEVMODEA*>(ansi.data()), &size), kOk);
+  reinterpret_cast<DEVMODEA*>(ansi.data())->dmCopies = 8;
+  ASSERT_EQ(instance->ApiSetDevModeA(reinterpret_cast<DEVMODEA*>(ansi.data())), kOk);
+  EXPECT_EQ(Entry(Data(), TVQ_ITEM_COPIES).value, 8);
+  EXPECT_EQ(instance->ApiSetToDriver(), kOk);
+}
+
+// A saved DEVMODE that cannot be given back leaves the instance bound
+// afresh, its blocks rebuilt from the printer's settings.
+TEST_F(InstanceTest, FailedRestoreBindsAgain) {
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_COPIES, 4}}, 1), kOk);
+  std::vector<BYTE> foreign = DevMode();
+  reinterpret_cast<DEVMODEW*>(foreign.data())->dmDriverExtra = 12;
+  EXPECT_EQ(instance->RestoreDevMode(foreign), kDriverFailure);
+  ASSERT_TRUE(instance->IsBound());
+  const TVQ_DATAINFW data = Data();
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).value, 1);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).hold, 0);
+}
+
+// ---- printing information ---------------------------------------------------------------------------
+
+TEST_F(InstanceTest, PrintingInformationRecords) {
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_SOURCE, 4}, {TVQ_ITEM_QUALITY, 1}}), kOk);
+  TvqPaperGeometry geometry;
+  ASSERT_EQ(instance->GetItemModel()->GetPaperGeometry(&geometry), tvqitem::kOk);
+  SIZE logical{};
+  instance->GetItemModel()->Settings()->GetBaseResolution(&logical);
+  ASSERT_GT(logical.cx, 0);
+
+  // The record as the interface lays it out, from the geometry and items.
+  TVQ_PRINTINGINF expected{};
+  expected.head.orientation = 1;
+  std::memcpy(expected.head.physical, geometry.physical, 8);
+  std::memcpy(expected.head.printable, geometry.printable, 8);
+  std::memcpy(expected.head.logical, geometry.logical, 8);
+  std::memcpy(expected.head.paperPixels, geometry.paperPixels, 8);
+  std::memcpy(expected.head.device, geometry.device, 8);
+  expected.head.originX = static_cast<WORD>(geometry.origin[1]);
+  expected.head.originY = static_cast<WORD>(geometry.origin[0]);
+  std::strcpy(expected.modelName, "Test Disc Driver");
+  std::strcpy(expected.printerId, "0x04030201");
+  expected.tail.media = 283;
+  // The disc area of the tray, 1998 x 1970 / 360 inch, at the logical resolution.
+  expected.tail.specialArea[0] = (1970 * logical.cy + 180) / 360;
+  expected.tail.specialArea[1] = (1998 * logical.cx + 180) / 360;
+
+  TVQ_PRINTINGINF info;
+  std::memset(&info, 0xEE, sizeof info);
+  ASSERT_EQ(instance->ApiGetPrintingInfoA(&info), kOk);
+  EXPECT_EQ(std::memcmp(&info, &expected, sizeof info), 0);
+  EXPECT_EQ(std::memcmp(info.tail.specialArea, geometry.specialArea, 8), 0);
+
+  TVQ_PRINTINGINFW wide;
+  std::memset(&wide, 0xEE, sizeof wide);
+  ASSERT_EQ(instance->ApiGetPrintingInfoW(&wide), kOk);
+  TVQ_PRINTINGINFW expectedWide{};
+  expectedWide.head = expected.head;
+  std::memcpy(expectedWide.modelName, u"Test Disc Driver", sizeof u"Test Disc Driver");
+  std::memcpy(expectedWide.printerId, u"0x04030201", sizeof u"0x04030201");
+  expectedWide.tail = expected.tail;
+  EXPECT_EQ(std::memcmp(&wide, &expectedWide, sizeof wide), 0);
+}
+
+// ---- the print dialog ----------------------------------------------------------------------------------
+
+class PrintDialogTest : public InstanceTest {
+ protected:
+  void SetUp() override {
+    InstanceTest::SetUp();
+    printer->UseConfigModule(TVQ_DIALOG_MODULE);
+    ASSERT_EQ(Bind(), kOk);
+  }
+  LONG Run(const char* answer, int* outcome) {
+    setenv("KAVELO_TVQ_DIALOG", answer, 1);
+    const LONG code = instance->ApiPrintDialog(outcome);
+    unsetenv("KAVELO_TVQ_DIALOG");
+    return code;
+  }
+};
+
+TEST_F(PrintDialogTest, CancelOrFailureChangesNothing) {
+  const std::vector<BYTE> devMode = DevMode();
+  const auto data = std::make_unique<TVQ_DATAINFW>(*instance->DataBlock());
+  int outcome = 0;
+  EXPECT_EQ(Run("cancel", &outcome), kOk);
+  EXPECT_EQ(outcome, 2);
+  EXPECT_EQ(Run("fail", &outcome), kDriverFailure);
+  EXPECT_EQ(outcome, 2);
+  EXPECT_EQ(DevMode(), devMode);
+  EXPECT_EQ(std::memcmp(data.get(), instance->DataBlock(), sizeof *data), 0);
+}
+
+TEST_F(PrintDialogTest, OkTakesTheDialogsChoicesButKeepsHeldEntries) {
+  ASSERT_EQ(Set({{TVQ_ITEM_ORIENTATION, 2}}, 1), kOk);
+  int outcome = 0;
+  ASSERT_EQ(Run("copies", &outcome), kOk);
+  EXPECT_EQ(outcome, 1);
+  TVQ_DATAINFW data = Data();
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COPIES).value, 7);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_ORIENTATION).value, 2);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_ORIENTATION).status, 0);
+  // A held medium that the dialog made impossible (photo paper prints in
+  // colour only) reads status 2.
+  ASSERT_EQ(Set({{TVQ_ITEM_MEDIA, 2}}, 1), kOk);
+  ASSERT_EQ(Run("mono", &outcome), kOk);
+  data = Data();
+  EXPECT_EQ(Entry(data, TVQ_ITEM_COLOR).value, 2);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).value, 2);
+  EXPECT_EQ(Entry(data, TVQ_ITEM_MEDIA).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Helpers of the tests that show windows through GTK on a private X server:
+// where screenshots go, taking them, letting GTK and the message queue run,
+// clicking widgets with synthetic X events and finding menu items.
+
+#include <chrono>
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+class CWinApp;
+
+namespace uitest {
+
+// The folder under the build tree where tests leave what they produce.
+std::string OutputFolder();
+// Draws the window's widgets into an image and writes it as PNG; answers
+// how many different colours it has (up to 64).
+size_t Screenshot(GtkWidget* window, const std::string& path);
+// What the X server shows of the window (its frame's inside), as PNG;
+// answers how many different colours it has (up to 64).
+size_t ScreenCapture(GtkWidget* window, const std::string& path);
+// Runs GTK (only) for a while.
+void SettleFor(std::chrono::milliseconds time);
+// Presses and releases the first mouse button at the centre of a widget, as
+// X events sent to its top-level window.
+void Click(GtkWidget* widget);
+// Runs GTK and the thread's queue (with the application's pre-translation
+// and idle updates) for a while; false when WM_QUIT came.
+bool RunFor(CWinApp& app, std::chrono::milliseconds time);
+// The menu item of a menu shell with this label (mnemonics as '_'), or null.
+GtkWidget* MenuItemLabelled(GtkWidget* shell, const char* label);
+// The first menu bar inside a widget, or null.
+GtkWidget* FindMenuBar(GtkWidget* widget);
+
+}  // namespace uitest

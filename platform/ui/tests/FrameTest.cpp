@@ -1,0 +1,384 @@
+// The frame/view side of the framework, headless: command routing and
+// update handlers, bar layout, the status bar, scrolling views, document
+// templates, recent files, the command line and window placement.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/framework/Archive.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/DocumentHost.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/DialogBar.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/FrameworkMessages.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/RecentFileList.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/tests/NoteFrame.h"
+#include "platform/ui/tests/data/FrameTest.h"
+#include "platform/ui/testing/Driver.h"
+
+namespace fs = std::filesystem;
+
+using namespace uitest;
+
+namespace {
+
+fs::path OutputFolder(const std::string& name) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "frame" / name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// Answers the documents' questions from a script.
+class ScriptedHost : public CDocumentHost {
+ public:
+  std::deque<int> answers;
+  std::vector<std::string> questions;
+  CString saveAs;
+  int MessageBox(LPCSTR text, UINT) override {
+    questions.emplace_back(text);
+    if (answers.empty()) return IDCANCEL;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  BOOL PromptSaveFileName(CString& path, LPCSTR, LPCSTR, LPCSTR) override {
+    if (saveAs.IsEmpty()) return FALSE;
+    path = saveAs;
+    return TRUE;
+  }
+  void AddToRecentFileList(LPCSTR path) override { AfxGetApp()->AddToRecentFileList(path); }
+};
+
+class FrameworkFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handled.clear();
+    app.LoadStdProfileSettings(4);
+    app.AddNoteTemplate();
+    previousHost = AfxSetDocumentHost(&host);
+    app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    driver.Pump();
+  }
+  void TearDown() override {
+    if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+    AfxSetDocumentHost(previousHost);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  // Sends a command as a menu would.
+  void Command(UINT id) { app.m_pMainWnd->SendMessage(WM_COMMAND, id, 0); }
+  CRect InFrame(CWnd* wnd) {
+    CRect rect;
+    wnd->GetWindowRect(&rect);
+    app.m_pMainWnd->ScreenToClient(&rect);
+    return rect;
+  }
+
+  ui::testing::Driver driver;
+  CNoteApp app;
+  ScriptedHost host;
+  CDocumentHost* previousHost = nullptr;
+};
+
+TEST_F(FrameworkFrame, CommandsGoToTheViewItsDocumentTheFrameAndTheApplication) {
+  struct Case {
+    UINT id;
+    const char* target;
+  } cases[] = {{ID_VIEW_COMMAND, "view"}, {ID_DOC_COMMAND, "document"}, {ID_FRAME_COMMAND, "frame"}, {ID_APP_COMMAND, "application"}};
+  for (const Case& c : cases) {
+    handled.clear();
+    Command(c.id);
+    EXPECT_EQ(handled, std::vector<std::string>{c.target}) << c.id;
+  }
+  handled.clear();
+  Command(ID_NO_HANDLER);
+  EXPECT_TRUE(handled.empty());
+
+  // A button of a bar sends its command like a menu item.
+  CWnd* button = app.Frame()->top.GetDlgItem(ID_VIEW_COMMAND);
+  driver.Click(button->m_hWnd);
+  EXPECT_EQ(handled, std::vector<std::string>{"view"});
+
+  // Accelerators are translated before a key reaches the focused window.
+  handled.clear();
+  MSG key{app.View()->m_hWnd, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+  EXPECT_TRUE(app.PreTranslateMessage(&key));
+  driver.Pump();
+  EXPECT_EQ(handled, std::vector<std::string>{"view"});
+}
+
+TEST_F(FrameworkFrame, AMenuIsUpdatedWhenItOpens) {
+  CMenu* commands = app.Frame()->GetMenu()->GetSubMenu(1);
+  app.m_pMainWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(commands->m_hMenu), 1);
+  for (UINT id : {ID_VIEW_COMMAND, ID_DOC_COMMAND, ID_FRAME_COMMAND, ID_APP_COMMAND}) {
+    EXPECT_EQ(commands->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
+  }
+  EXPECT_NE(commands->GetMenuState(ID_NO_HANDLER, MF_BYCOMMAND) & MF_GRAYED, 0u) << "no handler: disabled";
+  EXPECT_NE(commands->GetMenuState(ID_CHECKED, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+  // The recent files take the place of their item, numbered.
+  CMenu* file = app.Frame()->GetMenu()->GetSubMenu(0);
+  app.AddToRecentFileList("/tmp/a.note");
+  app.AddToRecentFileList("/tmp/b.note");
+  const int before = file->GetMenuItemCount();
+  app.m_pMainWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->m_hMenu), 0);
+  EXPECT_EQ(file->GetMenuItemCount(), before + 1);
+  char text[64] = {};
+  file->GetMenuString(ID_FILE_MRU_FILE1, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&1 /tmp/b.note");
+  file->GetMenuString(ID_FILE_MRU_FILE2, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&2 /tmp/a.note");
+  EXPECT_EQ(file->GetMenuState(ID_FILE_MRU_FILE2, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_EQ(file->GetMenuState(ID_APP_EXIT, MF_BYCOMMAND) & MF_GRAYED, 0u) << "items after the list still updated";
+}
+
+TEST_F(FrameworkFrame, BarsTakeTheirEdgesAndTheViewTheRest) {
+  CNoteFrame* frame = app.Frame();
+  CRect client;
+  frame->GetClientRect(&client);
+  const CRect status = InFrame(&frame->status);
+  const CRect top = InFrame(&frame->top);
+  const CRect side = InFrame(&frame->side);
+  const CRect view = InFrame(app.View());
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_EQ(status.Width(), client.Width());
+  EXPECT_EQ(top.top, 0);
+  EXPECT_EQ(top.Width(), client.Width()) << "a top bar stretches";
+  EXPECT_EQ(top.Height(), frame->top.m_sizeDefault.cy);
+  EXPECT_EQ(side.top, top.bottom);
+  EXPECT_EQ(side.bottom, status.top);
+  EXPECT_EQ(view, CRect(side.right, top.bottom, client.right, status.top));
+
+  frame->ShowControlBar(&frame->top, FALSE, FALSE);
+  EXPECT_EQ(InFrame(app.View()).top, 0) << "a hidden bar gives its room back";
+  frame->ShowControlBar(&frame->top, TRUE, FALSE);
+  EXPECT_EQ(InFrame(app.View()).top, top.bottom);
+
+  // Idle time: a bar's controls follow their commands' handlers.
+  app.OnIdle(0);
+  EXPECT_TRUE(frame->top.GetDlgItem(ID_VIEW_COMMAND)->IsWindowEnabled());
+  EXPECT_FALSE(frame->top.GetDlgItem(ID_NO_HANDLER)->IsWindowEnabled());
+}
+
+TEST_F(FrameworkFrame, TheStatusBarShowsPromptsAndIndicators) {
+  CStatusBar& status = app.Frame()->status;
+  ASSERT_EQ(status.GetCount(), 3);
+  EXPECT_EQ(status.CommandToIndex(ID_INDICATOR_CAPS), 2);
+  EXPECT_EQ(status.GetPaneText(2), CString("CAP"));
+  status.SetPaneInfo(1, ID_INDICATOR_OWN, SBPS_NORMAL, 120);
+  CRect stretch, own, caps, client;
+  status.GetItemRect(0, &stretch);
+  status.GetItemRect(1, &own);
+  status.GetItemRect(2, &caps);
+  status.GetClientRect(&client);
+  EXPECT_EQ(stretch.left, 0);
+  EXPECT_GT(own.Width(), 120) << "the width is the text's, the pane adds its edges";
+  EXPECT_EQ(caps.right, client.right) << "the stretching pane takes what the others leave";
+  EXPECT_LT(stretch.right, own.left);
+
+  // Prompts: the text before the line feed.
+  app.m_pMainWnd->SendMessage(WM_SETMESSAGESTRING, ID_VIEW_COMMAND);
+  EXPECT_EQ(status.GetPaneText(0), CString("Handled by the view"));
+  app.m_pMainWnd->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FRAME_COMMAND, 0), 1);
+  EXPECT_EQ(status.GetPaneText(0), CString("Handled by the frame"));
+  app.m_pMainWnd->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(status.GetPaneText(0), CString("Ready"));
+
+  // The lock-key indicators are disabled (no text shown) while the key is off.
+  app.OnIdle(0);
+  EXPECT_NE(status.GetPaneStyle(2) & SBPS_DISABLED, 0u);
+}
+
+TEST_F(FrameworkFrame, AScrollViewScrollsWithinItsSize) {
+  CNoteView* view = app.View();
+  app.m_pMainWnd->MoveWindow(0, 0, 400, 400);
+  ASSERT_TRUE(view->GetStyle() & WS_VSCROLL) << "2000 high does not fit";
+  EXPECT_EQ(view->Page(), CSize(100, 200));
+  EXPECT_EQ(view->Line(), CSize(10, 20));
+
+  view->ScrollToPosition(CPoint(0, 150));
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 150));
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 210)) << "one notch scrolls three lines";
+  view->SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 410));
+  view->SendMessage(WM_VSCROLL, SB_BOTTOM);
+  CRect client;
+  view->GetClientRect(&client);
+  EXPECT_EQ(view->GetScrollPosition().y, 2000 - client.Height());
+  view->ScrollToPosition(CPoint(0, 99999));
+  EXPECT_EQ(view->GetScrollPosition().y, 2000 - client.Height()) << "clamped to the end";
+
+  CClientDC dc(view);
+  view->OnPrepareDC(&dc);
+  EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, -(2000 - client.Height())));
+
+  // Growing the window past the content drops the bars and the offset.
+  app.m_pMainWnd->MoveWindow(0, 0, 1400, 2400);
+  EXPECT_FALSE(view->GetStyle() & (WS_VSCROLL | WS_HSCROLL));
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+}
+
+TEST_F(FrameworkFrame, TheSingleTemplateReusesItsDocumentAndAsksBeforeDroppingChanges) {
+  const fs::path folder = OutputFolder("template");
+  auto* doc = static_cast<CNoteDoc*>(app.Frame()->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), CString("Note"));
+  EXPECT_EQ(app.View()->GetDocument(), doc);
+
+  // Saved as a file, then read back into the same document object.
+  doc->text = "hello";
+  const CString path = (folder / "first.note").c_str();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  doc->text = "changed";
+  doc->SetModifiedFlag();
+  host.answers = {IDCANCEL};
+  EXPECT_EQ(app.OpenDocumentFile(path), nullptr) << "cancelled at the save question";
+  EXPECT_EQ(doc->text, CString("changed"));
+  host.answers = {IDNO};
+  const int updatesBefore = app.View()->updates;
+  EXPECT_EQ(app.OpenDocumentFile(path), doc);
+  EXPECT_EQ(doc->text, CString("hello"));
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(doc->GetTitle(), CString("first.note"));
+  EXPECT_GT(app.View()->updates, updatesBefore) << "the views start again";
+  EXPECT_EQ((*app.GetRecentFileList())[0], path);
+
+  // The same path again is the open document.
+  EXPECT_EQ(app.OpenDocumentFile(path), doc);
+
+  // A file that cannot be read leaves the unmodified document as it was.
+  EXPECT_EQ(app.OpenDocumentFile((folder / "missing.note").c_str()), nullptr);
+  EXPECT_EQ(doc->text, CString("hello"));
+  EXPECT_EQ(app.Frame()->GetActiveDocument(), doc);
+
+  // File New empties it again.
+  Command(ID_FILE_NEW);
+  EXPECT_TRUE(doc->text.IsEmpty());
+  EXPECT_EQ(doc->GetTitle(), CString("Note"));
+}
+
+TEST_F(FrameworkFrame, ClosingTheMainFrameAsksAndEndsTheProgram) {
+  auto* doc = static_cast<CNoteDoc*>(app.Frame()->GetActiveDocument());
+  doc->SetModifiedFlag();
+  host.answers = {IDCANCEL};
+  app.m_pMainWnd->SendMessage(WM_CLOSE);
+  ASSERT_NE(app.m_pMainWnd, nullptr) << "cancelled: the frame stays";
+  host.answers = {IDNO};
+  const HWND frame = app.m_pMainWnd->m_hWnd;
+  app.m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  MSG msg{};
+  bool quit = false;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) quit = quit || msg.message == WM_QUIT;
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(app.GetDocTemplate(0)->GetDocumentCount(), 0);
+}
+
+TEST(CommandLine, ParsesSwitchesAndTheFile) {
+  struct Case {
+    std::vector<const char*> arguments;
+    int command;
+    const char* file;
+    BOOL splash;
+  } cases[] = {
+      {{"kavelo"}, CCommandLineInfo::FileNew, "", TRUE},
+      {{"kavelo", "/home/u/label.kv4"}, CCommandLineInfo::FileOpen, "/home/u/label.kv4", TRUE},
+      {{"kavelo", "-nologo", "a.kv4"}, CCommandLineInfo::FileOpen, "a.kv4", FALSE},
+      {{"kavelo", "-p", "a.kv4"}, CCommandLineInfo::FilePrint, "a.kv4", TRUE},
+      {{"kavelo", "-pt", "a.kv4", "Printer", "Driver", "Port"}, CCommandLineInfo::FilePrintTo, "a.kv4", TRUE},
+      {{"kavelo", "-Embedding"}, CCommandLineInfo::FileNew, "", FALSE},
+      {{"kavelo", "-Unregister"}, CCommandLineInfo::AppUnregister, "", TRUE},
+  };
+  for (const Case& c : cases) {
+    CWinApp app("test");
+    app.SetCommandLine(static_cast<int>(c.arguments.size()), c.arguments.data());
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    EXPECT_EQ(info.m_nShellCommand, c.command) << c.arguments.back();
+    EXPECT_EQ(info.m_strFileName, CString(c.file));
+    EXPECT_EQ(info.m_bShowSplash, c.splash);
+    if (c.command == CCommandLineInfo::FilePrintTo) {
+      EXPECT_EQ(info.m_strPortName, CString("Port"));
+    }
+  }
+}
+
+TEST(RecentFiles, KeepTheNewestOnceAndLiveInTheProfile) {
+  CWinApp app("RecentFilesTest");
+  CRecentFileList list(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
+  for (const char* path : {"/a", "/b", "/c", "/b", "/d", "/e"}) list.Add(path);
+  ASSERT_EQ(list.GetCount(), 4);
+  EXPECT_EQ(list[0], CString("/e"));
+  EXPECT_EQ(list[1], CString("/d"));
+  EXPECT_EQ(list[2], CString("/b")) << "added again: moved up, not doubled";
+  EXPECT_EQ(list[3], CString("/c"));
+  list.WriteList(app);
+  CRecentFileList again(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
+  again.ReadList(app);
+  ASSERT_EQ(again.GetCount(), 4);
+  EXPECT_EQ(again[3], CString("/c"));
+
+  CRecentFileList names(ID_FILE_MRU_FILE1, "x", "File%d", 4);
+  names.Add("/home/someone/Documents/Labels/Summer & Winter/label.kv4");
+  names.Add("/short & sweet.kv4");
+  EXPECT_EQ(names.MenuText(0), CString("&1 /short && sweet.kv4"));
+  EXPECT_EQ(names.MenuText(1, 40), CString("&2 /home/.../Summer && Winter/label.kv4"));
+}
+
+TEST(WindowPlacement, KeepsTheNormalRectangleWhileMinimisedOrMaximised) {
+  WNDCLASSA wc{0, DefWindowProcW, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "PlacementTest"};
+  RegisterClassA(&wc);
+  const HWND hwnd = CreateWindowExA(0, "PlacementTest", "w", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(hwnd);
+  ShowWindow(hwnd, SW_SHOW);
+  WINDOWPLACEMENT placement{};
+  ASSERT_TRUE(GetWindowPlacement(hwnd, &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(CRect(placement.rcNormalPosition), CRect(10, 20, 310, 220));
+
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  GetWindowPlacement(hwnd, &placement);
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(CRect(placement.rcNormalPosition), CRect(10, 20, 310, 220));
+  ShowWindow(hwnd, SW_MINIMIZE);
+  GetWindowPlacement(hwnd, &placement);
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  EXPECT_EQ(placement.flags, WPF_RESTORETOMAXIMIZED);
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(hwnd)) << "restored to where it was: maximised";
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(CRect(rect), CRect(10, 20, 310, 220));
+
+  placement.showCmd = SW_SHOWNORMAL;
+  placement.rcNormalPosition = RECT{50, 60, 450, 360};
+  ASSERT_TRUE(SetWindowPlacement(hwnd, &placement));
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(CRect(rect), CRect(50, 60, 450, 360));
+  DestroyWindow(hwnd);
+}
+
+}  // namespace

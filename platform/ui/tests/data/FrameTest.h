@@ -1,0 +1,12 @@
+// Symbols of the frame tests' resources.
+#define IDR_NOTE 100
+#define IDD_TOPBAR 200
+#define IDD_SIDEBAR 201
+#define ID_VIEW_COMMAND 40001
+#define ID_DOC_COMMAND 40002
+#define ID_FRAME_COMMAND 40003
+#define ID_APP_COMMAND 40004
+#define ID_NO_HANDLER 40005
+#define ID_CHECKED 40006
+#define IDC_BAR_COMBO 40007
+#define ID_INDICATOR_OWN 40100
