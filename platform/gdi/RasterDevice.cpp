@@ -295,6 +295,9 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
     src = copy.data();
   }
   const uint32_t text = PixelFromColorRef(blt.textColor), bk = PixelFromColorRef(blt.bkColor);
+  const bool toMonochrome =
+      m_bitmap && m_bitmap->IsMonochrome() && !blt.source.monochrome && blt.sourceBkColor != 0xFFFFFFFF;
+  const uint32_t sourceBk = PixelFromColorRef(blt.sourceBkColor) & kPixelColorBits;
   const RECT reach = area.Bounds();
   // Source column and row of each destination column and row (nearest pixel).
   std::vector<LONG> colMap, rowMap;
@@ -329,7 +332,11 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
       const size_t i = static_cast<size_t>(x - reach.left);
       if (!inside[i]) continue;
       uint32_t s = srcRow[colMap[static_cast<size_t>(x - dst.left)]] & kPixelColorBits;
-      if (blt.source.monochrome) s = s ? bk : text;
+      if (blt.source.monochrome) {
+        s = s ? bk : text;
+      } else if (toMonochrome) {
+        s = s == sourceBk ? 0xFFFFFFu & kPixelColorBits : 0;
+      }
       line[i] = s;
     }
   };

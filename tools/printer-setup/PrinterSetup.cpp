@@ -19,11 +19,7 @@
 namespace fs = std::filesystem;
 
 const char* const kGraphicsModuleEntryPoints[] = {"DrvEnableDriver", "DrvDisableDriver", nullptr};
-// The print system asks the configuration module for its document
-// properties only when it has them (it answers that the driver call failed
-// otherwise), and the driver's interface module does not have them yet: the
-// module must load.
-const char* const kConfigurationModuleEntryPoints[] = {nullptr};
+const char* const kConfigurationModuleEntryPoints[] = {"DrvDeviceCapabilities", "DrvDocumentPropertySheets", nullptr};
 
 namespace {
 

@@ -35,7 +35,7 @@ struct RegUtilityEntries {
   void* enumValue = nullptr;  // bound, never called                                                                // 17
   LONG (*queryInfoKey)(HKEY, LPWSTR, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*,
                        FILETIME*) = nullptr;                                                                         // 19
-  HANDLE (*openShared)(DWORD, HANDLE*, void*) = nullptr;                                                             // 20
+  HANDLE (*openShared)(DWORD, HANDLE*, DWORD*) = nullptr;                                                            // 20
 };
 
 class CRegSettings {
@@ -93,6 +93,10 @@ class CRegSettings {
   LONG GetPrinterDataChecked(HANDLE printer, LPCWSTR valueName, DWORD* type, void* data, DWORD size, DWORD* needed);
   LONG SetPrinterDataChecked(HANDLE printer, LPCWSTR valueName, DWORD type, const void* data, DWORD size);
   HANDLE CallUtilityEntry20(DWORD access, HANDLE* first, void* second);
+
+  // Loads the registry utility module from a full path (the callers that
+  // have a driver but no printer); 1 when it was loaded.
+  BOOL LoadUtilityModuleFrom(LPCWSTR path);
 
   bool IsInitialised() const { return m_initialised != 0; }
   bool HasUtilityModule() const { return m_utilityModule != nullptr; }

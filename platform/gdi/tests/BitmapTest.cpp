@@ -277,6 +277,33 @@ TEST(Blits, StretchBltMirrorsAndMonochromeSourcesTakeTextAndBackground) {
   DeleteObject(mono);
 }
 
+// A colour context blitted onto a monochrome bitmap makes a mask: the
+// source's background colour becomes white (1 bits), every other colour
+// black.
+TEST(Blits, ColourContextsOntoMonochromeBitmapsMakeMasks) {
+  ImageDc src(4, 1, RGB(255, 0, 255));
+  SetPixel(src.hdc, 1, 0, RGB(0, 0, 0));
+  SetPixel(src.hdc, 2, 0, RGB(255, 255, 255));
+  SetPixel(src.hdc, 3, 0, RGB(254, 0, 255));
+  struct {
+    COLORREF sourceBk;
+    BYTE bits;  // pixels 0..3 in the high nibble
+  } cases[] = {{RGB(255, 0, 255), 0x80}, {RGB(255, 255, 255), 0x20}, {RGB(0, 0, 0), 0x40}};
+  for (const auto& c : cases) {
+    HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
+    HDC mem = CreateCompatibleDC(src.hdc);
+    HGDIOBJ old = SelectObject(mem, mono);
+    SetBkColor(src.hdc, c.sourceBk);
+    BitBlt(mem, 0, 0, 4, 1, src.hdc, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    BYTE bits[2] = {0xFF, 0xFF};
+    GetBitmapBits(mono, sizeof bits, bits);
+    EXPECT_EQ(bits[0] & 0xF0, c.bits) << std::hex << c.sourceBk;
+    DeleteDC(mem);
+    DeleteObject(mono);
+  }
+}
+
 TEST(Blits, StretchedColumnsAndRowsOutsideTheSourceLeaveTheDestinationAlone) {
   // A 4 x 3 source stretched to 10 x 6 from source column -2: destination
   // columns take source columns -2 + i * 6 / 10, and those left of the

@@ -10,8 +10,10 @@
 #include "driver/jobctl/job/flow/JcPrintableArea.h"
 #include "driver/jobctl/job/JobInfoRequest.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
+#include "driver/ui/ddi/JobStructRecords.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/print/DevMode.h"
 #include "platform/system/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({100, "CreateStruct"}, {101, "DestroyStruct"}, {102, "CreateQuibInfo"},
@@ -32,39 +34,49 @@ struct Info {
 
 KAVELO_TEST_EXPORT TestDriverUiState* TestDriverUi() { return &g_state; }
 
-KAVELO_TEST_EXPORT void* CreateQuibInfo(const JobInfoRequest* request) {
+// The exports have the driver UI's own types; the request is job control's.
+KAVELO_TEST_EXPORT QuibInfo* CreateQuibInfo(const QuibRequest* asked) {
+  const auto* request = reinterpret_cast<const JobInfoRequest*>(asked);
   if (!request || !request->options || !request->printerName) return nullptr;
   g_state.infosHeld += 1;
   g_state.infosMade += 1;
-  return new Info{request->options->stream, request->options->options};
+  return reinterpret_cast<QuibInfo*>(new Info{request->options->stream, request->options->options});
 }
 
-KAVELO_TEST_EXPORT BOOL DestroyQuibInfo(void* info) {
+KAVELO_TEST_EXPORT BOOL DestroyQuibInfo(QuibInfo* info) {
   g_state.infosHeld -= 1;
-  delete static_cast<Info*>(info);
+  delete reinterpret_cast<Info*>(info);
   return TRUE;
 }
 
-KAVELO_TEST_EXPORT INT_PTR CreateStruct(DWORD type, void* handle) {
-  auto* info = static_cast<Info*>(handle);
+KAVELO_TEST_EXPORT INT_PTR CreateStruct(int type, QuibInfo* handle, ...) {
+  auto* info = reinterpret_cast<Info*>(handle);
   if (!info) return 0;
   switch (type) {
     case kStructPage: {
       g_state.structsHeld += 1;
-      auto* page = new OutputPageRecord(g_state.page);
-      page->size = sizeof(OutputPageRecord);
-      return reinterpret_cast<INT_PTR>(page);
+      auto* media = new JobStructMedia{};
+      media->mediaKind = 2;
+      return reinterpret_cast<INT_PTR>(media);
     }
-    case kStructJob:
+    case kStructJob: {
       g_state.structsHeld += 1;
-      return reinterpret_cast<INT_PTR>(new OutputJobRecord{sizeof(OutputJobRecord), info->options, info->stream,
-                                                           g_state.page.resolutionX, g_state.page.resolutionY,
-                                                           g_state.page.colorMode, 1});
+      auto* job = new JobStructMain{};
+      job->mainKind = 1;
+      job->colorMode = g_state.page.colorMode == 1 ? 0 : 2;
+      job->resolutionX = g_state.page.resolutionX;
+      job->resolutionY = g_state.page.resolutionY;
+      job->printable[0] = static_cast<LONG>(g_state.page.width);
+      job->printable[1] = static_cast<LONG>(g_state.page.height);
+      job->copies = 1;
+      job->jobOptions = info->options;
+      return reinterpret_cast<INT_PTR>(job);
+    }
     case kStructPrinter: {
       g_state.structsHeld += 1;
-      auto* printer = new OutputPrinterRecord{};
-      printer->size = sizeof(OutputPrinterRecord);
-      return reinterpret_cast<INT_PTR>(printer);
+      auto* paths = new JobStructPaths{};
+      paths->jobBlockHead = reinterpret_cast<std::uintptr_t>(info->stream);
+      return reinterpret_cast<INT_PTR>(paths);
     }
     case kStructModel:
       return 0x00010002;
@@ -80,19 +92,20 @@ KAVELO_TEST_EXPORT INT_PTR CreateStruct(DWORD type, void* handle) {
   }
 }
 
-KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
+KAVELO_TEST_EXPORT void DestroyStruct(int type, void* structure, int*) {
   if (!structure) return;
   g_state.structsHeld -= 1;
   switch (type) {
-    case kStructPage: delete static_cast<OutputPageRecord*>(structure); break;
-    case kStructJob: delete static_cast<OutputJobRecord*>(structure); break;
-    case kStructPrinter: delete static_cast<OutputPrinterRecord*>(structure); break;
+    case kStructPage: delete static_cast<JobStructMedia*>(structure); break;
+    case kStructJob: delete static_cast<JobStructMain*>(structure); break;
+    case kStructPrinter: delete static_cast<JobStructPaths*>(structure); break;
     case kStructOutputPath: GlobalFree(GlobalHandle(structure)); break;
     default: g_state.structsHeld += 1; break;
   }
 }
 
-KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, JcUiDataRecord* record, LPCWSTR, LPCWSTR) {
+KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(DEVMODEW*, BYTE* out, void*, LPWSTR) {
+  auto* record = reinterpret_cast<JcUiDataRecord*>(out);
   if (!record || !g_state.answersUiData) return FALSE;
   std::copy(g_state.uiMargins, g_state.uiMargins + 4, record->margins);
   record->overrides = g_state.uiOverrides;
@@ -101,7 +114,7 @@ KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, JcUiDataRecord* record, LPC
   return TRUE;
 }
 
-KAVELO_TEST_EXPORT BOOL DRVUIGetJobDataEx2(const BYTE*, BYTE* record, LPCWSTR) {
+KAVELO_TEST_EXPORT BOOL DRVUIGetJobDataEx2(DEVMODEW*, BYTE* record, LPWSTR) {
   if (!record || LoadLE32(record) != 1 || !g_state.answersJobData) return TRUE;
   for (int i = 0; i < 4; ++i) {
     StoreLE32(record + 4 + 4 * i, static_cast<DWORD>(g_state.jobMargins[i]));
