@@ -1,27 +1,43 @@
-# The two front doors: `make run` starts the label designer, `make test`
-# builds everything and runs every test. Both install what they need first.
+# The front doors. `make test` builds everything once in $(BUILD_DIR) with
+# clang and the address and undefined-behaviour sanitizers, runs every test
+# that way, then gives every fuzz target a short bounded run. The optimised
+# build without sanitizers lives in $(RELEASE_DIR): `make run` builds and
+# starts the label designer there, and the benchmarks are built there
+# (`make bench-build`). Every target installs what the build needs first.
 
 BUILD_DIR ?= build
-# `make run` builds an optimised program of its own, apart from the test
-# build.
-RUN_BUILD_DIR ?= build-release
+RELEASE_DIR ?= build-release
 JOBS ?= $(shell nproc)
 # `make run FILE=label.kv4` opens a document (or a picture) at start.
 FILE ?=
 
-.PHONY: setup configure build test run clean
+.PHONY: setup configure build test release bench-build run clean
 
 setup:
 	bash scripts/setup
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake -S . -B $(BUILD_DIR) -G Ninja \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKAVELO_SANITIZE=ON -DKAVELO_FUZZ=ON -DKAVELO_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE fuzz
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+# The optimised build, with the default compiler and no sanitizers. `make
+# run` and `make bench-build` configure it alike, so that neither rebuilds
+# what the other built.
+RELEASE_CONFIGURE = cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+release: setup
+	$(RELEASE_CONFIGURE)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+bench-build: release
 
 run: setup
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -30,9 +46,9 @@ run: setup
 	  echo "or start a virtual one: xvfb-run -a make run"; \
 	  exit 1; \
 	fi
-	cmake -S . -B $(RUN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVELO_BENCH=OFF
-	cmake --build $(RUN_BUILD_DIR) -j $(JOBS) --target kavelo
-	$(RUN_BUILD_DIR)/bin/kavelo $(FILE)
+	$(RELEASE_CONFIGURE)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kavelo
+	$(RELEASE_DIR)/bin/kavelo $(FILE)
 
 clean:
-	rm -rf $(BUILD_DIR) $(RUN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR)

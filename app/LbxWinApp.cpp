@@ -71,8 +71,6 @@ bool ReadOlderValue(LPCSTR section, LPCSTR value, DWORD* type, std::vector<BYTE>
   return true;
 }
 
-bool IsPathRoot(const CString& folder) { return folder == "/"; }
-
 }  // namespace
 
 TemplateChooser SetTemplateChooser(TemplateChooser chooser) {

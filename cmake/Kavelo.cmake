@@ -6,8 +6,6 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
-set(KAVELO_WARNINGS -Wall -Wextra)
-
 # kavelo_library(NAME [STATIC|SHARED|MODULE] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Include paths are rooted at the source tree: #include "platform/base/WinTypes.h".
 function(kavelo_library name)
@@ -24,21 +22,57 @@ function(kavelo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# kavelo_executable(NAME SOURCES ... [DEPS ...])
+# A program or build-time tool of the project.
+function(kavelo_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
 # kavelo_test(NAME SOURCES ... [DEPS ...])
 # One executable per module, registered with CTest under the module's name.
-# Tests run with a private KAVELO_ROOT and XDG folders under the build tree so
-# they never touch the user's settings.
+# Everything a test writes stays in its own folder under the build's test
+# output: its KAVELO_ROOT and XDG folders (so it never touches the user's
+# settings), the program's temporary files ($TMPDIR) and its own files
+# (testing/TestOutput.h).
 function(kavelo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KAVELO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kavelo_test_support GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES KAVELO_OWN_SANITIZER_DEFAULTS ON)
   add_test(NAME ${name} COMMAND ${name})
-  set(test_home "${PROJECT_BINARY_DIR}/test-home/${name}")
+  set(output "${PROJECT_BINARY_DIR}/test-output/${name}")
+  set(environment
+    "KAVELO_ROOT=${output}/home/root"
+    "XDG_CONFIG_HOME=${output}/home/config"
+    "XDG_DATA_HOME=${output}/home/data"
+    "TMPDIR=${output}/tmp"
+    "KAVELO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    "KAVELO_TEST_OUTPUT=${output}"
+    "KAVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "KAVELO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    ${KAVELO_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    ENVIRONMENT "KAVELO_ROOT=${test_home}/root;XDG_CONFIG_HOME=${test_home}/config;XDG_DATA_HOME=${test_home}/data;KAVELO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;KAVELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KAVELO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "${environment}")
+endfunction()
+
+# kavelo_gtk_test_environment(TEST)
+# For a test that shows real GTK windows: no accessibility bridge (it opens
+# a bus connection that nothing in a test uses), and whole stacks in leak
+# reports, since the font caches GTK's text layout keeps for the life of
+# the process can only be told apart from a leak of ours by the frames
+# inside the system libraries, which the fast unwinder cannot walk (see
+# cmake/lsan.supp).
+function(kavelo_gtk_test_environment test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "NO_AT_BRIDGE=1"
+    "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}:fast_unwind_on_malloc=0")
 endfunction()
 
 # kavelo_benchmark(NAME SOURCES ... [DEPS ...])

@@ -7,6 +7,8 @@
 #include "app/document/LbxViewLink.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/framework/Archive.h"
+#include "platform/framework/ArchiveException.h"
+#include "platform/framework/File.h"
 
 namespace {
 
@@ -199,4 +201,11 @@ void CChildDoc::ReadOlderSheet(CArchive& ar) {
     inner = static_cast<int>(std::min<DWORD>(storedInner, 0x7FFFFFFF));
   }
   app->ApplyDiscDiameters(&sheet, -1, outer, inner);
+  // The face keeps the stored diameters as they are, but a disc larger than
+  // any sheet can be is damage.
+  if (!sheet.definition.HasSheetLengths()) {
+    const CFile* file = ar.GetFile();
+    AfxThrowArchiveException(CArchiveException::genericException,
+                             file != nullptr ? static_cast<LPCSTR>(file->GetFilePath()) : nullptr);
+  }
 }

@@ -131,6 +131,12 @@ class CLbxApp {
   const FORMDATA* m_pNewForm = nullptr;
   // Inner and outer disc diameter in millimetres and the tray used for
   // printing (0 "Tray 1", 1 "Tray 2"), and the tray the user chose last.
+  // The diameters a disc can have: a document's are held to them when it
+  // opens.
+  static constexpr int kInnerDiameterMin = 18;
+  static constexpr int kInnerDiameterMax = 50;
+  static constexpr int kOuterDiameterMin = 70;
+  static constexpr int kOuterDiameterMax = 120;
   int m_nBore = 43;
   int m_nExternal = 116;
   int m_nTray = 1;

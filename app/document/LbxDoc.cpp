@@ -35,12 +35,6 @@ constexpr LPCSTR kFolderEntry = "DefFolder";
 
 CVwParts* AsPart(CObject* object) { return static_cast<CVwParts*>(object); }
 
-// Disc diameters a disc label can have, in millimetres.
-constexpr int kInnerMin = 18;
-constexpr int kInnerMax = 50;
-constexpr int kOuterMin = 70;
-constexpr int kOuterMax = 120;
-
 }  // namespace
 
 const FORMDATA_DECO* LabelRecord::Hole() const {
@@ -354,8 +348,10 @@ std::optional<std::pair<int, int>> CLbxDoc::DiscDiametersOfSheet() const {
   if (decorations == nullptr || decorations->empty()) return std::nullopt;
   const double a = decorations->front().left;
   const double b = decorations->front().right;
-  const int inner = std::clamp(RoundHalfAway((b - a) / 10.0), kInnerMin, kInnerMax);
-  const int outer = std::clamp(RoundHalfAway((a + b) / 10.0), kOuterMin, kOuterMax);
+  const int inner =
+      std::clamp(RoundHalfAway((b - a) / 10.0), CLbxApp::kInnerDiameterMin, CLbxApp::kInnerDiameterMax);
+  const int outer =
+      std::clamp(RoundHalfAway((a + b) / 10.0), CLbxApp::kOuterDiameterMin, CLbxApp::kOuterDiameterMax);
   return std::make_pair(inner, outer);
 }
 

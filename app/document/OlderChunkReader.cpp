@@ -1,8 +1,10 @@
 #include "app/document/OlderChunkReader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "app/document/TemporaryCopy.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"
@@ -116,6 +118,12 @@ OlderFrame COlderChunkReader::Frame() {
   f.h = I32();
   f.r = I32();
   Skip(4);
+  // Its corners are a part's points: a frame reaching past where parts can
+  // lie (its far corner may be no 32-bit number at all) is damage.
+  const std::int64_t corners[] = {f.x, f.y, std::int64_t{f.x} + f.w, std::int64_t{f.y} + f.h};
+  for (const std::int64_t corner : corners) {
+    if (!IsPartCoordinate(static_cast<double>(corner))) Fail();
+  }
   return f;
 }
 

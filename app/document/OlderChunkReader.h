@@ -94,6 +94,7 @@ class COlderChunkReader {
   COLORREF Colour();
   OlderTagged Tagged();
   OlderGradation Gradation();
+  // Refused (as damage) when a corner lies past where parts can lie.
   OlderFrame Frame();
   OlderAdjustment Adjustment();
   OlderCutOut CutOut();

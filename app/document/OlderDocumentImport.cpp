@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -140,9 +141,15 @@ void COlderDocumentImport::ReadPaper(DWORD length) {
     const std::string id = name;
     m_app.FindJacketForm(&m_form, id == "B00200" ? 1 : id == "B00300" ? 2 : 0);
   } else {
-    const int outer = (readInt("Layout1", "Region1BotRightX", 1160) - readInt("Layout1", "Region1TopLeftX", 0)) / 10;
-    const int inner = (readInt("Layout1", "Region2BotRightX", 795) - readInt("Layout1", "Region2TopLeftX", 365)) / 10;
+    // A region's width in millimetres (the paper file's values are any ints).
+    const auto span = [&](LPCSTR right, int rightFallback, LPCSTR left, int leftFallback) {
+      return static_cast<int>(
+          (std::int64_t{readInt("Layout1", right, rightFallback)} - readInt("Layout1", left, leftFallback)) / 10);
+    };
+    const int outer = span("Region1BotRightX", 1160, "Region1TopLeftX", 0);
+    const int inner = span("Region2BotRightX", 795, "Region2TopLeftX", 365);
     m_app.ApplyDiscDiameters(&m_form, -1, outer, inner);
+    RequireSheetLengths();
   }
   if (m_form.orientation == 0) m_form.definition.Rotate(TRUE);
   m_turned = m_paperFlag != m_form.orientation;
@@ -150,6 +157,11 @@ void COlderDocumentImport::ReadPaper(DWORD length) {
 
 void COlderDocumentImport::PlaceDiscLabels() {
   if (m_form.definition.groupName == sheet_group::kLabel) m_app.ApplyDiscDiameters(&m_form);
+  RequireSheetLengths();
+}
+
+void COlderDocumentImport::RequireSheetLengths() const {
+  if (!m_form.definition.HasSheetLengths()) m_reader.Fail();
 }
 
 void COlderDocumentImport::ChooseSurface(LONG value) {
@@ -627,7 +639,8 @@ void COlderDocumentImport::ReadText() {
   text->IsEmptyText();
   const std::vector<BYTE> face = m_reader.Bytes(m_reader.U32());
   std::memset(style.face, 0, sizeof style.face);
-  std::memcpy(style.face, face.data(), std::min<std::size_t>(face.size(), sizeof style.face - 1));
+  // A face name of no bytes leaves the face empty.
+  if (!face.empty()) std::memcpy(style.face, face.data(), std::min<std::size_t>(face.size(), sizeof style.face - 1));
   format.autoSize = m_reader.U16() == 0 || unicodeBlock != 0 ? 1 : 0;
   style.size = m_reader.U16();
   const WORD mode = m_reader.U16();

@@ -56,6 +56,8 @@ class COlderDocumentImport {
   CVwPartsContainer* CurrentLabel();
   // Disc labels of the working form placed again for the current diameters.
   void PlaceDiscLabels();
+  // A disc larger than any sheet can be is damage: the file is refused.
+  void RequireSheetLengths() const;
 
   DPOINT Convert(LONG x, LONG y) const;
   // The frame record as a rectangle part's two points and its angle.

@@ -1,5 +1,6 @@
 #include "app/document/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -76,7 +77,8 @@ BOOL CScreen::Capture(CDC* dc, CBitmap* bitmap, BOOL compare, int opacity, int o
   }
   if (static_cast<std::size_t>(lines) * m_stride > m_scratch.size()) return FALSE;
   if (GetDIBits(dc->m_hDC, handle, 0, lines, m_scratch.data(), bitmapInfo, DIB_RGB_COLORS) != lines) return FALSE;
-  const BYTE covered = static_cast<BYTE>(static_cast<int>(255 - opacity * 2.55));
+  // A document may hold any opacity: it is a percentage.
+  const BYTE covered = static_cast<BYTE>(static_cast<int>(255 - std::clamp(opacity, 0, 100) * 2.55));
   for (int line = 0; line < lines; ++line) {
     const BYTE* band = m_scratch.data() + static_cast<std::size_t>(line) * m_stride;
     const BYTE* picture = PictureRow(firstRow + line);
@@ -107,7 +109,9 @@ BOOL CScreen::Soften(int strength, int position) {
   if (m_mask.empty() || m_picture.empty()) return FALSE;
   const int w = m_width;
   const int h = m_height;
-  const int d = RoundHalfAway(static_cast<unsigned>(strength) / 5.0);
+  // A document may hold any strength; past 99, which the dialog never
+  // stores, the blur is the strongest.
+  const int d = RoundHalfAway(std::min(static_cast<unsigned>(strength), 99u) / 5.0);
   if (d > 0) {
     const int step = 1000 / d;
     const auto reduce = [step](int n, int* factor, int* reduced) {

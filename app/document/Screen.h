@@ -27,13 +27,15 @@ class CScreen {
   // The band rendered in the bitmap (selected out of any context) belongs
   // `offset` lines below the top of the picture. Without compare it is
   // copied into the picture; with compare every pixel equal to the
-  // picture's gets mask 255 - opacity x 2.55, every other 0.
+  // picture's gets mask 255 - opacity x 2.55 (opacity held to 0..100),
+  // every other 0.
   BOOL Capture(CDC* dc, CBitmap* bitmap, BOOL compare, int opacity, int offset);
   // The picture drawn into the target rectangle (copied when the sizes
   // agree to within one pixel, stretched otherwise).
   int Draw(CDC* dc, int x, int y, int width, int height, int sourceX, int sourceY, UINT usage, DWORD rop);
-  // Blurs the mask with strength 0..99 (the inner, outer or both edges by
-  // position 0, 1, 2) and fades the picture to white by it; frees the mask.
+  // Blurs the mask with strength 0..99 (larger ones as 99; the inner, outer
+  // or both edges by position 0, 1, 2) and fades the picture to white by
+  // it; frees the mask.
   BOOL Soften(int strength, int position);
 
   // The packed bitmap: header, then bottom-up rows of 24 bits.

@@ -54,6 +54,34 @@ CSheetDefinition& CSheetDefinition::operator=(const CSheetDefinition& other) {
   return *this;
 }
 
+BOOL CSheetDefinition::HasSheetLengths() const {
+  const auto length = [](double v) { return std::isfinite(v) && std::fabs(v) <= kMaxSheetLength; };
+  const auto margin = [](DWORD hundredths) { return hundredths <= 100 * kMaxSheetLength; };
+  const auto decorations = [&](const std::vector<FORMDATA_DECO>& list) {
+    for (const FORMDATA_DECO& d : list) {
+      if (!length(d.left) || !length(d.top) || !length(d.right) || !length(d.bottom)) return false;
+    }
+    return true;
+  };
+  if (!length(width) || !length(height)) return FALSE;
+  for (const FORMDATA_FIXED& r : fixedRecords) {
+    if (!length(r.width) || !length(r.height) || !margin(r.margin) || !decorations(r.decorations)) return FALSE;
+    for (const double p : r.horizontalPositions) {
+      if (!length(p)) return FALSE;
+    }
+    for (const double p : r.verticalPositions) {
+      if (!length(p)) return FALSE;
+    }
+  }
+  for (const FORMDATA_FREE& r : freeRecords) {
+    if (!length(r.width) || !length(r.height) || !length(r.x) || !length(r.y) || !margin(r.margin) ||
+        !decorations(r.decorations)) {
+      return FALSE;
+    }
+  }
+  return decorations(decoRecords) ? TRUE : FALSE;
+}
+
 void CSheetDefinition::Reset() {
   RemoveAllRecords();
   groupName.Empty();

@@ -88,6 +88,12 @@ class CSheetDefinition {
   // and its outline code. FALSE, with nothing written, for an index out of
   // range or a decoration-only sheet.
   BOOL GetLabelRect(int index, DRECT* rect, int* shape = nullptr) const;
+  // Whether every length, position and margin is one a sheet can have:
+  // finite, and no more than kMaxSheetLength of the unit from 0 (ten metres
+  // in tenths of a millimetre; margins in hundredths). A definition read
+  // from a file or a document that has others is damaged.
+  static constexpr double kMaxSheetLength = 100000.0;
+  BOOL HasSheetLengths() const;
   // Converts millimetres or inches to tenths of a millimetre; other units
   // are left alone.
   void NormalizeUnits();
@@ -97,7 +103,8 @@ class CSheetDefinition {
   void Serialize(CArchive& ar);
 
   // The sheet-definition file reader: reads the block starting at pos into
-  // this definition (pos moves past it). FALSE when no line was left or an
+  // this definition (pos moves past it); a block whose lengths are none a
+  // sheet can have (HasSheetLengths) is not valid. FALSE when no line was left or an
   // END line was read; *valid tells whether the block was a complete
   // definition.
   BOOL ReadBlock(const CStringList& lines, POSITION& pos, BOOL* valid);

@@ -2,6 +2,8 @@
 
 #include "app/document/SheetDefinition.h"
 #include "platform/framework/Archive.h"
+#include "platform/framework/ArchiveException.h"
+#include "platform/framework/File.h"
 
 namespace {
 
@@ -124,4 +126,9 @@ void CSheetDefinition::Serialize(CArchive& ar) {
     }
   }
   ar >> end;
+  if (!HasSheetLengths()) {
+    const CFile* file = ar.GetFile();
+    AfxThrowArchiveException(CArchiveException::genericException,
+                             file != nullptr ? static_cast<LPCSTR>(file->GetFilePath()) : nullptr);
+  }
 }

@@ -68,17 +68,21 @@ BOOL CSheetDefinition::ReadBlock(const CStringList& lines, POSITION& pos, BOOL* 
   *valid = FALSE;
   if (pos == nullptr) return FALSE;
   BlockState state;
+  const auto blockRead = [&] {
+    if (*valid && !HasSheetLengths()) *valid = FALSE;
+    return TRUE;
+  };
   while (pos != nullptr) {
     const CString line = WithoutLeadingBlanks(lines.GetNext(pos));
     if (line.IsEmpty()) {
-      if (state.content) return TRUE;
+      if (state.content) return blockRead();
       continue;
     }
     if (line[0] == ';') continue;
     state.content = true;
     if (!ReadBlockLine(line, state, valid)) return FALSE;
   }
-  return TRUE;
+  return blockRead();
 }
 
 BOOL CSheetDefinition::ReadBlockLine(const CString& line, BlockState& state, BOOL* valid) {

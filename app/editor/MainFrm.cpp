@@ -188,9 +188,9 @@ void CMainFrame::RebuildFontList() {
   app->m_pFontList = m_fontList.get();
 }
 
-CWnd* CMainFrame::FontNameBox() { return m_wndSubBar.m_hWnd ? m_wndSubBar.GetDlgItem(ID_FONT_NAME) : nullptr; }
+CComboBox* CMainFrame::FontNameBox() { return m_fontNames.m_hWnd ? &m_fontNames : nullptr; }
 
-CWnd* CMainFrame::FontSizeBox() { return m_wndSubBar.m_hWnd ? m_wndSubBar.GetDlgItem(ID_FONT_SIZE) : nullptr; }
+CComboBox* CMainFrame::FontSizeBox() { return m_fontSizes.m_hWnd ? &m_fontSizes : nullptr; }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CSDIFrameWnd::OnCreate(cs) == -1) return -1;
@@ -228,6 +228,8 @@ BOOL CMainFrame::CreateToolBars() {
   constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC;
   if (!m_wndMainBar.Create(this, IDD_MAIN_BAR, kStyle | CBRS_TOP, kMainBarId)) return FALSE;
   if (!m_wndSubBar.Create(this, IDD_SUB_BAR, kStyle | CBRS_TOP, kSubBarId)) return FALSE;
+  m_fontNames.SubclassDlgItem(ID_FONT_NAME, &m_wndSubBar);
+  m_fontSizes.SubclassDlgItem(ID_FONT_SIZE, &m_wndSubBar);
   if (!m_wndEditBar.Create(this, IDD_EDIT_BAR, kStyle | CBRS_LEFT, kEditBarId)) return FALSE;
   HGDIOBJ font = ::GetStockObject(DEFAULT_GUI_FONT);
   if (font == nullptr) font = ::GetStockObject(ANSI_VAR_FONT);
@@ -299,7 +301,7 @@ void CMainFrame::UpdateFontBar() {
   } else {
     size.Format("%.1f", style.size / 10.0);
   }
-  if (auto* names = static_cast<CComboBox*>(FontNameBox())) {
+  if (auto* names = FontNameBox()) {
     if (names->SelectString(-1, style.face) == CB_ERR) names->SetCurSel(-1);
   }
   if (CWnd* sizes = FontSizeBox()) sizes->SetWindowText(size);
@@ -307,7 +309,7 @@ void CMainFrame::UpdateFontBar() {
 }
 
 void CMainFrame::OnFontNameChosen() {
-  auto* names = static_cast<CComboBox*>(FontNameBox());
+  auto* names = FontNameBox();
   CLbxDoc* doc = m_pView != nullptr && GetActiveView() == m_pView ? m_pView->GetDocument() : nullptr;
   if (names == nullptr || doc == nullptr) return;
   const int selected = names->GetCurSel();
@@ -320,7 +322,7 @@ void CMainFrame::OnFontNameChosen() {
 }
 
 void CMainFrame::OnFontSizeChosen() {
-  auto* sizes = static_cast<CComboBox*>(FontSizeBox());
+  auto* sizes = FontSizeBox();
   if (sizes == nullptr || GetActiveView() == nullptr) return;
   CString text;
   const int selected = sizes->GetCurSel();

@@ -15,6 +15,7 @@
 #include "app/editor/RulerBar.h"
 #include "app/editor/SubBar.h"
 #include "app/shell/SDIFrameWnd.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/StatusBar.h"
 
 class CLbxView;
@@ -69,14 +70,17 @@ class CMainFrame : public CSDIFrameWnd {
   CMainBar m_wndMainBar;
   CSubBar m_wndSubBar;
   CEditBar m_wndEditBar;
+  // The sub bar's combo boxes, subclassed when the bar is made.
+  CComboBox m_fontNames;
+  CComboBox m_fontSizes;
   PART_DEFAULTS m_defaultAttributes{};
 
  protected:
   BOOL CreateToolBars();
   void RebuildFontList();
-  // The face and size combo boxes of the sub bar.
-  CWnd* FontNameBox();
-  CWnd* FontSizeBox();
+  // The face and size combo boxes of the sub bar (null before it is made).
+  CComboBox* FontNameBox();
+  CComboBox* FontSizeBox();
 
   int OnCreate(LPCREATESTRUCT cs);
   void OnClose();

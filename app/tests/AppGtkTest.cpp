@@ -130,11 +130,15 @@ TEST_F(AppGtkTest, StartingShowsTheSplashThenTheMainWindowWithANewDiscLabel) {
   RunningApp running;
   ASSERT_TRUE(running.started);
   CLbxWinApp& app = running.app;
-  RunFor(app, milliseconds(300));
   ASSERT_NE(CSplashWnd::Current(), nullptr) << "the splash shows while the program starts";
-  GtkWidget* splash = ui::GtkBackend::Current()->WidgetOf(CSplashWnd::Current()->m_hWnd);
-  ASSERT_TRUE(splash);
-  EXPECT_GT(ScreenCapture(splash, OutputFolder() + "/app-splash.png"), 8u);
+  // Its picture once it painted: a machine slow enough to outlast the
+  // splash's time meanwhile has nothing left to look at.
+  RunFor(app, milliseconds(300));
+  if (CSplashWnd* shown = CSplashWnd::Current()) {
+    GtkWidget* splash = ui::GtkBackend::Current()->WidgetOf(shown->m_hWnd);
+    ASSERT_TRUE(splash);
+    EXPECT_GT(ScreenCapture(splash, OutputFolder() + "/app-splash.png"), 8u);
+  }
 
   // After 1.5 s the splash goes and asks for the first label, a disc label
   // made without a question.

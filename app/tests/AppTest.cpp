@@ -815,7 +815,9 @@ TEST_F(AppTest, EditingFacesCopiesOnlyOntoAnotherLabelAndOnlyWithOk) {
     EXPECT_TRUE(copyEnabled);
     EXPECT_FALSE(pasteBefore);
     EXPECT_TRUE(pasteAfterCopy);
-    if (!r.copied) EXPECT_FALSE(doc->IsModified());
+    if (!r.copied) {
+      EXPECT_FALSE(doc->IsModified());
+    }
     EXPECT_EQ(doc->containers[1]->GetBlur().strength, r.copied ? 33u : FACE_BLUR{}.strength);
   }
 }

@@ -259,7 +259,7 @@ int CVwTextParts::LayOutLineCharacters(int line, double available, bool mayBreak
 
 void CVwTextParts::InsertLineAfter(int line, int firstCharacter, int count) {
   TEXTBOX_CONTENT& w = *m_pWork;
-  std::copy_backward(w.lines + line + 1, w.lines + w.lineCount, w.lines + w.lineCount + 1);
+  std::copy_backward(w.lines + (line + 1), w.lines + w.lineCount, w.lines + w.lineCount + 1);
   TEXTBOXLINE& added = w.lines[line + 1];
   added = TEXTBOXLINE{};
   added.first = static_cast<WORD>(firstCharacter);

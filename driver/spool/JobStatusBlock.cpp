@@ -1,5 +1,6 @@
 #include "driver/spool/JobStatusBlock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -98,7 +99,7 @@ bool PostUnder(JobStatusHandle* status, HANDLE mutex, std::size_t stateOffset, s
 }
 
 DWORD AddDataBlock(JobStatusHandle* status, const BYTE* record, const WCHAR* suffix, std::size_t countOffset,
-                   HANDLE** handles) {
+                   HANDLE** handles, DWORD* held) {
   if (!record || !status->mapping) return 0;
   const DWORD size = LoadLE32(record);
   if (size < 4) return 0;
@@ -106,10 +107,6 @@ DWORD AddDataBlock(JobStatusHandle* status, const BYTE* record, const WCHAR* suf
   if (!view) return 0;
   const DWORD count = view.Word(countOffset).load();
   if (!DerivedName(status, WString(suffix) + Utf8ToUtf16(std::to_string(count + 1)))) return 0;
-  auto* grown = new HANDLE[count + 1]();
-  for (DWORD i = 0; i < count; ++i) grown[i] = (*handles)[i];
-  delete[] *handles;
-  *handles = grown;
   HANDLE block = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, status->nameBuffer);
   if (!block) return 0;
   void* data = MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, size);
@@ -119,18 +116,23 @@ DWORD AddDataBlock(JobStatusHandle* status, const BYTE* record, const WCHAR* suf
   }
   std::memcpy(data, record, size);
   UnmapViewOfFile(data);
-  grown[count] = block;
+  auto* grown = new HANDLE[*held + 1]();
+  std::copy(*handles, *handles + *held, grown);
+  grown[*held] = block;
+  delete[] *handles;
+  *handles = grown;
+  *held += 1;
   view.Word(countOffset).store(count + 1);
   return count + 1;
 }
 
-void CloseDataBlocks(const BlockView& view, std::size_t countOffset, HANDLE** handles) {
-  const DWORD count = view ? view.Word(countOffset).load() : 0;
-  for (DWORD i = 0; *handles && i < count; ++i) {
+void CloseDataBlocks(const BlockView& view, std::size_t countOffset, HANDLE** handles, DWORD* held) {
+  for (DWORD i = 0; i < *held; ++i) {
     if ((*handles)[i]) CloseHandle((*handles)[i]);
   }
   delete[] *handles;
   *handles = nullptr;
+  *held = 0;
   if (view) view.Word(countOffset).store(0);
 }
 
@@ -147,6 +149,8 @@ void SplOpenJobStatusBlock(JobStatusHandle* status, LPCWSTR baseName, int noGlob
   status->mapping = nullptr;
   status->deviceDataHandles = nullptr;
   status->pageDataHandles = nullptr;
+  status->deviceDataHeld = 0;
+  status->pageDataHeld = 0;
   status->requestMutex = nullptr;
   status->monitorMutex = nullptr;
   status->prePrintMutex = nullptr;
@@ -178,8 +182,9 @@ void SplCloseJobStatusBlock(JobStatusHandle* status) {
   if (status->mapping) {
     {
       const BlockView view(status->mapping, true);
-      CloseDataBlocks(view, offsetof(JobStatusBlock, deviceDataCount), &status->deviceDataHandles);
-      CloseDataBlocks(view, offsetof(JobStatusBlock, pageDataCount), &status->pageDataHandles);
+      CloseDataBlocks(view, offsetof(JobStatusBlock, deviceDataCount), &status->deviceDataHandles,
+                      &status->deviceDataHeld);
+      CloseDataBlocks(view, offsetof(JobStatusBlock, pageDataCount), &status->pageDataHandles, &status->pageDataHeld);
     }
     CloseHandle(status->mapping);
     status->mapping = nullptr;
@@ -188,6 +193,8 @@ void SplCloseJobStatusBlock(JobStatusHandle* status) {
   delete[] status->pageDataHandles;
   status->deviceDataHandles = nullptr;
   status->pageDataHandles = nullptr;
+  status->deviceDataHeld = 0;
+  status->pageDataHeld = 0;
   for (HANDLE* mutex : {&status->requestMutex, &status->monitorMutex, &status->prePrintMutex}) {
     if (*mutex) CloseHandle(*mutex);
     *mutex = nullptr;
@@ -245,11 +252,13 @@ void SplReadBandProgress(const JobStatusHandle* status, DWORD progress[2]) {
 }
 
 DWORD SplAddDeviceDataBlock(JobStatusHandle* status, const BYTE* record) {
-  return AddDataBlock(status, record, u"_DD", offsetof(JobStatusBlock, deviceDataCount), &status->deviceDataHandles);
+  return AddDataBlock(status, record, u"_DD", offsetof(JobStatusBlock, deviceDataCount), &status->deviceDataHandles,
+                      &status->deviceDataHeld);
 }
 
 DWORD SplAddPageDataBlock(JobStatusHandle* status, const BYTE* record) {
-  return AddDataBlock(status, record, u"_PD", offsetof(JobStatusBlock, pageDataCount), &status->pageDataHandles);
+  return AddDataBlock(status, record, u"_PD", offsetof(JobStatusBlock, pageDataCount), &status->pageDataHandles,
+                      &status->pageDataHeld);
 }
 
 bool SplAnswerRequest(JobStatusHandle* status, LONG reply) {

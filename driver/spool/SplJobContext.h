@@ -100,7 +100,7 @@ struct SplJobControl {
 // The progress meter, bound by ordinal.
 struct SplMeter {
   HMODULE module = nullptr;
-  void* (*open)(LPCWSTR printer, LPCWSTR port, DWORD mode, DWORD* jobId) = nullptr;                 // 51
+  void* (*open)(LPCWSTR printer, LPCWSTR port, DWORD mode, const DWORD* jobId) = nullptr;           // 51
   void (*close)(void* meter) = nullptr;                                                               // 2
   DWORD (*openJob)(void* meter, DWORD kind, const void* data) = nullptr;                              // 100
   void (*closeJob)(void* meter, DWORD job) = nullptr;                                                 // 101

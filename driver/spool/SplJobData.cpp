@@ -22,10 +22,14 @@ constexpr std::size_t kUiJobDataSize = 576;
 constexpr std::size_t kWatermarkFileHeader = 18;
 constexpr std::size_t kWatermarkEntrySize = 1496;
 
-using GetPrePrintStatusFn = DWORD (*)(const BYTE* devMode, HANDLE printer);
-using GetJobDataEx2Fn = BOOL (*)(const BYTE* devMode, BYTE* record, LPCWSTR printerName);
-using GetJobDataExFn = BOOL (*)(const BYTE* devMode, BYTE* record);
-using GetInkSetFn = BOOL (*)(const BYTE* devMode, BYTE* inkSet, LPCWSTR printerName);
+using GetPrePrintStatusFn = DWORD (*)(DEVMODEW* devMode, HANDLE printer);
+using GetJobDataEx2Fn = BOOL (*)(DEVMODEW* devMode, BYTE* record, LPWSTR printerName);
+using GetJobDataExFn = BOOL (*)(DEVMODEW* devMode, BYTE* record);
+using GetInkSetFn = BOOL (*)(DEVMODEW* devMode, BYTE* inkSet, LPWSTR printerName);
+
+// The job's DEVMODE bytes as the driver UI's exports take them (they only
+// read it).
+DEVMODEW* DevModeArgument(const BYTE* devMode) { return reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devMode)); }
 
 // The driver UI, loaded for one use.
 class DriverUi {
@@ -183,19 +187,21 @@ void TakeUiJobData(SplJobContext* job, const BYTE* devMode) {
   BYTE record[kUiJobDataSize] = {};
   StoreLE32(record, 1);
   SplStoreWide(record + 20, kPathChars, job->dataFile);
-  const WString printer = SplLoadWide(job->jobSettings + sb::kPrinterName, kPathChars);
+  WString printer = SplLoadWide(job->jobSettings + sb::kPrinterName, kPathChars);
+  // The exports take the DEVMODE and the printer's name as theirs to read.
+  DEVMODEW* const dm = DevModeArgument(devMode);
   BOOL filled = FALSE;
   if (auto ex2 = ui.Entry<GetJobDataEx2Fn>("DRVUIGetJobDataEx2")) {
-    filled = ex2(devMode, record, printer.c_str());
+    filled = ex2(dm, record, printer.data());
   } else if (auto ex = ui.Entry<GetJobDataExFn>("DRVUIGetJobDataEx")) {
-    filled = ex(devMode, record);
+    filled = ex(dm, record);
   }
   if (filled) {
     std::memcpy(job->deviceData.uiValue1, record + 560, 4);
     std::memcpy(job->deviceData.uiValue2, record + 564, 4);
     job->meterLayout[2] = LoadLE16(record + 568);
   }
-  if (auto inkSet = ui.Entry<GetInkSetFn>("DRVUIGetInkSet")) inkSet(devMode, job->inkSet, printer.c_str());
+  if (auto inkSet = ui.Entry<GetInkSetFn>("DRVUIGetInkSet")) inkSet(dm, job->inkSet, printer.data());
 }
 
 }  // namespace
@@ -321,7 +327,7 @@ int SplGetPrePrintStatus(SplJobContext* job, const BYTE* devMode) {
   {
     const DriverUi ui(job->dataFile);
     if (auto get = ui.Entry<GetPrePrintStatusFn>("DRVUIGetPrePrintStatus")) {
-      status = get(devMode, job->printerHandle);
+      status = get(DevModeArgument(devMode), job->printerHandle);
       have = true;
     }
   }

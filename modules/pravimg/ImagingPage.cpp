@@ -470,7 +470,9 @@ WORD ImagingPage::Scale(float scale) {
 }
 
 WORD ImagingPage::ClipPath(LONG fillMode) {
-  Region region = ScanConvertPolygons(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE);
+  // A clip lasts across bands: it is converted over the whole page.
+  const RECT page{0, 0, static_cast<LONG>(m_size.width), static_cast<LONG>(m_size.height)};
+  Region region = ScanConvertPolygons(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, page);
   if (m_clips.empty()) {
     m_clips.emplace_back(std::move(region));
   } else {
@@ -512,7 +514,7 @@ WORD ImagingPage::Stroke() {
 
 WORD ImagingPage::Fill(LONG fillMode) {
   if (!m_bandOpen) return kImgBadState;
-  Region region = ScanConvertPolygons(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE);
+  Region region = ScanConvertPolygons(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, BandRect());
   PaintRegion(region, m_patternOn);
   ConsumePath();
   return kImgOk;

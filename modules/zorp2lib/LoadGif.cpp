@@ -2,11 +2,18 @@
 // logical screen, its colour table taken from the image or the file. The
 // transparent index (if any) shows white, and screen pixels the image does
 // not cover take the background index.
+//
+// The file is read record by record and the image line by line, so memory
+// grows only with the lines the file actually holds: a file that declares a
+// huge image and ends early fails before its picture is allocated, and a
+// picture larger than the readable bound is refused from its sizes alone.
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "modules/zorp2lib/Zorp2Lib.h"
 #include "platform/base/GlobalMemory.h"
@@ -22,14 +29,44 @@ struct GifCloser {
   }
 };
 
-int TransparentIndex(const SavedImage& image) {
-  GraphicsControlBlock control;
-  for (int i = 0; i < image.ExtensionBlockCount; ++i) {
-    const ExtensionBlock& e = image.ExtensionBlocks[i];
-    if (e.Function == GRAPHICS_EXT_FUNC_CODE && DGifExtensionToGCB(e.ByteCount, e.Bytes, &control) == GIF_OK)
-      return control.TransparentColor;
+// The graphics-control extensions before the image: the last one's
+// transparent index counts.
+bool ReadExtension(GifFileType* gif, int* transparent) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
+    GraphicsControlBlock control;
+    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) *transparent = control.TransparentColor;
   }
-  return NO_TRANSPARENT_COLOR;
+  while (block != nullptr) {
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+  }
+  return true;
+}
+
+// The image's rows from the top, `width` bytes each, in display order
+// (interlaced files give their rows in four passes).
+bool ReadImageRows(GifFileType* gif, std::vector<BYTE>* pixels) {
+  const GifImageDesc& desc = gif->Image;
+  const size_t width = static_cast<size_t>(desc.Width);
+  std::vector<int> order;
+  if (desc.Interlace) {
+    for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+      for (int y = start; y < desc.Height; y += step) order.push_back(y);
+  } else {
+    for (int y = 0; y < desc.Height; ++y) order.push_back(y);
+  }
+  std::vector<std::vector<BYTE>> rows(static_cast<size_t>(desc.Height));
+  std::vector<BYTE> line(width);
+  for (int y : order) {
+    if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+    rows[static_cast<size_t>(y)] = line;
+  }
+  pixels->clear();
+  pixels->reserve(width * rows.size());
+  for (const std::vector<BYTE>& row : rows) pixels->insert(pixels->end(), row.begin(), row.end());
+  return true;
 }
 
 }  // namespace
@@ -41,13 +78,29 @@ extern "C" int LoadGIF(LPCSTR path, HGLOBAL* dib) {
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path, &error));
   if (!gif) return error == D_GIF_ERR_OPEN_FAILED ? kLoadUnreadable : kLoadUnsupported;
-  if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) return kLoadUnreadable;
-  const SavedImage& image = gif->SavedImages[0];
-  const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+
+  int transparent = NO_TRANSPARENT_COLOR;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return kLoadUnreadable;
+    if (type == TERMINATE_RECORD_TYPE) return kLoadUnreadable;  // no image
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!ReadExtension(gif.get(), &transparent)) return kLoadUnreadable;
+      continue;
+    }
+    if (type == IMAGE_DESC_RECORD_TYPE) break;
+  }
+  if (DGifGetImageDesc(gif.get()) != GIF_OK) return kLoadUnreadable;
+  const GifImageDesc& desc = gif->Image;
+  const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   if (!map) return kLoadInvalid;
-  const LONG width = std::max<LONG>(gif->SWidth, image.ImageDesc.Left + image.ImageDesc.Width);
-  const LONG height = std::max<LONG>(gif->SHeight, image.ImageDesc.Top + image.ImageDesc.Height);
-  if (width <= 0 || height <= 0) return kLoadInvalid;
+  const LONG width = std::max<LONG>(gif->SWidth, desc.Left + desc.Width);
+  const LONG height = std::max<LONG>(gif->SHeight, desc.Top + desc.Height);
+  if (desc.Width <= 0 || desc.Height <= 0 || !IsReadablePictureSize(width, height)) return kLoadInvalid;
+
+  std::vector<BYTE> pixels;
+  if (!ReadImageRows(gif.get(), &pixels)) return kLoadUnreadable;
+
   HGLOBAL block = NewPackedDib(width, height, 8);
   if (!block) return kLoadNoMemory;
   {
@@ -56,7 +109,6 @@ extern "C" int LoadGIF(LPCSTR path, HGLOBAL* dib) {
       GlobalFree(block);
       return kLoadNoMemory;
     }
-    const int transparent = TransparentIndex(image);
     for (int i = 0; i < map->ColorCount && i < 256; ++i) {
       BYTE* entry = rows.Table() + 4 * i;
       const bool white = i == transparent;
@@ -66,10 +118,9 @@ extern "C" int LoadGIF(LPCSTR path, HGLOBAL* dib) {
     }
     const BYTE background = static_cast<BYTE>(gif->SBackGroundColor);
     for (LONG y = 0; y < height; ++y) std::fill_n(rows.RowFromTop(y), width, background);
-    const GifImageDesc& desc = image.ImageDesc;
     for (int r = 0; r < desc.Height; ++r) {
-      const int y = desc.Top + r;  // the slurp has put interlaced rows in order
-      std::copy_n(image.RasterBits + static_cast<size_t>(r) * desc.Width, desc.Width, rows.RowFromTop(y) + desc.Left);
+      std::copy_n(pixels.data() + static_cast<size_t>(r) * desc.Width, desc.Width,
+                  rows.RowFromTop(desc.Top + r) + desc.Left);
     }
   }
   *dib = block;

@@ -1,17 +1,20 @@
 // LoadTIFF: the first page of a TIFF file, whatever its photometric and
 // compression, through libtiff's RGBA reader, as a 24-bit packed bitmap.
-// Alpha is laid over white.
+// Alpha is laid over white. A picture larger than the readable bound is
+// refused from its sizes alone.
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "modules/zorp2lib/Zorp2Lib.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/imaging/DibRows.h"
 #include "platform/imaging/LoaderResult.h"
+#include "platform/imaging/PackedDib.h"
+#include "platform/imaging/PictureRows.h"
 
 namespace {
 
@@ -19,6 +22,16 @@ void Silent(const char*, const char*, va_list) {}
 
 struct TiffCloser {
   void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+struct OptionsFreer {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+constexpr tmsize_t kMaxStripBytes = tmsize_t{256} << 20;
+
+struct ImageEnder {
+  void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
 BYTE Over(uint32_t value, uint32_t alpha) { return static_cast<BYTE>((value * alpha + 255 * (255 - alpha) + 127) / 255); }
@@ -39,32 +52,55 @@ extern "C" int LoadTIFF(LPCSTR path, HGLOBAL* dib) {
   if (got != 4) return kLoadUnreadable;
   const bool tiff = (magic[0] == 'I' && magic[1] == 'I') || (magic[0] == 'M' && magic[1] == 'M');
   if (!tiff) return kLoadUnsupported;
-  std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path, "r"));
+  // libtiff allocates a whole strip or tile as the file declares it; one
+  // larger than any strip of a readable picture is refused there.
+  std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+  if (!options) return kLoadNoMemory;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxStripBytes);
+  std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpenExt(path, "r", options.get()));
   if (!tif) return kLoadUnreadable;
-  uint32_t width = 0, height = 0;
-  TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-  if (width == 0 || height == 0 || width > 0x7FFFFFFF / 4 || height > 0x7FFFFFFF / width) return kLoadInvalid;
-  std::vector<uint32_t> raster;
-  try {
-    raster.resize(static_cast<size_t>(width) * height);
-  } catch (const std::bad_alloc&) {
-    return kLoadNoMemory;
-  }
-  // Bottom-left orientation hands the rows over in the packed bitmap's order.
-  if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_BOTLEFT, 0))
-    return kLoadUnreadable;
-  HGLOBAL block = NewPackedDib(static_cast<LONG>(width), static_cast<LONG>(height), 24);
-  if (!block) return kLoadNoMemory;
-  {
-    DibRows rows(block);
-    if (!rows.Bits()) {
-      GlobalFree(block);
-      return kLoadNoMemory;
-    }
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint32_t* src = raster.data() + static_cast<size_t>(y) * width;
-      BYTE* dst = rows.Bits() + static_cast<size_t>(y) * rows.Stride();
+  char message[1024] = {};
+  if (!TIFFRGBAImageOK(tif.get(), message)) return kLoadUnsupported;
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageBegin(&image, tif.get(), 0, message)) return kLoadUnreadable;
+  std::unique_ptr<TIFFRGBAImage, ImageEnder> started(&image);
+  const uint32_t width = image.width, height = image.height;
+  if (!IsReadablePictureSize(width, height)) return kLoadInvalid;
+  // The picture is read a band of whole strips (or rows of tiles) at a time
+  // into one reused buffer, each strip once, and kept as its rows come, so a
+  // file that declares more rows than it holds fails at the first band it
+  // cannot give, before its picture exists.
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const bool bottomUp = image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_BOTRIGHT ||
+                        image.orientation == ORIENTATION_LEFTBOT || image.orientation == ORIENTATION_RIGHTBOT;
+  uint32_t unit = 0;
+  if (TIFFIsTiled(tif.get()))
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_TILELENGTH, &unit);
+  else
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &unit);
+  unit = std::clamp<uint32_t>(unit, 1, height);
+  const uint32_t wanted = std::max<uint32_t>(1, (1u << 16) / width);
+  const uint32_t bandRows = std::min<uint64_t>(height, uint64_t{unit} * std::max<uint32_t>(1, wanted / unit));
+  // A band is as large as a strip: within the bound libtiff keeps, and
+  // left unfilled until libtiff fills it, so that a band of a file that
+  // ends early is never written to.
+  if (uint64_t{width} * bandRows * sizeof(uint32_t) > static_cast<uint64_t>(kMaxStripBytes)) return kLoadInvalid;
+  std::unique_ptr<uint32_t[]> band(new (std::nothrow) uint32_t[static_cast<size_t>(width) * bandRows]);
+  if (!band) return kLoadNoMemory;
+  // A file stored bottom-up holds the picture's first rows in its last
+  // bands, and gives each band turned over: its bands are read from the end.
+  const uint32_t bands = (height + bandRows - 1) / bandRows;
+  PictureRows rows(static_cast<LONG>(width), 24);
+  for (uint32_t i = 0; i < bands; ++i) {
+    const uint32_t first = (bottomUp ? bands - 1 - i : i) * bandRows;
+    const uint32_t count = std::min(bandRows, height - first);
+    image.row_offset = static_cast<int>(first);
+    image.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image, band.get(), width, count)) return kLoadUnreadable;
+    for (uint32_t r = 0; r < count; ++r) {
+      const uint32_t* src = band.get() + static_cast<size_t>(r) * width;
+      BYTE* dst = rows.NextRow();
+      if (!dst) return kLoadNoMemory;
       for (uint32_t x = 0; x < width; ++x, dst += 3) {
         const uint32_t p = src[x];
         const uint32_t a = TIFFGetA(p);
@@ -74,6 +110,6 @@ extern "C" int LoadTIFF(LPCSTR path, HGLOBAL* dib) {
       }
     }
   }
-  *dib = block;
-  return kLoadOk;
+  *dib = rows.Finish();
+  return *dib ? kLoadOk : kLoadNoMemory;
 }

@@ -1,6 +1,7 @@
 // The JPEG loader module ("ZorpJPEG"), bound by export name. Grey, YCbCr and
 // CMYK (Adobe's inverted form included) files become 24-bit packed bitmaps;
-// rows are decoded straight into the block, bottom row last.
+// rows are decoded as they come and the block is made at the end. A picture
+// larger than the readable bound is refused from its sizes alone.
 
 #include <csetjmp>
 #include <cstdio>
@@ -8,13 +9,14 @@
 #include <optional>
 #include <vector>
 
-#include "platform/base/GlobalMemory.h"
 #include "platform/base/WinTypes.h"
-#include "platform/imaging/DibRows.h"
+#include "platform/imaging/PackedDib.h"
+#include "platform/imaging/PictureRows.h"
 #include "platform/imaging/LoaderResult.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #define ZORPJPEG_EXPORT __attribute__((visibility("default")))
 
@@ -26,7 +28,7 @@ struct FileCloser {
 
 // libjpeg reports fatal errors through error_exit; ours jumps back to the
 // decoder, which owns nothing with a destructor across the jump (the row
-// lock and buffers belong to its caller).
+// buffers belong to its caller).
 struct JumpingErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
@@ -34,6 +36,19 @@ struct JumpingErrorManager {
 
 void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1); }
 void NoMessage(j_common_ptr) {}
+
+// libjpeg makes up grey rows for a file that ends before its picture does
+// and only warns; such a file fails here instead, so that a few bytes that
+// declare a huge picture never have it filled in.
+void FailAtEndOfData(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) ErrorExit(info);
+}
+
+// What libjpeg may allocate for one file: a progressive file keeps all its
+// coefficients (128 bytes for every 8 x 8 block of every component), which
+// for the largest readable picture would be most of a gigabyte. Beyond this
+// it has no backing store and refuses the file.
+constexpr long kMaxDecoderMemory = 256L << 20;
 
 struct Decompressor {
   jpeg_decompress_struct info{};
@@ -44,30 +59,32 @@ struct Decompressor {
   }
 };
 
-int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional<DibRows>& dib, HGLOBAL* out) {
+// The rows are kept as they are decoded and the picture is made at the
+// end, so a file that ends early fails before anything of its declared size
+// exists.
+int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional<PictureRows>& rows, HGLOBAL* out) {
   if (setjmp(d.error.jump)) return kLoadUnreadable;
   jpeg_create_decompress(&d.info);
   d.created = true;
   jpeg_stdio_src(&d.info, file);
+  d.info.mem->max_memory_to_use = kMaxDecoderMemory;
   if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) return kLoadUnsupported;
+  if (!IsReadablePictureSize(d.info.image_width, d.info.image_height)) return kLoadInvalid;
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&d.info);
   const JDIMENSION width = d.info.output_width;
   const JDIMENSION height = d.info.output_height;
   if (width == 0 || height == 0) return kLoadInvalid;
-  *out = NewPackedDib(static_cast<LONG>(width), static_cast<LONG>(height), 24);  // freed by the caller on failure
-  if (!*out) return kLoadNoMemory;
   // Adobe writes CMYK inverted; a plain CMYK file is taken the same way, as
   // the files seen in practice all come from that family of programs.
   row.resize(static_cast<SIZE_T>(width) * (cmyk ? 4 : 3));
-  dib.emplace(*out);
-  if (!dib->Bits()) return kLoadNoMemory;
+  rows.emplace(static_cast<LONG>(width), 24);
   while (d.info.output_scanline < height) {
-    const LONG y = static_cast<LONG>(d.info.output_scanline);
-    BYTE* target = dib->RowFromTop(y);
-    JSAMPROW rows[1] = {cmyk ? row.data() : target};
-    jpeg_read_scanlines(&d.info, rows, 1);
+    BYTE* target = rows->NextRow();
+    if (!target) return kLoadNoMemory;
+    JSAMPROW scanline[1] = {cmyk ? row.data() : target};
+    jpeg_read_scanlines(&d.info, scanline, 1);
     if (cmyk) {
       const JSAMPLE* src = row.data();
       for (JDIMENSION x = 0; x < width; ++x, src += 4, target += 3) {
@@ -79,7 +96,8 @@ int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional
     }
   }
   jpeg_finish_decompress(&d.info);
-  return kLoadOk;
+  *out = rows->Finish();
+  return *out ? kLoadOk : kLoadNoMemory;
 }
 
 }  // namespace
@@ -97,15 +115,12 @@ extern "C" ZORPJPEG_EXPORT int LoadJPEG(LPCSTR path, HGLOBAL* dib) {
   d.info.err = jpeg_std_error(&d.error.base);
   d.error.base.error_exit = ErrorExit;
   d.error.base.output_message = NoMessage;
+  d.error.base.emit_message = FailAtEndOfData;
   std::vector<JSAMPLE> row;
-  std::optional<DibRows> rows;
+  std::optional<PictureRows> rows;
   HGLOBAL block = nullptr;
   const int result = Decode(file.get(), d, row, rows, &block);
-  rows.reset();
-  if (result != kLoadOk) {
-    if (block) GlobalFree(block);
-    return result;
-  }
+  if (result != kLoadOk) return result;
   *dib = block;
   return kLoadOk;
 }

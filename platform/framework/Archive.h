@@ -118,6 +118,22 @@ class CArchive {
   // owns its elements: a null pointer or a reference to an object read
   // before raises badIndex, so that no object ends up owned twice.
   CObject* ReadNewObject(const CRuntimeClass* pClassRefRequested);
+  // Loading, for a collection that does not own its elements (CObArray,
+  // CObList): Begin before reading them, End after. When the read fails
+  // part way the collection takes back the objects made since Begin at its
+  // level and deletes them: its elements, and the elements of collections
+  // of this kind among them, but never what an element made inside itself
+  // (the element owns that) nor an earlier object it only refers to. Taking
+  // them back also clears their slots and those of everything read after
+  // Begin, so no later reference can reach a deleted object.
+  struct LoadMark {
+    std::size_t slot;
+    UINT depth;     // the level the collection's elements are made at
+    UINT restored;  // the level to go back to at End
+  };
+  LoadMark BeginUnownedObjects(const CObject* collection);
+  void EndUnownedObjects(const LoadMark& mark) { m_nLoadDepth = mark.restored; }
+  std::vector<CObject*> TakeObjectsMadeSince(const LoadMark& mark);
   void WriteClass(const CRuntimeClass* pClassRef);
   // Reads a class reference. pSchema receives the stored schema (else it
   // becomes the object schema); pObTag, when given, receives an object index
@@ -171,6 +187,8 @@ class CArchive {
   void CheckMapCount() const;
   // Makes an object of the class and runs its Serialize.
   CObject* CreateAndLoad(CRuntimeClass* pClassRef, UINT nSchema);
+  // Forgets every object read at or after the slot.
+  void ClearObjectSlotsFrom(std::size_t slot);
   [[noreturn]] void Throw(int cause) const;
 
   CFile* m_pFile;
@@ -188,9 +206,14 @@ class CArchive {
   struct LoadEntry {
     void* pointer;
     bool isClass;
+    UINT depth = 0;  // objects: how many objects were being read when it was made
   };
   std::vector<LoadEntry> m_loadArray{{nullptr, false}};
   std::unordered_map<const CRuntimeClass*, UINT> m_schemaMap;
+  // Loading: how many objects' Serialize are running, one inside the other,
+  // and the innermost of them.
+  UINT m_nLoadDepth = 0;
+  const CObject* m_pLoading = nullptr;
 };
 
 // Objects go through the object records; a CObject-derived pointer read

@@ -144,11 +144,15 @@ CObject* CArchive::CreateAndLoad(CRuntimeClass* pClassRef, UINT nSchema) {
   CObject* pOb = pClassRef->CreateObject();
   if (pOb == nullptr) AfxThrowMemoryException();
   const std::size_t slot = m_loadArray.size();
-  m_loadArray.push_back({pOb, false});
+  m_loadArray.push_back({pOb, false, m_nLoadDepth});
   ++m_nMapCount;
 
   const UINT nSchemaSave = m_nObjectSchema;
+  const UINT nDepthSave = m_nLoadDepth;
+  const CObject* pLoadingSave = m_pLoading;
   m_nObjectSchema = nSchema;
+  ++m_nLoadDepth;
+  m_pLoading = pOb;
   try {
     pOb->Serialize(*this);
   } catch (...) {
@@ -156,14 +160,46 @@ CObject* CArchive::CreateAndLoad(CRuntimeClass* pClassRef, UINT nSchema) {
     // it), so it goes now, with whatever it owns. Its slot and the slots of
     // the objects read inside it are cleared so no later reference reaches them.
     m_nObjectSchema = nSchemaSave;
-    for (std::size_t i = slot; i < m_loadArray.size(); ++i) {
-      if (!m_loadArray[i].isClass) m_loadArray[i].pointer = nullptr;
-    }
+    m_nLoadDepth = nDepthSave;
+    m_pLoading = pLoadingSave;
+    ClearObjectSlotsFrom(slot);
     delete pOb;
     throw;
   }
   m_nObjectSchema = nSchemaSave;
+  m_nLoadDepth = nDepthSave;
+  m_pLoading = pLoadingSave;
   return pOb;
+}
+
+CArchive::LoadMark CArchive::BeginUnownedObjects(const CObject* collection) {
+  const LoadMark mark{m_loadArray.size(), m_nLoadDepth, m_nLoadDepth};
+  // A collection made by this archive is read at one level below the one it
+  // was made at; its elements count at its own level, as if the records were
+  // read where the collection's record was. A collection that is a member of
+  // another object stays at that object's level: the object owns it.
+  if (collection != nullptr && collection == m_pLoading && m_nLoadDepth > 0) {
+    --m_nLoadDepth;
+    return {mark.slot, m_nLoadDepth, mark.restored};
+  }
+  return mark;
+}
+
+void CArchive::ClearObjectSlotsFrom(std::size_t slot) {
+  for (std::size_t i = slot; i < m_loadArray.size(); ++i) {
+    if (!m_loadArray[i].isClass) m_loadArray[i].pointer = nullptr;
+  }
+}
+
+std::vector<CObject*> CArchive::TakeObjectsMadeSince(const LoadMark& mark) {
+  std::vector<CObject*> made;
+  for (std::size_t i = mark.slot; i < m_loadArray.size(); ++i) {
+    const LoadEntry& entry = m_loadArray[i];
+    if (!entry.isClass && entry.pointer != nullptr && entry.depth == mark.depth)
+      made.push_back(static_cast<CObject*>(entry.pointer));
+  }
+  ClearObjectSlotsFrom(mark.slot);
+  return made;
 }
 
 CArchive& operator<<(CArchive& ar, const CObject* pOb) {

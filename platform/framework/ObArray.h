@@ -6,4 +6,8 @@
 
 class CObArray : public CArray<CObject*, CObject*> {
   DECLARE_SERIAL(CObArray)
+ public:
+  // A read that fails part way deletes the objects it made and leaves the
+  // array empty.
+  void Serialize(CArchive& ar) override;
 };

@@ -7,5 +7,8 @@
 class CObList : public CList<CObject*, CObject*> {
   DECLARE_SERIAL(CObList)
  public:
+  // A read that fails part way deletes the objects it made and leaves the
+  // list empty.
   using CList::CList;
+  void Serialize(CArchive& ar) override;
 };

@@ -67,6 +67,7 @@ class CRect : public RECT {
   BOOL UnionRect(LPCRECT r1, LPCRECT r2);
 
   constexpr bool operator==(const RECT& r) const { return EqualRect(&r); }
+  constexpr bool operator==(const CRect& r) const { return EqualRect(&r); }
   CRect& operator+=(POINT point) { OffsetRect(point); return *this; }
   CRect& operator-=(POINT point) { OffsetRect(-point.x, -point.y); return *this; }
   CRect& operator&=(const RECT& r) { IntersectRect(this, &r); return *this; }

@@ -37,3 +37,21 @@ void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount) {
     AfxThrowNotSupportedException();
   }
 }
+
+// Loading for a collection of object pointers that does not own them
+// (CObArray, CObList): runs `read`, and when it fails part way deletes the
+// objects the read made (never the earlier objects it only referred to),
+// has the collection emptied by `empty`, and lets the failure go on.
+template <class Read, class Empty>
+void LoadUnownedObjects(CArchive& ar, const CObject* collection, Read&& read, Empty&& empty) {
+  const CArchive::LoadMark mark = ar.BeginUnownedObjects(collection);
+  try {
+    read();
+  } catch (...) {
+    ar.EndUnownedObjects(mark);
+    empty();
+    for (CObject* made : ar.TakeObjectsMadeSince(mark)) delete made;
+    throw;
+  }
+  ar.EndUnownedObjects(mark);
+}

@@ -12,6 +12,7 @@ class CSize : public SIZE {
   constexpr CSize(SIZE initSize) : SIZE(initSize) {}  // NOLINT: implicit like the record
 
   constexpr bool operator==(const SIZE& s) const { return cx == s.cx && cy == s.cy; }
+  constexpr bool operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
   constexpr CSize& operator+=(SIZE s) { cx += s.cx; cy += s.cy; return *this; }
   constexpr CSize& operator-=(SIZE s) { cx -= s.cx; cy -= s.cy; return *this; }
   constexpr CSize operator+(SIZE s) const { return CSize(cx + s.cx, cy + s.cy); }

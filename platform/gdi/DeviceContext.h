@@ -177,6 +177,8 @@ class DeviceContext : public GdiObject {
   BOOL RectVisible(const RECT& rect) const;
   // The clip in effect in device pixels (the surface when there is none).
   Region EffectiveClip() const;
+  // The bounds of what drawing can reach: the surface within the clip.
+  RECT VisibleBounds() const;
 
   // Bitmaps.
   BOOL BitBlt(int x, int y, int w, int h, DeviceContext* src, int sx, int sy, DWORD rop);

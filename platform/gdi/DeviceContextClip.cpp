@@ -11,6 +11,8 @@ Region DeviceContext::EffectiveClip() const {
   return area;
 }
 
+RECT DeviceContext::VisibleBounds() const { return EffectiveClip().Bounds(); }
+
 int DeviceContext::ClipCombine(const Region& other, int mode) {
   if (mode == RGN_COPY) {
     m_state.clip = other;

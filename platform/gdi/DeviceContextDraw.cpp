@@ -30,21 +30,24 @@ struct EllipseShape {
 
 // The ellipse a figure's bounding box (device, normalised) describes: its
 // outline runs through the centres of the box's first and last pixels.
+// Worked in doubles: the sum or difference of two coordinates can pass the
+// int range.
 EllipseShape BoxEllipse(const RECT& box, double inset) {
-  return EllipseShape{(box.left + box.right - 1) / 2.0, (box.top + box.bottom - 1) / 2.0,
-                 std::max(0.0, (box.right - 1 - box.left) / 2.0 - inset),
-                 std::max(0.0, (box.bottom - 1 - box.top) / 2.0 - inset)};
+  const double l = box.left, t = box.top, r = box.right, b = box.bottom;
+  return EllipseShape{(l + r - 1) / 2.0, (t + b - 1) / 2.0, std::max(0.0, (r - 1 - l) / 2.0 - inset),
+                      std::max(0.0, (b - 1 - t) / 2.0 - inset)};
 }
 
 // Pixels inside a box-shaped figure (ellipse, rounded rectangle): within the
 // pen's outline when there is one, else the box less its right and bottom
 // edges.
-Region BoxFillRegion(const RECT& box, double cornerW, double cornerH, bool withPen, double inset) {
+// Only the pixels within `limit` (what can be seen) are made.
+Region BoxFillRegion(const RECT& box, double cornerW, double cornerH, bool withPen, double inset, const RECT& limit) {
   if (withPen) {
     return RoundRectRegion(box.left + 0.5 + inset, box.top + 0.5 + inset, box.right - 0.5 - inset,
-                           box.bottom - 0.5 - inset, cornerW, cornerH);
+                           box.bottom - 0.5 - inset, cornerW, cornerH, limit);
   }
-  return RoundRectRegion(box.left, box.top, box.right - 1, box.bottom - 1, cornerW, cornerH);
+  return RoundRectRegion(box.left, box.top, box.right - 1, box.bottom - 1, cornerW, cornerH, limit);
 }
 
 // The outline of a rectangle of whole pixels, for devices that fill
@@ -324,7 +327,7 @@ BOOL DeviceContext::RoundRect(int l, int t, int r, int b, int w, int h) {
   figure.pen = pen;
   figure.brush = BrushSource(m_state.brush);
   figure.fill.push_back(outline);
-  figure.fillRegion = BoxFillRegion(box, cw, ch, pen.visible, inset);
+  figure.fillRegion = BoxFillRegion(box, cw, ch, pen.visible, inset, VisibleBounds());
   figure.outline.push_back(std::move(outline));
   Draw(figure);
   return TRUE;
@@ -352,7 +355,7 @@ BOOL DeviceContext::Ellipse(int l, int t, int r, int b) {
   figure.pen = pen;
   figure.brush = BrushSource(m_state.brush);
   figure.fill.push_back(outline);
-  figure.fillRegion = BoxFillRegion(box, box.right - box.left, box.bottom - box.top, pen.visible, inset);
+  figure.fillRegion = BoxFillRegion(box, box.right - box.left, box.bottom - box.top, pen.visible, inset, VisibleBounds());
   figure.outline.push_back(std::move(outline));
   Draw(figure);
   return TRUE;

@@ -1,4 +1,5 @@
 // Mapping modes: logical units to device pixels and back.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -6,9 +7,17 @@
 
 namespace {
 
+// The drawing calls work in a device space of 27 bits: a coordinate beyond
+// it (or not a number) is held at its edge rather than wrapped, so that
+// coordinates and the sum or difference of two of them stay ints.
+constexpr double kCoordinateLimit = (1 << 27) - 1;
+
 // Device and logical coordinates round to the nearest integer, halves
 // upward, as the fixed-point transform of the drawing calls does.
-LONG RoundCoordinate(double v) { return static_cast<LONG>(std::floor(v + 0.5)); }
+LONG RoundCoordinate(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<LONG>(std::floor(std::clamp(v, -kCoordinateLimit, kCoordinateLimit) + 0.5));
+}
 
 LONG RoundHalfAway(double v) { return static_cast<LONG>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
@@ -119,10 +128,10 @@ void FixIsotropic(SIZE& viewport, const SIZE& window, const DeviceCaps& caps) {
   double xInches = std::fabs(static_cast<double>(viewport.cx) / caps.logPixelsX / window.cx);
   double yInches = std::fabs(static_cast<double>(viewport.cy) / caps.logPixelsY / window.cy);
   if (xInches > yInches) {
-    double cx = yInches * std::abs(window.cx) * caps.logPixelsX;
+    double cx = yInches * std::fabs(double(window.cx)) * caps.logPixelsX;
     viewport.cx = (viewport.cx < 0 ? -1 : 1) * RoundHalfAway(cx);
   } else if (yInches > xInches) {
-    double cy = xInches * std::abs(window.cy) * caps.logPixelsY;
+    double cy = xInches * std::fabs(double(window.cy)) * caps.logPixelsY;
     viewport.cy = (viewport.cy < 0 ? -1 : 1) * RoundHalfAway(cy);
   }
   if (viewport.cx == 0) viewport.cx = 1;

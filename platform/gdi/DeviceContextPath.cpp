@@ -160,7 +160,8 @@ int DeviceContext::GetPath(POINT* points, BYTE* types, int size) const {
 BOOL DeviceContext::SelectClipPath(int mode) {
   RecordCall("SelectClipPath", {mode}, {});
   if (m_state.pathState != DcState::PathState::Closed) return FALSE;
-  Region area = ScanConvertPolygons(PathFigures(true), m_state.polyFillMode);
+  // Nothing outside the surface is ever drawn, so the clip need not reach it.
+  Region area = ScanConvertPolygons(PathFigures(true), m_state.polyFillMode, m_device->Bounds());
   m_state.path.clear();
   m_state.pathState = DcState::PathState::None;
   return ClipCombine(area, mode) != ERROR;
@@ -170,7 +171,7 @@ HRGN DeviceContext::PathToRegion() {
   RecordCall("PathToRegion", {}, {});
   if (m_state.pathState != DcState::PathState::Closed) return nullptr;
   auto object = std::make_unique<RegionObject>();
-  object->region = ScanConvertPolygons(PathFigures(true), m_state.polyFillMode);
+  object->region = ScanConvertPolygons(PathFigures(true), m_state.polyFillMode, kRegionLimit);
   m_state.path.clear();
   m_state.pathState = DcState::PathState::None;
   return static_cast<HRGN>(GdiObjectTable::Instance().Add(std::move(object)));

@@ -1,9 +1,11 @@
 // Bitmap objects and their bits.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <cairo.h>
 
+#include "platform/base/WinError.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DibPixels.h"
 #include "platform/gdi/Gdi.h"
@@ -11,7 +13,12 @@
 
 namespace {
 
+// A bitmap larger than any image surface fails to be made.
 HBITMAP AddBitmap(std::unique_ptr<BitmapObject> bitmap) {
+  if (!bitmap->Valid()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   return static_cast<HBITMAP>(GdiObjectTable::Instance().Add(std::move(bitmap)));
 }
 
@@ -52,7 +59,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const v
   if (width < 0 || height < 0 || planes != 1) return nullptr;
   if (width == 0 || height == 0) return static_cast<HBITMAP>(GdiObjectTable::Instance().StockBitmap());
   auto bitmap = std::make_unique<BitmapObject>(width, height, static_cast<WORD>(bitsPixel == 1 ? 1 : 32));
-  if (bits && (bitsPixel == 1 || bitsPixel == 32)) {
+  if (bitmap->Valid() && bits && (bitsPixel == 1 || bitsPixel == 32)) {
     WriteDdbBits(*bitmap, static_cast<const BYTE*>(bits),
                  static_cast<size_t>(DdbRowBytes(*bitmap)) * static_cast<size_t>(height));
   }
@@ -78,7 +85,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (!info) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   WORD bpp = h.biBitCount;
-  if (h.biWidth <= 0 || h.biHeight == 0 || (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) ||
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN ||
+      (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) ||
       (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) {
     return nullptr;
   }
@@ -94,6 +102,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   }
   LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   auto bitmap = std::make_unique<BitmapObject>(h.biWidth, height, bpp);
+  if (!bitmap->Valid()) return AddBitmap(std::move(bitmap));
   BITMAPINFOHEADER header = h;
   header.biCompression = BI_RGB;
   header.biClrUsed = static_cast<DWORD>(colors.size());
@@ -106,6 +115,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage) {
   if (!header) return nullptr;
+  if (header->biHeight == INT_MIN) return nullptr;
   LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
   HBITMAP result = hdc ? CreateCompatibleBitmap(hdc, header->biWidth, height)
                        : CreateBitmap(header->biWidth, height, 1, 32, nullptr);

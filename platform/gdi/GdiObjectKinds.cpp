@@ -10,12 +10,15 @@
 BitmapObject::BitmapObject(int width, int height, WORD bitsPixel)
     : GdiObject(OBJ_BITMAP), m_width(width), m_height(height), m_bitsPixel(bitsPixel) {
   m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width > 0 ? width : 1, height > 0 ? height : 1);
+  if (!Valid()) return;
   // New bitmaps start black, as the drawing calls expect of fresh memory.
   cairo_surface_flush(m_surface);
   std::memset(cairo_image_surface_get_data(m_surface), 0,
               static_cast<size_t>(cairo_image_surface_get_stride(m_surface)) * (height > 0 ? height : 1));
   cairo_surface_mark_dirty(m_surface);
 }
+
+bool BitmapObject::Valid() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
 
 BitmapObject::~BitmapObject() {
   cairo_surface_destroy(m_surface);

@@ -106,8 +106,12 @@ class RegionObject : public GdiObject {
 // drawn on and back after it was drawn on (SyncFromDib and SyncToDib).
 class BitmapObject : public GdiObject {
  public:
+  // A bitmap the image surfaces cannot hold (too large, or memory runs
+  // out) is not Valid() and is never handed out.
   BitmapObject(int width, int height, WORD bitsPixel);
   ~BitmapObject() override;
+
+  bool Valid() const;
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }

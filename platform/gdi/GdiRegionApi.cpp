@@ -1,5 +1,6 @@
 // Region objects.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
@@ -31,7 +32,7 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 HRGN CreateEllipticRgn(int l, int t, int r, int b) {
   RECT box = Ordered(l, t, r, b);
   return AddRegion(RoundRectRegion(box.left, box.top, box.right, box.bottom, box.right - box.left,
-                                   box.bottom - box.top));
+                                   box.bottom - box.top, kRegionLimit));
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* rect) {
@@ -40,7 +41,8 @@ HRGN CreateEllipticRgnIndirect(const RECT* rect) {
 
 HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
   RECT box = Ordered(l, t, r, b);
-  return AddRegion(RoundRectRegion(box.left, box.top, box.right, box.bottom, std::abs(w), std::abs(h)));
+  return AddRegion(RoundRectRegion(box.left, box.top, box.right, box.bottom, std::fabs(double(w)), std::fabs(double(h)),
+                                   kRegionLimit));
 }
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
@@ -61,7 +63,7 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
     }
     figures.push_back(std::move(figure));
   }
-  return AddRegion(ScanConvertPolygons(figures, fillMode));
+  return AddRegion(ScanConvertPolygons(figures, fillMode, kRegionLimit));
 }
 
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {

@@ -57,26 +57,38 @@ class StyleCounter {
     for (DWORD d : m_pattern) m_period += d;
     if (m_period == 0) m_pattern.clear();
   }
-  // Advances by n pixels without drawing.
+  // Advances by n pixels without drawing, a dash at a time: a user style
+  // can have dashes of billions of pixels.
   void Skip(LONG n) {
-    if (m_pattern.empty()) return;
-    for (LONG i = 0; i < n % static_cast<LONG>(m_period); ++i) Step();
+    if (m_pattern.empty() || n <= 0) return;
+    std::uint64_t left = static_cast<std::uint64_t>(n) % m_period;
+    while (left > 0) {
+      Refill();
+      const DWORD taken = static_cast<DWORD>(std::min<std::uint64_t>(left, m_left));
+      m_left -= taken;
+      left -= taken;
+    }
   }
   // Whether the current pixel is in a dash; then advances by one pixel.
   bool Step() {
     if (m_pattern.empty()) return true;
-    while (m_left == 0) {
-      m_index = (m_index + 1) % m_pattern.size();
-      m_left = m_pattern[m_index];
-    }
+    Refill();
     bool dash = m_index % 2 == 0;
     --m_left;
     return dash;
   }
 
  private:
+  // Moves to the next dash or gap when the current one is used up.
+  void Refill() {
+    while (m_left == 0) {
+      m_index = (m_index + 1) % m_pattern.size();
+      m_left = m_pattern[m_index];
+    }
+  }
+
   std::vector<DWORD> m_pattern;
-  DWORD m_period = 0;
+  std::uint64_t m_period = 0;
   size_t m_index = static_cast<size_t>(-1);
   DWORD m_left = 0;
 };
@@ -90,9 +102,10 @@ void ThinSegment(LONG x0, LONG y0, LONG x1, LONG y1, StyleCounter& style, RunCol
   LONG sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   LONG steps = std::max(adx, ady);
   // Only the steps whose pixels can fall inside the limit are walked; the
-  // others advance the dash pattern alone.
+  // others advance the dash pattern alone. Every segment is clipped, long or
+  // short: a huge figure is made of many short segments too.
   LONG first = 0, last = steps;
-  if (steps > 4096) {
+  if (steps > 0) {
     double t0 = 0.0, t1 = 1.0;
     auto clip = [&](double p, double q) {
       if (p == 0) return q >= 0;

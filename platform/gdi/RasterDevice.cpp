@@ -244,15 +244,11 @@ void RasterDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
       painter.Expect(static_cast<double>(std::max<LONG>(0, std::min(reach.right, limit.right) - std::max(reach.left, limit.left))) *
                      std::max<LONG>(0, std::min(reach.bottom, limit.bottom) - std::max(reach.top, limit.top)));
       if (painter.Paints()) {
-        ScanPolygonSpans(figure.fill, figure.fillMode, [&](LONG y, LONG x0, LONG x1) {
-          if (y < limit.top || y >= limit.bottom) return;
-          x0 = std::max(x0, limit.left);
-          x1 = std::min(x1, limit.right);
-          if (x1 > x0) painter.Span(y, x0, x1);
-        });
+        ScanPolygonSpans(figure.fill, figure.fillMode, limit,
+                         [&painter](LONG y, LONG x0, LONG x1) { painter.Span(y, x0, x1); });
       }
     } else {
-      Region fill = figure.fillRegion ? *figure.fillRegion : ScanConvertPolygons(figure.fill, figure.fillMode);
+      Region fill = figure.fillRegion ? *figure.fillRegion : ScanConvertPolygons(figure.fill, figure.fillMode, limit);
       fill.Intersect(visible);
       fill.Subtract(pen.fore);
       if (figure.pen.opaqueGaps) fill.Subtract(pen.gaps);

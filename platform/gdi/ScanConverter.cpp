@@ -18,6 +18,18 @@ struct Crossing {
   int direction;
 };
 
+// The whole pixel coordinate ceil(v), held within [low, high] first so that
+// no coordinate of a huge figure is converted out of range.
+LONG CeilWithin(double v, LONG low, LONG high) {
+  if (std::isnan(v)) return low;
+  return static_cast<LONG>(std::ceil(std::clamp(v, static_cast<double>(low), static_cast<double>(high))));
+}
+
+LONG FloorWithin(double v, LONG low, LONG high) {
+  if (std::isnan(v)) return low;
+  return static_cast<LONG>(std::floor(std::clamp(v, static_cast<double>(low), static_cast<double>(high))));
+}
+
 // A row crosses few edges: they are put in order by insertion, one element
 // at a time, and only long lists take the general sort.
 void SortByX(std::vector<Crossing>& crossings) {
@@ -36,7 +48,7 @@ void SortByX(std::vector<Crossing>& crossings) {
 
 }  // namespace
 
-void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
+void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode, const RECT& limit,
                       const std::function<void(LONG y, LONG x0, LONG x1)>& span) {
   std::vector<Edge> edges;
   double minY = 0, maxY = 0;
@@ -69,13 +81,14 @@ void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
   if (edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
-  // Rows whose centre y satisfies yTop <= y < yBottom cross an edge.
-  const int firstRow = static_cast<int>(std::ceil(minY));
-  const int endRow = static_cast<int>(std::ceil(maxY));
+  // Rows whose centre y satisfies yTop <= y < yBottom cross an edge; only
+  // those within the limit are converted.
+  const LONG firstRow = CeilWithin(minY, limit.top, limit.bottom);
+  const LONG endRow = CeilWithin(maxY, limit.top, limit.bottom);
   std::vector<size_t> active;
   std::vector<Crossing> crossings;
   size_t next = 0;
-  for (int y = firstRow; y < endRow; ++y) {
+  for (LONG y = firstRow; y < endRow; ++y) {
     const double fy = y;
     while (next < edges.size() && edges[next].yTop <= fy) active.push_back(next++);
     active.erase(std::remove_if(active.begin(), active.end(), [&](size_t i) { return edges[i].yBottom <= fy; }),
@@ -89,8 +102,8 @@ void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
     SortByX(crossings);
     // A span from crossing a to crossing b covers the pixels x with a <= x < b.
     auto emit = [&](double xa, double xb) {
-      LONG x0 = static_cast<LONG>(std::ceil(xa));
-      LONG x1 = static_cast<LONG>(std::ceil(xb));
+      const LONG x0 = CeilWithin(xa, limit.left, limit.right);
+      const LONG x1 = CeilWithin(xb, limit.left, limit.right);
       if (x1 > x0) span(y, x0, x1);
     };
     if (fillMode == WINDING) {
@@ -108,20 +121,22 @@ void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
   }
 }
 
-Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode) {
+Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RECT& limit) {
   std::vector<RECT> spans;
-  ScanPolygonSpans(polygons, fillMode, [&spans](LONG y, LONG x0, LONG x1) { spans.push_back(RECT{x0, y, x1, y + 1}); });
+  ScanPolygonSpans(polygons, fillMode, limit,
+                   [&spans](LONG y, LONG x0, LONG x1) { spans.push_back(RECT{x0, y, x1, y + 1}); });
   return Region::FromRects(spans);
 }
 
-Region RoundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH) {
+Region RoundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH,
+                       const RECT& limit) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   double rx = std::min(std::fabs(cornerW), right - left) / 2.0;
   double ry = std::min(std::fabs(cornerH), bottom - top) / 2.0;
   std::vector<RECT> spans;
-  const LONG firstRow = static_cast<LONG>(std::floor(top - 0.5)) + 1;
-  const LONG lastRow = static_cast<LONG>(std::ceil(bottom - 0.5)) - 1;
+  const LONG firstRow = FloorWithin(top - 0.5, limit.top - 1, limit.bottom) + 1;
+  const LONG lastRow = CeilWithin(bottom - 0.5, limit.top, limit.bottom) - 1;
   for (LONG y = firstRow; y <= lastRow; ++y) {
     const double yc = y + 0.5;
     double inset = 0.0;
@@ -136,8 +151,8 @@ Region RoundRectRegion(double left, double top, double right, double bottom, dou
       inset = rx * (1.0 - std::sqrt(1.0 - d * d));
     }
     // Centre strictly inside: left + inset < x + 0.5 < right - inset.
-    LONG x0 = static_cast<LONG>(std::floor(left + inset - 0.5)) + 1;
-    LONG x1 = static_cast<LONG>(std::ceil(right - inset - 0.5));
+    const LONG x0 = FloorWithin(left + inset - 0.5, limit.left - 1, limit.right) + 1;
+    const LONG x1 = CeilWithin(right - inset - 0.5, limit.left, limit.right);
     if (x1 > x0) spans.push_back(RECT{x0, y, x1, y + 1});
   }
   return Region::FromRects(spans);

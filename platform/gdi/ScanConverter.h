@@ -11,14 +11,23 @@
 #include "platform/gdi/DeviceDrawing.h"
 #include "platform/gdi/Region.h"
 
+// Only the pixels inside `limit` are converted: drawing passes what can be
+// seen (the surface within the clip region), so that a figure far larger
+// than the surface costs no more than the surface; region objects, which
+// are not tied to a surface, pass kRegionLimit.
+//
+// The limit of region objects: a square far larger than any surface (the
+// image surfaces end at 32767 pixels a side) or any label in logical units.
+constexpr RECT kRegionLimit{-65536, -65536, 65536, 65536};
+
 // The pixels inside the polygons (each figure closed) by the fill rule
 // ALTERNATE (odd crossings) or WINDING (non-zero winding number).
-Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode);
+Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode, const RECT& limit);
 
 // The same pixels as row spans [x0, x1) of row y, handed over row by row
 // from the top, left to right within a row; the spans of a row never
-// overlap.
-void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
+// overlap. Only rows and columns inside `limit` are handed over.
+void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode, const RECT& limit,
                       const std::function<void(LONG y, LONG x0, LONG x1)>& span);
 
 // The pixels of the rectangle (left, top, right, bottom) whose corners are
@@ -26,4 +35,5 @@ void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
 // coordinates: the pixel (x, y) covers [x, x+1) x [y, y+1) and belongs to the
 // shape when its centre lies strictly inside. An ellipse is the case
 // cornerW = right - left, cornerH = bottom - top.
-Region RoundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH);
+Region RoundRectRegion(double left, double top, double right, double bottom, double cornerW, double cornerH,
+                       const RECT& limit);

@@ -66,8 +66,11 @@ HPROFILE OpenColorProfileW(const PROFILE* profile, DWORD, DWORD, DWORD) {
 
 BOOL IsColorProfileValid(HPROFILE profile, BOOL* valid) {
   if (!profile || !valid) return FALSE;
-  const cmsColorSpaceSignature space = cmsGetColorSpace(static_cast<cmsHPROFILE>(profile));
-  *valid = space == cmsSigRgbData ? TRUE : FALSE;
+  // The profile's colour space is any 32-bit value the file holds, which
+  // the library's enumeration cannot hold in C++: it is asked as the
+  // library's pixel-format number instead, whose space is RGB only for RGB.
+  const cmsUInt32Number format = cmsFormatterForColorspaceOfProfile(static_cast<cmsHPROFILE>(profile), 1, FALSE);
+  *valid = T_COLORSPACE(format) == PT_RGB ? TRUE : FALSE;
   return TRUE;
 }
 

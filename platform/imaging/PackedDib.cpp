@@ -93,3 +93,8 @@ HGLOBAL NewPackedDib(LONG width, LONG height, WORD bitCount, DWORD tableLength) 
   GlobalUnlock(block);
   return block;
 }
+
+bool IsReadablePictureSize(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= std::int64_t{kMaxReadablePixels} &&
+         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxReadablePixels;
+}

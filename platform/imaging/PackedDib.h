@@ -57,6 +57,13 @@ struct DibLayout {
 };
 bool ComputeDibLayout(const DibHeader& h, DibLayout* out);
 
+// The largest picture a reader of outside bytes takes: 2^28 pixels (16384 x
+// 16384; a 24-bit picture of 768 MB), far more than a disc label needs even
+// at the printer's finest resolution. A file that declares more is refused
+// before anything is allocated for it.
+constexpr std::uint64_t kMaxReadablePixels = std::uint64_t{1} << 28;
+bool IsReadablePictureSize(std::int64_t width, std::int64_t height);
+
 // A new movable, zero-filled block for an uncompressed bitmap of the given
 // size and depth with a colour table of `tableLength` entries (0 for the
 // depth's full table), its header filled in. Null when the size is invalid

@@ -19,29 +19,37 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-DWORD WriteAll(int fd, std::string_view bytes) {
+// Answers 0 or the errno value of the failed write.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return WinErrorFromErrno(errno);
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return ERROR_SUCCESS;
+  return 0;
 }
 
 }  // namespace
 
+DWORD FileReplacement::Fail(int error) {
+  m_errno = error;
+  return WinErrorFromErrno(error);
+}
+
 DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
   Abandon();
+  m_errno = 0;
   std::string target = path;
   if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved)) target = resolved;
 
   mode_t mode = newFileMode;
   struct stat existing {};
   if (stat(target.c_str(), &existing) == 0) {
-    if (!S_ISREG(existing.st_mode)) return ERROR_ACCESS_DENIED;
+    // Windows answers access denied for a folder or device in the way.
+    if (!S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -56,12 +64,12 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
   temporary.insert(temporary.end(), suffix.begin(), suffix.end());
   temporary.push_back('\0');
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return WinErrorFromErrno(errno);
-  DWORD error = fchmod(fd, mode) == 0 ? ERROR_SUCCESS : WinErrorFromErrno(errno);
-  if (close(fd) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
-  if (error != ERROR_SUCCESS) {
+  if (fd < 0) return Fail(errno);
+  int error = fchmod(fd, mode) == 0 ? 0 : errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
     unlink(temporary.data());
-    return error;
+    return Fail(error);
   }
   m_target = target;
   m_temporary = temporary.data();
@@ -71,9 +79,9 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
 DWORD FileReplacement::Commit() {
   if (m_temporary.empty()) return ERROR_INVALID_FUNCTION;
   if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-    const DWORD error = WinErrorFromErrno(errno);
+    const int error = errno;
     Abandon();
-    return error;
+    return Fail(error);
   }
   m_temporary.clear();
   // The rename itself must reach the disk too.
@@ -89,13 +97,18 @@ void FileReplacement::Abandon() {
   m_temporary.clear();
 }
 
-DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode) {
   FileReplacement replacement;
-  if (const DWORD error = replacement.Begin(path, newFileMode); error != ERROR_SUCCESS) return error;
+  if (replacement.Begin(path, newFileMode) != ERROR_SUCCESS) return replacement.LastErrno();
   const int fd = open(replacement.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return WinErrorFromErrno(errno);
-  DWORD error = WriteAll(fd, bytes);
-  if (error == ERROR_SUCCESS && fsync(fd) != 0) error = WinErrorFromErrno(errno);
-  if (close(fd) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
-  return error == ERROR_SUCCESS ? replacement.Commit() : error;
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return error;
+  return replacement.Commit() == ERROR_SUCCESS ? 0 : replacement.LastErrno();
+}
+
+DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  return WinErrorFromErrno(ReplaceFileContentsErrno(path, bytes, newFileMode));
 }

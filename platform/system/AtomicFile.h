@@ -39,8 +39,18 @@ class FileReplacement {
   DWORD Commit();
   // Removes the temporary file unless it was committed.
   void Abandon();
+  // The errno value behind the last failure of Begin or Commit (EISDIR for
+  // a folder in the way), for callers that report the reason in words.
+  int LastErrno() const { return m_errno; }
 
  private:
+  DWORD Fail(int error);
+
   std::string m_target;
   std::string m_temporary;
+  int m_errno = 0;
 };
+
+// The same as ReplaceFileContents, answering 0 or the errno value of what
+// failed, for callers that report the reason in words.
+int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode = kNewFileMode);

@@ -75,6 +75,9 @@ bool ReadResourceBundleDirectory(const std::uint8_t* data, std::size_t size, std
     const std::uint8_t* p = data + header.directoryOffset + static_cast<std::size_t>(i) * kResourceBundleEntrySize;
     const ResourceBundleEntry e{LoadLE16(p), LoadLE16(p + 2), LoadLE16(p + 4), LoadLE16(p + 6), LoadLE32(p + 8), LoadLE32(p + 12)};
     if (e.offset > size || e.size > size - e.offset) return fail("a resource lies outside the file");
+    // The records inside strings, dialogs and version data are read in
+    // place as aligned 16- and 32-bit values.
+    if (e.offset % 4 != 0) return fail("a resource does not start on a 4-byte boundary");
     if (!read.empty() && Key(read.back()) >= Key(e)) return fail("the bundle's directory is not sorted");
     read.push_back(e);
   }

@@ -52,14 +52,33 @@ bool ReadNode(const BYTE* start, std::size_t available, VersionNode* node) {
   return true;
 }
 
+// The module's version resource, when its root node is whole and claims no
+// more bytes than the resource holds (VerQueryValueW trusts that length).
+struct VersionResource {
+  const BYTE* bytes = nullptr;
+  DWORD size = 0;
+};
+
+VersionResource FindVersionResource(HMODULE module) {
+  HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+  if (!resource) return {};
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+  const DWORD size = SizeofResource(module, resource);
+  VersionNode root{};
+  if (!bytes || !ReadNode(bytes, size, &root)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return {};
+  }
+  return {bytes, size};
+}
+
 }  // namespace
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
   if (handle) *handle = 0;
   HMODULE module = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return 0;
-  HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
-  const DWORD size = resource ? SizeofResource(module, resource) : 0;
+  const DWORD size = FindVersionResource(module).size;
   const DWORD error = GetLastError();
   FreeLibrary(module);
   if (!size) SetLastError(error == ERROR_SUCCESS ? ERROR_RESOURCE_TYPE_NOT_FOUND : error);
@@ -73,11 +92,16 @@ BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD, DWORD size, LPVOID data) {
   }
   HMODULE module = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return FALSE;
-  HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
-  const void* bytes = resource ? LockResource(LoadResource(module, resource)) : nullptr;
-  if (bytes) std::memcpy(data, bytes, std::min(size, SizeofResource(module, resource)));
+  const VersionResource resource = FindVersionResource(module);
+  if (resource.bytes) {
+    const DWORD copied = std::min(size, resource.size);
+    std::memcpy(data, resource.bytes, copied);
+    // A copy cut short by the caller's size claims only what it holds, so
+    // VerQueryValueW never reads past the caller's buffer.
+    if (copied >= 2 && LoadLE16(resource.bytes) > copied) StoreLE16(static_cast<BYTE*>(data), static_cast<WORD>(copied));
+  }
   FreeLibrary(module);
-  return bytes ? TRUE : FALSE;
+  return resource.bytes ? TRUE : FALSE;
 }
 
 BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT length) {

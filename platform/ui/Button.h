@@ -8,6 +8,8 @@ class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
 
  public:
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCheck() const { return static_cast<int>(::SendMessageW(m_hWnd, BM_GETCHECK, 0, 0)); }
   void SetCheck(int check) { ::SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(check), 0); }

@@ -5,6 +5,8 @@
 
 class CEdit : public CWnd {
  public:
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create("Edit", nullptr, style, rect, parent, id); }
   void SetSel(int start, int end, BOOL noScroll = FALSE) {
     ::SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), end);

@@ -37,6 +37,7 @@ class CFrameWnd : public CWnd {
   // string `resourceId`) and help id of one resource number.
   virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
                          CCreateContext* context = nullptr);
+  using CWnd::Create;
   virtual BOOL Create(LPCTSTR className, LPCTSTR title, DWORD style = WS_OVERLAPPEDWINDOW,
                       const RECT& rect = rectDefault, CWnd* parent = nullptr, HMENU menu = nullptr, DWORD exStyle = 0,
                       CCreateContext* context = nullptr);

@@ -242,10 +242,17 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
 
 namespace {
 
+// Reads a menu template within its size; a read past the end marks the
+// template damaged and answers zeros from then on.
 class TemplateReader {
  public:
-  explicit TemplateReader(const BYTE* data) : data_(data) {}
+  TemplateReader(const BYTE* data, size_t size) : data_(data), size_(size) {}
   WORD Word() {
+    if (size_ - pos_ < 2) {
+      damaged_ = true;
+      pos_ = size_;
+      return 0;
+    }
     const WORD v = static_cast<WORD>(data_[pos_] | (data_[pos_ + 1] << 8));
     pos_ += 2;
     return v;
@@ -256,37 +263,51 @@ class TemplateReader {
   }
   WString String() {
     WString s;
-    for (WORD c = Word(); c; c = Word()) s.push_back(static_cast<WCHAR>(c));
+    for (WORD c = Word(); c && !damaged_; c = Word()) s.push_back(static_cast<WCHAR>(c));
     return s;
   }
-  void Align4() { pos_ = (pos_ + 3) & ~size_t{3}; }
-  void Skip(size_t n) { pos_ += n; }
+  void Align4() { Skip(((pos_ + 3) & ~size_t{3}) - pos_); }
+  void Skip(size_t n) {
+    if (size_ - pos_ < n) damaged_ = true;
+    pos_ = std::min(size_, pos_ + n);
+  }
+  bool Damaged() const { return damaged_; }
 
  private:
   const BYTE* data_;
+  size_t size_;
   size_t pos_ = 0;
+  bool damaged_ = false;
 };
 
-void ReadMenuItems(TemplateReader& r, HMENU menu) {
+// Deeper popup menus than any real menu has mark a template damaged, so a
+// crafted one cannot exhaust the stack.
+constexpr int kMaxMenuNesting = 32;
+
+bool ReadMenuItems(TemplateReader& r, HMENU menu, int depth) {
+  if (depth > kMaxMenuNesting) return false;
   for (;;) {
     const WORD flags = r.Word();
     if (flags & MF_POPUP) {
       const WString text = r.String();
       const HMENU sub = CreatePopupMenu();
-      ReadMenuItems(r, sub);
+      const bool read = ReadMenuItems(r, sub, depth + 1);
       AppendMenuW(menu, (flags & ~(MF_END | MF_POPUP)) | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), text.c_str());
+      if (!read) return false;
     } else {
       const WORD id = r.Word();
       const WString text = r.String();
+      if (r.Damaged()) return false;
       // An item with neither id nor text is a separator.
       const UINT kind = (id == 0 && text.empty()) ? MF_SEPARATOR : 0u;
       AppendMenuW(menu, (flags & ~MF_END) | kind, id, text.c_str());
     }
-    if (flags & MF_END) return;
+    if (flags & MF_END) return true;
   }
 }
 
-void ReadMenuExItems(TemplateReader& r, HMENU menu) {
+bool ReadMenuExItems(TemplateReader& r, HMENU menu, int depth) {
+  if (depth > kMaxMenuNesting) return false;
   for (;;) {
     r.Align4();
     const DWORD type = r.Dword();
@@ -294,12 +315,14 @@ void ReadMenuExItems(TemplateReader& r, HMENU menu) {
     const DWORD id = r.Dword();
     const WORD info = r.Word();
     const WString text = r.String();
+    if (r.Damaged()) return false;
     HMENU sub = nullptr;
+    bool read = true;
     if (info & 0x01) {
       r.Align4();
       r.Dword();  // help id
       sub = CreatePopupMenu();
-      ReadMenuExItems(r, sub);
+      read = ReadMenuExItems(r, sub, depth + 1);
     }
     MENUITEMINFOW mii{};
     AppendMenuW(menu, (sub ? MF_POPUP : 0u) | (type & kTypeBits), sub ? reinterpret_cast<UINT_PTR>(sub) : id,
@@ -308,32 +331,41 @@ void ReadMenuExItems(TemplateReader& r, HMENU menu) {
     mii.fMask = MIIM_STATE;
     mii.fState = state;
     SetMenuItemInfoW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), TRUE, &mii);
-    if (info & 0x80) return;
+    if (!read) return false;
+    if (info & 0x80) return true;
   }
 }
 
-}  // namespace
-
-HMENU LoadMenuIndirectW(const void* menuTemplate) {
-  if (!menuTemplate) return nullptr;
-  TemplateReader r(static_cast<const BYTE*>(menuTemplate));
+// The menu of a template of `size` bytes; null (and nothing left behind)
+// when the template is damaged.
+HMENU LoadMenuTemplate(const BYTE* data, size_t size) {
+  TemplateReader r(data, size);
   const WORD version = r.Word();
   const WORD offset = r.Word();
+  // Both forms: the items start at the offset after the first four bytes.
+  r.Skip(offset);
   const HMENU menu = CreateMenu();
-  if (version == 1) {
-    // The extended form: the items start at the offset after the first four bytes.
-    r.Skip(offset);
-    ReadMenuExItems(r, menu);
-  } else {
-    r.Skip(offset);
-    ReadMenuItems(r, menu);
+  const bool read = version == 1 ? ReadMenuExItems(r, menu, 0) : ReadMenuItems(r, menu, 0);
+  if (!read) {
+    DestroyMenu(menu);
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
   }
   return menu;
 }
 
+}  // namespace
+
+// The caller vouches for the template, as with the system call: it is read
+// up to its end marks, however far that is.
+HMENU LoadMenuIndirectW(const void* menuTemplate) {
+  if (!menuTemplate) return nullptr;
+  return LoadMenuTemplate(static_cast<const BYTE*>(menuTemplate), SIZE_MAX);
+}
+
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
   const auto [bytes, size] = FindResourceBytes(instance, name, RT_MENU);
-  return bytes && size >= 4 ? LoadMenuIndirectW(bytes) : nullptr;
+  return bytes && size >= 4 ? LoadMenuTemplate(static_cast<const BYTE*>(bytes), size) : nullptr;
 }
 
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {

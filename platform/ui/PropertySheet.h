@@ -28,6 +28,8 @@ class CPropertySheet : public CWnd {
   void EndDialog(int result);
 
   virtual INT_PTR DoModal();
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   virtual BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
   // WM_INITDIALOG of the sheet: the base runs the sheet's own
   // initialisation (tabs, the first page).

@@ -11,6 +11,8 @@ BOOL AfxInitRichEdit2();
 
 class CRichEditCtrl : public CWnd {
  public:
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(RICHEDIT_CLASSA, nullptr, style, rect, parent, id); }
   void LimitText(long chars = 0) { ::SendMessageW(m_hWnd, EM_EXLIMITTEXT, 0, chars); }
   long GetLimitText() const { return static_cast<long>(::SendMessageW(m_hWnd, EM_GETLIMITTEXT, 0, 0)); }

@@ -5,6 +5,8 @@
 
 class CScrollBar : public CWnd {
  public:
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create("ScrollBar", nullptr, style, rect, parent, id); }
   int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
   int SetScrollPos(int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }

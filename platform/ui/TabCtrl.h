@@ -6,6 +6,8 @@
 
 class CTabCtrl : public CWnd {
  public:
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(WC_TABCONTROL, nullptr, style, rect, parent, id); }
   LONG InsertItem(int index, LPCTSTR text) {
     TCITEMA item{TCIF_TEXT, 0, 0, const_cast<LPSTR>(text), 0, -1, 0};

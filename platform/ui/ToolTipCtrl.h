@@ -6,6 +6,8 @@
 
 class CToolTipCtrl : public CWnd {
  public:
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
   BOOL Create(CWnd* owner, DWORD style = 0) {
     return CWnd::CreateEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | style, CRect(0, 0, 0, 0), owner, 0);
   }

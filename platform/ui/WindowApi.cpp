@@ -169,10 +169,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   if (!w->IsChild()) {
     // Owned windows go first.
-    for (HWND other : WindowTable::Instance().TopLevel()) {
-      Window* o = WindowTable::Instance().Find(other);
-      if (o && o->owner == hwnd) DestroyWindow(other);
-    }
+    for (HWND other : WindowTable::Instance().OwnedBy(hwnd)) DestroyWindow(other);
   } else if (!(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
     SendMessageW(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(w->id)),
                  reinterpret_cast<LPARAM>(hwnd));

@@ -2,40 +2,44 @@
 //   modelcap-build SOURCE.txt OUTPUT
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "platform/system/ToolFiles.h"
 #include "tools/modelcap/ModelCapBuilder.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: modelcap-build SOURCE.txt OUTPUT\n"
+    "Builds a model capability file from its text source. OUTPUT is\n"
+    "replaced only when the whole file was built and written.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: modelcap-build SOURCE.txt OUTPUT\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "modelcap-build: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> source;
   std::string error;
-  const auto bytes = BuildModelCapFile(source, &error);
-  if (bytes.empty()) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+  if (!ReadToolInput(argv[1], &source, &error)) {
+    std::fprintf(stderr, "modelcap-build: %s\n", error.c_str());
     return 1;
   }
-  const std::string tmp = std::string(argv[2]) + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "modelcap-build: cannot write %s\n", tmp.c_str());
-      return 1;
-    }
+  const auto bytes = BuildModelCapFile(std::string_view(reinterpret_cast<const char*>(source.data()), source.size()),
+                                       &error);
+  if (bytes.empty()) {
+    std::fprintf(stderr, "modelcap-build: %s: %s\n", argv[1], error.c_str());
+    return 1;
   }
-  if (std::rename(tmp.c_str(), argv[2]) != 0) {
-    std::fprintf(stderr, "modelcap-build: cannot replace %s\n", argv[2]);
+  if (!WriteToolOutput(argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error)) {
+    std::fprintf(stderr, "modelcap-build: %s\n", error.c_str());
     return 1;
   }
   return 0;

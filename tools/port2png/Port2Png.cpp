@@ -2,14 +2,11 @@
 
 #include <cairo.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/system/ToolFiles.h"
 #include "tools/port2png/PortDecoder.h"
 
 namespace fs = std::filesystem;
@@ -21,25 +18,6 @@ constexpr char kUsage[] =
     "Writes each sheet of the printer data in PORTFILE (a port file or a\n"
     "capture of printer data) as PREFIX-N.png; PREFIX defaults to PORTFILE\n"
     "without its extension.\n";
-
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* reason) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) {
-    *reason = std::strerror(EISDIR);
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *reason = std::strerror(errno ? errno : ENOENT);
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    *reason = std::strerror(EIO);
-    return false;
-  }
-  return true;
-}
 
 bool WritePng(const PortSheet& sheet, const std::string& path, std::string* reason) {
   cairo_surface_t* surface =
@@ -102,12 +80,8 @@ int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   std::vector<std::uint8_t> bytes;
   std::string reason;
-  if (!ReadFile(input, &bytes, &reason)) {
-    err << "port2png: cannot read " << input << ": " << reason << "\n";
-    return 1;
-  }
-  if (bytes.empty()) {
-    err << "port2png: " << input << ": empty file\n";
+  if (!ReadToolInput(input, &bytes, &reason)) {
+    err << "port2png: " << reason << "\n";
     return 1;
   }
   std::string framing;

@@ -24,4 +24,8 @@ struct PortData {
 // The data of a capture file (its 556-byte head and framed records) made
 // plain: the bytes of its chunks in order.
 std::vector<std::uint8_t> UnframeCapture(const std::vector<std::uint8_t>& capture, std::string* error);
-PortData DecodePortData(const std::vector<std::uint8_t>& bytes);
+// Sheets are decoded line by line, their pixels growing with the data; a
+// sheet of more than `maxSheetBytes` of pixels (the default is more than a
+// 44-inch banner at 1440 x 720 dpi) is refused before any of it is read.
+constexpr std::uint64_t kMaxPortSheetBytes = std::uint64_t{3} << 30;
+PortData DecodePortData(const std::vector<std::uint8_t>& bytes, std::uint64_t maxSheetBytes = kMaxPortSheetBytes);

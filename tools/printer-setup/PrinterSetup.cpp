@@ -1,5 +1,9 @@
 #include "tools/printer-setup/PrinterSetup.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -7,10 +11,15 @@
 #include "platform/base/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/ModuleLoader.h"
 #include "platform/system/PrivateProfile.h"
 #include "platform/system/Registry.h"
 
 namespace fs = std::filesystem;
+
+const char* const kGraphicsModuleEntryPoints[] = {"DrvEnableDriver", "DrvDisableDriver", nullptr};
+const char* const kConfigurationModuleEntryPoints[] = {"DrvDeviceCapabilities", "DrvDocumentPropertySheets", nullptr};
 
 namespace {
 
@@ -36,6 +45,43 @@ constexpr struct {
 // Programs that travel with a module of the driver without a key of their
 // own: the progress meter's window.
 constexpr const char* kCompanionPrograms[] = {"kavelo-progress"};
+
+DWORD Refuse(std::string* message, const std::string& text, DWORD code) {
+  if (message) *message = text;
+  return code;
+}
+
+bool IsModuleFile(const fs::path& path) { return path.extension() == ".so"; }
+
+// A file of the driver: present, a file, not empty.
+DWORD CheckFile(const fs::path& path, std::string* message) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return Refuse(message, "cannot read " + path.string() + ": " + std::strerror(errno), ERROR_FILE_NOT_FOUND);
+  if (S_ISDIR(info.st_mode))
+    return Refuse(message, "cannot read " + path.string() + ": " + std::strerror(EISDIR), ERROR_FILE_NOT_FOUND);
+  if (info.st_size == 0) return Refuse(message, "cannot read " + path.string() + ": the file is empty", ERROR_BAD_FORMAT);
+  return ERROR_SUCCESS;
+}
+
+// A module loads, and has the entry points given (a null-ended list). A
+// module that loads stays loaded until the tool ends: a system library the
+// face module brings in (BLAS, through OpenCV) allocates when it starts and
+// never frees, and unloaded it would leave that memory behind unreachable.
+DWORD CheckModule(const fs::path& path, const char* const* entryPoints, std::string* message) {
+  const HMODULE module = LoadLibraryW(Utf8ToUtf16(path.string()).c_str());
+  if (!module) return Refuse(message, path.string() + ": not a module that loads", ERROR_BAD_EXE_FORMAT);
+  DWORD result = ERROR_SUCCESS;
+  for (const char* const* name = entryPoints; name && *name; ++name) {
+    if (!GetProcAddress(module, *name)) {
+      result = Refuse(message, path.string() + ": the module has no entry point " + *name, ERROR_PROC_NOT_FOUND);
+      break;
+    }
+  }
+  return result;
+}
+
+std::string Quoted(const WString& text) { return "\"" + Utf16ToUtf8(text) + "\""; }
 
 DWORD SetString(HKEY key, const WCHAR* name, const WString& text) {
   return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
@@ -129,35 +175,59 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
 }
 
 DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& printer, std::string* message) {
-  if (CPrinterStore::PrinterExists(printer.printerName)) return SetUpStatusMonitor(printer, message);
+  // Everything is checked before the printer store is touched.
   const fs::path base(folder);
+  struct stat info {};
+  if (stat(base.c_str(), &info) != 0)
+    return Refuse(message, "cannot read " + folder + ": " + std::strerror(errno), ERROR_PATH_NOT_FOUND);
+  if (!S_ISDIR(info.st_mode)) return Refuse(message, "cannot read " + folder + ": " + std::strerror(ENOTDIR), ERROR_DIRECTORY);
   for (const std::string& name : {printer.dataFile, printer.driverModule, printer.configModule}) {
-    if (!fs::exists(base / name)) {
-      if (message) *message = "missing driver file " + (base / name).string();
-      return ERROR_FILE_NOT_FOUND;
-    }
+    if (DWORD error = CheckFile(base / name, message); error != ERROR_SUCCESS) return error;
+  }
+  CIniFile data;
+  if (data.Load((base / printer.dataFile).string()) != ERROR_SUCCESS || !data.Value(kModuleSection, u"CfgFileI"))
+    return Refuse(message, (base / printer.dataFile).string() + ": not a driver data file (no model file in its [" +
+                               Utf16ToUtf8(kModuleSection) + "] section)",
+                  ERROR_BAD_FORMAT);
+  const std::vector<std::string> dependent = ShippedDependentFiles(folder, printer);
+  for (const std::string& file : dependent) {
+    if (DWORD error = CheckFile(file, message); error != ERROR_SUCCESS) return error;
+  }
+  if (DWORD error = CheckModule(base / printer.driverModule, kGraphicsModuleEntryPoints, message); error != ERROR_SUCCESS)
+    return error;
+  if (DWORD error = CheckModule(base / printer.configModule, kConfigurationModuleEntryPoints, message);
+      error != ERROR_SUCCESS)
+    return error;
+  for (const std::string& file : dependent) {
+    if (!IsModuleFile(file)) continue;
+    if (DWORD error = CheckModule(file, nullptr, message); error != ERROR_SUCCESS) return error;
   }
 
+  if (CPrinterStore::PrinterExists(printer.printerName)) {
+    // Only its status monitor is set up, where that is missing.
+    if (const DWORD error = SetUpStatusMonitor(printer, message); error != ERROR_SUCCESS) return error;
+    if (message) *message = "the printer " + Quoted(printer.printerName) + " is installed already";
+    return ERROR_SUCCESS;
+  }
   const WString driverPath = Utf8ToUtf16((base / printer.driverModule).string());
   const WString configPath = Utf8ToUtf16((base / printer.configModule).string());
   const WString dataPath = Utf8ToUtf16((base / printer.dataFile).string());
-  WString dependent;
-  for (const std::string& file : ShippedDependentFiles(folder, printer)) {
-    dependent += Utf8ToUtf16(file);
-    dependent.push_back(u'\0');
+  WString dependentList;
+  for (const std::string& file : dependent) {
+    dependentList += Utf8ToUtf16(file);
+    dependentList.push_back(u'\0');
   }
-  dependent.push_back(u'\0');
+  dependentList.push_back(u'\0');
   DRIVER_INFO_3W driver{};
   driver.cVersion = 3;
   driver.pName = const_cast<LPWSTR>(printer.driverName.c_str());
   driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
   driver.pDataFile = const_cast<LPWSTR>(dataPath.c_str());
   driver.pConfigFile = const_cast<LPWSTR>(configPath.c_str());
-  driver.pDependentFiles = const_cast<LPWSTR>(dependent.c_str());
+  driver.pDependentFiles = const_cast<LPWSTR>(dependentList.c_str());
   if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_ALL_FILES)) {
     const DWORD error = GetLastError();
-    if (message) *message = "cannot install the driver (error " + std::to_string(error) + ")";
-    return error;
+    return Refuse(message, "cannot install the driver (error " + std::to_string(error) + ")", error);
   }
 
   // The printer's data goes to a file that can be looked at.
@@ -166,23 +236,28 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
     PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};
     if (!AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(kLocalPortMonitor))) {
       const DWORD error = GetLastError();
-      if (message) *message = "cannot add the port (error " + std::to_string(error) + ")";
-      return error;
+      return Refuse(message, "cannot add the port (error " + std::to_string(error) + ")", error);
     }
   }
 
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(printer.printerName.c_str());
-  info.pPortName = const_cast<LPWSTR>(port.c_str());
-  info.pDriverName = const_cast<LPWSTR>(printer.driverName.c_str());
-  info.pComment = const_cast<LPWSTR>(u"Disc labels and photo printing");
-  info.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+  PRINTER_INFO_2W printerInfo{};
+  printerInfo.pPrinterName = const_cast<LPWSTR>(printer.printerName.c_str());
+  printerInfo.pPortName = const_cast<LPWSTR>(port.c_str());
+  printerInfo.pDriverName = const_cast<LPWSTR>(printer.driverName.c_str());
+  printerInfo.pComment = const_cast<LPWSTR>(u"Disc labels and photo printing");
+  printerInfo.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
+  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printerInfo));
   if (!handle) {
     const DWORD error = GetLastError();
-    if (message) *message = "cannot add the printer (error " + std::to_string(error) + ")";
-    return error;
+    return Refuse(message, "cannot add the printer (error " + std::to_string(error) + ")", error);
   }
   ClosePrinter(handle);
-  return SetUpStatusMonitor(printer, message);
+  if (const DWORD error = SetUpStatusMonitor(printer, message); error != ERROR_SUCCESS) return error;
+  if (message) {
+    std::string files = printer.driverModule + ", " + printer.configModule + ", " + printer.dataFile;
+    for (const std::string& file : dependent) files += ", " + fs::path(file).filename().string();
+    *message = "installed the driver " + Quoted(printer.driverName) + " (" + files + ") from " + folder +
+               " and the printer " + Quoted(printer.printerName) + " printing to " + Utf16ToUtf8(port);
+  }
+  return ERROR_SUCCESS;
 }

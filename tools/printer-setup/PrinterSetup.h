@@ -5,6 +5,11 @@
 // modules it names) are taken from one folder and copied into the store's
 // driver directory; the printer's port is a file in the spool directory.
 // Running it again on a machine that has the printer changes nothing.
+//
+// Everything is checked before anything is registered: the folder, that
+// every file is there and not empty, that the data file is one, and that
+// every module loads and the graphics and configuration modules have the
+// entry points the print system calls.
 
 #include <string>
 #include <vector>
@@ -30,8 +35,14 @@ struct ShippedPrinter {
 // companion modules that exist in the folder.
 std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer);
 
-// 0 when the printer is installed afterwards (or already was); otherwise a
-// Windows error code, with what is missing written to the message. The
+// Entry points a module of each kind must have to be installed: those the
+// print system cannot do without (null-ended lists).
+extern const char* const kGraphicsModuleEntryPoints[];
+extern const char* const kConfigurationModuleEntryPoints[];
+
+// 0 when the printer is installed afterwards (or already was), with what
+// was done in the message; otherwise a Windows error code, with what is
+// wrong (naming the file) in the message, and nothing registered. The
 // status monitor is set up for the driver too (when its profile travels
 // with the driver): its registry keys, and the printer simulator's state
 // file beside the port, each only when missing.

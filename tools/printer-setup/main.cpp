@@ -1,15 +1,32 @@
 // kavelo-printer-setup: installs the shipped printer driver and one printer
-// using it, from the folder that holds the driver's files.
+// using it, from the folder that holds the driver's files, and says what it
+// did.
 //   kavelo-printer-setup DRIVER-FOLDER
 
 #include <cstdio>
 #include <string>
 
+#include "platform/system/ToolFiles.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: kavelo-printer-setup DRIVER-FOLDER\n"
+    "Installs the printer driver whose files (driver data file, model\n"
+    "capability file, driver modules) are in DRIVER-FOLDER, and a printer\n"
+    "using it whose port writes to a file in the spool folder. Nothing is\n"
+    "registered unless every file is there and every module loads.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: kavelo-printer-setup DRIVER-FOLDER\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string message;
@@ -17,5 +34,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelo-printer-setup: %s\n", message.c_str());
     return 1;
   }
+  std::printf("kavelo-printer-setup: %s\n", message.c_str());
   return 0;
 }

@@ -2,8 +2,12 @@
 // "Sample2.kvt" with the label document's own writer. The samples shipped
 // in data/samples were made with it; run it again when they are to change.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/document/LbxApp.h"
@@ -158,6 +162,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  const std::string folder = argv[1];
+  // The folder must be there: the samples are written into it, never made
+  // beside a file or in a folder that does not exist.
+  struct stat info {};
+  const int missing = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+  if (missing != 0) {
+    std::fprintf(stderr, "kavelo-make-samples: cannot write into %s: %s\n", folder.c_str(), std::strerror(missing));
+    return 1;
+  }
   CLbxApp app;
   app.LoadFormDefinitions();
   if (app.m_listForms.empty()) {
@@ -166,7 +179,6 @@ int main(int argc, char** argv) {
   }
   SampleHost host;
   AfxSetDocumentHost(&host);
-  const std::string folder = argv[1];
   const bool ok = Write(JoinPath(folder, "Sample1.kvt"), FillSample1) &&
                   Write(JoinPath(folder, "Sample2.kvt"), FillSample2);
   AfxSetDocumentHost(nullptr);

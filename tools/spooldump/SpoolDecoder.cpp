@@ -1,14 +1,32 @@
 #include "tools/spooldump/SpoolDecoder.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
+// A field read past the end of what the record may hold.
+struct RecordCutShort {};
+
+// The fields of one record. Every read is checked against the bytes the
+// record may use: the rest of the stream until the record's length is
+// known, then that length (Within). A read past them raises RecordCutShort,
+// so no decoder below can read outside the stream whatever it forgets to
+// check.
 class Reader {
  public:
-  Reader(const std::vector<std::uint8_t>& bytes, std::size_t at) : m_bytes(bytes), m_at(at) {}
-  bool Has(std::size_t count) const { return m_at + count <= m_bytes.size(); }
-  std::uint32_t U8(std::size_t at) const { return m_bytes[m_at + at]; }
+  Reader(const std::vector<std::uint8_t>& bytes, std::size_t at)
+      : m_bytes(bytes), m_at(at), m_limit(bytes.size() - at) {}
+  // Narrows the reads to the record's own `length` bytes, which the
+  // stream must hold.
+  void Within(std::size_t length) {
+    if (length > m_limit) throw RecordCutShort{};
+    m_limit = length;
+  }
+  std::uint32_t U8(std::size_t at) const {
+    if (at >= m_limit) throw RecordCutShort{};
+    return m_bytes[m_at + at];
+  }
   std::uint32_t U16(std::size_t at) const { return U8(at) | (U8(at + 1) << 8); }
   std::uint32_t U32(std::size_t at) const { return U16(at) | (U16(at + 2) << 16); }
   std::int32_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
@@ -18,23 +36,31 @@ class Reader {
  private:
   const std::vector<std::uint8_t>& m_bytes;
   std::size_t m_at;
+  std::size_t m_limit;
 };
 
-std::string Format(const char* format, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0, long f = 0) {
+__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
   char text[256];
-  std::snprintf(text, sizeof(text), format, a, b, c, d, e, f);
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
   return text;
 }
 
+long L(std::uint32_t v) { return static_cast<long>(v); }
+long L(std::int32_t v) { return v; }
+
 std::string Rect(const Reader& r, std::size_t at, bool wide) {
   const std::size_t step = wide ? 4 : 2;
-  return Format("(%ld,%ld)-(%ld,%ld)", r.Coord(at, wide), r.Coord(at + step, wide), r.Coord(at + 2 * step, wide),
-                r.Coord(at + 3 * step, wide));
+  return Format("(%ld,%ld)-(%ld,%ld)", L(r.Coord(at, wide)), L(r.Coord(at + step, wide)), L(r.Coord(at + 2 * step, wide)),
+                L(r.Coord(at + 3 * step, wide)));
 }
 
-// The record at `at`: its length (0 when it cannot be read) and description.
-std::size_t Decode(const Reader& r, std::string* text) {
-  if (!r.Has(4)) return 0;
+// The record at the reader's place: its length and description, 0 for a
+// kind this listing does not know. A record that the stream cuts short
+// raises RecordCutShort.
+std::size_t Decode(Reader& r, std::string* text) {
   const std::uint32_t kind = r.U8(0), flags = r.U8(1);
   const bool wide = flags & 0x80;
   switch (kind) {
@@ -42,106 +68,100 @@ std::size_t Decode(const Reader& r, std::string* text) {
     case 0x12: {
       const std::size_t n = r.U16(2);
       const std::size_t length = (4 + 2396 + n + 3) / 4 * 4;
-      if (!r.Has(length)) return 0;
+      r.Within(length);
       *text = std::string(kind == 0x11 ? "job header" : "settings change") +
-              Format(" block %ld devmode %ld printable %ldx%ld paper %ld", 2396, static_cast<long>(n), r.U32(8),
-                     r.U32(12), r.U32(16));
-      *text += Format("x%ld", r.U32(20));
-      *text += Format(" private %ld", r.U16(4 + 1224));
+              Format(" block %d devmode %ld printable %ldx%ld paper %ldx%ld private %ld", 2396, static_cast<long>(n),
+                     L(r.U32(8)), L(r.U32(12)), L(r.U32(16)), L(r.U32(20)), L(r.U16(4 + 1224)));
       return length;
     }
-    case 0x13: *text = "page start"; return 4;
-    case 0x14: *text = Format("page end flags 0x%lx size %ld", flags, r.U8(2)); return 4;
+    case 0x13: r.Within(4); *text = "page start"; return 4;
+    case 0x14: r.Within(4); *text = Format("page end flags 0x%lx size %ld", L(flags), L(r.U8(2))); return 4;
     case 0x17: {
-      const std::size_t length = 16 + r.U32(4);
-      if (!r.Has(length)) return 0;
-      *text = Format("pass-through %ld bytes", r.U32(4));
+      const std::size_t length = 16 + static_cast<std::size_t>(r.U32(4));
+      r.Within(length);
+      *text = Format("pass-through %ld bytes", L(r.U32(4)));
       return length;
     }
     case 0x23:
     case 0x24: {
       const bool big = kind == 0x24;
-      const std::size_t length = (big ? 8 : 4) + (big ? r.U32(4) : r.U16(2)) + (big ? 8 : 4);
-      if (!r.Has(length)) return 0;
+      const std::size_t payload = big ? r.U32(4) : r.U16(2);
+      const std::size_t length = (big ? 8 : 4) + payload + (big ? 8 : 4);
+      r.Within(length);
       const std::size_t g = big ? 16 : 8;
-      *text = Format("glyph at (%ld,%ld) %ldx%ld bits %ld payload %ld", big ? r.I32(8) : r.I16(4),
-                     big ? r.I32(12) : r.I16(6), big ? r.I32(g + 8) : r.U16(g + 4), big ? r.I32(g + 12) : r.U16(g + 6),
-                     big ? r.U32(g + 4) : r.U16(g + 2), big ? r.U32(4) : r.U16(2));
+      *text = Format("glyph at (%ld,%ld) %ldx%ld bits %ld payload %ld", L(big ? r.I32(8) : r.I16(4)),
+                     L(big ? r.I32(12) : r.I16(6)), L(big ? r.I32(g + 8) : r.U16(g + 4)),
+                     L(big ? r.I32(g + 12) : r.U16(g + 6)), L(big ? r.U32(g + 4) : r.U16(g + 2)),
+                     static_cast<long>(payload));
       return length;
     }
     case 0x31:
     case 0x51: {
       const std::size_t length = 4 + ((flags & 1) ? (wide ? 16 : 8) : 0);
-      if (!r.Has(length)) return 0;
-      *text = kind == 0x31 ? Format("path start flags 0x%lx", flags) : Format("clip on flags 0x%lx", flags);
+      r.Within(length);
+      *text = Format(kind == 0x31 ? "path start flags 0x%lx" : "clip on flags 0x%lx", L(flags));
       if (flags & 1) *text += " " + Rect(r, 4, wide);
       return length;
     }
     case 0x32: {
-      if (!r.Has(8)) return 0;
       const std::size_t count = r.U32(4);
-      const std::size_t length = 8 + count * (wide ? 8 : 4);
-      if (!r.Has(length)) return 0;
+      const std::size_t point = wide ? 8 : 4;
+      const std::size_t length = 8 + count * point;
+      r.Within(length);
       const std::uint32_t type = r.U16(2);
       *text = std::string(type == 6 ? "rectangles" : type == 1 ? "beziers" : "polyline") +
-              Format(" flags 0x%lx count %ld", flags, static_cast<long>(count));
-      for (std::size_t i = 0; i < count && i < 8; ++i) {
-        *text += Format(" %ld,%ld", r.Coord(8 + i * (wide ? 8 : 4), wide), r.Coord(8 + i * (wide ? 8 : 4) + (wide ? 4 : 2), wide));
-      }
+              Format(" flags 0x%lx count %ld", L(flags), static_cast<long>(count));
+      for (std::size_t i = 0; i < count && i < 8; ++i)
+        *text += Format(" %ld,%ld", L(r.Coord(8 + i * point, wide)), L(r.Coord(8 + i * point + point / 2, wide)));
       return length;
     }
-    case 0x33: *text = Format("path end flags 0x%lx", flags); return 4;
+    case 0x33: r.Within(4); *text = Format("path end flags 0x%lx", L(flags)); return 4;
     case 0x41:
     case 0x42: {
+      // The destination, then an optional source part (rectangle, length L
+      // and L bytes of bitmap description and bits) and an optional mask
+      // part (position, length M and M bytes): the whole length is known
+      // only once both lengths are read.
       const bool big = kind == 0x42;
-      std::size_t length = big ? 20 : 12;
-      if (!r.Has(length)) return 0;
-      *text = Format("image parts %ld rop 0x%lx dest ", flags, r.U16(2)) + Rect(r, 4, big);
+      const std::size_t source = big ? 20 : 12;
+      const std::size_t info = source + (big ? 20 : 12);
+      std::size_t length = source;
+      if (flags & 1) length = info + r.U32(source + (big ? 16 : 8));
+      const std::size_t mask = length;
+      if (flags & 2) length = mask + (big ? 12 : 8) + r.U32(mask + (big ? 8 : 4));
+      r.Within(length);
+      *text = Format("image parts %ld rop 0x%lx dest ", L(flags), L(r.U16(2))) + Rect(r, 4, big);
       if (flags & 1) {
-        const std::size_t at = length;
-        if (!r.Has(at + (big ? 20 : 12))) return 0;
-        const std::size_t L = r.U32(at + (big ? 16 : 8));
-        const std::size_t info = at + (big ? 20 : 12);
-        if (!r.Has(info + 28)) return 0;
-        *text += " source " + Rect(r, at, big) +
-                 Format(" format %ld encoding %ld %ldx%ld row %ld palette %ld", r.U16(info), r.U16(info + 2),
-                        r.U32(info + 4), r.U32(info + 8), r.U32(info + 12), r.U32(info + 16));
-        length = info + L;
+        *text += " source " + Rect(r, source, big) +
+                 Format(" format %ld encoding %ld %ldx%ld row %ld palette %ld", L(r.U16(info)), L(r.U16(info + 2)),
+                        L(r.U32(info + 4)), L(r.U32(info + 8)), L(r.U32(info + 12)), L(r.U32(info + 16)));
       }
-      if (flags & 2) {
-        const std::size_t at = length;
-        if (!r.Has(at + (big ? 12 : 8))) return 0;
-        const std::size_t M = r.U32(at + (big ? 8 : 4));
-        *text += Format(" mask at (%ld,%ld)", r.Coord(at, big), r.Coord(at + (big ? 4 : 2), big));
-        length = at + (big ? 12 : 8) + M;
-      }
-      if (!r.Has(length)) return 0;
+      if (flags & 2) *text += Format(" mask at (%ld,%ld)", L(r.Coord(mask, big)), L(r.Coord(mask + (big ? 4 : 2), big)));
       return length;
     }
-    case 0x52: *text = "clip off"; return 4;
+    case 0x52: r.Within(4); *text = "clip off"; return 4;
     case 0x61: {
-      if (!r.Has(16)) return 0;
       const std::uint32_t penFlags = r.U16(2);
       const bool styled = (penFlags & 0xF) == 7;
-      const std::size_t length = styled ? 20 + 4 * static_cast<std::size_t>(r.U32(16)) : 16;
-      if (!r.Has(length)) return 0;
-      *text = Format("pen flags 0x%lx width %ld colour %06lx", penFlags, r.U16(6), r.U32(8));
+      const std::size_t dashes = styled ? r.U32(16) : 0;
+      const std::size_t length = styled ? 20 + 4 * dashes : 16;
+      r.Within(length);
+      *text = Format("pen flags 0x%lx width %ld colour %06lx", L(penFlags), L(r.U16(6)), L(r.U32(8)));
       if (styled) {
         *text += " style";
-        for (std::size_t i = 0; i < r.U32(16); ++i) *text += Format(" %ld", r.U32(20 + 4 * i));
+        for (std::size_t i = 0; i < dashes; ++i) *text += Format(" %ld", L(r.U32(20 + 4 * i)));
       }
       return length;
     }
     case 0x62: {
-      if (!r.Has(12)) return 0;
-      const std::size_t length = r.U8(2) == 3 ? (r.Has(16) ? 16 + r.U32(12) : 0) : 12;
-      if (length == 0 || !r.Has(length)) return 0;
-      *text = Format("brush kind %ld hatch %ld colours %06lx %06lx text %ld", r.U8(2), r.U8(3), r.U32(4), r.U32(8),
-                     flags & 1);
+      const std::size_t length = r.U8(2) == 3 ? 16 + static_cast<std::size_t>(r.U32(12)) : 12;
+      r.Within(length);
+      *text = Format("brush kind %ld hatch %ld colours %06lx %06lx text %ld", L(r.U8(2)), L(r.U8(3)), L(r.U32(4)),
+                     L(r.U32(8)), L(flags & 1));
       return length;
     }
-    case 0x63: *text = Format("colour %02lx%02lx%02lx (r g b)", r.U8(1), r.U8(2), r.U8(3)); return 4;
-    case 0x64: *text = Format("mix 0x%04lx", r.U16(2)); return 4;
+    case 0x63: r.Within(4); *text = Format("colour %02lx%02lx%02lx (r g b)", L(r.U8(1)), L(r.U8(2)), L(r.U8(3))); return 4;
+    case 0x64: r.Within(4); *text = Format("mix 0x%04lx", L(r.U16(2))); return 4;
     default: return 0;
   }
 }
@@ -154,9 +174,15 @@ DecodedStream DecodeSpoolStream(const std::vector<std::uint8_t>& bytes) {
     DecodedRecord record;
     record.kind = bytes[at];
     record.offset = at;
-    record.length = Decode(Reader(bytes, at), &record.text);
+    Reader reader(bytes, at);
+    try {
+      record.length = Decode(reader, &record.text);
+    } catch (RecordCutShort) {
+      stream.error = Format("record 0x%02x at offset %zu is cut short", bytes[at], at);
+      break;
+    }
     if (record.length == 0) {
-      stream.error = Format("unreadable record 0x%02lx at offset %ld", bytes[at], static_cast<long>(at));
+      stream.error = Format("unknown record 0x%02x at offset %zu", bytes[at], at);
       break;
     }
     stream.records.push_back(record);
@@ -169,7 +195,7 @@ std::string SpoolKinds(const DecodedStream& stream) {
   std::string kinds;
   for (const DecodedRecord& record : stream.records) {
     if (!kinds.empty()) kinds += ' ';
-    kinds += Format("%02lx", record.kind);
+    kinds += Format("%02x", record.kind);
   }
   return kinds;
 }

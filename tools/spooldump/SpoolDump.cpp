@@ -2,28 +2,42 @@
 //   spooldump FILE
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
+#include "platform/system/ToolFiles.h"
 #include "tools/spooldump/SpoolDecoder.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: spooldump FILE\n"
+    "Lists the records of a spool record stream (a job the graphics driver\n"
+    "wrote, or a port file) one a line: offset, kind, length, fields.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: spooldump FILE\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "spooldump: cannot read %s\n", argv[1]);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadToolInput(argv[1], &bytes, &error)) {
+    std::fprintf(stderr, "spooldump: %s\n", error.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   const DecodedStream stream = DecodeSpoolStream(bytes);
   for (const DecodedRecord& record : stream.records) {
     std::printf("%08zx %02x %6zu  %s\n", record.offset, record.kind, record.length, record.text.c_str());
   }
   if (!stream.error.empty()) {
-    std::fprintf(stderr, "spooldump: %s\n", stream.error.c_str());
+    std::fprintf(stderr, "spooldump: %s: %s\n", argv[1], stream.error.c_str());
     return 1;
   }
   return 0;

@@ -294,6 +294,9 @@ TEST_F(DocumentTest, ADamagedFileIsRefusedAndLeavesTheDocumentEmpty) {
       {"a face count larger than the file", EarlierDocument(1024, 120, 15, 1, kTitle, huge),
        "Failed to open document."},
       {"no face at all", EarlierDocument(1024, 120, 15, 1, kTitle, 0), "Failed to open document."},
+      // Found by fuzzing: a face whose disc is larger than any sheet can be.
+      {"a disc larger than any sheet", EarlierDocument(1024, huge, 15), "Failed to open document."},
+      {"a hole larger than any sheet", EarlierDocument(1024, 120, huge), "Failed to open document."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

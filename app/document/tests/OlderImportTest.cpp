@@ -64,16 +64,16 @@ class Vkq {
   }
   // A rectangle chunk body: frame, line, width, roundness, pen colour,
   // filled with a colour.
-  // A text chunk body: frame, arc points, the text "Hi" in Arial of 24
-  // points, a red fill and a shadow down to the right.
+  // A text chunk body: frame, arc points, the text "Hi" in the face (Arial)
+  // of 24 points, a red fill and a shadow down to the right.
   static Vkq Text(LONG x, LONG y, LONG w, LONG h, LONG ax, LONG ay, LONG bx, LONG by, WORD vertical,
-                  LONG charSpacing, LONG lineSpacing) {
+                  LONG charSpacing, LONG lineSpacing, const std::string& face = "Arial") {
     Vkq b = Body();
     b.I32(x).I32(y).I32(w).I32(h).I32(0).U16(0).U16(0);
     b.I32(ax).I32(ay).I32(bx).I32(by).U16(1);
     b.U16(0);
     b.U32(2).U16('H').U16('i');
-    b.U32(5).Raw(Bytes{'A', 'r', 'i', 'a', 'l'});
+    b.U32(static_cast<DWORD>(face.size())).Raw(Bytes(face.begin(), face.end()));
     b.U16(1).U16(240).U16(0).U16(0).U16(0).U16(0).U16(vertical);
     b.U32(0x10003).U16(1).U16(1).I32(charSpacing).I32(lineSpacing);
     b.U16(2).U32(6).Colour(200, 0, 0);
@@ -94,6 +94,8 @@ class Vkq {
   static constexpr std::size_t kHeaderBytes = 28;
   Bytes m_bytes;
 };
+
+Bytes PaperText(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // A 2 x 2 TIFF written big-endian ("MM", 0, "*").
 Bytes BigEndianTiff() {
@@ -163,6 +165,20 @@ TEST_F(OlderImport, DamagedOrMisorderedFilesAreRefused) {
                             .Chunk("ILST", Vkq::Body().I32(0).I32(0).I32(10).I32(10).I32(0).U16(0).U16(0)
                                                .U16(4).U32(6).Raw(Bytes{'G', 'I', 'F', '8', '9', 'a'}))
                             .End(),
+       "label.vkq has a bad format"},
+      {"a frame whose far corner is no int",
+       Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).Chunk("RECT", Vkq::Rect(0x69000000, 0, 0x616C6C01, 10, 0)).End(),
+       "label.vkq has a bad format"},
+      {"a disc larger than any sheet",
+       Vkq().Chunk("PAPR", Vkq::Paper(false)).Chunk("CDOT", Vkq::Body().U32(0xFFFFFFFF)).End(),
+       "label.vkq has a bad format"},
+      {"a paper whose regions no int spans",
+       Vkq().Chunk("PAPR", Vkq::Body().Raw(PaperText("[Paper Information File]\r\nApplicationFlag=2\r\n[Layout1]\r\n"
+                                                     "Region1TopLeftX=-2147483648\r\nRegion1BotRightX=2147483647\r\n")))
+           .End(),
+       "label.vkq has a bad format"},
+      {"a line frame past where parts lie",
+       Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).Chunk("LINE", Vkq::Rect(0, 1000000001, 10, 10, 0)).End(),
        "label.vkq has a bad format"},
   };
   for (const Case& c : cases) {
@@ -325,6 +341,18 @@ TEST_F(OlderImport, TextsKeepTheirStyleWithinTheLimits) {
   const DPOINT* frame = vertical->GetPointArray();
   EXPECT_NEAR(std::abs(frame[1].x - frame[0].x), 200, 1e-9);  // width and height exchanged
   EXPECT_NEAR(std::abs(frame[1].y - frame[0].y), 400, 1e-9);
+}
+
+TEST_F(OlderImport, ATextWithoutAFaceNameHasAnEmptyFace) {
+  const Vkq file = Vkq()
+                       .Chunk("PAPR", Vkq::Paper(false))
+                       .Surface(1)
+                       .Chunk("STRG", Vkq::Text(100, -100, 400, 200, 10, -20, 90, -20, 0, 0, 0, ""))
+                       .End();
+  ASSERT_TRUE(Open(file)) << (m_host.messages.empty() ? "" : m_host.messages[0]);
+  const CObList& parts = m_doc.containers.at(0)->GetParts();
+  ASSERT_EQ(parts.GetCount(), 1);
+  EXPECT_STREQ(static_cast<CRodurevTextParts*>(parts.GetHead())->GetTextStyle().face, "");
 }
 
 TEST(OlderImportArcs, TheArcCentreFollowsItsPointsOrIsNone) {

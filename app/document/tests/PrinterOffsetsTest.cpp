@@ -199,10 +199,14 @@ TEST(InnerDiameter, OnlySmallHolesOfDiscLabelsAskToDry) {
     app.m_bSkipInnerCheck = c.skip;
     EXPECT_EQ(app.ConfirmInnerDiameter(), c.asks ? FALSE : TRUE);
     ASSERT_EQ(host.messages.size(), c.asks ? 1u : 0u);
-    if (c.asks) EXPECT_EQ(host.messages[0].rfind("The inner diameter is set to less than 40 mm.", 0), 0u);
+    if (c.asks) {
+      EXPECT_EQ(host.messages[0].rfind("The inner diameter is set to less than 40 mm.", 0), 0u);
+    }
     // The button counts for one print only.
     EXPECT_FALSE(app.m_bSkipInnerCheck);
-    if (c.skip) EXPECT_FALSE(app.ConfirmInnerDiameter());
+    if (c.skip) {
+      EXPECT_FALSE(app.ConfirmInnerDiameter());
+    }
   }
   ScriptedHost host;
   host.answer = IDOK;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "app/document/LbxDoc.h"
 #include "app/document/Screen.h"
 #include "app/document/tests/DocumentTestSupport.h"
@@ -46,7 +49,9 @@ TEST(Screen, TheMaskMarksWhatBothRenderingsAgreeOn) {
     int opacity;
     BYTE covered;
   };
-  for (const Case c : {Case{0, 255}, Case{50, 127}, Case{100, 0}}) {
+  // A document may hold any opacity: past the ends it is 0 or 100.
+  for (const Case c : {Case{0, 255}, Case{50, 127}, Case{100, 0}, Case{-5, 255}, Case{101, 0}, Case{INT_MAX, 0},
+                       Case{INT_MIN, 255}}) {
     SCOPED_TRACE(c.opacity);
     CScreen screen;
     ASSERT_TRUE(screen.Create(8, 4, 8, 4));
@@ -75,6 +80,22 @@ TEST(Screen, SofteningWithoutStrengthOnlyWhitensWhatIsOutside) {
     EXPECT_TRUE(screen.Mask().empty());
     EXPECT_FALSE(screen.Soften(strength, 2));  // the mask is gone
   }
+}
+
+// A document may hold any strength: past 99 it softens as 99 does.
+TEST(Screen, StrengthsPast99SoftenAs99) {
+  auto softened = [](int strength) {
+    CScreen screen;
+    EXPECT_TRUE(screen.Create(40, 12, 40, 12));
+    Band white(40, 12, RGB(255, 255, 255));
+    Band black(40, 12, RGB(0, 0, 0));
+    screen.Capture(white.Dc(), white.Bitmap(), FALSE, 0, 0);
+    screen.Capture(black.Dc(), black.Bitmap(), TRUE, 0, 0);
+    EXPECT_TRUE(screen.Soften(strength, 2));
+    return screen.Picture();
+  };
+  const std::vector<BYTE> strongest = softened(99);
+  for (const int strength : {100, 5001, INT_MAX, -1, INT_MIN}) EXPECT_EQ(softened(strength), strongest) << strength;
 }
 
 TEST(Screen, SofteningFadesTheEdgeGradually) {

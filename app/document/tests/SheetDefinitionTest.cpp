@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "app/document/SheetDefinition.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "platform/framework/Archive.h"
@@ -218,4 +222,32 @@ TEST(SheetDefinition, ACutOrInflatedRecordRaisesBeforeAllocating) {
   CSheetDefinition read;
   EXPECT_EQ(Raised([&] { LoadArchive(huge.bytes(), [&](CArchive& ar) { read.Serialize(ar); }); }),
             "CArchiveException:3");
+}
+
+// A stored length no sheet can have (not finite, or past 100000 of the
+// unit) is damage, wherever it is.
+TEST(SheetDefinition, StoredLengthsNoSheetCanHaveAreRefused) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    std::function<void(CSheetDefinition&)> damage;
+  } cases[] = {
+      {"sheet width not a number", [](CSheetDefinition& s) { s.width = std::nan(""); }},
+      {"sheet height infinite", [&](CSheetDefinition& s) { s.height = infinity; }},
+      {"label width past any sheet", [](CSheetDefinition& s) { s.fixedRecords[0].width = 2.4e36; }},
+      {"column past any sheet", [](CSheetDefinition& s) { s.fixedRecords[0].horizontalPositions[1] = -1e6; }},
+      {"margin past any sheet", [](CSheetDefinition& s) { s.fixedRecords[0].margin = 0xFFFFFFFF; }},
+      {"decoration past any sheet",
+       [](CSheetDefinition& s) { s.fixedRecords[0].decorations.push_back(FORMDATA_DECO{4, 0, 0, 1e9, 1}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSheetDefinition sheet = FixedSheet({Fixed(2, 2)});
+    EXPECT_TRUE(sheet.HasSheetLengths());
+    c.damage(sheet);
+    EXPECT_FALSE(sheet.HasSheetLengths());
+    const Bytes stored = StoreArchive([&](CArchive& ar) { sheet.Serialize(ar); });
+    CSheetDefinition read;
+    EXPECT_EQ(Raised([&] { LoadArchive(stored, [&](CArchive& ar) { read.Serialize(ar); }); }), "CArchiveException:1");
+  }
 }

@@ -63,6 +63,14 @@ TEST(SheetFile, BlocksAreValidByTheirHeaderAndLastLabelLine) {
       {"decoration-only at its type line", "SHEETTYPE=0,0,0,1\n", true},
       {"decoration-only whose deco line fails", "SHEETTYPE=0,0,0,1\n" + kHeader + "SHEETSIZE=1,1\nSHEETDECO=1,2\n",
        false},
+      // Lengths no sheet can have (past 100000 of the unit): the block is damaged.
+      {"sheet width past any sheet", kHeader + "SHEETTYPE=0,1,0,1\nSHEETSIZE=2.4e36,297\n" + labels, false},
+      {"label width past any sheet", kHeader + type + "FIXED=1,100001,30,0\nFIXEDHORZPOS=20\nFIXEDVERTPOS=30\n",
+       false},
+      {"position past any sheet", kHeader + type + "FIXED=1,50,30,0\nFIXEDHORZPOS=-1e300\nFIXEDVERTPOS=30\n", false},
+      {"margin past any sheet", kHeader + type + "FIXED=1,50,30,100001\nFIXEDHORZPOS=20\nFIXEDVERTPOS=30\n", false},
+      {"lengths at the largest", kHeader + "SHEETTYPE=0,1,0,1\nSHEETSIZE=100000,100000\n" +
+                                     "FIXED=1,100000,30,100000\nFIXEDHORZPOS=-100000\nFIXEDVERTPOS=30\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -26,6 +26,7 @@ constexpr WORD kKindHatch = 1;
 constexpr WORD kKindGradation = 2;
 constexpr WORD kKindPicture = 3;
 constexpr DWORD kBandBytes = 5242880;
+constexpr DWORD kMaxFrameWidth = 10000;
 
 IMAGE_ADJUST ResetAdjust() {
   IMAGE_ADJUST a;
@@ -36,8 +37,6 @@ IMAGE_ADJUST ResetAdjust() {
 }
 
 bool IsRound(int shape) { return shape == 0 || shape == 4; }
-
-int Truncate(double v) { return static_cast<int>(v); }
 
 CVwImageItem* NewItem() {
   auto* item = new CVwImageItem;
@@ -257,7 +256,7 @@ void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* previ
                        : PointBounds();
   const int expansion = GetExpansion();
   area.left -= expansion, area.top -= expansion, area.right += expansion, area.bottom += expansion;
-  const RECT whole{Truncate(area.left), Truncate(area.top), Truncate(area.right), Truncate(area.bottom)};
+  const RECT whole{TruncateToInt(area.left), TruncateToInt(area.top), TruncateToInt(area.right), TruncateToInt(area.bottom)};
   dc->SaveDC();
   if (preview) {
     RECT device = whole;
@@ -295,7 +294,10 @@ void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* previ
 
   if (!m_bAddFrame) return;
   dc->SaveDC();
-  const int width = preview ? (static_cast<int>(m_frame.width) + 9) / 10 : static_cast<int>(m_frame.width);
+  // The frame's width as read: no wider than the label is far (a metre), so
+  // that the frame's edges stay ints.
+  const int stored = static_cast<int>(std::min<DWORD>(m_frame.width, kMaxFrameWidth));
+  const int width = preview ? (stored + 9) / 10 : stored;
   if (printing) {
     LOGBRUSH brush{BS_SOLID, ApplyPrintGamma(m_frame.paint.color), 0};
     CPen pen;
@@ -329,9 +331,9 @@ void CRODurevBackGround::DrawArea(CDC* dc, const int* context, const RECT* previ
 
 bool CRODurevBackGround::BuildFrameRegion(CDC* dc, CRgn* ring, const DRECT& area, int width, int shape, bool) {
   const int e = GetExpansion();
-  RECT outer{Truncate(area.left) - e, Truncate(area.top) - e, Truncate(area.right) + e, Truncate(area.bottom) + e};
-  RECT inner{Truncate(area.left) + width, Truncate(area.top) + width, Truncate(area.right) - width,
-             Truncate(area.bottom) - width};
+  RECT outer{TruncateToInt(area.left) - e, TruncateToInt(area.top) - e, TruncateToInt(area.right) + e, TruncateToInt(area.bottom) + e};
+  RECT inner{TruncateToInt(area.left) + width, TruncateToInt(area.top) + width, TruncateToInt(area.right) - width,
+             TruncateToInt(area.bottom) - width};
   dc->LPtoDP(&outer);
   dc->LPtoDP(&inner);
   CRgn a, b;
@@ -359,25 +361,29 @@ void CRODurevBackGround::DrawTiles(CDC* dc, const CDIB& picture, const IMAGE_ADJ
   int boxW = MulDiv(tw, 100, std::max<LONG>(1, adjust.cutOutWidth));
   int boxH = MulDiv(th, 100, std::max<LONG>(1, adjust.cutOutHeight));
   const double aspect = static_cast<double>(picture.GetWidth()) / std::max(1, picture.GetHeight());
+  // The shown sizes and offsets come from the file as they are: the places
+  // are worked in 64 bits and held within +-2^30, so that the drawing calls
+  // can add two of them.
   int W = boxW, H = boxH;
   if (boxH > 0 && static_cast<double>(boxW) / boxH <= aspect)
-    W = static_cast<int>(boxH * aspect);
+    W = TruncateToInt(boxH * aspect);
   else
-    H = static_cast<int>(boxW / aspect);
-  const int x = (tw - W) / 2 - W * adjust.cutOutOffsetX / 100;
-  const int y = (th - H) / 2 - H * adjust.cutOutOffsetY / 100;
-  const int rotation = static_cast<int>(adjust.rotation) % 360;
+    H = TruncateToInt(boxW / aspect);
+  const auto place = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
+  const long long x = (static_cast<long long>(tw) - W) / 2 - static_cast<long long>(W) * adjust.cutOutOffsetX / 100;
+  const long long y = (static_cast<long long>(th) - H) / 2 - static_cast<long long>(H) * adjust.cutOutOffsetY / 100;
+  const int rotation = TruncateToInt(std::fmod(adjust.rotation, 360.0));
   CDIB& drawn = const_cast<CDIB&>(picture);
   for (int r = 0; r < tiles; ++r) {
-    const int top = area.top + r * th;
+    const long long top = area.top + static_cast<long long>(r) * th;
     const bool shifted = m_fill.alternate && (r % 2) == 1;
-    const int left0 = area.left - (shifted ? tw / 2 : 0);
+    const long long left0 = area.left - (shifted ? tw / 2 : 0);
     for (int c = 0; c < tiles + (shifted ? 1 : 0); ++c) {
-      const int left = left0 + c * tw;
+      const long long left = left0 + static_cast<long long>(c) * tw;
       dc->SaveDC();
-      dc->IntersectClipRect(left, top, left + tw, top + th);
-      drawn.DrawWithAttributes(dc, left + x, top + y, left + x + W, top + y + H, &adjust, 0, rotation, printing, TRUE,
-                               FALSE, FALSE);
+      dc->IntersectClipRect(place(left), place(top), place(left + tw), place(top + th));
+      drawn.DrawWithAttributes(dc, place(left + x), place(top + y), place(left + x + W), place(top + y + H), &adjust, 0,
+                               rotation, printing, TRUE, FALSE, FALSE);
       dc->RestoreDC(-1);
     }
   }

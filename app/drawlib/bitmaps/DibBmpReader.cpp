@@ -21,6 +21,11 @@ constexpr WORD kBmpType = 0x4D42;  // "BM"
 constexpr DWORD kFileHeaderSize = 14;
 constexpr DWORD kCoreHeaderSize = 12;
 constexpr DWORD kMaskBytes = 12;
+// Run-length data never holds more than this many bytes of pixels per byte
+// of its own: runs give at most 255 pixels for two bytes, and the rows and
+// areas that end-of-line and delta codes skip stay at index 0. A file whose
+// picture would need more is damaged, and nothing is allocated for it.
+constexpr ULONGLONG kMaxRunLengthExpansion = 4096;
 
 // File positions without exceptions: false when the file refuses.
 bool Tell(CVwFile& file, ULONGLONG* position) {
@@ -250,7 +255,30 @@ int CDIB::ReadBmp(CVwFile& file) {
   const DWORD fileTable = DibTableLength(header);
   header.clrUsed = 0;
   DibLayout layout;
-  if (!ComputeDibLayout(header, &layout)) return kLoadUnreadable;
+  if (!IsReadablePictureSize(header.width, header.height) || !ComputeDibLayout(header, &layout))
+    return kLoadUnreadable;
+  // The pixels must fit in what the file holds after their start (the
+  // offset of the header, or just past the colour table when there is none)
+  // before a block is allocated for them.
+  ULONGLONG fileLength = 0;
+  try {
+    fileLength = file.GetLength();
+  } catch (CFileException* e) {
+    file.OnFileException(e);
+    e->Delete();
+    return kLoadUnreadable;
+  }
+  const ULONGLONG headerInFile = core ? kCoreHeaderSize : kDibHeaderSize;
+  // As much of the colour table (or the masks) as is read below.
+  const ULONGLONG tableEntries = std::min(fileTable, layout.tableBytes / 4);
+  const ULONGLONG tableInFile = core                                    ? 3 * tableEntries
+                                : tableEntries > 0                      ? 4 * tableEntries
+                                : header.compression == kDibBitFields ? kMaskBytes
+                                                                        : 0;
+  const ULONGLONG bitsStart = bitsOffset != 0 ? p0 + bitsOffset : p0 + kFileHeaderSize + headerInFile + tableInFile;
+  const ULONGLONG bytesLeft = fileLength > bitsStart ? fileLength - bitsStart : 0;
+  if (runLength ? layout.imageBytes > bytesLeft * kMaxRunLengthExpansion : layout.imageBytes > bytesLeft)
+    return kLoadUnreadable;
   header.sizeImage = layout.imageBytes;
   if (runLength) header.compression = kDibRgb;
   const bool masks = header.compression == kDibBitFields;

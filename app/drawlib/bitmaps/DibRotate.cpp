@@ -27,15 +27,17 @@ void CDIB::SetRotation(double degrees) {
   m_dSin = std::sin(m_dAngle);
 }
 
+// Worked in doubles and held in the int range: a frame can reach the ends
+// of it.
 POINT CDIB::RotatePoint(int x, int y, int cx, int cy) const {
-  const double dx = x - cx;
-  const double dy = y - cy;
-  return POINT{static_cast<LONG>(dx * m_dCos - dy * m_dSin + cx), static_cast<LONG>(dy * m_dCos + dx * m_dSin + cy)};
+  const double dx = static_cast<double>(x) - cx;
+  const double dy = static_cast<double>(y) - cy;
+  return POINT{TruncateToInt(dx * m_dCos - dy * m_dSin + cx), TruncateToInt(dy * m_dCos + dx * m_dSin + cy)};
 }
 
 void CDIB::RotateRectBounds(RECT* r) const {
-  const int cx = (r->left + r->right + 1) / 2;
-  const int cy = (r->top + r->bottom + 1) / 2;
+  const int cx = static_cast<int>((static_cast<long long>(r->left) + r->right + 1) / 2);
+  const int cy = static_cast<int>((static_cast<long long>(r->top) + r->bottom + 1) / 2);
   const POINT corners[4] = {RotatePoint(r->left, r->top, cx, cy), RotatePoint(r->right, r->top, cx, cy),
                             RotatePoint(r->right, r->bottom, cx, cy), RotatePoint(r->left, r->bottom, cx, cy)};
   RECT out{corners[0].x, corners[0].y, corners[0].x, corners[0].y};

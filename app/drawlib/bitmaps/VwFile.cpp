@@ -21,9 +21,14 @@ BOOL CVwFile::OnFileException(const CFileException* e) {
   return m_nError == CFileException::none ? TRUE : FALSE;
 }
 
-BOOL CVwFile::Open(LPCSTR lpszFileName, UINT nOpenFlags) {
+BOOL CVwFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   CFileException error(CFileException::none, -1, nullptr);
   if (CFile::Open(lpszFileName, nOpenFlags, &error)) return TRUE;
+  if (pError != nullptr) {
+    pError->m_cause = error.m_cause;
+    pError->m_lOsError = error.m_lOsError;
+    pError->m_strFileName = error.m_strFileName;
+  }
   return OnFileException(&error);
 }
 

@@ -24,7 +24,8 @@ class CVwFile : public CFile {
   // Keeps the exception's cause as the error; TRUE when that cause is none.
   virtual BOOL OnFileException(const CFileException* e);
   virtual int GetError() const { return m_nError; }
-  virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags);
+  // A failure keeps its cause as the error (and in *pError when given).
+  BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
   // The bytes read; 0 at the end of the file or on a failure.
   virtual UINT SafeRead(void* lpBuf, UINT nCount);
   virtual BOOL SafeWrite(const void* lpBuf, UINT nCount);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/drawlib/dc/GradationMath.h"
 #include "platform/base/WinTypes.h"
@@ -37,8 +38,11 @@ class GradationRamp {
 
 // Inline: a gradation bitmap asks for every one of its pixels.
 inline COLORREF GradationRamp::At(double value) const {
+  // A gradation read from a file can have lengths and places that are not
+  // numbers at all; they count as its start.
   int p = 0;
-  if (m_full != 0.0) p = std::clamp(static_cast<int>(std::clamp(value * 100.0 / m_full, -1.0, 101.0)), 0, 100);
+  const double percent = value * 100.0 / m_full;
+  if (m_full != 0.0 && !std::isnan(percent)) p = std::clamp(static_cast<int>(std::clamp(percent, -1.0, 101.0)), 0, 100);
   const int i = m_percent[p];
   const int n = m_stopCount;
   COLORREF color;
@@ -49,7 +53,8 @@ inline COLORREF GradationRamp::At(double value) const {
   } else {
     const double a = m_start[static_cast<size_t>(i)];
     const double b = m_start[static_cast<size_t>(i) + 1];
-    const double f = b == a ? 0.0 : std::clamp((value - a) / (b - a), 0.0, 1.0);
+    const double along = (value - a) / (b - a);
+    const double f = b == a || std::isnan(along) ? 0.0 : std::clamp(along, 0.0, 1.0);
     const COLORREF c0 = m_stopColor[i], c1 = m_stopColor[i + 1];
     const int r = BlendChannel(GetRValue(c0), GetRValue(c1) - GetRValue(c0), f);
     const int g = BlendChannel(GetGValue(c0), GetGValue(c1) - GetGValue(c0), f);

@@ -10,6 +10,8 @@ int TruncateToInt(double v) {
   return static_cast<int>(v);
 }
 
+bool IsPartCoordinate(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxPartCoordinate; }
+
 int RoundHalfAway(double v) { return TruncateToInt(v < 0 ? v - 0.5 : v + 0.5); }
 
 void CenterOfDPoints(const DPOINT* points, DPOINT* out) {

@@ -47,6 +47,14 @@ int RoundHalfAway(double v);
 // RoundHalfAway.
 int TruncateToInt(double v);
 
+// The farthest a stored part's point may lie from the page's centre, in
+// logical units (10^9 units of 0.1 mm are 100 km): a point beyond it, or
+// one that is not a number, can only come from a damaged file. The bound
+// also keeps the sum of two coordinates within the int range of device
+// coordinates.
+constexpr double kMaxPartCoordinate = 1e9;
+bool IsPartCoordinate(double v);
+
 // The midpoint of two consecutive points.
 void CenterOfDPoints(const DPOINT* points, DPOINT* out);
 // 1 when both coordinates compare exactly equal, else 0.

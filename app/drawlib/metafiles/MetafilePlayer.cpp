@@ -43,6 +43,15 @@ enum : DWORD {
 };
 
 // The logical-to-destination mapping of the metafile being played.
+// A mapped coordinate as a whole number, held within +-2^30 so that the
+// difference of two stays an int (a damaged record can map anywhere, or to
+// no number at all).
+LONG RoundToCoordinate(double v) {
+  constexpr double kLimit = 1 << 30;
+  if (std::isnan(v)) return 0;
+  return static_cast<LONG>(std::lround(std::clamp(v, -kLimit, kLimit)));
+}
+
 struct Mapping {
   double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
   double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
@@ -65,16 +74,15 @@ struct Mapping {
   POINT Map(double x, double y) const {
     double rx = RefX(x), ry = RefY(y);
     if (!enhanced) {
-      return POINT{static_cast<LONG>(std::lround(destX + (rx - winOrgX) * scaleX / winExtX)),
-                   static_cast<LONG>(std::lround(destY + (ry - winOrgY) * scaleY / winExtY))};
+      return POINT{RoundToCoordinate(destX + (rx - winOrgX) * scaleX / winExtX),
+                   RoundToCoordinate(destY + (ry - winOrgY) * scaleY / winExtY)};
     }
-    return POINT{static_cast<LONG>(std::lround(destX + (rx - refX) * scaleX)),
-                 static_cast<LONG>(std::lround(destY + (ry - refY) * scaleY))};
+    return POINT{RoundToCoordinate(destX + (rx - refX) * scaleX), RoundToCoordinate(destY + (ry - refY) * scaleY)};
   }
   // A length along x in destination units.
   double Length(double v) const {
     const POINT a = Map(0, 0), b = Map(v, 0);
-    return std::fabs(static_cast<double>(b.x - a.x));
+    return std::fabs(static_cast<double>(b.x) - a.x);
   }
 };
 
@@ -155,7 +163,7 @@ class Player {
   // destination; the sign of the height keeps its meaning.
   HFONT MakeFont(LOGFONTW font) {
     auto scale = [this](LONG v) {
-      const LONG length = static_cast<LONG>(std::lround(m_map.Length(v < 0 ? -v : v)));
+      const LONG length = RoundToCoordinate(m_map.Length(std::fabs(static_cast<double>(v))));
       return v < 0 ? -length : length;
     };
     font.lfHeight = scale(font.lfHeight);
@@ -536,7 +544,8 @@ void PlayEmfRecord(Player& player, DWORD type, const EmfRecord& r) {
     case EMR_STRETCHDIBITS: {
       const DWORD offInfo = r.D(48), cbInfo = r.D(52), offBits = r.D(56), cbBits = r.D(60);
       if (!r.Has(offInfo, cbInfo) || !r.Has(offBits, cbBits) || !r.Has(76, 4)) break;
-      const RECT dest = player.Rect(r.L(24), r.L(28), r.L(24) + r.L(72), r.L(28) + r.L(76));
+      const double x = r.L(24), y = r.L(28);
+      const RECT dest = player.Rect(x, y, x + r.L(72), y + r.L(76));
       player.StretchDib(r.At(offInfo), cbInfo, r.At(offBits), cbBits, dest, r.L(32), r.L(36), r.L(40), r.L(44),
                         r.D(68));
       break;
@@ -556,12 +565,16 @@ void PlayWindowsMetafile(CDC* dc, const BYTE* bits, DWORD size, const RECT& boun
   Mapping& map = player.Map();
   map.winOrgX = bounds.left;
   map.winOrgY = bounds.top;
-  map.winExtX = bounds.right - bounds.left != 0 ? bounds.right - bounds.left : 1;
-  map.winExtY = bounds.bottom - bounds.top != 0 ? bounds.bottom - bounds.top : 1;
+  // The bounds of a stored picture are read as they are: their sizes are
+  // worked in doubles.
+  const double width = static_cast<double>(bounds.right) - bounds.left;
+  const double height = static_cast<double>(bounds.bottom) - bounds.top;
+  map.winExtX = width != 0 ? width : 1;
+  map.winExtY = height != 0 ? height : 1;
   map.destX = dest.left;
   map.destY = dest.top;
-  map.scaleX = dest.right - dest.left;
-  map.scaleY = dest.bottom - dest.top;
+  map.scaleX = static_cast<double>(dest.right) - dest.left;
+  map.scaleY = static_cast<double>(dest.bottom) - dest.top;
   while (pos + 6 <= size) {
     const DWORD words = LoadLE32(bits + pos);
     const WORD function = LoadLE16(bits + pos + 4);
@@ -585,8 +598,8 @@ void PlayEnhancedMetafile(CDC* dc, const BYTE* bits, DWORD size, const RECT& des
   Mapping& map = player.Map();
   map.refX = left;
   map.refY = top;
-  map.scaleX = right != left ? (dest.right - dest.left) / (right - left) : 1;
-  map.scaleY = bottom != top ? (dest.bottom - dest.top) / (bottom - top) : 1;
+  map.scaleX = right != left ? (static_cast<double>(dest.right) - dest.left) / (right - left) : 1;
+  map.scaleY = bottom != top ? (static_cast<double>(dest.bottom) - dest.top) / (bottom - top) : 1;
   map.destX = dest.left;
   map.destY = dest.top;
   DWORD pos = 0;

@@ -1,5 +1,6 @@
 #include "app/drawlib/metafiles/Wmf.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -117,21 +118,24 @@ int CWMF::ReadWindowsMetafile(CVwFile& file) {
   const WORD type = LoadLE16(header);
   const WORD version = LoadLE16(header + 4);
   if (type != 1 || (version != 0x300 && version != 0x100)) return kLoadInvalid;
-  DWORD size = LoadLE32(header + 6) * 2;
-  // Some writers count the placeable header in the size field.
-  if (placeable && size == LengthOf(file)) size -= kPlaceableSize;
+  // The size is in 16-bit words; some writers count the placeable header in it.
+  const ULONGLONG length = LengthOf(file);
+  ULONGLONG size = ULONGLONG{LoadLE32(header + 6)} * 2;
+  if (placeable && size == length) size -= kPlaceableSize;
   if (size < sizeof header) return kLoadInvalid;
+  // A size the file does not hold is never allocated for.
+  if (size > length - start) return kLoadUnreadable;
   HGLOBAL block = GlobalAlloc(GHND, size);
   if (!block) return kLoadNoMemory;
   auto* p = static_cast<BYTE*>(GlobalLock(block));
-  const bool read = p && SeekTo(file, start) && file.SafeRead(p, size) == size;
+  const bool read = p && SeekTo(file, start) && file.SafeRead(p, static_cast<UINT>(size)) == size;
   if (p) GlobalUnlock(block);
   if (!read) {
     GlobalFree(block);
     return p ? kLoadUnreadable : kLoadNoMemory;
   }
   m_hBits = block;
-  m_dwSize = size;
+  m_dwSize = static_cast<DWORD>(size);
   m_bounds = bounds;
   m_nWidth = bounds.right - bounds.left;
   m_nHeight = bounds.bottom - bounds.top;
@@ -147,6 +151,14 @@ int CWMF::ReadEnhancedMetafile(CVwFile& file) {
     return kLoadInvalid;
   const DWORD size = LoadLE32(header + 48);
   if (size < sizeof header) return kLoadInvalid;
+  // The frame's width and height must be ints, worked in 64 bits.
+  const RECT frame{static_cast<LONG>(LoadLE32(header + 24)), static_cast<LONG>(LoadLE32(header + 28)),
+                   static_cast<LONG>(LoadLE32(header + 32)), static_cast<LONG>(LoadLE32(header + 36))};
+  const long long width = static_cast<long long>(frame.right) - frame.left;
+  const long long height = static_cast<long long>(frame.bottom) - frame.top;
+  if (width < INT_MIN || width > INT_MAX || height < INT_MIN || height > INT_MAX) return kLoadInvalid;
+  // A size the file does not hold is never allocated for.
+  if (size > LengthOf(file)) return kLoadUnreadable;
   HGLOBAL block = GlobalAlloc(GHND, size);
   if (!block) return kLoadNoMemory;
   auto* p = static_cast<BYTE*>(GlobalLock(block));
@@ -158,10 +170,9 @@ int CWMF::ReadEnhancedMetafile(CVwFile& file) {
   }
   m_hBits = block;
   m_dwSize = size;
-  m_bounds = RECT{static_cast<LONG>(LoadLE32(header + 24)), static_cast<LONG>(LoadLE32(header + 28)),
-                  static_cast<LONG>(LoadLE32(header + 32)), static_cast<LONG>(LoadLE32(header + 36))};
-  m_nWidth = m_bounds.right - m_bounds.left;
-  m_nHeight = m_bounds.bottom - m_bounds.top;
+  m_bounds = frame;
+  m_nWidth = static_cast<int>(width);
+  m_nHeight = static_cast<int>(height);
   m_wUnitsPerInch = 2560;
   m_bEnhanced = TRUE;
   return kLoadOk;

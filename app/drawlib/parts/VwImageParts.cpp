@@ -270,7 +270,9 @@ void CVwImageParts::Draw(CDC* dc, CVwEventDefine* sink) {
   const int right = TruncateFrame(m_pPoints[1].x), bottom = TruncateFrame(m_pPoints[1].y);
   int angle = TruncateFrame(m_dAngle);
   const WORD bits = m_wMirror & (kMirrorX | kMirrorY);
-  if (MirroredOnce()) angle = 360 - angle;
+  // Worked as 32-bit arithmetic wraps: an angle of no int is the smallest
+  // one (TruncateFrame), which the mirroring must not overflow.
+  if (MirroredOnce()) angle = static_cast<int>(360u - static_cast<unsigned>(angle));
   angle %= 360;
   CDIB* picture = m_pProcessed ? m_pProcessed : m_pItem->GetWorkingDib();
   if (!picture) return;

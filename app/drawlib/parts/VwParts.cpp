@@ -32,6 +32,7 @@ std::vector<DPOINT> ReadPointArray(CArchive& ar, DWORD count) {
   for (DWORD i = 0; i < count; ++i) {
     DPOINT p{};
     ReadDPoint(ar, &p);
+    if (!IsPartCoordinate(p.x) || !IsPartCoordinate(p.y)) ThrowBadPartRecord(ar);
     points.push_back(p);
   }
   return points;

@@ -60,6 +60,25 @@ TEST_F(BackgroundTest, TiledAdjustedPictureWithFrameRenders) {
   EXPECT_NE(inside, RGB(255, 255, 255));
 }
 
+// A stored frame width of any size draws: widths past the widest frame
+// draw as the widest one.
+TEST_F(BackgroundTest, FramesOfAnyStoredWidthDrawAsTheWidestAtMost) {
+  auto draw = [](DWORD width) {
+    std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+    bg->m_frame.width = width;
+    auto canvas = std::make_unique<Canvas>(440, 320);
+    bg->DrawBackground(canvas->Dc(), nullptr, 5);
+    return canvas;
+  };
+  const std::unique_ptr<Canvas> widest = draw(10000);
+  for (const DWORD width : {10001u, 0x80000000u, 0xFFFFFFFFu}) {
+    const std::unique_ptr<Canvas> canvas = draw(width);
+    for (int y = 0; y < 320; y += 8)
+      for (int x = 0; x < 440; x += 8)
+        ASSERT_EQ(canvas->Pixel(x, y), widest->Pixel(x, y)) << width << " at " << x << ", " << y;
+  }
+}
+
 TEST_F(BackgroundTest, DiscLabelsNeverBleed) {
   std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
   EXPECT_EQ(bg->GetExpansion(), 20);

@@ -227,6 +227,39 @@ INSTANTIATE_TEST_SUITE_P(
                       s.height = 0x7FFFFFFF;
                       return MakeBmp(s);
                     }},
+        // Found by fuzzing: 62 bytes declaring 20 x 939524097 pixels made the
+        // reader allocate 3.8 GB before it read a pixel.
+        RefusedFile{"PixelsBeyondTheFile", 4,
+                    [] {
+                      BmpLayout s;
+                      s.width = 20;
+                      s.height = 0x38000001;
+                      s.bitCount = 1;
+                      s.table = {0x000000, 0xFFFFFF};
+                      return MakeBmp(s);
+                    }},
+        RefusedFile{"RunLengthFourBeyondAnyExpansion", 4,
+                    [] {
+                      BmpLayout s;
+                      s.width = 20;
+                      s.height = 0x38000001;
+                      s.bitCount = 4;
+                      s.compression = 2;
+                      s.table = std::vector<DWORD>(16, 0);
+                      s.bits = {0, 1};  // end of bitmap
+                      return MakeBmp(s);
+                    }},
+        RefusedFile{"RunLengthEightBeyondAnyExpansion", 4,
+                    [] {
+                      BmpLayout s;
+                      s.width = 4000;
+                      s.height = 4000;
+                      s.bitCount = 8;
+                      s.compression = 1;
+                      s.table = std::vector<DWORD>(256, 0);
+                      s.bits = {0, 1};
+                      return MakeBmp(s);
+                    }},
         RefusedFile{"UnknownHeader", 2,
                     [] {
                       std::vector<BYTE> b = Valid8x8();

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/base/ByteOrder.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -65,9 +66,7 @@ std::vector<BYTE> MakeBmp(const BmpLayout& layout) {
 }
 
 std::string WriteTestFile(const std::string& name, const std::vector<BYTE>& bytes) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "drawlib_tests";
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / name).string();
+  const std::string path = testing_support::TestOutputPath(name);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -232,6 +232,26 @@ TEST_F(DibArchiveTest, SizeBeyondTheArchiveRaisesEndOfFileWithoutAllocating) {
   EXPECT_TRUE(loaded.IsEmpty());
 }
 
+// No deflate stream expands more than about a thousandfold: a stored size
+// its compressed length cannot give is damage, nothing is allocated for it,
+// and the archive stays at the record's end for what follows.
+TEST_F(DibArchiveTest, ACompressedSizeTheStreamCannotExpandToIsNotAllocated) {
+  Bytes stored = StoreToFile("dib-cannot-expand.bin", [this](CArchive& ar) {
+    m_dib.Serialize(ar);
+    ar << DWORD(0xC0FFEE);
+  });
+  const DWORD length = LoadLE32(stored.data() + 12);
+  StoreLE32(stored.data() + 8, length * 1032 + 65);  // one byte more than any stream of that length gives
+  CDIB loaded;
+  DWORD marker = 0;
+  LoadFromFile("dib-cannot-expand.bin", stored, 1280, [&](CArchive& ar) {
+    loaded.Serialize(ar);
+    ar >> marker;
+  });
+  EXPECT_TRUE(loaded.IsEmpty());
+  EXPECT_EQ(marker, 0xC0FFEEu);
+}
+
 // A compressor that cannot start, or that fails part way, must fail the
 // save loudly: a body cut short would leave a document that looks saved and
 // cannot be read.

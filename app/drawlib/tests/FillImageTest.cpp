@@ -132,6 +132,15 @@ TEST(FillImage, WithoutThePictureOperationsModeFourIsRefused) {
   RegisterFillImageOps(registered);
 }
 
+// A picture-filled figure whose picture is gone cannot be stored: a mode-4
+// record without its picture is one no reader could take, so the save
+// fails loudly rather than writing it.
+TEST(FillImage, StoringAPictureFillWithoutAPictureIsRefused) {
+  const std::unique_ptr<CVwFigParts> figure = PictureFigure({10, 20, 110, 90}, 4);
+  figure->FillImage().Set(nullptr);
+  EXPECT_EQ(ArchiveCause([&] { StorePart(*figure); }), CArchiveException::genericException);
+}
+
 // Drawn with and without the masking sequence (an event sink whose state
 // word is not 0), small pictures stretched and large ones reduced first.
 struct DrawCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/VwWmfParts.h"
@@ -8,6 +9,7 @@
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/Canvas.h"
 #include "app/drawlib/tests/MetafileWriter.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/framework/Archive.h"
 
 namespace {
@@ -101,6 +103,113 @@ TEST(MetafileTest, RefusedAndUnreadableFiles) {
   EXPECT_EQ(wmf.LoadFile(WriteTestFile("short.emf", {1, 0, 0, 0}).c_str()), 4);
   EXPECT_EQ(wmf.GetWidth(), 2540) << "fallback size";
   EXPECT_EQ(wmf.GetUnitsPerInch(), 254);
+}
+
+// Sizes and bounds are checked against the file and the int range before
+// anything is allocated or worked out from them.
+TEST(MetafileTest, HeadersThatClaimMoreThanTheFileOrTheIntRangeAreRefused) {
+  std::vector<BYTE> huge = SampleWmf(false);
+  huge[6] = huge[7] = huge[8] = 0xFF;  // 2^31 - 2 bytes of records
+  huge[9] = 0x7F;
+  std::vector<BYTE> longEmf = SampleEmf();
+  longEmf[48] = longEmf[49] = longEmf[50] = 0xFF;  // nBytes far past the file
+  std::vector<BYTE> wideEmf = SampleEmf();
+  for (int i = 0; i < 4; ++i) {
+    wideEmf[24 + i] = i == 3 ? 0x80 : 0;  // frame left INT_MIN...
+    wideEmf[32 + i] = i == 3 ? 0x7F : 0xFF;  // ...right INT_MAX: a width that is no int
+  }
+  const struct {
+    const char* name;
+    std::vector<BYTE> bytes;
+    int result;
+  } cases[] = {{"size.wmf", huge, 4}, {"size.emf", longEmf, 4}, {"frame.emf", wideEmf, 3}};
+  for (const auto& c : cases) {
+    CWMF metafile;
+    EXPECT_EQ(metafile.LoadFile(WriteTestFile(c.name, c.bytes).c_str()), c.result) << c.name;
+    EXPECT_EQ(metafile.GetBits(), nullptr) << c.name;
+  }
+}
+
+// A bitmap record (a 2 x 2 red picture stretched onto 200 x 200 at the
+// origin) as values after its type and size, which `damage` may change,
+// then a green ellipse.
+std::vector<BYTE> EmfWithBitmap(const std::function<void(std::vector<DWORD>&)>& damage) {
+  std::vector<DWORD> values = {0, 0, 0, 0,                             // bounds
+                               0, 0, 0, 0, 2, 2,                       // destination, source, source size
+                               80, 40, 120, 16, 0, 0x00CC0020, 200, 200,  // info, bits, usage, rop, dest size
+                               40, 2, 2, 1 | (24 << 16), 0, 16, 0, 0, 0, 0,  // BITMAPINFOHEADER
+                               0x00FF0000, 0x0000FF00, 0x00FF0000, 0x0000FF00};  // two rows of red
+  damage(values);
+  EmfWriter f(RECT{0, 0, 10000, 5000});
+  f.Record(17, {8}).Record(9, {1000, 500}).Record(11, {378, 189});
+  f.RecordValues(81, values);
+  // Then a green ellipse, which must be drawn whatever the bitmap was.
+  f.Record(39, {1, 0, 0x00C000, 0}).Record(37, {1}).Record(38, {2, 5, 0, 0, 0}).Record(37, {2});
+  f.Record(42, {600, 100, 900, 400});
+  return f.Bytes();
+}
+
+// A damaged record is skipped, or ends the play, but never makes the player
+// read outside the metafile or draw a bitmap from bytes it does not hold.
+TEST(MetafileTest, DamagedRecordsAndEmbeddedBitmapsAreSkipped) {
+  const struct {
+    const char* name;
+    std::function<void(std::vector<DWORD>&)> damage;
+    bool bitmapDrawn;
+  } cases[] = {
+      {"intact", [](std::vector<DWORD>&) {}, true},
+      {"bits past the record", [](std::vector<DWORD>& v) { v[13] = 1000; }, false},
+      {"info past the record", [](std::vector<DWORD>& v) { v[10] = 0xFFFFFFF0u; }, false},
+      {"more rows than bits", [](std::vector<DWORD>& v) { v[20] = 100; }, false},
+      {"compressed bitmap", [](std::vector<DWORD>& v) { v[22] = 1; }, false},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas(400, 200);
+    CWMF emf;
+    ASSERT_EQ(emf.LoadFile(WriteTestFile("bitmap.emf", EmfWithBitmap(c.damage)).c_str()), 0) << c.name;
+    const RECT all{0, 0, 400, 200};
+    emf.Play(canvas.Dc(), &all);
+    EXPECT_EQ(canvas.Pixel(20, 20) == RGB(255, 0, 0), c.bitmapDrawn) << c.name;
+    EXPECT_EQ(canvas.Pixel(300, 100), RGB(0, 0xC0, 0)) << c.name << ": the record after it";
+  }
+  // A record whose size runs past the end ends the play: what came before it
+  // is drawn, nothing after.
+  std::vector<BYTE> cut = SampleEmf();
+  const std::size_t firstRecord = LoadLE32(cut.data() + 4);
+  for (std::size_t at = firstRecord; at + 8 <= cut.size(); at += LoadLE32(cut.data() + at + 4)) {
+    if (LoadLE32(cut.data() + at) == 85) {  // the Bezier: claims a megabyte
+      cut[at + 6] = 0x10;
+      break;
+    }
+  }
+  Canvas canvas(400, 200);
+  CWMF emf;
+  ASSERT_EQ(emf.LoadFile(WriteTestFile("cut.emf", cut).c_str()), 0);
+  const RECT all{0, 0, 400, 200};
+  emf.Play(canvas.Dc(), &all);
+  EXPECT_EQ(canvas.Pixel(90, 93), RGB(0, 0xC0, 0)) << "the ellipse before the damaged record";
+}
+
+// A font of any stored height is made: heights whose scaled length no int
+// holds are drawn at the largest length, and the records after them play.
+TEST(MetafileTest, FontsOfHeightsNoIntHoldsAreMadeAndPlayGoesOn) {
+  const DWORD heights[] = {0x80000000u, 0x7FFFFFFFu, 0x80000001u, DWORD(-80)};
+  for (const DWORD height : heights) {
+    EmfWriter f(RECT{0, 0, 10000, 5000});
+    f.Record(17, {8}).Record(9, {1000, 500}).Record(11, {378, 189});
+    f.Record(82, {5, height, 0, 0, 0, 400, 0, 0, 'D' | 'e' << 16, 'j' | 'a' << 16, 'V' | 'u' << 16,
+                  ' ' | 'S' << 16, 'a' | 'n' << 16, 's', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    f.Record(37, {5}).Record(18, {1});
+    f.Record(84, {0, 0, 0, 0, 1, 0, 0, 100, 400, 3, 76, 0, 0, 0, 0, 0, 0, 'E' | 'M' << 16, 'F'});
+    f.Record(39, {1, 0, 0x00C000, 0}).Record(37, {1}).Record(38, {2, 5, 0, 0, 0}).Record(37, {2});
+    f.Record(42, {600, 100, 900, 400});
+    Canvas canvas(400, 200);
+    CWMF emf;
+    ASSERT_EQ(emf.LoadFile(WriteTestFile("font.emf", f.Bytes()).c_str()), 0) << height;
+    const RECT all{0, 0, 400, 200};
+    emf.Play(canvas.Dc(), &all);
+    EXPECT_EQ(canvas.Pixel(300, 100), RGB(0, 0xC0, 0)) << height << ": the ellipse after the text";
+  }
 }
 
 TEST(MetafileTest, EnhancedMetafileRendersAtScreenResolution) {

@@ -61,6 +61,10 @@ std::vector<BYTE> WmfWriter::Bytes(bool placeable, RECT bounds, WORD unitsPerInc
 EmfWriter::EmfWriter(RECT frame) : m_frame(frame) {}
 
 EmfWriter& EmfWriter::Record(DWORD type, std::initializer_list<DWORD> values) {
+  return RecordValues(type, std::vector<DWORD>(values));
+}
+
+EmfWriter& EmfWriter::RecordValues(DWORD type, const std::vector<DWORD>& values) {
   Put32(m_records, type);
   Put32(m_records, 8 + 4 * static_cast<DWORD>(values.size()));
   for (DWORD v : values) Put32(m_records, v);

@@ -27,6 +27,7 @@ class EmfWriter {
   explicit EmfWriter(RECT frame);
   // A record of 32-bit values after type and size.
   EmfWriter& Record(DWORD type, std::initializer_list<DWORD> values);
+  EmfWriter& RecordValues(DWORD type, const std::vector<DWORD>& values);
   // A record of 32-bit values followed by 16-bit points.
   EmfWriter& Record16(DWORD type, std::initializer_list<DWORD> values, std::initializer_list<int> shorts);
   std::vector<BYTE> Bytes() const;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -188,6 +189,33 @@ TEST(PictureTest, SharedClonesKeepOneItem) {
   EXPECT_EQ(item->m_nRefCount, 1);
   std::unique_ptr<CVwParts> own(shared->Clone(0));
   EXPECT_NE(static_cast<CVwImageParts*>(own.get())->GetItem(), item);
+}
+
+// A stored angle of any size draws, mirrored or not: one no int holds is
+// the smallest int, as the frame conversion has it, and mirroring it wraps.
+TEST(PictureTest, StoredAnglesOfAnySizeDrawMirroredOrNot) {
+  for (const double angle : {3e9, -3e9, 1e300}) {
+    for (const WORD mirror : {0, 1, 2}) {
+      CVwImageParts part;
+      ASSERT_TRUE(part.SetDib(MakeDib24(4, 4, [](LONG, LONG) { return RGB(200, 0, 0); })));
+      const DRECT frame{20, 20, 80, 80};
+      part.SetFrameDRect(&frame);
+      if (mirror != 0) part.Mirror(nullptr, mirror == 1 ? 1 : 0);
+      part.SetAngle(123.25);
+      Bytes stored = StoreToMemory([&](CArchive& ar) { part.Serialize(ar); });
+      // The angle as stored, replaced.
+      double marker = 123.25;
+      const auto at = std::search(stored.begin(), stored.end(), reinterpret_cast<const BYTE*>(&marker),
+                                  reinterpret_cast<const BYTE*>(&marker) + sizeof marker);
+      ASSERT_NE(at, stored.end());
+      std::memcpy(&*at, &angle, sizeof angle);
+      CVwImageParts loaded;
+      LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+      Canvas canvas(100, 100);
+      loaded.Draw(canvas.Dc(), nullptr);
+      EXPECT_EQ(canvas.Pixel(50, 50), RGB(200, 0, 0)) << angle << " mirror " << mirror;
+    }
+  }
 }
 
 // A picture turned, cut out and with a transparent colour, on white: a

@@ -11,13 +11,11 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "platform/gdi/PngWriter.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
-std::string OutputPath(const char* name) {
-  const char* dir = std::getenv("KAVELO_BINARY_DIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
-}
+std::string OutputPath(const char* name) { return testing_support::TestOutputPath(name); }
 
 }  // namespace
 

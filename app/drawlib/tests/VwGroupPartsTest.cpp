@@ -63,6 +63,20 @@ TEST(VwGroupParts, HandleDragScalesEveryChildAboutTheOppositeCorner) {
   ExpectFrame(group.get(), 0, 0, 60, 60);
 }
 
+// A side of no length (a group of one flat line) keeps its factor at 1 when
+// a handle is dragged across it, instead of dividing by zero; the other
+// side scales as usual. A rectangle part does the same.
+TEST(VwGroupParts, AHandleDragOnASideOfNoLengthKeepsThatSide) {
+  DetailSink sink(1);
+  auto group = std::make_unique<CVwGroupParts>();
+  group->AddChild(MakeRect(0, 10, 40, 10));  // flat: no height
+  group->MovePoint(&sink, 4, 40, 25);        // the bottom-right handle
+  ExpectFrame(group.get(), 0, 10, 80, 10);
+  std::unique_ptr<CVwRectParts> flat(MakeRect(0, 10, 40, 10));
+  flat->MovePoint(&sink, 4, 40, 25);
+  ExpectFrame(flat.get(), 0, 10, 80, 10);
+}
+
 TEST(VwGroupParts, MirrorAndAngleLeaveAGroupAloneAndRotateTurnsAboutItsCentre) {
   auto group = TwoBoxes();
   group->Mirror(nullptr, 1);

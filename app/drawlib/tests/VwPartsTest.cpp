@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <memory>
 
@@ -99,6 +101,16 @@ TEST(VwParts, HandlesSitOnTheFrameOutsideDetailMode) {
   DPOINT opposite{};
   part->GetOppositeHandlePoint(&opposite, &frameMode, 1);
   ExpectPoint(opposite, 50, 50);
+  // A part without handles has no opposite one: its handle point stands in
+  // (no division by a handle count of zero).
+  CVwParts empty;
+  DetailSink pointsMode(1);
+  ASSERT_EQ(empty.GetHandleCount(&pointsMode), 0);
+  DPOINT none{7, 7};
+  empty.GetOppositeHandlePoint(&none, &pointsMode, 3);
+  DPOINT own{7, 7};
+  empty.GetHandlePoint(&own, &pointsMode, 3);
+  ExpectPoint(none, own.x, own.y);
   DetailSink detail(1);
   EXPECT_EQ(part->GetHandleCount(&detail), 2);
   DPOINT p{};
@@ -187,5 +199,28 @@ TEST(VwPartsArchive, PointCountBeyondTheFileIsRefusedWithoutReadingOrAllocating)
     // Nothing half-read: the part keeps what it had.
     ASSERT_EQ(part.GetPointCount(), 1) << count;
     ExpectPoint(part.GetPoints()[0], 1, 1);
+  }
+}
+
+// A stored point that is not a number, or lies more than 10^9 units from the
+// page's centre, can only come from a damaged file: the part is refused
+// whole and keeps what it had. Points up to that bound read back.
+TEST(VwPartsArchive, PointsBeyondThePartBoundOrNotNumbersAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    DPOINT point;
+    bool read;
+  } cases[] = {{{1e9, -1e9}, true}, {{1.0000001e9, 0}, false}, {{0, -2e9}, false},
+               {{nan, 0}, false},   {{0, inf}, false},          {{-inf, 0}, false}};
+  for (const auto& c : cases) {
+    auto stored = Polyline({{0, 0}, c.point});
+    const Bytes bytes = StoreBytes([&](CArchive& ar) { stored->Serialize(ar); });
+    CVwParts part;
+    part.AddPoint({1, 1});
+    LoadingArchive in(bytes);
+    const int cause = ArchiveCause([&] { part.Serialize(in.ar()); });
+    EXPECT_EQ(cause, c.read ? -1 : CArchiveException::genericException) << c.point.x << "," << c.point.y;
+    EXPECT_EQ(part.GetPointCount(), c.read ? 2 : 1) << c.point.x << "," << c.point.y;
   }
 }

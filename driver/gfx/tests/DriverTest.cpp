@@ -150,6 +150,19 @@ TEST_F(DriverTest, AnEndOfDocumentWhoseLastFlushFailsReportsFailure) {
   EXPECT_FALSE(Device().EndDoc());
 }
 
+// A page whose end the job module refuses is a failed page, though its
+// records were written and flushed; the next page still starts.
+TEST_F(DriverTest, APageWhoseEndTheJobModuleRefusesFails) {
+  StartDocAndPage();
+  ASSERT_TRUE(Stroke(Line(1, 1, 5, 5)));
+  Log().refusePageEnd = true;
+  EXPECT_FALSE(Device().SendPage());
+  EXPECT_EQ(Log().events.back(), "endpage");
+  Log().refusePageEnd = false;
+  ASSERT_TRUE(Device().StartPage());
+  EXPECT_TRUE(Device().SendPage());
+}
+
 TEST_F(DriverTest, EscapesAnswerAsTheDriverSupportsThem) {
   StartDocAndPage();
   DWORD asked = PASSTHROUGH;

@@ -190,6 +190,29 @@ TEST_F(PrinterStreamTest, FramedOutputSendsOnlyTheFrameDataAndCarriesACutFrame) 
   EXPECT_EQ(Delivered(), "abcdef");
 }
 
+// A block boundary may cut a frame anywhere: inside its length word (the
+// low byte ends one block, the high byte starts the next), inside a filler,
+// or inside its data.
+TEST_F(PrinterStreamTest, FramesCutAnywhereByABlockBoundaryArriveWhole) {
+  const std::vector<BYTE> frames = {0x02, 0x00, 'a', 'b', 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 'c', 'd', 'e'};
+  for (std::size_t cut = 1; cut < frames.size(); ++cut) {
+    if (cut > 1) {  // each cut is a document of its own
+      DOC_INFO_1W doc{const_cast<LPWSTR>(u"stream"), nullptr, nullptr};
+      ASSERT_NE(StartDocPrinterW(m_printer.Handle(), 1, reinterpret_cast<BYTE*>(&doc)), 0u);
+    }
+    const OstCreateParams params{kOstCreateFramed | kOstCreatePrinter, m_printer.Handle(), nullptr, nullptr, kCapacity};
+    OutputStream* stream = nullptr;
+    ASSERT_EQ(OstCreate(&params, &stream), kOstOk);
+    DWORD written = 0;
+    ASSERT_EQ(OstWriteOut(stream, frames.data(), static_cast<DWORD>(cut), &written), 1u) << cut;
+    ASSERT_EQ(OstWriteOut(stream, frames.data() + cut, static_cast<DWORD>(frames.size() - cut), &written), 1u) << cut;
+    EXPECT_EQ(OstClose(stream), kOstOk) << cut;
+    const std::string delivered = Delivered();
+    ASSERT_GE(delivered.size(), 5u) << cut;
+    EXPECT_EQ(delivered.substr(delivered.size() - 5), "abcde") << "cut after byte " << cut;
+  }
+}
+
 TEST_F(PrinterStreamTest, PlainPrinterOutputSendsEveryByte) {
   const OstCreateParams params{kOstCreatePrinter, m_printer.Handle(), nullptr, nullptr, kCapacity};
   OutputStream* stream = nullptr;

@@ -43,6 +43,7 @@ BOOL EndDoc(void* job) {
 
 BOOL EndPage(void* job) {
   g_log.events.push_back("endpage");
+  if (g_log.refusePageEnd) return FALSE;
   Job* open = static_cast<Job*>(job);
   return open->owned ? EndPagePrinter(open->printer) : TRUE;
 }

@@ -12,6 +12,7 @@ struct TestJobLog {
   std::vector<BYTE> stream;               // the blocks taken, joined
   int jobsOpened = 0;
   bool refuseJob = false;
+  bool refusePageEnd = false;
   long failWritesAfter = -1;  // fail every write after this many
 
   void Clear() { *this = TestJobLog(); }

@@ -117,11 +117,19 @@ void FreeModule(JcJobContext* job) {
   job->outputModule = nullptr;
 }
 
-void GiveBackStructs(JcOutputModule* m, void* info, void* job, void* printer, void* path) {
-  if (job) m->ui.destroyStruct(kStructJob, job, info);
-  if (printer) m->ui.destroyStruct(kStructPrinter, printer, info);
-  if (path) m->ui.destroyStruct(kStructOutputPath, path, info);
+void GiveBackStruct(JcOutputModule* m, QuibInfo* info, int type, void* structure) {
+  m->ui.destroyStruct(type, structure, reinterpret_cast<int*>(info));
+}
+
+void GiveBackStructs(JcOutputModule* m, QuibInfo* info, void* job, void* printer, void* path) {
+  if (job) GiveBackStruct(m, info, kStructJob, job);
+  if (printer) GiveBackStruct(m, info, kStructPrinter, printer);
+  if (path) GiveBackStruct(m, info, kStructOutputPath, path);
   m->ui.destroyQuibInfo(info);
+}
+
+QuibInfo* AskQuibInfo(JcOutputModule* m, const JobInfoRequest& request) {
+  return m->ui.createQuibInfo(reinterpret_cast<const QuibRequest*>(&request));
 }
 
 int UndoClips(JcOutputModule* m) {
@@ -173,7 +181,7 @@ DWORD OpPageStart(JcJobContext* job, DWORD layout[2]) {
   }
   JobInfoOptions options{};
   const JobInfoRequest request = MakeRequest(job, &options, false);
-  void* info = m->ui.createQuibInfo(&request);
+  QuibInfo* info = AskQuibInfo(m, request);
   if (!info) return 0;
   auto* page = reinterpret_cast<void*>(m->ui.createStruct(kStructPage, info));
   bool ok = page != nullptr;
@@ -182,7 +190,7 @@ DWORD OpPageStart(JcJobContext* job, DWORD layout[2]) {
     ComputeBands(m);
     ok = m->out.pageStart(m->outputContext, static_cast<const JobStructMedia*>(page), m->bandLines) >= 0;
   }
-  if (page) m->ui.destroyStruct(kStructPage, page, info);
+  if (page) GiveBackStruct(m, info, kStructPage, page);
   m->ui.destroyQuibInfo(info);
   if (!ok) return 0;
   if (m->img.pageStart(m->pageMode, m->imaging) != kImgOk) return 0;
@@ -386,7 +394,7 @@ int JcCreateOutputModule(JcJobContext* job) {
   }
   JobInfoOptions options{};
   const JobInfoRequest request = MakeRequest(job, &options, true);
-  void* info = m->ui.createQuibInfo(&request);
+  QuibInfo* info = AskQuibInfo(m, request);
   if (!info) {
     FreeModule(job);
     return 0;

@@ -13,6 +13,8 @@
 struct JcJobContext;
 struct JcGlyphLru;
 struct JobInfoRequest;
+struct QuibInfo;
+struct QuibRequest;
 struct JcOutputModule;
 
 struct JcOutputOps {
@@ -75,12 +77,14 @@ struct JcOutputEntries {
   OutputBandExFn bandEx;
 };
 
-// The driver UI's job-record exports (ordinals 100 to 103).
+// The driver UI's job-record exports (ordinals 100 to 103), as it declares
+// them. Job control's request is the UI's QuibRequest, and it hands its
+// job-information handle where DestroyStruct's result goes.
 struct JcDriverUiEntries {
-  INT_PTR (*createStruct)(DWORD type, void* info);
-  void (*destroyStruct)(DWORD type, void* structure, void* info);
-  void* (*createQuibInfo)(const JobInfoRequest* request);
-  BOOL (*destroyQuibInfo)(void* info);
+  INT_PTR (*createStruct)(int type, QuibInfo* info, ...);
+  void (*destroyStruct)(int type, void* structure, int* result);
+  QuibInfo* (*createQuibInfo)(const QuibRequest* request);
+  BOOL (*destroyQuibInfo)(QuibInfo* info);
 };
 
 // The preview target: a pixel buffer with a 52-byte header whose u32 at +4

@@ -17,6 +17,10 @@ struct JobStatusHandle {
   HANDLE monitorMutex;
   HANDLE prePrintMutex;
   WCHAR nameBuffer[512];
+  // How many handles each array holds: the blocks this handle made. The
+  // block's own counts may include blocks of an earlier job's handle.
+  DWORD deviceDataHeld;
+  DWORD pageDataHeld;
 };
 
 // Offsets in the 60-byte JobStatusBlock that job control touches.

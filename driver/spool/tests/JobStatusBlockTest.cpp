@@ -106,6 +106,12 @@ TEST(JobStatusBlock, ABlockThatAlreadyExistsKeepsWhatItSays) {
   SplPostRequestState(&first.handle, kRequestPrinting);
   Block second(name);
   EXPECT_EQ(ReadWord(second.handle.mapping, offsetof(JobStatusBlock, requestState)), kRequestPrinting);
+  // Data blocks the earlier handle published count on; the new handle holds
+  // and closes only its own.
+  BYTE record[8] = {8};
+  EXPECT_EQ(SplAddDeviceDataBlock(&first.handle, record), 1u);
+  EXPECT_EQ(SplAddDeviceDataBlock(&second.handle, record), 2u);
+  EXPECT_EQ(second.handle.deviceDataHeld, 1u);
 }
 
 TEST(JobStatusBlock, EachPagePublishesTheNextNumberedDataBlocks) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/spool/tests/TestModules.h"
+#include "platform/print/DevMode.h"
 #include "platform/base/ByteOrder.h"
 
 namespace {
@@ -20,13 +21,13 @@ void Log(const std::string& event) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) DWORD DRVUIGetPrePrintStatus(const BYTE*, HANDLE) {
+__attribute__((visibility("default"))) DWORD DRVUIGetPrePrintStatus(DEVMODEW*, HANDLE) {
   Log("preprint");
   std::lock_guard guard(g_log.lock);
   return g_log.prePrintStatus;
 }
 
-__attribute__((visibility("default"))) BOOL DRVUIGetJobDataEx2(const BYTE*, BYTE* record, LPCWSTR) {
+__attribute__((visibility("default"))) BOOL DRVUIGetJobDataEx2(DEVMODEW*, BYTE* record, LPWSTR) {
   Log("jobdata");
   if (!record || LoadLE32(record) != 1) return 1;
   std::lock_guard guard(g_log.lock);
@@ -36,7 +37,7 @@ __attribute__((visibility("default"))) BOOL DRVUIGetJobDataEx2(const BYTE*, BYTE
   return 1;
 }
 
-__attribute__((visibility("default"))) BOOL DRVUIGetInkSet(const BYTE*, BYTE* inkSet, LPCWSTR) {
+__attribute__((visibility("default"))) BOOL DRVUIGetInkSet(DEVMODEW*, BYTE* inkSet, LPWSTR) {
   Log("inkset");
   if (inkSet) std::memset(inkSet, 0, 64);
   return 1;

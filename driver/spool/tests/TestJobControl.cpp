@@ -60,8 +60,8 @@ std::string Hex(DWORD value) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void* JCStartDoc(const BYTE*, const BYTE*, OutputStream* stream, void*,
-                                                       DWORD options) {
+__attribute__((visibility("default"))) void* JCStartDoc(const BYTE*, const BYTE*, OutputStream* stream,
+                                                       JobStatusHandle*, DWORD options) {
   Log("start " + Hex(options));
   auto* job = new Job{};
   job->context.optionFlags = options & 0xF;

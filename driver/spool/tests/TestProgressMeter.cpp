@@ -42,7 +42,7 @@ std::size_t ItemSize(DWORD item, const void* value) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void* MeterOpen(LPCWSTR, LPCWSTR, DWORD mode, DWORD*) {
+__attribute__((visibility("default"))) void* MeterOpen(LPCWSTR, LPCWSTR, DWORD mode, const DWORD*) {
   std::lock_guard guard(g_log.lock);
   g_log.events.push_back("open " + std::to_string(mode));
   return g_log.refuseOpen ? nullptr : &g_meter;

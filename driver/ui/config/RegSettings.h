@@ -35,7 +35,7 @@ struct RegUtilityEntries {
   void* enumValue = nullptr;  // bound, never called                                                                // 17
   LONG (*queryInfoKey)(HKEY, LPWSTR, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*,
                        FILETIME*) = nullptr;                                                                         // 19
-  HANDLE (*openShared)(DWORD, HANDLE*, void*) = nullptr;                                                             // 20
+  HANDLE (*openShared)(DWORD, HANDLE*, DWORD*) = nullptr;                                                            // 20
 };
 
 class CRegSettings {

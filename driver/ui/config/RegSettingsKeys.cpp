@@ -208,5 +208,5 @@ LONG CRegSettings::QueryTarnoFlag(LPCWSTR name, void* buffer, DWORD* size, DWORD
 }
 
 HANDLE CRegSettings::CallUtilityEntry20(DWORD access, HANDLE* first, void* second) {
-  return m_entries.openShared ? m_entries.openShared(access, first, second) : nullptr;
+  return m_entries.openShared ? m_entries.openShared(access, first, static_cast<DWORD*>(second)) : nullptr;
 }

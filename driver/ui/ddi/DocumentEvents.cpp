@@ -34,7 +34,6 @@ constexpr DWORD kTempFilePathUserId = 125;
 constexpr DWORD kPpckExtId = 263;
 constexpr int kKeyPrePrint = 18;
 constexpr WCHAR kDriverKeyRoot[] = u"SOFTWARE\\Ondix\\PRINTER\\";
-constexpr WORD kShowNormally = 5;
 constexpr auto kPrePrintHeadStart = std::chrono::milliseconds(1000);
 
 bool ReadPmFlag(CDriverSettings* settings, WORD* value) {

@@ -1,9 +1,8 @@
 #pragma once
 // A machine with the shipped printer installed by the printer set-up from
-// the build's driver files, with stand-ins for the graphics and interface
-// modules, so that its status monitor (libpravsm.so, libpravmon.so, the
-// agent and the profile) is the real one. The user's temp folder lies
-// under the test output.
+// the build's driver files, so that its status monitor (libpravsm.so,
+// libpravmon.so, the agent and the profile) is the real one. The user's
+// temp folder lies under the test output.
 
 #include <chrono>
 #include <cstdlib>
@@ -35,10 +34,9 @@ class MonitorMachine {
     const fs::path built = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
     m_source = output / "shipped";
     fs::create_directories(m_source);
-    for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg", "libpravsm.so", "libpravreg.so", "libpravmon.so",
-                             "pravmon", "pravhelper", "pravutil", "pravmon.prf"})
+    for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg", "libpravgfx.so", "libpravui.so", "libpravsm.so",
+                             "libpravreg.so", "libpravmon.so", "pravmon", "pravhelper", "pravutil", "pravmon.prf"})
       fs::copy_file(built / name, m_source / name);
-    for (const char* name : {"libpravgfx.so", "libpravui.so"}) std::ofstream(m_source / name) << name;
     std::string message;
     m_installed = InstallShippedPrinter(m_source.string(), ShippedPrinter{}, &message) == 0;
     m_message = message;

@@ -58,6 +58,30 @@ class CVersioned : public CObject {
 };
 IMPLEMENT_SERIAL(CVersioned, CObject, VERSIONABLE_SCHEMA | 3)
 
+// Counts the objects alive, so that a test sees what a failed read deleted;
+// its Serialize reads a LONG and, when that is 99, raises after reading an
+// object inside itself (which it then owns).
+class CCounted : public CObject {
+  DECLARE_SERIAL(CCounted)
+ public:
+  CCounted() { ++alive; }
+  ~CCounted() override {
+    delete inner;
+    --alive;
+  }
+  void Serialize(CArchive& ar) override {
+    LONG value = 0;
+    ar >> value;
+    if (value == 99) {
+      inner = ar.ReadObject(nullptr);
+      AfxThrowArchiveException(CArchiveException::genericException);
+    }
+  }
+  CObject* inner = nullptr;
+  static inline int alive = 0;
+};
+IMPLEMENT_SERIAL(CCounted, CObject, 1)
+
 class CPlain : public CObject {
   DECLARE_DYNCREATE(CPlain)
 };
@@ -78,6 +102,7 @@ void DeleteDistinct(CObList& list) {
 
 const Bytes kDotClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x04, 0x00}, Text("CDot")});
 const Bytes kTagClass = Concat({{0xFF, 0xFF, 0x02, 0x00, 0x04, 0x00}, Text("CTag")});
+const Bytes kCountedClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00}, Text("CCounted")});
 
 }  // namespace
 
@@ -281,4 +306,64 @@ TEST(ArchiveObjects, ANewObjectRecordRefusesNullAndEarlierObjects) {
   LoadingArchive in(firstDot);
   std::unique_ptr<CObject> dot(in.ar().ReadNewObject(RUNTIME_CLASS(CDot)));
   EXPECT_EQ(static_cast<CDot*>(dot.get())->value, 7);
+}
+
+TEST(ArchiveObjects, AnObjectWhoseSerializeFailsIsDeletedAndNoLaterReferenceReachesIt) {
+  // A counted object (slot 2) whose read makes another counted object
+  // (slot 3) and then fails; then references to both slots.
+  const Bytes bytes = Concat({kCountedClass, {99, 0, 0, 0}, {0x01, 0x80, 5, 0, 0, 0}, {0x02, 0x00}, {0x03, 0x00}});
+  LoadingArchive in(bytes);
+  EXPECT_EQ(ArchiveCause([&] { in.ar().ReadObject(nullptr); }), CArchiveException::genericException);
+  EXPECT_EQ(CCounted::alive, 0);
+  EXPECT_EQ(in.ar().ReadObject(nullptr), nullptr);
+  EXPECT_EQ(in.ar().ReadObject(nullptr), nullptr);
+}
+
+// A collection that does not own its objects and fails part way deletes the
+// objects it made, never one it only refers to, and is left empty.
+TEST(ArchiveObjects, ACollectionThatFailsPartWayDeletesWhatItMadeAndNothingElse) {
+  const Bytes earlier = Concat({kCountedClass, {1, 0, 0, 0}});  // class 1, object 2
+  // After `earlier`: the collection's class (3) and itself (4), then two new
+  // counted objects around a reference to the earlier one, and a fourth
+  // element cut short.
+  const Bytes elements = {0x04, 0x00, 0x01, 0x80, 2, 0, 0, 0, 0x02, 0x00, 0x01, 0x80, 3, 0, 0, 0, 0x01, 0x80};
+  const struct {
+    const char* name;
+    bool readsEarlier;
+    Bytes bytes;
+    int cause;
+  } cases[] = {
+      // Found by fuzzing: an array holding an empty array, then a reference
+      // to an object that was never read.
+      {"array in an array", false,
+       Concat({{0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00}, Text("CObArray"), {0x02, 0x00, 0x01, 0x80, 0x00, 0x00, 0x09, 0x00}}),
+       CArchiveException::badIndex},
+      {"array", true, Concat({earlier, {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00}, Text("CObArray"), elements}),
+       CArchiveException::endOfFile},
+      {"list", true, Concat({earlier, {0xFF, 0xFF, 0x00, 0x00, 0x07, 0x00}, Text("CObList"), elements}),
+       CArchiveException::endOfFile},
+  };
+  for (const auto& c : cases) {
+    LoadingArchive in(c.bytes);
+    std::unique_ptr<CObject> first;
+    EXPECT_EQ(ArchiveCause([&] {
+                if (c.readsEarlier) first.reset(in.ar().ReadObject(nullptr));
+                delete in.ar().ReadObject(nullptr);
+              }),
+              c.cause)
+        << c.name;
+    EXPECT_EQ(CCounted::alive, c.readsEarlier ? 1 : 0) << c.name;
+  }
+}
+
+// A collection read inside another that fails later goes with the objects
+// it read: nothing is left behind and nothing is deleted twice.
+TEST(ArchiveObjects, AFailingCollectionDeletesTheCollectionsItReadWithTheirObjects) {
+  LoadingArchive in(Concat({{0xFF, 0xFF, 0x00, 0x00, 0x07, 0x00}, Text("CObList"), {0x02, 0x00},  // class 1, list 2
+                            {0x01, 0x80, 0x01, 0x00}, kCountedClass, {5, 0, 0, 0},                // list 3 holding counted 5
+                            {0x0A, 0x00},                                                         // no object 10
+                            {0x03, 0x00}}));                                                      // list 3 again
+  EXPECT_EQ(ArchiveCause([&] { delete in.ar().ReadObject(nullptr); }), CArchiveException::badIndex);
+  EXPECT_EQ(CCounted::alive, 0);
+  EXPECT_EQ(in.ar().ReadObject(nullptr), nullptr);
 }

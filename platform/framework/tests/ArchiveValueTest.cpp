@@ -12,6 +12,7 @@
 #include "platform/framework/StringList.h"
 #include "platform/framework/Time.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
+#include "testing/TestOutput.h"
 
 TEST(ArchiveValues, ScalarsAreLittleEndian) {
   const Bytes bytes = StoreBytes([](CArchive& ar) {
@@ -205,7 +206,7 @@ TEST(ArchiveValues, KnowsWhetherItSitsOnANamedFile) {
   EXPECT_FALSE(onMemory.HasFileName());
   EXPECT_TRUE(onMemory.GetFile()->GetFilePath().IsEmpty());
 
-  const std::string path = testing::TempDir() + "archive-named.bin";
+  const std::string path = testing_support::TestOutputPath("archive-named.bin");
   CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
   CArchive onFile(&file, CArchive::store);
   EXPECT_TRUE(onFile.HasFileName());

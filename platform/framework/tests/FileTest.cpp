@@ -6,10 +6,11 @@
 #include "platform/framework/SharedFile.h"
 #include "platform/framework/SimpleExceptions.h"
 #include "platform/framework/StdioFile.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
-std::string TempPath(const char* name) { return testing::TempDir() + name; }
+std::string TempPath(const char* name) { return testing_support::TestOutputPath(name); }
 
 // The cause of the file exception the action raises, or -1 for none.
 template <typename Action>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstring>
 
 #include "platform/gdi/DC.h"
@@ -142,6 +144,28 @@ TEST(Blits, MaskingSequenceShowsImageAndKeepsTransparentPixels) {
     }
   EXPECT_EQ(wrong, 0);
   WriteDcPng(target.hdc, TestOutputPath("gdi_masking.png"));
+}
+
+// A bitmap larger than any image surface holds (32767 pixels a side) is not
+// made, in any of the ways a bitmap is asked for.
+TEST(Blits, BitmapsLargerThanAnySurfaceAreNotMade) {
+  ImageDc screen(16, 16);
+  EXPECT_EQ(CreateCompatibleBitmap(screen.hdc, 40000, 10), nullptr);
+  EXPECT_EQ(CreateBitmap(10, 70000, 1, 32, nullptr), nullptr);
+  const std::vector<BYTE> bits(64, 0);
+  EXPECT_EQ(CreateBitmap(40000, 1, 1, 1, bits.data()), nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 40000;
+  info.bmiHeader.biHeight = 1;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* dibBits = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CreateDIBSection(screen.hdc, &info, DIB_RGB_COLORS, &dibBits, nullptr, 0), nullptr);
+  EXPECT_EQ(dibBits, nullptr);
+  info.bmiHeader.biWidth = 4;
+  info.bmiHeader.biHeight = INT_MIN;  // no top-down height has this size
+  EXPECT_EQ(CreateDIBSection(screen.hdc, &info, DIB_RGB_COLORS, &dibBits, nullptr, 0), nullptr);
 }
 
 TEST(Blits, MemoryContextBitmapsAndGetDIBits) {

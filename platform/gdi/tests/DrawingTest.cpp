@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/DC.h"
@@ -144,6 +145,61 @@ TEST(Drawing, DottedPenCountsDotsInPixels) {
   for (int x = 0; x < 24; ++x) EXPECT_EQ(image.At(x, 1), (x / 3) % 2 == 0 ? kBlack : kWhite) << x;
   SelectObject(image.hdc, GetStockObject(BLACK_PEN));
   DeleteObject(dotted);
+}
+
+// A figure far larger than the surface is converted only where it can be
+// seen: the visible pixels are the ones the figure covers there, and the
+// rest of the figure costs nothing (it once hung, or asked gigabytes, for
+// coordinates around 10^9).
+TEST(Drawing, FiguresFarBeyondTheSurfaceAreDrawnWhereTheyCanBeSeen) {
+  constexpr int kFar = 1000000000;
+  const POINT triangle[3] = {{-kFar, -kFar}, {kFar, -kFar}, {0, kFar}};
+  const struct {
+    const char* name;
+    std::function<void(HDC)> draw;
+  } figures[] = {
+      {"ellipse", [](HDC hdc) { Ellipse(hdc, -kFar, -kFar, kFar, kFar); }},
+      {"rounded rectangle", [](HDC hdc) { RoundRect(hdc, -kFar, -kFar, kFar, kFar, kFar, kFar); }},
+      {"polygon", [&](HDC hdc) { Polygon(hdc, triangle, 3); }},
+      {"rectangle", [](HDC hdc) { Rectangle(hdc, -kFar, -kFar, kFar, kFar); }},
+  };
+  for (const auto& figure : figures) {
+    ImageDc image(16, 16);
+    HBRUSH brush = CreateSolidBrush(kBlack);
+    SelectObject(image.hdc, brush);
+    SelectObject(image.hdc, GetStockObject(NULL_PEN));
+    // The figure's centre is the surface's, zoomed a hundred times.
+    SetMapMode(image.hdc, MM_ANISOTROPIC);
+    SetWindowExtEx(image.hdc, 100, 100, nullptr);
+    SetViewportExtEx(image.hdc, 10000, 10000, nullptr);
+    SetViewportOrgEx(image.hdc, 8, 8, nullptr);
+    figure.draw(image.hdc);
+    EXPECT_EQ(image.Count(kBlack, 0, 0, 16, 16), 256) << figure.name;
+    SelectObject(image.hdc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+  }
+  // A region object is made within a square far larger than any surface.
+  HRGN region = CreateEllipticRgn(-kFar, -kFar, kFar, kFar);
+  RECT box{};
+  GetRgnBox(region, &box);
+  EXPECT_TRUE(box.left >= -65536 && box.top >= -65536 && box.right <= 65536 && box.bottom <= 65536);
+  EXPECT_TRUE(PtInRegion(region, 0, 0));
+  DeleteObject(region);
+}
+
+// A user style whose dashes are billions of pixels long, on a line far
+// longer than the surface, is stepped over a dash at a time.
+TEST(Drawing, UserStylesWithHugeDashesOnLongLines) {
+  ImageDc image(32, 4);
+  const DWORD dashes[2] = {0xFFFFFFF0u, 5};
+  const LOGBRUSH black{BS_SOLID, kBlack, 0};
+  HPEN pen = ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &black, 2, dashes);
+  SelectObject(image.hdc, pen);
+  MoveToEx(image.hdc, -100000000, 1, nullptr);
+  LineTo(image.hdc, 100000000, 1);
+  EXPECT_EQ(image.Count(kBlack, 0, 1, 32, 2), 32);
+  SelectObject(image.hdc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
 }
 
 TEST(Drawing, SaveAndRestoreBringBackStateAndObjects) {
@@ -326,7 +382,7 @@ TEST(Painting, PatternsRepeatFromTheBrushOriginAlongLongSpans) {
   // scanned); without a pen the rectangle loses its right and bottom edge.
   const POINT triangle[3] = {{1, 22}, {178, 25}, {90, 39}};
   const Region triangleArea =
-      ScanConvertPolygons({DeviceFigure{{{1, 22}, {178, 25}, {90, 39}}, true}}, ALTERNATE);
+      ScanConvertPolygons({DeviceFigure{{{1, 22}, {178, 25}, {90, 39}}, true}}, ALTERNATE, kRegionLimit);
   for (const PatternCase& c : cases) {
     ImageDc image(180, 40, background);
     std::vector<BYTE> packed;
@@ -376,7 +432,7 @@ TEST(Painting, SolidPaintsLargerThanTheCachesCoverExactlyTheirPixels) {
 
   // A polygon filled span by span as it is scanned.
   const POINT corners[3] = {{0, 0}, {3000, 11}, {21, 2999}};
-  const Region area = ScanConvertPolygons({DeviceFigure{{{0, 0}, {3000, 11}, {21, 2999}}, true}}, ALTERNATE);
+  const Region area = ScanConvertPolygons({DeviceFigure{{{0, 0}, {3000, 11}, {21, 2999}}, true}}, ALTERNATE, kRegionLimit);
   HBRUSH fill = CreateSolidBrush(blue);
   SelectObject(image.hdc, fill);
   SelectObject(image.hdc, GetStockObject(NULL_PEN));

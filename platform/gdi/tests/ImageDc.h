@@ -12,6 +12,7 @@
 
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
+#include "testing/TestOutput.h"
 
 class ImageDc {
  public:
@@ -65,8 +66,5 @@ class ImageDc {
   }
 };
 
-// Where tests leave pictures to look at: the build tree.
-inline std::string TestOutputPath(const std::string& name) {
-  const char* dir = std::getenv("KAVELO_BINARY_DIR");
-  return std::string(dir ? dir : "/tmp") + "/" + name;
-}
+// Where tests leave pictures to look at: their test output folder.
+using testing_support::TestOutputPath;

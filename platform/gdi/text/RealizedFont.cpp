@@ -29,6 +29,10 @@ bool IsFullWidth(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+// The largest em a font is realized at, in device pixels (16384 pixels are
+// more than a metre at the printer's 360 dpi).
+constexpr double kMaxEm = 16384;
+
 long Round(double v) { return std::lround(v); }
 
 // Family bits of the pitch-and-family byte from the face's classification.
@@ -190,10 +194,13 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const FontMatch& faceMatch, 
   font->m_winDescent = haveOs2 ? os2->usWinDescent : -face->descender;
   const double cell = font->m_winAscent + font->m_winDescent;
 
-  // Negative heights are em heights, positive ones cell heights.
+  // Negative heights are em heights, positive ones cell heights. A height
+  // beyond kMaxEm (a metafile or document can ask any) is held there: no
+  // surface is that large, and the metrics must stay ints.
   if (deviceFont.lfHeight < 0) font->m_em = -static_cast<double>(deviceFont.lfHeight);
   else font->m_em = (deviceFont.lfHeight > 0 ? deviceFont.lfHeight : kDefaultCellHeight) * upem / cell;
   if (base) font->m_em = base->m_em;
+  font->m_em = std::min(font->m_em, kMaxEm);
   font->m_scale = font->m_em / upem;
   const double s = font->m_scale;
 
@@ -214,7 +221,8 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const FontMatch& faceMatch, 
   // A width is the average character width the caller wants: the glyphs are
   // stretched horizontally to give it.
   if (base) font->m_xScale = base->m_xScale;
-  else if (deviceFont.lfWidth != 0) font->m_xScale = std::abs(deviceFont.lfWidth) / (averageUnits * s);
+  else if (deviceFont.lfWidth != 0)
+    font->m_xScale = std::min(std::fabs(static_cast<double>(deviceFont.lfWidth)), kMaxEm) / (averageUnits * s);
   font->m_angle = deviceFont.lfEscapement / 10.0 * std::numbers::pi / 180.0;
 
   const double underlinePos = post && post->underlineThickness ? post->underlinePosition : -upem / 10.0;

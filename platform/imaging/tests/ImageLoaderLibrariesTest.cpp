@@ -7,7 +7,10 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,16 +20,13 @@
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"
+#include "testing/TestOutput.h"
 
 #include <jpeglib.h>
 
 namespace {
 
-std::string TestPath(const std::string& name) {
-  const auto folder = std::filesystem::path(testing::TempDir()) / "imaging_tests";
-  std::filesystem::create_directories(folder);
-  return (folder / name).string();
-}
+std::string TestPath(const std::string& name) { return testing_support::TestOutputPath(name); }
 
 // The decoded block's header and the blue, green, red bytes of pixel (x, y)
 // counted from the top.
@@ -65,6 +65,75 @@ void WritePng(const std::string& path, int w, int h, const std::vector<BYTE>& rg
   std::fclose(f);
 }
 
+// A 16 x 16 JPEG, light in its top half and dark below.
+void WriteRowsJpeg(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = 16;
+  c.image_height = 16;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<BYTE> row(16 * 3);
+  while (c.next_scanline < 16) {
+    const BYTE v = c.next_scanline < 8 ? 250 : 10;  // light top half
+    std::fill(row.begin(), row.end(), v);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+// A 2 x 2 GIF of four colours, the last of them transparent.
+void WriteTwoByTwoGif(const std::string& path) {
+  int error = 0;
+  GifFileType* g = EGifOpenFileName(path.c_str(), false, &error);
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {1, 2, 3}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifPutScreenDesc(g, 2, 2, 2, 0, map);
+  GraphicsControlBlock gcb{};
+  gcb.TransparentColor = 3;
+  GifByteType ext[4];
+  const size_t n = EGifGCBToExtension(&gcb, ext);
+  EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
+  EGifPutImageDesc(g, 0, 0, 2, 2, false, nullptr);
+  GifPixelType rows[2][2] = {{1, 2}, {3, 0}};
+  EGifPutLine(g, rows[0], 2);
+  EGifPutLine(g, rows[1], 2);
+  EGifCloseFile(g, &error);
+  GifFreeMapObject(map);
+}
+
+// A grey TIFF of more rows than the loader reads in one band, darker at
+// the top, stored in the given orientation.
+constexpr int kTallWidth = 64, kTallHeight = 2100;
+BYTE TallGrey(int yFromTop) { return static_cast<BYTE>(yFromTop * 255 / (kTallHeight - 1)); }
+
+void WriteTallTiff(const std::string& path, uint16_t orientation) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kTallWidth);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kTallHeight);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 7);
+  std::vector<BYTE> row(kTallWidth);
+  for (int r = 0; r < kTallHeight; ++r) {
+    std::fill(row.begin(), row.end(), TallGrey(orientation == ORIENTATION_TOPLEFT ? r : kTallHeight - 1 - r));
+    TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(r), 0);
+  }
+  TIFFClose(t);
+}
+
 TEST(ImageLoaderLibrariesTest, PngAlphaIsLaidOverWhite) {
   const std::string path = TestPath("alpha.png");
   WritePng(path, 2, 1, {255, 0, 0, 255, 0, 0, 255, 0});
@@ -81,31 +150,7 @@ TEST(ImageLoaderLibrariesTest, PngAlphaIsLaidOverWhite) {
 
 TEST(ImageLoaderLibrariesTest, JpegDecodesTopRowFirst) {
   const std::string path = TestPath("rows.jpg");
-  {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<BYTE> row(16 * 3);
-    while (c.next_scanline < 16) {
-      const BYTE v = c.next_scanline < 8 ? 250 : 10;  // light top half
-      std::fill(row.begin(), row.end(), v);
-      JSAMPROW rows[1] = {row.data()};
-      jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
-  }
+  WriteRowsJpeg(path);
   HGLOBAL dib = nullptr;
   ASSERT_EQ(LoadJPEG(path.c_str(), &dib), kLoadOk);
   const Decoded d = Take(dib);
@@ -139,26 +184,64 @@ TEST(ImageLoaderLibrariesTest, TiffDecodesColours) {
   EXPECT_EQ(d.Pixel(1, 1)[0], 9);
 }
 
+// Bands of rows are read one after the other; a file stored bottom-up gives
+// the same picture as one stored top-down.
+TEST(ImageLoaderLibrariesTest, TiffStoredEitherWayUpGivesTheSamePictureBandByBand) {
+  for (const uint16_t orientation : {ORIENTATION_TOPLEFT, ORIENTATION_BOTLEFT}) {
+    const std::string path = TestPath(orientation == ORIENTATION_TOPLEFT ? "tall-top.tif" : "tall-bottom.tif");
+    WriteTallTiff(path, orientation);
+    HGLOBAL dib = nullptr;
+    ASSERT_EQ(LoadTIFF(path.c_str(), &dib), kLoadOk);
+    const Decoded d = Take(dib);
+    for (int y : {0, 1, 1023, 1024, 1025, 2047, 2048, kTallHeight - 1}) EXPECT_EQ(d.Pixel(5, y)[0], TallGrey(y)) << y;
+  }
+}
+
+// Found by fuzzing: a few bytes that declare a picture of gigabytes had it
+// allocated before any of its data was read. A picture beyond the readable
+// bound is refused from its sizes; one whose data ends early fails there.
+TEST(ImageLoaderLibrariesTest, DeclaredSizesBeyondTheBoundOrTheDataAreRefused) {
+  using Loader = int (*)(LPCSTR, HGLOBAL*);
+  const std::string data = std::getenv("KAVELO_TEST_DATA");
+  const struct {
+    const char* file;
+    Loader loader;
+    int result;
+  } declared[] = {{"declares-4gb.gif", LoadGIF, kLoadInvalid},
+                  {"declares-3gb.tif", LoadTIFF, kLoadInvalid},
+                  {"declares-2gb.jpg", LoadJPEG, kLoadInvalid},
+                  // Found by fuzzing: one strip the size of the whole declared
+                  // picture, which was allocated and zeroed band after band.
+                  {"single-strip-of-gigabytes.tif", LoadTIFF, kLoadInvalid}};
+  for (const auto& c : declared) {
+    HGLOBAL dib = reinterpret_cast<HGLOBAL>(1);
+    EXPECT_EQ(c.loader((data + "/" + c.file).c_str(), &dib), c.result) << c.file;
+    EXPECT_EQ(dib, nullptr) << c.file;
+  }
+  // Good files cut before their last rows.
+  WriteRowsJpeg(TestPath("whole.jpg"));
+  WriteTwoByTwoGif(TestPath("whole.gif"));
+  WriteTallTiff(TestPath("whole.tif"), ORIENTATION_TOPLEFT);
+  const struct {
+    const char* file;
+    Loader loader;
+    size_t keep;
+  } cut[] = {{"whole.jpg", LoadJPEG, 300}, {"whole.gif", LoadGIF, 40}, {"whole.tif", LoadTIFF, 60000}};
+  for (const auto& c : cut) {
+    std::ifstream in(TestPath(c.file), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), c.keep) << c.file;
+    const std::string path = TestPath(std::string("cut-") + c.file);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(c.keep));
+    HGLOBAL dib = reinterpret_cast<HGLOBAL>(1);
+    EXPECT_EQ(c.loader(path.c_str(), &dib), kLoadUnreadable) << c.file;
+    EXPECT_EQ(dib, nullptr) << c.file;
+  }
+}
+
 TEST(ImageLoaderLibrariesTest, GifGivesAnIndexedBitmapWithTransparencyWhite) {
   const std::string path = TestPath("two.gif");
-  {
-    int error = 0;
-    GifFileType* g = EGifOpenFileName(path.c_str(), false, &error);
-    GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {1, 2, 3}};
-    ColorMapObject* map = GifMakeMapObject(4, colours);
-    EGifPutScreenDesc(g, 2, 2, 2, 0, map);
-    GraphicsControlBlock gcb{};
-    gcb.TransparentColor = 3;
-    GifByteType ext[4];
-    const size_t n = EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
-    EGifPutImageDesc(g, 0, 0, 2, 2, false, nullptr);
-    GifPixelType rows[2][2] = {{1, 2}, {3, 0}};
-    EGifPutLine(g, rows[0], 2);
-    EGifPutLine(g, rows[1], 2);
-    EGifCloseFile(g, &error);
-    GifFreeMapObject(map);
-  }
+  WriteTwoByTwoGif(path);
   HGLOBAL dib = nullptr;
   ASSERT_EQ(LoadGIF(path.c_str(), &dib), kLoadOk);
   const Decoded d = Take(dib);

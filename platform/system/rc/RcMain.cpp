@@ -4,21 +4,27 @@
 //
 // The bundle is written to a temporary file and renamed over the output
 // only when compiling succeeded; the dependency file (for the build) lists
-// every file the script used.
+// every file the script used. A missing, empty or folder script, or a
+// mistake in it, is reported on one line and nothing is written.
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/system/ToolFiles.h"
 #include "platform/system/rc/RcCompiler.h"
 #include "platform/system/rc/RcError.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: kavelo-rc [-I folder]... [-d depfile] -o bundle.res script.rc\n"
+    "Compiles a resource script into a resource bundle. Files the script\n"
+    "names are looked for beside it, then in the -I folders.\n";
+
 int Usage() {
-  std::cerr << "usage: kavelo-rc [-I folder]... [-d depfile] -o bundle.res script.rc\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -32,23 +38,13 @@ std::string EscapeForMake(const std::string& path) {
   return out;
 }
 
-bool WriteAtomically(const std::string& path, const std::string& content) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::vector<std::string> includes;
   std::string output;
   std::string depfile;
@@ -69,22 +65,28 @@ int main(int argc, char** argv) {
     }
   }
   if (script.empty() || output.empty()) return Usage();
+  std::string error;
+  // A script that is missing, a folder or empty is no script at all.
+  if (std::vector<std::uint8_t> text; !ReadToolInput(script, &text, &error)) {
+    std::cerr << "kavelo-rc: " << error << "\n";
+    return 1;
+  }
   try {
     const RcCompileResult result = CompileResourceScript(script, includes);
-    if (!WriteAtomically(output, std::string(result.bundle.begin(), result.bundle.end()))) {
-      std::cerr << "kavelo-rc: cannot write " << output << "\n";
+    if (!WriteToolOutput(output, std::string(result.bundle.begin(), result.bundle.end()), &error)) {
+      std::cerr << "kavelo-rc: " << error << "\n";
       return 1;
     }
     if (!depfile.empty()) {
       std::string rules = EscapeForMake(output) + ":";
       for (const std::string& dependency : result.dependencies) rules += " \\\n  " + EscapeForMake(dependency);
-      if (!WriteAtomically(depfile, rules + "\n")) {
-        std::cerr << "kavelo-rc: cannot write " << depfile << "\n";
+      if (!WriteToolOutput(depfile, rules + "\n", &error)) {
+        std::cerr << "kavelo-rc: " << error << "\n";
         return 1;
       }
     }
-  } catch (const CRcError& error) {
-    std::cerr << error.what() << "\n";
+  } catch (const CRcError& e) {
+    std::cerr << e.what() << "\n";
     return 1;
   }
   return 0;

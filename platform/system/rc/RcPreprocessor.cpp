@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +98,10 @@ std::vector<RcToken> CRcPreprocessor::Process(const std::string& path) {
 
 void CRcPreprocessor::ProcessFile(const std::string& path, int depth) {
   if (depth > kMaxIncludeDepth) throw CRcError(path, 1, "#include nests too deeply");
+  // A folder opens as a stream that reads nothing: it is refused by name.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) throw CRcError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) throw CRcError(path, 0, "cannot read the file: Is a directory");
   std::ifstream file(path, std::ios::binary);
   if (!file) throw CRcError(path, 0, "cannot read the file");
   m_dependencies.push_back(path);

@@ -13,6 +13,7 @@
 #include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
 #include "platform/system/ModuleSearch.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -112,8 +113,7 @@ TEST(ModuleLoaderErrors, MissingAndForeignFilesAreRefused) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryA("KaveloNoSuchModule.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  const std::string notAModule =
-      (std::filesystem::temp_directory_path() / ("kavelo_not_a_module_" + std::to_string(getpid()) + ".so")).string();
+  const std::string notAModule = testing_support::TestOutputPath("kavelo_not_a_module.so");
   std::ofstream(notAModule) << "plain text";
   EXPECT_EQ(LoadLibraryA(notAModule.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);

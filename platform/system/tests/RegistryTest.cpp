@@ -107,7 +107,7 @@ TEST_F(RegistryTest, SizeQueriesAndShortBuffers) {
   EXPECT_EQ(RegQueryValueExW(key, u"Missing", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
 
   // Enumeration: a name buffer without room for the terminator, a short data buffer.
-  WCHAR name[4];
+  WCHAR name[5];
   DWORD nameChars = 4;
   EXPECT_EQ(RegEnumValueW(key, 0, name, &nameChars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
   nameChars = 5;

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/ModuleSearch.h"
 #include "platform/system/ResourceBundle.h"
+#include "platform/system/ResourceBundleFormat.h"
 #include "platform/system/VersionInfo.h"
 #include "platform/system/tests/data/include/resource.h"
+#include "testing/TestOutput.h"
 
 // These read the bundle that the build compiled from tests/data/TestResources.rc
 // and placed beside the test program as system_tests.res.
@@ -304,6 +309,61 @@ TEST(ResourceBundle, VersionTranslationAndValuesAreFound) {
   EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\Missing", &value, &length));
 
   EXPECT_EQ(GetFileVersionInfoSizeW(u"/nonexistent/file.dll", &handle), 0u);
+}
+
+namespace {
+
+// The program's own version data, as its bundle holds it.
+std::vector<BYTE> ProgramVersionData() {
+  DWORD size = 0;
+  const Bytes version = Resource(VS_VERSION_INFO, RT_VERSION, &size);
+  return version.p ? std::vector<BYTE>(version.p, version.p + size) : std::vector<BYTE>();
+}
+
+WString WriteBundle(const std::string& name, const std::vector<BYTE>& bytes) {
+  const std::string path = testing_support::TestOutputPath(name);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return Utf8ToUtf16(path);
+}
+
+}  // namespace
+
+// Found by fuzzing: version data whose root claims more bytes than the
+// resource holds made VerQueryValueW read past the caller's copy. Such data
+// is refused; and a copy the caller cuts short claims only what it holds.
+TEST(ResourceBundle, VersionDataIsReadOnlyWithinItsResourceAndTheCallersCopy) {
+  const std::vector<BYTE> whole = ProgramVersionData();
+  ASSERT_GT(whole.size(), 64u);
+  const std::vector<BYTE> claimsMore(whole.begin(), whole.end() - 16);
+  const WString damaged = WriteBundle("version-claims-more.res",
+                                      WriteResourceBundle({{RT_VERSION.id, VS_VERSION_INFO, 0, claimsMore}}));
+  DWORD handle = 0;
+  EXPECT_EQ(GetFileVersionInfoSizeW(damaged.c_str(), &handle), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  std::vector<BYTE> block(whole.size());
+  EXPECT_FALSE(GetFileVersionInfoW(damaged.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+
+  const WString intact = WriteBundle("version.res", WriteResourceBundle({{RT_VERSION.id, VS_VERSION_INFO, 0, whole}}));
+  std::vector<BYTE> cut(40);
+  ASSERT_TRUE(GetFileVersionInfoW(intact.c_str(), 0, static_cast<DWORD>(cut.size()), cut.data()));
+  EXPECT_EQ(cut[0] | (cut[1] << 8), 40);
+  LPVOID value = nullptr;
+  UINT length = 0;
+  EXPECT_FALSE(VerQueryValueW(cut.data(), u"\\StringFileInfo\\040904B0\\CompanyName", &value, &length));
+}
+
+// Strings and version data are read in place as aligned UTF-16 and 32-bit
+// values, so a bundle whose resource starts off a 4-byte boundary is refused.
+TEST(ResourceBundle, AResourceOffTheFourByteGridIsRefused) {
+  std::vector<BYTE> bytes = WriteResourceBundle({{RT_STRING.id, 1, 0, std::vector<BYTE>(32, 0)}});
+  const std::size_t entry = LoadLE32(bytes.data() + 12);
+  bytes.insert(bytes.begin() + 16, 0);  // the data moves by one byte...
+  bytes[entry + 1 + 8] = static_cast<BYTE>(bytes[entry + 1 + 8] + 1);  // ...and its entry says so
+  bytes[12] = static_cast<BYTE>(bytes[12] + 1);                         // as does the directory's place
+  std::string error;
+  EXPECT_EQ(CResourceBundle::FromBytes(bytes, &error), nullptr);
+  EXPECT_EQ(error, "a resource does not start on a 4-byte boundary");
 }
 
 TEST(ResourceBundle, AModuleFindsItsOwnBundleAndDataFilesLoadWithoutCode) {

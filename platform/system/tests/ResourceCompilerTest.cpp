@@ -9,16 +9,12 @@
 #include "platform/system/ResourceBundle.h"
 #include "platform/system/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
 class ResourceCompiler : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_folder = std::filesystem::temp_directory_path() / ("kavelo_rc_" + std::to_string(getpid()));
-    std::filesystem::create_directories(m_folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
 
   std::string Write(const std::string& name, const std::string& text) {
     const std::filesystem::path path = m_folder / name;
@@ -35,7 +31,8 @@ class ResourceCompiler : public ::testing::Test {
     return std::string();
   }
 
-  std::filesystem::path m_folder;
+  testing_support::ScratchFolder m_scratch{"rc"};
+  const std::filesystem::path m_folder = m_scratch.Path();
 };
 
 }  // namespace

@@ -39,6 +39,16 @@ void WindowTable::Remove(HWND hwnd) {
   }
 }
 
+std::vector<HWND> WindowTable::OwnedBy(HWND owner) const {
+  std::lock_guard lock(mutex_);
+  std::vector<HWND> owned;
+  for (HWND hwnd : topLevel_) {
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end() && it->second->owner == owner) owned.push_back(hwnd);
+  }
+  return owned;
+}
+
 std::vector<HWND> WindowTable::TopLevel() const {
   std::lock_guard lock(mutex_);
   return topLevel_;

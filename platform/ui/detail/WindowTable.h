@@ -20,6 +20,9 @@ class WindowTable {
   void Remove(HWND hwnd);
   // Top-level windows in z-order, top first.
   std::vector<HWND> TopLevel() const;
+  // The top-level windows `owner` owns, read under the table's lock: a
+  // window of another thread may be destroyed meanwhile.
+  std::vector<HWND> OwnedBy(HWND owner) const;
   void AddTopLevel(HWND hwnd);
   void RemoveTopLevel(HWND hwnd);
   void BringTopLevelToTop(HWND hwnd);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
+#include "platform/base/WideString.h"
+#include "platform/system/ModuleLoader.h"
+#include "platform/system/ResourceBundleFormat.h"
+#include "platform/system/ResourceTypes.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/tests/MessageLog.h"
+#include "testing/TestOutput.h"
 
 using ui::testing::Driver;
 
@@ -68,6 +74,36 @@ TEST(Menus, TemplatesStatesAndAScriptedPopup) {
   EXPECT_EQ(uitest::Messages({WM_INITMENUPOPUP, WM_COMMAND}), (std::vector<UINT>{WM_INITMENUPOPUP, WM_COMMAND}));
   EXPECT_THROW(file->TrackPopupMenu(TPM_RETURNCMD, 10, 10, CWnd::FromHandle(owner)), ui::UnansweredModal);
   DestroyWindow(owner);
+}
+
+// A menu resource is read within its size: one whose items run past its
+// end, or whose popups nest deeper than any real menu, is refused whole.
+TEST(Menus, AResourceTemplateThatRunsPastItsEndOrNestsTooDeepIsRefused) {
+  const std::vector<BYTE> intact = MenuTemplate();
+  // Found by fuzzing: the last item's text is not ended within the resource.
+  const std::vector<BYTE> cut(intact.begin(), intact.end() - 4);
+  std::vector<BYTE> deep = {0, 0, 0, 0};
+  for (int level = 0; level < 40; ++level) deep.insert(deep.end(), {MF_POPUP | MF_END, 0, 'x', 0, 0, 0});
+  deep.insert(deep.end(), {MF_END, 0, 1, 0, 0, 0});
+  const struct {
+    WORD id;
+    const std::vector<BYTE>* bytes;
+    bool loads;
+  } cases[] = {{1, &intact, true}, {2, &cut, false}, {3, &deep, false}};
+  std::vector<ResourceBundleItem> items;
+  for (const auto& c : cases) items.push_back({RT_MENU.id, c.id, 0, *c.bytes});
+  const std::vector<std::uint8_t> bundle = WriteResourceBundle(items);
+  const std::string path = testing_support::TestOutputPath("menus.res");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bundle.data()),
+                                              static_cast<std::streamsize>(bundle.size()));
+  const HMODULE module = LoadLibraryExW(Utf8ToUtf16(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  for (const auto& c : cases) {
+    const HMENU menu = LoadMenuW(module, MAKEINTRESOURCEW(c.id));
+    EXPECT_EQ(menu != nullptr, c.loads) << "menu " << c.id;
+    if (menu) DestroyMenu(menu);
+  }
+  FreeLibrary(module);
 }
 
 TEST(Accelerators, KeysWithTheirModifiersBecomeCommands) {

@@ -86,7 +86,7 @@ TEST(Port2PngTest, BadInputIsNamedWithItsReason) {
   const std::string dir = folder.string();
   for (const Case& c : {Case{{dir}, 1, "port2png: cannot read " + dir + ": Is a directory"},
                         Case{{dir + "/missing.prn"}, 1, "port2png: cannot read " + dir + "/missing.prn: No such file"},
-                        Case{{dir + "/empty.prn"}, 1, "port2png: " + dir + "/empty.prn: empty file"},
+                        Case{{dir + "/empty.prn"}, 1, "port2png: cannot read " + dir + "/empty.prn: the file is empty"},
                         Case{{dir + "/text.prn"}, 1, "port2png: " + dir + "/text.prn: no PWG Raster data"},
                         Case{{}, 2, "usage: port2png"}}) {
     std::string out, err;
@@ -96,6 +96,42 @@ TEST(Port2PngTest, BadInputIsNamedWithItsReason) {
   std::string out, err;
   EXPECT_EQ(RunTool({"--help"}, &out, &err), 0);
   EXPECT_EQ(out.rfind("usage: port2png", 0), 0u);
+}
+
+// Page headers are checked against themselves and the limit before any
+// pixel is kept, and a sheet's pixels grow only with the lines decoded: a
+// header that claims gigabytes costs nothing ahead of the data.
+TEST(Port2PngTest, PageHeadersThatClaimMoreThanTheDataHoldAreReadLineByLine) {
+  const std::vector<std::uint8_t> port = PortBytes();
+  const std::size_t header = 12;  // after the command packet and the sync word
+  auto patched = [&](std::initializer_list<std::pair<std::size_t, std::uint32_t>> fields) {
+    std::vector<std::uint8_t> bytes = port;
+    for (const auto& [offset, value] : fields) {
+      for (int i = 0; i < 4; ++i) bytes[header + offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    }
+    return bytes;
+  };
+  constexpr std::size_t kWidth = 372, kHeight = 376, kBitsPerPixel = 388, kBytesPerLine = 392;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t sheets;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"four gigabytes of lines", patched({{kWidth, 0x40000000}, {kBytesPerLine, 0xC0000000}}), 0,
+       "sheet 1 is larger than a sheet can be"},
+      {"a million lines of data that is not there", patched({{kHeight, 1u << 20}}), 1, "sheet 1 ends early"},
+      {"more lines than a sheet has", patched({{kHeight, (1u << 20) + 1}}), 0, "sheet 1 is larger than a sheet can be"},
+      {"a line length that is not the width's", patched({{kBytesPerLine, 25}}), 0, ""},
+      {"16 bits a pixel", patched({{kBitsPerPixel, 16}, {kBytesPerLine, 16}}), 0, "unsupported pixel format"},
+  };
+  for (const Case& c : cases) {
+    const PortData data = DecodePortData(c.bytes);
+    EXPECT_EQ(data.sheets.size(), c.sheets) << c.name;
+    EXPECT_EQ(data.error, c.error) << c.name;
+    for (const PortSheet& sheet : data.sheets) EXPECT_LT(sheet.pixels.size(), 4096u) << c.name;
+  }
 }
 
 }  // namespace

@@ -225,8 +225,8 @@ Cell LocateCell(const PceConvModule* module, const Sample* pixel, const Layout& 
 
 void PceConvTrilinear8Dither(PceConvModule* module, int32_t lineCount, const uint8_t* source, uint8_t* destination) {
   const PceConvFormat& format = module->format;
-  Layout in;
-  Layout out;
+  Layout in{};
+  Layout out{};
   PceConvChannelPositions(format.sourceLayout, &in);
   PceConvChannelPositions(format.destinationLayout, &out);
   int32_t strides[3];
@@ -263,8 +263,8 @@ uint32_t Lerp16(uint32_t a, uint32_t b, uint32_t w) { return (b * w + a * (65536
 
 void PceConvTrilinear16Grid8(PceConvModule* module, int32_t lineCount, const uint8_t* source, uint8_t* destination) {
   const PceConvFormat& format = module->format;
-  Layout in;
-  Layout out;
+  Layout in{};
+  Layout out{};
   PceConvChannelPositions(format.sourceLayout, &in);
   PceConvChannelPositions(format.destinationLayout, &out);
   int32_t strides[3];

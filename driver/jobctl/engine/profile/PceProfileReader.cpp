@@ -303,6 +303,8 @@ int32_t ParseEntries(PceProfileReader* reader, const uint8_t* area, uint64_t siz
 
 int32_t ReadArea(PceProfileReader* reader, FILE* file, uint64_t fileSize, uint64_t offset, uint64_t size,
                  ByteOrder order, int32_t count) {
+  // The area must lie inside the file before anything is allocated for it.
+  if (offset > fileSize || size > fileSize - offset) return PCE_PROFILE_SHORT_READ;
   auto* area = static_cast<uint8_t*>(PceMemTake(size, 0));
   if (area == nullptr) return PCE_PROFILE_NO_MEMORY;
   int32_t r = ReadAt(file, fileSize, offset, area, size);

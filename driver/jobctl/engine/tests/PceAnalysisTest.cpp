@@ -164,6 +164,24 @@ TEST(PceAnalysis, DarkSceneRuleFromShootingInformation) {
   double brightness = 0;
   ASSERT_TRUE(PceShotBrightness(&exposure, &brightness));
   EXPECT_NEAR(brightness, std::log2(60.0) + 4 - 5, 1e-9);
+  // A zero exposure time, shutter time or aperture has no logarithm: the
+  // items say nothing, and brightness is left as it was.
+  const struct {
+    const char* name;
+    void (*zero)(PceShotInfo&);
+  } zeros[] = {
+      {"exposure time", [](PceShotInfo& s) { s.exposureTime = {0, 60}; }},
+      {"shutter speed", [](PceShotInfo& s) { s.hasExposureTime = 0, s.hasShutterSpeed = 1, s.shutterSpeed = {0, 1}; }},
+      {"f-number", [](PceShotInfo& s) { s.fNumber = {0, 1}; }},
+      {"aperture", [](PceShotInfo& s) { s.hasFNumber = 0, s.hasAperture = 1, s.aperture = {0, 1}; }},
+  };
+  for (const auto& c : zeros) {
+    PceShotInfo shot = exposure;
+    c.zero(shot);
+    brightness = 7;
+    EXPECT_FALSE(PceShotBrightness(&shot, &brightness)) << c.name;
+    EXPECT_EQ(brightness, 7) << c.name;
+  }
   exposure.hasIsoSpeed = 0;
   EXPECT_FALSE(PceShotBrightness(&exposure, &brightness));
 

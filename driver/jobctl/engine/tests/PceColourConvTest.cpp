@@ -64,6 +64,13 @@ TEST(PceColourConv, DescriptionAndFormatErrors) {
   EXPECT_EQ(PceConvCreate(&falling.spec, &format, 1, &module), -1601);
   Grid oneNode({0}, [](int32_t, int32_t, int32_t, uint8_t* out) { out[0] = out[1] = out[2] = 0; });
   EXPECT_EQ(PceConvCreate(&oneNode.spec, &format, 1, &module), -1601);
+  // Node indices are kept in 8 bits: an axis of more than 256 nodes is
+  // refused before its positions (here only three of them) are read.
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    Grid tooMany({0, 128, 255}, [](int32_t, int32_t, int32_t, uint8_t* out) { out[0] = out[1] = out[2] = 0; });
+    tooMany.sizes[axis] = 257;
+    EXPECT_EQ(PceConvCreate(&tooMany.spec, &format, 1, &module), -1601) << axis;
+  }
   EXPECT_EQ(module, nullptr);
   EXPECT_EQ(PceConvDestroy(nullptr), -1400);
 

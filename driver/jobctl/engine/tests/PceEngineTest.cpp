@@ -84,6 +84,20 @@ TEST(PceEngine, CreationChecks) {
   const PceSettings mode3 = Settings(3, 3, 0);
   request.kind = 2;
   EXPECT_EQ(PceCreateEngine(1, 1, &mode3, &request, &engine, nullptr), PCE_BAD_ARGUMENT);
+  // A profile path longer than the engine's 259-byte field is refused
+  // rather than cut to the name of another file; one that fits is taken.
+  request.kind = 1;
+  request.profileType = 0;
+  const std::string longPath = "/" + std::string(259, 'p');
+  request.path = longPath.c_str();
+  EXPECT_EQ(PceCreateEngine(1, 1, &mode3, &request, &engine, nullptr), PCE_BAD_ARGUMENT);
+  EXPECT_EQ(engine, nullptr);
+  const std::string fittingPath = longPath.substr(0, 259);
+  request.path = fittingPath.c_str();
+  ASSERT_EQ(PceCreateEngine(1, 1, &mode3, &request, &engine, nullptr), 0);
+  EXPECT_STREQ(engine->profilePath, fittingPath.c_str());
+  EXPECT_EQ(PceDestroyEngine(engine), 0);
+  request.path = "/nonexistent.rp";
   // A missing profile file is no failure; profile type 0 builds the gamma transform.
   request.kind = 1;
   request.profileType = 0;

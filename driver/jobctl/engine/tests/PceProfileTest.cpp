@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Conditions {
   uint8_t c6 = 0;
 };
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/pce_" + name + ".rp"; }
+std::string TempPath(const std::string& name) { return testing_support::TestOutputPath("pce_" + name + ".rp"); }
 
 // Loads and applies a profile; returns the first failing code.
 int32_t Read(const ProfileWriter& writer, PceProfileParams* params, const Conditions& c = {}) {
@@ -247,6 +248,13 @@ TEST(PceProfile, HeaderAndHandleErrors) {
   ProfileWriter empty("0120", false);
   empty.areaOffset = 98;
   EXPECT_EQ(Read(empty, &p), 0); // no entries: the area is not looked at
+  // Found by fuzzing: a 98-byte file whose area offset (0x80000062) put the
+  // area 2 GB long had it allocated before it was compared with the file.
+  ProfileWriter vast("0120", false);
+  vast.areaOffset = 0x80000062;
+  vast.entryCount = 1;
+  EXPECT_EQ(vast.Build().size(), 98u);
+  EXPECT_EQ(Read(vast, &p), PCE_PROFILE_SHORT_READ);
 
   PceProfileReader* reader = nullptr;
   ASSERT_EQ(PceCreateProfileReader(&reader), 0);

@@ -2,12 +2,15 @@
 
 #include "driver/jobctl/job/JcJobContext.h"
 #include "driver/jobctl/job/JcModuleKeys.h"
+#include "platform/print/DevMode.h"
 #include "platform/system/ModuleLoader.h"
 
 namespace {
 
-using GetUiData2Fn = BOOL (*)(const BYTE* devMode, JcUiDataRecord* record, LPCWSTR dataFile, LPCWSTR printer);
-using GetUiDataFn = BOOL (*)(const BYTE* devMode, JcUiDataRecord* record, LPCWSTR dataFile);
+// The driver UI's exports as it declares them; the third argument of the
+// newer one is not used, and job control hands it the data file's path.
+using GetUiData2Fn = BOOL (*)(DEVMODEW* devMode, BYTE* record, void* dataFile, LPWSTR printer);
+using GetUiDataFn = BOOL (*)(DEVMODEW* devMode, BYTE* record, void* dataFile);
 
 LONG Scaled360(LONG value, LONG resolution) {
   return static_cast<LONG>(static_cast<std::int64_t>(value) * resolution / 360);
@@ -30,11 +33,15 @@ bool JcReadUiData(const JcJobContext* job, const BYTE* devMode, JcUiDataRecord* 
   if (!JcGetModulePath(nullptr, kModuleDriverUi, path, dataFile) || path[0] == u'\0') return false;
   HMODULE ui = LoadLibraryW(path);
   if (!ui) return false;
+  // The exports only read the DEVMODE, the path and the name.
+  auto* dm = reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devMode));
+  auto* out = reinterpret_cast<BYTE*>(record);
+  auto* file = const_cast<LPWSTR>(dataFile);
   BOOL answered = FALSE;
   if (auto get2 = reinterpret_cast<GetUiData2Fn>(GetProcAddress(ui, "DRVUIGetUIData2"))) {
-    answered = get2(devMode, record, dataFile, printer);
+    answered = get2(dm, out, file, const_cast<LPWSTR>(printer));
   } else if (auto get = reinterpret_cast<GetUiDataFn>(GetProcAddress(ui, "DRVUIGetUIData"))) {
-    answered = get(devMode, record, dataFile);
+    answered = get(dm, out, file);
   }
   FreeLibrary(ui);
   return answered != FALSE;

@@ -20,6 +20,7 @@
 #include "driver/jobctl/job/preview/JcpHandle.h"
 #include "driver/jobctl/job/PageFileHeader.h"
 #include "platform/base/Heap.h"
+#include "platform/print/DevMode.h"
 #include "platform/system/ModuleLoader.h"
 
 namespace {
@@ -29,9 +30,11 @@ constexpr std::size_t kJobFileDevModeAt = 2428;
 constexpr DWORD kDevModeBytes = 1016;
 constexpr std::size_t kJobDataBytes = 576;
 
-using GetJobDataEx2Fn = BOOL (*)(const BYTE* devMode, BYTE* record, LPCWSTR printer);
-using GetJobDataExFn = BOOL (*)(const BYTE* devMode, BYTE* record);
-using GetJobDataFn = BOOL (*)(const BYTE* devMode, BYTE* record);
+// The driver UI's exports as it declares them (they only read the DEVMODE
+// and the name).
+using GetJobDataEx2Fn = BOOL (*)(DEVMODEW* devMode, BYTE* record, LPWSTR printer);
+using GetJobDataExFn = BOOL (*)(DEVMODEW* devMode, BYTE* record);
+using GetJobDataFn = BOOL (*)(DEVMODEW* devMode, BYTE* record);
 
 bool MakeHeaps(JcJobContext* job) {
   job->pageContextHeap = HeapCreate(HEAP_NO_SERIALIZE, 656, 0);
@@ -95,10 +98,12 @@ void ReadMargins(JcpHandle* handle) {
   StoreLE32(record, 1);
   auto ex2 = reinterpret_cast<GetJobDataEx2Fn>(GetProcAddress(ui, "DRVUIGetJobDataEx2"));
   auto ex = reinterpret_cast<GetJobDataExFn>(GetProcAddress(ui, "DRVUIGetJobDataEx"));
+  auto* dm = reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(handle->shared->devMode));
   if (ex2 || ex) {
     std::memcpy(record + 20, job->settings + jcs::kDataFilePath, 520);
-    const BOOL answered = ex2 ? ex2(handle->shared->devMode, record, reinterpret_cast<LPCWSTR>(job->settings + jcs::kPrinterName))
-                              : ex(handle->shared->devMode, record);
+    const BOOL answered =
+        ex2 ? ex2(dm, record, reinterpret_cast<LPWSTR>(const_cast<BYTE*>(job->settings + jcs::kPrinterName)))
+            : ex(dm, record);
     if (answered) {
       for (int i = 0; i < 4; ++i) {
         handle->margins[i] = static_cast<LONG>(LoadLE32(record + 4 + 4 * i)) +
@@ -108,7 +113,7 @@ void ReadMargins(JcpHandle* handle) {
     }
   } else if (auto plain = reinterpret_cast<GetJobDataFn>(GetProcAddress(ui, "DRVUIGetJobData"))) {
     std::memcpy(record + 16, job->settings + jcs::kDataFilePath, 520);
-    if (plain(handle->shared->devMode, record)) {
+    if (plain(dm, record)) {
       for (int i = 0; i < 4; ++i) handle->margins[i] = static_cast<LONG>(LoadLE32(record + 4 * i));
     }
   }

@@ -13,6 +13,7 @@
 #include "driver/ui/ddi/JobStructRecords.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/print/DevMode.h"
 #include "platform/system/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({100, "CreateStruct"}, {101, "DestroyStruct"}, {102, "CreateQuibInfo"},
@@ -33,21 +34,23 @@ struct Info {
 
 KAVELO_TEST_EXPORT TestDriverUiState* TestDriverUi() { return &g_state; }
 
-KAVELO_TEST_EXPORT void* CreateQuibInfo(const JobInfoRequest* request) {
+// The exports have the driver UI's own types; the request is job control's.
+KAVELO_TEST_EXPORT QuibInfo* CreateQuibInfo(const QuibRequest* asked) {
+  const auto* request = reinterpret_cast<const JobInfoRequest*>(asked);
   if (!request || !request->options || !request->printerName) return nullptr;
   g_state.infosHeld += 1;
   g_state.infosMade += 1;
-  return new Info{request->options->stream, request->options->options};
+  return reinterpret_cast<QuibInfo*>(new Info{request->options->stream, request->options->options});
 }
 
-KAVELO_TEST_EXPORT BOOL DestroyQuibInfo(void* info) {
+KAVELO_TEST_EXPORT BOOL DestroyQuibInfo(QuibInfo* info) {
   g_state.infosHeld -= 1;
-  delete static_cast<Info*>(info);
+  delete reinterpret_cast<Info*>(info);
   return TRUE;
 }
 
-KAVELO_TEST_EXPORT INT_PTR CreateStruct(DWORD type, void* handle) {
-  auto* info = static_cast<Info*>(handle);
+KAVELO_TEST_EXPORT INT_PTR CreateStruct(int type, QuibInfo* handle, ...) {
+  auto* info = reinterpret_cast<Info*>(handle);
   if (!info) return 0;
   switch (type) {
     case kStructPage: {
@@ -89,7 +92,7 @@ KAVELO_TEST_EXPORT INT_PTR CreateStruct(DWORD type, void* handle) {
   }
 }
 
-KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
+KAVELO_TEST_EXPORT void DestroyStruct(int type, void* structure, int*) {
   if (!structure) return;
   g_state.structsHeld -= 1;
   switch (type) {
@@ -101,7 +104,8 @@ KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
   }
 }
 
-KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, JcUiDataRecord* record, LPCWSTR, LPCWSTR) {
+KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(DEVMODEW*, BYTE* out, void*, LPWSTR) {
+  auto* record = reinterpret_cast<JcUiDataRecord*>(out);
   if (!record || !g_state.answersUiData) return FALSE;
   std::copy(g_state.uiMargins, g_state.uiMargins + 4, record->margins);
   record->overrides = g_state.uiOverrides;
@@ -110,7 +114,7 @@ KAVELO_TEST_EXPORT BOOL DRVUIGetUIData2(const BYTE*, JcUiDataRecord* record, LPC
   return TRUE;
 }
 
-KAVELO_TEST_EXPORT BOOL DRVUIGetJobDataEx2(const BYTE*, BYTE* record, LPCWSTR) {
+KAVELO_TEST_EXPORT BOOL DRVUIGetJobDataEx2(DEVMODEW*, BYTE* record, LPWSTR) {
   if (!record || LoadLE32(record) != 1 || !g_state.answersJobData) return TRUE;
   for (int i = 0; i < 4; ++i) {
     StoreLE32(record + 4 + 4 * i, static_cast<DWORD>(g_state.jobMargins[i]));

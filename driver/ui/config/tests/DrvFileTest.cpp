@@ -9,20 +9,16 @@
 #include <sys/stat.h>
 
 #include "platform/base/WideString.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
 class DrvFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/drvfileXXXXXX";
-    folder = mkdtemp(tmpl);
-  }
-  void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
-  WString Path(const char* name) const { return Utf8ToUtf16(folder + "/" + name); }
-  void Write(const char* name, const std::string& text) const { std::ofstream(folder + "/" + name) << text; }
+  WString Path(const char* name) const { return Utf8ToUtf16(scratch.File(name)); }
+  void Write(const char* name, const std::string& text) const { std::ofstream(scratch.File(name)) << text; }
 
-  std::string folder;
+  testing_support::ScratchFolder scratch{"drvfile"};
 };
 
 TEST_F(DrvFileTest, AnExclusiveOpenFailsWhileTheFileIsHeldAndASharedOneSucceeds) {
@@ -57,7 +53,7 @@ TEST_F(DrvFileTest, CreateKeepsAnOpenHandleAndReadsWithoutOneGiveZero) {
   CDrvFile again(Path("new.bin").c_str());
   EXPECT_FALSE(again.CreateNew());
   struct stat st {};
-  ASSERT_EQ(stat((folder + "/new.bin").c_str(), &st), 0);
+  ASSERT_EQ(stat(scratch.File("new.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0022, 0u);  // never writable by group or others
   EXPECT_TRUE(f.Delete());
   EXPECT_FALSE(CDrvFile::Exists(Path("new.bin").c_str()));

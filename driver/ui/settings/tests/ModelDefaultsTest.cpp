@@ -103,7 +103,9 @@ class InstalledPrinterTest : public testing::Test {
     for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg"})
       fs::copy_file(BuiltDriverFolder() / name, folder / name);
     fs::copy_file(PRAVREG_MODULE_PATH, folder / "libpravreg.so");
-    for (const char* name : {"libpravgfx.so", "libpravui.so"}) std::ofstream(folder / name) << "stand-in";
+    // The set-up installs only modules that load with their entry points.
+    fs::copy_file(STAND_IN_GRAPHICS_MODULE, folder / "libpravgfx.so");
+    fs::copy_file(STAND_IN_CONFIGURATION_MODULE, folder / "libpravui.so");
     std::string message;
     ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Ondix DiscJet D1"), &printer, nullptr));

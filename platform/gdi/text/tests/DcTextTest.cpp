@@ -123,6 +123,20 @@ TEST(DcText, FontSizesAreLogicalUnitsOfTheMappingMode) {
   DeleteObject(font);
 }
 
+// A font height of billions of pixels (a metafile can ask one) is realized
+// at the largest em there is, and its metrics stay ints.
+TEST(DcText, FontsOfAnyHeightHaveMetricsThatAreInts) {
+  for (const LONG height : {LONG{-2000000000}, LONG{2000000000}}) {
+    TextDc huge(16, 16, TestLogFont(u"DejaVu Sans", height));
+    TEXTMETRICW metrics{};
+    ASSERT_TRUE(GetTextMetricsW(huge.hdc, &metrics)) << height;
+    EXPECT_GT(metrics.tmHeight, 10000) << height;
+    EXPECT_LT(metrics.tmHeight, 100000) << height;
+    EXPECT_EQ(metrics.tmHeight, metrics.tmAscent + metrics.tmDescent) << height;
+    TextOutW(huge.hdc, 0, 0, u"W", 1);  // drawn within the surface only
+  }
+}
+
 TEST(DcText, FaceAndFontInfoOfTheSelectedFont) {
   TextDc image(64, 64, TestLogFont(u"DejaVu Serif", -30));
   WCHAR face[LF_FACESIZE];

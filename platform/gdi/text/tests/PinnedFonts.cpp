@@ -5,13 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include "testing/TestOutput.h"
 
 const std::string& PinnedFontConfig() {
   static const std::string path = [] {
-    const char* binary = std::getenv("KAVELO_BINARY_DIR");
-    const std::filesystem::path root =
-        std::filesystem::path(binary ? binary : std::filesystem::temp_directory_path().string()) / "test-home" /
-        "pinned-fonts";
+    const std::filesystem::path root = testing_support::TestOutputFolder() / "pinned-fonts";
     std::filesystem::create_directories(root / "cache");
     const auto file = root / "fonts.conf";
     std::ofstream out(file);

@@ -1,16 +1,15 @@
 #include "platform/ui/gtk/testing/XvfbServer.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace uitest {
 
@@ -23,28 +22,37 @@ XvfbServer::~XvfbServer() {
 
 bool XvfbServer::Start(std::string* why) {
   int fds[2];
-  if (pipe(fds) != 0) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
     *why = "no pipe";
     return false;
   }
-  // The server writes its display number to the pipe once it accepts
-  // connections.
-  const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nolock"};
+  // The server writes its display number to descriptor 3 once it accepts
+  // connections. It keeps none of the test's other descriptors (a server
+  // holding the test's output open would keep whoever reads that output
+  // waiting after the test ended), and it ends with the test, however the
+  // test ends.
+  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nolock"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0, 0);
-  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)
+      _exit(127);
+    // dup2 onto itself would leave the descriptor closed on exec.
+    if (fds[1] == 3 ? fcntl(3, F_SETFD, 0) < 0 : dup2(fds[1], 3) < 0) _exit(127);
+    close_range(4, ~0U, 0);
+    execvp("Xvfb", argv.data());
+    _exit(127);
+  }
   close(fds[1]);
-  if (spawned != 0) {
+  if (pid_ < 0) {
     close(fds[0]);
-    pid_ = -1;
-    *why = "Xvfb is not installed";
+    *why = "no process for Xvfb";
     return false;
   }
   std::string display;
@@ -57,7 +65,7 @@ bool XvfbServer::Start(std::string* why) {
   }
   close(fds[0]);
   if (display.find('\n') == std::string::npos) {
-    *why = "Xvfb did not start";
+    *why = "Xvfb is not installed, or did not start";
     return false;
   }
   display.resize(display.find('\n'));

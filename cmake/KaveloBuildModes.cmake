@@ -1,0 +1,62 @@
+# The two ways the tree is built (see the Makefile):
+#  - the test build: clang with the address and undefined-behaviour
+#    sanitizers, the fuzz targets and warnings as errors, kept cheap to
+#    compile (-O1, line tables only) since CI builds it from scratch;
+#  - the optimised build without sanitizers, for the program and the
+#    benchmarks.
+
+if(KAVELO_SANITIZE)
+  set(KAVELO_DEFAULT_BUILD_TYPE Sanitize)
+else()
+  set(KAVELO_DEFAULT_BUILD_TYPE RelWithDebInfo)
+endif()
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE ${KAVELO_DEFAULT_BUILD_TYPE})
+endif()
+
+# The Sanitize build type: enough optimisation that the sanitized tests run
+# at a fair speed, and line tables rather than full debug information, which
+# is what a sanitizer report needs and costs far less to compile and link.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(kavelo_line_tables -gline-tables-only)
+else()
+  set(kavelo_line_tables -g1)
+endif()
+foreach(lang C CXX)
+  set(CMAKE_${lang}_FLAGS_SANITIZE "-O1 ${kavelo_line_tables}")
+endforeach()
+
+if(KAVELO_SANITIZE)
+  # Undefined behaviour stops the program as an address error does, so a
+  # test or a fuzz run cannot pass over it.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KAVELO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KAVELO_FUZZ needs clang (libFuzzer); configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  if(NOT KAVELO_SANITIZE)
+    message(FATAL_ERROR "KAVELO_FUZZ is built on the sanitizer build: configure with -DKAVELO_SANITIZE=ON")
+  endif()
+  # Every library gets the coverage instrumentation libFuzzer steers by; the
+  # fuzz targets alone link libFuzzer itself (kavelo_fuzz_target).
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+set(KAVELO_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
+if(KAVELO_WERROR)
+  list(APPEND KAVELO_WARNINGS -Werror)
+endif()
+
+# Leaks inside system libraries that the tests cannot avoid; see the file.
+set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+
+# The sanitizer settings every test and fuzz run gets: reports with their
+# stack, leaks checked, and only the listed system-library leaks let pass.
+set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1")
+set(KAVELO_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${KAVELO_LSAN_SUPPRESSIONS}:print_suppressions=0")

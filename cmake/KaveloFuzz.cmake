@@ -1,0 +1,53 @@
+# kavelo_fuzz_target(NAME SOURCES ... DEPS ... [DEFINITIONS ...] [MODULES ...]
+#                    [RUNS n] [MAX_LEN bytes])
+#
+# A libFuzzer target for one reader of outside bytes: an executable
+# fuzz_<NAME> whose source defines LLVMFuzzerTestOneInput, built only in the
+# fuzz build (KAVELO_FUZZ, clang). Its seed corpus is the folder
+# fuzz/corpus/<NAME>/ of the source tree.
+#
+# Each target is also a CTest test labelled "fuzz": a short run of RUNS
+# inputs (default 20000) starting from the seeds. New inputs it finds go to
+# <build>/fuzz-work/<NAME>/ (emptied before each run), never into the
+# repository, and a crashing input is saved in <build>/fuzz-artifacts/<NAME>/.
+# Inputs longer than MAX_LEN (default 4096) are not generated. MODULES are
+# the targets of modules the reader loads at run time (built first), and
+# DEFINITIONS compile definitions of the target's sources.
+function(kavelo_fuzz_target name)
+  if(NOT KAVELO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "RUNS;MAX_LEN" "SOURCES;DEPS;DEFINITIONS;MODULES" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 20000)
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  set(target fuzz_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${KAVELO_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} kavelo_fuzz_support)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${target} PROPERTIES KAVELO_OWN_SANITIZER_DEFAULTS ON)
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+  if(ARG_MODULES)
+    add_dependencies(${target} ${ARG_MODULES})
+  endif()
+
+  set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
+  if(NOT IS_DIRECTORY "${corpus}")
+    message(FATAL_ERROR "fuzz target ${name}: no seed corpus at ${corpus}")
+  endif()
+  set(work "${PROJECT_BINARY_DIR}/fuzz-work/${name}")
+  set(artifacts "${PROJECT_BINARY_DIR}/fuzz-artifacts/${name}")
+  add_test(NAME ${target}
+    COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" \"$2\" && exec \"$0\" -runs=${ARG_RUNS} -max_len=${ARG_MAX_LEN} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=\"$2/\" \"$1\" \"$3\""
+      $<TARGET_FILE:${target}> "${work}" "${artifacts}" "${corpus}")
+  set_tests_properties(${target} PROPERTIES
+    LABELS fuzz
+    ENVIRONMENT "${KAVELO_SANITIZER_ENVIRONMENT}")
+endfunction()

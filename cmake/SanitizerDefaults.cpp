@@ -1,0 +1,23 @@
+// Built into every program and tool of the sanitizer build that is not a
+// test or a fuzz target (those get the same settings from CTest's
+// environment or their own support code): a tool the build runs, or a
+// program started by hand, then reports leaks as the tests do. The leak
+// suppressions of cmake/lsan.supp need whole stacks to find the frames
+// they name inside system libraries built without frame pointers.
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+// A tool the build runs says nothing of the leaks it was told to ignore.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+extern "C" const char* __lsan_default_suppressions() {
+  static const std::string suppressions = [] {
+    std::ifstream in(KAVELO_LSAN_SUPPRESSIONS);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  return suppressions.c_str();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What every command-line tool does with its files, so that they all behave
+// like the system's own tools: a missing, unreadable, empty or folder input
+// gets one line naming the file and the reason ("cannot read x.prn: Is a
+// directory"), and an output is written to a temporary file in its folder
+// and renamed over the old one only when it is complete.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The whole of an input file; false with "cannot read PATH: REASON" in
+// `error` when it cannot be read or is empty.
+bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error);
+
+// Replaces the whole of an output file; false with "cannot write PATH:
+// REASON" in `error`, and the old file (if any) as it was.
+bool WriteToolOutput(const std::string& path, std::string_view bytes, std::string* error);
+
+// Whether the tool is asked for its usage: an argument "--help" or "-h".
+bool AsksForHelp(int argc, char** argv);

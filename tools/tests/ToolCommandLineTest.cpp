@@ -1,0 +1,213 @@
+// The command-line tools as a user meets them: --help prints the usage; a
+// missing file, a folder, an empty file or a garbage file gets one line
+// that names the file and the reason, a non-zero exit, and nothing written
+// or installed.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testing/TestOutput.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Runs a tool with its own machine and settings folders under `home`.
+ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args) {
+  std::string command = "env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
+                        (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + tool + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  const fs::path out = home / "stdout", err = home / "stderr";
+  command += " > '" + out.string() + "' 2> '" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
+}
+
+// The files and folders a run left in the folder, its own output aside.
+std::vector<std::string> Left(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "stdout" && name != "stderr") names.push_back(fs::relative(entry.path(), folder).string());
+  }
+  return names;
+}
+
+struct Tool {
+  const char* name;
+  const char* path;
+  // The arguments for an input, given the folder for outputs.
+  std::vector<std::string> (*args)(const std::string& input, const fs::path& outputs);
+  const char* garbageSays;
+};
+
+const Tool kTools[] = {
+    {"spooldump", SPOOLDUMP, [](const std::string& input, const fs::path&) { return std::vector<std::string>{input}; },
+     "unknown record 0x67 at offset 0"},
+    {"modelcap-build", MODELCAP_BUILD,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{input, (outputs / "out.cfg").string()};
+     },
+     "line 1: "},
+    {"kavelo-rc", KAVELO_RC,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{"-o", (outputs / "out.res").string(), "-d", (outputs / "out.d").string(), input};
+     },
+     "error: "},
+    {"port2png", PORT2PNG,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{"-o", (outputs / "sheet").string(), input};
+     },
+     "no PWG Raster data"},
+    {"kavelo-render", KAVELO_RENDER,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{input, (outputs / "face.png").string()};
+     },
+     "the file is damaged"},
+    {"kavelo-print", KAVELO_PRINT,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{"--spool-stream", (outputs / "job.spl").string(), input};
+     },
+     "the file is damaged"},
+    {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT,
+     [](const std::string& input, const fs::path& outputs) {
+       return std::vector<std::string>{input, (outputs / "photo.png").string()};
+     },
+     "not a PNG or JPEG picture"},
+};
+
+class ToolCommandLine : public testing::Test {
+ protected:
+  testing_support::ScratchFolder scratch{"cli"};
+  fs::path Input(const char* name, const std::string& content) const {
+    const fs::path path = scratch.Path() / "inputs" / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+};
+
+}  // namespace
+
+TEST_F(ToolCommandLine, HelpPrintsTheUsage) {
+  for (const char* tool : {SPOOLDUMP, MODELCAP_BUILD, KAVELO_RC, KAVELO_PRINTER_SETUP, PORT2PNG, KAVELO_RENDER,
+                           KAVELO_PRINT, KAVELO_PHOTO_CORRECT, KAVELO_MAKE_SAMPLES}) {
+    const ToolRun run = RunTool(scratch.Path(), tool, {"--help"});
+    EXPECT_EQ(run.exitCode, 0) << tool;
+    EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << tool << ": " << run.out;
+    EXPECT_EQ(run.err, "") << tool;
+  }
+}
+
+TEST_F(ToolCommandLine, BadInputsGetOneLineNamingTheFileAndTheReasonAndNothingIsWritten) {
+  const fs::path folder = scratch.Path() / "inputs" / "folder";
+  fs::create_directories(folder);
+  const struct {
+    const char* kind;
+    std::string input;
+    const char* reason;  // null: the tool's own for garbage
+  } inputs[] = {
+      {"missing", (scratch.Path() / "inputs" / "missing.txt").string(), "No such file or directory"},
+      {"folder", folder.string(), "Is a directory"},
+      {"empty", Input("empty.txt", "").string(), "the file is empty"},
+      {"garbage", Input("garbage.txt", "garbage \x01\x02 not what any tool reads\n").string(), nullptr},
+  };
+  for (const Tool& tool : kTools) {
+    for (const auto& input : inputs) {
+      const fs::path outputs = scratch.Path() / tool.name / input.kind;
+      fs::create_directories(outputs);
+      const ToolRun run = RunTool(outputs, tool.path, tool.args(input.input, outputs));
+      const std::string label = std::string(tool.name) + " on a " + input.kind + " file: " + run.err;
+      EXPECT_EQ(run.exitCode, 1) << label;
+      EXPECT_EQ(run.err.rfind(std::string(tool.name) == "kavelo-rc" && !input.reason ? input.input : tool.name, 0), 0u)
+          << label;
+      EXPECT_NE(run.err.find(input.input), std::string::npos) << label;
+      EXPECT_NE(run.err.find(input.reason ? input.reason : tool.garbageSays), std::string::npos) << label;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << label << " (one line)";
+      EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << label;
+    }
+  }
+}
+
+// An output that exists already stays as it was when the tool fails.
+TEST_F(ToolCommandLine, AFailedRunLeavesTheOldOutput) {
+  const fs::path outputs = scratch.Path() / "old";
+  fs::create_directories(outputs);
+  std::ofstream(outputs / "out.cfg") << "old model file";
+  std::ofstream(outputs / "out.res") << "old bundle";
+  const std::string garbage = Input("garbage.txt", "garbage\n").string();
+  EXPECT_EQ(RunTool(outputs, MODELCAP_BUILD, {garbage, (outputs / "out.cfg").string()}).exitCode, 1);
+  EXPECT_EQ(RunTool(outputs, KAVELO_RC, {"-o", (outputs / "out.res").string(), garbage}).exitCode, 1);
+  EXPECT_EQ(Read(outputs / "out.cfg"), "old model file");
+  EXPECT_EQ(Read(outputs / "out.res"), "old bundle");
+  EXPECT_EQ(Left(outputs).size(), 2u) << "no temporary file left behind";
+}
+
+// The printer set-up takes a folder: a missing one, a file in its place, an
+// empty one or one of garbage is refused before the machine is touched.
+TEST_F(ToolCommandLine, ThePrinterSetUpInstallsNothingFromABadFolder) {
+  const fs::path garbageFolder = scratch.Path() / "inputs" / "garbage-driver";
+  fs::create_directories(garbageFolder);
+  for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg", "libpravgfx.so", "libpravui.so"})
+    std::ofstream(garbageFolder / name) << "garbage " << name;
+  fs::create_directories(scratch.Path() / "inputs" / "empty-folder");
+  const struct {
+    const char* kind;
+    std::string folder;
+    std::string says;
+  } folders[] = {
+      {"missing", (scratch.Path() / "inputs" / "none").string(), "No such file or directory"},
+      {"file", Input("file.txt", "x").string(), "Not a directory"},
+      {"empty", (scratch.Path() / "inputs" / "empty-folder").string(), "discjet-d1.ini: No such file or directory"},
+      {"garbage", garbageFolder.string(), "discjet-d1.ini: not a driver data file"},
+  };
+  for (const auto& c : folders) {
+    const fs::path home = scratch.Path() / "setup" / c.kind;
+    fs::create_directories(home);
+    const ToolRun run = RunTool(home, KAVELO_PRINTER_SETUP, {c.folder});
+    EXPECT_EQ(run.exitCode, 1) << c.kind;
+    EXPECT_EQ(run.err.rfind("kavelo-printer-setup: ", 0), 0u) << c.kind << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.kind << ": " << run.err;
+    EXPECT_EQ(Left(home), std::vector<std::string>{}) << c.kind << ": no registry or settings made";
+  }
+}
+
+// The samples are written only into a folder that is there.
+TEST_F(ToolCommandLine, TheSamplesGoOnlyIntoAFolderThatIsThere) {
+  const struct {
+    const char* kind;
+    std::string folder;
+    const char* says;
+  } folders[] = {
+      {"missing", (scratch.Path() / "inputs" / "none").string(), "No such file or directory"},
+      {"file", Input("file.txt", "x").string(), "Not a directory"},
+  };
+  for (const auto& c : folders) {
+    const fs::path home = scratch.Path() / "samples" / c.kind;
+    fs::create_directories(home);
+    const ToolRun run = RunTool(home, KAVELO_MAKE_SAMPLES, {c.folder});
+    EXPECT_EQ(run.exitCode, 1) << c.kind;
+    EXPECT_EQ(run.err, "kavelo-make-samples: cannot write into " + c.folder + ": " + c.says + "\n") << c.kind;
+    EXPECT_FALSE(fs::exists(c.folder + "/Sample1.kvt")) << c.kind;
+  }
+}
