@@ -13,6 +13,7 @@
 #include "app/AboutDlg.h"
 #include "app/SelectFormDlg.h"
 #include "app/SelectTypeDlg.h"
+#include "app/browser/BrowserChoosers.h"
 #include "app/document/DocumentPaths.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxTempDoc.h"
@@ -133,6 +134,8 @@ BOOL CLbxWinApp::InitInstance() {
   // The complex-script module lays out text; without it text lays out
   // plainly.
   BindComplexScripts();
+  // File > Template chooses through the template browser.
+  SetTemplateChooser(ChooseTemplate);
 
   UseRegistry(kCompany, kProfileName);
   MigrateOlderSettings();

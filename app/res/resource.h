@@ -204,3 +204,6 @@
 #define IDS_NOT_SUPPORTED_PRINTER 33400
 #define IDS_NO_DISPLAY 33401
 #define IDS_NO_PRINT_SETUP 33402
+
+// The picture and template browser and the progress dialog.
+#include "app/res/BrowserResource.h"

@@ -145,6 +145,10 @@ constexpr DWORD CBS_LOWERCASE = 0x4000;
 // Scroll bars.
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
+// A vertical bar made on a wider rectangle takes the system width at its
+// left or right edge.
+constexpr DWORD SBS_LEFTALIGN = 0x0002;
+constexpr DWORD SBS_RIGHTALIGN = 0x0004;
 
 // Dialogs.
 constexpr DWORD DS_ABSALIGN = 0x0001;
