@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kFilterNearest = 0;
+constexpr UINT kDisplayBits = 32;
 constexpr size_t kColourCount = size_t{1} << 24;
 
 // The given context, or the screen's for the life of the object.
@@ -124,12 +125,15 @@ void ReduceCollagePicture(CDIB& picture) {
 
 HGLOBAL RenderCollageBitmap(CDC* reference, const CollagePictures& pictures, int layout, int width, int height,
                             COLORREF background, BOOL eightBits, const BYTE* mask, int displayBits) {
-  // Without a window to match, the screen is the reference.
+  // Without a window to match, the screen is the reference; where there
+  // is no screen either, a bitmap of the display's depth.
   ScreenDC screen(reference);
   CDC memory;
   if (!memory.CreateCompatibleDC(screen.Get())) return nullptr;
   CBitmap bitmap;
-  if (!bitmap.CreateCompatibleBitmap(screen.Get(), width, height)) return nullptr;
+  const BOOL made = screen.Get()->m_hDC ? bitmap.CreateCompatibleBitmap(screen.Get(), width, height)
+                                         : bitmap.CreateBitmap(width, height, 1, kDisplayBits, nullptr);
+  if (!made) return nullptr;
   CBitmap* previous = memory.SelectObject(&bitmap);
   memory.SetMapMode(MM_TEXT);
   CBrush brush;
