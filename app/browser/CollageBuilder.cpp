@@ -215,10 +215,15 @@ int MakeDifferenceMask(HGLOBAL a, HGLOBAL b, BYTE* mask) {
 }
 
 int GetDisplayBitsPerPixel() {
-  HDC screen = GetDC(nullptr);
-  if (!screen) return 0;
-  const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-  ReleaseDC(nullptr, screen);
+  if (HDC screen = GetDC(nullptr)) {
+    const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    return bits;
+  }
+  // Without a window system a memory context made for the screen tells.
+  HDC memory = CreateCompatibleDC(nullptr);
+  const int bits = memory ? GetDeviceCaps(memory, BITSPIXEL) * GetDeviceCaps(memory, PLANES) : kDisplayBits;
+  if (memory) DeleteDC(memory);
   return bits;
 }
 
