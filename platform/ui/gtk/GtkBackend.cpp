@@ -297,6 +297,8 @@ struct GtkBackend::Impl {
     if (r.kind == Kind::Drawing) {
       gtk_widget_set_size_request(r.inner, width, height);
       PlaceScrollBars(r, width, height);
+    } else if (r.kind == Kind::Container && r.inner) {
+      gtk_widget_set_size_request(r.inner, width, height);
     }
   }
 
@@ -544,10 +546,23 @@ WPARAM KeyFlags(guint state) {
   return flags;
 }
 
+// The window a click on a top-level window's painted area is for: the
+// dialog (a property page, a dialog inside a bar) under the pointer that
+// paints there, as Windows gives the mouse to the window under it.
+HWND MouseTarget(HWND top, POINT screen) {
+  HWND w = WindowFromPoint(screen);
+  if (!w || w == top || !IsChild(top, w)) return top;
+  for (; w && w != top; w = GetParent(w)) {
+    if (IsDialogClass(w)) return w;
+  }
+  return top;
+}
+
 void PostMouse(GtkWidget* area, HWND hwnd, UINT message, WPARAM flags, double x, double y) {
   const POINT origin = AreaOrigin(area, hwnd);
   POINT client{static_cast<LONG>(x) + origin.x, static_cast<LONG>(y) + origin.y};
   const POINT screen = client;
+  if (g_object_get_data(G_OBJECT(area), kClientOnly)) hwnd = MouseTarget(hwnd, screen);
   ScreenToClient(hwnd, &client);
   detail::PostInput(hwnd, message, flags, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), screen);
 }
@@ -728,9 +743,18 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       r.inner = area;
       break;
     }
-    case Kind::Container:
+    case Kind::Container: {
       r.outer = r.fixed = gtk_fixed_new();
+      // What the dialog paints shows under its controls, also where another
+      // widget (a tab control holding a property page) covers the drawing
+      // of its top-level window; the mouse there is the dialog's.
+      GtkWidget* area = gtk_drawing_area_new();
+      gtk_fixed_put(GTK_FIXED(r.fixed), area, 0, 0);
+      ConnectArea(area, data);
+      gtk_widget_show(area);
+      r.inner = area;
       break;
+    }
     case Kind::PushButton:
       r.outer = r.inner = gtk_button_new_with_mnemonic("");
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
