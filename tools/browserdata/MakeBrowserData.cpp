@@ -22,11 +22,13 @@
 #include "app/document/LbxDocumentHost.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/text/RodurevTextParts.h"
+#include "platform/gdi/DC.h"
 #include "platform/system/KaveloFolders.h"
 
 namespace {
@@ -364,6 +366,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelo-make-browser-data: no sheet definitions in %s\n", app.m_strProgramFolder.GetString());
     return 1;
   }
+  // Texts find their faces in the application's font list; without it the
+  // previews would draw them in the context's default font.
+  CVwFontList fonts;
+  {
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    fonts.Enumerate(&screen);
+  }
+  app.m_pFontList = &fonts;
   FORMDATA jacket;
   app.FindJacketForm(&jacket, 1);
   const FORMDATA front = OneLabelForm(jacket, 1200, 1200, kRectangleLabel);
@@ -402,6 +413,7 @@ int main(int argc, char** argv) {
     }
   }
   app.m_pNewForm = nullptr;
+  app.m_pFontList = nullptr;
   AfxSetDocumentHost(nullptr);
   int pictures = 0;
   if (!ok || !WritePictures(argv[1], &pictures)) return 1;
