@@ -8,7 +8,9 @@
 // visit a plain libjpeg decode of every photograph, which any thumbnailer
 // must at least do; for the later visits reading the album file or the
 // cache into memory (and inflating the cache with zlib), which any reuse
-// of stored thumbnails must at least do.
+// of stored thumbnails must at least do. The album file's bitmaps are
+// compressed each on its own inside the archive, so its baseline does not
+// inflate them: most of the later visit's time over its baseline is zlib.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
