@@ -157,8 +157,9 @@ fs::path ProgramFolder() {
   fs::remove_all(program);
   fs::create_directories(program);
   const char* build = std::getenv("KAVELO_BINARY_DIR");
-  fs::copy(fs::path(build) / "bin" / "Template", program / "Template", fs::copy_options::recursive);
-  fs::copy(fs::path(build) / "bin" / "Bg", program / "Bg", fs::copy_options::recursive);
+  const fs::path bin = fs::path(build ? build : ".") / "bin";
+  fs::copy(bin / "Template", program / "Template", fs::copy_options::recursive);
+  fs::copy(bin / "Bg", program / "Bg", fs::copy_options::recursive);
   return program;
 }
 

@@ -23,6 +23,11 @@ fs::path Scratch(const std::string& name) {
   return folder;
 }
 
+fs::path SourceFolder() {
+  const char* source = std::getenv("KAVELO_SOURCE_DIR");
+  return fs::path(source ? source : ".");
+}
+
 void WritePng(const fs::path& path, int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_surface_flush(surface);

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 // An empty folder test-output/browser/<name>.
 fs::path Scratch(const std::string& name);
+// The source tree (CTest gives it in KAVELO_SOURCE_DIR); "." without it.
+fs::path SourceFolder();
 
 // A PNG of the size whose pixel (x, y) has the colour (0xRRGGBB).
 void WritePng(const fs::path& path, int width, int height, const std::function<std::uint32_t(int, int)>& colour);

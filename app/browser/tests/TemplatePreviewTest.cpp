@@ -49,9 +49,7 @@ class TemplatePreviewTest : public ::testing::Test {
 };
 
 TEST_F(TemplatePreviewTest, TheShippedTemplatesCarryPreviews) {
-  const char* source = std::getenv("KAVELO_SOURCE_DIR");
-  ASSERT_TRUE(source);
-  const fs::path templates = fs::path(source) / "data" / "browser" / kTemplateRootName;
+  const fs::path templates = SourceFolder() / "data" / "browser" / kTemplateRootName;
   const fs::path out = Scratch("shipped-previews");
   int seen = 0;
   for (const char* kind : {"Circle", "Square", "Rectangle", "W_Square"}) {

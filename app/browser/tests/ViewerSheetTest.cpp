@@ -51,8 +51,7 @@ std::string FolderOf(const CAlbumObj* entry) { return fs::path(entry->m_strPath.
 class ViewerSheetTest : public ::testing::Test {
  protected:
   ViewerSheetTest() : app("viewer-app") {
-    const char* source = std::getenv("KAVELO_SOURCE_DIR");
-    fs::copy_file(fs::path(source) / "data" / "sheets" / "Kavelo.sft", app.program / "Kavelo.sft");
+    fs::copy_file(SourceFolder() / "data" / "sheets" / "Kavelo.sft", app.program / "Kavelo.sft");
     app.app.LoadFormDefinitions();
     app.app.WriteProfileString(kViewer, nullptr, nullptr);
     app.app.m_strDocumentsFolder = (app.program.parent_path() / "documents").c_str();
@@ -68,7 +67,7 @@ class ViewerSheetTest : public ::testing::Test {
     return nullptr;
   }
   void CopyTemplates() {
-    const fs::path shipped = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "data" / "browser" / "Template";
+    const fs::path shipped = SourceFolder() / "data" / "browser" / "Template";
     fs::copy(shipped, app.program / "Template", fs::copy_options::recursive);
   }
   // The framework's application brings the program's strings.
