@@ -363,10 +363,10 @@ void CFrameWnd::OnClose() {
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) {
     if (!app->SaveAllModified()) return;
-    // Closing the documents may destroy the frame, and with it this
-    // object: only the handle kept beforehand may be looked at then.
     const HWND hwnd = m_hWnd;
     app->CloseAllDocuments(FALSE);
+    // Closing the documents may have destroyed the frame already, and the
+    // frame object with it.
     if (!::IsWindow(hwnd)) return;
   }
   DestroyWindow();
