@@ -141,8 +141,10 @@ BOOL CLbxWinApp::InitInstance() {
   // The complex-script module lays out text; without it text lays out
   // plainly.
   BindComplexScripts();
-  // File > Template chooses through the template browser.
+  // File > Template chooses through the template browser, whose background
+  // sheet edits with the attribute sheets' pages.
   SetTemplateChooser(ChooseTemplate);
+  SetBackgroundSheetParts(AttributeSheetParts());
 
   UseRegistry(kCompany, kProfileName);
   MigrateOlderSettings();

@@ -24,7 +24,7 @@ ON_BN_CLICKED(IDC_BACKGROUND_OPTIONS, &CViewerSheet::OnBackgroundOptions)
 ON_BN_CLICKED(IDC_VIEWER_ADJUST, &CViewerSheet::OnAdjust)
 ON_BN_CLICKED(IDC_VIEWER_PREVIEW, &CViewerSheet::OnPreview)
 ON_BN_CLICKED(IDC_VIEWER_TWAIN, &CViewerSheet::OnTwain)
-ON_COMMAND(ID_HELP, &CViewerSheet::ShowHelp)
+ON_COMMAND(ID_HELP, &CViewerSheet::OnHelp)
 ON_WM_HSCROLL()
 ON_WM_PAINT()
 ON_WM_HELPINFO()
@@ -327,21 +327,19 @@ void CViewerSheet::OnPaint() {
   m_pCurrentPicture->Draw(&dc, &square, TRUE, FALSE);
 }
 
-void CViewerSheet::ShowHelp() {
+BOOL CViewerSheet::ShowHelp() {
   const int context = m_nKind == kPictureSheet      ? kHelpPicture
                       : m_nKind == kBackgroundSheet ? kHelpBackground
                       : m_nKind == kTemplateSheet   ? kHelpTemplate
                                                     : 0;
+  if (!context) return FALSE;
   CWinApp* app = AfxGetApp();
   auto* frame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr;
-  if (context && frame) frame->HtmlHelp(static_cast<DWORD_PTR>(context), HH_HELP_CONTEXT);
-}
-
-BOOL CViewerSheet::OnHelpInfo(HELPINFO*) {
-  if (m_nKind == kNoKind) return FALSE;
-  ShowHelp();
+  if (frame) frame->HtmlHelp(static_cast<DWORD_PTR>(context), HH_HELP_CONTEXT);
   return TRUE;
 }
+
+BOOL CViewerSheet::OnHelpInfo(HELPINFO*) { return ShowHelp(); }
 
 void CViewerSheet::OnDestroy() {
   CLbxApp* app = CLbxApp::GetCurrent();

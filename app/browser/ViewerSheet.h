@@ -22,6 +22,7 @@
 #include "app/browser/ViewerArrangePage.h"
 #include "app/browser/ViewerFolderPage.h"
 #include "app/browser/ViewerTemplatePage.h"
+#include "app/sheets/BackGroundPageHost.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/SliderCtrl.h"
@@ -31,7 +32,9 @@ class CDIB;
 class CRODurevBackGround;
 struct FORMDATA;
 
-class CViewerSheet : public CPropertySheet {
+// The background sheet hosts the attribute sheets' colour and gradation
+// pages, which find the background they edit through CBackGroundPageHost.
+class CViewerSheet : public CPropertySheet, public CBackGroundPageHost {
  public:
   enum Kind { kNoKind = 0, kPictureSheet = 1, kBackgroundSheet = 2, kTemplateSheet = 3 };
   enum Result { kNoResult = 0, kAccepted = 1, kAdjust = 2, kTwain = 3 };
@@ -46,13 +49,15 @@ class CViewerSheet : public CPropertySheet {
   // Enables the column's controls for the active page: n entries selected,
   // v the page's value (the current entry is a metafile; on the collage
   // page, a collage exists).
-  void UpdateButtons(int count, int value, BOOL preview, CPropertyPage* page);
+  void UpdateButtons(int count, int value, BOOL preview, CPropertyPage* page) override;
+  CRODurevBackGround* GetBackGround() override { return m_pBackground; }
   // 2 x slider position + 50 pixels, both ways.
   SIZE GetThumbnailSize() const;
   // Accepts the sheet's current choice (IDOK and a double click reach it).
   virtual void OnOK();
-  // Help context 98386, 98385 or 98310 by kind.
-  void ShowHelp();
+  // Help context 98386, 98385 or 98310 by kind; FALSE for a sheet of no
+  // kind, which has no help.
+  BOOL ShowHelp() override;
   int GetKind() const { return m_nKind; }
   int GetSizePosition() const { return m_nSizePos; }
 
@@ -99,6 +104,7 @@ class CViewerSheet : public CPropertySheet {
   void OnTwain();
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnPaint();
+  void OnHelp() { ShowHelp(); }
   BOOL OnHelpInfo(HELPINFO* info);
   void OnDestroy();
 
