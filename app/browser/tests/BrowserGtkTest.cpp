@@ -272,6 +272,37 @@ TEST_F(BrowserGtkTest, ASixPictureCollageBecomesTheLabelsBackground) {
   EXPECT_GT(ScreenCapture(running.Window(), OutputFolder() + "/browser-collage-label.png"), 8u);
 }
 
+TEST_F(BrowserGtkTest, TheBackgroundSheetHoldsTheColourAndGradationPages) {
+  RunningApp running(ProgramFolder());
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CViewerSheet sheet(IDS_SELECT_BACKGROUND, app.MainFrame());
+  sheet.m_pBackground = new CRODurevBackGround;
+  GtkScript script;
+  PointerClick click;
+  HWND shown = nullptr;
+  script.Add("the colour page", [&] {
+    shown = FindShownWindow("Select Background");
+    if (shown == nullptr || !sheet.m_pColorPage) return false;
+    ::SendMessageW(sheet.GetTabControl(), TCM_SETCURSEL, sheet.GetPageIndex(sheet.m_pColorPage.get()), 0);
+    NMHDR change{sheet.GetTabControl(), AFX_IDC_TAB_CONTROL, TCN_SELCHANGE};
+    ::SendMessageW(shown, WM_NOTIFY, AFX_IDC_TAB_CONTROL, reinterpret_cast<LPARAM>(&change));
+    return sheet.GetActivePage() == sheet.m_pColorPage.get();
+  });
+  script.Add("OK takes the colour", [&] { return ::IsWindowEnabled(::GetDlgItem(shown, IDOK)) != FALSE; });
+  script.Add("a look at it", [&] {
+    return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-background-colour.png") > 8;
+  });
+  script.Add("Cancel", [&] { return click.At(ControlWidget(shown, IDCANCEL)); });
+  script.Start();
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(script.Waiting(), "");
+  EXPECT_TRUE(sheet.m_pGradationPage) << "the gradation page is there too";
+  delete sheet.m_pBackground;
+  sheet.m_pBackground = nullptr;
+}
+
 TEST_F(BrowserGtkTest, FileTemplateAppliesTheTemplateChosen) {
   RunningApp running(ProgramFolder());
   ASSERT_TRUE(running.started);
