@@ -13,6 +13,7 @@
 #include "app/AboutDlg.h"
 #include "app/SelectFormDlg.h"
 #include "app/SelectTypeDlg.h"
+#include "app/browser/BrowserChoosers.h"
 #include "app/document/DocumentPaths.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxTempDoc.h"
@@ -138,6 +139,10 @@ BOOL CLbxWinApp::InitInstance() {
   // The complex-script module lays out text; without it text lays out
   // plainly.
   BindComplexScripts();
+  // File > Template chooses through the template browser, whose background
+  // sheet edits with the attribute sheets' pages.
+  SetTemplateChooser(ChooseTemplate);
+  SetBackgroundSheetParts(AttributeSheetParts());
 
   UseRegistry(kCompany, kProfileName);
   MigrateOlderSettings();

@@ -18,8 +18,8 @@ class CMainFrame;
 struct FORMDATA;
 
 // The template browser of File > Template: the template file, the form it
-// is for and the label chosen; FALSE on Cancel. The picture importer
-// installs it; without one File > Template is disabled.
+// is for and the label chosen; FALSE on Cancel. Start-up installs the
+// browser's; without one File > Template is disabled.
 using TemplateChooser = BOOL (*)(const FORMDATA* current, int label, CString* file, const FORMDATA** form,
                                  int* chosenLabel);
 TemplateChooser SetTemplateChooser(TemplateChooser chooser);

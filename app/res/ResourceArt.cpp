@@ -3,18 +3,21 @@
 // their five states (normal, hot, pressed, latched, disabled) with their
 // masks, the buttons of the new-label dialog, the colour picker's PALETTE
 // button, the grid pattern icons, the icons of the 54 cut-out shapes (from
-// the drawing library's own outlines), the splash picture and the program
-// icon; the text sheet's pictures come from TextSheetArt.cpp.
+// the drawing library's own outlines), the splash picture, the program
+// icon, and the browser's collage patterns and template tree images; the
+// text sheet's pictures come from TextSheetArt.cpp.
 //
 // Usage: kavelo-res-art <output folder>
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/drawlib/bitmaps/DibCutOut.h"
@@ -650,6 +653,128 @@ bool CutOutIcons() {
   return true;
 }
 
+// The browser: the ten collage patterns as small diagrams of their cells,
+// and the template tree's eleven 16 x 16 images on RGB(0, 128, 128).
+void PatternCell(cairo_t* cr, double x, double y, double w, double h, unsigned colour) {
+  cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+  Rgb(cr, colour);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0x404040);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+Glyph GridPattern(int columns, int rows, bool bottomOnly) {
+  return [=](cairo_t* cr, double w, double h) {
+    Rgb(cr, 0xFFFFFF);
+    cairo_paint(cr);
+    const double top = bottomOnly ? h / 2 : 0;
+    const double cw = w / columns;
+    const double ch = (bottomOnly ? h / 2 : h) / rows;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) PatternCell(cr, c * cw, top + r * ch, cw, ch, (r + c) % 2 ? 0x7FB2E5 : 0xF2B66D);
+    }
+  };
+}
+
+Glyph PiePattern(int wedges) {
+  return [=](cairo_t* cr, double w, double h) {
+    Rgb(cr, 0xFFFFFF);
+    cairo_paint(cr);
+    const double r = std::min(w, h) / 2 - 1;
+    for (int i = 0; i < wedges; ++i) {
+      const double a = -M_PI / 2 + (i - 0.5) * 2 * M_PI / wedges;
+      cairo_move_to(cr, w / 2, h / 2);
+      cairo_arc(cr, w / 2, h / 2, r, a, a + 2 * M_PI / wedges);
+      cairo_close_path(cr);
+      Rgb(cr, i % 2 ? 0x7FB2E5 : 0xF2B66D);
+      cairo_fill_preserve(cr);
+      Rgb(cr, 0x404040);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    }
+  };
+}
+
+Glyph RingPattern(int divisions, int first, int count) {
+  return [=](cairo_t* cr, double w, double h) {
+    Rgb(cr, 0xFFFFFF);
+    cairo_paint(cr);
+    cairo_arc(cr, w / 2, h / 2, w / 2 - 1, 0, 2 * M_PI);
+    Rgb(cr, 0xB0B0B0);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    const double radius = w * (divisions == 8 ? 0.33 : 0.36);
+    const double cw = w * (divisions == 8 ? 0.2 : 0.15);
+    for (int i = 0; i < count; ++i) {
+      const double t = (i + first) * 2 * M_PI / divisions;
+      const double x = w / 2 + radius * std::sin(t);
+      const double y = h / 2 - radius * std::cos(t);
+      PatternCell(cr, x - cw / 2, y - cw * 0.375, cw, cw * 0.75, i % 2 ? 0x7FB2E5 : 0xF2B66D);
+    }
+  };
+}
+
+void TreeBook(cairo_t* cr, double x, unsigned colour, bool open) {
+  if (open) {
+    cairo_move_to(cr, x + 8, 4);
+    cairo_line_to(cr, x + 1, 2);
+    cairo_line_to(cr, x + 1, 13);
+    cairo_line_to(cr, x + 8, 15);
+    cairo_line_to(cr, x + 15, 13);
+    cairo_line_to(cr, x + 15, 2);
+    cairo_close_path(cr);
+  } else {
+    cairo_rectangle(cr, x + 3, 1, 10, 14);
+  }
+  Rgb(cr, colour);
+  cairo_fill_preserve(cr);
+  Rgb(cr, 0x000000);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  if (open) Line(cr, x + 8, 4, x + 8, 15, 1);
+}
+
+bool BrowserArt() {
+  const std::vector<std::pair<int, Glyph>> patterns = {
+      {237, GridPattern(2, 2, false)}, {238, GridPattern(3, 4, false)}, {239, GridPattern(3, 2, true)},
+      {240, GridPattern(5, 3, true)},  {241, PiePattern(4)},            {242, PiePattern(8)},
+      {243, RingPattern(8, 0, 8)},     {244, RingPattern(12, 0, 12)},   {245, RingPattern(8, 2, 5)},
+      {246, RingPattern(12, 3, 7)}};
+  for (const auto& [id, glyph] : patterns) {
+    if (!WriteIcon(std::to_string(id) + ".ico", {32}, glyph)) return false;
+  }
+  cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16 * 11, 16);
+  cairo_t* cr = cairo_create(strip);
+  Rgb(cr, 0x008080);
+  cairo_paint(cr);
+  for (int i = 0; i < 5; ++i) {
+    // Drives.
+    cairo_rectangle(cr, i * 16 + 1.5, 5.5, 13, 7);
+    Rgb(cr, 0xC0C0C0);
+    cairo_fill_preserve(cr);
+    Rgb(cr, 0x000000);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  for (int i = 5; i < 7; ++i) {
+    // Folders, closed and open.
+    cairo_rectangle(cr, i * 16 + 1.5, 4.5, 13, 9);
+    Rgb(cr, i == 5 ? 0xE8C860 : 0xF8E090);
+    cairo_fill_preserve(cr);
+    Rgb(cr, 0x000000);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  TreeBook(cr, 7 * 16, 0x40A040, false);
+  TreeBook(cr, 8 * 16, 0x40A040, true);
+  TreeBook(cr, 9 * 16, 0x4060D0, false);
+  TreeBook(cr, 10 * 16, 0x4060D0, true);
+  cairo_destroy(cr);
+  const bool written = WriteBmp("556.bmp", strip);
+  cairo_surface_destroy(strip);
+  return written;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -659,7 +784,7 @@ int main(int argc, char** argv) {
   }
   art::SetOutputFolder(argv[1]);
   const bool ok = MainBar() && SubBar() && EditBarAndPalette() && SelectType() && PaletteButton(1097, 21, 16, false) &&
-                  PaletteButton(1098, 20, 15, true) && Splash() && Icons() &&
-                  CutOutIcons() && art::DistortionShapes() && art::ShadowPositions();
+                  PaletteButton(1098, 20, 15, true) && Splash() && Icons() && CutOutIcons() && BrowserArt() &&
+                  art::DistortionShapes() && art::ShadowPositions();
   return ok ? 0 : 1;
 }

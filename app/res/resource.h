@@ -205,6 +205,8 @@
 #define IDS_NO_DISPLAY 33401
 #define IDS_NO_PRINT_SETUP 33402
 
+// The picture and template browser and the progress dialog.
+#include "app/res/BrowserResource.h"
 // The figure, position, background and picture sheets (AttributeSheets.rc):
 // their pages, the icons of the cut-out shapes, their controls and texts.
 #define IDD_POSITION_PAGE 652

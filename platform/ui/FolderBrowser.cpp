@@ -137,7 +137,11 @@ INT_PTR BrowserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       }());
       return TRUE;
     case BFFM_SETSELECTIONA:
-      SelectPath(dialog, *b, wParam ? AnsiToWide(reinterpret_cast<LPCSTR>(lParam)) : WString());
+      SelectPath(dialog, *b, wParam ? AnsiToWide(reinterpret_cast<LPCSTR>(lParam)) : [&] {
+        WCHAR path[MAX_PATH] = {};
+        SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path);
+        return WString(path);
+      }());
       return TRUE;
     case BFFM_ENABLEOK:
       EnableWindow(GetDlgItem(dialog, IDOK), lParam ? TRUE : FALSE);

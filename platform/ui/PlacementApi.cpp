@@ -285,10 +285,11 @@ HWND DeepestChildAt(HWND parent, POINT screen) {
     if (!c || !c->IsVisible()) continue;
     const RECT r = WindowRectOnScreen(*c);
     if (!PtInRect(&r, screen)) continue;
-    // A disabled child answers for its parent, and a group box lets the
-    // controls under it take the point.
+    // A disabled child answers for its parent; a group box, and a static
+    // control that does not notify, let what lies under them take the point.
     if (!c->IsEnabled()) return parent;
     if (c->windowClass->name == u"Button" && (c->style & BS_TYPEMASK) == BS_GROUPBOX) continue;
+    if (c->windowClass->name == u"Static" && !(c->style & SS_NOTIFY)) continue;
     return DeepestChildAt(child, screen);
   }
   return parent;

@@ -4,6 +4,8 @@
 #include "platform/ui/AfxResource.h"
 #include "platform/ui/detail/Text.h"
 
+IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
+
 namespace {
 
 INT_PTR PageDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

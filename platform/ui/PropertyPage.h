@@ -9,6 +9,8 @@
 #include "platform/ui/PropSheet.h"
 
 class CPropertyPage : public CDialog {
+  DECLARE_DYNAMIC(CPropertyPage)
+
  public:
   // A page from a template of the resource module.
   explicit CPropertyPage(UINT templateId, UINT captionId = 0);

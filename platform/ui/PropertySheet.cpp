@@ -5,6 +5,8 @@
 #include "platform/ui/AfxResource.h"
 #include "platform/ui/detail/Text.h"
 
+IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
+
 CPropertySheet::CPropertySheet(LPCTSTR caption, CWnd* parent, UINT selectPage)
     : m_pParentWnd(parent), m_startPage(selectPage) {
   m_psh.dwSize = sizeof(m_psh);

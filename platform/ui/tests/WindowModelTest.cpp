@@ -87,6 +87,14 @@ TEST(WindowModel, ClientAreaAndCoordinateMapping) {
   EXPECT_EQ(WindowFromPoint(inChild), child);
   EnableWindow(child, FALSE);
   EXPECT_EQ(WindowFromPoint(inChild), top) << "a disabled child answers for its parent";
+  // A static control lets the window under it take the point unless it
+  // notifies its parent of clicks.
+  const HWND frame = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 100, 6, 50, 40, top,
+                                     reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  POINT inFrame{10 + 4 + 100 + 10, 20 + 4 + 23 + 6 + 10};
+  EXPECT_EQ(WindowFromPoint(inFrame), top);
+  SetWindowLongPtrW(frame, GWL_STYLE, GetWindowLongPtrW(frame, GWL_STYLE) | SS_NOTIFY);
+  EXPECT_EQ(WindowFromPoint(inFrame), frame);
   DestroyWindow(top);
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// Thumbnails of a folder of pictures, made from the pictures themselves or
+// reused from the folder's album file.
+
+#include <vector>
+
+#include "app/browser/ThumbnailList.h"
+#include "platform/framework/String.h"
+
+// True when the last four characters of the name (any case) are one of
+// ".BMP", ".JPG", ".PCD", ".PNG", ".TIF", ".GIF", ".EMF", ".WMF";
+// *metafile tells the last two.
+bool IsBrowserPicture(LPCSTR name, int* metafile);
+
+// The names of the regular files of a folder, in the order the file system
+// lists them; empty when it cannot be read.
+std::vector<CString> ListFolderFiles(const CString& folder);
+
+// Appends a thumbnail (CAlbumObj) for every picture of the folder (ending
+// in '/') in the order the file system lists them; a picture that cannot
+// be loaded or shrunk is left out.
+void BuildFolderThumbnails(const CString& folder, CThumbnailList& list);
+
+// Fills the empty list with the folder's pictures sorted by path
+// (CNewAlbumObj): an unchanged file (same name without regard to case,
+// same size, same modification time as in the album file) keeps its stored
+// thumbnail, others are decoded, vanished ones are dropped. The album file
+// is rewritten only when something changed and the list is not empty.
+void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list);

@@ -1,0 +1,106 @@
+#include "app/browser/PictureLoaders.h"
+
+#include <cstring>
+#include <memory>
+
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/PCD.h"
+#include "app/drawlib/metafiles/Wmf.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/imaging/ImageLoaderLibraries.h"
+#include "platform/imaging/LoaderResult.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+// Photo CD resolution indices and options of the two loaders.
+constexpr int kThumbnailPcdResolution = 1;
+constexpr int kThumbnailPcdOption = 11;
+constexpr int kFullPcdResolution = 3;
+constexpr int kFullPcdOption = 13;
+
+using Loader = int (*)(LPCSTR, HGLOBAL*);
+
+HGLOBAL Decode(Loader loader, LPCSTR path) {
+  HGLOBAL block = nullptr;
+  if (loader(path, &block) != 0) return nullptr;
+  return block;
+}
+
+HWND ScreenWindow() {
+  CWinApp* app = AfxGetApp();
+  return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+}
+
+HGLOBAL RenderMetafile(LPCSTR path) {
+  CWMF wmf;
+  HGLOBAL block = nullptr;
+  if (wmf.LoadFile(path) != kLoadOk || wmf.RenderToDib(ScreenWindow(), &block) != kLoadOk) return nullptr;
+  return block;
+}
+
+HGLOBAL ReadPhotoCd(LPCSTR path, int resolution, int option) {
+  CPCD pcd;
+  HGLOBAL block = nullptr;
+  if (pcd.ReadImage(path, resolution, option, &block) != kLoadOk) return nullptr;
+  return block;
+}
+
+HGLOBAL ReadBmp(LPCSTR path) {
+  CDIB dib;
+  if (dib.LoadBmpFile(path) != kLoadOk) return nullptr;
+  return dib.Detach();
+}
+
+// A new CDIB that took the block, or null (the block freed).
+CDIB* NewDib(HGLOBAL block) {
+  if (!block) return nullptr;
+  auto dib = std::make_unique<CDIB>();
+  if (dib->Attach(block) != kLoadOk) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return dib.release();
+}
+
+}  // namespace
+
+CString LastFourUpper(LPCSTR path) {
+  const size_t length = path ? std::strlen(path) : 0;
+  CString tail(length >= 4 ? path + length - 4 : (path ? path : ""));
+  tail.MakeUpper();
+  return tail;
+}
+
+bool IsMetafilePath(LPCSTR path) {
+  const CString tail = LastFourUpper(path);
+  return tail == ".WMF" || tail == ".EMF";
+}
+
+HGLOBAL DecodePictureForThumbnail(LPCSTR path) {
+  const CString tail = LastFourUpper(path);
+  if (tail == ".WMF" || tail == ".EMF") return RenderMetafile(path);
+  if (tail == ".JPG" || tail == "JPEG") return Decode(LoadJPEG, path);
+  if (tail == ".PNG") return Decode(LoadPNG, path);
+  if (tail == ".TIF" || tail == "TIFF") return Decode(LoadTIFF, path);
+  if (tail == ".GIF") return Decode(LoadGIF, path);
+  if (tail == ".PCD") return ReadPhotoCd(path, kThumbnailPcdResolution, kThumbnailPcdOption);
+  return ReadBmp(path);
+}
+
+CDIB* LoadPictureFile(LPCSTR path) {
+  const CString tail = LastFourUpper(path);
+  if (tail == ".WMF" || tail == ".EMF") return nullptr;
+  if (tail == ".PCD") return NewDib(ReadPhotoCd(path, kFullPcdResolution, kFullPcdOption));
+  if (tail == ".JPG") return NewDib(Decode(LoadJPEG, path));
+  if (tail == ".PNG") return NewDib(Decode(LoadPNG, path));
+  if (tail == ".TIF") return NewDib(Decode(LoadTIFF, path));
+  if (tail == ".GIF") return NewDib(Decode(LoadGIF, path));
+  return NewDib(ReadBmp(path));
+}
+
+CDIB* LoadCollagePicture(LPCSTR path) {
+  if (IsMetafilePath(path)) return NewDib(RenderMetafile(path));
+  return LoadPictureFile(path);
+}

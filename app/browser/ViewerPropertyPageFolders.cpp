@@ -1,0 +1,34 @@
+// Filling a browser page from a folder: through its thumbnail cache, or
+// through its album file.
+
+#include <unistd.h>
+
+#include "app/browser/PictureFolder.h"
+#include "app/browser/ThumbnailCache.h"
+#include "app/browser/ViewerPropertyPage.h"
+#include "app/document/DocumentPaths.h"
+#include "app/drawlib/view/WaitCursor.h"
+
+BOOL CViewerPropertyPage::LoadFolderWithCache(const CString& folder, LPCSTR cacheName) {
+  ClearEntries();
+  const CString base = SetTrailingSeparator(folder, TRUE);
+  if (!ReadThumbnailCacheFile(base, cacheName, m_entries)) {
+    ClearEntries();
+    if (!BuildEntries(base)) return FALSE;
+    SaveThumbnailCache(base, cacheName, m_entries);
+  }
+  Relayout(TRUE);
+  return TRUE;
+}
+
+void CViewerPropertyPage::LoadPictureFolder(const CString& folder) {
+  CWaitCursorScope wait;
+  ClearEntries();
+  const CString base = SetTrailingSeparator(folder, TRUE);
+  // A cache that cannot be read counts as none: the pages that show a
+  // user's folders cannot rebuild it, so they go through the album file.
+  if (::access(base + kThumbsCacheName, F_OK) == 0 && LoadFolderWithCache(folder, kThumbsCacheName)) return;
+  ClearEntries();
+  LoadFolderThroughAlbum(folder, m_entries);
+  Relayout(TRUE);
+}

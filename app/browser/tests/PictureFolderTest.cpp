@@ -1,0 +1,220 @@
+// Thumbnails of a user's folder through its album file, the album file's
+// bytes, and the thumbnail entries' loaders and shrinking.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/browser/AlbumFile.h"
+#include "app/browser/AlbumInfo.h"
+#include "app/browser/NewAlbumObj.h"
+#include "app/browser/PictureFolder.h"
+#include "app/browser/PictureLoaders.h"
+#include "app/browser/tests/BrowserTestSupport.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "platform/base/ByteOrder.h"
+#include "platform/base/GlobalMemory.h"
+
+using namespace browsertest;
+
+namespace {
+
+std::vector<std::string> Names(const CThumbnailList& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.GetCount(); ++i) names.push_back(fs::path(list.GetAt(i)->m_strPath.GetString()).filename());
+  return names;
+}
+
+class PictureFolderTest : public ::testing::Test {
+ protected:
+  PictureFolderTest() : app("folder-app") {}
+  TestApp app;
+};
+
+TEST_F(PictureFolderTest, AnUnchangedFolderDecodesNothingAndKeepsItsAlbumFile) {
+  const fs::path folder = Scratch("album-folder");
+  WritePhoto(folder / "a.png", 300, 200, 0x3060C0);
+  WritePhoto(folder / "B.png", 120, 80, 0xC06030);
+  WritePhoto(folder / "c.png", 200, 300, 0x30C060);
+  WriteBytes(folder / "notes.txt", {'h', 'i'});
+  for (const char* name : {"a.png", "B.png", "c.png"}) SetModified(folder / name, 1500000000);
+
+  CThumbnailList first;
+  LoadFolderThroughAlbum(folder.c_str(), first);
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"B.png", "a.png", "c.png"})) << "byte order: B before a";
+  EXPECT_EQ(first.GetAt(1)->m_nWidth, 150);
+  EXPECT_EQ(first.GetAt(1)->m_nHeight, 100);
+  EXPECT_EQ(first.GetAt(2)->m_nWidth, 100);
+  const fs::path album = folder / "ViewerX.alb";
+  ASSERT_TRUE(fs::exists(album));
+  SetModified(album, 1000000000);
+  const std::vector<BYTE> albumBytes = ReadBytes(album);
+
+  // The pictures' bytes go bad but keep their sizes and times: a decode
+  // would fail, so every thumbnail shown comes from the album file.
+  for (const char* name : {"a.png", "B.png", "c.png"}) {
+    WriteBytes(folder / name, std::vector<BYTE>(fs::file_size(folder / name), 0xEE));
+    SetModified(folder / name, 1500000000);
+  }
+  CThumbnailList second;
+  LoadFolderThroughAlbum(folder.c_str(), second);
+  EXPECT_EQ(Names(second), Names(first));
+  EXPECT_EQ(BlockBytes(second.GetAt(1)->m_hDib), BlockBytes(first.GetAt(1)->m_hDib));
+  EXPECT_EQ(Modified(album), 1000000000) << "not rewritten";
+  EXPECT_EQ(ReadBytes(album), albumBytes);
+
+  // A picture edited in place is decoded again and the album rewritten; a
+  // renamed one is decoded under its new name (here it no longer decodes).
+  WritePhoto(folder / "a.png", 80, 80, 0x808030);
+  SetModified(folder / "a.png", 1600000000);
+  fs::rename(folder / "c.png", folder / "d.png");
+  CThumbnailList third;
+  LoadFolderThroughAlbum(folder.c_str(), third);
+  EXPECT_EQ(Names(third), (std::vector<std::string>{"B.png", "a.png"}));
+  EXPECT_EQ(third.GetAt(1)->m_nWidth, 80);
+  EXPECT_NE(Modified(album), 1000000000);
+  AlbumEntries stored;
+  ASSERT_TRUE(ReadAlbumFile(folder.c_str(), stored));
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1]->m_timeModified.GetTime(), 1600000000);
+  EXPECT_EQ(stored[1]->m_dwFileSize, fs::file_size(folder / "a.png"));
+
+  // With every picture gone the list is empty and the album file stays.
+  for (const char* name : {"a.png", "B.png", "d.png"}) fs::remove(folder / name);
+  CThumbnailList none;
+  LoadFolderThroughAlbum(folder.c_str(), none);
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_TRUE(fs::exists(album));
+}
+
+TEST_F(PictureFolderTest, TheAlbumFileIsAnArchiveOfNewAlbumObjects) {
+  const fs::path folder = Scratch("album-bytes");
+  WritePhoto(folder / "one.png", 20, 10, 0x102030);
+  WritePhoto(folder / "two.png", 10, 20, 0x302010);
+  SetModified(folder / "one.png", 1234567890);
+  CThumbnailList list;
+  LoadFolderThroughAlbum(folder.c_str(), list);
+  const std::vector<BYTE> bytes = ReadBytes(folder / "ViewerX.alb");
+  ASSERT_GT(bytes.size(), 60u);
+  const std::string path = (folder / "one.png").string();
+  size_t at = 0;
+  EXPECT_EQ(LoadLE16(&bytes[at]), 2) << "the element count";
+  EXPECT_EQ(LoadLE16(&bytes[at += 2]), 0xFFFF) << "a new class";
+  EXPECT_EQ(LoadLE16(&bytes[at += 2]), 0) << "schema 0";
+  EXPECT_EQ(LoadLE16(&bytes[at += 2]), 12);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[at += 2]), 12), "CNewAlbumObj");
+  EXPECT_EQ(bytes[at += 12], 0) << "the empty name";
+  EXPECT_EQ(bytes[at += 1], path.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[at += 1]), path.size()), path);
+  EXPECT_EQ(LoadLE32(&bytes[at += path.size()]), 0x8000000Au);
+  EXPECT_EQ(LoadLE32(&bytes[at += 4]), 1234567890u);
+  EXPECT_EQ(LoadLE32(&bytes[at += 4]), 0u) << "high half of the time";
+  EXPECT_EQ(LoadLE32(&bytes[at += 4]), fs::file_size(folder / "one.png"));
+  EXPECT_EQ(LoadLE32(&bytes[at += 4]), 20u) << "the picture's width";
+  EXPECT_EQ(LoadLE32(&bytes[at += 4]), 10u);
+  // The second element refers to the class by its index (1).
+  const std::vector<BYTE> classTag{0x01, 0x80};
+  EXPECT_NE(std::search(bytes.begin() + static_cast<long>(at), bytes.end(), classTag.begin(), classTag.end()), bytes.end());
+
+  AlbumEntries read;
+  ASSERT_TRUE(ReadAlbumFile(folder.c_str(), read));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0]->m_nBitCount, 0) << "the bit count of an archived bitmap is not known";
+  EXPECT_EQ(BlockBytes(read[1]->m_hDib), BlockBytes(list.GetAt(1)->m_hDib));
+}
+
+TEST_F(PictureFolderTest, ADamagedAlbumFileIsNoneAndNothingIsSavedWhenThumbnailsAreNotKept) {
+  const fs::path folder = Scratch("album-damaged");
+  WritePhoto(folder / "p.png", 30, 30, 0x405060);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> album;
+  };
+  std::vector<BYTE> otherClass{1, 0, 0xFF, 0xFF, 0, 0, 4, 0, 'C', 'D', 'I', 'B'};
+  std::vector<BYTE> backReference{2, 0, 0, 0, 1, 0};
+  const Case cases[] = {
+      {"garbage", std::vector<BYTE>(40, 0x7F)},
+      {"an element of another class", otherClass},
+      {"a null and a back reference", backReference},
+      {"a count beyond the file", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(folder / "ViewerX.alb", c.album);
+    AlbumEntries entries;
+    EXPECT_FALSE(ReadAlbumFile(folder.c_str(), entries)) << c.name;
+    EXPECT_TRUE(entries.empty()) << c.name;
+    CThumbnailList list;
+    LoadFolderThroughAlbum(folder.c_str(), list);
+    EXPECT_EQ(list.GetCount(), 1) << c.name;
+    EXPECT_TRUE(ReadAlbumFile(folder.c_str(), entries)) << c.name << ": rewritten whole";
+  }
+  fs::remove(folder / "ViewerX.alb");
+  app.app.m_bSaveThumbnail = FALSE;
+  CThumbnailList list;
+  LoadFolderThroughAlbum(folder.c_str(), list);
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_FALSE(fs::exists(folder / "ViewerX.alb"));
+}
+
+TEST_F(PictureFolderTest, ThumbnailsShrinkToFitAndLoadersFollowTheExtension) {
+  struct Fit {
+    LONG width, height, fitWidth, fitHeight;
+  };
+  for (const Fit& f : {Fit{100, 40, 100, 40}, Fit{300, 200, 150, 100}, Fit{200, 300, 100, 150}, Fit{150, 150, 150, 150}}) {
+    CNewAlbumObj entry;
+    ASSERT_EQ(entry.Attach(MakeDib(f.width, f.height, 24, 0)), 0);
+    EXPECT_EQ(entry.FitWithin(150, 150), 0);
+    EXPECT_EQ(entry.m_nWidth, f.fitWidth) << f.width << " x " << f.height;
+    EXPECT_EQ(entry.m_nHeight, f.fitHeight) << f.width << " x " << f.height;
+    EXPECT_EQ(entry.m_nBitCount, 24);
+  }
+  CNewAlbumObj empty;
+  EXPECT_EQ(empty.FitWithin(150), 2);
+
+  // A compressed bitmap is refused and stays the caller's.
+  HGLOBAL rle = MakeDib(4, 4, 8, 0);
+  StoreLE32(static_cast<BYTE*>(GlobalLock(rle)) + 16, 1);
+  GlobalUnlock(rle);
+  CNewAlbumObj refusing;
+  EXPECT_EQ(refusing.Attach(rle), 2);
+  EXPECT_TRUE(refusing.IsEmpty());
+  GlobalFree(rle);
+
+  // The same PNG under names the loaders read differently.
+  const fs::path folder = Scratch("loaders");
+  WritePhoto(folder / "x.png", 40, 30, 0x204060);
+  const std::vector<BYTE> png = ReadBytes(folder / "x.png");
+  WriteBytes(folder / "x.PNG", png);
+  WriteBytes(folder / "x.jpeg", png);
+  CNewAlbumObj entry;
+  EXPECT_EQ(entry.LoadFile((folder / "x.PNG").c_str()), 0);
+  EXPECT_EQ(entry.m_nWidth, 40);
+  EXPECT_EQ(entry.LoadFile((folder / "x.jpeg").c_str()), 3) << "JPEG decoder, which refuses a PNG";
+  EXPECT_EQ(entry.LoadFile((folder / "missing.png").c_str()), 3);
+  std::unique_ptr<CDIB> full(LoadPictureFile((folder / "x.png").c_str()));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->GetHeight(), 30);
+  EXPECT_EQ(LoadPictureFile((folder / "x.jpeg").c_str()), nullptr) << "four letters go to the BMP reader";
+  EXPECT_EQ(LoadPictureFile((folder / "x.wmf").c_str()), nullptr);
+  int metafile = -1;
+  EXPECT_TRUE(IsBrowserPicture("Logo.Emf", &metafile));
+  EXPECT_EQ(metafile, 1);
+  EXPECT_TRUE(IsBrowserPicture("a.tif", &metafile));
+  EXPECT_EQ(metafile, 0);
+  EXPECT_FALSE(IsBrowserPicture("a.jpeg", &metafile));
+  EXPECT_FALSE(IsBrowserPicture("tc4", &metafile));
+}
+
+TEST(AlbumInfo, NodesOwnTheirChildren) {
+  auto root = std::make_unique<CAlbumInfo>("Disk", "");
+  root->AddChild(new CAlbumInfo("Picture", "/bg"));
+  root->AddChild(new CAlbumInfo("picture", "/other"));
+  EXPECT_EQ(root->m_nChildCount, 2);
+  EXPECT_EQ(std::string(root->FindChild("picture")->m_strFolder), "/other") << "names compare exactly";
+  EXPECT_EQ(root->FindChild("PICTURE"), nullptr);
+}
+
+}  // namespace
