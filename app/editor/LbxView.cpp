@@ -168,8 +168,8 @@ DPOINT CLbxView::DeviceToLogical(DPOINT point) {
   return DPOINT{(point.x + scroll.x) * 254.0 / vx - kPageHalf, (point.y + scroll.y) * 254.0 / vy - kPageHalf};
 }
 
-void CLbxView::OnPrepareDC(CDC* dc) {
-  CScrollView::OnPrepareDC(dc);
+void CLbxView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+  CScrollView::OnPrepareDC(dc, info);
   if (dc->IsPrinting()) return;
   double zoom = GetZoomPercent();
   if (!(zoom > 0)) zoom = 100.0;

@@ -71,7 +71,7 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   void InvalidateView() override;
 
   void OnDraw(CDC* dc) override;
-  void OnPrepareDC(CDC* dc) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
   void OnInitialUpdate() override;
   void OnUpdate(CDocumentView* sender, LPARAM hint, CObject* hintObject) override;
 

@@ -29,6 +29,8 @@ bool PreTranslateThroughFramework(HWND modal, MSG* msg) { return CWnd::WalkPreTr
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, &CDialog::OnOK)
   ON_COMMAND(IDCANCEL, &CDialog::OnCancel)

@@ -7,6 +7,8 @@
 #include "platform/ui/Wnd.h"
 
 class CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+
  public:
   CDialog() = default;
   explicit CDialog(LPCDLGTEMPLATE dialogTemplate, CWnd* parent = nullptr);

@@ -426,6 +426,8 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
   }
 }
 
+const MSG* CWnd::GetCurrentMessage() { return &currentMessage; }
+
 LRESULT CWnd::Default() {
   return DefWindowProc(currentMessage.message, currentMessage.wParam, currentMessage.lParam);
 }
