@@ -59,6 +59,9 @@ BOOL GetPrinterDriverDirectoryA(LPSTR serverName, LPSTR environment, DWORD level
 // negative value on failure. -1 (ERROR_PROC_NOT_FOUND) when the module
 // has no such export.
 LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out, PDEVMODEW in, DWORD mode);
+// The same with narrow names and DEVMODEA records (out may be in): mode 0
+// answers the narrow record's size, which is what out must hold.
+LONG DocumentPropertiesA(HWND window, HANDLE printer, LPSTR deviceName, PDEVMODEA out, PDEVMODEA in, DWORD mode);
 
 // Printer data: GetPrinterData/SetPrinterData use the key "PrinterDriverData".
 DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed);

@@ -78,8 +78,18 @@ std::string TextOf(CDataExchange* dx, int id, bool edit) {
   return std::string(buffer.data());
 }
 
+// A control that shows the text already is left alone, as the framework
+// does: no change notification, and the caret stays where it is.
 void SetText(CDataExchange* dx, int id, const std::string& text) {
-  ::SetWindowTextA(dx->PrepareEditCtrl(id), text.c_str());
+  const HWND control = dx->PrepareEditCtrl(id);
+  const int length = ::GetWindowTextLengthA(control);
+  if (length == static_cast<int>(text.size())) {
+    std::string shown(static_cast<size_t>(length) + 1, '\0');
+    ::GetWindowTextA(control, shown.data(), length + 1);
+    shown.resize(static_cast<size_t>(length));
+    if (shown == text) return;
+  }
+  ::SetWindowTextA(control, text.c_str());
 }
 
 bool OnlySpaces(const char* p) {
