@@ -1,4 +1,4 @@
-#include "app/printing/dialogs/OptionOffset.h"
+#include "app/printing/OptionOffset.h"
 
 #include <algorithm>
 #include <cmath>
