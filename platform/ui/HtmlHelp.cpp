@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/CodePage.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/text/GdiText.h"
 #include "platform/system/ResourceAccess.h"
@@ -98,8 +99,10 @@ HWND ShowTextPopup(HWND caller, const HH_POPUP& request) {
   DrawTextA(screen, popup->text.c_str(), -1, &measure, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
   ReleaseDC(nullptr, screen);
   const int height = (measure.bottom - measure.top) + popup->margins.top + popup->margins.bottom + 2;
-  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, u"", WS_POPUP | WS_BORDER, request.pt.x,
-                              request.pt.y, kWidth, height, caller, nullptr, nullptr, nullptr);
+  // The text is the window's too, for what reads windows' texts.
+  const WString title = AnsiToWide(popup->text);
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, title.c_str(), WS_POPUP | WS_BORDER,
+                              request.pt.x, request.pt.y, kWidth, height, caller, nullptr, nullptr, nullptr);
   if (!hwnd) return nullptr;
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(popup.release()));
   g_popup = hwnd;
