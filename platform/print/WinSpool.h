@@ -62,6 +62,11 @@ LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMOD
 // The same with narrow names and DEVMODEA records (out may be in): mode 0
 // answers the narrow record's size, which is what out must hold.
 LONG DocumentPropertiesA(HWND window, HANDLE printer, LPSTR deviceName, PDEVMODEA out, PDEVMODEA in, DWORD mode);
+// What the printer's driver can do (DC_* of DriverUi.h), for a DEVMODE or
+// the printer's own: answered by the driver's configuration module,
+// kDeviceCapabilitiesError when the printer or the answer is missing. The
+// port is not used.
+DWORD DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);
 
 // Printer data: GetPrinterData/SetPrinterData use the key "PrinterDriverData".
 DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed);
