@@ -78,18 +78,12 @@ std::string TextOf(CDataExchange* dx, int id, bool edit) {
   return std::string(buffer.data());
 }
 
-// A control that shows the text already is left alone, as the framework
-// does: no change notification, and the caret stays where it is.
+// A text that is already there is not set again, so the control neither
+// flickers nor reports a change that did not happen (a change handler that
+// takes the data back would otherwise read controls not yet filled).
 void SetText(CDataExchange* dx, int id, const std::string& text) {
-  const HWND control = dx->PrepareEditCtrl(id);
-  const int length = ::GetWindowTextLengthA(control);
-  if (length == static_cast<int>(text.size())) {
-    std::string shown(static_cast<size_t>(length) + 1, '\0');
-    ::GetWindowTextA(control, shown.data(), length + 1);
-    shown.resize(static_cast<size_t>(length));
-    if (shown == text) return;
-  }
-  ::SetWindowTextA(control, text.c_str());
+  if (TextOf(dx, id, true) == text) return;
+  ::SetWindowTextA(dx->PrepareEditCtrl(id), text.c_str());
 }
 
 bool OnlySpaces(const char* p) {
