@@ -20,7 +20,8 @@
 #include "app/document/PrinterModels.h"
 #include "app/document/ScriptEntryPoints.h"
 #include "app/drawlib/background/RODurevBackGround.h"
-#include "app/printing/TvqSupport.h"
+#include "app/printing/VwTvq.h"
+#include "app/printing/dialogs/PrintSetupDlg.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/editor/EditBar.h"
 #include "app/editor/FileOpenDlg.h"
@@ -531,15 +532,24 @@ void CLbxWinApp::OnFileTemplate() {
   frame->m_wndEditBar.SelectTool(ID_TOOL_SELECTION);
 }
 
+// Printer Settings: the printer set-up dialog on the current printer, its
+// settings in a wrapper of their own. The printer chosen becomes current
+// with what was set, the disc label is placed for the tray again, and the
+// printer's metrics are read anew.
 void CLbxWinApp::OnFilePrintSetup() {
-  // A printer the printer-settings interface does not serve has no settings
-  // here; the settings dialog of the print dialogs is not built yet.
-  if (!IsServedPrinter(m_strPrinterName)) {
-    AfxMessageBox(AfxLoadStringOr(IDS_NOT_SUPPORTED_PRINTER, "The printer is not a supported printer."), MB_OK);
-    return;
+  CPrintSetupDlg dialog(TRUE, CPrintDialog::kDefaultFlags, m_pMainWnd);
+  CVwTvq tvq;
+  tvq.OpenFromPrintDialog(nullptr, nullptr);
+  dialog.m_pTvq = &tvq;
+  if (DoPrintDialog(&dialog) != IDOK) return;
+  if (tvq.IsSupportedPrinter()) SetCurrentPrinter(&tvq);
+  // Only a disc label is placed by the tray and the diameters.
+  CLbxDoc* doc = ActiveDocument();
+  if (doc != nullptr && m_nLabelKind == kLabelDisc) {
+    ApplyDiscDiameters(&doc->sheet, -1, -1, -1);
+    doc->UpdateAllViews(nullptr);
   }
-  AfxMessageBox(AfxLoadStringOr(IDS_NO_PRINT_SETUP, "The printer settings dialog is not part of this version yet."),
-                MB_OK);
+  UpdatePrinterMetrics(FALSE);
 }
 
 void CLbxWinApp::OnAppAbout() {

@@ -21,6 +21,7 @@ class CLbxDoc;
 struct PART_DEFAULTS;
 class CTestPrintDoc;
 class CVwFontList;
+class CVwTvq;
 
 class CLbxApp {
  public:
@@ -91,14 +92,20 @@ class CLbxApp {
   // The installed printers, all or only those the printer-settings
   // interface serves; FALSE for a null list or when none is installed.
   BOOL GetPrinterList(CStringList* list, BOOL all) const;
-  // The metrics of the current printer (m_strPrinterName; with
-  // `useDefault` the system's default printer first becomes current), read
-  // from its device context; nothing changes when none can be made.
+  // The metrics of the current printer (the framework's; m_strPrinterName
+  // where no framework application runs; with `useDefault` the system's
+  // default printer first becomes current), read from its device context;
+  // nothing changes when none can be made.
   void UpdatePrinterMetrics(BOOL useDefault);
   // Chooses the printer to print on at start-up: the last one used, the
   // default one, or the first that opens; TRUE when a supported one was
   // made current.
   BOOL SelectStartupPrinter();
+  // Makes the printer the wrapper is bound to the framework's current
+  // printer, with the wrapper's settings; FALSE (nothing changed) for a
+  // printer it does not support, when the blocks cannot be made or when
+  // there is no framework application to hold them.
+  BOOL SetCurrentPrinter(CVwTvq* tvq);
   // The offsets of a printer (0.1 mm), clamped to its model's range, which
   // goes to minimum and maximum (each may be null); FALSE for no name.
   BOOL GetPrintPositionOffset(LPCSTR printer, int offsets[2], int* minimum, int* maximum);

@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "app/document/LbxApp.h"
+#include "app/document/LbxDoc.h"
 #include "app/document/PrinterModels.h"
 #include "app/document/SheetDefinition.h"
 #include "app/printing/TvqSupport.h"
+#include "app/printing/VwTvq.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/WinApp.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MulDiv.h"
 #include "platform/framework/Document.h"
@@ -24,13 +29,6 @@ namespace {
 // means "missing").
 constexpr int kMissingOffset = 255;
 constexpr UINT kInnerDiameterWarning = 33312;
-
-bool Opens(const CString& printer) {
-  HANDLE handle = nullptr;
-  if (!OpenPrinterA(const_cast<LPSTR>(static_cast<LPCSTR>(printer)), &handle, nullptr)) return false;
-  ClosePrinter(handle);
-  return true;
-}
 
 CString DefaultPrinter() {
   char name[MAX_PATH] = {};
@@ -59,43 +57,65 @@ BOOL CLbxApp::GetPrinterList(CStringList* list, BOOL all) const {
 }
 
 void CLbxApp::UpdatePrinterMetrics(BOOL useDefault) {
-  if (useDefault) {
-    const CString name = DefaultPrinter();
-    if (!name.IsEmpty()) m_strPrinterName = name;
+  CDC printer;
+  if (CWinApp* framework = AfxGetApp()) {
+    if (useDefault) framework->UpdatePrinterSelection(TRUE);
+    if (!framework->CreatePrinterDC(printer)) return;
+  } else {
+    if (useDefault) {
+      const CString name = DefaultPrinter();
+      if (!name.IsEmpty()) m_strPrinterName = name;
+    }
+    if (m_strPrinterName.IsEmpty()) return;
+    const WString wide = AnsiToWide(static_cast<LPCSTR>(m_strPrinterName));
+    HDC dc = CreatePrinterDC(wide.c_str(), nullptr);
+    if (!dc) return;
+    printer.Attach(dc);
   }
-  if (m_strPrinterName.IsEmpty()) return;
-  const WString wide = AnsiToWide(static_cast<LPCSTR>(m_strPrinterName));
-  HDC dc = CreatePrinterDC(wide.c_str(), nullptr);
-  if (!dc) return;
   m_bPrinterMetrics = TRUE;
-  m_nPrinterDpiX = GetDeviceCaps(dc, LOGPIXELSX);
-  m_nPrinterDpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  m_nPrinterDpiX = printer.GetDeviceCaps(LOGPIXELSX);
+  m_nPrinterDpiY = printer.GetDeviceCaps(LOGPIXELSY);
   if (m_nPrinterDpiX > 0 && m_nPrinterDpiY > 0) {
-    m_nPrinterOffsetX = MulDiv(254, GetDeviceCaps(dc, PHYSICALOFFSETX), m_nPrinterDpiX);
-    m_nPrinterOffsetY = MulDiv(254, GetDeviceCaps(dc, PHYSICALOFFSETY), m_nPrinterDpiY);
-    m_nPrintableWidth = MulDiv(254, GetDeviceCaps(dc, HORZRES), m_nPrinterDpiX);
-    m_nPrintableHeight = MulDiv(254, GetDeviceCaps(dc, VERTRES), m_nPrinterDpiY);
+    m_nPrinterOffsetX = MulDiv(254, printer.GetDeviceCaps(PHYSICALOFFSETX), m_nPrinterDpiX);
+    m_nPrinterOffsetY = MulDiv(254, printer.GetDeviceCaps(PHYSICALOFFSETY), m_nPrinterDpiY);
+    m_nPrintableWidth = MulDiv(254, printer.GetDeviceCaps(HORZRES), m_nPrinterDpiX);
+    m_nPrintableHeight = MulDiv(254, printer.GetDeviceCaps(VERTRES), m_nPrinterDpiY);
   }
-  DeleteDC(dc);
+  if (m_pDocument) m_pDocument->UpdateAllViews(nullptr, 1);
 }
 
 BOOL CLbxApp::SelectStartupPrinter() {
   CStringList printers;
   if (!GetPrinterList(&printers, TRUE) || printers.IsEmpty()) return FALSE;
+  CVwTvq tvq;
   CString chosen;
   const CString last = GetProfileString("Printings", "DeviceName", "");
-  if (!last.IsEmpty() && printers.Find(last) && Opens(last)) chosen = last;
+  if (!last.IsEmpty() && printers.Find(last) && tvq.OpenByName(last, nullptr)) chosen = last;
   if (chosen.IsEmpty()) {
     const CString fallback = DefaultPrinter();
-    if (!fallback.IsEmpty() && Opens(fallback)) chosen = fallback;
+    if (!fallback.IsEmpty() && tvq.OpenByName(fallback, nullptr)) chosen = fallback;
   }
   for (POSITION pos = printers.GetHeadPosition(); pos && chosen.IsEmpty();) {
     const CString& name = printers.GetNext(pos);
-    if (Opens(name)) chosen = name;
+    if (tvq.OpenByName(name, nullptr)) chosen = name;
   }
-  if (chosen.IsEmpty() || !IsServedPrinter(chosen)) return FALSE;
+  if (chosen.IsEmpty() || !tvq.IsSupportedPrinter() || !SetCurrentPrinter(&tvq)) return FALSE;
   m_strPrinterName = chosen;
   UpdatePrinterMetrics(FALSE);
+  return TRUE;
+}
+
+BOOL CLbxApp::SetCurrentPrinter(CVwTvq* tvq) {
+  CWinApp* framework = AfxGetApp();
+  if (!tvq || !tvq->IsSupportedPrinter() || !framework) return FALSE;
+  HGLOBAL devMode = tvq->CopyDevMode();
+  if (!devMode) return FALSE;
+  HGLOBAL devNames = MakeDevNames(tvq->GetPrinterName(), tvq->GetPortName(), FALSE);
+  if (!devNames) {
+    GlobalFree(devMode);
+    return FALSE;
+  }
+  framework->SelectPrinter(devNames, devMode);
   return TRUE;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "app/document/ChildView.h"
@@ -270,6 +272,16 @@ void CLbxDoc::FitBackgroundsToLabels() {
     const DRECT rect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
     container->SetBackgroundRect(&rect);
   }
+}
+
+CString CLbxDoc::PrintState::PrinterName() const {
+  const auto* text = reinterpret_cast<const char*>(bytes.data());
+  return CString(std::string(text, strnlen(text, bytes.size())).c_str());
+}
+
+void CLbxDoc::PrintState::SetPrinterName(LPCSTR name) {
+  bytes.fill(0);
+  if (name) std::memcpy(bytes.data(), name, std::min(std::strlen(name), bytes.size() - 1));
 }
 
 BOOL CLbxDoc::AdjustPrintPosition(LPCSTR printer) {

@@ -197,13 +197,22 @@ class CLbxDoc : public CDocument {
   // is running (the list is then read and dropped).
   CVwFontList* fileFontList = nullptr;
   int version;
-  // State kept for the disc-label and jacket print dialogs.
-  struct LabelPrintState {
+  // State kept for the disc-label and jacket print dialogs: the printer the
+  // document was printed on (zero-terminated in 256 bytes) and the values
+  // the dialog remembers with it.
+  struct PrintState {
     std::array<BYTE, 256> bytes{};
+    CString PrinterName() const;
+    // A name of 256 bytes or more is cut to 255.
+    void SetPrinterName(LPCSTR name);
+  };
+  // Media type and copies.
+  struct LabelPrintState : PrintState {
     LONG values[2] = {283, 1};
   } labelPrintState;
-  struct JacketPrintState {
-    std::array<BYTE, 256> bytes{};
+  // Paper source, media type, quality (-1 none), copies, and the cutoff-line
+  // and fold-line options (-1 until first chosen).
+  struct JacketPrintState : PrintState {
     LONG values[6] = {7, 1, -1, 1, -1, -1};
   } jacketPrintState;
   CHeaderFooter headerFooter;

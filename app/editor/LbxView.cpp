@@ -8,6 +8,7 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/editor/MainFrm.h"
 #include "app/editor/RulerBar.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/PaintDC.h"
@@ -15,6 +16,8 @@
 IMPLEMENT_DYNCREATE(CLbxView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CLbxView, CScrollView)
+ON_COMMAND(ID_FILE_PRINT, &CLbxView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, &CLbxView::OnFilePrint)
 ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 ON_WM_MOUSEMOVE()
@@ -168,9 +171,12 @@ DPOINT CLbxView::DeviceToLogical(DPOINT point) {
   return DPOINT{(point.x + scroll.x) * 254.0 / vx - kPageHalf, (point.y + scroll.y) * 254.0 / vy - kPageHalf};
 }
 
-void CLbxView::OnPrepareDC(CDC* dc) {
-  CScrollView::OnPrepareDC(dc);
-  if (dc->IsPrinting()) return;
+void CLbxView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+  CScrollView::OnPrepareDC(dc, info);
+  if (dc->IsPrinting()) {
+    PrepareDCForPrinter(dc, info);
+    return;
+  }
   double zoom = GetZoomPercent();
   if (!(zoom > 0)) zoom = 100.0;
   const CSize dpi = ScreenDpi();
@@ -185,6 +191,10 @@ void CLbxView::OnDraw(CDC* dc) {
   if (m_pCurrent == nullptr) return;
   CLbxDoc* doc = GetDocument();
   if (doc == nullptr) return;
+  if (dc->IsPrinting()) {
+    PrintSheet(dc);
+    return;
+  }
   m_nScreenLabels = 0;
   const CRect page(-kPageHalf, -kPageHalf, kPageHalf, kPageHalf);
   dc->FillSolidRect(&page, m_crBack);

@@ -71,16 +71,36 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   void InvalidateView() override;
 
   void OnDraw(CDC* dc) override;
-  void OnPrepareDC(CDC* dc) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+
+  // Printing (LbxViewPrinting.cpp): File > Print runs the print dialog of
+  // the label kind, and a job prints one page: the sheet, or the test-print
+  // sample the dialog chose, into the printer's context.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  // The framework's preparation with the label or jacket print dialog in
+  // place of its own; FALSE when there is nothing to print on.
+  BOOL PreparePrintJob(CPrintInfo* info);
   void OnInitialUpdate() override;
   void OnUpdate(CDocumentView* sender, LPARAM hint, CObject* hintObject) override;
 
-  // Labels drawn by the last paint (screen) and printed (printer).
+  // Labels drawn by the last paint (screen) and printed (printer), and the
+  // pages printed.
   int m_nScreenLabels = 0;
   int m_nPrinterLabels = 0;
+  int m_nPrinterPages = 0;
 
  protected:
   BOOL OnEraseBkgnd(CDC* dc);
+  // The printed page's mapping: 0.1 mm, the sheet on the paper's top-left
+  // corner, moved by the printer's print-position offsets; page 2 ends the
+  // job.
+  void PrepareDCForPrinter(CDC* dc, CPrintInfo* info);
+  // The printed page: the test-print sample, or the document's sheet.
+  void PrintSheet(CDC* dc);
+  // The label or jacket print dialog on the job's print dialog; FALSE on
+  // Cancel.
+  BOOL RunPrintDialog(CPrintInfo* info);
   void OnSize(UINT type, int cx, int cy);
   void OnMouseMove(UINT flags, CPoint point);
   // The screen's pixels per inch.

@@ -8,6 +8,7 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/fonts/VwFontList.h"
+#include "app/printing/dialogs/LabelSetDlg.h"
 #include "app/editor/ChangeColorDlg.h"
 #include "app/editor/ChangeLabelDlg.h"
 #include "app/editor/LbxView.h"
@@ -44,16 +45,7 @@ constexpr int kPaneWidths[] = {240, 100, 40, 180};
 constexpr LPCSTR kPlacementSection = "Settings";
 constexpr LPCSTR kPlacementEntry = "WindowsPosition";
 
-DiameterDialog g_diameterDialog = nullptr;
-
-
 }  // namespace
-
-DiameterDialog SetDiameterDialog(DiameterDialog dialog) {
-  DiameterDialog previous = g_diameterDialog;
-  g_diameterDialog = dialog;
-  return previous;
-}
 
 BOOL ParseWindowPlacement(const CString& text, WINDOWPLACEMENT* placement) {
   WINDOWPLACEMENT p{};
@@ -386,12 +378,13 @@ void CMainFrame::OnUpdateDiameterSettings(CCmdUI* cmdUI) {
 void CMainFrame::OnDiameterSettings() {
   CLbxApp* app = CLbxApp::GetCurrent();
   m_wndEditBar.SelectTool(ID_DIAMETER_SETTINGS);
-  int inner = app->m_nBore;
-  int outer = app->m_nExternal;
-  const BOOL accepted = g_diameterDialog != nullptr && g_diameterDialog(this, &inner, &outer);
+  CLabelSetDlg dialog(this);
+  dialog.m_nInner = app->m_nBore;
+  dialog.m_nOuter = app->m_nExternal;
+  const BOOL accepted = dialog.DoModal() == IDOK;
   if (accepted) {
-    app->m_nBore = inner;
-    app->m_nExternal = outer;
+    app->m_nBore = dialog.m_nInner;
+    app->m_nExternal = dialog.m_nOuter;
     CLbxDoc* doc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
     if (doc != nullptr) {
       doc->sheet.definition.RemoveAllRecords();

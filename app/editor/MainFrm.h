@@ -113,8 +113,3 @@ class CMainFrame : public CSDIFrameWnd {
 
   DECLARE_MESSAGE_MAP()
 };
-
-// The diameter dialog of the print dialogs: not in this program yet, so
-// it answers Cancel and nothing changes. The print dialogs replace it.
-using DiameterDialog = BOOL (*)(CWnd* parent, int* inner, int* outer);
-DiameterDialog SetDiameterDialog(DiameterDialog dialog);

@@ -1,12 +1,19 @@
 #include "app/printing/HeaderFooter.h"
 
+#include "app/document/LbxApp.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "platform/base/MulDiv.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/text/DrawTextLayout.h"
+
+IMPLEMENT_SERIAL(CHeaderFooter, CObject, 0)
 
 namespace {
 
-UINT Placement(LONG align) {
+constexpr UINT kDefaultFace = 32940;
+
+UINT Alignment(LONG align) {
   switch (align) {
     case 2: return DT_CENTER;
     case 3: return DT_RIGHT;
@@ -14,33 +21,41 @@ UINT Placement(LONG align) {
   }
 }
 
-bool IsShown(LONG align, const CString& text) { return align >= 1 && align <= 3 && !text.IsEmpty(); }
+bool Drawable(LONG align, const CString& text) { return align != 0 && !text.IsEmpty(); }
 
 }  // namespace
 
-void CHeaderFooter::Draw(CDC* dc, const RECT& /*sheet*/, const RECT& page) const {
-  const bool header = IsShown(headerAlign, headerText);
-  const bool footer = IsShown(footerAlign, footerText);
-  if (!header && !footer) return;
-  CFont font;
-  if (!font.CreateFont(MulDiv(254, pointSize, 720), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       faceName)) {
-    return;
+std::unique_ptr<CFont> CHeaderFooter::CreateFont(int height) const {
+  CString face = faceName;
+  if (face.IsEmpty() && !face.LoadString(kDefaultFace)) face = "Arial";
+  const CVwFontList* fonts = CLbxApp::GetCurrent()->m_pFontList;
+  const ENUMLOGFONTA* listed = fonts ? fonts->Find(face) : nullptr;
+  if (!listed) return nullptr;
+  auto font = std::make_unique<CFont>();
+  if (!font->CreateFont(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, listed->elfLogFont.lfCharSet,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, listed->elfLogFont.lfPitchAndFamily,
+                        listed->elfLogFont.lfFaceName)) {
+    return nullptr;
   }
-  CFont* previousFont = dc->SelectObject(&font);
+  return font;
+}
+
+void CHeaderFooter::Draw(CDC* dc, const RECT& page, const RECT& printable) const {
+  const bool header = Drawable(headerAlign, headerText);
+  const bool footer = Drawable(footerAlign, footerText);
+  if (!header && !footer) return;
+  const std::unique_ptr<CFont> font = CreateFont(MulDiv(254, pointSize, 720));
+  if (!font) return;
+  CFont* previousFont = dc->SelectObject(font.get());
   const COLORREF previousColor = dc->SetTextColor(color);
   const int previousMode = dc->SetBkMode(TRANSPARENT);
-  if (header) {
-    RECT line = page;
-    line.top += headerOffset;
-    dc->DrawText(headerText, &line, DT_SINGLELINE | DT_TOP | DT_NOPREFIX | Placement(headerAlign));
-  }
-  if (footer) {
-    RECT line = page;
-    line.bottom -= footerOffset;
-    dc->DrawText(footerText, &line, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | Placement(footerAlign));
-  }
+  // A printable area that reaches the page's right edge keeps the left
+  // margin on the right as well.
+  RECT text{printable.left, page.top + headerOffset,
+            printable.right < page.right ? printable.right : page.right - (printable.left - page.left),
+            page.bottom - footerOffset};
+  if (header) dc->DrawText(headerText, &text, DT_SINGLELINE | DT_TOP | DT_NOPREFIX | Alignment(headerAlign));
+  if (footer) dc->DrawText(footerText, &text, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | Alignment(footerAlign));
   dc->SetBkMode(previousMode);
   dc->SetTextColor(previousColor);
   dc->SelectObject(previousFont);

@@ -1,15 +1,15 @@
 #include "app/printing/ProgressDlg.h"
 
-#include "app/res/resource.h"
+#include "app/printing/res/PrintingIds.h"
 #include "platform/ui/DataExchange.h"
 
 CProgressDlg::CProgressDlg(LPCSTR caption, LPCSTR text, int lower, int upper, CWnd* parent)
-    : m_strCaption(caption), m_strText(text), m_nLower(lower), m_nUpper(upper) {
+    : m_strCaption(caption ? caption : ""), m_strText(text ? text : ""), m_nLower(lower), m_nUpper(upper) {
   Create(IDD_PROGRESS, parent);
 }
 
 CProgressDlg::~CProgressDlg() {
-  if (m_hWnd) DestroyWindow();
+  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
 
 void CProgressDlg::DoDataExchange(CDataExchange* dx) {
@@ -22,7 +22,7 @@ BOOL CProgressDlg::OnInitDialog() {
   m_progress.SetRange32(m_nLower, m_nUpper);
   m_progress.SetPos(m_nLower);
   if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
-  if (!m_strText.IsEmpty()) SetDlgItemText(IDC_WAIT_TEXT, m_strText);
+  if (!m_strText.IsEmpty()) SetDlgItemText(IDC_PROGRESS_TEXT, m_strText);
   UpdateData(FALSE);
   CenterWindow(m_pParentWnd);
   ShowWindow(SW_SHOW);
@@ -43,7 +43,7 @@ void CProgressDlg::PumpMessages() {
       if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    if (!m_hWnd || !::IsDialogMessageW(m_hWnd, &msg)) {
+    if (!m_hWnd || !::IsWindow(m_hWnd) || !::IsDialogMessageW(m_hWnd, &msg)) {
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }

@@ -143,6 +143,24 @@ LONG CTvqLink::TVQ_GetString(char* text, LONG kind, LONG value) {
   return m_module ? m_module->getString(&m_handle, text, kind, value) : kNotBound;
 }
 
+// ---- the links the wrappers use ---------------------------------------------------------
+
+namespace {
+
+TvqLinkFactory g_linkFactory = nullptr;
+
+}  // namespace
+
+TvqLinkFactory SetTvqLinkFactory(TvqLinkFactory factory) {
+  const TvqLinkFactory previous = g_linkFactory;
+  g_linkFactory = factory;
+  return previous;
+}
+
+std::unique_ptr<CTvqPresetLink> MakeTvqLink() {
+  return g_linkFactory ? g_linkFactory() : std::make_unique<CTvqPresetLink>(kTvqLinkVersion);
+}
+
 // ---- the preset link -------------------------------------------------------------------
 
 CTvqPresetLink::CTvqPresetLink(LONG version) : CTvqLink(version) {}

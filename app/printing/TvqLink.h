@@ -53,6 +53,15 @@ class CTvqLink {
   TvqHandle m_handle{};
 };
 
+class CTvqPresetLink;
+// Makes the links of the application's wrappers. Tests install one of
+// their own (to see what the driver is asked, in order); null installs the
+// plain one again. Answers the previous factory.
+using TvqLinkFactory = std::unique_ptr<CTvqPresetLink> (*)();
+TvqLinkFactory SetTvqLinkFactory(TvqLinkFactory factory);
+// A new link by the installed factory.
+std::unique_ptr<CTvqPresetLink> MakeTvqLink();
+
 class CTvqPresetLink : public CTvqLink {
  public:
   explicit CTvqPresetLink(LONG version);

@@ -5,10 +5,14 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/base/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/PrinterBlocks.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -41,7 +45,7 @@ CVwTvq::CVwTvq() = default;
 
 CVwTvq::~CVwTvq() { Reset(); }
 
-std::unique_ptr<CTvqPresetLink> CVwTvq::CreateLink() { return std::make_unique<CTvqPresetLink>(kTvqLinkVersion); }
+std::unique_ptr<CTvqPresetLink> CVwTvq::CreateLink() { return MakeTvqLink(); }
 
 void CVwTvq::Reset() {
   m_pTvq.reset();
@@ -89,14 +93,19 @@ BOOL CVwTvq::OpenByName(LPCSTR printerName, const DEVMODEA* devMode) {
   return opened;
 }
 
-BOOL CVwTvq::OpenFromDevNames(HGLOBAL devNames, HGLOBAL dialogDevMode, const DEVMODEA* devMode) {
+BOOL CVwTvq::OpenFromPrintDialog(CPrintDialog* dialog, const DEVMODEA* devMode) {
   Reset();
-  Locked<DEVNAMES> names(devNames);
-  if (!names.get()) return FALSE;
-  const auto* text = reinterpret_cast<const char*>(names.get());
-  Locked<DEVMODEA> dialogs(devMode ? nullptr : dialogDevMode);
-  return Open(text + names.get()->wDeviceOffset, text + names.get()->wDriverOffset, text + names.get()->wOutputOffset,
-              devMode ? devMode : dialogs.get());
+  CPrintDialog defaults(FALSE);
+  if (!dialog) {
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->GetPrinterDeviceDefaults(&defaults.m_pd)) return FALSE;
+    dialog = &defaults;
+  }
+  const CString device = dialog->GetDeviceName();
+  if (device.IsEmpty()) return FALSE;
+  const std::vector<BYTE> dialogs = devMode ? std::vector<BYTE>() : ReadDevModeBlock(dialog->m_pd.hDevMode);
+  if (!devMode && !dialogs.empty()) devMode = reinterpret_cast<const DEVMODEA*>(dialogs.data());
+  return Open(device, dialog->GetDriverName(), dialog->GetPortName(), devMode);
 }
 
 BOOL CVwTvq::IsSupportedPrinter() const {
@@ -284,19 +293,5 @@ BOOL IsTvqPrinter(LPCSTR printerName) {
 }
 
 HGLOBAL MakeDevNames(LPCSTR deviceName, LPCSTR portName, BOOL isDefault) {
-  static constexpr char kSpooler[] = "WINSPOOL";
-  const std::size_t device = std::strlen(deviceName), port = std::strlen(portName);
-  const std::size_t spooler = sizeof kSpooler - 1;
-  HGLOBAL block = GlobalAlloc(GHND, 11 + spooler + device + port);
-  if (!block) return nullptr;
-  Locked<BYTE> bytes(block);
-  auto* names = reinterpret_cast<DEVNAMES*>(bytes.get());
-  names->wDriverOffset = sizeof(DEVNAMES);
-  names->wDeviceOffset = static_cast<WORD>(names->wDriverOffset + spooler + 1);
-  names->wOutputOffset = static_cast<WORD>(names->wDeviceOffset + device + 1);
-  names->wDefault = isDefault ? DN_DEFAULTPRN : 0;
-  std::memcpy(bytes.get() + names->wDriverOffset, kSpooler, spooler + 1);
-  std::memcpy(bytes.get() + names->wDeviceOffset, deviceName, device + 1);
-  std::memcpy(bytes.get() + names->wOutputOffset, portName, port + 1);
-  return block;
+  return AfxCreateDevNames("WINSPOOL", deviceName, portName, isDefault ? DN_DEFAULTPRN : 0);
 }

@@ -20,6 +20,8 @@
 #include "platform/framework/String.h"
 #include "platform/ui/ComboBox.h"
 
+class CPrintDialog;
+
 class CVwTvq {
  public:
   struct PAPERINFO {
@@ -39,9 +41,9 @@ class CVwTvq {
   // TRUE when bound to a printer the driver's settings interface drives.
   BOOL Open(LPCSTR printerName, LPCSTR driverName, LPCSTR portName, const DEVMODEA* devMode);
   BOOL OpenByName(LPCSTR printerName, const DEVMODEA* devMode);
-  // The names a print dialog chose (its DEVNAMES block) and its DEVMODE
-  // block, which devMode, when given, replaces.
-  BOOL OpenFromDevNames(HGLOBAL devNames, HGLOBAL dialogDevMode, const DEVMODEA* devMode);
+  // The printer a print dialog chose, with the dialog's settings unless
+  // devMode is given; without a dialog, the application's current printer.
+  BOOL OpenFromPrintDialog(CPrintDialog* dialog, const DEVMODEA* devMode);
   BOOL IsSupportedPrinter() const;
   const CString& GetPrinterName() const { return m_strPrinterName; }
   const CString& GetDriverName() const { return m_strDriverName; }

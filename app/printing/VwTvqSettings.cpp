@@ -16,7 +16,9 @@ constexpr LONG kDiscMedia = 283, kGlossyDiscMedia = 335;
 }  // namespace
 
 // One entry changed and applied; TRUE when the value is in force: the
-// request went through and the entry is not reported as refused.
+// request went through and the entry is not reported as refused. The
+// interface applies a request all or nothing and answers non-zero for a
+// refused entry, so one read and one write are all the driver sees.
 BOOL CVwTvq::SetEntry(int entry, LONG value) {
   TVQ_DATAINF data{};
   char message[1024] = {};
@@ -25,7 +27,6 @@ BOOL CVwTvq::SetEntry(int entry, LONG value) {
   data.entries[entry].value = value;
   data.entries[entry].apply = 1;
   if (m_pTvq->TVQ_SetData(message, &data) != 0) return FALSE;
-  if (!GetData(message, &data)) return FALSE;
   return data.entries[entry].status != kRefused;
 }
 

@@ -7,7 +7,6 @@
 #define IDD_VIEWER_ARRANGE 698
 #define IDD_VIEWER_FOLDER 699
 #define IDD_VIEWER_TEMPLATE 700
-#define IDD_PROGRESS 701
 
 // Icons of the ten collage patterns, and the template tree's images.
 #define IDI_COLLAGE_2X2_FULL 237
@@ -46,8 +45,6 @@
 #define IDC_VIEWER_SIZE_MINUS 1702
 #define IDC_VIEWER_SIZE_PLUS 1703
 #define IDC_VIEWER_CURRENT 1704
-// The progress dialog's bar (its text is IDC_WAIT_TEXT).
-#define IDC_PROGRESS_BAR 1720
 
 // Strings.
 #define IDS_SPECIFY_IMAGE_FILE 33154

@@ -4,7 +4,8 @@
 // masks, the buttons of the new-label dialog, the colour picker's PALETTE
 // button, the grid pattern icons, the icons of the 54 cut-out shapes (from
 // the drawing library's own outlines), the splash picture, the program
-// icon, and the browser's collage patterns and template tree images; the
+// icon, the browser's collage patterns and template tree images, and the
+// print-position preview's disc with the hand cursors of its drag; the
 // text sheet's pictures come from TextSheetArt.cpp.
 //
 // Usage: kavelo-res-art <output folder>
@@ -33,8 +34,10 @@ using art::WriteFile;
 
 using Glyph = std::function<void(cairo_t*, double w, double h)>;
 
-// An icon file holding 32-bit images of the sizes given.
-bool WriteIcon(const std::string& name, const std::vector<int>& sizes, const Glyph& glyph) {
+// An icon file (or, with a hot spot, a cursor file) holding 32-bit images
+// of the sizes given.
+bool WriteIcon(const std::string& name, const std::vector<int>& sizes, const Glyph& glyph, bool cursor = false,
+               int hotX = 0, int hotY = 0) {
   std::vector<std::vector<std::uint8_t>> images;
   for (int size : sizes) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
@@ -74,7 +77,7 @@ bool WriteIcon(const std::string& name, const std::vector<int>& sizes, const Gly
   }
   std::vector<std::uint8_t> out;
   Put16(out, 0);
-  Put16(out, 1);
+  Put16(out, cursor ? 2 : 1);
   Put16(out, static_cast<unsigned>(images.size()));
   unsigned offset = 6 + 16 * static_cast<unsigned>(images.size());
   for (size_t i = 0; i < images.size(); ++i) {
@@ -82,8 +85,8 @@ bool WriteIcon(const std::string& name, const std::vector<int>& sizes, const Gly
     out.push_back(static_cast<std::uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]));
     out.push_back(0);
     out.push_back(0);
-    Put16(out, 1);
-    Put16(out, 32);
+    Put16(out, cursor ? static_cast<unsigned>(hotX) : 1);
+    Put16(out, cursor ? static_cast<unsigned>(hotY) : 32);
     Put32(out, static_cast<unsigned>(images[i].size()));
     Put32(out, offset);
     offset += static_cast<unsigned>(images[i].size());
@@ -622,6 +625,56 @@ bool Icons() {
          WriteIcon("181.ico", {16, 32}, dotted);
 }
 
+// The disc the print-position preview moves about: a label picture of the
+// size of the preview's outer circle (329 pixels).
+bool PositionDisc() {
+  constexpr int kSize = 329;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
+  cairo_t* cr = cairo_create(s);
+  cairo_pattern_t* p = cairo_pattern_create_radial(kSize / 2.0, kSize / 2.0, 30, kSize / 2.0, kSize / 2.0, kSize / 2.0);
+  cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.86, 0.35);
+  cairo_pattern_add_color_stop_rgb(p, 0.6, 0.93, 0.45, 0.25);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0.35, 0.20, 0.55);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+  // Rays, so that a shift of the disc shows.
+  Rgb(cr, 0xFFFFFF);
+  for (int i = 0; i < 12; ++i) {
+    const double a = i * M_PI / 6;
+    Line(cr, kSize / 2.0 + 70 * std::cos(a), kSize / 2.0 + 70 * std::sin(a), kSize / 2.0 + 160 * std::cos(a),
+         kSize / 2.0 + 160 * std::sin(a), 3);
+  }
+  Text(cr, "Kavelo", kSize / 2.0, 52, 26, true);
+  cairo_destroy(cr);
+  const bool ok = WriteBmp("322.bmp", s);
+  cairo_surface_destroy(s);
+  return ok;
+}
+
+// The hand that drags the disc: closed while it holds it (154), open over
+// the preview (155).
+bool HandCursors() {
+  auto hand = [](bool closed) {
+    return [closed](cairo_t* cr, double w, double) {
+      const double u = w / 32;
+      cairo_set_line_width(cr, 1.5 * u);
+      for (int f = 0; f < 4; ++f) {
+        const double x = (9 + f * 4) * u;
+        const double top = closed ? 12 * u : (f == 0 || f == 3 ? 7 : 4) * u;
+        cairo_rectangle(cr, x, top, 3.5 * u, 16 * u - top);
+      }
+      cairo_rectangle(cr, 9 * u, 15 * u, 15.5 * u, 12 * u);
+      if (!closed) cairo_rectangle(cr, 5 * u, 14 * u, 4 * u, 8 * u);
+      Rgb(cr, 0xFFFFFF);
+      cairo_fill_preserve(cr);
+      Rgb(cr, 0x000000);
+      cairo_stroke(cr);
+    };
+  };
+  return WriteIcon("154.cur", {32}, hand(true), true, 16, 16) && WriteIcon("155.cur", {32}, hand(false), true, 16, 16);
+}
+
 // The shapes of the Scooping page's grid, 32 x 32: each shape's outline as
 // the cut-out routine makes it (flattened over a large frame, so that the
 // curves stay smooth when scaled down), filled and outlined on a clear
@@ -784,7 +837,7 @@ int main(int argc, char** argv) {
   }
   art::SetOutputFolder(argv[1]);
   const bool ok = MainBar() && SubBar() && EditBarAndPalette() && SelectType() && PaletteButton(1097, 21, 16, false) &&
-                  PaletteButton(1098, 20, 15, true) && Splash() && Icons() && CutOutIcons() && BrowserArt() &&
-                  art::DistortionShapes() && art::ShadowPositions();
+                  PaletteButton(1098, 20, 15, true) && Splash() && Icons() && PositionDisc() && HandCursors() &&
+                  CutOutIcons() && BrowserArt() && art::DistortionShapes() && art::ShadowPositions();
   return ok ? 0 : 1;
 }

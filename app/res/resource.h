@@ -201,9 +201,7 @@
 #define IDS_SURFACES_STANDARD 33376
 #define IDS_SURFACES_BACK_COVER 33377
 #define IDS_SURFACES_DOUBLE_FOLD 33378
-#define IDS_NOT_SUPPORTED_PRINTER 33400
 #define IDS_NO_DISPLAY 33401
-#define IDS_NO_PRINT_SETUP 33402
 
 // The picture and template browser and the progress dialog.
 #include "app/res/BrowserResource.h"

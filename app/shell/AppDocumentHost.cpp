@@ -1,6 +1,7 @@
 #include "app/shell/AppDocumentHost.h"
 
 #include "app/document/LbxApp.h"
+#include "app/printing/OptionOffset.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/WaitDlg.h"
 
@@ -35,4 +36,15 @@ BOOL CAppDocumentHost::SetPrintPositionOffset(LPCSTR printer, int horizontal, in
   return CLbxApp::GetCurrent()->SetPrintPositionOffset(printer, horizontal, vertical);
 }
 
-BOOL CAppDocumentHost::RunPrintPositionDialog(int*, int*, int, int) { return FALSE; }
+BOOL CAppDocumentHost::RunPrintPositionDialog(int* horizontal, int* vertical, int minimum, int maximum) {
+  CWinApp* app = AfxGetApp();
+  COptionOffset dialog(app != nullptr ? app->m_pMainWnd : nullptr);
+  dialog.m_nHorizontal = *horizontal;
+  dialog.m_nVertical = *vertical;
+  dialog.m_nLowest = minimum;
+  dialog.m_nHighest = maximum;
+  if (dialog.DoModal() != IDOK) return FALSE;
+  *horizontal = dialog.m_nHorizontal;
+  *vertical = dialog.m_nVertical;
+  return TRUE;
+}

@@ -22,8 +22,7 @@ class CAppDocumentHost : public CLbxDocumentHost {
   void ShowWaitBox(BOOL show) override;
   BOOL GetPrintPositionOffset(LPCSTR printer, int offsets[2], int* minimum, int* maximum) override;
   BOOL SetPrintPositionOffset(LPCSTR printer, int horizontal, int vertical) override;
-  // The print-position dialog belongs to the print dialogs, which this
-  // program does not have yet: Cancel.
+  // The "Adjust Print Position" dialog over the application's main window.
   BOOL RunPrintPositionDialog(int* horizontal, int* vertical, int minimum, int maximum) override;
 
  private:

@@ -26,7 +26,7 @@
 #include "app/editor/ChangeColorDlg.h"
 #include "app/editor/ChangeLabelDlg.h"
 #include "app/editor/GridDialog.h"
-#include "app/editor/MessageBoxDlg.h"
+#include "app/shell/MessageBoxDlg.h"
 #include "app/editor/OptionDlg.h"
 #include "app/editor/SetEffectDlg.h"
 #include "app/sheets/PaletteConfigDlg.h"

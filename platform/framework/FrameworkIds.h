@@ -62,6 +62,8 @@
 #define AFX_IDS_ALLFILTER 0xE007
 #define AFX_IDP_FAILED_TO_LAUNCH_HELP 0xF107
 #define AFX_IDP_NO_HELP_INSTALLED 0xF108
+#define AFX_IDP_FAILED_TO_START_PRINT 0xF112
+#define AFX_IDS_PREVIEWPAGEDESC 0xF044
 
 // Help contexts: a resource's help id is its number plus this base.
 #define HID_BASE_RESOURCE 0x00020000

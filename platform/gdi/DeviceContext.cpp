@@ -213,6 +213,13 @@ int DeviceContext::SetStretchBltMode(int mode) {
   return old;
 }
 
+int DeviceContext::SetICMMode(int mode) {
+  if (mode == ICM_QUERY) return m_state.icmMode;
+  if (mode != ICM_ON && mode != ICM_OFF) return 0;
+  m_state.icmMode = mode;
+  return 1;
+}
+
 POINT DeviceContext::SetBrushOrg(POINT org) {
   POINT old = m_state.brushOrg;
   m_state.brushOrg = org;

@@ -34,6 +34,9 @@ struct DcState {
   int rop2 = R2_COPYPEN;
   int polyFillMode = ALTERNATE;
   int stretchMode = BLACKONWHITE;
+  // Colour management by the system (ICM_ON) or not (ICM_OFF): a state
+  // callers ask and set; drawing is the same either way.
+  int icmMode = ICM_OFF;
   POINT brushOrg{0, 0};
   UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
   int charExtra = 0;
@@ -78,6 +81,7 @@ class DeviceContext : public GdiObject {
   int SetROP2(int rop2);
   int SetPolyFillMode(int mode);
   int SetStretchBltMode(int mode);
+  int SetICMMode(int mode);
   POINT SetBrushOrg(POINT org);
   UINT SetTextAlign(UINT align);
   int SetTextCharacterExtra(int extra);

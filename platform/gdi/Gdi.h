@@ -68,6 +68,8 @@ int SetPolyFillMode(HDC hdc, int mode);
 int GetPolyFillMode(HDC hdc);
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
+// ICM_QUERY answers the mode; ICM_ON or ICM_OFF set it (non-zero done).
+int SetICMMode(HDC hdc, int mode);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
 BOOL GetBrushOrgEx(HDC hdc, POINT* org);
 UINT SetTextAlign(HDC hdc, UINT align);

@@ -152,6 +152,10 @@ constexpr int OPAQUE = 2;
 constexpr int BLACKONWHITE = 1;
 constexpr int WHITEONBLACK = 2;
 constexpr int COLORONCOLOR = 3;
+// SetICMMode.
+constexpr int ICM_OFF = 1;
+constexpr int ICM_ON = 2;
+constexpr int ICM_QUERY = 3;
 constexpr int HALFTONE = 4;
 constexpr int STRETCH_ANDSCANS = BLACKONWHITE;
 constexpr int STRETCH_ORSCANS = WHITEONBLACK;

@@ -100,6 +100,9 @@ int GetPolyFillMode(HDC hdc) {
 int SetStretchBltMode(HDC hdc, int mode) {
   return WithDc(hdc, 0, [&](DeviceContext& dc) { return dc.SetStretchBltMode(mode); });
 }
+int SetICMMode(HDC hdc, int mode) {
+  return WithDc(hdc, 0, [&](DeviceContext& dc) { return dc.SetICMMode(mode); });
+}
 int GetStretchBltMode(HDC hdc) {
   return WithDc(hdc, 0, [](DeviceContext& dc) { return dc.State().stretchMode; });
 }

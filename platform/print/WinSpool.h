@@ -59,6 +59,9 @@ BOOL GetPrinterDriverDirectoryA(LPSTR serverName, LPSTR environment, DWORD level
 // negative value on failure. -1 (ERROR_PROC_NOT_FOUND) when the module
 // has no such export.
 LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out, PDEVMODEW in, DWORD mode);
+// The same with narrow names and DEVMODEA records (out may be in): mode 0
+// answers the narrow record's size, which is what out must hold.
+LONG DocumentPropertiesA(HWND window, HANDLE printer, LPSTR deviceName, PDEVMODEA out, PDEVMODEA in, DWORD mode);
 // What the printer's driver can do (DC_* of DriverUi.h), for a DEVMODE or
 // the printer's own: answered by the driver's configuration module,
 // kDeviceCapabilitiesError when the printer or the answer is missing. The

@@ -1,7 +1,7 @@
 #pragma once
 // The common dialogs, as our own dialogs: opening and saving files,
-// choosing a colour. CommDlgExtendedError says why one answered FALSE (0
-// when the user cancelled).
+// choosing a colour, choosing and setting up a printer. CommDlgExtendedError
+// says why one answered FALSE (0 when the user cancelled).
 
 #include "platform/ui/WinUser.h"
 
@@ -100,7 +100,7 @@ constexpr int stc2 = 0x0441;
 constexpr int stc3 = 0x0442;
 constexpr int lst1 = 0x0460;
 constexpr int lst2 = 0x0461;
-constexpr int cmb1 = 0x0470;
+constexpr int cmb1 = 0x0470;  // the printers of the print dialogs
 constexpr int edt1 = 0x0480;
 
 constexpr DWORD CC_RGBINIT = 0x00000001;
@@ -138,8 +138,114 @@ constexpr int COLOR_ADD = 712;
 constexpr int COLOR_BASIC_FIRST = 720;    // 48 basic colours
 constexpr int COLOR_CUSTOM_FIRST = 770;   // 16 custom colours
 
+// ---- printers -------------------------------------------------------------
+
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_SELECTION = 0x00000001;
+constexpr DWORD PD_PAGENUMS = 0x00000002;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_COLLATE = 0x00000010;
+constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_NOWARNING = 0x00000080;
+constexpr DWORD PD_RETURNDC = 0x00000100;
+constexpr DWORD PD_RETURNIC = 0x00000200;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_SHOWHELP = 0x00000800;
+constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
+constexpr DWORD PD_ENABLESETUPHOOK = 0x00002000;
+constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
+constexpr DWORD PD_ENABLESETUPTEMPLATE = 0x00008000;
+constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = 0x00010000;
+constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = 0x00020000;
+constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
+constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = 0x00040000;
+constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+constexpr DWORD PD_NONETWORKBUTTON = 0x00200000;
+
+// The print dialog (PrintDlg) and the print set-up dialog (PrintDlg with
+// PD_PRINTSETUP). hDevMode (a DEVMODEA in a movable block) and hDevNames
+// (DEVNAMES) name the printer going in and the choice coming out; both may
+// be null going in (the default printer). While the dialog runs they follow
+// the printer chosen, so that a hook can read them; the caller frees them.
+// A hook sees every message of the dialog first (WM_INITDIALOG after the
+// dialog set its controls, with this record as lParam); non-zero keeps the
+// dialog's own handling from running. A template (PD_ENABLE...TEMPLATE: the
+// resource lp...TemplateName of hInstance; ...TEMPLATEHANDLE: the template
+// in memory h...Template) replaces the dialog's own, keeping its control
+// ids.
+using LPPRINTHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using LPSETUPHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+struct PRINTDLGA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;
+  LPSETUPHOOKPROC lpfnSetupHook;
+  LPCSTR lpPrintTemplateName;
+  LPCSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+};
+using PRINTDLG = PRINTDLGA;
+using LPPRINTDLGA = PRINTDLGA*;
+using LPPRINTDLG = PRINTDLGA*;
+
+// FALSE when the user cancelled or the dialog failed (CommDlgExtendedError
+// tells which); with PD_RETURNDEFAULT the default printer's settings are
+// answered without a dialog (hDevMode and hDevNames must be null).
+BOOL PrintDlgA(PRINTDLGA* pd);
+inline BOOL PrintDlg(PRINTDLGA* pd) { return PrintDlgA(pd); }
+
+// The templates of the two dialogs, and the ids their controls keep in
+// templates of the caller's.
+constexpr int PRINTDLGORD = 1538;
+constexpr int PRNSETUPDLGORD = 1544;
+constexpr int psh1 = 0x0400;  // print set-up from the print dialog
+constexpr int psh2 = 0x0401;  // the printer's properties
+constexpr int psh3 = 0x0402;  // the network button
+constexpr int pshHelp = 0x040E;
+constexpr int rad1 = 0x0420;  // portrait; all pages in the print dialog
+constexpr int rad2 = 0x0421;  // landscape; the selection in the print dialog
+constexpr int rad3 = 0x0422;  // the page range in the print dialog
+constexpr int grp1 = 0x0430;  // orientation
+constexpr int grp2 = 0x0431;  // paper
+constexpr int grp4 = 0x0433;  // printer
+constexpr int ico1 = 0x043C;  // the orientation's picture
+constexpr int stc6 = 0x0445;  // "Name:"
+constexpr int stc7 = 0x0446;  // "Type:"
+constexpr int stc8 = 0x0447;  // "Status:"
+constexpr int stc9 = 0x0448;  // "Comment:"
+constexpr int stc10 = 0x0449; // "Where:"
+constexpr int stc11 = 0x044A; // the driver's name
+constexpr int stc12 = 0x044B; // the printer's status
+constexpr int stc13 = 0x044C; // the printer's comment
+constexpr int stc14 = 0x044D; // the printer's port
+constexpr int cmb2 = 0x0471;  // paper size
+constexpr int cmb3 = 0x0472;  // paper source
+constexpr int edt2 = 0x0481;  // to page (edt1 the first page)
+constexpr int edt3 = 0x0482;  // copies
+
 constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
 constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
+constexpr DWORD CDERR_NOTEMPLATE = 0x0003;
+constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+constexpr DWORD PDERR_RETDEFFAILURE = 0x1003;
+constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
+constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
+constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
 DWORD CommDlgExtendedError();

@@ -88,6 +88,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       SetCursor(LoadCursorW(nullptr, IDC_ARROW));
       return FALSE;
+    case WM_RBUTTONUP: {
+      // A right click asks the window for its context menu.
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &pt);
+      SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
     case WM_HELP:

@@ -116,6 +116,15 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
         }
         return TRUE;
       }
+      case VK_F1: {
+        // Help on the control with the focus; the request travels up to the
+        // first window that takes it.
+        POINT pt{};
+        GetCursorPos(&pt);
+        HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(control), control, 0, pt};
+        SendMessageW(control, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        return TRUE;
+      }
       case VK_LEFT:
       case VK_RIGHT:
       case VK_UP:

@@ -31,8 +31,26 @@ constexpr UINT HH_DISPLAY_TOC = 0x0001;
 constexpr UINT HH_DISPLAY_INDEX = 0x0002;
 constexpr UINT HH_SET_WIN_TYPE = 0x0004;
 constexpr UINT HH_GET_WIN_TYPE = 0x0005;
+constexpr UINT HH_DISPLAY_TEXT_POPUP = 0x000E;
 constexpr UINT HH_HELP_CONTEXT = 0x000F;
 constexpr UINT HH_CLOSE_ALL = 0x0012;
+
+// A text popup (HH_DISPLAY_TEXT_POPUP, data: this record): the text, or
+// string idString of hinst when pszText is null, at pt (screen), in the
+// colours given (-1: the system's tooltip colours), inside the margins
+// (-1: the usual). The popup's font is the dialogs' font whatever pszFont
+// ("face, size, charset, style") asks for.
+struct HH_POPUP {
+  int cbStruct;
+  HINSTANCE hinst;
+  UINT idString;
+  LPCSTR pszText;
+  POINT pt;
+  COLORREF clrForeground;
+  COLORREF clrBackground;
+  RECT rcMargins;
+  LPCSTR pszFont;
+};
 
 // Commands of WinHelp, which the framework turns into HtmlHelp commands.
 constexpr UINT HELP_CONTEXT = 0x0001;
@@ -123,5 +141,7 @@ bool IsHelpInstalled(const std::string& helpFile);
 // Opens the page for the command (HH_CLOSE_ALL does nothing; a browser
 // window is not ours to close). Answers the caller's window (there is no
 // help window of its own) when the page was handed to the browser, null
-// when no help is installed or no browser could be started.
+// when no help is installed or no browser could be started. A text popup
+// needs no help file: the answer is the popup's window, which goes at the
+// next click or key (or the next popup).
 HWND HtmlHelpA(HWND caller, LPCSTR helpFile, UINT command, DWORD_PTR data);

@@ -40,7 +40,7 @@ int StandardCursorId(HCURSOR cursor) {
 
 HWND SetFocus(HWND hwnd) {
   ThreadState& t = ThreadState::Current();
-  const HWND old = t.focus;
+  const HWND before = t.focus;
   if (hwnd) {
     Window* w = FindWindowObject(hwnd);
     if (!w) return nullptr;
@@ -48,8 +48,17 @@ HWND SetFocus(HWND hwnd) {
       SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;
     }
+    // The window's top-level window becomes active first, while the focus
+    // is still where it was: the window losing the activation keeps the
+    // focus it had, to have it back when it is active again.
+    if (before != hwnd) {
+      const HWND root = GetAncestor(hwnd, GA_ROOT);
+      if (root && t.active != root) SetActiveWindow(root);
+      if (!IsWindow(hwnd)) return nullptr;
+    }
   }
-  if (old == hwnd) return old;
+  const HWND old = t.focus;
+  if (old == hwnd) return before;
   if (HasHooks(WH_CBT) &&
       CallHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old)) != 0) {
     return nullptr;

@@ -175,6 +175,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       // Focus leaves a window that disappears: to its parent, or nowhere.
       SetFocus(w->IsChild() ? w->parent : nullptr);
     }
+    // An active window that disappears hands the activation to its owner
+    // (a message box or dialog to the window it was over), which takes
+    // back the focus it had.
+    if (!w->IsChild() && t.active == hwnd) {
+      const HWND owner = GetWindow(hwnd, GW_OWNER);
+      if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner)) SetActiveWindow(owner);
+      w = FindWindowObject(hwnd);
+      if (!w) return TRUE;
+    }
   }
   if (moved || sized) Changed(hwnd, ui::WindowChange::Geometry);
   if (visibilityChanged) Changed(hwnd, ui::WindowChange::Visibility);

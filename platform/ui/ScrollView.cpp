@@ -140,11 +140,12 @@ void CScrollView::UpdateBars() {
   m_insideUpdate = false;
 }
 
-void CScrollView::OnPrepareDC(CDC* dc) {
+void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   if (m_nMapMode != 0) dc->SetMapMode(m_nMapMode);
-  const CPoint pos = GetDeviceScrollPosition();
+  // A printed page is not scrolled.
+  const CPoint pos = dc->IsPrinting() ? CPoint(0, 0) : GetDeviceScrollPosition();
   dc->SetViewportOrg(-pos.x, -pos.y);
-  CView::OnPrepareDC(dc);
+  CView::OnPrepareDC(dc, info);
 }
 
 void CScrollView::OnSize(UINT type, int cx, int cy) {

@@ -5,6 +5,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/FrameworkMessages.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/PrintInfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -43,7 +44,9 @@ void CView::OnPaint() {
   OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+  if (info) info->m_bContinuePrinting = info->GetMaxPage() != 0xFFFF || info->m_nCurPage == 1;
+}
 
 LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
   OnInitialUpdate();

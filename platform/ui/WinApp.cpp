@@ -55,6 +55,7 @@ CWinApp::CWinApp(LPCTSTR appName) {
 }
 
 CWinApp::~CWinApp() {
+  SelectPrinter(nullptr, nullptr);
   m_templates.clear();
   AfxSetDocumentHost(m_previousHost);
   if (currentApp == this) currentApp = nullptr;

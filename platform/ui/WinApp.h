@@ -16,6 +16,9 @@
 
 class CCmdUI;
 class CCommandLineInfo;
+class CDC;
+class CPrintDialog;
+struct PRINTDLGA;
 class CDocumentHost;
 class CDocTemplate;
 class CDocument;
@@ -89,6 +92,31 @@ class CWinApp : public CCmdTarget {
   // Help through the main frame.
   virtual void WinHelp(DWORD_PTR data, UINT command);
 
+  // The current printer (WinAppPrinting.cpp): its DEVNAMES and DEVMODEA
+  // blocks, owned by the application; null until a printer is chosen (the
+  // default one, the first time one is needed).
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
+  // Pages a print preview shows (0: as the view decides).
+  UINT m_nNumPreviewPages = 0;
+  // Hands the current printer's blocks (not copies) to a print dialog's
+  // record; FALSE when there is no printer at all.
+  BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
+  // Makes the blocks the current printer, freeing the old ones unless told
+  // not to.
+  void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode, BOOL freeOld = TRUE);
+  // A printer context of the current printer in dc; FALSE when none can be
+  // made (dc is then unchanged).
+  BOOL CreatePrinterDC(CDC& dc);
+  // Runs the print or print set-up dialog on the current printer; what the
+  // user chose becomes current (both blocks), also when a dialog replaced
+  // them on the way.
+  virtual INT_PTR DoPrintDialog(CPrintDialog* pd);
+  // Takes the default printer when there is no current one (or when
+  // forced), and follows the system's default when the current printer is
+  // the default one.
+  void UpdatePrinterSelection(BOOL forceDefaults);
+
   CWnd* m_pMainWnd = nullptr;
   int m_nCmdShow = SW_SHOWNORMAL;
   CString m_strAppName;
@@ -101,6 +129,9 @@ class CWinApp : public CCmdTarget {
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();
+  // The print set-up dialog on the current printer (a program maps
+  // ID_FILE_PRINT_SETUP to it, or to a command of its own).
+  void OnFilePrintSetup();
   BOOL OnOpenRecentFile(UINT id);
   void OnUpdateRecentFileMenu(CCmdUI* cmdUI);
 

@@ -401,8 +401,28 @@ BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu 
 HFONT CWnd::GetFont() const { return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)); }
 void CWnd::SetFont(HFONT font, BOOL redraw) { ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
 
+namespace {
+
+// The window whose controls' notifications are ignored while it exchanges
+// its data: what the exchange writes into the controls is no user's edit.
+thread_local HWND lockedOutNotifications = nullptr;
+
+class NotificationLockout {
+ public:
+  explicit NotificationLockout(HWND window) : m_previous(lockedOutNotifications) { lockedOutNotifications = window; }
+  ~NotificationLockout() { lockedOutNotifications = m_previous; }
+  NotificationLockout(const NotificationLockout&) = delete;
+  NotificationLockout& operator=(const NotificationLockout&) = delete;
+
+ private:
+  HWND m_previous;
+};
+
+}  // namespace
+
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
   CDataExchange dx(this, saveAndValidate);
+  const NotificationLockout lockout(m_hWnd);
   try {
     DoDataExchange(&dx);
   } catch (const CDataExchangeFailure&) {
@@ -428,6 +448,8 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
     state.DoUpdate(target, disableIfNoHandler && !autoButton && !(code & DLGC_STATIC));
   }
 }
+
+const MSG* CWnd::GetCurrentMessage() { return &currentMessage; }
 
 LRESULT CWnd::Default() {
   return DefWindowProc(currentMessage.message, currentMessage.wParam, currentMessage.lParam);
@@ -465,6 +487,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const HWND control = reinterpret_cast<HWND>(lParam);
   int code = HIWORD(wParam);
   if (control) {
+    if (lockedOutNotifications && lockedOutNotifications == m_hWnd) return TRUE;
     LRESULT ignored = 0;
     if (ReflectToChild(control, WM_COMMAND, wParam, lParam, &ignored)) return TRUE;
     if (id == 0) return FALSE;
@@ -475,6 +498,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+  if (lockedOutNotifications && lockedOutNotifications == m_hWnd) return TRUE;
   auto* header = reinterpret_cast<NMHDR*>(lParam);
   if (header->hwndFrom && ReflectToChild(header->hwndFrom, WM_NOTIFY, header->idFrom, lParam, result)) return TRUE;
   AFX_MSGCALL call;

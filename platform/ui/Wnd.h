@@ -159,6 +159,8 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // The current message, handled the default way.
   LRESULT Default();
+  // The message the framework is handling on this thread.
+  static const MSG* GetCurrentMessage();
   // Walks a message up to the frame's PreTranslateMessage (not before the
   // dialog manager of a dialog).
   static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);

@@ -12,6 +12,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/Styles.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
@@ -224,7 +225,9 @@ TEST_F(VwTvqTest, DevNames) {
   EXPECT_EQ(bytes[size - 1], 0);
   GlobalUnlock(names);
   // The names a print dialog hands over open the printer.
-  ASSERT_TRUE(wrapper.OpenFromDevNames(names, nullptr, nullptr));
+  CPrintDialog dialog(TRUE);
+  dialog.m_pd.hDevNames = names;
+  ASSERT_TRUE(wrapper.OpenFromPrintDialog(&dialog, nullptr));
   EXPECT_STREQ(wrapper.GetPortName().GetString(), "/var/spool/port.prn");
   GlobalFree(names);
   names = MakeDevNames("", "", TRUE);

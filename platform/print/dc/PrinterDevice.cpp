@@ -5,6 +5,8 @@
 
 #include "platform/base/WinError.h"
 #include "platform/gdi/DcFactory.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiConstants.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
@@ -346,5 +348,10 @@ HDC CreatePrinterDC(const WCHAR* printerName, const DEVMODEW* devMode) {
     return nullptr;
   }
   device->OwnPrinter();
-  return CreateDeviceDC(std::move(device));
+  HDC dc = CreateDeviceDC(std::move(device));
+  // Settings that leave colour management to the system turn it on.
+  if (dc && devMode && (devMode->dmFields & DM_ICMMETHOD) && devMode->dmICMMethod == DMICMMETHOD_SYSTEM) {
+    SetICMMode(dc, ICM_ON);
+  }
+  return dc;
 }

@@ -317,8 +317,14 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_SETITEMTEXTW:
     case LVM_SETITEMTEXTA: {
       if (!Valid(*s, index)) return FALSE;
-      LVITEMW item = msg == LVM_SETITEMTEXTW ? *reinterpret_cast<const LVITEMW*>(lParam)
-                                             : Widen(*reinterpret_cast<const LVITEMA*>(lParam), storage);
+      // The message sets the text whatever the record's mask says.
+      LVITEMA narrow{};
+      if (msg == LVM_SETITEMTEXTA) {
+        narrow = *reinterpret_cast<const LVITEMA*>(lParam);
+        narrow.mask |= LVIF_TEXT;
+      }
+      LVITEMW item =
+          msg == LVM_SETITEMTEXTW ? *reinterpret_cast<const LVITEMW*>(lParam) : Widen(narrow, storage);
       item.mask = LVIF_TEXT;
       item.iItem = index;
       return SetItem(hwnd, *s, item);

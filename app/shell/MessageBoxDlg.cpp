@@ -1,4 +1,4 @@
-#include "app/editor/MessageBoxDlg.h"
+#include "app/shell/MessageBoxDlg.h"
 
 #include "app/res/resource.h"
 #include "platform/ui/DataExchange.h"

@@ -1,0 +1,102 @@
+#include "app/printing/dialogs/PrintDlg.h"
+
+#include <algorithm>
+
+#include "app/document/LbxApp.h"
+#include "app/printing/dialogs/PrintSetupDlg.h"
+#include "app/printing/res/PrintingIds.h"
+#include "app/res/resource.h"
+#include "platform/framework/StringList.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/WinApp.h"
+
+CPrintDlg::CPrintDlg(UINT templateId, CPrintDialog* printDialog, CWnd* parent)
+    : CDialog(templateId, parent), m_pPrintDialog(printDialog) {}
+
+CPrintDlg::~CPrintDlg() = default;
+
+void CPrintDlg::ApplyPrinterDefaults(CVwTvq*) {}
+
+BOOL CPrintDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_bOwnSettings = TRUE;
+  return TRUE;
+}
+
+BOOL CPrintDlg::FillPrinterList(CComboBox* printers) {
+  printers->ResetContent();
+  CStringList names;
+  CLbxApp::GetCurrent()->GetPrinterList(&names, FALSE);
+  for (POSITION pos = names.GetHeadPosition(); pos != nullptr;) printers->AddString(names.GetNext(pos));
+  CString other;
+  if (!other.LoadString(IDS_OTHER_PRINTER)) other = "Other Printer";
+  printers->AddString(other);
+  return names.IsEmpty() ? FALSE : TRUE;
+}
+
+CString CPrintDlg::SelectedText(CComboBox* combo) {
+  CString text;
+  const int at = combo->GetCurSel();
+  if (at >= 0) combo->GetLBText(at, text);
+  return text;
+}
+
+BOOL CPrintDlg::SelectStartingPrinter(CComboBox* printers) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !m_pPrintDialog || !app->GetPrinterDeviceDefaults(&m_pPrintDialog->m_pd)) {
+    AfxMessageBox(IDS_PRINTER_INFO_FAILED);
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
+  // Lines are compared byte for byte: the combo box's own search ignores case.
+  auto lineOf = [printers](const CString& name) {
+    for (int i = 0; !name.IsEmpty() && i < printers->GetCount(); ++i) {
+      CString line;
+      printers->GetLBText(i, line);
+      if (line == name) return i;
+    }
+    return -1;
+  };
+  const int device = lineOf(m_pPrintDialog->GetDeviceName());
+  if (device >= 0) {
+    printers->SetCurSel(device);
+  } else {
+    printers->SetCurSel(std::max(lineOf(CLbxApp::GetCurrent()->m_strPrinterName), 0));
+  }
+  m_tvq.OpenByName(SelectedText(printers), nullptr);
+  return TRUE;
+}
+
+BOOL CPrintDlg::ValidateCopies(int* copies) {
+  if (UpdateData(TRUE)) return TRUE;
+  *copies = std::clamp(*copies, 1, 999);
+  UpdateData(FALSE);
+  return FALSE;
+}
+
+void CPrintDlg::HideForOtherDialog() {
+  if (CWnd* main = AfxGetMainWnd()) ::SetForegroundWindow(main->m_hWnd);
+  m_bOwnSettings = FALSE;
+  ShowWindow(SW_HIDE);
+}
+
+BOOL CPrintDlg::RunPrinterSetup() {
+  HideForOtherDialog();
+  CPrintSetupDlg setup(TRUE, CPrintDialog::kDefaultFlags, this);
+  setup.m_pTvq = &m_tvq;
+  CWinApp* app = AfxGetApp();
+  return app && app->DoPrintDialog(&setup) == IDOK;
+}
+
+void CPrintDlg::FinishPrint() {
+  CWinApp* app = AfxGetApp();
+  if (!app || !m_pPrintDialog || !app->GetPrinterDeviceDefaults(&m_pPrintDialog->m_pd)) return;
+  if (m_pPrintDialog->m_pd.hDC || m_pPrintDialog->CreatePrinterDC()) {
+    EndDialog(IDOK);
+    return;
+  }
+  AfxMessageBox(IDS_CANNOT_PRINT);
+  EndDialog(IDCANCEL);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// CPrintDlg: what the disc-label and jacket print dialogs share: the label
+// document, the framework's print dialog of the job, the printer-settings
+// wrapper of the chosen printer (owned), and whether OK still writes the
+// dialog's own settings (cleared when the dialog hid itself for Manual
+// Print or Test Print, so that OK keeps what the user set there). Both
+// dialogs run before the framework's print loop and answer IDOK to print.
+
+#include "app/printing/VwTvq.h"
+#include "platform/ui/Dialog.h"
+
+class CComboBox;
+class CLbxDoc;
+class CPrintDialog;
+
+class CPrintDlg : public CDialog {
+ public:
+  CPrintDlg(UINT templateId, CPrintDialog* printDialog, CWnd* parent = nullptr);
+  ~CPrintDlg() override;
+
+  // The printer set-up dialog calls it on its parent after it opened the
+  // wrapper on another printer: the print settings the dialog starts with.
+  virtual void ApplyPrinterDefaults(CVwTvq* tvq);
+
+  CVwTvq* Tvq() { return &m_tvq; }
+
+  CLbxDoc* m_pDocument = nullptr;
+  CPrintDialog* m_pPrintDialog;
+  CVwTvq m_tvq;
+  BOOL m_bOwnSettings = FALSE;
+
+ protected:
+  BOOL OnInitDialog() override;
+
+  // Steps both dialogs take the same way.
+  // The printers the settings interface serves, and "Other Printer"; FALSE
+  // when there is none (the caller disables what needs one and says so).
+  BOOL FillPrinterList(CComboBox* printers);
+  // Selects and opens the printer of the job's print dialog, else the one
+  // used last, else the first; FALSE (after the message) when the printer
+  // defaults cannot be had, and the dialog is cancelled.
+  BOOL SelectStartingPrinter(CComboBox* printers);
+  // The selected printer line's text, or empty.
+  static CString SelectedText(CComboBox* combo);
+  // Validates the dialog's values; on failure brings the copies into 1..999
+  // and shows them again.
+  BOOL ValidateCopies(int* copies);
+  // Makes the wrapper's printer current and runs the printer set-up dialog;
+  // TRUE when it ended with OK.
+  BOOL RunPrinterSetup();
+  // The last step of Print: the dialog stays when the printer defaults
+  // cannot be had, ends with IDOK when the job has a printer context, else
+  // says it cannot print and ends with IDCANCEL.
+  void FinishPrint();
+  // The dialog hides itself for another dialog, the main window in front.
+  void HideForOtherDialog();
+};

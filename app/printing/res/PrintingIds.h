@@ -1,0 +1,128 @@
+// Symbols of the printing dialogs' resources: plain #defines, read by the
+// resource script and by C++ code alike.
+
+// Dialogs.
+#define IDD_LABEL_SET 674
+#define IDD_LABEL_SAVE 675
+#define IDD_LABEL_LIST 676
+#define IDD_PRINT_PREVIEW 678
+#define IDD_PRINT_LABEL 690
+#define IDD_PRINT_JACKET 691
+#define IDD_PRINT_SETUP 692
+#define IDD_PRINT_TEST1 693
+#define IDD_PRINT_TEST2 694
+#define IDD_PRINT_POSITION 695
+#define IDD_PROGRESS 701
+
+// The context menu of the printer set-up dialog and its command.
+#define IDR_PRINT_SETUP_POPUP 130
+#define ID_WHATS_THIS 32873
+
+// The disc picture of the print-position preview and the hand cursors of
+// its drag.
+#define IDB_POSITION_DISC 322
+#define IDCUR_HAND_CLOSED 154
+#define IDCUR_HAND_OPEN 155
+
+// Controls of the disc-label and jacket print dialogs.
+#define IDC_PRINT_POSITION_TEXT 1149
+#define IDC_PRINTER 1195
+#define IDC_MANUAL_PRINT 1198
+#define IDC_COPIES 1205
+#define IDC_COPIES_SPIN 1207
+#define IDC_ADJUST_POSITION 1218
+#define IDC_PATTERN_NONE 1550
+#define IDC_PATTERN_DENSITY 1551
+#define IDC_PATTERN_POSITION 1552
+#define IDC_PATTERN_FIRST 1558
+#define IDC_PATTERN_SECOND 1559
+#define IDC_PATTERN_THIRD 1560
+#define IDC_PATTERN_COLOR 1561
+#define IDC_PATTERN_COLOR_LABEL 1562
+#define IDC_PATTERN_POSITION_LABEL 1563
+#define IDC_CORRECTION_GROUP 1564
+#define IDC_CORRECTION 1565
+#define IDC_TRAY 1589
+#define IDC_PAPER_SIZE 1601
+#define IDC_PAPER_SOURCE 1602
+#define IDC_MEDIA_TYPE 1603
+#define IDC_QUALITY 1670
+#define IDC_CUTOFF_LINE 1671
+#define IDC_FOLD_LINE 1672
+#define IDC_SUPPORT_PAGE 1673
+#define IDC_TEST_PRINT 1674
+#define IDC_SUPPORT_QUESTION 1697
+#define IDC_QUALITY_LABEL 1701
+
+// Controls of the test-print dialogs.
+#define IDC_TEST_LETTER 1692
+#define IDC_TEST_A4 1693
+#define IDC_TEST_A4_TEXT 1694
+#define IDC_TEST_LETTER_TEXT 1695
+
+// Controls of the print-position dialog.
+#define IDC_POSITION_PREVIEW 1075
+#define IDC_POSITION_RESET 1137
+#define IDC_POSITION_HSCROLL 1186
+#define IDC_POSITION_VSCROLL 1187
+#define IDC_POSITION_HLABEL 1216
+#define IDC_POSITION_VLABEL 1217
+#define IDC_ENTER_VALUES 1575
+#define IDC_ENTER_HEIGHT 1576
+#define IDC_ENTER_HEIGHT_SPIN 1577
+#define IDC_ENTER_WIDTH 1578
+#define IDC_ENTER_WIDTH_SPIN 1579
+
+// Controls of the diameter dialogs.
+#define IDC_INNER_TEXT 1553
+#define IDC_OUTER_TEXT 1554
+#define IDC_INNER_SPIN 1555
+#define IDC_OUTER_SPIN 1556
+#define IDC_INNER_SLIDER 1578
+#define IDC_OUTER_SLIDER 1579
+#define IDC_DISC_8CM 1581
+#define IDC_DISC_12CM 1582
+#define IDC_DISC_CUSTOM 1583
+#define IDC_SAVE_SETTINGS 1641
+#define IDC_SETTINGS_LIST 1642
+#define IDC_SAVE_NAME 1643
+#define IDC_SAVE_INNER 1644
+#define IDC_SAVE_OUTER 1645
+#define IDC_DELETE_SETTINGS 1646
+
+// Controls of the preview and progress dialogs.
+#define IDC_PREVIEW_FRAME 1075
+#define IDC_PROGRESS_TEXT 1274
+#define IDC_PROGRESS_BAR 1720
+
+// Strings ("Other Printer", the corrected-value notice and "Arial" of
+// the popups are the program's: app/res/resource.h).
+#define IDS_PRINTER_INFO_FAILED 33215
+#define IDS_POSITION_NONE 33216
+#define IDS_POSITION_OFFSETS 33217
+#define IDS_CANNOT_PRINT 33218
+#define IDS_LEFT_MM 33306
+#define IDS_RIGHT_MM 33307
+#define IDS_CENTRE_H_MM 33308
+#define IDS_UP_MM 33309
+#define IDS_DOWN_MM 33310
+#define IDS_CENTRE_V_MM 33311
+#define IDS_HELP_PRINTERS 33315
+#define IDS_HELP_PRINTER_INFO 33316
+#define IDS_HELP_PROPERTIES 33317
+#define IDS_HELP_GROUP 33318
+#define IDS_HELP_PAPER_SIZE 33319
+#define IDS_HELP_PAPER_SOURCE 33320
+#define IDS_HELP_ORIENTATION 33322
+#define IDS_HELP_OK 33324
+#define IDS_HELP_CANCEL 33325
+#define IDS_HELP_HELP 33326
+#define IDS_SLOTS_FULL 33333
+#define IDS_DELETE_SETTINGS 33334
+#define IDS_COLUMN_NAME 33335
+#define IDS_COLUMN_INNER 33336
+#define IDS_COLUMN_OUTER 33337
+#define IDS_MM_SUFFIX 33338
+#define IDS_NO_DISC_PRINTER 33339
+#define IDS_HEADER_FACE 32940
+#define IDS_NO_BROWSER 32950

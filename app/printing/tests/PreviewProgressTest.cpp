@@ -1,0 +1,156 @@
+// The preview and progress dialogs, and the printed header and footer.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/document/LbxApp.h"
+#include "app/drawlib/fonts/VwFontList.h"
+#include "app/printing/HeaderFooter.h"
+#include "app/printing/dialogs/PreviewDlg.h"
+#include "app/printing/ProgressDlg.h"
+#include "app/printing/res/PrintingIds.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/DcFactory.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/testing/Driver.h"
+
+using ui::testing::Driver;
+
+namespace {
+
+TEST(PreviewDialog, ThePictureFitsItsFrameCentred) {
+  const struct {
+    int w, h;
+    CRect drawn;
+  } cases[] = {
+      {400, 100, CRect(12, 87, 212, 137)},  // 200 x 50, centred vertically
+      {100, 400, CRect(87, 12, 137, 212)},
+      {300, 300, CRect(12, 12, 212, 212)},
+      {3, 2, CRect(12, 45, 212, 178)},  // 200 / 1.5 = 133.33 rounds to 133
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CPreviewDlg::DrawnRect(CRect(0, 0, 224, 224), c.w, c.h), c.drawn) << c.w << "x" << c.h;
+  }
+}
+
+TEST(ProgressDialog, StepsPumpTheQueueAndCancelIsKept) {
+  CWinApp framework("ProgressTest");
+  CLbxApp app;
+  CProgressDlg plain(nullptr, nullptr, 0, 10, nullptr);
+  ASSERT_TRUE(IsWindow(plain.m_hWnd));
+  EXPECT_TRUE(plain.IsWindowVisible()) << "modeless, shown at once";
+  EXPECT_EQ(Driver::Text(plain.m_hWnd), "Ondix Kavelo");
+  EXPECT_EQ(Driver::Text(GetDlgItem(plain.m_hWnd, IDC_PROGRESS_TEXT)), "Please wait a while.");
+
+  CProgressDlg progress("Collage", "Placing pictures", 5, 20, nullptr);
+  EXPECT_EQ(Driver::Text(progress.m_hWnd), "Collage");
+  EXPECT_EQ(Driver::Text(GetDlgItem(progress.m_hWnd, IDC_PROGRESS_TEXT)), "Placing pictures");
+  EXPECT_EQ(progress.m_progress.GetPos(), 5);
+  progress.StepBy(4);
+  progress.StepBy(-2);
+  EXPECT_EQ(progress.m_progress.GetPos(), 7) << "a negative step moves the bar back";
+  // A click on Cancel waiting in the queue is dispatched by the next step.
+  HWND cancel = GetDlgItem(progress.m_hWnd, IDCANCEL);
+  PostMessageW(progress.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+  progress.StepBy(1);
+  EXPECT_TRUE(progress.m_bCancel);
+  EXPECT_FALSE(progress.IsWindowVisible()) << "closed, the object still readable";
+  // A quit message stops the pump and stays for the program's loop.
+  PostQuitMessage(3);
+  plain.StepBy(1);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+// The header and footer drawn on a page of 800 x 600 pixels (one logical
+// unit a pixel) in a face of the screen's font list.
+class HeaderFooterDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 600);
+    dc.Attach(CreateImageDC(surface, 254));
+    dc.FillSolidRect(0, 0, 800, 600, RGB(255, 255, 255));
+    CDC screen;
+    screen.Attach(CreateCompatibleDC(nullptr));
+    fonts.Enumerate(&screen);
+    screen.DeleteDC();
+    app.m_pFontList = &fonts;
+    ASSERT_GE(fonts.FindIndex("DejaVu Sans"), 0);
+    record.faceName = "DejaVu Sans";
+    record.pointSize = 100;
+    record.headerOffset = 20;
+    record.footerOffset = 20;
+  }
+  void TearDown() override {
+    dc.DeleteDC();
+    cairo_surface_destroy(surface);
+  }
+  // The columns that hold ink within the rows.
+  std::pair<int, int> InkColumns(int top, int bottom) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int left = 800, right = -1;
+    for (int y = top; y < bottom; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      for (int x = 0; x < 800; ++x) {
+        if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    return {left, right};
+  }
+
+  CLbxApp app;
+  CVwFontList fonts;
+  cairo_surface_t* surface = nullptr;
+  CDC dc;
+  CHeaderFooter record;
+};
+
+TEST_F(HeaderFooterDrawing, AlignmentsOffsetsAndThePrintableArea) {
+  const RECT page{0, 0, 800, 600};
+  const RECT printable{100, 0, 600, 600};
+  // Size 100 (10 pt) is a character height of 35 tenths of a millimetre.
+  const std::unique_ptr<CFont> font = record.CreateFont(35);
+  ASSERT_NE(font, nullptr);
+  LOGFONTA logFont{};
+  font->GetLogFont(&logFont);
+  EXPECT_EQ(logFont.lfHeight, -35);
+
+  record.headerAlign = 0;
+  record.headerText = "Header";
+  record.Draw(&dc, page, printable);
+  EXPECT_EQ(InkColumns(0, 600).second, -1) << "alignment 0 draws no header";
+
+  record.headerAlign = 7;  // any other value is left
+  record.footerAlign = 3;
+  record.footerText = "Footer";
+  record.Draw(&dc, page, printable);
+  const auto header = InkColumns(20, 60);
+  const auto footer = InkColumns(540, 580);
+  EXPECT_GE(header.first, 100);
+  EXPECT_LT(header.first, 110) << "left at the printable area's left";
+  EXPECT_LE(footer.second, 600) << "right at the printable area's right";
+  EXPECT_GT(footer.second, 580);
+  EXPECT_EQ(InkColumns(0, 15).second, -1) << "moved down by its offset";
+
+  const std::filesystem::path output = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output";
+  std::filesystem::create_directories(output);
+  cairo_surface_write_to_png(surface, (output / "header-footer.png").c_str());
+  dc.FillSolidRect(0, 0, 800, 600, RGB(255, 255, 255));
+  record.faceName = "No Such Face Here";
+  record.Draw(&dc, page, printable);
+  EXPECT_EQ(InkColumns(0, 600).second, -1) << "a face the font list does not know draws nothing";
+}
+
+}  // namespace
