@@ -111,6 +111,9 @@ BOOL IsOutputPaperAllowed(CDriverSettings* s, LONG entry, DWORD mask) {
 
 LONG GetOutputPaperEntryValue(CDriverSettings* s, LONG position) { return s->GetPaperCodeAt(position); }
 
+BOOL TestStatusOptionFlag(CDriverSettings* s, DWORD mask) { return s->TestOptionValueAFlags(mask) ? 1 : 0; }
+BOOL TestDriverOptionFlags(CDriverSettings* s, DWORD mask) { return s->TestOptionFlagsA(mask) ? 1 : 0; }
+
 LONG GetHeadEntryCount(CDriverSettings* s) {
   LONG word = 0;
   s->GetModelDword72(&word);

@@ -14,6 +14,8 @@
 //   poster options           the option word at 880
 //   expansion level          the word at 476
 //   watermark state          the watermark flags at 908
+//   status options           the option value at 292
+//   driver options           the option word at 288
 
 #include "platform/base/WinTypes.h"
 
@@ -68,6 +70,13 @@ DWORD GetClassGroupMask(CDriverSettings* settings);
 BOOL IsOutputPaperAllowed(CDriverSettings* settings, LONG entry, DWORD mask);
 // A model entry's value below the model's count, a user paper's id past it.
 LONG GetOutputPaperEntryValue(CDriverSettings* settings, LONG position);
+
+// The status-option word (at 292): 2 hides the monitor option of the
+// temporary-folder dialog, 4 keeps the printer from being asked for
+// adjustment values, 8 hides the ink meters. The driver option word (at
+// 288): 512 keeps the monitor option to installed monitors.
+BOOL TestStatusOptionFlag(CDriverSettings* settings, DWORD mask);
+BOOL TestDriverOptionFlags(CDriverSettings* settings, DWORD mask);
 
 // The head-adjustment model data: values per row (0..8, clamped), the
 // counts of the two groups (0..4, clamped).
