@@ -9,6 +9,9 @@
 #include "driver/ui/sheetsupport/ToolTips.h"
 #include "driver/ui/sheetsupport/UiResourceServices.h"
 #include "platform/base/WideString.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/text/GdiText.h"
+#include "platform/ui/IconResources.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ constexpr UINT kTitleText = 4060;
 constexpr UINT kBodyText = 4061;
 constexpr UINT kBodyTextMore = 4062;
 constexpr int kBodyCapacity = 522;
+// The system's information icon (IDI_INFORMATION).
+constexpr WORD kInformationIcon = 32516;
 
 // Bounded concatenation within capacity characters.
 void AppendBounded(LPWSTR buffer, int capacity, LPCWSTR text) {
@@ -61,7 +66,7 @@ void PaintConfirmAdvanced(HWND dialog, const SheetContext* context) {
   PatBlt(memory, 0, 0, client.right, client.bottom, PATCOPY);
   SetBkColor(memory, GetSysColor(COLOR_WINDOW));
   SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
-  DrawIcon(memory, 12, 15, LoadIconW(nullptr, IDI_INFORMATION));
+  DrawIcon(memory, 12, 15, LoadIconW(nullptr, MAKEINTRESOURCEW(kInformationIcon)));
   HFONT bold = CreatePreviewFont(memory, context, 700);
   HGDIOBJ oldFont = bold ? SelectObject(memory, bold) : nullptr;
   WCHAR title[MAX_PATH] = {};

@@ -13,6 +13,7 @@
 #include "driver/ui/sheetsupport/SheetContext.h"
 #include "driver/ui/sheetsupport/UiResourceServices.h"
 #include "platform/base/WideString.h"
+#include "platform/system/Registry.h"
 #include "platform/ui/PropSheet.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "driver/ui/sheetsupport/SheetSession.h"
 #include "driver/ui/sheetsupport/UiResourceServices.h"
 #include "platform/base/WideString.h"
+#include "platform/system/Registry.h"
 #include "platform/ui/PropSheet.h"
 
 SheetContext* AttachPageContext(HWND page, LPARAM initParam) {

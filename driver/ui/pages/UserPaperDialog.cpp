@@ -39,13 +39,10 @@ struct Limits {
   LONG minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
 };
 
-// The current source's limits in the settings' unit.
+// The current source's limits, in the settings' unit.
 Limits ReadLimits(CDriverSettings* settings) {
   Limits l;
   settings->GetCurrentSourceCustomSizeLimits(&l.minWidth, &l.maxWidth, &l.minHeight, &l.maxHeight);
-  if (settings->GetUserPaperUnit() == kUnitHundredthInch) {
-    for (LONG* v : {&l.minWidth, &l.maxWidth, &l.minHeight, &l.maxHeight}) *v = TenthMmToHundredthInch(*v);
-  }
   return l;
 }
 
