@@ -45,7 +45,10 @@ LONG InitDeviceSheet(PROPSHEETUI_INFO* info, SheetSession* session) {
     info->Result = 0;
     return 1;
   }
-  DestroySheet(info, session);
+  if (session->resources) session->resources->Free();
+  session->resources = nullptr;
+  FreeSheetSession(session);
+  info->UserData = 0;
   return -1;
 }
 

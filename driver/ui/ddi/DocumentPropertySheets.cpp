@@ -113,9 +113,8 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info, const DOCUMENTPROPERTYHEADER* hea
   context->session = session;
   const DWORD pageFlags =
       session->helpHost && session->helpHost->IsHtmlHelpPresent() ? PSP_USEICONID | PSP_HASHELP : PSP_USEICONID;
-  auto* resources = static_cast<CUiResources*>(session->resources);
-  SheetPageRecord* record =
-      NewSheetPageRecord(session, pageFlags, resources->PageTemplateModule(), reinterpret_cast<LPARAM>(context));
+  SheetPageRecord* record = NewSheetPageRecord(session, pageFlags, session->resources->PageTemplateModule(),
+                                               reinterpret_cast<LPARAM>(context));
   session->commonUiCallback = info->pfnComPropSheet;
   session->commonUiHandle = info->hComPropSheet;
   info->Result = 0;

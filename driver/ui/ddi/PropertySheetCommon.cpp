@@ -66,8 +66,7 @@ CUiResources* LoadSheetResources(CDriverSettings* settings, HANDLE printer) {
 
 void DestroySheet(PROPSHEETUI_INFO* info, SheetSession* session) {
   if (session->resources) {
-    // The entry points make every sheet's resource object themselves.
-    static_cast<CUiResources*>(session->resources)->Free();
+    session->resources->Free();
     session->resources = nullptr;
   }
   FreeSheetSession(session);

@@ -6,8 +6,6 @@
 #include "driver/ui/ddi/SheetRecords.h"
 #include "platform/ui/PropSheet.h"
 
-class CUiResources;
-
 // The common property-sheet UI ("compstui.dll", loaded for the call) runs
 // the sheet function with lParam and stores its result in *result. -1, with
 // *result untouched, when the module or its entry point is missing;

@@ -1,12 +1,13 @@
 #pragma once
-// The life of the records every page and dialog of a driver property
-// sheet shares (SheetContext.h, SheetSession.h). A SheetSession owns
-// everything the sheet allocates: it lives in a private heap of its own,
-// and the SheetContext, the SheetState and the property-page records are
-// allocated from that heap and go with it.
+// Making and freeing the session every page and dialog of a driver
+// property sheet shares; the session, the shared state and the context
+// records themselves are the page services' (SheetSession.h,
+// SheetContext.h).
 
 #include "driver/ui/sheetsupport/SheetContext.h"
 #include "driver/ui/sheetsupport/SheetSession.h"
+#include "platform/base/WinTypes.h"
+#include "platform/print/DriverUi.h"
 
 // Mode 1 (device sheet) ignores the input DEVMODE; mode 2 (document sheet
 // and the no-UI paths) merges it. Null when any step fails.

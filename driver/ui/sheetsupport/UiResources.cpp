@@ -103,9 +103,9 @@ HBITMAP CUiResources::LoadBitmap(UINT id) {
   return LoadBitmapW(m_common->module, MAKEINTRESOURCEW(static_cast<WORD>(id)));
 }
 
-HRSRC CUiResources::FindResource(UINT id, UINT type) {
+HRSRC CUiResources::FindResource(UINT id, LPCWSTR type) {
   if (!Ready() || !m_common->module) return nullptr;
-  return FindResourceW(m_common->module, MAKEINTRESOURCEW(static_cast<WORD>(id)), MAKEINTRESOURCEW(static_cast<WORD>(type)));
+  return FindResourceW(m_common->module, MAKEINTRESOURCEW(static_cast<WORD>(id)), type);
 }
 
 HGLOBAL CUiResources::LoadResource(HRSRC resource) {

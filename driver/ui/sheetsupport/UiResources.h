@@ -10,8 +10,8 @@
 // The platform has no activation contexts: dialogs are made as they are,
 // which is what the services do where the context functions are missing.
 
-#include "driver/ui/sheetsupport/UiResourceServices.h"
 #include "platform/base/WinTypes.h"
+#include "driver/ui/sheetsupport/UiResourceServices.h"
 #include "platform/ui/WinUser.h"
 
 // One loaded module: its handle (null when the key was missing or the load
@@ -39,7 +39,7 @@ class CUiResources : public UiResourceServices {
 
   int LoadString(UINT id, LPWSTR buffer, int capacity) override;
   HBITMAP LoadBitmap(UINT id) override;
-  HRSRC FindResource(UINT id, UINT type) override;
+  HRSRC FindResource(UINT id, LPCWSTR type) override;
   HGLOBAL LoadResource(HRSRC resource) override;
   HWND CreateDialog(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) override;
   INT_PTR DialogBox(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) override;
@@ -48,14 +48,13 @@ class CUiResources : public UiResourceServices {
   UiResourceModule* CommonModule() const { return m_common; }
   // The purpose handles, set only when both records exist.
   HMODULE PageTemplateModule() const { return m_pageTemplates; }
-  HMODULE ControlClassModule() override { return m_controlClasses; }
-  HMODULE BitmapModule() override { return m_bitmaps; }
+  HMODULE ControlClassModule() const override { return m_controlClasses; }
+  HMODULE BitmapModule() const override { return m_bitmaps; }
   HMODULE OutsideDialogModule() const { return m_outsideDialogs; }
-  HMODULE ToolTipTextModule() override { return m_toolTipTexts; }
+  HMODULE ToolTipTextModule() const override { return m_toolTipTexts; }
 
  private:
   CUiResources() = default;
-  ~CUiResources() override = default;
   bool Ready() const { return m_language && m_common; }
 
   UiResourceModule* m_language = nullptr;

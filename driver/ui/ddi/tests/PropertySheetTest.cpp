@@ -236,7 +236,7 @@ TEST_F(UiResourcesTest, BitmapsComeFromTheCommonModuleOrElseTheLanguageModule) {
   CUiResources* resources = CUiResources::Load(printer->PrinterName().c_str(), DdiTestPrinter::kDriver, printer->Handle());
   ASSERT_NE(resources, nullptr);
   EXPECT_NE(resources->LoadBitmap(7300), nullptr);
-  HRSRC raw = resources->FindResource(7400, 10);
+  HRSRC raw = resources->FindResource(7400, RT_RCDATA);
   ASSERT_NE(raw, nullptr);
   EXPECT_NE(resources->LoadResource(raw), nullptr);
   EXPECT_EQ(resources->BitmapModule(), resources->CommonModule()->module);
