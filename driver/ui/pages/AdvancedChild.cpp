@@ -1,5 +1,6 @@
 #include "driver/ui/pages/AdvancedChild.h"
 
+#include "driver/ui/pages/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/MessageFlags.h"
 #include "driver/ui/pages/PageRequests.h"
 #include "driver/ui/pages/UserPaperDialog.h"
@@ -45,6 +46,24 @@ void AfterModeChange(HWND child, SheetContext* context) {
   context->state->modeMarker = 1;
 }
 
+// The print-mode entry of the current media and colour mode whose quality
+// is the quality entry q; -1 when the model has none.
+LONG PrintModeOfQuality(CDriverSettings* settings, LONG q) {
+  LONG count = 0;
+  settings->GetCount1(&count);
+  const LONG media = settings->GetMediaId(), colour = settings->GetColourMode();
+  for (LONG i = 0; i < count; ++i) {
+    LONG mediaId = 0, quality = 0, rowColour = 0;
+    settings->GetRow128Dword8(static_cast<UINT>(i), &mediaId);
+    settings->GetRow128Word6(static_cast<UINT>(i), &quality);
+    settings->GetRow128Word12(static_cast<UINT>(i), &rowColour);
+    if (mediaId == media && rowColour == colour &&
+        GetMediaQualityEntryLevel(settings, settings->FindModeIndex(mediaId, quality)) == q)
+      return i;
+  }
+  return -1;
+}
+
 LONG SelectedData(HWND child, int id) {
   const LRESULT selected = SendDlgItemMessageW(child, id, CB_GETCURSEL, 0, 0);
   return selected < 0 ? -1 : static_cast<LONG>(SendDlgItemMessageW(child, id, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
@@ -62,8 +81,14 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     ConfirmMediaSelection(child, context, kAdvancedChildTemplate, nullptr);
     ShowMediaNotice(child, context);
   } else {
+    if (value == GetMediaQualityEntryLevel(settings, GetCurrentMediaQualityIndex(settings))) return;
+    const LONG mode = PrintModeOfQuality(settings, value);
+    if (mode < 0) return;
     settings->MarkSettingsChanged();
-    settings->SetOption(6, value);
+    settings->SetSettingsMode(1);
+    settings->SelectModeRow(mode);
+    settings->ApplyIcmFields();
+    settings->RefreshPageGeometry();
   }
   FillPrintQualityCombo(child, context);
   if (id == kMediaCombo) {
@@ -79,7 +104,10 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
 
 void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
   CDriverSettings* settings = context->settings;
+  if (OnColorGroupCommand(child, context, id, code)) id = 0;
   switch (id) {
+    case 0:
+      break;
     case kMediaCombo:
     case kQualityCombo:
       if (code == CBN_SELCHANGE) OnMediaOrQuality(child, context, id);
@@ -145,10 +173,13 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
 
 void RefreshAdvancedChild(HWND child, SheetContext* context, int reason) {
   CDriverSettings* settings = context->settings;
+  if (reason == 0) InitAdjustmentSliders(child);
+  UpdateColorMethodAvailability(child, context);
   FillMediaTypeCombo(child, context, kAdvancedChildTemplate);
   FillPrintQualityCombo(child, context);
   FillPaperSizeCombo(child, context, kAdvancedChildTemplate);
   FillPaperSourceControls(child, context, kAdvancedChildTemplate);
+  SyncColorMethod(child, context, reason);
   CheckRadioButton(child, kPortrait, kLandscape, settings->GetOrientation() == 1 ? kPortrait : kLandscape);
   UpdateMonochromeCheckBox(child, context, kAdvancedChildTemplate);
   CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
@@ -179,8 +210,12 @@ INT_PTR AdvancedChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MEASUREITEM:
       MeasureOwnerDrawItem(child, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
+    case WM_HSCROLL:
+      OnAdjustmentSlider(child, context, reinterpret_cast<HWND>(lParam));
+      return TRUE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (DrawColorGroupItem(child, context, item)) return TRUE;
       if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
       return TRUE;
     }
@@ -189,6 +224,7 @@ INT_PTR AdvancedChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam
       return TRUE;
     case WM_USER:
       if (lParam == kRequestAdvancedMode) RefreshAdvancedChild(child, context, 1);
+      else if (lParam == kRequestColourSync) SyncColorMethod(child, context, 1);
       return TRUE;
     case WM_DESTROY:
       RemoveThreadToolTipHooks();

@@ -14,6 +14,8 @@
 #include "platform/print/DriverUi.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
+#include "platform/system/Thread.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/printer-setup/PrinterSetup.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr const char* kPrinter = "Ondix DiscJet D1";
 constexpr size_t kDevModeSize = 1016;
 constexpr size_t kUserWidthOffset = 768;
+constexpr size_t kMediaIdOffset = 336;
 
 using ui::testing::Driver;
 
@@ -32,6 +35,17 @@ HWND FindDeep(HWND root, int id) {
   for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (HWND found = FindDeep(child, id)) return found;
   return nullptr;
+}
+
+// The preview panel: the thread's window that has the panel's close button.
+HWND FindPanel() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
+    if (!GetDlgItem(window, 3958)) return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 int FindItem(HWND combo, const char* text) {
@@ -52,18 +66,42 @@ LONG Read32(const std::vector<BYTE>& bytes, size_t offset) {
 
 class PropertySheetSessionTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // A fresh machine: no message flags or saved values of an earlier run.
+  // Every test starts on a fresh machine: no message flags or stored
+  // values of an earlier test.
+  void SetUp() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
     const std::filesystem::path folder = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
     std::string message;
     ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed));
+    driverKey = WString(u"SOFTWARE\\Ondix\\PRINTER\\") + reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pName;
   }
 
-  void SetUp() override {
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  void WritePmFlag(WORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    RegSetValueExW(key, u"PMFlag", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+  }
+  // A value of the driver's key, 0 when absent.
+  DWORD ReadDriverValue(LPCWSTR valueName, HKEY hive = HKEY_LOCAL_MACHINE) {
+    DWORD value = 0, size = sizeof value;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, driverKey.c_str(), 0, KEY_READ, &key) != 0) return 0;
+    RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return value;
+  }
+  // Opens the advanced settings from the simple ones, confirming.
+  void ScriptAdvancedSwitch() {
+    driver.OnModal([this](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+    driver.OnModal([this](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
   }
   void TearDown() override { ClosePrinter(printer); }
 
@@ -75,6 +113,7 @@ class PropertySheetSessionTest : public ::testing::Test {
   }
 
   WString name = Utf8ToUtf16(kPrinter);
+  WString driverKey;
   HANDLE printer = nullptr;
   Driver driver;
 };
@@ -82,9 +121,16 @@ class PropertySheetSessionTest : public ::testing::Test {
 TEST_F(PropertySheetSessionTest, TheUserSwitchesToTheAdvancedSettingsAndTheNextSheetOpensThere) {
   std::vector<BYTE> out;
   bool advancedShown = false, panelShown = false;
+  HWND panel = nullptr;
   driver.OnModal([&](HWND sheet) {
     driver.Click(FindDeep(sheet, 2342));  // show the preview panel
-    driver.Click(FindDeep(sheet, 2343));  // advanced, asks first
+    panel = FindPanel();
+  });
+  driver.OnModal([&](HWND sheet) {
+    ASSERT_NE(panel, nullptr);
+    panelShown = IsWindowVisible(panel);
+    driver.Click(GetDlgItem(panel, 3958));  // open it every time
+    driver.Click(FindDeep(sheet, 2343));    // advanced, asks first
   });
   driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
   driver.OnModal([&](HWND sheet) {
@@ -93,16 +139,80 @@ TEST_F(PropertySheetSessionTest, TheUserSwitchesToTheAdvancedSettingsAndTheNextS
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(panelShown);
   EXPECT_TRUE(advancedShown);
+  const DWORD flags = ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER);
+  EXPECT_EQ(flags & 0x24, 0x24u) << std::hex << flags;
 
-  // The panel's own box asks for it at every opening.
+  // "MESDLG_FLAG" 0x24: the next sheet opens on the advanced settings with
+  // the panel shown beside it.
   driver.OnModal([&](HWND sheet) {
-    advancedShown = IsWindowVisible(FindDeep(sheet, 2604));
+    advancedShown = IsWindowVisible(FindDeep(sheet, 2604)) && !IsWindowVisible(FindDeep(sheet, 2321));
+    panel = FindPanel();
+    panelShown = panel && IsWindowVisible(panel);
     driver.Click(GetDlgItem(sheet, IDCANCEL));
   });
   ASSERT_EQ(ShowSheet(out), IDCANCEL);
   EXPECT_TRUE(advancedShown);
-  (void)panelShown;
+  EXPECT_TRUE(panelShown);
+}
+
+TEST_F(PropertySheetSessionTest, ApplyHandsOutTheDevModeAndMirrorsTheOptionFlagsInPmFlag) {
+  // Option flags 0x40 and 0x800 on, 0x80 off when the sheet opens; the
+  // stored value meanwhile holds other bits, which apply keeps.
+  WritePmFlag(0x0005);
+  std::vector<BYTE> out;
+  std::vector<BYTE> before;
+  driver.OnModal([&](HWND sheet) {
+    WritePmFlag(0xFFF8);
+    HWND media = FindDeep(sheet, 2321);
+    const int current = static_cast<int>(SendMessageW(media, CB_GETCURSEL, 0, 0));
+    driver.Select(media, current == 0 ? 1 : 0);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(ReadDriverValue(u"PMFlag"), 0xFFFDu);
+  const auto* devMode = reinterpret_cast<const DEVMODEW*>(out.data());
+  EXPECT_EQ(devMode->dmSize + devMode->dmDriverExtra, kDevModeSize);
+  EXPECT_EQ(devMode->dmDeviceName[0], u'O');
+
+  // The default settings differ in the media that was chosen.
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), nullptr, nullptr, 0);
+  before.assign(kDevModeSize, 0);
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(before.data()),
+                      nullptr, DM_COPY);
+  EXPECT_NE(Read32(before, kMediaIdOffset), Read32(out, kMediaIdOffset));
+}
+
+TEST_F(PropertySheetSessionTest, TheColourAdjustmentFieldsTakeWhatAUserTypes) {
+  std::vector<BYTE> out;
+  std::string shown30, shownMinus, shown123;
+  LRESULT sliderMinus = -1;
+  ScriptAdvancedSwitch();
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2502));
+    driver.SetText(FindDeep(sheet, 2522), "30");
+    shown30 = Driver::Text(FindDeep(sheet, 2522));
+    driver.SetText(FindDeep(sheet, 2523), "-");
+    shownMinus = Driver::Text(FindDeep(sheet, 2523));
+    sliderMinus = SendMessageW(FindDeep(sheet, 2517), TBM_GETPOS, 0, 0);
+    driver.Focus(FindDeep(sheet, 2524));  // leaving the field: -100 becomes 0
+    driver.SetText(FindDeep(sheet, 2524), "5");
+    driver.SetText(FindDeep(sheet, 2524), "123");
+    shown123 = Driver::Text(FindDeep(sheet, 2524));
+    driver.SetText(FindDeep(sheet, 2526), "10");
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(shown30, "25");
+  EXPECT_EQ(shownMinus, "");
+  EXPECT_EQ(sliderMinus, 25);
+  EXPECT_EQ(shown123, "5");
+  const auto word = [&](size_t offset) { return static_cast<SHORT>(out[offset] | out[offset + 1] << 8); };
+  EXPECT_EQ(word(372), 25);
+  EXPECT_EQ(word(374), 0);
+  EXPECT_EQ(word(376), 5);
+  EXPECT_EQ(word(380), -10) << "adjustments 3 to 5 are stored negated";
 }
 
 TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
