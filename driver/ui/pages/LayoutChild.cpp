@@ -301,9 +301,10 @@ INT_PTR CLayoutChild::OnCommand(WPARAM wParam) {
 }
 
 void CLayoutChild::OnUserMessage(LPARAM request) {
-  if (request == kRequestRefresh) {
+  const LONG code = static_cast<LONG>(request);
+  if (code == static_cast<LONG>(kRequestRefresh)) {
     Refresh(m_dialog, m_context);
-  } else if (request == kRequestCloseInfoPanel) {
+  } else if (code == static_cast<LONG>(kRequestCloseInfoPanel)) {
     SheetState* state = m_context->state;
     if (state && state->infoPanel) {
       RemoveDialogToolTips(kToolTipInfoPanel);

@@ -10,6 +10,7 @@
 // After every change it sends WM_USER 3250 to its page and WM_USER 3930 to
 // the visible preview panel.
 
+#include "driver/ui/pages/PageRequests.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WinUser.h"
 
@@ -19,13 +20,14 @@ class CLayoutChild {
  public:
   static constexpr UINT kTemplate = 3250;
   // Requests of the layout page (WM_USER, wParam 0, the request in lParam).
-  static constexpr LPARAM kRequestRefresh = -200;
-  static constexpr LPARAM kRequestCloseInfoPanel = 3680;
+  // (-200 as a 32-bit value: only the low 32 bits of lParam count.)
+  static constexpr LPARAM kRequestRefresh = kRequestLayoutActive;
+  static constexpr LPARAM kRequestCloseInfoPanel = kRequestInfoPanelClose;
 
   static INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
   // Also called by the layout page when the sheet is applied.
-  static void CheckScaleField(HWND dialog, SheetContext* context);
+  static void CheckScaleField(HWND dialog, const SheetContext* context);
   static void Refresh(HWND dialog, SheetContext* context);
   // The control-state rules, run after nearly every change.
   static void UpdateStates(HWND dialog, SheetContext* context) { CLayoutChild(dialog, context).UpdateControlStates(); }

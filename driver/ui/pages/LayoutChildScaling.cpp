@@ -36,7 +36,7 @@ void CLayoutChild::TwoSheetFallback() {
     settings->SetLayoutMode(1);
 }
 
-void CLayoutChild::CheckScaleField(HWND dialog, SheetContext* context) {
+void CLayoutChild::CheckScaleField(HWND dialog, const SheetContext* context) {
   CDriverSettings* settings = context->settings;
   const LONG stored = settings->GetScalePercent();
   LONG typed = 0;

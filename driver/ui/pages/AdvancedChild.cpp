@@ -1,0 +1,235 @@
+#include "driver/ui/pages/AdvancedChild.h"
+
+#include "driver/ui/pages/ColorAdjustmentGroup.h"
+#include "driver/ui/pages/MessageFlags.h"
+#include "driver/ui/pages/PageRequests.h"
+#include "driver/ui/pages/UserPaperDialog.h"
+#include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/sheetsupport/DrawingOps.h"
+#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/PaperSourceControls.h"
+#include "driver/ui/sheetsupport/PrintModeRules.h"
+#include "driver/ui/sheetsupport/SettingsQueries.h"
+#include "driver/ui/sheetsupport/SheetContext.h"
+#include "driver/ui/sheetsupport/ToolTips.h"
+
+namespace {
+
+constexpr int kSourceFirst = 2601;
+constexpr int kSourceLast = 2603;
+constexpr int kSourceCombo = 2625;
+constexpr int kMediaCombo = 2604;
+constexpr int kQualityCombo = 2605;
+constexpr int kPaperCombo = 2606;
+constexpr int kPortrait = 2608;
+constexpr int kLandscape = 2609;
+constexpr int kReverseBox = 2611;
+constexpr int kOption80Box = 2616;
+constexpr int kOpenHereBox = 2619;
+constexpr int kBackButton = 2620;
+constexpr int kSupportButton = 2621;
+constexpr int kDefaultsButton = 2623;
+constexpr int kOptionModeBox = 2630;
+constexpr int kOptionModeCombo = 2631;
+constexpr LONG kToolTipKind = 5;
+constexpr DWORD kJobReverse = 128;
+constexpr DWORD kOption80 = 0x80;
+
+void Changed(HWND child) { SendPageRequest(GetParent(child), kRequestAdvancedChanged); }
+
+// Changes on this child mark a loaded saved setting changed and keep the
+// mode of the best print-mode entry as the mode choice.
+void AfterModeChange(HWND child, SheetContext* context) {
+  context->settings->SetModeSelector(FindBestPrintModeEntry(context));
+  NoteSettingChanged(child, context, TRUE);
+  Changed(child);
+  context->state->modeMarker = 1;
+}
+
+// The print-mode entry of the current media and colour mode whose quality
+// is the quality entry q; -1 when the model has none.
+LONG PrintModeOfQuality(CDriverSettings* settings, LONG q) {
+  LONG count = 0;
+  settings->GetCount1(&count);
+  const LONG media = settings->GetMediaId(), colour = settings->GetColourMode();
+  for (LONG i = 0; i < count; ++i) {
+    LONG mediaId = 0, quality = 0, rowColour = 0;
+    settings->GetRow128Dword8(static_cast<UINT>(i), &mediaId);
+    settings->GetRow128Word6(static_cast<UINT>(i), &quality);
+    settings->GetRow128Word12(static_cast<UINT>(i), &rowColour);
+    if (mediaId == media && rowColour == colour &&
+        GetMediaQualityEntryLevel(settings, settings->FindModeIndex(mediaId, quality)) == q)
+      return i;
+  }
+  return -1;
+}
+
+LONG SelectedData(HWND child, int id) {
+  const LRESULT selected = SendDlgItemMessageW(child, id, CB_GETCURSEL, 0, 0);
+  return selected < 0 ? -1 : static_cast<LONG>(SendDlgItemMessageW(child, id, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+}
+
+void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
+  CDriverSettings* settings = context->settings;
+  const LONG value = SelectedData(child, id);
+  if (value < 0) return;
+  if (id == kMediaCombo) {
+    if (value == FindCurrentInModelList(settings)) return;
+    settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, value, 32) ? 1 : 0);
+    settings->MarkSettingsChanged();
+    settings->SetOption(5, value);
+    ConfirmMediaSelection(child, context, kAdvancedChildTemplate, nullptr);
+    ShowMediaNotice(child, context);
+  } else {
+    if (value == GetMediaQualityEntryLevel(settings, GetCurrentMediaQualityIndex(settings))) return;
+    const LONG mode = PrintModeOfQuality(settings, value);
+    if (mode < 0) return;
+    settings->MarkSettingsChanged();
+    settings->SetSettingsMode(1);
+    settings->SelectModeRow(mode);
+    settings->ApplyIcmFields();
+    settings->RefreshPageGeometry();
+  }
+  FillPrintQualityCombo(child, context);
+  if (id == kMediaCombo) {
+    SyncOptionMode(child, context, 2);
+    UpdateMonochromeCheckBox(child, context, kAdvancedChildTemplate);
+    settings->SetMediaType(GetMediaEntryCode(settings, value));
+    RefreshAdvancedChild(child, context, 1);
+  } else {
+    SyncOptionMode(child, context, 6);
+  }
+  AfterModeChange(child, context);
+}
+
+void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
+  CDriverSettings* settings = context->settings;
+  if (OnColorGroupCommand(child, context, id, code)) id = 0;
+  switch (id) {
+    case 0:
+      break;
+    case kMediaCombo:
+    case kQualityCombo:
+      if (code == CBN_SELCHANGE) OnMediaOrQuality(child, context, id);
+      break;
+    case kPaperCombo:
+      if (code != CBN_SELCHANGE) break;
+      OnPaperSizeSelected(child, context, kPaperCombo, kAdvancedChildTemplate, &UserPaperDlgProc, nullptr);
+      Changed(child);
+      break;
+    case kPortrait:
+    case kLandscape: {
+      const LONG orientation = id == kPortrait ? 1 : 2;
+      if (settings->GetOrientation() == orientation) break;
+      settings->SetOrientation(orientation);
+      NoteSettingChanged(child, context, TRUE);
+      Changed(child);
+      break;
+    }
+    case kReverseBox:
+      settings->ChangePrintFlags(kJobReverse, IsDlgButtonChecked(child, id) == BST_CHECKED ? 1 : 0);
+      NoteSettingChanged(child, context, TRUE);
+      Changed(child);
+      break;
+    case kOption80Box:
+      settings->ChangePrintFlagsB(kOption80, IsDlgButtonChecked(child, id) == BST_CHECKED ? 1 : 0);
+      NoteSettingChanged(child, context, TRUE);
+      Changed(child);
+      break;
+    case kOpenHereBox:
+      SetMessageFlagBit(settings, kMessageOpenAdvanced, IsDlgButtonChecked(child, id) == BST_CHECKED);
+      Changed(child);
+      break;
+    case kBackButton:
+      context->state->messageFlag8Copy = 1;
+      SetMessageSuppressFlag(context, TRUE);
+      SendPageRequest(GetParent(child), kRequestSimpleMode);
+      break;
+    case kSupportButton:
+      OpenSupportPage(child, context);
+      break;
+    case kDefaultsButton:
+      settings->ResetToDefaultsKeepingFlags();
+      RefreshAdvancedChild(child, context, 2);
+      break;
+    case kOptionModeBox:
+    case kOptionModeCombo:
+      OnOptionModeCommand(child, context, id, code);
+      break;
+    default:
+      if ((id >= kSourceFirst && id <= kSourceLast) || id == kSourceCombo) {
+        if (settings->HasSourceCode4() && id != kSourceLast && code != CBN_SELCHANGE) break;
+        if (OnPaperSourceChanged(child, context, id, kAdvancedChildTemplate) == 0) Changed(child);
+        RefreshAdvancedChild(child, context, 1);
+      }
+      break;
+  }
+  SheetState* state = context->state;
+  if (state->previewPanel && IsWindowVisible(state->previewPanel))
+    SendPageRequest(state->previewPanel, kRequestPreviewRedraw);
+}
+
+}  // namespace
+
+void RefreshAdvancedChild(HWND child, SheetContext* context, int reason) {
+  CDriverSettings* settings = context->settings;
+  if (reason == 0) InitAdjustmentSliders(child);
+  UpdateColorMethodAvailability(child, context);
+  FillMediaTypeCombo(child, context, kAdvancedChildTemplate);
+  FillPrintQualityCombo(child, context);
+  FillPaperSizeCombo(child, context, kAdvancedChildTemplate);
+  FillPaperSourceControls(child, context, kAdvancedChildTemplate);
+  SyncColorMethod(child, context, reason);
+  CheckRadioButton(child, kPortrait, kLandscape, settings->GetOrientation() == 1 ? kPortrait : kLandscape);
+  UpdateMonochromeCheckBox(child, context, kAdvancedChildTemplate);
+  CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
+  if (reason == 0 || reason == 2) ResetSavedSettingsCombo(child, context);
+  CheckDlgButton(child, kOption80Box, settings->TestPrintFlagsB(kOption80) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(child, kOpenHereBox, (GetMessageFlags(settings) & kMessageOpenAdvanced) ? BST_CHECKED : BST_UNCHECKED);
+  SyncOptionMode(child, context, 6);
+  ShowSupportButton(child, context, kSupportButton);
+}
+
+INT_PTR AdvancedChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* context = reinterpret_cast<SheetContext*>(lParam);
+    if (!context || !context->state) return FALSE;
+    SetWindowLongPtrW(child, DWLP_USER, lParam);
+    context->state->modeMarker = 0;
+    EnableDialogTheme(child, FALSE);
+    RefreshAdvancedChild(child, context, 0);
+    CreateDialogToolTips(child, kToolTipKind);
+    return TRUE;
+  }
+  SheetContext* context = ContextOfWindow(child);
+  if (!context || !context->state) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(child, context, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_MEASUREITEM:
+      MeasureOwnerDrawItem(child, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_HSCROLL:
+      OnAdjustmentSlider(child, context, reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (DrawColorGroupItem(child, context, item)) return TRUE;
+      if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
+      return TRUE;
+    }
+    case WM_NOTIFY:
+      HandleToolTipGetDispInfo(reinterpret_cast<NMHDR*>(lParam), context, kToolTipKind);
+      return TRUE;
+    case WM_USER:
+      if (lParam == kRequestAdvancedMode) RefreshAdvancedChild(child, context, 1);
+      else if (lParam == kRequestColourSync) SyncColorMethod(child, context, 1);
+      return TRUE;
+    case WM_DESTROY:
+      RemoveThreadToolTipHooks();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

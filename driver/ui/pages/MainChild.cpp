@@ -1,0 +1,304 @@
+#include "driver/ui/pages/MainChild.h"
+
+#include "driver/ui/pages/PageRequests.h"
+#include "driver/ui/pages/UserPaperDialog.h"
+#include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/sheetsupport/DrawingOps.h"
+#include "driver/ui/sheetsupport/InkInformation.h"
+#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/PaperSourceControls.h"
+#include "driver/ui/sheetsupport/PrintModeRules.h"
+#include "driver/ui/sheetsupport/SettingsQueries.h"
+#include "driver/ui/sheetsupport/SheetContext.h"
+#include "driver/ui/sheetsupport/ToolTips.h"
+#include "driver/ui/sheetsupport/UiResourceServices.h"
+#include "platform/ui/CommCtrl.h"
+
+namespace {
+
+constexpr int kMediaCombo = 2321;
+constexpr int kPaperCombo = 2322;
+constexpr int kSourceFirst = 2323;
+constexpr int kSourceLast = 2326;
+constexpr int kOptionModeBox = 2336;
+constexpr int kOptionModeCombo = 2337;
+constexpr int kAdjustmentBox = 2331;
+constexpr int kReverseBox = 2333;
+constexpr int kOption80Box = 2334;
+constexpr int kPortrait = 2339;
+constexpr int kLandscape = 2340;
+constexpr int kPaperPicture = 2341;
+constexpr int kPreviewButton = 2342;
+constexpr int kAdvancedButton = 2343;
+constexpr int kSupportButton = 2344;
+constexpr int kDefaultsButton = 2345;
+constexpr int kCustomRadio = 2307;
+constexpr int kCustomPicture = 2315;
+constexpr UINT kPreviewHiddenText = 2401;
+constexpr UINT kPreviewShownText = 2402;
+constexpr LONG kModeMarker = 0x8000;
+constexpr LONG kToolTipKind = 0;
+constexpr DWORD kJobReverse = 128;
+constexpr DWORD kOption80 = 0x80;
+
+struct ModeButtons {
+  LONG mode;
+  int radio;
+  int picture;
+};
+constexpr ModeButtons kModes[] = {
+    {4, 2302, 2310}, {5, 2303, 2311}, {0, 2304, 2312}, {1, 2305, 2313}, {6, 2306, 2314},
+};
+
+// The mode a radio or picture button stands for; -1 for other controls.
+LONG ModeOfControl(int id) {
+  for (const ModeButtons& m : kModes)
+    if (id == m.radio || id == m.picture) return m.mode;
+  return -1;
+}
+
+const ModeButtons* ButtonsOfMode(LONG mode) {
+  if (mode == 15) mode = 6;
+  for (const ModeButtons& m : kModes)
+    if (m.mode == mode) return &m;
+  return nullptr;
+}
+
+bool PanelVisible(const SheetState* state) { return state->previewPanel && IsWindowVisible(state->previewPanel); }
+
+void RedrawPreview(const SheetState* state) {
+  if (PanelVisible(state)) SendPageRequest(state->previewPanel, kRequestPreviewRedraw);
+}
+
+void Changed(HWND child) { SendPageRequest(GetParent(child), kRequestMainChanged); }
+
+void SetPreviewButtonText(HWND child, SheetContext* context) {
+  WCHAR text[MAX_PATH] = {};
+  context->resources->LoadString(PanelVisible(context->state) ? kPreviewShownText : kPreviewHiddenText, text, MAX_PATH);
+  if (text[0]) SetDlgItemTextW(child, kPreviewButton, text);
+}
+
+void RedrawModePictures(HWND child) {
+  for (const ModeButtons& m : kModes) InvalidateRect(GetDlgItem(child, m.picture), nullptr, TRUE);
+  InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+}
+
+void SelectMode(HWND child, SheetContext* context, LONG mode) {
+  CDriverSettings* settings = context->settings;
+  settings->SetModeSelector(mode);
+  const LONG row = settings->FindModeRowByCode(mode);
+  settings->SelectModeRow(row);
+  SheetState* state = context->state;
+  state->changedSettingsMask &= ~(settings->GetColourMode() == 1 ? 0x706u : 0x702u);
+  state->changedSettingsMask &= ~0x18u;
+  FillOptionModeControls(child, context, 5);
+  NoteSettingChanged(child, context, TRUE);
+  MainPageShowModeGroup(child, context);
+  RedrawModePictures(child);
+  Changed(child);
+  if (const ModeButtons* buttons = ButtonsOfMode(mode)) SetFocus(GetDlgItem(child, buttons->radio));
+}
+
+// Media combo: the item data is the media index; choosing the current one
+// again changes nothing.
+bool OnMediaChanged(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  HWND combo = GetDlgItem(child, kMediaCombo);
+  const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (selected < 0) return false;
+  const LONG media = static_cast<LONG>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+  if (media == FindCurrentInModelList(settings)) return false;
+  settings->SetOption(5, media);
+  settings->SetMediaType(GetMediaEntryCode(settings, media));
+  UpdateMonochromeCheckBox(child, context, kMainChildTemplate);
+  settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, media, 32) ? 1 : 0);
+  ConfirmMediaSelection(child, context, kMainChildTemplate, nullptr);
+  MainPageShowModeGroup(child, context);
+  InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+  ShowMediaNotice(child, context);
+  SyncOptionMode(child, context, 1);
+  SheetState* state = context->state;
+  state->changedSettingsMask &= ~((settings->GetColourMode() == 1 ? 0x706u : 0x702u) | 0x18u | 0x200u);
+  NoteSettingChanged(child, context, TRUE);
+  RedrawModePictures(child);
+  Changed(child);
+  return true;
+}
+
+bool OnSourceChanged(HWND child, SheetContext* context, int id, UINT code) {
+  CDriverSettings* settings = context->settings;
+  if (settings->HasSourceCode4() && id != kSourceFirst && code != CBN_SELCHANGE) return false;
+  const LONG result = OnPaperSourceChanged(child, context, id, kMainChildTemplate);
+  InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+  MainPageShowModeGroup(child, context);
+  RedrawModePictures(child);
+  if (result != 0) return false;
+  Changed(child);
+  return true;
+}
+
+void OnOrientation(HWND child, SheetContext* context, LONG orientation) {
+  CDriverSettings* settings = context->settings;
+  if (settings->GetOrientation() == orientation) return;
+  NoteSettingChanged(child, context, TRUE);
+  settings->SetOrientation(orientation);
+  InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+  Changed(child);
+}
+
+void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
+  CDriverSettings* settings = context->settings;
+  SheetState* state = context->state;
+  if (const LONG mode = ModeOfControl(id); mode >= 0) {
+    SelectMode(child, context, mode);
+  } else {
+    switch (id) {
+      case kMediaCombo:
+        if (code == CBN_SELCHANGE) OnMediaChanged(child, context);
+        break;
+      case kPaperCombo:
+        if (code != CBN_SELCHANGE) break;
+        OnPaperSizeSelected(child, context, kPaperCombo, kMainChildTemplate, &UserPaperDlgProc, nullptr);
+        Changed(child);
+        InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+        NoteSettingChanged(child, context, TRUE);
+        break;
+      case kReverseBox:
+        Changed(child);
+        settings->ChangePrintFlags(kJobReverse, IsDlgButtonChecked(child, kReverseBox) == BST_CHECKED ? 1 : 0);
+        NoteSettingChanged(child, context, TRUE);
+        break;
+      case kOption80Box:
+        settings->ChangePrintFlagsB(kOption80, IsDlgButtonChecked(child, kOption80Box) == BST_CHECKED ? 1 : 0);
+        Changed(child);
+        NoteSettingChanged(child, context, TRUE);
+        break;
+      case kOptionModeBox:
+      case kOptionModeCombo:
+        OnOptionModeCommand(child, context, id, code);
+        break;
+      case kPortrait:
+        OnOrientation(child, context, 1);
+        break;
+      case kLandscape:
+        OnOrientation(child, context, 2);
+        break;
+      case kPreviewButton:
+        SendPageRequest(GetParent(child), kRequestPreviewToggle);
+        SetPreviewButtonText(child, context);
+        SetFocus(child);
+        break;
+      case kAdvancedButton:
+        state->modeMarker = 0;
+        settings->ChangeDialogFlags8(1);
+        if (GetMessageFlags(settings) & kMessageNoConfirm) SetMessageSuppressFlag(context, TRUE);
+        SendPageRequest(GetParent(child), kRequestAdvancedMode);
+        break;
+      case kSupportButton:
+        OpenSupportPage(child, context);
+        break;
+      case kDefaultsButton:
+        settings->ResetToDefaultsKeepingFlags();
+        RefreshMainChild(child, context, 2);
+        RedrawModePictures(child);
+        SendPageRequest(GetParent(child), kRequestColourSync);
+        break;
+      default:
+        if (id >= kSourceFirst && id <= kSourceLast) OnSourceChanged(child, context, id, code);
+        break;
+    }
+  }
+  if (id != kCustomRadio && id != kCustomPicture) RedrawPreview(state);
+}
+
+BOOL OnInitDialog(HWND child, SheetContext* context) {
+  SetWindowLongPtrW(child, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+  EnableDialogTheme(child, FALSE);
+  CDriverSettings* settings = context->settings;
+  SheetState* state = context->state;
+  const LONG choice = settings->GetModeSelector();
+  state->modeMarker = (choice & kModeMarker) ? 1 : 0;
+  if (choice & kModeMarker) settings->SetModeSelector(choice & ~kModeMarker);
+  if (settings->HasSourceCode4()) {
+    for (int id : {kPaperCombo, kMediaCombo, 2326}) SendDlgItemMessageW(child, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 15);
+  }
+  RefreshMainChild(child, context, 0);
+  CreateDialogToolTips(child, kToolTipKind);
+  state->messagePanel = nullptr;
+  return TRUE;
+}
+
+}  // namespace
+
+void MainPageShowModeGroup(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  CheckDlgButton(child, kAdjustmentBox, settings->GetColourAdjustment() == 2 ? BST_CHECKED : BST_UNCHECKED);
+  const LONG mode = settings->GetModeSelector() & ~kModeMarker;
+  const ModeButtons* current = ButtonsOfMode(mode);
+  for (const ModeButtons& m : kModes) CheckDlgButton(child, m.radio, &m == current ? BST_CHECKED : BST_UNCHECKED);
+  if (current) EnableWindow(GetDlgItem(child, kAdjustmentBox), mode != 4);
+  if (settings->GetColourMode() == 0) EnableWindow(GetDlgItem(child, kAdjustmentBox), FALSE);
+}
+
+void RefreshMainChild(HWND child, SheetContext* context, int reason) {
+  CDriverSettings* settings = context->settings;
+  FillMediaTypeCombo(child, context, kMainChildTemplate);
+  FillPaperSizeCombo(child, context, kMainChildTemplate);
+  FillPaperSourceControls(child, context, kMainChildTemplate);
+  MainPageShowModeGroup(child, context);
+  CheckDlgButton(child, kOption80Box, settings->TestPrintFlagsB(kOption80) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
+  CheckRadioButton(child, kPortrait, kLandscape, settings->GetOrientation() == 1 ? kPortrait : kLandscape);
+  UpdateMonochromeCheckBox(child, context, kMainChildTemplate);
+  SyncOptionMode(child, context, 5);
+  if (reason == 0) {
+    ShowSupportButton(child, context, kSupportButton);
+    ShowInkInformation(child, context);
+  }
+  SetPreviewButtonText(child, context);
+  if (reason == 0) ComputeChangedSettingsMask(context);
+  ShowWindow(GetDlgItem(child, kCustomPicture), SW_HIDE);
+  ShowWindow(GetDlgItem(child, kCustomRadio), SW_HIDE);
+}
+
+INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* context = reinterpret_cast<SheetContext*>(lParam);
+    return context && context->state ? OnInitDialog(child, context) : FALSE;
+  }
+  SheetContext* context = ContextOfWindow(child);
+  if (!context || !context->state) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(child, context, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_MEASUREITEM:
+      MeasureOwnerDrawItem(child, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
+      return TRUE;
+    }
+    case WM_NOTIFY:
+      HandleToolTipGetDispInfo(reinterpret_cast<NMHDR*>(lParam), context, kToolTipKind);
+      return TRUE;
+    case WM_THEMECHANGED:
+      EnableDialogTheme(child, FALSE);
+      return TRUE;
+    case WM_USER:
+      if (lParam == kRequestSimpleMode) RefreshMainChild(child, context, 1);
+      else if (lParam == kRequestPanelClosed) SetPreviewButtonText(child, context);
+      else if (lParam == kRequestMessagePanelClosed && context->state->messagePanel) {
+        RemoveDialogToolTips(4);
+        DestroyWindow(context->state->messagePanel);
+        context->state->messagePanel = nullptr;
+      }
+      return TRUE;
+    case WM_DESTROY:
+      RemoveThreadToolTipHooks();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
