@@ -160,3 +160,15 @@ TEST_F(WatermarkSelectionTest, EditingStoresTheRecordAndSelectsIt) {
   EXPECT_EQ(size, 77);
   EXPECT_EQ(settings->GetWatermarkSize(), 77) << "the edited record is made current";
 }
+
+TEST_F(WatermarkSelectionTest, ChoosingAMarkSwitchesTheWatermarkOnAndNoneOff) {
+  CDriverSettings* settings = sheet.Settings();
+  driver.Select(GetDlgItem(child, 3285), 2);
+  EXPECT_TRUE(settings->IsWatermarkOn());
+  EXPECT_EQ(settings->GetWatermarkIndex(), 1);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(child, 3287)));
+  driver.Select(GetDlgItem(child, 3285), 0);
+  EXPECT_FALSE(settings->IsWatermarkOn());
+  EXPECT_EQ(settings->GetWatermarkIndex(), 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, 3287)));
+}
