@@ -101,6 +101,9 @@ TEST_F(LayoutPagesGtkTest, FourUpWithAWatermarkPrintsFourPagesToTheSheet) {
     driver.Select(FindDeep(sheet, 3285), 1);
     uitest::SettleFor(std::chrono::milliseconds(300));
     colours = uitest::Screenshot(backend.WidgetOf(sheet), out + "/driver-layout-page.png");
+    PropSheet_SetCurSel(sheet, nullptr, 2);
+    uitest::SettleFor(std::chrono::milliseconds(300));
+    EXPECT_GT(uitest::Screenshot(backend.WidgetOf(sheet), out + "/driver-maintenance-page.png"), 8u);
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   std::vector<BYTE> devMode(kDevModeSize, 0);
