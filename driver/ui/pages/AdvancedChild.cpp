@@ -1,6 +1,7 @@
 #include "driver/ui/pages/AdvancedChild.h"
 
 #include "driver/ui/pages/ColorAdjustmentGroup.h"
+#include "driver/ui/pages/MediaDialogs.h"
 #include "driver/ui/pages/MessageFlags.h"
 #include "driver/ui/pages/PageRequests.h"
 #include "driver/ui/pages/SavedSettingsDialog.h"
@@ -84,7 +85,7 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, value, 32) ? 1 : 0);
     settings->MarkSettingsChanged();
     settings->SetOption(5, value);
-    ConfirmMediaSelection(child, context, kAdvancedChildTemplate, nullptr);
+    ConfirmMediaSelection(child, context, kAdvancedChildTemplate, &MediaConfirmDlgProc);
     ShowMediaNotice(child, context);
   } else {
     if (value == GetMediaQualityEntryLevel(settings, GetCurrentMediaQualityIndex(settings))) return;
@@ -96,6 +97,7 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     settings->ApplyIcmFields();
     settings->RefreshPageGeometry();
   }
+  ShowMediaAdviceDialog(child, context, &MediaAdviceDlgProc);
   FillPrintQualityCombo(child, context);
   if (id == kMediaCombo) {
     SyncOptionMode(child, context, 2);
@@ -183,7 +185,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
       break;
     case kPaperCombo:
       if (code != CBN_SELCHANGE) break;
-      OnPaperSizeSelected(child, context, kPaperCombo, kAdvancedChildTemplate, &UserPaperDlgProc, nullptr);
+      OnPaperSizeSelected(child, context, kPaperCombo, kAdvancedChildTemplate, &UserPaperDlgProc, &OutputPaperDlgProc);
       Changed(child);
       break;
     case kPortrait:
@@ -234,7 +236,14 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
     default:
       if ((id >= kSourceFirst && id <= kSourceLast) || id == kSourceCombo) {
         if (settings->HasSourceCode4() && id != kSourceLast && code != CBN_SELCHANGE) break;
-        if (OnPaperSourceChanged(child, context, id, kAdvancedChildTemplate) == 0) Changed(child);
+        const LONG result = OnPaperSourceChanged(child, context, id, kAdvancedChildTemplate);
+        if (result == 0) Changed(child);
+        if (TestSourceEntryFlags(settings, GetClassGroupIndex(settings), 0x4000) &&
+            (result == 0 || context->state->sourceUnchanged) &&
+            RunModalDialog(child, &EdgeOptionDlgProc, kEdgeOptionTemplate) > 0) {
+          Changed(child);
+          NoteSettingChanged(child, context, TRUE);
+        }
         RefreshAdvancedChild(child, context, 1);
       }
       break;
