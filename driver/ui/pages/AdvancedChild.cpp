@@ -1,8 +1,10 @@
 #include "driver/ui/pages/AdvancedChild.h"
 
 #include "driver/ui/pages/ColorAdjustmentGroup.h"
+#include "driver/ui/pages/MediaDialogs.h"
 #include "driver/ui/pages/MessageFlags.h"
 #include "driver/ui/pages/PageRequests.h"
+#include "driver/ui/pages/SavedSettingsDialog.h"
 #include "driver/ui/pages/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/DrawingOps.h"
@@ -12,6 +14,9 @@
 #include "driver/ui/sheetsupport/SettingsQueries.h"
 #include "driver/ui/sheetsupport/SheetContext.h"
 #include "driver/ui/sheetsupport/ToolTips.h"
+#include "driver/ui/sheetsupport/UiResourceServices.h"
+#include "driver/ui/sheetsupport/WatermarkBitmaps.h"
+#include "platform/base/WideString.h"
 
 namespace {
 
@@ -25,6 +30,8 @@ constexpr int kPortrait = 2608;
 constexpr int kLandscape = 2609;
 constexpr int kReverseBox = 2611;
 constexpr int kOption80Box = 2616;
+constexpr int kSavedCombo = 2617;
+constexpr int kSaveButton = 2618;
 constexpr int kOpenHereBox = 2619;
 constexpr int kBackButton = 2620;
 constexpr int kSupportButton = 2621;
@@ -78,7 +85,7 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, value, 32) ? 1 : 0);
     settings->MarkSettingsChanged();
     settings->SetOption(5, value);
-    ConfirmMediaSelection(child, context, kAdvancedChildTemplate, nullptr);
+    ConfirmMediaSelection(child, context, kAdvancedChildTemplate, &MediaConfirmDlgProc);
     ShowMediaNotice(child, context);
   } else {
     if (value == GetMediaQualityEntryLevel(settings, GetCurrentMediaQualityIndex(settings))) return;
@@ -90,6 +97,7 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     settings->ApplyIcmFields();
     settings->RefreshPageGeometry();
   }
+  ShowMediaAdviceDialog(child, context, &MediaAdviceDlgProc);
   FillPrintQualityCombo(child, context);
   if (id == kMediaCombo) {
     SyncOptionMode(child, context, 2);
@@ -100,6 +108,69 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     SyncOptionMode(child, context, 6);
   }
   AfterModeChange(child, context);
+}
+
+LONG SavedCount(CDriverSettings* settings) {
+  LONG count = 0;
+  settings->GetUsedSavedCount(&count);
+  return count;
+}
+
+// The current settings carry a saved setting whose name is still in the
+// file; names are compared whole.
+bool CurrentSavedNameFound(CDriverSettings* settings) {
+  WCHAR current[256] = {};
+  if (!settings->GetSelectedSavedSettingName(current, 256)) return false;
+  return settings->FindSavedByName(current) >= 0;
+}
+
+void OnSavedCombo(HWND child, SheetContext* context, UINT code) {
+  CDriverSettings* settings = context->settings;
+  HWND combo = GetDlgItem(child, kSavedCombo);
+  if (code == CBN_SELCHANGE) {
+    if (SavedCount(settings) == 0) return;
+    const LONG number = SelectedData(child, kSavedCombo);
+    if (number < 0) return;
+    settings->LoadSavedSetting(number);
+    if (!TestModelFeature(settings, 128)) LoadCurrentWatermarkBitmap(child, context);
+    if (context->state->statusMonitorUsable == 0) settings->SetDuplex(1);
+    RefreshAdvancedChild(child, context, 4);
+    ComputeChangedSettingsMask(context);
+    ShowMediaNotice(child, context);
+    settings->SetModeSelector(FindBestPrintModeEntry(context));
+    SendPageRequest(GetParent(child), kRequestAdvancedChanged);
+  } else if (code == CBN_DROPDOWN) {
+    const LRESULT remembered = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    NoteSettingChanged(child, context, FALSE);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(remembered), 0);
+    if (SavedCount(settings) == 0) return;
+    WCHAR currentText[260] = {};
+    context->resources->LoadString(1950, currentText, 260);
+    const LRESULT entry = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(currentText));
+    if (entry >= 0) {
+      SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(entry), 0);
+      SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    }
+    if (settings->IsSavedSettingSelected() && !CurrentSavedNameFound(settings)) settings->MarkSettingsChanged();
+  } else if (code == CBN_SELENDCANCEL) {
+    if (!settings->IsSavedSettingSelected()) ResetSavedSettingsCombo(child, context);
+  }
+}
+
+void OnSaveSettings(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  const bool custom = IsMessageFlag8InRegionWJP(context) != 0;
+  const LONG before = SavedCount(settings);
+  if (RunModalDialog(child, &SavedSettingsDlgProc, kSavedSettingsTemplate) > 0) NoteSettingChanged(child, context, FALSE);
+  const bool found = CurrentSavedNameFound(settings);
+  if (!found) settings->MarkSettingsChanged();
+  if (settings->GetSettingsKind() == 5 || !found) NoteSettingChanged(child, context, TRUE);
+  ResetSavedSettingsCombo(child, context);
+  if (!custom) return;
+  const LONG after = SavedCount(settings);
+  // The simple child lays its mode row out again on its next rebuild.
+  if (before > 0 && after == 0) context->state->popupState[1] = 1;
+  if (before == 0 && after > 0) context->state->popupState[1] = 0;
 }
 
 void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
@@ -114,7 +185,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
       break;
     case kPaperCombo:
       if (code != CBN_SELCHANGE) break;
-      OnPaperSizeSelected(child, context, kPaperCombo, kAdvancedChildTemplate, &UserPaperDlgProc, nullptr);
+      OnPaperSizeSelected(child, context, kPaperCombo, kAdvancedChildTemplate, &UserPaperDlgProc, &OutputPaperDlgProc);
       Changed(child);
       break;
     case kPortrait:
@@ -135,6 +206,12 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
       settings->ChangePrintFlagsB(kOption80, IsDlgButtonChecked(child, id) == BST_CHECKED ? 1 : 0);
       NoteSettingChanged(child, context, TRUE);
       Changed(child);
+      break;
+    case kSavedCombo:
+      OnSavedCombo(child, context, code);
+      break;
+    case kSaveButton:
+      OnSaveSettings(child, context);
       break;
     case kOpenHereBox:
       SetMessageFlagBit(settings, kMessageOpenAdvanced, IsDlgButtonChecked(child, id) == BST_CHECKED);
@@ -159,7 +236,14 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
     default:
       if ((id >= kSourceFirst && id <= kSourceLast) || id == kSourceCombo) {
         if (settings->HasSourceCode4() && id != kSourceLast && code != CBN_SELCHANGE) break;
-        if (OnPaperSourceChanged(child, context, id, kAdvancedChildTemplate) == 0) Changed(child);
+        const LONG result = OnPaperSourceChanged(child, context, id, kAdvancedChildTemplate);
+        if (result == 0) Changed(child);
+        if (TestSourceEntryFlags(settings, GetClassGroupIndex(settings), 0x4000) &&
+            (result == 0 || context->state->sourceUnchanged) &&
+            RunModalDialog(child, &EdgeOptionDlgProc, kEdgeOptionTemplate) > 0) {
+          Changed(child);
+          NoteSettingChanged(child, context, TRUE);
+        }
         RefreshAdvancedChild(child, context, 1);
       }
       break;
@@ -183,7 +267,9 @@ void RefreshAdvancedChild(HWND child, SheetContext* context, int reason) {
   CheckRadioButton(child, kPortrait, kLandscape, settings->GetOrientation() == 1 ? kPortrait : kLandscape);
   UpdateMonochromeCheckBox(child, context, kAdvancedChildTemplate);
   CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
-  if (reason == 0 || reason == 2) ResetSavedSettingsCombo(child, context);
+  if (reason == 0 || reason == 2 || settings->GetSettingsKind() == 5) ResetSavedSettingsCombo(child, context);
+  else if (reason == 1) RefreshSavedSettingsCombo(child, context, settings->IsSavedSettingSelected() ? FALSE : TRUE);
+  else if (reason == 4) NoteSettingChanged(child, context, FALSE);
   CheckDlgButton(child, kOption80Box, settings->TestPrintFlagsB(kOption80) ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(child, kOpenHereBox, (GetMessageFlags(settings) & kMessageOpenAdvanced) ? BST_CHECKED : BST_UNCHECKED);
   SyncOptionMode(child, context, 6);

@@ -63,15 +63,15 @@ void OnNotify(HWND page, SheetContext* context, const NMHDR* header) {
 
 void OnDestroy(SheetContext* context) {
   SheetState* state = context->state;
-  DestroyAndClear(&state->layoutChild);
-  if (state->panelOwner & kPanelOwnerLayout) {
-    DestroyAndClear(&state->previewPanel);
-    RemovePageMouseHook();
-  }
+  // Hooks go before the windows they serve.
   if (state->infoPanel) {
     RemoveDialogToolTips(kInfoPanelToolTips);
     DestroyAndClear(&state->infoPanel);
   }
+  const bool ownsPanel = (state->panelOwner & kPanelOwnerLayout) != 0;
+  if (ownsPanel) RemovePageMouseHook();
+  DestroyAndClear(&state->layoutChild);
+  if (ownsPanel) DestroyAndClear(&state->previewPanel);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "driver/ui/pages/MainChild.h"
 
+#include "driver/ui/pages/MediaDialogs.h"
+#include "driver/ui/pages/NoticePanel.h"
 #include "driver/ui/pages/PageRequests.h"
 #include "driver/ui/pages/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
@@ -112,10 +114,11 @@ bool OnMediaChanged(HWND child, SheetContext* context) {
   settings->SetMediaType(GetMediaEntryCode(settings, media));
   UpdateMonochromeCheckBox(child, context, kMainChildTemplate);
   settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, media, 32) ? 1 : 0);
-  ConfirmMediaSelection(child, context, kMainChildTemplate, nullptr);
+  ConfirmMediaSelection(child, context, kMainChildTemplate, &MediaConfirmDlgProc);
   MainPageShowModeGroup(child, context);
   InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
   ShowMediaNotice(child, context);
+  ShowMediaAdviceDialog(child, context, &MediaAdviceDlgProc);
   SyncOptionMode(child, context, 1);
   SheetState* state = context->state;
   state->changedSettingsMask &= ~((settings->GetColourMode() == 1 ? 0x706u : 0x702u) | 0x18u | 0x200u);
@@ -130,11 +133,26 @@ bool OnSourceChanged(HWND child, SheetContext* context, int id, UINT code) {
   if (settings->HasSourceCode4() && id != kSourceFirst && code != CBN_SELCHANGE) return false;
   const LONG result = OnPaperSourceChanged(child, context, id, kMainChildTemplate);
   InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+  if (TestSourceEntryFlags(settings, GetClassGroupIndex(settings), 0x4000) &&
+      (result == 0 || context->state->sourceUnchanged)) {
+    if (RunModalDialog(child, &EdgeOptionDlgProc, kEdgeOptionTemplate) > 0) Changed(child);
+  }
   MainPageShowModeGroup(child, context);
   RedrawModePictures(child);
   if (result != 0) return false;
   Changed(child);
   return true;
+}
+
+// After modes 1 and 6: the message panel about photo printing, unless the
+// user switched it off.
+void ShowPhotoMessage(HWND child, SheetContext* context, LONG mode) {
+  if (const ModeButtons* buttons = ButtonsOfMode(mode)) SetFocus(GetDlgItem(child, buttons->radio));
+  SheetState* state = context->state;
+  if ((GetMessageFlags(context->settings) & kMessagePhotoOff) || state->messagePanel) return;
+  state->messagePanel = context->resources->CreateDialog(kNoticePanelTemplate, child, &NoticePanelProc,
+                                                         reinterpret_cast<LPARAM>(context));
+  if (state->messagePanel) ShowWindow(state->messagePanel, SW_SHOW);
 }
 
 void OnOrientation(HWND child, SheetContext* context, LONG orientation) {
@@ -151,6 +169,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
   SheetState* state = context->state;
   if (const LONG mode = ModeOfControl(id); mode >= 0) {
     SelectMode(child, context, mode);
+    if (mode == 1 || mode == 6) ShowPhotoMessage(child, context, mode);
   } else {
     switch (id) {
       case kMediaCombo:
@@ -158,7 +177,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
         break;
       case kPaperCombo:
         if (code != CBN_SELCHANGE) break;
-        OnPaperSizeSelected(child, context, kPaperCombo, kMainChildTemplate, &UserPaperDlgProc, nullptr);
+        OnPaperSizeSelected(child, context, kPaperCombo, kMainChildTemplate, &UserPaperDlgProc, &OutputPaperDlgProc);
         Changed(child);
         InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
         NoteSettingChanged(child, context, TRUE);
@@ -295,6 +314,10 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
         context->state->messagePanel = nullptr;
       }
       return TRUE;
+    case WM_ACTIVATE:
+      if ((LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) && context->state->messagePanel)
+        PostMessageW(context->state->messagePanel, WM_USER, 0, 27);
+      return FALSE;
     case WM_DESTROY:
       RemoveThreadToolTipHooks();
       return TRUE;

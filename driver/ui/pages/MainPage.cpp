@@ -186,16 +186,16 @@ void OnDestroy(SheetContext* context) {
   SheetState* state = context->state;
   if (state->popupMenu) DestroyMenu(state->popupMenu);
   state->popupMenu = nullptr;
-  DestroyAndClear(&state->mainChild);
+  // Hooks go before the windows they serve: none outlives the sheet.
   if (state->messagePanel) {
     RemoveDialogToolTips(kMessagePanelToolTips);
     DestroyAndClear(&state->messagePanel);
   }
+  const bool ownsPanel = (state->panelOwner & kPanelOwnerMain) != 0;
+  if (ownsPanel) RemovePageMouseHook();
+  DestroyAndClear(&state->mainChild);
   DestroyAndClear(&state->advancedChild);
-  if (state->panelOwner & kPanelOwnerMain) {
-    DestroyAndClear(&state->previewPanel);
-    RemovePageMouseHook();
-  }
+  if (ownsPanel) DestroyAndClear(&state->previewPanel);
 }
 
 }  // namespace

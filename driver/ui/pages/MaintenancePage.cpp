@@ -85,11 +85,10 @@ INT_PTR MaintenancePageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
       return TRUE;
     case WM_DESTROY: {
       SheetState* state = context->state;
+      const bool ownsPanel = (state->panelOwner & kPanelOwnerMaintenance) != 0;
+      if (ownsPanel) RemovePageMouseHook();
       DestroyAndClear(&state->maintenanceChild);
-      if (state->panelOwner & kPanelOwnerMaintenance) {
-        DestroyAndClear(&state->previewPanel);
-        RemovePageMouseHook();
-      }
+      if (ownsPanel) DestroyAndClear(&state->previewPanel);
       return TRUE;
     }
     default:

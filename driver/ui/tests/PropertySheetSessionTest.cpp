@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/base/WideString.h"
@@ -72,6 +73,8 @@ class PropertySheetSessionTest : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    // Nor saved settings or user paper sizes.
+    std::filesystem::remove_all(std::filesystem::path(std::getenv("KAVELO_ROOT")) / "appdata");
     const std::filesystem::path folder = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
     std::string message;
     ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
@@ -237,6 +240,47 @@ TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
   EXPECT_EQ(converted, "827");
   EXPECT_EQ(Read32(out, kUserWidthOffset), 827);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmPaperSize, 256);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, SavedSettingsAreKeptUpToTheModelsLimitAndLoadBack) {
+  std::vector<BYTE> out;
+  constexpr int kLimit = 5;  // the model's saved settings
+  ScriptAdvancedSwitch();
+  for (int i = 0; i <= kLimit; ++i) {
+    driver.OnModal([this](HWND sheet) { driver.Click(FindDeep(sheet, 2618)); });
+    driver.OnModal([this, i](HWND dialog) {
+      driver.SetText(GetDlgItem(dialog, 3502), "Set " + std::to_string(i));
+      driver.Click(GetDlgItem(dialog, 3503));
+    });
+  }
+  driver.AnswerMessageBox(IDOK);  // the list is full
+  LRESULT listed = -1;
+  driver.OnModal([&](HWND dialog) {
+    listed = SendDlgItemMessageW(dialog, 3501, LB_GETCOUNT, 0, 0);
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  driver.OnModal([this](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(listed, kLimit);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_NE(driver.MessageBoxTexts()[0].find("full"), std::string::npos) << driver.MessageBoxTexts()[0];
+
+  // A kept setting loads back: its DEVMODE says which saved setting it is.
+  ScriptAdvancedSwitch();
+  driver.OnModal([&](HWND sheet) {
+    HWND combo = FindDeep(sheet, 2617);
+    const int item = FindItem(combo, "Set 1");
+    ASSERT_GE(item, 0);
+    driver.Select(combo, item);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(out[452] | out[453] << 8, 2);
+  EXPECT_GE(Read32(out, 956), 768) << "the numbers of saved settings start at 768";
 }
 
 }  // namespace
