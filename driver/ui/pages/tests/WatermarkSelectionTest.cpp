@@ -172,3 +172,42 @@ TEST_F(WatermarkSelectionTest, ChoosingAMarkSwitchesTheWatermarkOnAndNoneOff) {
   EXPECT_EQ(settings->GetWatermarkIndex(), 0);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, 3287)));
 }
+
+// A module that hands back more records than the list holds, or the list's
+// own array, changes nothing: the counts, the records, the selection and
+// the list file stay as they were, and the list's array is not freed.
+TEST_F(WatermarkSelectionTest, BlocksBreakingTheContractAreRefused) {
+  CDriverSettings* settings = sheet.Settings();
+  const std::filesystem::path folder = sheet.Printer().Folder();
+  std::filesystem::copy_file(MISBEHAVING_MODULE_PATH, folder / "libmisbehaving.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string ini;
+  {
+    std::ifstream in(folder / "driver.ini");
+    ini.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ini.replace(ini.find("PreviewUII=libpravprev.so"), 25, "PreviewUII=libmisbehaving.so\nPreviewUI2I=libmisbehaving.so");
+  std::ofstream(folder / "driver.ini", std::ios::trunc) << ini;
+  WCHAR module[MAX_PATH] = {};
+  ASSERT_TRUE(settings->GetPreviewModulePath(module, MAX_PATH));
+  ASSERT_TRUE(Utf16ToUtf8(module).ends_with("libmisbehaving.so"));
+
+  SelectWatermark(settings, 1);
+  SetWatermarkState(settings, 1);
+  const LONG total = Total();
+  WCHAR path[MAX_PATH] = {};
+  settings->GetWatermarkFilePath(path, MAX_PATH);
+  std::filesystem::remove(Utf16ToUtf8(path));
+  for (LONG mode : {1, 0}) {
+    EXPECT_EQ(RunWatermarkModuleDialog(child, sheet.Context(), mode), 1) << mode;
+    EXPECT_EQ(Total(), total) << mode;
+    EXPECT_EQ(settings->GetWatermarkIndex(), 1) << mode;
+    EXPECT_TRUE(settings->IsWatermarkOn()) << mode;
+  }
+  LONG users = 0;
+  settings->GetUserCount(&users);
+  EXPECT_EQ(users, 0);
+  WCHAR name[wat::kNameChars + 1] = {};
+  EXPECT_TRUE(settings->CopyMarkName(0, name, wat::kNameChars + 1)) << "the list's records are still there";
+  EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(path))) << "nothing was saved";
+}
