@@ -92,10 +92,15 @@ TEST_F(LayoutPagesGtkTest, FourUpWithAWatermarkPrintsFourPagesToTheSheet) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   const std::string out = uitest::OutputFolder();
   size_t colours = 0;
+  size_t posterColours = 0;
   driver.OnModal([&](HWND sheet) {
     PropSheet_SetCurSel(sheet, nullptr, 1);
     ui::GtkBackend::Settle();
+    // A look at the poster settings first (the next step answers them).
     driver.Click(FindDeep(sheet, 3292));
+    driver.Click(FindDeep(sheet, 3278));
+    driver.Click(FindDeep(sheet, 3281));
+    driver.Click(FindDeep(sheet, 3272));
     SendMessageW(GetParent(FindDeep(sheet, 3274)), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2),
                  reinterpret_cast<LPARAM>(FindDeep(sheet, 3274)));
     driver.Select(FindDeep(sheet, 3285), 1);
@@ -106,11 +111,19 @@ TEST_F(LayoutPagesGtkTest, FourUpWithAWatermarkPrintsFourPagesToTheSheet) {
     EXPECT_GT(uitest::Screenshot(backend.WidgetOf(sheet), out + "/driver-maintenance-page.png"), 8u);
     driver.Click(GetDlgItem(sheet, IDOK));
   });
+  driver.OnModal([&](HWND poster) {
+    uitest::SettleFor(std::chrono::milliseconds(300));
+    SendMessageW(poster, WM_PAINT, 0, 0);
+    uitest::SettleFor(std::chrono::milliseconds(200));
+    posterColours = uitest::Screenshot(backend.WidgetOf(poster), out + "/driver-poster-dialog.png");
+    driver.Click(GetDlgItem(poster, IDCANCEL));
+  });
   std::vector<BYTE> devMode(kDevModeSize, 0);
   ASSERT_EQ(DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
                                 reinterpret_cast<DEVMODEW*>(devMode.data()), nullptr, DM_PROMPT | DM_COPY),
             IDOK);
   EXPECT_GT(colours, 8u) << "the layout page was drawn";
+  EXPECT_GT(posterColours, 8u) << "the poster dialog was drawn";
   EXPECT_EQ(static_cast<SHORT>(devMode[kLayoutModeOffset] | devMode[kLayoutModeOffset + 1] << 8), 3) << "four-up";
   EXPECT_EQ(devMode[kWatermarkFlagsOffset] & 1, 1) << "the watermark is on";
 
