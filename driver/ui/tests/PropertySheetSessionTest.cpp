@@ -221,6 +221,7 @@ TEST_F(PropertySheetSessionTest, TheColourAdjustmentFieldsTakeWhatAUserTypes) {
 TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
   std::vector<BYTE> out;
   std::string converted;
+  BOOL okEnabled = FALSE;
   driver.OnModal([&](HWND sheet) {
     if (HWND back = FindDeep(sheet, 2620); back && IsWindowVisible(back)) driver.Click(back);
     HWND paper = FindDeep(sheet, 2322);
@@ -233,11 +234,13 @@ TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
     driver.SetText(GetDlgItem(dialog, 3456), "2100");
     driver.Click(GetDlgItem(dialog, 3460));
     converted = Driver::Text(GetDlgItem(dialog, 3456));
+    okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK));
     driver.Click(GetDlgItem(dialog, IDOK));
   });
   driver.OnModal([&](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
   ASSERT_EQ(ShowSheet(out), IDOK);
   EXPECT_EQ(converted, "827");
+  EXPECT_TRUE(okEnabled);
   EXPECT_EQ(Read32(out, kUserWidthOffset), 827);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmPaperSize, 256);
 }
