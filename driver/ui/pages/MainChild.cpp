@@ -3,6 +3,7 @@
 #include "driver/ui/pages/MediaDialogs.h"
 #include "driver/ui/pages/NoticePanel.h"
 #include "driver/ui/pages/PageRequests.h"
+#include "driver/ui/pages/SheetPageCommon.h"
 #include "driver/ui/pages/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/DrawingOps.h"
@@ -113,7 +114,7 @@ bool OnMediaChanged(HWND child, SheetContext* context) {
   settings->SetOption(5, media);
   settings->SetMediaType(GetMediaEntryCode(settings, media));
   UpdateMonochromeCheckBox(child, context, kMainChildTemplate);
-  settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, media, 32) ? 1 : 0);
+  settings->ChangeSizeRowDword428Flags(8, TestMediaEntryFlags(settings, media, 32) ? 1 : 0);
   ConfirmMediaSelection(child, context, kMainChildTemplate, &MediaConfirmDlgProc);
   MainPageShowModeGroup(child, context);
   InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
@@ -317,6 +318,9 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if ((LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) && context->state->messagePanel)
         PostMessageW(context->state->messagePanel, WM_USER, 0, 27);
+      return FALSE;
+    case WM_PAINT:
+      DisableWithoutPermission(child, context);
       return FALSE;
     case WM_DESTROY:
       RemoveThreadToolTipHooks();

@@ -106,3 +106,9 @@ void WritePmFlagFromOptions(CDriverSettings* settings) {
     pmFlag = settings->TestPrintFlagsB(m.option) ? static_cast<WORD>(pmFlag | m.bit) : static_cast<WORD>(pmFlag & ~m.bit);
   settings->SetValue(nullptr, nullptr, kPmFlagId, REG_BINARY, &pmFlag, sizeof pmFlag, 0);
 }
+
+void DisableWithoutPermission(HWND child, const SheetContext* context) {
+  if (!context->session || context->session->permission != 0) return;
+  for (HWND control = GetWindow(child, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
+    if (IsWindowEnabled(control)) EnableWindow(control, FALSE);
+}

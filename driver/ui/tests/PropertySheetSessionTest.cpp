@@ -287,3 +287,47 @@ TEST_F(PropertySheetSessionTest, SavedSettingsAreKeptUpToTheModelsLimitAndLoadBa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, ThePhotoModeShowsTheMessagePanelAndEscapeClosesIt) {
+  std::vector<BYTE> out;
+  bool shown = false, closed = false, stopped = false;
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2305));
+    HWND panel = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
+      if (!GetDlgItem(window, 3651)) return TRUE;
+      *reinterpret_cast<HWND*>(result) = window;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&panel));
+    shown = panel && IsWindowVisible(panel);
+    driver.Click(GetDlgItem(panel, 3651));  // not again
+    driver.Key(VK_ESCAPE);
+    driver.Pump();
+    closed = !IsWindow(panel);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closed);
+  stopped = (ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER) & 0x1) != 0;
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(PropertySheetSessionTest, ASheetWithoutPermissionShowsItsControlsDisabled) {
+  std::vector<BYTE> out(kDevModeSize, 0);
+  bool mediaEnabled = true, previewEnabled = true;
+  driver.OnModal([&](HWND sheet) {
+    driver.Pump();
+    mediaEnabled = IsWindowEnabled(FindDeep(sheet, 2321));
+    previewEnabled = IsWindowEnabled(FindDeep(sheet, 2342));
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(out.data()),
+                      nullptr, DM_PROMPT | DM_COPY | DM_NOPERMISSION);
+  EXPECT_FALSE(mediaEnabled);
+  EXPECT_FALSE(previewEnabled);
+}
+
+}  // namespace
