@@ -15,6 +15,7 @@
 #include "driver/ui/sheetsupport/SheetContext.h"
 #include "driver/ui/sheetsupport/ToolTips.h"
 #include "driver/ui/sheetsupport/UiResourceServices.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 
 namespace {
@@ -43,6 +44,8 @@ constexpr LONG kModeMarker = 0x8000;
 constexpr LONG kToolTipKind = 0;
 constexpr DWORD kJobReverse = 128;
 constexpr DWORD kOption80 = 0x80;
+constexpr COLORREF kTransparentKey = 0x808000;
+constexpr UINT kSelectionMark = 5999;
 
 struct ModeButtons {
   LONG mode;
@@ -84,6 +87,44 @@ void SetPreviewButtonText(HWND child, SheetContext* context) {
 void RedrawModePictures(HWND child) {
   for (const ModeButtons& m : kModes) InvalidateRect(GetDlgItem(child, m.picture), nullptr, TRUE);
   InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+}
+
+// The mode buttons' pictures: the colour or monochrome set, the set for
+// print-option flag 8 when the module has it; the current mode's button
+// also gets the selection mark.
+void DrawModePicture(SheetContext* context, const DRAWITEMSTRUCT* item) {
+  if (!(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+  CDriverSettings* settings = context->settings;
+  const int id = static_cast<int>(item->CtlID);
+  UINT bitmapId = 0;
+  if (id == kCustomPicture) {
+    bitmapId = context->state->popupState[0] == 1 ? 6006 : 6005;
+    if (settings->IsSavedSettingSelected() && settings->GetColourMode() == 0) bitmapId += 20;
+  } else {
+    bitmapId = static_cast<UINT>(id) + (settings->GetColourMode() != 0 ? 3690 : 3710);
+    if (TestPrintOptionFlags(settings, 8)) bitmapId += 40;
+  }
+  const RECT& r = item->rcItem;
+  const auto drawCentred = [&](UINT bitmapToDraw, bool mark) {
+    HBITMAP bitmap = context->resources->LoadBitmap(bitmapToDraw);
+    if (!bitmap) return;
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    const LONG x = r.left + (r.right - r.left - info.bmWidth) / 2, y = r.top + (r.bottom - r.top - info.bmHeight) / 2;
+    if (mark) {
+      HDC memory = CreateCompatibleDC(item->hDC);
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      BitBlt(item->hDC, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCAND);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+    } else {
+      DrawTransparentBitmapAt(item->hDC, bitmap, x, y, kTransparentKey);
+    }
+    DeleteObject(bitmap);
+  };
+  drawCentred(bitmapId, false);
+  const ModeButtons* current = ButtonsOfMode(settings->GetModeSelector() & ~kModeMarker);
+  if (current && current->picture == id) drawCentred(kSelectionMark, true);
 }
 
 void SelectMode(HWND child, SheetContext* context, LONG mode) {
@@ -234,6 +275,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
 BOOL OnInitDialog(HWND child, SheetContext* context) {
   SetWindowLongPtrW(child, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
   EnableDialogTheme(child, FALSE);
+
   CDriverSettings* settings = context->settings;
   SheetState* state = context->state;
   const LONG choice = settings->GetModeSelector();
@@ -297,7 +339,9 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
+      const int id = static_cast<int>(item->CtlID);
+      if (ModeOfControl(id) >= 0 || id == kCustomPicture) DrawModePicture(context, item);
+      else if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
       return TRUE;
     }
     case WM_NOTIFY:
