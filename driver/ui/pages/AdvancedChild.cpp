@@ -2,6 +2,7 @@
 
 #include "driver/ui/pages/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/MediaDialogs.h"
+#include "driver/ui/pages/HelpTables.h"
 #include "driver/ui/pages/MessageFlags.h"
 #include "driver/ui/pages/PageRequests.h"
 #include "driver/ui/pages/SheetPageCommon.h"
@@ -397,6 +398,21 @@ INT_PTR AdvancedChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam
       if (lParam == kRequestAdvancedMode) RefreshAdvancedChild(child, context, 1);
       else if (lParam == kRequestColourSync) SyncColorMethod(child, context, 1);
       return TRUE;
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      const HWND target = static_cast<HWND>(info->hItemHandle);
+      const std::vector<HelpIdEntry> table =
+          AdvancedChildHelpTable(context->settings, context->state->regionCode, GetDlgCtrlID(target));
+      ShowControlHelp(child, target, 12, table.data());
+      return TRUE;
+    }
+    case WM_CONTEXTMENU: {
+      const HWND target = reinterpret_cast<HWND>(wParam);
+      const std::vector<HelpIdEntry> table =
+          AdvancedChildHelpTable(context->settings, context->state->regionCode, GetDlgCtrlID(target));
+      ShowControlHelp(child, target, 10, table.data());
+      return TRUE;
+    }
     case WM_PAINT:
       DisableWithoutPermission(child, context);
       return FALSE;

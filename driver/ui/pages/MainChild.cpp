@@ -1,5 +1,6 @@
 #include "driver/ui/pages/MainChild.h"
 
+#include "driver/ui/pages/HelpTables.h"
 #include "driver/ui/pages/MediaDialogs.h"
 #include "driver/ui/pages/NoticePanel.h"
 #include "driver/ui/pages/PageRequests.h"
@@ -363,6 +364,17 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) && context->state->messagePanel)
         PostMessageW(context->state->messagePanel, WM_USER, 0, 27);
       return FALSE;
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      const std::vector<HelpIdEntry> table = MainChildHelpTable(context->state->regionCode);
+      ShowControlHelp(child, static_cast<HWND>(info->hItemHandle), 12, table.data());
+      return TRUE;
+    }
+    case WM_CONTEXTMENU: {
+      const std::vector<HelpIdEntry> table = MainChildHelpTable(context->state->regionCode);
+      ShowControlHelp(child, reinterpret_cast<HWND>(wParam), 10, table.data());
+      return TRUE;
+    }
     case WM_PAINT:
       DisableWithoutPermission(child, context);
       return FALSE;

@@ -97,6 +97,10 @@ bool ClampFields(HWND dialog, CDriverSettings* settings) {
   return width || height;
 }
 
+constexpr HelpIdEntry kHelpTable[] = {
+    {3450, 2304}, {3470, 2309}, {3451, 2309}, {3471, 2320}, {3452, 2320}, {3472, 2325}, {3456, 2325}, {3457, 2325},
+    {3461, 2325}, {3473, 2336}, {3455, 2336}, {3458, 2336}, {3462, 2336}, {3474, 2341}, {3459, 2341}, {3460, 2341},
+    {3466, 2341}, {3467, 2341}, {3453, 2352}, {3454, 2357}, {3469, -1},   {3463, -1},   {0, 0}};
 constexpr int kText = MAX_PATH;
 constexpr UINT kUserPaperNameChars = 32;
 constexpr UINT kNameLimit = 24;
@@ -524,6 +528,12 @@ INT_PTR UserPaperDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       return TRUE;
     case WM_MEASUREITEM:
       MeasureOwnerDrawItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_HELP:
+      ShowControlHelp(dialog, static_cast<HWND>(reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle), 12, kHelpTable);
+      return TRUE;
+    case WM_CONTEXTMENU:
+      ShowControlHelp(dialog, reinterpret_cast<HWND>(wParam), 10, kHelpTable);
       return TRUE;
     case WM_DRAWITEM:
       DrawListItem(dialog, context, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
