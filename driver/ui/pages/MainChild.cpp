@@ -28,6 +28,7 @@ constexpr int kSourceLast = 2326;
 constexpr int kOptionModeBox = 2336;
 constexpr int kOptionModeCombo = 2337;
 constexpr int kAdjustmentBox = 2331;
+constexpr int kVividBox = 2332;
 constexpr int kReverseBox = 2333;
 constexpr int kOption80Box = 2334;
 constexpr int kPortrait = 2339;
@@ -198,6 +199,23 @@ void ShowPhotoMessage(HWND child, SheetContext* context, LONG mode) {
   if (state->messagePanel) ShowWindow(state->messagePanel, SW_SHOW);
 }
 
+// The photo-enhancement box: method 2 of the advanced colour group when
+// checked, the plain adjustments otherwise.
+void OnAdjustmentMethod(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  SheetState* state = context->state;
+  if (IsDlgButtonChecked(child, kAdjustmentBox) == BST_CHECKED) {
+    settings->SetOption(7, 2);
+    CheckDlgButton(child, kVividBox, BST_UNCHECKED);
+    state->changedSettingsMask &= ~((settings->GetColourMode() == 1 ? 0x104u : 0x100u) | 0x18u);
+  } else {
+    settings->SetOption(7, 0);
+  }
+  NoteSettingChanged(child, context, TRUE);
+  SendPageRequest(GetParent(child), kRequestColourSync);
+  Changed(child);
+}
+
 void OnOrientation(HWND child, SheetContext* context, LONG orientation) {
   CDriverSettings* settings = context->settings;
   if (settings->GetOrientation() == orientation) return;
@@ -229,6 +247,9 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
         Changed(child);
         settings->ChangePrintFlags(kJobReverse, IsDlgButtonChecked(child, kReverseBox) == BST_CHECKED ? 1 : 0);
         NoteSettingChanged(child, context, TRUE);
+        break;
+      case kAdjustmentBox:
+        OnAdjustmentMethod(child, context);
         break;
       case kOption80Box:
         settings->ChangePrintFlagsB(kOption80, IsDlgButtonChecked(child, kOption80Box) == BST_CHECKED ? 1 : 0);
@@ -308,6 +329,13 @@ void RefreshMainChild(HWND child, SheetContext* context, int reason) {
   FillMediaTypeCombo(child, context, kMainChildTemplate);
   FillPaperSizeCombo(child, context, kMainChildTemplate);
   FillPaperSourceControls(child, context, kMainChildTemplate);
+  // Settings changed on the advanced child, or loaded from a saved
+  // setting, show the mode that fits them best.
+  if ((settings->GetSettingsKind() == 5 && context->state->modeMarker) || settings->IsSavedSettingSelected()) {
+    const WORD mode = FindBestPrintModeEntry(context);
+    settings->SetSizeRowWord328(mode);
+    settings->SetModeSelector(mode);
+  }
   MainPageShowModeGroup(child, context);
   CheckDlgButton(child, kOption80Box, settings->TestPrintFlagsB(kOption80) ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
