@@ -2,8 +2,10 @@
 
 #include "driver/ui/pages/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/MediaDialogs.h"
+#include "driver/ui/pages/HelpTables.h"
 #include "driver/ui/pages/MessageFlags.h"
 #include "driver/ui/pages/PageRequests.h"
+#include "driver/ui/pages/SheetPageCommon.h"
 #include "driver/ui/pages/SavedSettingsDialog.h"
 #include "driver/ui/pages/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
@@ -30,6 +32,13 @@ constexpr int kPortrait = 2608;
 constexpr int kLandscape = 2609;
 constexpr int kReverseBox = 2611;
 constexpr int kOption80Box = 2616;
+constexpr int kPrintOption4Box = 2614;
+constexpr int kMonochromeBox = 2615;
+constexpr int kSpecialKindBox = 2626;
+constexpr int kBlackOnlyBox = 2627;
+constexpr int kPrintOption256Box = 2628;
+constexpr int kPrintOption256Label = 2629;
+constexpr int kPrintOption4Label = 2613;
 constexpr int kSavedCombo = 2617;
 constexpr int kSaveButton = 2618;
 constexpr int kOpenHereBox = 2619;
@@ -82,7 +91,7 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
   if (value < 0) return;
   if (id == kMediaCombo) {
     if (value == FindCurrentInModelList(settings)) return;
-    settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, value, 32) ? 1 : 0);
+    settings->ChangeSizeRowDword428Flags(8, TestMediaEntryFlags(settings, value, 32) ? 1 : 0);
     settings->MarkSettingsChanged();
     settings->SetOption(5, value);
     ConfirmMediaSelection(child, context, kAdvancedChildTemplate, &MediaConfirmDlgProc);
@@ -173,6 +182,52 @@ void OnSaveSettings(HWND child, SheetContext* context) {
   if (before == 0 && after > 0) context->state->popupState[1] = 0;
 }
 
+bool Checked(HWND child, int id) { return IsDlgButtonChecked(child, id) == BST_CHECKED; }
+
+// The box the model uses for monochrome printing.
+int MonochromeBox(CDriverSettings* settings) { return TestModelFeature2(settings, 0x1) ? kBlackOnlyBox : kMonochromeBox; }
+
+// Checked means monochrome (colour mode 0).
+void OnMonochrome(HWND child, SheetContext* context, int box) {
+  CDriverSettings* settings = context->settings;
+  const bool monochrome = Checked(child, box);
+  if (monochrome == (settings->GetColourMode() == 0)) return;
+  settings->MarkSettingsChanged();
+  settings->SetColourMode(monochrome ? 0 : 1);
+  if (monochrome) CheckRadioButton(child, 2502, 2504, 2502);
+  UpdateColorMethodAvailability(child, context);
+  EnableAdjustments(child, context, monochrome ? 2 : 0);
+  FillToneCombo(child, context);
+  FillPrintQualityCombo(child, context);
+  FillMediaTypeCombo(child, context, kAdvancedChildTemplate);
+  FillColorChoiceCombo(child, context);
+  SyncOptionMode(child, context, 2);
+  settings->SetModeSelector(FindBestPrintModeEntry(context));
+  NoteSettingChanged(child, context, TRUE);
+  if (!TestModelFeature(settings, 128)) LoadCurrentWatermarkBitmap(child, context);
+  context->state->changedSettingsMask |= 0x4;
+  Changed(child);
+  context->state->modeMarker = 1;
+  if (!AreColorAdjustmentsChanged(context)) context->state->changedSettingsMask &= ~0x18u;
+}
+
+// The print options the model offers: option 4 (unless the source forbids
+// it) and, with its feature, option 256.
+void ShowPrintOptions(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  CheckDlgButton(child, kPrintOption4Box, TestPrintOptionFlags(settings, 4) ? BST_CHECKED : BST_UNCHECKED);
+  if (TestModelFeature(settings, 0x4000000)) {
+    ShowWindow(GetDlgItem(child, kPrintOption4Label), SW_HIDE);
+    ShowAndEnableControl(child, kPrintOption256Box, TRUE);
+    CheckDlgButton(child, kPrintOption256Box, TestPrintOptionFlags(settings, 256) ? BST_CHECKED : BST_UNCHECKED);
+  } else {
+    ShowAndEnableControl(child, kPrintOption256Box, FALSE);
+    ShowWindow(GetDlgItem(child, kPrintOption256Label), SW_HIDE);
+  }
+  ShowWindow(GetDlgItem(child, kPrintOption4Box),
+             TestSourceEntryFlags2(settings, GetClassGroupIndex(settings), 512) ? SW_HIDE : SW_SHOW);
+}
+
 void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
   CDriverSettings* settings = context->settings;
   if (OnColorGroupCommand(child, context, id, code)) id = 0;
@@ -209,6 +264,33 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
       break;
     case kSavedCombo:
       OnSavedCombo(child, context, code);
+      break;
+    case kMonochromeBox:
+    case kBlackOnlyBox:
+      if (id == MonochromeBox(settings)) OnMonochrome(child, context, id);
+      break;
+    case kPrintOption4Box:
+      settings->SetOption(15, Checked(child, id) ? 1 : 0);
+      context->state->changedSettingsMask |= 0x2;
+      AfterModeChange(child, context);
+      break;
+    case kPrintOption256Box:
+      settings->SetOption(19, Checked(child, id) ? 1 : 0);
+      context->state->changedSettingsMask |= 0x400;
+      AfterModeChange(child, context);
+      break;
+    case kSpecialKindBox:
+      if (Checked(child, id)) {
+        WCHAR caption[MAX_PATH] = {}, text[MAX_PATH] = {};
+        context->resources->LoadString(8203, caption, MAX_PATH);
+        context->resources->LoadString(8204, text, MAX_PATH);
+        MessageBoxW(child, text, caption, MB_ICONINFORMATION);
+      }
+      settings->SetOption(16, Checked(child, id) ? 1 : 0);
+      SyncOptionMode(child, context, 6);
+      context->state->changedSettingsMask |= 0x200;
+      NoteSettingChanged(child, context, TRUE);
+      Changed(child);
       break;
     case kSaveButton:
       OnSaveSettings(child, context);
@@ -264,6 +346,7 @@ void RefreshAdvancedChild(HWND child, SheetContext* context, int reason) {
   FillPaperSizeCombo(child, context, kAdvancedChildTemplate);
   FillPaperSourceControls(child, context, kAdvancedChildTemplate);
   SyncColorMethod(child, context, reason);
+  ShowPrintOptions(child, context);
   CheckRadioButton(child, kPortrait, kLandscape, settings->GetOrientation() == 1 ? kPortrait : kLandscape);
   UpdateMonochromeCheckBox(child, context, kAdvancedChildTemplate);
   CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
@@ -283,6 +366,9 @@ INT_PTR AdvancedChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam
     SetWindowLongPtrW(child, DWLP_USER, lParam);
     context->state->modeMarker = 0;
     EnableDialogTheme(child, FALSE);
+    const int monochrome = MonochromeBox(context->settings);
+    ShowAndEnableControl(child, monochrome, TRUE);
+    ShowAndEnableControl(child, monochrome == kMonochromeBox ? kBlackOnlyBox : kMonochromeBox, FALSE);
     RefreshAdvancedChild(child, context, 0);
     CreateDialogToolTips(child, kToolTipKind);
     return TRUE;
@@ -312,6 +398,24 @@ INT_PTR AdvancedChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam
       if (lParam == kRequestAdvancedMode) RefreshAdvancedChild(child, context, 1);
       else if (lParam == kRequestColourSync) SyncColorMethod(child, context, 1);
       return TRUE;
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      const HWND target = static_cast<HWND>(info->hItemHandle);
+      const std::vector<HelpIdEntry> table =
+          AdvancedChildHelpTable(context->settings, context->state->regionCode, GetDlgCtrlID(target));
+      ShowControlHelp(child, target, 12, table.data());
+      return TRUE;
+    }
+    case WM_CONTEXTMENU: {
+      const HWND target = reinterpret_cast<HWND>(wParam);
+      const std::vector<HelpIdEntry> table =
+          AdvancedChildHelpTable(context->settings, context->state->regionCode, GetDlgCtrlID(target));
+      ShowControlHelp(child, target, 10, table.data());
+      return TRUE;
+    }
+    case WM_PAINT:
+      DisableWithoutPermission(child, context);
+      return FALSE;
     case WM_DESTROY:
       RemoveThreadToolTipHooks();
       return TRUE;

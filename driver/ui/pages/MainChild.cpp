@@ -1,8 +1,10 @@
 #include "driver/ui/pages/MainChild.h"
 
+#include "driver/ui/pages/HelpTables.h"
 #include "driver/ui/pages/MediaDialogs.h"
 #include "driver/ui/pages/NoticePanel.h"
 #include "driver/ui/pages/PageRequests.h"
+#include "driver/ui/pages/SheetPageCommon.h"
 #include "driver/ui/pages/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/DrawingOps.h"
@@ -14,6 +16,7 @@
 #include "driver/ui/sheetsupport/SheetContext.h"
 #include "driver/ui/sheetsupport/ToolTips.h"
 #include "driver/ui/sheetsupport/UiResourceServices.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 
 namespace {
@@ -25,6 +28,7 @@ constexpr int kSourceLast = 2326;
 constexpr int kOptionModeBox = 2336;
 constexpr int kOptionModeCombo = 2337;
 constexpr int kAdjustmentBox = 2331;
+constexpr int kVividBox = 2332;
 constexpr int kReverseBox = 2333;
 constexpr int kOption80Box = 2334;
 constexpr int kPortrait = 2339;
@@ -42,6 +46,8 @@ constexpr LONG kModeMarker = 0x8000;
 constexpr LONG kToolTipKind = 0;
 constexpr DWORD kJobReverse = 128;
 constexpr DWORD kOption80 = 0x80;
+constexpr COLORREF kTransparentKey = 0x808000;
+constexpr UINT kSelectionMark = 5999;
 
 struct ModeButtons {
   LONG mode;
@@ -85,6 +91,44 @@ void RedrawModePictures(HWND child) {
   InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
 }
 
+// The mode buttons' pictures: the colour or monochrome set, the set for
+// print-option flag 8 when the module has it; the current mode's button
+// also gets the selection mark.
+void DrawModePicture(SheetContext* context, const DRAWITEMSTRUCT* item) {
+  if (!(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+  CDriverSettings* settings = context->settings;
+  const int id = static_cast<int>(item->CtlID);
+  UINT bitmapId = 0;
+  if (id == kCustomPicture) {
+    bitmapId = context->state->popupState[0] == 1 ? 6006 : 6005;
+    if (settings->IsSavedSettingSelected() && settings->GetColourMode() == 0) bitmapId += 20;
+  } else {
+    bitmapId = static_cast<UINT>(id) + (settings->GetColourMode() != 0 ? 3690 : 3710);
+    if (TestPrintOptionFlags(settings, 8)) bitmapId += 40;
+  }
+  const RECT& r = item->rcItem;
+  const auto drawCentred = [&](UINT bitmapToDraw, bool mark) {
+    HBITMAP bitmap = context->resources->LoadBitmap(bitmapToDraw);
+    if (!bitmap) return;
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    const LONG x = r.left + (r.right - r.left - info.bmWidth) / 2, y = r.top + (r.bottom - r.top - info.bmHeight) / 2;
+    if (mark) {
+      HDC memory = CreateCompatibleDC(item->hDC);
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      BitBlt(item->hDC, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCAND);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+    } else {
+      DrawTransparentBitmapAt(item->hDC, bitmap, x, y, kTransparentKey);
+    }
+    DeleteObject(bitmap);
+  };
+  drawCentred(bitmapId, false);
+  const ModeButtons* current = ButtonsOfMode(settings->GetModeSelector() & ~kModeMarker);
+  if (current && current->picture == id) drawCentred(kSelectionMark, true);
+}
+
 void SelectMode(HWND child, SheetContext* context, LONG mode) {
   CDriverSettings* settings = context->settings;
   settings->SetModeSelector(mode);
@@ -113,7 +157,7 @@ bool OnMediaChanged(HWND child, SheetContext* context) {
   settings->SetOption(5, media);
   settings->SetMediaType(GetMediaEntryCode(settings, media));
   UpdateMonochromeCheckBox(child, context, kMainChildTemplate);
-  settings->ChangePrintFlagsB(8, TestMediaEntryFlags(settings, media, 32) ? 1 : 0);
+  settings->ChangeSizeRowDword428Flags(8, TestMediaEntryFlags(settings, media, 32) ? 1 : 0);
   ConfirmMediaSelection(child, context, kMainChildTemplate, &MediaConfirmDlgProc);
   MainPageShowModeGroup(child, context);
   InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
@@ -155,6 +199,23 @@ void ShowPhotoMessage(HWND child, SheetContext* context, LONG mode) {
   if (state->messagePanel) ShowWindow(state->messagePanel, SW_SHOW);
 }
 
+// The photo-enhancement box: method 2 of the advanced colour group when
+// checked, the plain adjustments otherwise.
+void OnAdjustmentMethod(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  SheetState* state = context->state;
+  if (IsDlgButtonChecked(child, kAdjustmentBox) == BST_CHECKED) {
+    settings->SetOption(7, 2);
+    CheckDlgButton(child, kVividBox, BST_UNCHECKED);
+    state->changedSettingsMask &= ~((settings->GetColourMode() == 1 ? 0x104u : 0x100u) | 0x18u);
+  } else {
+    settings->SetOption(7, 0);
+  }
+  NoteSettingChanged(child, context, TRUE);
+  SendPageRequest(GetParent(child), kRequestColourSync);
+  Changed(child);
+}
+
 void OnOrientation(HWND child, SheetContext* context, LONG orientation) {
   CDriverSettings* settings = context->settings;
   if (settings->GetOrientation() == orientation) return;
@@ -186,6 +247,9 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
         Changed(child);
         settings->ChangePrintFlags(kJobReverse, IsDlgButtonChecked(child, kReverseBox) == BST_CHECKED ? 1 : 0);
         NoteSettingChanged(child, context, TRUE);
+        break;
+      case kAdjustmentBox:
+        OnAdjustmentMethod(child, context);
         break;
       case kOption80Box:
         settings->ChangePrintFlagsB(kOption80, IsDlgButtonChecked(child, kOption80Box) == BST_CHECKED ? 1 : 0);
@@ -233,6 +297,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
 BOOL OnInitDialog(HWND child, SheetContext* context) {
   SetWindowLongPtrW(child, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
   EnableDialogTheme(child, FALSE);
+
   CDriverSettings* settings = context->settings;
   SheetState* state = context->state;
   const LONG choice = settings->GetModeSelector();
@@ -264,6 +329,13 @@ void RefreshMainChild(HWND child, SheetContext* context, int reason) {
   FillMediaTypeCombo(child, context, kMainChildTemplate);
   FillPaperSizeCombo(child, context, kMainChildTemplate);
   FillPaperSourceControls(child, context, kMainChildTemplate);
+  // Settings changed on the advanced child, or loaded from a saved
+  // setting, show the mode that fits them best.
+  if ((settings->GetSettingsKind() == 5 && context->state->modeMarker) || settings->IsSavedSettingSelected()) {
+    const WORD mode = FindBestPrintModeEntry(context);
+    settings->SetSizeRowWord328(mode);
+    settings->SetModeSelector(mode);
+  }
   MainPageShowModeGroup(child, context);
   CheckDlgButton(child, kOption80Box, settings->TestPrintFlagsB(kOption80) ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
@@ -296,7 +368,9 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
+      const int id = static_cast<int>(item->CtlID);
+      if (ModeOfControl(id) >= 0 || id == kCustomPicture) DrawModePicture(context, item);
+      else if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
       return TRUE;
     }
     case WM_NOTIFY:
@@ -317,6 +391,20 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if ((LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) && context->state->messagePanel)
         PostMessageW(context->state->messagePanel, WM_USER, 0, 27);
+      return FALSE;
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      const std::vector<HelpIdEntry> table = MainChildHelpTable(context->state->regionCode);
+      ShowControlHelp(child, static_cast<HWND>(info->hItemHandle), 12, table.data());
+      return TRUE;
+    }
+    case WM_CONTEXTMENU: {
+      const std::vector<HelpIdEntry> table = MainChildHelpTable(context->state->regionCode);
+      ShowControlHelp(child, reinterpret_cast<HWND>(wParam), 10, table.data());
+      return TRUE;
+    }
+    case WM_PAINT:
+      DisableWithoutPermission(child, context);
       return FALSE;
     case WM_DESTROY:
       RemoveThreadToolTipHooks();

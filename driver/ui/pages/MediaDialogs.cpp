@@ -179,7 +179,12 @@ bool IsListItem(const DRAWITEMSTRUCT* item) { return item->itemID != static_cast
 INT_PTR MediaAdviceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     const SheetContext* context = Keep(dialog, lParam);
-    if (context) SetWindowTextW(dialog, context->settings->GetDriverName());
+    if (context) {
+      SetWindowTextW(dialog, context->settings->GetDriverName());
+      // The box starts as the flag stands.
+      CheckDlgButton(dialog, kAdviceStopBox,
+                     (GetMessageFlags(context->settings) & kMessageNoMediaAdvice) ? BST_CHECKED : BST_UNCHECKED);
+    }
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;

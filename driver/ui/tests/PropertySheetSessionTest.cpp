@@ -221,6 +221,7 @@ TEST_F(PropertySheetSessionTest, TheColourAdjustmentFieldsTakeWhatAUserTypes) {
 TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
   std::vector<BYTE> out;
   std::string converted;
+  BOOL okEnabled = FALSE;
   driver.OnModal([&](HWND sheet) {
     if (HWND back = FindDeep(sheet, 2620); back && IsWindowVisible(back)) driver.Click(back);
     HWND paper = FindDeep(sheet, 2322);
@@ -233,11 +234,13 @@ TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
     driver.SetText(GetDlgItem(dialog, 3456), "2100");
     driver.Click(GetDlgItem(dialog, 3460));
     converted = Driver::Text(GetDlgItem(dialog, 3456));
+    okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK));
     driver.Click(GetDlgItem(dialog, IDOK));
   });
   driver.OnModal([&](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
   ASSERT_EQ(ShowSheet(out), IDOK);
   EXPECT_EQ(converted, "827");
+  EXPECT_TRUE(okEnabled);
   EXPECT_EQ(Read32(out, kUserWidthOffset), 827);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmPaperSize, 256);
 }
@@ -281,6 +284,50 @@ TEST_F(PropertySheetSessionTest, SavedSettingsAreKeptUpToTheModelsLimitAndLoadBa
   ASSERT_EQ(ShowSheet(out), IDOK);
   EXPECT_EQ(out[452] | out[453] << 8, 2);
   EXPECT_GE(Read32(out, 956), 768) << "the numbers of saved settings start at 768";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, ThePhotoModeShowsTheMessagePanelAndEscapeClosesIt) {
+  std::vector<BYTE> out;
+  bool shown = false, closed = false, stopped = false;
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2305));
+    HWND panel = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
+      if (!GetDlgItem(window, 3651)) return TRUE;
+      *reinterpret_cast<HWND*>(result) = window;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&panel));
+    shown = panel && IsWindowVisible(panel);
+    driver.Click(GetDlgItem(panel, 3651));  // not again
+    driver.Key(VK_ESCAPE);
+    driver.Pump();
+    closed = !IsWindow(panel);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closed);
+  stopped = (ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER) & 0x1) != 0;
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(PropertySheetSessionTest, ASheetWithoutPermissionShowsItsControlsDisabled) {
+  std::vector<BYTE> out(kDevModeSize, 0);
+  bool mediaEnabled = true, previewEnabled = true;
+  driver.OnModal([&](HWND sheet) {
+    driver.Pump();
+    mediaEnabled = IsWindowEnabled(FindDeep(sheet, 2321));
+    previewEnabled = IsWindowEnabled(FindDeep(sheet, 2342));
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(out.data()),
+                      nullptr, DM_PROMPT | DM_COPY | DM_NOPERMISSION);
+  EXPECT_FALSE(mediaEnabled);
+  EXPECT_FALSE(previewEnabled);
 }
 
 }  // namespace
