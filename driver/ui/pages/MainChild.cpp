@@ -1,5 +1,7 @@
 #include "driver/ui/pages/MainChild.h"
 
+#include <memory>
+
 #include "driver/ui/pages/HelpTables.h"
 #include "driver/ui/pages/MediaDialogs.h"
 #include "driver/ui/pages/NoticePanel.h"
@@ -7,6 +9,7 @@
 #include "driver/ui/pages/SheetPageCommon.h"
 #include "driver/ui/pages/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/settings/StatusSettings.h"
 #include "driver/ui/sheetsupport/DrawingOps.h"
 #include "driver/ui/sheetsupport/InkInformation.h"
 #include "driver/ui/sheetsupport/PageServices.h"
@@ -44,6 +47,7 @@ constexpr UINT kPreviewHiddenText = 2401;
 constexpr UINT kPreviewShownText = 2402;
 constexpr LONG kModeMarker = 0x8000;
 constexpr LONG kToolTipKind = 0;
+constexpr UINT_PTR kInkTimer = 3;
 constexpr DWORD kJobReverse = 128;
 constexpr DWORD kOption80 = 0x80;
 constexpr COLORREF kTransparentKey = 0x808000;
@@ -127,6 +131,50 @@ void DrawModePicture(SheetContext* context, const DRAWITEMSTRUCT* item) {
   drawCentred(bitmapId, false);
   const ModeButtons* current = ButtonsOfMode(settings->GetModeSelector() & ~kModeMarker);
   if (current && current->picture == id) drawCentred(kSelectionMark, true);
+}
+
+// The ink levels: from the stored status reply when it is fresh and
+// complete, otherwise polled on timer 3 until the status monitor answers.
+void StartInkPoll(HWND child) { SetTimer(child, kInkTimer, 5, nullptr); }
+
+void StartInkDisplay(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  std::unique_ptr<CPrinterStatus> status(CreatePrinterStatus(settings));
+  if (!status) return;
+  if (status->Poll() != 0) {
+    StartInkPoll(child);
+    return;
+  }
+  bool refresh = CPrinterStatus::HasAnyStatusBit(status->GetStatusFlags()) != 0;
+  const LONG inks = settings->GetInkCount();
+  for (LONG ink = 1; ink <= inks && !refresh; ++ink) refresh = (status->GetInkFlags(ink) & 0x8000) != 0;
+  if (refresh) {
+    status->RequestRefresh();
+    StartInkPoll(child);
+  } else {
+    UpdateInkMeters(child, context, status.get());
+  }
+}
+
+void OnInkTimer(HWND child, SheetContext* context) {
+  KillTimer(child, kInkTimer);
+  std::unique_ptr<CPrinterStatus> status(CreatePrinterStatus(context->settings));
+  if (!status) return;
+  switch (status->GetRequestFlag()) {
+    case 2:  // the reply is ready
+      status->LoadStoredReply();
+      UpdateInkMeters(child, context, status.get());
+      break;
+    case 1:  // no status data
+      RefreshInkDisplay(child, 0x80000000u, context);
+      break;
+    case 0:
+    case -1:  // not yet
+      SetTimer(child, kInkTimer, 1, nullptr);
+      break;
+    default:
+      break;
+  }
 }
 
 void SelectMode(HWND child, SheetContext* context, LONG mode) {
@@ -309,6 +357,7 @@ BOOL OnInitDialog(HWND child, SheetContext* context) {
   RefreshMainChild(child, context, 0);
   CreateDialogToolTips(child, kToolTipKind);
   state->messagePanel = nullptr;
+  StartInkDisplay(child, context);
   return TRUE;
 }
 
@@ -365,6 +414,9 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_MEASUREITEM:
       MeasureOwnerDrawItem(child, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kInkTimer) OnInkTimer(child, context);
       return TRUE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
