@@ -1,5 +1,6 @@
 #include "driver/ui/pages/MainChild.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "driver/ui/pages/HelpTables.h"
@@ -19,6 +20,9 @@
 #include "driver/ui/sheetsupport/SheetContext.h"
 #include "driver/ui/sheetsupport/ToolTips.h"
 #include "driver/ui/sheetsupport/UiResourceServices.h"
+#include "driver/ui/sheetsupport/WatermarkBitmaps.h"
+#include "platform/base/RectFunctions.h"
+#include "platform/base/WideString.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 
@@ -43,6 +47,10 @@ constexpr int kSupportButton = 2344;
 constexpr int kDefaultsButton = 2345;
 constexpr int kCustomRadio = 2307;
 constexpr int kCustomPicture = 2315;
+constexpr int kModeGroup = 2301;
+constexpr UINT kCustomText = 2005;
+constexpr int kFirstSavedCommand = 14900;
+constexpr int kLastSavedCommand = 14999;
 constexpr UINT kPreviewHiddenText = 2401;
 constexpr UINT kPreviewShownText = 2402;
 constexpr LONG kModeMarker = 0x8000;
@@ -92,6 +100,7 @@ void SetPreviewButtonText(HWND child, SheetContext* context) {
 
 void RedrawModePictures(HWND child) {
   for (const ModeButtons& m : kModes) InvalidateRect(GetDlgItem(child, m.picture), nullptr, TRUE);
+  InvalidateRect(GetDlgItem(child, kCustomPicture), nullptr, TRUE);
   InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
 }
 
@@ -175,6 +184,155 @@ void OnInkTimer(HWND child, SheetContext* context) {
     default:
       break;
   }
+}
+
+// ---- the saved-settings button of the mode row --------------------------
+
+bool CustomApplies(const SheetContext* context) { return IsMessageFlag8InRegionWJP(context) != 0; }
+
+LONG SavedCount(CDriverSettings* settings) {
+  LONG count = 0;
+  settings->GetUsedSavedCount(&count);
+  return count;
+}
+
+RECT ChildRect(HWND child, int id) {
+  RECT r{};
+  HWND control = GetDlgItem(child, id);
+  if (!control) return r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, child, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void RecordModeRow(HWND child, SheetState* state) {
+  for (int i = 0; i < 5; ++i) {
+    ModeRowButton& b = state->modeRow[i];
+    b.picture = ChildRect(child, kModes[i].picture);
+    b.radio = ChildRect(child, kModes[i].radio);
+    GetDlgItemTextW(child, kModes[i].radio, b.text, MAX_PATH);
+  }
+}
+
+void Place(HWND child, int id, LONG x, LONG y, LONG width, LONG height) {
+  if (HWND control = GetDlgItem(child, id)) MoveWindow(control, x, y, width, height, TRUE);
+}
+
+void SetFittedText(HWND child, int id, LPCWSTR text) {
+  WCHAR fitted[MAX_PATH] = {};
+  lstrcpynW(fitted, text, MAX_PATH);
+  FitTextToWindow(GetDlgItem(child, id), fitted, MAX_PATH);
+  SetDlgItemTextW(child, id, fitted);
+}
+
+void CompactModeRow(HWND child, SheetContext* context) {
+  const SheetState* state = context->state;
+  const ModeRowButton& first = state->modeRow[0];
+  const RECT group = ChildRect(child, kModeGroup);
+  const LONG recorded = first.picture.right - first.picture.left;
+  const LONG w = std::max<LONG>((group.right - group.left) / 10, recorded);
+  for (int i = 0; i < 5; ++i) {
+    const ModeRowButton& b = state->modeRow[i];
+    Place(child, kModes[i].picture, i * (w + 25) + first.picture.left, b.picture.top, w, b.picture.bottom - b.picture.top);
+    Place(child, kModes[i].radio, i * (w + 25) + first.radio.left, b.radio.top, w + 25, b.radio.bottom - b.radio.top);
+    SetFittedText(child, kModes[i].radio, b.text);
+  }
+  Place(child, kCustomPicture, 5 * w + 125 + first.picture.left, first.picture.top, w,
+        first.picture.bottom - first.picture.top);
+  const LONG radioLeft = 5 * w + 125 + first.radio.left;
+  Place(child, kCustomRadio, radioLeft, first.radio.top, group.right - 8 - radioLeft, first.radio.bottom - first.radio.top);
+  WCHAR text[MAX_PATH] = {};
+  context->resources->LoadString(kCustomText, text, MAX_PATH);
+  SetFittedText(child, kCustomRadio, text);
+  ShowWindow(GetDlgItem(child, kCustomPicture), SW_SHOW);
+  ShowWindow(GetDlgItem(child, kCustomRadio), SW_SHOW);
+}
+
+void NormalModeRow(HWND child, const SheetState* state) {
+  for (int i = 0; i < 5; ++i) {
+    const ModeRowButton& b = state->modeRow[i];
+    Place(child, kModes[i].picture, b.picture.left, b.picture.top, b.picture.right - b.picture.left,
+          b.picture.bottom - b.picture.top);
+    Place(child, kModes[i].radio, b.radio.left, b.radio.top, b.radio.right - b.radio.left, b.radio.bottom - b.radio.top);
+    SetDlgItemTextW(child, kModes[i].radio, b.text);
+  }
+  ShowWindow(GetDlgItem(child, kCustomPicture), SW_HIDE);
+  ShowWindow(GetDlgItem(child, kCustomRadio), SW_HIDE);
+}
+
+void RebuildCustomPopup(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  SheetState* state = context->state;
+  const LONG count = SavedCount(settings);
+  if (count == 0) {
+    state->popupState[0] = 0;
+    if (state->popupState[1]) {
+      NormalModeRow(child, state);
+      state->popupState[1] = 0;
+    } else {
+      ShowWindow(GetDlgItem(child, kCustomPicture), SW_HIDE);
+      ShowWindow(GetDlgItem(child, kCustomRadio), SW_HIDE);
+    }
+    return;
+  }
+  if (!state->popupState[1]) {
+    CompactModeRow(child, context);
+    state->popupState[1] = 1;
+  }
+  if (state->popupMenu) DestroyMenu(state->popupMenu);
+  state->popupMenu = CreatePopupMenu();
+  const bool found = settings->IsSavedSettingSelected() && IsCurrentSettingNameSaved(context);
+  state->popupState[0] = found ? 1 : 0;
+  for (LONG i = 0; i < count; ++i) {
+    WCHAR name[MAX_PATH] = {};
+    settings->CopySavedName(count - 1 - i, name, 256);
+    AppendMenuW(state->popupMenu, MF_STRING, static_cast<UINT_PTR>(kFirstSavedCommand + count - 1 - i), name);
+  }
+  WCHAR text[MAX_PATH] = {};
+  if (found) settings->GetSelectedSavedSettingName(text, 256);
+  else context->resources->LoadString(kCustomText, text, MAX_PATH);
+  if (!found) MainPageShowModeGroup(child, context);
+  SetFittedText(child, kCustomRadio, text);
+}
+
+void OpenCustomPopup(HWND child, SheetContext* context) {
+  SheetState* state = context->state;
+  state->popupState[0] = 1;
+  InvalidateRect(GetDlgItem(child, kCustomPicture), nullptr, TRUE);
+  if (!state->popupMenu) return;
+  POINT at{};
+  GetCursorPos(&at);
+  RECT picture{};
+  GetWindowRect(GetDlgItem(child, kCustomPicture), &picture);
+  if (!PtInRect(&picture, at)) {
+    RECT radio{};
+    GetWindowRect(GetDlgItem(child, kCustomRadio), &radio);
+    at = {radio.left + 15, radio.bottom};
+  }
+  TrackPopupMenu(state->popupMenu, TPM_LEFTBUTTON, at.x, at.y, 0, child, nullptr);
+  if (!context->settings->IsSavedSettingSelected()) {
+    state->popupState[0] = 0;
+    MainPageShowModeGroup(child, context);
+    InvalidateRect(GetDlgItem(child, kCustomPicture), nullptr, TRUE);
+  }
+}
+
+void LoadSavedFromPopup(HWND child, SheetContext* context, LONG number) {
+  CDriverSettings* settings = context->settings;
+  SheetState* state = context->state;
+  state->popupState[0] = 1;
+  settings->LoadSavedSetting(number);
+  if (!TestModelFeature(settings, 128)) LoadCurrentWatermarkBitmap(child, context);
+  if (state->statusMonitorUsable == 0) settings->SetDuplex(1);
+  RefreshMainChild(child, context, 1);
+  ComputeChangedSettingsMask(context);
+  MainPageShowModeGroup(child, context);
+  RedrawModePictures(child);
+  RedrawPreview(state);
+  ShowMediaNotice(child, context);
+  ShowMediaAdviceDialog(child, context, &MediaAdviceDlgProc);
+  InvalidateRect(GetDlgItem(child, kPaperPicture), nullptr, TRUE);
+  SendPageRequest(GetParent(child), kRequestAdvancedChanged);
 }
 
 void SelectMode(HWND child, SheetContext* context, LONG mode) {
@@ -276,6 +434,20 @@ void OnOrientation(HWND child, SheetContext* context, LONG orientation) {
 void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
   CDriverSettings* settings = context->settings;
   SheetState* state = context->state;
+  if (id >= kFirstSavedCommand && id <= kLastSavedCommand) {
+    if (CustomApplies(context)) LoadSavedFromPopup(child, context, id - kFirstSavedCommand);
+    return;
+  }
+  if (id == kCustomRadio || id == kCustomPicture) {
+    if (id == kCustomPicture) {
+      CheckDlgButton(child, kCustomRadio, BST_CHECKED);
+      SetFocus(GetDlgItem(child, kCustomRadio));
+    }
+    if (CustomApplies(context)) OpenCustomPopup(child, context);
+    RedrawPreview(state);
+    Changed(child);
+    return;
+  }
   if (const LONG mode = ModeOfControl(id); mode >= 0) {
     SelectMode(child, context, mode);
     if (mode == 1 || mode == 6) ShowPhotoMessage(child, context, mode);
@@ -339,7 +511,12 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
         break;
     }
   }
-  if (id != kCustomRadio && id != kCustomPicture) RedrawPreview(state);
+  // A change of any setting leaves the saved setting the button stood for.
+  if (CustomApplies(context) && !settings->IsSavedSettingSelected()) {
+    state->popupState[0] = 0;
+    RedrawModePictures(child);
+  }
+  RedrawPreview(state);
 }
 
 BOOL OnInitDialog(HWND child, SheetContext* context) {
@@ -367,8 +544,16 @@ void MainPageShowModeGroup(HWND child, SheetContext* context) {
   CDriverSettings* settings = context->settings;
   CheckDlgButton(child, kAdjustmentBox, settings->GetColourAdjustment() == 2 ? BST_CHECKED : BST_UNCHECKED);
   const LONG mode = settings->GetModeSelector() & ~kModeMarker;
-  const ModeButtons* current = ButtonsOfMode(mode);
+  const bool custom = CustomApplies(context);
+  const bool fromSaved = custom && settings->IsSavedSettingSelected();
+  if (custom && !fromSaved) {
+    WCHAR text[MAX_PATH] = {};
+    context->resources->LoadString(kCustomText, text, MAX_PATH);
+    SetDlgItemTextW(child, kCustomRadio, text);
+  }
+  const ModeButtons* current = fromSaved ? nullptr : ButtonsOfMode(mode);
   for (const ModeButtons& m : kModes) CheckDlgButton(child, m.radio, &m == current ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(child, kCustomRadio, fromSaved || (custom && !current) ? BST_CHECKED : BST_UNCHECKED);
   if (current) EnableWindow(GetDlgItem(child, kAdjustmentBox), mode != 4);
   if (settings->GetColourMode() == 0) EnableWindow(GetDlgItem(child, kAdjustmentBox), FALSE);
 }
@@ -396,9 +581,16 @@ void RefreshMainChild(HWND child, SheetContext* context, int reason) {
     ShowInkInformation(child, context);
   }
   SetPreviewButtonText(child, context);
-  if (reason == 0) ComputeChangedSettingsMask(context);
-  ShowWindow(GetDlgItem(child, kCustomPicture), SW_HIDE);
-  ShowWindow(GetDlgItem(child, kCustomRadio), SW_HIDE);
+  if (reason == 0) {
+    ComputeChangedSettingsMask(context);
+    RecordModeRow(child, context->state);
+  }
+  if (CustomApplies(context)) {
+    RebuildCustomPopup(child, context);
+  } else {
+    ShowWindow(GetDlgItem(child, kCustomPicture), SW_HIDE);
+    ShowWindow(GetDlgItem(child, kCustomRadio), SW_HIDE);
+  }
 }
 
 INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
