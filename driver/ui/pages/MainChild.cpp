@@ -186,6 +186,99 @@ void OnInkTimer(HWND child, SheetContext* context) {
   }
 }
 
+// ---- the paper picture -----------------------------------------------------
+
+bool Scaling(CDriverSettings* settings) { return (settings->GetOptionFlagsD() & 0xA) != 0; }
+
+// The paper's kind: across or upright by its size, then the kind the
+// model's paper entry records; the user-defined size by its own size.
+LONG PaperKind(CDriverSettings* settings, bool* narrow) {
+  LONG width = settings->GetPaperWidth(), length = settings->GetPaperLength();
+  LONG code = settings->GetPaperSize();
+  if (Scaling(settings)) {
+    code = settings->GetOutputPaperSize();
+    SIZE size{};
+    if (settings->GetPaperExtent360(code, &size)) width = size.cx, length = size.cy;
+  }
+  *narrow = width < length;
+  LONG kind = width >= length ? 1 : 0;
+  const LONG papers = settings->GetPaperNames(nullptr, nullptr);
+  for (LONG i = 0; i < papers; ++i) {
+    LONG entryCode = 0, entryKind = 0;
+    if (settings->GetRow56Word0(static_cast<UINT>(i), &entryCode) && entryCode == code &&
+        settings->GetRow56Word6(static_cast<UINT>(i), &entryKind)) {
+      kind = entryKind;
+      break;
+    }
+  }
+  if (code == 256) kind = settings->GetUserPaperWidth() > settings->GetUserPaperLength() ? 1 : 0;
+  return kind;
+}
+
+LONG PictureOfKind(LONG kind, bool narrow) {
+  switch (kind) {
+    case 1: return 9550;
+    case 2:
+    case 4: return narrow ? 9600 : 9650;
+    case 3: return 9700;
+    case 5: return 9750;
+    default: return 9500;
+  }
+}
+
+// The base picture and its orientation mark (0 for none) of the current
+// paper and source.
+void PaperPictures(CDriverSettings* settings, LONG* base, LONG* overlay) {
+  const LONG source = GetClassGroupIndex(settings);
+  const auto first = [&](DWORD flag) { return TestSourceEntryFlags(settings, source, flag) != 0; };
+  const auto second = [&](DWORD flag) { return TestSourceEntryFlags2(settings, source, flag) != 0; };
+  bool narrow = false;
+  const LONG kind = PaperKind(settings, &narrow);
+  const bool twoSided = TestModelFeature2(settings, 0x40000) && second(0x40) &&
+                        TestMediaEntryFlags(settings, FindCurrentInModelList(settings), 0x800000) &&
+                        !settings->IsDuplexOn();
+  LONG b = twoSided ? 9900 : PictureOfKind(kind, narrow);
+  if (first(0x4000) || second(0x80)) b = 9800;
+  if (second(2)) b = 10000;
+  else if (second(4)) b = 9850;
+  *base = b;
+  if (second(2)) {
+    *overlay = 0;
+    return;
+  }
+  LONG o = PictureOfKind(kind, narrow) + 1;
+  if (first(0x4000) || second(0x80)) o = 9801;
+  if (second(4)) o = 9851;
+  if (twoSided) o = 9901;
+  o += 10 * (settings->GetOrientation() - 1);
+  if (settings->IsMarginMirrored()) o += 5;
+  *overlay = o;
+}
+
+void DrawPaperPicture(SheetContext* context, const DRAWITEMSTRUCT* item) {
+  LONG base = 0, overlay = 0;
+  PaperPictures(context->settings, &base, &overlay);
+  HBITMAP b = context->resources->LoadBitmap(static_cast<UINT>(base));
+  if (!b) return;
+  BITMAP bInfo{};
+  GetObjectW(b, sizeof bInfo, &bInfo);
+  const LONG x = item->rcItem.left, y = item->rcItem.top;
+  DrawTransparentBitmapAt(item->hDC, b, x, y, kTransparentKey);
+  if (HBITMAP o = overlay ? context->resources->LoadBitmap(static_cast<UINT>(overlay)) : nullptr) {
+    BITMAP oInfo{};
+    GetObjectW(o, sizeof oInfo, &oInfo);
+    HDC memory = CreateCompatibleDC(item->hDC);
+    HGDIOBJ old = SelectObject(memory, o);
+    // The mark's bottom-right corner meets the picture's.
+    BitBlt(item->hDC, x + bInfo.bmWidth - oInfo.bmWidth, y + bInfo.bmHeight - oInfo.bmHeight, oInfo.bmWidth,
+           oInfo.bmHeight, memory, 0, 0, SRCAND);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(o);
+  }
+  DeleteObject(b);
+}
+
 // ---- the saved-settings button of the mode row --------------------------
 
 bool CustomApplies(const SheetContext* context) { return IsMessageFlag8InRegionWJP(context) != 0; }
@@ -614,6 +707,7 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       const int id = static_cast<int>(item->CtlID);
       if (ModeOfControl(id) >= 0 || id == kCustomPicture) DrawModePicture(context, item);
+      else if (id == kPaperPicture) DrawPaperPicture(context, item);
       else if (item->CtlType == ODT_COMBOBOX && item->itemID != static_cast<UINT>(-1)) DrawOwnerDrawComboItem(child, item);
       return TRUE;
     }
