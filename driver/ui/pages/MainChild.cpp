@@ -55,6 +55,7 @@ constexpr UINT kPreviewHiddenText = 2401;
 constexpr UINT kPreviewShownText = 2402;
 constexpr LONG kModeMarker = 0x8000;
 constexpr LONG kToolTipKind = 0;
+constexpr DWORD kCentredArea = 0x2;  // printable-area option 2
 constexpr UINT_PTR kInkTimer = 3;
 constexpr DWORD kJobReverse = 128;
 constexpr DWORD kOption80 = 0x80;
@@ -432,7 +433,12 @@ void SelectMode(HWND child, SheetContext* context, LONG mode) {
   CDriverSettings* settings = context->settings;
   settings->SetModeSelector(mode);
   const LONG row = settings->FindModeRowByCode(mode);
+  // The printable-area option and print-option flag 8 outlive the new row.
+  const bool centred = settings->TestOptionFlagsC(kCentredArea) != 0;
+  const bool option8 = TestPrintOptionFlags(settings, 8) != 0;
   settings->SelectModeRow(row);
+  settings->ChangeOptionFlagsC(kCentredArea, centred ? 1 : 0);
+  settings->SetOption(18, option8 ? 1 : 0);
   SheetState* state = context->state;
   state->changedSettingsMask &= ~(settings->GetColourMode() == 1 ? 0x706u : 0x702u);
   state->changedSettingsMask &= ~0x18u;
@@ -453,6 +459,7 @@ bool OnMediaChanged(HWND child, SheetContext* context) {
   if (selected < 0) return false;
   const LONG media = static_cast<LONG>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
   if (media == FindCurrentInModelList(settings)) return false;
+  const bool centred = settings->TestOptionFlagsC(kCentredArea) != 0;
   settings->SetOption(5, media);
   settings->SetMediaType(GetMediaEntryCode(settings, media));
   UpdateMonochromeCheckBox(child, context, kMainChildTemplate);
@@ -463,6 +470,8 @@ bool OnMediaChanged(HWND child, SheetContext* context) {
   ShowMediaNotice(child, context);
   ShowMediaAdviceDialog(child, context, &MediaAdviceDlgProc);
   SyncOptionMode(child, context, 1);
+  settings->ChangeOptionFlagsC(kCentredArea, centred ? 1 : 0);
+  settings->SetOption(18, 0);
   SheetState* state = context->state;
   state->changedSettingsMask &= ~((settings->GetColourMode() == 1 ? 0x706u : 0x702u) | 0x18u | 0x200u);
   NoteSettingChanged(child, context, TRUE);

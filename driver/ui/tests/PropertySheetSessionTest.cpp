@@ -27,6 +27,7 @@ constexpr const char* kPrinter = "Ondix DiscJet D1";
 constexpr size_t kDevModeSize = 1016;
 constexpr size_t kUserWidthOffset = 768;
 constexpr size_t kMediaIdOffset = 336;
+constexpr size_t kOptionFlagsCOffset = 884;
 
 using ui::testing::Driver;
 
@@ -328,6 +329,24 @@ TEST_F(PropertySheetSessionTest, ASheetWithoutPermissionShowsItsControlsDisabled
                       nullptr, DM_PROMPT | DM_COPY | DM_NOPERMISSION);
   EXPECT_FALSE(mediaEnabled);
   EXPECT_FALSE(previewEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, TheCentredPrintableAreaIsExplainedBeforeItIsSet) {
+  std::vector<BYTE> out;
+  ScriptAdvancedSwitch();
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2612));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_NE(driver.MessageBoxTexts()[0].find("centred"), std::string::npos) << driver.MessageBoxTexts()[0];
+  EXPECT_NE(Read32(out, kOptionFlagsCOffset) & 0x2, 0);
 }
 
 }  // namespace
