@@ -24,6 +24,7 @@
 #include "platform/base/RectFunctions.h"
 #include "platform/base/WideString.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/system/ShellExecute.h"
 #include "platform/ui/CommCtrl.h"
 
 namespace {
@@ -55,6 +56,12 @@ constexpr UINT kPreviewHiddenText = 2401;
 constexpr UINT kPreviewShownText = 2402;
 constexpr LONG kModeMarker = 0x8000;
 constexpr LONG kToolTipKind = 0;
+constexpr int kInkGroup = 2470;
+constexpr int kInkOrderInfo = 2490;
+constexpr int kInkOrderButton = 2491;
+constexpr UINT kInkOrderCaption = 2492;
+constexpr UINT kInkOrderText = 2493;
+constexpr WCHAR kInkOrderKey[] = u" IO_URL";
 constexpr DWORD kCentredArea = 0x2;  // printable-area option 2
 constexpr UINT_PTR kInkTimer = 3;
 constexpr DWORD kJobReverse = 128;
@@ -185,6 +192,35 @@ void OnInkTimer(HWND child, SheetContext* context) {
     default:
       break;
   }
+}
+
+// ---- ordering ink --------------------------------------------------------------
+
+// The maker's ink-order address for the printer, when it has one.
+bool InkOrderAddress(CDriverSettings* settings, LPCWSTR valueName, LPWSTR text, UINT count) {
+  return settings->GetMakerKeyValueA(kInkOrderKey, valueName, text, count, 0) != 0;
+}
+
+void ShowInkOrderButtons(HWND child, SheetContext* context) {
+  CDriverSettings* settings = context->settings;
+  const bool order = IsRegionWJP(context) && InkOrderAddress(settings, u"INK_OrderURL", nullptr, 0);
+  ShowWindow(GetDlgItem(child, kInkGroup), order ? SW_HIDE : SW_SHOW);
+  ShowWindow(GetDlgItem(child, kInkOrderInfo), order ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(child, kInkOrderButton), order ? SW_SHOW : SW_HIDE);
+  WCHAR text[MAX_PATH] = {};
+  if (order && InkOrderAddress(settings, u"Custom_BtnWhereToBuy", text, MAX_PATH)) SetDlgItemTextW(child, kInkOrderButton, text);
+}
+
+// Opening the maker's address is what the button is for; the user is
+// asked first.
+void OrderInk(HWND child, SheetContext* context) {
+  WCHAR address[MAX_PATH] = {};
+  if (!InkOrderAddress(context->settings, u"INK_OrderURL", address, MAX_PATH)) return;
+  WCHAR caption[MAX_PATH] = {}, text[MAX_PATH] = {};
+  context->resources->LoadString(kInkOrderCaption, caption, MAX_PATH);
+  context->resources->LoadString(kInkOrderText, text, MAX_PATH);
+  if (MessageBoxW(child, text, caption, MB_ICONINFORMATION | MB_OKCANCEL) == IDOK)
+    ShellExecuteW(child, nullptr, address, nullptr, nullptr, SW_SHOW);
 }
 
 // ---- the paper picture -----------------------------------------------------
@@ -602,6 +638,9 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
       case kSupportButton:
         OpenSupportPage(child, context);
         break;
+      case kInkOrderButton:
+        OrderInk(child, context);
+        break;
       case kDefaultsButton:
         settings->ResetToDefaultsKeepingFlags();
         RefreshMainChild(child, context, 2);
@@ -680,6 +719,7 @@ void RefreshMainChild(HWND child, SheetContext* context, int reason) {
   SyncOptionMode(child, context, 5);
   if (reason == 0) {
     ShowSupportButton(child, context, kSupportButton);
+    ShowInkOrderButtons(child, context);
     ShowInkInformation(child, context);
   }
   SetPreviewButtonText(child, context);
