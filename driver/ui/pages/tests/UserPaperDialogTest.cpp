@@ -54,7 +54,9 @@ TEST_F(UserPaperDialogTest, TheNameFieldDecidesWhatMayBeStored) {
       driver.SetText(GetDlgItem(dialog, 3452), c.name);
       EXPECT_EQ(Enabled(dialog, 3453), c.store) << c.name;
       EXPECT_FALSE(Enabled(dialog, 3454)) << c.name;
-      if (!c.store) EXPECT_EQ(SendDlgItemMessageW(dialog, 3451, LB_GETCURSEL, 0, 0), LB_ERR) << c.name;
+      if (!c.store) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 3451, LB_GETCURSEL, 0, 0), LB_ERR) << c.name;
+      }
     }
     driver.SetText(GetDlgItem(dialog, 3452), "A name of thirty characters!!");
     EXPECT_EQ(Driver::Text(GetDlgItem(dialog, 3452)).size(), 24u);
