@@ -13,6 +13,7 @@
 
 #include "platform/base/WideString.h"
 #include "platform/print/DriverUi.h"
+#include "platform/print/DriverUiModule.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
 #include "platform/system/Thread.h"
@@ -347,6 +348,23 @@ TEST_F(PropertySheetSessionTest, TheCentredPrintableAreaIsExplainedBeforeItIsSet
   ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
   EXPECT_NE(driver.MessageBoxTexts()[0].find("centred"), std::string::npos) << driver.MessageBoxTexts()[0];
   EXPECT_NE(Read32(out, kOptionFlagsCOffset) & 0x2, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, ThePrintersOwnSheetShowsTheDriverVersion) {
+  const CDriverUiModule module = CDriverUiModule::ForPrinter(printer);
+  auto properties = module.Entry<BOOL (*)(HWND, HANDLE)>("PrinterProperties");
+  ASSERT_NE(properties, nullptr);
+  std::string version;
+  driver.OnModal([&](HWND sheet) {
+    version = Driver::Text(FindDeep(sheet, 31105));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  EXPECT_TRUE(properties(nullptr, printer));
+  EXPECT_EQ(version, "Driver version 1.00");
 }
 
 }  // namespace
