@@ -44,8 +44,8 @@ LONG_PTR HostService(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lParam
 void Destroy(HostedSheet& hosted) {
   hosted.info.Reason = PROPSHEETUI_REASON_DESTROY;
   hosted.sheet(&hosted.info, 0);
-  // Pages the sheet never showed are the host's to free.
   for (HPROPSHEETPAGE page : hosted.pages) DestroyPropertySheetPage(page);
+  hosted.pages.clear();
 }
 
 }  // namespace
@@ -79,8 +79,9 @@ LONG RunCommonPropertySheet(HWND owner, PFNPROPSHEETUI sheet, LPARAM lParam, DWO
   sheetHeader.pszCaption = header.pTitle ? header.pTitle : u"Printing Preferences";
   sheetHeader.nPages = static_cast<UINT>(hosted.pages.size());
   sheetHeader.phpage = hosted.pages.data();
+  // The sheet takes copies of the page records; the handles stay the
+  // host's to free.
   const INT_PTR shown = PropertySheetW(&sheetHeader);
-  if (shown >= 0) hosted.pages.clear();  // the sheet destroyed its pages
 
   if (result) *result = (shown > 0 || hosted.resultOk) ? CPSUI_OK : CPSUI_CANCEL;
   Destroy(hosted);

@@ -10,6 +10,7 @@
 #include "driver/ui/pages/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/DrawingOps.h"
+#include "driver/ui/sheetsupport/DriverMessage.h"
 #include "driver/ui/sheetsupport/PageServices.h"
 #include "driver/ui/sheetsupport/PaperSourceControls.h"
 #include "driver/ui/sheetsupport/PrintModeRules.h"
@@ -32,6 +33,9 @@ constexpr int kPortrait = 2608;
 constexpr int kLandscape = 2609;
 constexpr int kReverseBox = 2611;
 constexpr int kOption80Box = 2616;
+constexpr int kCentredAreaBox = 2612;
+constexpr DWORD kCentredArea = 0x2;  // printable-area option 2
+constexpr LONG kMessageCentredArea = 5;
 constexpr int kPrintOption4Box = 2614;
 constexpr int kMonochromeBox = 2615;
 constexpr int kSpecialKindBox = 2626;
@@ -265,6 +269,13 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
     case kSavedCombo:
       OnSavedCombo(child, context, code);
       break;
+    case kCentredAreaBox:
+      if (Checked(child, id)) ShowDriverMessage(child, context, MB_OK, kMessageCentredArea);
+      settings->ChangeOptionFlagsC(kCentredArea, Checked(child, id) ? 1 : 0);
+      NoteSettingChanged(child, context, TRUE);
+      context->state->changedSettingsMask |= 0x21;
+      Changed(child);
+      break;
     case kMonochromeBox:
     case kBlackOnlyBox:
       if (id == MonochromeBox(settings)) OnMonochrome(child, context, id);
@@ -350,6 +361,11 @@ void RefreshAdvancedChild(HWND child, SheetContext* context, int reason) {
   CheckRadioButton(child, kPortrait, kLandscape, settings->GetOrientation() == 1 ? kPortrait : kLandscape);
   UpdateMonochromeCheckBox(child, context, kAdvancedChildTemplate);
   CheckDlgButton(child, kReverseBox, settings->IsReverseOrder() ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(child, kCentredAreaBox, settings->TestOptionFlagsC(kCentredArea) ? BST_CHECKED : BST_UNCHECKED);
+  if (TestSourceEntryFlags(settings, GetClassGroupIndex(settings), 0x20000)) {
+    CheckDlgButton(child, kCentredAreaBox, BST_UNCHECKED);
+    EnableWindow(GetDlgItem(child, kCentredAreaBox), FALSE);
+  }
   if (reason == 0 || reason == 2 || settings->GetSettingsKind() == 5) ResetSavedSettingsCombo(child, context);
   else if (reason == 1) RefreshSavedSettingsCombo(child, context, settings->IsSavedSettingSelected() ? FALSE : TRUE);
   else if (reason == 4) NoteSettingChanged(child, context, FALSE);

@@ -69,12 +69,27 @@ struct SceneItem {
 };
 constexpr SceneItem kScenes[] = {{2066, 6}, {2063, 3}, {2067, 7}, {2069, 9}, {2068, 8}};
 
-LONG (CDevModeFields::*const kAdjustmentGetters[kAdjustments])() = {
-    &CDevModeFields::GetSizeRowWord372, &CDevModeFields::GetSizeRowWord374, &CDevModeFields::GetSizeRowWord376,
-    &CDevModeFields::GetSizeRowWord378, &CDevModeFields::GetSizeRowWord380, &CDevModeFields::GetSizeRowWord382};
-void (CDevModeFields::*const kAdjustmentSetters[kAdjustments])(LONG) = {
-    &CDevModeFields::SetSizeRowWord372, &CDevModeFields::SetSizeRowWord374, &CDevModeFields::SetSizeRowWord376,
-    &CDevModeFields::SetSizeRowWord378, &CDevModeFields::SetSizeRowWord380, &CDevModeFields::SetSizeRowWord382};
+// The six adjustments are the mode row's words 372 to 382.
+LONG StoredAdjustment(CDriverSettings* s, int index) {
+  switch (index) {
+    case 0: return s->GetSizeRowWord372();
+    case 1: return s->GetSizeRowWord374();
+    case 2: return s->GetSizeRowWord376();
+    case 3: return s->GetSizeRowWord378();
+    case 4: return s->GetSizeRowWord380();
+    default: return s->GetSizeRowWord382();
+  }
+}
+void StoreAdjustment(CDriverSettings* s, int index, LONG value) {
+  switch (index) {
+    case 0: s->SetSizeRowWord372(value); break;
+    case 1: s->SetSizeRowWord374(value); break;
+    case 2: s->SetSizeRowWord376(value); break;
+    case 3: s->SetSizeRowWord378(value); break;
+    case 4: s->SetSizeRowWord380(value); break;
+    default: s->SetSizeRowWord382(value); break;
+  }
+}
 
 CDriverSettings* S(SheetContext* c) { return c->settings; }
 LONG Method(SheetContext* c) { return S(c)->GetColourAdjustment(); }
@@ -315,12 +330,12 @@ void RenderCorrectedSample(SheetContext* context, const DRAWITEMSTRUCT* item) {
 }  // namespace
 
 LONG GetAdjustmentDisplayValue(CDriverSettings* settings, int index) {
-  const LONG stored = static_cast<SHORT>((settings->*kAdjustmentGetters[index])());
+  const LONG stored = static_cast<SHORT>(StoredAdjustment(settings, index));
   return index < 3 ? stored : -stored;
 }
 
 void SetAdjustmentDisplayValue(CDriverSettings* settings, int index, LONG value) {
-  (settings->*kAdjustmentSetters[index])(index < 3 ? value : -value);
+  StoreAdjustment(settings, index, index < 3 ? value : -value);
 }
 
 void InitAdjustmentSliders(HWND child) {

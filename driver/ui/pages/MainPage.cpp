@@ -61,7 +61,7 @@ BOOL OnInitDialog(HWND page, SheetContext* context) {
   SheetState* state = context->state;
   CDriverSettings* settings = context->settings;
   state->propertySheet = GetParent(page);
-  SyncUserPaperEntry(context);
+  settings->StoreUserSizeInPaperTable();
   TakeDevModeCopy(context);
   state->popupMenu = nullptr;
   state->popupState[0] = state->popupState[1] = 0;

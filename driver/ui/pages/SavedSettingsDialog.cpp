@@ -271,14 +271,17 @@ void DeleteSavedSetting(HWND dialog, SheetContext* context) {
   }
   WCHAR name[kText] = {};
   GetDlgItemTextW(dialog, kNameField, name, kText);
+  // The current settings' saved setting is named by its record, so its
+  // name is taken while the record still exists.
+  WCHAR current[kText] = {};
+  const bool fromSaved = settings->GetSelectedSavedSettingName(current, kText) != FALSE;
   if (!settings->DeleteSavedByName(name)) {
     FreeGlobalBlock(&state->dialogDevModeCopy);
     return;
   }
   FreeGlobalBlock(&state->dialogDevModeCopy);
-  WCHAR current[kText] = {};
   INT_PTR result = 0;
-  if (settings->GetSelectedSavedSettingName(current, kText) && WStringView(current) == WStringView(name)) {
+  if (fromSaved && WStringView(current) == WStringView(name)) {
     settings->MarkSettingsChanged();
     result = 1;
   }

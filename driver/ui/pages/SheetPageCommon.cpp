@@ -8,7 +8,6 @@
 #include "driver/ui/sheetsupport/HtmlHelpHost.h"
 #include "driver/ui/sheetsupport/PageMouseHook.h"
 #include "driver/ui/sheetsupport/PageServices.h"
-#include "driver/ui/sheetsupport/PaperSourceControls.h"
 #include "driver/ui/sheetsupport/SheetContext.h"
 #include "driver/ui/sheetsupport/SheetSession.h"
 #include "driver/ui/sheetsupport/UiResourceServices.h"
@@ -112,18 +111,4 @@ void DisableWithoutPermission(HWND child, const SheetContext* context) {
   if (!context->session || context->session->permission != 0) return;
   for (HWND control = GetWindow(child, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT))
     if (IsWindowEnabled(control)) EnableWindow(control, FALSE);
-}
-
-void SyncUserPaperEntry(const SheetContext* context) {
-  constexpr LONG kUserSize = 256;
-  CDriverSettings* settings = context->settings;
-  if (settings->GetPaperSize() != kUserSize && settings->GetOutputPaperSize() != kUserSize) return;
-  const LONG papers = settings->GetPaperNames(nullptr, nullptr);
-  for (LONG i = 0; i < papers; ++i) {
-    LONG code = 0;
-    if (settings->GetRow56Word0(static_cast<UINT>(i), &code) && code == kUserSize) {
-      StoreUserPaperSize(context, i);
-      return;
-    }
-  }
 }

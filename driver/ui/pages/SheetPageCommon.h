@@ -31,9 +31,6 @@ void WritePmFlagFromOptions(CDriverSettings* settings);
 // A sheet opened without permission to change settings shows every
 // control of a child disabled; the children call this as they paint.
 void DisableWithoutPermission(HWND child, const SheetContext* context);
-// While the paper or the output paper is the user-defined size (256), the
-// model's entry for that size carries the user's size.
-void SyncUserPaperEntry(const SheetContext* context);
 // Places a page's child at the client origin, shown.
 void PlaceChild(HWND child);
 void DestroyAndClear(HWND* window);

@@ -13,6 +13,7 @@
 
 #include "platform/base/WideString.h"
 #include "platform/print/DriverUi.h"
+#include "platform/print/DriverUiModule.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
 #include "platform/system/Thread.h"
@@ -27,6 +28,8 @@ constexpr const char* kPrinter = "Ondix DiscJet D1";
 constexpr size_t kDevModeSize = 1016;
 constexpr size_t kUserWidthOffset = 768;
 constexpr size_t kMediaIdOffset = 336;
+constexpr size_t kOptionFlagsCOffset = 884;
+constexpr size_t kMessageFlagsOffset = 944;
 
 using ui::testing::Driver;
 
@@ -328,6 +331,76 @@ TEST_F(PropertySheetSessionTest, ASheetWithoutPermissionShowsItsControlsDisabled
                       nullptr, DM_PROMPT | DM_COPY | DM_NOPERMISSION);
   EXPECT_FALSE(mediaEnabled);
   EXPECT_FALSE(previewEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, TheCentredPrintableAreaIsExplainedBeforeItIsSet) {
+  std::vector<BYTE> out;
+  ScriptAdvancedSwitch();
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2612));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_NE(driver.MessageBoxTexts()[0].find("centred"), std::string::npos) << driver.MessageBoxTexts()[0];
+  EXPECT_NE(Read32(out, kOptionFlagsCOffset) & 0x2, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, ThePrintersOwnSheetShowsTheDriverVersion) {
+  const CDriverUiModule module = CDriverUiModule::ForPrinter(printer);
+  auto properties = module.Entry<BOOL (*)(HWND, HANDLE)>("PrinterProperties");
+  ASSERT_NE(properties, nullptr);
+  std::string version;
+  driver.OnModal([&](HWND sheet) {
+    version = Driver::Text(FindDeep(sheet, 31105));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  EXPECT_TRUE(properties(nullptr, printer));
+  EXPECT_EQ(version, "Driver version 1.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, TheConfirmationCanBeCancelledOrToldNeverToAskAgain) {
+  std::vector<BYTE> out;
+  bool stillSimple = false, switchedWithoutAsking = false;
+  // Cancelled: the simple settings stay, and the switch is forgotten.
+  driver.OnModal([&](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+  driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4054)); });
+  driver.OnModal([&](HWND sheet) {
+    stillSimple = IsWindowVisible(FindDeep(sheet, 2321)) && !IsWindowVisible(FindDeep(sheet, 2604));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(stillSimple);
+  EXPECT_EQ(Read32(out, kMessageFlagsOffset) & 0x8, 0);
+
+  // Told not to ask again: the next switch goes straight through.
+  driver.OnModal([&](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+  driver.OnModal([&](HWND confirm) {
+    driver.Click(GetDlgItem(confirm, 4052));
+    driver.Click(GetDlgItem(confirm, 4053));
+  });
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2620));  // back to the simple settings
+    driver.Click(FindDeep(sheet, 2343));  // and across again, unasked
+    switchedWithoutAsking = IsWindowVisible(FindDeep(sheet, 2604)) != FALSE;
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(switchedWithoutAsking);
+  EXPECT_NE(ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER) & 0x2, 0u);
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 // whole 256-colour table, as the pages draw them with the sheet's shared
 // palette), the photo-enhancement sample and the palette picture, the
 // preview toggle button's picture and the ink meters'
-// warning icons in four sizes with their masks; and the pictures of the
-// layout and maintenance pages' dialogs (N-up page orders, binding edges,
-// the poster's sample, the maintenance tools and the folder list).
+// warning icons in four sizes with their masks, the simple page's paper
+// pictures with their orientation marks, and the pictures of the layout
+// and maintenance pages' dialogs (N-up page orders, binding edges, the
+// poster's sample, the maintenance tools and the folder list).
 //
 // Usage: PanelPictureGen <output folder>
 
@@ -309,6 +310,56 @@ Painter Icon(int size, bool question, bool mask) {
   };
 }
 
+// The paper pictures of the simple page: a sheet, postcard, envelope,
+// roll, disc or tray on the key colour, by picture id.
+Painter Paper(int id) {
+  return [=](int x, int y) {
+    const Rgb key{0, 128, 128}, paper{255, 255, 255}, edge{110, 110, 110};
+    const auto sheet = [&](int left, int top, int right, int bottom) -> const Rgb* {
+      if (x < left || x > right || y < top || y > bottom) return nullptr;
+      return (x == left || x == right || y == top || y == bottom) ? &edge : &paper;
+    };
+    const double r = std::hypot(x - 36.0, y - 36.0);
+    switch (id) {
+      case 9800:
+      case 10000:
+        if (r < 6) return id == 9800 ? Rgb{60, 60, 60} : key;
+        if (r < 30) return r > 29 ? edge : Rgb{230, 230, 240};
+        if (id == 9800 && x > 4 && x < 68 && y > 2 && y < 70) return Rgb{40, 40, 40};
+        return key;
+      case 9750:
+        if (const Rgb* c = sheet(18, 14, 54, 70)) return *c;
+        return std::hypot(x - 36.0, (y - 12.0) * 3) < 18 ? edge : key;
+      default: break;
+    }
+    int left = 16, top = 6, right = 56, bottom = 66;
+    if (id == 9550 || id == 9650) left = 6, top = 16, right = 66, bottom = 56;
+    if (id == 9600) left = 22, top = 14, right = 50, bottom = 58;
+    if (id == 9650) left = 14, top = 22, right = 58, bottom = 50;
+    if (id == 9700) left = 6, top = 20, right = 66, bottom = 52;
+    if (const Rgb* c = sheet(left, top, right, bottom)) {
+      if (id == 9700 && std::abs((x - 36) * 16 - std::abs(y - 20) * 30) < 24 && y < 38) return edge;
+      if (id == 9850 && y > bottom - 8) return Rgb{200, 200, 200};
+      if (id == 9900 && x > right - 6) return Rgb{190, 210, 240};
+      return *c;
+    }
+    return key;
+  };
+}
+
+// The orientation mark drawn over a paper picture with SRCAND: white leaves
+// the picture, the dark letter stands upright, across or turned.
+Painter PaperMark(bool landscape, bool turned) {
+  return [=](int x, int y) {
+    int u = x, v = y;
+    if (landscape) std::swap(u, v), v = 23 - v;
+    if (turned) u = 23 - u, v = 23 - v;
+    const bool stem = (u >= 6 && u <= 8 && v >= 4 && v <= 19) || (v >= 4 && v <= 6 && u >= 6 && u <= 17) ||
+                      (v >= 11 && v <= 13 && u >= 6 && u <= 14);
+    return stem ? Rgb{30, 30, 30} : Rgb{255, 255, 255};
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +396,12 @@ int main(int argc, char** argv) {
       ok = ok && WriteBitmap(folder + "/icon" + id + ".bmp", sizes[k], sizes[k], false, Icon(sizes[k], base == 15001, false));
       ok = ok && WriteBitmap(folder + "/icon" + maskId + ".bmp", sizes[k], sizes[k], false, Icon(sizes[k], base == 15001, true));
     }
+  for (int base : {9500, 9550, 9600, 9650, 9700, 9750, 9800, 9850, 9900, 10000}) {
+    ok = ok && WriteBitmap(folder + "/paper" + std::to_string(base) + ".bmp", 72, 72, false, Paper(base));
+    for (int variant : {1, 6, 11, 16})
+      ok = ok && WriteBitmap(folder + "/paper" + std::to_string(base + variant) + ".bmp", 24, 24, false,
+                             PaperMark(variant >= 11, variant == 6 || variant == 16));
+  }
   for (int order = 0; order < 3; ++order) {
     ok = ok && WriteBitmap(folder + "/nup" + std::to_string(7500 + order) + ".bmp", 56, 54, false, NupOrder(2, order, false));
     ok = ok && WriteBitmap(folder + "/nup" + std::to_string(7503 + order) + ".bmp", 56, 54, false, NupOrder(2, order, true));
