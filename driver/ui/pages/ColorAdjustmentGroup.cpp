@@ -578,6 +578,10 @@ void OnAdjustmentSlider(HWND child, SheetContext* context, HWND slider) {
 
 bool DrawColorGroupItem(HWND child, SheetContext* context, const DRAWITEMSTRUCT* item) {
   const int id = static_cast<int>(item->CtlID);
+  const bool ours = (id >= kSignFirst && id < kSignFirst + kAdjustments) || (id >= kPictureFirst && id <= kAdjustLast) ||
+                    id == kSample;
+  // A control of the method not shown is not drawn.
+  if (ours && !IsWindowVisible(item->hwndItem)) return true;
   const bool whole = (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0;
   if (id >= kSignFirst && id < kSignFirst + kAdjustments) {
     DrawSignBox(child, context, item, id - kSignFirst);
