@@ -31,11 +31,13 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/base/WinError.h"
+#include "platform/system/ModuleLoader.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace {
@@ -128,6 +130,11 @@ BOOL CLbxWinApp::InitInstance() {
   ParseCommandLine(plain);
   CSplashWnd::EnableSplashScreen(plain.m_bShowSplash);
   UpdatePrinterMetrics(m_strPrinterName.IsEmpty());
+  // The text sheet's text box needs the rich-edit library; the program does
+  // not start without it.
+  if (!AfxInitRichEdit2()) return FALSE;
+  m_hRichEdit = LoadLibraryA("RICHED20.DLL");
+  if (m_hRichEdit == nullptr) return FALSE;
   // The complex-script module lays out text; without it text lays out
   // plainly.
   BindComplexScripts();
@@ -231,6 +238,8 @@ int CLbxWinApp::ExitInstance() {
   m_arrFaceViews.RemoveAll();
   m_listForms.clear();
   ReleaseScriptEntryPoints(&m_script);
+  if (m_hRichEdit != nullptr) FreeLibrary(m_hRichEdit);
+  m_hRichEdit = nullptr;
   return CLbxShellApp::ExitInstance();
 }
 

@@ -204,3 +204,254 @@
 #define IDS_NOT_SUPPORTED_PRINTER 33400
 #define IDS_NO_DISPLAY 33401
 #define IDS_NO_PRINT_SETUP 33402
+
+// The figure, position, background and picture sheets (AttributeSheets.rc):
+// their pages, the icons of the cut-out shapes, their controls and texts.
+#define IDD_POSITION_PAGE 652
+#define IDD_BG_COLOR_PAGE 653
+#define IDD_BG_GRADATION_PAGE 655
+#define IDD_BG_OPTION_PAGE 656
+#define IDD_DIB_BRIGHT 657
+#define IDD_DIB_FRAME 658
+#define IDD_DIB_KIRINUKI 659
+#define IDD_DIB_STYLE 660
+#define IDD_DIB_TRANS 661
+#define IDD_FIG_LINE_PAGE 669
+#define IDD_FIG_PAINT_PAGE 670
+// Cut-out shape s (1-54) is icon 182 + s.
+#define IDI_CUTOUT_FIRST 183
+// The picture pages' cursors: moving a box, picking a colour. There are no
+// such resources in the bundle; the pages fall back to system cursors.
+#define IDC_CURSOR_DRAG 156
+#define IDC_CURSOR_PICKER 161
+// Position page.
+#define IDC_POS_HEIGHT 1079
+#define IDC_POS_HEIGHT_SPIN 1080
+#define IDC_ROTATION 1146
+#define IDC_ROTATION_SPIN 1149
+#define IDC_POS_ROTATE_LABEL 1348
+#define IDC_POS_LEFT 1349
+#define IDC_POS_DEGREES 1350
+#define IDC_POS_TOP 1351
+#define IDC_POS_WIDTH 1352
+#define IDC_POS_WIDTH_TEXT 1353
+#define IDC_POS_HEIGHT_TEXT 1354
+#define IDC_POS_LEFT_SPIN 1362
+#define IDC_POS_TOP_SPIN 1363
+#define IDC_POS_WIDTH_SPIN 1364
+#define IDC_ROTATION_SLIDER 1527
+#define IDC_POS_LEFT_TEXT 1604
+#define IDC_POS_TOP_TEXT 1605
+#define IDC_POS_ZERO 1606
+#define IDC_POS_359 1607
+// Lines page.
+#define IDC_LINE_TYPE 1093
+#define IDC_LINE_COLOR_LABEL 1094
+#define IDC_LINE_COLOR 1095
+#define IDC_LINE_WIDTH_SPIN 1156
+#define IDC_LINE_WIDTH 1158
+#define IDC_LINE_MM 1159
+#define IDC_LINE_WIDTH_GROUP 1162
+#define IDC_LINE_WIDTH_SLIDER 1538
+// Fill Color page.
+#define IDC_FILL_SET_COLOR 1016
+#define IDC_FILL_GRADATION 1018
+#define IDC_FILL_TRANSPARENCY 1020
+#define IDC_FILL_START_LABEL 1105
+#define IDC_FILL_START 1106
+#define IDC_FILL_END_LABEL 1107
+#define IDC_FILL_END 1108
+#define IDC_FILL_PATTERN_BOX 1400
+#define IDC_FILL_PATTERN_SCROLL 1401
+// Background pages.
+#define IDC_BG_COLOR 1021
+#define IDC_BG_END_COLOR 1023
+#define IDC_BG_PRESETS 1400
+#define IDC_BG_WIDTH_SLIDER 1515
+#define IDC_BG_WIDTH 1516
+#define IDC_BG_ADD_FRAME 1517
+#define IDC_BG_COLOR_LABEL 1518
+#define IDC_BG_WIDTH_SPIN 1519
+#define IDC_BG_WIDTH_LABEL 1520
+#define IDC_BG_MM 1522
+#define IDC_BG_DISPLAY_GROUP 1529
+#define IDC_BG_TILE 1530
+#define IDC_BG_SIZE_DEFAULT 1531
+#define IDC_BG_SIZE_SMALL 1532
+#define IDC_BG_SIZE_SMALLER 1534
+#define IDC_BG_ALTERNATE 1535
+#define IDC_BG_EXPANSION 1536
+// Image Adjustment page.
+#define IDC_ADJ_RESET 1137
+#define IDC_GAMMA 1434
+#define IDC_BRIGHTNESS_SLIDER 1435
+#define IDC_CONTRAST_SLIDER 1436
+#define IDC_GAMMA_SPIN 1437
+#define IDC_CONTRAST 1523
+#define IDC_BRIGHTNESS 1524
+#define IDC_ADJ_BLUR_NONE 1525
+#define IDC_ADJ_BLUR_LOW 1526
+#define IDC_ADJ_BLUR_MEDIUM 1527
+#define IDC_ADJ_BLUR_HIGH 1528
+#define IDC_BRIGHTNESS_SPIN 1608
+#define IDC_CONTRAST_SPIN 1609
+#define IDC_GAMMA_SLIDER 1610
+#define IDC_MOSAIC 1611
+#define IDC_MOSAIC_4 1612
+#define IDC_MOSAIC_8 1613
+#define IDC_MOSAIC_16 1614
+#define IDC_MOSAIC_24 1615
+#define IDC_MOSAIC_32 1616
+#define IDC_SPOT_NONE 1709
+#define IDC_SPOT_MONO 1710
+#define IDC_SPOT_SEPIA 1711
+#define IDC_SPOT_COLOR 1712
+#define IDC_SPOT_COLOR_BUTTON 1718
+// Scooping and Clipping pages.
+#define IDC_CUTOUT_GRID 1109
+#define IDC_SCOOP_RESET 1359
+#define IDC_CLIP_RESET 1533
+// Frame and Transparency pages.
+#define IDC_FRAME_COLOR 1095
+#define IDC_TRANSPARENT 1182
+#define IDC_WHITEN 1183
+#define IDC_ADD_FRAME 1184
+#define IDC_FRAME_GROUP 1193
+#define IDC_FRAME_WIDTH 1196
+#define IDC_FRAME_WIDTH_SPIN 1199
+#define IDC_FRAME_MM 1203
+#define IDC_FRAME_WIDTH_SLIDER 1521
+#define IDC_FRAME_COLOR_LABEL 1675
+#define IDC_FRAME_WIDTH_LABEL 1676
+#define IDC_SWATCH_1 1713
+#define IDC_SWATCH_2 1714
+#define IDC_SWATCH_3 1715
+#define IDC_SWATCH_4 1716
+#define IDC_REMOVE_SETTING 1717
+// Captions and messages.
+#define IDS_POLYGON_SETTINGS 32985
+#define IDS_LINE_WIDTH_RANGE 33022
+#define IDS_RECTANGLE 33088
+#define IDS_PICTURE 33123
+#define IDS_METAFILE_PICTURE 33124
+#define IDS_STRAIGHT_LINE 33125
+#define IDS_CIRCLE 33128
+#define IDS_TRANSPARENCY 33277
+#define IDS_ENTER_NUMBER 33480
+#define IDS_ANGLE_RANGE 33481
+#define IDS_WIDTH_MINIMUM 33482
+#define IDS_HEIGHT_MINIMUM 33483
+#define IDS_SIZE_NOT_ZERO 33484
+#define IDS_BORDER_LINE_WIDTH_RANGE 33485
+#define IDS_ENTER_INTEGER 33486
+#define IDS_CONTRAST_RANGE 33487
+#define IDS_BRIGHTNESS_RANGE 33488
+#define IDS_GAMMA_RANGE 33489
+#define IDS_OFFSET_RANGE 33490
+#define IDS_CUTOUT_SIZE_RANGE 33491
+#define IDS_FRAME_WIDTH_RANGE 33492
+#define IDS_SCREEN_COLOR 33493
+#define IDS_FILL_START_COLOR 33494
+#define IDS_FILL_END_COLOR 33495
+#define IDS_SCREEN_START_COLOR 33496
+#define IDS_PATTERN_END_COLOR 33497
+// The text sheet (TextSheet.rc).
+// The text sheet (TextSheet.rc): its pages, the shadow position dialog, the
+// rich-edit popup menu, the pictures of the distortion shapes and of the
+// shadow positions, its controls and messages.
+#define IDD_FONT_COLOR_PAGE 662
+#define IDD_FONT_HENKEI_PAGE 663
+#define IDD_FONT_INPUT_PAGE 664
+#define IDD_FONT_OUTLINE_PAGE 665
+#define IDD_FONT_SHADOW_PAGE 666
+#define IDD_FONT_STYLE_PAGE 667
+#define IDD_SHADOW_POSITION 668
+#define IDR_RICHEDIT_POPUP 131
+// Distortion shape i (0-60) is bitmap 261 + i.
+#define IDB_DISTORTION_FIRST 261
+// Shadow position i (0-8, row x 3 + column) is bitmap 323 + i, highlighted
+// 332 + i.
+#define IDB_SHADOW_POSITION_FIRST 323
+#define IDB_SHADOW_POSITION_HOT_FIRST 332
+// Shared by the six pages.
+#define IDC_SHOW_ACTUAL_SIZE 1682
+#define IDC_PREVIEW_HBAR 1698
+#define IDC_PREVIEW_VBAR 1699
+#define IDC_PREVIEW_SIZE_BOX 1700
+// Text page.
+#define IDC_AUTO_ARCH 1600
+#define IDC_TEXT_INPUT 1640
+// Text settings page.
+#define IDC_FONT_FACE 1005
+#define IDC_VERTICAL 1010
+#define IDC_HORIZONTAL 1011
+#define IDC_TEXT_ALIGNMENT 1012
+#define IDC_AUTO_SIZE 1015
+#define IDC_BOLD 1066
+#define IDC_ITALIC 1067
+#define IDC_UNDERLINE 1083
+#define IDC_FONT_SIZE 1089
+#define IDC_CHAR_SPACING_SLIDER 1476
+#define IDC_CHAR_SPACING 1477
+#define IDC_LINE_SPACING_SLIDER 1478
+#define IDC_LINE_SPACING 1479
+#define IDC_CHAR_SPACING_SPIN 1484
+#define IDC_LINE_SPACING_SPIN 1485
+#define IDC_PROPORTION 1677
+#define IDC_RETURN_TO_EVEN 1678
+#define IDC_PROPORTION_EVEN 1701
+#define IDC_PROPORTION_TALL 1702
+#define IDC_PROPORTION_WIDE 1703
+// Text colour page, and the colour part of the shadow page.
+#define IDC_SET_COLOR 1016
+#define IDC_GRADATION 1018
+#define IDC_START_COLOR_LABEL 1020
+#define IDC_START_COLOR 1021
+#define IDC_END_COLOR_LABEL 1022
+#define IDC_END_COLOR 1023
+#define IDC_PATTERN_BOX 1400
+// Shadow page.
+#define IDC_ADD_SHADOW 1030
+#define IDC_NO_SHADOW 1031
+#define IDC_SHADOW_POSITION 1032
+#define IDC_SHADOW_COLOR_GROUP 1277
+#define IDC_SHADOW_DISTANCE_SLIDER 1679
+#define IDC_SHADOW_DISTANCE 1680
+#define IDC_SHADOW_DISTANCE_SPIN 1681
+#define IDC_SHADOW_DISTANCE_LABEL 1701
+#define IDC_SHADOW_PERCENT 1702
+// Border page.
+#define IDC_ADD_BORDER 1033
+#define IDC_NO_BORDER 1034
+#define IDC_BORDER_WIDTH_SPIN 1037
+#define IDC_BORDER_COLOR 1067
+#define IDC_BORDER_GROUP 1278
+#define IDC_BORDER_WIDTH_LABEL 1279
+#define IDC_BORDER_COLOR_LABEL 1280
+#define IDC_BORDER_MM 1281
+#define IDC_BORDER_WIDTH 1352
+#define IDC_BORDER_SLIDER 1540
+#define IDC_BORDER_THIN 1541
+#define IDC_BORDER_THICK 1542
+// Distortion page.
+#define IDC_SHAPE_GRID 1109
+#define IDC_DISTORT 1281
+#define IDC_NO_DISTORT 1282
+#define IDC_SHAPE_SCROLL 1433
+// Shadow position dialog: position i (0-8) is button 1629 + i.
+#define IDC_SHADOW_POSITION_FIRST 1629
+// Captions and messages.
+#define IDS_TEXT_SETTINGS 33042
+#define IDS_START_COLOR 33460
+#define IDS_TEXT_COLOR 33461
+#define IDS_SHADOW_COLOR 33462
+#define IDS_END_COLOR 33463
+#define IDS_FONT_SIZE_RANGE 33464
+#define IDS_LINE_BUFFER_FULL 33465
+#define IDS_TEXT_LENGTH_RANGE 33466
+#define IDS_BORDER_WIDTH_RANGE 33467
+// The alignments of the text settings page, in the order of their values.
+#define IDS_ALIGN_LEFT 33468
+#define IDS_ALIGN_CENTER 33469
+#define IDS_ALIGN_RIGHT 33470
+#define IDS_ALIGN_JUSTIFY 33471

@@ -365,8 +365,8 @@ void CFrameWnd::OnClose() {
     if (!app->SaveAllModified()) return;
     const HWND hwnd = m_hWnd;
     app->CloseAllDocuments(FALSE);
-    // Closing the documents may have destroyed the frame already, and with
-    // it this object.
+    // Closing the documents may have destroyed the frame already, and the
+    // frame object with it.
     if (!::IsWindow(hwnd)) return;
   }
   DestroyWindow();

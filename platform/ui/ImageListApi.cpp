@@ -12,6 +12,7 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiRecords.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/IconResources.h"
 
 namespace {
 
@@ -40,33 +41,13 @@ ImageList* Find(HIMAGELIST handle) {
   return it == Lists().end() ? nullptr : it->second.get();
 }
 
-// The pixels of a bitmap, top row first.
-bool ReadBitmap(HBITMAP bitmap, int& width, int& height, std::vector<uint32_t>& pixels) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) return false;
-  width = info.bmWidth;
-  height = std::abs(info.bmHeight);
-  BITMAPINFO header{};
-  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  header.bmiHeader.biWidth = width;
-  header.bmiHeader.biHeight = -height;
-  header.bmiHeader.biPlanes = 1;
-  header.bmiHeader.biBitCount = 32;
-  header.bmiHeader.biCompression = BI_RGB;
-  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &header, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  return lines > 0;
-}
-
 std::vector<Image> Split(const ImageList& list, HBITMAP bitmap, HBITMAP mask, bool byColour, COLORREF maskColour) {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
-  if (!ReadBitmap(bitmap, width, height, pixels)) return {};
+  if (!BitmapPixels(bitmap, &width, &height, &pixels)) return {};
   int maskWidth = 0, maskHeight = 0;
   std::vector<uint32_t> maskPixels;
-  const bool hasMask = mask && ReadBitmap(mask, maskWidth, maskHeight, maskPixels);
+  const bool hasMask = mask && BitmapPixels(mask, &maskWidth, &maskHeight, &maskPixels);
   const uint32_t key = (GetRValue(maskColour) << 16) | (GetGValue(maskColour) << 8) | GetBValue(maskColour);
   std::vector<Image> images;
   for (int first = 0; first + list.cx <= width; first += list.cx) {
@@ -188,6 +169,36 @@ BOOL ImageList_Replace(HIMAGELIST handle, int index, HBITMAP image, HBITMAP mask
   if (images.empty()) return FALSE;
   list->images[static_cast<size_t>(index)] = std::move(images.front());
   return TRUE;
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
+  int width = 0, height = 0;
+  const uint32_t* pixels = IconPixels(icon, &width, &height);
+  if (!pixels || width <= 0 || height <= 0) return -1;
+  std::lock_guard lock(mutex);
+  ImageList* list = Find(handle);
+  if (!list || index < -1 || index >= static_cast<int>(list->images.size())) return -1;
+  // Sampled to the list's size; the icon's pixels are premultiplied.
+  Image image;
+  image.pixels.assign(static_cast<size_t>(list->cx * list->cy), 0);
+  image.transparent.assign(static_cast<size_t>(list->cx * list->cy), 1);
+  for (int y = 0; y < list->cy; ++y) {
+    for (int x = 0; x < list->cx; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y * height / list->cy * width + x * width / list->cx)];
+      const uint32_t alpha = p >> 24;
+      if (alpha < 128) continue;
+      const auto straight = [alpha](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha); };
+      const size_t at = static_cast<size_t>(y * list->cx + x);
+      image.pixels[at] = (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
+      image.transparent[at] = 0;
+    }
+  }
+  if (index == -1) {
+    list->images.push_back(std::move(image));
+    return static_cast<int>(list->images.size()) - 1;
+  }
+  list->images[static_cast<size_t>(index)] = std::move(image);
+  return index;
 }
 
 BOOL ImageList_Remove(HIMAGELIST handle, int index) {

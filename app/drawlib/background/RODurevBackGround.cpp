@@ -372,7 +372,7 @@ void CRODurevBackGround::DrawTiles(CDC* dc, const CDIB& picture, const IMAGE_ADJ
   const auto place = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
   const long long x = (static_cast<long long>(tw) - W) / 2 - static_cast<long long>(W) * adjust.cutOutOffsetX / 100;
   const long long y = (static_cast<long long>(th) - H) / 2 - static_cast<long long>(H) * adjust.cutOutOffsetY / 100;
-  const int rotation = TruncateToInt(std::fmod(adjust.reserved3, 360.0));
+  const int rotation = TruncateToInt(std::fmod(adjust.rotation, 360.0));
   CDIB& drawn = const_cast<CDIB&>(picture);
   for (int r = 0; r < tiles; ++r) {
     const long long top = area.top + static_cast<long long>(r) * th;

@@ -3,12 +3,16 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/base/WideString.h"
+#include "platform/gdi/DcFactory.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/IconResources.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/detail/Groups.h"
 #include "platform/ui/detail/Input.h"
+#include "platform/ui/detail/OwnerDraw.h"
 #include "platform/ui/detail/ThreadState.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/DropFiles.h"
@@ -147,7 +152,7 @@ Kind KindOf(HWND hwnd) {
   if (cls.rfind(u"RichEdit", 0) == 0) return Kind::TextView;
   if (cls == u"ComboBox") return Kind::Combo;
   if (cls == u"ListBox") return Kind::List;
-  if (cls == u"ScrollBar") return Kind::ScrollBar;
+  if (cls == u"ScrollBar") return (style & SBS_SIZEBOX) ? Kind::Drawing : Kind::ScrollBar;
   if (cls == u"msctls_trackbar32") return Kind::Scale;
   if (cls == u"msctls_progress32") return Kind::Progress;
   if (cls == u"SysTabControl32") return Kind::Notebook;
@@ -294,10 +299,8 @@ struct GtkBackend::Impl {
     // field shows.
     const int shown = r.kind == Kind::Combo && (Style(r.hwnd) & 3) != CBS_SIMPLE ? std::min(height, 24) : height;
     gtk_widget_set_size_request(r.outer, width, shown);
-    if (r.kind == Kind::Drawing) {
-      gtk_widget_set_size_request(r.inner, width, height);
-      PlaceScrollBars(r, width, height);
-    }
+    if (r.kind == Kind::Drawing || r.kind == Kind::Container) gtk_widget_set_size_request(r.inner, width, height);
+    if (r.kind == Kind::Drawing) PlaceScrollBars(r, width, height);
   }
 
   // Shows the window's own scroll bars as its style asks, with its ranges.
@@ -333,6 +336,18 @@ void OnClicked(GtkButton*, gpointer data) {
 void OnEntryChanged(GtkEditable* editable, gpointer data) {
   if (syncing) return;
   const HWND hwnd = HwndOf(data);
+  // An item picked from an editable combo's list reaches its entry before
+  // the combo tells of the choice: it is a selection, not typing.
+  GtkWidget* parent = GtkBackend::Current()->WidgetOf(hwnd);
+  if (parent != nullptr && GTK_IS_COMBO_BOX_TEXT(parent) && gtk_combo_box_get_active(GTK_COMBO_BOX(parent)) >= 0) {
+    gchar* item = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(parent));
+    const bool picked = item != nullptr && std::string(item) == gtk_entry_get_text(GTK_ENTRY(editable));
+    g_free(item);
+    if (picked) {
+      SendMessageW(hwnd, detail::UIM_USER_SELECT, static_cast<WPARAM>(gtk_combo_box_get_active(GTK_COMBO_BOX(parent))), 0);
+      return;
+    }
+  }
   const WString text = Utf8ToUtf16(gtk_entry_get_text(GTK_ENTRY(editable)));
   if (!SendMessageW(hwnd, detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
     GtkBackend::Current()->WindowChanged(hwnd, WindowChange::Text);
@@ -352,6 +367,20 @@ void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
   const WString text = Utf8ToUtf16(utf8);
   g_free(utf8);
   SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// The texts of a combo box's list.
+std::vector<std::string> ComboItems(GtkComboBoxText* combo) {
+  std::vector<std::string> items;
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  GtkTreeIter iter;
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &iter, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(combo)), &text, -1);
+    items.emplace_back(text != nullptr ? text : "");
+    g_free(text);
+  }
+  return items;
 }
 
 void OnComboChanged(GtkComboBox* combo, gpointer data) {
@@ -505,6 +534,37 @@ POINT AreaOrigin(GtkWidget* area, HWND hwnd) {
   RECT rect{};
   GetWindowRect(hwnd, &rect);
   return POINT{rect.left, rect.top};
+}
+
+// A row of an owner-drawn combo box: the owner draws the item (WM_DRAWITEM)
+// into a picture as wide as the box's field, which the row shows.
+void DrawOwnerDrawnRow(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  GtkTreePath* path = gtk_tree_model_get_path(model, iter);
+  const int index = path ? gtk_tree_path_get_indices(path)[0] : -1;
+  if (path) gtk_tree_path_free(path);
+  if (index < 0 || !IsWindow(hwnd)) return;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  // The box's arrow takes the right end of the field.
+  const int width = std::max<int>(1, client.right - 32);
+  const int height = std::max<int>(1, static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(index), 0)));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  if (const HDC hdc = CreateImageDC(surface, 96)) {
+    const auto itemData = static_cast<ULONG_PTR>(SendMessageW(hwnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    detail::DrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(index), ODA_DRAWENTIRE, 0, hdc, RECT{0, 0, width, height},
+                     itemData);
+    DeleteDC(hdc);
+  }
+  cairo_surface_flush(surface);
+  GdkPixbuf* picture = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
+  g_object_set(cell, "pixbuf", picture, nullptr);
+  if (picture) g_object_unref(picture);
+  cairo_surface_destroy(surface);
 }
 
 gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
@@ -729,18 +789,26 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       break;
     }
     case Kind::Container:
+      // A child dialog (a property page, a bar) shows what it paints under
+      // its controls, over whatever lies beneath it (a tab control's
+      // face), and the mouse there reaches it.
       r.outer = r.fixed = gtk_fixed_new();
+      r.inner = gtk_drawing_area_new();
+      gtk_fixed_put(GTK_FIXED(r.fixed), r.inner, 0, 0);
+      ConnectArea(r.inner, data);
+      gtk_widget_show(r.inner);
       break;
     case Kind::PushButton:
       r.outer = r.inner = gtk_button_new_with_mnemonic("");
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
       break;
     case Kind::CheckButton:
-      r.outer = r.inner = gtk_check_button_new_with_mnemonic("");
-      g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
-      break;
     case Kind::RadioButton:
-      r.outer = r.inner = gtk_radio_button_new_with_mnemonic_from_widget(GroupAnchor(hwnd), "");
+      r.outer = r.inner = r.kind == Kind::CheckButton
+                              ? gtk_check_button_new_with_mnemonic("")
+                              : gtk_radio_button_new_with_mnemonic_from_widget(GroupAnchor(hwnd), "");
+      // A push-like one looks like a push button that stays in.
+      if (Style(hwnd) & BS_PUSHLIKE) gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(r.inner), FALSE);
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
       break;
     case Kind::GroupBox:
@@ -770,6 +838,16 @@ void GtkBackend::Impl::Build(HWND hwnd) {
     case Kind::Combo:
       r.outer = r.inner = (Style(hwnd) & 3) == CBS_DROPDOWNLIST ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
       g_signal_connect(r.inner, "changed", G_CALLBACK(OnComboChanged), data);
+      if ((Style(hwnd) & 3) == CBS_DROPDOWNLIST && (Style(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+        // The owner's drawing in place of the item texts.
+        GtkCellLayout* layout = GTK_CELL_LAYOUT(r.inner);
+        GList* cells = gtk_cell_layout_get_cells(layout);
+        for (GList* c = cells; c; c = c->next) gtk_cell_renderer_set_visible(GTK_CELL_RENDERER(c->data), FALSE);
+        g_list_free(cells);
+        GtkCellRenderer* picture = gtk_cell_renderer_pixbuf_new();
+        gtk_cell_layout_pack_start(layout, picture, TRUE);
+        gtk_cell_layout_set_cell_data_func(layout, picture, DrawOwnerDrawnRow, data, nullptr);
+      }
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(r.inner)); entry && GTK_IS_ENTRY(entry)) {
         gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
         g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
@@ -1024,17 +1102,26 @@ void GtkBackend::Impl::Sync(Record& r) {
       break;
     }
     case Kind::Combo: {
+      // Only what differs is changed: the model may change while GTK is
+      // still telling of a choice, and a list made anew under it loses the
+      // choice.
       GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(r.inner);
-      gtk_combo_box_text_remove_all(combo);
       const int count = static_cast<int>(SendMessageW(hwnd, CB_GETCOUNT, 0, 0));
+      std::vector<std::string> items;
       for (int i = 0; i < count; ++i) {
         std::vector<WCHAR> text(static_cast<size_t>(std::max<LRESULT>(0, SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0))) + 1, 0);
         SendMessageW(hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-        gtk_combo_box_text_append_text(combo, Utf16ToUtf8(text.data()).c_str());
+        items.push_back(Utf16ToUtf8(text.data()));
       }
-      gtk_combo_box_set_active(GTK_COMBO_BOX(combo), static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0)));
+      if (items != ComboItems(combo)) {
+        gtk_combo_box_text_remove_all(combo);
+        for (const std::string& item : items) gtk_combo_box_text_append_text(combo, item.c_str());
+      }
+      const int selected = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
+      if (selected != gtk_combo_box_get_active(GTK_COMBO_BOX(combo))) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), selected);
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(combo)); entry && GTK_IS_ENTRY(entry)) {
-        gtk_entry_set_text(GTK_ENTRY(entry), TextOf(hwnd).c_str());
+        const std::string text = TextOf(hwnd);
+        if (text != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
       }
       break;
     }
@@ -1070,19 +1157,33 @@ void GtkBackend::Impl::Sync(Record& r) {
       break;
     }
     case Kind::Notebook: {
+      // The tabs are made anew only when they differ: a change of the
+      // selection may come while GTK is still switching pages, and taking
+      // its pages away then pulls them from under it.
       GtkNotebook* book = GTK_NOTEBOOK(r.inner);
-      while (gtk_notebook_get_n_pages(book) > 0) gtk_notebook_remove_page(book, -1);
       const int count = static_cast<int>(SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0));
+      std::vector<std::string> labels;
       for (int i = 0; i < count; ++i) {
         WCHAR text[128] = {};
         TCITEMW item{TCIF_TEXT, 0, 0, text, 128, 0, 0};
         SendMessageW(hwnd, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        gtk_widget_show(page);
-        gtk_notebook_append_page(book, page, gtk_label_new(WithoutMnemonic(Utf16ToUtf8(text)).c_str()));
+        labels.push_back(WithoutMnemonic(Utf16ToUtf8(text)));
+      }
+      bool same = gtk_notebook_get_n_pages(book) == count;
+      for (int i = 0; same && i < count; ++i) {
+        const char* shown = gtk_notebook_get_tab_label_text(book, gtk_notebook_get_nth_page(book, i));
+        same = shown != nullptr && labels[static_cast<size_t>(i)] == shown;
+      }
+      if (!same) {
+        while (gtk_notebook_get_n_pages(book) > 0) gtk_notebook_remove_page(book, -1);
+        for (const std::string& label : labels) {
+          GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+          gtk_widget_show(page);
+          gtk_notebook_append_page(book, page, gtk_label_new(label.c_str()));
+        }
       }
       const int selected = static_cast<int>(SendMessageW(hwnd, TCM_GETCURSEL, 0, 0));
-      if (selected >= 0) gtk_notebook_set_current_page(book, selected);
+      if (selected >= 0 && selected != gtk_notebook_get_current_page(book)) gtk_notebook_set_current_page(book, selected);
       break;
     }
     case Kind::Drawing:
@@ -1099,10 +1200,21 @@ void GtkBackend::Impl::Sync(Record& r) {
 }
 
 void GtkBackend::Impl::SyncButtonImage(Record& r) {
-  const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0));
+  // A bitmap button (the pictures of a position grid, say) shows its bitmap
+  // at its own size; an icon is shown at the size of a line of the text.
   int width = 0, height = 0;
-  const std::uint32_t* pixels = icon ? IconPixels(icon, &width, &height) : nullptr;
-  if (!pixels) {
+  std::vector<std::uint32_t> bitmap;
+  const std::uint32_t* pixels = nullptr;
+  int shownWidth = 16, shownHeight = 16;
+  if (BitmapPixels(reinterpret_cast<HBITMAP>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_BITMAP, 0)), &width, &height, &bitmap)) {
+    for (std::uint32_t& pixel : bitmap) pixel |= 0xFF000000u;
+    pixels = bitmap.data();
+    shownWidth = width;
+    shownHeight = height;
+  } else if (const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0))) {
+    pixels = IconPixels(icon, &width, &height);
+  }
+  if (!pixels || width <= 0 || height <= 0) {
     gtk_button_set_image(GTK_BUTTON(r.inner), nullptr);
     return;
   }
@@ -1112,9 +1224,8 @@ void GtkBackend::Impl::SyncButtonImage(Record& r) {
                 static_cast<size_t>(width) * 4);
   }
   cairo_surface_mark_dirty(surface);
-  // The icon at the size of a line of the button's text.
   GdkPixbuf* full = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
-  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, 16, 16, GDK_INTERP_BILINEAR);
+  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, shownWidth, shownHeight, GDK_INTERP_BILINEAR);
   gtk_button_set_image(GTK_BUTTON(r.inner), gtk_image_new_from_pixbuf(shown));
   gtk_button_set_always_show_image(GTK_BUTTON(r.inner), TRUE);
   g_object_unref(shown);
@@ -1279,6 +1390,10 @@ GtkBackend::~GtkBackend() {
 bool GtkBackend::Start() {
   if (current) return true;
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  // GTK takes the environment's locale; numbers are still written and read
+  // with "." as the decimal point everywhere in the program (documents,
+  // settings, the texts of the dialogs), as they are without a display.
+  std::setlocale(LC_NUMERIC, "C");
   gtk::InstallLook();
   auto backend = std::make_unique<GtkBackend>();
   current = backend.get();
