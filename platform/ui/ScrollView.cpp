@@ -140,11 +140,14 @@ void CScrollView::UpdateBars() {
   m_insideUpdate = false;
 }
 
-void CScrollView::OnPrepareDC(CDC* dc) {
+void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   if (m_nMapMode != 0) dc->SetMapMode(m_nMapMode);
-  const CPoint pos = GetDeviceScrollPosition();
-  dc->SetViewportOrg(-pos.x, -pos.y);
-  CView::OnPrepareDC(dc);
+  // A printed page is not scrolled.
+  if (info == nullptr) {
+    const CPoint pos = GetDeviceScrollPosition();
+    dc->SetViewportOrg(-pos.x, -pos.y);
+  }
+  CView::OnPrepareDC(dc, info);
 }
 
 void CScrollView::OnSize(UINT type, int cx, int cy) {

@@ -27,7 +27,7 @@ class CScrollView : public CView {
   CPoint GetDeviceScrollPosition() const;
   void ScrollToPosition(POINT logical);
 
-  void OnPrepareDC(CDC* dc) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
 
   // Scrolls by a scroll-bar code (low byte horizontal, high byte vertical;
   // 0xFF for none); FALSE when nothing moved.

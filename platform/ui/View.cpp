@@ -5,6 +5,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/FrameworkMessages.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/PrintInfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -43,7 +44,42 @@ void CView::OnPaint() {
   OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return info->m_hPrinterDC != nullptr; }
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
+BOOL CView::PrintJob(CPrintInfo* info, LPCSTR documentName) {
+  if (!OnPreparePrinting(info) || info->m_hPrinterDC == nullptr) return FALSE;
+  CDC dc;
+  dc.Attach(info->m_hPrinterDC);
+  OnBeginPrinting(&dc, info);
+  BOOL printed = dc.StartDoc(documentName) > 0;
+  for (UINT page = info->GetFromPage(); printed && page <= info->GetToPage(); ++page) {
+    info->m_nCurPage = page;
+    info->m_bContinuePrinting = TRUE;
+    OnPrepareDC(&dc, info);
+    if (!info->m_bContinuePrinting) break;
+    const int saved = dc.SaveDC();
+    printed = dc.StartPage() > 0;
+    if (printed) OnPrint(&dc, info);
+    dc.RestoreDC(saved);
+    if (printed) printed = dc.EndPage() > 0;
+  }
+  if (printed) {
+    printed = dc.EndDoc() > 0;
+  } else {
+    dc.AbortDoc();
+  }
+  OnEndPrinting(&dc, info);
+  dc.Detach();
+  return printed;
+}
 
 LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
   OnInitialUpdate();
