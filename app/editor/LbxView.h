@@ -318,6 +318,10 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   // The picture part of a device-independent bitmap, sized to its natural
   // size (at most 400 units on its longer side) from its first point.
   static CVwParts* MakePicturePart(HGLOBAL dib, DPOINT at);
+  // A picture's or metafile's size in pixels taken as logical units, its
+  // longer side at most 400.
+  static DPOINT PictureNaturalSize(CVwParts* part);
+  static constexpr double kPictureSide = 400.0;
 
   CVwToolManager m_toolManager;
   CLbxEvent m_event;
