@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include <algorithm>
+
 #include "platform/base/GlobalMemory.h"
+#include "platform/gdi/DibFormat.h"
 #include "platform/framework/Document.h"
 #include "platform/system/KaveloFolders.h"
 #include "platform/system/ModuleLoader.h"
