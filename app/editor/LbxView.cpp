@@ -17,6 +17,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/PrintInfo.h"
 

@@ -10,6 +10,7 @@
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/parts/VwLineParts.h"
@@ -20,6 +21,7 @@
 #include "app/res/resource.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/ui/CmdUI.h"
 
 namespace {

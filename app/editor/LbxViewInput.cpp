@@ -179,12 +179,12 @@ void CLbxView::OnRButtonDown(UINT flags, CPoint point) {
 
 void CLbxView::BuildContextMenu(CMenu* menu) {
   CMenu resource;
-  resource.LoadMenu(IDR_VIEW_POPUP);
-  CMenu* popup = resource.GetSubMenu(0);
+  resource.Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_VIEW_POPUP)));
+  CMenu* popup = resource.GetSafeHmenu() != nullptr ? resource.GetSubMenu(0) : nullptr;
   menu->CreatePopupMenu();
   for (int i = 0; popup != nullptr && i < popup->GetMenuItemCount(); ++i) {
-    CString label;
-    popup->GetMenuString(i, label, MF_BYPOSITION);
+    char label[128] = {};
+    popup->GetMenuString(static_cast<UINT>(i), label, 128, MF_BYPOSITION);
     menu->AppendMenu(MF_STRING, popup->GetMenuItemID(i), label);
   }
   const int selected = m_pCurrent != nullptr ? static_cast<int>(m_pCurrent->GetSelection().GetCount()) : 0;

@@ -13,6 +13,8 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/framework/Document.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
