@@ -1,0 +1,398 @@
+// The editing view driven as a user drives it, without a display: the
+// mouse and keys go through the view's window, commands through the
+// frame's routing and dialogs are answered by the script.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/LbxWinApp.h"
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/VwBezierParts.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "app/editor/LbxView.h"
+#include "app/editor/MainFrm.h"
+#include "app/res/resource.h"
+#include "app/text/CDWTextParts.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/framework/SharedFile.h"
+#include "platform/gdi/DibFormat.h"
+#include "platform/gdi/PngWriter.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowSurfaces.h"
+#include "platform/ui/testing/Driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Scratch(const std::string& name) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "view" / name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The program started without its splash, with a new disc label, and the
+// hands of a user on its view.
+class ViewSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
+    const fs::path runtime = Scratch("runtime");
+    chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const char* arguments[] = {"kavelo", "-nologo"};
+    app.SetCommandLine(2, arguments);
+    ASSERT_TRUE(app.InitInstance());
+    frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    view = frame->m_pView;
+    ASSERT_NE(view, nullptr);
+    face = view->GetCurrentFace();
+    ASSERT_NE(face, nullptr);
+    driver.Pump();
+  }
+  void TearDown() override {
+    if (app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd)) app.m_pMainWnd->DestroyWindow();
+    app.ExitInstance();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  CPoint At(DPOINT logical) {
+    const DPOINT device = view->LogicalToDevice(logical);
+    return CPoint(static_cast<int>(std::lround(device.x)), static_cast<int>(std::lround(device.y)));
+  }
+  void Mouse(UINT message, DPOINT logical, UINT flags = 0) {
+    const CPoint p = At(logical);
+    view->SendMessage(message, flags, MAKELPARAM(p.x, p.y));
+  }
+  void Drag(DPOINT from, DPOINT to, UINT flags = 0) {
+    Mouse(WM_LBUTTONDOWN, from, flags | MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, {(from.x + to.x) / 2, (from.y + to.y) / 2}, flags | MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, to, flags | MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, to, flags);
+    driver.Pump();
+  }
+  void Click(DPOINT at, UINT flags = 0) {
+    Mouse(WM_LBUTTONDOWN, at, flags | MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, at, flags);
+  }
+  void Command(UINT id) {
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    driver.Pump();
+  }
+  BOOL Enabled(UINT id) {
+    struct State : CCmdUI {
+      BOOL enabled = FALSE;
+      void Enable(BOOL on) override { enabled = on; }
+    } state;
+    state.m_nID = id;
+    state.DoUpdate(view, TRUE);
+    return state.enabled;
+  }
+  int Count() const { return static_cast<int>(face->GetParts().GetCount()); }
+  CVwParts* Top() const { return static_cast<CVwParts*>(face->GetParts().GetHead()); }
+  CVwParts* FirstSelected() const { return static_cast<CVwParts*>(face->GetSelection().GetHead()); }
+  DRECT Box(CVwParts* part) const {
+    DPOINT corners[4];
+    part->GetFrame(corners, 0);
+    DRECT box{};
+    BoundingDRect(&box, corners, 4);
+    return box;
+  }
+  std::vector<uint32_t> Screen() {
+    driver.Pump();
+    cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd);
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      pixels.insert(pixels.end(), row, row + w);
+    }
+    return pixels;
+  }
+  void SaveScreen(const std::string& name) {
+    driver.Pump();
+    WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd), (Scratch("screens") / name).string());
+  }
+
+  CLbxWinApp app;
+  ui::testing::Driver driver;
+  CMainFrame* frame = nullptr;
+  CLbxView* view = nullptr;
+  CVwPartsContainer* face = nullptr;
+};
+
+TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(doc->IsModified());
+
+  // A rectangle, a circle, a Bezier curve and a text.
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -150});
+  ASSERT_EQ(Count(), 1);
+  EXPECT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwFigParts)));
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  CVwParts* rectangle = Top();
+  Command(ID_TOOL_CIRCLE);
+  Drag({100, 100}, {300, 300});
+  ASSERT_EQ(Count(), 2);
+  CVwParts* circle = Top();
+  view->GetToolManager()->SetTool(face, CVwTool::kPoint, new CVwBezierParts, nullptr, nullptr);
+  Click({-300, 200});
+  Mouse(WM_MOUSEMOVE, {-200, 350});
+  Click({-200, 350});
+  Mouse(WM_LBUTTONDBLCLK, {-200, 350});
+  ASSERT_EQ(Count(), 3);
+  EXPECT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwBezierParts)));
+  driver.OnModal([](HWND modal) {
+    ::SetDlgItemTextA(modal, IDC_TEXT_INPUT, "Kavelo");
+    ::SendMessageA(modal, WM_COMMAND, IDOK, 0);
+  });
+  Command(ID_IMPORT_TEXT);
+  ASSERT_EQ(Count(), 4);
+  auto* text = dynamic_cast<CCDWTextParts*>(Top());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(text->GetWideText()), u"Kavelo");
+  SaveScreen("drawn.png");
+
+  // The rubber band takes the rectangle alone.
+  Drag({-450, -450}, {-50, -50});
+  ASSERT_EQ(face->GetSelection().GetCount(), 1);
+  EXPECT_EQ(FirstSelected(), rectangle);
+
+  // A move with Ctrl leaves the rectangle and selects a copy.
+  const DRECT before = Box(rectangle);
+  Drag({-200, -200}, {0, -100}, MK_CONTROL);
+  ASSERT_EQ(Count(), 5);
+  const DRECT still = Box(rectangle);
+  EXPECT_NEAR(still.left, before.left, 0.5);
+  CVwParts* copy = FirstSelected();
+  EXPECT_NE(copy, rectangle);
+  EXPECT_NEAR(Box(copy).left - before.left, 200, 3);
+
+  // Shift on the circle's corner keeps it round.
+  Click({200, 200});
+  ASSERT_EQ(FirstSelected(), circle);
+  Drag({300, 300}, {500, 380}, MK_SHIFT);
+  const DRECT round = Box(circle);
+  EXPECT_NEAR(round.right - round.left, round.bottom - round.top, 2);
+  EXPECT_GT(round.right - round.left, 200);
+
+  // Free rotation by a handle, then back to the select tool.
+  ASSERT_TRUE(Enabled(ID_FREE_ROTATE));
+  Command(ID_FREE_ROTATE);
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kRotate);
+  DPOINT handle{};
+  circle->GetHandlePoint(&handle, view->GetEvent(), 4);
+  doc->SetModifiedFlag(FALSE);
+  Drag(handle, {handle.x + 300, handle.y - 300});
+  EXPECT_NE(circle->GetAngle(), 0);
+  EXPECT_TRUE(doc->IsModified()) << "a rotation marks the document modified";
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  const double turned = circle->GetAngle();
+
+  // Escape in the middle of a move leaves the screen and the parts.
+  const std::vector<uint32_t> screen = Screen();
+  const DRECT circleBefore = Box(circle);
+  const DPOINT centre{(circleBefore.left + circleBefore.right) / 2, (circleBefore.top + circleBefore.bottom) / 2};
+  Mouse(WM_LBUTTONDOWN, centre, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, {centre.x + 150, centre.y + 50}, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, {centre.x + 250, centre.y + 90}, MK_LBUTTON);
+  EXPECT_NE(Screen(), screen) << "the move's outline is on the screen";
+  view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  Mouse(WM_LBUTTONUP, {centre.x + 250, centre.y + 90});
+  EXPECT_EQ(Screen(), screen) << "Escape took every outline off again";
+  const DRECT circleAfter = Box(circle);
+  EXPECT_TRUE(EqualDRect(&circleBefore, &circleAfter));
+
+  // Undo brings the unrotated circle back, Redo the rotation.
+  ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
+  Command(ID_EDIT_UNDO);
+  auto* restored = dynamic_cast<CVwFigParts*>(face->GetParts().GetHead());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->GetAngle(), 0);
+  EXPECT_TRUE(Enabled(ID_EDIT_REDO));
+  Command(ID_EDIT_REDO);
+  EXPECT_NEAR(static_cast<CVwParts*>(face->GetParts().GetHead())->GetAngle(), turned, 1e-9);
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  SaveScreen("edited.png");
+
+  // Saved and opened again, the face has its five parts.
+  const fs::path file = Scratch("session") / "label.kv4";
+  ASSERT_TRUE(doc->OnSaveDocument(file.c_str()));
+  ASSERT_TRUE(doc->OnOpenDocument(file.c_str()));
+  CVwPartsContainer* reopened = doc->GetLabelContainer(0);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetParts().GetCount(), 5);
+}
+
+TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({0, 0}, {200, 100});
+  CVwParts* original = Top();
+  const DRECT source = Box(original);
+  Command(ID_EDIT_COPY);
+  for (int n = 1; n <= 3; ++n) {
+    Command(ID_EDIT_PASTE);
+    const DRECT pasted = Box(FirstSelected());
+    EXPECT_NEAR(pasted.left - source.left, 30.0 * n, 1e-6) << "paste " << n;
+    EXPECT_NEAR(pasted.top - source.top, -30.0 * n, 1e-6) << "paste " << n;
+  }
+  // A click elsewhere: the next paste is centred there, the one after it
+  // 3 mm further.
+  Click({-1000, 800});
+  Command(ID_EDIT_PASTE);
+  DRECT pasted = Box(FirstSelected());
+  EXPECT_NEAR((pasted.left + pasted.right) / 2, -1000, 1);
+  EXPECT_NEAR((pasted.top + pasted.bottom) / 2, 800, 1);
+  Command(ID_EDIT_PASTE);
+  const DRECT next = Box(FirstSelected());
+  EXPECT_NEAR(next.left - pasted.left, 30, 1);
+  EXPECT_NEAR(next.top - pasted.top, -30, 1);
+  EXPECT_EQ(Count(), 6);
+}
+
+TEST_F(ViewSession, ClipboardDataThatIsNoPartsArchiveIsRefusedWithoutPasting) {
+  const UINT format = view->GetClipboardFormatId();
+  // Bytes that are no archive, and an archive of an object that is no
+  // drawing part (the label document's own class).
+  std::vector<std::vector<BYTE>> cases = {{1, 2, 3, 4, 5}};
+  {
+    CLbxDoc other;
+    CSharedFile file(GMEM_MOVEABLE, 4096);
+    CArchive ar(&file, CArchive::store);
+    ar.WriteCount(1);
+    CObject* object = &other;
+    ar.WriteObject(object);
+    ar.Close();
+    HGLOBAL block = file.Detach();
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+    cases.emplace_back(bytes, bytes + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  for (const auto& bytes : cases) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardData(format, block);
+    ::CloseClipboard();
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(driver.MessageBoxTexts().back(), "This Clipboard data is not supported.");
+  }
+}
+
+TEST_F(ViewSession, APictureOnTheClipboardBecomesAPicturePartOfAtMost400Units) {
+  // A 1000 x 500 bitmap of 24 bits.
+  const int w = 1000;
+  const int h = 500;
+  const int row = (w * 3 + 3) & ~3;
+  HGLOBAL dib = GlobalAlloc(GHND, 40 + static_cast<SIZE_T>(row) * h);
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+  header->biSize = 40;
+  header->biWidth = w;
+  header->biHeight = h;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  GlobalUnlock(dib);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::SetClipboardData(CF_DIB, dib);
+  ::CloseClipboard();
+  Command(ID_EDIT_PASTE);
+  ASSERT_EQ(Count(), 1);
+  ASSERT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwImageParts)));
+  const DRECT box = Box(Top());
+  EXPECT_NEAR(box.right - box.left, 400, 1);
+  EXPECT_NEAR(box.bottom - box.top, 200, 1);
+}
+
+TEST_F(ViewSession, DistributingWidthsTenTwentyThirtyOverAHundredLeavesGapsOfTwenty) {
+  const double frames[3][2] = {{60, 90}, {0, 10}, {20, 40}};
+  for (const auto& f : frames) {
+    auto* part = new CVwFigParts;
+    const DRECT r{f[0], 0, f[1], 50};
+    part->SetFrameDRect(&r);
+    face->AddPart(part);
+    face->Select(part, 0);
+  }
+  ASSERT_TRUE(Enabled(ID_DISTRIBUTE_HORIZONTAL));
+  Command(ID_DISTRIBUTE_HORIZONTAL);
+  std::vector<DRECT> boxes;
+  for (POSITION pos = face->GetParts().GetHeadPosition(); pos != nullptr;) {
+    boxes.push_back(Box(static_cast<CVwParts*>(face->GetParts().GetNext(pos))));
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const DRECT& a, const DRECT& b) { return a.left < b.left; });
+  EXPECT_NEAR(boxes[0].left, 0, 1e-9);
+  EXPECT_NEAR(boxes[1].left - boxes[0].right, 20, 1e-9);
+  EXPECT_NEAR(boxes[2].left - boxes[1].right, 20, 1e-9);
+  EXPECT_NEAR(boxes[2].right, 100, 1e-9);
+}
+
+TEST_F(ViewSession, ArrowKeysStepToTheNextGridLineWhileSnappingToTheGrid) {
+  CLbxView::GridSettings grid = view->GetGrid();
+  grid.display = grid.snap = 1;
+  grid.pitch = 100;
+  view->SetGrid(grid);
+  struct Case {
+    double left, right;
+    UINT key;
+    double moved;
+  };
+  const Case cases[] = {
+      {250, 350, VK_LEFT, -50},
+      {200.5, 300.5, VK_LEFT, -100.5},
+      {250, 350, VK_RIGHT, 50},
+      {200, 300, VK_RIGHT, 100},
+  };
+  for (const Case& c : cases) {
+    face->DeleteAll();
+    auto* part = new CVwFigParts;
+    const DRECT r{c.left, 0, c.right, 100};
+    part->SetFrameDRect(&r);
+    face->AddPart(part);
+    face->Select(part, 0);
+    view->SendMessage(WM_KEYDOWN, c.key, 0);
+    EXPECT_NEAR(Box(part).left - c.left, c.moved, 1e-6) << c.left << " key " << c.key;
+  }
+  // Without the grid a key moves by one unit.
+  grid.display = 0;
+  view->SetGrid(grid);
+  CVwParts* part = Top();
+  const double left = Box(part).left;
+  view->SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_NEAR(Box(part).left, left - 1, 1e-9);
+  EXPECT_TRUE(app.ActiveDocument()->IsModified()) << "an arrow key marks the document modified";
+}
+
+}  // namespace
