@@ -119,20 +119,33 @@ class ViewSession : public ::testing::Test {
     BoundingDRect(&box, corners, 4);
     return box;
   }
+  // The pixels of the view's client area.
   std::vector<uint32_t> Screen() {
     driver.Pump();
     cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd);
     cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
+    CRect area;
+    view->GetClientRect(&area);
+    view->ClientToScreen(&area);
+    CRect window;
+    frame->GetWindowRect(&window);
+    area.OffsetRect(-window.left, -window.top);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < h; ++y) {
+    for (int y = area.top; y < area.bottom; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-      pixels.insert(pixels.end(), row, row + w);
+      pixels.insert(pixels.end(), row + area.left, row + area.right);
     }
     return pixels;
+  }
+  // The figure of the shape, the circle (3) or the rectangle (1).
+  CVwFigParts* Figure(int shape, int nth = 0) const {
+    for (POSITION pos = face->GetParts().GetTailPosition(); pos != nullptr;) {
+      auto* figure = dynamic_cast<CVwFigParts*>(face->GetParts().GetPrev(pos));
+      if (figure != nullptr && figure->GetShape() == shape && nth-- == 0) return figure;
+    }
+    return nullptr;
   }
   void SaveScreen(const std::string& name) {
     driver.Pump();
@@ -182,7 +195,7 @@ TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
   SaveScreen("drawn.png");
 
   // The rubber band takes the rectangle alone.
-  Drag({-450, -450}, {-50, -50});
+  Drag({-450, -450}, {-50, -50}, MK_SHIFT);
   ASSERT_EQ(face->GetSelection().GetCount(), 1);
   EXPECT_EQ(FirstSelected(), rectangle);
 
@@ -234,12 +247,12 @@ TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
   // Undo brings the unrotated circle back, Redo the rotation.
   ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
   Command(ID_EDIT_UNDO);
-  auto* restored = dynamic_cast<CVwFigParts*>(face->GetParts().GetHead());
-  ASSERT_NE(restored, nullptr);
-  EXPECT_EQ(restored->GetAngle(), 0);
+  ASSERT_NE(Figure(3), nullptr);
+  EXPECT_EQ(Figure(3)->GetAngle(), 0);
   EXPECT_TRUE(Enabled(ID_EDIT_REDO));
   Command(ID_EDIT_REDO);
-  EXPECT_NEAR(static_cast<CVwParts*>(face->GetParts().GetHead())->GetAngle(), turned, 1e-9);
+  ASSERT_NE(Figure(3), nullptr);
+  EXPECT_NEAR(Figure(3)->GetAngle(), turned, 1e-9);
   EXPECT_FALSE(Enabled(ID_EDIT_REDO));
   SaveScreen("edited.png");
 
@@ -281,15 +294,14 @@ TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
 TEST_F(ViewSession, ClipboardDataThatIsNoPartsArchiveIsRefusedWithoutPasting) {
   const UINT format = view->GetClipboardFormatId();
   // Bytes that are no archive, and an archive of an object that is no
-  // drawing part (the label document's own class).
+  // drawing part (an object list).
   std::vector<std::vector<BYTE>> cases = {{1, 2, 3, 4, 5}};
   {
-    CLbxDoc other;
+    CObList other;
     CSharedFile file(GMEM_MOVEABLE, 4096);
     CArchive ar(&file, CArchive::store);
     ar.WriteCount(1);
-    CObject* object = &other;
-    ar.WriteObject(object);
+    ar.WriteObject(&other);
     ar.Close();
     HGLOBAL block = file.Detach();
     const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
@@ -338,7 +350,7 @@ TEST_F(ViewSession, APictureOnTheClipboardBecomesAPicturePartOfAtMost400Units) {
 }
 
 TEST_F(ViewSession, DistributingWidthsTenTwentyThirtyOverAHundredLeavesGapsOfTwenty) {
-  const double frames[3][2] = {{60, 90}, {0, 10}, {20, 40}};
+  const double frames[3][2] = {{70, 100}, {0, 10}, {20, 40}};
   for (const auto& f : frames) {
     auto* part = new CVwFigParts;
     const DRECT r{f[0], 0, f[1], 50};
