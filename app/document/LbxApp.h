@@ -177,8 +177,6 @@ class CLbxApp {
   COLORREF m_crRuler = 0xD8D8D8;
   // Config/PrintFrame as the view read it: label frames are printed.
   int m_bPrintFrame = 0;
-  // Whether a scanner source manager is installed (asked once at start-up).
-  BOOL m_bTwainAvailable = FALSE;
   // The sheet definitions read at start-up.
   FormList m_listForms;
   // The user's documents folder, where Save As starts when no other folder
