@@ -20,6 +20,8 @@
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/VwBezierParts.h"
 #include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
@@ -53,8 +55,11 @@ fs::path Scratch(const std::string& name) {
 // hands of a user on its view.
 class ViewSession : public ::testing::Test {
  protected:
+  // Before the program starts: what its machine holds.
+  virtual void PrepareMachine() {}
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
+    PrepareMachine();
     const fs::path runtime = Scratch("runtime");
     chmod(runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -405,6 +410,100 @@ TEST_F(ViewSession, ArrowKeysStepToTheNextGridLineWhileSnappingToTheGrid) {
   view->SendMessage(WM_KEYDOWN, VK_LEFT, 0);
   EXPECT_NEAR(Box(part).left, left - 1, 1e-9);
   EXPECT_TRUE(app.ActiveDocument()->IsModified()) << "an arrow key marks the document modified";
+}
+
+// The scanner source manager in the machine's Windows folder, with SANE's
+// test device as the only source.
+class ScanSession : public ViewSession {
+ protected:
+  void PrepareMachine() override {
+    const char* root = std::getenv("KAVELO_ROOT");
+    ASSERT_NE(root, nullptr);
+    installed = {fs::path(root) / "libtwain_32.so", fs::path(root) / "libtwain_32.res"};
+    const fs::path bin = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin";
+    fs::create_directories(root);
+    for (const fs::path& file : installed) {
+      fs::copy_file(bin / file.filename(), file, fs::copy_options::overwrite_existing);
+    }
+    setenv("SANE_CONFIG_DIR", (fs::path(std::getenv("KAVELO_TEST_DATA")) / "sane").c_str(), 1);
+  }
+  void TearDown() override {
+    ViewSession::TearDown();
+    for (const fs::path& file : installed) fs::remove(file);
+  }
+  std::vector<fs::path> installed;
+};
+
+// The top-level window with the caption, or null.
+HWND WindowCalled(const char16_t* caption) {
+  struct Search {
+    const char16_t* caption;
+    HWND found;
+  } search{caption, nullptr};
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        WCHAR text[64] = {};
+        ::GetWindowTextW(hwnd, text, 64);
+        if (std::u16string(text) != s->caption || !::IsWindowVisible(hwnd)) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(ScanSession, AScanFromTheTestDeviceBecomesAPicturePartPlacedWhereTheUserClicks) {
+  ASSERT_TRUE(app.m_bTwainAvailable);
+  // The source shows its window; Scan reads the page.
+  bool scanned = false;
+  driver.OnModal([&](HWND) {
+    HWND source = WindowCalled(u"Scan");
+    ASSERT_NE(source, nullptr);
+    ::SendMessageW(source, WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), 0);
+    scanned = true;
+  });
+  Command(ID_TWAIN_INPUT);
+  EXPECT_TRUE(scanned);
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kPoint);
+  EXPECT_TRUE(view->GetToolManager()->IsPlacing());
+  // The click places the picture.
+  Mouse(WM_MOUSEMOVE, {100, 50});
+  Click({100, 50});
+  ASSERT_EQ(Count(), 1);
+  auto* picture = dynamic_cast<CVwImageParts*>(Top());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(picture->GetItem(), nullptr);
+  const CDIB* dib = picture->GetItem()->GetFullDib();
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(dib->GetWidth(), 157) << "80 mm at 50 dots per inch";
+  EXPECT_EQ(dib->GetHeight(), 196) << "100 mm at 50 dots per inch";
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  EXPECT_TRUE(app.ActiveDocument()->IsModified());
+}
+
+TEST_F(ScanSession, ClosingTheSourcesWindowEndsTheScanWithoutAPicture) {
+  driver.OnModal([&](HWND) {
+    HWND source = WindowCalled(u"Scan");
+    ASSERT_NE(source, nullptr);
+    ::SendMessageW(source, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  Command(ID_TWAIN_INPUT);
+  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  EXPECT_TRUE(driver.MessageBoxTexts().empty());
+}
+
+TEST_F(ViewSession, WithoutASourceManagerScanningIsUnavailableAndSaysSo) {
+  EXPECT_FALSE(app.m_bTwainAvailable);
+  driver.AnswerMessageBox(IDOK);
+  Command(ID_TWAIN_INPUT);
+  ASSERT_FALSE(driver.MessageBoxTexts().empty());
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "TWAIN Source Management Error");
+  EXPECT_EQ(Count(), 0);
+  driver.AnswerMessageBox(IDOK);
+  Command(ID_TWAIN_SETTINGS);
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot find TWAIN driver.");
 }
 
 }  // namespace
