@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/LbxWinApp.h"
@@ -27,12 +29,15 @@
 #include "app/editor/MainFrm.h"
 #include "app/res/resource.h"
 #include "app/text/CDWTextParts.h"
+#include "driver/spool/tests/SpoolTestMachine.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/SharedFile.h"
 #include "platform/gdi/DibFormat.h"
 #include "platform/gdi/PngWriter.h"
+#include "platform/print/dc/PrinterDevice.h"
 #include "platform/system/Registry.h"
+#include "platform/ui/PrintInfo.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Messages.h"
@@ -492,6 +497,30 @@ TEST_F(ScanSession, ClosingTheSourcesWindowEndsTheScanWithoutAPicture) {
   EXPECT_EQ(Count(), 0);
   EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
   EXPECT_TRUE(driver.MessageBoxTexts().empty());
+}
+
+TEST_F(ViewSession, APrintJobPrintsPageOneOfTheLabelOnTheInstalledPrinter) {
+  // Our printer with the graphics driver and the spooler-side hook.
+  SpoolTestMachine machine(true);
+  Command(ID_TOOL_CIRCLE);
+  Drag({-400, -400}, {400, 400});
+  CPrintInfo info;
+  info.m_bDirect = TRUE;
+  info.m_hPrinterDC = CreatePrinterDC(machine.PrinterName().c_str(), nullptr);
+  ASSERT_NE(info.m_hPrinterDC, nullptr);
+  ASSERT_TRUE(view->PrintJob(&info, "label"));
+  EXPECT_EQ(info.m_nCurPage, 2u) << "page 2 ends every job";
+  EXPECT_FALSE(info.m_bContinuePrinting);
+  ::DeleteDC(info.m_hPrinterDC);
+  // The hook hands pages to job control on a thread of its own.
+  TestJobControlLog& log = machine.JobControl();
+  int pages = 0;
+  for (int i = 0; i < 200 && pages == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard guard(log.lock);
+    pages = log.pagesSent;
+  }
+  EXPECT_EQ(pages, 1) << "one page reached job control";
 }
 
 TEST_F(ViewSession, WithoutASourceManagerScanningIsUnavailableAndSaysSo) {
