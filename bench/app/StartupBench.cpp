@@ -8,6 +8,10 @@
 // later, with the empty label shown. Warm: the application object is made
 // again inside this process, whose libraries, fonts and resources are
 // loaded already, and timed until its window is mapped.
+//
+// Each is reported as a ratio to GTK alone doing the same in the same
+// iterations: a program that opens one bare window (cold), and a bare
+// window made and shown in this process (warm).
 
 #include <benchmark/benchmark.h>
 #include <X11/Xatom.h>
@@ -21,10 +25,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/LbxWinApp.h"
+#include "bench/support/BaselineRatio.h"
 #include "platform/ui/Wnd.h"
 #include "platform/system/KernelHandleTable.h"
 #include "platform/system/Process.h"
@@ -40,6 +47,7 @@ namespace {
 // Stopped when the program ends.
 std::unique_ptr<uitest::XvfbServer> g_server;
 std::string g_program;
+std::string g_bareWindow;
 
 // Fresh per-user folders, so every start is a first start.
 void FreshUser(const fs::path& base) {
@@ -58,6 +66,7 @@ bool Start() {
   if (!g_server->Start(&why)) return false;
   if (!ui::GtkBackend::Start()) return false;
   g_program = (fs::canonical("/proc/self/exe").parent_path() / "kavelo").string();
+  g_bareWindow = (fs::canonical("/proc/self/exe").parent_path() / "bench_bare_window").string();
   return true;
 }
 
@@ -101,6 +110,23 @@ double ResidentMiB(unsigned long pid) {
   return 0.0;
 }
 
+// Starts a program and waits until the X server maps its main window; the
+// process is left running (null when it did not start).
+std::unique_ptr<PROCESS_INFORMATION> StartShown(Display* display, const std::vector<std::string>& arguments) {
+  auto program = std::make_unique<PROCESS_INFORMATION>();
+  if (!CreateProcessFromArguments(arguments, "", program.get())) return nullptr;
+  const unsigned long pid = GetProcessId(program->hProcess);
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (!ProcessWindowMapped(display, pid) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return program;
+}
+
+void End(PROCESS_INFORMATION& program) {
+  TerminateProcess(program.hProcess, 0);
+  CloseHandle(program.hProcess);
+  CloseHandle(program.hThread);
+}
+
 void BM_ColdStartToShownWindow(benchmark::State& state) {
   if (!Start()) {
     state.SkipWithError("no X server");
@@ -108,61 +134,70 @@ void BM_ColdStartToShownWindow(benchmark::State& state) {
   }
   Display* display = XOpenDisplay(std::getenv("DISPLAY"));
   double rss = 0.0;
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    state.PauseTiming();
     FreshUser(fs::temp_directory_path() / "kavelo-startup-bench");
-    state.ResumeTiming();
-    PROCESS_INFORMATION program{};
-    if (!CreateProcessFromArguments({g_program, "-nologo"}, "", &program)) {
+    std::unique_ptr<PROCESS_INFORMATION> bare, program;
+    ratio.Baseline([&] { bare = StartShown(display, {g_bareWindow}); });
+    if (bare) End(*bare);
+    ratio.Subject([&] { program = StartShown(display, {g_program, "-nologo"}); });
+    if (!bare || !program) {
       state.SkipWithError("the program did not start");
       break;
     }
-    const unsigned long pid = GetProcessId(program.hProcess);
-    const auto until = Clock::now() + std::chrono::seconds(30);
-    while (!ProcessWindowMapped(display, pid) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    state.PauseTiming();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    rss = ResidentMiB(pid);
-    TerminateProcess(program.hProcess, 0);
-    CloseHandle(program.hProcess);
-    CloseHandle(program.hThread);
-    state.ResumeTiming();
+    rss = ResidentMiB(GetProcessId(program->hProcess));
+    End(*program);
   }
   state.counters["resident_MiB"] = rss;
+  ratio.Report("x_bare_gtk");
   XCloseDisplay(display);
 }
-BENCHMARK(BM_ColdStartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ColdStartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// A bare window made and shown by GTK in this process, until it is mapped.
+void ShowBareWindow() {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  gtk_widget_show_all(window);
+  while (!gtk_widget_get_mapped(window)) uitest::SettleFor(std::chrono::milliseconds(1));
+  gtk_widget_destroy(window);
+  ui::GtkBackend::Settle();
+}
 
 void BM_WarmStartToShownWindow(benchmark::State& state) {
   if (!Start()) {
     state.SkipWithError("no X server");
     return;
   }
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    state.PauseTiming();
     FreshUser(fs::temp_directory_path() / "kavelo-startup-bench");
-    state.ResumeTiming();
-    {
-      CLbxWinApp app;
+    ratio.Baseline(ShowBareWindow);
+    std::optional<CLbxWinApp> app;
+    bool started = false;
+    ratio.Subject([&] {
+      app.emplace();
       const char* argv[] = {g_program.c_str(), "-nologo"};
-      app.SetCommandLine(2, argv);
-      if (!app.InitInstance()) {
-        state.SkipWithError("start-up failed");
-        break;
-      }
-      GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(app.m_pMainWnd->m_hWnd);
-      while (window != nullptr && !gtk_widget_get_mapped(window)) uitest::RunFor(app, std::chrono::milliseconds(1));
-      state.PauseTiming();
-      app.m_pMainWnd->DestroyWindow();
-      app.ExitInstance();
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      ui::GtkBackend::Settle();
+      app->SetCommandLine(2, argv);
+      started = app->InitInstance();
+      if (!started) return;
+      GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(app->m_pMainWnd->m_hWnd);
+      while (window != nullptr && !gtk_widget_get_mapped(window)) uitest::RunFor(*app, std::chrono::milliseconds(1));
+    });
+    if (!started) {
+      state.SkipWithError("start-up failed");
+      break;
     }
-    state.ResumeTiming();
+    app->m_pMainWnd->DestroyWindow();
+    app->ExitInstance();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ui::GtkBackend::Settle();
   }
+  ratio.Report("x_bare_gtk");
 }
-BENCHMARK(BM_WarmStartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WarmStartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Draws a full disc face as a printer of 1440 dpi gets it: a picture
 // background with a soft outer edge, 30 parts and the hole, through the
-// label document's drawing. The baseline, measured in the same run, is
-// bare cairo painting the same picture scaled into a disc of the same
+// label document's drawing. The baseline, measured in the same iterations,
+// is bare cairo painting the same picture scaled into a disc of the same
 // size: what any drawing of the face must do at least. Each benchmark
 // reports the peak memory the process reached, and the face reports its
 // time as a ratio to the baseline's.
@@ -10,7 +10,6 @@
 #include <cairo.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -22,6 +21,7 @@
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "bench/support/BaselineRatio.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"
 
@@ -31,10 +31,6 @@ constexpr int kDpi = 1440;
 constexpr int kPictureSide = 1600;
 constexpr int kParts = 30;
 constexpr double kDiscUnits = 1160.0;  // a 116 mm disc
-
-double g_baselineSeconds = 0.0;
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double PeakMiB() {
   rusage usage{};
@@ -85,28 +81,42 @@ void FillFace(CLbxDoc& doc) {
   }
 }
 
-void BM_BaselineCairoDisc(benchmark::State& state) {
-  const int side = static_cast<int>(std::lround(kDiscUnits * kDpi / 254.0));
-  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureSide, kPictureSide);
-  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
-  std::chrono::steady_clock::duration spent{};
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    cairo_t* cr = cairo_create(target);
+// The picture scaled into the disc with bare cairo, on a white page.
+class BareCairoDisc {
+ public:
+  BareCairoDisc()
+      : m_side(static_cast<int>(std::lround(kDiscUnits * kDpi / 254.0))),
+        m_picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureSide, kPictureSide)),
+        m_target(cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_side, m_side)) {}
+  ~BareCairoDisc() {
+    cairo_surface_destroy(m_target);
+    cairo_surface_destroy(m_picture);
+  }
+  BareCairoDisc(const BareCairoDisc&) = delete;
+  BareCairoDisc& operator=(const BareCairoDisc&) = delete;
+
+  void Draw() {
+    cairo_t* cr = cairo_create(m_target);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_arc(cr, side / 2.0, side / 2.0, side / 2.0, 0, 2 * kPi);
+    cairo_arc(cr, m_side / 2.0, m_side / 2.0, m_side / 2.0, 0, 2 * kPi);
     cairo_clip(cr);
-    cairo_scale(cr, static_cast<double>(side) / kPictureSide, static_cast<double>(side) / kPictureSide);
-    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_scale(cr, static_cast<double>(m_side) / kPictureSide, static_cast<double>(m_side) / kPictureSide);
+    cairo_set_source_surface(cr, m_picture, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(target);
-    spent += std::chrono::steady_clock::now() - start;
+    cairo_surface_flush(m_target);
   }
-  g_baselineSeconds = Seconds(spent) / static_cast<double>(state.iterations());
-  cairo_surface_destroy(target);
-  cairo_surface_destroy(picture);
+
+ private:
+  int m_side;
+  cairo_surface_t* m_picture;
+  cairo_surface_t* m_target;
+};
+
+void BM_BaselineCairoDisc(benchmark::State& state) {
+  BareCairoDisc disc;
+  for (auto _ : state) disc.Draw();
   state.counters["peak_MiB"] = PeakMiB();
 }
 
@@ -125,15 +135,18 @@ void BM_DiscFace1440(benchmark::State& state) {
   options.printing = true;
   options.label = 0;
   CFacePicture picture;
-  std::chrono::steady_clock::duration spent{};
+  BareCairoDisc disc;
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!picture.Render(*doc, options)) state.SkipWithError("the face did not draw");
-    spent += std::chrono::steady_clock::now() - start;
+    ratio.Baseline([&] { disc.Draw(); });
+    bool drawn = false;
+    ratio.Subject([&] { drawn = picture.Render(*doc, options); });
+    if (!drawn) {
+      state.SkipWithError("the face did not draw");
+      break;
+    }
   }
-  if (g_baselineSeconds > 0.0) {
-    state.counters["x_baseline"] = Seconds(spent) / static_cast<double>(state.iterations()) / g_baselineSeconds;
-  }
+  ratio.Report("x_baseline");
   state.counters["pixels"] = static_cast<double>(picture.Width()) * picture.Height();
   state.counters["peak_MiB"] = PeakMiB();
 }
@@ -141,4 +154,4 @@ void BM_DiscFace1440(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BaselineCairoDisc)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DiscFace1440)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DiscFace1440)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

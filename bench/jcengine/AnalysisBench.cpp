@@ -1,7 +1,9 @@
 // Analysis speed of the photo-correction engine: a 12-megapixel photograph
 // (4000 x 3000) fed band by band through the per-line statistics pass and the
-// final step, reported in megapixels per second.
+// final step, reported in megapixels per second and as a ratio to a plain
+// copy of the same pixels, row by row, measured in the same iterations.
 
+#include "bench/support/BaselineRatio.h"
 #include "driver/jobctl/engine/analysis/PceAnalysis.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceTuning.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,25 +33,37 @@ void BM_AnalyseTwelveMegapixels(benchmark::State& state) {
   auto tuning = std::make_unique<PceTuning>();
   auto work = std::make_unique<PceAnalysisWork>();
   auto result = std::make_unique<PceAnalysisResult>();
+  std::vector<uint8_t> copy(pixels.size());
+  const size_t rowBytes = static_cast<size_t>(kWidth) * 3;
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    if (PceAnalysisPrepare(&info, tuning.get(), work.get()) != 0) {
+    ratio.Baseline([&] {
+      for (int32_t y = 0; y < kHeight; ++y) std::memcpy(copy.data() + y * rowBytes, pixels.data() + y * rowBytes, rowBytes);
+    });
+    bool prepared = true;
+    ratio.Subject([&] {
+      prepared = PceAnalysisPrepare(&info, tuning.get(), work.get()) == 0;
+      if (!prepared) return;
+      for (int32_t top = 0; top < kHeight; top += kBandRows) {
+        PceImageInfo band = info;
+        band.bandY = top;
+        band.lineCount = std::min(kBandRows, kHeight - top);
+        for (int32_t y = 0; y < band.lineCount; ++y) {
+          PceAnalyseLine(&band, tuning.get(), work.get(), pixels.data() + static_cast<size_t>(top + y) * rowBytes, y);
+        }
+      }
+      benchmark::DoNotOptimize(PceAnalyseImage(&info, tuning.get(), work.get(), result.get()));
+      PceAnalysisFree(work.get());
+    });
+    if (!prepared) {
       state.SkipWithError("preparation failed");
       break;
     }
-    for (int32_t top = 0; top < kHeight; top += kBandRows) {
-      PceImageInfo band = info;
-      band.bandY = top;
-      band.lineCount = std::min(kBandRows, kHeight - top);
-      for (int32_t y = 0; y < band.lineCount; ++y) {
-        PceAnalyseLine(&band, tuning.get(), work.get(), pixels.data() + static_cast<size_t>(top + y) * kWidth * 3, y);
-      }
-    }
-    benchmark::DoNotOptimize(PceAnalyseImage(&info, tuning.get(), work.get(), result.get()));
-    PceAnalysisFree(work.get());
   }
+  ratio.Report("x_copy");
   state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight / 1e6 * state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AnalyseTwelveMegapixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseTwelveMegapixels)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

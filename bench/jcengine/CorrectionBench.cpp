@@ -4,16 +4,16 @@
 // automatic correction and sharpening, with noise reduction, and with
 // enlargement by two. Each figure is megapixels of the source per second on
 // one core (the engine runs on the calling thread), and how many times the
-// time of a plain copy of the same pixels, measured first in the same run,
+// time of a plain copy of the same pixels, measured in the same iterations,
 // the correction takes.
 
+#include "bench/support/BaselineRatio.h"
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
 #include "tools/photo-correct/PhotoCorrector.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -22,8 +22,6 @@ namespace {
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;
 constexpr double kMegapixels = kWidth * kHeight / 1e6;
-
-double g_copyRate = 0; // megapixels per second of the plain copy
 
 const RgbPicture& Photograph() {
   static const RgbPicture picture = [] {
@@ -47,27 +45,19 @@ bool BindFaces() {
   return bound;
 }
 
-void Rate(benchmark::State& state, double seconds) {
-  const double rate = kMegapixels * static_cast<double>(state.iterations()) / seconds;
-  state.counters["Mpixel/s/core"] = rate;
-  if (g_copyRate > 0) state.counters["x copy time"] = g_copyRate / rate;
+// The baseline: every row of the photograph copied once.
+void PlainCopy(const RgbPicture& in, std::vector<uint8_t>& out) {
+  const size_t rowBytes = static_cast<size_t>(kWidth) * 3;
+  for (int32_t y = 0; y < kHeight; ++y) std::memcpy(out.data() + y * rowBytes, in.pixels.data() + y * rowBytes, rowBytes);
+  benchmark::DoNotOptimize(out.data());
 }
 
 void BM_PlainCopy(benchmark::State& state) {
   const RgbPicture& in = Photograph();
   std::vector<uint8_t> out(in.pixels.size());
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t y = 0; y < kHeight; ++y) {
-      const size_t row = static_cast<size_t>(y) * kWidth * 3;
-      std::memcpy(out.data() + row, in.pixels.data() + row, static_cast<size_t>(kWidth) * 3);
-    }
-    benchmark::DoNotOptimize(out.data());
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  g_copyRate = kMegapixels * static_cast<double>(state.iterations()) / seconds;
-  state.counters["Mpixel/s/core"] = g_copyRate;
+  for (auto _ : state) PlainCopy(in, out);
+  state.counters["Mpixel/s/core"] =
+      benchmark::Counter(kMegapixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
@@ -85,24 +75,28 @@ void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge) {
   RgbPicture out;
   CorrectionReport report;
   std::string error;
-  double seconds = 0;
+  std::vector<uint8_t> copy(Photograph().pixels.size());
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (CorrectPicture(Photograph(), options, &out, &report, &error) != 0) {
+    ratio.Baseline([&] { PlainCopy(Photograph(), copy); });
+    int failed = 0;
+    ratio.Subject([&] { failed = CorrectPicture(Photograph(), options, &out, &report, &error); });
+    if (failed != 0) {
       state.SkipWithError(error.c_str());
       return;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  Rate(state, seconds);
+  state.counters["Mpixel/s/core"] =
+      benchmark::Counter(kMegapixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  ratio.Report("x_copy");
   state.counters["noise level"] = report.decided.noiseLevel;
 }
 
 void BM_Correct(benchmark::State& state) { Correct(state, 0, 1); }
 void BM_CorrectWithNoiseReduction(benchmark::State& state) { Correct(state, 1, 1); }
 void BM_CorrectEnlargedByTwo(benchmark::State& state) { Correct(state, 0, 2); }
-BENCHMARK(BM_Correct)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CorrectWithNoiseReduction)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CorrectEnlargedByTwo)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Correct)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_CorrectWithNoiseReduction)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_CorrectEnlargedByTwo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

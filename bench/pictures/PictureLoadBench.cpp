@@ -1,16 +1,25 @@
 // Loading and preparing a 24-megapixel JPEG as a picture part: decoding
 // through the JPEG module, keeping the file's bytes, reducing to the
 // working picture and building the processed picture of a brightness
-// adjustment. The JPEG is made once with libjpeg.
+// adjustment. The JPEG is made once with libjpeg. The baseline is a plain
+// decode of the same file with libjpeg into a buffer of rows: what any
+// loading of the picture must do at least.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/document/LbxApp.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/VwImageParts.h"
+#include "bench/support/BaselineRatio.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/imaging/ImageLoaderLibraries.h"
 
 #include <jpeglib.h>
 
@@ -54,25 +63,84 @@ const std::string& TestJpeg() {
   return path;
 }
 
+// The whole file decoded with libjpeg's defaults into one buffer.
+bool PlainDecode(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr err{};
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_stdio_src(&d, f);
+  jpeg_read_header(&d, TRUE);
+  jpeg_start_decompress(&d);
+  const size_t stride = static_cast<size_t>(d.output_width) * d.output_components;
+  std::unique_ptr<JSAMPLE[]> pixels(new JSAMPLE[stride * d.output_height]);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW rows[1] = {pixels.get() + stride * d.output_scanline};
+    jpeg_read_scanlines(&d, rows, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  std::fclose(f);
+  benchmark::DoNotOptimize(pixels.get());
+  return true;
+}
+
+bool LoadAsPicturePart(const std::string& path) {
+  CVwImageParts part;
+  if (!part.LoadFile(path.c_str(), nullptr, nullptr)) return false;
+  BYTE block[IMAGE_ATTR::kSize];
+  part.GetAttribute(CVwImageParts::kAttrImage, block, 0);
+  IMAGE_ATTR attr;
+  attr.Read(block);
+  attr.brightness = 20;
+  attr.Write(block);
+  part.SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
+  benchmark::DoNotOptimize(part.GetProcessedDib());
+  return true;
+}
+
 void BM_LoadJpegAsPicturePart(benchmark::State& state) {
   const std::string& path = TestJpeg();
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    CVwImageParts part;
-    if (!part.LoadFile(path.c_str(), nullptr, nullptr)) {
+    bool ok = true;
+    ratio.Baseline([&] { ok = PlainDecode(path); });
+    ratio.Subject([&] { ok = ok && LoadAsPicturePart(path); });
+    if (!ok) {
       state.SkipWithError("the JPEG did not load");
       break;
     }
-    BYTE block[IMAGE_ATTR::kSize];
-    part.GetAttribute(CVwImageParts::kAttrImage, block, 0);
-    IMAGE_ATTR attr;
-    attr.Read(block);
-    attr.brightness = 20;
-    attr.Write(block);
-    part.SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
-    benchmark::DoNotOptimize(part.GetProcessedDib());
   }
   state.counters["megapixels"] = kWidth * kHeight / 1e6;
+  ratio.Report("x_plain_decode");
 }
-BENCHMARK(BM_LoadJpegAsPicturePart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadJpegAsPicturePart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The reduction alone: the decoded picture to the working size with the
+// cubic filter, against a plain copy of the same picture's bytes.
+void BM_ReduceToWorkingSize(benchmark::State& state) {
+  HGLOBAL picture = nullptr;
+  if (LoadJPEG(TestJpeg().c_str(), &picture) != 0) {
+    state.SkipWithError("the JPEG did not load");
+    return;
+  }
+  const SIZE_T bytes = GlobalSize(picture);
+  std::vector<BYTE> copy(bytes);
+  const int width = CLbxApp::GetCurrent()->m_nWorkingPictureSize;
+  const int height = width * kHeight / kWidth;
+  BaselineRatio ratio(state);
+  for (auto _ : state) {
+    ratio.Baseline([&] {
+      std::memcpy(copy.data(), GlobalLock(picture), bytes);
+      GlobalUnlock(picture);
+    });
+    ratio.Subject([&] { GlobalFree(ResampleDib(picture, width, height, 2)); });
+  }
+  ratio.Report("x_copy");
+  GlobalFree(picture);
+}
+BENCHMARK(BM_ReduceToWorkingSize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

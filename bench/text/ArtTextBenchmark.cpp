@@ -7,7 +7,6 @@
 
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "app/text/ArtShared.h"
 #include "app/text/TextContext.h"
 #include "app/text/VwArtTextParts.h"
+#include "bench/support/BaselineRatio.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
@@ -103,15 +103,6 @@ void DrawBareCairo(const std::vector<ArtPart>& face, cairo_surface_t* surface, i
   cairo_destroy(cr);
 }
 
-double BareCairoSeconds(const std::vector<ArtPart>& face) {
-  Surface surface;
-  DrawBareCairo(face, surface.Get(), surface.Side());  // warm caches
-  constexpr int kRuns = 3;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns; ++i) DrawBareCairo(face, surface.Get(), surface.Side());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
-}
-
 // Lays every part out from its style (measuring, preset path or envelope,
 // 3D bounds) and draws it.
 void LayOutAndDraw(const std::vector<ArtPart>& face, CDC* measuring, CDC* dc) {
@@ -129,9 +120,8 @@ void BM_ArtText3DPrinter1440(benchmark::State& state) {
   fonts.Enumerate(measuring.Get());
   app.m_pFontList = &fonts;
   const std::vector<ArtPart> face = MakeFace();
-  const double baseline = BareCairoSeconds(face);
 
-  Surface surface;
+  Surface surface, bare;
   CDC dc;
   dc.Attach(CreateImageDC(surface.Get(), kDpi));
   dc.m_bPrinting = TRUE;
@@ -140,21 +130,19 @@ void BM_ArtText3DPrinter1440(benchmark::State& state) {
   dc.SetViewportExt(kDpi, kDpi);
   dc.SetViewportOrg(surface.Side() / 2, surface.Side() / 2);
   LayOutAndDraw(face, measuring.Get(), &dc);  // fonts and glyphs realised before timing
-  double seconds = 0;
+  DrawBareCairo(face, bare.Get(), bare.Side());
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    LayOutAndDraw(face, measuring.Get(), &dc);
-    benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ratio.Baseline([&] { DrawBareCairo(face, bare.Get(), bare.Side()); });
+    ratio.Subject([&] { LayOutAndDraw(face, measuring.Get(), &dc); });
   }
-  const double perFace = seconds / static_cast<double>(state.iterations());
   state.counters["parts"] = kParts;
-  state.counters["ms/part"] = perFace / kParts * 1e3;
-  state.counters["bare_cairo_ms/part"] = baseline / kParts * 1e3;
-  state.counters["ratio_to_bare_cairo"] = perFace / baseline;
+  state.counters["ms/part"] = ratio.MeanSubjectSeconds() / kParts * 1e3;
+  state.counters["bare_cairo_ms/part"] = ratio.MeanBaselineSeconds() / kParts * 1e3;
+  ratio.Report("ratio_to_bare_cairo");
   dc.DeleteDC();
 }
 
-BENCHMARK(BM_ArtText3DPrinter1440)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArtText3DPrinter1440)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "app/document/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/text/RodurevTextParts.h"
+#include "bench/support/BaselineRatio.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
@@ -143,15 +143,6 @@ void DrawBareCairo(const std::vector<FacePart>& face, cairo_surface_t* surface, 
   cairo_destroy(cr);
 }
 
-double BareCairoSecondsPerFace(const std::vector<FacePart>& face) {
-  Surface surface;
-  DrawBareCairo(face, surface.Get(), surface.Side());  // warm caches
-  constexpr int kRuns = 3;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns; ++i) DrawBareCairo(face, surface.Get(), surface.Side());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
-}
-
 void BM_TextFacePrinter1440(benchmark::State& state) {
   CLbxApp app;
   CVwFontList fonts;
@@ -166,9 +157,8 @@ void BM_TextFacePrinter1440(benchmark::State& state) {
   for (const FacePart& f : face) {
     if (!f.part->IsInitialised()) f.part->InitLayout(nullptr);
   }
-  const double baseline = BareCairoSecondsPerFace(face);
 
-  Surface surface;
+  Surface surface, bare;
   CDC dc;
   dc.Attach(CreateImageDC(surface.Get(), kDpi));
   dc.m_bPrinting = TRUE;
@@ -177,22 +167,22 @@ void BM_TextFacePrinter1440(benchmark::State& state) {
   dc.SetViewportExt(kDpi, kDpi);
   dc.SetViewportOrg(surface.Side() / 2, surface.Side() / 2);
   for (const FacePart& f : face) f.part->Draw(&dc, nullptr);  // fonts and glyphs realised before timing
-  double seconds = 0;
+  DrawBareCairo(face, bare.Get(), bare.Side());
+  BaselineRatio ratio(state);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const FacePart& f : face) f.part->Draw(&dc, nullptr);
-    benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ratio.Baseline([&] { DrawBareCairo(face, bare.Get(), bare.Side()); });
+    ratio.Subject([&] {
+      for (const FacePart& f : face) f.part->Draw(&dc, nullptr);
+    });
   }
-  const double perFace = seconds / static_cast<double>(state.iterations());
   const double parts = static_cast<double>(face.size());
   state.counters["parts"] = parts;
-  state.counters["ms/part"] = perFace / parts * 1e3;
-  state.counters["bare_cairo_ms/part"] = baseline / parts * 1e3;
-  state.counters["ratio_to_bare_cairo"] = perFace / baseline;
+  state.counters["ms/part"] = ratio.MeanSubjectSeconds() / parts * 1e3;
+  state.counters["bare_cairo_ms/part"] = ratio.MeanBaselineSeconds() / parts * 1e3;
+  ratio.Report("ratio_to_bare_cairo");
   dc.DeleteDC();
 }
 
-BENCHMARK(BM_TextFacePrinter1440)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextFacePrinter1440)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

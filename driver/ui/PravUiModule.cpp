@@ -3,7 +3,8 @@
 // its (ordinal, name) pairs in its own header, and the table joins the
 // families.
 
+#include "driver/ui/ddi/DdiExports.h"
 #include "driver/ui/tvq/TvqExports.h"
 #include "platform/system/ModuleOrdinals.h"
 
-KAVELO_MODULE_ORDINALS(KAVELO_TVQ_ORDINALS);
+KAVELO_MODULE_ORDINALS(KAVELO_DDI_ORDINALS, KAVELO_TVQ_ORDINALS);

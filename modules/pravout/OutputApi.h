@@ -4,47 +4,27 @@
 // data through the job's output stream. Job control binds it by ordinal;
 // every entry answers a 32-bit result, negative for failure.
 //
-// The job records it is opened with are built by the driver UI's
-// CreateStruct (types 0, 1 and 2) from the job's settings; their layouts are
-// fixed here, by the library that reads them.
+// It is opened with the job records the driver UI's CreateStruct builds
+// from the job's settings (type 1 the job's main record, type 2 its paths,
+// whose job-block head is the job's output stream) and starts each sheet
+// with the media record (type 0); their layouts are the driver's
+// (driver/ui/ddi/JobStructRecords.h).
 
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/ui/ddi/JobStructRecords.h"
 #include "platform/base/WinTypes.h"
 
 struct OutputStream;
 
-// CreateStruct type 1: the job.
-struct OutputJobRecord {
-  DWORD size;           // sizeof(OutputJobRecord)
-  DWORD options;        // the option bits of the job-information request
-  OutputStream* stream; // where the printer data goes
-  WORD resolutionX;     // dots per inch
-  WORD resolutionY;
-  WORD colorMode;       // 1 monochrome, 2 colour
-  WORD copies;
-};
-static_assert(offsetof(OutputJobRecord, stream) == 8);
+// The job's output stream as the paths record carries it.
+inline OutputStream* OutputStreamOf(const JobStructPaths& paths) {
+  return reinterpret_cast<OutputStream*>(static_cast<std::uintptr_t>(paths.jobBlockHead));
+}
 
-// CreateStruct type 2: the printer.
-struct OutputPrinterRecord {
-  DWORD size;               // sizeof(OutputPrinterRecord)
-  WORD modelHigh;           // the two model values of CreateStruct type 10
-  WORD modelLow;
-  WCHAR printerName[260];
-};
-
-// CreateStruct type 0: one sheet, made at each page start.
-struct OutputPageRecord {
-  DWORD size;         // sizeof(OutputPageRecord)
-  DWORD width;        // the sheet as printed, device pixels
-  DWORD height;
-  WORD resolutionX;
-  WORD resolutionY;
-  WORD colorMode;     // 1 monochrome, 2 colour
-  WORD options;       // the page-start option bits
-};
+// Processing bit of the main record: monochrome output is due.
+constexpr DWORD kOutProcessingMonochrome = 0x40000;
 
 // The records of a band (the imaging module's 64-row units).
 struct OutputBandHeader {
@@ -65,9 +45,9 @@ struct OutputPageEndStatus {
   DWORD cancelled;  // 1 when the sheet was cancelled
 };
 
-using OutputOpenFn = LONG (*)(void** context, const OutputJobRecord* job, const OutputPrinterRecord* printer);
+using OutputOpenFn = LONG (*)(void** context, const JobStructMain* job, const JobStructPaths* paths);
 using OutputCloseFn = LONG (*)(void* context);
-using OutputPageStartFn = LONG (*)(void* context, const OutputPageRecord* page, DWORD bandLines);
+using OutputPageStartFn = LONG (*)(void* context, const JobStructMedia* media, DWORD bandLines);
 using OutputPageEndFn = LONG (*)(void* context);
 using OutputPageEndStatusFn = LONG (*)(void* context, const OutputPageEndStatus* status);
 using OutputBandFn = LONG (*)(void* context, const OutputRect* changed, const OutputPixelBlock* pixels, DWORD reserved,

@@ -26,27 +26,33 @@ LONG With(void* context, Fn fn) {
 
 }  // namespace
 
-KAVELO_OUT_EXPORT LONG OutOpen(void** context, const OutputJobRecord* job, const OutputPrinterRecord* printer) {
-  if (!context || !job || !printer || job->size < sizeof(OutputJobRecord) ||
-      printer->size < sizeof(OutputPrinterRecord) || !job->stream) {
-    return -1;
-  }
-  *context = new (std::nothrow) PwgOutput(job->stream, *job);
+KAVELO_OUT_EXPORT LONG OutOpen(void** context, const JobStructMain* job, const JobStructPaths* paths) {
+  if (!context || !job || !paths || !OutputStreamOf(*paths)) return -1;
+  *context = new (std::nothrow) PwgOutput(OutputStreamOf(*paths), *job);
   return *context ? 0 : -1;
 }
 
-KAVELO_OUT_EXPORT LONG OutPageStart(void* context, const OutputPageRecord* page, DWORD) {
-  return With(context, [&](PwgOutput& out) { return page && page->size >= sizeof(OutputPageRecord) && out.StartPage(*page); });
+KAVELO_OUT_EXPORT LONG OutPageStart(void* context, const JobStructMedia* media, DWORD) {
+  return With(context, [&](PwgOutput& out) { return media && out.StartPage(); });
 }
 
+namespace {
+
+DWORD Across(const OutputRect* band) {
+  return band && band->right > band->left ? static_cast<DWORD>(band->right - band->left) : 0;
+}
+
+}  // namespace
+
 KAVELO_OUT_EXPORT LONG OutBand(void* context, const OutputRect*, const OutputPixelBlock* pixels, DWORD,
-                               const OutputRect*, const OutputBandHeader* header) {
-  return With(context, [&](PwgOutput& out) { return pixels && header && out.Band(*header, *pixels); });
+                               const OutputRect* band, const OutputBandHeader* header) {
+  return With(context, [&](PwgOutput& out) { return pixels && header && out.Band(*header, *pixels, Across(band)); });
 }
 
 KAVELO_OUT_EXPORT LONG OutBandEx(void* context, const OutputRect*, const OutputPixelBlock* pixels, const void*,
-                                 const OutputRect*, const OutputBandHeader* header, const OutputRect*, const void*) {
-  return With(context, [&](PwgOutput& out) { return pixels && header && out.Band(*header, *pixels); });
+                                 const OutputRect* band, const OutputBandHeader* header, const OutputRect*,
+                                 const void*) {
+  return With(context, [&](PwgOutput& out) { return pixels && header && out.Band(*header, *pixels, Across(band)); });
 }
 
 KAVELO_OUT_EXPORT LONG OutPageEnd(void* context) {

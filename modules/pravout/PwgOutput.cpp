@@ -11,7 +11,14 @@ namespace {
 constexpr DWORD kUnitRows = 64;  // rows of a unit of the imaging module
 }  // namespace
 
-PwgOutput::PwgOutput(OutputStream* stream, const OutputJobRecord& job) : m_stream(stream), m_job(job) {}
+PwgOutput::PwgOutput(OutputStream* stream, const JobStructMain& job)
+    : m_stream(stream),
+      m_resolutionX(job.resolutionX),
+      m_resolutionY(job.resolutionY),
+      m_printableWidth(job.printable[0] > 0 ? static_cast<DWORD>(job.printable[0]) : 0),
+      m_printableHeight(job.printable[1] > 0 ? static_cast<DWORD>(job.printable[1]) : 0),
+      m_copies(job.copies),
+      m_grey(job.colorMode == 0 || (job.processing & kOutProcessingMonochrome) != 0) {}
 
 PwgOutput::~PwgOutput() {
   if (m_raster) cupsRasterClose(m_raster);
@@ -60,36 +67,45 @@ bool PwgOutput::Emit(WORD type, bool breakPoint) {
   return true;
 }
 
-bool PwgOutput::StartPage(const OutputPageRecord& page) {
-  if (m_failed || m_pageOpen || page.width == 0 || page.height == 0 || page.resolutionX == 0 ||
-      page.resolutionY == 0 || page.width > 0x7FFFFF / 3 || page.height > 0x7FFFFF) {
+bool PwgOutput::StartPage() {
+  if (m_failed || m_pageOpen || m_printableWidth == 0 || m_printableHeight == 0 || m_resolutionX == 0 ||
+      m_resolutionY == 0) {
     return false;
   }
   if (!m_raster) {
     m_raster = cupsRasterOpenIO(&PwgOutput::WriteRaster, this, CUPS_RASTER_WRITE_PWG);
     if (!m_raster || !Emit(kOutMarkJobStart, true)) return false;
   }
-  m_grey = page.colorMode == 1;
+  m_pageOpen = true;
+  m_sheetBegun = false;
+  return true;
+}
+
+bool PwgOutput::BeginSheet(DWORD width) {
+  // The printable extent turned when the bands run along its other side.
+  const bool turned = width != m_printableWidth && width == m_printableHeight;
+  const DWORD height = turned ? m_printableWidth : m_printableHeight;
+  if (width == 0 || width > 0x7FFFFF / 3 || height > 0x7FFFFF) return false;
   cups_page_header2_t header;
-  const int width100mm = static_cast<int>(static_cast<std::uint64_t>(page.width) * 2540 / page.resolutionX);
-  const int height100mm = static_cast<int>(static_cast<std::uint64_t>(page.height) * 2540 / page.resolutionY);
+  const int width100mm = static_cast<int>(static_cast<std::uint64_t>(width) * 2540 / m_resolutionX);
+  const int height100mm = static_cast<int>(static_cast<std::uint64_t>(height) * 2540 / m_resolutionY);
   pwg_media_t* media = pwgMediaForSize(width100mm, height100mm);
-  if (!cupsRasterInitPWGHeader(&header, media, m_grey ? "sgray_8" : "srgb_8", page.resolutionX, page.resolutionY,
-                               "one-sided", nullptr)) {
+  if (!cupsRasterInitPWGHeader(&header, media, m_grey ? "sgray_8" : "srgb_8", static_cast<int>(m_resolutionX),
+                               static_cast<int>(m_resolutionY), "one-sided", nullptr)) {
     return false;
   }
-  header.cupsWidth = page.width;
-  header.cupsHeight = page.height;
-  header.cupsBytesPerLine = page.width * (m_grey ? 1 : 3);
-  header.PageSize[0] = static_cast<unsigned>(static_cast<std::uint64_t>(page.width) * 72 / page.resolutionX);
-  header.PageSize[1] = static_cast<unsigned>(static_cast<std::uint64_t>(page.height) * 72 / page.resolutionY);
-  header.NumCopies = std::max<WORD>(m_job.copies, 1);
+  header.cupsWidth = width;
+  header.cupsHeight = height;
+  header.cupsBytesPerLine = width * (m_grey ? 1 : 3);
+  header.PageSize[0] = static_cast<unsigned>(static_cast<std::uint64_t>(width) * 72 / m_resolutionX);
+  header.PageSize[1] = static_cast<unsigned>(static_cast<std::uint64_t>(height) * 72 / m_resolutionY);
+  header.NumCopies = std::max<DWORD>(m_copies, 1);
   if (!cupsRasterWriteHeader2(m_raster, &header) || !Emit(kOutMarkPageStart, true)) return false;
-  m_width = page.width;
-  m_height = page.height;
+  m_width = width;
+  m_height = height;
   m_rowsWritten = 0;
   m_row.assign(header.cupsBytesPerLine, 0xFF);
-  m_pageOpen = true;
+  m_sheetBegun = true;
   return true;
 }
 
@@ -116,8 +132,9 @@ bool PwgOutput::PadTo(DWORD row) {
   return true;
 }
 
-bool PwgOutput::Band(const OutputBandHeader& header, const OutputPixelBlock& block) {
-  if (!m_pageOpen || m_failed || !block.pixels) return false;
+bool PwgOutput::Band(const OutputBandHeader& header, const OutputPixelBlock& block, DWORD across) {
+  if (!m_pageOpen || m_failed || !block.pixels || across < 2 * std::uint64_t{header.margin}) return false;
+  if (!m_sheetBegun && !BeginSheet(across - 2 * header.margin)) return false;
   const std::uint64_t deviceWidth = m_width + 2 * std::uint64_t{header.margin};
   if (block.rowBytes < deviceWidth * 4) return false;
   for (DWORD r = 0; r < header.rows && r < kUnitRows; ++r) {
@@ -131,6 +148,7 @@ bool PwgOutput::Band(const OutputBandHeader& header, const OutputPixelBlock& blo
 
 bool PwgOutput::EndPage() {
   if (!m_pageOpen) return false;
+  if (!m_sheetBegun && !BeginSheet(m_printableWidth)) return false;
   m_pageOpen = false;
   return PadTo(m_height) && Emit(kOutMarkPageData, true);
 }

@@ -5,6 +5,10 @@
 // output stream. The bands arrive as units of 64 rows of 32-bit pixels with
 // a blank margin around the sheet, which is cut away.
 //
+// A sheet's size is the job's printable extent, turned as the bands show:
+// its header is written with the first band (or at the sheet's end when it
+// has none), once the bands' width says which side is across.
+//
 // While the output stream captures (framed mode), the bytes go out as
 // records: a marker {0, type} before each kind of data (job start, page
 // start, page data, job end, data end) and chunks {length, bytes} of at
@@ -19,18 +23,21 @@
 
 class PwgOutput {
  public:
-  PwgOutput(OutputStream* stream, const OutputJobRecord& job);
+  PwgOutput(OutputStream* stream, const JobStructMain& job);
   ~PwgOutput();
   PwgOutput(const PwgOutput&) = delete;
   PwgOutput& operator=(const PwgOutput&) = delete;
 
-  bool StartPage(const OutputPageRecord& page);
-  bool Band(const OutputBandHeader& header, const OutputPixelBlock& pixels);
+  bool StartPage();
+  // `across`: the band's width in device pixels, its margins included.
+  bool Band(const OutputBandHeader& header, const OutputPixelBlock& pixels, DWORD across);
   bool EndPage();
   bool Close();
 
  private:
   static ssize_t WriteRaster(void* context, unsigned char* bytes, size_t length);
+  // Writes the sheet's header for a sheet `width` pixels across.
+  bool BeginSheet(DWORD width);
   // Writes the rows of the page up to `row` (exclusive) as white paper.
   bool PadTo(DWORD row);
   bool WriteRow(const BYTE* pixels);
@@ -40,11 +47,16 @@ class PwgOutput {
   bool Framed() const;
 
   OutputStream* m_stream;
-  OutputJobRecord m_job;
+  DWORD m_resolutionX;
+  DWORD m_resolutionY;
+  DWORD m_printableWidth;
+  DWORD m_printableHeight;
+  DWORD m_copies;
   cups_raster_t* m_raster = nullptr;
   std::vector<BYTE> m_pending;  // bytes from the raster writer not yet sent
   WORD m_lastMarker = 0;
   bool m_pageOpen = false;
+  bool m_sheetBegun = false;
   bool m_failed = false;
   DWORD m_width = 0;
   DWORD m_height = 0;

@@ -225,9 +225,9 @@ class DeviceContext : public GdiObject {
   DeviceFigures PathFigures(bool closeAll) const;
   BOOL StrokeFillPath(bool stroke, bool fill);
   BOOL DoBlt(int x, int y, int w, int h, const PixelView& source, int sx, int sy, int sw, int sh, DWORD rop,
-             bool monoSource);
+             bool monoSource, COLORREF sourceBk = 0xFFFFFFFF);
   BOOL DoDeviceBlt(LONG dx, LONG dy, LONG dw, LONG dh, const PixelView& source, int sx, int sy, int sw, int sh,
-                   DWORD rop, bool monoSource);
+                   DWORD rop, bool monoSource, COLORREF sourceBk = 0xFFFFFFFF);
   int ClipCombine(const Region& other, int mode);
 
   std::unique_ptr<DcDevice> m_device;

@@ -32,13 +32,13 @@ std::string RopName(DWORD rop) {
 }  // namespace
 
 BOOL DeviceContext::DoBlt(int x, int y, int w, int h, const PixelView& source, int sx, int sy, int sw, int sh,
-                          DWORD rop, bool monoSource) {
+                          DWORD rop, bool monoSource, COLORREF sourceBk) {
   POINT a = LogicalToDevice(POINT{x, y}), b = LogicalToDevice(POINT{x + w, y + h});
-  return DoDeviceBlt(a.x, a.y, b.x - a.x, b.y - a.y, source, sx, sy, sw, sh, rop, monoSource);
+  return DoDeviceBlt(a.x, a.y, b.x - a.x, b.y - a.y, source, sx, sy, sw, sh, rop, monoSource, sourceBk);
 }
 
 BOOL DeviceContext::DoDeviceBlt(LONG dx, LONG dy, LONG dw, LONG dh, const PixelView& source, int sx, int sy, int sw,
-                                int sh, DWORD rop, bool monoSource) {
+                                int sh, DWORD rop, bool monoSource, COLORREF sourceBk) {
   BltDraw blt;
   blt.dstX = dx;
   blt.dstY = dy;
@@ -55,6 +55,7 @@ BOOL DeviceContext::DoDeviceBlt(LONG dx, LONG dy, LONG dw, LONG dh, const PixelV
   blt.stretchMode = m_state.stretchMode;
   blt.textColor = ResolveColor(m_state.textColor);
   blt.bkColor = ResolveColor(m_state.bkColor);
+  blt.sourceBkColor = sourceBk;
   m_device->Blt(blt, ClipPointer());
   return TRUE;
 }
@@ -69,7 +70,8 @@ BOOL DeviceContext::BitBlt(int x, int y, int w, int h, DeviceContext* src, int s
   POINT a = LogicalToDevice(POINT{x, y}), b = LogicalToDevice(POINT{x + w, y + h});
   // A blit copies pixel for pixel: the source spans as many device pixels
   // as the destination.
-  return DoBlt(x, y, w, h, *view, s0.x, s0.y, b.x - a.x, b.y - a.y, rop, view->monochrome);
+  return DoBlt(x, y, w, h, *view, s0.x, s0.y, b.x - a.x, b.y - a.y, rop, view->monochrome,
+               src->ResolveColor(src->m_state.bkColor));
 }
 
 BOOL DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext* src, int sx, int sy, int sw, int sh,
@@ -80,7 +82,8 @@ BOOL DeviceContext::StretchBlt(int x, int y, int w, int h, DeviceContext* src, i
   std::optional<PixelView> view = src->Device().Pixels();
   if (!view) return FALSE;
   POINT s0 = src->LogicalToDevice(POINT{sx, sy}), s1 = src->LogicalToDevice(POINT{sx + sw, sy + sh});
-  return DoBlt(x, y, w, h, *view, s0.x, s0.y, s1.x - s0.x, s1.y - s0.y, rop, view->monochrome);
+  return DoBlt(x, y, w, h, *view, s0.x, s0.y, s1.x - s0.x, s1.y - s0.y, rop, view->monochrome,
+               src->ResolveColor(src->m_state.bkColor));
 }
 
 int DeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,

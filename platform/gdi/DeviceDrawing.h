@@ -99,6 +99,11 @@ struct BltDraw {
   int stretchMode = COLORONCOLOR;
   COLORREF textColor = 0;        // monochrome source: 0 bits take the text colour
   COLORREF bkColor = 0xFFFFFF;   // and 1 bits the background colour
+  // A colour context blitted onto a monochrome bitmap: its pixels of this
+  // colour (the source context's background colour) become white, all
+  // others black, as the mask idioms of the callers expect. 0xFFFFFFFF
+  // (bits drawn from memory) keeps the colours.
+  COLORREF sourceBkColor = 0xFFFFFFFF;
 };
 
 struct DeviceCaps {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -195,6 +196,136 @@ std::vector<double> WideStylePattern(const PenSpec& pen) {
   }
 }
 
+// Rows of the mask read back with one set of reachable columns.
+constexpr int kReachBlockRows = 16;
+
+// The 8-bit mask wide pens are stroked into, kept per thread and all zero
+// between uses: whoever reads a band clears what the stroke set. A use that
+// did not finish (an exception) leaves it to be cleared whole.
+class PenMask {
+ public:
+  // A zeroed mask of at least width x rows; the surface draws on it. Done
+  // says the mask is clear again.
+  cairo_surface_t* Surface(int width, int rows) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    const size_t bytes = static_cast<size_t>(stride) * rows;
+    if (bytes > m_bytes.size() || !m_clear) m_bytes.assign(std::max(bytes, m_bytes.size()), 0);
+    m_stride = stride;
+    m_clear = false;
+    return cairo_image_surface_create_for_data(m_bytes.data(), CAIRO_FORMAT_A8, width, rows, stride);
+  }
+  unsigned char* Row(int y) { return m_bytes.data() + static_cast<size_t>(y) * m_stride; }
+  void Done() { m_clear = true; }
+
+  static PenMask& ForThisThread() {
+    thread_local PenMask mask;
+    return mask;
+  }
+
+ private:
+  std::vector<unsigned char> m_bytes;
+  int m_stride = 0;
+  bool m_clear = true;
+};
+
+// Appends the runs of mask bytes of 128 or more in one mask row of width w
+// as one-pixel-high rectangles at (left, y), and clears the row. Zero bytes
+// are passed over eight at a time.
+void TakeRowRuns(unsigned char* row, int w, LONG left, LONG y, std::vector<RECT>& runs) {
+  int start = -1;
+  auto endRun = [&](int x) {
+    if (start >= 0) runs.push_back(RECT{left + start, y, left + x, y + 1});
+    start = -1;
+  };
+  int x = 0;
+  while (x < w) {
+    if (x + 8 <= w) {
+      uint64_t word;
+      std::memcpy(&word, row + x, sizeof word);
+      if (word == 0) {
+        endRun(x);
+        x += 8;
+        continue;
+      }
+    }
+    const int stop = std::min(w, x + 8);
+    for (; x < stop; ++x) {
+      if (row[x] >= 128) {
+        if (start < 0) start = x;
+      } else {
+        endRun(x);
+      }
+      row[x] = 0;
+    }
+  }
+  endRun(w);
+}
+
+// The columns a wide stroke can reach, row block by row block: every
+// stroked pixel lies within `reach` of a segment of the path, so only the
+// columns within reach of the segments that come within reach of a block's
+// rows need to be read back from the mask. Walked from the top down.
+class StrokeReach {
+ public:
+  StrokeReach(const DeviceFigures& figures, double reach, const RECT& box) : m_box(box) {
+    for (const DeviceFigure& figure : figures) {
+      const auto& pts = figure.points;
+      const size_t n = pts.size();
+      const size_t segments = n == 1 ? 1 : figure.closed ? n : n - 1;
+      for (size_t i = 0; i < segments && n > 0; ++i) {
+        const DevicePoint& a = pts[i];
+        const DevicePoint& b = pts[(i + 1) % n];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
+          m_everywhere = true;
+          return;
+        }
+        m_segments.push_back({std::min(a.y, b.y) - reach, std::max(a.y, b.y) + reach, std::min(a.x, b.x) - reach,
+                              std::max(a.x, b.x) + reach});
+      }
+    }
+    std::sort(m_segments.begin(), m_segments.end(), [](const Span& p, const Span& q) { return p.top < q.top; });
+  }
+
+  // The sorted, disjoint column intervals [first, end) of the box that the
+  // rows [top, bottom) can have stroked; blocks are asked for top down.
+  const std::vector<std::pair<LONG, LONG>>& Columns(LONG top, LONG bottom) {
+    m_columns.clear();
+    if (m_everywhere) {
+      m_columns.emplace_back(m_box.left, m_box.right);
+      return m_columns;
+    }
+    while (m_next < m_segments.size() && m_segments[m_next].top <= bottom) m_active.push_back(m_segments[m_next++]);
+    std::erase_if(m_active, [top](const Span& s) { return s.bottom < top; });
+    for (const Span& s : m_active) {
+      const LONG first = static_cast<LONG>(std::max<double>(std::floor(s.left), m_box.left));
+      const LONG end = static_cast<LONG>(std::min<double>(std::ceil(s.right) + 1, m_box.right));
+      if (end > first) m_columns.emplace_back(first, end);
+    }
+    std::sort(m_columns.begin(), m_columns.end());
+    size_t kept = 0;
+    for (const auto& c : m_columns) {
+      if (kept > 0 && c.first <= m_columns[kept - 1].second) {
+        m_columns[kept - 1].second = std::max(m_columns[kept - 1].second, c.second);
+      } else {
+        m_columns[kept++] = c;
+      }
+    }
+    m_columns.resize(kept);
+    return m_columns;
+  }
+
+ private:
+  struct Span {
+    double top, bottom, left, right;
+  };
+  RECT m_box;
+  bool m_everywhere = false;
+  std::vector<Span> m_segments;
+  std::vector<Span> m_active;
+  size_t m_next = 0;
+  std::vector<std::pair<LONG, LONG>> m_columns;
+};
+
 // Wide pens are stroked band by band into one reused 8-bit mask, so the
 // memory stays bounded whatever the size of the figure.
 PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
@@ -208,19 +339,21 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   if (box.right <= box.left || box.bottom <= box.top) return {};
   const int w = box.right - box.left;
   const int bandRows = std::max(1, std::min<int>(box.bottom - box.top, (1 << 22) / w));
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, bandRows);
+  PenMask& maskBytes = PenMask::ForThisThread();
+  cairo_surface_t* mask = maskBytes.Surface(w, bandRows);
   std::vector<double> dashes = WideStylePattern(pen);
   for (double& d : dashes) d *= pen.width;
   if (pen.style == PS_USERSTYLE) {
     for (DWORD d : pen.userStyle) dashes.push_back(static_cast<double>(d));
   }
+  // Caps reach half the width (square ones along the diagonal too), miter
+  // joins the miter length; two pixels more for cairo's own rounding.
+  double penReach = pen.width / 2 * std::sqrt(2.0);
+  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, pen.width * std::max(1.0, pen.miterLimit) / 2);
+  StrokeReach reach(figures, penReach + 2, box);
   std::vector<RECT> runs;
   for (LONG bandTop = box.top; bandTop < box.bottom; bandTop += bandRows) {
     const int rows = static_cast<int>(std::min<LONG>(bandRows, box.bottom - bandTop));
-    cairo_surface_flush(mask);
-    std::memset(cairo_image_surface_get_data(mask), 0,
-                static_cast<size_t>(cairo_image_surface_get_stride(mask)) * bandRows);
-    cairo_surface_mark_dirty(mask);
     cairo_t* cr = cairo_create(mask);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, 0, 0, w, rows);
@@ -243,20 +376,20 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
     cairo_stroke(cr);
     cairo_destroy(cr);
     cairo_surface_flush(mask);
-    const unsigned char* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    for (int y = 0; y < rows; ++y) {
-      const unsigned char* row = data + static_cast<size_t>(y) * stride;
-      int x = 0;
-      while (x < w) {
-        while (x < w && row[x] < 128) ++x;
-        int start = x;
-        while (x < w && row[x] >= 128) ++x;
-        if (x > start) runs.push_back(RECT{box.left + start, bandTop + y, box.left + x, bandTop + y + 1});
+    for (int blockTop = 0; blockTop < rows; blockTop += kReachBlockRows) {
+      const int blockRows = std::min(kReachBlockRows, rows - blockTop);
+      const LONG top = bandTop + blockTop;
+      const auto& columns = reach.Columns(top, top + blockRows - 1);
+      for (int y = blockTop; y < blockTop + blockRows; ++y) {
+        for (const auto& [first, end] : columns) {
+          TakeRowRuns(maskBytes.Row(y) + (first - box.left), end - first, first, bandTop + y, runs);
+        }
       }
     }
+    cairo_surface_mark_dirty(mask);
   }
   cairo_surface_destroy(mask);
+  maskBytes.Done();
   return PenCoverage{Region::FromRects(runs), Region()};
 }
 

@@ -78,6 +78,12 @@ std::vector<RECT> Region::Rects() const {
   return out;
 }
 
+std::span<const pixman_box32_t> Region::Boxes() const {
+  int n = 0;
+  const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&m_region), &n);
+  return {boxes, static_cast<size_t>(n)};
+}
+
 int Region::RectCount() const { return pixman_region32_n_rects(const_cast<pixman_region32_t*>(&m_region)); }
 
 bool Region::Contains(int x, int y) const {

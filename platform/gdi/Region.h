@@ -5,6 +5,7 @@
 // it with the clip and paints each remaining rectangle once, so a pixel is
 // never touched twice by one call.
 
+#include <span>
 #include <vector>
 
 #include <pixman.h>
@@ -32,6 +33,9 @@ class Region {
   RECT Bounds() const;
   // The banded rectangles, top to bottom, left to right within a band.
   std::vector<RECT> Rects() const;
+  // The same rectangles as they are held, for painting without a copy;
+  // valid until the region changes.
+  std::span<const pixman_box32_t> Boxes() const;
   int RectCount() const;
 
   bool Contains(int x, int y) const;

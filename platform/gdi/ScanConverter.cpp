@@ -18,9 +18,26 @@ struct Crossing {
   int direction;
 };
 
+// A row crosses few edges: they are put in order by insertion, one element
+// at a time, and only long lists take the general sort.
+void SortByX(std::vector<Crossing>& crossings) {
+  const size_t n = crossings.size();
+  if (n > 16) {
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    return;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    const Crossing c = crossings[i];
+    size_t j = i;
+    for (; j > 0 && c.x < crossings[j - 1].x; --j) crossings[j] = crossings[j - 1];
+    crossings[j] = c;
+  }
+}
+
 }  // namespace
 
-Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode) {
+void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
+                      const std::function<void(LONG y, LONG x0, LONG x1)>& span) {
   std::vector<Edge> edges;
   double minY = 0, maxY = 0;
   bool any = false;
@@ -49,13 +66,12 @@ Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode) {
       maxY = std::max(maxY, b.y);
     }
   }
-  if (edges.empty()) return Region();
+  if (edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
 
   // Rows whose centre y satisfies yTop <= y < yBottom cross an edge.
   const int firstRow = static_cast<int>(std::ceil(minY));
   const int endRow = static_cast<int>(std::ceil(maxY));
-  std::vector<RECT> spans;
   std::vector<size_t> active;
   std::vector<Crossing> crossings;
   size_t next = 0;
@@ -70,12 +86,12 @@ Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode) {
       if (e.yTop > fy) continue;
       crossings.push_back({e.xAtTop + (fy - e.yTop) * e.slope, e.direction});
     }
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    SortByX(crossings);
     // A span from crossing a to crossing b covers the pixels x with a <= x < b.
     auto emit = [&](double xa, double xb) {
       LONG x0 = static_cast<LONG>(std::ceil(xa));
       LONG x1 = static_cast<LONG>(std::ceil(xb));
-      if (x1 > x0) spans.push_back(RECT{x0, y, x1, y + 1});
+      if (x1 > x0) span(y, x0, x1);
     };
     if (fillMode == WINDING) {
       int winding = 0;
@@ -90,6 +106,11 @@ Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode) {
       for (size_t i = 0; i + 1 < crossings.size(); i += 2) emit(crossings[i].x, crossings[i + 1].x);
     }
   }
+}
+
+Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode) {
+  std::vector<RECT> spans;
+  ScanPolygonSpans(polygons, fillMode, [&spans](LONG y, LONG x0, LONG x1) { spans.push_back(RECT{x0, y, x1, y + 1}); });
   return Region::FromRects(spans);
 }
 

@@ -6,12 +6,20 @@
 // share a pixel and a rectangle (l, t, r, b) covers columns l..r-1 and rows
 // t..b-1.
 
+#include <functional>
+
 #include "platform/gdi/DeviceDrawing.h"
 #include "platform/gdi/Region.h"
 
 // The pixels inside the polygons (each figure closed) by the fill rule
 // ALTERNATE (odd crossings) or WINDING (non-zero winding number).
 Region ScanConvertPolygons(const DeviceFigures& polygons, int fillMode);
+
+// The same pixels as row spans [x0, x1) of row y, handed over row by row
+// from the top, left to right within a row; the spans of a row never
+// overlap.
+void ScanPolygonSpans(const DeviceFigures& polygons, int fillMode,
+                      const std::function<void(LONG y, LONG x0, LONG x1)>& span);
 
 // The pixels of the rectangle (left, top, right, bottom) whose corners are
 // quarter ellipses of the given full width and height, given in pixel-edge

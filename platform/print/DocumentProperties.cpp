@@ -1,41 +1,32 @@
-// DocumentProperties: the printer driver's document settings, answered by
-// the driver's configuration module (the driver's pConfigFile).
+// DocumentProperties and DeviceCapabilities: the printer driver's document
+// settings and capabilities, answered by the driver's configuration module.
 
-#include <vector>
-
-#include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
+#include "platform/print/DriverUiModule.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/ModuleLoader.h"
-
-namespace {
-
-using DrvDocumentPropertiesFunc = LONG (*)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
-
-// The configuration module of the printer's driver, or an empty path.
-WString ConfigModulePath(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (needed == 0) return {};
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed)) return {};
-  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
-  return info->pConfigFile ? WString(info->pConfigFile) : WString();
-}
-
-}  // namespace
 
 LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out, PDEVMODEW in, DWORD mode) {
-  const WString path = ConfigModulePath(printer);
-  if (path.empty()) return -1;
-  HMODULE module = LoadLibraryW(path.c_str());
-  if (!module) return -1;
-  auto entry = reinterpret_cast<DrvDocumentPropertiesFunc>(GetProcAddress(module, "DrvDocumentProperties"));
-  LONG result = -1;
-  if (entry)
-    result = entry(window, printer, deviceName, out, in, mode);
-  else
+  const CDriverUiModule module = CDriverUiModule::ForPrinter(printer);
+  auto entry = module.Entry<PFN_DrvDocumentProperties>("DrvDocumentProperties");
+  if (!entry) {
     SetLastError(ERROR_PROC_NOT_FOUND);
-  FreeLibrary(module);
-  return result;
+    return -1;
+  }
+  return entry(window, printer, deviceName, out, in, mode);
+}
+
+DWORD DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPWSTR output, const DEVMODEW* devMode) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(device), &printer, nullptr)) return kDeviceCapabilitiesError;
+  DWORD answer = kDeviceCapabilitiesError;
+  {
+    const CDriverUiModule module = CDriverUiModule::ForPrinter(printer);
+    if (auto entry = module.Entry<PFN_DrvDeviceCapabilities>("DrvDeviceCapabilities")) {
+      answer = entry(printer, const_cast<LPWSTR>(device), capability, output, const_cast<DEVMODEW*>(devMode));
+    } else {
+      SetLastError(ERROR_PROC_NOT_FOUND);
+    }
+  }
+  ClosePrinter(printer);
+  return answer;
 }

@@ -12,6 +12,7 @@
 #include "platform/print/PrintJobs.h"
 #include "platform/print/PrinterHandles.h"
 #include "platform/print/PrinterInfoPacker.h"
+#include "platform/print/DriverUiModule.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/system/Registry.h"
 #include "platform/system/RegistryValueBytes.h"
@@ -545,6 +546,14 @@ HANDLE AddPrinterT(const Ch* serverName, DWORD level, LPBYTE info) {
   record.attributes = (in->Attributes & ~PRINTER_ATTRIBUTE_NETWORK) | PRINTER_ATTRIBUTE_LOCAL;
   record.priority = in->Priority ? in->Priority : 1;
   if (const DWORD error = CPrinterStore::AddPrinter(record); error != ERROR_SUCCESS) return FailHandle(error);
+  // The driver gives a printer added without settings its default DEVMODE
+  // and prepares its own state for the new printer.
+  const CDriverUiModule driverUi = CDriverUiModule::ForDriver(record.driver);
+  if (record.devMode.empty()) {
+    record.devMode = driverUi.DefaultDevMode(record.name);
+    if (!record.devMode.empty()) CPrinterStore::SetPrinter(record.name, record);
+  }
+  driverUi.PrinterEvent(record.name, PRINTER_EVENT_INITIALIZE, 0);
   PrinterHandleState state;
   state.printer = record.name;
   state.access = PRINTER_ALL_ACCESS;
@@ -706,6 +715,9 @@ BOOL DeletePrinter(HANDLE printer) {
   const auto state = Lookup(printer, true, &error);
   if (!state) return Fail(error);
   if (!(state->access & DELETE)) return Fail(ERROR_ACCESS_DENIED);
+  PrinterRecord record;
+  if (CPrinterStore::GetPrinter(state->printer, &record) == ERROR_SUCCESS)
+    CDriverUiModule::ForDriver(record.driver).PrinterEvent(record.name, PRINTER_EVENT_DELETE, 0);
   error = CPrinterStore::DeletePrinter(state->printer);
   return error == ERROR_SUCCESS ? TRUE : Fail(error);
 }

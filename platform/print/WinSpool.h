@@ -59,6 +59,11 @@ BOOL GetPrinterDriverDirectoryA(LPSTR serverName, LPSTR environment, DWORD level
 // negative value on failure. -1 (ERROR_PROC_NOT_FOUND) when the module
 // has no such export.
 LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out, PDEVMODEW in, DWORD mode);
+// What the printer's driver can do (DC_* of DriverUi.h), for a DEVMODE or
+// the printer's own: answered by the driver's configuration module,
+// kDeviceCapabilitiesError when the printer or the answer is missing. The
+// port is not used.
+DWORD DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);
 
 // Printer data: GetPrinterData/SetPrinterData use the key "PrinterDriverData".
 DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed);

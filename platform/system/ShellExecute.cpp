@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
 #include "platform/system/CommandLine.h"
@@ -69,7 +71,43 @@ HINSTANCE Execute(const std::string& verb, const std::string& file, const std::s
   return Answer(42);
 }
 
+HINSTANCE FindOpener(const std::string& file, const std::string& directory, std::string* program) {
+  program->clear();
+  if (file.empty()) return Failure(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+  std::string target = file[0] != '/' && !directory.empty() ? directory + "/" + file : file;
+  struct stat st {};
+  if (stat(target.c_str(), &st) != 0) return Failure(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+  *program = FindProgram("xdg-open");
+  if (program->empty()) return Failure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  return Answer(42);
+}
+
 }  // namespace
+
+HINSTANCE FindExecutableA(LPCSTR file, LPCSTR directory, LPSTR result) {
+  std::string program;
+  HINSTANCE answer = FindOpener(file ? Utf16ToUtf8(AnsiToWide(file)) : "",
+                                directory ? Utf16ToUtf8(AnsiToWide(directory)) : "", &program);
+  if (result) {
+    const std::string ansi = WideToAnsi(Utf8ToUtf16(program));
+    const size_t n = std::min<size_t>(ansi.size(), MAX_PATH - 1);
+    ansi.copy(result, n);
+    result[n] = 0;
+  }
+  return answer;
+}
+
+HINSTANCE FindExecutableW(LPCWSTR file, LPCWSTR directory, LPWSTR result) {
+  std::string program;
+  HINSTANCE answer = FindOpener(file ? Utf16ToUtf8(file) : "", directory ? Utf16ToUtf8(directory) : "", &program);
+  if (result) {
+    const WString wide = Utf8ToUtf16(program);
+    const size_t n = std::min<size_t>(wide.size(), MAX_PATH - 1);
+    wide.copy(result, n);
+    result[n] = 0;
+  }
+  return answer;
+}
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int) {
   return Execute(verb ? verb : "", file ? file : "", parameters ? parameters : "", directory ? directory : "");

@@ -23,3 +23,10 @@ constexpr INT_PTR SE_ERR_NOASSOC = 31;
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCommand);
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                         int showCommand);
+
+// The program that opens a document: here always the desktop's opener,
+// whose full path goes to `result` (MAX_PATH characters). SE_ERR_FNF when
+// the document does not exist, SE_ERR_NOASSOC when the desktop has no
+// opener; greater than 32 on success.
+HINSTANCE FindExecutableA(LPCSTR file, LPCSTR directory, LPSTR result);
+HINSTANCE FindExecutableW(LPCWSTR file, LPCWSTR directory, LPWSTR result);

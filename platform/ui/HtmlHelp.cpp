@@ -1,7 +1,18 @@
 #include "platform/ui/HtmlHelp.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
 #include <sys/stat.h>
 
+#include "platform/base/WideString.h"
+#include "platform/base/WinError.h"
+#include "platform/system/Registry.h"
 #include "platform/system/ShellExecute.h"
 
 namespace {
@@ -35,4 +46,159 @@ HWND HtmlHelpA(HWND caller, LPCSTR helpFile, UINT command, DWORD_PTR data) {
   const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteA(caller, "open", page.c_str(), nullptr, nullptr, 1));
   if (result <= 32) return nullptr;
   return caller ? caller : GetDesktopWindow();
+}
+
+namespace {
+
+// A defined window type with the strings its record points to.
+struct WindowType {
+  HH_WINTYPE record{};
+  WString name, caption;
+  HWND window = nullptr;
+};
+
+struct LessNoCase {
+  bool operator()(const WString& a, const WString& b) const { return WStrCmpI(a, b) < 0; }
+};
+
+std::mutex g_lock;
+std::map<WString, std::unique_ptr<WindowType>, LessNoCase> g_types;
+
+constexpr WCHAR kWindowClass[] = u"KaveloHelpWindow";
+
+HWND TypeWindow(WindowType& type) {
+  if (type.window && IsWindow(type.window)) return type.window;
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = kWindowClass;
+    RegisterClassW(&wc);
+    registered = true;
+  }
+  type.window = CreateWindowExW(0, kWindowClass, type.caption.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                nullptr, nullptr);
+  return type.window;
+}
+
+// "<book>" and the part after "::" (without the window type), and the
+// window type after the last '>'.
+struct Address {
+  WString book, path, type;
+};
+
+Address Split(WStringView text, bool withPath) {
+  Address a;
+  WStringView rest = text;
+  const size_t angle = rest.rfind(u'>');
+  if (angle != WStringView::npos) {
+    a.type = WString(rest.substr(angle + 1));
+    rest = rest.substr(0, angle);
+  }
+  const size_t colons = withPath ? rest.find(u"::") : WStringView::npos;
+  a.book = WString(rest.substr(0, colons));
+  if (colons != WStringView::npos) a.path = WString(rest.substr(colons + 2));
+  return a;
+}
+
+std::string PagePath(const Address& a) {
+  std::string book = Utf16ToUtf8(a.book);
+  std::replace(book.begin(), book.end(), '\\', '/');
+  if (a.path.empty()) return book;
+  std::string path = Utf16ToUtf8(a.path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const size_t dot = book.rfind('.'), slash = book.rfind('/');
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? book.substr(0, dot)
+                                                                                                   : book;
+  return stem + (path.empty() || path[0] != '/' ? "/" : "") + path;
+}
+
+// The book's title, its "main" caption; false when the book cannot be read
+// or has none.
+bool BookTitle(const WString& book, WString* title) {
+  std::ifstream in(Utf16ToUtf8(book), std::ios::binary);
+  if (!in) return false;
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str(), lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t open = lower.find("<title>"), close = lower.find("</title>");
+  if (open == std::string::npos || close == std::string::npos || close <= open + 7) return false;
+  *title = Utf8ToUtf16(text.substr(open + 7, close - open - 7));
+  return true;
+}
+
+// Window types belong to their book.
+WString TypeKey(const WString& book, const WString& name) { return book + u">" + name; }
+
+WindowType& Define(const WString& book, const WString& name) {
+  auto& slot = g_types[TypeKey(book, name)];
+  if (!slot) slot = std::make_unique<WindowType>();
+  slot->name = name;
+  slot->record.pszType = slot->name.c_str();
+  return *slot;
+}
+
+HWND DisplayTopic(HWND caller, LPCWSTR file) {
+  const Address a = Split(file, true);
+  const std::string page = PagePath(a);
+  const WString wide = Utf8ToUtf16(page);
+  if (reinterpret_cast<INT_PTR>(ShellExecuteW(caller, u"open", wide.c_str(), nullptr, nullptr, SW_SHOW)) <= 32)
+    return nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  return TypeWindow(Define(a.book, a.type.empty() ? WString(u"main") : a.type));
+}
+
+HWND SetWinType(LPCWSTR book, const HH_WINTYPE* source) {
+  if (!book || !source || !source->pszType || !source->fUniCodeStrings) return nullptr;
+  std::lock_guard<std::mutex> hold(g_lock);
+  WindowType& type = Define(book, source->pszType);
+  type.record = *source;
+  type.caption = source->pszCaption ? WString(source->pszCaption) : WString();
+  type.record.pszType = type.name.c_str();
+  type.record.pszCaption = type.caption.empty() ? nullptr : type.caption.c_str();
+  type.record.hwndHelp = TypeWindow(type);
+  return type.record.hwndHelp;
+}
+
+HWND GetWinType(LPCWSTR file, HH_WINTYPE** out) {
+  const Address a = Split(file, false);
+  std::lock_guard<std::mutex> hold(g_lock);
+  auto it = g_types.find(TypeKey(a.book, a.type));
+  if (it == g_types.end() && WStrEqualI(a.type, u"main")) {
+    WString title;
+    if (BookTitle(a.book, &title)) {
+      WindowType& main = Define(a.book, u"main");
+      main.caption = title;
+      main.record.cbStruct = sizeof(HH_WINTYPE);
+      main.record.fUniCodeStrings = TRUE;
+      main.record.pszCaption = main.caption.c_str();
+      it = g_types.find(TypeKey(a.book, a.type));
+    }
+  }
+  if (it == g_types.end()) return reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
+  if (out) *out = &it->second->record;
+  return TypeWindow(*it->second);
+}
+
+}  // namespace
+
+HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
+  switch (command) {
+    case HH_DISPLAY_TOPIC: return file ? DisplayTopic(caller, file) : nullptr;
+    case HH_SET_WIN_TYPE: return SetWinType(file, reinterpret_cast<const HH_WINTYPE*>(data));
+    case HH_GET_WIN_TYPE:
+      return file ? GetWinType(file, reinterpret_cast<HH_WINTYPE**>(data))
+                  : reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
+    default: return nullptr;
+  }
+}
+
+BOOL RegisterHtmlHelpControl() {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, kHtmlHelpClassKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return FALSE;
+  RegCloseKey(key);
+  return TRUE;
 }

@@ -1,18 +1,43 @@
 // Resampling a packed bitmap to a new size with nearest-neighbour, bilinear
 // or cubic-convolution filtering, and the reduction of a picture to the
 // pixel area it is drawn into.
+//
+// A filtered pixel is the sum over its taps of weight times source value,
+// added up in a fixed order from 0.5 and truncated. The weights are
+// computed once per destination column and once per row, the source rows
+// are widened once into lanes of doubles (blue, green, red) so the three
+// channels are summed together, and large pictures are done in bands of
+// rows on several threads. Every pixel still adds exactly the same terms in
+// the same order, so the result does not depend on the bands.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/document/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/base/ParallelRows.h"
 #include "platform/imaging/LoaderResult.h"
 
 namespace {
+
+// Blue, green and red of a pixel, and a lane that is not used.
+using Lanes = double __attribute__((vector_size(32)));
+// A pixel widened to lanes, as stored. The alignment is spelled out: a
+// vector type of 32 bytes takes only the alignment the default target
+// knows (16), while the wide-vector build of the filter loads it aligned
+// to 32.
+struct alignas(32) WidePixel {
+  Lanes bgr;
+};
+
+// Pictures of fewer destination pixels are done on the calling thread.
+constexpr double kParallelPixels = 1 << 18;
+constexpr int32_t kMinBandRows = 32;
 
 // Cubic convolution with a = -1.
 double CubicKernel(double d) {
@@ -22,7 +47,128 @@ double CubicKernel(double d) {
   return 0;
 }
 
-BYTE ClampByte(double v) { return static_cast<BYTE>(std::clamp(std::trunc(v), 0.0, 255.0)); }
+// Where one destination column (or row) samples the source.
+struct Sample {
+  LONG index;  // the source column (row) its position falls in
+  bool edge;   // too near the border for the filter: the nearest pixel is copied
+  // Cubic: the weights of the taps index - 1 .. index + 2. Bilinear: 1 - f
+  // and f, f being the position's fraction.
+  std::array<double, 4> w;
+};
+
+// The samples of `count` destination positions spread over `size` source
+// positions, first on first and last on last.
+std::vector<Sample> Samples(LONG size, int count, int filter) {
+  std::vector<Sample> samples(static_cast<size_t>(count));
+  const double step = static_cast<double>(size - 1) / (count == 1 ? 1 : count - 1);
+  const LONG reach = filter == 1 ? 1 : 2;
+  for (int i = 0; i < count; ++i) {
+    Sample& s = samples[static_cast<size_t>(i)];
+    const double p = i * step;
+    s.index = static_cast<LONG>(p);
+    s.edge = s.index < 1 || s.index + reach >= size;
+    const double f = p - s.index;
+    if (filter == 1) {
+      s.w = {1 - f, f, 0, 0};
+    } else {
+      for (int d = -1; d <= 2; ++d) s.w[static_cast<size_t>(d + 1)] = CubicKernel(s.index + d - p);
+    }
+  }
+  return samples;
+}
+
+// Source rows widened into lanes, the last four kept: the taps of one
+// destination row need at most four neighbouring rows, and the next
+// destination row mostly the same ones.
+class WideRows {
+ public:
+  explicit WideRows(const LockedDib& src) : m_src(src) {
+    for (Slot& slot : m_slots) slot.lanes.resize(static_cast<size_t>(src.Width()));
+  }
+  const WidePixel* Row(LONG r) {
+    Slot& slot = m_slots[static_cast<size_t>(r) % m_slots.size()];
+    if (slot.row != r) {
+      const BYTE* p = m_src.Row(r);
+      for (WidePixel& pixel : slot.lanes) {
+        pixel.bgr = Lanes{static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]), 0.0};
+        p += 3;
+      }
+      slot.row = r;
+    }
+    return slot.lanes.data();
+  }
+
+ private:
+  struct Slot {
+    LONG row = -1;
+    std::vector<WidePixel> lanes;
+  };
+  const LockedDib& m_src;
+  std::array<Slot, 4> m_slots;
+};
+
+// The truncated sum clamped to a byte: clamping before truncating gives the
+// same byte and lets the conversion truncate.
+void StoreLanes(const Lanes& v, BYTE* out) {
+  for (int c = 0; c < 3; ++c) out[c] = static_cast<BYTE>(static_cast<int>(std::min(std::max(v[c], 0.0), 255.0)));
+}
+
+// Destination rows [first, end). Built twice, for the processors with the
+// wide vector instructions and for all others; the sums are the same.
+__attribute__((target_clones("avx2", "default")))
+void ResampleRows(const LockedDib& src, const LockedDib& dst, const std::vector<Sample>& columns,
+                  const std::vector<Sample>& rows, int filter, LONG first, LONG end) {
+  const LONG sw = src.Width(), sh = src.Height();
+  WideRows wide(src);
+  const Lanes half = {0.5, 0.5, 0.5, 0.5};
+  for (LONG i = first; i < end; ++i) {
+    const Sample& ry = rows[static_cast<size_t>(i)];
+    BYTE* out = dst.Row(i);
+    // The nearest pixel of positions the filter cannot reach round.
+    const BYTE* nearestRow = src.Row(std::min(ry.index, sh - 1));
+    auto copyNearest = [&](const Sample& cx, BYTE* o) {
+      const BYTE* p = nearestRow + 3 * static_cast<SIZE_T>(std::min(cx.index, sw - 1));
+      o[0] = p[0], o[1] = p[1], o[2] = p[2];
+    };
+    if (ry.edge) {
+      for (const Sample& cx : columns) copyNearest(cx, out), out += 3;
+      continue;
+    }
+    if (filter == 1) {
+      const WidePixel* r0 = wide.Row(ry.index);
+      const WidePixel* r1 = wide.Row(ry.index + 1);
+      const double fy0 = ry.w[0], fy1 = ry.w[1];
+      for (const Sample& cx : columns) {
+        if (cx.edge) {
+          copyNearest(cx, out);
+        } else {
+          const double fx0 = cx.w[0], fx1 = cx.w[1];
+          const LONG x = cx.index;
+          StoreLanes(half + fy0 * (fx0 * r0[x].bgr + fx1 * r0[x + 1].bgr) + fy1 * (fx0 * r1[x].bgr + fx1 * r1[x + 1].bgr),
+                     out);
+        }
+        out += 3;
+      }
+      continue;
+    }
+    const WidePixel* r[4];
+    for (int d = 0; d < 4; ++d) r[d] = wide.Row(ry.index - 1 + d);
+    for (const Sample& cx : columns) {
+      if (cx.edge) {
+        copyNearest(cx, out);
+      } else {
+        Lanes v = half;
+        const LONG x = cx.index - 1;
+        for (int dy = 0; dy < 4; ++dy) {
+          const double ky = ry.w[static_cast<size_t>(dy)];
+          for (int dx = 0; dx < 4; ++dx) v += cx.w[static_cast<size_t>(dx)] * ky * r[dy][x + dx].bgr;
+        }
+        StoreLanes(v, out);
+      }
+      out += 3;
+    }
+  }
+}
 
 }  // namespace
 
@@ -38,41 +184,13 @@ HGLOBAL ResampleDib(HGLOBAL hDib, int width, int height, int filter) {
   HGLOBAL block = NewDibLike(src, width, height, 24);
   if (!block) return nullptr;
   LockedDib dst(block);
-  const LONG sw = src.Width();
-  const LONG sh = src.Height();
-  const double sx = static_cast<double>(sw - 1) / (width == 1 ? 1 : width - 1);
-  const double sy = static_cast<double>(sh - 1) / (height == 1 ? 1 : height - 1);
-  auto pixel = [&src](LONG x, LONG y) { return src.Row(y) + 3 * static_cast<SIZE_T>(x); };
-  for (LONG i = 0; i < height; ++i) {
-    const double y = i * sy;
-    const LONG yi = static_cast<LONG>(y);
-    const double fy = y - yi;
-    BYTE* out = dst.Row(i);
-    for (LONG j = 0; j < width; ++j, out += 3) {
-      const double x = j * sx;
-      const LONG xi = static_cast<LONG>(x);
-      const double fx = x - xi;
-      const LONG reach = filter == 1 ? 1 : 2;
-      if (yi < 1 || yi + reach >= sh || xi < 1 || xi + reach >= sw) {
-        const BYTE* p = pixel(std::min(xi, sw - 1), std::min(yi, sh - 1));
-        out[0] = p[0], out[1] = p[1], out[2] = p[2];
-        continue;
-      }
-      for (int c = 0; c < 3; ++c) {
-        double v;
-        if (filter == 1) {
-          v = 0.5 + (1 - fy) * ((1 - fx) * pixel(xi, yi)[c] + fx * pixel(xi + 1, yi)[c]) +
-              fy * ((1 - fx) * pixel(xi, yi + 1)[c] + fx * pixel(xi + 1, yi + 1)[c]);
-        } else {
-          v = 0.5;
-          for (int dy = -1; dy <= 2; ++dy) {
-            const double ky = CubicKernel(yi + dy - y);
-            for (int dx = -1; dx <= 2; ++dx) v += CubicKernel(xi + dx - x) * ky * pixel(xi + dx, yi + dy)[c];
-          }
-        }
-        out[c] = ClampByte(v);
-      }
-    }
+  const std::vector<Sample> columns = Samples(src.Width(), width, filter);
+  const std::vector<Sample> rows = Samples(src.Height(), height, filter);
+  auto work = [&](int32_t first, int32_t end) { ResampleRows(src, dst, columns, rows, filter, first, end); };
+  if (static_cast<double>(width) * height < kParallelPixels) {
+    work(0, height);
+  } else {
+    ParallelRows(height, kMinBandRows, work);
   }
   return block;
 }

@@ -12,13 +12,19 @@
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/dc/FDC.h"
 #include "app/drawlib/dc/GradationMath.h"
+#include "app/drawlib/dc/GradationRamp.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/base/ParallelRows.h"
 
 namespace {
 
 constexpr int kHatchStyles[6] = {HS_HORIZONTAL, HS_VERTICAL, HS_BDIAGONAL, HS_FDIAGONAL, HS_CROSS, HS_DIAGCROSS};
 constexpr int kMinGradationSide = 16;
 constexpr int kMaxGradationSide = 512;
+// Gradation bitmaps of this many pixels or more (the printer's) are
+// coloured in bands of rows on several threads.
+constexpr int kParallelGradationPixels = 128 * 128;
+constexpr int32_t kMinGradationBandRows = 32;
 
 int HatchStyle(int hatch) { return hatch >= 0 && hatch < 6 ? kHatchStyles[hatch] : HS_HORIZONTAL; }
 
@@ -169,32 +175,7 @@ void CFDC::BuildPercentTable() {
 }
 
 COLORREF CFDC::GradationColor(double fullLength, double value) const {
-  int p = 0;
-  if (fullLength != 0.0) p = std::clamp(static_cast<int>(std::clamp(value * 100.0 / fullLength, -1.0, 101.0)), 0, 100);
-  const int i = m_nPercent[p];
-  const int n = m_nStopCount;
-  COLORREF color;
-  if (i < 0) {
-    color = m_crStop[0];
-  } else if (i >= n - 1) {
-    color = m_crStop[n - 1];
-  } else {
-    const double a = fullLength * m_nStopPos[i] / 100.0;
-    const double b = fullLength * m_nStopPos[i + 1] / 100.0;
-    const double f = b == a ? 0.0 : std::clamp((value - a) / (b - a), 0.0, 1.0);
-    const COLORREF c0 = m_crStop[i], c1 = m_crStop[i + 1];
-    const int r = BlendChannel(GetRValue(c0), GetRValue(c1) - GetRValue(c0), f);
-    const int g = BlendChannel(GetGValue(c0), GetGValue(c1) - GetGValue(c0), f);
-    const int bl = BlendChannel(GetBValue(c0), GetBValue(c1) - GetBValue(c0), f);
-    color = RGB(r, g, bl);
-  }
-  if (m_dGamma != 1.0) {
-    auto corrected = [&](int c) {
-      return std::clamp(static_cast<int>(255.0 * std::pow(c / 255.0, 1.0 / m_dGamma) + 0.5), 0, 255);
-    };
-    color = RGB(corrected(GetRValue(color)), corrected(GetGValue(color)), corrected(GetBValue(color)));
-  }
-  return color;
+  return GradationRamp(m_nPercent, m_nStopCount, m_nStopPos, m_crStop, m_dGamma, fullLength).At(value);
 }
 
 void CFDC::FillGradation(double left, double top, double right, double bottom, double frameLeft, double frameTop,
@@ -247,47 +228,79 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
   const double k = -std::tan(d);
   const bool acrossX = std::fmod(direction, 180.0) == 0.0;
   const bool acrossY = !acrossX && std::fmod(direction, 90.0) == 0.0;
-  for (int y = 0; y < side; ++y) {
-    BYTE* row = pixels + static_cast<size_t>(side - 1 - y) * rowBytes;  // bottom-up rows
-    for (int x = 0; x < side; ++x) {
-      double full = 0.0, value = 0.0;
-      switch (m_nGradShape) {
-        case 1:
-          full = side / 2.0;
-          value = std::hypot(x - centre.x, y - centre.y);
-          break;
-        case 2: {
-          full = side / 2.0;
-          const double u = (x - centre.x) * cosD + (y - centre.y) * sinD;
-          const double w = (y - centre.y) * cosD - (x - centre.x) * sinD;
-          value = std::max(std::fabs(u), std::fabs(w));
-          break;
-        }
-        case 3: {
-          full = 180.0;
-          double a = NormalizeDegrees(VectorAngle(x - centre.x, y - centre.y) * 180.0 / kPi + direction);
-          if (a > 180.0) a = 360.0 - a;
-          value = a;
-          break;
-        }
-        default:
-          if (acrossX) {
-            full = std::fabs(end.x - start.x);
-            value = std::fabs(x - start.x);
-          } else if (acrossY) {
-            full = std::fabs(end.y - start.y);
-            value = std::fabs(y - start.y);
-          } else {
-            full = std::fabs(k * (end.y - start.y)) + std::fabs(end.x - start.x);
-            value = std::fabs(x - (k * (y - start.y) + start.x));
-          }
-          break;
+  // The full length is the same for every pixel of the bitmap.
+  double full = 0.0;
+  switch (m_nGradShape) {
+    case 1:
+    case 2: full = side / 2.0; break;
+    case 3: full = 180.0; break;
+    default:
+      if (acrossX) {
+        full = std::fabs(end.x - start.x);
+      } else if (acrossY) {
+        full = std::fabs(end.y - start.y);
+      } else {
+        full = std::fabs(k * (end.y - start.y)) + std::fabs(end.x - start.x);
       }
-      const COLORREF color = GradationColor(full, value);
-      row[3 * x] = GetBValue(color);
-      row[3 * x + 1] = GetGValue(color);
-      row[3 * x + 2] = GetRValue(color);
+      break;
+  }
+  const GradationRamp ramp(m_nPercent, m_nStopCount, m_nStopPos, m_crStop, m_dGamma, full);
+  auto put = [](BYTE* pixel, COLORREF color) {
+    pixel[0] = GetBValue(color);
+    pixel[1] = GetGValue(color);
+    pixel[2] = GetRValue(color);
+  };
+  const bool linear = m_nGradShape < 1 || m_nGradShape > 3;
+  // Rows [first, end) of the bitmap; every pixel depends on its position
+  // alone, so bands of rows can be done at once.
+  auto paintRows = [&](int first, int end) {
+    const BYTE* firstRow = nullptr;
+    for (int y = first; y < end; ++y) {
+      BYTE* row = pixels + static_cast<size_t>(side - 1 - y) * rowBytes;  // bottom-up rows
+      if (linear && acrossY) {
+        // One value along the whole row.
+        const COLORREF color = ramp.At(std::fabs(y - start.y));
+        for (int x = 0; x < side; ++x) put(row + 3 * x, color);
+        continue;
+      }
+      if (linear && acrossX && firstRow) {
+        // The same values on every row.
+        std::memcpy(row, firstRow, static_cast<size_t>(side) * 3);
+        continue;
+      }
+      for (int x = 0; x < side; ++x) {
+        double value = 0.0;
+        switch (m_nGradShape) {
+          case 1: value = std::hypot(x - centre.x, y - centre.y); break;
+          case 2: {
+            const double u = (x - centre.x) * cosD + (y - centre.y) * sinD;
+            const double w = (y - centre.y) * cosD - (x - centre.x) * sinD;
+            value = std::max(std::fabs(u), std::fabs(w));
+            break;
+          }
+          case 3: {
+            double a = NormalizeDegrees(VectorAngle(x - centre.x, y - centre.y) * 180.0 / kPi + direction);
+            if (a > 180.0) a = 360.0 - a;
+            value = a;
+            break;
+          }
+          default:
+            if (acrossX) {
+              value = std::fabs(x - start.x);
+            } else {
+              value = std::fabs(x - (k * (y - start.y) + start.x));
+            }
+            break;
+        }
+        put(row + 3 * x, ramp.At(value));
+      }
+      firstRow = row;
     }
+  };
+  if (side * side < kParallelGradationPixels) {
+    paintRows(0, side);
+  } else {
+    ParallelRows(side, kMinGradationBandRows, paintRows);
   }
 
   const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(locked.Data());

@@ -36,8 +36,3 @@ void GradationAxisPoints(double left, double top, double right, double bottom, d
     *end = {right, bottom};
   }
 }
-
-int BlendChannel(int c0, int difference, double fraction) {
-  const int c = c0 + static_cast<int>(std::trunc(difference * fraction));
-  return std::clamp(c, 0, 255);
-}

@@ -53,7 +53,7 @@ CTestPrinter::~CTestPrinter() {
 }
 
 void CTestPrinter::Install(const std::string& jobModule, const std::vector<BYTE>& devMode,
-                           const std::string& driverModule) {
+                           const std::string& driverModule, const std::string& configModule) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
   const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "printer";
   fs::remove_all(folder);
@@ -77,13 +77,15 @@ void CTestPrinter::Install(const std::string& jobModule, const std::vector<BYTE>
   }
   m_port = (folder / "port.prn").string();
   const WString driverPath = Utf8ToUtf16((folder / "libpravgfx.so").string());
+  WString configPath = driverPath;
+  if (!configModule.empty()) configPath = Utf8ToUtf16(configModule);
   const WString dataFile = Utf8ToUtf16(m_dataFile);
   DRIVER_INFO_3W driver{};
   driver.cVersion = 3;
   driver.pName = const_cast<LPWSTR>(u"Kavelo Driver");
   driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
   driver.pDataFile = const_cast<LPWSTR>(dataFile.c_str());
-  driver.pConfigFile = const_cast<LPWSTR>(driverPath.c_str());
+  driver.pConfigFile = const_cast<LPWSTR>(configPath.c_str());
   ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), 0)) << GetLastError();
   const WString port = Utf8ToUtf16(m_port);
   PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};

@@ -25,9 +25,12 @@ class CTestPrinter {
 
   // Installs driver, port and printer; `jobModule` (a file path) becomes
   // the data file's "UMDModule" value (copied beside the data file). `devMode` is the printer's default DEVMODE record.
-  // `driverModule` (a file path) is copied in as the driver's library.
+  // `driverModule` (a file path) is copied in as the driver's library;
+  // `configModule` (a file path, used where it lies so a test can load it
+  // first and share its state) is the configuration module, else the
+  // driver's library stands for it.
   void Install(const std::string& jobModule = std::string(), const std::vector<BYTE>& devMode = {},
-               const std::string& driverModule = std::string());
+               const std::string& driverModule = std::string(), const std::string& configModule = std::string());
   HANDLE Handle() const { return m_printer; }
   const WString& Name() const { return m_name; }
   const std::string& DataFile() const { return m_dataFile; }

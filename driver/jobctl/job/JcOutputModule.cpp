@@ -180,7 +180,7 @@ DWORD OpPageStart(JcJobContext* job, DWORD layout[2]) {
   if (ok) {
     m->pageMode = JcHasJobFlag(job, kJobBanding) ? 2 : 3;
     ComputeBands(m);
-    ok = m->out.pageStart(m->outputContext, static_cast<const OutputPageRecord*>(page), m->bandLines) >= 0;
+    ok = m->out.pageStart(m->outputContext, static_cast<const JobStructMedia*>(page), m->bandLines) >= 0;
   }
   if (page) m->ui.destroyStruct(kStructPage, page, info);
   m->ui.destroyQuibInfo(info);
@@ -421,8 +421,8 @@ int JcCreateOutputModule(JcJobContext* job) {
   }
   const bool bound = m->outputLibrary && out.open && out.close && out.pageStart && out.pageEnd &&
                      (!out.pageEndStatus || out.band || out.bandEx);
-  const bool opened = bound && out.open(&m->outputContext, static_cast<const OutputJobRecord*>(jobRecord),
-                                        static_cast<const OutputPrinterRecord*>(printerRecord)) >= 0;
+  const bool opened = bound && out.open(&m->outputContext, static_cast<const JobStructMain*>(jobRecord),
+                                        static_cast<const JobStructPaths*>(printerRecord)) >= 0;
   GiveBackStructs(m, info, jobRecord, printerRecord, pathRecord);
   if (!opened) {
     FreeModule(job);

@@ -84,7 +84,7 @@ SpoolTestMachine::SpoolTestMachine(bool realDriver, const std::vector<BYTE>& giv
   }
   WriteDataFile("");
   if (realDriver) {
-    for (const char* module : {SPOOL_GFX_DRIVER, SPOOL_HOOK}) {
+    for (const char* module : {SPOOL_GFX_DRIVER, SPOOL_HOOK, SPOOL_DRIVER_UI, SPOOL_MODEL}) {
       fs::copy_file(module, folder / fs::path(module).filename(), fs::copy_options::overwrite_existing);
     }
   } else {
@@ -148,7 +148,8 @@ void SpoolTestMachine::WriteDataFile(const std::string& modelCommands) {
   data << "[User Mode Printer Driver Information]\n"
        << "OdAUDF0164=" << fs::path(SPOOL_PRAVREG).filename().string() << "\n"
        << "JobConModule=" << fs::path(SPOOL_TEST_JOBCONTROL).filename().string() << "\n"
-       << "UIModuleI64=" << fs::path(SPOOL_TEST_DRIVERUI).filename().string() << "\n"
+       << "UIModuleI64=" << fs::path(m_realDriver ? SPOOL_DRIVER_UI : SPOOL_TEST_DRIVERUI).filename().string() << "\n"
+       << (m_realDriver ? "CfgFileI=" + fs::path(SPOOL_MODEL).filename().string() + "\n" : std::string())
        << "ProgressMeterI=" << fs::path(SPOOL_TEST_METER).filename().string() << "\n"
        << "ModelNameI=Ondix Test Model\n"
        << "WatFileI=test.wat\n"

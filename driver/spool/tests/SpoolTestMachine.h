@@ -42,7 +42,9 @@ class SpoolTestMachine {
  public:
   // With `realDriver` the printer's driver is the graphics driver with the
   // hook as its job module and a DEVMODE of its own (the given one, else an
-  // A4 page at 720 dpi), so that a printer context prints through both.
+  // A4 page at 720 dpi), so that a printer context prints through both; the
+  // driver's user interface is then the real libpravui.so on the shipped
+  // D1 model, where the tests' stand-in answers otherwise.
   explicit SpoolTestMachine(bool realDriver = false, const std::vector<BYTE>& devMode = {});
   ~SpoolTestMachine();
   SpoolTestMachine(const SpoolTestMachine&) = delete;

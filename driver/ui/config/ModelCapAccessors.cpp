@@ -343,6 +343,16 @@ BOOL CModelCapData::GetRow240KindCWord(UINT index, LONG* value) { return ReadRow
 BOOL CModelCapData::GetModelByte121(LONG* value) { return ReadModelField(121, FieldType::U8, value); }
 BOOL CModelCapData::GetRow64Qword56(UINT index, void* buffer, UINT size) { return CopyRowField(Table(2), index, 56, 8, buffer, size); }
 BOOL CModelCapData::TestModelFlags122(DWORD mask) { return TestModelField(122, FieldType::U16, mask); }
+BOOL CModelCapData::GetModelWord4(LONG* value) { return ReadModelField(4, FieldType::U16, value); }
+BOOL CModelCapData::GetModelWord6(LONG* value) { return ReadModelField(6, FieldType::U16, value); }
+BOOL CModelCapData::GetModelWord8(LONG* value) { return ReadModelField(8, FieldType::U16, value); }
+BOOL CModelCapData::GetModelWord10(LONG* value) { return ReadModelField(10, FieldType::U16, value); }
+BOOL CModelCapData::GetModelDword16(LONG* value) { return ReadModelField(16, FieldType::I32, value); }
+BOOL CModelCapData::GetModelWord68(LONG* value) { return ReadModelField(68, FieldType::U16, value); }
+BOOL CModelCapData::GetModelWord70(LONG* value) { return ReadModelField(70, FieldType::U16, value); }
+BOOL CModelCapData::GetModelWord90(LONG* value) { return ReadModelField(90, FieldType::U16, value); }
+BOOL CModelCapData::GetModelWord92(LONG* value) { return ReadModelField(92, FieldType::U16, value); }
+BOOL CModelCapData::GetModelDword124(LONG* value) { return ReadModelField(124, FieldType::I32, value); }
 BOOL CModelCapData::GetRow128Word44(UINT index, LONG* value) { return ReadRowField(m_modeRows, index, 44, FieldType::I16, value); }
 BOOL CModelCapData::GetRow128Word46(UINT index, LONG* value) { return ReadRowField(m_modeRows, index, 46, FieldType::I16, value); }
 BOOL CModelCapData::GetRow128Word48(UINT index, LONG* value) { return ReadRowField(m_modeRows, index, 48, FieldType::I16, value); }

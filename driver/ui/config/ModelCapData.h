@@ -342,6 +342,21 @@ class CModelCapData {
   BOOL GetRow128Word52(UINT index, LONG* value);
   BOOL GetRow128Word54(UINT index, LONG* value);
   LONG GetRow56Word48(UINT index);
+  // The kinds of the job records the driver builds for the model's output
+  // module, and the adjust-mode word of its adjust record: main (4), media
+  // (6), block (8), adjust (10), ink set (68), extra (70), HT (90) and
+  // colour record (92) kinds, u16 each; the BRS-path kind (124) and the
+  // adjust-mode word (16), u32.
+  BOOL GetModelWord4(LONG* value);
+  BOOL GetModelWord6(LONG* value);
+  BOOL GetModelWord8(LONG* value);
+  BOOL GetModelWord10(LONG* value);
+  BOOL GetModelDword16(LONG* value);
+  BOOL GetModelWord68(LONG* value);
+  BOOL GetModelWord70(LONG* value);
+  BOOL GetModelWord90(LONG* value);
+  BOOL GetModelWord92(LONG* value);
+  BOOL GetModelDword124(LONG* value);
   // Any 16-bit word of a print-mode row by its offset, zero-extended: the
   // settings read the words of a row's colour-mode blocks through it.
   BOOL GetRow240WordAt(UINT index, UINT offset, LONG* value);

@@ -69,9 +69,14 @@ void CRegSettings::LoadUtilityModule() {
   GetPrivateProfileStringW(u"User Mode Printer Driver Information", u"OdAUDF0164", u"Error", value, MAX_PATH,
                            dataFile.c_str());
   if (lstrcmpW(value, u"Error") == 0) return;
-  WString path = dataFile.substr(0, dataFile.find_last_of(u"/\\") + 1) + value;
-  m_utilityModule = LoadLibraryExW(path.c_str(), nullptr, 0);
-  if (!m_utilityModule) return;
+  const WString path = dataFile.substr(0, dataFile.find_last_of(u"/\\") + 1) + value;
+  LoadUtilityModuleFrom(path.c_str());
+}
+
+BOOL CRegSettings::LoadUtilityModuleFrom(LPCWSTR path) {
+  FreeUtilityModule();
+  m_utilityModule = path ? LoadLibraryExW(path, nullptr, 0) : nullptr;
+  if (!m_utilityModule) return FALSE;
   auto bind = [&](WORD ordinal, auto& entry) {
     entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(m_utilityModule, MAKEINTRESOURCEA(ordinal)));
   };
@@ -86,6 +91,7 @@ void CRegSettings::LoadUtilityModule() {
   m_entries.enumValue = reinterpret_cast<void*>(GetProcAddress(m_utilityModule, MAKEINTRESOURCEA(17)));
   bind(19, m_entries.queryInfoKey);
   bind(20, m_entries.openShared);
+  return TRUE;
 }
 
 void CRegSettings::FreeUtilityModule() {

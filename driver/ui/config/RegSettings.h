@@ -94,6 +94,10 @@ class CRegSettings {
   LONG SetPrinterDataChecked(HANDLE printer, LPCWSTR valueName, DWORD type, const void* data, DWORD size);
   HANDLE CallUtilityEntry20(DWORD access, HANDLE* first, void* second);
 
+  // Loads the registry utility module from a full path (the callers that
+  // have a driver but no printer); 1 when it was loaded.
+  BOOL LoadUtilityModuleFrom(LPCWSTR path);
+
   bool IsInitialised() const { return m_initialised != 0; }
   bool HasUtilityModule() const { return m_utilityModule != nullptr; }
   LPCWSTR GetPerPrinterKey() const { return m_perPrinterKey.c_str(); }

@@ -720,6 +720,9 @@ BOOL CDevModeFields::TestOptionFlagsD(DWORD mask) { return TestFlags32(888, mask
 
 void CDevModeFields::ChangeOptionFlagsDExact(DWORD mask, LONG on) { ChangeFlagsExact32(888, mask, on); }
 
+LONG CDevModeFields::GetPrePrintStatus() { return I32(764); }
+void CDevModeFields::SetPrePrintStatus(LONG value) { Put32(764, value); }
+
 void CDevModeFields::SetUserPaperWidth(LONG value) {
   if (value > 0) Put32(768, value);
 }

@@ -357,6 +357,8 @@ class CDevModeFields {
   virtual void SetTextBlock(const BYTE* data);
   virtual LONG GetDword752();
   virtual void SetDword752(LONG value);
+  LONG GetPrePrintStatus();
+  void SetPrePrintStatus(LONG value);
 
   // Raw setters without the value rules, for the DEVMODE conversion.
   void SetOrientationRaw(LONG value);

@@ -47,7 +47,7 @@ struct DriverDevMode {
   BYTE TextBlock[kTextBlockSize];  // 480: strings at 544..704, values at 736..752
   WORD OptionWord760;            // 760
   SHORT RollPaperRow762;         // 762
-  BYTE Unused764[4];             // 764
+  DWORD PrePrintStatus;          // 764: pre-print status bits of the job-data exports
   LONG UserPaperWidth;           // 768
   LONG UserPaperLength;          // 772
   WORD UserPaperUnit;            // 776
@@ -108,6 +108,7 @@ static_assert(offsetof(DriverDevMode, OptionWord478) == 478);
 static_assert(offsetof(DriverDevMode, TextBlock) == 480);
 static_assert(offsetof(DriverDevMode, OptionWord760) == 760);
 static_assert(offsetof(DriverDevMode, RollPaperRow762) == 762);
+static_assert(offsetof(DriverDevMode, PrePrintStatus) == 764);
 static_assert(offsetof(DriverDevMode, UserPaperWidth) == 768);
 static_assert(offsetof(DriverDevMode, UserPaperLength) == 772);
 static_assert(offsetof(DriverDevMode, UserPaperUnit) == 776);

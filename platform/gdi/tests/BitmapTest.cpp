@@ -253,6 +253,55 @@ TEST(Blits, StretchBltMirrorsAndMonochromeSourcesTakeTextAndBackground) {
   DeleteObject(mono);
 }
 
+// A colour context blitted onto a monochrome bitmap makes a mask: the
+// source's background colour becomes white (1 bits), every other colour
+// black.
+TEST(Blits, ColourContextsOntoMonochromeBitmapsMakeMasks) {
+  ImageDc src(4, 1, RGB(255, 0, 255));
+  SetPixel(src.hdc, 1, 0, RGB(0, 0, 0));
+  SetPixel(src.hdc, 2, 0, RGB(255, 255, 255));
+  SetPixel(src.hdc, 3, 0, RGB(254, 0, 255));
+  struct {
+    COLORREF sourceBk;
+    BYTE bits;  // pixels 0..3 in the high nibble
+  } cases[] = {{RGB(255, 0, 255), 0x80}, {RGB(255, 255, 255), 0x20}, {RGB(0, 0, 0), 0x40}};
+  for (const auto& c : cases) {
+    HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
+    HDC mem = CreateCompatibleDC(src.hdc);
+    HGDIOBJ old = SelectObject(mem, mono);
+    SetBkColor(src.hdc, c.sourceBk);
+    BitBlt(mem, 0, 0, 4, 1, src.hdc, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    BYTE bits[2] = {0xFF, 0xFF};
+    GetBitmapBits(mono, sizeof bits, bits);
+    EXPECT_EQ(bits[0] & 0xF0, c.bits) << std::hex << c.sourceBk;
+    DeleteDC(mem);
+    DeleteObject(mono);
+  }
+}
+
+TEST(Blits, StretchedColumnsAndRowsOutsideTheSourceLeaveTheDestinationAlone) {
+  // A 4 x 3 source stretched to 10 x 6 from source column -2: destination
+  // columns take source columns -2 + i * 6 / 10, and those left of the
+  // source keep what was there.
+  std::vector<COLORREF> colors;
+  for (int i = 0; i < 12; ++i) colors.push_back(RGB(20 * i, 255 - 20 * i, 7 * i));
+  TestDib dib(4, 3, 24, false, colors);
+  const COLORREF background = RGB(9, 9, 9);
+  ImageDc dst(12, 8, background);
+  StretchDIBits(dst.hdc, 1, 1, 10, 6, -2, 0, 6, 3, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+  const int sourceColumn[10] = {-2, -2, -1, -1, 0, 1, 1, 2, 2, 3};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      COLORREF expected = background;
+      if (x >= 1 && x < 11 && y >= 1 && y < 7 && sourceColumn[x - 1] >= 0) {
+        expected = colors[static_cast<size_t>((y - 1) * 3 / 6 * 4 + sourceColumn[x - 1])];
+      }
+      EXPECT_EQ(dst.At(x, y), expected) << x << ", " << y;
+    }
+  }
+}
+
 TEST(Blits, PatBltRasterOperations) {
   ImageDc image(10, 4, RGB(10, 20, 30));
   HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/ScanConverter.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 
 namespace {
@@ -286,6 +288,113 @@ TEST(Png, WritesTheSurface) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_GT(st.st_size, 50);
+  DeleteObject(red);
+}
+
+// A 24-bit DIB pattern brush whose tile pixel (tx, ty) has its own colour.
+COLORREF TileColor(int tx, int ty) { return RGB(40 * tx + 7, 30 * ty + 11, 5 * (tx + ty) + 3); }
+
+HBRUSH TileBrush(int w, int h, std::vector<BYTE>& packed) {
+  const int rowBytes = (w * 3 + 3) & ~3;
+  packed.assign(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(rowBytes) * h, 0);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(packed.data());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = w;
+  header->biHeight = h;  // bottom-up: tile row ty is stored row h - 1 - ty
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  for (int ty = 0; ty < h; ++ty) {
+    BYTE* row = packed.data() + sizeof(BITMAPINFOHEADER) + static_cast<size_t>(rowBytes) * (h - 1 - ty);
+    for (int tx = 0; tx < w; ++tx) {
+      row[3 * tx] = GetBValue(TileColor(tx, ty));
+      row[3 * tx + 1] = GetGValue(TileColor(tx, ty));
+      row[3 * tx + 2] = GetRValue(TileColor(tx, ty));
+    }
+  }
+  return CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+}
+
+struct PatternCase {
+  int w, h, originX, originY, rop2;
+};
+
+TEST(Painting, PatternsRepeatFromTheBrushOriginAlongLongSpans) {
+  const PatternCase cases[] = {{5, 3, 0, 0, R2_COPYPEN},  {8, 8, 3, -2, R2_COPYPEN}, {1, 1, 0, 0, R2_COPYPEN},
+                               {13, 2, -7, 5, R2_XORPEN}, {7, 5, 2, 9, R2_COPYPEN},  {3, 4, 1, 1, R2_MASKPEN}};
+  const COLORREF background = RGB(0x55, 0xAA, 0x0F);
+  // A rectangle (painted as a region) and a triangle (painted as it is
+  // scanned); without a pen the rectangle loses its right and bottom edge.
+  const POINT triangle[3] = {{1, 22}, {178, 25}, {90, 39}};
+  const Region triangleArea =
+      ScanConvertPolygons({DeviceFigure{{{1, 22}, {178, 25}, {90, 39}}, true}}, ALTERNATE);
+  for (const PatternCase& c : cases) {
+    ImageDc image(180, 40, background);
+    std::vector<BYTE> packed;
+    HBRUSH brush = TileBrush(c.w, c.h, packed);
+    SelectObject(image.hdc, brush);
+    SelectObject(image.hdc, GetStockObject(NULL_PEN));
+    SetBrushOrgEx(image.hdc, c.originX, c.originY, nullptr);
+    SetROP2(image.hdc, c.rop2);
+    Rectangle(image.hdc, 2, 3, 171, 19);
+    Polygon(image.hdc, triangle, 3);
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 180; ++x) {
+        const bool painted = (x >= 2 && x < 170 && y >= 3 && y < 18) || triangleArea.Contains(x, y);
+        const int tx = ((x - c.originX) % c.w + c.w) % c.w, ty = ((y - c.originY) % c.h + c.h) % c.h;
+        const COLORREF tile = TileColor(tx, ty);
+        COLORREF expected = background;
+        if (painted) expected = c.rop2 == R2_XORPEN ? tile ^ background : c.rop2 == R2_MASKPEN ? tile & background : tile;
+        wrong += image.At(x, y) != expected;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " tile from (" << c.originX << ", " << c.originY << "), rop " << c.rop2;
+    SelectObject(image.hdc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+  }
+}
+
+// Paints of more bytes than the caches hold take another way to memory;
+// they must still cover exactly their pixels, up to unaligned span ends.
+TEST(Painting, SolidPaintsLargerThanTheCachesCoverExactlyTheirPixels) {
+  const COLORREF background = RGB(1, 2, 3), blue = RGB(0, 0, 255);
+  ImageDc image(3001, 3000, background);
+  HBRUSH red = CreateSolidBrush(kRed);
+  const RECT box{3, 1, 2998, 2999};
+  FillRect(image.hdc, &box, red);
+  std::vector<uint32_t> pixels = image.Snapshot();
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 3001 + x]; };
+  size_t reds = 0, others = 0;
+  for (int y = 0; y < 3000; ++y) {
+    for (int x = 0; x < 3001; ++x) {
+      const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+      (inside ? reds : others) += at(x, y) == (inside ? 0xFF0000u : 0x010203u);
+    }
+  }
+  EXPECT_EQ(reds, size_t{2995} * 2998);
+  EXPECT_EQ(others, size_t{3001} * 3000 - reds);
+
+  // A polygon filled span by span as it is scanned.
+  const POINT corners[3] = {{0, 0}, {3000, 11}, {21, 2999}};
+  const Region area = ScanConvertPolygons({DeviceFigure{{{0, 0}, {3000, 11}, {21, 2999}}, true}}, ALTERNATE);
+  HBRUSH fill = CreateSolidBrush(blue);
+  SelectObject(image.hdc, fill);
+  SelectObject(image.hdc, GetStockObject(NULL_PEN));
+  Polygon(image.hdc, corners, 3);
+  pixels = image.Snapshot();
+  size_t blues = 0, inArea = 0;
+  for (uint32_t p : pixels) blues += p == 0x0000FFu;
+  for (const pixman_box32_t& b : area.Boxes()) {
+    for (int y = b.y1; y < b.y2; ++y) {
+      for (int x = b.x1; x < b.x2; ++x) inArea += at(x, y) == 0x0000FFu;
+    }
+  }
+  size_t areaPixels = 0;
+  for (const pixman_box32_t& b : area.Boxes()) areaPixels += static_cast<size_t>(b.x2 - b.x1) * (b.y2 - b.y1);
+  EXPECT_EQ(inArea, areaPixels);
+  EXPECT_EQ(blues, areaPixels) << "nothing outside the polygon is painted";
+  SelectObject(image.hdc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(fill);
   DeleteObject(red);
 }
 

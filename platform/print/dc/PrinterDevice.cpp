@@ -90,14 +90,36 @@ std::unique_ptr<PrinterDevice> PrinterDevice::Create(HANDLE printer, const std::
   std::vector<BYTE> info(needed);
   if (needed == 0 || !GetPrinterW(printer, 2, info.data(), needed, &needed)) return nullptr;
   const auto* printerInfo = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-  std::vector<BYTE> record = devMode;
-  if (record.empty() && printerInfo->pDevMode) record = DevModeBytes(printerInfo->pDevMode);
   std::unique_ptr<PrinterDevice> device(new PrinterDevice);
   device->m_printer = printer;
+  device->m_driverUi = CDriverUiModule::ForPrinter(printer);
+  std::vector<BYTE> record = devMode;
+  if (record.empty() && printerInfo->pDevMode) record = DevModeBytes(printerInfo->pDevMode);
+  if (record.empty()) record = device->m_driverUi.DefaultDevMode(printerInfo->pPrinterName);
+  bool refused = false;
+  record = device->ValidatedDevMode(DOCUMENTEVENT_CREATEDCPRE, record, &refused);
+  if (refused) return nullptr;
   const WCHAR* driverPath = reinterpret_cast<DRIVER_INFO_2W*>(driver.data())->pDriverPath;
   if (!driverPath || !device->m_engine.Open(driverPath, printer, record, printerInfo->pPrinterName)) return nullptr;
   device->TakeCaps();
   return device;
+}
+
+std::vector<BYTE> PrinterDevice::ValidatedDevMode(int event, const std::vector<BYTE>& devMode, bool* refused) {
+  *refused = false;
+  auto* given = devMode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devMode.data()));
+  DOCEVENT_CREATEDCPRE create{nullptr, nullptr, given, FALSE};
+  void* in = event == DOCUMENTEVENT_CREATEDCPRE ? static_cast<void*>(&create) : static_cast<void*>(&given);
+  void* copy = nullptr;
+  const int answer = m_driverUi.DocumentEvent(m_printer, nullptr, event, 0, in, sizeof copy, &copy);
+  if (answer == DOCUMENTEVENT_FAILURE) {
+    *refused = true;
+    return {};
+  }
+  std::vector<BYTE> validated = copy ? DevModeBytes(static_cast<const DEVMODEW*>(copy)) : devMode;
+  if (answer == DOCUMENTEVENT_SUCCESS)
+    m_driverUi.DocumentEvent(m_printer, nullptr, event + 1, sizeof copy, &copy, 0, nullptr);
+  return validated;
 }
 
 PrinterDevice::~PrinterDevice() {
@@ -263,13 +285,18 @@ void PrinterDevice::PaintMask(int x, int y, const BYTE* coverage, int width, int
 int PrinterDevice::StartDoc(const std::string& name) {
   const WString document = Utf8ToUtf16(name);
   DOC_INFO_1W info{const_cast<LPWSTR>(document.c_str()), nullptr, nullptr};
-  const DWORD job = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&info));
+  if (m_driverUi.DocumentEvent(m_printer, nullptr, DOCUMENTEVENT_STARTDOC, sizeof info, &info, 0, nullptr) ==
+      DOCUMENTEVENT_FAILURE) {
+    return SP_ERROR;
+  }
+  DWORD job = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&info));
   if (job == 0) return SP_ERROR;
   if (!m_engine.StartDoc(document, job)) {
     AbortPrinter(m_printer);
     return SP_ERROR;
   }
   m_inDocument = true;
+  m_driverUi.DocumentEvent(m_printer, nullptr, DOCUMENTEVENT_STARTDOCPOST, sizeof job, &job, 0, nullptr);
   return static_cast<int>(job);
 }
 
@@ -288,6 +315,7 @@ int PrinterDevice::EndPage() {
 int PrinterDevice::EndDoc() {
   if (!m_inDocument) return SP_ERROR;
   m_inDocument = false;
+  m_driverUi.DocumentEvent(m_printer, nullptr, DOCUMENTEVENT_ENDDOC, 0, nullptr, 0, nullptr);
   const BOOL ended = m_engine.EndDoc();
   const BOOL delivered = EndDocPrinter(m_printer);
   return ended && delivered ? 1 : SP_ERROR;
@@ -301,7 +329,9 @@ int PrinterDevice::AbortDoc() {
 }
 
 bool PrinterDevice::Reset(const std::vector<BYTE>& devMode) {
-  if (!m_engine.Reset(devMode)) return false;
+  bool refused = false;
+  const std::vector<BYTE> validated = ValidatedDevMode(DOCUMENTEVENT_RESETDCPRE, devMode, &refused);
+  if (refused || !m_engine.Reset(validated)) return false;
   TakeCaps();
   return true;
 }

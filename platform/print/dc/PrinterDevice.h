@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/DcDevice.h"
+#include "platform/print/DriverUiModule.h"
 #include "platform/print/engine/EngDevice.h"
 
 class PrinterDevice : public DcDevice {
@@ -45,7 +46,13 @@ class PrinterDevice : public DcDevice {
   // The clip object for a region, with a stamp that stays while the region does.
   EngClip* ClipFor(const Region* clip);
 
+  // The DEVMODE the driver's user interface validates at a creation or
+  // reset (CREATEDCPRE, RESETDCPRE): its copy, or the record itself when
+  // the driver gives none; empty when the driver refuses it.
+  std::vector<BYTE> ValidatedDevMode(int event, const std::vector<BYTE>& devMode, bool* refused);
+
   HANDLE m_printer = nullptr;
+  CDriverUiModule m_driverUi;
   CEngDevice m_engine;
   DeviceCaps m_caps;
   EngClip m_clip{};
@@ -54,6 +61,10 @@ class PrinterDevice : public DcDevice {
   bool m_inDocument = false;
   bool m_ownsPrinter = false;
 };
+
+// The driver's user interface sees the device's life through its document
+// events: it validates the DEVMODE at creation and reset, and hears of the
+// start of each document (before and with the job's id) and of its end.
 
 // A printer context of the named printer, with the printer's own DEVMODE
 // when none is given; null when the printer or its driver cannot be opened.

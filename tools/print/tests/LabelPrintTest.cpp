@@ -16,6 +16,7 @@
 #include "driver/jobctl/job/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/system/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDpi = 180;
+constexpr std::size_t kJobFileDevModeAt = 2428;
 constexpr DWORD kPageWidth = 1488;  // A4 at 180 dpi
 constexpr DWORD kPageHeight = 2105;
 
@@ -115,7 +117,15 @@ TEST_P(LabelPrintSample, PrintedThroughTheHookRendersLikeTheDocumentDrawnDirectl
   const std::string output = TestFolder("label-print/" + GetParam().substr(0, GetParam().find('.')));
   TestJob test;
   std::memcpy(test.Job()->settings, settings.data() + 32, kJcSettingsBlockSize);
-  ASSERT_TRUE(test.UseModules(output));
+  // Job control binds the driver's real user-interface library, which
+  // builds the output library's records from the job's DEVMODE: it follows
+  // the settings block in the job file.
+  const DWORD devModeBytes = LoadLE32(pageFile.data() + offsetof(PageFileHeader, privateLength));
+  ASSERT_GE(settings.size(), kJobFileDevModeAt + devModeBytes);
+  const JobDriverUi driverUi{KAVELO_DRIVER_UI, machine.PrinterName(),
+                             std::vector<BYTE>(settings.begin() + kJobFileDevModeAt,
+                                               settings.begin() + kJobFileDevModeAt + devModeBytes)};
+  ASSERT_TRUE(test.UseModules(output, &driverUi));
   test.AddPage(folder + "/" + page);
   ASSERT_TRUE(test.SelectOutputModule());
   ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;

@@ -7,8 +7,12 @@
 #include <fstream>
 
 #include "platform/base/WinError.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/print/DriverUi.h"
 #include "platform/print/WinSpool.h"
+#include "platform/print/dc/PrinterDevice.h"
 #include "platform/system/Registry.h"
+#include "tools/port2png/PortDecoder.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +88,97 @@ TEST_F(PrinterSetupTest, TheWholeDriverTravelsWithItsProgramsStillPrograms) {
   for (const char* program : {"kavelo-progress", "kavelo-preprint"}) {
     ASSERT_TRUE(fs::exists(installed / program)) << program;
     EXPECT_NE(fs::status(installed / program).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped driver as the build made it, its real libpravui.so included,
+// installed on a machine of its own.
+class PrinterSetupWithTheBuiltDriver : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
+    std::string message;
+    ASSERT_EQ(InstallShippedPrinter(KAVELO_DRIVER_DATA_DIR, ShippedPrinter{}, &message), 0u) << message;
+    ASSERT_TRUE(OpenPrinterW(name, &printer, nullptr));
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    info.resize(needed);
+    ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+  }
+  void TearDown() override {
+    if (printer) ClosePrinter(printer);
+  }
+  const PRINTER_INFO_2W* Info() const { return reinterpret_cast<const PRINTER_INFO_2W*>(info.data()); }
+  WCHAR name[32] = u"Ondix DiscJet D1";
+  HANDLE printer = nullptr;
+  std::vector<BYTE> info;
+};
+
+// The printer it installs gets its settings from the driver.
+TEST_F(PrinterSetupWithTheBuiltDriver, TheDriverGivesThePrinterItsDefaultsAndAnswersForIt) {
+  DWORD needed = 0;
+  const DEVMODEW* devMode = Info()->pDevMode;
+  ASSERT_NE(devMode, nullptr) << "the driver's default DEVMODE";
+  EXPECT_EQ(devMode->dmSize, 220);
+  EXPECT_EQ(devMode->dmDriverExtra, 796);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(devMode) + 224)), name);
+  // The printer event of its installation left the spooler-side module's name.
+  WCHAR module[64] = {};
+  DWORD type = 0;
+  EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"SPLUserModePrinterDriver"), &type,
+                            reinterpret_cast<BYTE*>(module), sizeof module, &needed),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(module), u"libpravspl.so");
+  EXPECT_EQ(DeviceCapabilitiesW(name, nullptr, DC_COPIES, nullptr, nullptr), 9999u);
+  EXPECT_EQ(DeviceCapabilitiesW(name, nullptr, DC_BINS, nullptr, nullptr), 2u);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0), 1016);
+}
+
+// A page drawn for the printer goes the whole way: graphics driver, the
+// spooler hook, job control with the driver's job records, the output
+// library, and the port, where it is a PWG sheet of the page's printable
+// width at the DEVMODE's resolution with the drawing where it was drawn.
+TEST_F(PrinterSetupWithTheBuiltDriver, APageDrawnForItReachesItsPortAsASheet) {
+  HDC dc = CreatePrinterDC(name, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const int width = GetDeviceCaps(dc, HORZRES);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Disc label", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT box{100, 100, 900, 700};
+  FillRect(dc, &box, blue);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  DeleteObject(blue);
+
+  std::ifstream port(Utf16ToUtf8(Info()->pPortName), std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(port), {}};
+  const PortData data = DecodePortData(bytes);
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u);
+  const PortSheet& sheet = data.sheets[0];
+  EXPECT_EQ(sheet.width, static_cast<unsigned>(width));
+  EXPECT_EQ(sheet.resolution[0], static_cast<unsigned>(dpi));
+  ASSERT_EQ(sheet.channels, 3u);
+  ASSERT_GE(sheet.height, 700u);
+  struct Point {
+    unsigned x, y;
+    std::uint32_t rgb;
+  };
+  const Point points[] = {{100, 100, 0x0000FF}, {899, 699, 0x0000FF}, {500, 400, 0x0000FF},
+                          {99, 100, 0xFFFFFF},  {900, 400, 0xFFFFFF}, {500, 99, 0xFFFFFF},
+                          {500, 700, 0xFFFFFF}, {0, 0, 0xFFFFFF}};
+  for (const Point& p : points) {
+    const std::uint8_t* pixel = &sheet.pixels[(static_cast<std::size_t>(p.y) * sheet.width + p.x) * 3];
+    EXPECT_EQ(static_cast<std::uint32_t>(pixel[0] << 16 | pixel[1] << 8 | pixel[2]), p.rgb) << p.x << "," << p.y;
   }
 }
 

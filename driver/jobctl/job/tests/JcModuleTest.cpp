@@ -52,7 +52,7 @@ TEST(JcModuleTest, TheLibraryIsBoundByOrdinalAndPrintsAPage) {
   HMODULE ui = nullptr;
   TestDriverUiState* state = LoadDriverUi(folder, &ui);
   ASSERT_NE(state, nullptr);
-  state->page = OutputPageRecord{sizeof(OutputPageRecord), 200, 100, 360, 360, 2, 0};
+  state->page = TestSheet{200, 100, 360, 360, 2};
   std::vector<BYTE> port;
   OutputStream* stream = nullptr;
   OstCreateParams params{0, reinterpret_cast<HANDLE>(1), &Collect, nullptr, 4096};

@@ -181,13 +181,23 @@ JcPageContext* TestJob::AddPage(const std::string& path) {
   return page;
 }
 
-bool TestJob::UseModules(const std::string& folder) {
+bool TestJob::UseModules(const std::string& folder, const JobDriverUi* driverUi) {
+  if (driverUi) {
+    SetDataFile(Settings(), WriteDriverData(folder, {{"UIModuleI64", LinkBeside(folder, driverUi->library.c_str())}}));
+    const CByteFields s = Settings();
+    std::memset(s.Data() + jcs::kPrinterName, 0, 520);
+    std::memcpy(s.Data() + jcs::kPrinterName, driverUi->printer.c_str(),
+                2 * std::min<std::size_t>(driverUi->printer.size(), 259));
+    m_devMode = driverUi->devMode;
+    m_job.devMode = m_devMode.data();
+    return !m_devMode.empty();
+  }
   SetDataFile(Settings(), WriteDriverData(folder));
   m_ui = LoadDriverUi(folder, &m_uiModule);
   if (!m_ui) return false;
   const CByteFields s = Settings();
-  m_ui->page = OutputPageRecord{sizeof(OutputPageRecord), s.U32(jcs::kSheetWidth), s.U32(jcs::kSheetHeight),
-                                s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode), 0};
+  m_ui->page = TestSheet{s.U32(jcs::kSheetWidth), s.U32(jcs::kSheetHeight), s.U16(jcs::kResolutionX),
+                         s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode)};
   return true;
 }
 
@@ -285,8 +295,7 @@ JcJobContext* TestFlow::Start(DWORD options, JobStatusHandle* status, HMODULE en
     const bool portrait = s.U16(jcs::kOrientation) == 1;
     const DWORD w = portrait ? s.U32(jcs::kSheetWidth) : s.U32(jcs::kSheetHeight);
     const DWORD h = portrait ? s.U32(jcs::kSheetHeight) : s.U32(jcs::kSheetWidth);
-    m_ui->page = OutputPageRecord{sizeof(OutputPageRecord), w, h, s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY),
-                                  s.U16(jcs::kColorMode), 0};
+    m_ui->page = TestSheet{w, h, s.U16(jcs::kResolutionX), s.U16(jcs::kResolutionY), s.U16(jcs::kColorMode)};
   }
   return m_job;
 }

@@ -42,6 +42,14 @@ std::string LinkBeside(const std::string& folder, const char* module);
 TestDriverUiState* LoadDriverUi(const std::string& folder, HMODULE* module);
 void SetDataFile(const CByteFields& s, const std::string& dataFile);
 
+// The real driver UI library for a job of an installed printer: the
+// library's path, the printer's name and the job's DEVMODE.
+struct JobDriverUi {
+  std::string library;
+  std::u16string printer;
+  std::vector<BYTE> devMode;
+};
+
 // A job context with its three heaps, ready for pages; settings of a sheet
 // of `width` x `height` pixels at `dpi`, portrait, colour, banding.
 class TestJob {
@@ -58,7 +66,9 @@ class TestJob {
   JcPageContext* AddPage(const std::string& path);
   // Writes a data file in `folder` that names the modules, and points the
   // settings at it; the driver UI stand-in then gives `page` as the sheet.
-  bool UseModules(const std::string& folder);
+  // With a real driver UI the job is the printer's, and the driver builds
+  // the records of the output library from the job's DEVMODE.
+  bool UseModules(const std::string& folder, const JobDriverUi* driverUi = nullptr);
   TestDriverUiState* DriverUi() const { return m_ui; }
   // Makes the output module as a render-mode selection would (with its
   // glyph cache and the job's glyph table); false when it cannot be made.
@@ -80,6 +90,7 @@ class TestJob {
   std::vector<BYTE> m_port;
   HMODULE m_uiModule = nullptr;
   TestDriverUiState* m_ui = nullptr;
+  std::vector<BYTE> m_devMode;
 };
 
 // A job run through the job entry points, in a scratch folder of its own

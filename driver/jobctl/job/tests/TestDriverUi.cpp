@@ -10,6 +10,7 @@
 #include "driver/jobctl/job/flow/JcPrintableArea.h"
 #include "driver/jobctl/job/JobInfoRequest.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
+#include "driver/ui/ddi/JobStructRecords.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/system/ModuleOrdinals.h"
@@ -51,20 +52,28 @@ KAVELO_TEST_EXPORT INT_PTR CreateStruct(DWORD type, void* handle) {
   switch (type) {
     case kStructPage: {
       g_state.structsHeld += 1;
-      auto* page = new OutputPageRecord(g_state.page);
-      page->size = sizeof(OutputPageRecord);
-      return reinterpret_cast<INT_PTR>(page);
+      auto* media = new JobStructMedia{};
+      media->mediaKind = 2;
+      return reinterpret_cast<INT_PTR>(media);
     }
-    case kStructJob:
+    case kStructJob: {
       g_state.structsHeld += 1;
-      return reinterpret_cast<INT_PTR>(new OutputJobRecord{sizeof(OutputJobRecord), info->options, info->stream,
-                                                           g_state.page.resolutionX, g_state.page.resolutionY,
-                                                           g_state.page.colorMode, 1});
+      auto* job = new JobStructMain{};
+      job->mainKind = 1;
+      job->colorMode = g_state.page.colorMode == 1 ? 0 : 2;
+      job->resolutionX = g_state.page.resolutionX;
+      job->resolutionY = g_state.page.resolutionY;
+      job->printable[0] = static_cast<LONG>(g_state.page.width);
+      job->printable[1] = static_cast<LONG>(g_state.page.height);
+      job->copies = 1;
+      job->jobOptions = info->options;
+      return reinterpret_cast<INT_PTR>(job);
+    }
     case kStructPrinter: {
       g_state.structsHeld += 1;
-      auto* printer = new OutputPrinterRecord{};
-      printer->size = sizeof(OutputPrinterRecord);
-      return reinterpret_cast<INT_PTR>(printer);
+      auto* paths = new JobStructPaths{};
+      paths->jobBlockHead = reinterpret_cast<std::uintptr_t>(info->stream);
+      return reinterpret_cast<INT_PTR>(paths);
     }
     case kStructModel:
       return 0x00010002;
@@ -84,9 +93,9 @@ KAVELO_TEST_EXPORT void DestroyStruct(DWORD type, void* structure, void*) {
   if (!structure) return;
   g_state.structsHeld -= 1;
   switch (type) {
-    case kStructPage: delete static_cast<OutputPageRecord*>(structure); break;
-    case kStructJob: delete static_cast<OutputJobRecord*>(structure); break;
-    case kStructPrinter: delete static_cast<OutputPrinterRecord*>(structure); break;
+    case kStructPage: delete static_cast<JobStructMedia*>(structure); break;
+    case kStructJob: delete static_cast<JobStructMain*>(structure); break;
+    case kStructPrinter: delete static_cast<JobStructPaths*>(structure); break;
     case kStructOutputPath: GlobalFree(GlobalHandle(structure)); break;
     default: g_state.structsHeld += 1; break;
   }

@@ -6,10 +6,20 @@
 
 #include <string>
 
-#include "modules/pravout/OutputApi.h"
+#include "platform/base/WinTypes.h"
+
+// The sheet the output library is told of: its size in device pixels, its
+// resolution and colour (1 monochrome, 2 colour).
+struct TestSheet {
+  DWORD width = 0;
+  DWORD height = 0;
+  DWORD resolutionX = 0;
+  DWORD resolutionY = 0;
+  WORD colorMode = 2;
+};
 
 struct TestDriverUiState {
-  OutputPageRecord page{};
+  TestSheet page{};
   std::u16string outputPath;  // empty: no type-20 path
   int infosHeld = 0;
   int structsHeld = 0;

@@ -28,12 +28,12 @@ int g_context = 0;
 
 KAVELO_TEST_EXPORT std::vector<std::string>* TestOutputCalls() { return &g_calls; }
 
-KAVELO_TEST_EXPORT LONG OutOpen(void** context, const OutputJobRecord*, const OutputPrinterRecord*) {
+KAVELO_TEST_EXPORT LONG OutOpen(void** context, const JobStructMain*, const JobStructPaths*) {
   g_calls.push_back("open");
   *context = &g_context;
   return 0;
 }
-KAVELO_TEST_EXPORT LONG OutPageStart(void*, const OutputPageRecord*, DWORD) {
+KAVELO_TEST_EXPORT LONG OutPageStart(void*, const JobStructMedia*, DWORD) {
   g_calls.push_back("page start");
   return 0;
 }

@@ -1,0 +1,19 @@
+#include "app/drawlib/dc/GradationRamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+
+GradationRamp::GradationRamp(const int (&percent)[101], int stopCount, const int* stopPos, const COLORREF* stopColor,
+                             double gamma, double fullLength)
+    : m_percent(percent), m_stopCount(stopCount), m_stopColor(stopColor), m_full(fullLength), m_gamma(gamma != 1.0) {
+  for (int i = 0; i < std::min(stopCount, kMaxStops); ++i) m_start[static_cast<size_t>(i)] = fullLength * stopPos[i] / 100.0;
+  if (m_gamma) {
+    // Clamped before the conversion, so that a gamma that sends a level out
+    // of range (or to no number at all) still gives a level.
+    for (int c = 0; c < 256; ++c) {
+      const double level = 255.0 * std::pow(c / 255.0, 1.0 / gamma) + 0.5;
+      m_corrected[static_cast<size_t>(c)] = static_cast<BYTE>(std::isnan(level) ? 0.0 : std::clamp(level, 0.0, 255.0));
+    }
+  }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The colours of a gradation along one full length, prepared once for a
+// whole gradation bitmap: the stop of each percent, where each pair of
+// stops starts and ends on the length, and the gamma correction of every
+// channel level. A colour is then a lookup and a blend.
+
+#include <algorithm>
+#include <array>
+
+#include "app/drawlib/dc/GradationMath.h"
+#include "platform/base/WinTypes.h"
+
+class GradationRamp {
+ public:
+  static constexpr int kMaxStops = 8;
+
+  // percent holds the stop index (-1 before the first) of each percent
+  // 0..100; stopPos are percents, stopCount 2..kMaxStops; gamma 1 leaves
+  // the colours alone.
+  GradationRamp(const int (&percent)[101], int stopCount, const int* stopPos, const COLORREF* stopColor, double gamma,
+                double fullLength);
+
+  // The colour of a value out of the full length: between two stops the
+  // blend of the two, before the first stop the first colour, after the
+  // last the last; no length gives the first stop's colour.
+  COLORREF At(double value) const;
+
+ private:
+  const int (&m_percent)[101];
+  int m_stopCount;
+  const COLORREF* m_stopColor;
+  double m_full;
+  std::array<double, kMaxStops> m_start{};  // where stop i starts on the length
+  bool m_gamma;
+  std::array<BYTE, 256> m_corrected{};
+};
+
+// Inline: a gradation bitmap asks for every one of its pixels.
+inline COLORREF GradationRamp::At(double value) const {
+  int p = 0;
+  if (m_full != 0.0) p = std::clamp(static_cast<int>(std::clamp(value * 100.0 / m_full, -1.0, 101.0)), 0, 100);
+  const int i = m_percent[p];
+  const int n = m_stopCount;
+  COLORREF color;
+  if (i < 0) {
+    color = m_stopColor[0];
+  } else if (i >= n - 1) {
+    color = m_stopColor[n - 1];
+  } else {
+    const double a = m_start[static_cast<size_t>(i)];
+    const double b = m_start[static_cast<size_t>(i) + 1];
+    const double f = b == a ? 0.0 : std::clamp((value - a) / (b - a), 0.0, 1.0);
+    const COLORREF c0 = m_stopColor[i], c1 = m_stopColor[i + 1];
+    const int r = BlendChannel(GetRValue(c0), GetRValue(c1) - GetRValue(c0), f);
+    const int g = BlendChannel(GetGValue(c0), GetGValue(c1) - GetGValue(c0), f);
+    const int bl = BlendChannel(GetBValue(c0), GetBValue(c1) - GetBValue(c0), f);
+    color = RGB(r, g, bl);
+  }
+  if (m_gamma) {
+    color = RGB(m_corrected[GetRValue(color)], m_corrected[GetGValue(color)], m_corrected[GetBValue(color)]);
+  }
+  return color;
+}
