@@ -259,12 +259,6 @@ void CLbxView::OnDraw(CDC* dc) {
   doc->DrawSheet(dc, this, FALSE);
   DrawLabelFrames(dc, FALSE);
   DrawGuides(dc);
-  // The handles of the selection are drawn over everything (inverted, so
-  // each drawing is taken back by the next).
-  const CPtrList& selection = m_pCurrent->GetSelection();
-  for (POSITION pos = selection.GetHeadPosition(); pos != nullptr;) {
-    m_event.DrawPartHandles(dc, static_cast<CVwParts*>(selection.GetNext(pos)));
-  }
 }
 
 void CLbxView::OnInitialUpdate() {

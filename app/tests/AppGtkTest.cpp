@@ -545,4 +545,6 @@ TEST_F(AppGtkTest, EditingALabelInTheWindowAndCopyingItsPartsToAnotherProgram) {
   size_t read = 0;
   std::ifstream(result) >> read;
   EXPECT_EQ(read, copied) << "the other program read every copied part";
+  // The edits are not to be saved: closing would otherwise ask.
+  app.ActiveDocument()->SetModifiedFlag(FALSE);
 }

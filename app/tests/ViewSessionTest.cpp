@@ -275,6 +275,53 @@ TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
   EXPECT_EQ(reopened->GetParts().GetCount(), 5);
 }
 
+TEST_F(ViewSession, ZoomPresetsFitInWindowAndTheLimitsOfZoomingInAndOut) {
+  // At 100 % on a 96-dpi screen the 800 mm page scrolls over 3023 pixels.
+  HDC screen = ::CreateCompatibleDC(nullptr);
+  ASSERT_EQ(::GetDeviceCaps(screen, LOGPIXELSX), 96);
+  ::DeleteDC(screen);
+  Command(ID_ZOOM_100);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFixedZoom);
+  EXPECT_EQ(view->GetTotalSize(), CSize(3023, 3023));
+  Command(ID_ZOOM_200);
+  EXPECT_EQ(view->GetTotalSize(), CSize(6047, 6047));
+
+  // Fitting the label into windows of several sizes: rounded to a multiple
+  // of ten, then held within 25..400, and a client area below 16 pixels counts as 16.
+  Command(ID_FIT_IN_WINDOW);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+  for (const int side : {2, 40, 300, 641, 1200, 6000}) {
+    view->MoveWindow(0, 0, side, side);
+    const double zoom = view->GetZoomPercent();
+    if (zoom > 25.0) {
+      EXPECT_EQ(std::fmod(zoom, 10.0), 0.0) << side;
+    }
+    EXPECT_GE(zoom, 25.0) << side;
+    EXPECT_LE(zoom, 400.0) << side;
+    if (side <= 40) {
+      EXPECT_EQ(zoom, 25.0) << side;
+    } else if (side >= 6000) {
+      EXPECT_EQ(zoom, 400.0) << side;
+    }
+  }
+
+  // Zooming in steps through the table and stops at 400 with a message;
+  // zooming out from the smallest fit stops at 25 likewise.
+  Command(ID_ZOOM_300);
+  ASSERT_TRUE(view->ZoomIn(nullptr));
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomIn(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot enlarge any more!");
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  Command(ID_FIT_IN_WINDOW);
+  view->MoveWindow(0, 0, 10, 10);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomOut(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot reduce any more!");
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+}
+
 TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
   Command(ID_TOOL_RECTANGLE);
   Drag({0, 0}, {200, 100});
