@@ -275,6 +275,25 @@ TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
   EXPECT_EQ(reopened->GetParts().GetCount(), 5);
 }
 
+TEST_F(ViewSession, ASampleLabelOpensAndPaintsInTheView) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path sample = fs::path(build) / "bin" / "Sample1.kvt";
+  ASSERT_TRUE(fs::exists(sample));
+  const std::vector<uint32_t> empty = Screen();
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_TRUE(doc->OnOpenDocument(sample.c_str()));
+  view->OnInitialUpdate();
+  face = view->GetCurrentFace();
+  ASSERT_NE(face, nullptr);
+  EXPECT_GT(Count(), 0);
+  Command(ID_FIT_IN_WINDOW);
+  view->Invalidate(FALSE);
+  const std::vector<uint32_t> painted = Screen();
+  EXPECT_NE(painted, empty) << "the sample's parts are painted";
+  SaveScreen("sample.png");
+}
+
 TEST_F(ViewSession, ZoomPresetsFitInWindowAndTheLimitsOfZoomingInAndOut) {
   // At 100 % on a 96-dpi screen the 800 mm page scrolls over 3023 pixels.
   HDC screen = ::CreateCompatibleDC(nullptr);
