@@ -32,11 +32,13 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/base/WinError.h"
+#include "platform/system/ModuleLoader.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace {
@@ -131,6 +133,11 @@ BOOL CLbxWinApp::InitInstance() {
   ParseCommandLine(plain);
   CSplashWnd::EnableSplashScreen(plain.m_bShowSplash);
   UpdatePrinterMetrics(m_strPrinterName.IsEmpty());
+  // The text sheet's text box needs the rich-edit library; the program does
+  // not start without it.
+  if (!AfxInitRichEdit2()) return FALSE;
+  m_hRichEdit = LoadLibraryA("RICHED20.DLL");
+  if (m_hRichEdit == nullptr) return FALSE;
   // The complex-script module lays out text; without it text lays out
   // plainly.
   BindComplexScripts();
@@ -236,6 +243,8 @@ int CLbxWinApp::ExitInstance() {
   m_listForms.clear();
   ReleaseScriptEntryPoints(&m_script);
   CVwTwain::CloseAll();
+  if (m_hRichEdit != nullptr) FreeLibrary(m_hRichEdit);
+  m_hRichEdit = nullptr;
   return CLbxShellApp::ExitInstance();
 }
 

@@ -204,6 +204,9 @@ class CLbxApp {
   const PART_DEFAULTS* m_pFrameDefaults = nullptr;
 
   CProfileStore m_profile;
+  // The rich-edit library the text sheet's text box uses, loaded by
+  // start-up (which fails without it) and freed when the program ends.
+  HMODULE m_hRichEdit = nullptr;
   // The complex-script module and its entry points; none until start-up
   // binds them with BindComplexScripts. The application frees the module
   // when it ends.

@@ -348,12 +348,6 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   DECLARE_MESSAGE_MAP()
 };
 
-// The text sheet that a new disc-label text opens (the attribute sheets
-// install theirs): TRUE after OK with the part's text, style, layout and
-// format taken from the sheet. Without one, a small text prompt asks for
-// the text alone.
-using TextSheetHandler = BOOL (*)(CWnd* parent, CRodurevTextParts* part);
-TextSheetHandler SetTextSheetHandler(TextSheetHandler handler);
 // The Properties command's handler (the attribute sheets install it).
 using PropertiesHandler = void (*)(CLbxView* view);
 PropertiesHandler SetPropertiesHandler(PropertiesHandler handler);

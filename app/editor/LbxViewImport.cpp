@@ -17,16 +17,14 @@
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
 #include "app/editor/PictureImporter.h"
-#include "app/editor/TextInputDlg.h"
 #include "app/res/resource.h"
+#include "app/sheets/FontSheet.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/ui/CmdUI.h"
 
 namespace {
-
-TextSheetHandler g_textSheet = nullptr;
 
 CMainFrame* FrameOf(const CWnd* view) {
   return view->m_hWnd != nullptr ? dynamic_cast<CMainFrame*>(view->GetParentFrame()) : nullptr;
@@ -39,34 +37,26 @@ void ShowEditBarTool(const CWnd* view, UINT id) {
 
 }  // namespace
 
-TextSheetHandler SetTextSheetHandler(TextSheetHandler handler) {
-  TextSheetHandler previous = g_textSheet;
-  g_textSheet = handler;
-  return previous;
-}
-
 BOOL CLbxView::OpenTextSheet(CRodurevTextParts* part) {
-  const BOOL accepted = g_textSheet != nullptr ? g_textSheet(this, part) : CTextInputDlg::AskForText(this, part);
-  if (!accepted) return FALSE;
-  // The part lays itself out again from the sheet's text and style.
-  part->SetNewPartFlag(0);
-  part->AttachStyleImages(part->StyleInPlace(), 0);
-  part->IsEmptyText();
-  part->CheckMultiLine();
+  auto* text = dynamic_cast<CCDWTextParts*>(part);
+  if (text == nullptr) return FALSE;
+  CFontSheet sheet(IDS_TEXT_SETTINGS, this);
+  sheet.LoadFromPart(*text);
+  if (sheet.DoModal() != IDOK) return FALSE;
+  // The part lays itself out again from the sheet's text and records.
+  sheet.StoreIntoPart(text);
   m_wSavedAutoSize = part->Format().autoSize;
   part->Format().autoSize = 1;
   return TRUE;
 }
 
 void CLbxView::FinishNewPicture(CVwParts*, DPOINT release) {
-  CVwTool* tool = m_toolManager.GetCurrentTool();
   m_toolManager.OnLButtonUp(m_pCurrent, 0, release.x, release.y);
   CVwParts* frame = nullptr;
   if (m_pCurrent != nullptr && !m_pCurrent->GetSelection().IsEmpty()) {
     frame = static_cast<CVwParts*>(m_pCurrent->GetSelection().GetHead());
     m_pCurrent->Deselect(frame);
   }
-  (void)tool;
   CPictureImporter importer;
   CVwParts* picture = nullptr;
   const BOOL chosen = importer.SelectPicture(this, &picture);

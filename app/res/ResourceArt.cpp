@@ -2,7 +2,8 @@
 // and ICO files for the resource script: the tool buttons of the bars in
 // their five states (normal, hot, pressed, latched, disabled) with their
 // masks, the buttons of the new-label dialog, the colour picker's PALETTE
-// button, the grid pattern icons, the splash picture and the program icon.
+// button, the grid pattern icons, the splash picture and the program icon;
+// the text sheet's pictures come from TextSheetArt.cpp.
 //
 // Usage: kavelo-res-art <output folder>
 
@@ -15,75 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "app/res/ArtFiles.h"
+#include "app/res/TextSheetArt.h"
+
 namespace {
 
+using art::Put16;
+using art::Put32;
+using art::WriteBmp;
+using art::WriteFile;
+
 using Glyph = std::function<void(cairo_t*, double w, double h)>;
-
-std::string g_folder;
-
-void Put16(std::vector<std::uint8_t>& out, unsigned v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<std::uint8_t>& out, unsigned v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-bool WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const std::string path = g_folder + "/" + name;
-  const std::string temporary = path + ".part";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "kavelo-res-art: cannot write %s\n", temporary.c_str());
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "kavelo-res-art: cannot write %s\n", path.c_str());
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
-// A 24-bit bottom-up BMP of the surface.
-bool WriteBmp(const std::string& name, cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  const int w = cairo_image_surface_get_width(surface);
-  const int h = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int rowBytes = (w * 3 + 3) & ~3;
-  std::vector<std::uint8_t> out;
-  out.push_back('B');
-  out.push_back('M');
-  Put32(out, static_cast<unsigned>(14 + 40 + rowBytes * h));
-  Put32(out, 0);
-  Put32(out, 14 + 40);
-  Put32(out, 40);
-  Put32(out, static_cast<unsigned>(w));
-  Put32(out, static_cast<unsigned>(h));
-  Put16(out, 1);
-  Put16(out, 24);
-  Put32(out, 0);
-  Put32(out, static_cast<unsigned>(rowBytes * h));
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, 0);
-  Put32(out, 0);
-  for (int y = h - 1; y >= 0; --y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x) {
-      out.push_back(static_cast<std::uint8_t>(row[x] & 0xFF));
-      out.push_back(static_cast<std::uint8_t>((row[x] >> 8) & 0xFF));
-      out.push_back(static_cast<std::uint8_t>((row[x] >> 16) & 0xFF));
-    }
-    for (int pad = w * 3; pad < rowBytes; ++pad) out.push_back(0);
-  }
-  return WriteFile(name, out);
-}
 
 // An icon file holding 32-bit images of the sizes given.
 bool WriteIcon(const std::string& name, const std::vector<int>& sizes, const Glyph& glyph) {
@@ -681,8 +624,9 @@ int main(int argc, char** argv) {
     std::fprintf(argc == 2 ? stdout : stderr, "usage: kavelo-res-art <output folder>\n");
     return argc == 2 ? 0 : 2;
   }
-  g_folder = argv[1];
+  art::SetOutputFolder(argv[1]);
   const bool ok = MainBar() && SubBar() && EditBarAndPalette() && SelectType() && PaletteButton(1097, 21, 16, false) &&
-                  PaletteButton(1098, 20, 15, true) && Splash() && Icons();
+                  PaletteButton(1098, 20, 15, true) && Splash() && Icons() &&
+                  art::DistortionShapes() && art::ShadowPositions();
   return ok ? 0 : 1;
 }

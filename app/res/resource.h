@@ -100,7 +100,6 @@
 #define IDC_CURSOR_RADIUS 163
 
 // Dialogs.
-#define IDD_TEXT_INPUT 697
 #define IDD_ABOUT 650
 #define IDD_WAIT 651
 #define IDD_SELECT_LAYOUT 671
@@ -193,7 +192,6 @@
 #define IDC_SIZE_VALUE 1724
 #define IDC_SIZE_SPIN 1725
 #define IDC_ABOUT_ICON 1800
-#define IDC_TEXT_INPUT 1801
 
 // Strings (messages of the shell; the framework's are in Framework.rc).
 #define IDS_ARIAL 32941
@@ -227,7 +225,6 @@
 #define IDS_NO_PRINT_SETUP 33402
 // The editing view's texts.
 #define IDS_CANNOT_OPEN_CLIPBOARD 32938
-#define IDS_TEXT_SETTINGS 33042
 #define IDS_BLOCK_TOO_SMALL 33111
 #define IDS_EDIT_TEXT 33112
 #define IDS_BRING_TO_FRONT 33114
@@ -247,3 +244,103 @@
 #define IDS_SELECT_PICTURE 33349
 #define IDS_PICTURE_ADJUSTMENT 33351
 #define IDS_SELECT_TEMPLATE 33352
+
+// The text sheet (TextSheet.rc): its pages, the shadow position dialog, the
+// rich-edit popup menu, the pictures of the distortion shapes and of the
+// shadow positions, its controls and messages.
+#define IDD_FONT_COLOR_PAGE 662
+#define IDD_FONT_HENKEI_PAGE 663
+#define IDD_FONT_INPUT_PAGE 664
+#define IDD_FONT_OUTLINE_PAGE 665
+#define IDD_FONT_SHADOW_PAGE 666
+#define IDD_FONT_STYLE_PAGE 667
+#define IDD_SHADOW_POSITION 668
+#define IDR_RICHEDIT_POPUP 131
+// Distortion shape i (0-60) is bitmap 261 + i.
+#define IDB_DISTORTION_FIRST 261
+// Shadow position i (0-8, row x 3 + column) is bitmap 323 + i, highlighted
+// 332 + i.
+#define IDB_SHADOW_POSITION_FIRST 323
+#define IDB_SHADOW_POSITION_HOT_FIRST 332
+// Shared by the six pages.
+#define IDC_SHOW_ACTUAL_SIZE 1682
+#define IDC_PREVIEW_HBAR 1698
+#define IDC_PREVIEW_VBAR 1699
+#define IDC_PREVIEW_SIZE_BOX 1700
+// Text page.
+#define IDC_AUTO_ARCH 1600
+#define IDC_TEXT_INPUT 1640
+// Text settings page.
+#define IDC_FONT_FACE 1005
+#define IDC_VERTICAL 1010
+#define IDC_HORIZONTAL 1011
+#define IDC_TEXT_ALIGNMENT 1012
+#define IDC_AUTO_SIZE 1015
+#define IDC_BOLD 1066
+#define IDC_ITALIC 1067
+#define IDC_UNDERLINE 1083
+#define IDC_FONT_SIZE 1089
+#define IDC_CHAR_SPACING_SLIDER 1476
+#define IDC_CHAR_SPACING 1477
+#define IDC_LINE_SPACING_SLIDER 1478
+#define IDC_LINE_SPACING 1479
+#define IDC_CHAR_SPACING_SPIN 1484
+#define IDC_LINE_SPACING_SPIN 1485
+#define IDC_PROPORTION 1677
+#define IDC_RETURN_TO_EVEN 1678
+#define IDC_PROPORTION_EVEN 1701
+#define IDC_PROPORTION_TALL 1702
+#define IDC_PROPORTION_WIDE 1703
+// Text colour page, and the colour part of the shadow page.
+#define IDC_SET_COLOR 1016
+#define IDC_GRADATION 1018
+#define IDC_START_COLOR_LABEL 1020
+#define IDC_START_COLOR 1021
+#define IDC_END_COLOR_LABEL 1022
+#define IDC_END_COLOR 1023
+#define IDC_PATTERN_BOX 1400
+// Shadow page.
+#define IDC_ADD_SHADOW 1030
+#define IDC_NO_SHADOW 1031
+#define IDC_SHADOW_POSITION 1032
+#define IDC_SHADOW_COLOR_GROUP 1277
+#define IDC_SHADOW_DISTANCE_SLIDER 1679
+#define IDC_SHADOW_DISTANCE 1680
+#define IDC_SHADOW_DISTANCE_SPIN 1681
+#define IDC_SHADOW_DISTANCE_LABEL 1701
+#define IDC_SHADOW_PERCENT 1702
+// Border page.
+#define IDC_ADD_BORDER 1033
+#define IDC_NO_BORDER 1034
+#define IDC_BORDER_WIDTH_SPIN 1037
+#define IDC_BORDER_COLOR 1067
+#define IDC_BORDER_GROUP 1278
+#define IDC_BORDER_WIDTH_LABEL 1279
+#define IDC_BORDER_COLOR_LABEL 1280
+#define IDC_BORDER_MM 1281
+#define IDC_BORDER_WIDTH 1352
+#define IDC_BORDER_SLIDER 1540
+#define IDC_BORDER_THIN 1541
+#define IDC_BORDER_THICK 1542
+// Distortion page.
+#define IDC_SHAPE_GRID 1109
+#define IDC_DISTORT 1281
+#define IDC_NO_DISTORT 1282
+#define IDC_SHAPE_SCROLL 1433
+// Shadow position dialog: position i (0-8) is button 1629 + i.
+#define IDC_SHADOW_POSITION_FIRST 1629
+// Captions and messages.
+#define IDS_TEXT_SETTINGS 33042
+#define IDS_START_COLOR 33460
+#define IDS_TEXT_COLOR 33461
+#define IDS_SHADOW_COLOR 33462
+#define IDS_END_COLOR 33463
+#define IDS_FONT_SIZE_RANGE 33464
+#define IDS_LINE_BUFFER_FULL 33465
+#define IDS_TEXT_LENGTH_RANGE 33466
+#define IDS_BORDER_WIDTH_RANGE 33467
+// The alignments of the text settings page, in the order of their values.
+#define IDS_ALIGN_LEFT 33468
+#define IDS_ALIGN_CENTER 33469
+#define IDS_ALIGN_RIGHT 33470
+#define IDS_ALIGN_JUSTIFY 33471

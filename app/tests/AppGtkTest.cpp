@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,10 +37,14 @@
 #include "app/editor/OptionDlg.h"
 #include "app/editor/SetEffectDlg.h"
 #include "app/sheets/PaletteConfigDlg.h"
+#include "app/sheets/FontSheet.h"
 #include "app/sheets/PaletteDialog.h"
 #include "app/shell/TraySizeDlg.h"
 #include "app/shell/WaitDlg.h"
 #include "app/document/SheetDefinition.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/text/CDWTextParts.h"
+#include "platform/ui/PaintDC.h"
 #include "app/editor/FileOpenDlg.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/system/KernelHandleTable.h"
@@ -67,7 +72,13 @@ class AppGtkTest : public ::testing::Test {
     server = new XvfbServer;
     if (!server->Start(&why)) return;
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
+    if (!ui::GtkBackend::Start()) {
+      why = "GTK cannot open the display";
+      return;
+    }
+    // Pictures taken a moment after a click show the controls' final state,
+    // not a radio button's or a switch's transition half way.
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
   }
   static void TearDownTestSuite() {
     ui::SetBackend(nullptr);
@@ -185,6 +196,29 @@ TEST_F(AppGtkTest, StartingShowsTheSplashThenTheMainWindowWithANewDiscLabel) {
 
   RunFor(app, milliseconds(300));
   EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-main-window.png"), 16u);
+}
+
+// The share of pixels that differ between two pictures of one size (1 for
+// pictures that cannot be compared).
+double PicturesDiffer(const std::string& a, const std::string& b) {
+  cairo_surface_t* first = cairo_image_surface_create_from_png(a.c_str());
+  cairo_surface_t* second = cairo_image_surface_create_from_png(b.c_str());
+  double share = 1;
+  const int w = cairo_image_surface_get_width(first);
+  const int h = cairo_image_surface_get_height(first);
+  if (cairo_surface_status(first) == CAIRO_STATUS_SUCCESS && cairo_surface_status(second) == CAIRO_STATUS_SUCCESS &&
+      w == cairo_image_surface_get_width(second) && h == cairo_image_surface_get_height(second) && w > 0 && h > 0) {
+    int differing = 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* ra = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(first) + y * cairo_image_surface_get_stride(first));
+      const auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(second) + y * cairo_image_surface_get_stride(second));
+      for (int x = 0; x < w; ++x) differing += (ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF);
+    }
+    share = static_cast<double>(differing) / (w * h);
+  }
+  cairo_surface_destroy(first);
+  cairo_surface_destroy(second);
+  return share;
 }
 
 // Runs the program until the script is done (or a time runs out); answers
@@ -368,6 +402,181 @@ std::vector<std::string> ControlsOffTemplate(HWND dialog) {
   return off;
 }
 
+TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  CVwPartsContainer* face = view->GetCurrentContainer();
+  ASSERT_NE(face, nullptr);
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+
+  // A disc-label text part above the hole, sized to its text.
+  auto* part = new CCDWTextParts;
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 200;
+  part->SetTextStyle(style);
+  part->SetWideText(u"Label");
+  part->Format().autoSize = 1;
+  const DRECT place{-300, -420, 300, -300};
+  part->SetFrameDRect(&place);
+  face->AddPart(part);
+  auto fitToText = [&] {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    part->AutoSizeFrame(&dc);
+    part->UpdateTransformedPoints();
+    view->InvalidateView();
+  };
+  fitToText();
+  RunFor(app, milliseconds(400));
+  ScreenCapture(window, OutputFolder() + "/app-text-before.png");
+
+  CFontSheet sheet(IDS_TEXT_SETTINGS, frame);
+  sheet.LoadFromPart(*part);
+  GtkScript script;
+  HWND shown = nullptr;
+  auto tab = [&](int index) {
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(shown, AFX_IDC_TAB_CONTROL)), index);
+    return sheet.GetActiveIndex() == index;
+  };
+  // A picture one tick after the change, once GTK has drawn it.
+  bool settled = false;
+  auto shoot = [&](const char* name) {
+    settled = !settled;
+    if (settled) return false;
+    ScreenCapture(ui::GtkBackend::Current()->WidgetOf(shown), OutputFolder() + "/app-text-sheet-" + name + ".png");
+    return true;
+  };
+  script.Add("the text", [&] {
+    shown = FindShownWindow("Text Settings");
+    if (shown == nullptr) return false;
+    GtkWidget* box = ControlWidget(sheet.InputPage().m_hWnd, IDC_TEXT_INPUT);
+    if (GTK_IS_SCROLLED_WINDOW(box)) box = gtk_bin_get_child(GTK_BIN(box));
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(box)), "Étiquette café\n日本語のラベル", -1);
+    return true;
+  });
+  script.Add("text page picture", [&] { return shoot("text"); });
+  script.Add("settings page", [&] { return tab(1); });
+  script.Add("a Japanese face, 36 points", [&] {
+    const HWND faces = GetDlgItem(sheet.StylePage().m_hWnd, IDC_FONT_FACE);
+    const auto index = SendMessageA(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("IPAGothic"));
+    if (index < 0) return false;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(ControlWidget(sheet.StylePage().m_hWnd, IDC_FONT_FACE)), static_cast<int>(index));
+    const HWND sizes = GetDlgItem(sheet.StylePage().m_hWnd, IDC_FONT_SIZE);
+    const auto size = SendMessageA(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("36"));
+    gtk_combo_box_set_active(GTK_COMBO_BOX(ControlWidget(sheet.StylePage().m_hWnd, IDC_FONT_SIZE)), static_cast<int>(size));
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.StylePage().m_hWnd, IDC_BOLD)));
+    return true;
+  });
+  script.Add("settings page picture", [&] { return shoot("settings"); });
+  script.Add("colour page", [&] { return tab(2); });
+  script.Add("a gradation", [&] {
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.ColorPage().m_hWnd, IDC_GRADATION)));
+    return sheet.ColorPage().m_fill.kind == TEXTFILL::kGradation;
+  });
+  PointerClick click;
+  script.Add("the start colour button", [&] { return click.At(ControlWidget(sheet.ColorPage().m_hWnd, IDC_START_COLOR)); });
+  script.Add("red from the picker", [&] {
+    const HWND picker = GetCapture();
+    if (picker == nullptr || picker == sheet.ColorPage().m_hWnd) return false;
+    SendMessageW(picker, WM_LBUTTONUP, 0, MAKELPARAM(4 + 15 * 16 + 8, 4 + 8));
+    return true;
+  });
+  script.Add("the radial pattern", [&] {
+    if (GetCapture() != nullptr) return false;
+    const CPoint cell = sheet.ColorPage().Colors().m_chooser.CellRect(5).CenterPoint();
+    sheet.ColorPage().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+    return true;
+  });
+  script.Add("colour page picture", [&] { return shoot("colour"); });
+  script.Add("shadow page", [&] { return tab(3); });
+  script.Add("a shadow", [&] {
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.ShadowPage().m_hWnd, IDC_ADD_SHADOW)));
+    return sheet.ShadowPage().m_shadow.on == 1;
+  });
+  script.Add("the shadow position dialog", [&] { return click.At(ControlWidget(sheet.ShadowPage().m_hWnd, IDC_SHADOW_POSITION)); });
+  bool positionShot = false;
+  bool pictureButtons = false;
+  script.Add("down and to the left", [&] {
+    const HWND dialog = FindShownWindow("Shadow Position");
+    if (dialog == nullptr) return false;
+    if (!positionShot) {
+      positionShot = ScreenCapture(ui::GtkBackend::Current()->WidgetOf(dialog), OutputFolder() + "/app-text-sheet-shadow-position.png") > 4;
+      return false;
+    }
+    GtkWidget* corner = ControlWidget(dialog, IDC_SHADOW_POSITION_FIRST + 6);
+    pictureButtons = !gtk_toggle_button_get_mode(GTK_TOGGLE_BUTTON(corner)) && gtk_button_get_image(GTK_BUTTON(corner)) != nullptr;
+    gtk_button_clicked(GTK_BUTTON(corner));
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+    return true;
+  });
+  script.Add("shadow page picture", [&] { return FindShownWindow("Shadow Position") == nullptr && shoot("shadow"); });
+  script.Add("border page", [&] { return tab(4); });
+  script.Add("a border half a millimetre wide", [&] {
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.OutlinePage().m_hWnd, IDC_ADD_BORDER)));
+    gtk_entry_set_text(GTK_ENTRY(ControlWidget(sheet.OutlinePage().m_hWnd, IDC_BORDER_WIDTH)), "0.5");
+    return sheet.OutlinePage().m_border.on == 1 && sheet.OutlinePage().m_border.width == 5;
+  });
+  script.Add("border page picture", [&] { return shoot("border"); });
+  script.Add("distortion page", [&] { return tab(5); });
+  script.Add("distort", [&] {
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(sheet.DistortionPage().m_hWnd, IDC_DISTORT)));
+    return sheet.DistortionPage().m_block.mode == TEXTLAYOUT::kEnvelope;
+  });
+  script.Add("the arch shape", [&] {
+    CFontHenkeiPage& page = sheet.DistortionPage();
+    const CPoint cell(page.GridRect().left + page.CellSize().cx * 2 + 4, page.GridRect().top + 4);
+    page.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+    return page.m_block.Shape() == 2;
+  });
+  script.Add("distortion page picture", [&] { return shoot("distortion"); });
+  script.Add("OK", [&] {
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(shown, IDOK)));
+    return true;
+  });
+  // A script that stops half way closes the sheet rather than hang.
+  const guint guard = g_timeout_add(30000, [](gpointer sheetWindow) -> gboolean {
+    PostMessageW(*static_cast<HWND*>(sheetWindow), WM_COMMAND, IDCANCEL, 0);
+    return G_SOURCE_REMOVE;
+  }, &shown);
+  script.Start();
+  const INT_PTR result = sheet.DoModal();
+  g_source_remove(guard);
+  ASSERT_EQ(result, IDOK) << "the script stopped at: " << script.Waiting();
+
+  sheet.StoreIntoPart(part);
+  fitToText();
+  RunFor(app, milliseconds(500));
+  ScreenCapture(window, OutputFolder() + "/app-text-after.png");
+  EXPECT_EQ(WString(part->GetWideText()), u"\u00C9tiquette caf\u00E9\r\u65E5\u672C\u8A9E\u306E\u30E9\u30D9\u30EB");
+  EXPECT_STREQ(part->GetTextStyle().face, "IPAGothic");
+  EXPECT_EQ(part->GetTextStyle().size, 360);
+  EXPECT_EQ(part->GetTextStyle().styleBits, TEXTSTYLE::kBold);
+  EXPECT_EQ(part->GetTextStyle().fill.kind, TEXTFILL::kGradation);
+  EXPECT_EQ(part->GetTextStyle().fill.stopColor[0], RGB(255, 0, 0));
+  EXPECT_EQ(part->GetTextStyle().fill.gradShape, 1u);
+  EXPECT_EQ(part->GetTextStyle().shadowOn, 1);
+  EXPECT_EQ(part->GetTextStyle().shadowX, -7);
+  EXPECT_EQ(part->GetTextStyle().shadowY, 7);
+  EXPECT_TRUE(pictureButtons) << "the positions show their pictures on buttons that stay in";
+  EXPECT_EQ(part->GetTextStyle().outlineOn, 1);
+  EXPECT_EQ(part->GetTextStyle().OutlineWidth(), 5);
+  EXPECT_EQ(part->Layout().mode, TEXTLAYOUT::kEnvelope);
+  EXPECT_EQ(part->Layout().envelope.preset, 2);
+  // The label shows the change: the part is larger and the window shows it.
+  DPOINT corners[4];
+  part->GetFrame(corners, 0);
+  EXPECT_GT(corners[1].x - corners[0].x, place.right - place.left) << "36 points, wider text";
+  EXPECT_GT(PicturesDiffer(OutputFolder() + "/app-text-before.png", OutputFolder() + "/app-text-after.png"), 0.005);
+}
+
 TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {
   RunningApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -495,13 +704,16 @@ TEST_F(AppGtkTest, EditingALabelInTheWindowAndCopyingItsPartsToAnotherProgram) {
     ViewMouse(view, WM_LBUTTONUP, p);
   }
   ViewMouse(view, WM_LBUTTONDBLCLK, {-100, 200}, MK_LBUTTON);
-  // The text prompt is a real window: the script types and presses OK.
+  // The text sheet is a real window: the script types and presses OK.
   GtkScript script;
-  script.Add("the text prompt", [] {
-    HWND prompt = FindShownWindow("Text Settings");
-    if (prompt == nullptr) return false;
-    ::SetDlgItemTextA(prompt, IDC_TEXT_INPUT, "Kavelo");
-    ::SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+  script.Add("the text sheet", [] {
+    HWND shown = FindShownWindow("Text Settings");
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(shown));
+    if (sheet == nullptr || sheet->GetActivePage() == nullptr) return false;
+    GtkWidget* box = ControlWidget(sheet->GetActivePage()->m_hWnd, IDC_TEXT_INPUT);
+    if (GTK_IS_SCROLLED_WINDOW(box)) box = gtk_bin_get_child(GTK_BIN(box));
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(box)), "Kavelo", -1);
+    ::SendMessageA(shown, WM_COMMAND, IDOK, 0);
     return true;
   });
   script.Start();

@@ -41,6 +41,8 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PropertyPage.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/testing/Driver.h"
 
@@ -193,9 +195,14 @@ TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
   Mouse(WM_LBUTTONDBLCLK, {-200, 350});
   ASSERT_EQ(Count(), 3);
   EXPECT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwBezierParts)));
-  driver.OnModal([](HWND modal) {
-    ::SetDlgItemTextA(modal, IDC_TEXT_INPUT, "Kavelo");
-    ::SendMessageA(modal, WM_COMMAND, IDOK, 0);
+  // The text sheet opens for the new text: the text typed on its first
+  // page, then OK.
+  driver.OnModal([&](HWND modal) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(modal));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetActivePage(), nullptr);
+    driver.SetText(::GetDlgItem(sheet->GetActivePage()->m_hWnd, IDC_TEXT_INPUT), "Kavelo");
+    driver.Click(::GetDlgItem(modal, IDOK));
   });
   Command(ID_IMPORT_TEXT);
   ASSERT_EQ(Count(), 4);

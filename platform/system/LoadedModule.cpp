@@ -14,7 +14,7 @@ CLoadedModule::~CLoadedModule() {
 
 const CResourceBundle* CLoadedModule::Resources() const {
   std::call_once(m_bundleRead, [this] {
-    if (!m_bundle) m_bundle = CResourceBundle::Load(CResourceBundle::BundlePathForModule(m_path), nullptr);
+    if (!m_bundle && m_kind != Kind::InProcess) m_bundle = CResourceBundle::Load(CResourceBundle::BundlePathForModule(m_path), nullptr);
   });
   return m_bundle.get();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One module known to the process: the executable, a shared library bound
-// with dlopen, or a file loaded as data only (for its resources). An
-// HMODULE is the address of one of these records.
+// with dlopen, a file loaded as data only (for its resources), or a module
+// that a layer of this process stands in for (no file, no exports, no
+// resources). An HMODULE is the address of one of these records.
 //
 // A module's resources come from its bundle: the data file itself when it
 // is a bundle, otherwise the bundle beside the module file
@@ -16,7 +17,7 @@
 
 class CLoadedModule {
  public:
-  enum class Kind { Executable, Library, DataFile };
+  enum class Kind { Executable, Library, DataFile, InProcess };
 
   CLoadedModule(Kind kind, std::string path, void* library, std::unique_ptr<CResourceBundle> bundle = nullptr)
       : m_kind(kind), m_path(std::move(path)), m_library(library), m_bundle(std::move(bundle)) {}
@@ -26,7 +27,7 @@ class CLoadedModule {
 
   Kind GetKind() const { return m_kind; }
   const std::string& Path() const { return m_path; }
-  // The dlopen handle; null for a data file.
+  // The dlopen handle; null for a data file and an in-process module.
   void* Library() const { return m_library; }
 
   // The address of an export of this module itself (not of a library it

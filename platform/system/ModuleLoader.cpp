@@ -43,12 +43,20 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
     return nullptr;
   }
   const bool dataFile = (flags & kDataFileFlags) != 0;
-  const std::string path = ResolveModulePath(Utf16ToUtf8(fileName), dataFile);
+  const std::string name = Utf16ToUtf8(fileName);
+  if (!dataFile) {
+    if (CLoadedModule* inProcess = CModuleTable::Instance().LoadInProcess(name)) return ToHandle(inProcess);
+  }
+  const std::string path = ResolveModulePath(name, dataFile);
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
   return ToHandle(CModuleTable::Instance().Load(path, dataFile));
+}
+
+void RegisterInProcessModule(const char* fileName) {
+  if (fileName && *fileName) CModuleTable::Instance().RegisterInProcess(fileName);
 }
 
 HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags) {

@@ -24,6 +24,14 @@ constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x00000001;
 constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x00000002;
 constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
 
+// Names a module that a layer of this process stands in for (the window
+// layer's rich-edit control answers "RICHED20.DLL"). From then on a code
+// load of that bare name, in any case and with or without its ".dll",
+// answers a module of the process itself, counted like any other, with no
+// file, exports or resources of its own. Registering a name twice is
+// harmless.
+void RegisterInProcessModule(const char* fileName);
+
 // Null with ERROR_MOD_NOT_FOUND when no candidate file exists.
 HMODULE LoadLibraryW(LPCWSTR fileName);
 HMODULE LoadLibraryA(LPCSTR fileName);

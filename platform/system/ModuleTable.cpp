@@ -26,6 +26,16 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A bare module name without its Windows suffix, as in-process names are
+// compared; empty for a path.
+std::string InProcessStem(const std::string& name) {
+  if (name.find_first_of("/\\") != std::string::npos) return {};
+  if (name.size() > 4 && StrCmpIAscii(std::string_view(name).substr(name.size() - 4), ".dll") == 0) {
+    return name.substr(0, name.size() - 4);
+  }
+  return name;
+}
+
 }  // namespace
 
 CModuleTable& CModuleTable::Instance() {
@@ -90,6 +100,31 @@ CLoadedModule* CModuleTable::Load(const std::string& path, bool dataFile) {
   }
   m_modules.push_back(std::make_unique<CLoadedModule>(kind, path, library, std::move(bundle)));
   return m_modules.back().get();
+}
+
+void CModuleTable::RegisterInProcess(const std::string& fileName) {
+  std::lock_guard lock(m_mutex);
+  const std::string stem = InProcessStem(fileName);
+  for (const std::string& known : m_inProcessNames) {
+    if (StrCmpIAscii(InProcessStem(known), stem) == 0) return;
+  }
+  m_inProcessNames.push_back(fileName);
+}
+
+CLoadedModule* CModuleTable::LoadInProcess(const std::string& name) {
+  const std::string stem = InProcessStem(name);
+  if (stem.empty()) return nullptr;
+  std::lock_guard lock(m_mutex);
+  for (const std::string& known : m_inProcessNames) {
+    if (StrCmpIAscii(InProcessStem(known), stem) != 0) continue;
+    if (CLoadedModule* loaded = FindLocked(known, CLoadedModule::Kind::InProcess)) {
+      loaded->AddReference();
+      return loaded;
+    }
+    m_modules.push_back(std::make_unique<CLoadedModule>(CLoadedModule::Kind::InProcess, known, nullptr));
+    return m_modules.back().get();
+  }
+  return nullptr;
 }
 
 CLoadedModule* CModuleTable::Find(HMODULE module) {

@@ -19,6 +19,11 @@ class CModuleTable {
   // Null with the error set: ERROR_BAD_EXE_FORMAT for a file that is no
   // module, ERROR_MOD_NOT_FOUND for one whose dependencies are missing.
   CLoadedModule* Load(const std::string& path, bool dataFile);
+  // Names that layers of the process answer as modules (RegisterInProcessModule).
+  void RegisterInProcess(const std::string& fileName);
+  // The in-process module a bare name asks for (one reference more), or null
+  // when the name is not one of them.
+  CLoadedModule* LoadInProcess(const std::string& name);
   // The record behind a handle, or null (ERROR_INVALID_HANDLE); null names
   // the executable.
   CLoadedModule* Find(HMODULE module);
@@ -42,6 +47,7 @@ class CModuleTable {
 
   std::mutex m_mutex;
   std::vector<std::unique_ptr<CLoadedModule>> m_modules;
+  std::vector<std::string> m_inProcessNames;
 };
 
 inline HMODULE ToHandle(CLoadedModule* module) { return reinterpret_cast<HMODULE>(module); }

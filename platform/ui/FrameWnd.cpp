@@ -363,9 +363,11 @@ void CFrameWnd::OnClose() {
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) {
     if (!app->SaveAllModified()) return;
+    const HWND hwnd = m_hWnd;
     app->CloseAllDocuments(FALSE);
-    // Closing the documents may have destroyed the frame already.
-    if (!::IsWindow(m_hWnd)) return;
+    // Closing the documents may have destroyed the frame already, and the
+    // frame object with it.
+    if (!::IsWindow(hwnd)) return;
   }
   DestroyWindow();
 }

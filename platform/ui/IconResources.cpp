@@ -187,3 +187,22 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH,
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, 0); }
+
+bool BitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<std::uint32_t>* pixels) {
+  BITMAP info{};
+  if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) return false;
+  *width = info.bmWidth;
+  *height = std::abs(info.bmHeight);
+  BITMAPINFO header{};
+  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  header.bmiHeader.biWidth = *width;
+  header.bmiHeader.biHeight = -*height;
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;
+  header.bmiHeader.biCompression = BI_RGB;
+  pixels->assign(static_cast<size_t>(*width) * static_cast<size_t>(*height), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(*height), pixels->data(), &header, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  return lines > 0;
+}

@@ -2,9 +2,10 @@
 // Icons of a module's resources (an icon group and its images, 32-bit
 // pictures with alpha or PNG images): loaded by size, drawn on a device
 // context with their transparency, and read as pixels by the backend that
-// shows them.
+// shows them; bitmaps read as pixels likewise.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/ui/WinUser.h"
 
@@ -22,3 +23,5 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 // The icon's pixels, premultiplied 0xAARRGGBB rows top to bottom; null for
 // no icon.
 const std::uint32_t* IconPixels(HICON icon, int* width, int* height);
+// The bitmap's pixels, 0x00RRGGBB rows top to bottom; false for no bitmap.
+bool BitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<std::uint32_t>* pixels);

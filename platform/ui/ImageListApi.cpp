@@ -12,6 +12,7 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/GdiRecords.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/IconResources.h"
 
 namespace {
 
@@ -40,33 +41,13 @@ ImageList* Find(HIMAGELIST handle) {
   return it == Lists().end() ? nullptr : it->second.get();
 }
 
-// The pixels of a bitmap, top row first.
-bool ReadBitmap(HBITMAP bitmap, int& width, int& height, std::vector<uint32_t>& pixels) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) return false;
-  width = info.bmWidth;
-  height = std::abs(info.bmHeight);
-  BITMAPINFO header{};
-  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  header.bmiHeader.biWidth = width;
-  header.bmiHeader.biHeight = -height;
-  header.bmiHeader.biPlanes = 1;
-  header.bmiHeader.biBitCount = 32;
-  header.bmiHeader.biCompression = BI_RGB;
-  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &header, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  return lines > 0;
-}
-
 std::vector<Image> Split(const ImageList& list, HBITMAP bitmap, HBITMAP mask, bool byColour, COLORREF maskColour) {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
-  if (!ReadBitmap(bitmap, width, height, pixels)) return {};
+  if (!BitmapPixels(bitmap, &width, &height, &pixels)) return {};
   int maskWidth = 0, maskHeight = 0;
   std::vector<uint32_t> maskPixels;
-  const bool hasMask = mask && ReadBitmap(mask, maskWidth, maskHeight, maskPixels);
+  const bool hasMask = mask && BitmapPixels(mask, &maskWidth, &maskHeight, &maskPixels);
   const uint32_t key = (GetRValue(maskColour) << 16) | (GetGValue(maskColour) << 8) | GetBValue(maskColour);
   std::vector<Image> images;
   for (int first = 0; first + list.cx <= width; first += list.cx) {

@@ -119,7 +119,9 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   Window* w = FindWindowObject(hwnd);
   if (!w) return FALSE;
   AddUpdate(*w, rect, erase != FALSE);
-  InvalidateChildrenUnder(hwnd, rect, erase != FALSE);
+  // The window repaints the whole rectangle of its update, over its children
+  // there too (they share its surface): they paint again after it.
+  InvalidateChildrenUnder(hwnd, w->hasUpdate ? &w->updateRect : rect, erase != FALSE);
   return TRUE;
 }
 

@@ -3,7 +3,9 @@
 // "RichEdit50W"): UTF-16 text in paragraphs ended by CR, a selection,
 // several levels of undo, a text limit, the change events its event mask
 // asks for, and RTF streamed in and out for plain text with paragraphs and
-// \uN characters. Text formatting is accepted and not kept.
+// \uN characters. Text formatting is accepted and not kept. The control is
+// the window layer's own: loading "RICHED20.DLL" answers a module of the
+// process (RegisterInProcessModule).
 
 #include "platform/ui/WinUser.h"
 
@@ -11,6 +13,9 @@
 #define RICHEDIT_CLASSA "RichEdit20A"
 #define RICHEDIT_CLASS "RichEdit20A"
 #define MSFTEDIT_CLASS u"RichEdit50W"
+// The clipboard format of rich text, which the control pastes before plain
+// text.
+#define CF_RTF "Rich Text Format"
 
 constexpr UINT EM_CANPASTE = WM_USER + 50;
 constexpr UINT EM_EXGETSEL = WM_USER + 52;

@@ -4,6 +4,11 @@
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Wnd.h"
 
+// The framework's rich-edit initialisation: the window layer answers the
+// rich-edit library's name ("RICHED20.DLL") from then on, and keeps it
+// loaded for the run. TRUE when the library is there.
+BOOL AfxInitRichEdit2();
+
 class CRichEditCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(RICHEDIT_CLASSA, nullptr, style, rect, parent, id); }

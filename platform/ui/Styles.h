@@ -145,6 +145,15 @@ constexpr DWORD CBS_LOWERCASE = 0x4000;
 // Scroll bars.
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
+constexpr DWORD SBS_TOPALIGN = 0x0002;
+constexpr DWORD SBS_LEFTALIGN = 0x0002;
+constexpr DWORD SBS_BOTTOMALIGN = 0x0004;
+constexpr DWORD SBS_RIGHTALIGN = 0x0004;
+constexpr DWORD SBS_SIZEBOXTOPLEFTALIGN = 0x0002;
+constexpr DWORD SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x0004;
+// The square between a horizontal and a vertical bar, which scrolls
+// nothing.
+constexpr DWORD SBS_SIZEBOX = 0x0008;
 
 // Dialogs.
 constexpr DWORD DS_ABSALIGN = 0x0001;

@@ -225,8 +225,11 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCTA&) { return TRUE; }
 BOOL CWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
   const HWND hwnd = m_hWnd;
+  // The window's own object lets go of it as it goes and may delete itself
+  // then (a frame does): it is not touched afterwards.
+  const bool own = FromHandlePermanent(hwnd) == this;
   const BOOL ok = ::DestroyWindow(hwnd);
-  if (m_hWnd == hwnd && !IsWindow(hwnd)) Detach();
+  if (!own && m_hWnd == hwnd && !IsWindow(hwnd)) Detach();
   return ok;
 }
 

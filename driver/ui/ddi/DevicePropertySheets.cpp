@@ -38,8 +38,8 @@ LONG InitDeviceSheet(PROPSHEETUI_INFO* info, SheetSession* session) {
   }
   context->resources = session->resources = resources;
   record->page.hInstance = resources->PageTemplateModule();
-  session->callback = info->pfnComPropSheet;
-  session->comPropSheet = info->hComPropSheet;
+  session->commonUiCallback = info->pfnComPropSheet;
+  session->commonUiHandle = info->hComPropSheet;
   if (AddSheetPage(session, record, kDevicePageTemplate, 0, GetSheetPageProcedures().device)) {
     info->UserData = reinterpret_cast<ULONG_PTR>(session);
     info->Result = 0;

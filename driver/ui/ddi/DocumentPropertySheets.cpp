@@ -101,8 +101,8 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info, const DOCUMENTPROPERTYHEADER* hea
   context->session = session;
   SheetPageRecord* record = NewSheetPageRecord(session, PSP_USEICONID, session->resources->PageTemplateModule(),
                                                reinterpret_cast<LPARAM>(context));
-  session->callback = info->pfnComPropSheet;
-  session->comPropSheet = info->hComPropSheet;
+  session->commonUiCallback = info->pfnComPropSheet;
+  session->commonUiHandle = info->hComPropSheet;
   info->Result = 0;
   info->UserData = reinterpret_cast<ULONG_PTR>(session);
   if (!record) return -1;

@@ -48,14 +48,14 @@ SheetPageRecord* NewSheetPageRecord(SheetSession* session, DWORD flags, HINSTANC
 
 LONG_PTR AddSheetPage(SheetSession* session, SheetPageRecord* record, WORD templateId, WORD iconId,
                       DLGPROC procedure) {
-  if (!procedure || !session->callback) return 0;
+  if (!procedure || !session->commonUiCallback) return 0;
   record->page.pszTemplate = MAKEINTRESOURCEW(templateId);
   record->page.pszIcon = MAKEINTRESOURCEW(iconId);
   record->page.pfnDlgProc = procedure;
   HPROPSHEETPAGE page = CreatePropertySheetPageW(&record->page);
   if (!page) return 0;
   const LONG_PTR handle =
-      session->callback(session->comPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE, reinterpret_cast<LPARAM>(page), 0);
+      session->commonUiCallback(session->commonUiHandle, CPSFUNC_ADD_HPROPSHEETPAGE, reinterpret_cast<LPARAM>(page), 0);
   if (!handle) DestroyPropertySheetPage(page);
   return handle;
 }

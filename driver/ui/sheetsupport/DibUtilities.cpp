@@ -80,7 +80,7 @@ BOOL LoadResourceBitmap(SheetContext* context, UINT bitmapId, HBITMAP* bitmap, H
   if (!bitmap || !context || !context->resources) return 0;
   *bitmap = nullptr;
   UiResourceServices* resources = context->resources;
-  HRSRC found = resources->FindResource(bitmapId, 2);
+  HRSRC found = resources->FindResource(bitmapId, RT_BITMAP);
   HGLOBAL loaded = found ? resources->LoadResource(found) : nullptr;
   const auto* header = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
   const DWORD size = found ? SizeofResource(resources->BitmapModule(), found) : 0;

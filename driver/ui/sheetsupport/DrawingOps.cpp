@@ -254,6 +254,10 @@ void FitTextToWindow(HWND window, LPWSTR text, UINT bufferSize) {
 }
 
 HFONT CreatePreviewFont(HDC dc, const SheetContext* context, LONG weight) {
+  return CreateSheetTextFont(dc, context, 1, weight, FALSE);
+}
+
+HFONT CreateSheetTextFont(HDC dc, const SheetContext* context, int pointsAdded, LONG weight, BOOL underline) {
   WCHAR size[16], face[32];
   Load(context, 8049, size, 16);
   Load(context, 8048, face, 32);
@@ -261,7 +265,8 @@ HFONT CreatePreviewFont(HDC dc, const SheetContext* context, LONG weight) {
   for (int i = 0; size[i] >= u'0' && size[i] <= u'9'; ++i) points = points * 10 + (size[i] - u'0');
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  return CreateFontW(-MulDiv(points + 1, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, weight, 0, 0, 0,
+  return CreateFontW(-MulDiv(points + pointsAdded, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, weight, 0,
+                     underline ? 1 : 0, 0,
                      metrics.tmCharSet, 0, 0, 0, 0, face);
 }
 

@@ -34,6 +34,10 @@ LONG GetTextWidth(HDC dc, LPCWSTR text, int maximumLength);
 // window's client width; a text of which not even "..." fits is left as
 // "...".
 void FitTextToWindow(HWND window, LPWSTR text, UINT bufferSize);
+// The sheet's preview text font: face string 8048, size string 8049 in
+// points plus `pointsAdded`.
+HFONT CreateSheetTextFont(HDC dc, const SheetContext* context, int pointsAdded, LONG weight, BOOL underline);
+// The sheet font one point larger.
 HFONT CreatePreviewFont(HDC dc, const SheetContext* context, LONG weight);
 
 BOOL IsPageThemed(HWND window);

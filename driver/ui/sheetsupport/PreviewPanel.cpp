@@ -248,15 +248,7 @@ LONG DrawLowerGroup(const SheetContext* context, PanelText& text) {
 }  // namespace
 
 HFONT CreateSketchTextFont(HDC dc, const SheetContext* context, LONG weight, BOOL underline) {
-  WCHAR size[16], face[32];
-  Load(context, 8049, size, 16);
-  Load(context, 8048, face, 32);
-  int points = 0;
-  for (int i = 0; size[i] >= u'0' && size[i] <= u'9'; ++i) points = points * 10 + (size[i] - u'0');
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  return CreateFontW(-MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, weight, 0, underline ? 1 : 0, 0,
-                     metrics.tmCharSet, 0, 0, 0, 0, face);
+  return CreateSheetTextFont(dc, context, 0, weight, underline);
 }
 
 HFONT CreateNormalPreviewFont(HDC dc, const SheetContext* context) { return CreateSketchTextFont(dc, context, 400, 0); }

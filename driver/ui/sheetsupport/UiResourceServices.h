@@ -16,14 +16,14 @@ class UiResourceServices {
   // the string is absent.
   virtual int LoadString(UINT id, LPWSTR buffer, int capacity) = 0;
   virtual HBITMAP LoadBitmap(UINT id) = 0;
-  virtual HRSRC FindResource(UINT id, UINT type) = 0;
+  virtual HRSRC FindResource(UINT id, LPCWSTR type) = 0;
   virtual HGLOBAL LoadResource(HRSRC resource) = 0;
   virtual HWND CreateDialog(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) = 0;
   virtual INT_PTR DialogBox(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) = 0;
   // The language module: custom control classes and the module handed to
   // the ink meters for their bitmaps.
-  virtual HMODULE ControlClassModule() = 0;
-  virtual HMODULE ToolTipTextModule() = 0;
+  virtual HMODULE ControlClassModule() const = 0;
+  virtual HMODULE ToolTipTextModule() const = 0;
   // The common module: bitmaps and raw resources.
-  virtual HMODULE BitmapModule() = 0;
+  virtual HMODULE BitmapModule() const = 0;
 };

@@ -11,6 +11,7 @@
 // which is what the services do where the context functions are missing.
 
 #include "platform/base/WinTypes.h"
+#include "driver/ui/sheetsupport/UiResourceServices.h"
 #include "platform/ui/WinUser.h"
 
 // One loaded module: its handle (null when the key was missing or the load
@@ -28,7 +29,7 @@ struct UiResourceModule {
   void Release();
 };
 
-class CUiResources {
+class CUiResources : public UiResourceServices {
  public:
   // Null only when the object itself cannot be allocated; a module record
   // that cannot be allocated leaves its pointer null.
@@ -36,21 +37,21 @@ class CUiResources {
   // Releases both records (and this object).
   void Free();
 
-  int LoadString(UINT id, LPWSTR buffer, int capacity);
-  HBITMAP LoadBitmap(UINT id);
-  HRSRC FindResource(UINT id, LPCWSTR type);
-  HGLOBAL LoadResource(HRSRC resource);
-  HWND CreateDialog(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init);
-  INT_PTR DialogBox(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init);
+  int LoadString(UINT id, LPWSTR buffer, int capacity) override;
+  HBITMAP LoadBitmap(UINT id) override;
+  HRSRC FindResource(UINT id, LPCWSTR type) override;
+  HGLOBAL LoadResource(HRSRC resource) override;
+  HWND CreateDialog(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) override;
+  INT_PTR DialogBox(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) override;
 
   UiResourceModule* LanguageModule() const { return m_language; }
   UiResourceModule* CommonModule() const { return m_common; }
   // The purpose handles, set only when both records exist.
   HMODULE PageTemplateModule() const { return m_pageTemplates; }
-  HMODULE ControlClassModule() const { return m_controlClasses; }
-  HMODULE BitmapModule() const { return m_bitmaps; }
+  HMODULE ControlClassModule() const override { return m_controlClasses; }
+  HMODULE BitmapModule() const override { return m_bitmaps; }
   HMODULE OutsideDialogModule() const { return m_outsideDialogs; }
-  HMODULE ToolTipTextModule() const { return m_toolTipTexts; }
+  HMODULE ToolTipTextModule() const override { return m_toolTipTexts; }
 
  private:
   CUiResources() = default;

@@ -432,7 +432,7 @@ LONG LoadWatermarkBitmap(HWND owner, LPCWSTR sourcePath, SheetContext* context, 
   HGLOBAL resource = nullptr;
   if (kind == kResourceMark && builtIn && !cacheOpen) {
     UiResourceServices* resources = context->resources;
-    HRSRC found = resources ? resources->FindResource(kStampFirstId + static_cast<UINT>(record), kStampType) : nullptr;
+    HRSRC found = resources ? resources->FindResource(kStampFirstId + static_cast<UINT>(record), MAKEINTRESOURCEW(kStampType)) : nullptr;
     resource = found ? resources->LoadResource(found) : nullptr;
     const auto* bytes = static_cast<const BYTE*>(resource ? LockResource(resource) : nullptr);
     if (!bytes) return kWatermarkNoResource;

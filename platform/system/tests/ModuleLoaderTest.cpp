@@ -129,3 +129,27 @@ TEST(ModuleSearch, TriesOurFileNamesForWindowsNames) {
   EXPECT_EQ(ModuleFileNameCandidates("pravjc", true),
             (std::vector<std::string>{"pravjc", "pravjc.so", "libpravjc.so", "pravjc.res"}));
 }
+
+TEST(ModuleLoaderInProcess, ANameALayerStandsInForLoadsAsAModuleOfTheProcess) {
+  RegisterInProcessModule("KAVELOSTANDIN.DLL");
+  RegisterInProcessModule("kavelostandin.dll");  // the same name again
+  HMODULE first = LoadLibraryA("KaveloStandIn.dll");
+  ASSERT_NE(first, nullptr);
+  for (const char* name : {"kavelostandin", "KAVELOSTANDIN.DLL"}) {
+    HMODULE again = LoadLibraryA(name);
+    EXPECT_EQ(again, first) << name;
+    FreeLibrary(again);
+  }
+  EXPECT_EQ(GetModuleHandleA("kavelostandin.dll"), first);
+  char file[64] = {};
+  EXPECT_EQ(GetModuleFileNameA(first, file, sizeof file), 17u);
+  EXPECT_STREQ(file, "KAVELOSTANDIN.DLL");
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(first, "DllGetVersion"), nullptr) << "no exports of its own";
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryA("/nowhere/KaveloStandIn.dll"), nullptr) << "a path names a file";
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(GetModuleHandleA("kavelostandin.dll"), nullptr) << "the last load freed";
+}

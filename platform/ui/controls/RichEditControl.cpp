@@ -1,14 +1,18 @@
 // Our rich-edit control: UTF-16 text with paragraphs ended by CR, a
 // selection, undo and redo, a limit, the notifications its event mask asks
 // for (EN_CHANGE, EN_UPDATE, EN_SELCHANGE) and EN_MAXTEXT, plain text and
-// RTF streamed in and out. Programmatic replacement of the whole text
-// (WM_SETTEXT, EM_SETTEXTEX, EM_STREAMIN) sends no change notification.
+// RTF streamed in and out, rich or plain text pasted. Programmatic
+// replacement of the whole text (WM_SETTEXT, EM_SETTEXTEX, EM_STREAMIN)
+// sends no change notification.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/RtfCodec.h"
 #include "platform/ui/controls/CommonProcs.h"
@@ -197,6 +201,25 @@ LRESULT CopyText(WStringView text, UINT codePage, LPVOID buffer, size_t bytes) {
     return CopyOut(text, static_cast<LPWSTR>(buffer), static_cast<int>(bytes / 2));
   }
   return CopyOutAnsi(text, static_cast<LPSTR>(buffer), static_cast<int>(bytes));
+}
+
+// What a paste inserts: the text of the clipboard's rich text when it has
+// some (as the control reads rich text, its formatting goes), else its plain
+// text.
+WString PastedText() {
+  const UINT rtf = RegisterClipboardFormatA(CF_RTF);
+  if (IsClipboardFormatAvailable(rtf) && OpenClipboard(nullptr)) {
+    std::string bytes;
+    if (HGLOBAL block = static_cast<HGLOBAL>(GetClipboardData(rtf))) {
+      if (const auto* p = static_cast<const char*>(GlobalLock(block))) {
+        bytes.assign(p, strnlen(p, GlobalSize(block)));
+        GlobalUnlock(block);
+      }
+    }
+    CloseClipboard();
+    if (!bytes.empty()) return RtfToText(bytes);
+  }
+  return GetClipboardText();
 }
 
 void Char(HWND hwnd, RichEditState& s, WCHAR c) {
@@ -397,7 +420,9 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Changed(hwnd, WindowChange::State);
       return 0;
     case EM_CANPASTE:
-      return GetClipboardText().empty() ? FALSE : TRUE;
+      return IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(RegisterClipboardFormatA(CF_RTF))
+                 ? TRUE
+                 : FALSE;
     case WM_COPY:
     case WM_CUT:
       Clamp(*s);
@@ -406,7 +431,7 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (msg == WM_CUT && !(StyleOf(hwnd) & ES_READONLY)) Replace(hwnd, *s, WString(), true, true);
       return 0;
     case WM_PASTE:
-      if (!(StyleOf(hwnd) & ES_READONLY)) Replace(hwnd, *s, GetClipboardText(), true, true);
+      if (!(StyleOf(hwnd) & ES_READONLY)) Replace(hwnd, *s, PastedText(), true, true);
       return 0;
     case WM_CLEAR:
       if (!(StyleOf(hwnd) & ES_READONLY)) Replace(hwnd, *s, WString(), true, true);

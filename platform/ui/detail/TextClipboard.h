@@ -1,5 +1,6 @@
 #pragma once
-// The text that edit controls cut, copy and paste, shared by the process.
+// The text that edit controls cut, copy and paste: the clipboard's text
+// (Clipboard.h). Setting it empties the clipboard first.
 
 #include "platform/base/WideString.h"
 

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -148,7 +149,7 @@ Kind KindOf(HWND hwnd) {
   if (cls.rfind(u"RichEdit", 0) == 0) return Kind::TextView;
   if (cls == u"ComboBox") return Kind::Combo;
   if (cls == u"ListBox") return Kind::List;
-  if (cls == u"ScrollBar") return Kind::ScrollBar;
+  if (cls == u"ScrollBar") return (style & SBS_SIZEBOX) ? Kind::Drawing : Kind::ScrollBar;
   if (cls == u"msctls_trackbar32") return Kind::Scale;
   if (cls == u"msctls_progress32") return Kind::Progress;
   if (cls == u"SysTabControl32") return Kind::Notebook;
@@ -295,10 +296,8 @@ struct GtkBackend::Impl {
     // field shows.
     const int shown = r.kind == Kind::Combo && (Style(r.hwnd) & 3) != CBS_SIMPLE ? std::min(height, 24) : height;
     gtk_widget_set_size_request(r.outer, width, shown);
-    if (r.kind == Kind::Drawing) {
-      gtk_widget_set_size_request(r.inner, width, height);
-      PlaceScrollBars(r, width, height);
-    }
+    if (r.kind == Kind::Drawing || r.kind == Kind::Container) gtk_widget_set_size_request(r.inner, width, height);
+    if (r.kind == Kind::Drawing) PlaceScrollBars(r, width, height);
   }
 
   // Shows the window's own scroll bars as its style asks, with its ranges.
@@ -334,6 +333,18 @@ void OnClicked(GtkButton*, gpointer data) {
 void OnEntryChanged(GtkEditable* editable, gpointer data) {
   if (syncing) return;
   const HWND hwnd = HwndOf(data);
+  // An item picked from an editable combo's list reaches its entry before
+  // the combo tells of the choice: it is a selection, not typing.
+  GtkWidget* parent = GtkBackend::Current()->WidgetOf(hwnd);
+  if (parent != nullptr && GTK_IS_COMBO_BOX_TEXT(parent) && gtk_combo_box_get_active(GTK_COMBO_BOX(parent)) >= 0) {
+    gchar* item = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(parent));
+    const bool picked = item != nullptr && std::string(item) == gtk_entry_get_text(GTK_ENTRY(editable));
+    g_free(item);
+    if (picked) {
+      SendMessageW(hwnd, detail::UIM_USER_SELECT, static_cast<WPARAM>(gtk_combo_box_get_active(GTK_COMBO_BOX(parent))), 0);
+      return;
+    }
+  }
   const WString text = Utf8ToUtf16(gtk_entry_get_text(GTK_ENTRY(editable)));
   if (!SendMessageW(hwnd, detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
     GtkBackend::Current()->WindowChanged(hwnd, WindowChange::Text);
@@ -353,6 +364,20 @@ void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
   const WString text = Utf8ToUtf16(utf8);
   g_free(utf8);
   SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// The texts of a combo box's list.
+std::vector<std::string> ComboItems(GtkComboBoxText* combo) {
+  std::vector<std::string> items;
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  GtkTreeIter iter;
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &iter, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(combo)), &text, -1);
+    items.emplace_back(text != nullptr ? text : "");
+    g_free(text);
+  }
+  return items;
 }
 
 void OnComboChanged(GtkComboBox* combo, gpointer data) {
@@ -730,18 +755,26 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       break;
     }
     case Kind::Container:
+      // A child dialog (a property page, a bar) shows what it paints under
+      // its controls, over whatever lies beneath it (a tab control's
+      // face), and the mouse there reaches it.
       r.outer = r.fixed = gtk_fixed_new();
+      r.inner = gtk_drawing_area_new();
+      gtk_fixed_put(GTK_FIXED(r.fixed), r.inner, 0, 0);
+      ConnectArea(r.inner, data);
+      gtk_widget_show(r.inner);
       break;
     case Kind::PushButton:
       r.outer = r.inner = gtk_button_new_with_mnemonic("");
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
       break;
     case Kind::CheckButton:
-      r.outer = r.inner = gtk_check_button_new_with_mnemonic("");
-      g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
-      break;
     case Kind::RadioButton:
-      r.outer = r.inner = gtk_radio_button_new_with_mnemonic_from_widget(GroupAnchor(hwnd), "");
+      r.outer = r.inner = r.kind == Kind::CheckButton
+                              ? gtk_check_button_new_with_mnemonic("")
+                              : gtk_radio_button_new_with_mnemonic_from_widget(GroupAnchor(hwnd), "");
+      // A push-like one looks like a push button that stays in.
+      if (Style(hwnd) & BS_PUSHLIKE) gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(r.inner), FALSE);
       g_signal_connect(r.inner, "clicked", G_CALLBACK(OnClicked), data);
       break;
     case Kind::GroupBox:
@@ -1025,17 +1058,26 @@ void GtkBackend::Impl::Sync(Record& r) {
       break;
     }
     case Kind::Combo: {
+      // Only what differs is changed: the model may change while GTK is
+      // still telling of a choice, and a list made anew under it loses the
+      // choice.
       GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(r.inner);
-      gtk_combo_box_text_remove_all(combo);
       const int count = static_cast<int>(SendMessageW(hwnd, CB_GETCOUNT, 0, 0));
+      std::vector<std::string> items;
       for (int i = 0; i < count; ++i) {
         std::vector<WCHAR> text(static_cast<size_t>(std::max<LRESULT>(0, SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0))) + 1, 0);
         SendMessageW(hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-        gtk_combo_box_text_append_text(combo, Utf16ToUtf8(text.data()).c_str());
+        items.push_back(Utf16ToUtf8(text.data()));
       }
-      gtk_combo_box_set_active(GTK_COMBO_BOX(combo), static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0)));
+      if (items != ComboItems(combo)) {
+        gtk_combo_box_text_remove_all(combo);
+        for (const std::string& item : items) gtk_combo_box_text_append_text(combo, item.c_str());
+      }
+      const int selected = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
+      if (selected != gtk_combo_box_get_active(GTK_COMBO_BOX(combo))) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), selected);
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(combo)); entry && GTK_IS_ENTRY(entry)) {
-        gtk_entry_set_text(GTK_ENTRY(entry), TextOf(hwnd).c_str());
+        const std::string text = TextOf(hwnd);
+        if (text != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
       }
       break;
     }
@@ -1071,19 +1113,33 @@ void GtkBackend::Impl::Sync(Record& r) {
       break;
     }
     case Kind::Notebook: {
+      // The tabs are made anew only when they differ: a change of the
+      // selection may come while GTK is still switching pages, and taking
+      // its pages away then pulls them from under it.
       GtkNotebook* book = GTK_NOTEBOOK(r.inner);
-      while (gtk_notebook_get_n_pages(book) > 0) gtk_notebook_remove_page(book, -1);
       const int count = static_cast<int>(SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0));
+      std::vector<std::string> labels;
       for (int i = 0; i < count; ++i) {
         WCHAR text[128] = {};
         TCITEMW item{TCIF_TEXT, 0, 0, text, 128, 0, 0};
         SendMessageW(hwnd, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        gtk_widget_show(page);
-        gtk_notebook_append_page(book, page, gtk_label_new(WithoutMnemonic(Utf16ToUtf8(text)).c_str()));
+        labels.push_back(WithoutMnemonic(Utf16ToUtf8(text)));
+      }
+      bool same = gtk_notebook_get_n_pages(book) == count;
+      for (int i = 0; same && i < count; ++i) {
+        const char* shown = gtk_notebook_get_tab_label_text(book, gtk_notebook_get_nth_page(book, i));
+        same = shown != nullptr && labels[static_cast<size_t>(i)] == shown;
+      }
+      if (!same) {
+        while (gtk_notebook_get_n_pages(book) > 0) gtk_notebook_remove_page(book, -1);
+        for (const std::string& label : labels) {
+          GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+          gtk_widget_show(page);
+          gtk_notebook_append_page(book, page, gtk_label_new(label.c_str()));
+        }
       }
       const int selected = static_cast<int>(SendMessageW(hwnd, TCM_GETCURSEL, 0, 0));
-      if (selected >= 0) gtk_notebook_set_current_page(book, selected);
+      if (selected >= 0 && selected != gtk_notebook_get_current_page(book)) gtk_notebook_set_current_page(book, selected);
       break;
     }
     case Kind::Drawing:
@@ -1100,10 +1156,21 @@ void GtkBackend::Impl::Sync(Record& r) {
 }
 
 void GtkBackend::Impl::SyncButtonImage(Record& r) {
-  const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0));
+  // A bitmap button (the pictures of a position grid, say) shows its bitmap
+  // at its own size; an icon is shown at the size of a line of the text.
   int width = 0, height = 0;
-  const std::uint32_t* pixels = icon ? IconPixels(icon, &width, &height) : nullptr;
-  if (!pixels) {
+  std::vector<std::uint32_t> bitmap;
+  const std::uint32_t* pixels = nullptr;
+  int shownWidth = 16, shownHeight = 16;
+  if (BitmapPixels(reinterpret_cast<HBITMAP>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_BITMAP, 0)), &width, &height, &bitmap)) {
+    for (std::uint32_t& pixel : bitmap) pixel |= 0xFF000000u;
+    pixels = bitmap.data();
+    shownWidth = width;
+    shownHeight = height;
+  } else if (const auto icon = reinterpret_cast<HICON>(SendMessageW(r.hwnd, BM_GETIMAGE, IMAGE_ICON, 0))) {
+    pixels = IconPixels(icon, &width, &height);
+  }
+  if (!pixels || width <= 0 || height <= 0) {
     gtk_button_set_image(GTK_BUTTON(r.inner), nullptr);
     return;
   }
@@ -1113,9 +1180,8 @@ void GtkBackend::Impl::SyncButtonImage(Record& r) {
                 static_cast<size_t>(width) * 4);
   }
   cairo_surface_mark_dirty(surface);
-  // The icon at the size of a line of the button's text.
   GdkPixbuf* full = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
-  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, 16, 16, GDK_INTERP_BILINEAR);
+  GdkPixbuf* shown = gdk_pixbuf_scale_simple(full, shownWidth, shownHeight, GDK_INTERP_BILINEAR);
   gtk_button_set_image(GTK_BUTTON(r.inner), gtk_image_new_from_pixbuf(shown));
   gtk_button_set_always_show_image(GTK_BUTTON(r.inner), TRUE);
   g_object_unref(shown);

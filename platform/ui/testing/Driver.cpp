@@ -118,6 +118,18 @@ void Driver::Key(int virtualKey) {
   Pump();
 }
 
+void Driver::KeyWith(int modifier, int virtualKey) {
+  const HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+  if (!target) return;
+  POINT pt{};
+  GetCursorPos(&pt);
+  detail::PostInput(target, WM_KEYDOWN, static_cast<WPARAM>(modifier), 1, pt);
+  detail::PostInput(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1, pt);
+  detail::PostInput(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001), pt);
+  detail::PostInput(target, WM_KEYUP, static_cast<WPARAM>(modifier), static_cast<LPARAM>(0xC0000001), pt);
+  Pump();
+}
+
 void Driver::Pump() {
   // A loop that never drains is a fault in the code under test; the limit
   // turns it into a failure.

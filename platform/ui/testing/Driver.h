@@ -58,6 +58,8 @@ class Driver : public detail::IdleScript {
   // A key pressed and released on the focused window, through the queue and
   // the dialog manager.
   void Key(int virtualKey);
+  // The same with a modifier (VK_CONTROL, VK_SHIFT) held down meanwhile.
+  void KeyWith(int modifier, int virtualKey);
 
   // Runs every queued message (and pending paint) of the thread.
   void Pump();

@@ -481,7 +481,7 @@ TEST(PreviewCorrection, ScenesCorrectThePicture) {
 TEST(PreviewCorrection, TheSampleUnderEveryScene) {
   SheetTestContext sheet;
   UiResourceServices* resources = sheet.Context()->resources;
-  HRSRC found = resources->FindResource(7800, 2);
+  HRSRC found = resources->FindResource(7800, RT_BITMAP);
   ASSERT_NE(found, nullptr);
   const auto* header = static_cast<const uint8_t*>(LockResource(resources->LoadResource(found)));
   ASSERT_NE(header, nullptr);

@@ -23,8 +23,8 @@ HBITMAP BundleUiResources::LoadBitmap(UINT id) {
   return m_module ? LoadBitmapW(m_module, MAKEINTRESOURCEW(id & 0xFFFF)) : nullptr;
 }
 
-HRSRC BundleUiResources::FindResource(UINT id, UINT type) {
-  return m_module ? FindResourceW(m_module, MAKEINTRESOURCEW(id & 0xFFFF), MAKEINTRESOURCEW(type & 0xFFFF)) : nullptr;
+HRSRC BundleUiResources::FindResource(UINT id, LPCWSTR type) {
+  return m_module ? FindResourceW(m_module, MAKEINTRESOURCEW(id & 0xFFFF), type) : nullptr;
 }
 
 HGLOBAL BundleUiResources::LoadResource(HRSRC resource) {

@@ -18,13 +18,13 @@ class BundleUiResources : public UiResourceServices {
   ~BundleUiResources() override;
   int LoadString(UINT id, LPWSTR buffer, int capacity) override;
   HBITMAP LoadBitmap(UINT id) override;
-  HRSRC FindResource(UINT id, UINT type) override;
+  HRSRC FindResource(UINT id, LPCWSTR type) override;
   HGLOBAL LoadResource(HRSRC resource) override;
   HWND CreateDialog(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) override;
   INT_PTR DialogBox(UINT templateId, HWND parent, DLGPROC procedure, LPARAM init) override;
-  HMODULE ControlClassModule() override { return m_module; }
-  HMODULE ToolTipTextModule() override { return m_module; }
-  HMODULE BitmapModule() override { return m_module; }
+  HMODULE ControlClassModule() const override { return m_module; }
+  HMODULE ToolTipTextModule() const override { return m_module; }
+  HMODULE BitmapModule() const override { return m_module; }
 
  private:
   HMODULE m_module = nullptr;

@@ -1,4 +1,4 @@
-#include "driver/ui/ddi/PrinterPropertyRecord.h"
+#include "driver/ui/sheetsupport/PrinterPropertyRecord.h"
 
 #include <algorithm>
 #include <cstring>
