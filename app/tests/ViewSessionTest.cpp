@@ -29,6 +29,7 @@
 #include "app/editor/MainFrm.h"
 #include "app/res/resource.h"
 #include "app/text/CDWTextParts.h"
+#include "app/text/VwTextParts.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/FrameworkIds.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PropertyPage.h"
 #include "platform/ui/PropertySheet.h"
@@ -346,6 +348,83 @@ TEST_F(ViewSession, ZoomPresetsFitInWindowAndTheLimitsOfZoomingInAndOut) {
   EXPECT_FALSE(view->ZoomOut(nullptr));
   EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot reduce any more!");
   EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+}
+
+TEST_F(ViewSession, GuidesSnapAnEdgeWithinElevenPixelsAndTheFirstGuideInReachWins) {
+  Command(ID_ZOOM_100);
+  view->SetSnapToGuides(TRUE);
+  const double pixel = 254.0 / 96.0;  // logical units per pixel at 100 %
+  struct Case {
+    std::vector<double> guides;
+    double top;
+    double moved;  // the offset's y after snapping
+  };
+  const Case cases[] = {
+      {{0}, -11 * pixel, 11 * pixel},  // 11 pixels off: onto the guide
+      {{0}, -12 * pixel, 0},           // 12 pixels off: left alone
+      {{0, 20}, 10, -10},              // both in reach: the first wins
+      {{20, 0}, 10, 10},
+      {{0}, -100 - 5 * pixel, 5 * pixel},  // the bottom edge snaps too
+  };
+  for (const Case& c : cases) {
+    view->m_horizontalGuides = c.guides;
+    view->m_verticalGuides.clear();
+    const double height = c.top < -100 ? 100 : 300;
+    DPOINT offset{0, 0};
+    const DRECT moved{-50, c.top, 50, c.top + height};
+    view->SnapOffsetToGuides(&offset, moved);
+    EXPECT_NEAR(offset.y, c.moved, 1e-6) << c.top;
+    EXPECT_EQ(offset.x, 0);
+  }
+  view->m_horizontalGuides.clear();
+}
+
+TEST_F(ViewSession, TheContextMenuFollowsTheSelectionAndCtrlWheelStopsAtTheLargestZoom) {
+  const auto items = [&] {
+    CMenu menu;
+    view->BuildContextMenu(&menu);
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      if (const UINT id = menu.GetMenuItemID(i); id != 0) ids.push_back(id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(items().size(), 4u) << "Clear, Cut, Copy and Paste";
+  auto* figure = new CVwFigParts;
+  const DRECT r{0, 0, 100, 100};
+  figure->SetFrameDRect(&r);
+  face->AddPart(figure);
+  auto* box = new CVwTextParts;
+  box->SetFrameDRect(&r);
+  face->AddPart(box);
+  face->Select(figure, 0);
+  std::vector<UINT> one = items();
+  EXPECT_EQ(one.size(), 9u);
+  EXPECT_EQ(one.back(), static_cast<UINT>(ID_PROPERTIES));
+  face->Deselect(nullptr);
+  face->Select(box, 0);
+  one = items();
+  ASSERT_EQ(one.size(), 10u);
+  EXPECT_EQ(one[8], static_cast<UINT>(ID_EDIT_TEXT));
+  face->Select(figure, 0);
+  const std::vector<UINT> two = items();
+  EXPECT_EQ(two.size(), 8u);
+  EXPECT_EQ(std::count(two.begin(), two.end(), static_cast<UINT>(ID_PROPERTIES)), 0);
+
+  // Two notches with Ctrl at 400 %: one message, and the zoom stays.
+  Command(ID_ZOOM_400);
+  const size_t before = driver.MessageBoxTexts().size();
+  driver.AnswerMessageBox(IDOK);
+  CPoint centre(100, 100);
+  view->ClientToScreen(&centre);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 2 * WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
+  ASSERT_EQ(driver.MessageBoxTexts().size(), before + 1);
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot enlarge any more!");
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  // Shift scrolls across by three lines of 16 pixels a notch.
+  const int across = view->GetScrollPos(SB_HORZ);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
+  EXPECT_EQ(view->GetScrollPos(SB_HORZ), across + 48);
 }
 
 TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
