@@ -427,6 +427,43 @@ TEST_F(ViewSession, TheContextMenuFollowsTheSelectionAndCtrlWheelStopsAtTheLarge
   EXPECT_EQ(view->GetScrollPos(SB_HORZ), across + 48);
 }
 
+TEST_F(ViewSession, OrderCommandsNeedOnePartOfTwoAndACancelledTextLeavesTheUndoListsAlone) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -100});
+  CVwParts* back = Top();
+  EXPECT_FALSE(Enabled(ID_BRING_FORWARD)) << "a face of one part";
+  Command(ID_TOOL_RECTANGLE);
+  Drag({100, 100}, {300, 300});
+  CVwParts* front = Top();
+  ASSERT_NE(front, back);
+  for (const UINT id : {ID_BRING_TO_FRONT, ID_BRING_FORWARD, ID_SEND_BACKWARD, ID_SEND_TO_BACK}) {
+    EXPECT_TRUE(Enabled(id)) << id;
+  }
+  // Forward on the frontmost part: the order stays, yet an undo copy is
+  // taken and the document is modified.
+  CLbxDoc* doc = app.ActiveDocument();
+  doc->SetModifiedFlag(FALSE);
+  Command(ID_BRING_FORWARD);
+  EXPECT_EQ(Top(), front);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+  face->Select(back, 0);
+  EXPECT_FALSE(Enabled(ID_SEND_TO_BACK)) << "two parts selected";
+
+  // With something to redo, a text whose sheet is cancelled adds nothing
+  // and keeps both lists.
+  Command(ID_EDIT_UNDO);
+  ASSERT_TRUE(Enabled(ID_EDIT_REDO));
+  const BOOL undo = Enabled(ID_EDIT_UNDO);
+  const int parts = Count();
+  driver.OnModal([&](HWND modal) { driver.Click(::GetDlgItem(modal, IDCANCEL)); });
+  Command(ID_IMPORT_TEXT);
+  EXPECT_EQ(driver.PendingSteps(), 0u) << "the text sheet opened";
+  EXPECT_EQ(Count(), parts);
+  EXPECT_TRUE(Enabled(ID_EDIT_REDO));
+  EXPECT_EQ(Enabled(ID_EDIT_UNDO), undo);
+}
+
 TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
   Command(ID_TOOL_RECTANGLE);
   Drag({0, 0}, {200, 100});
