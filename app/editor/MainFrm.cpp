@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
@@ -38,6 +39,15 @@
 IMPLEMENT_DYNCREATE(CMainFrame, CSDIFrameWnd)
 
 namespace {
+
+// The text of a combo box's item (the bar's boxes are plain windows here).
+CString ComboItemText(CWnd* box, int index) {
+  const auto length = ::SendMessageA(box->m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return CString();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  ::SendMessageA(box->m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  return CString(text.c_str());
+}
 
 constexpr UINT kIndicators[] = {ID_INDICATOR_BLANK, ID_INDICATOR_PART, ID_INDICATOR_POINTER, ID_INDICATOR_ZOOM,
                                 ID_INDICATOR_SIZE,  ID_INDICATOR_CAPS, ID_INDICATOR_NUM,     ID_INDICATOR_SCRL};
@@ -300,33 +310,35 @@ void CMainFrame::UpdateFontBar() {
   } else {
     size.Format("%.1f", style.size / 10.0);
   }
-  if (auto* names = static_cast<CComboBox*>(FontNameBox())) {
-    if (names->SelectString(-1, style.face) == CB_ERR) names->SetCurSel(-1);
+  if (CWnd* names = FontNameBox()) {
+    if (::SendMessageA(names->m_hWnd, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(style.face)) ==
+        CB_ERR) {
+      names->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    }
   }
   if (CWnd* sizes = FontSizeBox()) sizes->SetWindowText(size);
   m_wndSubBar.SetTextColor(style.fill.faceColor);
 }
 
 void CMainFrame::OnFontNameChosen() {
-  auto* names = static_cast<CComboBox*>(FontNameBox());
+  CWnd* names = FontNameBox();
   CLbxDoc* doc = m_pView != nullptr && GetActiveView() == m_pView ? m_pView->GetDocument() : nullptr;
   if (names == nullptr || doc == nullptr) return;
-  const int selected = names->GetCurSel();
+  const int selected = static_cast<int>(names->SendMessage(CB_GETCURSEL));
   if (selected < 0) return;
-  CString face;
-  names->GetLBText(selected, face);
+  const CString face = ComboItemText(names, selected);
   std::memset(doc->defaults.style.face, 0, sizeof doc->defaults.style.face);
   std::strncpy(doc->defaults.style.face, face, 31);
   m_pView->SetFocus();
 }
 
 void CMainFrame::OnFontSizeChosen() {
-  auto* sizes = static_cast<CComboBox*>(FontSizeBox());
+  CWnd* sizes = FontSizeBox();
   if (sizes == nullptr || GetActiveView() == nullptr) return;
   CString text;
-  const int selected = sizes->GetCurSel();
+  const int selected = static_cast<int>(sizes->SendMessage(CB_GETCURSEL));
   if (selected >= 0) {
-    sizes->GetLBText(selected, text);
+    text = ComboItemText(sizes, selected);
   } else {
     sizes->GetWindowText(text);
   }
