@@ -17,6 +17,8 @@ class CPoint : public POINT {
   constexpr void SetPoint(int X, int Y) { x = X; y = Y; }
 
   constexpr bool operator==(const POINT& p) const { return x == p.x && y == p.y; }
+  // Exact for two points, so C++20's reversed comparisons are not ambiguous.
+  constexpr bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
   constexpr CPoint& operator+=(SIZE s) { Offset(s); return *this; }
   constexpr CPoint& operator-=(SIZE s) { Offset(-s.cx, -s.cy); return *this; }
   constexpr CPoint& operator+=(POINT p) { Offset(p); return *this; }
