@@ -1,6 +1,7 @@
 #include "modules/twain/SaneScan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,12 @@ bool ReadFrame(SANE_Handle device, SANE_Parameters* p, std::vector<BYTE>* data, 
   }
   if (p->bytes_per_line <= 0 || p->pixels_per_line <= 0 || (p->depth != 1 && p->depth != 8 && p->depth != 16)) {
     *error = "the device gives a picture this program cannot take";
+    return false;
+  }
+  // Every sample of a line must lie within the line the device reports.
+  const int64_t channels = p->format == SANE_FRAME_RGB ? 3 : 1;
+  if ((static_cast<int64_t>(p->pixels_per_line) * channels * p->depth + 7) / 8 > p->bytes_per_line) {
+    *error = "the device gives lines shorter than their pixels";
     return false;
   }
   SANE_Byte buffer[32768];
