@@ -338,6 +338,17 @@ std::vector<ClipboardContent> ClipboardSnapshot() {
     }
     content.push_back(std::move(item));
   }
+  // Other programs read text as UTF-16 made into UTF-8: ANSI text alone is
+  // offered in that form too.
+  WString text;
+  if (!s.Find(CF_UNICODETEXT) && s.ReadText(CF_TEXT, &text)) {
+    ClipboardContent item;
+    item.format = CF_UNICODETEXT;
+    text.push_back(0);
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
+    item.bytes.assign(bytes, bytes + text.size() * sizeof(WCHAR));
+    content.push_back(std::move(item));
+  }
   return content;
 }
 
