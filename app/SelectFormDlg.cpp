@@ -49,7 +49,8 @@ void CSelectFormDlg::ShowOnly(int shown, std::initializer_list<int> group) {
 
 BOOL CSelectFormDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_LAYOUT_LIST));
+  m_list.SubclassDlgItem(IDC_LAYOUT_LIST, this);
+  CListBox* list = &m_list;
   list->ResetContent();
   int selected = 0;
   for (std::size_t i = 0; i < m_forms.size(); ++i) {
@@ -70,8 +71,8 @@ BOOL CSelectFormDlg::OnInitDialog() {
 }
 
 void CSelectFormDlg::OnSelChange() {
-  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_LAYOUT_LIST));
-  m_nListIndex = list->GetCurSel();
+  if (m_list.m_hWnd == nullptr) return;
+  m_nListIndex = m_list.GetCurSel();
   if (m_nListIndex < 0 || m_nListIndex >= static_cast<int>(m_forms.size())) return;
   m_pForm = m_forms[static_cast<std::size_t>(m_nListIndex)];
   m_nLabel = 0;

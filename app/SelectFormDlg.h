@@ -9,6 +9,7 @@
 #include "app/document/FormData.h"
 #include "app/document/SheetDefinitionFile.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
 
 class CSelectFormDlg : public CDialog {
  public:
@@ -34,6 +35,9 @@ class CSelectFormDlg : public CDialog {
   void OnPaint();
   void OnLButtonDown(UINT flags, CPoint point);
   void ShowOnly(int shown, std::initializer_list<int> group);
+
+  // The layout list (1652), subclassed when the dialog starts.
+  CListBox m_list;
 
   DECLARE_MESSAGE_MAP()
 };
