@@ -368,7 +368,7 @@ void COlderDocumentImport::ApplyCutOut(IMAGE_ATTR* adjust, const OlderCutOut& cu
       const int side = std::max(std::min(pw, ph), 1);
       adjust->cutOutWidth = std::max(MulDiv(100, cut.w, side), 10);
       adjust->cutOutHeight = std::max(MulDiv(100, cut.h, side), 10);
-      adjust->reserved3 = angle;
+      adjust->rotation = angle;
     } else {
       adjust->cutOutShape = static_cast<SHORT>(mapped);
       adjust->cutOutWidth = std::clamp(MulDiv(100, cut.w, pw), 10, 100);

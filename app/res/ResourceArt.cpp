@@ -2,8 +2,9 @@
 // and ICO files for the resource script: the tool buttons of the bars in
 // their five states (normal, hot, pressed, latched, disabled) with their
 // masks, the buttons of the new-label dialog, the colour picker's PALETTE
-// button, the grid pattern icons, the splash picture and the program icon;
-// the text sheet's pictures come from TextSheetArt.cpp.
+// button, the grid pattern icons, the icons of the 54 cut-out shapes (from
+// the drawing library's own outlines), the splash picture and the program
+// icon; the text sheet's pictures come from TextSheetArt.cpp.
 //
 // Usage: kavelo-res-art <output folder>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drawlib/bitmaps/DibCutOut.h"
 #include "app/res/ArtFiles.h"
 #include "app/res/TextSheetArt.h"
 
@@ -617,6 +619,37 @@ bool Icons() {
          WriteIcon("181.ico", {16, 32}, dotted);
 }
 
+// The shapes of the Scooping page's grid, 32 x 32: each shape's outline as
+// the cut-out routine makes it (flattened over a large frame, so that the
+// curves stay smooth when scaled down), filled and outlined on a clear
+// background.
+bool CutOutIcons() {
+  constexpr int kSide = 32;
+  constexpr double kMargin = 2.5;
+  constexpr int kFrame = 1000;
+  for (int shape = 1; shape <= kCutOutShapeCount; ++shape) {
+    const std::vector<DPOINT> outline = CutOutOutline(GetCutOutShape(shape), RECT{0, 0, kFrame, kFrame});
+    if (outline.empty()) {
+      std::fprintf(stderr, "kavelo-res-art: cut-out shape %d has no outline\n", shape);
+      return false;
+    }
+    auto glyph = [&](cairo_t* cr, double w, double h) {
+      const double scale = (w - 2 * kMargin) / kFrame;
+      cairo_new_path(cr);
+      for (const DPOINT& p : outline) cairo_line_to(cr, w / 2 + p.x * scale, h / 2 + p.y * scale);
+      cairo_close_path(cr);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      Rgb(cr, 0x5B8FD0);
+      cairo_fill_preserve(cr);
+      Rgb(cr, 0x1F3F70);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    };
+    if (!WriteIcon(std::to_string(182 + shape) + ".ico", {kSide}, glyph)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -627,6 +660,6 @@ int main(int argc, char** argv) {
   art::SetOutputFolder(argv[1]);
   const bool ok = MainBar() && SubBar() && EditBarAndPalette() && SelectType() && PaletteButton(1097, 21, 16, false) &&
                   PaletteButton(1098, 20, 15, true) && Splash() && Icons() &&
-                  art::DistortionShapes() && art::ShadowPositions();
+                  CutOutIcons() && art::DistortionShapes() && art::ShadowPositions();
   return ok ? 0 : 1;
 }

@@ -245,6 +245,157 @@
 #define IDS_PICTURE_ADJUSTMENT 33351
 #define IDS_SELECT_TEMPLATE 33352
 
+// The figure, position, background and picture sheets (AttributeSheets.rc):
+// their pages, the icons of the cut-out shapes, their controls and texts.
+#define IDD_POSITION_PAGE 652
+#define IDD_BG_COLOR_PAGE 653
+#define IDD_BG_GRADATION_PAGE 655
+#define IDD_BG_OPTION_PAGE 656
+#define IDD_DIB_BRIGHT 657
+#define IDD_DIB_FRAME 658
+#define IDD_DIB_KIRINUKI 659
+#define IDD_DIB_STYLE 660
+#define IDD_DIB_TRANS 661
+#define IDD_FIG_LINE_PAGE 669
+#define IDD_FIG_PAINT_PAGE 670
+// Cut-out shape s (1-54) is icon 182 + s.
+#define IDI_CUTOUT_FIRST 183
+// The picture pages' cursors: moving a box, picking a colour. There are no
+// such resources in the bundle; the pages fall back to system cursors.
+#define IDC_CURSOR_DRAG 156
+#define IDC_CURSOR_PICKER 161
+// Position page.
+#define IDC_POS_HEIGHT 1079
+#define IDC_POS_HEIGHT_SPIN 1080
+#define IDC_ROTATION 1146
+#define IDC_ROTATION_SPIN 1149
+#define IDC_POS_ROTATE_LABEL 1348
+#define IDC_POS_LEFT 1349
+#define IDC_POS_DEGREES 1350
+#define IDC_POS_TOP 1351
+#define IDC_POS_WIDTH 1352
+#define IDC_POS_WIDTH_TEXT 1353
+#define IDC_POS_HEIGHT_TEXT 1354
+#define IDC_POS_LEFT_SPIN 1362
+#define IDC_POS_TOP_SPIN 1363
+#define IDC_POS_WIDTH_SPIN 1364
+#define IDC_ROTATION_SLIDER 1527
+#define IDC_POS_LEFT_TEXT 1604
+#define IDC_POS_TOP_TEXT 1605
+#define IDC_POS_ZERO 1606
+#define IDC_POS_359 1607
+// Lines page.
+#define IDC_LINE_TYPE 1093
+#define IDC_LINE_COLOR_LABEL 1094
+#define IDC_LINE_COLOR 1095
+#define IDC_LINE_WIDTH_SPIN 1156
+#define IDC_LINE_WIDTH 1158
+#define IDC_LINE_MM 1159
+#define IDC_LINE_WIDTH_GROUP 1162
+#define IDC_LINE_WIDTH_SLIDER 1538
+// Fill Color page.
+#define IDC_FILL_SET_COLOR 1016
+#define IDC_FILL_GRADATION 1018
+#define IDC_FILL_TRANSPARENCY 1020
+#define IDC_FILL_START_LABEL 1105
+#define IDC_FILL_START 1106
+#define IDC_FILL_END_LABEL 1107
+#define IDC_FILL_END 1108
+#define IDC_FILL_PATTERN_BOX 1400
+#define IDC_FILL_PATTERN_SCROLL 1401
+// Background pages.
+#define IDC_BG_COLOR 1021
+#define IDC_BG_END_COLOR 1023
+#define IDC_BG_PRESETS 1400
+#define IDC_BG_WIDTH_SLIDER 1515
+#define IDC_BG_WIDTH 1516
+#define IDC_BG_ADD_FRAME 1517
+#define IDC_BG_COLOR_LABEL 1518
+#define IDC_BG_WIDTH_SPIN 1519
+#define IDC_BG_WIDTH_LABEL 1520
+#define IDC_BG_MM 1522
+#define IDC_BG_DISPLAY_GROUP 1529
+#define IDC_BG_TILE 1530
+#define IDC_BG_SIZE_DEFAULT 1531
+#define IDC_BG_SIZE_SMALL 1532
+#define IDC_BG_SIZE_SMALLER 1534
+#define IDC_BG_ALTERNATE 1535
+#define IDC_BG_EXPANSION 1536
+// Image Adjustment page.
+#define IDC_ADJ_RESET 1137
+#define IDC_GAMMA 1434
+#define IDC_BRIGHTNESS_SLIDER 1435
+#define IDC_CONTRAST_SLIDER 1436
+#define IDC_GAMMA_SPIN 1437
+#define IDC_CONTRAST 1523
+#define IDC_BRIGHTNESS 1524
+#define IDC_ADJ_BLUR_NONE 1525
+#define IDC_ADJ_BLUR_LOW 1526
+#define IDC_ADJ_BLUR_MEDIUM 1527
+#define IDC_ADJ_BLUR_HIGH 1528
+#define IDC_BRIGHTNESS_SPIN 1608
+#define IDC_CONTRAST_SPIN 1609
+#define IDC_GAMMA_SLIDER 1610
+#define IDC_MOSAIC 1611
+#define IDC_MOSAIC_4 1612
+#define IDC_MOSAIC_8 1613
+#define IDC_MOSAIC_16 1614
+#define IDC_MOSAIC_24 1615
+#define IDC_MOSAIC_32 1616
+#define IDC_SPOT_NONE 1709
+#define IDC_SPOT_MONO 1710
+#define IDC_SPOT_SEPIA 1711
+#define IDC_SPOT_COLOR 1712
+#define IDC_SPOT_COLOR_BUTTON 1718
+// Scooping and Clipping pages.
+#define IDC_CUTOUT_GRID 1109
+#define IDC_SCOOP_RESET 1359
+#define IDC_CLIP_RESET 1533
+// Frame and Transparency pages.
+#define IDC_FRAME_COLOR 1095
+#define IDC_TRANSPARENT 1182
+#define IDC_WHITEN 1183
+#define IDC_ADD_FRAME 1184
+#define IDC_FRAME_GROUP 1193
+#define IDC_FRAME_WIDTH 1196
+#define IDC_FRAME_WIDTH_SPIN 1199
+#define IDC_FRAME_MM 1203
+#define IDC_FRAME_WIDTH_SLIDER 1521
+#define IDC_FRAME_COLOR_LABEL 1675
+#define IDC_FRAME_WIDTH_LABEL 1676
+#define IDC_SWATCH_1 1713
+#define IDC_SWATCH_2 1714
+#define IDC_SWATCH_3 1715
+#define IDC_SWATCH_4 1716
+#define IDC_REMOVE_SETTING 1717
+// Captions and messages.
+#define IDS_POLYGON_SETTINGS 32985
+#define IDS_LINE_WIDTH_RANGE 33022
+#define IDS_RECTANGLE 33088
+#define IDS_PICTURE 33123
+#define IDS_METAFILE_PICTURE 33124
+#define IDS_STRAIGHT_LINE 33125
+#define IDS_CIRCLE 33128
+#define IDS_TRANSPARENCY 33277
+#define IDS_ENTER_NUMBER 33480
+#define IDS_ANGLE_RANGE 33481
+#define IDS_WIDTH_MINIMUM 33482
+#define IDS_HEIGHT_MINIMUM 33483
+#define IDS_SIZE_NOT_ZERO 33484
+#define IDS_BORDER_LINE_WIDTH_RANGE 33485
+#define IDS_ENTER_INTEGER 33486
+#define IDS_CONTRAST_RANGE 33487
+#define IDS_BRIGHTNESS_RANGE 33488
+#define IDS_GAMMA_RANGE 33489
+#define IDS_OFFSET_RANGE 33490
+#define IDS_CUTOUT_SIZE_RANGE 33491
+#define IDS_FRAME_WIDTH_RANGE 33492
+#define IDS_SCREEN_COLOR 33493
+#define IDS_FILL_START_COLOR 33494
+#define IDS_FILL_END_COLOR 33495
+#define IDS_SCREEN_START_COLOR 33496
+#define IDS_PATTERN_END_COLOR 33497
+// The text sheet (TextSheet.rc).
 // The text sheet (TextSheet.rc): its pages, the shadow position dialog, the
 // rich-edit popup menu, the pictures of the distortion shapes and of the
 // shadow positions, its controls and messages.

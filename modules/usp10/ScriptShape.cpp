@@ -67,15 +67,17 @@ extern "C" HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const WCHAR* pwcChars
     return E_OUTOFMEMORY;
   }
 
-  // A complex script the font has no glyphs for is reported, so the caller
-  // can keep its plain measurements.
+  // A run of a script the font lacks glyphs for is reported, so the caller
+  // keeps its plain measurements: the drawing layer measures and draws such
+  // characters from a linked face, whose glyphs this module's records cannot
+  // name. A run of no defined script is shaped with the default glyph.
   bool missing = false;
   for (int g = 0; g < n; ++g) {
     char32_t c;
     DecodeUtf16(pwcChars, cChars, static_cast<int>(glyphs[g].cluster), c);
     if (glyphs[g].codepoint == 0 && !IsBlank(c) && !IsInvisibleControl(c)) missing = true;
   }
-  if (missing && info.complex) {
+  if (missing && psa->eScript != SCRIPT_UNDEFINED) {
     hb_buffer_destroy(buffer);
     return USP_E_SCRIPT_NOT_IN_FONT;
   }

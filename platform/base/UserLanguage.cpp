@@ -1,8 +1,12 @@
 #include "platform/base/UserLanguage.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
 
 namespace {
@@ -69,21 +73,58 @@ std::string MeasurementRegion() {
   return underscore == std::string_view::npos ? std::string() : std::string(locale.substr(underscore + 1));
 }
 
+// The thousands separator of the numeric locale, "," when there is none.
+WString ThousandsSeparator() {
+  const char* name = "";
+  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) {
+      name = v;
+      break;
+    }
+  }
+  const std::string_view plain(name);
+  if (plain.empty() || plain == "C" || plain == "POSIX" || plain.starts_with("C.")) return u",";
+  locale_t numeric = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
+  if (numeric == static_cast<locale_t>(0)) return u",";
+  const char* separator = nl_langinfo_l(THOUSEP, numeric);
+  WString text = separator && *separator ? Utf8ToUtf16(separator) : WString(u",");
+  freelocale(numeric);
+  return text;
+}
+
 }  // namespace
 
 int GetLocaleInfoW(LCID, LCTYPE type, LPWSTR data, int chars) {
-  if (type != LOCALE_IMEASURE) {
-    SetLastError(ERROR_INVALID_FLAGS);
-    return 0;
+  WString text;
+  switch (type) {
+    case LOCALE_IMEASURE: {
+      const std::string region = MeasurementRegion();
+      text = region.empty() || region == "US" || region == "LR" || region == "MM" ? u"1" : u"0";
+      break;
+    }
+    case LOCALE_STHOUSAND:
+      text = ThousandsSeparator();
+      break;
+    case LOCALE_SNATIVEDIGITS:
+      text = u"0123456789";
+      break;
+    case LOCALE_SNEGATIVESIGN:
+      text = u"-";
+      break;
+    case LOCALE_SPOSITIVESIGN:
+      break;
+    default:
+      SetLastError(ERROR_INVALID_FLAGS);
+      return 0;
   }
-  const std::string region = MeasurementRegion();
-  const bool us = region.empty() || region == "US" || region == "LR" || region == "MM";
-  if (chars == 0) return 2;
-  if (!data || chars < 2) {
+  const int needed = static_cast<int>(text.size()) + 1;
+  if (chars == 0) return needed;
+  if (!data || chars < needed) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  data[0] = us ? u'1' : u'0';
-  data[1] = 0;
-  return 2;
+  text.copy(data, text.size());
+  data[text.size()] = 0;
+  return needed;
 }

@@ -46,6 +46,16 @@ WString Utf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
+char32_t CodePointAt(WStringView text, std::size_t i, std::size_t* length) {
+  const char16_t u = text[i];
+  if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    *length = 2;
+    return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  *length = 1;
+  return u;
+}
+
 std::string Utf16ToUtf8(WStringView utf16) {
   std::string out;
   out.reserve(utf16.size());

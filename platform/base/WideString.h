@@ -15,6 +15,9 @@ std::size_t WStrLen(const WCHAR* s);
 // UTF-8 <-> UTF-16. Malformed input becomes U+FFFD; nothing is dropped silently.
 WString Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(WStringView utf16);
+// The code point that starts at unit i and its length in units (2 for a
+// surrogate pair, else 1; an unpaired surrogate is answered as itself).
+char32_t CodePointAt(WStringView text, std::size_t i, std::size_t* length);
 
 // Simple case folding of one UTF-16 unit (ASCII, Latin-1, Latin Extended-A,
 // Greek and Cyrillic); what the case-insensitive comparisons below use.

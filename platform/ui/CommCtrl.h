@@ -58,6 +58,11 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 // The same with the pixels of one colour transparent.
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour);
 BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask);
+// The icon at the list's size (pixels more than half transparent are
+// masked) in place of image index, or appended with index -1. Answers the
+// index, or -1.
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
 // -1 removes every image.
 BOOL ImageList_Remove(HIMAGELIST list, int index);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour);

@@ -78,7 +78,11 @@ std::string TextOf(CDataExchange* dx, int id, bool edit) {
   return std::string(buffer.data());
 }
 
+// A text that is already there is not set again, so the control neither
+// flickers nor reports a change that did not happen (a change handler that
+// takes the data back would otherwise read controls not yet filled).
 void SetText(CDataExchange* dx, int id, const std::string& text) {
+  if (TextOf(dx, id, true) == text) return;
   ::SetWindowTextA(dx->PrepareEditCtrl(id), text.c_str());
 }
 

@@ -33,6 +33,7 @@ class CImageList {
     return ImageList_Add(m_hImageList, image ? static_cast<HBITMAP>(*image) : nullptr, mask ? static_cast<HBITMAP>(*mask) : nullptr);
   }
   int Add(CBitmap* image, COLORREF maskColour) { return ImageList_AddMasked(m_hImageList, *image, maskColour); }
+  int Add(HICON icon) { return ImageList_AddIcon(m_hImageList, icon); }
   BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
   BOOL Replace(int index, CBitmap* image, CBitmap* mask) {
     return ImageList_Replace(m_hImageList, index, *image, mask ? static_cast<HBITMAP>(*mask) : nullptr);

@@ -171,6 +171,36 @@ BOOL ImageList_Replace(HIMAGELIST handle, int index, HBITMAP image, HBITMAP mask
   return TRUE;
 }
 
+int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
+  int width = 0, height = 0;
+  const uint32_t* pixels = IconPixels(icon, &width, &height);
+  if (!pixels || width <= 0 || height <= 0) return -1;
+  std::lock_guard lock(mutex);
+  ImageList* list = Find(handle);
+  if (!list || index < -1 || index >= static_cast<int>(list->images.size())) return -1;
+  // Sampled to the list's size; the icon's pixels are premultiplied.
+  Image image;
+  image.pixels.assign(static_cast<size_t>(list->cx * list->cy), 0);
+  image.transparent.assign(static_cast<size_t>(list->cx * list->cy), 1);
+  for (int y = 0; y < list->cy; ++y) {
+    for (int x = 0; x < list->cx; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y * height / list->cy * width + x * width / list->cx)];
+      const uint32_t alpha = p >> 24;
+      if (alpha < 128) continue;
+      const auto straight = [alpha](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha); };
+      const size_t at = static_cast<size_t>(y * list->cx + x);
+      image.pixels[at] = (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
+      image.transparent[at] = 0;
+    }
+  }
+  if (index == -1) {
+    list->images.push_back(std::move(image));
+    return static_cast<int>(list->images.size()) - 1;
+  }
+  list->images[static_cast<size_t>(index)] = std::move(image);
+  return index;
+}
+
 BOOL ImageList_Remove(HIMAGELIST handle, int index) {
   std::lock_guard lock(mutex);
   ImageList* list = Find(handle);

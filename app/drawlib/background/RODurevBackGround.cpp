@@ -366,7 +366,7 @@ void CRODurevBackGround::DrawTiles(CDC* dc, const CDIB& picture, const IMAGE_ADJ
     H = static_cast<int>(boxW / aspect);
   const int x = (tw - W) / 2 - W * adjust.cutOutOffsetX / 100;
   const int y = (th - H) / 2 - H * adjust.cutOutOffsetY / 100;
-  const int rotation = static_cast<int>(adjust.reserved3) % 360;
+  const int rotation = static_cast<int>(adjust.rotation) % 360;
   CDIB& drawn = const_cast<CDIB&>(picture);
   for (int r = 0; r < tiles; ++r) {
     const int top = area.top + r * th;

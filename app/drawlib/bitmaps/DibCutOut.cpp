@@ -156,3 +156,28 @@ std::vector<POINT> ShapeOutlineToPoints(const RECT& inset, const std::vector<POI
   out.resize(count);
   return out;
 }
+
+std::vector<DPOINT> CutOutOutline(const CutOutShape& shape, const RECT& inset) {
+  const double cx = (inset.left + inset.right) / 2.0;
+  const double cy = (inset.top + inset.bottom) / 2.0;
+  std::vector<DPOINT> points;
+  if (shape.kind == CutOutShape::Polygon) {
+    const double rx = (inset.right - inset.left) / 2.0;
+    const double ry = (inset.bottom - inset.top) / 2.0;
+    for (int k = 0; k < shape.vertices; ++k) {
+      const double t = kTwoPi * k / shape.vertices + shape.phase;
+      const double f = (k % 2) ? shape.ratio / 100.0 : 1.0;
+      points.push_back(DPOINT{std::sin(t) * rx * f, -std::cos(t) * ry * f});
+    }
+    return points;
+  }
+  std::vector<POINT> outline;
+  if (shape.kind == CutOutShape::Triangle)
+    outline = {{(inset.left + inset.right) / 2, inset.top}, {inset.right, inset.bottom}, {inset.left, inset.bottom}};
+  else if (shape.kind == CutOutShape::Rectangle)
+    outline = {{inset.left, inset.top}, {inset.right, inset.top}, {inset.right, inset.bottom}, {inset.left, inset.bottom}};
+  else
+    outline = ShapeOutlineToPoints(inset, shape.controlPoints);
+  for (const POINT& p : outline) points.push_back(DPOINT{p.x - cx, p.y - cy});
+  return points;
+}

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "app/drawlib/geometry/Geometry.h"
 #include "platform/base/WinTypes.h"
 
 struct CutOutShape {
@@ -35,3 +36,8 @@ int FlattenBeziers(int divisor, const POINT* control, int segments, POINT* out, 
 // The outline of a Bezier shape over the inset rectangle, flattened with the
 // divisor raised until it fits; empty when it never fits.
 std::vector<POINT> ShapeOutlineToPoints(const RECT& inset, const std::vector<POINT>& control);
+// The outline of a shape (upright, not moved) over the inset rectangle, as
+// points relative to the rectangle's centre; empty for an outline that never
+// flattens. The cut-out region and the pictures of the shape grid both come
+// from it.
+std::vector<DPOINT> CutOutOutline(const CutOutShape& shape, const RECT& inset);

@@ -227,39 +227,18 @@ BOOL CDIB::MakeCutOutRegion(CRgn* region, const RECT* r, const IMAGE_ATTR* attr,
   const int oy = MulDiv(height, attr->cutOutOffsetY, 100);
   const double turn = DegreesToRadians(-e);
   const double c = std::cos(turn), s = std::sin(turn);
+  // Outline points are relative to the inset's centre: moved by the offset,
+  // turned, then placed and truncated.
   std::vector<POINT> points;
-  const CutOutShape& shape = GetCutOutShape(attr->cutOutShape);
-  if (shape.kind == CutOutShape::Polygon) {
-    const double rx = (inset.right - inset.left) / 2.0;
-    const double ry = (inset.bottom - inset.top) / 2.0;
-    for (int k = 0; k < shape.vertices; ++k) {
-      const double t = kTwoPi * k / shape.vertices + shape.phase;
-      const double f = (k % 2) ? shape.ratio / 100.0 : 1.0;
-      double x = std::sin(t) * rx * f + ox;
-      double y = oy - std::cos(t) * ry * f;
-      if (e != 0) {
-        const double xt = x * c - y * s, yt = y * c + x * s;
-        x = xt, y = yt;
-      }
-      points.push_back(POINT{static_cast<LONG>(x + cx), static_cast<LONG>(y + cy)});
+  const std::vector<DPOINT> outline = CutOutOutline(GetCutOutShape(attr->cutOutShape), inset);
+  if (outline.empty()) return TRUE;  // an outline that never flattened clips nothing
+  for (const DPOINT& p : outline) {
+    double x = p.x + ox, y = p.y + oy;
+    if (e != 0) {
+      const double xt = x * c - y * s, yt = y * c + x * s;
+      x = xt, y = yt;
     }
-  } else {
-    std::vector<POINT> outline;
-    if (shape.kind == CutOutShape::Triangle)
-      outline = {{(inset.left + inset.right) / 2, inset.top}, {inset.right, inset.bottom}, {inset.left, inset.bottom}};
-    else if (shape.kind == CutOutShape::Rectangle)
-      outline = {{inset.left, inset.top}, {inset.right, inset.top}, {inset.right, inset.bottom}, {inset.left, inset.bottom}};
-    else
-      outline = ShapeOutlineToPoints(inset, shape.controlPoints);
-    if (outline.empty()) return TRUE;  // an outline that never flattened clips nothing
-    for (const POINT& p : outline) {
-      if (e == 0) {
-        points.push_back(POINT{p.x + ox, p.y + oy});
-        continue;
-      }
-      const double x = p.x - cx + ox, y = p.y - cy + oy;
-      points.push_back(POINT{static_cast<LONG>(x * c - y * s + cx), static_cast<LONG>(y * c + x * s + cy)});
-    }
+    points.push_back(POINT{static_cast<LONG>(x + cx), static_cast<LONG>(y + cy)});
   }
   for (POINT& p : points) {
     if (flags & 1) p.x = static_cast<LONG>(2 * cx - p.x);

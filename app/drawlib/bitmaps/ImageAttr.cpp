@@ -18,7 +18,7 @@ void IMAGE_ATTR::Read(const BYTE* p) {
   cutOutOffsetX = static_cast<LONG>(LoadLE32(p + 44));
   cutOutOffsetY = static_cast<LONG>(LoadLE32(p + 48));
   reserved2 = LoadLE32(p + 52);
-  reserved3 = LoadLEDouble(p + 56);
+  rotation = LoadLEDouble(p + 56);
   brightness = static_cast<LONG>(LoadLE32(p + 64));
   contrast = static_cast<LONG>(LoadLE32(p + 68));
   gamma = LoadLEDouble(p + 72);
@@ -43,7 +43,7 @@ void IMAGE_ATTR::Write(BYTE* p) const {
   StoreLE32(p + 44, static_cast<DWORD>(cutOutOffsetX));
   StoreLE32(p + 48, static_cast<DWORD>(cutOutOffsetY));
   StoreLE32(p + 52, reserved2);
-  StoreLEDouble(p + 56, reserved3);
+  StoreLEDouble(p + 56, rotation);
   StoreLE32(p + 64, static_cast<DWORD>(brightness));
   StoreLE32(p + 68, static_cast<DWORD>(contrast));
   StoreLEDouble(p + 72, gamma);
@@ -56,7 +56,7 @@ void IMAGE_ATTR::Write(BYTE* p) const {
 }
 
 void IMAGE_ATTR::SetCutOutDefaults() {
-  reserved3 = 0;
+  rotation = 0;
   cutOutShape = 5;
   cutOutWidth = 100;
   cutOutHeight = 100;

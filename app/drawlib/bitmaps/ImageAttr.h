@@ -12,9 +12,9 @@
 //  16 4 transparent colours  44 offset x %           84 blur setting
 //                            48 offset y %           88 colorize on
 //                            52 reserved             92 colorize colour
-//                            56 reserved (64; the    96 mosaic block size
-//                               background keeps    100 reserved
-//                               its rotation here)
+//                            56 rotation (64; the    96 mosaic block size
+//                               face background    100 reserved
+//                               turns its picture)
 
 #include <cstddef>
 
@@ -33,7 +33,7 @@ struct IMAGE_ATTR {
   LONG cutOutOffsetX = 0;
   LONG cutOutOffsetY = 0;
   DWORD reserved2 = 0;
-  double reserved3 = 0;  // the background's picture rotation in degrees
+  double rotation = 0;  // degrees; the face background turns its picture by it
   LONG brightness = 0;
   LONG contrast = 0;
   double gamma = 1.0;
@@ -47,7 +47,7 @@ struct IMAGE_ATTR {
   static constexpr size_t kSize = 104;
   void Read(const BYTE* p);
   void Write(BYTE* p) const;
-  // Shape 5 at 100 percent with no offset, and the 8 reserved bytes cleared.
+  // Shape 5 at 100 percent with no offset, and no rotation.
   void SetCutOutDefaults();
   // The adjustments that change the processed picture, compared.
   bool SameAdjustment(const IMAGE_ATTR& other) const;
@@ -55,7 +55,7 @@ struct IMAGE_ATTR {
 };
 static_assert(sizeof(IMAGE_ATTR) == IMAGE_ATTR::kSize);
 static_assert(offsetof(IMAGE_ATTR, cutOutShape) == 32);
-static_assert(offsetof(IMAGE_ATTR, reserved3) == 56);
+static_assert(offsetof(IMAGE_ATTR, rotation) == 56);
 static_assert(offsetof(IMAGE_ATTR, gamma) == 72);
 static_assert(offsetof(IMAGE_ATTR, mosaic) == 96);
 

@@ -72,9 +72,13 @@ class CVwFigParts : public CVwRectParts {
   int GetShape() const { return m_nShape; }
   void SetShape(int shape) { m_nShape = shape; }
   const FIG_PEN& Pen() const { return m_pen; }
+  const FIG_ARROW& Arrow() const { return m_arrow; }
   const FIG_FILL& Fill() const { return m_fill; }
   const FIG_SHAPE& ShapeRecord() const { return m_shape; }
   CFillImageRef& FillImage() { return m_image; }
+  // Attaches the picture of fill mode 4 (the part takes the item over) or,
+  // with null, detaches it.
+  void SetFillImage(CVwImageItem* item) { m_image.Set(item); }
 
  private:
   DRECT Frame() const;

@@ -39,9 +39,13 @@ class CVwFigPointParts : public CVwParts {
   int SetAttribute(int id, INT_PTR value, int extra) override;
 
   const FIG_PEN& Pen() const { return m_pen; }
+  const FIG_ARROW& Arrow() const { return m_arrow; }
   const FIG_FILL& Fill() const { return m_fill; }
   BOOL IsClosed() const { return m_bClosed; }
   CFillImageRef& FillImage() { return m_image; }
+  // Attaches the picture of fill mode 4 (the part takes the item over) or,
+  // with null, detaches it.
+  void SetFillImage(CVwImageItem* item) { m_image.Set(item); }
 
   // pts (count points) scaled as Scale scales the part.
   static void ScaleInBox(DPOINT* pts, int count, double sx, double sy, double ax, double ay);

@@ -270,6 +270,44 @@ TEST(TextRender, JapaneseLabelFace) {
   RenderBoth(JapaneseFace, "text_face_japanese");
 }
 
+TEST(TextRender, JapaneseInALatinFaceIsDrawnFromAJapaneseFace) {
+  CodePageScope japanese(932);
+  ASSERT_TRUE(japanese.Ok());
+  TextTestApp t;
+  t.WithScripts();
+  // "Disuku rabery" (disc label) in a face without Japanese, drawn with
+  // TextOut, mirrored from glyph outlines, and as wide-character text: each
+  // must show the Japanese face's glyphs, not the Latin face's empty boxes,
+  // which are narrower.
+  const char* text = "\x83\x66\x83\x42\x83\x58\x83\x4e\x83\x8c\x81\x5b\x83\x78\x83\x8b";
+  const WString wide = u"\u30c7\u30a3\u30b9\u30af\u30ec\u30fc\u30d9\u30eb";
+  const DRECT frame{-450, -60, 450, 60};
+  enum Kind { kTextOut, kOutlines, kWide };
+  for (const Kind kind : {kTextOut, kOutlines, kWide}) {
+    RECT box[2];
+    int ink[2];
+    const char* faces[] = {"DejaVu Sans", "IPAGothic"};
+    const char* files[] = {"dejavu", "ipagothic"};
+    const char* kinds[] = {"", "_mirrored", "_wide"};
+    for (int f = 0; f < 2; ++f) {
+      std::unique_ptr<CRodurevTextParts> part;
+      if (kind == kWide) part = MakeWide(wide, faces[f], 300, frame);
+      else part = MakeText(text, faces[f], 300, frame);
+      if (kind == kOutlines) part->Mirror(nullptr, 1);
+      EXPECT_EQ(part->UsesGlyphOutlines(0), kind == kOutlines ? 1 : 0);
+      TextPicture picture(900, 120, 300, {-450, -60});
+      part->Draw(picture.Dc(), nullptr);
+      WriteSurfacePng(picture.Surface(),
+                      TestOutputFile(std::string("text_japanese_in_") + files[f] + kinds[kind] + ".png"));
+      box[f] = InkBox(picture);
+      ink[f] = picture.Inked();
+    }
+    EXPECT_GT(ink[1], 3000);
+    EXPECT_NEAR(box[0].right - box[0].left, box[1].right - box[1].left, 4) << kinds[kind];
+    EXPECT_NEAR(static_cast<double>(ink[0]) / ink[1], 1.0, 0.05) << kinds[kind];
+  }
+}
+
 TEST(TextRender, MirroredGlyphOutlinesMatchTextOut) {
   TextTestApp t;
   // The frame's centre is the picture's centre, so mirroring the frame's

@@ -114,6 +114,27 @@ TEST_F(WideTextLayout, ComplexScriptClustersAddUpToTheLine) {
   }
 }
 
+TEST_F(WideTextLayout, CharactersTheFaceLacksKeepTheWidthsTheyAreDrawnAt) {
+  app.WithScripts();
+  // The line is shaped for its Arabic; the kanji, which the face lacks, are
+  // drawn from a linked face and must be spaced by that face's advances.
+  const WString text = u"\u0645\u0631\u062d\u0628\u0627 \u65e5\u672c";
+  auto part = MakeWide(text, "DejaVu Sans", 300);
+  const auto b = WideLayout(*part, Dc());
+  CFont font;
+  part->CreateTextFont(Dc(), &font, 0);
+  const int saved = Dc()->SaveDC();
+  Dc()->SetMapMode(MM_TEXT);
+  CSelectedFont selected(Dc(), &font);
+  for (int i = 6; i < 8; ++i) {
+    SIZE s{};
+    GetTextExtentPoint32W(Dc()->GetSafeHdc(), text.data() + i, 1, &s);
+    EXPECT_EQ(b->advances[i], s.cx) << i;
+    EXPECT_GT(s.cx, 300 * 96 / 254 * 9 / 10) << "a full-width advance";
+  }
+  Dc()->RestoreDC(saved);
+}
+
 TEST_F(WideTextLayout, WithoutTheModuleOrOneOfItsCallsTextLaysOutPlainly) {
   app.WithScripts();
   const SCRIPT_ENTRY_POINTS bound = app.App().m_script;

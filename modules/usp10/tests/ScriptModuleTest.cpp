@@ -183,7 +183,22 @@ TEST_F(ScriptModuleTest, DevanagariClustersShareTheirWidth) {
 
 TEST_F(ScriptModuleTest, ScriptMissingFromTheFontIsReported) {
   const FontContext context(TestLogFont(u"DejaVu Sans", -40));
-  ShapeRun(m, context.dc, u"\u0928\u092e\u0938\u094d\u0924\u0947", USP_E_SCRIPT_NOT_IN_FONT);
+  // Complex or not: the drawing layer draws these from a linked face, so
+  // the caller must keep the widths it measured there.
+  for (const char16_t* text : {u"\u0928\u092e\u0938\u094d\u0924\u0947", u"\u65e5\u672c\u8a9e"}) {
+    ShapeRun(m, context.dc, text, USP_E_SCRIPT_NOT_IN_FONT);
+  }
+  // Asked for no script, the run is shaped with the default glyph.
+  SCRIPT_ANALYSIS undefined{};
+  WORD glyphs[8], clusters[3];
+  SCRIPT_VISATTR visual[8];
+  int count = 0;
+  SCRIPT_CACHE cache = nullptr;
+  EXPECT_EQ(m.Shape(context.dc, &cache, u"\u65e5\u672c\u8a9e", 3, 8, &undefined, glyphs, clusters, visual, &count),
+            S_OK);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(glyphs[0], 0);
+  m.FreeCache(&cache);
 }
 
 TEST_F(ScriptModuleTest, LatinAdvancesMatchTheDrawingLayer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/base/WinError.h"
 
@@ -46,6 +47,28 @@ TEST(UserLanguage, TheMeasurementSystemFollowsTheMeasurementLocale) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x1001, one, 1), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+}
+
+TEST(UserLanguage, NumbersAreWrittenWithTheNumericLocalesCharacters) {
+  auto text = [](LCTYPE type) {
+    WCHAR buffer[16] = {};
+    const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, 16);
+    return n > 0 ? std::u16string(buffer, static_cast<size_t>(n - 1)) : std::u16string(u"<failed>");
+  };
+  unsetenv("LC_ALL");
+  for (const char* numeric : {"C", "C.UTF-8", "POSIX", "zz_QQ.UTF-8"}) {
+    // The C locales and one that is not installed read as US English.
+    setenv("LC_NUMERIC", numeric, 1);
+    EXPECT_EQ(text(LOCALE_STHOUSAND), u",") << numeric;
+  }
+  unsetenv("LC_NUMERIC");
+  EXPECT_EQ(text(LOCALE_SNATIVEDIGITS), u"0123456789");
+  EXPECT_EQ(text(LOCALE_SNEGATIVESIGN), u"-");
+  EXPECT_EQ(text(LOCALE_SPOSITIVESIGN), u"");
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SNATIVEDIGITS, nullptr, 0), 11);
+  WCHAR small[4];
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SNATIVEDIGITS, small, 4), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
 }  // namespace

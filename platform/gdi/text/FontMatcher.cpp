@@ -14,7 +14,9 @@ namespace {
 
 using PatternPtr = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 
-const char* LanguageOfCharset(BYTE charset) {
+}  // namespace
+
+const char* FontMatcher::LanguageOfCharset(BYTE charset) {
   switch (charset) {
     case SHIFTJIS_CHARSET: return "ja";
     case HANGUL_CHARSET:
@@ -33,6 +35,8 @@ const char* LanguageOfCharset(BYTE charset) {
     default: return nullptr;
   }
 }
+
+namespace {
 
 std::optional<FontMatch> ReadMatch(FcPattern* font) {
   FcChar8* file = nullptr;
@@ -117,7 +121,7 @@ std::optional<FontMatch> Resolve(const LOGFONTW& font) {
       if (match && alias->metric) match->faceName = alias->face;
     }
   }
-  const char* language = LanguageOfCharset(font.lfCharSet);
+  const char* language = FontMatcher::LanguageOfCharset(font.lfCharSet);
   if (!match && language) match = BestFont(nullptr, weight, italic, language);
   if (!match) {
     for (const auto& target : table.Generic(GenericOf(font.lfPitchAndFamily))) {
@@ -156,6 +160,65 @@ std::optional<FontMatch> FontMatcher::Match(const LOGFONTW& font) {
   auto match = Resolve(font);
   cache.emplace(key, match);
   return match;
+}
+
+std::optional<FontMatch> FontMatcher::MatchCovering(const std::string& family, int weight, bool italic,
+                                                  const char* language, char32_t ch, const FontMatch& excluded) {
+  FcConfig* config = FontLibrary::Instance().Config();
+  if (!config) return std::nullopt;
+  PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  if (language) FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> wanted(FcCharSetCreate(), FcCharSetDestroy);
+  FcCharSetAddChar(wanted.get(), ch);
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  // Sorted rather than matched: the best face for the family may lack the
+  // character, and the first one in order that has it is wanted.
+  std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
+      FcFontSort(config, pattern.get(), FcFalse, nullptr, &result), FcFontSetDestroy);
+  if (!sorted) return std::nullopt;
+  for (int i = 0; i < sorted->nfont; ++i) {
+    FcPattern* font = sorted->fonts[i];
+    FcBool scalable = FcFalse;
+    FcCharSet* covered = nullptr;
+    FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+    if (!scalable || FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) != FcResultMatch ||
+        !FcCharSetHasChar(covered, ch)) {
+      continue;
+    }
+    auto match = ReadMatch(font);
+    if (match && !(match->file == excluded.file && match->index == excluded.index)) return match;
+  }
+  return std::nullopt;
+}
+
+bool FontMatcher::AnyFaceHas(char32_t ch) {
+  using CharSetPtr = std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)>;
+  static const CharSetPtr installed = [] {
+    CharSetPtr all(FcCharSetCreate(), FcCharSetDestroy);
+    FcConfig* config = FontLibrary::Instance().Config();
+    if (!config) return all;
+    PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_CHARSET, nullptr),
+                                                                        FcObjectSetDestroy);
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(config, pattern.get(), objects.get()),
+                                                                FcFontSetDestroy);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcCharSet* covered = nullptr;
+      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &covered) == FcResultMatch) {
+        FcCharSetMerge(all.get(), covered, nullptr);
+      }
+    }
+    return all;
+  }();
+  return FcCharSetHasChar(installed.get(), ch);
 }
 
 std::optional<FontMatch> FontMatcher::MatchFamily(const std::string& family, int weight, bool italic) {

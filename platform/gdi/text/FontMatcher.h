@@ -31,6 +31,19 @@ class FontMatcher {
   // family is installed.
   static std::optional<FontMatch> MatchFamily(const std::string& family, int weight, bool italic);
 
+  // The best installed face other than `excluded` whose character map holds
+  // `ch`, in fontconfig's order for the family, weight, slant and language
+  // (a fontconfig language tag, or null); nullopt when no face has it.
+  static std::optional<FontMatch> MatchCovering(const std::string& family, int weight, bool italic,
+                                                const char* language, char32_t ch, const FontMatch& excluded);
+
+  // Whether any installed scalable face has `ch` (the union of their
+  // character maps, gathered once).
+  static bool AnyFaceHas(char32_t ch);
+
+  // The fontconfig language tag a character set stands for, or null.
+  static const char* LanguageOfCharset(BYTE charset);
+
   // The scalable families that are installed, sorted by name.
   static std::vector<std::string> InstalledFamilies();
 

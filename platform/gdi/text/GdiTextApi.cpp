@@ -34,7 +34,7 @@ BOOL CharWidths(HDC hdc, UINT first, UINT last, int* widths, bool narrow) {
   if (!widths) return FALSE;
   return WithText(hdc, FALSE, [&](const DcText& view) {
     return ForChars(first, last, narrow, [&](char32_t c, UINT i) {
-      widths[i] = view.ToLogicalX(view.Font().Advance(view.Font().GlyphIndex(c)));
+      widths[i] = view.ToLogicalX(view.Font().Advance(view.Font().DrawnGlyph(c)));
     });
   });
 }
@@ -43,7 +43,7 @@ BOOL AbcWidths(HDC hdc, UINT first, UINT last, ABC* widths, bool narrow) {
   if (!widths) return FALSE;
   return WithText(hdc, FALSE, [&](const DcText& view) {
     return ForChars(first, last, narrow, [&](char32_t c, UINT i) {
-      const ABC abc = view.Font().AbcWidths(view.Font().GlyphIndex(c));
+      const ABC abc = view.Font().AbcWidths(view.Font().DrawnGlyph(c));
       widths[i] = ABC{view.ToLogicalX(abc.abcA), static_cast<UINT>(view.ToLogicalX(abc.abcB)),
                       view.ToLogicalX(abc.abcC)};
     });
@@ -166,7 +166,7 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWO
   const DWORD failure = static_cast<DWORD>(GDI_ERROR);
   if (!matrix) return failure;
   return WithText(hdc, failure, [&](const DcText& view) {
-    const UINT glyph = (format & GGO_GLYPH_INDEX) ? ch : view.Font().GlyphIndex(ch);
+    const UINT glyph = (format & GGO_GLYPH_INDEX) ? ch : view.Font().DrawnGlyph(ch);
     return view.Font().GlyphOutline(glyph, format, metrics, size, buffer, *matrix);
   });
 }

@@ -165,6 +165,11 @@ std::shared_ptr<RealizedFont> RealizedFont::Create(const LOGFONTW& deviceFont) {
 }
 
 std::shared_ptr<RealizedFont> RealizedFont::CreateForFace(const FontMatch& faceMatch, const LOGFONTW& deviceFont) {
+  return Realize(faceMatch, deviceFont, nullptr);
+}
+
+std::shared_ptr<RealizedFont> RealizedFont::Realize(const FontMatch& faceMatch, const LOGFONTW& deviceFont,
+                                                    const RealizedFont* base) {
   auto match = std::optional<FontMatch>(faceMatch);
   FT_Face face = FontLibrary::Instance().Face(match->file, match->index);
   if (!face || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
@@ -188,6 +193,7 @@ std::shared_ptr<RealizedFont> RealizedFont::CreateForFace(const FontMatch& faceM
   // Negative heights are em heights, positive ones cell heights.
   if (deviceFont.lfHeight < 0) font->m_em = -static_cast<double>(deviceFont.lfHeight);
   else font->m_em = (deviceFont.lfHeight > 0 ? deviceFont.lfHeight : kDefaultCellHeight) * upem / cell;
+  if (base) font->m_em = base->m_em;
   font->m_scale = font->m_em / upem;
   const double s = font->m_scale;
 
@@ -207,7 +213,8 @@ std::shared_ptr<RealizedFont> RealizedFont::CreateForFace(const FontMatch& faceM
   font->m_averageUnits = averageUnits;
   // A width is the average character width the caller wants: the glyphs are
   // stretched horizontally to give it.
-  if (deviceFont.lfWidth != 0) font->m_xScale = std::abs(deviceFont.lfWidth) / (averageUnits * s);
+  if (base) font->m_xScale = base->m_xScale;
+  else if (deviceFont.lfWidth != 0) font->m_xScale = std::abs(deviceFont.lfWidth) / (averageUnits * s);
   font->m_angle = deviceFont.lfEscapement / 10.0 * std::numbers::pi / 180.0;
 
   const double underlinePos = post && post->underlineThickness ? post->underlinePosition : -upem / 10.0;
@@ -308,6 +315,7 @@ const RealizedFont::GlyphRecord& RealizedFont::Record(UINT glyph) const {
 }
 
 int RealizedFont::Advance(UINT glyph) const {
+  if (const RealizedFont* linked = LinkedOwner(glyph)) return linked->Advance(glyph);
   return static_cast<int>(Round(Record(glyph).advanceUnits * m_scale * m_xScale));
 }
 
@@ -337,6 +345,7 @@ GlyphOutlineData RealizedFont::DeviceOutline(UINT glyph, const GlyphTransform& e
 }
 
 ABC RealizedFont::AbcWidths(UINT glyph) const {
+  if (const RealizedFont* linked = LinkedOwner(glyph)) return linked->AbcWidths(glyph);
   // Measured on the unturned glyph: widths run along the baseline.
   const GlyphTransform turn = Turn();
   const GlyphTransform unturn{turn.xx, turn.yx, turn.xy, turn.yy, 0, 0};
@@ -354,6 +363,9 @@ ABC RealizedFont::AbcWidths(UINT glyph) const {
 
 DWORD RealizedFont::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
                                  const MAT2& matrix) const {
+  if (const RealizedFont* linked = LinkedOwner(glyph)) {
+    return linked->GlyphOutline(glyph, format, metrics, bufferSize, buffer, matrix);
+  }
   const UINT kind = format & ~(GGO_GLYPH_INDEX | GGO_UNHINTED);
   if (kind > GGO_GRAY8_BITMAP) return static_cast<DWORD>(GDI_ERROR);
   const GlyphTransform extra{FixedToDouble(matrix.eM11), FixedToDouble(matrix.eM21), FixedToDouble(matrix.eM12),
@@ -456,6 +468,7 @@ class PathWriter {
 }  // namespace
 
 void RealizedFont::GlyphPath(UINT glyph, double originX, double originY, std::vector<GlyphPathPoint>& out) const {
+  if (const RealizedFont* linked = LinkedOwner(glyph)) return linked->GlyphPath(glyph, originX, originY, out);
   const GlyphOutlineData outline = DeviceOutline(glyph, GlyphTransform{});
   PathWriter writer(originX, originY, out);
   WalkOutline(outline, writer);

@@ -89,8 +89,24 @@ class RealizedFont {
   // Text direction, radians counter-clockwise from the x axis (escapement).
   double Angle() const { return m_angle; }
 
-  // Glyph of a character; characters the font lacks give the default glyph 0.
+  // Glyph of a character in this face; characters it lacks give the
+  // default glyph 0.
   UINT GlyphIndex(char32_t ch) const;
+
+  // Font linking. A character this face lacks is drawn from another
+  // installed face that has it (FontLink.h), realised at the same em size,
+  // stretch, styles and escapement: a linked face, numbered from 1 in the
+  // order this font first needed it. Its glyphs travel as linked glyph
+  // codes (the face's number above the low 16 bits), which the measuring
+  // and drawing calls below take like this face's own glyph indices.
+  //
+  // The glyph that draws a character: this face's own glyph, a linked
+  // glyph code, or the default glyph 0 when no installed face has it.
+  UINT DrawnGlyph(char32_t ch) const;
+  // The face that draws a character and its number (0 for this face).
+  const RealizedFont& DrawingFace(char32_t ch, UINT* link) const;
+  static constexpr UINT LinkedGlyph(UINT link, UINT glyph) { return link << 16 | (glyph & 0xFFFF); }
+
   // Advance along the baseline in whole device pixels (before rotation).
   int Advance(UINT glyph) const;
   ABC AbcWidths(UINT glyph) const;
@@ -113,6 +129,18 @@ class RealizedFont {
 
  private:
   RealizedFont() = default;
+  // Realises a face; a linked face takes the em size and stretch of the
+  // font it stands in for (`base`) rather than working them out itself.
+  static std::shared_ptr<RealizedFont> Realize(const FontMatch& face, const LOGFONTW& deviceFont,
+                                               const RealizedFont* base);
+  // The linked face that holds a linked glyph code, the code made a plain
+  // glyph index of that face; null for this face's own glyphs (and for
+  // codes of no linked face, which this face then answers as it answers
+  // any glyph index it does not have).
+  const RealizedFont* LinkedOwner(UINT& glyph) const;
+  // The linked face for a character this face lacks, made on first use;
+  // 0 when no installed face has it.
+  UINT LinkFor(char32_t ch) const;
   struct GlyphRecord {
     GlyphOutlineData outline;  // font units, simulated styles applied
     double advanceUnits = 0;
@@ -138,4 +166,7 @@ class RealizedFont {
   mutable std::mutex m_cacheMutex;
   mutable std::unordered_map<UINT, GlyphRecord> m_glyphs;
   mutable std::unordered_set<UINT> m_upright;  // glyphs of full-width characters in a vertical face
+  mutable std::mutex m_linkMutex;
+  mutable std::unordered_map<char32_t, UINT> m_linkOf;  // missing character -> linked face (0: none has it)
+  mutable std::vector<std::shared_ptr<const RealizedFont>> m_links;  // linked face n is m_links[n - 1]
 };

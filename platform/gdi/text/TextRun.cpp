@@ -4,20 +4,6 @@
 
 #include "platform/gdi/text/ComplexShaping.h"
 
-namespace {
-
-char32_t DecodeAt(WStringView text, std::size_t i, std::size_t& length) {
-  const char16_t u = text[i];
-  if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-    length = 2;
-    return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-  }
-  length = 1;
-  return u;
-}
-
-}  // namespace
-
 TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx) : m_font(font) {
   std::vector<ShapedGlyph> shaped;
   if (dx == nullptr && NeedsShaping(text) && ShapeText(font, text, extra, &shaped, &m_advances, &m_width)) {
@@ -28,7 +14,7 @@ TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const in
   double pen = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length;
-    const UINT glyph = font.GlyphIndex(DecodeAt(text, i, length));
+    const UINT glyph = font.DrawnGlyph(CodePointAt(text, i, &length));
     m_glyphs.push_back({glyph, pen, 0});
     int advance = dx ? dx[i] : font.Advance(glyph) + extra;
     if (dx && length == 2) advance += dx[i + 1];

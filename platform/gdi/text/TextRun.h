@@ -3,8 +3,10 @@
 // glyph per character, each advanced by its whole-pixel advance plus the
 // character extra (or by the caller's own distances), along the baseline
 // turned by the escapement; text of complex scripts is shaped instead
-// (ComplexShaping.h), unless the caller gives its own distances. Measuring and drawing both go through it, so the
-// extent of a string is exactly the distance its glyphs are drawn over.
+// (ComplexShaping.h), unless the caller gives its own distances. Characters
+// the font's face lacks take the glyphs of its linked faces (RealizedFont.h).
+// Measuring and drawing both go through it, so the extent of a string is
+// exactly the distance its glyphs are drawn over.
 // Coordinates are device pixels, y down.
 
 #include <vector>

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/base/WideString.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/IconResources.h"
 #include "platform/ui/controls/BuiltinProcs.h"
 #include "platform/ui/detail/Notify.h"
@@ -17,6 +18,27 @@ struct StaticState : ControlState {
   HANDLE image = nullptr;
   WPARAM imageType = IMAGE_BITMAP;
 };
+
+bool IsFrame(HWND hwnd) {
+  const DWORD type = StyleOf(hwnd) & SS_TYPEMASK;
+  return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDFRAME;
+}
+
+// A frame static draws only its one-pixel frame; what lies inside is the
+// parent's (dialogs draw their previews there).
+void DrawFrame(HWND hwnd, HDC hdc) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  const DWORD type = StyleOf(hwnd) & SS_TYPEMASK;
+  if (type == SS_ETCHEDFRAME) {
+    DrawEdge(hdc, &r, EDGE_ETCHED, BF_RECT);
+    return;
+  }
+  const int colour = type == SS_BLACKFRAME ? COLOR_WINDOWFRAME : type == SS_GRAYFRAME ? COLOR_3DSHADOW : COLOR_WINDOW;
+  HBRUSH brush = CreateSolidBrush(GetSysColor(colour));
+  FrameRect(hdc, &r, brush);
+  DeleteObject(brush);
+}
 
 HANDLE SwapImage(HWND hwnd, StaticState& s, WPARAM type, HANDLE image) {
   HANDLE old = s.image;
@@ -67,9 +89,13 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return r;
     }
+    case WM_ERASEBKGND:
+      if (IsFrame(hwnd)) return 1;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
+      if (IsFrame(hwnd)) DrawFrame(hwnd, hdc);
       if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_OWNERDRAW) {
         RECT r{};
         GetClientRect(hwnd, &r);

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/base/WideString.h"
+#include "platform/gdi/DcFactory.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/IconResources.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/detail/Groups.h"
 #include "platform/ui/detail/Input.h"
+#include "platform/ui/detail/OwnerDraw.h"
 #include "platform/ui/detail/ThreadState.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/DropFiles.h"
@@ -533,6 +537,37 @@ POINT AreaOrigin(GtkWidget* area, HWND hwnd) {
   return POINT{rect.left, rect.top};
 }
 
+// A row of an owner-drawn combo box: the owner draws the item (WM_DRAWITEM)
+// into a picture as wide as the box's field, which the row shows.
+void DrawOwnerDrawnRow(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  GtkTreePath* path = gtk_tree_model_get_path(model, iter);
+  const int index = path ? gtk_tree_path_get_indices(path)[0] : -1;
+  if (path) gtk_tree_path_free(path);
+  if (index < 0 || !IsWindow(hwnd)) return;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  // The box's arrow takes the right end of the field.
+  const int width = std::max<int>(1, client.right - 32);
+  const int height = std::max<int>(1, static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(index), 0)));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  if (const HDC hdc = CreateImageDC(surface, 96)) {
+    const auto itemData = static_cast<ULONG_PTR>(SendMessageW(hwnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    detail::DrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(index), ODA_DRAWENTIRE, 0, hdc, RECT{0, 0, width, height},
+                     itemData);
+    DeleteDC(hdc);
+  }
+  cairo_surface_flush(surface);
+  GdkPixbuf* picture = gdk_pixbuf_get_from_surface(surface, 0, 0, width, height);
+  g_object_set(cell, "pixbuf", picture, nullptr);
+  if (picture) g_object_unref(picture);
+  cairo_surface_destroy(surface);
+}
+
 gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
   const HWND hwnd = HwndOf(data);
   if (!IsWindow(hwnd)) return FALSE;
@@ -804,6 +839,16 @@ void GtkBackend::Impl::Build(HWND hwnd) {
     case Kind::Combo:
       r.outer = r.inner = (Style(hwnd) & 3) == CBS_DROPDOWNLIST ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
       g_signal_connect(r.inner, "changed", G_CALLBACK(OnComboChanged), data);
+      if ((Style(hwnd) & 3) == CBS_DROPDOWNLIST && (Style(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+        // The owner's drawing in place of the item texts.
+        GtkCellLayout* layout = GTK_CELL_LAYOUT(r.inner);
+        GList* cells = gtk_cell_layout_get_cells(layout);
+        for (GList* c = cells; c; c = c->next) gtk_cell_renderer_set_visible(GTK_CELL_RENDERER(c->data), FALSE);
+        g_list_free(cells);
+        GtkCellRenderer* picture = gtk_cell_renderer_pixbuf_new();
+        gtk_cell_layout_pack_start(layout, picture, TRUE);
+        gtk_cell_layout_set_cell_data_func(layout, picture, DrawOwnerDrawnRow, data, nullptr);
+      }
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(r.inner)); entry && GTK_IS_ENTRY(entry)) {
         gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
         g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
@@ -1346,6 +1391,10 @@ GtkBackend::~GtkBackend() {
 bool GtkBackend::Start() {
   if (current) return true;
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  // GTK takes the environment's locale; numbers are still written and read
+  // with "." as the decimal point everywhere in the program (documents,
+  // settings, the texts of the dialogs), as they are without a display.
+  std::setlocale(LC_NUMERIC, "C");
   gtk::InstallLook();
   auto backend = std::make_unique<GtkBackend>();
   current = backend.get();

@@ -209,7 +209,7 @@ TEST(TextRun, ComplexScriptsAreShaped) {
   EXPECT_EQ(mixed.Glyphs()[3].index, serif->GlyphIndex(0x05D1));
   EXPECT_EQ(mixed.Glyphs()[4].index, serif->GlyphIndex(0x05D0));
 
-  for (const WString text : {WString(u"\u0915\u093f"), WString(u"x\u0301 y")}) {
+  for (const WString& text : {WString(u"\u0915\u093f"), WString(u"x\u0301 y")}) {
     for (int extra : {0, 2}) {
       const TextRun run(*serif, text, extra);
       int sum = 0;

@@ -1,0 +1,267 @@
+// The Properties and line-and-fill commands: what the position page shows
+// of a part, and where the part goes after OK with one undo snapshot.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/parts/VwGroupParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/drawlib/parts/VwPolyParts.h"
+#include "app/drawlib/view/VwEventDefine.h"
+#include "app/editor/PartProperties.h"
+#include "app/text/CDWTextParts.h"
+#include "app/res/resource.h"
+#include "platform/ui/PropSheet.h"
+#include "platform/ui/testing/Driver.h"
+
+using ui::testing::Driver;
+
+namespace {
+
+class CountingEvents : public CVwEventDefine {
+ public:
+  void SaveUndoState() override { ++snapshots; }
+  int snapshots = 0;
+};
+
+// What the position page showed when the sheet opened: the texts by the
+// edits' ids, and under the negated ids whether each edit was there.
+using Shown = std::map<int, std::string>;
+
+// A face with parts, and the dispatch bound to it.
+struct Face {
+  CLbxDoc doc;
+  CVwPartsContainer container{nullptr};
+  CountingEvents events;
+  CPartProperties properties{&doc, &container, &events};
+
+  template <class Part>
+  Part* Add(Part* part, bool select = true) {
+    container.AddPart(part);
+    if (select) container.Select(part, 0);
+    return part;
+  }
+
+  // Properties on the selection: the position page (the sheet's last page)
+  // is shown, its texts are read, `typed` replaces some of them, then OK
+  // (or Cancel). Answers what the page showed; opened tells whether a
+  // sheet came at all.
+  Shown Run(const Shown& typed, bool ok = true, bool* opened = nullptr) {
+    Shown shown;
+    Driver driver;
+    bool came = false;
+    driver.OnModal([&](HWND sheet) {
+      came = true;
+      const int pages = static_cast<int>(
+          SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
+      SendMessageW(sheet, PSM_SETCURSEL, pages - 1, 0);
+      const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      for (int id : {IDC_POS_LEFT, IDC_POS_TOP, IDC_POS_WIDTH, IDC_POS_HEIGHT, IDC_ROTATION}) {
+        shown[id] = Driver::Text(GetDlgItem(page, id));
+        // Under the negated id: whether the edit can be typed in.
+        shown[-id] = IsWindowVisible(GetDlgItem(page, id)) ? "edit" : "fixed";
+      }
+      for (const auto& [id, text] : typed) driver.SetText(GetDlgItem(page, id), text);
+      driver.Click(GetDlgItem(sheet, ok ? IDOK : IDCANCEL));
+    });
+    properties.OnProperties();
+    if (opened != nullptr) {
+      *opened = came;
+    } else {
+      EXPECT_TRUE(came);
+    }
+    return shown;
+  }
+};
+
+CVwFigParts* Rectangle(DRECT frame, double angle = 0) {
+  auto* part = new CVwFigParts;
+  part->SetShape(0);
+  part->SetFrameDRect(&frame);
+  if (angle != 0) part->SetAngle(angle);
+  return part;
+}
+
+DPOINT Centre(CVwParts* part) {
+  const auto g = CPartProperties::Measure(part);
+  return g.centre;
+}
+
+}  // namespace
+
+TEST(PartProperties, ATurnedRectangleShowsItsBoxAndKeepsItsCentreWhenTurnedInTheSheet) {
+  Face face;
+  CVwFigParts* part = face.Add(Rectangle({-200, -100, 200, 100}, 30));
+  const DPOINT centre = Centre(part);
+  const Shown shown = face.Run({{IDC_ROTATION, "90.0"}});
+  EXPECT_EQ(shown.at(IDC_ROTATION), "330.0");
+  EXPECT_EQ(shown.at(IDC_POS_WIDTH), "40.0");
+  EXPECT_EQ(shown.at(IDC_POS_HEIGHT), "20.0");
+  // The box of the rectangle turned by 30 degrees: half sides 200 cos 30 +
+  // 100 sin 30 = 223.2 and 200 sin 30 + 100 cos 30 = 186.6.
+  EXPECT_EQ(shown.at(IDC_POS_LEFT), "-22.3");
+  EXPECT_EQ(shown.at(IDC_POS_TOP), "-18.7");
+  EXPECT_DOUBLE_EQ(part->GetAngle(), 270);
+  EXPECT_NEAR(Centre(part).x, centre.x, 1e-9);
+  EXPECT_NEAR(Centre(part).y, centre.y, 1e-9);
+  EXPECT_EQ(face.events.snapshots, 1);
+  EXPECT_TRUE(face.doc.IsModified());
+}
+
+TEST(PartProperties, OkWithoutChangesMovesNeitherAFigureNorAPicture) {
+  Face face;
+  // Corners that the page can show only rounded to 0.1 mm.
+  const DRECT frame{-123.46, -51.04, 180.27, 99.93};
+  CVwParts* figure = face.Add(Rectangle(frame, 17));
+  auto* picture = new CVwImageParts;
+  picture->SetFrameDRect(&frame);
+  picture->SetAngle(17);
+  for (CVwParts* part : {figure, static_cast<CVwParts*>(face.Add(picture, false))}) {
+    face.container.Deselect(nullptr);
+    face.container.Select(part, 0);
+    const DRECT before = CPartProperties::Measure(part).box;
+    face.Run({});
+    const DRECT after = CPartProperties::Measure(part).box;
+    EXPECT_DOUBLE_EQ(after.left, before.left);
+    EXPECT_DOUBLE_EQ(after.top, before.top);
+    EXPECT_DOUBLE_EQ(part->GetAngle(), 17);
+  }
+}
+
+TEST(PartProperties, AResizedOrTurnedPictureKeepsTheLeftAndTopOfItsBox) {
+  Face face;
+  auto* picture = new CVwImageParts;
+  const DRECT frame{0, 0, 400, 200};
+  picture->SetFrameDRect(&frame);
+  picture->SetAngle(30);
+  face.Add(picture);
+  const Shown shown = face.Run({{IDC_POS_WIDTH, "60.0"}, {IDC_POS_HEIGHT, "30.0"}, {IDC_ROTATION, "300.0"}});
+  const auto g = CPartProperties::Measure(picture);
+  EXPECT_NEAR(g.frame.right - g.frame.left, 600, 1e-6);
+  EXPECT_NEAR(g.frame.bottom - g.frame.top, 300, 1e-6);
+  EXPECT_DOUBLE_EQ(picture->GetAngle(), 60);
+  EXPECT_NEAR(g.box.left, std::stod(shown.at(IDC_POS_LEFT)) * 10, 1e-6);
+  EXPECT_NEAR(g.box.top, std::stod(shown.at(IDC_POS_TOP)) * 10, 1e-6);
+}
+
+TEST(PartProperties, LinesGrowAwayFromTheirFixedEndAndPolygonsAboutTheirCorner) {
+  struct Case {
+    DPOINT first, second;
+    const char* width;
+    const char* height;
+    DPOINT firstAfter, secondAfter;
+  };
+  // A level line grows at its first point, a sloping one at its lower
+  // end; then the box goes back to the left and top shown.
+  const Case cases[] = {
+      {{0, 0}, {100, 0}, "20.0", "0.0", {0, 0}, {200, 0}},
+      {{0, 0}, {100, 100}, "20.0", "20.0", {0, 0}, {200, 200}},
+      {{100, 0}, {0, 100}, "20.0", "10.0", {200, 0}, {0, 100}},
+  };
+  for (const Case& c : cases) {
+    Face face;
+    auto* line = new CVwLineParts;
+    line->AddPoint(c.first);
+    line->MovePoint(nullptr, 1, c.second.x - c.first.x, c.second.y - c.first.y);
+    face.Add(line);
+    face.Run({{IDC_POS_WIDTH, c.width}, {IDC_POS_HEIGHT, c.height}});
+    const DPOINT* p = line->GetPointArray();
+    EXPECT_NEAR(p[0].x, c.firstAfter.x, 1e-6) << c.width;
+    EXPECT_NEAR(p[0].y, c.firstAfter.y, 1e-6);
+    EXPECT_NEAR(p[1].x, c.secondAfter.x, 1e-6);
+    EXPECT_NEAR(p[1].y, c.secondAfter.y, 1e-6);
+  }
+
+  Face face;
+  auto* polygon = new CVwPolyParts;
+  for (DPOINT p : {DPOINT{10, 20}, DPOINT{110, 20}, DPOINT{60, 220}}) polygon->AddPoint(p);
+  face.Add(polygon);
+  face.Run({{IDC_POS_WIDTH, "20.0"}});
+  const auto g = CPartProperties::Measure(polygon);
+  EXPECT_NEAR(g.frame.left, 10, 1e-6);
+  EXPECT_NEAR(g.frame.top, 20, 1e-6);
+  EXPECT_NEAR(g.frame.right, 210, 1e-6);
+  EXPECT_NEAR(g.frame.bottom, 220, 1e-6);
+}
+
+TEST(PartProperties, NoSheetForTwoPartsALockedPartOrAGroupAndCancelWritesNothing) {
+  const std::function<void(Face&)> setups[] = {
+      [](Face& f) {
+        f.Add(Rectangle({0, 0, 100, 100}));
+        f.Add(Rectangle({0, 0, 50, 50}));
+      },
+      [](Face& f) { f.Add(Rectangle({0, 0, 100, 100}))->SetLocked(TRUE); },
+      [](Face& f) {
+        auto* group = new CVwGroupParts;
+        group->AddChild(Rectangle({0, 0, 100, 100}));
+        f.Add(group);
+      },
+  };
+  for (const auto& setup : setups) {
+    Face face;
+    setup(face);
+    bool opened = true;
+    face.Run({}, true, &opened);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(face.events.snapshots, 0);
+  }
+
+  Face face;
+  CVwFigParts* part = face.Add(Rectangle({0, 0, 100, 100}));
+  face.Run({{IDC_POS_WIDTH, "50.0"}, {IDC_POS_LEFT, "30.0"}}, false);
+  EXPECT_EQ(CPartProperties::Measure(part).frame.right, 100);
+  EXPECT_EQ(face.events.snapshots, 0);
+  EXPECT_FALSE(face.doc.IsModified());
+}
+
+TEST(PartProperties, LineAndFillWithoutFiguresChangesOnlyTheDefaults) {
+  Face face;
+  face.Add(new CVwImageParts);
+  Driver driver;
+  driver.OnModal([&](HWND sheet) {
+    const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    driver.SetText(GetDlgItem(page, IDC_LINE_WIDTH), "2.5");
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  EXPECT_FALSE(face.properties.OnLineAndFill());
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  EXPECT_DOUBLE_EQ(face.doc.defaults.parts.pen.width, 25);
+  EXPECT_FALSE(face.doc.IsModified());
+  EXPECT_EQ(face.events.snapshots, 0);
+}
+
+TEST(PartProperties, ATextTakesItsTurnAndPlaceAndADiscCentredTextKeepsItsPlace) {
+  for (const bool discCentred : {false, true}) {
+    Face face;
+    auto* text = new CCDWTextParts;
+    TEXTSTYLE style;
+    std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+    style.size = 200;
+    text->SetTextStyle(style);
+    text->SetWideText(u"Label");
+    const DRECT frame{-300, -420, 300, -300};
+    text->SetFrameDRect(&frame);
+    text->SetDiscCentred(discCentred);
+    face.Add(text);
+    Shown typed{{IDC_ROTATION, "90.0"}};
+    if (!discCentred) typed[IDC_POS_LEFT] = "10.0";
+    const Shown shown = face.Run(typed);
+    EXPECT_EQ(shown.at(-IDC_POS_WIDTH), "fixed") << "a text's size is not typed";
+    EXPECT_EQ(shown.at(-IDC_POS_LEFT), discCentred ? "fixed" : "edit");
+    EXPECT_DOUBLE_EQ(text->GetAngle(), 270);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text->GetWideText())), u"Label");
+    EXPECT_EQ(face.events.snapshots, 1);
+    if (!discCentred) {
+      EXPECT_NEAR(CPartProperties::Measure(text).box.left, 100, 1e-6);
+    }
+  }
+}

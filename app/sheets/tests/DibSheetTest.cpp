@@ -1,0 +1,306 @@
+// The picture adjustment sheet: the reduced preview, the Image Adjustment
+// page's reading of the block, its checks on leaving and its colour
+// choices, and a picture of each page.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/res/resource.h"
+#include "app/sheets/DibSheet.h"
+#include "app/sheets/tests/SheetTestSupport.h"
+#include "platform/ui/testing/Driver.h"
+
+using ui::testing::Driver;
+
+namespace {
+
+// Red to the right, green downwards, a blue disc in the middle: every page
+// shows which way the picture lies.
+std::unique_ptr<CDIB> TestPicture(LONG width, LONG height) {
+  return sheettest::MakePicture(width, height, [&](LONG x, LONG y) {
+    const LONG dx = x - width / 2, dy = y - height / 2;
+    const LONG r = std::min(width, height) / 4;
+    if (dx * dx + dy * dy < r * r) return RGB(0, 0, 230);
+    return RGB(static_cast<BYTE>(255 * x / width), static_cast<BYTE>(255 * y / height), 40);
+  });
+}
+
+}  // namespace
+
+TEST(DibSheet, LargePicturesArePreviewedReducedToTheirLongerSide) {
+  struct Case {
+    LONG w, h, previewW, previewH;
+    bool source;
+  };
+  const Case cases[] = {
+      {600, 300, 256, 128, false}, {300, 600, 128, 256, false}, {257, 100, 256, 100, false},
+      {256, 256, 256, 256, true},  {100, 50, 100, 50, true},    {700, 3, 256, 1, false},
+  };
+  for (const Case& c : cases) {
+    auto picture = TestPicture(c.w, c.h);
+    CDibSheet sheet(IDS_PICTURE, 0);
+    sheet.m_pSource = picture.get();
+    CDIB* preview = sheet.PreparePreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview == picture.get(), c.source) << c.w << "x" << c.h;
+    EXPECT_EQ(preview->GetWidth(), c.previewW) << c.w << "x" << c.h;
+    EXPECT_EQ(preview->GetHeight(), c.previewH) << c.w << "x" << c.h;
+  }
+}
+
+TEST(DibSheet, TheAdjustmentPageReadsTheBlockAndEveryPageShowsThePicture) {
+  auto picture = TestPicture(600, 300);
+  CDibSheet sheet(IDS_PICTURE, 0);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.blur = 75;
+  sheet.m_adjust.mosaic = 12;
+  sheet.m_adjust.brightness = 30;
+  sheet.m_adjust.gamma = 1.5;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    const char* names[] = {"picture-frame-page.png", "picture-transparency-page.png", "picture-scooping-page.png",
+                           "picture-adjustment-page.png"};
+    for (int i = 0; i < 4; ++i) {
+      driver.Select(sheet.GetTabControl(), i);
+      sheettest::SaveWindow(hwnd, names[i]);
+    }
+    const HWND page = sheet.m_brightPage.m_hWnd;
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_ADJ_BLUR_HIGH), BST_CHECKED) << "75 reads as High";
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_MOSAIC), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_MOSAIC_16), BST_CHECKED) << "12 reads as 16 x 16";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_MOSAIC_4)));
+    EXPECT_EQ(Driver::Text(GetDlgItem(page, IDC_BRIGHTNESS)), "30");
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  sheet.DoModal();
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+TEST(DibSheet, OkRefusesAContrastOutOfRangeAndKeepsThePage) {
+  CDibSheet sheet(IDS_PICTURE, 0);
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 3);
+    driver.SetText(GetDlgItem(sheet.m_brightPage.m_hWnd, IDC_CONTRAST), "150");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_brightPage);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_CONTRAST);
+    // A text that is no integer is refused as it is typed.
+    driver.SetText(GetDlgItem(sheet.m_brightPage.m_hWnd, IDC_BRIGHTNESS), "1a");
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 2u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a contrast level between  -100 and  100.");
+  EXPECT_EQ(driver.MessageBoxTexts()[1], "Please enter an integer.");
+}
+
+TEST(DibSheet, SepiaKeepsItsTintUnderColorAndResetMakesAllNeutral) {
+  auto picture = TestPicture(200, 120);
+  CDibSheet sheet(IDS_PICTURE, 0);
+  sheet.m_pSource = picture.get();
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 3);
+    const HWND page = sheet.m_brightPage.m_hWnd;
+    driver.Click(GetDlgItem(page, IDC_SPOT_SEPIA));
+    driver.Click(GetDlgItem(page, IDC_SPOT_COLOR));
+    EXPECT_EQ(sheet.m_adjust.colorizeColor, 0x4080C0u);
+    EXPECT_EQ(sheet.m_adjust.colorize, 3u);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_SPOT_COLOR_BUTTON)));
+    driver.Click(GetDlgItem(page, IDC_MOSAIC));
+    driver.Click(GetDlgItem(page, IDC_ADJ_BLUR_MEDIUM));
+    EXPECT_EQ(sheet.m_adjust.mosaic, 4);
+    EXPECT_EQ(sheet.m_adjust.blur, 50);
+    sheettest::SaveWindow(hwnd, "picture-adjustment-sepia.png");
+    driver.Click(GetDlgItem(page, IDC_ADJ_RESET));
+    EXPECT_EQ(sheet.m_brightPage.m_nSpotColor, 0);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_SPOT_NONE), BST_CHECKED);
+    EXPECT_EQ(GetWindowLongW(GetDlgItem(page, IDC_SPOT_COLOR_BUTTON), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_SPOT_COLOR_BUTTON)));
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.m_adjust.colorize, 0u);
+  EXPECT_EQ(sheet.m_adjust.colorizeColor, 0u);
+  EXPECT_EQ(sheet.m_adjust.mosaic, 0);
+  EXPECT_EQ(sheet.m_adjust.blur, 0);
+  EXPECT_EQ(sheet.m_adjust.gamma, 1.0);
+}
+
+TEST(DibSheet, TheBackgroundSetShowsTransparencyClippingAndAdjustment) {
+  auto picture = TestPicture(300, 200);
+  CDibSheet sheet("Image Adjustment", 1);
+  sheet.m_pSource = picture.get();
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetPageCount(), 3);
+    driver.Select(sheet.GetTabControl(), 1);
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_kirinukiPage);
+    sheettest::SaveWindow(hwnd, "picture-clipping-page.png");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+}
+
+namespace {
+
+LPARAM At(CPoint p) { return MAKELPARAM(p.x, p.y); }
+
+// A drag with the left button from one point to another in steps of a few
+// pixels, as a hand moves.
+void Drag(HWND w, CPoint from, CPoint to) {
+  SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
+  constexpr int kSteps = 40;
+  for (int i = 1; i <= kSteps; ++i) {
+    const CPoint p(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
+    SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, At(p));
+  }
+  SendMessageW(w, WM_LBUTTONUP, 0, At(to));
+}
+
+}  // namespace
+
+TEST(DibSheet, TheCutOutBoxStopsAtItsLimitsAndARightClickPutsItBack) {
+  auto picture = TestPicture(200, 100);
+  CDibSheet sheet(IDS_PICTURE, 0);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.cutOutShape = 5;
+  sheet.m_adjust.cutOutWidth = 50;
+  sheet.m_adjust.cutOutHeight = 50;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 2);
+    CDibFrame& page = sheet.m_framePage;
+    const HWND w = page.m_hWnd;
+    RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW);
+    const CRect image = page.GetImageRect();
+    ASSERT_GT(image.Width(), 0);
+
+    // Far to the right and a little down: x stops at +50 %, y follows.
+    const CPoint centre = page.GetBox().CenterPoint();
+    Drag(w, centre, centre + CPoint(image.Width(), 5));
+    EXPECT_LE(sheet.m_adjust.cutOutOffsetX, 50);
+    EXPECT_GE(sheet.m_adjust.cutOutOffsetX, 45);
+    EXPECT_GT(sheet.m_adjust.cutOutOffsetY, 0) << "the other axis still follows";
+
+    // The bottom-right handle far inwards stops at 10 %.
+    Drag(w, page.GetBox().BottomRight(), page.GetBox().TopLeft() + CPoint(-20, -20));
+    EXPECT_GE(sheet.m_adjust.cutOutWidth, 10);
+    EXPECT_LE(sheet.m_adjust.cutOutWidth, 12);
+    EXPECT_GE(sheet.m_adjust.cutOutHeight, 10);
+    EXPECT_LE(sheet.m_adjust.cutOutHeight, 12);
+
+    // A right click in a drag: box and block as at the press.
+    const IMAGE_ATTR before = sheet.m_adjust;
+    const CRect box = page.GetBox();
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, At(box.CenterPoint()));
+    SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, At(box.CenterPoint() + CPoint(-30, -10)));
+    SendMessageW(w, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, At(box.CenterPoint() + CPoint(-30, -10)));
+    SendMessageW(w, WM_LBUTTONUP, 0, At(box.CenterPoint() + CPoint(-30, -10)));
+    EXPECT_EQ(page.GetBox(), box);
+    EXPECT_EQ(sheet.m_adjust.cutOutOffsetX, before.cutOutOffsetX);
+    EXPECT_EQ(sheet.m_adjust.cutOutOffsetY, before.cutOutOffsetY);
+    sheettest::SaveWindow(hwnd, "picture-scooping-dragged.png");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+TEST(DibSheet, TheClippingAngleIsKeptWithinATurn) {
+  auto picture = TestPicture(300, 200);
+  CDibSheet sheet("Image Adjustment", 1);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.rotation = -30;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 1);
+    const HWND angle = GetDlgItem(sheet.m_kirinukiPage.m_hWnd, IDC_ROTATION);
+    EXPECT_EQ(Driver::Text(angle), "330");
+    driver.SetText(angle, "400");
+    EXPECT_EQ(Driver::Text(angle), "359");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.m_adjust.rotation, 359);
+}
+
+TEST(DibSheet, ACutOutBelowTenPercentOpensButCannotBeKept) {
+  auto picture = TestPicture(200, 100);
+  CDibSheet sheet(IDS_PICTURE, 0, nullptr, 2);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust.cutOutShape = 5;
+  sheet.m_adjust.cutOutWidth = 5;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_framePage);
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.m_framePage) << "the sheet stays open on the page";
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a size between 10 and 100 %.");
+}
+
+TEST(DibSheet, TheClippingBoxTakesTheLabelsProportionsAndALabelWithoutSizeTheUnclipped) {
+  struct Case {
+    double width, height;
+    std::vector<FORMDATA_DECO> decorations;
+    const char* picture;
+  };
+  // A disc with its hole; a label of no size (the divisions by its size
+  // must not run).
+  const Case cases[] = {
+      {1200, 1200, {{0, 0, 0, 1200, 1200}, {0, 420, 420, 780, 780}}, "picture-clipping-disc.png"},
+      {0, 0, {}, "picture-clipping-no-label.png"},
+  };
+  for (const Case& c : cases) {
+    CLbxDoc doc;
+    // The sheet itself is the label: no label records.
+    doc.sheet.definition.layoutKind = sheet_layout::kFree;
+    doc.sheet.definition.freeRecords.clear();
+    doc.sheet.definition.width = c.width;
+    doc.sheet.definition.height = c.height;
+    doc.sheet.definition.decoRecords = c.decorations;
+    CVwPartsContainer face(nullptr);
+    auto picture = TestPicture(300, 200);
+    CDibSheet sheet("Image Adjustment", 1);
+    sheet.m_kirinukiPage.SetView(&doc, &face, RGB(172, 195, 242));
+    sheet.m_pSource = picture.get();
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      driver.Select(sheet.GetTabControl(), 1);
+      CDibKirinuki& page = sheet.m_kirinukiPage;
+      RedrawWindow(page.m_hWnd, nullptr, nullptr, RDW_UPDATENOW);
+      const CRect image = page.GetImageRect();
+      const CRect reference = page.GetReferenceBox();
+      if (c.width > 0) {
+        EXPECT_NEAR(reference.Width(), image.Height(), 1) << "a disc's box is square";
+        EXPECT_NEAR(reference.Height(), image.Height(), 1);
+      } else {
+        EXPECT_EQ(reference.Width(), image.Width());
+        EXPECT_EQ(reference.Height(), image.Height());
+      }
+      EXPECT_EQ(page.GetClipBox(), reference) << "at 100 percent the box is the reference box";
+      sheettest::SaveWindow(hwnd, c.picture);
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.m_adjust.cutOutWidth, 100);
+    EXPECT_EQ(sheet.m_adjust.cutOutOffsetX, 0);
+  }
+}
