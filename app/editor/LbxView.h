@@ -289,7 +289,12 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   void OnReduce();
   void OnEditText();
   void OnUpdateEditText(CCmdUI* cmdUI);
+  // Properties of the one selected part, and line and fill of the selected
+  // figures (or of the defaults for new ones), through the attribute sheets.
+  void OnProperties();
   void OnUpdateProperties(CCmdUI* cmdUI);
+  void OnLineAndFill();
+  void OnUpdateLineAndFill(CCmdUI* cmdUI);
   void OnUpdateAlways(CCmdUI* cmdUI);
   void OnGridSettings();
   void OnSnapToGrid();
@@ -348,9 +353,6 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   DECLARE_MESSAGE_MAP()
 };
 
-// The Properties command's handler (the attribute sheets install it).
-using PropertiesHandler = void (*)(CLbxView* view);
-PropertiesHandler SetPropertiesHandler(PropertiesHandler handler);
 // The label and jacket print dialogs (the printing dialogs install them):
 // TRUE with the printer's context in the print information, FALSE when
 // cancelled. Without one the job prints on the default printer.

@@ -16,6 +16,7 @@
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/editor/GridDialog.h"
 #include "app/editor/LbxView.h"
+#include "app/editor/PartProperties.h"
 #include "app/editor/MainFrm.h"
 #include "app/editor/SetEffectDlg.h"
 #include "app/res/resource.h"
@@ -91,7 +92,10 @@ ON_COMMAND(ID_REDUCE, &CLbxView::OnReduce)
 ON_UPDATE_COMMAND_UI(ID_REDUCE, &CLbxView::OnUpdateAlways)
 ON_COMMAND(ID_EDIT_TEXT, &CLbxView::OnEditText)
 ON_UPDATE_COMMAND_UI(ID_EDIT_TEXT, &CLbxView::OnUpdateEditText)
+ON_COMMAND(ID_PROPERTIES, &CLbxView::OnProperties)
 ON_UPDATE_COMMAND_UI(ID_PROPERTIES, &CLbxView::OnUpdateProperties)
+ON_COMMAND(ID_FIGURE_SETTINGS, &CLbxView::OnLineAndFill)
+ON_UPDATE_COMMAND_UI(ID_FIGURE_SETTINGS, &CLbxView::OnUpdateLineAndFill)
 ON_COMMAND(ID_GRID_SETTINGS, &CLbxView::OnGridSettings)
 ON_UPDATE_COMMAND_UI(ID_GRID_SETTINGS, &CLbxView::OnUpdateAlways)
 ON_COMMAND(ID_SNAP_TO_GRID, &CLbxView::OnSnapToGrid)
@@ -369,7 +373,20 @@ void CLbxView::OnUpdateEditText(CCmdUI* cmdUI) {
   cmdUI->SetText(AfxLoadStringOr(IDS_EDIT_TEXT, "Edit Text"));
 }
 
+void CLbxView::OnProperties() {
+  if (m_pCurrent == nullptr || !CheckSelectionCount(-1)) return;
+  CPartProperties(GetDocument(), m_pCurrent, &m_event, this).OnProperties();
+  ShowSelectionText();
+}
+
 void CLbxView::OnUpdateProperties(CCmdUI* cmdUI) { cmdUI->Enable(CheckSelectionCount(-1) && !SelectionHasLocked()); }
+
+void CLbxView::OnLineAndFill() {
+  if (m_pCurrent == nullptr) return;
+  CPartProperties(GetDocument(), m_pCurrent, &m_event, this).OnLineAndFill();
+}
+
+void CLbxView::OnUpdateLineAndFill(CCmdUI* cmdUI) { cmdUI->Enable(m_pCurrent != nullptr && !SelectionHasLocked()); }
 
 void CLbxView::OnGraphicsTool(UINT id) { StartGraphicsTool(id); }
 

@@ -462,6 +462,18 @@ TEST_F(ViewSession, OrderCommandsNeedOnePartOfTwoAndACancelledTextLeavesTheUndoL
   EXPECT_EQ(Count(), parts);
   EXPECT_TRUE(Enabled(ID_EDIT_REDO));
   EXPECT_EQ(Enabled(ID_EDIT_UNDO), undo);
+
+  // Properties on one selected part opens its attribute sheet.
+  face->Deselect(nullptr);
+  face->Select(front, 0);
+  ASSERT_TRUE(Enabled(ID_PROPERTIES));
+  bool opened = false;
+  driver.OnModal([&](HWND modal) {
+    opened = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(modal)) != nullptr;
+    driver.Click(::GetDlgItem(modal, IDCANCEL));
+  });
+  Command(ID_PROPERTIES);
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
