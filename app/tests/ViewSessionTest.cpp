@@ -463,9 +463,10 @@ TEST_F(ViewSession, OrderCommandsNeedOnePartOfTwoAndACancelledTextLeavesTheUndoL
   EXPECT_TRUE(Enabled(ID_EDIT_REDO));
   EXPECT_EQ(Enabled(ID_EDIT_UNDO), undo);
 
-  // Properties on one selected part opens its attribute sheet.
+  // Properties on one selected part opens its attribute sheet (the undo
+  // put copies of the parts on the face).
   face->Deselect(nullptr);
-  face->Select(front, 0);
+  face->Select(Top(), 0);
   ASSERT_TRUE(Enabled(ID_PROPERTIES));
   bool opened = false;
   driver.OnModal([&](HWND modal) {
