@@ -22,6 +22,8 @@
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/printing/VwTvq.h"
 #include "app/printing/dialogs/PrintSetupDlg.h"
+#include "app/drawlib/bitmaps/VwTwain.h"
+#include "app/printing/TvqSupport.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/editor/EditBar.h"
 #include "app/editor/FileOpenDlg.h"
@@ -204,8 +206,9 @@ BOOL CLbxWinApp::InitInstance() {
   if (!ProcessShellCommand(info)) return FALSE;
   if (m_pMainWnd == nullptr) return FALSE;
   ::DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
-  // No scanner source manager on this system.
-  m_bTwainAvailable = FALSE;
+  // Scanning needs a source manager in the Windows folder.
+  m_bTwainAvailable = CVwTwain::IsAvailable();
+  CVwTwain::SetIdentity("Lbx", m_pMainWnd->m_hWnd);
   if (info.m_nShellCommand != CCommandLineInfo::FileNew) m_bNewWithoutDialog = FALSE;
   m_bStartingUp = FALSE;
   ::SetPropA(m_pMainWnd->m_hWnd, kInstanceName, reinterpret_cast<HANDLE>(1));
@@ -244,6 +247,7 @@ int CLbxWinApp::ExitInstance() {
   m_arrFaceViews.RemoveAll();
   m_listForms.clear();
   ReleaseScriptEntryPoints(&m_script);
+  CVwTwain::CloseAll();
   if (m_hRichEdit != nullptr) FreeLibrary(m_hRichEdit);
   m_hRichEdit = nullptr;
   return CLbxShellApp::ExitInstance();
