@@ -137,7 +137,7 @@ BOOL CPictureImporter::SelectPicture(CWnd* parent, CVwParts** part) {
   Request request;
   request.caption = IDS_SELECT_PICTURE;
   CString path;
-  const int kind = g_browser != nullptr ? g_browser(parent, request, &path) : ChooseFile(parent, kPictureFilter, &path);
+  const int kind = g_browser != nullptr ? g_browser(parent, &request, &path) : ChooseFile(parent, kPictureFilter, &path);
   switch (kind) {
     case kFile:
       return LoadPicturePart(path, part, nullptr);
@@ -177,7 +177,16 @@ BOOL CPictureImporter::SelectBackground(CWnd* parent, CRODurevBackGround** backg
   CString path;
   int kind = kCancelled;
   if (g_browser != nullptr) {
-    kind = g_browser(parent, request, &path);
+    kind = g_browser(parent, &request, &path);
+    if (request.chosen != nullptr) {
+      delete edited;
+      edited = request.chosen;
+    }
+    if (kind == kNoBackground) {
+      delete edited;
+      *background = nullptr;
+      return TRUE;
+    }
   } else {
     // The file dialog stands in for the browser's picture page.
     kind = ChooseFile(parent, kPictureFilter, &path);
@@ -203,7 +212,7 @@ BOOL CPictureImporter::SelectTemplate(CWnd* parent) {
   CString path;
   Request request;
   request.caption = IDS_SELECT_TEMPLATE;
-  const int kind = g_browser != nullptr ? g_browser(parent, request, &path) : ChooseFile(parent, kTemplateFilter, &path);
+  const int kind = g_browser != nullptr ? g_browser(parent, &request, &path) : ChooseFile(parent, kTemplateFilter, &path);
   if (kind != kFile) return FALSE;
   m_strTemplate = path;
   return TRUE;

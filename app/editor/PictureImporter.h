@@ -16,17 +16,21 @@ class CWnd;
 
 class CPictureImporter {
  public:
-  // The browser's answers after OK.
-  enum Kind { kCancelled = 0, kFile = 1, kFileToAdjust = 2, kScan = 3, kClipboard = 4 };
+  // The browser's answers after OK (kNoBackground: the face is to have no
+  // background).
+  enum Kind { kCancelled = 0, kFile = 1, kFileToAdjust = 2, kScan = 3, kClipboard = 4, kNoBackground = 5 };
   // What the browser is asked for: its caption (a string id), and for a
-  // background the part its pages edit and a preview of the current one.
+  // background the one to start from (the importer keeps it: the browser
+  // edits a copy) and a preview of the current one. A browser that edited
+  // its copy hands it back in `chosen`, which the importer then owns.
   struct Request {
     UINT caption = 0;
     CRODurevBackGround* background = nullptr;
     const CDIB* preview = nullptr;
+    CRODurevBackGround* chosen = nullptr;
   };
   // The browser: answers a kind, with the chosen file's path.
-  using Browser = int (*)(CWnd* parent, const Request& request, CString* path);
+  using Browser = int (*)(CWnd* parent, Request* request, CString* path);
   static Browser SetBrowser(Browser browser);
   // The picture adjustment sheet for kind 2: TRUE after OK with the part's
   // adjustments set.
@@ -35,7 +39,7 @@ class CPictureImporter {
 
   BOOL SelectPicture(CWnd* parent, CVwParts** part);
   // The caller passes its background (or null) and keeps it; a new one
-  // (owned by the caller) comes back with TRUE.
+  // (owned by the caller), or null for no background, comes back with TRUE.
   BOOL SelectBackground(CWnd* parent, CRODurevBackGround** background, const CDIB* preview);
   BOOL SelectTemplate(CWnd* parent);
   const CString& GetTemplatePath() const { return m_strTemplate; }
