@@ -87,3 +87,14 @@ function(kavelo_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# kavelo_shows_driver_sheets(TARGET)
+# A program that shows a printer driver's property sheets: the driver's
+# user-interface library and the property-sheet host it loads run on the
+# program's own window layer, so the program carries all of it and exports
+# it to the modules it loads.
+function(kavelo_shows_driver_sheets target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:kavelo_ui>" "LINKER:--no-whole-archive")
+  add_dependencies(${target} kavelo_ui compstui)
+endfunction()

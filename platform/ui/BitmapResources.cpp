@@ -12,7 +12,11 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name) {
   const auto [bytes, size] = ui::detail::FindResourceBytes(module, name, RT_BITMAP);
   if (!bytes || size < sizeof(BITMAPINFOHEADER)) return nullptr;
   BITMAPINFOHEADER header{};
-  if (!ReadBitmapInfoHeader(static_cast<const BYTE*>(bytes), size, header) || header.biSize > size) return nullptr;
+  if (!ReadBitmapInfoHeader(static_cast<const BYTE*>(bytes), size, header) || header.biSize < sizeof header ||
+      header.biSize > size || header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1 ||
+      (header.biCompression != 0 && header.biCompression != 3)) {
+    return nullptr;
+  }
   // The colour table follows the header; the bits follow the table.
   const size_t table = header.biSize + DibColorTableBytes(header);
   const size_t bits = static_cast<size_t>(DibRowBytes(header.biWidth, header.biBitCount)) *

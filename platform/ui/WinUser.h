@@ -631,9 +631,6 @@ HCURSOR GetCursor();
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW(instance, name); }
-// A bitmap resource (RT_BITMAP, a packed DIB) of a module as a new bitmap
-// object; null when it is missing or its header does not fit its bytes.
-HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 int ShowCursor(BOOL show);
 // A device bitmap made from a bitmap resource (RT_BITMAP) of the module, in
 // the screen's format; null when the resource is missing or damaged.

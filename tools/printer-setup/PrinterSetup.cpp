@@ -40,6 +40,7 @@ constexpr struct {
                  {kModuleSection, u"PrePrnI"},         {kModuleSection, u"QBAPII"},
                  {kModuleSection, u"ExeNameI"},        {kModuleSection, u"ODIBSRI"},
                  {kModuleSection, u"UtilModuleIEXE"},  {kModuleSection, u"QBPrflI"},
+                 {kModuleSection, u"PreviewUII"},      {kModuleSection, u"PreviewUI2I"},
                  {u"ExportAPI", u"TvqPreset"}};
 
 // Programs that travel with a module of the driver without a key of their

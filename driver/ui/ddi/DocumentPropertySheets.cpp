@@ -2,6 +2,7 @@
 // UI, and the set-up of the records its pages share.
 
 #include <cstring>
+#include <new>
 
 #include "driver/ui/ddi/DdiExports.h"
 #include "driver/ui/ddi/DdiModule.h"
@@ -12,6 +13,8 @@
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/settings/PrinterStatusImport.h"
 #include "driver/ui/settings/ProgramLaunch.h"
+#include "driver/ui/sheetsupport/HtmlHelpHost.h"
+#include "driver/ui/sheetsupport/ThemeHelper.h"
 #include "driver/ui/sheetsupport/UiResources.h"
 
 namespace {
@@ -21,6 +24,7 @@ constexpr DWORD kOptionPmBit2 = 0x80;  // PMFlag 0x2
 constexpr DWORD kOptionPmBit1 = 0x40;  // PMFlag 0x1
 constexpr DWORD kOptionPmBit4 = 0x800; // PMFlag 0x4
 constexpr DWORD kAllInkDisplay = 7;
+constexpr UINT kHelpMenuTextId = 9499;
 
 struct DocumentPage {
   WORD templateId;
@@ -43,6 +47,13 @@ BOOL BuildSheetContext(SheetContext* context, const DOCUMENTPROPERTYHEADER* head
   CUiResources* resources = LoadSheetResources(settings, session->printer);
   if (!resources) return FALSE;
   context->resources = session->resources = resources;
+  auto* helpHost = new (std::nothrow) CHtmlHelpHost();
+  context->helpHost = session->helpHost = helpHost;
+  if (helpHost) {
+    WCHAR menuText[MAX_PATH] = {};
+    resources->LoadString(kHelpMenuTextId, menuText, MAX_PATH);
+    helpHost->SetMenuText(menuText);
+  }
   session->permission = (header->fMode & DM_NOPERMISSION) ? 0 : 1;
 
   auto* state = static_cast<SheetState*>(SessionAlloc(session, sizeof(SheetState)));
@@ -74,6 +85,7 @@ BOOL BuildSheetContext(SheetContext* context, const DOCUMENTPROPERTYHEADER* head
   }
   if (settings->TestOptionFlagsD(0x40)) settings->ChangeOptionFlagsDExact(0x4F, 0);
   state->inkDisplayFlags = kAllInkDisplay;
+  context->themeHelper = session->themeHelper = CreateThemeHelper(nullptr);
   return TRUE;
 }
 
@@ -99,7 +111,9 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info, const DOCUMENTPROPERTYHEADER* hea
     return -1;
   }
   context->session = session;
-  SheetPageRecord* record = NewSheetPageRecord(session, PSP_USEICONID, session->resources->PageTemplateModule(),
+  const DWORD pageFlags =
+      session->helpHost && session->helpHost->IsHtmlHelpPresent() ? PSP_USEICONID | PSP_HASHELP : PSP_USEICONID;
+  SheetPageRecord* record = NewSheetPageRecord(session, pageFlags, session->resources->PageTemplateModule(),
                                                reinterpret_cast<LPARAM>(context));
   session->commonUiCallback = info->pfnComPropSheet;
   session->commonUiHandle = info->hComPropSheet;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "driver/ui/ddi/SheetPages.h"
+#include "driver/ui/pages/CustomControls.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/UiResources.h"
 #include "platform/system/ModuleLoader.h"
@@ -66,6 +67,7 @@ CUiResources* LoadSheetResources(CDriverSettings* settings, HANDLE printer) {
 
 void DestroySheet(PROPSHEETUI_INFO* info, SheetSession* session) {
   if (session->resources) {
+    if (HMODULE classes = session->resources->ControlClassModule()) UnregisterCustomControls(classes);
     session->resources->Free();
     session->resources = nullptr;
   }

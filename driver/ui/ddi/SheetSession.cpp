@@ -5,6 +5,8 @@
 
 #include "driver/ui/ddi/PrinterInfoAccess.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/sheetsupport/HtmlHelpHost.h"
+#include "driver/ui/sheetsupport/ThemeHelper.h"
 #include "platform/base/Heap.h"
 
 namespace {
@@ -52,5 +54,15 @@ void FreeSheetSession(SheetSession* session) {
   if (!session) return;
   DeleteDriverSettings(session->settings);
   session->settings = nullptr;
+  if (session->themeHelper) {
+    session->themeHelper->ReleaseLibrary();
+    delete session->themeHelper;
+    session->themeHelper = nullptr;
+  }
+  if (session->helpHost) {
+    session->helpHost->Close();
+    delete session->helpHost;
+    session->helpHost = nullptr;
+  }
   HeapDestroy(session->heap);
 }

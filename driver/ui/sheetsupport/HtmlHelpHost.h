@@ -51,6 +51,8 @@ class CHtmlHelpHost {
   HelpHostCallbacks* GetCallbackTable();
   // At the sheet's end, before the host is freed.
   void Close();
+  // The pages dismiss the helper program's window on apply and reset.
+  void DismissHelperWindow();
 
   HWND TopicWindow() const { return m_topicWindow; }
   HWND PopupWindow() const { return m_popupWindow; }
@@ -61,7 +63,6 @@ class CHtmlHelpHost {
   LONG DefineWindowType(HWND owner, LPCWSTR file, LPCWSTR typeName);
   LONG ShowTopicInWindow(HWND owner, LPCWSTR file, LONG topic, LPCWSTR typeName, int windowKind);
   HWND CallHelp(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data);
-  void DismissHelperWindow();
   void CloseHelpWindows();
 
   BOOL m_usable = 1;

@@ -473,4 +473,6 @@ void UpdateMediaModeButton(HWND dialog, const SheetContext* context) {
   }
 }
 
+LONG GetColourBlockWord(CDriverSettings* settings, LONG offset) { return settings ? BlockWord(settings, offset) : 0; }
+
 LONG GetDefaultColorChoice(CDriverSettings* settings) { return settings ? DefaultColorChoiceOf(settings) : 0; }

@@ -18,6 +18,10 @@ BOOL IsCorrectionChanged(const SheetContext* context);
 LONG GetPrintModeAttribute(const SheetContext* context);
 // 1 when model feature 0x4 is set, plus 2 when feature word 2 has 0x800.
 LONG GetModelCapabilityCode(CDriverSettings* settings);
+// A 16-bit word at a byte offset of the current media-quality entry's block
+// for the colour mode (10 the colour choices it allows, 14 its adjustment
+// method flags, 16 its default colour choice).
+LONG GetColourBlockWord(CDriverSettings* settings, LONG offset);
 // The default colour choice of the current entry's colour-mode block.
 LONG GetDefaultColorChoice(CDriverSettings* settings);
 BOOL IsSpecialQualityCode(LONG code);

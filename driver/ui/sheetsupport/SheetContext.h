@@ -23,6 +23,15 @@ struct SheetContext {
   CHtmlHelpHost* helpHost;  // may be null
 };
 
+// Where a mode button of the simple page and its radio button sit, and the
+// radio's text, as the page was laid out; the compact layout with the
+// saved-settings button is made from it and undone to it.
+struct ModeRowButton {
+  RECT picture;
+  RECT radio;
+  WCHAR text[MAX_PATH];
+};
+
 // The shared block of one document sheet. The pages and dialogs that use
 // each member say what it means; its field order carries no meaning.
 struct SheetState {
@@ -60,7 +69,8 @@ struct SheetState {
   WORD panelOwner;
   SHORT previewTextOffset;
   HMENU popupMenu;
-  LONG popupState[2];
+  LONG popupState[2];  // custom state, compact layout
+  ModeRowButton modeRow[5];
   SHORT tempFolderRequest;
   WCHAR tempFolderPath[MAX_PATH];
   SHORT regionCode;  // 1 A, 2 W, 3 J, 4 P, 5 L

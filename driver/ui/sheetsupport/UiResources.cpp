@@ -4,6 +4,7 @@
 
 #include "driver/ui/config/DriverInfo.h"
 #include "driver/ui/config/SafeString.h"
+#include "driver/ui/pages/CustomControls.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/ModuleLoader.h"
@@ -79,6 +80,8 @@ CUiResources* CUiResources::Load(LPCWSTR printerName, LPCWSTR driverName, HANDLE
     resources->m_outsideDialogs = language;
     resources->m_toolTipTexts = language;
     resources->m_bitmaps = resources->m_common->module;
+    // The language module's templates name the driver's custom controls.
+    RegisterCustomControls(language);
   }
   return resources;
 }

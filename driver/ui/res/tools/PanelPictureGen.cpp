@@ -5,10 +5,14 @@
 // whole 256-colour table, as the pages draw them with the sheet's shared
 // palette), the photo-enhancement sample and the palette picture, the
 // preview toggle button's picture and the ink meters'
-// warning icons in four sizes with their masks.
+// warning icons in four sizes with their masks, the simple page's paper
+// pictures with their orientation marks, and the pictures of the layout
+// and maintenance pages' dialogs (N-up page orders, binding edges, the
+// poster's sample, the maintenance tools and the folder list).
 //
 // Usage: PanelPictureGen <output folder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -139,6 +143,101 @@ Painter PageOrder(bool collated, bool reverse) {
   };
 }
 
+// The page orders of two-up and four-up layouts: a sheet (upright or
+// across) with its pages numbered in the order; teal (the key) around.
+Painter NupOrder(int pages, int order, bool across) {
+  return [=](int x, int y) {
+    const Rgb key{0, 128, 128};
+    const int sheetW = across ? 48 : 36, sheetH = across ? 36 : 48;
+    const int left = (56 - sheetW) / 2, top = (54 - sheetH) / 2;
+    if (x < left || x >= left + sheetW || y < top || y >= top + sheetH) return key;
+    if (x == left || x == left + sheetW - 1 || y == top || y == top + sheetH - 1) return Rgb{0, 0, 0};
+    int columns = 2, rows = 2;
+    if (pages == 2) {
+      columns = order == 2 ? 1 : 2;
+      rows = order == 2 ? 2 : 1;
+    }
+    const int cw = (sheetW - 2) / columns, ch = (sheetH - 2) / rows;
+    const int column = std::min((x - left - 1) / cw, columns - 1), row = std::min((y - top - 1) / ch, rows - 1);
+    const int cx = x - left - 1 - column * cw, cy = y - top - 1 - row * ch;
+    if (cx == 1 || cy == 1 || cx == cw - 2 || cy == ch - 2) return Rgb{120, 120, 120};
+    int number = 0;
+    if (pages == 2) {
+      number = order == 1 ? 2 - column : order == 2 ? row + 1 : column + 1;
+    } else {
+      static const int kOrders[4][4] = {{1, 2, 3, 4}, {1, 3, 2, 4}, {2, 1, 4, 3}, {3, 1, 4, 2}};
+      number = kOrders[order][row * 2 + column];
+    }
+    const double lx = (cx - cw * 0.3) / (cw * 0.4), ly = (cy - ch * 0.25) / (ch * 0.5);
+    if (lx > 0 && lx < 1 && ly > 0 && ly < 1 && Digit(number, lx, ly)) return Rgb{0, 0, 160};
+    return Rgb{255, 255, 255};
+  };
+}
+
+// A page with its binding edge (0 left, 1 top, 2 right) drawn thick; light
+// grey (the key) around.
+Painter Binding(int edge) {
+  return [=](int x, int y) {
+    const int left = 18, top = 4, w = 24, h = 30;
+    if (x < left || x >= left + w || y < top || y >= top + h) return Rgb{192, 192, 192};
+    const bool bar = (edge == 0 && x < left + 4) || (edge == 1 && y < top + 4) || (edge == 2 && x >= left + w - 4);
+    if (bar) return Rgb{0, 90, 170};
+    if (x == left || y == top || x == left + w - 1 || y == top + h - 1) return Rgb{0, 0, 0};
+    return (y - top) % 5 == 0 && x > left + 6 && x < left + w - 6 ? Rgb{150, 150, 150} : Rgb{255, 255, 255};
+  };
+}
+
+// The poster's sample picture: sky, sun and hills without a number.
+Painter Scenery(int width, int height, bool borderless) {
+  return [=](int x, int y) {
+    const double u = double(x) / width, v = double(y) / height;
+    if (v > 0.62 + 0.1 * std::sin(u * 7)) return borderless ? Rgb{40, 130, 60} : Rgb{60, 150, 70};
+    if (std::hypot((u - 0.3) * width / height, v - 0.3) < 0.12) return Rgb{250, 200, 40};
+    return Rgb{uint8_t(120 + 100 * v), uint8_t(170 + 60 * v), 235};
+  };
+}
+
+// The maintenance tools: a coloured tile with a sign of its own; light
+// grey (the key) around.
+Painter Tool(int tool) {
+  return [=](int x, int y) {
+    static const Rgb kTiles[8] = {{70, 130, 180}, {90, 160, 90}, {200, 120, 60}, {150, 90, 170},
+                                  {60, 150, 150}, {190, 70, 90}, {120, 120, 120}, {200, 170, 40}};
+    const double u = (x - 16) / 14.0, v = (y - 16) / 14.0;
+    if (std::fabs(u) > 1 || std::fabs(v) > 1) return Rgb{192, 192, 192};
+    bool sign = false;
+    switch (tool) {
+      case 0: sign = std::fabs(u) < 0.7 && v > -0.6 && v < 0.3 && !(std::fabs(u) < 0.55 && v > -0.45 && v < 0.15); break;
+      case 1: sign = std::hypot(u, v - 0.2) < 0.45 || (std::fabs(u) < 0.25 - 0.25 * (v + 0.7) && v < 0.2 && v > -0.7); break;
+      case 2: sign = std::fmod(v * 3 + 6, 1.0) < 0.3 && std::fabs(u) < 0.7; break;
+      case 3: sign = std::fmod(std::fabs(u * 4 + 8), 2.0) < 0.7 && std::fabs(v) < 0.6; break;
+      case 4: sign = (std::fabs(u) < 0.1 || std::fabs(v) < 0.1) && std::hypot(u, v) < 0.75; break;
+      case 5: sign = std::hypot(u, v - 0.25) < 0.4 || (std::fabs(u) < 0.3 * (v + 0.8) && v < 0.25 && v > -0.8); break;
+      case 6: sign = std::hypot(u, v) < 0.6 && std::hypot(u, v) > 0.25; break;
+      default: sign = std::hypot(u, v) < 0.75 && std::hypot(u, v) > 0.15; break;
+    }
+    return sign ? Rgb{255, 255, 255} : kTiles[tool];
+  };
+}
+
+// The folder list's pictures: drives (2 to 6) and folders (10 a subfolder,
+// 11 a folder on the path, 12 the open folder), pure blue around.
+Painter FolderIcon(int kind) {
+  return [=](int x, int y) {
+    const Rgb key{0, 0, 255};
+    if (kind < 10) {
+      if (x < 1 || x > 14 || y < 5 || y > 11) return key;
+      if (x == 12 && y == 9) return Rgb{40, 200, 40};
+      return y == 5 || y == 11 || x == 1 || x == 14 ? Rgb{60, 60, 60} : Rgb{200, 200, 200};
+    }
+    const bool tab = y >= 2 && y < 4 && x >= 1 && x < 7;
+    const bool body = y >= 4 && y < 14 && x >= 1 && x < 15;
+    if (!tab && !body) return key;
+    if (kind == 12 && y >= 7 && x >= 3 && x - 3 >= (13 - y) / 3) return Rgb{255, 236, 150};
+    return x == 1 || x == 14 || y == 13 || (tab && y == 2) ? Rgb{150, 110, 20} : Rgb{240, 200, 80};
+  };
+}
+
 // The mode pictures: a printer with a sheet whose picture tells the mode.
 Painter Mode(int mode, bool monochrome) {
   return [=](int x, int y) {
@@ -211,6 +310,56 @@ Painter Icon(int size, bool question, bool mask) {
   };
 }
 
+// The paper pictures of the simple page: a sheet, postcard, envelope,
+// roll, disc or tray on the key colour, by picture id.
+Painter Paper(int id) {
+  return [=](int x, int y) {
+    const Rgb key{0, 128, 128}, paper{255, 255, 255}, edge{110, 110, 110};
+    const auto sheet = [&](int left, int top, int right, int bottom) -> const Rgb* {
+      if (x < left || x > right || y < top || y > bottom) return nullptr;
+      return (x == left || x == right || y == top || y == bottom) ? &edge : &paper;
+    };
+    const double r = std::hypot(x - 36.0, y - 36.0);
+    switch (id) {
+      case 9800:
+      case 10000:
+        if (r < 6) return id == 9800 ? Rgb{60, 60, 60} : key;
+        if (r < 30) return r > 29 ? edge : Rgb{230, 230, 240};
+        if (id == 9800 && x > 4 && x < 68 && y > 2 && y < 70) return Rgb{40, 40, 40};
+        return key;
+      case 9750:
+        if (const Rgb* c = sheet(18, 14, 54, 70)) return *c;
+        return std::hypot(x - 36.0, (y - 12.0) * 3) < 18 ? edge : key;
+      default: break;
+    }
+    int left = 16, top = 6, right = 56, bottom = 66;
+    if (id == 9550 || id == 9650) left = 6, top = 16, right = 66, bottom = 56;
+    if (id == 9600) left = 22, top = 14, right = 50, bottom = 58;
+    if (id == 9650) left = 14, top = 22, right = 58, bottom = 50;
+    if (id == 9700) left = 6, top = 20, right = 66, bottom = 52;
+    if (const Rgb* c = sheet(left, top, right, bottom)) {
+      if (id == 9700 && std::abs((x - 36) * 16 - std::abs(y - 20) * 30) < 24 && y < 38) return edge;
+      if (id == 9850 && y > bottom - 8) return Rgb{200, 200, 200};
+      if (id == 9900 && x > right - 6) return Rgb{190, 210, 240};
+      return *c;
+    }
+    return key;
+  };
+}
+
+// The orientation mark drawn over a paper picture with SRCAND: white leaves
+// the picture, the dark letter stands upright, across or turned.
+Painter PaperMark(bool landscape, bool turned) {
+  return [=](int x, int y) {
+    int u = x, v = y;
+    if (landscape) std::swap(u, v), v = 23 - v;
+    if (turned) u = 23 - u, v = 23 - v;
+    const bool stem = (u >= 6 && u <= 8 && v >= 4 && v <= 19) || (v >= 4 && v <= 6 && u >= 6 && u <= 17) ||
+                      (v >= 11 && v <= 13 && u >= 6 && u <= 14);
+    return stem ? Rgb{30, 30, 30} : Rgb{255, 255, 255};
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +396,32 @@ int main(int argc, char** argv) {
       ok = ok && WriteBitmap(folder + "/icon" + id + ".bmp", sizes[k], sizes[k], false, Icon(sizes[k], base == 15001, false));
       ok = ok && WriteBitmap(folder + "/icon" + maskId + ".bmp", sizes[k], sizes[k], false, Icon(sizes[k], base == 15001, true));
     }
+  for (int base : {9500, 9550, 9600, 9650, 9700, 9750, 9800, 9850, 9900, 10000}) {
+    ok = ok && WriteBitmap(folder + "/paper" + std::to_string(base) + ".bmp", 72, 72, false, Paper(base));
+    for (int variant : {1, 6, 11, 16})
+      ok = ok && WriteBitmap(folder + "/paper" + std::to_string(base + variant) + ".bmp", 24, 24, false,
+                             PaperMark(variant >= 11, variant == 6 || variant == 16));
+  }
+  for (int order = 0; order < 3; ++order) {
+    ok = ok && WriteBitmap(folder + "/nup" + std::to_string(7500 + order) + ".bmp", 56, 54, false, NupOrder(2, order, false));
+    ok = ok && WriteBitmap(folder + "/nup" + std::to_string(7503 + order) + ".bmp", 56, 54, false, NupOrder(2, order, true));
+  }
+  for (int order = 0; order < 4; ++order) {
+    ok = ok && WriteBitmap(folder + "/nup" + std::to_string(7510 + order) + ".bmp", 56, 54, false, NupOrder(4, order, false));
+    ok = ok && WriteBitmap(folder + "/nup" + std::to_string(7520 + order) + ".bmp", 56, 54, false, NupOrder(4, order, true));
+  }
+  for (int edge = 0; edge < 3; ++edge)
+    ok = ok && WriteBitmap(folder + "/binding" + std::to_string(7801 + edge) + ".bmp", 60, 38, false, Binding(edge));
+  for (int k = 0; k < 2; ++k) {
+    ok = ok && WriteBitmap(folder + "/poster" + std::to_string(9174 + k) + ".bmp", k ? 160 : 120, k ? 120 : 160, false,
+                           Scenery(k ? 160 : 120, k ? 120 : 160, false));
+    ok = ok && WriteBitmap(folder + "/poster" + std::to_string(9178 + k) + ".bmp", k ? 160 : 120, k ? 120 : 160, false,
+                           Scenery(k ? 160 : 120, k ? 120 : 160, true));
+  }
+  for (int tool = 0; tool < 8; ++tool)
+    ok = ok && WriteBitmap(folder + "/tool" + std::to_string(7420 + tool) + ".bmp", 32, 32, false, Tool(tool));
+  for (int kind : {2, 3, 4, 5, 6, 10, 11, 12})
+    ok = ok && WriteBitmap(folder + "/folder" + std::to_string(kind) + ".bmp", 16, 16, false, FolderIcon(kind));
   if (!ok) {
     std::fprintf(stderr, "PanelPictureGen: cannot write the pictures into %s\n", folder.c_str());
     return 1;

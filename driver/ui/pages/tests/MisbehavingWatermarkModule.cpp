@@ -1,0 +1,26 @@
+// A watermark dialog module that breaks the contract, for the tests of the
+// page that calls it: adding hands back more records than the list has
+// room for (selecting one past them), and editing hands back the list's
+// own record array.
+
+#include <cstring>
+
+#include "driver/ui/config/WatermarkFileRecords.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WinUser.h"
+
+extern "C" void* PreWaterAddDeleteDlg(HWND, HMODULE, BYTE* records, LONG* count, WORD* selected, WORD capacity,
+                                      ULONGLONG, const LONG*, ULONGLONG, const void*, const void*) {
+  const LONG total = *count + capacity + 1;
+  void* block = GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(total) * wat::kRecordSize));
+  std::memcpy(block, records, static_cast<size_t>(*count) * wat::kRecordSize);
+  *count = total;
+  *selected = static_cast<WORD>(total);
+  return block;
+}
+
+extern "C" void* PreWatermarkDialog(HWND, HMODULE, BYTE* records, LONG*, WORD*, WORD, ULONGLONG, const LONG*, ULONGLONG,
+                                    const void*, const void*) {
+  return records;
+}

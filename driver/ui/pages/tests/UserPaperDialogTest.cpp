@@ -1,0 +1,113 @@
+// The user paper-size dialog run as the pages run it, answered by a script.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/ui/pages/UserPaperDialog.h"
+#include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/tests/SheetTestContext.h"
+#include "platform/ui/testing/Driver.h"
+
+namespace {
+
+using ui::testing::Driver;
+
+INT_PTR KeepContext(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+  return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+class UserPaperDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner = sheet.Context()->resources->CreateDialog(3545, nullptr, &KeepContext,
+                                                     reinterpret_cast<LPARAM>(sheet.Context()));
+    ASSERT_NE(owner, nullptr);
+  }
+  void TearDown() override { DestroyWindow(owner); }
+  INT_PTR Run() { return RunModalDialog(owner, &UserPaperDlgProc, kUserPaperTemplate); }
+  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+  static LRESULT ListCount(HWND dialog) { return SendDlgItemMessageW(dialog, 3451, LB_GETCOUNT, 0, 0); }
+
+  CDriverSettings* Settings() { return sheet.Settings(); }
+
+  SheetTestContext sheet;
+  Driver driver;
+  HWND owner = nullptr;
+};
+
+TEST_F(UserPaperDialogTest, TheNameFieldDecidesWhatMayBeStored) {
+  struct Case {
+    const char* name;
+    bool store, ok;
+  };
+  const Case cases[] = {
+      {"A4", false, false},    // one of the model's own sizes
+      {"A4  ", false, false},  // trailing blanks do not hide it
+      {"   ", false, true},    // blanks only: nothing to store
+      {"Sleeve", true, false},
+  };
+  driver.OnModal([&](HWND dialog) {
+    for (const Case& c : cases) {
+      driver.SetText(GetDlgItem(dialog, 3452), c.name);
+      EXPECT_EQ(Enabled(dialog, 3453), c.store) << c.name;
+      EXPECT_FALSE(Enabled(dialog, 3454)) << c.name;
+      if (!c.store) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 3451, LB_GETCURSEL, 0, 0), LB_ERR) << c.name;
+      }
+    }
+    driver.SetText(GetDlgItem(dialog, 3452), "A name of thirty characters!!");
+    EXPECT_EQ(Driver::Text(GetDlgItem(dialog, 3452)).size(), 24u);
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Settings()->GetPaperSize(), 256) << "Cancel selects the user-defined size";
+}
+
+TEST_F(UserPaperDialogTest, AStoredSizeIsListedChosenAndDeleted) {
+  LRESULT afterStore = 0, afterDelete = 0;
+  driver.OnModal([&](HWND dialog) {
+    driver.Click(GetDlgItem(dialog, 3459));
+    driver.SetText(GetDlgItem(dialog, 3452), "Sleeve");
+    driver.SetText(GetDlgItem(dialog, 3456), "1250");
+    driver.SetText(GetDlgItem(dialog, 3455), "1250");
+    driver.Click(GetDlgItem(dialog, 3453));
+    afterStore = ListCount(dialog);
+    EXPECT_TRUE(Enabled(dialog, 3454));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  EXPECT_EQ(Run(), 1) << "the first user paper";
+  EXPECT_EQ(afterStore, 2);
+
+  driver.OnModal([&](HWND dialog) {
+    EXPECT_EQ(ListCount(dialog), 2);
+    driver.SetText(GetDlgItem(dialog, 3452), "Sleeve");
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 3451, LB_GETCURSEL, 0, 0), 1) << "typing a stored name selects it";
+    driver.Click(GetDlgItem(dialog, 3454));
+    afterDelete = ListCount(dialog);
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(afterDelete, 1) << "the new-size entry alone";
+}
+
+TEST_F(UserPaperDialogTest, OkCorrectsASizeBeyondTheLimitsAndStaysOpen) {
+  std::string corrected;
+  driver.OnModal([&](HWND dialog) {
+    driver.Click(GetDlgItem(dialog, 3459));
+    driver.SetText(GetDlgItem(dialog, 3455), "99999");
+    driver.Click(GetDlgItem(dialog, IDOK));
+    corrected = Driver::Text(GetDlgItem(dialog, 3455));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  EXPECT_EQ(Run(), -1);
+  LONG minWidth = 0, maxWidth = 0, minLength = 0, maxLength = 0;
+  Settings()->GetCurrentSourceCustomSizeLimits(&minWidth, &maxWidth, &minLength, &maxLength);
+  EXPECT_EQ(corrected, std::to_string(maxLength));
+  EXPECT_EQ(Settings()->GetUserPaperLength(), maxLength);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The layout page in real GTK windows on a private X server: a user makes
+// a four-up layout with a watermark in the driver's sheet, the settings
+// become the printer's, and a label printed as the designer prints it
+// comes out of the printer's port four pages to the sheet. The sheet and
+// the printed sheets are left as pictures under the test output.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/print/DriverUi.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/PropSheet.h"
+#include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XvfbServer.h"
+#include "platform/ui/testing/Driver.h"
+#include "tools/port2png/Port2Png.h"
+#include "tools/print/DocumentLabel.h"
+#include "tools/print/LabelPrint.h"
+#include "tools/printer-setup/PrinterSetup.h"
+
+namespace fs = std::filesystem;
+using uitest::XvfbServer;
+
+namespace {
+
+constexpr size_t kDevModeSize = 1016;
+constexpr size_t kLayoutModeOffset = 872;
+constexpr size_t kWatermarkFlagsOffset = 908;
+
+HWND FindDeep(HWND root, int id) {
+  if (HWND direct = GetDlgItem(root, id)) return direct;
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (HWND found = FindDeep(child, id)) return found;
+  return nullptr;
+}
+
+class LayoutPagesGtkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new XvfbServer;
+    if (!server->Start(&why)) return;
+    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
+  }
+  static void TearDownTestSuite() {
+    ui::SetBackend(nullptr);
+    delete server;
+  }
+  void SetUp() override {
+    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    const fs::path folder = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+    std::string message;
+    ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &access));
+  }
+  void TearDown() override {
+    if (printer) ClosePrinter(printer);
+  }
+
+  std::string PortFile() {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+    return Utf16ToUtf8(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
+  }
+
+  static XvfbServer* server;
+  static std::string why;
+  WString name = u"Ondix DiscJet D1";
+  HANDLE printer = nullptr;
+  ui::testing::Driver driver;
+};
+
+XvfbServer* LayoutPagesGtkTest::server = nullptr;
+std::string LayoutPagesGtkTest::why;
+
+}  // namespace
+
+TEST_F(LayoutPagesGtkTest, FourUpWithAWatermarkPrintsFourPagesToTheSheet) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  const std::string out = uitest::OutputFolder();
+  size_t colours = 0;
+  size_t posterColours = 0;
+  driver.OnModal([&](HWND sheet) {
+    PropSheet_SetCurSel(sheet, nullptr, 1);
+    ui::GtkBackend::Settle();
+    // A look at the poster settings first (the next step answers them).
+    driver.Click(FindDeep(sheet, 3292));
+    driver.Click(FindDeep(sheet, 3278));
+    driver.Click(FindDeep(sheet, 3281));
+    driver.Click(FindDeep(sheet, 3272));
+    SendMessageW(GetParent(FindDeep(sheet, 3274)), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2),
+                 reinterpret_cast<LPARAM>(FindDeep(sheet, 3274)));
+    driver.Select(FindDeep(sheet, 3285), 1);
+    uitest::SettleFor(std::chrono::milliseconds(300));
+    colours = uitest::Screenshot(backend.WidgetOf(sheet), out + "/driver-layout-page.png");
+    PropSheet_SetCurSel(sheet, nullptr, 2);
+    uitest::SettleFor(std::chrono::milliseconds(300));
+    EXPECT_GT(uitest::Screenshot(backend.WidgetOf(sheet), out + "/driver-maintenance-page.png"), 8u);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  driver.OnModal([&](HWND poster) {
+    uitest::SettleFor(std::chrono::milliseconds(300));
+    SendMessageW(poster, WM_PAINT, 0, 0);
+    uitest::SettleFor(std::chrono::milliseconds(200));
+    posterColours = uitest::Screenshot(backend.WidgetOf(poster), out + "/driver-poster-dialog.png");
+    driver.Click(GetDlgItem(poster, IDCANCEL));
+  });
+  std::vector<BYTE> devMode(kDevModeSize, 0);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                                reinterpret_cast<DEVMODEW*>(devMode.data()), nullptr, DM_PROMPT | DM_COPY),
+            IDOK);
+  EXPECT_GT(colours, 8u) << "the layout page was drawn";
+  EXPECT_GT(posterColours, 8u) << "the poster dialog was drawn";
+  EXPECT_EQ(static_cast<SHORT>(devMode[kLayoutModeOffset] | devMode[kLayoutModeOffset + 1] << 8), 3) << "four-up";
+  EXPECT_EQ(devMode[kWatermarkFlagsOffset] & 1, 1) << "the watermark is on";
+
+  // The sheet's settings become the printer's, and the label is printed as
+  // the designer prints it: four pages, one sheet.
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+  auto* printerInfo = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+  printerInfo->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+  ASSERT_TRUE(SetPrinterW(printer, 2, info.data(), 0));
+  const std::string port = PortFile();
+  fs::remove(port);
+  CDocumentLabel label;
+  std::string error;
+  ASSERT_TRUE(label.Open(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/samples/Sample2.kvt", &error))
+      << error;
+  LabelPrintOptions options;
+  options.printer = name;
+  ASSERT_TRUE(PrintLabelJob(options, "four-up", 4,
+                            [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); }, &error))
+      << error;
+  std::ostringstream said, complained;
+  EXPECT_EQ(RunPort2Png({"-o", out + "/driver-four-up", port}, said, complained), 0) << complained.str();
+  EXPECT_TRUE(fs::exists(out + "/driver-four-up-1.png"));
+  EXPECT_FALSE(fs::exists(out + "/driver-four-up-2.png")) << "four pages fit one sheet";
+}

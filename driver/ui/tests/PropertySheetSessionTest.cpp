@@ -1,0 +1,406 @@
+// A scripted user of the driver's property sheet: the shipped printer is
+// installed, the print system's DocumentProperties loads its libpravui.so,
+// which shows its pages in the common property-sheet host, and a script
+// answers the sheet and its dialogs as a user would.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/print/DriverUi.h"
+#include "platform/print/DriverUiModule.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/Registry.h"
+#include "platform/system/Thread.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/PropSheet.h"
+#include "platform/ui/testing/Driver.h"
+#include "tools/printer-setup/PrinterSetup.h"
+
+namespace {
+
+constexpr const char* kPrinter = "Ondix DiscJet D1";
+constexpr size_t kDevModeSize = 1016;
+constexpr size_t kUserWidthOffset = 768;
+constexpr size_t kMediaIdOffset = 336;
+constexpr size_t kOptionFlagsCOffset = 884;
+constexpr size_t kMessageFlagsOffset = 944;
+
+using ui::testing::Driver;
+
+// A control anywhere in the sheet (its pages and their child dialogs).
+HWND FindDeep(HWND root, int id) {
+  if (HWND direct = GetDlgItem(root, id)) return direct;
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (HWND found = FindDeep(child, id)) return found;
+  return nullptr;
+}
+
+// The preview panel: the thread's window that has the panel's close button.
+HWND FindPanel() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
+    if (!GetDlgItem(window, 3958)) return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+int FindItem(HWND combo, const char* text) {
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    WCHAR item[256] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+    if (Utf16ToUtf8(item) == text) return i;
+  }
+  return -1;
+}
+
+LONG Read32(const std::vector<BYTE>& bytes, size_t offset) {
+  LONG value = 0;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+class PropertySheetSessionTest : public ::testing::Test {
+ protected:
+  // Every test starts on a fresh machine: no message flags or stored
+  // values of an earlier test.
+  void SetUp() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    // Nor saved settings or user paper sizes.
+    std::filesystem::remove_all(std::filesystem::path(std::getenv("KAVELO_ROOT")) / "appdata");
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+    std::string message;
+    ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed));
+    driverKey = WString(u"SOFTWARE\\Ondix\\PRINTER\\") + reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pName;
+  }
+
+  void WritePmFlag(WORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    RegSetValueExW(key, u"PMFlag", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+  }
+  // A value of the driver's key, 0 when absent.
+  DWORD ReadDriverValue(LPCWSTR valueName, HKEY hive = HKEY_LOCAL_MACHINE) {
+    DWORD value = 0, size = sizeof value;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(hive, driverKey.c_str(), 0, KEY_READ, &key) != 0) return 0;
+    RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return value;
+  }
+  // Opens the advanced settings from the simple ones, confirming.
+  void ScriptAdvancedSwitch() {
+    driver.OnModal([this](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+    driver.OnModal([this](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
+  }
+  void TearDown() override { ClosePrinter(printer); }
+
+  // Shows the sheet; the answer of DocumentProperties and the DEVMODE out.
+  LONG ShowSheet(std::vector<BYTE>& out) {
+    out.assign(kDevModeSize, 0);
+    return DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                               reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_PROMPT | DM_COPY);
+  }
+
+  WString name = Utf8ToUtf16(kPrinter);
+  WString driverKey;
+  HANDLE printer = nullptr;
+  Driver driver;
+};
+
+TEST_F(PropertySheetSessionTest, TheUserSwitchesToTheAdvancedSettingsAndTheNextSheetOpensThere) {
+  std::vector<BYTE> out;
+  bool advancedShown = false, panelShown = false;
+  HWND panel = nullptr;
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2342));  // show the preview panel
+    panel = FindPanel();
+  });
+  driver.OnModal([&](HWND sheet) {
+    ASSERT_NE(panel, nullptr);
+    panelShown = IsWindowVisible(panel);
+    driver.Click(GetDlgItem(panel, 3958));  // open it every time
+    driver.Click(FindDeep(sheet, 2343));    // advanced, asks first
+  });
+  driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
+  driver.OnModal([&](HWND sheet) {
+    advancedShown = IsWindowVisible(FindDeep(sheet, 2604)) && !IsWindowVisible(FindDeep(sheet, 2321));
+    driver.Click(FindDeep(sheet, 2619));  // always open here
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(panelShown);
+  EXPECT_TRUE(advancedShown);
+  const DWORD flags = ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER);
+  EXPECT_EQ(flags & 0x24, 0x24u) << std::hex << flags;
+
+  // "MESDLG_FLAG" 0x24: the next sheet opens on the advanced settings with
+  // the panel shown beside it.
+  driver.OnModal([&](HWND sheet) {
+    advancedShown = IsWindowVisible(FindDeep(sheet, 2604)) && !IsWindowVisible(FindDeep(sheet, 2321));
+    panel = FindPanel();
+    panelShown = panel && IsWindowVisible(panel);
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  ASSERT_EQ(ShowSheet(out), IDCANCEL);
+  EXPECT_TRUE(advancedShown);
+  EXPECT_TRUE(panelShown);
+}
+
+TEST_F(PropertySheetSessionTest, ApplyHandsOutTheDevModeAndMirrorsTheOptionFlagsInPmFlag) {
+  // Option flags 0x40 and 0x800 on, 0x80 off when the sheet opens; the
+  // stored value meanwhile holds other bits, which apply keeps.
+  WritePmFlag(0x0005);
+  std::vector<BYTE> out;
+  std::vector<BYTE> before;
+  driver.OnModal([&](HWND sheet) {
+    WritePmFlag(0xFFF8);
+    HWND media = FindDeep(sheet, 2321);
+    const int current = static_cast<int>(SendMessageW(media, CB_GETCURSEL, 0, 0));
+    driver.Select(media, current == 0 ? 1 : 0);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(ReadDriverValue(u"PMFlag"), 0xFFFDu);
+  const auto* devMode = reinterpret_cast<const DEVMODEW*>(out.data());
+  EXPECT_EQ(devMode->dmSize + devMode->dmDriverExtra, kDevModeSize);
+  EXPECT_EQ(devMode->dmDeviceName[0], u'O');
+
+  // The default settings differ in the media that was chosen.
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), nullptr, nullptr, 0);
+  before.assign(kDevModeSize, 0);
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(before.data()),
+                      nullptr, DM_COPY);
+  EXPECT_NE(Read32(before, kMediaIdOffset), Read32(out, kMediaIdOffset));
+}
+
+TEST_F(PropertySheetSessionTest, TheColourAdjustmentFieldsTakeWhatAUserTypes) {
+  std::vector<BYTE> out;
+  std::string shown30, shownMinus, shown123;
+  LRESULT sliderMinus = -1;
+  ScriptAdvancedSwitch();
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2502));
+    driver.SetText(FindDeep(sheet, 2522), "30");
+    shown30 = Driver::Text(FindDeep(sheet, 2522));
+    driver.SetText(FindDeep(sheet, 2523), "-");
+    shownMinus = Driver::Text(FindDeep(sheet, 2523));
+    sliderMinus = SendMessageW(FindDeep(sheet, 2517), TBM_GETPOS, 0, 0);
+    driver.Focus(FindDeep(sheet, 2524));  // leaving the field: -100 becomes 0
+    driver.SetText(FindDeep(sheet, 2524), "5");
+    driver.SetText(FindDeep(sheet, 2524), "123");
+    shown123 = Driver::Text(FindDeep(sheet, 2524));
+    driver.SetText(FindDeep(sheet, 2526), "10");
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(shown30, "25");
+  EXPECT_EQ(shownMinus, "");
+  EXPECT_EQ(sliderMinus, 25);
+  EXPECT_EQ(shown123, "5");
+  const auto word = [&](size_t offset) { return static_cast<SHORT>(out[offset] | out[offset + 1] << 8); };
+  EXPECT_EQ(word(372), 25);
+  EXPECT_EQ(word(374), 0);
+  EXPECT_EQ(word(376), 5);
+  EXPECT_EQ(word(380), -10) << "adjustments 3 to 5 are stored negated";
+}
+
+TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
+  std::vector<BYTE> out;
+  std::string converted;
+  BOOL okEnabled = FALSE;
+  driver.OnModal([&](HWND sheet) {
+    if (HWND back = FindDeep(sheet, 2620); back && IsWindowVisible(back)) driver.Click(back);
+    HWND paper = FindDeep(sheet, 2322);
+    const int user = FindItem(paper, "User-defined size");
+    ASSERT_GE(user, 0);
+    driver.Select(paper, user);
+  });
+  driver.OnModal([&](HWND dialog) {
+    driver.Click(GetDlgItem(dialog, 3459));
+    driver.SetText(GetDlgItem(dialog, 3456), "2100");
+    driver.Click(GetDlgItem(dialog, 3460));
+    converted = Driver::Text(GetDlgItem(dialog, 3456));
+    okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  driver.OnModal([&](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(converted, "827");
+  EXPECT_TRUE(okEnabled);
+  EXPECT_EQ(Read32(out, kUserWidthOffset), 827);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmPaperSize, 256);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, SavedSettingsAreKeptUpToTheModelsLimitAndLoadBack) {
+  std::vector<BYTE> out;
+  constexpr int kLimit = 5;  // the model's saved settings
+  ScriptAdvancedSwitch();
+  for (int i = 0; i <= kLimit; ++i) {
+    driver.OnModal([this](HWND sheet) { driver.Click(FindDeep(sheet, 2618)); });
+    driver.OnModal([this, i](HWND dialog) {
+      driver.SetText(GetDlgItem(dialog, 3502), "Set " + std::to_string(i));
+      driver.Click(GetDlgItem(dialog, 3503));
+    });
+  }
+  driver.AnswerMessageBox(IDOK);  // the list is full
+  LRESULT listed = -1;
+  driver.OnModal([&](HWND dialog) {
+    listed = SendDlgItemMessageW(dialog, 3501, LB_GETCOUNT, 0, 0);
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  driver.OnModal([this](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(listed, kLimit);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_NE(driver.MessageBoxTexts()[0].find("full"), std::string::npos) << driver.MessageBoxTexts()[0];
+
+  // A kept setting loads back: its DEVMODE says which saved setting it is.
+  ScriptAdvancedSwitch();
+  driver.OnModal([&](HWND sheet) {
+    HWND combo = FindDeep(sheet, 2617);
+    const int item = FindItem(combo, "Set 1");
+    ASSERT_GE(item, 0);
+    driver.Select(combo, item);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(out[452] | out[453] << 8, 2);
+  EXPECT_GE(Read32(out, 956), 768) << "the numbers of saved settings start at 768";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, ThePhotoModeShowsTheMessagePanelAndEscapeClosesIt) {
+  std::vector<BYTE> out;
+  bool shown = false, closed = false, stopped = false;
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2305));
+    HWND panel = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
+      if (!GetDlgItem(window, 3651)) return TRUE;
+      *reinterpret_cast<HWND*>(result) = window;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&panel));
+    shown = panel && IsWindowVisible(panel);
+    driver.Click(GetDlgItem(panel, 3651));  // not again
+    driver.Key(VK_ESCAPE);
+    driver.Pump();
+    closed = !IsWindow(panel);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closed);
+  stopped = (ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER) & 0x1) != 0;
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(PropertySheetSessionTest, ASheetWithoutPermissionShowsItsControlsDisabled) {
+  std::vector<BYTE> out(kDevModeSize, 0);
+  bool mediaEnabled = true, previewEnabled = true;
+  driver.OnModal([&](HWND sheet) {
+    driver.Pump();
+    mediaEnabled = IsWindowEnabled(FindDeep(sheet, 2321));
+    previewEnabled = IsWindowEnabled(FindDeep(sheet, 2342));
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(out.data()),
+                      nullptr, DM_PROMPT | DM_COPY | DM_NOPERMISSION);
+  EXPECT_FALSE(mediaEnabled);
+  EXPECT_FALSE(previewEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, TheCentredPrintableAreaIsExplainedBeforeItIsSet) {
+  std::vector<BYTE> out;
+  ScriptAdvancedSwitch();
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2612));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_NE(driver.MessageBoxTexts()[0].find("centred"), std::string::npos) << driver.MessageBoxTexts()[0];
+  EXPECT_NE(Read32(out, kOptionFlagsCOffset) & 0x2, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, ThePrintersOwnSheetShowsTheDriverVersion) {
+  const CDriverUiModule module = CDriverUiModule::ForPrinter(printer);
+  auto properties = module.Entry<BOOL (*)(HWND, HANDLE)>("PrinterProperties");
+  ASSERT_NE(properties, nullptr);
+  std::string version;
+  driver.OnModal([&](HWND sheet) {
+    version = Driver::Text(FindDeep(sheet, 31105));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  EXPECT_TRUE(properties(nullptr, printer));
+  EXPECT_EQ(version, "Driver version 1.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheetSessionTest, TheConfirmationCanBeCancelledOrToldNeverToAskAgain) {
+  std::vector<BYTE> out;
+  bool stillSimple = false, switchedWithoutAsking = false;
+  // Cancelled: the simple settings stay, and the switch is forgotten.
+  driver.OnModal([&](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+  driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4054)); });
+  driver.OnModal([&](HWND sheet) {
+    stillSimple = IsWindowVisible(FindDeep(sheet, 2321)) && !IsWindowVisible(FindDeep(sheet, 2604));
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(stillSimple);
+  EXPECT_EQ(Read32(out, kMessageFlagsOffset) & 0x8, 0);
+
+  // Told not to ask again: the next switch goes straight through.
+  driver.OnModal([&](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+  driver.OnModal([&](HWND confirm) {
+    driver.Click(GetDlgItem(confirm, 4052));
+    driver.Click(GetDlgItem(confirm, 4053));
+  });
+  driver.OnModal([&](HWND sheet) {
+    driver.Click(FindDeep(sheet, 2620));  // back to the simple settings
+    driver.Click(FindDeep(sheet, 2343));  // and across again, unasked
+    switchedWithoutAsking = IsWindowVisible(FindDeep(sheet, 2604)) != FALSE;
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_TRUE(switchedWithoutAsking);
+  EXPECT_NE(ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER) & 0x2, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The driver's property sheet in a real GTK window on a private X server:
+// the print system shows the installed printer's pages, a script changes
+// media and quality and opens the preview, the advanced settings and the
+// user paper-size dialog as a user would, screenshots of each are kept
+// under the test output, and a job printed with the sheet's DEVMODE
+// carries the new settings.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/print/DriverUi.h"
+#include "platform/print/PrintJobs.h"
+#include "platform/print/WinSpool.h"
+#include "platform/print/dc/PrinterDevice.h"
+#include "platform/system/Registry.h"
+#include "platform/system/Thread.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XvfbServer.h"
+#include "platform/ui/testing/Driver.h"
+#include "tools/printer-setup/PrinterSetup.h"
+
+using namespace uitest;
+
+namespace {
+
+constexpr const char* kPrinter = "Ondix DiscJet D1";
+constexpr size_t kDevModeSize = 1016;
+constexpr size_t kMediaIdOffset = 336;
+constexpr auto kSettle = std::chrono::milliseconds(250);
+
+HWND FindDeep(HWND root, int id) {
+  if (HWND direct = GetDlgItem(root, id)) return direct;
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (HWND found = FindDeep(child, id)) return found;
+  return nullptr;
+}
+
+HWND FindPanel() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
+    if (!GetDlgItem(window, 3958)) return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+int FindItem(HWND combo, const char* text) {
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    WCHAR item[256] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+    if (Utf16ToUtf8(item) == text) return i;
+  }
+  return -1;
+}
+
+LONG Read32(const std::vector<BYTE>& bytes, size_t offset) {
+  LONG value = 0;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+class PropertySheetWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new XvfbServer;
+    if (!server->Start(&why)) return;
+    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
+    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
+  }
+  static void TearDownTestSuite() {
+    ui::SetBackend(nullptr);
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    std::filesystem::remove_all(std::filesystem::path(std::getenv("KAVELO_ROOT")) / "appdata");
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+    std::string message;
+    ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+  }
+
+  // Lets GTK draw the window and writes what it shows.
+  size_t Shot(HWND window, const std::string& name) {
+    GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(window);
+    if (!widget) return 0;
+    SettleFor(kSettle);
+    return Screenshot(widget, OutputFolder() + "/driver-sheet-" + name + ".png");
+  }
+
+  static XvfbServer* server;
+  static std::string why;
+  ui::testing::Driver driver;
+};
+
+XvfbServer* PropertySheetWindowTest::server = nullptr;
+std::string PropertySheetWindowTest::why;
+
+TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndTheJobCarriesThem) {
+  WString name = Utf8ToUtf16(kPrinter);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  std::vector<BYTE> out(kDevModeSize, 0), defaults(kDevModeSize, 0);
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(defaults.data()),
+                      nullptr, DM_COPY);
+
+  size_t mainColours = 0, panelBefore = 0, panelAfter = 0;
+  std::vector<BYTE> panelPixelsBefore;
+  driver.OnModal([&](HWND sheet) {
+    mainColours = Shot(sheet, "main");
+    driver.Click(FindDeep(sheet, 2342));  // the preview panel
+    HWND panel = FindPanel();
+    ASSERT_NE(panel, nullptr);
+    panelBefore = Shot(panel, "preview-before");
+    driver.Click(FindDeep(sheet, 2305));  // the photo mode
+    HWND media = FindDeep(sheet, 2321);
+    const int current = static_cast<int>(SendMessageW(media, CB_GETCURSEL, 0, 0));
+    driver.Select(media, current == 0 ? 1 : 0);
+    panelAfter = Shot(panel, "preview-after");
+    Shot(sheet, "main-changed");
+    driver.Click(FindDeep(sheet, 2343));
+  });
+  driver.OnModal([&](HWND confirm) {
+    Shot(confirm, "confirm-advanced");
+    driver.Click(GetDlgItem(confirm, 4053));
+  });
+  driver.OnModal([&](HWND sheet) {
+    Shot(sheet, "advanced");
+    driver.Click(FindDeep(sheet, 2503));  // photo enhancement with its sample
+    Shot(sheet, "advanced-photo");
+    HWND paper = FindDeep(sheet, 2606);
+    driver.Select(paper, FindItem(paper, "User-defined size"));
+  });
+  driver.OnModal([&](HWND dialog) {
+    Shot(dialog, "user-paper");
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  driver.OnModal([&](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                                reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_PROMPT | DM_COPY),
+            IDOK);
+  EXPECT_GT(mainColours, 4u) << "the main page was drawn";
+  EXPECT_GT(panelBefore, 2u);
+  EXPECT_GT(panelAfter, 2u);
+  EXPECT_NE(Read32(out, kMediaIdOffset), Read32(defaults, kMediaIdOffset)) << "the chosen media";
+
+  // A job opened with the sheet's DEVMODE carries it.
+  PRINTER_DEFAULTSW job{nullptr, reinterpret_cast<DEVMODEW*>(out.data()), 0};
+  HANDLE jobPrinter = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &jobPrinter, &job));
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Sheet settings"), nullptr, nullptr};
+  const DWORD id = StartDocPrinterW(jobPrinter, 1, reinterpret_cast<BYTE*>(&doc));
+  ASSERT_NE(id, 0u);
+  DWORD needed = 0;
+  GetJobW(jobPrinter, id, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetJobW(jobPrinter, id, 2, info.data(), needed, &needed));
+  const DEVMODEW* jobDevMode = reinterpret_cast<const JOB_INFO_2W*>(info.data())->pDevMode;
+  ASSERT_NE(jobDevMode, nullptr);
+  LONG jobMedia = 0;
+  std::memcpy(&jobMedia, reinterpret_cast<const BYTE*>(jobDevMode) + kMediaIdOffset, sizeof jobMedia);
+  EXPECT_EQ(jobMedia, Read32(out, kMediaIdOffset));
+  AbortPrinter(jobPrinter);
+  ClosePrinter(jobPrinter);
+
+  // And a page printed with it goes through the whole driver.
+  HDC dc = CreatePrinterDC(name.c_str(), reinterpret_cast<const DEVMODEW*>(out.data()));
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW page{sizeof(DOCINFOW), u"Sheet settings", nullptr, nullptr, 0};
+  EXPECT_GT(StartDocW(dc, &page), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  Rectangle(dc, 100, 100, 400, 400);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  ClosePrinter(printer);
+}
+
+}  // namespace
