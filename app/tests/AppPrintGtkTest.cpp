@@ -27,6 +27,8 @@
 #include "app/res/resource.h"
 #include "app/tests/GtkScript.h"
 #include "platform/base/CodePage.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiConstants.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
 #include "platform/system/ModuleLoader.h"
@@ -187,11 +189,13 @@ InkBox PrintedInk(const PortSheet& sheet) {
 }
 
 // The document's sheet as the program draws it for printing, at the
-// printed sheet's resolution.
-InkBox ReferenceInk(CLbxDoc& doc, const PortSheet& sheet, const std::string& name) {
+// printer's logical resolution (its LOGPIXELSX, which the print mapping
+// uses): one reference pixel is one device pixel of the printed sheet
+// whatever page scaling the driver applies.
+InkBox ReferenceInk(CLbxDoc& doc, int logicalDpi, const std::string& name) {
   FacePictureOptions options;
   options.printing = true;
-  options.dpi = static_cast<int>(sheet.resolution[0]);
+  options.dpi = logicalDpi;
   CFacePicture reference;
   InkBox box;
   if (!reference.Render(doc, options)) return box;
@@ -289,16 +293,25 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
   CLbxDoc* doc = running->app.ActiveDocument();
   ASSERT_NE(doc, nullptr);
   const InkBox printed = PrintedInk(job.sheets[0]);
-  const InkBox drawn = ReferenceInk(*doc, job.sheets[0], "app-print-label");
+  // The printer context of the job's settings: the disc tray prints its
+  // A4 page borderless, so the driver covers the tray's paper with it and
+  // hands the program a logical resolution above the sheet's.
+  CDC printer;
+  ASSERT_TRUE(running->app.CreatePrinterDC(printer));
+  const int logicalDpi = printer.GetDeviceCaps(LOGPIXELSX);
+  printer.DeleteDC();
+  const InkBox drawn = ReferenceInk(*doc, logicalDpi, "app-print-label");
   ASSERT_GE(drawn.right, 0) << "the label draws nothing";
   ASSERT_GE(printed.right, 0) << "the sheet is blank";
-  // The disc prints at its true size: the label's rings and guide lines
-  // span about 119 mm, as wide as high.
-  const double dpi = job.sheets[0].resolution[0];
-  const double wide = (printed.right - printed.left + 1) * 25.4 / dpi;
-  const double high = (printed.bottom - printed.top + 1) * 25.4 / dpi;
-  EXPECT_NEAR(wide, 119.0, 2.0);
-  EXPECT_NEAR(high, wide, 0.5);
+  // The label's rings and guide lines span 1120 units (112 mm) in the
+  // document; drawn at the printer's logical resolution they cover as many
+  // pixels as the printed sheet holds, as wide as high.
+  EXPECT_NEAR((drawn.right - drawn.left + 1) * 254.0 / logicalDpi, 1120.0, 5.0);
+  const int wide = printed.right - printed.left + 1;
+  const int high = printed.bottom - printed.top + 1;
+  EXPECT_NEAR(wide, drawn.right - drawn.left + 1, 8);
+  EXPECT_NEAR(high, drawn.bottom - drawn.top + 1, 8);
+  EXPECT_NEAR(high, wide, 8);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kOk = 1, kCancel = 2, kHelp = 1038, kProperties = 1025, kPortrait = 1056, kLandscape = 1057;
+constexpr int kOk = 1, kProperties = 1025, kPortrait = 1056, kLandscape = 1057;
 constexpr int kStandardSize = 1137, kStandardSource = 1138;
 constexpr LONG kA4 = 9;
 
