@@ -11,6 +11,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WinUser.h"
 
+// The exports have the real module's types exactly (its header declares
+// them), since the page calls them through the real module's pointer type.
 extern "C" void* PreWaterAddDeleteDlg(HWND, HMODULE, BYTE* records, LONG* count, WORD* selected, WORD capacity,
                                       ULONGLONG, const LONG*, ULONGLONG, const WatermarkHelpBlock*, const void*) {
   const LONG total = *count + capacity + 1;
