@@ -7,7 +7,8 @@
 # fuzz/corpus/<NAME>/ of the source tree.
 #
 # Each target is also a CTest test labelled "fuzz": a short run of RUNS
-# inputs (default 20000) starting from the seeds. New inputs it finds go to
+# inputs (default 20000) starting from the seeds, with a fixed random seed
+# so that a run finds the same inputs every time. New inputs it finds go to
 # <build>/fuzz-work/<NAME>/ (emptied before each run), never into the
 # repository, and a crashing input is saved in <build>/fuzz-artifacts/<NAME>/.
 # Inputs longer than MAX_LEN (default 4096) are not generated. MODULES are
@@ -45,7 +46,7 @@ function(kavelo_fuzz_target name)
   set(work "${PROJECT_BINARY_DIR}/fuzz-work/${name}")
   set(artifacts "${PROJECT_BINARY_DIR}/fuzz-artifacts/${name}")
   add_test(NAME ${target}
-    COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" \"$2\" && exec \"$0\" -runs=${ARG_RUNS} -max_len=${ARG_MAX_LEN} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=\"$2/\" \"$1\" \"$3\""
+    COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" \"$2\" && exec \"$0\" -seed=1 -runs=${ARG_RUNS} -max_len=${ARG_MAX_LEN} -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=\"$2/\" \"$1\" \"$3\""
       $<TARGET_FILE:${target}> "${work}" "${artifacts}" "${corpus}")
   set_tests_properties(${target} PROPERTIES
     LABELS fuzz

@@ -1,5 +1,6 @@
 #include "driver/jobctl/job/JcImageObject.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -104,8 +105,13 @@ std::uint64_t JcImageObject::LoadImagePart(std::uint64_t at, DWORD size, JcImage
 }
 
 JcImageObject::Geometry JcImageObject::ReadGeometry(const BYTE* record) const {
+  // Wide coordinates are held within +-2^29, far past any page, so that the
+  // sides and far edges worked out of them stay ints whatever the record
+  // says.
+  constexpr LONG kLimit = 1 << 29;
   auto at = [&](std::size_t i) -> LONG {
-    return m_wide ? static_cast<LONG>(LoadLE32(record + 4 + 4 * i)) : static_cast<SHORT>(LoadLE16(record + 4 + 2 * i));
+    return m_wide ? std::clamp(static_cast<LONG>(LoadLE32(record + 4 + 4 * i)), -kLimit, kLimit)
+                  : static_cast<SHORT>(LoadLE16(record + 4 + 2 * i));
   };
   Geometry g{};
   g.dx = at(0);
