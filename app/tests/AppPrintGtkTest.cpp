@@ -222,11 +222,10 @@ void WriteSheetPreview(const PortSheet& sheet, const std::string& path) {
 }
 
 // The document's sheet as the program draws it for printing, at the
-// printed sheet's resolution.
-InkBox ReferenceInk(CLbxDoc& doc, const PortSheet& sheet, const std::string& name,
-                    FacePictureOptions options = FacePictureOptions{}) {
+// resolution given.
+InkBox ReferenceInk(CLbxDoc& doc, int dpi, const std::string& name, FacePictureOptions options = FacePictureOptions{}) {
   options.printing = true;
-  options.dpi = static_cast<int>(sheet.resolution[0]);
+  options.dpi = dpi;
   CFacePicture reference;
   InkBox box;
   if (!reference.Render(doc, options)) return box;
@@ -343,7 +342,7 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
   CLbxDoc* doc = running->app.ActiveDocument();
   ASSERT_NE(doc, nullptr);
   const InkBox printed = PrintedInk(job.sheets[0]);
-  const InkBox drawn = ReferenceInk(*doc, job.sheets[0], "app-print-label");
+  const InkBox drawn = ReferenceInk(*doc, static_cast<int>(job.sheets[0].resolution[0]), "app-print-label");
   ASSERT_GE(drawn.right, 0) << "the label draws nothing";
   ASSERT_GE(printed.right, 0) << "the sheet is blank";
   // The disc prints at its true size: the label's rings and guide lines
@@ -412,7 +411,9 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   lines.cutOffLines = cutoffLines;
   lines.foldLines = foldLines;
   const InkBox printed = PrintedInk(sheet);
-  const InkBox drawn = ReferenceInk(*doc, sheet, "app-print-jacket", lines);
+  // A whole A4 sheet at the printer's 1440 dpi would be a picture of 800 MB.
+  constexpr int kReferenceDpi = 360;
+  const InkBox drawn = ReferenceInk(*doc, kReferenceDpi, "app-print-jacket", lines);
   ASSERT_GE(drawn.right, 0) << "the jacket draws nothing";
   ASSERT_GE(printed.right, 0) << "the sheet is blank";
   EXPECT_EQ(product, CString(sheet_group::kStandardTwoUp));
@@ -423,6 +424,7 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   const double across = sheet.resolution[0] / 25.4, down = sheet.resolution[1] / 25.4;
   EXPECT_NEAR(sheet.width / across, 204.0, 0.5);
   const double cornerX = 168.0 / 1440 * 25.4, cornerY = 84.0 / 720 * 25.4;
+  const double reference = kReferenceDpi / 25.4;
   // On the paper the two front covers' cut-off lines frame 120 mm squares
   // 45 mm from the left edge, the first 15 mm from the top, the second
   // 10 mm below it: where the sheet puts them, which is A4 itself.
@@ -431,10 +433,10 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
     double printed, drawn, expected;
   };
   const Edge edges[] = {
-      {"left", printed.left / across + cornerX, drawn.left / across, 45.0},
-      {"right", (printed.right + 1) / across + cornerX, (drawn.right + 1) / across, 165.0},
-      {"top", printed.top / down + cornerY, drawn.top / across, 15.0},
-      {"bottom", (printed.bottom + 1) / down + cornerY, (drawn.bottom + 1) / across, 265.0},
+      {"left", printed.left / across + cornerX, drawn.left / reference, 45.0},
+      {"right", (printed.right + 1) / across + cornerX, (drawn.right + 1) / reference, 165.0},
+      {"top", printed.top / down + cornerY, drawn.top / reference, 15.0},
+      {"bottom", (printed.bottom + 1) / down + cornerY, (drawn.bottom + 1) / reference, 265.0},
   };
   for (const Edge& edge : edges) {
     SCOPED_TRACE(edge.name);
