@@ -443,6 +443,20 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
     EXPECT_NEAR(edge.drawn, edge.expected, 0.5) << "the program's own picture";
     EXPECT_NEAR(edge.printed, edge.expected, 0.5) << "the printed sheet, in mm from the paper's corner";
   }
+  // Down the paper's middle the printed lines are the covers' top and
+  // bottom edges, two squares and not one frame.
+  const unsigned middle = static_cast<unsigned>((105.0 - cornerX) * across);
+  std::vector<double> crossed;
+  bool inLine = false;
+  for (unsigned y = 0; y < sheet.height && middle < sheet.width; ++y) {
+    const std::uint8_t* p = sheet.pixels.data() + (static_cast<std::size_t>(y) * sheet.width + middle) * sheet.channels;
+    const bool ink = p[0] + (sheet.channels == 3 ? p[1] + p[2] : 2 * p[0]) < 3 * 128;
+    if (ink && !inLine) crossed.push_back(y / down + cornerY);
+    inLine = ink;
+  }
+  ASSERT_EQ(crossed.size(), 4u);
+  const double expectedLines[] = {15.0, 135.0, 145.0, 265.0};
+  for (std::size_t i = 0; i < crossed.size(); ++i) EXPECT_NEAR(crossed[i], expectedLines[i], 0.6) << "line " << i;
 }
 
 }  // namespace
