@@ -55,7 +55,13 @@ set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 
 # The sanitizer settings every test and fuzz run gets: reports with their
 # stack, leaks checked, and only the listed system-library leaks let pass.
-set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1")
+# Programs that show a driver's property sheets export their window layer,
+# and the driver's modules, which carry a copy of it for the processes that
+# do not, bind to the program's: the copy's globals are registered a second
+# time at the same address. detect_odr_violation=1 reports a global defined
+# twice only when the two definitions differ in size, which is the fault
+# worth stopping for.
+set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=1")
 set(KAVELO_SANITIZER_ENVIRONMENT
   "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

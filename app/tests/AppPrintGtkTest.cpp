@@ -34,6 +34,8 @@
 #include "app/tests/GtkScript.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WinError.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiConstants.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
 #include "platform/system/ModuleLoader.h"
@@ -222,10 +224,13 @@ void WriteSheetPreview(const PortSheet& sheet, const std::string& path) {
 }
 
 // The document's sheet as the program draws it for printing, at the
-// resolution given.
-InkBox ReferenceInk(CLbxDoc& doc, int dpi, const std::string& name, FacePictureOptions options = FacePictureOptions{}) {
+// resolution given. At the printer's logical resolution (its LOGPIXELSX,
+// which the print mapping uses) one reference pixel is one device pixel of
+// the printed sheet whatever page scaling the driver applies.
+InkBox ReferenceInk(CLbxDoc& doc, int logicalDpi, const std::string& name,
+                    FacePictureOptions options = FacePictureOptions{}) {
   options.printing = true;
-  options.dpi = dpi;
+  options.dpi = logicalDpi;
   CFacePicture reference;
   InkBox box;
   if (!reference.Render(doc, options)) return box;
@@ -342,16 +347,25 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
   CLbxDoc* doc = running->app.ActiveDocument();
   ASSERT_NE(doc, nullptr);
   const InkBox printed = PrintedInk(job.sheets[0]);
-  const InkBox drawn = ReferenceInk(*doc, static_cast<int>(job.sheets[0].resolution[0]), "app-print-label");
+  // The printer context of the job's settings: the disc tray prints its
+  // A4 page borderless, so the driver covers the tray's paper with it and
+  // hands the program a logical resolution above the sheet's.
+  CDC printer;
+  ASSERT_TRUE(running->app.CreatePrinterDC(printer));
+  const int logicalDpi = printer.GetDeviceCaps(LOGPIXELSX);
+  printer.DeleteDC();
+  const InkBox drawn = ReferenceInk(*doc, logicalDpi, "app-print-label");
   ASSERT_GE(drawn.right, 0) << "the label draws nothing";
   ASSERT_GE(printed.right, 0) << "the sheet is blank";
-  // The disc prints at its true size: the label's rings and guide lines
-  // span about 119 mm, as wide as high.
-  const double dpi = job.sheets[0].resolution[0];
-  const double wide = (printed.right - printed.left + 1) * 25.4 / dpi;
-  const double high = (printed.bottom - printed.top + 1) * 25.4 / dpi;
-  EXPECT_NEAR(wide, 119.0, 2.0);
-  EXPECT_NEAR(high, wide, 0.5);
+  // The label's rings and guide lines span 1120 units (112 mm) in the
+  // document; drawn at the printer's logical resolution they cover as many
+  // pixels as the printed sheet holds, as wide as high.
+  EXPECT_NEAR((drawn.right - drawn.left + 1) * 254.0 / logicalDpi, 1120.0, 5.0);
+  const int wide = printed.right - printed.left + 1;
+  const int high = printed.bottom - printed.top + 1;
+  EXPECT_NEAR(wide, drawn.right - drawn.left + 1, 8);
+  EXPECT_NEAR(high, drawn.bottom - drawn.top + 1, 8);
+  EXPECT_NEAR(high, wide, 8);
 }
 
 TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
@@ -419,11 +433,16 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   EXPECT_EQ(product, CString(sheet_group::kStandardTwoUp));
   EXPECT_TRUE(cutoffLines) << "cut-off lines are printed unless the user says otherwise";
   // The port's sheet is the printable area of A4 portrait, 204 mm wide,
-  // starting at the area's corner: 168/1440 in from the paper's left edge
-  // and 84/720 in from its top (about 3 mm each).
+  // starting at the area's corner, which the printer's context gives.
   const double across = sheet.resolution[0] / 25.4, down = sheet.resolution[1] / 25.4;
   EXPECT_NEAR(sheet.width / across, 204.0, 0.5);
-  const double cornerX = 168.0 / 1440 * 25.4, cornerY = 84.0 / 720 * 25.4;
+  CDC printer;
+  ASSERT_TRUE(running->app.CreatePrinterDC(printer));
+  const double cornerX = printer.GetDeviceCaps(PHYSICALOFFSETX) * 25.4 / printer.GetDeviceCaps(LOGPIXELSX);
+  const double cornerY = printer.GetDeviceCaps(PHYSICALOFFSETY) * 25.4 / printer.GetDeviceCaps(LOGPIXELSY);
+  printer.DeleteDC();
+  EXPECT_NEAR(cornerX, 3.0, 0.5);
+  EXPECT_NEAR(cornerY, 3.0, 0.5);
   const double reference = kReferenceDpi / 25.4;
   // On the paper the two front covers' cut-off lines frame 120 mm squares
   // 45 mm from the left edge, the first 15 mm from the top, the second

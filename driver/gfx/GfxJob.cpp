@@ -207,11 +207,14 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG) {
     Engine<DlPdevFn>(pdev, kSlotEndDoc)(pdev);
     // The document's tail must have left: a failed last flush is reported.
     const DWORD flushed = pdev->stream ? OstFlush(pdev->stream) : 0;
+    // The job module knows whether the job reached the printer; its
+    // failure (nothing written) is the document's.
+    BOOL delivered = FALSE;
     if (pdev->job) {
-      if (auto end = Umd<PFN_DrvSplJob>(pdev, kUmdEndDoc)) end(pdev->job);
+      if (auto end = Umd<PFN_DrvSplJob>(pdev, kUmdEndDoc)) delivered = end(pdev->job);
     }
     pdev->flags &= ~kPdevHeaderWritten;
-    return flushed ? TRUE : FALSE;
+    return flushed && delivered ? TRUE : FALSE;
   });
 }
 

@@ -1,6 +1,7 @@
 // DrvSplEndDoc: the last sheet completed, the marks that end the front pass
 // and the document, the order of reversed and back-side sheets settled in
-// page list 1, and the job's threads waited for.
+// page list 1, and the job's threads waited for; a job that wrote nothing
+// for the printer ends as a failure.
 
 #include "driver/spool/SplEntryPoints.h"
 
@@ -77,16 +78,16 @@ bool ReverseIntoPageList(SplJobContext* job) {
 
 }  // namespace
 
-void SplEndDoc(SplJobContext* job) {
-  if (!job) return;
+bool SplEndDoc(SplJobContext* job) {
+  if (!job) return false;
   SplLeaveJobLock(job);
   if (SplHas(job, kSplCaptureMode)) {
     job->captureFile.Close();
-    return;
+    return true;
   }
   const bool stored = job->pagesInPart.load() != 0 || job->sheetsBefore.load() != 0;
   if (!SplHas(job, kSplStop | kSplRawPassThrough) && stored) {
-    if (!SplPadSheet(job)) return;
+    if (!SplPadSheet(job)) return false;
     const bool blankBack = SplHas(job, kSplTwoSided) && !SplHas(job, kSplBooklet) && !job->noSecondPass &&
                            SplCurrentSheetIndex(job) % 2 == 1;
     if (blankBack) {
@@ -100,24 +101,24 @@ void SplEndDoc(SplJobContext* job) {
       SplWriteDocumentEnded(job->statusBlock, 1);
     }
     StartWorkerAtEnd(job);
-    if (SplHas(job, kSplReverseOrder) && !ReverseIntoPageList(job)) return;
-    if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kPageList)) return;
+    if (SplHas(job, kSplReverseOrder) && !ReverseIntoPageList(job)) return false;
+    if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kPageList)) return false;
     if (SplHas(job, kSplTwoSided) && !SplHas2(job, kSpl2PrinterTwoSided) && job->backList.IsOpen()) {
       if (!SplHas2(job, kSpl2BackListOdd | kSpl2BackListReversed)) {
         const bool blank = SplBackSidesBlank(job);
-        if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kBackList)) return;
+        if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kBackList)) return false;
         std::vector<BYTE> back;
-        if (!SplReadList(job->backList, job->backListSize.load(), &back)) return;
+        if (!SplReadList(job->backList, job->backListSize.load(), &back)) return false;
         if (!blank) {
           if (!SplWriteEntry(job, kEntryFrontPassEnd, kPageList) ||
               !SplWriteToList(job, back.data(), back.size(), kPageList)) {
-            return;
+            return false;
           }
         } else {
           job->noSecondPass = true;
         }
       } else if (!SplWriteEntry(job, kEntryFrontPassEnd, kPageList) || !SplReverseBackList(job)) {
-        return;
+        return false;
       }
     }
     if (job->backList.IsOpen()) {
@@ -125,7 +126,7 @@ void SplEndDoc(SplJobContext* job) {
       SplDeleteTempFile(job, job->backListName);
       job->backListName.clear();
     }
-    if (!SplWriteEntry(job, kEntryDocumentEnd, kPageList)) return;
+    if (!SplWriteEntry(job, kEntryDocumentEnd, kPageList)) return false;
   }
   SplJoinThread(&job->workerThread);
   SplJoinThread(&job->monitorThread);
@@ -140,4 +141,8 @@ void SplEndDoc(SplJobContext* job) {
     StoreLE16(value, static_cast<WORD>(job->printerOptions & ~kPrinterOptionWait));
     key.Write(job->statusName.c_str(), REG_BINARY, value, sizeof(value));
   }
+  // A job whose pages left no byte for the printer printed nothing: the
+  // caller hears it as a failure rather than a job done. A document
+  // without pages had nothing to print.
+  return !SplHas(job, kSplFirstPageStarted) || !SplJobHoldsNoBytes(job);
 }

@@ -25,7 +25,9 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
 BOOL SplWritePrinter(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* taken);
 BOOL SplStartPage(SplJobContext* job);
 BOOL SplEndPage(SplJobContext* job);
-void SplEndDoc(SplJobContext* job);
+// False when the document's end could not be recorded or the job's pages
+// left no byte for the printer (capture mode writes its own file).
+bool SplEndDoc(SplJobContext* job);
 void SplClose(SplJobContext* job);
 // Waits for a thread of the job and forgets its handle.
 void SplJoinThread(std::atomic<HANDLE>* thread);

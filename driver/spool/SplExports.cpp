@@ -61,10 +61,7 @@ __attribute__((visibility("default"))) BOOL DrvSplEndPage(void* job) {
 }
 
 __attribute__((visibility("default"))) BOOL DrvSplEndDoc(void* job) {
-  return Guard<BOOL>(TRUE, [&] {
-    SplEndDoc(Job(job));
-    return TRUE;
-  });
+  return Guard<BOOL>(FALSE, [&] { return SplEndDoc(Job(job)) ? TRUE : FALSE; });
 }
 
 __attribute__((visibility("default"))) BOOL DrvSplClose(void* job) {

@@ -54,6 +54,12 @@ bool SplGetJobCounts(SplJobContext* job, DWORD* status, DWORD* totalPages, DWORD
   return true;
 }
 
+bool SplJobHoldsNoBytes(SplJobContext* job) {
+  std::vector<BYTE> buffer;
+  if (!SplGetJobInfo(job, 2, &buffer)) return false;
+  return reinterpret_cast<const JOB_INFO_2W*>(buffer.data())->Size == 0;
+}
+
 bool SplIsEmfJob(SplJobContext* job) {
   std::vector<BYTE> buffer;
   if (SplGetJobInfo(job, 1, &buffer)) {

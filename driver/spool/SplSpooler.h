@@ -17,5 +17,8 @@ bool SplSetJobCommand(SplJobContext* job, DWORD command);
 // The job's status, total pages and pages printed (level 1); all 0 and
 // false when the call fails.
 bool SplGetJobCounts(SplJobContext* job, DWORD* status, DWORD* totalPages, DWORD* pagesPrinted);
+// Whether the spooler job is known to hold no bytes at all; false when the
+// job cannot be read (nothing is claimed then).
+bool SplJobHoldsNoBytes(SplJobContext* job);
 // Whether the spooler job is an EMF job (its datatype begins "NT EMF").
 bool SplIsEmfJob(SplJobContext* job);

@@ -9,6 +9,15 @@ namespace {
 
 constexpr double kArrowAngles[4] = {15.0, 30.0, 45.0, 60.0};
 constexpr int kArrowLengthExplicit = 3;
+// The widest pen a part draws with, in its units (a metre): wider than any
+// sheet, and still a whole number of device pixels after scaling. A stored
+// width beyond it (or one that is not a number) is drawn at it.
+constexpr double kWidestPen = 100000.0;
+
+double DrawnPenWidth(double stored) {
+  if (!(stored > 0.0)) return 0.0;
+  return std::min(stored, kWidestPen);
+}
 
 }  // namespace
 
@@ -37,7 +46,7 @@ void CVwFDC::SetAttributes(const FIG_PEN* pen, const FIG_ARROW* arrow, const FIG
   m_nFillMode = kFillNone;
   if (pen != nullptr) {
     m_nLineKind = pen->style;
-    m_dLineWidth = pen->width;
+    m_dLineWidth = DrawnPenWidth(pen->width);
     m_crLine = pen->color;
     if (arrow != nullptr) {
       m_dwArrowPos = static_cast<DWORD>(arrow->position);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/document/LbxApp.h"
@@ -116,4 +117,28 @@ TEST(VwFDC, PrintGamma) {
   EXPECT_EQ(ApplyPrintGamma(0xFF808040u), RGB(64, 128, 128));
   app.m_dPrintGamma = 2.0;
   EXPECT_EQ(ApplyPrintGamma(RGB(128, 64, 0)), RGB(181, 128, 0));
+}
+
+TEST(VwFDC, StoredPenWidthsDrawAsAWholeNumberOfPixels) {
+  struct Case {
+    double stored;
+    const char* pen;
+  };
+  const Case cases[] = {{2.1e9, "pen 65536 100000 000000"},  // a width no int holds: the widest (geometric) pen
+                        {-4.0, "pen 0 0 000000"},
+                        {std::nan(""), "pen 0 0 000000"},
+                        {12.0, "pen 65536 12 000000"}};
+  for (const Case& c : cases) {
+    RecordingDc rec;
+    CVwFDC dc(rec.hdc);
+    FIG_PEN pen{};
+    pen.style = 1;
+    pen.width = c.stored;
+    dc.SetAttributes(&pen, nullptr, nullptr, nullptr);
+    const DPOINT line[2] = {{0, 0}, {90, 0}};
+    dc.DrawPolyline(line, 2, FALSE);
+    const std::vector<DcCall> selects = rec.Named("SelectObject");
+    ASSERT_FALSE(selects.empty()) << c.stored;
+    EXPECT_EQ(selects[0].detail, c.pen) << c.stored;
+  }
 }

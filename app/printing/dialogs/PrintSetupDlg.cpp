@@ -105,9 +105,18 @@ UINT_PTR CPrintSetupDlg::SetupHookProc(HWND hwnd, UINT message, WPARAM wParam, L
 
 BOOL CPrintSetupDlg::IsWrapperSupported() const { return m_pTvq && m_pTvq->IsSupportedPrinter(); }
 
+CComboBox* CPrintSetupDlg::PaperCombo(int id) const {
+  CComboBox& combo = id == IDC_PAPER_SOURCE ? m_paperSources : m_paperSizes;
+  if (combo.m_hWnd == nullptr) {
+    HWND control = ::GetDlgItem(m_hWnd, id);
+    if (control == nullptr || !combo.SubclassWindow(control)) return nullptr;
+  }
+  return &combo;
+}
+
 CString CPrintSetupDlg::SelectedText(int id) const {
   CString text;
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+  auto* combo = PaperCombo(id);
   if (combo && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), text);
   return text;
 }
@@ -129,8 +138,8 @@ void CPrintSetupDlg::ShowWrapperControls(BOOL refill) {
     if (CWnd* control = GetDlgItem(id)) control->ShowWindow(supported ? SW_HIDE : SW_SHOW);
   }
   if (!refill) return;
-  auto* sources = static_cast<CComboBox*>(GetDlgItem(IDC_PAPER_SOURCE));
-  auto* sizes = static_cast<CComboBox*>(GetDlgItem(IDC_PAPER_SIZE));
+  auto* sources = PaperCombo(IDC_PAPER_SOURCE);
+  auto* sizes = PaperCombo(IDC_PAPER_SIZE);
   if (sources) {
     sources->ResetContent();
     if (supported) m_pTvq->FillPaperSourceCombo(sources, TRUE);
@@ -143,10 +152,10 @@ void CPrintSetupDlg::ShowWrapperControls(BOOL refill) {
 
 void CPrintSetupDlg::SyncSelections() {
   if (!IsWrapperSupported()) return;
-  if (auto* sources = static_cast<CComboBox*>(GetDlgItem(IDC_PAPER_SOURCE))) {
+  if (auto* sources = PaperCombo(IDC_PAPER_SOURCE)) {
     if (LPCSTR current = m_pTvq->GetCurrentPaperSourceName()) sources->SelectString(-1, current);
   }
-  if (auto* sizes = static_cast<CComboBox*>(GetDlgItem(IDC_PAPER_SIZE))) {
+  if (auto* sizes = PaperCombo(IDC_PAPER_SIZE)) {
     if (LPCSTR current = m_pTvq->GetCurrentPaperSizeName()) sizes->SelectString(-1, current);
   }
   const int button = m_pTvq->GetOrientation() == 2 ? kLandscape : kPortrait;
@@ -183,7 +192,7 @@ void CPrintSetupDlg::OnPaperSourceChange() {
   if (!IsWindowVisible() || !m_pTvq) return;
   const CString size = SelectedText(IDC_PAPER_SIZE);
   m_pTvq->SelectPaperSource(SelectedText(IDC_PAPER_SOURCE));
-  auto* sizes = static_cast<CComboBox*>(GetDlgItem(IDC_PAPER_SIZE));
+  auto* sizes = PaperCombo(IDC_PAPER_SIZE);
   if (!sizes) return;
   sizes->ResetContent();
   m_pTvq->FillPaperSizeCombo(sizes, nullptr);
@@ -214,7 +223,7 @@ BOOL CPrintSetupDlg::OnProperties() {
   ClosePrinter(printer);
   if (result == IDOK && m_pTvq->SetDevMode(devMode)) {
     m_pTvq->LoadAllLists();
-    if (auto* sizes = static_cast<CComboBox*>(GetDlgItem(IDC_PAPER_SIZE))) {
+    if (auto* sizes = PaperCombo(IDC_PAPER_SIZE)) {
       sizes->ResetContent();
       m_pTvq->FillPaperSizeCombo(sizes, nullptr);
     }

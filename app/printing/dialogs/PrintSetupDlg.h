@@ -9,6 +9,7 @@
 // defaults. Its controls have What's This? help popups (F1 or the context
 // menu).
 
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/PrintDialog.h"
 
 class CVwTvq;
@@ -58,6 +59,14 @@ class CPrintSetupDlg : public CPrintDialog {
 
   BOOL IsWrapperSupported() const;
   CString SelectedText(int id) const;
+  // The template's paper size or source list (IDC_PAPER_SIZE or
+  // IDC_PAPER_SOURCE) as a combo box object, subclassed on first use: the
+  // object GetDlgItem answers for a control is a plain window, never to be
+  // taken for a combo box. Null when the template has no such control.
+  CComboBox* PaperCombo(int id) const;
+
+  mutable CComboBox m_paperSizes;
+  mutable CComboBox m_paperSources;
   // Remembers a row of the help table for the next popup.
   void RememberHelpRow(const SetupContextHelp& row, POINT pointer, BOOL pending);
 

@@ -49,4 +49,25 @@ TEST(DriverChain, PagesDrawnIntoAPrinterContextArePrintedThroughTheHookAndLeaveN
   EXPECT_EQ(left, 0u);
 }
 
+// A job whose pages never reach the printer (job control opens no job)
+// leaves an empty spool file and an empty port: EndDoc says so, while the
+// pages themselves were taken.
+TEST(DriverChain, EndDocFailsWhenThePagesLeftNothingForThePrinter) {
+  SpoolTestMachine machine(true);
+  machine.JobControl().refuseStart = true;
+  HDC dc = CreatePrinterDC(machine.PrinterName().c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW doc{sizeof(DOCINFOW), u"Disc label", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const RECT box{100, 100, 900, 700};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &box, blue);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_LE(EndDoc(dc), 0);
+  DeleteDC(dc);
+  DeleteObject(blue);
+  EXPECT_EQ(machine.PortData(), "");
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ class HookJob {
   bool SettingsChange(const TestSettings& settings) { return Write(m_machine.SettingsRecord(0x12, settings)); }
   // One page of drawing.
   bool Page(const Bytes& records = rec::SamplePage(200));
-  void End() { SplEndDoc(m_job); }
+  bool End() { return SplEndDoc(m_job); }
   // Closes the hook's job and sends the spooler job to the port.
   void Close();
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "driver/spool/SplSpoolFiles.h"
+#include "driver/spool/SplSpooler.h"
 #include "driver/spool/SplStrings.h"
 #include "driver/spool/tests/HookJob.h"
 #include "platform/base/ByteOrder.h"
@@ -81,7 +82,7 @@ TEST(PrintJob, PagesGoToJobControlAndItsDataToThePort) {
   ASSERT_TRUE(job.JobRecord(TestSettings{}));
   ASSERT_TRUE(job.Page());
   ASSERT_TRUE(job.Page());
-  job.End();
+  EXPECT_TRUE(job.End());
   const Events events = machine.JobControl().Events();
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0], "start 0x10");
@@ -263,7 +264,7 @@ TEST(PrintJob, CaptureModeWritesTheStreamToItsFileOnceAndWithoutAFilePrintsNorma
     const Bytes record = machine.SettingsRecord(0x11, TestSettings{});
     ASSERT_TRUE(job.Write(record));
     ASSERT_TRUE(job.Page(rec::Join({rec::PageStart(), rec::PageEnd()})));
-    job.End();
+    EXPECT_TRUE(job.End()) << "the capture file holds the job";
     job.Close();
     EXPECT_EQ(ReadClue(), 0u);
     EXPECT_EQ(fs::file_size(capture), record.size() + 8);
@@ -298,6 +299,37 @@ TEST(PrintJob, AJobAskedToWaitForThePrePrintProgramPrintsWhenItNeverStarts) {
   EXPECT_TRUE(machine.JobControl().Events().empty()) << "the worker waits for the go-ahead";
   job.End();
   EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), 1u);
+}
+
+// The end of a document says whether its pages reached the printer: a job
+// whose pages left the spooler's job without a byte (job control opened no
+// job, as with a driver UI that hands out no job records) printed nothing
+// and fails, while a document without pages had nothing to print.
+TEST(PrintJob, TheEndOfADocumentFailsWhenItsPagesLeftNoByteForThePrinter) {
+  const struct {
+    const char* name;
+    int pages;
+    bool refuseStart;
+    bool ended;
+    bool empty;  // the spooler's job and the port
+  } cases[] = {
+      {"pages printed", 2, false, true, false},
+      {"job control opens no job", 2, true, false, true},
+      {"no pages", 0, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpoolTestMachine machine;
+    machine.JobControl().refuseStart = c.refuseStart;
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(job.JobRecord(TestSettings{}));
+    for (int i = 0; i < c.pages; ++i) ASSERT_TRUE(job.Page());
+    EXPECT_EQ(job.End(), c.ended);
+    EXPECT_EQ(SplJobHoldsNoBytes(job.Job()), c.empty);
+    job.Close();
+    EXPECT_EQ(machine.PortData().empty(), c.empty);
+  }
 }
 
 TEST(PrintJob, AJobWithoutPagesLeavesNothingBehind) {

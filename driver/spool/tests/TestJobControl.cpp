@@ -63,6 +63,10 @@ extern "C" {
 __attribute__((visibility("default"))) void* JCStartDoc(const BYTE*, const BYTE*, OutputStream* stream,
                                                        JobStatusHandle*, DWORD options) {
   Log("start " + Hex(options));
+  {
+    std::lock_guard guard(g_log.lock);
+    if (g_log.refuseStart) return nullptr;
+  }
   auto* job = new Job{};
   job->context.optionFlags = options & 0xF;
   job->stream = stream;

@@ -18,6 +18,7 @@ struct TestJobControlLog {
   std::mutex lock;
   std::vector<std::string> events;
   int refusePage = -1;  // the page (counted from 0) that JCSendPage refuses
+  bool refuseStart = false;  // JCStartDoc opens no job and writes nothing
   int pagesSent = 0;
   std::vector<long long> pageBytes;  // the size of each named page file when it was sent
 
@@ -25,6 +26,7 @@ struct TestJobControlLog {
     std::lock_guard guard(lock);
     events.clear();
     refusePage = -1;
+    refuseStart = false;
     pagesSent = 0;
     pageBytes.clear();
   }

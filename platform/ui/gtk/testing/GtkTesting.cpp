@@ -31,6 +31,9 @@ std::string OutputFolder() {
 // Draws the window's widgets into an image and writes it as PNG; answers
 // how many different colours it has.
 size_t Screenshot(GtkWidget* window, const std::string& path) {
+  // A size change the frame clock has not laid out yet (a busy machine
+  // falls behind) is laid out now: GTK draws nothing that still waits for it.
+  if (GTK_IS_CONTAINER(window)) gtk_container_check_resize(GTK_CONTAINER(window));
   const int width = gtk_widget_get_allocated_width(window);
   const int height = gtk_widget_get_allocated_height(window);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
