@@ -14,19 +14,24 @@
 #include "app/SelectFormDlg.h"
 #include "app/SelectTypeDlg.h"
 #include "app/browser/BrowserChoosers.h"
+#include "app/browser/ViewerSheet.h"
 #include "app/document/DocumentPaths.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/LbxTempDoc.h"
 #include "app/document/PrinterModels.h"
 #include "app/document/ScriptEntryPoints.h"
 #include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/printing/VwTvq.h"
 #include "app/printing/dialogs/PrintSetupDlg.h"
+#include "app/drawlib/bitmaps/VwTwain.h"
+#include "app/printing/TvqSupport.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/editor/EditBar.h"
 #include "app/editor/FileOpenDlg.h"
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
+#include "app/editor/PictureImporter.h"
 #include "app/res/resource.h"
 #include "app/shell/SDIDocTemplate.h"
 #include "app/shell/SplashWnd.h"
@@ -43,6 +48,42 @@
 #include "platform/ui/WaitCursor.h"
 
 namespace {
+
+// The browser as the picture importer's chooser. The background sheet
+// works on a copy of the importer's background, since "No Background"
+// deletes the one it holds; after OK the copy goes back to the importer.
+int BrowseForImporter(CWnd* parent, CPictureImporter::Request* request, CString* path) {
+  CViewerSheet sheet(request->caption, parent);
+  if (sheet.GetKind() == CViewerSheet::kTemplateSheet) {
+    for (const auto& form : CLbxApp::GetCurrent()->m_listForms) sheet.m_arrForms.push_back(form.get());
+  }
+  if (request->background != nullptr) {
+    sheet.m_pBackground = static_cast<CRODurevBackGround*>(request->background->Clone(0));
+  }
+  if (request->preview != nullptr) {
+    auto preview = std::make_unique<CDIB>();
+    if (preview->Copy(*request->preview)) sheet.m_pCurrentPicture = std::move(preview);
+  }
+  const bool accepted = sheet.DoModal() == IDOK;
+  std::unique_ptr<CRODurevBackGround> copy(sheet.m_pBackground);
+  sheet.m_pBackground = nullptr;
+  if (!accepted) return CPictureImporter::kCancelled;
+  *path = sheet.m_strPath;
+  switch (sheet.m_nResult) {
+    case CViewerSheet::kAccepted:
+      if (sheet.GetKind() != CViewerSheet::kBackgroundSheet) return CPictureImporter::kFile;
+      if (copy == nullptr) return CPictureImporter::kNoBackground;
+      request->chosen = copy.release();
+      return CPictureImporter::kFile;
+    case CViewerSheet::kAdjust:
+      return CPictureImporter::kFileToAdjust;
+    case CViewerSheet::kTwain:
+      request->chosen = copy.release();
+      return CPictureImporter::kScan;
+    default:
+      return CPictureImporter::kCancelled;
+  }
+}
 
 constexpr LPCSTR kOlderKey = "Software\\MIRSOL\\ONDIX Kavelo\\%s";
 constexpr LPCSTR kCompany = "ONDIX";
@@ -144,6 +185,8 @@ BOOL CLbxWinApp::InitInstance() {
   // sheet edits with the attribute sheets' pages.
   SetTemplateChooser(ChooseTemplate);
   SetBackgroundSheetParts(AttributeSheetParts());
+  // Pictures and backgrounds are chosen through the browser too.
+  CPictureImporter::SetBrowser(BrowseForImporter);
 
   UseRegistry(kCompany, kProfileName);
   MigrateOlderSettings();
@@ -204,8 +247,9 @@ BOOL CLbxWinApp::InitInstance() {
   if (!ProcessShellCommand(info)) return FALSE;
   if (m_pMainWnd == nullptr) return FALSE;
   ::DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
-  // No scanner source manager on this system.
-  m_bTwainAvailable = FALSE;
+  // Scanning needs a source manager in the Windows folder.
+  m_bTwainAvailable = CVwTwain::IsAvailable();
+  CVwTwain::SetIdentity("Lbx", m_pMainWnd->m_hWnd);
   if (info.m_nShellCommand != CCommandLineInfo::FileNew) m_bNewWithoutDialog = FALSE;
   m_bStartingUp = FALSE;
   ::SetPropA(m_pMainWnd->m_hWnd, kInstanceName, reinterpret_cast<HANDLE>(1));
@@ -244,6 +288,7 @@ int CLbxWinApp::ExitInstance() {
   m_arrFaceViews.RemoveAll();
   m_listForms.clear();
   ReleaseScriptEntryPoints(&m_script);
+  CVwTwain::CloseAll();
   if (m_hRichEdit != nullptr) FreeLibrary(m_hRichEdit);
   m_hRichEdit = nullptr;
   return CLbxShellApp::ExitInstance();

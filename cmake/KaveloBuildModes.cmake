@@ -58,10 +58,10 @@ set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 # Programs that show a driver's property sheets export their window layer,
 # and the driver's modules, which carry a copy of it for the processes that
 # do not, bind to the program's: the copy's globals are registered a second
-# time at the same address. detect_odr_violation=1 reports a global defined
-# twice only when the two definitions differ in size, which is the fault
-# worth stopping for.
-set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=1")
+# time at the same address, which the one-definition check reports (and,
+# in its size-only mode, crashes on). The check is off until the window
+# layer is one shared library that programs and modules both load.
+set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=0")
 set(KAVELO_SANITIZER_ENVIRONMENT
   "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

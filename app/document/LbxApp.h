@@ -188,6 +188,8 @@ class CLbxApp {
   COLORREF m_crGrid = 0xD0D0D0;
   COLORREF m_crGuide = 0xFF0000;
   COLORREF m_crRuler = 0xD8D8D8;
+  // Config/PrintFrame as the view read it: label frames are printed.
+  int m_bPrintFrame = 0;
   // The sheet definitions read at start-up.
   FormList m_listForms;
   // The user's documents folder, where Save As starts when no other folder

@@ -5,33 +5,40 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
+#include "app/document/TestPrintDoc.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwParts.h"
 #include "app/editor/MainFrm.h"
 #include "app/editor/RulerBar.h"
+#include "app/res/resource.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/PrintInfo.h"
 
 IMPLEMENT_DYNCREATE(CLbxView, CScrollView)
 
-BEGIN_MESSAGE_MAP(CLbxView, CScrollView)
-ON_COMMAND(ID_FILE_PRINT, &CLbxView::OnFilePrint)
-ON_COMMAND(ID_FILE_PRINT_DIRECT, &CLbxView::OnFilePrint)
-ON_WM_ERASEBKGND()
-ON_WM_SIZE()
-ON_WM_MOUSEMOVE()
-END_MESSAGE_MAP()
-
 namespace {
 
-int Round(double value) { return static_cast<int>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5)); }
+CMainFrame* FrameOf(const CWnd* view) {
+  return view->m_hWnd != nullptr ? dynamic_cast<CMainFrame*>(view->GetParentFrame()) : nullptr;
+}
 
-CMainFrame* FrameOf(const CWnd* view) { return dynamic_cast<CMainFrame*>(view->GetParentFrame()); }
+constexpr LPCSTR kConfig = "Config";
 
 }  // namespace
 
-CLbxView::CLbxView() { LoadViewSettings(); }
+CLbxView::CLbxView() {
+  LoadViewSettings();
+  m_nClipboardFormat = ::RegisterClipboardFormatA(kClipboardFormat);
+  m_toolManager.SetEventSink(&m_surface, &m_event);
+  LoadGuides();
+}
 
 CLbxView::~CLbxView() = default;
 
@@ -45,7 +52,22 @@ CSize CLbxView::ScreenDpi() {
   return CSize(x > 0 ? x : 96, y > 0 ? y : 96);
 }
 
-void CLbxView::LoadViewSettings() { m_crBack = CLbxApp::GetCurrent()->m_crViewBack; }
+void CLbxView::LoadViewSettings() {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  m_crBack = app->m_crViewBack;
+  m_crGuide = app->m_crGuide;
+  m_grid.colour = app->m_crGrid;
+  m_bContinueParts = static_cast<int>(app->GetProfileInt(kConfig, "ContinueParts", 0));
+  app->m_bPrintFrame = static_cast<int>(app->GetProfileInt(kConfig, "PrintFrame", 0));
+  m_bSnapToGuides = static_cast<int>(app->GetProfileInt(kConfig, "GuidelineUse", 0));
+  m_grid.display = static_cast<int>(app->GetProfileInt(kConfig, "GridUse", 0));
+  m_grid.snap = static_cast<int>(app->GetProfileInt(kConfig, "GridFit", 0));
+  m_grid.pitch = static_cast<int>(app->GetProfileInt(kConfig, "GridPitch", 100));
+  if (m_grid.pitch <= 0) m_grid.pitch = 100;
+  m_grid.type = static_cast<int>(app->GetProfileInt(kConfig, "GridType", 0));
+  m_grid.skip = static_cast<int>(app->GetProfileInt(kConfig, "GridSkip", 0));
+  m_nUndoDepth = 1;
+}
 
 double CLbxView::GetZoomPercent() {
   if (CLbxApp::GetCurrent()->m_arrFaces.GetSize() == 0) return 0.0;
@@ -69,7 +91,7 @@ double CLbxView::GetZoomPercent() {
       zoom = fitH * 0.95;
       break;
     case kFitInWindow:
-      zoom = Round(std::min(fitW, fitH) * 0.95 / 10.0) * 10.0;
+      zoom = RoundHalfAway(std::min(fitW, fitH) * 0.95 / 10.0) * 10.0;
       break;
     default:
       break;
@@ -89,20 +111,26 @@ void CLbxView::ShowZoomText(double percent) {
 }
 
 void CLbxView::SetZoomPreset(UINT id) {
-  if (id < 32784 || id > 32791) return;
-  const double value = kZoomTable[id - 32784];
+  if (id < ID_ZOOM_25 || id > ID_ZOOM_400) return;
+  const double value = kZoomTable[id - ID_ZOOM_25];
   if (m_nZoomMode == kFixedZoom && m_dZoom == value) return;
   m_nZoomMode = kFixedZoom;
   m_dZoom = value;
-  UpdateScrollSizes(TRUE, nullptr);
-  Invalidate(TRUE);
+  DRECT bounds{};
+  const bool selected = m_pCurrent != nullptr && !m_pCurrent->GetSelection().IsEmpty();
+  if (selected) m_pCurrent->GetSelectionBounds(&bounds);
+  const DPOINT centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  UpdateScrollSizes(TRUE, selected ? &centre : nullptr);
+  InvalidateView();
+  NotifyInPlaceEditor();
 }
 
 void CLbxView::FitInWindow() {
   if (m_nZoomMode == kFitInWindow) return;
   m_nZoomMode = kFitInWindow;
   UpdateScrollSizes(TRUE, nullptr);
-  Invalidate(TRUE);
+  InvalidateView();
+  NotifyInPlaceEditor();
 }
 
 BOOL CLbxView::ZoomIn(const DPOINT* centre) {
@@ -114,7 +142,8 @@ BOOL CLbxView::ZoomIn(const DPOINT* centre) {
   m_dZoom = *std::find_if(std::begin(kZoomTable), std::end(kZoomTable), [&](double z) { return z > current; });
   m_nZoomMode = kFixedZoom;
   UpdateScrollSizes(TRUE, centre);
-  Invalidate(TRUE);
+  InvalidateView();
+  NotifyInPlaceEditor();
   return TRUE;
 }
 
@@ -131,7 +160,8 @@ BOOL CLbxView::ZoomOut(const DPOINT* centre) {
   m_dZoom = smaller;
   m_nZoomMode = kFixedZoom;
   UpdateScrollSizes(TRUE, centre);
-  Invalidate(TRUE);
+  InvalidateView();
+  NotifyInPlaceEditor();
   return TRUE;
 }
 
@@ -155,9 +185,9 @@ DPOINT CLbxView::LogicalToDevice(DPOINT point, BOOL scrolled) {
   double zoom = GetZoomPercent();
   if (!(zoom > 0)) zoom = 100.0;
   const CSize dpi = ScreenDpi();
-  const CPoint scroll = scrolled ? GetDeviceScrollPosition() : CPoint(0, 0);
-  const double vx = Round(dpi.cx * zoom / 100.0);
-  const double vy = Round(dpi.cy * zoom / 100.0);
+  const CPoint scroll = scrolled && m_hWnd != nullptr ? GetDeviceScrollPosition() : CPoint(0, 0);
+  const double vx = RoundHalfAway(dpi.cx * zoom / 100.0);
+  const double vy = RoundHalfAway(dpi.cy * zoom / 100.0);
   return DPOINT{(point.x + kPageHalf) * vx / 254.0 - scroll.x, (point.y + kPageHalf) * vy / 254.0 - scroll.y};
 }
 
@@ -165,10 +195,16 @@ DPOINT CLbxView::DeviceToLogical(DPOINT point) {
   double zoom = GetZoomPercent();
   if (!(zoom > 0)) zoom = 100.0;
   const CSize dpi = ScreenDpi();
-  const CPoint scroll = GetDeviceScrollPosition();
-  const double vx = Round(dpi.cx * zoom / 100.0);
-  const double vy = Round(dpi.cy * zoom / 100.0);
+  const CPoint scroll = m_hWnd != nullptr ? GetDeviceScrollPosition() : CPoint(0, 0);
+  const double vx = RoundHalfAway(dpi.cx * zoom / 100.0);
+  const double vy = RoundHalfAway(dpi.cy * zoom / 100.0);
   return DPOINT{(point.x + scroll.x) * 254.0 / vx - kPageHalf, (point.y + scroll.y) * 254.0 / vy - kPageHalf};
+}
+
+DPOINT CLbxView::ToLogical(CPoint point) {
+  DPOINT logical{static_cast<double>(point.x), static_cast<double>(point.y)};
+  m_event.PointDPtoLP(&logical);
+  return logical;
 }
 
 void CLbxView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
@@ -180,41 +216,50 @@ void CLbxView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   double zoom = GetZoomPercent();
   if (!(zoom > 0)) zoom = 100.0;
   const CSize dpi = ScreenDpi();
+  DPOINT page{};
+  m_event.GetPageSize(&page);
+  const int resolution = static_cast<int>(m_event.GetResolution());
   dc->SetMapMode(MM_ANISOTROPIC);
-  dc->SetWindowExt(254, 254);
-  dc->SetViewportExt(Round(dpi.cx * zoom / 100.0), Round(dpi.cy * zoom / 100.0));
+  dc->SetViewportExt(RoundHalfAway(dpi.cx * zoom / 100.0), RoundHalfAway(dpi.cy * zoom / 100.0));
+  dc->SetWindowExt(resolution, resolution);
   dc->SetWindowOrg(0, 0);
-  dc->OffsetWindowOrg(-kPageHalf, -kPageHalf);
+  dc->OffsetWindowOrg(RoundHalfAway(-page.x * 0.5), RoundHalfAway(-page.y * 0.5));
+}
+
+void CLbxView::DrawLabelFrames(CDC* dc, BOOL filled) {
+  CLbxDoc* doc = GetDocument();
+  const std::optional<LabelRecord> record = doc->GetLabelRecord(m_pCurrent);
+  const DPOINT size = record ? DPOINT{record->width, record->height} : doc->GetSheetSize();
+  CBrush white(RGB(255, 255, 255));
+  doc->DrawLabelFrame(dc, m_pCurrent, 1, 1, filled ? &white : nullptr);
+  doc->DrawLabelDecorations(dc, m_pCurrent, size, filled ? &white : nullptr);
 }
 
 void CLbxView::OnDraw(CDC* dc) {
-  if (m_pCurrent == nullptr) return;
   CLbxDoc* doc = GetDocument();
   if (doc == nullptr) return;
   if (dc->IsPrinting()) {
     PrintSheet(dc);
     return;
   }
-  m_nScreenLabels = 0;
+  if (m_pCurrent == nullptr) return;
+  m_screenCounters.labels = 0;
   const CRect page(-kPageHalf, -kPageHalf, kPageHalf, kPageHalf);
   dc->FillSolidRect(&page, m_crBack);
   CRect clip;
   dc->GetClipBox(&clip);
   dc->FillSolidRect(&clip, m_crBack);
   const DRECT sheet = doc->GetSheetRect();
-  if (static_cast<int>(sheet.right) - static_cast<int>(sheet.left) == 0 ||
-      static_cast<int>(sheet.bottom) - static_cast<int>(sheet.top) == 0) {
-    return;
-  }
-  const std::optional<LabelRecord> record = doc->GetLabelRecord(m_pCurrent);
-  const DPOINT size = record ? DPOINT{record->width, record->height} : doc->GetSheetSize();
-  CBrush white(RGB(255, 255, 255));
-  doc->DrawLabelFrame(dc, m_pCurrent, 1, 1, &white);
-  doc->DrawLabelDecorations(dc, m_pCurrent, size, &white);
-  if (m_pCurrent->GetBackground() != nullptr) doc->DrawLabelBackground(dc, m_pCurrent, &m_sink);
+  const bool empty = static_cast<int>(sheet.right) - static_cast<int>(sheet.left) == 0 ||
+                     static_cast<int>(sheet.bottom) - static_cast<int>(sheet.top) == 0;
+  if (empty) return;
+  DrawLabelFrames(dc, TRUE);
+  m_screenCounters.frames = 0;
+  if (m_pCurrent->GetBackground() != nullptr) doc->DrawLabelBackground(dc, m_pCurrent, &m_event);
+  DrawGrid(dc);
   doc->DrawSheet(dc, this, FALSE);
-  doc->DrawLabelFrame(dc, m_pCurrent, 1, 1, nullptr);
-  doc->DrawLabelDecorations(dc, m_pCurrent, size, nullptr);
+  DrawLabelFrames(dc, FALSE);
+  DrawGuides(dc);
 }
 
 void CLbxView::OnInitialUpdate() {
@@ -224,41 +269,103 @@ void CLbxView::OnInitialUpdate() {
   if (frame != nullptr) frame->m_pView = this;
   UpdateScrollSizes(TRUE, nullptr);
   if (frame != nullptr) frame->UpdateFontBar();
-  Invalidate(TRUE);
+  InvalidateView();
 }
 
-void CLbxView::OnUpdate(CDocumentView*, LPARAM, CObject*) { Invalidate(TRUE); }
-
-void CLbxView::ResetDrawCounter(CDC* dc) {
-  if (dc->IsPrinting()) {
-    m_nPrinterLabels = 0;
-  } else {
-    m_nScreenLabels = 0;
+void CLbxView::OnUpdate(CDocumentView*, LPARAM hint, CObject* hintObject) {
+  if (hint < 0) return;
+  if (hint == 0 || hint == 1) {
+    InvalidateView();
+  } else if (hint == 2 && hintObject != nullptr) {
+    if (auto* part = dynamic_cast<CVwParts*>(hintObject)) part->Invalidate(&m_event, 1);
   }
 }
 
-void CLbxView::CountDrawnLabel(CDC* dc, BOOL) {
-  if (dc->IsPrinting()) {
-    ++m_nPrinterLabels;
-  } else {
-    ++m_nScreenLabels;
-  }
+BOOL CLbxView::IsSelected(const CObject* object) const {
+  if (m_pCurrent == nullptr) return FALSE;
+  const auto* part = dynamic_cast<const CVwParts*>(object);
+  return part != nullptr && m_pCurrent->IsSelected(part);
+}
+
+void CLbxView::ResetDrawCounter(CDC* dc) { GetDrawCounters(dc->IsPrinting()).labels = 0; }
+
+void CLbxView::CountDrawnLabel(CDC* dc, BOOL printed) {
+  DrawCounters& counters = GetDrawCounters(dc->IsPrinting());
+  ++counters.labels;
+  CLbxDoc* doc = GetDocument();
+  if (doc == nullptr) return;
+  const bool frame = printed ? doc->printCountOn != 0 : (doc->printCountOn != 0 && doc->printCountSkipped != 0);
+  if (frame) ++counters.frames;
 }
 
 void CLbxView::InvalidateView() {
   if (m_hWnd != nullptr) Invalidate(TRUE);
 }
 
-BOOL CLbxView::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CLbxView::OnSize(UINT type, int cx, int cy) {
-  UpdateScrollSizes(TRUE, nullptr);
-  CScrollView::OnSize(type, cx, cy);
+void CLbxView::SetDocumentModified() {
+  if (CLbxDoc* doc = GetDocument()) doc->SetModifiedFlag(TRUE);
 }
 
-void CLbxView::OnMouseMove(UINT flags, CPoint point) {
-  if (m_pCurrent != nullptr) TrackPointer(point.x, point.y);
-  CScrollView::OnMouseMove(flags, point);
+void CLbxView::NotifyInPlaceEditor() {
+  if (m_pCurrent == nullptr) return;
+  if (CVwParts* part = m_pCurrent->GetInPlacePart()) part->UpdateInPlaceEditorRect(m_pCurrent, &m_event);
+}
+
+void CLbxView::FinishInPlaceEdit() {
+  if (m_pCurrent == nullptr) return;
+  CVwParts* part = m_pCurrent->GetInPlacePart();
+  if (part == nullptr) return;
+  part->EndInPlaceEdit(m_pCurrent);
+  if (m_pCurrent->GetInPlacePart() == part) m_pCurrent->SetInPlacePart(nullptr);
+  if (part->ShouldDiscard()) m_pCurrent->RemovePart(part, 1);
+}
+
+void CLbxView::DeselectAll() {
+  if (m_pCurrent == nullptr) return;
+  std::vector<CVwParts*> selected;
+  const CPtrList& selection = m_pCurrent->GetSelection();
+  for (POSITION pos = selection.GetHeadPosition(); pos != nullptr;) {
+    selected.push_back(static_cast<CVwParts*>(selection.GetNext(pos)));
+  }
+  for (CVwParts* part : selected) {
+    m_pCurrent->Deselect(part);
+    m_event.DrawPartHandles(nullptr, part);
+  }
+}
+
+void CLbxView::EndEditAndSelectTool() {
+  if (m_pCurrent != nullptr && m_pCurrent->GetInPlacePart() != nullptr) {
+    CVwParts* part = m_pCurrent->GetInPlacePart();
+    part->EndInPlaceEdit(m_pCurrent);
+    if (m_pCurrent->GetInPlacePart() == part) m_pCurrent->SetInPlacePart(nullptr);
+    if (part->ShouldDiscard()) {
+      m_pCurrent->RemovePart(part, 1);
+    } else {
+      m_pCurrent->Select(part, 0);
+    }
+    m_surface.ActivateView();
+    if (CMainFrame* frame = FrameOf(this)) frame->UpdateFontBar();
+  }
+  m_toolManager.SetTool(m_pCurrent, CVwTool::kSelect, nullptr, nullptr, nullptr);
+}
+
+void CLbxView::EndToolForMenu() {
+  if (m_toolManager.GetCurrentKind() == CVwTool::kSelect) return;
+  m_toolManager.GetCurrentTool()->End(1, nullptr, 0);
+  m_toolManager.SetTool(m_pCurrent, CVwTool::kSelect, nullptr, nullptr, nullptr);
+}
+
+void CLbxView::ShowSelectionText() {
+  CMainFrame* frame = FrameOf(this);
+  if (frame == nullptr) return;
+  CString text;
+  if (m_pCurrent != nullptr && !m_pCurrent->GetSelection().IsEmpty()) {
+    DRECT b{};
+    m_pCurrent->GetSelectionBounds(&b);
+    text.Format(AfxLoadStringOr(IDS_SELECTION_PANE, "(%.1f, %.1f) W=%.1f, H=%.1f "), b.left / 10, b.top / 10,
+                (b.right - b.left) / 10, (b.bottom - b.top) / 10);
+  }
+  frame->SetPaneText(CMainFrame::kPartPane, text);
 }
 
 void CLbxView::TrackPointer(int x, int y) {
@@ -303,4 +410,64 @@ void CLbxView::ForgetRulerMark(BOOL horizontal) {
   }
 }
 
-void CLbxView::SaveGuides() {}
+std::unique_ptr<CDIB> CLbxView::RenderFaceThumbnail(CVwPartsContainer* face, int maxWidth, int maxHeight) {
+  CLbxDoc* doc = GetDocument();
+  return doc != nullptr ? doc->RenderFaceThumbnail(face, maxWidth, maxHeight, &m_event) : nullptr;
+}
+
+std::unique_ptr<CDIB> CLbxView::RenderSheetThumbnail(int maxWidth, int maxHeight, int mode) {
+  CLbxDoc* doc = GetDocument();
+  return doc != nullptr ? doc->RenderSheetThumbnail(maxWidth, maxHeight, mode, &m_event) : nullptr;
+}
+
+std::unique_ptr<CDIB> CLbxView::RenderBackgroundPreview(CRODurevBackGround* background) {
+  if (background == nullptr) return nullptr;
+  constexpr int kSide = 128;
+  CDC screen;
+  CDC dc;
+  CBitmap bitmap;
+  if (!screen.CreateCompatibleDC(nullptr) || !dc.CreateCompatibleDC(nullptr) ||
+      !bitmap.CreateCompatibleBitmap(&screen, kSide, kSide)) {
+    return nullptr;
+  }
+  CBitmap* previous = dc.SelectObject(&bitmap);
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetViewportExt(kSide, kSide);
+  dc.SetWindowExt(kSide, kSide);
+  // The preview shows the picture alone: the fill and the frame are put
+  // back as they were afterwards.
+  const BG_FILL fill = background->m_fill;
+  const BG_FRAME frame = background->m_frame;
+  const DWORD addFrame = background->m_bAddFrame;
+  background->ResetAttributes(FALSE);
+  background->DrawPreview(&dc, RECT{0, 0, kSide, kSide}, 5);
+  background->m_fill = fill;
+  background->m_frame = frame;
+  background->m_bAddFrame = addFrame;
+  dc.SetMapMode(MM_TEXT);
+  dc.SelectObject(previous);
+  HGLOBAL block = CreateDIBFromBitmap(&dc, &bitmap, kSide, kSide);
+  if (block == nullptr) return nullptr;
+  auto picture = std::make_unique<CDIB>();
+  if (picture->Attach(block) != 0) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return picture;
+}
+
+BOOL CLbxView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CLbxView::OnSize(UINT type, int cx, int cy) {
+  UpdateScrollSizes(TRUE, nullptr);
+  CScrollView::OnSize(type, cx, cy);
+  NotifyInPlaceEditor();
+}
+
+void CLbxView::OnDestroy() {
+  // The frame forgets the view; the framework then detaches it from its
+  // document and frame.
+  if (CMainFrame* frame = FrameOf(this); frame != nullptr && frame->m_pView == this) frame->m_pView = nullptr;
+  m_event.SetAutoScrollTimer(0);
+  CScrollView::OnDestroy();
+}

@@ -42,8 +42,8 @@ BOOL CLbxView::RunPrintDialog(CPrintInfo* info) {
   CPrintJacket dialog(info->m_pPD, this);
   dialog.m_pDocument = GetDocument();
   if (dialog.DoModal() != IDOK) return FALSE;
-  m_sink.m_bPrintCutoffLine = dialog.m_bCutoffLine;
-  m_sink.m_bPrintFoldLine = dialog.m_bFoldLine;
+  m_event.m_bPrintCutoffLine = dialog.m_bCutoffLine;
+  m_event.m_bPrintFoldLine = dialog.m_bFoldLine;
   return TRUE;
 }
 
@@ -78,8 +78,8 @@ void CLbxView::PrepareDCForPrinter(CDC* dc, CPrintInfo* info) {
   if (info) {
     info->m_bContinuePrinting = info->m_nCurPage != info->GetMaxPage();
     if (!info->m_bContinuePrinting) {
-      m_nPrinterPages = 0;
-      m_nPrinterLabels = 0;
+      m_printerCounters.pages = 0;
+      m_printerCounters.labels = 0;
     }
   }
   const int dpiX = dc->GetDeviceCaps(LOGPIXELSX);
@@ -111,16 +111,17 @@ void CLbxView::PrepareDCForPrinter(CDC* dc, CPrintInfo* info) {
 }
 
 void CLbxView::PrintSheet(CDC* dc) {
-  m_nPrinterLabels = 0;
+  m_printerCounters.labels = 0;
   CLbxApp* app = CLbxApp::GetCurrent();
   if (app->m_nTestPrintMode > 0) {
-    if (app->LoadSampleDocument(app->m_nTestPrintMode)) {
+    if (app->LoadSampleDocument(app->m_nTestPrintMode) && app->m_pSampleDoc != nullptr) {
       app->m_pSampleDoc->DrawSampleLabels(dc, this);
-      delete app->m_pSampleDoc;
-      app->m_pSampleDoc = nullptr;
     }
+    // The sample is loaded afresh for every printed page.
+    delete app->m_pSampleDoc;
+    app->m_pSampleDoc = nullptr;
   } else if (CLbxDoc* doc = GetDocument()) {
     doc->DrawSheet(dc, this, FALSE);
   }
-  ++m_nPrinterPages;
+  ++m_printerCounters.pages;
 }

@@ -7,6 +7,7 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
+#include "app/drawlib/bitmaps/VwTwain.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/printing/dialogs/LabelSetDlg.h"
 #include "app/editor/ChangeColorDlg.h"
@@ -367,8 +368,19 @@ void CMainFrame::OnPaletteSettings() {
 }
 
 void CMainFrame::OnTwainSettings() {
-  // No scanner source manager is installed on this system.
-  AfxMessageBox(AfxLoadStringOr(IDS_NO_TWAIN, "Cannot find TWAIN driver."), MB_OK);
+  CLbxShellApp* app = CLbxShellApp::Get();
+  if (app == nullptr || !app->m_bTwainAvailable) {
+    AfxMessageBox(AfxLoadStringOr(IDS_NO_TWAIN, "Cannot find TWAIN driver."), MB_OK);
+    return;
+  }
+  // The source manager is open for the choice only.
+  CVwTwain twain;
+  if (!twain.OpenSourceManager()) {
+    AfxMessageBox(AfxLoadStringOr(IDS_TWAIN_MANAGER_ERROR, "TWAIN Source Management Error"), MB_OK);
+    return;
+  }
+  twain.SelectSource();
+  twain.CloseSourceManager();
 }
 
 void CMainFrame::OnUpdateDiameterSettings(CCmdUI* cmdUI) {

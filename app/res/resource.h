@@ -68,6 +68,17 @@
 #define ID_TOOL_RECTANGLE 32855
 #define ID_TOOL_CIRCLE 32857
 #define ID_BAR_SAVE 32874
+#define ID_EDIT_TEXT 32782
+#define ID_STANDARD_RATIO 32819
+#define ID_VERTICAL_TEXT 32833
+#define ID_HORIZONTAL_TEXT 32834
+#define ID_FIGURE_SETTINGS 32836
+#define ID_TWAIN_INPUT 32851
+#define ID_TOOL_ROUNDED_RECTANGLE 32856
+// The graphics tools' range; only line, rectangle, rounded rectangle and
+// circle make parts.
+#define ID_TOOL_FIRST 32854
+#define ID_TOOL_LAST 32867
 
 // Status-bar indicators of the main frame.
 #define ID_INDICATOR_BLANK 32868
@@ -79,6 +90,14 @@
 // The document template, menus, accelerators and icons.
 #define IDR_MAINFRAME 120
 #define IDR_INPLACE 6
+
+// The view's context menu and cursors.
+#define IDR_VIEW_POPUP 129
+#define IDC_CURSOR_COPY 158
+#define IDC_CURSOR_MOVE 159
+#define IDC_CURSOR_CREATE 160
+#define IDC_CURSOR_ROTATE 162
+#define IDC_CURSOR_RADIUS 163
 
 // Dialogs.
 #define IDD_ABOUT 650
@@ -202,6 +221,23 @@
 #define IDS_SURFACES_BACK_COVER 33377
 #define IDS_SURFACES_DOUBLE_FOLD 33378
 #define IDS_NO_DISPLAY 33401
+// The editing view's texts.
+#define IDS_CANNOT_OPEN_CLIPBOARD 32938
+#define IDS_BLOCK_TOO_SMALL 33111
+#define IDS_EDIT_TEXT 33112
+#define IDS_BRING_TO_FRONT 33114
+#define IDS_BRING_FORWARD 33115
+#define IDS_SEND_BACKWARD 33116
+#define IDS_SEND_TO_BACK 33117
+#define IDS_PROPERTIES 33118
+#define IDS_SELECTION_PANE 33134
+#define IDS_TWAIN_ACCESS_ERROR 33167
+#define IDS_TWAIN_SOURCE_ACCESS_ERROR 33168
+#define IDS_TWAIN_NO_MEMORY 33169
+#define IDS_TWAIN_SOURCE_OPEN_ERROR 33170
+#define IDS_TWAIN_MANAGER_ERROR 33171
+#define IDS_CLIPBOARD_NOT_SUPPORTED 33248
+#define IDS_CANNOT_STORE_CLIPBOARD 33328
 
 // The picture and template browser and the progress dialog.
 #include "app/res/BrowserResource.h"

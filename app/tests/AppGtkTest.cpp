@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@
 #include "app/LbxWinApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/editor/LbxView.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwBezierParts.h"
+#include "app/drawlib/parts/VwParts.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Messages.h"
 #include "app/editor/MainFrm.h"
 #include "app/res/resource.h"
 #include "app/shell/SplashWnd.h"
@@ -632,3 +639,128 @@ TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sends the view a mouse message at a logical point, as the window would.
+void ViewMouse(CLbxView* view, UINT message, DPOINT logical, UINT flags = 0) {
+  const DPOINT device = view->LogicalToDevice(logical);
+  view->SendMessage(message, flags, MAKELPARAM(static_cast<int>(device.x), static_cast<int>(device.y)));
+}
+
+void ViewDrag(CLbxWinApp& app, CLbxView* view, DPOINT from, DPOINT to, UINT flags = 0) {
+  ViewMouse(view, WM_LBUTTONDOWN, from, flags | MK_LBUTTON);
+  ViewMouse(view, WM_MOUSEMOVE, {(from.x + to.x) / 2, (from.y + to.y) / 2}, flags | MK_LBUTTON);
+  ViewMouse(view, WM_MOUSEMOVE, to, flags | MK_LBUTTON);
+  ViewMouse(view, WM_LBUTTONUP, to, flags);
+  RunFor(app, milliseconds(60));
+}
+
+}  // namespace
+
+// The second program of the clipboard test: it reads the parts another
+// program copied, through the display's clipboard, and writes how many it
+// found into the file its parent names.
+TEST(AppGtkClipboardReader, ReadsThePartsAnotherProgramCopied) {
+  const char* result = std::getenv("KAVELO_CLIPBOARD_RESULT");
+  if (result == nullptr) GTEST_SKIP() << "run by the clipboard test only";
+  ASSERT_TRUE(ui::GtkBackend::Start());
+  const UINT format = ::RegisterClipboardFormatA(CLbxView::kClipboardFormat);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HANDLE data = ::GetClipboardData(format);
+  size_t count = 0;
+  if (data != nullptr) {
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(data));
+    std::vector<CVwParts*> parts = CLbxView::ReadClipboardParts(bytes, GlobalSize(data), nullptr);
+    GlobalUnlock(data);
+    count = parts.size();
+    for (CVwParts* part : parts) delete part;
+  }
+  ::CloseClipboard();
+  std::ofstream(result) << count;
+  ui::SetBackend(nullptr);
+}
+
+TEST_F(AppGtkTest, EditingALabelInTheWindowAndCopyingItsPartsToAnotherProgram) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(400));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  CVwPartsContainer* face = view->GetCurrentFace();
+  ASSERT_NE(face, nullptr);
+  const auto command = [&](UINT id) {
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    RunFor(app, milliseconds(60));
+  };
+
+  command(ID_TOOL_RECTANGLE);
+  ViewDrag(app, view, {-350, -300}, {-50, -100});
+  command(ID_TOOL_CIRCLE);
+  ViewDrag(app, view, {50, 50}, {350, 350});
+  view->GetToolManager()->SetTool(face, CVwTool::kPoint, new CVwBezierParts, nullptr, nullptr);
+  for (const DPOINT p : {DPOINT{-350, 150}, DPOINT{-250, 380}, DPOINT{-100, 200}}) {
+    ViewMouse(view, WM_MOUSEMOVE, p);
+    ViewMouse(view, WM_LBUTTONDOWN, p, MK_LBUTTON);
+    ViewMouse(view, WM_LBUTTONUP, p);
+  }
+  ViewMouse(view, WM_LBUTTONDBLCLK, {-100, 200}, MK_LBUTTON);
+  // The text sheet is a real window: the script types and presses OK.
+  GtkScript script;
+  script.Add("the text sheet", [] {
+    HWND shown = FindShownWindow("Text Settings");
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(shown));
+    if (sheet == nullptr || sheet->GetActivePage() == nullptr) return false;
+    GtkWidget* box = ControlWidget(sheet->GetActivePage()->m_hWnd, IDC_TEXT_INPUT);
+    if (GTK_IS_SCROLLED_WINDOW(box)) box = gtk_bin_get_child(GTK_BIN(box));
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(box)), "Kavelo", -1);
+    ::SendMessageA(shown, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  script.Start();
+  command(ID_IMPORT_TEXT);
+  EXPECT_TRUE(script.Done()) << script.Waiting();
+  ASSERT_EQ(face->GetParts().GetCount(), 4);
+  GtkWidget* window = running.Window();
+  RunFor(app, milliseconds(300));
+  EXPECT_GT(ScreenCapture(window, OutputFolder() + "/view-drawn.png"), 16u);
+
+  // The rubber band with the rectangle and the circle, then a copy moved
+  // with Ctrl; the screenshot shows the copies selected.
+  ViewDrag(app, view, {-420, -420}, {420, 420}, MK_SHIFT);
+  ASSERT_GE(face->GetSelection().GetCount(), 2);
+  ViewDrag(app, view, {-200, -200}, {-100, -600}, MK_CONTROL);
+  EXPECT_GE(face->GetParts().GetCount(), 6);
+  RunFor(app, milliseconds(300));
+  EXPECT_GT(ScreenCapture(window, OutputFolder() + "/view-copied.png"), 16u);
+
+  // The selection on the display's clipboard, read by another program.
+  command(ID_EDIT_COPY);
+  const size_t copied = face->GetSelection().GetCount();
+  const std::string result = (fs::path(OutputFolder()) / "clipboard-count.txt").string();
+  fs::remove(result);
+  setenv("KAVELO_CLIPBOARD_RESULT", result.c_str(), 1);
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const std::string program = (fs::path(build ? build : "..") / "bin" / "app_gtk_tests").string();
+  PROCESS_INFORMATION reader{};
+  ASSERT_TRUE(CreateProcessFromArguments(
+      {program, "--gtest_filter=AppGtkClipboardReader.ReadsThePartsAnotherProgramCopied"}, "", &reader));
+  unsetenv("KAVELO_CLIPBOARD_RESULT");
+  DWORD code = STILL_ACTIVE;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until && GetExitCodeProcess(reader.hProcess, &code) &&
+         code == STILL_ACTIVE) {
+    RunFor(app, milliseconds(50));
+  }
+  CloseHandle(reader.hProcess);
+  CloseHandle(reader.hThread);
+  EXPECT_EQ(code, 0u);
+  size_t read = 0;
+  std::ifstream(result) >> read;
+  EXPECT_EQ(read, copied) << "the other program read every copied part";
+  // The edits are not to be saved: closing would otherwise ask.
+  app.ActiveDocument()->SetModifiedFlag(FALSE);
+}

@@ -42,6 +42,11 @@ class Backend {
   // WaitForInput.
   virtual void WakeUp() {}
   virtual SIZE ScreenSize() const { return SIZE{1920, 1080}; }
+  // The clipboard is about to be read: a backend that shares it with
+  // other programs reads theirs in (ui::ReplaceClipboard) when it changed
+  // hands. After a change of the process's own, it offers that.
+  virtual void ClipboardOpened() {}
+  virtual void ClipboardChanged() {}
 
   // Shows a popup menu and answers the command the user picked, or 0.
   virtual UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) = 0;

@@ -6,11 +6,18 @@
 // emptied. Text is kept in one form and offered in the other as well: text
 // put as CF_TEXT (the ANSI code page) can be read as CF_UNICODETEXT and the
 // other way round. The edit and rich-edit controls cut, copy and paste
-// through it.
+// through it. Without a display the clipboard lives in the process; with
+// one the backend offers what is set to other programs and reads what they
+// offer.
+
+#include <string>
+#include <vector>
 
 #include "platform/ui/WinUser.h"
 
 constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_DIB = 8;
 constexpr UINT CF_UNICODETEXT = 13;
 
 // FALSE (ERROR_ACCESS_DENIED) while another thread has it open.
@@ -38,3 +45,19 @@ UINT RegisterClipboardFormatA(LPCSTR name);
 // The name of a registered format, cut to fit; 0 for others.
 int GetClipboardFormatNameA(UINT format, LPSTR name, int maxChars);
 HWND GetClipboardOwner();
+
+namespace ui {
+
+// What a backend that shares the clipboard with other programs needs: the
+// formats set (after CloseClipboard) and the bytes of each.
+struct ClipboardContent {
+  UINT format = 0;
+  std::string name;  // the registered name in UTF-8, empty for standard formats
+  std::vector<BYTE> bytes;
+};
+std::vector<ClipboardContent> ClipboardSnapshot();
+// Replaces what the process holds by what another program offers (the
+// backend's reader calls it when the system's clipboard changed hands).
+void ReplaceClipboard(const std::vector<ClipboardContent>& content);
+
+}  // namespace ui

@@ -1,5 +1,7 @@
 // The clipboard of the process, and the text the edit controls cut, copy
-// and paste through it.
+// and paste through it. The backend hears when the clipboard is opened (to
+// read in what another program put on the system's clipboard) and when
+// what it holds changed (to offer it to other programs).
 
 #include <cstring>
 #include <mutex>
@@ -9,7 +11,9 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/detail/TextClipboard.h"
 
@@ -36,6 +40,7 @@ class Store {
   bool open = false;
   HWND opener = nullptr;
   HWND owner = nullptr;
+  bool changed = false;  // since the clipboard was opened
 
   bool OpenHere() const { return open && openBy == std::this_thread::get_id(); }
 
@@ -129,26 +134,36 @@ bool SameName(WStringView a, WStringView b) {
 
 BOOL OpenClipboard(HWND owner) {
   Store& s = Store::Instance();
-  std::lock_guard lock(s.mutex);
-  if (s.open && !s.OpenHere()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.open && !s.OpenHere()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    s.open = true;
+    s.openBy = std::this_thread::get_id();
+    s.opener = owner;
+    s.changed = false;
   }
-  s.open = true;
-  s.openBy = std::this_thread::get_id();
-  s.opener = owner;
+  ui::CurrentBackend().ClipboardOpened();
   return TRUE;
 }
 
 BOOL CloseClipboard() {
   Store& s = Store::Instance();
-  std::lock_guard lock(s.mutex);
-  if (!s.OpenHere()) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return FALSE;
+  bool changed = false;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.OpenHere()) {
+      SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+      return FALSE;
+    }
+    s.open = false;
+    s.opener = nullptr;
+    changed = s.changed;
+    s.changed = false;
   }
-  s.open = false;
-  s.opener = nullptr;
+  if (changed) ui::CurrentBackend().ClipboardChanged();
   return TRUE;
 }
 
@@ -161,6 +176,7 @@ BOOL EmptyClipboard() {
   }
   s.Clear();
   s.owner = s.opener;
+  s.changed = true;
   return TRUE;
 }
 
@@ -187,6 +203,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     }
   }
   s.Put(format, static_cast<HGLOBAL>(data));
+  s.changed = true;
   return data;
 }
 
@@ -202,6 +219,7 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  ui::CurrentBackend().ClipboardOpened();
   Store& s = Store::Instance();
   std::lock_guard lock(s.mutex);
   if (s.Find(format)) return TRUE;
@@ -281,13 +299,17 @@ namespace ui::detail {
 
 void SetClipboardText(WStringView text) {
   Store& s = Store::Instance();
-  std::lock_guard lock(s.mutex);
-  s.Clear();
-  s.owner = nullptr;
-  if (HGLOBAL block = Store::MakeWideBlock(text)) s.Put(CF_UNICODETEXT, block);
+  {
+    std::lock_guard lock(s.mutex);
+    s.Clear();
+    s.owner = nullptr;
+    if (HGLOBAL block = Store::MakeWideBlock(text)) s.Put(CF_UNICODETEXT, block);
+  }
+  ui::CurrentBackend().ClipboardChanged();
 }
 
 WString GetClipboardText() {
+  ui::CurrentBackend().ClipboardOpened();
   Store& s = Store::Instance();
   std::lock_guard lock(s.mutex);
   WString text;
@@ -296,3 +318,58 @@ WString GetClipboardText() {
 }
 
 }  // namespace ui::detail
+
+namespace ui {
+
+std::vector<ClipboardContent> ClipboardSnapshot() {
+  Store& s = Store::Instance();
+  std::lock_guard lock(s.mutex);
+  std::vector<ClipboardContent> content;
+  for (const Format& f : s.formats) {
+    ClipboardContent item;
+    item.format = f.id;
+    if (f.id >= kFirstNamedFormat && f.id - kFirstNamedFormat < s.names.size()) {
+      item.name = Utf16ToUtf8(s.names[f.id - kFirstNamedFormat]);
+    }
+    const SIZE_T size = GlobalSize(f.data);
+    if (const auto* bytes = static_cast<const BYTE*>(GlobalLock(f.data))) {
+      item.bytes.assign(bytes, bytes + size);
+      GlobalUnlock(f.data);
+    }
+    content.push_back(std::move(item));
+  }
+  // Other programs read text as UTF-16 made into UTF-8: ANSI text alone is
+  // offered in that form too.
+  WString text;
+  if (!s.Find(CF_UNICODETEXT) && s.ReadText(CF_TEXT, &text)) {
+    ClipboardContent item;
+    item.format = CF_UNICODETEXT;
+    text.push_back(0);
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
+    item.bytes.assign(bytes, bytes + text.size() * sizeof(WCHAR));
+    content.push_back(std::move(item));
+  }
+  return content;
+}
+
+void ReplaceClipboard(const std::vector<ClipboardContent>& content) {
+  std::vector<Format> blocks;
+  for (const ClipboardContent& item : content) {
+    const UINT format = item.name.empty() ? item.format : RegisterClipboardFormatW(Utf8ToUtf16(item.name).c_str());
+    if (format == 0) continue;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, item.bytes.size());
+    if (block == nullptr) continue;
+    if (!item.bytes.empty()) {
+      std::memcpy(GlobalLock(block), item.bytes.data(), item.bytes.size());
+      GlobalUnlock(block);
+    }
+    blocks.push_back({format, block});
+  }
+  Store& s = Store::Instance();
+  std::lock_guard lock(s.mutex);
+  s.Clear();
+  s.owner = nullptr;
+  for (const Format& f : blocks) s.Put(f.id, f.data);
+}
+
+}  // namespace ui

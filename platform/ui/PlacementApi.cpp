@@ -199,6 +199,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       RedrawWindow(w->parent, &before, nullptr, RDW_INVALIDATE | RDW_ERASE);
     }
   }
+  // A child that disappears leaves what it painted in its top-level
+  // window's pixels: the parent (and any sibling under it) paints the
+  // place again, as it does the place a child moved away from.
+  if (visibilityChanged && w->IsChild() && !w->IsVisible() && IsWindow(w->parent)) {
+    RedrawWindow(w->parent, &before, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (!(w = FindWindowObject(hwnd))) return TRUE;
+  }
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (visibilityChanged && IsWindow(hwnd) && (pos.flags & SWP_SHOWWINDOW) && !(pos.flags & SWP_NOACTIVATE)) {
     SetActiveWindow(hwnd);

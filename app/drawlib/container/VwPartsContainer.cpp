@@ -75,6 +75,37 @@ int CVwPartsContainer::AddPart(CVwParts* part) {
   return 1;
 }
 
+int CVwPartsContainer::MovePart(CVwParts* part, PartOrder order) {
+  const POSITION pos = m_parts.Find(part);
+  if (pos == nullptr) return 0;
+  POSITION neighbour = pos;
+  switch (order) {
+    case kToFront:
+      if (pos == m_parts.GetHeadPosition()) return 0;
+      m_parts.RemoveAt(pos);
+      m_parts.AddHead(part);
+      return 1;
+    case kToBack:
+      if (pos == m_parts.GetTailPosition()) return 0;
+      m_parts.RemoveAt(pos);
+      m_parts.AddTail(part);
+      return 1;
+    case kForward:
+      m_parts.GetPrev(neighbour);
+      if (neighbour == nullptr) return 0;
+      m_parts.RemoveAt(pos);
+      m_parts.InsertBefore(neighbour, part);
+      return 1;
+    case kBackward:
+      m_parts.GetNext(neighbour);
+      if (neighbour == nullptr) return 0;
+      m_parts.RemoveAt(pos);
+      m_parts.InsertAfter(neighbour, part);
+      return 1;
+  }
+  return 0;
+}
+
 int CVwPartsContainer::RemovePart(CVwParts* part, int deletePart) {
   const POSITION pos = m_parts.Find(part);
   if (pos == nullptr) return 0;

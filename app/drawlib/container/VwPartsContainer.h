@@ -49,6 +49,11 @@ class CVwPartsContainer {
   // 0 when the part is not in the list; otherwise it is deselected, taken
   // out and deleted when deletePart is non-zero.
   int RemovePart(CVwParts* part, int deletePart);
+  // Changes a part's place in the list (the head is the front): to the
+  // front, one place toward the front, one toward the back, to the back.
+  // 0 when the part is not in the list or already where it would go.
+  enum PartOrder { kToFront, kForward, kBackward, kToBack };
+  int MovePart(CVwParts* part, PartOrder order);
   // Deletes the background (answering 1 when there was one) and every part,
   // and resets the blur settings. The in-place part is left alone.
   int DeleteAll();

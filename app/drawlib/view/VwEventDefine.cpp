@@ -6,6 +6,7 @@
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/tools/VwToolManager.h"
 
 namespace {
 
@@ -88,6 +89,17 @@ void CVwEventDefine::ClampOffsetToPage(DPOINT* offset, const DRECT* bounds) {
 }
 
 void CVwEventDefine::AutoScroll(CVwToolManager*, UINT, double, double) {}
+
+int CVwEventDefine::GetToolAfterCancel(CVwToolManager* manager) { return manager->GetCurrentKind(); }
+
+int CVwEventDefine::GetToolAfterCreate(CVwToolManager* manager, CVwPartsContainer*, CVwParts*) {
+  return manager->GetCurrentKind();
+}
+
+void CVwEventDefine::DrawRubberBand(CVwToolManager* manager) {
+  const CVwTool* tool = manager->GetCurrentTool();
+  DrawRubberBandRect(tool->GetPressPoint(), tool->GetLastPoint());
+}
 
 void CVwEventDefine::OnEditRequest(CVwPartsContainer* container) {
   if (container->GetSelection().GetCount() != 1) return;

@@ -48,6 +48,11 @@ class CVwEventDefine {
   virtual void SnapOffset(DPOINT* offset, const DRECT* bounds, int mode);
   virtual void ClampOffsetToPage(DPOINT* offset, const DRECT* bounds);
   virtual void AutoScroll(CVwToolManager* manager, UINT flags, double x, double y);
+  // The tool kind (0 select, 1 rectangle, 2 point, 3 rotate) that follows a
+  // cancel, and the one that follows a creation or a rotation; the base
+  // keeps the current tool.
+  virtual int GetToolAfterCancel(CVwToolManager* manager);
+  virtual int GetToolAfterCreate(CVwToolManager* manager, CVwPartsContainer* container, CVwParts* part);
   // Double click: one selected part starts in-place editing.
   virtual void OnEditRequest(CVwPartsContainer* container);
   // Non-zero: the application takes this press.
@@ -58,6 +63,8 @@ class CVwEventDefine {
                                  double y);
   virtual void OnToolRectangle(CVwToolManager* manager, DPOINT start, DPOINT end);
   virtual void OnToolPoint(CVwToolManager* manager, DPOINT point);
+  // The focus rectangle between the current tool's press and last points.
+  virtual void DrawRubberBand(CVwToolManager* manager);
   // XOR outlines: the selection moved by the offset; one part with a rubber
   // segment to the point; one part moved by the offset. Drawn twice they
   // leave the screen as it was.

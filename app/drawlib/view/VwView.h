@@ -30,4 +30,14 @@ class CVwView {
   // Device coordinates of the client area; a null rectangle is all of it.
   virtual void InvalidateRect(const RECT* rect, BOOL erase) = 0;
   virtual void InvalidateRgn(const CRgn* rgn, BOOL erase) = 0;
+
+  // What the tools ask of the window beyond drawing; a view without a
+  // frame, focus or scroll bars keeps the defaults.
+  // Makes the view its frame's active view (after in-place editing ends).
+  virtual void ActivateView() {}
+  virtual void SetFocus() {}
+  // The scroll position in device pixels.
+  virtual POINT GetDeviceScrollPosition() { return POINT{0, 0}; }
+  // Sends the view WM_VSCROLL (vertical) or WM_HSCROLL with the code.
+  virtual void SendScroll(BOOL vertical, UINT code) { (void)vertical, (void)code; }
 };

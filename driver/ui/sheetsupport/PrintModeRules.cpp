@@ -268,6 +268,14 @@ void ResetSavedSettingsCombo(HWND window, const SheetContext* context) {
   FillSavedSettingsCombo(child, context);
   WCHAR currentSettings[260];
   Load(context, 1950, currentSettings, 260);
+  // The fill may have put the entry at the end already (no saved setting
+  // current, or one whose name is gone): it is listed once, at the top.
+  for (LRESULT k = SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1; k >= 0; --k) {
+    WCHAR text[512] = {};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(k), 0) >= 512) continue;
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(text));
+    if (lstrcmpW(text, currentSettings) == 0) SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(k), 0);
+  }
   SendMessageW(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(currentSettings));
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }

@@ -276,17 +276,31 @@ TEST_F(PropertySheetSessionTest, SavedSettingsAreKeptUpToTheModelsLimitAndLoadBa
   EXPECT_NE(driver.MessageBoxTexts()[0].find("full"), std::string::npos) << driver.MessageBoxTexts()[0];
 
   // A kept setting loads back: its DEVMODE says which saved setting it is.
+  // Before, with no saved setting current, the list holds the kept ones and
+  // the current settings once.
   ScriptAdvancedSwitch();
+  LRESULT entries = -1, currentEntries = 0;
   driver.OnModal([&](HWND sheet) {
     HWND combo = FindDeep(sheet, 2617);
+    entries = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT k = 0; k < entries; ++k) {
+      WCHAR item[256] = {};
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(item));
+      if (Utf16ToUtf8(item) == "(Current settings)") ++currentEntries;
+    }
+    // Opening the list takes the current settings' entry out of it, so
+    // the user picks from the list as it shows then.
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     const int item = FindItem(combo, "Set 1");
     ASSERT_GE(item, 0);
     driver.Select(combo, item);
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   ASSERT_EQ(ShowSheet(out), IDOK);
+  EXPECT_EQ(entries, kLimit + 1);
+  EXPECT_EQ(currentEntries, 1);
   EXPECT_EQ(out[452] | out[453] << 8, 2);
-  EXPECT_GE(Read32(out, 956), 768) << "the numbers of saved settings start at 768";
+  EXPECT_EQ(Read32(out, 956), 769) << "Set 0 took the first number, 768; Set 1 the next";
 }
 
 }  // namespace

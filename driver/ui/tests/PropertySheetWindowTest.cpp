@@ -6,12 +6,14 @@
 // carries the new settings.
 
 #include <gtest/gtest.h>
+#include <cairo.h>
 #include <gtk/gtk.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/system/Registry.h"
 #include "platform/system/Thread.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
@@ -64,6 +67,25 @@ int FindItem(HWND combo, const char* text) {
     if (Utf16ToUtf8(item) == text) return i;
   }
   return -1;
+}
+
+// How many colours the window's pixels show at a control's place (the
+// pixels that the GTK window paints from).
+size_t ColoursAt(HWND control) {
+  const HWND root = GetAncestor(control, GA_ROOT);
+  cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(root);
+  if (!surface) return 0;
+  cairo_surface_flush(surface);
+  RECT rootRect{}, at{};
+  GetWindowRect(root, &rootRect);
+  GetWindowRect(control, &at);
+  std::set<uint32_t> colours;
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (LONG y = at.top - rootRect.top; y < at.bottom - rootRect.top; ++y)
+    for (LONG x = at.left - rootRect.left; x < at.right - rootRect.left; ++x)
+      colours.insert(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
+  return colours.size();
 }
 
 LONG Read32(const std::vector<BYTE>& bytes, size_t offset) {
@@ -120,7 +142,7 @@ TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndT
   DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(defaults.data()),
                       nullptr, DM_COPY);
 
-  size_t mainColours = 0, panelBefore = 0, panelAfter = 0;
+  size_t mainColours = 0, panelBefore = 0, panelAfter = 0, signColours = 0;
   std::vector<BYTE> panelPixelsBefore;
   driver.OnModal([&](HWND sheet) {
     mainColours = Shot(sheet, "main");
@@ -142,8 +164,11 @@ TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndT
   });
   driver.OnModal([&](HWND sheet) {
     Shot(sheet, "advanced");
+    HWND firstSign = FindDeep(sheet, 2528);  // the sign box of the first adjustment
     driver.Click(FindDeep(sheet, 2503));  // photo enhancement with its sample
     Shot(sheet, "advanced-photo");
+    EXPECT_FALSE(IsWindowVisible(firstSign));
+    signColours = ColoursAt(firstSign);
     HWND paper = FindDeep(sheet, 2606);
     driver.Select(paper, FindItem(paper, "User-defined size"));
   });
@@ -158,6 +183,7 @@ TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndT
   EXPECT_GT(mainColours, 4u) << "the main page was drawn";
   EXPECT_GT(panelBefore, 2u);
   EXPECT_GT(panelAfter, 2u);
+  EXPECT_EQ(signColours, 1u) << "the hidden sign box left nothing behind: the page's face shows there";
   EXPECT_NE(Read32(out, kMediaIdOffset), Read32(defaults, kMediaIdOffset)) << "the chosen media";
 
   // A job opened with the sheet's DEVMODE carries it.

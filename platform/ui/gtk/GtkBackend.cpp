@@ -1,4 +1,5 @@
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/GtkClipboard.h"
 
 #include <cairo.h>
 #include <gtk/gtk.h>
@@ -1471,6 +1472,10 @@ void GtkBackend::Invalidated(HWND hwnd) {
   Record* root = impl_->Find(GetAncestor(hwnd, GA_ROOT));
   if (root && root != r && root->inner && GTK_IS_DRAWING_AREA(root->inner)) gtk_widget_queue_draw(root->inner);
 }
+
+void GtkBackend::ClipboardOpened() { gtk::ReadForeignClipboard(); }
+
+void GtkBackend::ClipboardChanged() { gtk::OfferClipboard(); }
 
 void GtkBackend::Beep() { gdk_display_beep(gdk_display_get_default()); }
 

@@ -31,6 +31,8 @@ class GtkBackend : public Backend {
   void Beep() override;
   void WakeUp() override;
   SIZE ScreenSize() const override;
+  void ClipboardOpened() override;
+  void ClipboardChanged() override;
   UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) override;
   void WaitForInput(detail::ThreadState& thread,
                     std::optional<std::chrono::steady_clock::time_point> deadline) override;

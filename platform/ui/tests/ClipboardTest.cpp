@@ -103,6 +103,33 @@ TEST(Clipboard, TextIsOfferedInBothFormsAndNamedFormatsKeepTheirOrder) {
   CloseClipboard();
 }
 
+TEST(Clipboard, WhatIsSharedWithOtherProgramsKeepsNamesAndOffersAnsiTextAsWide) {
+  const UINT parts = RegisterClipboardFormatA("Shared Parts");
+  const BYTE payload[] = {1, 2, 3};
+  Put({{parts, Block(payload, sizeof payload)}, {CF_TEXT, AnsiBlock("abc")}});
+  const std::vector<ui::ClipboardContent> shared = ui::ClipboardSnapshot();
+  ASSERT_EQ(shared.size(), 3u);
+  EXPECT_EQ(shared[0].name, "Shared Parts");
+  EXPECT_EQ(shared[0].bytes, std::vector<BYTE>(payload, payload + 3));
+  EXPECT_EQ(shared[1].format, CF_TEXT);
+  EXPECT_EQ(shared[2].format, CF_UNICODETEXT);
+  EXPECT_EQ(shared[2].bytes.size(), 4 * sizeof(WCHAR)) << "three characters and the terminator";
+
+  // Another program's content replaces all of it; its names are
+  // registered here under the same numbers as ours.
+  ui::ClipboardContent other;
+  other.name = "shared parts";
+  other.bytes = {9, 8};
+  ui::ReplaceClipboard({other});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  HANDLE block = GetClipboardData(parts);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), 2u);
+  EXPECT_EQ(GetClipboardOwner(), nullptr);
+  CloseClipboard();
+}
+
 TEST(Clipboard, TheRichEditPastesRichTextBeforePlainTextAndCopiesPlainText) {
   const HWND parent = uitest::CreateLogWindow(u"parent", WS_OVERLAPPEDWINDOW);
   const HWND rich = CreateWindowExW(0, RICHEDIT_CLASSW, u"", WS_CHILD | ES_MULTILINE, 0, 0, 100, 40, parent, nullptr,

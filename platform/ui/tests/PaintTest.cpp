@@ -26,6 +26,22 @@ BEGIN_MESSAGE_MAP(CSwatch, CWnd)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+// A parent that paints all of itself white.
+class CBackdrop : public CWnd {
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, RGB(255, 255, 255));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBackdrop, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
 class CColourButton : public CButton {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override {
@@ -69,6 +85,33 @@ TEST(Painting, PaintDcsDrawAtTheirWindowsPlaceInTheTopLevelSurface) {
   swatch.UpdateWindow();
   EXPECT_EQ(swatch.paints, 2);
   frame.DestroyWindow();
+}
+
+TEST(Painting, AChildThatIsHiddenOrMovedAwayLeavesNothingOfItsPictureBehind) {
+  // The children paint into their top-level window's pixels: the place a
+  // child leaves must be painted again by its parent, or it goes on showing.
+  struct Case {
+    const char* what;
+    void (*leave)(CWnd&);
+  };
+  const Case cases[] = {
+      {"hidden", [](CWnd& w) { w.ShowWindow(SW_HIDE); }},
+      {"moved away", [](CWnd& w) { w.SetWindowPos(nullptr, 150, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBackdrop frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    CColourButton button;
+    ASSERT_TRUE(button.Create("", WS_VISIBLE | BS_OWNERDRAW, CRect(100, 10, 140, 30), &frame, 6));
+    frame.UpdateWindow();
+    button.UpdateWindow();
+    ASSERT_EQ(PixelAt(frame, 110, 20), RGB(0, 255, 0));
+    c.leave(button);
+    frame.UpdateWindow();
+    EXPECT_EQ(PixelAt(frame, 110, 20), RGB(255, 255, 255));
+    frame.DestroyWindow();
+  }
 }
 
 TEST(ImageList, StripsSplitIntoImagesThatDrawWithTheirMask) {

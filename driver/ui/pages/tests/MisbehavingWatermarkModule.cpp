@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "driver/ui/config/WatermarkFileRecords.h"
+#include "modules/pravprev/WatermarkDialogs.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WinUser.h"
 
+// The exports have the real module's types exactly (its header declares
+// them), since the page calls them through the real module's pointer type.
 extern "C" void* PreWaterAddDeleteDlg(HWND, HMODULE, BYTE* records, LONG* count, WORD* selected, WORD capacity,
-                                      ULONGLONG, const LONG*, ULONGLONG, const void*, const void*) {
+                                      ULONGLONG, const LONG*, ULONGLONG, const WatermarkHelpBlock*, const void*) {
   const LONG total = *count + capacity + 1;
   void* block = GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(total) * wat::kRecordSize));
   std::memcpy(block, records, static_cast<size_t>(*count) * wat::kRecordSize);
@@ -21,6 +24,6 @@ extern "C" void* PreWaterAddDeleteDlg(HWND, HMODULE, BYTE* records, LONG* count,
 }
 
 extern "C" void* PreWatermarkDialog(HWND, HMODULE, BYTE* records, LONG*, WORD*, WORD, ULONGLONG, const LONG*, ULONGLONG,
-                                    const void*, const void*) {
+                                    const WatermarkHelpBlock*, const void*) {
   return records;
 }

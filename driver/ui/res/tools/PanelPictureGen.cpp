@@ -36,7 +36,12 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// 24-bit, or 8-bit with the 6x6x6 colour cube and a grey ramp as its table.
+// The colour the pages leave out when they draw a picture: an 8-bit table
+// must hold it exactly, or the nearest colour shows in its place.
+constexpr Rgb kKey{0, 128, 128};
+
+// 24-bit, or 8-bit with the 6x6x6 colour cube, a grey ramp and the key
+// colour as its table.
 bool WriteBitmap(const std::string& path, int width, int height, bool eightBit, const Painter& paint) {
   const uint32_t row = eightBit ? ((width + 3) / 4) * 4 : ((width * 3 + 3) / 4) * 4;
   const uint32_t table = eightBit ? 1024 : 0;
@@ -55,10 +60,11 @@ bool WriteBitmap(const std::string& path, int width, int height, bool eightBit, 
     for (int r = 0; r < 6; ++r)
       for (int g = 0; g < 6; ++g)
         for (int bl = 0; bl < 6; ++bl) palette.push_back({uint8_t(r * 51), uint8_t(g * 51), uint8_t(bl * 51)});
-    while (palette.size() < 256) {
-      const uint8_t v = static_cast<uint8_t>((palette.size() - 216) * 255 / 39);
+    while (palette.size() < 255) {
+      const uint8_t v = static_cast<uint8_t>((palette.size() - 216) * 255 / 38);
       palette.push_back({v, v, v});
     }
+    palette.push_back(kKey);
     for (size_t i = 0; i < 256; ++i) {
       b[54 + 4 * i] = palette[i].b;
       b[54 + 4 * i + 1] = palette[i].g;
@@ -147,7 +153,7 @@ Painter PageOrder(bool collated, bool reverse) {
 // across) with its pages numbered in the order; teal (the key) around.
 Painter NupOrder(int pages, int order, bool across) {
   return [=](int x, int y) {
-    const Rgb key{0, 128, 128};
+    const Rgb key = kKey;
     const int sheetW = across ? 48 : 36, sheetH = across ? 36 : 48;
     const int left = (56 - sheetW) / 2, top = (54 - sheetH) / 2;
     if (x < left || x >= left + sheetW || y < top || y >= top + sheetH) return key;
@@ -241,7 +247,7 @@ Painter FolderIcon(int kind) {
 // The mode pictures: a printer with a sheet whose picture tells the mode.
 Painter Mode(int mode, bool monochrome) {
   return [=](int x, int y) {
-    const Rgb key{0, 128, 128};
+    const Rgb key = kKey;
     if (x > 12 && x < 84 && y > 40 && y < 78) return Rgb{90, 90, 100};
     if (x > 24 && x < 72 && y > 8 && y < 52) {
       const double u = (x - 24) / 48.0, v = (y - 8) / 44.0;
@@ -270,7 +276,7 @@ Painter ToggleButton() {
       if (x == 3 || x == 20 || y == 3 || y == 20) return Rgb{0, 0, 0};
       return y > 12 ? Rgb{80, 160, 80} : Rgb{150, 200, 250};
     }
-    return Rgb{0, 128, 128};
+    return kKey;
   };
 }
 
@@ -314,7 +320,7 @@ Painter Icon(int size, bool question, bool mask) {
 // roll, disc or tray on the key colour, by picture id.
 Painter Paper(int id) {
   return [=](int x, int y) {
-    const Rgb key{0, 128, 128}, paper{255, 255, 255}, edge{110, 110, 110};
+    const Rgb key = kKey, paper{255, 255, 255}, edge{110, 110, 110};
     const auto sheet = [&](int left, int top, int right, int bottom) -> const Rgb* {
       if (x < left || x > right || y < top || y > bottom) return nullptr;
       return (x == left || x == right || y == top || y == bottom) ? &edge : &paper;

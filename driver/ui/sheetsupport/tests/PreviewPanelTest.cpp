@@ -148,3 +148,19 @@ TEST(PreviewPanel, PostersAndFourUpSheets) {
   PaintSettingsPreview(panel.window, sheet.Context(), kControl);
   panel.Save("preview-panel-poster.png");
 }
+
+// The mode pictures are 8-bit: their key colour must be in their colour
+// table, or its nearest colour shows around the printer.
+TEST(PreviewPanel, TheModePictureLeavesOutItsKeyColour) {
+  SheetTestContext sheet;
+  sheet.State()->regionCode = 2;  // where the panel shows the mode line
+  sheet.State()->messageFlag8Copy = 0x8;
+  ASSERT_NE(GetModePictureId(sheet.Context()), 0);
+  Panel panel;
+  PaintSettingsPreview(panel.window, sheet.Context(), kControl);
+  panel.Save("preview-panel-mode-picture.png");
+  // The picture is drawn at a third of its size at (10, 2) of the panel
+  // bitmap, which reaches the control moved by (1, 1).
+  EXPECT_EQ(panel.Pixel(11 + 2, 3 + 2), GetSysColor(COLOR_WINDOW)) << "around the printer";
+  EXPECT_NE(panel.Pixel(11 + 15, 3 + 20), GetSysColor(COLOR_WINDOW)) << "the printer";
+}

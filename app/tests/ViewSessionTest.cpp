@@ -1,0 +1,738 @@
+// The editing view driven as a user drives it, without a display: the
+// mouse and keys go through the view's window, commands through the
+// frame's routing and dialogs are answered by the script.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "app/LbxWinApp.h"
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/parts/VwBezierParts.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "app/editor/LbxView.h"
+#include "app/editor/MainFrm.h"
+#include "app/res/resource.h"
+#include "app/text/CDWTextParts.h"
+#include "app/text/VwTextParts.h"
+#include "driver/spool/tests/SpoolTestMachine.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/framework/SharedFile.h"
+#include "platform/gdi/DibFormat.h"
+#include "platform/gdi/PngWriter.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PropertyPage.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/WindowSurfaces.h"
+#include "platform/ui/testing/Driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Scratch(const std::string& name) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "view" / name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The program started without its splash, with a new disc label, and the
+// hands of a user on its view.
+class ViewSession : public ::testing::Test {
+ protected:
+  // Before the program starts: what its machine holds.
+  virtual void PrepareMachine() {}
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
+    PrepareMachine();
+    const fs::path runtime = Scratch("runtime");
+    chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const char* arguments[] = {"kavelo", "-nologo"};
+    app.SetCommandLine(2, arguments);
+    ASSERT_TRUE(app.InitInstance());
+    frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    view = frame->m_pView;
+    ASSERT_NE(view, nullptr);
+    face = view->GetCurrentFace();
+    ASSERT_NE(face, nullptr);
+    driver.Pump();
+  }
+  void TearDown() override {
+    if (app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd)) app.m_pMainWnd->DestroyWindow();
+    app.ExitInstance();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  CPoint At(DPOINT logical) {
+    const DPOINT device = view->LogicalToDevice(logical);
+    return CPoint(static_cast<int>(std::lround(device.x)), static_cast<int>(std::lround(device.y)));
+  }
+  void Mouse(UINT message, DPOINT logical, UINT flags = 0) {
+    const CPoint p = At(logical);
+    view->SendMessage(message, flags, MAKELPARAM(p.x, p.y));
+  }
+  void Drag(DPOINT from, DPOINT to, UINT flags = 0) {
+    Mouse(WM_LBUTTONDOWN, from, flags | MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, {(from.x + to.x) / 2, (from.y + to.y) / 2}, flags | MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, to, flags | MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, to, flags);
+    driver.Pump();
+  }
+  void Click(DPOINT at, UINT flags = 0) {
+    Mouse(WM_LBUTTONDOWN, at, flags | MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, at, flags);
+  }
+  void Command(UINT id) {
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    driver.Pump();
+  }
+  BOOL Enabled(UINT id) {
+    struct State : CCmdUI {
+      BOOL enabled = FALSE;
+      void Enable(BOOL on) override { enabled = on; }
+    } state;
+    state.m_nID = id;
+    state.DoUpdate(view, TRUE);
+    return state.enabled;
+  }
+  int Count() const { return static_cast<int>(face->GetParts().GetCount()); }
+  CVwParts* Top() const { return static_cast<CVwParts*>(face->GetParts().GetHead()); }
+  CVwParts* FirstSelected() const { return static_cast<CVwParts*>(face->GetSelection().GetHead()); }
+  DRECT Box(CVwParts* part) const {
+    DPOINT corners[4];
+    part->GetFrame(corners, 0);
+    DRECT box{};
+    BoundingDRect(&box, corners, 4);
+    return box;
+  }
+  // The pixels of the view's client area.
+  std::vector<uint32_t> Screen() {
+    driver.Pump();
+    cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd);
+    cairo_surface_flush(surface);
+    CRect area;
+    view->GetClientRect(&area);
+    view->ClientToScreen(&area);
+    CRect window;
+    frame->GetWindowRect(&window);
+    area.OffsetRect(-window.left, -window.top);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint32_t> pixels;
+    for (int y = area.top; y < area.bottom; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      pixels.insert(pixels.end(), row + area.left, row + area.right);
+    }
+    return pixels;
+  }
+  // The figure of the shape, the circle (3) or the rectangle (1).
+  CVwFigParts* Figure(int shape, int nth = 0) const {
+    for (POSITION pos = face->GetParts().GetTailPosition(); pos != nullptr;) {
+      auto* figure = dynamic_cast<CVwFigParts*>(face->GetParts().GetPrev(pos));
+      if (figure != nullptr && figure->GetShape() == shape && nth-- == 0) return figure;
+    }
+    return nullptr;
+  }
+  void SaveScreen(const std::string& name) {
+    driver.Pump();
+    WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd), (Scratch("screens") / name).string());
+  }
+
+  CLbxWinApp app;
+  ui::testing::Driver driver;
+  CMainFrame* frame = nullptr;
+  CLbxView* view = nullptr;
+  CVwPartsContainer* face = nullptr;
+};
+
+TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(doc->IsModified());
+
+  // A rectangle, a circle, a Bezier curve and a text.
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -150});
+  ASSERT_EQ(Count(), 1);
+  EXPECT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwFigParts)));
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  CVwParts* rectangle = Top();
+  Command(ID_TOOL_CIRCLE);
+  Drag({100, 100}, {300, 300});
+  ASSERT_EQ(Count(), 2);
+  CVwParts* circle = Top();
+  view->GetToolManager()->SetTool(face, CVwTool::kPoint, new CVwBezierParts, nullptr, nullptr);
+  Click({-300, 200});
+  Mouse(WM_MOUSEMOVE, {-200, 350});
+  Click({-200, 350});
+  Mouse(WM_LBUTTONDBLCLK, {-200, 350});
+  ASSERT_EQ(Count(), 3);
+  EXPECT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwBezierParts)));
+  // The text sheet opens for the new text: the text typed on its first
+  // page, then OK.
+  driver.OnModal([&](HWND modal) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(modal));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetActivePage(), nullptr);
+    driver.SetText(::GetDlgItem(sheet->GetActivePage()->m_hWnd, IDC_TEXT_INPUT), "Kavelo");
+    driver.Click(::GetDlgItem(modal, IDOK));
+  });
+  Command(ID_IMPORT_TEXT);
+  ASSERT_EQ(Count(), 4);
+  auto* text = dynamic_cast<CCDWTextParts*>(Top());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(text->GetWideText()), u"Kavelo");
+  SaveScreen("drawn.png");
+
+  // The rubber band takes the rectangle alone.
+  Drag({-450, -450}, {-50, -50}, MK_SHIFT);
+  ASSERT_EQ(face->GetSelection().GetCount(), 1);
+  EXPECT_EQ(FirstSelected(), rectangle);
+
+  // A move with Ctrl leaves the rectangle and selects a copy.
+  const DRECT before = Box(rectangle);
+  Drag({-200, -200}, {0, -100}, MK_CONTROL);
+  ASSERT_EQ(Count(), 5);
+  const DRECT still = Box(rectangle);
+  EXPECT_NEAR(still.left, before.left, 0.5);
+  CVwParts* copy = FirstSelected();
+  EXPECT_NE(copy, rectangle);
+  EXPECT_NEAR(Box(copy).left - before.left, 200, 3);
+
+  // Shift on the circle's corner keeps it round.
+  Click({200, 200});
+  ASSERT_EQ(FirstSelected(), circle);
+  Drag({300, 300}, {500, 380}, MK_SHIFT);
+  const DRECT round = Box(circle);
+  EXPECT_NEAR(round.right - round.left, round.bottom - round.top, 2);
+  EXPECT_GT(round.right - round.left, 200);
+
+  // Free rotation by a handle, then back to the select tool.
+  ASSERT_TRUE(Enabled(ID_FREE_ROTATE));
+  Command(ID_FREE_ROTATE);
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kRotate);
+  DPOINT handle{};
+  circle->GetHandlePoint(&handle, view->GetEvent(), 4);
+  doc->SetModifiedFlag(FALSE);
+  Drag(handle, {handle.x + 300, handle.y - 300});
+  EXPECT_NE(circle->GetAngle(), 0);
+  EXPECT_TRUE(doc->IsModified()) << "a rotation marks the document modified";
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  const double turned = circle->GetAngle();
+
+  // Escape in the middle of a move leaves the screen and the parts.
+  const std::vector<uint32_t> screen = Screen();
+  const DRECT circleBefore = Box(circle);
+  const DPOINT centre{(circleBefore.left + circleBefore.right) / 2, (circleBefore.top + circleBefore.bottom) / 2};
+  Mouse(WM_LBUTTONDOWN, centre, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, {centre.x + 150, centre.y + 50}, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, {centre.x + 250, centre.y + 90}, MK_LBUTTON);
+  EXPECT_NE(Screen(), screen) << "the move's outline is on the screen";
+  view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  Mouse(WM_LBUTTONUP, {centre.x + 250, centre.y + 90});
+  EXPECT_EQ(Screen(), screen) << "Escape took every outline off again";
+  const DRECT circleAfter = Box(circle);
+  EXPECT_TRUE(EqualDRect(&circleBefore, &circleAfter));
+
+  // Undo brings the unrotated circle back, Redo the rotation.
+  ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
+  Command(ID_EDIT_UNDO);
+  ASSERT_NE(Figure(3), nullptr);
+  EXPECT_EQ(Figure(3)->GetAngle(), 0);
+  EXPECT_TRUE(Enabled(ID_EDIT_REDO));
+  Command(ID_EDIT_REDO);
+  ASSERT_NE(Figure(3), nullptr);
+  EXPECT_NEAR(Figure(3)->GetAngle(), turned, 1e-9);
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  SaveScreen("edited.png");
+
+  // Saved and opened again, the face has its five parts.
+  const fs::path file = Scratch("session") / "label.kv4";
+  ASSERT_TRUE(doc->OnSaveDocument(file.c_str()));
+  ASSERT_TRUE(doc->OnOpenDocument(file.c_str()));
+  CVwPartsContainer* reopened = doc->GetLabelContainer(0);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetParts().GetCount(), 5);
+}
+
+TEST_F(ViewSession, ASampleLabelOpensAndPaintsInTheView) {
+  const char* build = std::getenv("KAVELO_BINARY_DIR");
+  ASSERT_NE(build, nullptr);
+  const fs::path sample = fs::path(build) / "bin" / "Sample1.kvt";
+  ASSERT_TRUE(fs::exists(sample));
+  const std::vector<uint32_t> empty = Screen();
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_TRUE(doc->OnOpenDocument(sample.c_str()));
+  view->OnInitialUpdate();
+  face = view->GetCurrentFace();
+  ASSERT_NE(face, nullptr);
+  EXPECT_GT(Count(), 0);
+  Command(ID_FIT_IN_WINDOW);
+  view->Invalidate(FALSE);
+  const std::vector<uint32_t> painted = Screen();
+  EXPECT_NE(painted, empty) << "the sample's parts are painted";
+  SaveScreen("sample.png");
+}
+
+TEST_F(ViewSession, ZoomPresetsFitInWindowAndTheLimitsOfZoomingInAndOut) {
+  // At 100 % on a 96-dpi screen the 800 mm page scrolls over 3023 pixels.
+  HDC screen = ::CreateCompatibleDC(nullptr);
+  ASSERT_EQ(::GetDeviceCaps(screen, LOGPIXELSX), 96);
+  ::DeleteDC(screen);
+  Command(ID_ZOOM_100);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFixedZoom);
+  EXPECT_EQ(view->GetTotalSize(), CSize(3023, 3023));
+  Command(ID_ZOOM_200);
+  EXPECT_EQ(view->GetTotalSize(), CSize(6047, 6047));
+
+  // Fitting the label into windows of several sizes: rounded to a multiple
+  // of ten, then held within 25..400, and a client area below 16 pixels counts as 16.
+  Command(ID_FIT_IN_WINDOW);
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+  for (const int side : {2, 40, 300, 641, 1200, 6000}) {
+    view->MoveWindow(0, 0, side, side);
+    const double zoom = view->GetZoomPercent();
+    if (zoom > 25.0) {
+      EXPECT_EQ(std::fmod(zoom, 10.0), 0.0) << side;
+    }
+    EXPECT_GE(zoom, 25.0) << side;
+    EXPECT_LE(zoom, 400.0) << side;
+    if (side <= 40) {
+      EXPECT_EQ(zoom, 25.0) << side;
+    } else if (side >= 6000) {
+      EXPECT_EQ(zoom, 400.0) << side;
+    }
+  }
+
+  // Zooming in steps through the table and stops at 400 with a message;
+  // zooming out from the smallest fit stops at 25 likewise.
+  Command(ID_ZOOM_300);
+  ASSERT_TRUE(view->ZoomIn(nullptr));
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomIn(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot enlarge any more!");
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  Command(ID_FIT_IN_WINDOW);
+  view->MoveWindow(0, 0, 10, 10);
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_FALSE(view->ZoomOut(nullptr));
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot reduce any more!");
+  EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
+}
+
+TEST_F(ViewSession, GuidesSnapAnEdgeWithinElevenPixelsAndTheFirstGuideInReachWins) {
+  Command(ID_ZOOM_100);
+  view->SetSnapToGuides(TRUE);
+  const double pixel = 254.0 / 96.0;  // logical units per pixel at 100 %
+  struct Case {
+    std::vector<double> guides;
+    double top;
+    double moved;  // the offset's y after snapping
+  };
+  const Case cases[] = {
+      {{0}, -11 * pixel, 11 * pixel},  // 11 pixels off: onto the guide
+      {{0}, -12 * pixel, 0},           // 12 pixels off: left alone
+      {{0, 20}, 10, -10},              // both in reach: the first wins
+      {{20, 0}, 10, 10},
+      {{0}, -100 - 5 * pixel, 5 * pixel},  // the bottom edge snaps too
+  };
+  for (const Case& c : cases) {
+    view->m_horizontalGuides = c.guides;
+    view->m_verticalGuides.clear();
+    const double height = c.top < -100 ? 100 : 300;
+    DPOINT offset{0, 0};
+    const DRECT moved{-50, c.top, 50, c.top + height};
+    view->SnapOffsetToGuides(&offset, moved);
+    EXPECT_NEAR(offset.y, c.moved, 1e-6) << c.top;
+    EXPECT_EQ(offset.x, 0);
+  }
+  view->m_horizontalGuides.clear();
+}
+
+TEST_F(ViewSession, TheContextMenuFollowsTheSelectionAndCtrlWheelStopsAtTheLargestZoom) {
+  const auto items = [&] {
+    CMenu menu;
+    view->BuildContextMenu(&menu);
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      if (const UINT id = menu.GetMenuItemID(i); id != 0) ids.push_back(id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(items().size(), 4u) << "Clear, Cut, Copy and Paste";
+  auto* figure = new CVwFigParts;
+  const DRECT r{0, 0, 100, 100};
+  figure->SetFrameDRect(&r);
+  face->AddPart(figure);
+  auto* box = new CVwTextParts;
+  box->SetFrameDRect(&r);
+  face->AddPart(box);
+  face->Select(figure, 0);
+  std::vector<UINT> one = items();
+  EXPECT_EQ(one.size(), 9u);
+  EXPECT_EQ(one.back(), static_cast<UINT>(ID_PROPERTIES));
+  face->Deselect(nullptr);
+  face->Select(box, 0);
+  one = items();
+  ASSERT_EQ(one.size(), 10u);
+  EXPECT_EQ(one[8], static_cast<UINT>(ID_EDIT_TEXT));
+  face->Select(figure, 0);
+  const std::vector<UINT> two = items();
+  EXPECT_EQ(two.size(), 8u);
+  EXPECT_EQ(std::count(two.begin(), two.end(), static_cast<UINT>(ID_PROPERTIES)), 0);
+
+  // Two notches with Ctrl at 400 %: one message, and the zoom stays.
+  Command(ID_ZOOM_400);
+  const size_t before = driver.MessageBoxTexts().size();
+  driver.AnswerMessageBox(IDOK);
+  CPoint centre(100, 100);
+  view->ClientToScreen(&centre);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 2 * WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
+  ASSERT_EQ(driver.MessageBoxTexts().size(), before + 1);
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot enlarge any more!");
+  EXPECT_EQ(view->GetFixedZoom(), 400.0);
+  // Shift scrolls across by three lines of 16 pixels a notch.
+  const int across = view->GetScrollPos(SB_HORZ);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
+  EXPECT_EQ(view->GetScrollPos(SB_HORZ), across + 48);
+}
+
+TEST_F(ViewSession, OrderCommandsNeedOnePartOfTwoAndACancelledTextLeavesTheUndoListsAlone) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -100});
+  CVwParts* back = Top();
+  EXPECT_FALSE(Enabled(ID_BRING_FORWARD)) << "a face of one part";
+  Command(ID_TOOL_RECTANGLE);
+  Drag({100, 100}, {300, 300});
+  CVwParts* front = Top();
+  ASSERT_NE(front, back);
+  for (const UINT id : {ID_BRING_TO_FRONT, ID_BRING_FORWARD, ID_SEND_BACKWARD, ID_SEND_TO_BACK}) {
+    EXPECT_TRUE(Enabled(id)) << id;
+  }
+  // Forward on the frontmost part: the order stays, yet an undo copy is
+  // taken and the document is modified.
+  CLbxDoc* doc = app.ActiveDocument();
+  doc->SetModifiedFlag(FALSE);
+  Command(ID_BRING_FORWARD);
+  EXPECT_EQ(Top(), front);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+  face->Select(back, 0);
+  EXPECT_FALSE(Enabled(ID_SEND_TO_BACK)) << "two parts selected";
+
+  // With something to redo, a text whose sheet is cancelled adds nothing
+  // and keeps both lists.
+  Command(ID_EDIT_UNDO);
+  ASSERT_TRUE(Enabled(ID_EDIT_REDO));
+  const BOOL undo = Enabled(ID_EDIT_UNDO);
+  const int parts = Count();
+  driver.OnModal([&](HWND modal) { driver.Click(::GetDlgItem(modal, IDCANCEL)); });
+  Command(ID_IMPORT_TEXT);
+  EXPECT_EQ(driver.PendingSteps(), 0u) << "the text sheet opened";
+  EXPECT_EQ(Count(), parts);
+  EXPECT_TRUE(Enabled(ID_EDIT_REDO));
+  EXPECT_EQ(Enabled(ID_EDIT_UNDO), undo);
+
+  // Properties on one selected part opens its attribute sheet (the undo
+  // put copies of the parts on the face).
+  face->Deselect(nullptr);
+  face->Select(Top(), 0);
+  ASSERT_TRUE(Enabled(ID_PROPERTIES));
+  bool opened = false;
+  driver.OnModal([&](HWND modal) {
+    opened = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(modal)) != nullptr;
+    driver.Click(::GetDlgItem(modal, IDCANCEL));
+  });
+  Command(ID_PROPERTIES);
+  EXPECT_TRUE(opened);
+}
+
+TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({0, 0}, {200, 100});
+  CVwParts* original = Top();
+  const DRECT source = Box(original);
+  Command(ID_EDIT_COPY);
+  for (int n = 1; n <= 3; ++n) {
+    Command(ID_EDIT_PASTE);
+    const DRECT pasted = Box(FirstSelected());
+    EXPECT_NEAR(pasted.left - source.left, 30.0 * n, 1e-6) << "paste " << n;
+    EXPECT_NEAR(pasted.top - source.top, -30.0 * n, 1e-6) << "paste " << n;
+  }
+  // A click elsewhere: the next paste is centred there, the one after it
+  // 3 mm further.
+  Click({-1000, 800});
+  Command(ID_EDIT_PASTE);
+  DRECT pasted = Box(FirstSelected());
+  EXPECT_NEAR((pasted.left + pasted.right) / 2, -1000, 1);
+  EXPECT_NEAR((pasted.top + pasted.bottom) / 2, 800, 1);
+  Command(ID_EDIT_PASTE);
+  const DRECT next = Box(FirstSelected());
+  EXPECT_NEAR(next.left - pasted.left, 30, 1);
+  EXPECT_NEAR(next.top - pasted.top, -30, 1);
+  EXPECT_EQ(Count(), 6);
+}
+
+TEST_F(ViewSession, ClipboardDataThatIsNoPartsArchiveIsRefusedWithoutPasting) {
+  const UINT format = view->GetClipboardFormatId();
+  // Bytes that are no archive, and an archive of an object that is no
+  // drawing part (an object list).
+  std::vector<std::vector<BYTE>> cases = {{1, 2, 3, 4, 5}};
+  {
+    CObList other;
+    CSharedFile file(GMEM_MOVEABLE, 4096);
+    CArchive ar(&file, CArchive::store);
+    ar.WriteCount(1);
+    ar.WriteObject(&other);
+    ar.Close();
+    HGLOBAL block = file.Detach();
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+    cases.emplace_back(bytes, bytes + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  for (const auto& bytes : cases) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardData(format, block);
+    ::CloseClipboard();
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(driver.MessageBoxTexts().back(), "This Clipboard data is not supported.");
+  }
+}
+
+TEST_F(ViewSession, APictureOnTheClipboardBecomesAPicturePartOfAtMost400Units) {
+  // A 1000 x 500 bitmap of 24 bits.
+  const int w = 1000;
+  const int h = 500;
+  const int row = (w * 3 + 3) & ~3;
+  HGLOBAL dib = GlobalAlloc(GHND, 40 + static_cast<SIZE_T>(row) * h);
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+  header->biSize = 40;
+  header->biWidth = w;
+  header->biHeight = h;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  GlobalUnlock(dib);
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::SetClipboardData(CF_DIB, dib);
+  ::CloseClipboard();
+  Command(ID_EDIT_PASTE);
+  ASSERT_EQ(Count(), 1);
+  ASSERT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwImageParts)));
+  const DRECT box = Box(Top());
+  EXPECT_NEAR(box.right - box.left, 400, 1);
+  EXPECT_NEAR(box.bottom - box.top, 200, 1);
+}
+
+TEST_F(ViewSession, DistributingWidthsTenTwentyThirtyOverAHundredLeavesGapsOfTwenty) {
+  const double frames[3][2] = {{70, 100}, {0, 10}, {20, 40}};
+  for (const auto& f : frames) {
+    auto* part = new CVwFigParts;
+    const DRECT r{f[0], 0, f[1], 50};
+    part->SetFrameDRect(&r);
+    face->AddPart(part);
+    face->Select(part, 0);
+  }
+  ASSERT_TRUE(Enabled(ID_DISTRIBUTE_HORIZONTAL));
+  Command(ID_DISTRIBUTE_HORIZONTAL);
+  std::vector<DRECT> boxes;
+  for (POSITION pos = face->GetParts().GetHeadPosition(); pos != nullptr;) {
+    boxes.push_back(Box(static_cast<CVwParts*>(face->GetParts().GetNext(pos))));
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const DRECT& a, const DRECT& b) { return a.left < b.left; });
+  EXPECT_NEAR(boxes[0].left, 0, 1e-9);
+  EXPECT_NEAR(boxes[1].left - boxes[0].right, 20, 1e-9);
+  EXPECT_NEAR(boxes[2].left - boxes[1].right, 20, 1e-9);
+  EXPECT_NEAR(boxes[2].right, 100, 1e-9);
+}
+
+TEST_F(ViewSession, ArrowKeysStepToTheNextGridLineWhileSnappingToTheGrid) {
+  CLbxView::GridSettings grid = view->GetGrid();
+  grid.display = grid.snap = 1;
+  grid.pitch = 100;
+  view->SetGrid(grid);
+  struct Case {
+    double left, right;
+    UINT key;
+    double moved;
+  };
+  const Case cases[] = {
+      {250, 350, VK_LEFT, -50},
+      {200.5, 300.5, VK_LEFT, -100.5},
+      {250, 350, VK_RIGHT, 50},
+      {200, 300, VK_RIGHT, 100},
+  };
+  for (const Case& c : cases) {
+    face->DeleteAll();
+    auto* part = new CVwFigParts;
+    const DRECT r{c.left, 0, c.right, 100};
+    part->SetFrameDRect(&r);
+    face->AddPart(part);
+    face->Select(part, 0);
+    view->SendMessage(WM_KEYDOWN, c.key, 0);
+    EXPECT_NEAR(Box(part).left - c.left, c.moved, 1e-6) << c.left << " key " << c.key;
+  }
+  // Without the grid a key moves by one unit.
+  grid.display = 0;
+  view->SetGrid(grid);
+  CVwParts* part = Top();
+  const double left = Box(part).left;
+  view->SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_NEAR(Box(part).left, left - 1, 1e-9);
+  EXPECT_TRUE(app.ActiveDocument()->IsModified()) << "an arrow key marks the document modified";
+}
+
+// The scanner source manager in the machine's Windows folder, with SANE's
+// test device as the only source.
+class ScanSession : public ViewSession {
+ protected:
+  void PrepareMachine() override {
+    const char* root = std::getenv("KAVELO_ROOT");
+    ASSERT_NE(root, nullptr);
+    installed = {fs::path(root) / "libtwain_32.so", fs::path(root) / "libtwain_32.res"};
+    const fs::path bin = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin";
+    fs::create_directories(root);
+    for (const fs::path& file : installed) {
+      fs::copy_file(bin / file.filename(), file, fs::copy_options::overwrite_existing);
+    }
+    setenv("SANE_CONFIG_DIR", (fs::path(std::getenv("KAVELO_TEST_DATA")) / "sane").c_str(), 1);
+  }
+  void TearDown() override {
+    ViewSession::TearDown();
+    for (const fs::path& file : installed) fs::remove(file);
+  }
+  std::vector<fs::path> installed;
+};
+
+// The top-level window with the caption, or null.
+HWND WindowCalled(const char16_t* caption) {
+  struct Search {
+    const char16_t* caption;
+    HWND found;
+  } search{caption, nullptr};
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        WCHAR text[64] = {};
+        ::GetWindowTextW(hwnd, text, 64);
+        if (std::u16string(text) != s->caption || !::IsWindowVisible(hwnd)) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(ScanSession, AScanFromTheTestDeviceBecomesAPicturePartPlacedWhereTheUserClicks) {
+  ASSERT_TRUE(app.m_bTwainAvailable);
+  // The source shows its window; Scan reads the page.
+  bool scanned = false;
+  driver.OnModal([&](HWND) {
+    HWND source = WindowCalled(u"Scan");
+    ASSERT_NE(source, nullptr);
+    ::SendMessageW(source, WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), 0);
+    scanned = true;
+  });
+  Command(ID_TWAIN_INPUT);
+  EXPECT_TRUE(scanned);
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kPoint);
+  EXPECT_TRUE(view->GetToolManager()->IsPlacing());
+  // The click places the picture.
+  Mouse(WM_MOUSEMOVE, {100, 50});
+  Click({100, 50});
+  ASSERT_EQ(Count(), 1);
+  auto* picture = dynamic_cast<CVwImageParts*>(Top());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(picture->GetItem(), nullptr);
+  const CDIB* dib = picture->GetItem()->GetFullDib();
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(dib->GetWidth(), 157) << "80 mm at 50 dots per inch";
+  EXPECT_EQ(dib->GetHeight(), 196) << "100 mm at 50 dots per inch";
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  EXPECT_TRUE(app.ActiveDocument()->IsModified());
+}
+
+TEST_F(ScanSession, ClosingTheSourcesWindowEndsTheScanWithoutAPicture) {
+  driver.OnModal([&](HWND) {
+    HWND source = WindowCalled(u"Scan");
+    ASSERT_NE(source, nullptr);
+    ::SendMessageW(source, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  Command(ID_TWAIN_INPUT);
+  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
+  EXPECT_TRUE(driver.MessageBoxTexts().empty());
+}
+
+TEST_F(ViewSession, APrintJobPrintsPageOneOfTheLabelOnTheInstalledPrinter) {
+  // Our printer with the graphics driver and the spooler-side hook.
+  SpoolTestMachine machine(true);
+  Command(ID_TOOL_CIRCLE);
+  Drag({-400, -400}, {400, 400});
+  // Print Direct asks nothing: the job goes to the default printer.
+  ASSERT_TRUE(SetDefaultPrinterW(machine.PrinterName().c_str()));
+  app.UpdatePrinterSelection(TRUE);
+  Command(ID_FILE_PRINT_DIRECT);
+  // The printed page was drawn and counted; page 2 ended the job and reset
+  // the printer's counters for the next one.
+  EXPECT_EQ(view->GetDrawCounters(TRUE).pages, 0);
+  // The hook hands pages to job control on a thread of its own.
+  TestJobControlLog& log = machine.JobControl();
+  int pages = 0;
+  for (int i = 0; i < 200 && pages == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard guard(log.lock);
+    pages = log.pagesSent;
+  }
+  EXPECT_EQ(pages, 1) << "one page reached job control: page 2 ends every job";
+}
+
+TEST_F(ViewSession, WithoutASourceManagerScanningIsUnavailableAndSaysSo) {
+  EXPECT_FALSE(app.m_bTwainAvailable);
+  driver.AnswerMessageBox(IDOK);
+  Command(ID_TWAIN_INPUT);
+  ASSERT_FALSE(driver.MessageBoxTexts().empty());
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "TWAIN Source Management Error");
+  EXPECT_EQ(Count(), 0);
+  driver.AnswerMessageBox(IDOK);
+  Command(ID_TWAIN_SETTINGS);
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "Cannot find TWAIN driver.");
+}
+
+}  // namespace

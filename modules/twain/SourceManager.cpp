@@ -1,0 +1,314 @@
+// Our scanner source manager ("TWAIN_32.DLL"): DSM_Entry over SANE. Every
+// SANE device is a source, named by its device name. Opening the manager
+// starts SANE and closing it ends SANE. An enabled source shows its own
+// small window (the device, Scan and Cancel); Scan reads one page through
+// SANE and tells the program that a transfer is ready, Cancel that the
+// source wants to close, both by a message posted to the program's window,
+// which the program hands back through MSG_PROCESSEVENT. The windows are
+// the program's own window layer, which the program exports to the
+// modules it loads.
+
+#include <sane/sane.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "modules/twain/SaneScan.h"
+#include "modules/twain/SourceResources.h"
+#include "modules/twain/Twain.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/base/WideString.h"
+#include "platform/system/ModuleLoader.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinUser.h"
+
+#define TWAIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// wParam of the posted message: what the source tells the program.
+enum SourceNotice : WPARAM { kTransferReady = 1, kCloseRequest = 2 };
+
+struct Device {
+  std::string name;
+  std::string vendor;
+  std::string model;
+};
+
+struct Manager {
+  bool open = false;
+  HWND parent = nullptr;
+  std::vector<Device> devices;
+  size_t next = 0;
+  // The open source.
+  SANE_Handle handle = nullptr;
+  TW_IDENTITY source{};
+  bool enabled = false;
+  HWND window = nullptr;
+  HGLOBAL image = nullptr;
+  UINT notice = 0;
+  // Where the selection dialog writes the chosen source.
+  TW_IDENTITY* chosen = nullptr;
+};
+
+Manager& State() {
+  static Manager manager;
+  return manager;
+}
+
+HINSTANCE ModuleInstance() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ModuleInstance), &module);
+  return module;
+}
+
+void CopyText(char (&to)[34], const std::string& text) {
+  std::memset(to, 0, sizeof to);
+  std::strncpy(to, text.c_str(), sizeof to - 1);
+}
+
+void ListDevices(Manager& m) {
+  m.devices.clear();
+  const SANE_Device** list = nullptr;
+  if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr) return;
+  for (int i = 0; list[i] != nullptr; ++i) {
+    m.devices.push_back({list[i]->name ? list[i]->name : "", list[i]->vendor ? list[i]->vendor : "",
+                         list[i]->model ? list[i]->model : ""});
+  }
+}
+
+void Describe(const Device& device, TW_UINT32 id, TW_IDENTITY* identity) {
+  std::memset(identity, 0, sizeof *identity);
+  identity->Id = id;
+  identity->Version.MajorNum = 1;
+  identity->Version.Language = TWLG_ENGLISH_USA;
+  identity->Version.Country = TWCY_USA;
+  CopyText(identity->Version.Info, "SANE");
+  identity->ProtocolMajor = 1;
+  identity->ProtocolMinor = 6;
+  identity->SupportedGroups = DG_CONTROL | DG_IMAGE;
+  CopyText(identity->Manufacturer, device.vendor);
+  CopyText(identity->ProductFamily, device.model);
+  CopyText(identity->ProductName, device.name);
+}
+
+void Notify(Manager& m, SourceNotice notice) { PostMessageW(m.parent, m.notice, notice, 0); }
+
+// The source's window: the device's name, Scan and Cancel.
+INT_PTR SourceProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  Manager& m = State();
+  if (message == WM_INITDIALOG) {
+    SetDlgItemTextW(window, IDC_SOURCE_DEVICE, Utf8ToUtf16(m.source.ProductName).c_str());
+    return TRUE;
+  }
+  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
+  if (LOWORD(wParam) == IDC_SOURCE_SCAN) {
+    std::string error;
+    HGLOBAL page = ScanPage(m.handle, &error);
+    if (page == nullptr) {
+      const WString text = u"The scanner could not scan: " + Utf8ToUtf16(error);
+      MessageBoxW(window, text.c_str(), u"Scan", MB_OK | MB_ICONEXCLAMATION);
+      return TRUE;
+    }
+    if (m.image != nullptr) GlobalFree(m.image);
+    m.image = page;
+    ShowWindow(window, SW_HIDE);
+    Notify(m, kTransferReady);
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDCANCEL) {
+    ShowWindow(window, SW_HIDE);
+    Notify(m, kCloseRequest);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The selection of a source: a list of the devices.
+INT_PTR SelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Manager& m = State();
+  if (message == WM_INITDIALOG) {
+    for (const Device& device : m.devices) {
+      SendDlgItemMessageW(dialog, IDC_SOURCE_LIST, LB_ADDSTRING, 0,
+                          reinterpret_cast<LPARAM>(Utf8ToUtf16(device.name).c_str()));
+    }
+    SendDlgItemMessageW(dialog, IDC_SOURCE_LIST, LB_SETCURSEL, 0, 0);
+    m.chosen = reinterpret_cast<TW_IDENTITY*>(lParam);
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  if (LOWORD(wParam) == IDOK) {
+    const LRESULT chosen = SendDlgItemMessageW(dialog, IDC_SOURCE_LIST, LB_GETCURSEL, 0, 0);
+    if (chosen < 0 || static_cast<size_t>(chosen) >= m.devices.size()) return TRUE;
+    Describe(m.devices[static_cast<size_t>(chosen)], static_cast<TW_UINT32>(chosen + 1), m.chosen);
+    EndDialog(dialog, IDOK);
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDCANCEL) {
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TW_UINT16 Identity(Manager& m, TW_UINT16 message, TW_IDENTITY* identity) {
+  switch (message) {
+    case MSG_GETDEFAULT:
+    case MSG_GETFIRST:
+      ListDevices(m);
+      m.next = 0;
+      [[fallthrough]];
+    case MSG_GETNEXT:
+      if (m.next >= m.devices.size()) return message == MSG_GETNEXT ? TWRC_ENDOFLIST : TWRC_FAILURE;
+      Describe(m.devices[m.next], static_cast<TW_UINT32>(m.next + 1), identity);
+      if (message != MSG_GETDEFAULT) ++m.next;
+      return TWRC_SUCCESS;
+    case MSG_USERSELECT: {
+      ListDevices(m);
+      const INT_PTR answer = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_SELECT_SOURCE), m.parent,
+                                             SelectProc, reinterpret_cast<LPARAM>(identity));
+      if (answer == IDOK) return TWRC_SUCCESS;
+      return answer == IDCANCEL ? TWRC_CANCEL : TWRC_FAILURE;
+    }
+    case MSG_OPENDS: {
+      if (m.handle != nullptr) return TWRC_FAILURE;
+      // No source named: the default one.
+      if (identity->ProductName[0] == '\0') {
+        ListDevices(m);
+        if (m.devices.empty()) return TWRC_FAILURE;
+        Describe(m.devices.front(), 1, identity);
+      }
+      const std::string name(identity->ProductName, strnlen(identity->ProductName, sizeof identity->ProductName));
+      if (sane_open(name.c_str(), &m.handle) != SANE_STATUS_GOOD) {
+        m.handle = nullptr;
+        return TWRC_FAILURE;
+      }
+      if (identity->Id == 0) identity->Id = 1;
+      m.source = *identity;
+      return TWRC_SUCCESS;
+    }
+    case MSG_CLOSEDS:
+      if (m.handle == nullptr || m.enabled) return TWRC_FAILURE;
+      sane_close(m.handle);
+      m.handle = nullptr;
+      if (m.image != nullptr) GlobalFree(m.image);
+      m.image = nullptr;
+      return TWRC_SUCCESS;
+    default:
+      return TWRC_FAILURE;
+  }
+}
+
+TW_UINT16 UserInterface(Manager& m, TW_UINT16 message, TW_USERINTERFACE* ui) {
+  if (m.handle == nullptr) return TWRC_FAILURE;
+  if (message == MSG_ENABLEDS) {
+    if (m.enabled) return TWRC_FAILURE;
+    m.enabled = true;
+    if (!ui->ShowUI) {
+      // Without its window the source scans at once.
+      std::string error;
+      m.image = ScanPage(m.handle, &error);
+      Notify(m, m.image != nullptr ? kTransferReady : kCloseRequest);
+      return TWRC_SUCCESS;
+    }
+    m.window = CreateDialogParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_SOURCE), static_cast<HWND>(ui->hParent),
+                                  SourceProc, 0);
+    if (m.window == nullptr) {
+      m.enabled = false;
+      return TWRC_FAILURE;
+    }
+    ShowWindow(m.window, SW_SHOW);
+    return TWRC_SUCCESS;
+  }
+  if (message == MSG_DISABLEDS) {
+    if (!m.enabled) return TWRC_FAILURE;
+    if (m.window != nullptr) DestroyWindow(m.window);
+    m.window = nullptr;
+    m.enabled = false;
+    return TWRC_SUCCESS;
+  }
+  return TWRC_FAILURE;
+}
+
+TW_UINT16 ProcessEvent(Manager& m, TW_EVENT* event) {
+  auto* message = static_cast<MSG*>(event->pEvent);
+  event->TWMessage = MSG_NULL;
+  if (message == nullptr || !m.enabled) return TWRC_NOTDSEVENT;
+  if (message->message == m.notice) {
+    event->TWMessage = message->wParam == kTransferReady ? MSG_XFERREADY : MSG_CLOSEDSREQ;
+    return TWRC_DSEVENT;
+  }
+  if (m.window != nullptr && IsDialogMessageW(m.window, message)) return TWRC_DSEVENT;
+  return TWRC_NOTDSEVENT;
+}
+
+TW_UINT16 Capability(TW_CAPABILITY* capability) {
+  if (capability == nullptr || capability->ConType != TWON_ONEVALUE || capability->hContainer == nullptr) {
+    return TWRC_FAILURE;
+  }
+  const auto* one = static_cast<const TW_ONEVALUE*>(GlobalLock(capability->hContainer));
+  TW_UINT16 result = TWRC_FAILURE;
+  if (one != nullptr) {
+    // Native transfers of one page are what this source does.
+    if (capability->Cap == ICAP_XFERMECH && one->Item == TWSX_NATIVE) result = TWRC_SUCCESS;
+    if (capability->Cap == CAP_XFERCOUNT) result = TWRC_SUCCESS;
+  }
+  GlobalUnlock(capability->hContainer);
+  return result;
+}
+
+}  // namespace
+
+TWAIN_EXPORT TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY*, TW_UINT32 group, TW_UINT16 type,
+                                 TW_UINT16 message, TW_MEMREF data) {
+  Manager& m = State();
+  if (origin == nullptr) return TWRC_FAILURE;
+  if (group == DG_CONTROL && type == DAT_PARENT) {
+    if (message == MSG_OPENDSM) {
+      if (m.open) return TWRC_FAILURE;
+      SANE_Int version = 0;
+      if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return TWRC_FAILURE;
+      m.open = true;
+      m.parent = data != nullptr ? *static_cast<HWND*>(data) : nullptr;
+      m.notice = RegisterWindowMessageW(u"KaveloScannerSourceNotice");
+      return TWRC_SUCCESS;
+    }
+    if (message == MSG_CLOSEDSM) {
+      if (!m.open || m.handle != nullptr) return TWRC_FAILURE;
+      sane_exit();
+      m.open = false;
+      m.devices.clear();
+      return TWRC_SUCCESS;
+    }
+    return TWRC_FAILURE;
+  }
+  if (!m.open || data == nullptr) return TWRC_FAILURE;
+  if (group == DG_CONTROL) {
+    switch (type) {
+      case DAT_IDENTITY:
+        return Identity(m, message, static_cast<TW_IDENTITY*>(data));
+      case DAT_USERINTERFACE:
+        return UserInterface(m, message, static_cast<TW_USERINTERFACE*>(data));
+      case DAT_EVENT:
+        return message == MSG_PROCESSEVENT ? ProcessEvent(m, static_cast<TW_EVENT*>(data)) : TWRC_FAILURE;
+      case DAT_CAPABILITY:
+        return message == MSG_SET && m.handle != nullptr ? Capability(static_cast<TW_CAPABILITY*>(data))
+                                                         : TWRC_FAILURE;
+      case DAT_PENDINGXFERS:
+        if (message != MSG_ENDXFER) return TWRC_FAILURE;
+        static_cast<TW_PENDINGXFERS*>(data)->Count = 0;
+        return TWRC_SUCCESS;
+      default:
+        return TWRC_FAILURE;
+    }
+  }
+  if (group == DG_IMAGE && type == DAT_IMAGENATIVEXFER && message == MSG_GET) {
+    if (m.image == nullptr) return TWRC_FAILURE;
+    *static_cast<HGLOBAL*>(data) = m.image;
+    m.image = nullptr;
+    return TWRC_XFERDONE;
+  }
+  return TWRC_FAILURE;
+}

@@ -1,0 +1,178 @@
+#include "platform/ui/gtk/GtkClipboard.h"
+
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/WideString.h"
+#include "platform/ui/Clipboard.h"
+
+namespace ui::gtk {
+
+namespace {
+
+constexpr const char* kBitmapTarget = "image/bmp";
+constexpr const char* kTextTarget = "UTF8_STRING";
+constexpr size_t kBitmapFileHeader = 14;
+
+struct Offer {
+  std::vector<ClipboardContent> content;
+  std::vector<std::string> targets;  // one per content entry
+};
+
+// Set while the process owns GTK's clipboard; a change of hands clears it
+// and makes the next open read the other program's.
+bool g_owned = false;
+bool g_stale = true;
+bool g_watching = false;
+// What the process offers now, and the object GTK knows as its owner.
+std::unique_ptr<Offer> g_offer;
+GObject* Owner() {
+  static GObject* owner = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+  return owner;
+}
+
+GtkClipboard* Clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+
+std::string TargetOf(const ClipboardContent& item) {
+  if (!item.name.empty()) return item.name;
+  if (item.format == CF_DIB) return kBitmapTarget;
+  if (item.format == CF_UNICODETEXT) return kTextTarget;
+  return {};
+}
+
+// A packed bitmap as a BMP file and back.
+std::vector<BYTE> BitmapFile(const std::vector<BYTE>& dib) {
+  std::vector<BYTE> file(kBitmapFileHeader, 0);
+  const auto put32 = [&](size_t at, DWORD v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<DWORD>(kBitmapFileHeader + dib.size()));
+  DWORD palette = 0;
+  if (dib.size() >= 40) {
+    const int bits = dib[14] | (dib[15] << 8);
+    DWORD used = static_cast<DWORD>(dib[32] | (dib[33] << 8) | (dib[34] << 16) | (dib[35] << 24));
+    if (used == 0 && bits <= 8) used = 1u << bits;
+    palette = used * 4;
+  }
+  put32(10, static_cast<DWORD>(kBitmapFileHeader + 40 + palette));
+  file.insert(file.end(), dib.begin(), dib.end());
+  return file;
+}
+
+void Provide(GtkClipboard*, GtkSelectionData* selection, guint index, gpointer) {
+  const Offer* offer = g_offer.get();
+  if (offer == nullptr || index >= offer->content.size()) return;
+  const ClipboardContent& item = offer->content[index];
+  std::vector<BYTE> bytes = item.bytes;
+  if (item.format == CF_DIB && item.name.empty()) bytes = BitmapFile(bytes);
+  if (item.format == CF_UNICODETEXT && item.name.empty()) {
+    WString text(reinterpret_cast<const WCHAR*>(bytes.data()), bytes.size() / sizeof(WCHAR));
+    while (!text.empty() && text.back() == 0) text.pop_back();
+    const std::string utf8 = Utf16ToUtf8(text);
+    bytes.assign(utf8.begin(), utf8.end());
+  }
+  gtk_selection_data_set(selection, gdk_atom_intern(offer->targets[index].c_str(), FALSE), 8, bytes.data(),
+                         static_cast<gint>(bytes.size()));
+}
+
+// GTK lets go of the offer when another owner takes the clipboard (or the
+// process sets a new offer, which replaces it anyway).
+void Release(GtkClipboard*, gpointer) {}
+
+void OwnerChanged(GtkClipboard* clipboard, GdkEvent*, gpointer) {
+  // Our own offer also reports a change; another owner makes ours stale.
+  g_owned = gtk_clipboard_get_owner(clipboard) != nullptr;
+  if (!g_owned) g_stale = true;
+}
+
+void Watch() {
+  if (g_watching) return;
+  g_signal_connect(Clipboard(), "owner-change", G_CALLBACK(OwnerChanged), nullptr);
+  g_watching = true;
+}
+
+}  // namespace
+
+void OfferClipboard() {
+  Watch();
+  auto offer = std::make_unique<Offer>();
+  for (ClipboardContent& item : ClipboardSnapshot()) {
+    const std::string target = TargetOf(item);
+    if (target.empty()) continue;
+    offer->targets.push_back(target);
+    offer->content.push_back(std::move(item));
+  }
+  if (offer->content.empty()) {
+    gtk_clipboard_clear(Clipboard());
+    g_offer.reset();
+    return;
+  }
+  std::vector<GtkTargetEntry> entries;
+  for (size_t i = 0; i < offer->targets.size(); ++i) {
+    entries.push_back(GtkTargetEntry{const_cast<gchar*>(offer->targets[i].c_str()), 0, static_cast<guint>(i)});
+  }
+  if (gtk_clipboard_set_with_owner(Clipboard(), entries.data(), static_cast<guint>(entries.size()), Provide, Release,
+                                   Owner())) {
+    g_offer = std::move(offer);
+    g_owned = true;
+    g_stale = false;
+  }
+}
+
+void ReadForeignClipboard() {
+  Watch();
+  if (g_owned || !g_stale) return;
+  g_stale = false;
+  GdkAtom* targets = nullptr;
+  gint count = 0;
+  if (!gtk_clipboard_wait_for_targets(Clipboard(), &targets, &count)) {
+    ReplaceClipboard({});
+    return;
+  }
+  std::vector<ClipboardContent> content;
+  bool text = false;
+  for (gint i = 0; i < count; ++i) {
+    gchar* name = gdk_atom_name(targets[i]);
+    const std::string target = name != nullptr ? name : "";
+    g_free(name);
+    ClipboardContent item;
+    if (target == kBitmapTarget) {
+      item.format = CF_DIB;
+    } else if (target == kTextTarget && !text) {
+      item.format = CF_UNICODETEXT;
+      text = true;
+    } else if (target.find('/') == std::string::npos && target.find('_') == std::string::npos &&
+               target != "TARGETS" && target != "TIMESTAMP" && target != "MULTIPLE" && target != "SAVE_TARGETS") {
+      // A name registered by a program of ours (no MIME type or X atom).
+      item.name = target;
+    } else {
+      continue;
+    }
+    GtkSelectionData* data = gtk_clipboard_wait_for_contents(Clipboard(), targets[i]);
+    if (data == nullptr) continue;
+    gint length = 0;
+    const guchar* bytes = gtk_selection_data_get_data_with_length(data, &length);
+    if (bytes != nullptr && length > 0) item.bytes.assign(bytes, bytes + length);
+    gtk_selection_data_free(data);
+    if (item.format == CF_DIB) {
+      if (item.bytes.size() <= kBitmapFileHeader || item.bytes[0] != 'B' || item.bytes[1] != 'M') continue;
+      item.bytes.erase(item.bytes.begin(), item.bytes.begin() + kBitmapFileHeader);
+    } else if (item.format == CF_UNICODETEXT) {
+      WString wide = Utf8ToUtf16(std::string(item.bytes.begin(), item.bytes.end()));
+      wide.push_back(0);
+      item.bytes.assign(reinterpret_cast<const BYTE*>(wide.data()),
+                        reinterpret_cast<const BYTE*>(wide.data() + wide.size()));
+    }
+    content.push_back(std::move(item));
+  }
+  g_free(targets);
+  ReplaceClipboard(content);
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,17 @@
+#pragma once
+// The process's clipboard shared with other programs through GTK's
+// clipboard: what the process sets is offered under its formats' names
+// ("KaveloParts" and the other registered names as they are, device-
+// independent bitmaps as "image/bmp", text as text), and what another
+// program offers is read in when the clipboard is next opened after it
+// changed hands.
+
+namespace ui::gtk {
+
+// Offers the process's clipboard (after CloseClipboard changed it).
+void OfferClipboard();
+// Reads another program's clipboard in, when it changed hands since the
+// last read.
+void ReadForeignClipboard();
+
+}  // namespace ui::gtk
