@@ -1,15 +1,18 @@
 // Printing from the program's window on a private X server: a disc label
-// printed through File > Print onto the printer we ship, whose port file
-// then holds the printer's data; its sheet, as port2png writes it, shows
-// the label (the program's own picture of it is written beside it).
+// and a jacket on A4 printed through File > Print onto the printer we ship,
+// whose port file then holds the printer's data; its sheet, as port2png
+// writes it, shows the label or the jacket (the program's own picture of
+// it is written beside it).
 
 #include <gtest/gtest.h>
+#include <cairo.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +25,15 @@
 #include "app/LbxWinApp.h"
 #include "app/document/FacePicture.h"
 #include "app/document/LbxDoc.h"
+#include "app/document/SheetDefinition.h"
 #include "app/editor/MainFrm.h"
+#include "app/SelectFormDlg.h"
+#include "app/printing/dialogs/PrintJacket.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
 #include "app/tests/GtkScript.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/WinError.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/print/WinSpool.h"
@@ -188,12 +195,40 @@ InkBox PrintedInk(const PortSheet& sheet) {
   return box;
 }
 
+// The printed sheet at 50 dpi both ways, small enough to look at beside the
+// reference (port2png's picture keeps the printer's 1440 x 720 dpi); each
+// pixel is the darkest of those it stands for, so hairlines stay.
+void WriteSheetPreview(const PortSheet& sheet, const std::string& path) {
+  constexpr unsigned kDpi = 50;
+  const unsigned stepX = std::max(1u, sheet.resolution[0] / kDpi), stepY = std::max(1u, sheet.resolution[1] / kDpi);
+  const int width = static_cast<int>(sheet.width / stepX), height = static_cast<int>(sheet.height / stepY);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t dark[3] = {255, 255, 255};
+      for (unsigned dy = 0; dy < stepY; ++dy) {
+        for (unsigned dx = 0; dx < stepX; ++dx) {
+          const std::size_t at = ((static_cast<std::size_t>(y) * stepY + dy) * sheet.width + x * stepX + dx) * sheet.channels;
+          for (unsigned c = 0; c < 3; ++c) dark[c] = std::min(dark[c], sheet.pixels[at + (sheet.channels == 3 ? c : 0)]);
+        }
+      }
+      row[x] = std::uint32_t{dark[0]} << 16 | std::uint32_t{dark[1]} << 8 | dark[2];
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+}
+
 // The document's sheet as the program draws it for printing, at the
-// printer's logical resolution (its LOGPIXELSX, which the print mapping
-// uses): one reference pixel is one device pixel of the printed sheet
-// whatever page scaling the driver applies.
-InkBox ReferenceInk(CLbxDoc& doc, int logicalDpi, const std::string& name) {
-  FacePictureOptions options;
+// resolution given. At the printer's logical resolution (its LOGPIXELSX,
+// which the print mapping uses) one reference pixel is one device pixel of
+// the printed sheet whatever page scaling the driver applies.
+InkBox ReferenceInk(CLbxDoc& doc, int logicalDpi, const std::string& name,
+                    FacePictureOptions options = FacePictureOptions{}) {
   options.printing = true;
   options.dpi = logicalDpi;
   CFacePicture reference;
@@ -214,14 +249,31 @@ struct PrintedJob {
   std::string waiting;
 };
 
-// Opens the document in the program, prints it through File > Print with
-// the dialog steps given, and answers the port's sheets.
-PrintedJob PrintThroughTheWindow(const fs::path& document, const std::string& dialogCaption,
-                                 const std::function<bool(HWND)>& inDialog, const std::string& shot,
-                                 std::unique_ptr<RunningApp>* kept) {
+// The sheet type of the Options dialog as a user leaves it for the next
+// start: 0 A4, 1 Letter.
+void KeepSheetType(DWORD type) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ONDIX\\Kavelo\\Config", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  RegSetValueExA(key, "SheetType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
+  RegCloseKey(key);
+}
+
+// Starts the program (on the document given, or on its first label), lets
+// `prepare` add the steps that make the document to print, prints it
+// through File > Print with the dialog steps given, and answers the port's
+// sheets.
+PrintedJob PrintThroughTheWindow(const fs::path& document,
+                                 const std::function<void(RunningApp&, GtkScript&)>& prepare,
+                                 const std::string& dialogCaption, const std::function<bool(HWND)>& inDialog,
+                                 const std::string& shot, std::unique_ptr<RunningApp>* kept) {
   const fs::path port = EmptyPort();
   const std::string path = document.string();
-  *kept = std::make_unique<RunningApp>(std::vector<const char*>{path.c_str()});
+  std::vector<const char*> arguments;
+  if (!document.empty()) arguments.push_back(path.c_str());
+  *kept = std::make_unique<RunningApp>(arguments);
   RunningApp& running = **kept;
   PrintedJob job;
   if (!running.started) return job;
@@ -229,6 +281,7 @@ PrintedJob PrintThroughTheWindow(const fs::path& document, const std::string& di
   RunFor(app, milliseconds(2000));
   GtkWidget* window = running.Window();
   GtkScript script;
+  if (prepare) prepare(running, script);
   script.Add("File > Print", [&] {
     GtkWidget* item = OpenMenuPath(window, {"_File", "_Print..."});
     if (item == nullptr) return false;
@@ -271,8 +324,9 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
                 fs::copy_options::overwrite_existing);
   std::unique_ptr<RunningApp> running;
   bool noticed = false;
+  KeepSheetType(1);
   const PrintedJob job = PrintThroughTheWindow(
-      document, "Print",
+      document, nullptr, "Print",
       [&](HWND dialog) {
         // The glossy disc media brings its notice first.
         if (!noticed) {
@@ -312,6 +366,116 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
   EXPECT_NEAR(wide, drawn.right - drawn.left + 1, 8);
   EXPECT_NEAR(high, drawn.bottom - drawn.top + 1, 8);
   EXPECT_NEAR(high, wide, 8);
+}
+
+TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
+  if (!DriverHandsOutJobRecords()) GTEST_SKIP() << "the installed driver hands job control no job records yet";
+  KeepSheetType(0);
+  std::unique_ptr<RunningApp> running;
+  PointerClick click;
+  CString product;
+  BOOL cutoffLines = FALSE, foldLines = FALSE;
+  const auto makeJacket = [&](RunningApp& started, GtkScript& script) {
+    GtkWidget* window = started.Window();
+    CLbxWinApp* app = &started.app;
+    script.Add("File > Create New", [window] {
+      GtkWidget* item = OpenMenuPath(window, {"_File", "Create _New..."});
+      if (item == nullptr) return false;
+      gtk_menu_item_activate(GTK_MENU_ITEM(item));
+      CloseMenus(window);
+      return true;
+    });
+    script.Add("CD/DVD Jacket", [&] {
+      HWND dialog = FindShownWindow("Select");
+      return dialog != nullptr && click.At(ControlWidget(dialog, IDC_DISC_JACKET));
+    });
+    script.Add("Select Layout: OK", [&] {
+      HWND dialog = FindShownWindow("Select Layout");
+      if (dialog == nullptr) return false;
+      auto* chooser = dynamic_cast<CSelectFormDlg*>(CWnd::FromHandlePermanent(dialog));
+      if (chooser == nullptr || chooser->m_pForm == nullptr) return false;
+      product = chooser->m_pForm->definition.productName;
+      gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+      return true;
+    });
+    script.Add("the jacket", [app] {
+      return FindShownWindow("Select Layout") == nullptr && app->m_nLabelKind == CLbxApp::kLabelJacket;
+    });
+  };
+  const PrintedJob job = PrintThroughTheWindow(
+      fs::path(), makeJacket, "Print",
+      [&](HWND dialog) {
+        auto* print = dynamic_cast<CPrintJacket*>(CWnd::FromHandlePermanent(dialog));
+        if (print == nullptr) return false;
+        cutoffLines = print->m_bCutoffLine;
+        foldLines = print->m_bFoldLine;
+        gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+        return true;
+      },
+      "app-print-jacket", &running);
+  ASSERT_EQ(job.waiting, "");
+  ASSERT_EQ(job.sheets.size(), 1u);
+  CLbxDoc* doc = running->app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  const PortSheet& sheet = job.sheets[0];
+  ASSERT_GT(sheet.resolution[0], 0u);
+  ASSERT_GT(sheet.resolution[1], 0u);
+  WriteSheetPreview(sheet, OutputFolder() + "/app-print-jacket-printed-small.png");
+  FacePictureOptions lines;
+  lines.cutOffLines = cutoffLines;
+  lines.foldLines = foldLines;
+  const InkBox printed = PrintedInk(sheet);
+  // A whole A4 sheet at the printer's 1440 dpi would be a picture of 800 MB.
+  constexpr int kReferenceDpi = 360;
+  const InkBox drawn = ReferenceInk(*doc, kReferenceDpi, "app-print-jacket", lines);
+  ASSERT_GE(drawn.right, 0) << "the jacket draws nothing";
+  ASSERT_GE(printed.right, 0) << "the sheet is blank";
+  EXPECT_EQ(product, CString(sheet_group::kStandardTwoUp));
+  EXPECT_TRUE(cutoffLines) << "cut-off lines are printed unless the user says otherwise";
+  // The port's sheet is the printable area of A4 portrait, 204 mm wide,
+  // starting at the area's corner, which the printer's context gives.
+  const double across = sheet.resolution[0] / 25.4, down = sheet.resolution[1] / 25.4;
+  EXPECT_NEAR(sheet.width / across, 204.0, 0.5);
+  CDC printer;
+  ASSERT_TRUE(running->app.CreatePrinterDC(printer));
+  const double cornerX = printer.GetDeviceCaps(PHYSICALOFFSETX) * 25.4 / printer.GetDeviceCaps(LOGPIXELSX);
+  const double cornerY = printer.GetDeviceCaps(PHYSICALOFFSETY) * 25.4 / printer.GetDeviceCaps(LOGPIXELSY);
+  printer.DeleteDC();
+  EXPECT_NEAR(cornerX, 3.0, 0.5);
+  EXPECT_NEAR(cornerY, 3.0, 0.5);
+  const double reference = kReferenceDpi / 25.4;
+  // On the paper the two front covers' cut-off lines frame 120 mm squares
+  // 45 mm from the left edge, the first 15 mm from the top, the second
+  // 10 mm below it: where the sheet puts them, which is A4 itself.
+  struct Edge {
+    const char* name;
+    double printed, drawn, expected;
+  };
+  const Edge edges[] = {
+      {"left", printed.left / across + cornerX, drawn.left / reference, 45.0},
+      {"right", (printed.right + 1) / across + cornerX, (drawn.right + 1) / reference, 165.0},
+      {"top", printed.top / down + cornerY, drawn.top / reference, 15.0},
+      {"bottom", (printed.bottom + 1) / down + cornerY, (drawn.bottom + 1) / reference, 265.0},
+  };
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE(edge.name);
+    EXPECT_NEAR(edge.drawn, edge.expected, 0.5) << "the program's own picture";
+    EXPECT_NEAR(edge.printed, edge.expected, 0.5) << "the printed sheet, in mm from the paper's corner";
+  }
+  // Down the paper's middle the printed lines are the covers' top and
+  // bottom edges, two squares and not one frame.
+  const unsigned middle = static_cast<unsigned>((105.0 - cornerX) * across);
+  std::vector<double> crossed;
+  bool inLine = false;
+  for (unsigned y = 0; y < sheet.height && middle < sheet.width; ++y) {
+    const std::uint8_t* p = sheet.pixels.data() + (static_cast<std::size_t>(y) * sheet.width + middle) * sheet.channels;
+    const bool ink = p[0] + (sheet.channels == 3 ? p[1] + p[2] : 2 * p[0]) < 3 * 128;
+    if (ink && !inLine) crossed.push_back(y / down + cornerY);
+    inLine = ink;
+  }
+  ASSERT_EQ(crossed.size(), 4u);
+  const double expectedLines[] = {15.0, 135.0, 145.0, 265.0};
+  for (std::size_t i = 0; i < crossed.size(); ++i) EXPECT_NEAR(crossed[i], expectedLines[i], 0.6) << "line " << i;
 }
 
 }  // namespace
