@@ -30,6 +30,7 @@
 #include "app/text/RodurevTextParts.h"
 #include "platform/gdi/DC.h"
 #include "platform/system/KaveloFolders.h"
+#include "tools/labelkit/LabelKit.h"
 
 namespace {
 
@@ -39,68 +40,6 @@ constexpr LONG kRectangleLabel = 1;
 constexpr const char* kUsage =
     "usage: kavelo-make-browser-data FOLDER\n"
     "Writes the label templates into FOLDER/Template and the album pictures into FOLDER/Illust and FOLDER/Bg.\n";
-
-class TemplateHost : public CLbxDocumentHost {
- public:
-  int MessageBox(LPCSTR text, UINT) override {
-    std::fprintf(stderr, "kavelo-make-browser-data: %s\n", text);
-    return IDCANCEL;
-  }
-  BOOL PromptSaveFileName(CString&, LPCSTR, LPCSTR, LPCSTR) override { return FALSE; }
-  void AddToRecentFileList(LPCSTR) override {}
-  void ShowWaitBox(BOOL) override {}
-  BOOL GetPrintPositionOffset(LPCSTR, int[2], int*, int*) override { return FALSE; }
-  BOOL SetPrintPositionOffset(LPCSTR, int, int) override { return FALSE; }
-  BOOL RunPrintPositionDialog(int*, int*, int, int) override { return FALSE; }
-};
-
-template <class Record>
-void Set(CVwParts* part, int id, const Record& record) {
-  part->SetAttribute(id, reinterpret_cast<INT_PTR>(&record), 0);
-}
-
-FIG_FILL SolidFill(COLORREF colour) {
-  FIG_FILL fill{};
-  fill.mode = 1;
-  fill.faceColor = colour;
-  fill.grad.stopCount = 2;
-  fill.grad.stopPos[1] = 100;
-  return fill;
-}
-
-CVwFigParts* Figure(const DRECT& frame, int shape, const FIG_FILL& fill, COLORREF line, double width) {
-  auto* figure = new CVwFigParts;
-  figure->SetFrameDRect(&frame);
-  figure->SetShape(shape);
-  Set(figure, FigAttributeId::kPen, FIG_PEN{line == 0xFFFFFFFF ? 0 : 1, width, line == 0xFFFFFFFF ? 0 : line});
-  Set(figure, FigAttributeId::kFill, fill);
-  return figure;
-}
-
-CVwLineParts* Line(DPOINT a, DPOINT b, COLORREF colour, double width) {
-  auto* line = new CVwLineParts;
-  line->AddPoint(a);
-  line->MovePoint(nullptr, 1, b.x - a.x, b.y - a.y);
-  Set(line, FigAttributeId::kPen, FIG_PEN{1, width, colour});
-  return line;
-}
-
-// A straight text centred on a point; size in tenths of a point, the frame
-// a little taller than the text (a tenth of a point is 0.03528 mm).
-CRodurevTextParts* Text(const char* text, DPOINT centre, WORD size, COLORREF colour, double halfWidth = 450) {
-  auto* part = new CRodurevTextParts;
-  TEXTSTYLE& style = part->StyleInPlace();
-  std::snprintf(style.face, sizeof style.face, "%s", "Arial");
-  style.size = size;
-  style.fill.kind = TEXTFILL::kSolid;
-  style.fill.faceColor = colour;
-  part->Format().alignment = TEXTFORMAT::kCentre;
-  part->SetText(text);
-  const double halfHeight = size * 0.3528 * 0.6;
-  const DRECT frame{centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
-  part->SetFrameDRect(&frame);
-  return part;
-}
 
 // A two-colour gradation over the label: kind 0 linear at the angle, 1
 // radial from the centre.
@@ -395,7 +334,7 @@ int main(int argc, char** argv) {
       {"Rectangle", &back, CLbxApp::kLabelJacket, {{"Tracks.tc4", BackTracks}, {"Notes.tc4", BackPlain}}},
       {"W_Square", &booklet, CLbxApp::kLabelJacket, {{"Booklet.tc4", BookletFold}}},
   };
-  TemplateHost host;
+  ToolDocumentHost host("kavelo-make-browser-data");
   AfxSetDocumentHost(&host);
   bool ok = true;
   int written = 0;

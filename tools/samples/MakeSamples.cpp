@@ -22,73 +22,13 @@
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/text/RodurevTextParts.h"
 #include "platform/system/KaveloFolders.h"
+#include "tools/labelkit/LabelKit.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: kavelo-make-samples FOLDER\n"
     "Writes the test-print samples Sample1.kvt and Sample2.kvt into FOLDER.\n";
-
-// Reports the document's first message on standard error.
-class SampleHost : public CLbxDocumentHost {
- public:
-  int MessageBox(LPCSTR text, UINT) override {
-    std::fprintf(stderr, "kavelo-make-samples: %s\n", text);
-    return IDCANCEL;
-  }
-  BOOL PromptSaveFileName(CString&, LPCSTR, LPCSTR, LPCSTR) override { return FALSE; }
-  void AddToRecentFileList(LPCSTR) override {}
-  void ShowWaitBox(BOOL) override {}
-  BOOL GetPrintPositionOffset(LPCSTR, int[2], int*, int*) override { return FALSE; }
-  BOOL SetPrintPositionOffset(LPCSTR, int, int) override { return FALSE; }
-  BOOL RunPrintPositionDialog(int*, int*, int, int) override { return FALSE; }
-};
-
-template <class Record>
-void Set(CVwParts* part, int id, const Record& record) {
-  part->SetAttribute(id, reinterpret_cast<INT_PTR>(&record), 0);
-}
-
-FIG_FILL SolidFill(COLORREF colour) {
-  FIG_FILL fill{};
-  fill.mode = 1;
-  fill.faceColor = colour;
-  fill.grad.stopCount = 2;
-  fill.grad.stopPos[1] = 100;
-  return fill;
-}
-
-CVwFigParts* Figure(const DRECT& frame, int shape, const FIG_FILL& fill, COLORREF line, double width) {
-  auto* figure = new CVwFigParts;
-  figure->SetFrameDRect(&frame);
-  figure->SetShape(shape);
-  Set(figure, FigAttributeId::kPen, FIG_PEN{1, width, line});
-  Set(figure, FigAttributeId::kFill, fill);
-  return figure;
-}
-
-CVwLineParts* Line(DPOINT a, DPOINT b, COLORREF colour, double width) {
-  auto* line = new CVwLineParts;
-  line->AddPoint(a);
-  line->MovePoint(nullptr, 1, b.x - a.x, b.y - a.y);
-  Set(line, FigAttributeId::kPen, FIG_PEN{1, width, colour});
-  return line;
-}
-
-// A straight text centred on a point, fitted to its text.
-CRodurevTextParts* Text(const char* text, DPOINT centre, WORD size, COLORREF colour) {
-  auto* part = new CRodurevTextParts;
-  TEXTSTYLE& style = part->StyleInPlace();
-  std::snprintf(style.face, sizeof style.face, "%s", "Arial");
-  style.size = size;
-  style.fill.kind = TEXTFILL::kSolid;
-  style.fill.faceColor = colour;
-  part->Format().alignment = TEXTFORMAT::kCentre;
-  part->SetText(text);
-  const DRECT frame{centre.x - 300, centre.y - 40, centre.x + 300, centre.y + 40};
-  part->SetFrameDRect(&frame);
-  return part;
-}
 
 // A radial gradation over the label, light in the middle.
 CRODurevBackGround* RingBackground(COLORREF inner, COLORREF outer) {
@@ -123,7 +63,7 @@ void FillSample1(CVwPartsContainer* label) {
   label->AddPart(Figure(DRECT{-280, 240, 280, 330}, CVwFigParts::kRoundRect, SolidFill(RGB(250, 250, 250)),
                         RGB(30, 30, 120), 8));
   label->AddPart(Line(DPOINT{-240, 285}, DPOINT{240, 285}, RGB(200, 30, 30), 10));
-  label->AddPart(Text("TEST PRINT 1", DPOINT{0, -300}, 160, RGB(20, 20, 90)));
+  label->AddPart(Text("TEST PRINT 1", DPOINT{0, -300}, 160, RGB(20, 20, 90), 300, 40));
 }
 
 // Sample 2: outlines only, which test mode 2 draws in one colour.
@@ -139,7 +79,7 @@ void FillSample2(CVwPartsContainer* label) {
                         RGB(20, 20, 20), 4));
   }
   label->AddPart(Figure(DRECT{-200, -200, 200, 200}, CVwFigParts::kRectangle, none, RGB(20, 20, 20), 6));
-  label->AddPart(Text("TEST PRINT 2", DPOINT{0, 380}, 140, RGB(20, 20, 20)));
+  label->AddPart(Text("TEST PRINT 2", DPOINT{0, 380}, 140, RGB(20, 20, 20), 300, 40));
 }
 
 bool Write(const std::string& path, void (*fill)(CVwPartsContainer*)) {
@@ -177,7 +117,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelo-make-samples: no sheet definitions in %s\n", app.m_strProgramFolder.GetString());
     return 1;
   }
-  SampleHost host;
+  ToolDocumentHost host("kavelo-make-samples");
   AfxSetDocumentHost(&host);
   const bool ok = Write(JoinPath(folder, "Sample1.kvt"), FillSample1) &&
                   Write(JoinPath(folder, "Sample2.kvt"), FillSample2);
