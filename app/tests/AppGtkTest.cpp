@@ -51,6 +51,7 @@
 #include "platform/system/Process.h"
 #include "platform/system/Thread.h"
 #include "app/tests/GtkScript.h"
+#include "app/tests/RunningApp.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
@@ -109,29 +110,6 @@ std::vector<std::string> Labels(GtkWidget* shell) {
   g_list_free(items);
   return labels;
 }
-
-// The program as `kavelo` starts it, with its arguments.
-class RunningApp {
- public:
-  explicit RunningApp(std::vector<const char*> arguments = {}) {
-    arguments.insert(arguments.begin(), "kavelo");
-    app.SetCommandLine(static_cast<int>(arguments.size()), arguments.data());
-    started = app.InitInstance();
-  }
-  ~RunningApp() {
-    if (CWnd* main = app.m_pMainWnd; main != nullptr && ::IsWindow(main->m_hWnd)) {
-      main->SendMessage(WM_CLOSE);
-      RunFor(app, milliseconds(50));
-    }
-    app.ExitInstance();
-  }
-  GtkWidget* Window() const {
-    return app.m_pMainWnd != nullptr ? ui::GtkBackend::Current()->WidgetOf(app.m_pMainWnd->m_hWnd) : nullptr;
-  }
-
-  CLbxWinApp app;
-  BOOL started = FALSE;
-};
 
 TEST_F(AppGtkTest, StartingShowsTheSplashThenTheMainWindowWithANewDiscLabel) {
   RunningApp running;

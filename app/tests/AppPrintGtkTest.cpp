@@ -32,6 +32,7 @@
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
 #include "app/tests/GtkScript.h"
+#include "app/tests/RunningApp.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WinError.h"
 #include "platform/gdi/DC.h"
@@ -122,28 +123,6 @@ class AppPrintGtkTest : public ::testing::Test {
 
 XvfbServer* AppPrintGtkTest::server = nullptr;
 std::string AppPrintGtkTest::why;
-
-class RunningApp {
- public:
-  explicit RunningApp(std::vector<const char*> arguments) {
-    arguments.insert(arguments.begin(), "kavelo");
-    app.SetCommandLine(static_cast<int>(arguments.size()), arguments.data());
-    started = app.InitInstance();
-  }
-  ~RunningApp() {
-    if (CWnd* main = app.m_pMainWnd; main != nullptr && ::IsWindow(main->m_hWnd)) {
-      main->SendMessage(WM_CLOSE);
-      RunFor(app, milliseconds(50));
-    }
-    app.ExitInstance();
-  }
-  GtkWidget* Window() const {
-    return app.m_pMainWnd != nullptr ? ui::GtkBackend::Current()->WidgetOf(app.m_pMainWnd->m_hWnd) : nullptr;
-  }
-
-  CLbxWinApp app;
-  BOOL started = FALSE;
-};
 
 std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {
   script.Start();
