@@ -20,6 +20,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/FileAttributes.h"
+#include "platform/system/TempFiles.h"
 #include "platform/system/ResourceAccess.h"
 
 namespace {
@@ -61,6 +62,10 @@ void CacheFolder(CDriverSettings* settings, LONG record, WCHAR* folder, UINT cap
   for (size_t i = 0; prepared[i]; ++i)
     if (prepared[i] == u'/' || prepared[i] == u'\\') cut = i + 1;
   SafeStrCopyNW(folder, capacity, prepared, cut);
+  // A mark added since the list was read has no prepared path yet: its
+  // cache goes to the temporary folder, never beside whatever the current
+  // directory is.
+  if (folder[0] == 0 && GetTempPathW(capacity, folder) == 0) folder[0] = 0;
 }
 
 // The name's extension (after its last dot) replaced by "SWB".
