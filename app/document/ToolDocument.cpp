@@ -4,11 +4,6 @@
 #include "app/document/LbxDoc.h"
 #include "platform/gdi/DC.h"
 
-int CToolDocument::Host::MessageBox(LPCSTR text, UINT) {
-  if (message.empty()) message = text;
-  return IDCANCEL;
-}
-
 CToolDocument::CToolDocument() {
   m_app.LoadFormDefinitions();
   CDC screen;

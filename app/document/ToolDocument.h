@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/document/LbxApp.h"
-#include "app/document/LbxDocumentHost.h"
+#include "app/document/ToolDocumentHost.h"
 #include "app/drawlib/fonts/VwFontList.h"
 
 class CLbxDoc;
@@ -28,20 +28,8 @@ class CToolDocument {
   CLbxDoc& Document() { return *m_doc; }
 
  private:
-  class Host : public CLbxDocumentHost {
-   public:
-    int MessageBox(LPCSTR text, UINT) override;
-    BOOL PromptSaveFileName(CString&, LPCSTR, LPCSTR, LPCSTR) override { return FALSE; }
-    void AddToRecentFileList(LPCSTR) override {}
-    void ShowWaitBox(BOOL) override {}
-    BOOL GetPrintPositionOffset(LPCSTR, int[2], int*, int*) override { return FALSE; }
-    BOOL SetPrintPositionOffset(LPCSTR, int, int) override { return FALSE; }
-    BOOL RunPrintPositionDialog(int*, int*, int, int) override { return FALSE; }
-    std::string message;
-  };
-
   CLbxApp m_app;
   CVwFontList m_fonts;
-  Host m_host;
+  CToolDocumentHost m_host;
   std::unique_ptr<CLbxDoc> m_doc;
 };

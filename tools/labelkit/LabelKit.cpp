@@ -7,9 +7,9 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/text/RodurevTextParts.h"
 
-int ToolDocumentHost::MessageBox(LPCSTR text, UINT) {
+int ToolDocumentHost::MessageBox(LPCSTR text, UINT type) {
   std::fprintf(stderr, "%s: %s\n", m_program.c_str(), text);
-  return IDCANCEL;
+  return CToolDocumentHost::MessageBox(text, type);
 }
 
 FIG_FILL SolidFill(COLORREF colour) {

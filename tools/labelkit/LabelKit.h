@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/document/LbxDocumentHost.h"
+#include "app/document/ToolDocumentHost.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/parts/VwParts.h"
@@ -15,18 +15,12 @@ class CVwFigParts;
 class CVwLineParts;
 class CRodurevTextParts;
 
-// Reports the document's messages as "<program>: <text>" and answers
-// every question with no.
-class ToolDocumentHost : public CLbxDocumentHost {
+// Reports each of the document's messages as "<program>: <text>" on
+// standard error, and answers every question with no.
+class ToolDocumentHost : public CToolDocumentHost {
  public:
   explicit ToolDocumentHost(std::string program) : m_program(std::move(program)) {}
-  int MessageBox(LPCSTR text, UINT) override;
-  BOOL PromptSaveFileName(CString&, LPCSTR, LPCSTR, LPCSTR) override { return FALSE; }
-  void AddToRecentFileList(LPCSTR) override {}
-  void ShowWaitBox(BOOL) override {}
-  BOOL GetPrintPositionOffset(LPCSTR, int[2], int*, int*) override { return FALSE; }
-  BOOL SetPrintPositionOffset(LPCSTR, int, int) override { return FALSE; }
-  BOOL RunPrintPositionDialog(int*, int*, int, int) override { return FALSE; }
+  int MessageBox(LPCSTR text, UINT type) override;
 
  private:
   std::string m_program;
