@@ -159,6 +159,16 @@ class Player {
     return CreatePen(static_cast<int>(style & 0xFF), w, colour);
   }
 
+  // A brush record holds a style, a colour and a hatch. A pattern style's
+  // hatch names a bitmap or memory of the program that wrote the file,
+  // which means nothing here (and must never be followed), so only solid,
+  // hatched and empty brushes are made; the others take their slot empty.
+  static HBRUSH MakeBrush(UINT style, COLORREF colour, ULONG_PTR hatch) {
+    if (style != BS_SOLID && style != BS_HATCHED && style != BS_NULL) return nullptr;
+    const LOGBRUSH brush{style, colour, hatch};
+    return CreateBrushIndirect(&brush);
+  }
+
   // A font whose height (and width) are metafile units, scaled to the
   // destination; the sign of the height keeps its meaning.
   HFONT MakeFont(LOGFONTW font) {
@@ -260,11 +270,7 @@ void PlayWmfRecord(Player& player, WORD function, const WmfRecord& r) {
     case META_SAVEDC: player.SaveState(); break;
     case META_RESTOREDC: player.RestoreState(r.S(0)); break;
     case META_CREATEPENINDIRECT: player.AddObject(player.MakePen(r.W(0), r.S(1), r.D(3))); break;
-    case META_CREATEBRUSHINDIRECT: {
-      LOGBRUSH brush{r.W(0), r.D(1), static_cast<ULONG_PTR>(r.W(3))};
-      player.AddObject(CreateBrushIndirect(&brush));
-      break;
-    }
+    case META_CREATEBRUSHINDIRECT: player.AddObject(Player::MakeBrush(r.W(0), r.D(1), r.W(3))); break;
     case META_CREATEFONTINDIRECT: {
       if (r.Words() < 9) {
         player.AddObject(nullptr);
@@ -443,11 +449,7 @@ void PlayEmfRecord(Player& player, DWORD type, const EmfRecord& r) {
     case EMR_RESTOREDC: player.RestoreState(r.L(8)); break;
     case EMR_CREATEPEN: player.SetObject(r.D(8), player.MakePen(r.D(12), r.L(16), r.D(24))); break;
     case EMR_EXTCREATEPEN: player.SetObject(r.D(8), player.MakePen(r.D(28), r.D(32), r.D(40))); break;
-    case EMR_CREATEBRUSHINDIRECT: {
-      LOGBRUSH brush{r.D(12), r.D(16), r.D(20)};
-      player.SetObject(r.D(8), CreateBrushIndirect(&brush));
-      break;
-    }
+    case EMR_CREATEBRUSHINDIRECT: player.SetObject(r.D(8), Player::MakeBrush(r.D(12), r.D(16), r.D(20))); break;
     case EMR_EXTCREATEFONTINDIRECTW: {
       if (!r.Has(12, sizeof(LOGFONTW))) {
         player.SetObject(r.D(8), nullptr);

@@ -190,6 +190,37 @@ TEST(MetafileTest, DamagedRecordsAndEmbeddedBitmapsAreSkipped) {
   EXPECT_EQ(canvas.Pixel(90, 93), RGB(0, 0xC0, 0)) << "the ellipse before the damaged record";
 }
 
+// A brush record of a pattern style names a bitmap or memory of the program
+// that wrote the file: its slot stays empty, selecting it keeps the brush
+// before, and the hatch value is never followed.
+TEST(MetafileTest, PatternStylesOfBrushRecordsAreNotMade) {
+  for (const DWORD style : {3u /*BS_PATTERN*/, 5u /*BS_DIBPATTERN*/, 6u /*BS_DIBPATTERNPT*/, 8u /*8X8*/}) {
+    EmfWriter f(RECT{0, 0, 10000, 5000});
+    f.Record(17, {8}).Record(9, {1000, 500}).Record(11, {378, 189});
+    f.Record(39, {1, 0, 0x00C000, 0}).Record(37, {1}).Record(38, {2, 5, 0, 0, 0}).Record(37, {2});
+    f.Record(39, {3, style, 0xFF0000, 1}).Record(37, {3});
+    f.Record(42, {600, 100, 900, 400});
+    Canvas canvas(400, 200);
+    CWMF emf;
+    ASSERT_EQ(emf.LoadFile(WriteTestFile("pattern.emf", f.Bytes()).c_str()), 0) << style;
+    const RECT all{0, 0, 400, 200};
+    emf.Play(canvas.Dc(), &all);
+    EXPECT_EQ(canvas.Pixel(300, 100), RGB(0, 0xC0, 0)) << style;
+  }
+  WmfWriter w;
+  w.Record(0x020B, {0, 0}).Record(0x020C, {1440, 1440});
+  w.Record(0x02FC, {0, 0x00FF, 0x0000, 0}).Record(0x012D, {0});  // red brush 0
+  w.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {1});         // null pen 1
+  w.Record(0x02FC, {6 /*BS_DIBPATTERNPT*/, 0, 0, 1}).Record(0x012D, {2});
+  w.Record(0x041B, {700, 700, 100, 100});
+  Canvas canvas(200, 200);
+  CWMF wmf;
+  ASSERT_EQ(wmf.LoadFile(WriteTestFile("pattern.wmf", w.Bytes(false, RECT{0, 0, 1440, 1440}, 1440)).c_str()), 0);
+  const RECT all{0, 0, 200, 200};
+  wmf.Play(canvas.Dc(), &all);
+  EXPECT_EQ(canvas.Pixel(50, 50), RGB(255, 0, 0));
+}
+
 // A font of any stored height is made: heights whose scaled length no int
 // holds are drawn at the largest length, and the records after them play.
 TEST(MetafileTest, FontsOfHeightsNoIntHoldsAreMadeAndPlayGoesOn) {

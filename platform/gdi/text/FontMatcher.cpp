@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "platform/gdi/text/FontAliasTable.h"
 #include "platform/gdi/text/FontLibrary.h"
@@ -13,6 +14,9 @@
 namespace {
 
 using PatternPtr = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+
+// Every Unicode code point, U+0000 to U+10FFFF.
+constexpr char32_t kCodePoints = 0x110000;
 
 }  // namespace
 
@@ -199,11 +203,15 @@ std::optional<FontMatch> FontMatcher::MatchCovering(const std::string& family, i
 }
 
 bool FontMatcher::AnyFaceHas(char32_t ch) {
-  using CharSetPtr = std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)>;
-  static const CharSetPtr installed = [] {
-    CharSetPtr all(FcCharSetCreate(), FcCharSetDestroy);
+  // One bit per code point, copied out of fontconfig's merged character set
+  // and kept for the life of the process. The set itself is freed at once:
+  // fontconfig holds its pages by offsets rather than pointers, so a leak
+  // check while it was alive would report every page as lost.
+  static const std::vector<bool> installed = [] {
+    std::vector<bool> covered(kCodePoints);
     FcConfig* config = FontLibrary::Instance().Config();
-    if (!config) return all;
+    if (!config) return covered;
+    std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> all(FcCharSetCreate(), FcCharSetDestroy);
     PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_CHARSET, nullptr),
@@ -211,14 +219,24 @@ bool FontMatcher::AnyFaceHas(char32_t ch) {
     std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(config, pattern.get(), objects.get()),
                                                                 FcFontSetDestroy);
     for (int i = 0; set && i < set->nfont; ++i) {
-      FcCharSet* covered = nullptr;
-      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &covered) == FcResultMatch) {
-        FcCharSetMerge(all.get(), covered, nullptr);
+      FcCharSet* faceCovers = nullptr;
+      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &faceCovers) == FcResultMatch) {
+        FcCharSetMerge(all.get(), faceCovers, nullptr);
       }
     }
-    return all;
+    FcChar32 page[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(all.get(), page, &next); base != FC_CHARSET_DONE && base < kCodePoints;
+         base = FcCharSetNextPage(all.get(), page, &next)) {
+      for (FcChar32 word = 0; word < FC_CHARSET_MAP_SIZE; ++word) {
+        for (FcChar32 bit = 0; bit < 32; ++bit) {
+          if (page[word] & (FcChar32{1} << bit)) covered[base + word * 32 + bit] = true;
+        }
+      }
+    }
+    return covered;
   }();
-  return FcCharSetHasChar(installed.get(), ch);
+  return ch < kCodePoints && installed[ch];
 }
 
 std::optional<FontMatch> FontMatcher::MatchFamily(const std::string& family, int weight, bool italic) {

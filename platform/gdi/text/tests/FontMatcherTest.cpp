@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KAVELO_LEAK_CHECKED 1
+#endif
+#endif
+
 #include "platform/gdi/text/FontAliasTable.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
@@ -56,6 +63,18 @@ TEST(FontMatching, VerticalFaceIsMarkedAndResolvedWithoutItsAtSign) {
   ASSERT_TRUE(match.has_value());
   EXPECT_TRUE(match->vertical);
   EXPECT_EQ(FileName(match->file), "LiberationSans-Regular.ttf");
+}
+
+TEST(FontMatching, AnyFaceHasAnswersFromTheUnionOfInstalledFaces) {
+  EXPECT_TRUE(FontMatcher::AnyFaceHas(U'A'));
+  EXPECT_TRUE(FontMatcher::AnyFaceHas(U'\u3042'));  // hiragana, only in the Japanese face
+  EXPECT_FALSE(FontMatcher::AnyFaceHas(U'\U0010FFFD'));  // private use, in no face
+  EXPECT_FALSE(FontMatcher::AnyFaceHas(char32_t{0x110000}));  // past Unicode
+#ifdef KAVELO_LEAK_CHECKED
+  // What the answer is kept in stays visible to the leak checker, so a fuzz
+  // input that first reaches it is not reported as leaking.
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST(FontAliasTable, ParsesSectionsAndIgnoresNoise) {
