@@ -63,6 +63,7 @@
 #define AFX_IDP_FAILED_TO_LAUNCH_HELP 0xF107
 #define AFX_IDP_NO_HELP_INSTALLED 0xF108
 #define AFX_IDP_FAILED_TO_START_PRINT 0xF112
+#define AFX_IDP_FAILED_TO_PRINT 0xF113
 #define AFX_IDS_PREVIEWPAGEDESC 0xF044
 
 // Help contexts: a resource's help id is its number plus this base.

@@ -254,3 +254,5 @@ constexpr int GDI_ERROR = -1;
 
 // Printing (StartDoc and friends answer SP_ERROR on failure).
 constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;   // the program stopped the job
+constexpr int SP_USERABORT = -3;  // the user stopped the job

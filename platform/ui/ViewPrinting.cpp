@@ -1,6 +1,7 @@
 // The framework's print loop of a view.
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameworkIds.h"
@@ -72,31 +73,35 @@ void CView::OnFilePrint() {
   const UINT first = std::clamp(info.GetFromPage(), info.GetMinPage(), info.GetMaxPage());
   const UINT last = std::clamp(info.GetToPage(), info.GetMinPage(), info.GetMaxPage());
   const int step = last >= first ? 1 : -1;
-  bool failed = false;
+  // The first failing answer of the job, if any.
+  std::optional<int> failure;
   for (info.m_nCurPage = first; info.m_nCurPage != last + step; info.m_nCurPage += step) {
     OnPrepareDC(&dc, &info);
     if (!info.m_bContinuePrinting) break;
     info.m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     dc.DPtoLP(&info.m_rectDraw);
-    if (dc.StartPage() <= 0) {
-      failed = true;
+    if (const int started = dc.StartPage(); started <= 0) {
+      failure = started;
       break;
     }
     // A new page resets the context: it is prepared again.
     OnPrepareDC(&dc, &info);
     OnPrint(&dc, &info);
-    if (dc.EndPage() <= 0) {
-      failed = true;
+    if (const int ended = dc.EndPage(); ended <= 0) {
+      failure = ended;
       break;
     }
   }
-  if (failed) {
+  if (failure) {
     dc.AbortDoc();
-  } else {
-    dc.EndDoc();
+  } else if (const int ended = dc.EndDoc(); ended <= 0) {
+    failure = ended;
   }
   if (main) main->EnableWindow(TRUE);
   OnEndPrinting(&dc, &info);
   // The job's context goes with the job.
   dc.Detach();
+  // A job the user or the program stopped ended as meant; any other failure
+  // left pages unprinted, and the user must not take the job as done.
+  if (failure && *failure != SP_USERABORT && *failure != SP_APPABORT) AfxMessageBox(AFX_IDP_FAILED_TO_PRINT);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -396,14 +397,27 @@ std::vector<std::string> JobCalls(const RecordingDevice* device) {
   return calls;
 }
 
+// A recording printer whose pages and document end with the given answers.
+class AnsweringPrinter : public RecordingDevice {
+ public:
+  AnsweringPrinter(int pageEnd, int docEnd)
+      : RecordingDevice(nullptr, DeviceCaps::Display(800, 600)), m_pageEnd(pageEnd), m_docEnd(docEnd) {}
+  int EndPage() override { return m_pageEnd; }
+  int EndDoc() override { return m_docEnd; }
+
+ private:
+  int m_pageEnd, m_docEnd;
+};
+
 // A view whose job prints into a recording context: its pages go on while
 // the job says so.
 class PagesView : public CView {
  public:
   BOOL OnPreparePrinting(CPrintInfo* info) override {
     if (!m_prepare) return FALSE;
-    info->m_pPD->m_pd.hDC = CreateRecordingDC(nullptr, DeviceCaps::Display(800, 600));
-    m_recording = RecordingDeviceOf(info->m_pPD->m_pd.hDC);
+    auto printer = std::make_unique<AnsweringPrinter>(m_pageEnd, m_docEnd);
+    m_recording = printer.get();
+    info->m_pPD->m_pd.hDC = CreateDeviceDC(std::move(printer));
     return TRUE;
   }
   void OnBeginPrinting(CDC*, CPrintInfo* info) override {
@@ -425,6 +439,7 @@ class PagesView : public CView {
   void Print() { OnFilePrint(); }
 
   bool m_prepare = true;
+  int m_pageEnd = 1, m_docEnd = 1;
   UINT m_lastPage = 0xFFFF;
   UINT m_stopAt = 0;
   RecordingDevice* m_recording = nullptr;
@@ -454,6 +469,32 @@ TEST(ViewPrinting, PagesPrintWhileTheJobGoesOn) {
   declined.m_prepare = false;
   declined.Print();
   EXPECT_TRUE(declined.m_events.empty());
+}
+
+TEST(ViewPrinting, AFailedJobIsReportedUnlessItWasStopped) {
+  const struct {
+    int pageEnd, docEnd;
+    std::vector<std::string> job;
+    bool told;
+  } cases[] = {
+      {1, 1, {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, false},
+      {1, SP_ERROR, {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, true},
+      {SP_ERROR, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, true},
+      {0, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, true},
+      {SP_USERABORT, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, false},
+      {SP_APPABORT, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, false},
+  };
+  for (const auto& c : cases) {
+    Driver driver;
+    if (c.told) driver.AnswerMessageBox(IDOK);
+    PagesView view;
+    view.m_lastPage = 2;
+    view.m_pageEnd = c.pageEnd;
+    view.m_docEnd = c.docEnd;
+    view.Print();
+    EXPECT_EQ(view.m_job, c.job) << c.pageEnd << " " << c.docEnd;
+    EXPECT_EQ(driver.MessageBoxTexts().size(), c.told ? 1u : 0u) << c.pageEnd << " " << c.docEnd;
+  }
 }
 
 }  // namespace
