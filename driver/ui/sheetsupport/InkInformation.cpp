@@ -34,6 +34,18 @@ bool Bit(DWORD word, LONG n) { return n >= 0 && n < 32 && ((word >> n) & 1u) != 
 
 LONG InkCount(CDriverSettings* settings) { return std::clamp<LONG>(settings->GetInkCount(), 0, kMaxInkPositions); }
 
+void Show(HWND dialog, int id, bool shown) {
+  if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+}
+
+// The page's template holds the meters of both kinds of model, and more
+// per-ink meters than a model may have inks: only the cartridge meters with
+// their labels and texts, or the meters of the model's inks, are shown.
+void ShowMetersOfTheModel(HWND dialog, bool perInk, LONG inks) {
+  for (int id = 2471; id <= kColourMeter; ++id) Show(dialog, id, !perInk);
+  for (int id = kFirstInkMeter; GetDlgItem(dialog, id); ++id) Show(dialog, id, perInk && id < kFirstInkMeter + inks);
+}
+
 bool IsPerInkModel(CDriverSettings* settings) { return TestModelCapability(settings, 0x200) != 0; }
 
 HMODULE MeterModule(const SheetContext* context) {
@@ -87,6 +99,7 @@ void GetInkToolTipText(const SheetContext* context, LONG position, LPWSTR out, U
 void ShowInkInformation(HWND dialog, const SheetContext* context) {
   CDriverSettings* settings = context->settings;
   const LONG n = InkCount(settings);
+  ShowMetersOfTheModel(dialog, IsPerInkModel(settings), n);
   if (!IsPerInkModel(settings)) {
     SendInkMeterSetup(MeterModule(context), dialog, kBlackMeter, 2, 1);
     SendInkMeterSetup(MeterModule(context), dialog, kColourMeter, 1, n);

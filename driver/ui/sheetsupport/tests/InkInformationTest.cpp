@@ -41,6 +41,7 @@ struct MeterDialog {
     DestroyWindow(window);
     UnregisterCustomControls(nullptr);
   }
+  bool Shown(int id) const { return (GetWindowLongW(GetDlgItem(window, id), GWL_STYLE) & WS_VISIBLE) != 0; }
   const InkMeterState* Meter(int id) const {
     return reinterpret_cast<const InkMeterState*>(GetWindowLongPtrW(GetDlgItem(window, id), 0));
   }
@@ -83,6 +84,11 @@ TEST(InkInformation, PerInkMetersTakeTheReplyLevels) {
   SheetTestContext sheet("", PerInkModel());
   MeterDialog dialog(14);
   ShowInkInformation(dialog.window, sheet.Context());
+  EXPECT_TRUE(dialog.Shown(kFirstInkMeter + 5)) << "the sixth ink's meter";
+  EXPECT_FALSE(dialog.Shown(kFirstInkMeter + 6)) << "no meter past the model's inks";
+  EXPECT_FALSE(dialog.Shown(kFirstInkMeter + 13));
+  EXPECT_FALSE(dialog.Shown(2475)) << "nor the cartridge meters";
+  EXPECT_FALSE(dialog.Shown(2471));
   EXPECT_EQ(dialog.Meter(kFirstInkMeter + 1)->kind, 2) << "cyan";
   EXPECT_EQ(dialog.Meter(kFirstInkMeter + 1)->ownIndex, 2);
   CPrinterStatus status(nullptr, nullptr, InkSummary{}, nullptr);
@@ -119,10 +125,12 @@ TEST(InkInformation, NoReplyResetsPerInkMeters) {
 
 TEST(InkInformation, TwoCartridgeModelSetsUpItsTwoMeters) {
   SheetTestContext sheet("discjet-d1", "", "[InkInfo]\nBK=T101\nCL=T102\n");
-  MeterDialog dialog(0);
+  MeterDialog dialog(8);
   CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, dialog.window,
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(2473)), nullptr, nullptr);
   ShowInkInformation(dialog.window, sheet.Context());
+  EXPECT_TRUE(dialog.Shown(2475) && dialog.Shown(2476) && dialog.Shown(2471) && dialog.Shown(2473));
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(dialog.Shown(kFirstInkMeter + i)) << "per-ink meter " << i;
   EXPECT_EQ(dialog.Meter(2475)->kind, 1) << "one black ink";
   EXPECT_EQ(dialog.Meter(2476)->kind, 6) << "the D1's six inks";
   WCHAR text[16] = {};
