@@ -190,6 +190,18 @@ TEST(MetafileTest, DamagedRecordsAndEmbeddedBitmapsAreSkipped) {
   EXPECT_EQ(canvas.Pixel(90, 93), RGB(0, 0xC0, 0)) << "the ellipse before the damaged record";
 }
 
+// The metafile played onto a 400 x 200 canvas, and the colour at (300, 100):
+// inside the ellipse at (600, 100, 900, 400) the test files end with. An
+// unreadable file gives a colour no pixel has.
+COLORREF PixelInTheEllipse(const EmfWriter& f, const char* file) {
+  Canvas canvas(400, 200);
+  CWMF emf;
+  if (emf.LoadFile(WriteTestFile(file, f.Bytes()).c_str()) != 0) return 0xFFFFFFFFu;
+  const RECT all{0, 0, 400, 200};
+  emf.Play(canvas.Dc(), &all);
+  return canvas.Pixel(300, 100);
+}
+
 // A brush record of a pattern style names a bitmap or memory of the program
 // that wrote the file: its slot stays empty, selecting it keeps the brush
 // before, and the hatch value is never followed.
@@ -200,12 +212,7 @@ TEST(MetafileTest, PatternStylesOfBrushRecordsAreNotMade) {
     f.Record(39, {1, 0, 0x00C000, 0}).Record(37, {1}).Record(38, {2, 5, 0, 0, 0}).Record(37, {2});
     f.Record(39, {3, style, 0xFF0000, 1}).Record(37, {3});
     f.Record(42, {600, 100, 900, 400});
-    Canvas canvas(400, 200);
-    CWMF emf;
-    ASSERT_EQ(emf.LoadFile(WriteTestFile("pattern.emf", f.Bytes()).c_str()), 0) << style;
-    const RECT all{0, 0, 400, 200};
-    emf.Play(canvas.Dc(), &all);
-    EXPECT_EQ(canvas.Pixel(300, 100), RGB(0, 0xC0, 0)) << style;
+    EXPECT_EQ(PixelInTheEllipse(f, "pattern.emf"), RGB(0, 0xC0, 0)) << style;
   }
   WmfWriter w;
   w.Record(0x020B, {0, 0}).Record(0x020C, {1440, 1440});
@@ -234,12 +241,7 @@ TEST(MetafileTest, FontsOfHeightsNoIntHoldsAreMadeAndPlayGoesOn) {
     f.Record(84, {0, 0, 0, 0, 1, 0, 0, 100, 400, 3, 76, 0, 0, 0, 0, 0, 0, 'E' | 'M' << 16, 'F'});
     f.Record(39, {1, 0, 0x00C000, 0}).Record(37, {1}).Record(38, {2, 5, 0, 0, 0}).Record(37, {2});
     f.Record(42, {600, 100, 900, 400});
-    Canvas canvas(400, 200);
-    CWMF emf;
-    ASSERT_EQ(emf.LoadFile(WriteTestFile("font.emf", f.Bytes()).c_str()), 0) << height;
-    const RECT all{0, 0, 400, 200};
-    emf.Play(canvas.Dc(), &all);
-    EXPECT_EQ(canvas.Pixel(300, 100), RGB(0, 0xC0, 0)) << height << ": the ellipse after the text";
+    EXPECT_EQ(PixelInTheEllipse(f, "font.emf"), RGB(0, 0xC0, 0)) << height << ": the ellipse after the text";
   }
 }
 
