@@ -110,27 +110,30 @@ std::string OverhangModelSource() {
 }
 
 TEST_F(PageGeometryTest, TheTrayPrintsToTheEdgeCoveringItsPapersOverhang) {
+  enum class Model { kD1, kD2, kD1WithOverhang };
   struct Case {
-    const char* name;
-    bool overhang;
+    Model model;
     SIZE extent;  // the physical page in dots
     LONG resolution, width, length, scale;
   };
   const Case cases[] = {
       // Nothing is printed past the disc sheet: the page prints as it is,
       // and a label keeps its size.
-      {"disc sheet", false, {5952, 8418}, 720, 5952, 8418, 100},
+      {Model::kD1, {5952, 8418}, 720, 5952, 8418, 100},
+      {Model::kD2, {5952, 8418}, 720, 5952, 8418, 100},
       // An overhang of 84 x 240 in 1/360 inch (168 x 480 dots) grows the
       // physical page, and the page, drawn at the larger of the two scales
       // rounded up, covers it.
-      {"overhang of the margin frame", true, {6120, 8898}, 762, 6299, 8909, 106},
+      {Model::kD1WithOverhang, {6120, 8898}, 762, 6299, 8909, 106},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.overhang) {
+    SCOPED_TRACE(static_cast<int>(c.model));
+    if (c.model != Model::kD1) {
       settings.reset();
       printer.reset();
-      printer = std::make_unique<SettingsTestPrinter>(SettingsTestPrinter::DataFile(), OverhangModelSource());
+      printer = c.model == Model::kD2
+                    ? std::make_unique<SettingsTestPrinter>(SettingsTestPrinter::DataFile(), BuiltModel("discjet-d2"))
+                    : std::make_unique<SettingsTestPrinter>(SettingsTestPrinter::DataFile(), OverhangModelSource());
       settings = printer->Create();
       ASSERT_TRUE(settings);
     }
