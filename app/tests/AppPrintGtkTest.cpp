@@ -325,13 +325,18 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
   ASSERT_EQ(job.sheets.size(), 1u);
   CLbxDoc* doc = running->app.ActiveDocument();
   ASSERT_NE(doc, nullptr);
-  const InkBox printed = PrintedInk(job.sheets[0]);
+  const PortSheet& sheet = job.sheets[0];
+  ASSERT_GT(sheet.resolution[0], 0u);
+  ASSERT_GT(sheet.resolution[1], 0u);
+  const InkBox printed = PrintedInk(sheet);
   // The printer context of the job's settings: the disc tray prints its
-  // A4 page borderless, so the driver covers the tray's paper with it and
-  // hands the program a logical resolution above the sheet's.
+  // A4 sheet to the edge, and nothing past it, so the program draws at the
+  // sheet's own resolution.
   CDC printer;
   ASSERT_TRUE(running->app.CreatePrinterDC(printer));
   const int logicalDpi = printer.GetDeviceCaps(LOGPIXELSX);
+  const double cornerX = printer.GetDeviceCaps(PHYSICALOFFSETX) * 25.4 / logicalDpi;
+  const double cornerY = printer.GetDeviceCaps(PHYSICALOFFSETY) * 25.4 / printer.GetDeviceCaps(LOGPIXELSY);
   printer.DeleteDC();
   const InkBox drawn = ReferenceInk(*doc, logicalDpi, "app-print-label");
   ASSERT_GE(drawn.right, 0) << "the label draws nothing";
@@ -345,6 +350,27 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
   EXPECT_NEAR(wide, drawn.right - drawn.left + 1, 8);
   EXPECT_NEAR(high, drawn.bottom - drawn.top + 1, 8);
   EXPECT_NEAR(high, wide, 8);
+  // On the disc the label has the size and the place it has on the page:
+  // each edge of the printed rings, in mm from the sheet's corner, lies
+  // where the program draws it.
+  const double across = sheet.resolution[0] / 25.4, down = sheet.resolution[1] / 25.4;
+  const double drawnDots = logicalDpi / 25.4;
+  struct Edge {
+    const char* name;
+    double printed, drawn;
+  };
+  const Edge edges[] = {
+      {"left", printed.left / across + cornerX, drawn.left / drawnDots},
+      {"right", (printed.right + 1) / across + cornerX, (drawn.right + 1) / drawnDots},
+      {"top", printed.top / down + cornerY, drawn.top / drawnDots},
+      {"bottom", (printed.bottom + 1) / down + cornerY, (drawn.bottom + 1) / drawnDots},
+  };
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE(edge.name);
+    EXPECT_NEAR(edge.printed, edge.drawn, 0.5);
+  }
+  EXPECT_NEAR((printed.right - printed.left + 1) / across, (drawn.right - drawn.left + 1) / drawnDots, 0.5);
+  EXPECT_NEAR((printed.bottom - printed.top + 1) / down, (drawn.bottom - drawn.top + 1) / drawnDots, 0.5);
 }
 
 TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {

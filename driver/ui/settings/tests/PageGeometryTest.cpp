@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
@@ -94,23 +97,62 @@ TEST_F(PageGeometryTest, PostersTakeTheirSheetsGapsAndPasteMargins) {
   EXPECT_EQ(settings->GetPosterLayoutLimit(), -3);
 }
 
-TEST_F(PageGeometryTest, TheTrayPrintsPastTheEdgeCoveringTheExtendedPage) {
-  settings->SetDefaultSource(4, 1);
-  EXPECT_EQ(settings->GetLayoutCode(), 64);
-  // No margins; the physical page grows by its frame (84 x 240 in 1/360
-  // inch, 168 x 480 dots), and the page, drawn at the larger of the two
-  // scales rounded up, covers it.
-  EXPECT_EQ(Extent().cx, 6120);
-  EXPECT_EQ(Extent().cy, 8898);
-  const RECT a = RectA();
-  EXPECT_EQ(a.left + a.top + a.right + a.bottom, 0);
-  EXPECT_EQ(Base().cx, 762);
-  EXPECT_EQ(Base().cy, 762);
-  EXPECT_EQ(settings->GetDword792(), 6299);
-  EXPECT_EQ(settings->GetDword796(), 8909);
-  EXPECT_GE(settings->GetDword792(), Extent().cx);
-  EXPECT_GE(settings->GetDword796(), Extent().cy);
-  EXPECT_EQ(settings->GetScalePercent(), 106);
+// The D1's model source with the disc sheet given its margin frame as the
+// overhang of a page printed to the edge, as a sheet printed borderless has.
+std::string OverhangModelSource() {
+  std::ifstream in(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/model/discjet-d1.cap.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string discSheet = "frame2=1 job_frame=1 flags20=0x4000";
+  const std::size_t at = text.find(discSheet);
+  EXPECT_NE(at, std::string::npos) << "the disc sheet's row";
+  if (at != std::string::npos) text.replace(at, discSheet.size(), "frame2=1 job_frame=0 flags20=0x4000");
+  return text;
+}
+
+TEST_F(PageGeometryTest, TheTrayPrintsToTheEdgeCoveringItsPapersOverhang) {
+  enum class Model { kD1, kD2, kD1WithOverhang };
+  struct Case {
+    Model model;
+    SIZE extent;  // the physical page in dots
+    LONG resolution, width, length, scale;
+  };
+  const Case cases[] = {
+      // Nothing is printed past the disc sheet: the page prints as it is,
+      // and a label keeps its size.
+      {Model::kD1, {5952, 8418}, 720, 5952, 8418, 100},
+      {Model::kD2, {5952, 8418}, 720, 5952, 8418, 100},
+      // An overhang of 84 x 240 in 1/360 inch (168 x 480 dots) grows the
+      // physical page, and the page, drawn at the larger of the two scales
+      // rounded up, covers it.
+      {Model::kD1WithOverhang, {6120, 8898}, 762, 6299, 8909, 106},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.model));
+    if (c.model != Model::kD1) {
+      settings.reset();
+      printer.reset();
+      printer = c.model == Model::kD2
+                    ? std::make_unique<SettingsTestPrinter>(SettingsTestPrinter::DataFile(), BuiltModel("discjet-d2"))
+                    : std::make_unique<SettingsTestPrinter>(SettingsTestPrinter::DataFile(), OverhangModelSource());
+      settings = printer->Create();
+      ASSERT_TRUE(settings);
+    }
+    settings->SetDefaultSource(4, 1);
+    EXPECT_EQ(settings->GetPaperSize(), 9);
+    EXPECT_EQ(settings->GetLayoutCode(), 64);
+    // No margins.
+    const RECT a = RectA();
+    EXPECT_EQ(a.left + a.top + a.right + a.bottom, 0);
+    EXPECT_EQ(Extent().cx, c.extent.cx);
+    EXPECT_EQ(Extent().cy, c.extent.cy);
+    EXPECT_EQ(Base().cx, c.resolution);
+    EXPECT_EQ(Base().cy, c.resolution);
+    EXPECT_EQ(settings->GetDword792(), c.width);
+    EXPECT_EQ(settings->GetDword796(), c.length);
+    EXPECT_GE(settings->GetDword792(), Extent().cx);
+    EXPECT_GE(settings->GetDword796(), Extent().cy);
+    EXPECT_EQ(settings->GetScalePercent(), c.scale);
+  }
 }
 
 TEST_F(PageGeometryTest, FillScalingCoversTheTargetAndFitScalingStaysInside) {

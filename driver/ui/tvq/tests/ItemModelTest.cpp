@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 #include <sstream>
 
 #include "driver/ui/tvq/MulDivRound.h"
@@ -377,7 +380,8 @@ TEST_F(ItemModelTest, PaperGeometryOfPapersAndSources) {
        0,
        0,
        {{5952, 8418}, {5868, 8022}, {720, 720}, {5952, 8418}, {1440, 720}, {168, 90}, {0, 0}, 0, 0}},
-      // The tray centres the page and has the disc area for disc media.
+      // The tray prints the disc sheet as it is, nothing past its edges,
+      // and has the disc area for disc media.
       {"tray portrait",
        4,
        1,
@@ -388,7 +392,7 @@ TEST_F(ItemModelTest, PaperGeometryOfPapersAndSources) {
        0,
        0,
        0,
-       {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {156, 0}, {3940, 3996}, 0, 0}},
+       {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {0, 0}, {3940, 3996}, 0, 0}},
       {"tray landscape",
        4,
        1,
@@ -399,7 +403,7 @@ TEST_F(ItemModelTest, PaperGeometryOfPapersAndSources) {
        0,
        0,
        0,
-       {{5952, 8418}, {5868, 8022}, {720, 720}, {5952, 8418}, {720, 720}, {0, 156}, {3996, 3940}, 0, 0}},
+       {{5952, 8418}, {5868, 8022}, {720, 720}, {5952, 8418}, {720, 720}, {0, 0}, {3996, 3940}, 0, 0}},
       {"tray turned",
        4,
        1,
@@ -410,7 +414,7 @@ TEST_F(ItemModelTest, PaperGeometryOfPapersAndSources) {
        0x100,
        0,
        0,
-       {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {-156, 0}, {3940, 3996}, 0, 0}},
+       {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {0, 0}, {3940, 3996}, 0, 0}},
       {"tray with plain paper",
        4,
        1,
@@ -421,7 +425,7 @@ TEST_F(ItemModelTest, PaperGeometryOfPapersAndSources) {
        0,
        0,
        0,
-       {{8418, 5952}, {8022, 5868}, {360, 360}, {8418, 5952}, {720, 720}, {156, 0}, {0, 0}, 0, 0}},
+       {{8418, 5952}, {8022, 5868}, {360, 360}, {8418, 5952}, {720, 720}, {0, 0}, {0, 0}, 0, 0}},
       // No device resolution: neither origin nor paper size.
       {"no resolution",
        7,
@@ -464,22 +468,87 @@ TEST_F(ItemModelTest, UserPaperSizeFollowsTheGeometry) {
   EXPECT_EQ(model.SetUserPaperSize(TVQ_ITEM_USER_PAPER, fits), kInvalid);
 }
 
-// A model whose feeder cuts roll paper (source flag 0x4000 with the cut
-// modes 2 and 3), for the cut offsets.
-std::string RollModelSource() {
+// The D1's model source with the text changes given.
+std::string D1SourceWith(std::initializer_list<std::pair<std::string, std::string>> changes) {
   std::ifstream in(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/model/discjet-d1.cap.txt");
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  const std::string feeder = "source number=7 code=0 flags=0x0";
-  text.replace(text.find(feeder), feeder.size(), "source number=7 code=0 flags=0x4000 u16@4=0x3");
+  for (const auto& [from, to] : changes) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
   return text;
 }
 
+// A4 printed to the edge reaches past the paper by its margin frame, as a
+// sheet printed borderless does (the disc sheet has no overhang).
+const std::pair<std::string, std::string> kA4OverhangsByItsMargins{"frame2=1 job_frame=1 flags20=0x4000",
+                                                                    "frame2=1 job_frame=0 flags20=0x4000"};
+
+// A model whose feeder cuts roll paper (source flag 0x4000 with the cut
+// modes 2 and 3), for the cut offsets.
+std::string RollModelSource() {
+  return D1SourceWith({{"source number=7 code=0 flags=0x0", "source number=7 code=0 flags=0x4000 u16@4=0x3"},
+                       kA4OverhangsByItsMargins});
+}
+
+// Our test printer on a model source, with the driver's resources.
+class SourcePrinter : public DriverTestPrinter {
+ public:
+  explicit SourcePrinter(const std::string& modelSource)
+      : DriverTestPrinter("[User Mode Printer Driver Information]\nCfgFileI=model.cfg\nUIRESModuleI64=pravuires.bin\n"
+                          "OdAUDF0164=libpravreg.so\n",
+                          modelSource) {
+    std::filesystem::copy_file(BuiltDriverFile("pravuires.bin"), Folder() / "pravuires.bin");
+  }
+};
+
+TEST(ItemModelOverhang, TheTrayCentresAPageThatReachesPastItsPaper) {
+  SourcePrinter printer(D1SourceWith({kA4OverhangsByItsMargins}));
+  CTvqItemModel model;
+  ASSERT_EQ(model.Open(nullptr, printer.Handle()), kOk);
+  // The overhang is 42 above and 198 below the page: its centre lies 78 /
+  // 360 inch (156 dots) further down the paper, or up when it is turned.
+  const GeometryCase cases[] = {
+      {"tray portrait",
+       4,
+       1,
+       1,
+       {720, 720},
+       {720, 720},
+       283,
+       0,
+       0,
+       0,
+       {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {156, 0}, {3940, 3996}, 0, 0}},
+      {"tray landscape",
+       4,
+       1,
+       2,
+       {720, 720},
+       {720, 720},
+       283,
+       0,
+       0,
+       0,
+       {{5952, 8418}, {5868, 8022}, {720, 720}, {5952, 8418}, {720, 720}, {0, 156}, {3996, 3940}, 0, 0}},
+      {"tray turned",
+       4,
+       1,
+       1,
+       {720, 720},
+       {720, 720},
+       283,
+       0x100,
+       0,
+       0,
+       {{8418, 5952}, {8022, 5868}, {720, 720}, {8418, 5952}, {720, 720}, {-156, 0}, {3940, 3996}, 0, 0}},
+  };
+  for (const auto& c : cases) ExpectGeometry(&model, c);
+}
+
 TEST(ItemModelCuts, CutOffsetsOfTheLayouts) {
-  DriverTestPrinter printer(
-      "[User Mode Printer Driver Information]\nCfgFileI=model.cfg\nUIRESModuleI64=pravuires.bin\n"
-      "OdAUDF0164=libpravreg.so\n",
-      RollModelSource());
-  std::filesystem::copy_file(BuiltDriverFile("pravuires.bin"), printer.Folder() / "pravuires.bin");
+  SourcePrinter printer(RollModelSource());
   CTvqItemModel model;
   ASSERT_EQ(model.Open(nullptr, printer.Handle()), kOk);
   // Cut mode 3 (flags D 1 and 2) on a roll source that fills its width
