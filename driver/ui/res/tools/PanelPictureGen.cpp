@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -319,8 +320,24 @@ Painter Icon(int size, bool question, bool mask) {
 // The paper pictures of the simple page: a sheet, postcard, envelope,
 // roll, disc or tray on the key colour, by picture id.
 Painter Paper(int id) {
-  return [=](int x, int y) {
+  return [=](int px, int py) {
     const Rgb key = kKey, paper{255, 255, 255}, edge{110, 110, 110};
+    // The sheets are drawn with their bottom-right corner at (69, 69), so
+    // that the orientation mark, whose corner meets the picture's, stands
+    // on the sheet; each sheet below is given centred and moved there.
+    const auto corner = [&]() -> std::pair<int, int> {
+      switch (id) {
+        case 9550: return {66, 56};
+        case 9600: return {50, 58};
+        case 9650: return {58, 50};
+        case 9700: return {66, 52};
+        case 9750: return {54, 70};
+        case 9800:
+        case 10000: return {69, 69};
+        default: return {56, 66};
+      }
+    }();
+    const int x = px - (69 - corner.first), y = py - (69 - corner.second);
     const auto sheet = [&](int left, int top, int right, int bottom) -> const Rgb* {
       if (x < left || x > right || y < top || y > bottom) return nullptr;
       return (x == left || x == right || y == top || y == bottom) ? &edge : &paper;
