@@ -437,17 +437,24 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   ASSERT_GE(printed.right, 0) << "the sheet is blank";
   EXPECT_EQ(product, CString(sheet_group::kStandardTwoUp));
   EXPECT_TRUE(cutoffLines) << "cut-off lines are printed unless the user says otherwise";
-  // The port's sheet is the printable area of A4 portrait, 204 mm wide,
-  // starting at the area's corner, which the printer's context gives.
+  // The port's sheet is the printable area of A4 portrait, 204 by 280 mm,
+  // starting at the area's corner, which the printer's context gives: it
+  // ends at the printable bottom, 14 mm above the paper's edge, and holds
+  // no rows the printer cannot print.
   const double across = sheet.resolution[0] / 25.4, down = sheet.resolution[1] / 25.4;
   EXPECT_NEAR(sheet.width / across, 204.0, 0.5);
+  EXPECT_NEAR(sheet.height / down, 280.0, 0.5);
   CDC printer;
   ASSERT_TRUE(running->app.CreatePrinterDC(printer));
   const double cornerX = printer.GetDeviceCaps(PHYSICALOFFSETX) * 25.4 / printer.GetDeviceCaps(LOGPIXELSX);
   const double cornerY = printer.GetDeviceCaps(PHYSICALOFFSETY) * 25.4 / printer.GetDeviceCaps(LOGPIXELSY);
+  const double printableLength = printer.GetDeviceCaps(VERTRES) * 25.4 / printer.GetDeviceCaps(LOGPIXELSY);
+  const double paperLength = printer.GetDeviceCaps(PHYSICALHEIGHT) * 25.4 / printer.GetDeviceCaps(LOGPIXELSY);
   printer.DeleteDC();
   EXPECT_NEAR(cornerX, 3.0, 0.5);
   EXPECT_NEAR(cornerY, 3.0, 0.5);
+  EXPECT_NEAR(sheet.height / down, printableLength, 0.5);
+  EXPECT_NEAR(paperLength - cornerY - sheet.height / down, 14.0, 0.5) << "the printable bottom";
   const double reference = kReferenceDpi / 25.4;
   // On the paper the two front covers' cut-off lines frame 120 mm squares
   // 45 mm from the left edge, the first 15 mm from the top, the second

@@ -9,14 +9,20 @@
 
 namespace {
 constexpr DWORD kUnitRows = 64;  // rows of a unit of the imaging module
+
+// One side of the sheet: the image extent's within the printable extent's.
+DWORD SheetSide(LONG printable, LONG image) {
+  if (printable <= 0) return 0;
+  return static_cast<DWORD>(image > 0 ? std::min(printable, image) : printable);
+}
 }  // namespace
 
 PwgOutput::PwgOutput(OutputStream* stream, const JobStructMain& job)
     : m_stream(stream),
       m_resolutionX(job.resolutionX),
       m_resolutionY(job.resolutionY),
-      m_printableWidth(job.printable[0] > 0 ? static_cast<DWORD>(job.printable[0]) : 0),
-      m_printableHeight(job.printable[1] > 0 ? static_cast<DWORD>(job.printable[1]) : 0),
+      m_sheetWidth(SheetSide(job.printable[0], job.imageB[0])),
+      m_sheetHeight(SheetSide(job.printable[1], job.imageB[1])),
       m_copies(job.copies),
       m_grey(job.colorMode == 0 || (job.processing & kOutProcessingMonochrome) != 0) {}
 
@@ -68,7 +74,7 @@ bool PwgOutput::Emit(WORD type, bool breakPoint) {
 }
 
 bool PwgOutput::StartPage() {
-  if (m_failed || m_pageOpen || m_printableWidth == 0 || m_printableHeight == 0 || m_resolutionX == 0 ||
+  if (m_failed || m_pageOpen || m_sheetWidth == 0 || m_sheetHeight == 0 || m_resolutionX == 0 ||
       m_resolutionY == 0) {
     return false;
   }
@@ -82,9 +88,9 @@ bool PwgOutput::StartPage() {
 }
 
 bool PwgOutput::BeginSheet(DWORD width) {
-  // The printable extent turned when the bands run along its other side.
-  const bool turned = width != m_printableWidth && width == m_printableHeight;
-  const DWORD height = turned ? m_printableWidth : m_printableHeight;
+  // The sheet turned when the bands run along its other side.
+  const bool turned = width != m_sheetWidth && width == m_sheetHeight;
+  const DWORD height = turned ? m_sheetWidth : m_sheetHeight;
   if (width == 0 || width > 0x7FFFFF / 3 || height > 0x7FFFFF) return false;
   cups_page_header2_t header;
   const int width100mm = static_cast<int>(static_cast<std::uint64_t>(width) * 2540 / m_resolutionX);
@@ -148,7 +154,7 @@ bool PwgOutput::Band(const OutputBandHeader& header, const OutputPixelBlock& blo
 
 bool PwgOutput::EndPage() {
   if (!m_pageOpen) return false;
-  if (!m_sheetBegun && !BeginSheet(m_printableWidth)) return false;
+  if (!m_sheetBegun && !BeginSheet(m_sheetWidth)) return false;
   m_pageOpen = false;
   return PadTo(m_height) && Emit(kOutMarkPageData, true);
 }

@@ -5,9 +5,14 @@
 // output stream. The bands arrive as units of 64 rows of 32-bit pixels with
 // a blank margin around the sheet, which is cut away.
 //
-// A sheet's size is the job's printable extent, turned as the bands show:
-// its header is written with the first band (or at the sheet's end when it
-// has none), once the bands' width says which side is across.
+// A sheet is the part of the page the job draws: the page less its margins
+// (the main record's image extent B), kept within the printable extent (the
+// page less its edge allowance: the whole paper when the page has margins,
+// so it alone would run the sheet past the paper's printable bottom). A
+// record without an image extent gives the printable extent. The sheet is
+// turned as the bands show: its header is written with the first band (or
+// at the sheet's end when it has none), once the bands' width says which
+// side is across. Rows past the sheet are not sent.
 //
 // While the output stream captures (framed mode), the bytes go out as
 // records: a marker {0, type} before each kind of data (job start, page
@@ -49,8 +54,9 @@ class PwgOutput {
   OutputStream* m_stream;
   DWORD m_resolutionX;
   DWORD m_resolutionY;
-  DWORD m_printableWidth;
-  DWORD m_printableHeight;
+  // The sheet's sides before it is turned.
+  DWORD m_sheetWidth;
+  DWORD m_sheetHeight;
   DWORD m_copies;
   cups_raster_t* m_raster = nullptr;
   std::vector<BYTE> m_pending;  // bytes from the raster writer not yet sent

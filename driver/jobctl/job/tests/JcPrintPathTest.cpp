@@ -61,6 +61,33 @@ TEST_P(JcPrintPathTest, AClipPathTakesOverFromARectangleClipThatMissedThePage) {
   EXPECT_EQ(words[100 * 600 + 200], 0xFFFFFFu);  // filled, but outside it
 }
 
+// On a page with margins the driver's printable extent is the whole page;
+// the port's sheet is still the one the job draws, with a shape drawn past
+// its bottom in place and nothing sent below it.
+TEST_P(JcPrintPathTest, ASheetOnAPageWithMarginsEndsAtItsOwnBottom) {
+  const std::string folder = TestFolder(GetParam() ? "page-margins" : "page-margins-whole");
+  TestJob test(600, 400, 360);
+  if (!GetParam()) JcClearJobFlags(test.Job(), kJobBanding);
+  ASSERT_TRUE(test.UseModules(folder));
+  test.DriverUi()->page.pageWidth = 640;
+  test.DriverUi()->page.pageHeight = 460;
+  WritePageFile(folder + "/DSP1.tmp", Records({rec::PageStart(), rec::SolidBrush(0xFF0000),
+                                               rec::FilledRect(10, 380, 110, 440), rec::PageEnd()}));
+  test.AddPage(folder + "/DSP1.tmp");
+  ASSERT_TRUE(test.SelectOutputModule());
+  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
+  const PortData data = DecodePortData(test.PortBytes());
+  ASSERT_EQ(data.sheets.size(), 1u) << data.error;
+  const PortSheet& sheet = data.sheets[0];
+  EXPECT_EQ(sheet.width, 600u);
+  EXPECT_EQ(sheet.height, 400u);
+  const std::vector<uint32_t> words = SheetWords(sheet);
+  WriteTestPng(folder + "/sheet.png", words, sheet.width, sheet.height);
+  ASSERT_EQ(words.size(), 600u * 400u);
+  EXPECT_EQ(words[370 * 600 + 50], 0xFFFFFFu);
+  EXPECT_EQ(words[390 * 600 + 50], 0x0000FFu);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, JcPrintPathTest, ::testing::Values(true, false));
 
 }  // namespace

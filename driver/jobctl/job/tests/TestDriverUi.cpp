@@ -66,8 +66,11 @@ KAVELO_TEST_EXPORT INT_PTR CreateStruct(int type, QuibInfo* handle, ...) {
       job->colorMode = g_state.page.colorMode == 1 ? 0 : 2;
       job->resolutionX = g_state.page.resolutionX;
       job->resolutionY = g_state.page.resolutionY;
-      job->printable[0] = static_cast<LONG>(g_state.page.width);
-      job->printable[1] = static_cast<LONG>(g_state.page.height);
+      const TestSheet& sheet = g_state.page;
+      job->printable[0] = static_cast<LONG>(sheet.pageWidth ? sheet.pageWidth : sheet.width);
+      job->printable[1] = static_cast<LONG>(sheet.pageHeight ? sheet.pageHeight : sheet.height);
+      job->imageA[0] = job->imageB[0] = static_cast<LONG>(sheet.width);
+      job->imageA[1] = job->imageB[1] = static_cast<LONG>(sheet.height);
       job->copies = 1;
       job->jobOptions = info->options;
       return reinterpret_cast<INT_PTR>(job);

@@ -9,13 +9,17 @@
 #include "platform/base/WinTypes.h"
 
 // The sheet the output library is told of: its size in device pixels, its
-// resolution and colour (1 monochrome, 2 colour).
+// resolution and colour (1 monochrome, 2 colour), and the page it lies on:
+// a page with margins is larger than the sheet, and the main record's
+// printable extent is then the whole page (0: the sheet itself).
 struct TestSheet {
   DWORD width = 0;
   DWORD height = 0;
   DWORD resolutionX = 0;
   DWORD resolutionY = 0;
   WORD colorMode = 2;
+  DWORD pageWidth = 0;
+  DWORD pageHeight = 0;
 };
 
 struct TestDriverUiState {
