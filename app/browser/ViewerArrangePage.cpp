@@ -75,22 +75,7 @@ BOOL CViewerArrangePage::OnInitDialog() {
   return TRUE;
 }
 
-void CViewerArrangePage::ChangeFolder(const CString& folder) {
-  if (folder.IsEmpty() || folder == m_strFolder) return;
-  m_strFolder = folder;
-  AddRecentFolder(folder);
-  EndPreview();
-  LoadPictureFolder(folder);
-  InvalidateGrid(FALSE);
-}
-
-void CViewerArrangePage::OnSelchangeFolder() {
-  const int selected = m_comboRecent.GetCurSel();
-  if (selected < 0) return;
-  CString text;
-  m_comboRecent.GetLBText(selected, text);
-  ChangeFolder(text);
-}
+void CViewerArrangePage::OnSelchangeFolder() { ChangeToRecentFolder(); }
 
 void CViewerArrangePage::OnDropdownFolder() {
   if (IsWindowVisible()) DropVanishedFolders(m_comboRecent);
@@ -98,7 +83,7 @@ void CViewerArrangePage::OnDropdownFolder() {
 
 void CViewerArrangePage::OnBrowse() {
   const CString chosen = CViewerFolderPage::BrowseForFolder(this, m_strFolder);
-  ChangeFolder(chosen.IsEmpty() ? m_strFolder : chosen);
+  ChangeFolder(chosen);
 }
 
 void CViewerArrangePage::OnItemchangingPattern(NMHDR* header, LRESULT* result) {

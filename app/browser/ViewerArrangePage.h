@@ -57,8 +57,6 @@ class CViewerArrangePage : public CViewerPropertyPage {
   int m_bAutoSelect = 0;
   // The colour of the uncovered area of the last collage.
   COLORREF m_crKey = 0xFEFEFE;
-  // The folder the grid shows.
-  CString m_strFolder;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -67,7 +65,6 @@ class CViewerArrangePage : public CViewerPropertyPage {
   void OnSelchangeFolder();
   void OnDropdownFolder();
   void OnBrowse();
-  void ChangeFolder(const CString& folder);
   void OnItemchangingPattern(NMHDR* header, LRESULT* result);
   void OnBegindragPattern(NMHDR* header, LRESULT* result);
   void OnClickPattern(NMHDR* header, LRESULT* result);

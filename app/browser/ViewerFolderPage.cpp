@@ -36,21 +36,7 @@ BOOL CViewerFolderPage::OnInitDialog() {
   return TRUE;
 }
 
-void CViewerFolderPage::ShowFolder(const CString& folder) {
-  m_strFolder = folder;
-  AddRecentFolder(folder);
-  EndPreview();
-  LoadPictureFolder(folder);
-  InvalidateGrid(FALSE);
-}
-
-void CViewerFolderPage::OnSelchangeFolder() {
-  const int selected = m_comboRecent.GetCurSel();
-  if (selected < 0) return;
-  CString text;
-  m_comboRecent.GetLBText(selected, text);
-  if (!text.IsEmpty() && text != m_strFolder) ShowFolder(text);
-}
+void CViewerFolderPage::OnSelchangeFolder() { ChangeToRecentFolder(); }
 
 void DropVanishedFolders(CComboBox& combo) {
   for (int i = combo.GetCount() - 1; i >= 0; --i) {
@@ -66,7 +52,7 @@ void CViewerFolderPage::OnDropdownFolder() {
 
 void CViewerFolderPage::OnBrowse() {
   const CString chosen = BrowseForFolder(this, m_strFolder);
-  if (!chosen.IsEmpty() && chosen != m_strFolder) ShowFolder(chosen);
+  ChangeFolder(chosen);
 }
 
 PIDLIST_ABSOLUTE CViewerFolderPage::GetFolderIDList(const CString& path) {

@@ -13,9 +13,6 @@ class CViewerFolderPage : public CViewerPropertyPage {
  public:
   CViewerFolderPage();
 
-  // A folder change: it becomes current and tops the recent list, the
-  // preview ends, the folder loads and the grid is redrawn.
-  void ShowFolder(const CString& folder);
   // Runs the folder picker owned by the window, starting at the folder;
   // the chosen folder's path, or empty on Cancel.
   static CString BrowseForFolder(CWnd* owner, const CString& start);
@@ -25,9 +22,6 @@ class CViewerFolderPage : public CViewerPropertyPage {
   static int BrowseCallbackProc(HWND hwnd, UINT message, LPARAM lParam, LPARAM data);
 
   BOOL OnInitDialog() override;
-
-  // The folder the grid shows.
-  CString m_strFolder;
 
  protected:
   void OnSelchangeFolder();

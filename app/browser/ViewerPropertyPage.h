@@ -103,6 +103,12 @@ class CViewerPropertyPage : public CPropertyPage {
   // A folder of the user's: from its "Thumbs.cv3" when it has one, else
   // through its album file.
   void LoadPictureFolder(const CString& folder);
+  // A change to another folder (an empty one or the current one changes
+  // nothing): it becomes current and tops the recent list, the preview
+  // ends, the folder loads and the grid is redrawn.
+  void ChangeFolder(const CString& folder);
+  // The folder chosen in the recent-folder box, when one is.
+  void ChangeToRecentFolder();
 
   // State, for the sheet and the pages.
   const CThumbnailList& Entries() const { return m_entries; }
@@ -115,6 +121,9 @@ class CViewerPropertyPage : public CPropertyPage {
   int GetFaceIndex() const { return m_nFaceIndex; }
   int GetFaceKind() const { return m_nFaceKind; }
   int GetFaceSubKind() const { return m_nFaceSubKind; }
+
+  // The folder the grid shows, on the pages that show a user's folders.
+  CString m_strFolder;
 
  protected:
   CViewerSheet* GetSheet() const;

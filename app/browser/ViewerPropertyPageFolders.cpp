@@ -32,3 +32,20 @@ void CViewerPropertyPage::LoadPictureFolder(const CString& folder) {
   LoadFolderThroughAlbum(folder, m_entries);
   Relayout(TRUE);
 }
+
+void CViewerPropertyPage::ChangeFolder(const CString& folder) {
+  if (folder.IsEmpty() || folder == m_strFolder) return;
+  m_strFolder = folder;
+  AddRecentFolder(folder);
+  EndPreview();
+  LoadPictureFolder(folder);
+  InvalidateGrid(FALSE);
+}
+
+void CViewerPropertyPage::ChangeToRecentFolder() {
+  const int selected = m_comboRecent.GetCurSel();
+  if (selected < 0) return;
+  CString text;
+  m_comboRecent.GetLBText(selected, text);
+  ChangeFolder(text);
+}

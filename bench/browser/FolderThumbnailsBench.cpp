@@ -28,9 +28,9 @@
 #include "app/browser/ThumbnailCacheRecords.h"
 #include "app/browser/ThumbnailList.h"
 #include "bench/support/BaselineRatio.h"
+#include "bench/support/JpegFiles.h"
 #include "platform/system/DriveType.h"
 
-#include <jpeglib.h>
 
 namespace {
 
@@ -43,24 +43,8 @@ constexpr int kHeight = 3000;
 // A photograph-like picture: smooth light and shade in a tint of its own,
 // with fine grain so that it does not compress to nothing.
 void WritePhotograph(const fs::path& path, int index) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = kWidth;
-  c.image_height = kHeight;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  jpeg_start_compress(&c, TRUE);
   const double phase = index * 0.7;
-  std::vector<JSAMPLE> row(kWidth * 3);
-  while (c.next_scanline < static_cast<unsigned>(kHeight)) {
-    const int y = static_cast<int>(c.next_scanline);
+  WriteJpeg(path.string(), kWidth, kHeight, [&](int y, JSAMPLE* row) {
     for (int x = 0; x < kWidth; ++x) {
       const double light = 0.5 + 0.5 * std::sin(x * 0.002 + phase) * std::cos(y * 0.003 - phase);
       const int grain = ((x * 7 + y * 13 + index) % 9) - 4;
@@ -70,12 +54,7 @@ void WritePhotograph(const fs::path& path, int index) {
         row[3 * x + k] = static_cast<JSAMPLE>(value < 0 ? 0 : value > 255 ? 255 : value);
       }
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::fclose(f);
+  });
 }
 
 fs::path PhotoPath(const fs::path& folder, int index) {
@@ -98,29 +77,6 @@ const fs::path& Photographs() {
 }
 
 CString FolderWithSeparator() { return (Photographs().string() + "/").c_str(); }
-
-bool PlainDecode(const fs::path& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  jpeg_decompress_struct d{};
-  jpeg_error_mgr err{};
-  d.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&d);
-  jpeg_stdio_src(&d, f);
-  jpeg_read_header(&d, TRUE);
-  jpeg_start_decompress(&d);
-  const size_t stride = static_cast<size_t>(d.output_width) * d.output_components;
-  std::unique_ptr<JSAMPLE[]> pixels(new JSAMPLE[stride * d.output_height]);
-  while (d.output_scanline < d.output_height) {
-    JSAMPROW rows[1] = {pixels.get() + stride * d.output_scanline};
-    jpeg_read_scanlines(&d, rows, 1);
-  }
-  jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
-  std::fclose(f);
-  benchmark::DoNotOptimize(pixels.get());
-  return true;
-}
 
 std::vector<unsigned char> ReadWhole(const fs::path& path) {
   std::vector<unsigned char> bytes;
@@ -166,7 +122,7 @@ void BM_FolderFirstVisit(benchmark::State& state) {
     fs::remove(album);
     bool ok = true;
     ratio.Baseline([&] {
-      for (int i = 0; i < kPhotos; ++i) ok = PlainDecode(PhotoPath(Photographs(), i)) && ok;
+      for (int i = 0; i < kPhotos; ++i) ok = PlainJpegDecode(PhotoPath(Photographs(), i).string()) && ok;
     });
     CThumbnailList list;
     ratio.Subject([&] { LoadFolderThroughAlbum(FolderWithSeparator(), list); });

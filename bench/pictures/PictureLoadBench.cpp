@@ -18,10 +18,10 @@
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "bench/support/BaselineRatio.h"
+#include "bench/support/JpegFiles.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 
-#include <jpeglib.h>
 
 namespace {
 
@@ -31,60 +31,16 @@ constexpr int kHeight = 4000;
 const std::string& TestJpeg() {
   static const std::string path = [] {
     const std::string file = (std::filesystem::temp_directory_path() / "kavelo-bench-24mp.jpg").string();
-    FILE* f = std::fopen(file.c_str(), "wb");
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = kWidth;
-    c.image_height = kHeight;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(kWidth * 3);
-    while (c.next_scanline < kHeight) {
-      const unsigned y = c.next_scanline;
+    WriteJpeg(file, kWidth, kHeight, [](int y, JSAMPLE* row) {
       for (int x = 0; x < kWidth; ++x) {
         row[3 * x] = static_cast<JSAMPLE>(x * 255 / kWidth);
         row[3 * x + 1] = static_cast<JSAMPLE>(y * 255 / kHeight);
         row[3 * x + 2] = static_cast<JSAMPLE>((x ^ y) & 0xFF);
       }
-      JSAMPROW rows[1] = {row.data()};
-      jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
+    });
     return file;
   }();
   return path;
-}
-
-// The whole file decoded with libjpeg's defaults into one buffer.
-bool PlainDecode(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  jpeg_decompress_struct d{};
-  jpeg_error_mgr err{};
-  d.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&d);
-  jpeg_stdio_src(&d, f);
-  jpeg_read_header(&d, TRUE);
-  jpeg_start_decompress(&d);
-  const size_t stride = static_cast<size_t>(d.output_width) * d.output_components;
-  std::unique_ptr<JSAMPLE[]> pixels(new JSAMPLE[stride * d.output_height]);
-  while (d.output_scanline < d.output_height) {
-    JSAMPROW rows[1] = {pixels.get() + stride * d.output_scanline};
-    jpeg_read_scanlines(&d, rows, 1);
-  }
-  jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
-  std::fclose(f);
-  benchmark::DoNotOptimize(pixels.get());
-  return true;
 }
 
 bool LoadAsPicturePart(const std::string& path) {
@@ -106,7 +62,7 @@ void BM_LoadJpegAsPicturePart(benchmark::State& state) {
   BaselineRatio ratio(state);
   for (auto _ : state) {
     bool ok = true;
-    ratio.Baseline([&] { ok = PlainDecode(path); });
+    ratio.Baseline([&] { ok = PlainJpegDecode(path); });
     ratio.Subject([&] { ok = ok && LoadAsPicturePart(path); });
     if (!ok) {
       state.SkipWithError("the JPEG did not load");

@@ -82,12 +82,23 @@ void CPrintDlg::HideForOtherDialog() {
   ShowWindow(SW_HIDE);
 }
 
-BOOL CPrintDlg::RunPrinterSetup() {
+BOOL CPrintDlg::RunPrinterSetup(CComboBox* printers, int* copies) {
+  if (!ValidateCopies(copies)) return FALSE;
+  CLbxApp* lbx = CLbxApp::GetCurrent();
+  if (printers->GetCurSel() >= 0 && m_tvq.IsSupportedPrinter()) {
+    m_tvq.SetCopies(*copies);
+    lbx->SetCurrentPrinter(&m_tvq);
+  }
   HideForOtherDialog();
   CPrintSetupDlg setup(TRUE, CPrintDialog::kDefaultFlags, this);
   setup.m_pTvq = &m_tvq;
   CWinApp* app = AfxGetApp();
-  return app && app->DoPrintDialog(&setup) == IDOK;
+  if (!app || app->DoPrintDialog(&setup) != IDOK) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
+  if (m_tvq.IsSupportedPrinter()) lbx->SetCurrentPrinter(&m_tvq);
+  return TRUE;
 }
 
 void CPrintDlg::FinishPrint() {

@@ -45,9 +45,11 @@ class CPrintDlg : public CDialog {
   // Validates the dialog's values; on failure brings the copies into 1..999
   // and shows them again.
   BOOL ValidateCopies(int* copies);
-  // Makes the wrapper's printer current and runs the printer set-up dialog;
-  // TRUE when it ended with OK.
-  BOOL RunPrinterSetup();
+  // Manual Print's set-up: validates the copies, makes the chosen printer
+  // (with the copies) current and runs the printer set-up dialog. TRUE when
+  // it ended with OK and the printer is current again; when it was
+  // cancelled the dialog ends with IDCANCEL.
+  BOOL RunPrinterSetup(CComboBox* printers, int* copies);
   // The last step of Print: the dialog stays when the printer defaults
   // cannot be had, ends with IDOK when the job has a printer context, else
   // says it cannot print and ends with IDCANCEL.

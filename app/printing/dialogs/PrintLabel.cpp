@@ -188,17 +188,7 @@ void CPrintLabel::OnAdjustPosition() {
 }
 
 void CPrintLabel::OnManualPrint() {
-  if (!ValidateCopies(&m_nCopies)) return;
-  CLbxApp* app = CLbxApp::GetCurrent();
-  if (m_printers.GetCurSel() >= 0 && m_tvq.IsSupportedPrinter()) {
-    m_tvq.SetCopies(m_nCopies);
-    app->SetCurrentPrinter(&m_tvq);
-  }
-  if (!RunPrinterSetup()) {
-    EndDialog(IDCANCEL);
-    return;
-  }
-  if (m_tvq.IsSupportedPrinter()) app->SetCurrentPrinter(&m_tvq);
+  if (!RunPrinterSetup(&m_printers, &m_nCopies)) return;
   UpdatePositionInfo();
   PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
 }
