@@ -18,9 +18,13 @@ void CToolButtonBar::SetButtonLatched(UINT, BOOL) {}
 
 void CToolButtonBar::Latch(CToolButton* button, BOOL on) {
   if (!button) return;
-  const int wanted = on ? CToolButton::kLatched : CToolButton::kNormal;
-  if (button->m_nState == wanted) return;
-  button->m_nState = wanted;
+  // Only the latch itself is set or taken away. A hot, pressed or disabled
+  // button keeps the state its drawing gave it: put back to normal, it
+  // would be drawn again, take that state again and be reset at the next
+  // idle pass, for ever. A disabled button is never latched.
+  const bool latched = button->m_nState == CToolButton::kLatched;
+  if (on ? (latched || !button->IsWindowEnabled()) : !latched) return;
+  button->m_nState = on ? CToolButton::kLatched : CToolButton::kNormal;
   button->Invalidate(TRUE);
 }
 

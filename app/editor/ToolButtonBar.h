@@ -34,7 +34,7 @@ class CToolButtonBar : public CDialogBar {
 
  protected:
   BOOL HandleInitDialog(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  // Latches (state 3) or releases (state 0) a button when that changes it.
+  // Latches (state 3) an enabled button or releases (state 0) a latched one.
   static void Latch(CToolButton* button, BOOL on);
 
   BOOL m_bActive = FALSE;

@@ -138,9 +138,20 @@ cairo_surface_t* Button(int w, int h, State state, const Glyph& glyph, int glyph
   glyph(cr, glyphWidth, h);
   cairo_pattern_t* picture = cairo_pop_group(cr);
   if (state == kDisabled) {
-    // Disabled: the glyph's shape in grey.
-    Rgb(cr, 0xA0A0A0);
+    // Disabled: the glyph in greys, faded towards the face, so that its
+    // inner lines still show (the bare shape of a solid glyph, a disk or a
+    // page, is a plain grey square).
+    cairo_push_group(cr);
+    cairo_set_source(cr, picture);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
+    Rgb(cr, 0x808080);
     cairo_mask(cr, picture);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgba(cr, 0xF0 / 255.0, 0xF0 / 255.0, 0xF0 / 255.0, 0.5);
+    cairo_mask(cr, picture);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
   } else {
     cairo_set_source(cr, picture);
     cairo_paint(cr);

@@ -14,7 +14,9 @@ constexpr const char* kUserFile = "Kavelo.pal";
 constexpr const char* kDefaultFile = "Default.pal";
 
 Palette MakeBuiltIn() {
-  // Cells 0-59 as the product ships them (red, green, blue); the rest black.
+  // Cells 0-59 as the product ships them (red, green, blue); the rest are
+  // the free cells the user fills in, white as the last of those 60 (black
+  // free cells look like 196 black swatches to choose from).
   static constexpr std::uint32_t kColours[60] = {
       0x000000, 0x202020, 0x404040, 0x606060, 0x808080, 0xA0A0A0, 0xB0B0B0, 0xC0C0C0, 0xD0D0D0, 0xE0E0E0,
       0xF0F0F0, 0xFFFFFF, 0x800000, 0x804000, 0xC00000, 0xFF0000, 0xFF4040, 0xFFC0C0, 0xFF8000, 0xFFC000,
@@ -23,6 +25,7 @@ Palette MakeBuiltIn() {
       0x4040E0, 0x8080FF, 0x400080, 0x8000FF, 0xC000FF, 0xC040FF, 0xC080FF, 0xE0C0FF, 0x800080, 0xFF00FF,
       0xFF40FF, 0xFF80FF, 0xFFC0FF, 0xFFE0FF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
   Palette palette{};
+  palette.fill(PaletteEntry{0xFF, 0xFF, 0xFF, 0});
   for (int i = 0; i < 60; ++i) {
     palette[static_cast<size_t>(i)] = PaletteEntry{static_cast<BYTE>(kColours[i] >> 16), static_cast<BYTE>(kColours[i] >> 8),
                                                    static_cast<BYTE>(kColours[i]), 0};

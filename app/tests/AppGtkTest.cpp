@@ -25,6 +25,8 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Messages.h"
 #include "app/editor/MainFrm.h"
+#include "app/editor/ToolButton.h"
+#include "app/editor/ToolButtonBar.h"
 #include "app/res/resource.h"
 #include "app/shell/SplashWnd.h"
 #include "app/AboutDlg.h"
@@ -178,6 +180,95 @@ TEST_F(AppGtkTest, StartingShowsTheSplashThenTheMainWindowWithANewDiscLabel) {
 
   RunFor(app, milliseconds(300));
   EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-main-window.png"), 16u);
+}
+
+// Idle passes as the program's message loop makes them (idle work, then
+// every message it brought) until one brings nothing; answers how many it
+// took, or `limit` when the program never settles.
+int PassesToSettle(CLbxWinApp& app, int limit) {
+  for (int pass = 0; pass < limit; ++pass) {
+    for (LONG count = 0; app.OnIdle(count); ++count) {
+    }
+    bool any = false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      if (!app.PreTranslateMessage(&msg)) DispatchMessageW(&msg);
+    }
+    if (!any) return pass;
+  }
+  return limit;
+}
+
+// Puts the pointer on a widget's centre, as the user moves the mouse there.
+void PointAt(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+  int rootX = 0, rootY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(top), &rootX, &rootY);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  gdk_device_warp(pointer, gdk_screen_get_default(), rootX + x, rootY + y);
+  SettleFor(milliseconds(60));
+}
+
+TEST_F(AppGtkTest, TheBarsSettleWhenIdleAndUnderThePointer) {
+  // Idle work updates the bars; a bar that draws a button again on every
+  // pass keeps the program busy for ever and its window never shows.
+  RunningApp running;
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(1900));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->m_pView, nullptr);
+  EXPECT_LT(PassesToSettle(app, 20), 3) << "the new label's window keeps repainting";
+
+  // The pointer rests on each button of the edit and sub bars in turn.
+  const std::vector<CToolButtonBar*> bars = {&frame->m_wndEditBar, &frame->m_wndSubBar, &frame->m_wndMainBar};
+  for (CToolButtonBar* bar : bars) {
+    for (const auto& button : bar->Buttons()) {
+      if (!button || !button->m_hWnd || !button->IsWindowVisible()) continue;
+      GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(button->m_hWnd);
+      ASSERT_TRUE(widget);
+      PointAt(widget);
+      SCOPED_TRACE(testing::Message() << "button " << button->GetDlgCtrlID());
+      EXPECT_LT(PassesToSettle(app, 20), 4);
+      EXPECT_TRUE(button->m_bHover) << "the pointer reached the button";
+      if (button->IsWindowEnabled() && button->m_nState != CToolButton::kLatched) {
+        EXPECT_EQ(button->m_nState, CToolButton::kHot);
+      }
+    }
+  }
+
+  // The pointer leaves the window straight from a button (as when a dialog
+  // the button opened comes up over it): the button is not left hot.
+  CToolButton* diameter = frame->m_wndMainBar.FindButton(ID_DIAMETER_SETTINGS);
+  ASSERT_NE(diameter, nullptr);
+  PointAt(ui::GtkBackend::Current()->WidgetOf(diameter->m_hWnd));
+  PassesToSettle(app, 20);
+  ASSERT_TRUE(diameter->m_bHover);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  int frameX = 0, frameY = 0;
+  GdkWindow* frameWindow = gtk_widget_get_window(running.Window());
+  gdk_window_get_origin(frameWindow, &frameX, &frameY);
+  const int frameRight = frameX + gdk_window_get_width(frameWindow);
+  const int frameBottom = frameY + gdk_window_get_height(frameWindow);
+  GdkScreen* screen = gdk_screen_get_default();
+  const SIZE screenSize = ui::GtkBackend::Current()->ScreenSize();
+  int outsideX = frameRight + 5 < screenSize.cx ? frameRight + 5 : frameX - 5;
+  int outsideY = frameY + 5;
+  if (outsideX < 0) {
+    outsideX = frameX + 5;
+    outsideY = frameBottom + 5;
+  }
+  ASSERT_TRUE(outsideX >= 0 && outsideY < screenSize.cy) << "the window covers the screen";
+  gdk_device_warp(pointer, screen, outsideX, outsideY);
+  SettleFor(milliseconds(60));
+  PassesToSettle(app, 20);
+  EXPECT_FALSE(diameter->m_bHover) << "the button stays highlighted";
+  EXPECT_EQ(diameter->m_nState, CToolButton::kNormal);
 }
 
 // The share of pixels that differ between two pictures of one size (1 for

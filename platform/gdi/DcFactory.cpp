@@ -38,6 +38,14 @@ HDC CreateRecordingDC(std::unique_ptr<DcDevice> forward, const DeviceCaps& caps)
   return CreateDeviceDC(std::make_unique<RecordingDevice>(std::move(forward), caps));
 }
 
+BOOL SetVisibleRegion(HDC hdc, HRGN region) {
+  DeviceContext* dc = DcFromHandle(hdc);
+  const RegionObject* visible = GdiFind<RegionObject>(region);
+  if (!dc || !visible) return FALSE;
+  dc->SetVisibleRegion(visible->region);
+  return TRUE;
+}
+
 RecordingDevice* RecordingDeviceOf(HDC hdc) {
   DeviceContext* dc = DcFromHandle(hdc);
   return dc ? dynamic_cast<RecordingDevice*>(&dc->Device()) : nullptr;

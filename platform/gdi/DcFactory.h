@@ -22,6 +22,10 @@ HDC CreateImageDC(cairo_surface_t* surface, int dpi = 96);
 // context draws on the surface of its top-level window. Its mapping starts
 // at the window, and its viewport origin is (0, 0) like any new context's.
 HDC CreateImageDCAt(cairo_surface_t* surface, int x, int y, int dpi = 96);
+// Limits what a context may draw on to a region in device pixels, below
+// any clip region its user selects (as a window's context is limited to
+// its update area): SelectClipRgn(hdc, nullptr) does not widen it again.
+BOOL SetVisibleRegion(HDC hdc, HRGN region);
 
 // A printer-like context that prints its pages into a PDF file: pages of
 // widthMm x heightMm drawn at dpi pixels per inch (StartDoc, StartPage,

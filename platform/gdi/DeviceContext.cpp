@@ -397,7 +397,13 @@ PaintSource DeviceContext::BrushSource(HBRUSH handle) const {
   }
 }
 
-const Region* DeviceContext::ClipPointer() const { return m_state.clip ? &*m_state.clip : nullptr; }
+const Region* DeviceContext::ClipPointer() const {
+  if (!m_visible) return m_state.clip ? &*m_state.clip : nullptr;
+  if (!m_state.clip) return &*m_visible;
+  m_combined = *m_visible;
+  m_combined->Intersect(*m_state.clip);
+  return &*m_combined;
+}
 
 void DeviceContext::Draw(FigureDraw& figure, int rop2) {
   figure.rop2 = rop2 ? rop2 : m_state.rop2;

@@ -179,6 +179,12 @@ class DeviceContext : public GdiObject {
   int GetClipRgn(HRGN rgn) const;
   BOOL PtVisible(int x, int y) const;
   BOOL RectVisible(const RECT& rect) const;
+  // The part of the device the context may draw on at all, in device
+  // pixels: what a window's context is given (its update area, less the
+  // children it clips). The clip region the caller selects only narrows it;
+  // selecting none, restoring a saved state or reading the clip region
+  // leaves it as it is.
+  void SetVisibleRegion(const Region& visible);
   // The clip in effect in device pixels (the surface when there is none).
   Region EffectiveClip() const;
   // The bounds of what drawing can reach: the surface within the clip.
@@ -238,6 +244,9 @@ class DeviceContext : public GdiObject {
 
   std::unique_ptr<DcDevice> m_device;
   DcState m_state;
+  std::optional<Region> m_visible;
+  // The caller's clip within the visible region, made when drawing asks.
+  mutable std::optional<Region> m_combined;
   std::vector<DcState> m_saved;
 };
 

@@ -7,9 +7,12 @@
 
 Region DeviceContext::EffectiveClip() const {
   Region area(m_device->Bounds());
+  if (m_visible) area.Intersect(*m_visible);
   if (m_state.clip) area.Intersect(*m_state.clip);
   return area;
 }
+
+void DeviceContext::SetVisibleRegion(const Region& visible) { m_visible = visible; }
 
 RECT DeviceContext::VisibleBounds() const { return EffectiveClip().Bounds(); }
 

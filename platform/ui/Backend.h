@@ -41,6 +41,10 @@ class Backend {
   // Another thread queued something for a thread that may be waiting in
   // WaitForInput.
   virtual void WakeUp() {}
+  // Takes in, without waiting, what the window system holds for the
+  // thread (the user's input, its own repaints), so that a queue that is
+  // never empty (a repaint that asks for another) cannot keep it out.
+  virtual void PollInput() {}
   virtual SIZE ScreenSize() const { return SIZE{1920, 1080}; }
   // The clipboard is about to be read: a backend that shares it with
   // other programs reads theirs in (ui::ReplaceClipboard) when it changed

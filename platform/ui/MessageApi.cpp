@@ -30,6 +30,8 @@ bool InRange(UINT message, UINT min, UINT max) { return !(min || max) || (messag
 
 bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
+bool IsMouseInput(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+
 MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   POINT pt{};
   GetCursorPos(&pt);
@@ -58,7 +60,13 @@ bool TakeFrom(std::deque<MSG>& queue, ThreadState& t, MSG* out, HWND filter, UIN
         continue;
       }
     }
-    if (remove && isInput) UpdateKeyState(m);
+    if (remove && isInput) {
+      UpdateKeyState(m);
+      // A disabled window, and every window inside one (the owner of a
+      // modal dialog and its children), gets no clicks. (Keys go to the
+      // focus, which disabling takes away from such a window.)
+      if (IsMouseInput(m.message) && m.hwnd && !TakesInput(m.hwnd)) continue;
+    }
     *out = m;
     return true;
   }
@@ -78,8 +86,17 @@ bool FindPaint(HWND hwnd, DWORD thread, HWND filter, MSG* out) {
   return false;
 }
 
+bool QueuesEmpty(ThreadState& t) {
+  std::lock_guard lock(t.mutex);
+  return t.posted.empty() && t.input.empty();
+}
+
 bool TakeMessage(ThreadState& t, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   t.RunIncomingSends();
+  // Before a repaint or a timer is made up from the windows' state, what
+  // the user did is taken in: a loop that always finds a repaint to do
+  // (one that asks for the next) would otherwise never see the display.
+  if (remove && QueuesEmpty(t)) ui::CurrentBackend().PollInput();
   bool found = TakeFrom(t.posted, t, out, filter, min, max, remove, false) ||
                TakeFrom(t.input, t, out, filter, min, max, remove, true);
   if (!found && InRange(WM_QUIT, min, max)) {
@@ -159,7 +176,7 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT scre
   // While a window holds the mouse capture, the mouse reaches it wherever
   // the pointer is, in its own client coordinates.
   const bool clientMouse = message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
-  if (clientMouse && t->capture && t->capture != hwnd && IsWindow(t->capture)) {
+  if (clientMouse && t->capture && t->capture != hwnd && IsWindow(t->capture) && TakesInput(t->capture)) {
     hwnd = t->capture;
     POINT client = screen;
     ScreenToClient(hwnd, &client);
@@ -170,6 +187,13 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT scre
     t->input.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), screen});
   }
   t->Wake();
+}
+
+bool TakesInput(HWND hwnd) {
+  for (HWND w = hwnd; w; w = (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
+    if (!IsWindowEnabled(w)) return false;
+  }
+  return true;
 }
 
 void UpdateKeyState(const MSG& msg) {

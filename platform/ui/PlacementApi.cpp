@@ -112,7 +112,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     w->style |= WS_DISABLED;
     ThreadState& t = ThreadState::Current();
     if (t.focus && (t.focus == hwnd || IsChild(hwnd, t.focus))) SetFocus(nullptr);
-    if (t.capture == hwnd) ReleaseCapture();
+    if (t.capture && (t.capture == hwnd || IsChild(hwnd, t.capture))) ReleaseCapture();
   }
   SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   Changed(hwnd, ui::WindowChange::Enabled);

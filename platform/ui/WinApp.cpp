@@ -105,11 +105,25 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   return FALSE;
 }
 
+BOOL CWinApp::IsIdleMessage(MSG* msg) {
+  constexpr UINT kSystemTimer = 0x0118;
+  if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) {
+    const bool same = m_lastMouseMessage == msg->message && m_lastMousePoint.x == msg->pt.x &&
+                      m_lastMousePoint.y == msg->pt.y;
+    m_lastMouseMessage = msg->message;
+    m_lastMousePoint = msg->pt;
+    return same ? FALSE : TRUE;
+  }
+  return msg->message != WM_PAINT && msg->message != kSystemTimer;
+}
+
 int CWinApp::Run() {
   MSG msg{};
+  BOOL idle = TRUE;
+  LONG idleCount = 0;
   for (;;) {
-    LONG idleCount = 0;
-    while (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idleCount++)) {
+    while (idle && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!OnIdle(idleCount++)) idle = FALSE;
     }
     do {
       if (!::GetMessageW(&msg, nullptr, 0, 0)) {
@@ -119,6 +133,10 @@ int CWinApp::Run() {
       if (!PreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
+      }
+      if (IsIdleMessage(&msg)) {
+        idle = TRUE;
+        idleCount = 0;
       }
     } while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
   }

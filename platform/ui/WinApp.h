@@ -45,6 +45,12 @@ class CWinApp : public CCmdTarget {
   // Idle work, called with 0, 1, 2... while the queue is empty; TRUE asks
   // for another call. Count 0 updates the main frame's bars and title.
   virtual BOOL OnIdle(LONG count);
+  // Whether idle work runs again once this message is handled. A repaint,
+  // the system's timer and a mouse move to where the pointer already was
+  // are not: idle work that repaints (a bar drawing a button again) would
+  // otherwise start itself again after its own repaint, for ever, and the
+  // loop would never wait for the display.
+  virtual BOOL IsIdleMessage(MSG* msg);
   // Offers a message to the windows from its target up to the main window
   // (accelerators, dialog keys) before it is dispatched.
   virtual BOOL PreTranslateMessage(MSG* msg);
@@ -140,6 +146,9 @@ class CWinApp : public CCmdTarget {
   std::unique_ptr<CRecentFileList> m_pRecentFileList;
   CProfileStore m_profile;
   int m_exitCode = 0;
+  // The last mouse move seen by IsIdleMessage.
+  UINT m_lastMouseMessage = 0;
+  POINT m_lastMousePoint{-1, -1};
   BOOL m_bShellOpen = FALSE;
   // Documents ask the user through message boxes and file dialogs.
   std::unique_ptr<CDocumentHost> m_documentHost;

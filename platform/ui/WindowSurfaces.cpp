@@ -84,7 +84,11 @@ HDC WindowSurfaces::Acquire(HWND hwnd, bool wholeWindow, const RECT* clip) {
   // its viewport origin is free for the window's own mapping.
   const HDC hdc = CreateImageDCAt(surface, origin.x, origin.y, 96);
   if (!hdc) return nullptr;
-  IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+  // The window's area (within its update area when it paints) is where the
+  // context draws, whatever clip region its painting selects: painting one
+  // part over a picture must not reach the rest of the window, which is
+  // not painted again.
+  const HRGN visible = CreateRectRgn(area.left, area.top, area.right, area.bottom);
   // A window that clips its children leaves their pixels alone.
   if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) {
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -92,9 +96,13 @@ HDC WindowSurfaces::Acquire(HWND hwnd, bool wholeWindow, const RECT* clip) {
       RECT r{};
       GetWindowRect(child, &r);
       OffsetRect(&r, -(rootRect.left + origin.x), -(rootRect.top + origin.y));
-      ExcludeClipRect(hdc, r.left, r.top, r.right, r.bottom);
+      const HRGN covered = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+      CombineRgn(visible, visible, covered, RGN_DIFF);
+      DeleteObject(covered);
     }
   }
+  SetVisibleRegion(hdc, visible);
+  DeleteObject(visible);
   return hdc;
 }
 

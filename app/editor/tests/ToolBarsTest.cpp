@@ -4,6 +4,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/editor/EditBar.h"
 #include "app/editor/MainBar.h"
 #include "app/editor/StretchToolButton.h"
@@ -102,6 +105,46 @@ TEST_F(BarsFrame, TheMainBarTakesItsTableLayoutAndLatchesOnlyItsTwoButtons) {
   mainBar.SetButtonLatched(ID_FILE_NEW, TRUE);
   EXPECT_FALSE(mainBar.IsButtonLatched(ID_FILE_NEW));
   EXPECT_EQ(mainBar.FindButton(ID_FILE_NEW)->m_nState, CToolButton::kNormal);
+}
+
+TEST_F(BarsFrame, ReleasingLeavesAButtonThatIsNotLatchedAsItIs) {
+  // The view releases the style and tool buttons on every idle pass; a hot
+  // or disabled button put back to normal would be drawn again, take its
+  // state again in the drawing and be reset again: a repaint for ever.
+  subBar.Activate();
+  editBar.Activate();
+  struct Case {
+    CToolButtonBar* bar;
+    UINT id;
+    int state;
+    bool enabled;
+  } cases[] = {
+      {&subBar, ID_BOLD, CToolButton::kHot, true},
+      {&subBar, ID_ITALIC, CToolButton::kDisabled, false},
+      {&subBar, ID_ALIGN_LEFT, CToolButton::kPressed, true},
+      {&editBar, ID_IMPORT_TEXT, CToolButton::kHot, true},
+      {&editBar, ID_IMPORT_PICTURE, CToolButton::kDisabled, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CToolButton* button = c.bar->FindButton(c.id);
+    ASSERT_NE(button, nullptr);
+    button->EnableWindow(c.enabled);
+    button->m_nState = c.state;
+    button->ValidateRect(nullptr);
+    if (c.bar == &editBar) {
+      c.bar->SetButtonLatched(ID_TOOL_SELECTION, TRUE);
+    } else {
+      c.bar->SetButtonLatched(c.id, FALSE);
+    }
+    EXPECT_EQ(button->m_nState, c.state);
+    EXPECT_FALSE(button->GetUpdateRect(nullptr)) << "the button was drawn again";
+    // A disabled button is not latched either: the update pass would make
+    // it disabled again at once.
+    c.bar->SetButtonLatched(c.bar == &editBar ? ID_TOOL_SELECTION : c.id, TRUE);
+    if (!c.enabled) EXPECT_EQ(button->m_nState, CToolButton::kDisabled);
+    button->EnableWindow(TRUE);
+  }
 }
 
 TEST_F(BarsFrame, TheUpdatePassWaitsForActivationAndUnlatchesDisabledButtons) {
@@ -224,6 +267,42 @@ TEST_F(BarsFrame, TheOpenPaletteSwallowsTheMouseOutsideIt) {
   editBar.GetGraphicsPalette()->ShowWindow(SW_HIDE);
   MSG move{frame->m_hWnd, WM_MOUSEMOVE, 0, 0, 0, outside};
   EXPECT_FALSE(FilterGraphicsPaletteMessage(&move)) << "a hidden palette lets everything pass";
+}
+
+TEST_F(BarsFrame, ADisabledButtonStillShowsTheShapesOfItsPicture) {
+  // A disabled picture keeps the inner lines of its glyph in greys: a solid
+  // glyph (the Save disk, the Template page) would otherwise be a plain
+  // grey square.
+  struct Case {
+    CToolButtonBar* bar;
+    UINT id;
+    int glyphCentre;  // the glyph is centred in the image or its left margin
+  } cases[] = {{&mainBar, ID_BAR_SAVE, 25}, {&editBar, ID_FILE_TEMPLATE, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CToolButton* button = c.bar->FindButton(c.id);
+    ASSERT_NE(button, nullptr);
+    IMAGEINFO info{};
+    ASSERT_TRUE(button->m_images.GetImageInfo(CToolButton::kDisabled, &info));
+    const int width = info.rcImage.right - info.rcImage.left;
+    const int height = info.rcImage.bottom - info.rcImage.top;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    HDC hdc = CreateImageDC(surface);
+    ImageList_Draw(button->m_images, CToolButton::kDisabled, hdc, 0, 0, ILD_NORMAL);
+    DeleteDC(hdc);
+    cairo_surface_flush(surface);
+    std::vector<uint32_t> colours;
+    for (int y = height / 2 - 5; y <= height / 2 + 5; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                          y * cairo_image_surface_get_stride(surface));
+      for (int x = c.glyphCentre - 5; x <= c.glyphCentre + 5; ++x) {
+        const uint32_t colour = row[x] & 0xFFFFFF;
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
+      }
+    }
+    cairo_surface_destroy(surface);
+    EXPECT_GE(colours.size(), 2u) << "the inside of the disabled picture is one flat grey";
+  }
 }
 
 TEST(StretchToolButton, KeepsItsMarginsAndTilesTheMiddle) {

@@ -61,6 +61,7 @@ TEST(UserPalette, StartsFromTheFilesAndWritesOnlyAChangedPalette) {
     StartUp(folder);
     EXPECT_EQ(CurrentPalette(), BuiltInPalette()) << "never all black";
     EXPECT_EQ(Cell(CurrentPalette(), 15), RGB(0xFF, 0, 0));
+    for (int cell : {60, 128, 255}) EXPECT_EQ(Cell(CurrentPalette(), cell), RGB(0xFF, 0xFF, 0xFF)) << "free cell " << cell;
     EXPECT_TRUE(SavePalettes());
     EXPECT_FALSE(fs::exists(folder / "data" / "Kavelo.pal"));
   }

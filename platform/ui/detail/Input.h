@@ -12,5 +12,8 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT scre
 // Keeps the key-state table, the cursor position and mouse tracking in step
 // with a keyboard or mouse message taken from the queue.
 void UpdateKeyState(const MSG& msg);
+// Whether a window takes the user's input: it and the windows it lies in
+// are enabled (a modal dialog's owner and the owner's children are not).
+bool TakesInput(HWND hwnd);
 
 }  // namespace ui::detail

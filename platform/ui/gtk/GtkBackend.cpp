@@ -627,6 +627,19 @@ gboolean OnMotion(GtkWidget* area, GdkEventMotion* e, gpointer data) {
   return TRUE;
 }
 
+// The pointer left the window: to the desktop, another program's window or
+// a window that opened over it (a dialog its click opened). No mouse move
+// of ours tells of that, so a window that asked to hear when the pointer
+// leaves (a hot tool button) hears it now, after the moves queued before.
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
+  if (e->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+  detail::ThreadState& thread = detail::ThreadState::Current();
+  if (thread.mouseTracked != HwndOf(data)) return FALSE;
+  thread.mouseTracked = nullptr;
+  detail::PostInput(HwndOf(data), WM_MOUSELEAVE, 0, 0, POINT{static_cast<LONG>(e->x_root), static_cast<LONG>(e->y_root)});
+  return FALSE;
+}
+
 gboolean OnWheel(GtkWidget* area, GdkEventScroll* e, gpointer data) {
   double notches = 0;
   switch (e->direction) {
@@ -722,6 +735,18 @@ gboolean OnSpinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
 }
 
 gboolean OnTopLevelConfigure(GtkWidget* window, GdkEventConfigure*, gpointer data);
+
+// What the window manager lets the user do with a top-level window follows
+// its style.
+void OnTopLevelRealize(GtkWidget* window, gpointer data) {
+  const DWORD style = Style(HwndOf(data));
+  int functions = GDK_FUNC_MOVE;
+  if (style & WS_THICKFRAME) functions |= GDK_FUNC_RESIZE;
+  if (style & WS_SYSMENU) functions |= GDK_FUNC_CLOSE;
+  if (style & WS_MINIMIZEBOX) functions |= GDK_FUNC_MINIMIZE;
+  if (style & WS_MAXIMIZEBOX) functions |= GDK_FUNC_MAXIMIZE;
+  gdk_window_set_functions(gtk_widget_get_window(window), static_cast<GdkWMFunction>(functions));
+}
 void OnClientAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data);
 void OnDragReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
@@ -734,12 +759,13 @@ namespace {
 void ConnectArea(GtkWidget* area, gpointer data) {
   g_signal_connect(area, "draw", G_CALLBACK(OnDraw), data);
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                  GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+                                  GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK);
   gtk_widget_set_can_focus(area, TRUE);
   g_signal_connect(area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), data);
   g_signal_connect(area, "scroll-event", G_CALLBACK(OnWheel), data);
+  g_signal_connect(area, "leave-notify-event", G_CALLBACK(OnLeave), data);
 }
 
 }  // namespace
@@ -772,6 +798,13 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       if (Record* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && owner->kind == Kind::TopLevel) {
         gtk_window_set_transient_for(GTK_WINDOW(r.outer), GTK_WINDOW(owner->outer));
       }
+      // The frame offers only the buttons the style asks for: a window
+      // without minimise and maximise boxes (a dialog, a property sheet) is
+      // a dialog to the window manager.
+      if ((Style(hwnd) & WS_CAPTION) == WS_CAPTION && (Style(hwnd) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0) {
+        gtk_window_set_type_hint(GTK_WINDOW(r.outer), GDK_WINDOW_TYPE_HINT_DIALOG);
+      }
+      g_signal_connect(r.outer, "realize", G_CALLBACK(OnTopLevelRealize), data);
       g_signal_connect(r.outer, "delete-event", G_CALLBACK(OnDelete), data);
       g_signal_connect(r.outer, "key-press-event", G_CALLBACK(OnKey), data);
       g_signal_connect(r.outer, "key-release-event", G_CALLBACK(OnKey), data);
@@ -1480,6 +1513,8 @@ void GtkBackend::ClipboardChanged() { gtk::OfferClipboard(); }
 void GtkBackend::Beep() { gdk_display_beep(gdk_display_get_default()); }
 
 void GtkBackend::WakeUp() { g_main_context_wakeup(nullptr); }
+
+void GtkBackend::PollInput() { g_main_context_iteration(nullptr, FALSE); }
 
 SIZE GtkBackend::ScreenSize() const {
   GdkRectangle area{0, 0, 1920, 1080};

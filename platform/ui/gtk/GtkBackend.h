@@ -30,6 +30,7 @@ class GtkBackend : public Backend {
   void Invalidated(HWND hwnd) override;
   void Beep() override;
   void WakeUp() override;
+  void PollInput() override;
   SIZE ScreenSize() const override;
   void ClipboardOpened() override;
   void ClipboardChanged() override;

@@ -67,8 +67,13 @@ void OnItemSelect(GtkMenuItem* item, gpointer) {
     const UINT index = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kIndex));
     SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(index), MF_POPUP), reinterpret_cast<LPARAM>(menu));
     SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(static_cast<WORD>(index), FALSE));
-    // Built again now, with what the update handlers made of it.
-    if (GtkWidget* submenu = gtk_menu_item_get_submenu(item)) Fill(GTK_MENU_SHELL(submenu), sub, owner, nullptr);
+    // Built again now, with what the update handlers made of it. GTK has
+    // already placed the menu (this handler runs after its own), so it is
+    // placed again at the size of its new items.
+    if (GtkWidget* submenu = gtk_menu_item_get_submenu(item)) {
+      Fill(GTK_MENU_SHELL(submenu), sub, owner, nullptr);
+      if (gtk_widget_get_visible(submenu)) gtk_menu_reposition(GTK_MENU(submenu));
+    }
   } else {
     const UINT command = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kCommand));
     SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(command), 0), reinterpret_cast<LPARAM>(menu));
@@ -113,8 +118,9 @@ GtkWidget* NewItem(HMENU menu, int index, HWND owner, UINT* choice) {
     g_object_set_data(object, kSubMenu, sub);
     GtkWidget* submenu = gtk_menu_new();
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
-    // A popup is built whole at once; a bar's submenus when they open.
-    if (choice || !owner) Fill(GTK_MENU_SHELL(submenu), sub, owner, choice);
+    // Built now as well as when it opens: GTK sizes a menu for the items it
+    // has when it pops up, and an empty one opens as an empty box.
+    Fill(GTK_MENU_SHELL(submenu), sub, owner, choice);
   } else {
     g_object_set_data(object, kCommand, GUINT_TO_POINTER(GetMenuItemID(menu, index)));
     g_signal_connect(item, "activate", G_CALLBACK(OnItemActivate), nullptr);

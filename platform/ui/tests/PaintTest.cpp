@@ -114,6 +114,49 @@ TEST(Painting, AChildThatIsHiddenOrMovedAwayLeavesNothingOfItsPictureBehind) {
   }
 }
 
+// A window that paints a picture over all of itself with a clip region of
+// its own, then lets go of the clip (as a background picture is drawn).
+class CPicture : public CWnd {
+ public:
+  COLORREF colour = RGB(0, 0, 255);
+
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CRgn own;
+    own.CreateRectRgnIndirect(&client);
+    dc.SelectClipRgn(&own);
+    dc.FillSolidRect(&client, colour);
+    dc.SelectClipRgn(nullptr);
+    dc.FillSolidRect(&client, colour);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPicture, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST(Painting, APaintThatSelectsItsOwnClipStillDrawsOnlyInItsUpdateArea) {
+  // Only the invalidated area is painted again: a window whose painting
+  // selects a clip region of its own, or none, must not reach the rest of
+  // itself, where what was drawn before would be lost.
+  CPicture frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  frame.UpdateWindow();
+  ASSERT_EQ(PixelAt(frame, 150, 50), RGB(0, 0, 255));
+  frame.colour = RGB(255, 0, 0);
+  const CRect part(10, 10, 40, 30);
+  frame.InvalidateRect(&part, FALSE);
+  frame.UpdateWindow();
+  EXPECT_EQ(PixelAt(frame, 20, 20), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(frame, 150, 50), RGB(0, 0, 255)) << "the paint reached outside its update area";
+  EXPECT_EQ(PixelAt(frame, 45, 20), RGB(0, 0, 255));
+  frame.DestroyWindow();
+}
+
 TEST(ImageList, StripsSplitIntoImagesThatDrawWithTheirMask) {
   CWnd frame;
   ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 60), nullptr, 0));

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,11 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/WideString.h"
 #include "platform/framework/DocumentHost.h"
+#include "platform/system/Thread.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/DialogTemplateBuilder.h"
 #include "platform/ui/RichEdit.h"
+#include "platform/ui/detail/Input.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
@@ -202,5 +206,187 @@ TEST_F(GtkBackendTest, AFrameShowsItsMenuBarsAndViewAndTakesCommands) {
   Screenshot(window, OutputFolder() + "/ui-gtk-frame-resized.png");
 
   app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+// An application whose idle work repaints its view each time, as a bar does
+// that draws a button again: the loop must still wait for the display.
+class CRepaintingApp : public uitest::CNoteApp {
+ public:
+  int idlePasses = 0;
+  BOOL OnIdle(LONG count) override {
+    ++idlePasses;
+    if (count == 0 && m_pMainWnd != nullptr) View()->Invalidate(TRUE);
+    return CNoteApp::OnIdle(count);
+  }
+};
+
+gboolean QuitFromTheDisplay(gpointer reached) {
+  *static_cast<bool*>(reached) = true;
+  PostQuitMessage(0);
+  return G_SOURCE_REMOVE;
+}
+
+// The messages a window of the class "Clicks" got.
+struct ClickCount {
+  int downs = 0;
+};
+
+LRESULT CountClicks(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN) {
+    if (auto* count = reinterpret_cast<ClickCount*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) ++count->downs;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND CreateClickWindow(const char16_t* title, DWORD style, int x, int y, int w, int h, HWND parent, ClickCount* count) {
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{sizeof(WNDCLASSEXW), 0, CountClicks, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"Clicks", nullptr};
+    return RegisterClassExW(&wc);
+  }();
+  (void)atom;
+  const HWND hwnd = CreateWindowExW(0, u"Clicks", title, style, x, y, w, h, parent,
+                                    (style & WS_CHILD) ? reinterpret_cast<HMENU>(3) : nullptr, nullptr, nullptr);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(count));
+  return hwnd;
+}
+
+// Lets GTK and the thread's queue run for a while, without an application.
+void PumpFor(std::chrono::milliseconds time) {
+  const auto until = std::chrono::steady_clock::now() + time;
+  while (std::chrono::steady_clock::now() < until) {
+    ui::GtkBackend::Settle();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+TEST_F(GtkBackendTest, TheMessageLoopWaitsForTheDisplayWhenIdleWorkRepaints) {
+  CRepaintingApp app;
+  app.AddNoteTemplate();
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(app.m_pMainWnd, nullptr);
+  // A quit left by a window closed before is not this loop's.
+  MSG stale;
+  while (PeekMessageW(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  // The display asks the loop to end a moment after it starts; should the
+  // loop never give the display a turn, a watchman ends it after a while.
+  bool reached = false;
+  g_timeout_add(150, QuitFromTheDisplay, &reached);
+  const DWORD thread = GetCurrentThreadId();
+  std::atomic<bool> over{false};
+  std::thread watchman([&] {
+    for (int i = 0; i < 300 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!over) PostThreadMessageW(thread, WM_QUIT, 0, 0);
+  });
+  app.Run();
+  over = true;
+  watchman.join();
+  EXPECT_TRUE(reached) << "the loop repainted for ever and never let GTK run";
+  EXPECT_LT(app.idlePasses, 50) << "a repaint started the idle work again";
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(app.m_pMainWnd->m_hWnd);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(gtk_widget_get_mapped(window));
+  app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
+}
+
+TEST_F(GtkBackendTest, AClickInAModalDialogDoesNotReachTheOwnerThatHeldTheMouse) {
+  // The view behind took the mouse (a double-click's press) and opened a
+  // modal dialog: a click on the dialog is the dialog's, and the owner and
+  // its children get nothing while the dialog is up.
+  ClickCount viewClicks, dialogClicks;
+  const HWND owner = CreateClickWindow(u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr, nullptr);
+  const HWND view = CreateClickWindow(u"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, owner, &viewClicks);
+  const HWND dialog = CreateClickWindow(u"modal", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 120, 100, 200, 150,
+                                        owner, &dialogClicks);
+  ASSERT_TRUE(owner && view && dialog);
+  PumpFor(std::chrono::milliseconds(300));
+  SetCapture(view);
+  EnableWindow(owner, FALSE);
+  EXPECT_EQ(GetCapture(), nullptr) << "a window inside a disabled one keeps no capture";
+  SetCapture(view);  // as a view that takes the mouse again would
+
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  ASSERT_TRUE(window);
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  ASSERT_TRUE(gdkWindow);
+  gdk_test_simulate_button(gdkWindow, 60, 60, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS);
+  gdk_test_simulate_button(gdkWindow, 60, 60, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_RELEASE);
+  PumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(viewClicks.downs, 0) << "the click inside the dialog reached the view behind it";
+  EXPECT_EQ(dialogClicks.downs, 1);
+
+  // Input queued for the owner's child before the dialog came is dropped.
+  POINT screen{100, 100};
+  ui::detail::PostInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60), screen);
+  PumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(viewClicks.downs, 0);
+  EnableWindow(owner, TRUE);
+  ui::detail::PostInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60), screen);
+  PumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(viewClicks.downs, 1) << "once the dialog is gone the owner takes input again";
+  ReleaseCapture();
+  DestroyWindow(dialog);
+  DestroyWindow(owner);
+  ui::GtkBackend::Settle();
+}
+
+TEST_F(GtkBackendTest, AMenuOfTheBarOpensWholeTheFirstTime) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  CNoteApp app;
+  app.AddNoteTemplate();
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(app.m_pMainWnd, nullptr);
+  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  RunFor(app, std::chrono::milliseconds(300));
+  GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
+  GtkWidget* bar = FindMenuBar(window);
+  ASSERT_TRUE(bar);
+  GtkWidget* file = MenuItemLabelled(bar, "_File");
+  ASSERT_TRUE(file);
+  gtk_menu_shell_select_item(GTK_MENU_SHELL(bar), file);
+  RunFor(app, std::chrono::milliseconds(300));
+  GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(file));
+  ASSERT_TRUE(submenu);
+  ASSERT_TRUE(gtk_widget_get_mapped(submenu));
+  int wanted = 0, wantedWidth = 0;
+  gtk_widget_get_preferred_height(submenu, nullptr, &wanted);
+  gtk_widget_get_preferred_width(submenu, nullptr, &wantedWidth);
+  GdkWindow* shown = gtk_widget_get_window(gtk_widget_get_toplevel(submenu));
+  ASSERT_TRUE(shown);
+  EXPECT_GE(gdk_window_get_height(shown), wanted) << "the menu opened clipped";
+  EXPECT_GE(gdk_window_get_width(shown), wantedWidth);
+  EXPECT_GT(wanted, 60) << "five items and two separators";
+  Screenshot(gtk_widget_get_toplevel(submenu), OutputFolder() + "/ui-gtk-first-menu.png");
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+  app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
+}
+
+TEST_F(GtkBackendTest, TheWindowManagerOffersOnlyTheButtonsOfTheStyle) {
+  struct Case {
+    const char16_t* title;
+    DWORD style;
+    GdkWindowTypeHint hint;
+  };
+  const Case cases[] = {
+      {u"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, GDK_WINDOW_TYPE_HINT_DIALOG},
+      {u"frame", WS_OVERLAPPEDWINDOW, GDK_WINDOW_TYPE_HINT_NORMAL},
+  };
+  for (const Case& c : cases) {
+    const HWND hwnd = CreateClickWindow(c.title, c.style | WS_VISIBLE, 50, 50, 200, 120, nullptr, nullptr);
+    PumpFor(std::chrono::milliseconds(100));
+    GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(hwnd);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(window)), c.hint) << Utf16ToUtf8(c.title);
+    DestroyWindow(hwnd);
+  }
   ui::GtkBackend::Settle();
 }
