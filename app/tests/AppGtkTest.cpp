@@ -200,17 +200,45 @@ int PassesToSettle(CLbxWinApp& app, int limit) {
   return limit;
 }
 
-// Puts the pointer on a widget's centre, as the user moves the mouse there.
-void PointAt(GtkWidget* widget) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0;
-  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
-                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+// The pointer moves onto a widget's centre (GDK_MOTION_NOTIFY) or leaves
+// it for another program's window (GDK_LEAVE_NOTIFY): the event GTK hands
+// the widget.
+void PointerEvent(GtkWidget* widget, GdkEventType type) {
+  // An owner-drawn button shows as a drawing area (with its own window) in
+  // a container.
+  if (GTK_IS_CONTAINER(widget) && !GTK_IS_DRAWING_AREA(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* it = children; it; it = it->next) {
+      if (GTK_IS_DRAWING_AREA(it->data)) widget = GTK_WIDGET(it->data);
+    }
+    g_list_free(children);
+  }
+  GdkWindow* window = gtk_widget_get_window(widget);
+  const double x = gtk_widget_get_allocated_width(widget) / 2.0;
+  const double y = gtk_widget_get_allocated_height(widget) / 2.0;
   int rootX = 0, rootY = 0;
-  gdk_window_get_origin(gtk_widget_get_window(top), &rootX, &rootY);
+  gdk_window_get_origin(window, &rootX, &rootY);
+  GdkEvent* event = gdk_event_new(type);
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  gdk_device_warp(pointer, gdk_screen_get_default(), rootX + x, rootY + y);
-  SettleFor(milliseconds(60));
+  gdk_event_set_device(event, pointer);
+  if (type == GDK_MOTION_NOTIFY) {
+    event->motion.window = GDK_WINDOW(g_object_ref(window));
+    event->motion.x = x;
+    event->motion.y = y;
+    event->motion.x_root = rootX + x;
+    event->motion.y_root = rootY + y;
+  } else {
+    event->crossing.window = GDK_WINDOW(g_object_ref(window));
+    event->crossing.x = -5;
+    event->crossing.y = -5;
+    event->crossing.x_root = rootX - 5;
+    event->crossing.y_root = rootY - 5;
+    event->crossing.mode = GDK_CROSSING_NORMAL;
+    event->crossing.detail = GDK_NOTIFY_NONLINEAR;
+  }
+  gtk_widget_event(widget, event);
+  gdk_event_free(event);
+  SettleFor(milliseconds(30));
 }
 
 TEST_F(AppGtkTest, TheBarsSettleWhenIdleAndUnderThePointer) {
@@ -219,10 +247,17 @@ TEST_F(AppGtkTest, TheBarsSettleWhenIdleAndUnderThePointer) {
   RunningApp running;
   ASSERT_TRUE(running.started);
   CLbxWinApp& app = running.app;
-  RunFor(app, milliseconds(1900));
+  // The splash goes after 1.5 s (later on a busy machine) and the window
+  // takes input.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    RunFor(app, milliseconds(300));
+  } while ((CSplashWnd::Current() != nullptr || app.MainFrame() == nullptr || !app.MainFrame()->IsWindowEnabled()) &&
+           std::chrono::steady_clock::now() < limit);
   CMainFrame* frame = app.MainFrame();
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(frame->m_pView, nullptr);
+  ASSERT_TRUE(frame->IsWindowEnabled());
   EXPECT_LT(PassesToSettle(app, 20), 3) << "the new label's window keeps repainting";
 
   // The pointer rests on each button of the edit and sub bars in turn.
@@ -232,13 +267,13 @@ TEST_F(AppGtkTest, TheBarsSettleWhenIdleAndUnderThePointer) {
       if (!button || !button->m_hWnd || !button->IsWindowVisible()) continue;
       GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(button->m_hWnd);
       ASSERT_TRUE(widget);
-      PointAt(widget);
+      PointerEvent(widget, GDK_MOTION_NOTIFY);
       SCOPED_TRACE(testing::Message() << "button " << button->GetDlgCtrlID());
       EXPECT_LT(PassesToSettle(app, 20), 4);
+      // A disabled button hears nothing of the mouse.
+      if (!button->IsWindowEnabled()) continue;
       EXPECT_TRUE(button->m_bHover) << "the pointer reached the button";
-      if (button->IsWindowEnabled() && button->m_nState != CToolButton::kLatched) {
-        EXPECT_EQ(button->m_nState, CToolButton::kHot);
-      }
+      if (button->m_nState != CToolButton::kLatched) EXPECT_EQ(button->m_nState, CToolButton::kHot);
     }
   }
 
@@ -246,26 +281,11 @@ TEST_F(AppGtkTest, TheBarsSettleWhenIdleAndUnderThePointer) {
   // the button opened comes up over it): the button is not left hot.
   CToolButton* diameter = frame->m_wndMainBar.FindButton(ID_DIAMETER_SETTINGS);
   ASSERT_NE(diameter, nullptr);
-  PointAt(ui::GtkBackend::Current()->WidgetOf(diameter->m_hWnd));
+  GtkWidget* diameterWidget = ui::GtkBackend::Current()->WidgetOf(diameter->m_hWnd);
+  PointerEvent(diameterWidget, GDK_MOTION_NOTIFY);
   PassesToSettle(app, 20);
   ASSERT_TRUE(diameter->m_bHover);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  int frameX = 0, frameY = 0;
-  GdkWindow* frameWindow = gtk_widget_get_window(running.Window());
-  gdk_window_get_origin(frameWindow, &frameX, &frameY);
-  const int frameRight = frameX + gdk_window_get_width(frameWindow);
-  const int frameBottom = frameY + gdk_window_get_height(frameWindow);
-  GdkScreen* screen = gdk_screen_get_default();
-  const SIZE screenSize = ui::GtkBackend::Current()->ScreenSize();
-  int outsideX = frameRight + 5 < screenSize.cx ? frameRight + 5 : frameX - 5;
-  int outsideY = frameY + 5;
-  if (outsideX < 0) {
-    outsideX = frameX + 5;
-    outsideY = frameBottom + 5;
-  }
-  ASSERT_TRUE(outsideX >= 0 && outsideY < screenSize.cy) << "the window covers the screen";
-  gdk_device_warp(pointer, screen, outsideX, outsideY);
-  SettleFor(milliseconds(60));
+  PointerEvent(diameterWidget, GDK_LEAVE_NOTIFY);
   PassesToSettle(app, 20);
   EXPECT_FALSE(diameter->m_bHover) << "the button stays highlighted";
   EXPECT_EQ(diameter->m_nState, CToolButton::kNormal);
