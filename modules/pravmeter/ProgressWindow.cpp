@@ -62,8 +62,13 @@ INT_PTR ProgressWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return TRUE;
   }
   if (message == WM_CLOSE) {
-    // Closing the window hides it; the job goes on.
-    ShowWindow(hwnd, SW_HIDE);
+    // Closing the window hides it; the job goes on. Once the job is over
+    // it closes the notice.
+    if (window && window->m_over) {
+      window->Command(IDCANCEL);
+    } else {
+      ShowWindow(hwnd, SW_HIDE);
+    }
     return TRUE;
   }
   return FALSE;
@@ -77,6 +82,11 @@ void ProgressWindow::Command(int id) {
       m_reply(m_paused ? "reply 1" : "reply 2");
       break;
     case IDCANCEL:
+      if (m_over) {
+        ShowWindow(m_hwnd, SW_HIDE);
+        if (m_closed) m_closed();
+        break;
+      }
       EnableWindow(GetDlgItem(m_hwnd, IDCANCEL), FALSE);
       EnableWindow(GetDlgItem(m_hwnd, kPause), FALSE);
       SetDlgItemTextA(m_hwnd, kPages, "Cancelling...");
@@ -116,11 +126,30 @@ void ProgressWindow::Take(const std::string& line) {
   } else if (parsed->word == "left" && n.size() == 1) {
     SetDlgItemTextA(m_hwnd, kTimeLeft, Minutes(n[0]).c_str());
   } else if (parsed->word == "state" && n.size() == 1) {
-    if (n[0] == 8) SetDlgItemTextA(m_hwnd, kPages, "Printing was cancelled");
+    if (n[0] == 8) {
+      m_cancelled = true;
+      SetDlgItemTextA(m_hwnd, kPages, "Printing was cancelled");
+    }
   } else if (parsed->word == "notices" && n.size() == 1 && n[0] != 0) {
     m_notices |= static_cast<unsigned long>(n[0]);
     ShowNotice();
   }
+}
+
+bool ProgressWindow::JobOver() {
+  m_over = true;
+  if (!m_cancelled || !m_hwnd) return false;
+  // The cancel stays in view: the other items no longer mean anything, and
+  // the one button left closes the window.
+  SetDlgItemTextA(m_hwnd, kTimeLeft, "");
+  ShowWindow(GetDlgItem(m_hwnd, kBar), SW_HIDE);
+  ShowWindow(GetDlgItem(m_hwnd, kPause), SW_HIDE);
+  m_notices = 0;
+  ShowNotice();
+  SetDlgItemTextW(m_hwnd, IDCANCEL, u"Close");
+  EnableWindow(GetDlgItem(m_hwnd, IDCANCEL), TRUE);
+  ShowWindow(m_hwnd, SW_SHOW);
+  return true;
 }
 
 std::string ProgressWindow::Text(int id) const {

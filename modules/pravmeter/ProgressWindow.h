@@ -14,7 +14,10 @@ class ProgressWindow {
  public:
   using Reply = std::function<void(const std::string& line)>;
 
-  explicit ProgressWindow(Reply reply) : m_reply(std::move(reply)) {}
+  // `closed` is called when the user closes the window after the job is
+  // over (JobOver).
+  explicit ProgressWindow(Reply reply, std::function<void()> closed = nullptr)
+      : m_reply(std::move(reply)), m_closed(std::move(closed)) {}
   ~ProgressWindow();
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
@@ -24,6 +27,10 @@ class ProgressWindow {
   HWND Handle() const { return m_hwnd; }
   // One line from the meter.
   void Take(const std::string& line);
+  // The meter's lines have ended: the job is over. A job that was cancelled
+  // leaves the window up, saying so, until the user closes it (true);
+  // otherwise there is nothing more to show (false).
+  bool JobOver();
   // The text of one of the window's items, for its tests.
   std::string Text(int id) const;
 
@@ -41,8 +48,11 @@ class ProgressWindow {
   void ShowNotice();
 
   Reply m_reply;
+  std::function<void()> m_closed;
   HWND m_hwnd = nullptr;
   bool m_paused = false;
+  bool m_cancelled = false;
+  bool m_over = false;
   unsigned long m_notices = 0;
 };
 

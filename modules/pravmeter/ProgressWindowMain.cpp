@@ -1,6 +1,7 @@
 // kavelo-progress: the progress meter's window. It reads the meter's lines
 // on its standard input and writes the user's replies on its standard
-// output; it ends when its input ends (the job is over).
+// output; it ends when its input ends (the job is over), or, when the job
+// was cancelled, once the user has closed the window that says so.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,15 +29,18 @@ void Answer(const std::string& line) {
   }
 }
 
-// Takes what the meter sent; its end ends the program.
-void ReadInput(HWND, UINT, UINT_PTR, DWORD) {
+// Takes what the meter sent; its end ends the program, unless the window
+// stays to tell that the job was cancelled (closing it then ends it).
+void ReadInput(HWND hwnd, UINT, UINT_PTR, DWORD) {
   for (;;) {
     pollfd fd{0, POLLIN, 0};
     if (poll(&fd, 1, 0) <= 0) break;
     char buffer[512];
     const ssize_t got = read(0, buffer, sizeof(buffer));
     if (got <= 0) {
-      PostQuitMessage(0);
+      while (const auto line = g_reader.Next()) g_window->Take(*line);
+      KillTimer(hwnd, kInputTimer);
+      if (!g_window->JobOver()) PostQuitMessage(0);
       return;
     }
     g_reader.Add(buffer, static_cast<std::size_t>(got));
@@ -51,7 +55,7 @@ int main() {
     std::fprintf(stderr, "kavelo-progress: cannot open the display\n");
     return 1;
   }
-  ProgressWindow window(&Answer);
+  ProgressWindow window(&Answer, [] { PostQuitMessage(0); });
   if (!window.Create()) {
     std::fprintf(stderr, "kavelo-progress: cannot make the window\n");
     return 1;

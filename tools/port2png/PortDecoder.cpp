@@ -14,15 +14,25 @@ constexpr char16_t kMagic[] = u"OndixPrintDriver";
 
 // The page header of a PWG Raster stream: 1796 bytes of big-endian fields.
 constexpr std::size_t kHeaderBytes = 1796;
+constexpr std::size_t kMediaType = 128;
 constexpr std::size_t kHwResolution = 276;
+constexpr std::size_t kMediaPosition = 324;
 constexpr std::size_t kWidth = 372;
 constexpr std::size_t kHeight = 376;
 constexpr std::size_t kBitsPerPixel = 388;
 constexpr std::size_t kBytesPerLine = 392;
 constexpr std::size_t kColourSpace = 400;
+constexpr std::size_t kPageSizeName = 1732;
+constexpr std::size_t kNameBytes = 64;
 
 std::uint32_t LoadBE32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// A string field of the header: up to its NUL, within its bytes.
+std::string NameAt(const std::uint8_t* p) {
+  const auto* text = reinterpret_cast<const char*>(p);
+  return std::string(text, strnlen(text, kNameBytes));
 }
 
 // Where a PWG stream starts at or after `from`: the sync word followed by a
@@ -54,6 +64,9 @@ bool ReadPageHeader(const std::vector<std::uint8_t>& bytes, std::size_t at, Page
   sheet.resolution[0] = LoadBE32(h + kHwResolution);
   sheet.resolution[1] = LoadBE32(h + kHwResolution + 4);
   sheet.channels = bits / 8;
+  sheet.mediaPosition = LoadBE32(h + kMediaPosition);
+  sheet.mediaType = NameAt(h + kMediaType);
+  sheet.pageSizeName = NameAt(h + kPageSizeName);
   const std::uint64_t line = LoadBE32(h + kBytesPerLine);
   if (bits == 0 || bits % 8 != 0 || sheet.width == 0 || sheet.height == 0 ||
       line != std::uint64_t{sheet.width} * sheet.channels) {

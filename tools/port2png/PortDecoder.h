@@ -12,6 +12,11 @@ struct PortSheet {
   unsigned height = 0;
   unsigned channels = 0;  // 3 red, green, blue; 1 grey
   unsigned resolution[2] = {0, 0};
+  // What the page header says of the paper: the source it is fed from
+  // (MediaPosition), its media type and its PWG size name.
+  unsigned mediaPosition = 0;
+  std::string mediaType;
+  std::string pageSizeName;
   std::vector<std::uint8_t> pixels;  // rows top to bottom, width x channels bytes each
 };
 

@@ -8,6 +8,7 @@
 
 #include "driver/ui/config/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/settings/LayoutScale.h"
 
 namespace {
 
@@ -157,10 +158,10 @@ void CDriverSettings::ScaleToLayout(const SIZE& logical, const SIZE& physical, c
   } else if (OneOf(code, kFillCodes)) {
     // The page covers the area: the larger of the two scales, rounded up.
     auto ceilDiv = [](std::int64_t a, std::int64_t b) { return b == 0 ? 0 : units::Narrow((a + b - 1) / b); };
-    const LONG e = std::max(ceilDiv(std::int64_t{physical.cx} * r.cx, logical.cx),
-                            ceilDiv(std::int64_t{physical.cy} * r.cy, logical.cy));
-    *resolution = {e, e};
-    *size = {units::Divide(std::int64_t{e} * logical.cx, r.cx), units::Divide(std::int64_t{logical.cy} * e, r.cy)};
+    const SIZE e = LargerScale(ceilDiv(std::int64_t{physical.cx} * r.cx, logical.cx),
+                               ceilDiv(std::int64_t{physical.cy} * r.cy, logical.cy), r);
+    *resolution = e;
+    *size = {units::Divide(std::int64_t{e.cx} * logical.cx, r.cx), units::Divide(std::int64_t{logical.cy} * e.cy, r.cy)};
   } else {
     switch (code) {
       case 2: case 0x12: case 0x2012: ScaleByPercent(logical, physical, resolution, size); break;

@@ -9,6 +9,7 @@
 
 #include "driver/ui/config/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/settings/LayoutScale.h"
 #include "platform/base/ByteOrder.h"
 
 namespace {
@@ -31,9 +32,10 @@ SIZE PairAt(const BYTE* bytes) {
 }
 
 // The fitted size of a page of s dots drawn at resolution e (fit rounding).
-SIZE FittedSize(const SIZE& s, LONG e, const SIZE& r) {
-  return {units::DivideRounded(std::int64_t{e} * s.cx, r.cx), units::DivideRounded(std::int64_t{s.cy} * e, r.cy)};
+SIZE FittedSize(const SIZE& s, const SIZE& e, const SIZE& r) {
+  return {units::DivideRounded(std::int64_t{e.cx} * s.cx, r.cx), units::DivideRounded(std::int64_t{s.cy} * e.cy, r.cy)};
 }
+
 
 }  // namespace
 
@@ -257,9 +259,8 @@ BOOL CDriverSettings::PositionWatermark(LONG width, LONG height) {
 void CDriverSettings::ScaleToFit(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
   SIZE r{};
   GetResolution(&r);
-  const LONG e = std::min(units::Divide(std::int64_t{t.cx} * r.cx, s.cx), units::Divide(std::int64_t{t.cy} * r.cy, s.cy));
-  *resolution = {e, e};
-  *size = FittedSize(s, e, r);
+  *resolution = SmallerScale(units::Divide(std::int64_t{t.cx} * r.cx, s.cx), units::Divide(std::int64_t{t.cy} * r.cy, s.cy), r);
+  *size = FittedSize(s, *resolution, r);
 }
 
 void CDriverSettings::ScaleByPercent(const SIZE& s, const SIZE& /*t*/, SIZE* resolution, SIZE* size) {
@@ -287,26 +288,24 @@ void CDriverSettings::ScaleIntoCell(const SIZE& s, const SIZE& t, SIZE* resoluti
   SIZE r{};
   GetResolution(&r);
   const SIZE cell = CellOf(t, GetLayoutMode() == 2);
-  const LONG gap = units::Narrow(std::int64_t{r.cx} * 20 / 360);
-  const LONG e = std::min(units::Divide(std::int64_t{r.cx} * (cell.cx - gap), s.cx),
-                          units::Divide(std::int64_t{r.cy} * (cell.cy - gap), s.cy));
-  *resolution = {e, e};
-  *size = FittedSize(s, e, r);
+  const LONG gapX = units::Narrow(std::int64_t{r.cx} * 20 / 360), gapY = units::Narrow(std::int64_t{r.cy} * 20 / 360);
+  *resolution = SmallerScale(units::Divide(std::int64_t{r.cx} * (cell.cx - gapX), s.cx),
+                             units::Divide(std::int64_t{r.cy} * (cell.cy - gapY), s.cy), r);
+  *size = FittedSize(s, *resolution, r);
 }
 
 void CDriverSettings::ScaleIntoCellByPercent(const SIZE& /*s*/, const SIZE& t, SIZE* resolution, SIZE* size) {
   SIZE r{};
   GetResolution(&r);
   const SIZE cell = CellOf(t, GetLayoutMode() == 2);
-  const LONG gap = units::Narrow(std::int64_t{r.cx} * 20 / 360);
+  const LONG gapX = units::Narrow(std::int64_t{r.cx} * 20 / 360), gapY = units::Narrow(std::int64_t{r.cy} * 20 / 360);
   const LONG percent = GetScalePercent();
   const LONG ex = units::DivideRounded(
-      std::int64_t{percent} * units::Divide(std::int64_t{r.cx} * (cell.cx - gap), t.cx), 100);
+      std::int64_t{percent} * units::Divide(std::int64_t{r.cx} * (cell.cx - gapX), t.cx), 100);
   const LONG ey = units::DivideRounded(
-      std::int64_t{percent} * units::Divide(std::int64_t{r.cy} * (cell.cy - gap), t.cy), 100);
-  const LONG e = std::min(ex, ey);
-  *resolution = {e, e};
-  *size = {cell.cx - gap, cell.cy - gap};
+      std::int64_t{percent} * units::Divide(std::int64_t{r.cy} * (cell.cy - gapY), t.cy), 100);
+  *resolution = SmallerScale(ex, ey, r);
+  *size = {cell.cx - gapX, cell.cy - gapY};
 }
 
 namespace {
@@ -326,9 +325,8 @@ void CDriverSettings::ScaleToFitWithBinding(const SIZE& s, const SIZE& t, SIZE* 
   SIZE r{};
   GetResolution(&r);
   const SIZE cell = BindingCellOf(t, Inch360ToDots(GetBindingMargin360(), r.cx));
-  const LONG e = std::min(units::Divide(std::int64_t{r.cx} * cell.cx, s.cx), units::Divide(std::int64_t{r.cy} * cell.cy, s.cy));
-  *resolution = {e, e};
-  *size = FittedSize(s, e, r);
+  *resolution = SmallerScale(units::Divide(std::int64_t{r.cx} * cell.cx, s.cx), units::Divide(std::int64_t{r.cy} * cell.cy, s.cy), r);
+  *size = FittedSize(s, *resolution, r);
 }
 
 void CDriverSettings::ScaleToFitWithBindingByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
@@ -338,8 +336,7 @@ void CDriverSettings::ScaleToFitWithBindingByPercent(const SIZE& s, const SIZE& 
   const LONG percent = GetScalePercent();
   const LONG ex = units::DivideRounded(std::int64_t{units::Divide(std::int64_t{r.cx} * cell.cx, s.cx)} * percent, 100);
   const LONG ey = units::DivideRounded(std::int64_t{units::Divide(std::int64_t{r.cy} * cell.cy, s.cy)} * percent, 100);
-  const LONG e = std::min(ex, ey);
-  *resolution = {e, e};
+  *resolution = SmallerScale(ex, ey, r);
   *size = cell;
 }
 
@@ -353,7 +350,6 @@ void CDriverSettings::ScaleForPoster(const SIZE& s, const SIZE& t, SIZE* resolut
   const bool paste = (b & 10) == 10;
   const std::int64_t c = paste ? std::int64_t{r.cx} * 142 / 360 : 0;
   const std::int64_t d = paste ? std::int64_t{r.cx} * 98 / 360 : 0;
-  LONG e = 0;
   if (n == 4) {
     // Two sheets: the page spans the long side of both.
     const double a = static_cast<double>(2 * g + 2 * d);
@@ -366,17 +362,18 @@ void CDriverSettings::ScaleForPoster(const SIZE& s, const SIZE& t, SIZE* resolut
       x = ratio(t.cy - a, s.cx);
       y = ratio(2 * (t.cx - a) - static_cast<double>(c), s.cy);
     }
-    e = static_cast<LONG>(std::clamp(std::min(x, y), -2147483648.0, 2147483647.0));
+    const LONG e = static_cast<LONG>(std::clamp(std::min(x, y), -2147483648.0, 2147483647.0));
+    *resolution = {e, e};
   } else {
     const std::int64_t gaps = 2 * (n * g + (n + 1) * d) + n * c;
-    e = std::min(units::Divide((t.cx * (n + 1) - gaps) * r.cx, s.cx), units::Divide(r.cy * (t.cy * (n + 1) - gaps), s.cy));
+    *resolution = SmallerScale(units::Divide((t.cx * (n + 1) - gaps) * r.cx, s.cx),
+                               units::Divide(r.cy * (t.cy * (n + 1) - gaps), s.cy), r);
   }
-  *resolution = {e, e};
-  *size = {units::Divide(std::int64_t{s.cx} * e, r.cx), units::Divide(std::int64_t{s.cy} * e, r.cy)};
+  *size = {units::Divide(std::int64_t{s.cx} * resolution->cx, r.cx), units::Divide(std::int64_t{s.cy} * resolution->cy, r.cy)};
 }
 
 void CDriverSettings::ScaleForPosterByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
   ScaleForPoster(s, t, resolution, size);
-  const LONG e = units::DivideRounded(std::int64_t{resolution->cx} * GetScalePercent(), 100);
-  *resolution = {e, e};
+  *resolution = {units::DivideRounded(std::int64_t{resolution->cx} * GetScalePercent(), 100),
+                 units::DivideRounded(std::int64_t{resolution->cy} * GetScalePercent(), 100)};
 }

@@ -39,6 +39,40 @@ TEST(ProgressWindow, ShowsTheJobAndAnswersWithTheUsersChoices) {
   EXPECT_EQ(replies, (std::vector<std::string>{"notices 0", "reply 1", "reply 2", "reply 3"}));
 }
 
+// The meter's lines end as soon as the job does: a cancelled job's window
+// stays to say so until the user closes it; a finished job's goes at once.
+TEST(ProgressWindow, ACancelledJobStaysInViewUntilClosed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"cancelled", {"document Summer tour.kv4", "pages 0 1", "state 8"}, true},
+      {"printed", {"document Summer tour.kv4", "pages 1 1"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> replies;
+    int closed = 0;
+    ProgressWindow window([&](const std::string& line) { replies.push_back(line); }, [&] { ++closed; });
+    ASSERT_TRUE(window.Create());
+    if (c.stays) Click(window.Handle(), IDCANCEL);
+    for (const std::string& line : c.lines) window.Take(line);
+    EXPECT_EQ(window.JobOver(), c.stays) << c.name;
+    if (!c.stays) continue;
+    EXPECT_TRUE(IsWindowVisible(window.Handle())) << c.name;
+    EXPECT_EQ(window.Text(ProgressWindow::kPages), "Printing was cancelled");
+    EXPECT_EQ(window.Text(IDCANCEL), "Close");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window.Handle(), IDCANCEL)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window.Handle(), ProgressWindow::kPause)));
+    EXPECT_EQ(closed, 0);
+    Click(window.Handle(), IDCANCEL);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(IsWindowVisible(window.Handle()));
+    EXPECT_EQ(replies, (std::vector<std::string>{"reply 3"})) << "closing the notice cancels nothing more";
+  }
+}
+
 TEST(ProgressMeterModule, WithoutADisplayNothingIsEverPendingAndNoReplyComes) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cups/raster.h>
+#include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,13 +33,14 @@ ssize_t Append(void* context, unsigned char* bytes, size_t length) {
 }
 
 // Printer data: a command packet, then a PWG stream of two 8 x 4 sheets
-// (red, then green).
-std::vector<std::uint8_t> PortBytes() {
+// (red, then green) at `xdpi` x `ydpi`.
+std::vector<std::uint8_t> PortBytes(unsigned xdpi = 300, unsigned ydpi = 300) {
   std::vector<std::uint8_t> bytes = {'J', 'S', 4, 0, 0, 0, 0, 0};
   cups_raster_t* raster = cupsRasterOpenIO(&Append, &bytes, CUPS_RASTER_WRITE_PWG);
   for (int sheet = 0; sheet < 2; ++sheet) {
     cups_page_header2_t header;
-    cupsRasterInitPWGHeader(&header, pwgMediaForPWG("na_letter_8.5x11in"), "srgb_8", 300, 300, "one-sided", nullptr);
+    cupsRasterInitPWGHeader(&header, pwgMediaForPWG("na_letter_8.5x11in"), "srgb_8", static_cast<int>(xdpi), static_cast<int>(ydpi),
+                            "one-sided", nullptr);
     header.cupsWidth = 8;
     header.cupsHeight = 4;
     header.cupsBytesPerLine = 24;
@@ -72,6 +75,81 @@ TEST(Port2PngTest, EverySheetBecomesAPicture) {
   ASSERT_EQ(data.sheets.size(), 2u);
   EXPECT_EQ(data.sheets[1].pixels[1], 255);
   EXPECT_EQ(data.sheets[1].pixels[0], 0);
+}
+
+struct PngFacts {
+  png_uint_32 width = 0, height = 0, xPerMetre = 0, yPerMetre = 0;
+  int unit = -1;
+};
+
+PngFacts ReadPngFacts(const fs::path& path) {
+  PngFacts facts;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return facts;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    facts.width = png_get_image_width(png, info);
+    facts.height = png_get_image_height(png, info);
+    png_get_pHYs(png, info, &facts.xPerMetre, &facts.yPerMetre, &facts.unit);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return facts;
+}
+
+// A 1440 x 720 dpi sheet keeps its pixels and says its two resolutions, so
+// that a viewer shows it in its true shape; asked for square pixels, the
+// denser axis is averaged down to the other's resolution.
+TEST(Port2PngTest, PicturesCarryTheSheetsResolutionsAndCanBeMadeSquare) {
+  const fs::path folder = Folder();
+  const std::vector<std::uint8_t> port = PortBytes(1440, 720);
+  std::ofstream((folder / "fine.prn").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(port.data()), static_cast<std::streamsize>(port.size()));
+  struct Case {
+    std::vector<std::string> options;
+    const char* prefix;
+    png_uint_32 width, height, xPerMetre, yPerMetre;
+  };
+  const Case cases[] = {
+      {{}, "as-printed", 8, 4, 56693, 28346},
+      {{"--square"}, "square", 4, 4, 28346, 28346},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    for (const std::string& more : {std::string("-o"), (folder / c.prefix).string(), (folder / "fine.prn").string()}) {
+      args.push_back(more);
+    }
+    std::string out, err;
+    ASSERT_EQ(RunTool(args, &out, &err), 0) << err;
+    const PngFacts facts = ReadPngFacts(folder / (std::string(c.prefix) + "-1.png"));
+    EXPECT_EQ(facts.width, c.width) << c.prefix;
+    EXPECT_EQ(facts.height, c.height) << c.prefix;
+    EXPECT_EQ(facts.unit, PNG_RESOLUTION_METER) << c.prefix;
+    EXPECT_EQ(facts.xPerMetre, c.xPerMetre) << c.prefix;
+    EXPECT_EQ(facts.yPerMetre, c.yPerMetre) << c.prefix;
+  }
+  // Averaging: two pixels across, one black and one white, become grey.
+  PortSheet sheet;
+  sheet.width = 4;
+  sheet.height = 1;
+  sheet.channels = 1;
+  sheet.resolution[0] = 1440;
+  sheet.resolution[1] = 720;
+  sheet.pixels = {0, 255, 0, 0};
+  const PortSheet square = SquarePixels(sheet);
+  EXPECT_EQ(square.width, 2u);
+  EXPECT_EQ(square.height, 1u);
+  EXPECT_EQ(square.resolution[0], 720u);
+  EXPECT_EQ(square.resolution[1], 720u);
+  EXPECT_EQ(square.pixels, (std::vector<std::uint8_t>{128, 0}));
+  // Taller than wide works the same way down the sheet.
+  sheet.resolution[0] = 360;
+  sheet.width = 1;
+  sheet.height = 4;
+  EXPECT_EQ(SquarePixels(sheet).pixels, (std::vector<std::uint8_t>{128, 0}));
 }
 
 TEST(Port2PngTest, BadInputIsNamedWithItsReason) {

@@ -36,21 +36,22 @@ constexpr std::size_t kResolutionX = 784, kResolutionY = 788;
 // A print mode of another resolution: the resolution fields and the page
 // geometry of A4 on the feeder (2976 x 4209 with margins 42, 42, 42, 198
 // in 1/360 inch) at that resolution, worked out by hand. A 1440 x 720 mode
-// draws the page at 720 x 720: half the dots across, and a scale of 50.
+// draws the page at its own two resolutions: twice the dots across, and a
+// scale of 100, so that the page keeps its size and shape.
 std::vector<Change> Resolution(LONG x, LONG y) {
   struct Geometry {
-    LONG extentX, extentY, marginX, marginTop, marginBottom, base, scaledExtentX, scaledMarginX, sizeX, sizeY, scale;
+    LONG extentX, extentY, marginX, marginTop, marginBottom, baseX, baseY, sizeX, sizeY, scale;
   };
-  const Geometry g = x == 360   ? Geometry{2976, 4209, 42, 42, 198, 360, 2976, 42, 2892, 3969, 100}
-                     : x == 1440 ? Geometry{11904, 8418, 168, 84, 396, 720, 5952, 84, 5784, 7938, 50}
-                                 : Geometry{5952, 8418, 84, 84, 396, 720, 5952, 84, 5784, 7938, 100};
+  const Geometry g = x == 360   ? Geometry{2976, 4209, 42, 42, 198, 360, 360, 2892, 3969, 100}
+                     : x == 1440 ? Geometry{11904, 8418, 168, 84, 396, 1440, 720, 11568, 7938, 100}
+                                 : Geometry{5952, 8418, 84, 84, 396, 720, 720, 5784, 7938, 100};
   return {{kPrintQuality, 2, x},       {kYResolution, 2, y},         {kResolutionX, 4, x},
           {kResolutionY, 4, y},        {792, 4, g.sizeX},            {796, 4, g.sizeY},
-          {800, 4, g.base},            {804, 4, g.base},             {808, 4, g.extentX},
+          {800, 4, g.baseX},           {804, 4, g.baseY},            {808, 4, g.extentX},
           {812, 4, g.extentY},         {816, 4, g.marginX},          {820, 4, g.marginTop},
-          {824, 4, g.marginX},         {828, 4, g.marginBottom},     {848, 4, g.scaledExtentX},
-          {852, 4, g.extentY},         {856, 4, g.scaledMarginX},    {860, 4, g.marginTop},
-          {864, 4, g.scaledMarginX},   {868, 4, g.marginBottom},     {892, 2, g.scale}};
+          {824, 4, g.marginX},         {828, 4, g.marginBottom},     {848, 4, g.extentX},
+          {852, 4, g.extentY},         {856, 4, g.marginX},          {860, 4, g.marginTop},
+          {864, 4, g.marginX},         {868, 4, g.marginBottom},     {892, 2, g.scale}};
 }
 
 std::vector<Change> Plus(std::vector<Change> a, const std::vector<Change>& b) {

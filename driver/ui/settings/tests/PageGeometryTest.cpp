@@ -158,15 +158,20 @@ TEST_F(PageGeometryTest, TheTrayPrintsToTheEdgeCoveringItsPapersOverhang) {
 TEST_F(PageGeometryTest, FillScalingCoversTheTargetAndFitScalingStaysInside) {
   struct Case {
     SIZE logical, physical, resolution;
-    LONG fill, fillWidth, fillHeight;  // e = max(ceil(W rx / w), ceil(H ry / h)), size = e w / rx
-    LONG fit, fitWidth, fitHeight;     // e = min(W rx / w, H ry / h), size rounded
+    SIZE fill;                         // the larger of ceil(W rx / w) and ceil(H ry / h), in the mode's proportion
+    LONG fillWidth, fillHeight;        // size = e w / rx
+    SIZE fit;                          // the smaller of W rx / w and H ry / h, in the mode's proportion
+    LONG fitWidth, fitHeight;          // size rounded
   };
   const Case cases[] = {
-      {{100, 200}, {150, 250}, {360, 360}, 540, 150, 300, 450, 125, 250},
-      {{300, 300}, {200, 100}, {360, 360}, 240, 200, 200, 120, 100, 100},
-      {{7, 3}, {10, 10}, {360, 360}, 1200, 23, 10, 514, 10, 4},
-      {{100, 100}, {100, 100}, {720, 360}, 720, 100, 200, 360, 50, 100},
-      {{0, 100}, {100, 100}, {360, 360}, 360, 0, 100, 0, 0, 0},  // a divisor of 0 gives 0
+      {{100, 200}, {150, 250}, {360, 360}, {540, 540}, 150, 300, {450, 450}, 125, 250},
+      {{300, 300}, {200, 100}, {360, 360}, {240, 240}, 200, 200, {120, 120}, 100, 100},
+      {{7, 3}, {10, 10}, {360, 360}, {1200, 1200}, 23, 10, {514, 514}, 10, 4},
+      // Where the two resolutions differ, a page that fits as it is keeps
+      // them both, and with them its size and shape.
+      {{100, 100}, {100, 100}, {720, 360}, {720, 360}, 100, 100, {720, 360}, 100, 100},
+      {{200, 100}, {100, 100}, {720, 360}, {720, 360}, 200, 100, {360, 180}, 100, 50},
+      {{0, 100}, {100, 100}, {360, 360}, {360, 360}, 0, 100, {0, 0}, 0, 0},  // a divisor of 0 gives 0
   };
   settings->SetDefaultSource(4, 1);  // the edge layout (code 64) fills
   for (const Case& c : cases) {
@@ -174,8 +179,8 @@ TEST_F(PageGeometryTest, FillScalingCoversTheTargetAndFitScalingStaysInside) {
     settings->SetResolution(c.resolution.cx, c.resolution.cy);
     SIZE e{}, size{};
     settings->ScaleToLayout(c.logical, c.physical, c.physical, &e, &size);
-    EXPECT_EQ(e.cx, c.fill);
-    EXPECT_EQ(e.cy, c.fill);
+    EXPECT_EQ(e.cx, c.fill.cx);
+    EXPECT_EQ(e.cy, c.fill.cy);
     EXPECT_EQ(size.cx, c.fillWidth);
     EXPECT_EQ(size.cy, c.fillHeight);
     if (c.resolution.cx == c.resolution.cy && c.logical.cx > 0) {
@@ -183,9 +188,44 @@ TEST_F(PageGeometryTest, FillScalingCoversTheTargetAndFitScalingStaysInside) {
       EXPECT_GE(size.cy, c.physical.cy);
     }
     settings->ScaleToFit(c.logical, c.physical, &e, &size);
-    EXPECT_EQ(e.cx, c.fit);
+    EXPECT_EQ(e.cx, c.fit.cx);
+    EXPECT_EQ(e.cy, c.fit.cy);
     EXPECT_EQ(size.cx, c.fitWidth);
     EXPECT_EQ(size.cy, c.fitHeight);
+  }
+}
+
+// Fine quality prints at 1440 x 720 dpi: on the feeder and on the disc
+// tray the page is drawn at both of those resolutions, with no scaling, so
+// that a label keeps its true size and shape.
+TEST_F(PageGeometryTest, AFineModePrintsThePageAtItsOwnTwoResolutions) {
+  struct Case {
+    const char* name;
+    LONG source;
+    SIZE extent;      // the physical page in dots
+    LONG width, length;  // the scaled page in dots
+  };
+  const Case cases[] = {
+      {"sheet feeder", 7, {11904, 8418}, 11568, 7938},  // within A4's margins 42, 42, 42, 198
+      {"disc tray", 4, {11904, 8418}, 11904, 8418},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings = printer->Create();
+    ASSERT_TRUE(settings);
+    settings->SetDefaultSource(c.source, 1);
+    settings->SetOption(2, 3);
+    SIZE r{};
+    settings->GetResolution(&r);
+    ASSERT_EQ(r.cx, 1440);
+    ASSERT_EQ(r.cy, 720);
+    EXPECT_EQ(Extent().cx, c.extent.cx);
+    EXPECT_EQ(Extent().cy, c.extent.cy);
+    EXPECT_EQ(Base().cx, 1440);
+    EXPECT_EQ(Base().cy, 720);
+    EXPECT_EQ(settings->GetDword792(), c.width);
+    EXPECT_EQ(settings->GetDword796(), c.length);
+    EXPECT_EQ(settings->GetScalePercent(), 100);
   }
 }
 
