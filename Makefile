@@ -32,6 +32,11 @@ test: build
 # run` and `make bench-build` configure it alike, so that neither rebuilds
 # what the other built.
 RELEASE_CONFIGURE = cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# What `make run` builds beside the designer: the driver with the printer
+# it installs into the build's machine (kavelo_setup_printer), so that the
+# designer has a printer to print to, and the command-line tools.
+RUN_TOOLS = kavelo_setup_printer kavelo-print port2png spooldump kavelo-render kavelo-make-samples \
+  kavelo-photo-correct
 
 release: setup
 	$(RELEASE_CONFIGURE)
@@ -47,7 +52,7 @@ run: setup
 	  exit 1; \
 	fi
 	$(RELEASE_CONFIGURE)
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kavelo
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kavelo $(RUN_TOOLS)
 	$(RELEASE_DIR)/bin/kavelo $(FILE)
 
 clean:

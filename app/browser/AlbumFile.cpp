@@ -1,6 +1,7 @@
 #include "app/browser/AlbumFile.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/document/DocumentPaths.h"
 #include "app/document/LbxApp.h"
@@ -70,7 +71,12 @@ BOOL ReadAlbumFile(const CString& folder, AlbumEntries& entries) {
 BOOL WriteAlbumFile(const CString& folder, const CThumbnailList& list) {
   if (!CLbxApp::GetCurrent()->m_bSaveThumbnail) return FALSE;
   if (IsDesktop(folder)) return FALSE;
-  if (list.IsEmpty() || GetDriveTypeA(folder) != DRIVE_FIXED) return FALSE;
+  // A picture that could not be read is not remembered: it is tried again
+  // at the next visit.
+  std::vector<const CObject*> stored;
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (!list.GetAt(i)->IsUnreadable()) stored.push_back(list.GetAt(i));
+  if (stored.empty() || GetDriveTypeA(folder) != DRIVE_FIXED) return FALSE;
   const CString target = AlbumPath(folder);
   CFile file;
   if (!file.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) return FALSE;
@@ -78,8 +84,8 @@ BOOL WriteAlbumFile(const CString& folder, const CThumbnailList& list) {
   CurrentDocumentVersion version;
   try {
     CArchive ar(&file, CArchive::store, kArchiveBufferSize);
-    ar.WriteCount(static_cast<DWORD_PTR>(list.GetCount()));
-    for (int i = 0; i < list.GetCount(); ++i) ar.WriteObject(list.GetAt(i));
+    ar.WriteCount(static_cast<DWORD_PTR>(stored.size()));
+    for (const CObject* entry : stored) ar.WriteObject(entry);
     ar.Close();
     file.Close();
     return TRUE;

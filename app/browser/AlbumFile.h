@@ -23,6 +23,7 @@ BOOL ReadAlbumFile(const CString& folder, AlbumEntries& entries);
 
 // Stores the list (all CNewAlbumObj) as the folder's album file, unless
 // thumbnails are not to be saved (the "SaveThumbnail" setting), the folder
-// is the desktop, it is not on a fixed disk or the list is empty. FALSE
-// when nothing was written; a failed write leaves no file behind.
+// is the desktop, it is not on a fixed disk or the list is empty. Entries
+// kept for pictures that cannot be read are left out. FALSE when nothing
+// was written; a failed write leaves no file behind.
 BOOL WriteAlbumFile(const CString& folder, const CThumbnailList& list);

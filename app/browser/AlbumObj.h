@@ -30,6 +30,9 @@ class CAlbumObj : public CObject {
 
   HGLOBAL GetHandle() const { return m_hDib; }
   bool IsEmpty() const { return m_hDib == nullptr; }
+  // An entry kept for a picture that cannot be read (no bitmap, and what
+  // its reader said in m_nLoadResult).
+  bool IsUnreadable() const { return m_hDib == nullptr && m_nLoadResult != 0; }
 
   // Full path of the file the thumbnail stands for.
   CString m_strPath;
@@ -40,6 +43,9 @@ class CAlbumObj : public CObject {
   DWORD m_dwSize = 0;
   LONG m_nWidth = 0;
   LONG m_nHeight = 0;
+  // For an entry without a bitmap because its picture cannot be read: what
+  // the picture's reader said (LoaderResult.h). 0 otherwise; not stored.
+  int m_nLoadResult = 0;
 
  protected:
   // The checks and the take-over of Attach: 0 taken, 1 the block cannot be

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/browser/PictureLoaders.h"
+#include "platform/imaging/LoaderResult.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Archive.h"
@@ -52,10 +53,16 @@ int CNewAlbumObj::FitWithin(int maxWidth, int maxHeight) {
 
 int CNewAlbumObj::LoadFile(LPCSTR path) {
   Free();
-  HGLOBAL block = DecodePictureForThumbnail(path);
-  if (!block) return 3;
+  HGLOBAL block = DecodePictureForThumbnail(path, &m_nLoadResult);
+  if (!block) {
+    if (m_nLoadResult == kLoadOk) m_nLoadResult = kLoadInvalid;
+    return 3;
+  }
   const int result = Attach(block);
-  if (result != 0) GlobalFree(block);
+  if (result != 0) {
+    GlobalFree(block);
+    m_nLoadResult = result == 1 ? kLoadNoMemory : kLoadInvalid;
+  }
   return result;
 }
 

@@ -31,7 +31,8 @@ class CNewAlbumObj : public CAlbumObj {
   // do), 1 resampling failed (the old bitmap stays), 2 empty bitmap.
   int FitWithin(int maxWidth, int maxHeight = 0);
   // The thumbnail of a picture file: 0 loaded, 3 the file cannot be read
-  // or decoded, 1 or 2 from Attach.
+  // or decoded, 1 or 2 from Attach. What went wrong, in the readers' terms,
+  // is left in m_nLoadResult.
   int LoadFile(LPCSTR path);
   void Serialize(CArchive& ar) override;
 

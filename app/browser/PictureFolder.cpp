@@ -12,7 +12,10 @@
 #include "app/browser/PictureLoaders.h"
 #include "app/document/DocumentPaths.h"
 #include "app/drawlib/view/WaitCursor.h"
+#include "app/res/resource.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/framework/Document.h"
+#include "platform/imaging/LoaderResult.h"
 
 namespace {
 
@@ -83,7 +86,7 @@ void BuildFolderThumbnails(const CString& folder, CThumbnailList& list) {
   }
 }
 
-void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list) {
+void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list, bool keepUnreadable) {
   const CString base = SetTrailingSeparator(folder, TRUE);
   AlbumEntries old;
   ReadAlbumFile(folder, old);
@@ -98,12 +101,15 @@ void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list) {
     std::unique_ptr<CNewAlbumObj> entry = TakeUnchanged(old, name, st.st_size, modified);
     if (!entry) {
       entry = std::make_unique<CNewAlbumObj>();
-      if (entry->LoadFile(path) != 0) continue;
-      // A bitmap that cannot be shrunk stays as it was loaded.
-      entry->FitWithin(CNewAlbumObj::kThumbnailSide, CNewAlbumObj::kThumbnailSide);
-      entry->m_dwFileSize = static_cast<DWORD>(st.st_size);
-      entry->m_timeModified = modified;
-      changed = true;
+      if (entry->LoadFile(path) == 0) {
+        // A bitmap that cannot be shrunk stays as it was loaded.
+        entry->FitWithin(CNewAlbumObj::kThumbnailSide, CNewAlbumObj::kThumbnailSide);
+        entry->m_dwFileSize = static_cast<DWORD>(st.st_size);
+        entry->m_timeModified = modified;
+        changed = true;
+      } else if (!keepUnreadable) {
+        continue;
+      }
     }
     entry->m_strPath = path;
     entry->m_strName.Empty();
@@ -113,4 +119,52 @@ void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list) {
   const bool leftOver = !old.empty();
   old.clear();
   if (!list.IsEmpty() && (leftOver || changed)) WriteAlbumFile(folder, list);
+}
+
+CString CannotShowPictureText(const CString& path, int loadResult) {
+  UINT reason = IDS_PICTURE_CANNOT_BE_READ;
+  LPCSTR fallback = "it cannot be read";
+  switch (loadResult) {
+    case kLoadUnreadable:
+      reason = IDS_PICTURE_ENDS_EARLY;
+      fallback = "the file ends early or is damaged";
+      break;
+    case kLoadUnsupported:
+      reason = IDS_PICTURE_NOT_SUPPORTED;
+      fallback = "it is not a picture of a kind the program reads";
+      break;
+    case kLoadNoMemory:
+      reason = IDS_PICTURE_NO_MEMORY;
+      fallback = "there is not enough memory to read it";
+      break;
+    default:
+      break;
+  }
+  CString text;
+  text.Format(AfxLoadStringOr(IDS_PICTURE_CANNOT_SHOW, "\"%s\" cannot be shown: %s."),
+              GetFileNameOfPath(path).GetString(), AfxLoadStringOr(reason, fallback).GetString());
+  return text;
+}
+
+CString UnreadablePicturesNote(const CThumbnailList& list) {
+  const CAlbumObj* first = nullptr;
+  int more = 0;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const CAlbumObj* entry = list.GetAt(i);
+    if (!entry->IsUnreadable()) continue;
+    if (first)
+      ++more;
+    else
+      first = entry;
+  }
+  if (!first) return CString();
+  CString note = CannotShowPictureText(first->m_strPath, first->m_nLoadResult);
+  if (more == 1) {
+    note += AfxLoadStringOr(IDS_PICTURE_ONE_MORE_UNREADABLE, " One more picture cannot be shown.");
+  } else if (more > 1) {
+    CString others;
+    others.Format(AfxLoadStringOr(IDS_PICTURES_MORE_UNREADABLE, " %d more pictures cannot be shown."), more);
+    note += others;
+  }
+  return note;
 }

@@ -26,4 +26,14 @@ void BuildFolderThumbnails(const CString& folder, CThumbnailList& list);
 // same size, same modification time as in the album file) keeps its stored
 // thumbnail, others are decoded, vanished ones are dropped. The album file
 // is rewritten only when something changed and the list is not empty.
-void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list);
+// A picture that cannot be read is left out, or with keepUnreadable kept
+// as an entry without a bitmap that carries what its reader said; such an
+// entry is never stored, so the file is tried again at the next visit.
+void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list, bool keepUnreadable = false);
+
+// What the user is told of a picture that cannot be shown: its file's name
+// and why, from what its reader said (LoaderResult.h).
+CString CannotShowPictureText(const CString& path, int loadResult);
+// The note under a folder's thumbnails: empty when every picture can be
+// shown, else the first that cannot (and how many more there are).
+CString UnreadablePicturesNote(const CThumbnailList& list);

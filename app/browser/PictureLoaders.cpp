@@ -22,9 +22,12 @@ constexpr int kFullPcdOption = 13;
 
 using Loader = int (*)(LPCSTR, HGLOBAL*);
 
-HGLOBAL Decode(Loader loader, LPCSTR path) {
+// Each reader keeps what went wrong in *result (kLoadOk when nothing did).
+HGLOBAL Decode(Loader loader, LPCSTR path, int* result = nullptr) {
   HGLOBAL block = nullptr;
-  if (loader(path, &block) != 0) return nullptr;
+  const int code = loader(path, &block);
+  if (result) *result = code;
+  if (code != 0) return nullptr;
   return block;
 }
 
@@ -33,24 +36,28 @@ HWND ScreenWindow() {
   return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
 }
 
-HGLOBAL RenderMetafile(LPCSTR path) {
+HGLOBAL RenderMetafile(LPCSTR path, int* result = nullptr) {
   CWMF wmf;
   HGLOBAL block = nullptr;
-  if (wmf.LoadFile(path) != kLoadOk || wmf.RenderToDib(ScreenWindow(), &block) != kLoadOk) return nullptr;
-  return block;
+  int code = wmf.LoadFile(path);
+  if (code == kLoadOk) code = wmf.RenderToDib(ScreenWindow(), &block);
+  if (result) *result = code;
+  return code == kLoadOk ? block : nullptr;
 }
 
-HGLOBAL ReadPhotoCd(LPCSTR path, int resolution, int option) {
+HGLOBAL ReadPhotoCd(LPCSTR path, int resolution, int option, int* result = nullptr) {
   CPCD pcd;
   HGLOBAL block = nullptr;
-  if (pcd.ReadImage(path, resolution, option, &block) != kLoadOk) return nullptr;
-  return block;
+  const int code = pcd.ReadImage(path, resolution, option, &block);
+  if (result) *result = code;
+  return code == kLoadOk ? block : nullptr;
 }
 
-HGLOBAL ReadBmp(LPCSTR path) {
+HGLOBAL ReadBmp(LPCSTR path, int* result = nullptr) {
   CDIB dib;
-  if (dib.LoadBmpFile(path) != kLoadOk) return nullptr;
-  return dib.Detach();
+  const int code = dib.LoadBmpFile(path);
+  if (result) *result = code;
+  return code == kLoadOk ? dib.Detach() : nullptr;
 }
 
 // A new CDIB that took the block, or null (the block freed).
@@ -78,15 +85,15 @@ bool IsMetafilePath(LPCSTR path) {
   return tail == ".WMF" || tail == ".EMF";
 }
 
-HGLOBAL DecodePictureForThumbnail(LPCSTR path) {
+HGLOBAL DecodePictureForThumbnail(LPCSTR path, int* result) {
   const CString tail = LastFourUpper(path);
-  if (tail == ".WMF" || tail == ".EMF") return RenderMetafile(path);
-  if (tail == ".JPG" || tail == "JPEG") return Decode(LoadJPEG, path);
-  if (tail == ".PNG") return Decode(LoadPNG, path);
-  if (tail == ".TIF" || tail == "TIFF") return Decode(LoadTIFF, path);
-  if (tail == ".GIF") return Decode(LoadGIF, path);
-  if (tail == ".PCD") return ReadPhotoCd(path, kThumbnailPcdResolution, kThumbnailPcdOption);
-  return ReadBmp(path);
+  if (tail == ".WMF" || tail == ".EMF") return RenderMetafile(path, result);
+  if (tail == ".JPG" || tail == "JPEG") return Decode(LoadJPEG, path, result);
+  if (tail == ".PNG") return Decode(LoadPNG, path, result);
+  if (tail == ".TIF" || tail == "TIFF") return Decode(LoadTIFF, path, result);
+  if (tail == ".GIF") return Decode(LoadGIF, path, result);
+  if (tail == ".PCD") return ReadPhotoCd(path, kThumbnailPcdResolution, kThumbnailPcdOption, result);
+  return ReadBmp(path, result);
 }
 
 CDIB* LoadPictureFile(LPCSTR path) {

@@ -19,9 +19,10 @@ CString LastFourUpper(LPCSTR path);
 bool IsMetafilePath(LPCSTR path);
 
 // A packed bitmap of the picture for a thumbnail, owned by the caller, or
-// null when the file cannot be read or decoded. Metafiles are rendered at
-// the screen's resolution.
-HGLOBAL DecodePictureForThumbnail(LPCSTR path);
+// null when the file cannot be read or decoded; *result (when given) is
+// the reader's code (LoaderResult.h). Metafiles are rendered at the
+// screen's resolution.
+HGLOBAL DecodePictureForThumbnail(LPCSTR path, int* result = nullptr);
 
 // The picture at full size in a new CDIB owned by the caller, or null
 // (metafiles give null).

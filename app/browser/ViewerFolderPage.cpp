@@ -17,7 +17,7 @@ ON_BN_CLICKED(IDC_VIEWER_BROWSE, &CViewerFolderPage::OnBrowse)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CViewerFolderPage::CViewerFolderPage() : CViewerPropertyPage(IDD_VIEWER_FOLDER) {}
+CViewerFolderPage::CViewerFolderPage() : CViewerPropertyPage(IDD_VIEWER_FOLDER) { m_bKeepUnreadable = TRUE; }
 
 BOOL CViewerFolderPage::OnInitDialog() {
   CViewerPropertyPage::OnInitDialog();

@@ -109,6 +109,9 @@ class CViewerPropertyPage : public CPropertyPage {
   void ChangeFolder(const CString& folder);
   // The folder chosen in the recent-folder box, when one is.
   void ChangeToRecentFolder();
+  // The note under the grid, on pages that have one: why the current
+  // entry's picture cannot be shown, else which of the folder's cannot.
+  void ShowPictureNote();
 
   // State, for the sheet and the pages.
   const CThumbnailList& Entries() const { return m_entries; }
@@ -145,6 +148,9 @@ class CViewerPropertyPage : public CPropertyPage {
   void OnDestroy();
 
   BOOL m_bMultiSelect = FALSE;
+  // A folder's pictures that cannot be read are shown as such (the file
+  // page) rather than left out.
+  BOOL m_bKeepUnreadable = FALSE;
   std::vector<int> m_arrSelection;
   // Template page: label kind and jacket kind of the sheet definition
   // shown (-1 for none), and the face chosen on it.

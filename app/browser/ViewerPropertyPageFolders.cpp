@@ -8,6 +8,7 @@
 #include "app/browser/ViewerPropertyPage.h"
 #include "app/document/DocumentPaths.h"
 #include "app/drawlib/view/WaitCursor.h"
+#include "app/res/resource.h"
 
 BOOL CViewerPropertyPage::LoadFolderWithCache(const CString& folder, LPCSTR cacheName) {
   ClearEntries();
@@ -29,8 +30,17 @@ void CViewerPropertyPage::LoadPictureFolder(const CString& folder) {
   // user's folders cannot rebuild it, so they go through the album file.
   if (::access(base + kThumbsCacheName, F_OK) == 0 && LoadFolderWithCache(folder, kThumbsCacheName)) return;
   ClearEntries();
-  LoadFolderThroughAlbum(folder, m_entries);
+  LoadFolderThroughAlbum(folder, m_entries, m_bKeepUnreadable);
+  ShowPictureNote();
   Relayout(TRUE);
+}
+
+void CViewerPropertyPage::ShowPictureNote() {
+  if (!m_hWnd || !::GetDlgItem(m_hWnd, IDC_VIEWER_NOTE)) return;
+  const CAlbumObj* entry = CurrentEntry();
+  SetDlgItemText(IDC_VIEWER_NOTE, entry && entry->IsUnreadable()
+                                      ? CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult)
+                                      : UnreadablePicturesNote(m_entries));
 }
 
 void CViewerPropertyPage::ChangeFolder(const CString& folder) {

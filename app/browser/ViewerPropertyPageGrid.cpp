@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/browser/PictureFolder.h"
 #include "app/browser/ViewerPropertyPage.h"
 #include "app/browser/ViewerSheet.h"
 #include "app/document/DocumentPaths.h"
@@ -43,6 +44,29 @@ RECT ControlRect(const CWnd* page, int id, int inset) {
 RECT Deflated(RECT r, int by) {
   InflateRect(&r, -by, -by);
   return r;
+}
+
+// Where the thumbnail of a picture that cannot be read would be: a grey
+// square crossed out in red, so that the file is seen to be there.
+void DrawUnreadablePicture(CDC* dc, const RECT& image) {
+  const int side = std::min(image.right - image.left, image.bottom - image.top) * 2 / 3;
+  if (side < 8) return;
+  const int cx = (image.left + image.right) / 2;
+  const int cy = (image.top + image.bottom) / 2;
+  const RECT box{cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side};
+  dc->FillSolidRect(&box, RGB(224, 224, 224));
+  CBrush edge;
+  edge.CreateSolidBrush(RGB(128, 128, 128));
+  dc->FrameRect(&box, &edge);
+  CPen cross;
+  cross.CreatePen(PS_SOLID, std::max(2, side / 16), RGB(192, 0, 0));
+  CPen* previous = dc->SelectObject(&cross);
+  const int in = side / 4;
+  dc->MoveTo(box.left + in, box.top + in);
+  dc->LineTo(box.right - in, box.bottom - in);
+  dc->MoveTo(box.right - in, box.top + in);
+  dc->LineTo(box.left + in, box.bottom - in);
+  dc->SelectObject(previous);
 }
 
 }  // namespace
@@ -189,7 +213,10 @@ void CViewerPropertyPage::PaintGrid(CDC* dc) {
         dc->FillRect(&band, &cyan);
       }
       const RECT image = Deflated(cell, 6);
-      entry->Draw(dc, FitPictureInto(image, entry->m_nWidth, entry->m_nHeight), TRUE, TRUE);
+      if (entry->IsUnreadable())
+        DrawUnreadablePicture(dc, image);
+      else
+        entry->Draw(dc, FitPictureInto(image, entry->m_nWidth, entry->m_nHeight), TRUE, TRUE);
       const RECT label{image.left, image.bottom + kLabelGap, image.right, image.bottom + kLabelBottom};
       DrawThumbnailLabel(dc, label, entry->m_strPath);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/browser/PictureFolder.h"
 #include "app/browser/PictureLoaders.h"
 #include "app/browser/ViewerPropertyPage.h"
 #include "app/browser/ViewerSheet.h"
@@ -18,6 +19,7 @@
 #include "platform/base/RectFunctions.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/imaging/LoaderResult.h"
+#include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/PaintDC.h"
 
@@ -50,6 +52,7 @@ void CViewerPropertyPage::ClickEntry(int index) {
   } else {
     m_arrSelection.assign(1, index);
   }
+  ShowPictureNote();
 }
 
 void CViewerPropertyPage::OnLButtonDown(UINT flags, CPoint point) {
@@ -161,7 +164,11 @@ void CViewerPropertyPage::OnOK() {
   if (!sheet || m_bMultiSelect || !entry) return;
   switch (GetSheetKind()) {
     case CViewerSheet::kPictureSheet:
-      // The picture must still load.
+      // The picture must still load; one known not to is said so.
+      if (entry->IsUnreadable()) {
+        AfxMessageBox(CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult), MB_OK | MB_ICONEXCLAMATION);
+        return;
+      }
       if (!LoadPreview(entry->m_strPath)) return;
       FreePreview();
       sheet->m_nResult = CViewerSheet::kAccepted;

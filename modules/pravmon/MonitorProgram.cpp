@@ -4,16 +4,12 @@
 #include <sstream>
 
 #include "driver/ui/config/DriverInfo.h"
-#include "driver/ui/config/PrinterStatus.h"
 #include "modules/pravmon/MonitorQuery.h"
-#include "modules/pravmon/PrinterSimulator.h"
 #include "modules/pravmon/ProgramOptions.h"
 #include "platform/base/WideString.h"
 #include "platform/print/WinSpool.h"
 
 namespace {
-
-constexpr const char* kInkKeys[] = {"BK", "CY", "MA", "YE", "LC", "LM", "DY", "PK", "MK", "LK", "RD", "BL", "CL", "LLK"};
 
 struct PrinterFacts {
   WString driver;
@@ -52,9 +48,27 @@ bool FactsOf(const WString& printer, PrinterFacts* facts, std::string* error) {
 
 // One printer's report; false when it did not answer.
 bool ReportPrinter(const WString& printer, const ProgramOptions& options, const std::string& folder,
-                   std::ostream& out, std::string* error) {
+                   std::ostream& out, std::string* error, const StatusViewer& viewer = nullptr) {
   PrinterFacts facts;
   if (!FactsOf(printer, &facts, error)) return false;
+  if (viewer) {
+    bool asked = false;
+    bool answered = false;
+    const auto ask = [&] {
+      std::string reply;
+      std::string why;
+      StatusReport report;
+      if (QueryPrinterReply(folder, facts.infoModule, printer, facts.driver, &reply, &why))
+        report = ReadStatusReport(reply);
+      if (!asked) {
+        asked = true;
+        answered = report.readable;
+        if (!answered) *error = why.empty() ? "the reply cannot be read" : why;
+      }
+      return report;
+    };
+    if (viewer(Utf16ToUtf8(printer), ask)) return answered;
+  }
   out << Utf16ToUtf8(printer) << "\n";
   if (options.Has("E")) out << "  monitoring: " << (facts.keltSetting == 1 ? "off" : "on") << "\n";
   if (options.Has("J")) out << "  job: " << options.Get("J") << "\n";
@@ -71,33 +85,25 @@ bool ReportPrinter(const WString& printer, const ProgramOptions& options, const 
 }  // namespace
 
 std::string DescribeStatusReply(const std::string& reply) {
-  CPrinterStatus status(nullptr, nullptr, InkSummary{}, nullptr);
-  status.SetReply(reinterpret_cast<const BYTE*>(reply.data()), reply.size());
+  const StatusReport report = ReadStatusReport(reply);
+  if (!report.readable) return "  the reply cannot be read\n";
   std::ostringstream out;
-  BYTE code = 0;
-  if (status.ParseReply() != 0 || !status.GetStatusCode(&code)) return "  the reply cannot be read\n";
-  out << "  state: " << StatusCodeName(code) << "\n";
-  BYTE errorCode = 0;
-  if (status.GetErrorCode(&errorCode)) out << "  error: " << ErrorCodeName(errorCode) << "\n";
-  const BYTE* levels = status.GetInkLevels();
-  const std::int32_t* codes = status.GetInkCodes();
-  const DWORD flags = status.GetStatusFlags();
-  for (int i = 1; levels && i <= levels[0]; ++i) {
-    const int place = codes && i <= codes[0] ? (codes[i] & 0xFF) : -1;
-    out << "  ink " << (place >= 0 && place < 14 ? kInkKeys[place] : std::to_string(i)) << ": ";
-    const DWORD inkFlags = status.GetInkFlags(i);
-    if (levels[i] == 255)
-      out << ((inkFlags & 4) ? "not installed" : (inkFlags & 8) ? "not recognised" : "unknown");
+  out << "  state: " << report.state << "\n";
+  if (!report.error.empty()) out << "  error: " << report.error << "\n";
+  for (const InkReport& ink : report.inks) {
+    out << "  ink " << ink.key << ": ";
+    if (ink.level < 0)
+      out << ink.absent;
     else
-      out << static_cast<int>(levels[i]) << "%";
-    if (i <= 10 && (flags & (1u << (i - 1)))) out << " (low)";
+      out << ink.level << "%";
+    if (ink.low) out << " (low)";
     out << "\n";
   }
   return out.str();
 }
 
 int RunMonitorProgram(const std::vector<std::string>& arguments, const std::string& programFolder, std::ostream& out,
-                      std::string* error) {
+                      std::string* error, const StatusViewer& viewer) {
   ProgramOptions options;
   if (!ReadProgramOptions(arguments, {"P", "J", "ODM", "I"}, {"E", "NP"}, &options, error)) return 2;
   if (!options.optionFile.empty()) std::filesystem::remove(options.optionFile);
@@ -125,5 +131,5 @@ int RunMonitorProgram(const std::vector<std::string>& arguments, const std::stri
     *error = "no printer given (/P)";
     return 2;
   }
-  return ReportPrinter(Utf8ToUtf16(options.Get("P")), options, programFolder, out, error) ? 0 : 1;
+  return ReportPrinter(Utf8ToUtf16(options.Get("P")), options, programFolder, out, error, viewer) ? 0 : 1;
 }

@@ -15,13 +15,25 @@
 //
 // The exit code is 0 when every printer asked answered, 1 when one did
 // not, 2 for bad options.
+//
+// The status of the printer of /P goes to the viewer when there is one
+// (the monitor's window); the report is written to the output when there
+// is none or it cannot show it.
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "modules/pravmon/StatusReport.h"
+
+// Shows a printer's status until the user is done with it; `ask` asks the
+// printer again (a report that is not readable when it does not answer).
+// False, before asking anything, when it cannot be shown.
+using StatusViewer = std::function<bool(const std::string& printer, const std::function<StatusReport()>& ask)>;
+
 int RunMonitorProgram(const std::vector<std::string>& arguments, const std::string& programFolder, std::ostream& out,
-                      std::string* error);
+                      std::string* error, const StatusViewer& viewer = nullptr);
 
 // The report of one status reply ("ready", inks in percent), as printed.
 std::string DescribeStatusReply(const std::string& reply);

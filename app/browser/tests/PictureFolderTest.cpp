@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/drawlib/bitmaps/Dib.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/imaging/LoaderResult.h"
 
 using namespace browsertest;
 
@@ -157,6 +159,44 @@ TEST_F(PictureFolderTest, ADamagedAlbumFileIsNoneAndNothingIsSavedWhenThumbnails
   LoadFolderThroughAlbum(folder.c_str(), list);
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_FALSE(fs::exists(folder / "ViewerX.alb"));
+}
+
+TEST_F(PictureFolderTest, APictureThatCannotBeReadIsListedWithWhyAndNeverStored) {
+  const fs::path folder = Scratch("album-unreadable");
+  WritePhoto(folder / "a.png", 60, 40, 0x3060C0);
+  // A photograph whose file ends halfway through its picture.
+  fs::copy_file(fs::path(std::getenv("KAVELO_TEST_DATA")) / "holiday-cut.jpg", folder / "holiday.jpg");
+  // Words under a picture's name.
+  const std::string words = "shopping list, not a picture";
+  WriteBytes(folder / "notes.png", std::vector<BYTE>(words.begin(), words.end()));
+
+  CThumbnailList shown;
+  LoadFolderThroughAlbum(folder.c_str(), shown, true);
+  ASSERT_EQ(Names(shown), (std::vector<std::string>{"a.png", "holiday.jpg", "notes.png"}));
+  EXPECT_FALSE(shown.GetAt(0)->IsUnreadable());
+  EXPECT_TRUE(shown.GetAt(1)->IsUnreadable());
+  EXPECT_EQ(shown.GetAt(1)->m_nLoadResult, kLoadUnreadable) << "what the JPEG reader says of a file cut short";
+  EXPECT_EQ(shown.GetAt(2)->m_nLoadResult, kLoadUnsupported);
+  EXPECT_EQ(std::string(CannotShowPictureText(shown.GetAt(1)->m_strPath, shown.GetAt(1)->m_nLoadResult)),
+            "\"holiday.jpg\" cannot be shown: the file ends early or is damaged.");
+  EXPECT_EQ(std::string(UnreadablePicturesNote(shown)),
+            "\"holiday.jpg\" cannot be shown: the file ends early or is damaged. One more picture cannot be shown.");
+
+  // Only the picture that was read is stored; the others are tried again.
+  AlbumEntries stored;
+  ASSERT_TRUE(ReadAlbumFile(folder.c_str(), stored));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(fs::path(stored[0]->m_strPath.GetString()).filename(), "a.png");
+  CThumbnailList again;
+  LoadFolderThroughAlbum(folder.c_str(), again, true);
+  EXPECT_EQ(Names(again), Names(shown));
+  EXPECT_TRUE(again.GetAt(1)->IsUnreadable());
+
+  // Pages that do not show them leave them out, as before.
+  CThumbnailList left;
+  LoadFolderThroughAlbum(folder.c_str(), left);
+  EXPECT_EQ(Names(left), (std::vector<std::string>{"a.png"}));
+  EXPECT_EQ(std::string(UnreadablePicturesNote(left)), "");
 }
 
 TEST_F(PictureFolderTest, ThumbnailsShrinkToFitAndLoadersFollowTheExtension) {

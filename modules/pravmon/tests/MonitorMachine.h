@@ -22,11 +22,12 @@ class MonitorMachine {
  public:
   static constexpr const char16_t* kPrinter = u"Ondix DiscJet D1";
 
-  MonitorMachine() {
+  // The machine's files go to this folder of the test output.
+  explicit MonitorMachine(const char* folder = "pravmon") {
     namespace fs = std::filesystem;
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
-    const fs::path output = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "pravmon";
+    const fs::path output = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / folder;
     m_temp = output / "temp";
     fs::remove_all(output);
     fs::create_directories(m_temp);

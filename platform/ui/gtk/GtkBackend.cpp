@@ -431,6 +431,16 @@ void OnTreeExpanded(GtkTreeView* view, GtkTreeIter* iter, GtkTreePath*, gpointer
                reinterpret_cast<LPARAM>(TreeItemAt(gtk_tree_view_get_model(view), iter)));
 }
 
+// A double click opens or closes a row that has children, as on the
+// platform's tree.
+void OnTreeActivated(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn*, gpointer) {
+  if (syncing) return;
+  if (gtk_tree_view_row_expanded(view, path))
+    gtk_tree_view_collapse_row(view, path);
+  else
+    gtk_tree_view_expand_row(view, path, FALSE);
+}
+
 void OnTreeCollapsed(GtkTreeView* view, GtkTreeIter* iter, GtkTreePath*, gpointer data) {
   if (syncing) return;
   SendMessageW(HwndOf(data), detail::UIM_USER_EXPAND, 0,
@@ -914,6 +924,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(r.inner)), "changed", G_CALLBACK(OnTreeSelection), data);
       g_signal_connect(r.inner, "row-expanded", G_CALLBACK(OnTreeExpanded), data);
       g_signal_connect(r.inner, "row-collapsed", G_CALLBACK(OnTreeCollapsed), data);
+      g_signal_connect(r.inner, "row-activated", G_CALLBACK(OnTreeActivated), data);
       break;
     }
     case Kind::ScrollBar:
@@ -1043,23 +1054,91 @@ void GtkBackend::Impl::SyncListView(Record& r) {
 
 namespace {
 
-void AddTreeLevel(HWND tree, GtkTreeStore* store, GtkTreeView* view, HTREEITEM first, GtkTreeIter* parent,
-                  HTREEITEM selected, GtkTreeSelection* selection) {
-  for (HTREEITEM item = first; item;
-       item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+// The tree's rows are changed in place rather than made anew, so that the
+// view keeps its scroll position, its open rows and the row under the
+// pointer while the user clicks and opens folders. An item that says it has
+// children before they are inserted (TVIF_CHILDREN) gets an empty stand-in
+// row, so that GTK shows its expander; opening it asks the owner for the
+// real children, which take the stand-in's place.
+HTREEITEM TreeItemOf(HWND tree, HTREEITEM item, UINT relation) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+void SyncTreeLevel(HWND tree, GtkTreeStore* store, HTREEITEM first, GtkTreeIter* parent) {
+  GtkTreeModel* model = GTK_TREE_MODEL(store);
+  GtkTreeIter row;
+  bool haveRow = gtk_tree_model_iter_children(model, &row, parent);
+  for (HTREEITEM item = first; item; item = TreeItemOf(tree, item, TVGN_NEXT)) {
     WCHAR text[260] = {};
-    TVITEMW t{TVIF_TEXT | TVIF_STATE | TVIF_HANDLE, item, 0, TVIS_EXPANDED, text, 260, 0, 0, 0, 0};
+    TVITEMW t{TVIF_TEXT | TVIF_CHILDREN | TVIF_HANDLE, item, 0, 0, text, 260, 0, 0, 0, 0};
     SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&t));
-    GtkTreeIter iter;
-    gtk_tree_store_append(store, &iter, parent);
-    gtk_tree_store_set(store, &iter, 0, Utf16ToUtf8(text).c_str(), 1, item, -1);
-    const auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-    AddTreeLevel(tree, store, view, child, &iter, selected, selection);
-    GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(store), &iter);
-    if (t.state & TVIS_EXPANDED) gtk_tree_view_expand_row(view, path, FALSE);
-    if (item == selected) gtk_tree_selection_select_path(selection, path);
-    gtk_tree_path_free(path);
+    const std::string label = Utf16ToUtf8(text);
+    GtkTreeIter at;
+    if (haveRow && TreeItemAt(model, &row) == item) {
+      at = row;
+      haveRow = gtk_tree_model_iter_next(model, &row);
+      gchar* shown = nullptr;
+      gtk_tree_model_get(model, &at, 0, &shown, -1);
+      if (label != (shown ? shown : "")) gtk_tree_store_set(store, &at, 0, label.c_str(), -1);
+      g_free(shown);
+    } else {
+      gtk_tree_store_insert_before(store, &at, parent, haveRow ? &row : nullptr);
+      gtk_tree_store_set(store, &at, 0, label.c_str(), 1, item, -1);
+    }
+    if (const HTREEITEM child = TreeItemOf(tree, item, TVGN_CHILD)) {
+      SyncTreeLevel(tree, store, child, &at);
+    } else {
+      // No children inserted: one stand-in row when it says it has some,
+      // none otherwise.
+      GtkTreeIter inside;
+      bool more = gtk_tree_model_iter_children(model, &inside, &at);
+      if (t.cChildren) {
+        if (!more || TreeItemAt(model, &inside)) {
+          GtkTreeIter standIn;
+          gtk_tree_store_insert_before(store, &standIn, &at, more ? &inside : nullptr);
+          gtk_tree_store_set(store, &standIn, 0, "", 1, nullptr, -1);
+        }
+        gtk_tree_model_iter_children(model, &inside, &at);
+        more = gtk_tree_model_iter_next(model, &inside);
+      }
+      while (more) more = gtk_tree_store_remove(store, &inside);
+    }
   }
+  while (haveRow) haveRow = gtk_tree_store_remove(store, &row);
+}
+
+// Opens and closes the rows as their items are, parents before children.
+void SyncTreeExpansion(HWND tree, GtkTreeView* view, GtkTreeIter* parent) {
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  GtkTreeIter row;
+  for (bool more = gtk_tree_model_iter_children(model, &row, parent); more; more = gtk_tree_model_iter_next(model, &row)) {
+    const HTREEITEM item = TreeItemAt(model, &row);
+    if (!item || !gtk_tree_model_iter_has_child(model, &row)) continue;
+    TVITEMW t{TVIF_STATE | TVIF_HANDLE, item, 0, TVIS_EXPANDED, nullptr, 0, 0, 0, 0, 0};
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&t));
+    GtkTreePath* path = gtk_tree_model_get_path(model, &row);
+    const bool open = (t.state & TVIS_EXPANDED) != 0;
+    if (open != static_cast<bool>(gtk_tree_view_row_expanded(view, path))) {
+      if (open)
+        gtk_tree_view_expand_row(view, path, FALSE);
+      else
+        gtk_tree_view_collapse_row(view, path);
+    }
+    gtk_tree_path_free(path);
+    if (open) SyncTreeExpansion(tree, view, &row);
+  }
+}
+
+bool FindTreeRow(GtkTreeModel* model, GtkTreeIter* parent, HTREEITEM item, GtkTreeIter* found) {
+  GtkTreeIter row;
+  for (bool more = gtk_tree_model_iter_children(model, &row, parent); more; more = gtk_tree_model_iter_next(model, &row)) {
+    if (TreeItemAt(model, &row) == item) {
+      *found = row;
+      return true;
+    }
+    if (FindTreeRow(model, &row, item, found)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -1067,10 +1146,25 @@ void AddTreeLevel(HWND tree, GtkTreeStore* store, GtkTreeView* view, HTREEITEM f
 void GtkBackend::Impl::SyncTree(Record& r) {
   GtkTreeView* view = GTK_TREE_VIEW(r.inner);
   GtkTreeStore* store = GTK_TREE_STORE(gtk_tree_view_get_model(view));
-  gtk_tree_store_clear(store);
-  const auto root = reinterpret_cast<HTREEITEM>(SendMessageW(r.hwnd, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  const auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(r.hwnd, TVM_GETNEXTITEM, TVGN_CARET, 0));
-  AddTreeLevel(r.hwnd, store, view, root, nullptr, selected, gtk_tree_view_get_selection(view));
+  SyncTreeLevel(r.hwnd, store, TreeItemOf(r.hwnd, nullptr, TVGN_ROOT), nullptr);
+  SyncTreeExpansion(r.hwnd, view, nullptr);
+  // A selection the program made is brought into view; one the user made
+  // is already where the user clicked.
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
+  const HTREEITEM selected = TreeItemOf(r.hwnd, nullptr, TVGN_CARET);
+  GtkTreeModel* model = nullptr;
+  GtkTreeIter shown;
+  const bool anyShown = gtk_tree_selection_get_selected(selection, &model, &shown);
+  if (anyShown && TreeItemAt(model, &shown) == selected) return;
+  GtkTreeIter row;
+  if (!selected || !FindTreeRow(GTK_TREE_MODEL(store), nullptr, selected, &row)) {
+    gtk_tree_selection_unselect_all(selection);
+    return;
+  }
+  GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(store), &row);
+  gtk_tree_selection_select_path(selection, path);
+  gtk_tree_view_scroll_to_cell(view, path, nullptr, FALSE, 0, 0);
+  gtk_tree_path_free(path);
 }
 
 void GtkBackend::Impl::Sync(Record& r) {
