@@ -84,7 +84,6 @@ HGLOBAL DecodePictureForThumbnail(LPCSTR path) {
   if (tail == ".JPG" || tail == "JPEG") return Decode(LoadJPEG, path);
   if (tail == ".PNG") return Decode(LoadPNG, path);
   if (tail == ".TIF" || tail == "TIFF") return Decode(LoadTIFF, path);
-  if (tail == ".GIF") return Decode(LoadGIF, path);
   if (tail == ".PCD") return ReadPhotoCd(path, kThumbnailPcdResolution, kThumbnailPcdOption);
   return ReadBmp(path);
 }
@@ -96,7 +95,6 @@ CDIB* LoadPictureFile(LPCSTR path) {
   if (tail == ".JPG") return NewDib(Decode(LoadJPEG, path));
   if (tail == ".PNG") return NewDib(Decode(LoadPNG, path));
   if (tail == ".TIF") return NewDib(Decode(LoadTIFF, path));
-  if (tail == ".GIF") return NewDib(Decode(LoadGIF, path));
   return NewDib(ReadBmp(path));
 }
 
