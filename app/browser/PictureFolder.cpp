@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr const char* kPictureExtensions[] = {".BMP", ".JPG", ".PCD", ".PNG", ".TIF", ".GIF", ".EMF", ".WMF"};
+// Only what a picture part can read: a GIF would be listed and then fail
+// to be placed.
+constexpr const char* kPictureExtensions[] = {".BMP", ".JPG", ".PCD", ".PNG", ".TIF", ".EMF", ".WMF"};
 
 // A stored size matches when, taken as a signed 32-bit number and widened,
 // it equals the file's size: files of 2 GiB and more never match.

@@ -8,7 +8,8 @@
 #include "platform/framework/String.h"
 
 // True when the last four characters of the name (any case) are one of
-// ".BMP", ".JPG", ".PCD", ".PNG", ".TIF", ".GIF", ".EMF", ".WMF";
+// ".BMP", ".JPG", ".PCD", ".PNG", ".TIF", ".EMF", ".WMF" (what a picture
+// part can be made from);
 // *metafile tells the last two.
 bool IsBrowserPicture(LPCSTR name, int* metafile);
 

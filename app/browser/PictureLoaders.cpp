@@ -91,7 +91,6 @@ HGLOBAL DecodePictureForThumbnail(LPCSTR path, int* result) {
   if (tail == ".JPG" || tail == "JPEG") return Decode(LoadJPEG, path, result);
   if (tail == ".PNG") return Decode(LoadPNG, path, result);
   if (tail == ".TIF" || tail == "TIFF") return Decode(LoadTIFF, path, result);
-  if (tail == ".GIF") return Decode(LoadGIF, path, result);
   if (tail == ".PCD") return ReadPhotoCd(path, kThumbnailPcdResolution, kThumbnailPcdOption, result);
   return ReadBmp(path, result);
 }
@@ -103,7 +102,6 @@ CDIB* LoadPictureFile(LPCSTR path) {
   if (tail == ".JPG") return NewDib(Decode(LoadJPEG, path));
   if (tail == ".PNG") return NewDib(Decode(LoadPNG, path));
   if (tail == ".TIF") return NewDib(Decode(LoadTIFF, path));
-  if (tail == ".GIF") return NewDib(Decode(LoadGIF, path));
   return NewDib(ReadBmp(path));
 }
 

@@ -23,6 +23,7 @@
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
@@ -660,7 +661,7 @@ void COlderDocumentImport::ReadText() {
   style.styleBits = static_cast<WORD>(m_reader.U32() & 0xFFFF);
   const WORD alignment = m_reader.U16();
   format.alignment = alignment <= 3 ? alignment : 0;
-  m_reader.U16();  // the alignment of the final sizing, which the wide text part takes
+  const WORD sizingAlignment = m_reader.U16();
   format.charSpacing = std::min<SHORT>(static_cast<SHORT>(m_reader.U32() & 0xFFFF), 50);
   format.lineSpacing = std::min<SHORT>(static_cast<SHORT>(m_reader.U32() & 0xFFFF), 50);
   ReadTextFill(&style.fill, RGB(0, 0, 0));
@@ -682,12 +683,15 @@ void COlderDocumentImport::ReadText() {
     text->UpdateTransformedPoints();
     text->AdjustArcPosition();
   }
-  if (layout.mode == TEXTLAYOUT::kStraight && format.autoSize == 1) {
+  // The text is edited as the wide part: made from this one, which goes.
+  auto wide = std::make_unique<CCDWTextParts>(*text, 0, 0);
+  text.reset();
+  if (wide->Layout().mode == TEXTLAYOUT::kStraight && wide->Format().autoSize == 1) {
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
-    text->AutoSizeFrame(&screen);
+    wide->AutoSizeFrameAligned(&screen, sizingAlignment);
   }
-  AddPart(text.release());
+  AddPart(wide.release());
 }
 
 void COlderDocumentImport::TurnTextFrame(CRodurevTextParts* text) {

@@ -109,7 +109,20 @@ BOOL CPartProperties::ShowPartProperties(CVwParts* part) {
 
   if (dynamic_cast<CVwImageParts*>(part) != nullptr) return EditPictureProperties(part, page);
   if (dynamic_cast<CVwWmfParts*>(part) != nullptr) return EditMetafileProperties(part, page);
-  if (dynamic_cast<CCDWTextParts*>(part) != nullptr) return EditTextProperties(part, page);
+  if (auto* narrow = dynamic_cast<CRodurevTextParts*>(part)) {
+    // A narrow text (from an older document) is edited as the wide text
+    // it becomes in its place.
+    if (dynamic_cast<CCDWTextParts*>(part) == nullptr && m_pContainer != nullptr) {
+      auto* wide = new CCDWTextParts(*narrow, 0, 0);
+      if (m_pContainer->ReplacePart(part, wide) == 0) {
+        delete wide;
+        return FALSE;
+      }
+      part = wide;
+    }
+    if (dynamic_cast<CCDWTextParts*>(part) != nullptr) return EditTextProperties(part, page);
+    return FALSE;
+  }
   if (IsFigurePart(part)) return EditFigureProperties(part, page);
   return FALSE;
 }

@@ -23,7 +23,7 @@ CPictureImporter::Browser g_browser = nullptr;
 CPictureImporter::AdjustmentSheet g_adjustment = nullptr;
 
 constexpr LPCSTR kPictureFilter =
-    "Pictures|*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.gif;*.pcd;*.wmf;*.emf|All files|*.*||";
+    "Pictures|*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pcd;*.wmf;*.emf|All files|*.*||";
 constexpr LPCSTR kTemplateFilter = "Templates|*.kvt|All files|*.*||";
 
 bool EndsWith(LPCSTR path, LPCSTR ending) {

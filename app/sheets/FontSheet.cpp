@@ -75,7 +75,7 @@ void CFontSheet::StoreIntoPart(CCDWTextParts* part) {
   part->SetWideText(WStringView(text, std::find(text, text + kTextUnits - 1, WCHAR{0}) - text));
   part->SetEditData(editData);
   editData = nullptr;
-  part->SetNewPartFlag(0);
+  part->ClearNewPartFlag();
   TEXTSTYLE style = textStyle;
   style.fill.image = style.fill.kind == TEXTFILL::kImage ? fillImage : nullptr;
   style.shadowFill.image = style.shadowFill.kind == TEXTFILL::kImage ? shadowImage : nullptr;
@@ -160,7 +160,7 @@ TEXT_DISTORTION_BLOCK CFontSheet::GetDistortionBlock() const { return m_henkeiPa
 
 void CFontSheet::PaintPreview(CDC* dc, const CRect& box, int horizontal, int vertical, BOOL actualSize) {
   previewPart.SetWideText(m_inputPage.GetText());
-  previewPart.SetNewPartFlag(0);
+  previewPart.ClearNewPartFlag();
   TEXTSTYLE style = textStyle;
   m_stylePage.m_font.Into(&style);
   style.fill = m_colorPage.m_fill;

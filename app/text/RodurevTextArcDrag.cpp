@@ -13,6 +13,9 @@ namespace {
 
 // Sides of a dragged frame that meet are pulled this far apart each.
 constexpr double kMeetingGap = 0.1;
+// An arc of a smaller radius draws nothing and can be neither hit nor
+// caught by the rubber band: the drag keeps the last arc instead.
+constexpr double kSmallestRadius = 1.0;
 
 DPOINT TurnedBack(double dx, double dy, double degrees) {
   DPOINT d{dx, dy};
@@ -193,6 +196,7 @@ bool CRodurevTextParts::ComputeArcDrag(CVwEventDefine* sink, int handle, double 
     if (!CircleFromThreePoints(p1, b, p2, &o, &r)) return false;
     onCircle = FitArcToPage(sink, p1, b, &o, &r) != 0;
   }
+  if (!(r >= kSmallestRadius)) return false;
   if (onCircle) {
     const double m = LineAngle(o.x, o.y, p1.x, p1.y);
     const double n = LineAngle(o.x, o.y, p2.x, p2.y);

@@ -98,6 +98,11 @@ void CRodurevTextParts::SetTextStyle(const TEXTSTYLE& style) {
   AttachStyleImages(m_style, 0);
 }
 
+void CRodurevTextParts::ClearNewPartFlag() {
+  m_wNewPart = 0;
+  m_wReserved[0] = m_wReserved[1] = 0;
+}
+
 int CRodurevTextParts::IsEmptyText() {
   m_bEmptyNewPart = m_wNewPart != 0 && m_strText.IsEmpty();
   return m_bEmptyNewPart;
@@ -280,7 +285,7 @@ void CRodurevTextParts::Serialize(CArchive& ar) {
   m_bNeedsFit = FALSE;
   m_bEmptyNewPart = FALSE;
   if (m_wNewPart != 0) {
-    m_wNewPart = 0;
+    ClearNewPartFlag();
     m_bEmptyNewPart = m_strText.IsEmpty();
   }
   CheckMultiLine();

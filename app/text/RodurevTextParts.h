@@ -159,6 +159,9 @@ class CRodurevTextParts : public CVwRectParts, public CVwContextAttributes {
   double GetScale() const { return m_dScale; }
   WORD GetNewPartFlag() const { return m_wNewPart; }
   void SetNewPartFlag(WORD flag) { m_wNewPart = flag; }
+  // The text is confirmed: the flag goes, and the two words stored beside
+  // it with it.
+  void ClearNewPartFlag();
   BOOL IsInitialised() const { return m_bInitialised; }
   int IsMultiLine() const { return m_bMultiLine; }
   BOOL NeedsFit() const { return m_bNeedsFit; }

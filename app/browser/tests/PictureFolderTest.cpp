@@ -245,6 +245,7 @@ TEST_F(PictureFolderTest, ThumbnailsShrinkToFitAndLoadersFollowTheExtension) {
   EXPECT_TRUE(IsBrowserPicture("a.tif", &metafile));
   EXPECT_EQ(metafile, 0);
   EXPECT_FALSE(IsBrowserPicture("a.jpeg", &metafile));
+  EXPECT_FALSE(IsBrowserPicture("a.GIF", &metafile)) << "a picture part cannot be made of it";
   EXPECT_FALSE(IsBrowserPicture("tc4", &metafile));
 }
 

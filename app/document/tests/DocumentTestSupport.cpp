@@ -6,12 +6,15 @@
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"
 #include "platform/framework/MemFile.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
 fs::path TestFolder(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build != nullptr ? build : ".") / "test-output" / "document" / name);
+  // One folder per run of the test program: two runs of the same test at
+  // once never write into each other's files.
+  static const testing_support::ScratchFolder run("document");
+  const fs::path folder = run.Path() / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

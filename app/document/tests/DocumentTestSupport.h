@@ -17,7 +17,8 @@ class CArchive;
 
 using Bytes = std::vector<BYTE>;
 
-// An empty folder test-output/document/<name> (made again for every call).
+// An empty folder <name> in this run's own folder under the test output
+// (made again for every call; the run's folder goes when the run ends).
 std::filesystem::path TestFolder(const std::string& name);
 Bytes ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);

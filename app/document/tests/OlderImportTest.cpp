@@ -14,6 +14,8 @@
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/text/CDWTextParts.h"
 #include "app/text/RodurevTextParts.h"
 
 namespace fs = std::filesystem;
@@ -66,16 +68,18 @@ class Vkq {
   // filled with a colour.
   // A text chunk body: frame, arc points, the text "Hi" in the face (Arial)
   // of 24 points, a red fill and a shadow down to the right.
+  // Its size is fixed unless fitted (auto size), aligned in the middle.
   static Vkq Text(LONG x, LONG y, LONG w, LONG h, LONG ax, LONG ay, LONG bx, LONG by, WORD vertical,
-                  LONG charSpacing, LONG lineSpacing, const std::string& face = "Arial") {
+                  LONG charSpacing, LONG lineSpacing, const std::string& face = "Arial", bool fitted = false,
+                  WORD alignment = 1) {
     Vkq b = Body();
     b.I32(x).I32(y).I32(w).I32(h).I32(0).U16(0).U16(0);
     b.I32(ax).I32(ay).I32(bx).I32(by).U16(1);
     b.U16(0);
     b.U32(2).U16('H').U16('i');
     b.U32(static_cast<DWORD>(face.size())).Raw(Bytes(face.begin(), face.end()));
-    b.U16(1).U16(240).U16(0).U16(0).U16(0).U16(0).U16(vertical);
-    b.U32(0x10003).U16(1).U16(1).I32(charSpacing).I32(lineSpacing);
+    b.U16(fitted ? 0 : 1).U16(240).U16(0).U16(0).U16(0).U16(0).U16(vertical);
+    b.U32(0x10003).U16(alignment).U16(1).I32(charSpacing).I32(lineSpacing);
     b.U16(2).U32(6).Colour(200, 0, 0);
     b.U16(1).U16(4).U16(30);
     b.U16(4).U32(3).Raw(Bytes{1, 2, 3});
@@ -319,8 +323,9 @@ TEST_F(OlderImport, TextsKeepTheirStyleWithinTheLimits) {
   ASSERT_TRUE(Open(file)) << (m_host.messages.empty() ? "" : m_host.messages[0]);
   const CObList& parts = m_doc.containers.at(0)->GetParts();
   ASSERT_EQ(parts.GetCount(), 2);
-  auto* straight = static_cast<CRodurevTextParts*>(parts.GetTail());
-  EXPECT_EQ(straight->GetText(), "Hi");
+  auto* straight = dynamic_cast<CCDWTextParts*>(static_cast<CObject*>(parts.GetTail()));
+  ASSERT_NE(straight, nullptr) << "imported texts are edited as wide texts";
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(straight->GetWideText())), u"Hi");
   EXPECT_STREQ(straight->GetTextStyle().face, "Arial");
   EXPECT_EQ(straight->GetTextStyle().size, 240);
   EXPECT_EQ(straight->GetTextStyle().styleBits, 3);
@@ -336,7 +341,8 @@ TEST_F(OlderImport, TextsKeepTheirStyleWithinTheLimits) {
   EXPECT_DOUBLE_EQ(straight->Layout().arcCentreX, 0.0);
   EXPECT_DOUBLE_EQ(straight->Layout().arcCentreY, 0.0);
 
-  auto* vertical = static_cast<CRodurevTextParts*>(parts.GetHead());
+  auto* vertical = dynamic_cast<CCDWTextParts*>(static_cast<CObject*>(parts.GetHead()));
+  ASSERT_NE(vertical, nullptr);
   EXPECT_EQ(vertical->Format().horizontal, 0);
   const DPOINT* frame = vertical->GetPointArray();
   EXPECT_NEAR(std::abs(frame[1].x - frame[0].x), 200, 1e-9);  // width and height exchanged
@@ -353,6 +359,42 @@ TEST_F(OlderImport, ATextWithoutAFaceNameHasAnEmptyFace) {
   const CObList& parts = m_doc.containers.at(0)->GetParts();
   ASSERT_EQ(parts.GetCount(), 1);
   EXPECT_STREQ(static_cast<CRodurevTextParts*>(parts.GetHead())->GetTextStyle().face, "");
+}
+
+TEST_F(OlderImport, AFittedRightAlignedTextKeepsItsRightEdgeAndItsAlignmentThroughASave) {
+  const auto frameOf = [&](bool fitted) {
+    const Vkq file = Vkq()
+                         .Chunk("PAPR", Vkq::Paper(false))
+                         .Surface(1)
+                         .Chunk("STRG", Vkq::Text(100, -100, 900, 200, 10, -20, 90, -20, 0, 0, 0, "DejaVu Sans",
+                                                  fitted, 2))
+                         .End();
+    EXPECT_TRUE(Open(file)) << (m_host.messages.empty() ? "" : m_host.messages[0]);
+    auto* text = dynamic_cast<CCDWTextParts*>(static_cast<CObject*>(m_doc.containers.at(0)->GetParts().GetHead()));
+    EXPECT_NE(text, nullptr);
+    DRECT frame{};
+    if (text != nullptr) {
+      EXPECT_EQ(text->Format().alignment, 2);
+      BoundingDRect(&frame, text->GetPointArray(), 2);
+    }
+    return frame;
+  };
+  const DRECT stored = frameOf(false);
+  const DRECT fitted = frameOf(true);
+  EXPECT_LT(fitted.right - fitted.left, stored.right - stored.left) << "sized to \"Hi\"";
+  EXPECT_NEAR(fitted.right, stored.right, 1e-6) << "right-aligned text keeps its right edge";
+
+  // Saved and read again it is the same wide text.
+  const fs::path saved = TestFolder("older-import-saved") / "label.kv4";
+  ASSERT_TRUE(m_doc.OnSaveDocument(saved.c_str()));
+  ASSERT_TRUE(m_doc.OnOpenDocument(saved.c_str()));
+  auto* reread = dynamic_cast<CCDWTextParts*>(static_cast<CObject*>(m_doc.containers.at(0)->GetParts().GetHead()));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reread->GetWideText())), u"Hi");
+  EXPECT_EQ(reread->Format().alignment, 2);
+  DRECT frame{};
+  BoundingDRect(&frame, reread->GetPointArray(), 2);
+  EXPECT_NEAR(frame.right, fitted.right, 1e-6);
 }
 
 TEST(OlderImportArcs, TheArcCentreFollowsItsPointsOrIsNone) {

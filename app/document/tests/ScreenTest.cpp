@@ -98,6 +98,53 @@ TEST(Screen, StrengthsPast99SoftenAs99) {
   for (const int strength : {100, 5001, INT_MAX, -1, INT_MIN}) EXPECT_EQ(softened(strength), strongest) << strength;
 }
 
+// The softened coverage of a w x h mask whose left half is covered, worked
+// out step by step as the blur is laid down (border 0, strength 50: every
+// third column, every row), for one row.
+std::vector<int> SoftenedRow(int w, int h, int row) {
+  const int d = 10;  // 50 / 5
+  const int step = 1000 / d;
+  const int fx = step < w ? w / step + 1 : 1;
+  const int rw = step < w ? (w + w / step) / fx : w;
+  const int fy = step < h ? h / step + 1 : 1;
+  const int rh = step < h ? (h + h / step) / fy : h;
+  std::vector<std::vector<int>> a(rh + 2, std::vector<int>(rw + 2, 0));
+  std::vector<std::vector<int>> b = a;
+  for (int r = 0; r < rh; ++r) {
+    for (int c = 0; c < rw; ++c) a[r + 1][c + 1] = c * fx < w / 2 ? 255 : 0;
+  }
+  for (int round = 0; round < 50; ++round) {
+    for (int r = 2; r <= rh - 1; ++r) {
+      for (int c = 2; c <= rw - 1; ++c) {
+        bool all = true;
+        for (int dr = -1; dr <= 1; ++dr)
+          for (int dc = -1; dc <= 1; ++dc)
+            if ((dr != 0 || dc != 0) && a[r + dr][c + dc] == 0) all = false;
+        b[r][c] = all ? a[r][c] : 0;
+      }
+    }
+    for (int r = 1; r <= rh; ++r) {
+      for (int c = 1; c <= rw; ++c) {
+        int sum = 0;
+        for (int dr = -1; dr <= 1; ++dr)
+          for (int dc = -1; dc <= 1; ++dc)
+            if (dr != 0 || dc != 0) sum += b[r + dr][c + dc];
+        a[r][c] = sum >> 3;
+      }
+    }
+  }
+  std::vector<int> values(w, 0);
+  for (int j = 0; j < w / 2; ++j) {
+    const int r = row / fy + 1;
+    const int c = j / fx + 1;
+    const double t = static_cast<double>(row % fy) / fy;
+    const double u = static_cast<double>(j % fx) / fx;
+    values[j] = static_cast<int>((1 - u) * (1 - t) * a[r][c] + u * (1 - t) * a[r][c + 1] + (1 - u) * t * a[r + 1][c] +
+                                 u * t * a[r + 1][c + 1]);
+  }
+  return values;
+}
+
 TEST(Screen, SofteningFadesTheEdgeGradually) {
   CScreen screen;
   ASSERT_TRUE(screen.Create(200, 20, 200, 20));
@@ -106,6 +153,14 @@ TEST(Screen, SofteningFadesTheEdgeGradually) {
   screen.Capture(white.Dc(), white.Bitmap(), FALSE, 0, 0);
   screen.Capture(black.Dc(), black.Bitmap(), TRUE, 0, 0);
   ASSERT_TRUE(screen.Soften(50, 1));
+  // Every pixel of a middle row (rows are alike from top and bottom): red
+  // 200 faded toward white by its softened coverage e.
+  const std::vector<int> coverage = SoftenedRow(200, 20, 10);
+  for (int x = 0; x < 200; ++x) {
+    const int e = coverage[x];
+    const auto fade = [e](int c) { return e == 255 ? c : e == 0 ? 255 : (65280 - 255 * e + c * e) >> 8; };
+    ASSERT_EQ(PictureAt(screen, x, 10), RGB(fade(200), fade(0), fade(0))) << "x " << x << ", coverage " << e;
+  }
   // Red towards the edge at x = 100 turns pinker step by step.
   int previousGreen = -1;
   for (int x : {40, 70, 85, 95}) {

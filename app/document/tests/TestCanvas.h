@@ -5,12 +5,14 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/PngWriter.h"
+#include "testing/TestOutput.h"
 
 class TestCanvas {
  public:
@@ -34,9 +36,14 @@ class TestCanvas {
     const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
-  // Writes the picture to test-output/document/pictures/<name>.
+  // Writes the picture to the folder "pictures" of the test output, where
+  // it stays to be looked at after the run.
   std::string Save(const std::string& name) {
-    static const std::filesystem::path folder = TestFolder("pictures");
+    static const std::filesystem::path folder = [] {
+      const std::filesystem::path pictures = testing_support::TestOutputFolder() / "pictures";
+      std::filesystem::create_directories(pictures);
+      return pictures;
+    }();
     const std::string path = (folder / name).string();
     WriteSurfacePng(m_surface, path);
     return path;

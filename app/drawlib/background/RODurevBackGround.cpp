@@ -27,6 +27,8 @@ constexpr WORD kKindGradation = 2;
 constexpr WORD kKindPicture = 3;
 constexpr DWORD kBandBytes = 5242880;
 constexpr DWORD kMaxFrameWidth = 10000;
+// The smallest box (percent of the reference box) a picture is shown in.
+constexpr LONG kSmallestBox = 10;
 
 IMAGE_ADJUST ResetAdjust() {
   IMAGE_ADJUST a;
@@ -222,13 +224,17 @@ void CRODurevBackGround::Serialize(CArchive& ar) {
     ar >> m_bAddFrame;
     if (version <= CLbxApp::kVersion1024) {
       m_wSourcePage = m_fill.paint.kind == kKindPicture ? 1 : 0;
+      // These versions showed no box below 10 percent.
+      m_adjust.cutOutWidth = std::max<LONG>(m_adjust.cutOutWidth, kSmallestBox);
+      m_adjust.cutOutHeight = std::max<LONG>(m_adjust.cutOutHeight, kSmallestBox);
     } else {
       ar >> m_wSourcePage >> m_wExpansion;
     }
     // The picture's box divides its tile: whatever the version, a box of
-    // no size is the smallest one.
-    m_adjust.cutOutWidth = std::max<LONG>(m_adjust.cutOutWidth, 10);
-    m_adjust.cutOutHeight = std::max<LONG>(m_adjust.cutOutHeight, 10);
+    // no size is the smallest one; any other size is kept as stored.
+    for (LONG* side : {&m_adjust.cutOutWidth, &m_adjust.cutOutHeight}) {
+      if (*side <= 0) *side = kSmallestBox;
+    }
   }
   RefreshAdjustedImage();
 }

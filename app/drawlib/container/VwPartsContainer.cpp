@@ -115,6 +115,17 @@ int CVwPartsContainer::RemovePart(CVwParts* part, int deletePart) {
   return 1;
 }
 
+int CVwPartsContainer::ReplacePart(CVwParts* part, CVwParts* by) {
+  const POSITION pos = m_parts.Find(part);
+  if (pos == nullptr || by == nullptr) return 0;
+  by->SetContainer(this);
+  m_parts.SetAt(pos, by);
+  if (const POSITION selected = m_selection.Find(part)) m_selection.SetAt(selected, by);
+  if (m_pInPlacePart == part) m_pInPlacePart = nullptr;
+  delete part;
+  return 1;
+}
+
 void CVwPartsContainer::SetCachedImage(std::unique_ptr<CDIB> image) { m_pCachedImage = std::move(image); }
 
 int CVwPartsContainer::DeleteAll() {

@@ -49,6 +49,9 @@ class CVwPartsContainer {
   // 0 when the part is not in the list; otherwise it is deselected, taken
   // out and deleted when deletePart is non-zero.
   int RemovePart(CVwParts* part, int deletePart);
+  // 0 when the part is not in the list; otherwise `by` takes its place in
+  // the list and in the selection, and the part is deleted.
+  int ReplacePart(CVwParts* part, CVwParts* by);
   // Changes a part's place in the list (the head is the front): to the
   // front, one place toward the front, one toward the back, to the back.
   // 0 when the part is not in the list or already where it would go.

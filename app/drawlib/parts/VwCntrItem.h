@@ -4,7 +4,8 @@
 // the label is read), but documents may hold them, so their records are
 // read completely and the item lives with its part until then.
 //
-// The item record, as our writer puts it after the item's class reference:
+// The item record, after the item's class reference: a DWORD length and
+// that many bytes, which our writer fills with
 //   DWORD  record version (1)
 //   DWORD  draw aspect (1 content, 2 thumbnail, 4 icon, 8 document print)
 //   LONG   extent cx, LONG extent cy   the object's own size, HIMETRIC
@@ -12,7 +13,8 @@
 //   DWORD N, N bytes   the object's native data
 //   DWORD M, M bytes   its cached presentation (a metafile, as the server drew it)
 // Every length is checked against what the archive still holds before
-// anything is allocated for it.
+// anything is allocated for it. Bytes of another layout are passed over and
+// leave the item empty.
 
 #include <vector>
 
@@ -34,6 +36,9 @@ class CVwCntrItem : public CObject {
   void Serialize(CArchive& ar) override;
   // A copy of the object for another part (share count 0).
   CVwCntrItem* CloneFor(CVwOLEParts* part) const;
+  // Our layout of the item's bytes; false (the item half filled) for any
+  // other.
+  bool ReadBody(std::vector<BYTE>& bytes);
 
   CVwOLEParts* m_pPart = nullptr;
   int m_nShareCount = 0;

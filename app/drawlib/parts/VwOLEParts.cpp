@@ -1,10 +1,13 @@
 #include "app/drawlib/parts/VwOLEParts.h"
 
+#include <cstdlib>
+
 #include "app/drawlib/parts/VwCntrItem.h"
 #include "platform/base/ByteOrder.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"
+#include "platform/framework/MemFile.h"
 
 IMPLEMENT_SERIAL(CVwOLEParts, CVwRectParts, VERSIONABLE_SCHEMA)
 IMPLEMENT_SERIAL(CVwCntrItem, CObject, 0)
@@ -19,27 +22,64 @@ CVwCntrItem::~CVwCntrItem() {
 
 void CVwCntrItem::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << kRecordVersion << m_dwAspect << static_cast<LONG>(m_extent.cx) << static_cast<LONG>(m_extent.cy);
-    ar << m_strClassName;
-    for (const std::vector<BYTE>* block : {&m_native, &m_presentation}) {
-      ar << static_cast<DWORD>(block->size());
-      if (!block->empty()) ar.Write(block->data(), static_cast<UINT>(block->size()));
+    CMemFile body;
+    {
+      CArchive inner(&body, CArchive::store);
+      inner << kRecordVersion << m_dwAspect << static_cast<LONG>(m_extent.cx) << static_cast<LONG>(m_extent.cy);
+      inner << m_strClassName;
+      for (const std::vector<BYTE>* block : {&m_native, &m_presentation}) {
+        inner << static_cast<DWORD>(block->size());
+        if (!block->empty()) inner.Write(block->data(), static_cast<UINT>(block->size()));
+      }
+      inner.Close();
     }
+    const auto length = static_cast<DWORD>(body.GetLength());
+    BYTE* bytes = body.Detach();
+    ar << length;
+    ar.Write(bytes, length);
+    std::free(bytes);
     return;
   }
-  DWORD version = 0;
-  LONG cx = 0, cy = 0;
-  ar >> version;
-  if (version != kRecordVersion) AfxThrowArchiveException(CArchiveException::badSchema);
-  ar >> m_dwAspect >> cx >> cy >> m_strClassName;
-  m_extent = SIZE{cx, cy};
-  for (std::vector<BYTE>* block : {&m_native, &m_presentation}) {
-    DWORD size = 0;
-    ar >> size;
-    ar.CheckCount(size, 1);
-    block->resize(size);
-    if (size) ar.ReadExact(block->data(), size);
+  // The item's bytes are taken whole by their length, so that an item of a
+  // layout this reader does not know leaves the rest of the label readable;
+  // such an item stays empty (its part goes after loading anyway).
+  DWORD length = 0;
+  ar >> length;
+  ar.CheckCount(length, 1);
+  std::vector<BYTE> bytes(length);
+  if (length != 0) ar.ReadExact(bytes.data(), length);
+  if (!ReadBody(bytes)) {
+    m_dwAspect = 1;
+    m_extent = SIZE{0, 0};
+    m_strClassName.Empty();
+    m_native.clear();
+    m_presentation.clear();
   }
+}
+
+bool CVwCntrItem::ReadBody(std::vector<BYTE>& bytes) {
+  if (bytes.size() < sizeof(DWORD)) return false;
+  CMemFile body(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive inner(&body, CArchive::load);
+  try {
+    DWORD version = 0;
+    LONG cx = 0, cy = 0;
+    inner >> version;
+    if (version != kRecordVersion) return false;
+    inner >> m_dwAspect >> cx >> cy >> m_strClassName;
+    m_extent = SIZE{cx, cy};
+    for (std::vector<BYTE>* block : {&m_native, &m_presentation}) {
+      DWORD size = 0;
+      inner >> size;
+      inner.CheckCount(size, 1);
+      block->resize(size);
+      if (size) inner.ReadExact(block->data(), size);
+    }
+  } catch (CArchiveException* e) {
+    e->Delete();
+    return false;
+  }
+  return true;
 }
 
 CVwCntrItem* CVwCntrItem::CloneFor(CVwOLEParts* part) const {

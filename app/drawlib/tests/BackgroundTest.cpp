@@ -122,6 +122,18 @@ TEST_F(BackgroundTest, ABoxOfNoSizeIsTheSmallestInEveryVersion) {
   EXPECT_EQ(loaded.m_adjust.cutOutHeight, 10);
 }
 
+TEST_F(BackgroundTest, ACurrentDocumentsSmallBoxIsReadAndSavedAsStored) {
+  std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+  bg->m_adjust.cutOutWidth = 5;
+  bg->m_adjust.cutOutHeight = 8;
+  const Bytes stored = StoreToMemory([&](CArchive& ar) { bg->Serialize(ar); });
+  CRODurevBackGround loaded;
+  LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  EXPECT_EQ(loaded.m_adjust.cutOutWidth, 5);
+  EXPECT_EQ(loaded.m_adjust.cutOutHeight, 8);
+  EXPECT_EQ(StoreToMemory([&](CArchive& ar) { loaded.Serialize(ar); }), stored) << "saved again unchanged";
+}
+
 TEST_F(BackgroundTest, ContainerWithBackgroundStoresAndLoadsByteForByte) {
   CVwPartsContainer container(nullptr);
   container.SetBackground(MakeBackground().release());

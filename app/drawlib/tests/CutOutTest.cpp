@@ -59,6 +59,18 @@ TEST(CutOutTest, ZeroPercentSizesAndOffsetsNeverDivide) {
   const RECT frame{0, 0, 0, 0};
   CRgn region;
   EXPECT_TRUE(dib.MakeCutOutRegion(&region, &frame, &attr, 3, 45));
+  RECT box{1, 1, 1, 1};
+  region.GetRgnBox(&box);
+  EXPECT_TRUE(box.left == box.right || box.top == box.bottom) << "a frame of no size cuts out nothing";
+  // In a frame of some size the smallest shape stays inside it.
+  const RECT some{0, 0, 100, 100};
+  CRgn inside;
+  ASSERT_TRUE(dib.MakeCutOutRegion(&inside, &some, &attr, 3, 45));
+  inside.GetRgnBox(&box);
+  EXPECT_GE(box.left, some.left);
+  EXPECT_GE(box.top, some.top);
+  EXPECT_LE(box.right, some.right);
+  EXPECT_LE(box.bottom, some.bottom);
 }
 
 }  // namespace

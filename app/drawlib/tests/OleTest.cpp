@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/drawlib/parts/VwCntrItem.h"
 #include "app/drawlib/parts/VwOLEParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
@@ -39,6 +41,29 @@ TEST(OleTest, LabelWithAnOlePartLoadsWithoutItAndStaysAligned) {
   EXPECT_TRUE(loaded.GetParts().GetHead()->IsKindOf(RUNTIME_CLASS(CVwRectParts)));
   EXPECT_FALSE(loaded.GetParts().GetHead()->IsKindOf(RUNTIME_CLASS(CVwOLEParts)));
   EXPECT_EQ(loaded.GetBlur().strength, 33u) << "the records after the OLE item are read in place";
+}
+
+TEST(OleTest, AnItemOfAnotherLayoutIsPassedOverByItsLength) {
+  CVwPartsContainer container(nullptr);
+  auto* rect = new CVwRectParts;
+  const DRECT frame{10, 10, 50, 50};
+  rect->SetFrameDRect(&frame);
+  container.AddPart(rect);
+  container.AddPart(MakeOlePart());
+  container.SetBlur(FACE_BLUR{2, 1, 0, 33});
+  Bytes stored = StoreToMemory([&](CArchive& ar) { container.Serialize(ar); });
+  // The item's body begins with our version, the aspect and the extent:
+  // another writer's version word there makes a body this reader does not
+  // know.
+  const Bytes ours{1, 0, 0, 0, 1, 0, 0, 0, 0xB8, 0x0B, 0, 0, 0xD0, 0x07, 0, 0};
+  const auto at = std::search(stored.begin(), stored.end(), ours.begin(), ours.end());
+  ASSERT_NE(at, stored.end());
+  *at = 0x5A;
+  CVwPartsContainer loaded(nullptr);
+  LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  ASSERT_EQ(loaded.GetParts().GetCount(), 1) << "the label loads without the item";
+  EXPECT_TRUE(loaded.GetParts().GetHead()->IsKindOf(RUNTIME_CLASS(CVwRectParts)));
+  EXPECT_EQ(loaded.GetBlur().strength, 33u) << "read after the item's bytes";
 }
 
 TEST(OleTest, ItemRecordReadsBackByteExactly) {

@@ -13,7 +13,10 @@
 #include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/Canvas.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/framework/Archive.h"
+#include "platform/imaging/ImageLoaderLibraries.h"
+#include "platform/imaging/LoaderResult.h"
 #include "platform/gdi/PngWriter.h"
 
 namespace {
@@ -96,8 +99,20 @@ TEST(PictureTest, BitmapWithoutSourceGetsASeparateWorkingCopy) {
 }
 
 TEST(PictureTest, GifExtensionIsReadAsBmpAndFails) {
+  // A whole 1 x 1 GIF: the GIF decoder reads it, the picture part does not.
+  const std::vector<BYTE> gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                              '!', 0xF9, 4, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+  const std::string path = WriteTestFile("picture.gif", gif);
+  HGLOBAL decoded = nullptr;
+  ASSERT_EQ(LoadGIF(path.c_str(), &decoded), kLoadOk) << "a real GIF";
+  GlobalFree(decoded);
   CVwImageParts part;
-  EXPECT_FALSE(part.LoadFile(WriteTestFile("picture.gif", {'G', 'I', 'F', '8', '9', 'a'}).c_str(), nullptr, nullptr));
+  EXPECT_FALSE(part.LoadFile(path.c_str(), nullptr, nullptr));
+  // The name decides the reader: a bitmap under that name loads.
+  BmpLayout bitmap;
+  bitmap.bits = {0x10, 0x20, 0x30, 0};
+  CVwImageParts named;
+  EXPECT_TRUE(named.LoadFile(WriteTestFile("bitmap.gif", MakeBmp(bitmap)).c_str(), nullptr, nullptr));
 }
 
 IMAGE_ATTR AttrOf(CVwImageParts& part) {

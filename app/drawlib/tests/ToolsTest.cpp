@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/drawlib/container/VwPartsContainer.h"
@@ -227,8 +228,12 @@ TEST_F(Tools, TheRotateToolTurnsBySingleAxesWithShiftAndHandsBackTheSelectTool) 
   manager.OnLButtonDown(&container, 0, corner.x, corner.y);
   manager.OnMouseMove(&container, MK_LBUTTON | MK_SHIFT, corner.x + 100, corner.y - 1500);
   manager.OnLButtonUp(&container, MK_SHIFT, corner.x + 100, corner.y - 1500);
-  const double expected = (LineAngle(0, 0, corner.x, corner.y - 1500) - LineAngle(0, 0, corner.x, corner.y)) * 180 / kPi;
-  EXPECT_NEAR(a->GetAngle(), NormalizeDegrees(expected), 0.5);
+  ASSERT_NEAR(corner.x, 1000, 1e-9);
+  ASSERT_NEAR(corner.y, 500, 1e-9);
+  // About the centre, from (1000, 500) to (1000, -1000): from 26.57 degrees
+  // below the axis to 45 above it, counter-clockwise on the page.
+  const double expected = 45.0 + std::atan(0.5) * 180 / kPi;
+  EXPECT_NEAR(a->GetAngle(), expected, 0.5);
   EXPECT_EQ(sink.m_undoSnapshots, 1);
   EXPECT_EQ(manager.GetCurrentKind(), CVwTool::kSelect);
 }

@@ -213,12 +213,26 @@ TEST(VwPartsFeedback, PartsAndHandlesDrawOnTheView) {
     group->DrawHandles(dc, &sink);
     view.ReleaseClientDC(dc);
   }
-  turned->DrawRotateFeedback(&sink, -20);
-  WriteSurfacePng(view.Surface(), OutputPath("drawlib_turned_part_handles.png"));
-  // Handle 0 is red and handle 6 blue, on the corners of the upright box.
-  DPOINT h0{};
-  turned->GetHandlePoint(&h0, &sink, 0);
-  sink.PointLPtoDP(&h0);
   const std::vector<uint32_t> pixels = view.Snapshot();
-  EXPECT_EQ(pixels[static_cast<size_t>(h0.y) * 320 + static_cast<size_t>(h0.x)], 0xFF0000u);
+  const auto pixelAt = [&](CVwParts* part, int handle) {
+    DPOINT h{};
+    part->GetHandlePoint(&h, &sink, handle);
+    sink.PointLPtoDP(&h);
+    return pixels[static_cast<size_t>(h.y) * 320 + static_cast<size_t>(h.x)];
+  };
+  // Handle 0 is red, handle 6 blue and every other handle black, for a
+  // part and for a group alike.
+  struct Case {
+    CVwParts* part;
+    int handle;
+    uint32_t colour;
+  };
+  for (const Case c : {Case{turned.get(), 0, 0xFF0000u}, Case{turned.get(), 6, 0x0000FFu},
+                       Case{turned.get(), 3, 0x000000u}, Case{group.get(), 0, 0xFF0000u},
+                       Case{group.get(), 6, 0x0000FFu}, Case{group.get(), 2, 0x000000u}}) {
+    EXPECT_EQ(pixelAt(c.part, c.handle), c.colour) << (c.part == group.get() ? "group " : "part ") << c.handle;
+  }
+  turned->DrawRotateFeedback(&sink, -20);
+  EXPECT_NE(view.Snapshot(), pixels) << "the turn's outline shows";
+  WriteSurfacePng(view.Surface(), OutputPath("drawlib_turned_part_handles.png"));
 }

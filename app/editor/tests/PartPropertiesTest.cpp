@@ -10,6 +10,8 @@
 
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/parts/VwGroupParts.h"
@@ -20,6 +22,7 @@
 #include "app/editor/PartProperties.h"
 #include "app/text/CDWTextParts.h"
 #include "app/res/resource.h"
+#include "platform/imaging/PackedDib.h"
 #include "platform/ui/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 
@@ -97,6 +100,18 @@ DPOINT Centre(CVwParts* part) {
 }
 
 }  // namespace
+
+TEST(PartProperties, TypedMillimetresAreWholeTenthsOfTheirDecimalValue) {
+  struct Case {
+    const char* typed;
+    int tenths;
+  };
+  // Values whose binary form lies just below the decimal one.
+  for (const Case c : {Case{"2.3", 23}, Case{"-2.3", -23}, Case{"4.1", 41}, Case{"0.7", 7}, Case{"12.35", 123},
+                       Case{"-0.05", 0}, Case{"100", 1000}}) {
+    EXPECT_EQ(CPartProperties::Tenths(c.typed), c.tenths) << c.typed;
+  }
+}
 
 TEST(PartProperties, ATurnedRectangleShowsItsBoxAndKeepsItsCentreWhenTurnedInTheSheet) {
   Face face;
@@ -191,6 +206,47 @@ TEST(PartProperties, LinesGrowAwayFromTheirFixedEndAndPolygonsAboutTheirCorner) 
   EXPECT_NEAR(g.frame.top, 20, 1e-6);
   EXPECT_NEAR(g.frame.right, 210, 1e-6);
   EXPECT_NEAR(g.frame.bottom, 220, 1e-6);
+
+  // A flat polygon cannot be stretched across: that axis keeps factor 1.
+  Face flat;
+  auto* level = new CVwPolyParts;
+  for (DPOINT p : {DPOINT{10, 20}, DPOINT{110, 20}, DPOINT{60, 20}}) level->AddPoint(p);
+  flat.Add(level);
+  flat.Run({{IDC_POS_WIDTH, "20.0"}, {IDC_POS_HEIGHT, "5.0"}});
+  const auto stretched = CPartProperties::Measure(level);
+  EXPECT_NEAR(stretched.frame.left, 10, 1e-6);
+  EXPECT_NEAR(stretched.frame.right, 210, 1e-6);
+  EXPECT_NEAR(stretched.frame.top, 20, 1e-6);
+  EXPECT_NEAR(stretched.frame.bottom, 20, 1e-6);
+}
+
+TEST(PartProperties, AFigureLetsItsFillPictureGoOnlyWhenItNoLongerFillsWithIt) {
+  struct Case {
+    int mode;
+    bool ok;
+    int modeAfter;
+    bool keeps;
+  };
+  // A picture fill opens as "Set Color" and OK writes a colour fill: the
+  // picture goes with it. Cancel changes nothing.
+  for (const Case c : {Case{4, true, 1, false}, Case{4, false, 4, true}, Case{1, true, 1, false}}) {
+    SCOPED_TRACE(c.mode * 10 + c.ok);
+    Face face;
+    CVwFigParts* figure = face.Add(Rectangle({0, 0, 200, 100}));
+    FIG_FILL fill{};
+    InitFigAttributes(nullptr, nullptr, &fill);
+    fill.mode = c.mode;
+    figure->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
+    auto* item = new CVwImageItem;
+    item->m_nRefCount = 1;
+    ASSERT_TRUE(item->SetDib(NewPackedDib(8, 8, 24)));
+    figure->SetFillImage(item);
+    face.Run({}, c.ok);
+    FIG_FILL after{};
+    figure->GetAttribute(FigAttributeId::kFill, &after, 0);
+    EXPECT_EQ(after.mode, c.modeAfter);
+    EXPECT_EQ(figure->FillImage().Get() != nullptr, c.keeps);
+  }
 }
 
 TEST(PartProperties, NoSheetForTwoPartsALockedPartOrAGroupAndCancelWritesNothing) {
@@ -237,6 +293,31 @@ TEST(PartProperties, LineAndFillWithoutFiguresChangesOnlyTheDefaults) {
   EXPECT_DOUBLE_EQ(face.doc.defaults.parts.pen.width, 25);
   EXPECT_FALSE(face.doc.IsModified());
   EXPECT_EQ(face.events.snapshots, 0);
+}
+
+TEST(PartProperties, ANarrowTextOpensTheTextSheetAsTheWideTextInItsPlace) {
+  Face face;
+  auto* narrow = new CRodurevTextParts;
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 200;
+  narrow->SetTextStyle(style);
+  narrow->SetText("Old");
+  narrow->Format().alignment = 2;
+  const DRECT frame{-300, -420, 300, -300};
+  narrow->SetFrameDRect(&frame);
+  face.Add(new CVwFigParts, false);
+  face.Add(narrow);
+  bool opened = false;
+  face.Run({{IDC_ROTATION, "90.0"}}, true, &opened);
+  EXPECT_TRUE(opened) << "the text sheet";
+  ASSERT_EQ(face.container.GetParts().GetCount(), 2);
+  auto* wide = dynamic_cast<CCDWTextParts*>(static_cast<CObject*>(face.container.GetParts().GetHead()));
+  ASSERT_NE(wide, nullptr) << "in the narrow text's place, at the front";
+  EXPECT_EQ(face.container.GetSelection().GetHead(), wide);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide->GetWideText())), u"Old");
+  EXPECT_EQ(wide->Format().alignment, 2);
+  EXPECT_DOUBLE_EQ(wide->GetAngle(), 270);
 }
 
 TEST(PartProperties, ATextTakesItsTurnAndPlaceAndADiscCentredTextKeepsItsPlace) {

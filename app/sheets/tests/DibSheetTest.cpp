@@ -75,8 +75,13 @@ TEST(DibSheet, TheAdjustmentPageReadsTheBlockAndEveryPageShowsThePicture) {
     EXPECT_EQ(Driver::Text(GetDlgItem(page, IDC_BRIGHTNESS)), "30");
     driver.Click(GetDlgItem(hwnd, IDCANCEL));
   });
-  sheet.DoModal();
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(driver.PendingSteps(), 0u);
+  // Cancel leaves the block as the caller gave it: nothing was reset.
+  EXPECT_EQ(sheet.m_adjust.blur, 75);
+  EXPECT_EQ(sheet.m_adjust.mosaic, 12);
+  EXPECT_EQ(sheet.m_adjust.brightness, 30);
+  EXPECT_EQ(sheet.m_adjust.gamma, 1.5);
 }
 
 TEST(DibSheet, OkRefusesAContrastOutOfRangeAndKeepsThePage) {

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/geometry/Angles.h"
+#include "app/drawlib/tests/PartsTestSupport.h"
+#include "app/drawlib/tools/VwToolManager.h"
+#include "platform/ui/Messages.h"
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/text/tests/TextTestSupport.h"
 
@@ -113,6 +118,55 @@ TEST_F(TextArc, DiscCentredArcIsLimitedToTheDisc) {
   EXPECT_NEAR(band.centre.x, 0, 1e-6);
   EXPECT_NEAR(band.centre.y, 0, 1e-6);
   EXPECT_EQ(part->ExcludeFromRubberBand(), 1);
+}
+
+TEST_F(TextArc, ADiscCentredArcDraggedOntoTheCentreKeepsItsLastArc) {
+  // The select tool's drag of the bulge handle, narrow and wide texts alike.
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    const DRECT frame{-1000, 2950, 1000, 3050};
+    std::unique_ptr<CRodurevTextParts> made;
+    if (wide) {
+      made = MakeWide(u"Disc Title", "DejaVu Sans", 240, frame);
+    } else {
+      made = Straight(frame);
+    }
+    CRodurevTextParts* part = made.get();
+    part->SetDiscCentred(TRUE);
+    ASSERT_EQ(part->SetArcLayout(0), 1);
+    TestView view;
+    CVwToolManager tools;
+    tools.SetEventSink(&view, &m_sink);
+    CVwPartsContainer face(nullptr);
+    face.AddPart(made.release());
+    face.Select(part, 0);
+    const auto drag = [&](DPOINT to) {
+      DPOINT b{};
+      part->GetArcHandlePoint(&b, 0);
+      tools.OnLButtonDown(&face, MK_LBUTTON, b.x, b.y);
+      tools.OnMouseMove(&face, MK_LBUTTON, (b.x + to.x) / 2, (b.y + to.y) / 2);
+      tools.OnMouseMove(&face, MK_LBUTTON, to.x, to.y);
+      tools.OnLButtonUp(&face, 0, to.x, to.y);
+    };
+    const auto radius = [&] {
+      DPOINT b{};
+      part->GetArcHandlePoint(&b, 0);
+      return std::hypot(b.x, b.y);
+    };
+    // A drag to a smaller circle is taken.
+    drag({0, 2000});
+    ASSERT_NEAR(radius(), 2000, 1e-6);
+    for (const DPOINT to : {DPOINT{0, 0}, DPOINT{0.3, 0.4}}) {
+      SCOPED_TRACE(to.x);
+      drag(to);
+      EXPECT_NEAR(radius(), 2000, 1e-6) << "refused: the arc stays";
+      EXPECT_EQ(part->Layout().mode, TEXTLAYOUT::kArc);
+      TEXT_ARC_BAND band{};
+      ASSERT_TRUE(part->GetArcBand(&band, 1));
+      const double r = (band.outerRadius + band.innerRadius) / 2;
+      EXPECT_EQ(part->HitTest(band.centre.x, band.centre.y + r, &m_sink), 1) << "it can still be caught";
+    }
+  }
 }
 
 TEST_F(TextArc, DiscCentredArcWiderThanThePageIsCut) {

@@ -204,14 +204,24 @@ TEST(TextRecord, OlderLayoutsConvertAndStoreInTheCurrentOne) {
   }
 }
 
-TEST(TextRecord, NewPartFlagIsClearedOnLoad) {
+TEST(TextRecord, NewPartFlagIsClearedOnLoadWithTheReservedWords) {
   for (const char* text : {"", "Title"}) {
     TextTestApp t;
     auto part = Load(t, Concat({Head(text, 1), Style280(), Layout304(0), Format20(), Dword(0)}), 1280);
     EXPECT_EQ(part->GetNewPartFlag(), 0);
+    // The six bytes after the text: the flag and the two reserved words.
+    const std::size_t words = RectRecord().size() + 8 + TextString(text).size();
+    const Bytes stored = Store(*part);
+    EXPECT_EQ(Bytes(stored.begin() + words, stored.begin() + words + 6), Bytes(6, 0)) << text;
     part->SetNewPartFlag(1);
     EXPECT_EQ(part->IsEmptyText(), text[0] == '\0' ? 1 : 0) << text;
   }
+  // Without the flag the reserved words are kept as stored.
+  TextTestApp t;
+  auto kept = Load(t, Concat({Head("Title", 0), Style280(), Layout304(0), Format20(), Dword(0)}), 1280);
+  const std::size_t words = RectRecord().size() + 8 + TextString("Title").size();
+  const Bytes stored = Store(*kept);
+  EXPECT_EQ(Bytes(stored.begin() + words, stored.begin() + words + 6), (Bytes{0, 0, 0x31, 0, 0x32, 0}));
 }
 
 TEST(TextRecord, FaceWithoutTerminatorIsCutAtItsField) {

@@ -199,7 +199,9 @@ inline double DifferingShare(cairo_surface_t* a, cairo_surface_t* b, int level) 
 // Compares a picture with its reference beside the tests (or writes the
 // reference when asked to).
 inline void ExpectLikeReference(const TextPicture& picture, const std::string& name) {
-  const std::string reference = std::string(std::getenv("KAVELO_TEST_DATA")) + "/" + name;
+  const char* data = std::getenv("KAVELO_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "KAVELO_TEST_DATA names the reference pictures";
+  const std::string reference = std::string(data) + "/" + name;
   const char* update = std::getenv("KAVELO_UPDATE_REFERENCES");
   if (update != nullptr && std::string(update) == "1") {
     ASSERT_TRUE(WriteSurfacePng(picture.Surface(), reference));
