@@ -124,6 +124,8 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
     ReportSaveLoadException(lpszPathName, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
   }
+  // A save of this document killed half-way left its temporary file.
+  RemoveStaleReplacements(FullPath(lpszPathName).str());
   DeleteContents();
   // Dirty while the archive is read, so that a half-read document is never
   // taken for an unchanged one.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +14,15 @@
 #include "platform/base/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/AtomicFile.h"
 
 extern char** environ;
 
 namespace {
+
+// What was printed is the user's: a new port file is theirs alone (the
+// umask may only take away from this).
+constexpr mode_t kPortFileMode = 0600;
 
 // Copies everything from one descriptor into another.
 DWORD Pump(int from, int to) {
@@ -66,15 +72,30 @@ DWORD RunCommand(const std::string& commandLine, int input) {
 DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& target) {
   const int from = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return WinErrorFromErrno(errno);
-  const int to = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A device or pipe takes the data as it comes. A file receives it whole
+  // or not at all: the data goes to a temporary file beside it that
+  // replaces it once complete, so a full disk leaves no half a job.
+  struct stat info {};
+  const bool stream = stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  FileReplacement replacement;
+  if (!stream) {
+    if (const DWORD error = replacement.Begin(target, kPortFileMode); error != ERROR_SUCCESS) {
+      close(from);
+      return error;
+    }
+  }
+  const std::string& written = stream ? target : replacement.TemporaryPath();
+  const int to = open(written.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (to < 0) {
     const DWORD error = WinErrorFromErrno(errno);
     close(from);
     return error;
   }
   DWORD error = Pump(from, to);
+  if (!stream && error == ERROR_SUCCESS && fsync(to) != 0) error = WinErrorFromErrno(errno);
   if (close(to) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
   close(from);
+  if (error == ERROR_SUCCESS && !stream) error = replacement.Commit();
   return error;
 }
 

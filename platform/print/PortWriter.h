@@ -1,6 +1,8 @@
 #pragma once
 // Delivers a job's data to a port. A port of the "Local Port" monitor is a
-// file that receives the data (replaced by each job); a port of the
+// file that receives the data (replaced by each job, whole or not at all,
+// and made readable by its user only), or a device that takes it as it
+// comes; a port of the
 // "Command Port" monitor is a command line whose standard input receives
 // it. The command line is split at blanks and run without a shell, so the
 // data can never change what runs; only an administrator can add ports.

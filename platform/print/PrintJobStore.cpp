@@ -6,23 +6,49 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 
 #include "platform/base/WinError.h"
 #include "platform/print/JobInfo.h"
 #include "platform/print/PortWriter.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterStore.h"
+#include "platform/system/KernelHandleTable.h"
+#include "platform/system/NamedMutex.h"
+#include "platform/system/SharedMemoryName.h"
+#include "platform/system/Wait.h"
 
 namespace {
 
 constexpr WCHAR kNextJobId[] = u"Next Job Id";
 
-// Job ids and the records they name are handed out under one lock.
-std::mutex& JobLock() {
-  static std::mutex lock;
-  return lock;
-}
+// Job ids are handed out under one mutex shared by every process that
+// prints, held only while the counter is read and advanced. An owner that
+// died holding it leaves it abandoned, which still hands it over.
+class CJobIdLock {
+ public:
+  CJobIdLock() : m_mutex(CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds")) {
+    if (m_mutex && WaitForSingleObject(m_mutex, kWaitMs) == WAIT_TIMEOUT) {
+      CloseHandle(m_mutex);
+      m_mutex = nullptr;
+    }
+  }
+  ~CJobIdLock() {
+    if (!m_mutex) return;
+    ReleaseMutex(m_mutex);
+    CloseHandle(m_mutex);
+  }
+  CJobIdLock(const CJobIdLock&) = delete;
+  CJobIdLock& operator=(const CJobIdLock&) = delete;
+  bool Held() const { return m_mutex != nullptr; }
+
+ private:
+  static constexpr DWORD kWaitMs = 10000;
+  HANDLE m_mutex;
+};
+
+// Ids tried past one whose spool file exists (left by a job of another
+// user's count, or of a store restored from a copy) before giving up.
+constexpr int kIdAttempts = 1000;
 
 WString JobsKey(WStringView printer) { return CPrinterStore::PrinterKeyPath(printer) + u"\\Jobs"; }
 WString JobKey(WStringView printer, DWORD id) { return JobsKey(printer) + u"\\" + Utf8ToUtf16(std::to_string(id)); }
@@ -62,7 +88,36 @@ DWORD WriteJob(const CPrintKey& key, const JobRecord& job) {
   for (const auto& [name, value] : numbers) {
     if (const DWORD error = key.SetNumber(name, value); error != ERROR_SUCCESS) return error;
   }
+  if (const DWORD error = key.SetNumber(u"Owner Process", job.owner.pid); error != ERROR_SUCCESS) return error;
+  std::vector<BYTE> started;
+  for (int shift = 0; shift < 64; shift += 8) started.push_back(static_cast<BYTE>(job.owner.started >> shift));
+  if (const DWORD error = key.Set(u"Owner Started", REG_BINARY, started); error != ERROR_SUCCESS) return error;
   return key.Set(u"Submitted", REG_BINARY, TimeBytes(job.submitted));
+}
+
+ProcessStamp OwnerOf(const CPrintKey& key) {
+  ProcessStamp owner;
+  owner.pid = key.Number(u"Owner Process", 0);
+  DWORD type = 0;
+  std::vector<BYTE> started;
+  if (key.Raw(u"Owner Started", &type, &started) == ERROR_SUCCESS && type == REG_BINARY && started.size() == 8) {
+    for (int i = 7; i >= 0; --i) owner.started = owner.started << 8 | started[static_cast<std::size_t>(i)];
+  }
+  return owner;
+}
+
+// The printer's job ids as the table lists them, in no particular order.
+std::vector<DWORD> StoredIds(WStringView printer) {
+  std::vector<DWORD> ids;
+  CPrintKey key;
+  if (key.Open(JobsKey(printer), KEY_READ) != ERROR_SUCCESS) return ids;
+  std::vector<WString> names;
+  key.SubKeys(&names);
+  for (const WString& name : names) {
+    const DWORD id = static_cast<DWORD>(std::strtoul(Utf16ToUtf8(name).c_str(), nullptr, 10));
+    if (id != 0) ids.push_back(id);
+  }
+  return ids;
 }
 
 }  // namespace
@@ -74,15 +129,36 @@ std::string CPrintJobStore::SpoolFilePath(DWORD id) {
 }
 
 DWORD CPrintJobStore::Add(JobRecord* job) {
-  std::lock_guard guard(JobLock());
-  CPrintKey root;
-  if (const DWORD error = root.Create(CPrinterStore::RootKeyPath()); error != ERROR_SUCCESS) return error;
-  const DWORD id = std::max<DWORD>(root.Number(kNextJobId, 1), 1);
-  if (const DWORD error = root.SetNumber(kNextJobId, id + 1 == 0 ? 1 : id + 1); error != ERROR_SUCCESS) return error;
-  const int spool = open(SpoolFilePath(id).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (spool < 0) return WinErrorFromErrno(errno);
-  close(spool);
+  // A new job is where printing starts: what killed jobs left is cleared
+  // first, their queue entries and spool files, and the shared objects
+  // through which their processes talked.
+  RemoveAbandoned(job->printer);
+  RemoveAbandonedNamedObjects();
+  DWORD id = 0;
+  {
+    const CJobIdLock lock;
+    if (!lock.Held()) return ERROR_TIMEOUT;
+    CPrintKey root;
+    if (const DWORD error = root.Create(CPrinterStore::RootKeyPath()); error != ERROR_SUCCESS) return error;
+    DWORD next = std::max<DWORD>(root.Number(kNextJobId, 1), 1);
+    for (int attempt = 0; id == 0; ++attempt) {
+      if (attempt == kIdAttempts) return ERROR_FILE_EXISTS;
+      const int spool = open(SpoolFilePath(next).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (spool >= 0) {
+        close(spool);
+        id = next;
+      } else if (errno != EEXIST) {
+        return WinErrorFromErrno(errno);
+      }
+      next = next + 1 == 0 ? 1 : next + 1;
+    }
+    if (const DWORD error = root.SetNumber(kNextJobId, next); error != ERROR_SUCCESS) {
+      std::remove(SpoolFilePath(id).c_str());
+      return error;
+    }
+  }
   job->id = id;
+  job->owner = ProcessStamp::Current();
   CPrintKey key;
   DWORD error = key.Create(JobKey(job->printer, id));
   if (error == ERROR_SUCCESS) error = WriteJob(key, *job);
@@ -109,6 +185,7 @@ DWORD CPrintJobStore::Get(WStringView printer, DWORD id, JobRecord* job) {
   DWORD type = 0;
   std::vector<BYTE> submitted;
   if (key.Raw(u"Submitted", &type, &submitted) == ERROR_SUCCESS) job->submitted = TimeFromBytes(submitted);
+  job->owner = OwnerOf(key);
   return ERROR_SUCCESS;
 }
 
@@ -125,17 +202,21 @@ DWORD CPrintJobStore::Remove(WStringView printer, DWORD id) {
 }
 
 DWORD CPrintJobStore::Ids(WStringView printer, std::vector<DWORD>* ids) {
-  ids->clear();
-  CPrintKey key;
-  if (key.Open(JobsKey(printer), KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
-  std::vector<WString> names;
-  key.SubKeys(&names);
-  for (const WString& name : names) {
-    const DWORD id = static_cast<DWORD>(std::strtoul(Utf16ToUtf8(name).c_str(), nullptr, 10));
-    if (id != 0) ids->push_back(id);
-  }
+  RemoveAbandoned(printer);
+  *ids = StoredIds(printer);
   std::sort(ids->begin(), ids->end());
   return ERROR_SUCCESS;
+}
+
+void CPrintJobStore::RemoveAbandoned(WStringView printer) {
+  for (DWORD id : StoredIds(printer)) {
+    JobRecord job;
+    if (Get(printer, id, &job) != ERROR_SUCCESS || !(job.status & JOB_STATUS_SPOOLING)) continue;
+    // A job of a store written before jobs named their process has no
+    // owner to ask about: it is left alone.
+    if (job.owner.pid == 0 || job.owner.IsRunning()) continue;
+    Remove(printer, id);
+  }
 }
 
 DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {

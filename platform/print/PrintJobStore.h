@@ -5,15 +5,23 @@
 // what the job writes until it is sent to the printer's port.
 //
 // Job ids are machine-wide ("Next Job Id" of the print root) and never
-// reused while the counter runs. A job whose data reached the port leaves
-// the table, unless the printer keeps printed jobs
-// (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); then it stays as printed.
+// reused while the counter runs: the counter is read and advanced under a
+// named mutex that every printing process shares, and a spool file is only
+// ever created new, so two jobs can never write into one file. A job whose
+// data reached the port leaves the table, unless the printer keeps printed
+// jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); then it stays as printed.
+//
+// A job records the process that spools it. A job still spooling whose
+// process has ended (killed, crashed) can never be finished: reading the
+// queue or adding a job removes such jobs with their spool files, and
+// adding a job also removes the named objects no process holds any more.
 
 #include <string>
 #include <vector>
 
 #include "platform/base/WideString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/system/ProcessStamp.h"
 
 struct JobRecord {
   DWORD id = 0;
@@ -30,6 +38,7 @@ struct JobRecord {
   DWORD pagesPrinted = 0;
   DWORD size = 0;
   SYSTEMTIME submitted{};
+  ProcessStamp owner;  // the process that spools the job
 };
 
 class CPrintJobStore {
@@ -40,8 +49,11 @@ class CPrintJobStore {
   static DWORD Put(const JobRecord& job);
   // Removes the record and the spool file.
   static DWORD Remove(WStringView printer, DWORD id);
-  // The printer's jobs in the order they were submitted.
+  // The printer's jobs in the order they were submitted, after the jobs
+  // abandoned by their ended processes were removed.
   static DWORD Ids(WStringView printer, std::vector<DWORD>* ids);
+  // Removes the printer's jobs still spooling whose process has ended.
+  static void RemoveAbandoned(WStringView printer);
   static std::string SpoolFilePath(DWORD id);
   // Appends to the job's spool file and counts the bytes in the record.
   static DWORD Append(JobRecord* job, const void* data, DWORD bytes);

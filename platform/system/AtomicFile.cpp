@@ -1,12 +1,16 @@
 #include "platform/system/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/WinError.h"
@@ -18,6 +22,39 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+std::string ResolvedPath(const std::string& path) {
+  if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved)) return resolved;
+  return path;
+}
+
+// The temporary names of one target: "<name>.~" is followed by the writer's
+// process id, a dot and mkstemp's six letters.
+constexpr std::string_view kTemporaryMark = ".~";
+constexpr std::size_t kUniqueLetters = 6;
+
+// The writer's process id of a temporary name of `base`, or 0 when the name
+// is not one.
+pid_t TemporaryWriter(std::string_view name, std::string_view base) {
+  if (name.size() <= base.size() + kTemporaryMark.size() || name.substr(0, base.size()) != base) return 0;
+  name.remove_prefix(base.size());
+  if (name.substr(0, kTemporaryMark.size()) != kTemporaryMark) return 0;
+  name.remove_prefix(kTemporaryMark.size());
+  const std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > 9 || name.size() - dot - 1 != kUniqueLetters) return 0;
+  long pid = 0;
+  for (char digit : name.substr(0, dot)) {
+    if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
+    pid = pid * 10 + (digit - '0');
+  }
+  for (char letter : name.substr(dot + 1)) {
+    if (!std::isalnum(static_cast<unsigned char>(letter))) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// A process that exists, even one we may not signal, may still be writing.
+bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 // Answers 0 or the errno value of the failed write.
 int WriteAll(int fd, std::string_view bytes) {
@@ -42,8 +79,8 @@ DWORD FileReplacement::Fail(int error) {
 DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
   Abandon();
   m_errno = 0;
-  std::string target = path;
-  if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved)) target = resolved;
+  const std::string target = ResolvedPath(path);
+  RemoveStaleReplacements(target);
 
   mode_t mode = newFileMode;
   struct stat existing {};
@@ -60,7 +97,7 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
   mode &= ~static_cast<mode_t>(S_IWOTH);
 
   std::vector<char> temporary(target.begin(), target.end());
-  const std::string suffix = ".XXXXXX";
+  const std::string suffix = std::string(kTemporaryMark) + std::to_string(getpid()) + ".XXXXXX";
   temporary.insert(temporary.end(), suffix.begin(), suffix.end());
   temporary.push_back('\0');
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -90,6 +127,24 @@ DWORD FileReplacement::Commit() {
     close(folder);
   }
   return ERROR_SUCCESS;
+}
+
+void RemoveStaleReplacements(const std::string& path) {
+  const std::string target = ResolvedPath(path);
+  const std::size_t slash = target.find_last_of('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* folder = opendir(FolderOf(target).c_str());
+  if (!folder) return;
+  const int folderFd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    const pid_t writer = TemporaryWriter(entry->d_name, base);
+    if (writer <= 0 || IsRunning(writer)) continue;
+    struct stat info {};
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      unlinkat(folderFd, entry->d_name, 0);
+    }
+  }
+  closedir(folder);
 }
 
 void FileReplacement::Abandon() {

@@ -3,6 +3,10 @@
 // content or the new one, never a torn mix, and a failed write leaves the
 // old file as it was: the content goes to a temporary file in the same
 // folder, is flushed to disk, and is then renamed over the old name.
+//
+// The temporary file is named "<name>.~<pid>.XXXXXX" after the target and
+// the writing process, so that one left by a killed writer can be told
+// apart: it belongs to this target, and its process no longer runs.
 
 #include <string>
 #include <string_view>
@@ -50,6 +54,11 @@ class FileReplacement {
   std::string m_temporary;
   int m_errno = 0;
 };
+
+// Removes the temporary files of replacements of `path` whose writing
+// process has ended. Files of other targets and of writers still running
+// are left alone. Every replacement does this before it begins.
+void RemoveStaleReplacements(const std::string& path);
 
 // The same as ReplaceFileContents, answering 0 or the errno value of what
 // failed, for callers that report the reason in words.

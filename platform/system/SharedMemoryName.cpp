@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/system/KaveloFolders.h"
+#include "platform/system/SharedMemorySegment.h"
 
 namespace {
 
@@ -45,6 +46,13 @@ std::string MachineScope() {
   return scope;
 }
 
+namespace {
+
+// The names of this user's objects of the current machine root begin so.
+std::string ScopePrefix() { return "/kavelo." + std::to_string(getuid()) + "." + MachineScope() + "."; }
+
+}  // namespace
+
 std::string PosixSharedMemoryName(SharedObjectFamily family, WStringView name) {
   const WStringView bare = StripNamespacePrefix(name);
   std::string escaped;
@@ -63,5 +71,7 @@ std::string PosixSharedMemoryName(SharedObjectFamily family, WStringView name) {
     escaped = escaped.substr(0, kMaxEscapedLength - 17) + hash;
   }
   const char* kind = family == SharedObjectFamily::Mapping ? "map" : "sync";
-  return "/kavelo." + std::to_string(getuid()) + "." + MachineScope() + "." + kind + "." + escaped;
+  return ScopePrefix() + kind + "." + escaped;
 }
+
+void RemoveAbandonedNamedObjects() { CSharedMemorySegment::RemoveUnheld(ScopePrefix()); }

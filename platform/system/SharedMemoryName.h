@@ -27,3 +27,7 @@ enum class SharedObjectFamily { Mapping, Sync };
 std::string MachineScope();
 
 std::string PosixSharedMemoryName(SharedObjectFamily family, WStringView name);
+
+// Removes this user's named objects of the current machine root that no
+// process holds any more (left by processes that were killed).
+void RemoveAbandonedNamedObjects();

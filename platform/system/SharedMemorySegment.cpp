@@ -1,5 +1,6 @@
 #include "platform/system/SharedMemorySegment.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -75,6 +76,28 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
     SetLastError(ERROR_SUCCESS);
     return std::unique_ptr<CSharedMemorySegment>(new CSharedMemorySegment(fd, posixName, length, base));
   }
+}
+
+void CSharedMemorySegment::RemoveUnheld(const std::string& posixPrefix) {
+  // Named objects are the files of /dev/shm, their names without the '/'.
+  DIR* folder = opendir("/dev/shm");
+  if (!folder) return;
+  const std::string prefix = posixPrefix.substr(posixPrefix.rfind('/') + 1);
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0) continue;
+    // An object being opened or closed right now is someone's: passed by.
+    // Otherwise no lock on the holder byte means no process holds it.
+    struct stat info {};
+    if (SetLock(fd, F_WRLCK, kGuardByte, false) && fstat(fd, &info) == 0 && info.st_nlink != 0 &&
+        info.st_uid == getuid() && SetLock(fd, F_WRLCK, kHolderByte, false)) {
+      shm_unlink(("/" + name).c_str());
+    }
+    close(fd);
+  }
+  closedir(folder);
 }
 
 std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::CreateAnonymous(std::size_t size) {

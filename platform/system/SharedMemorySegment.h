@@ -33,6 +33,10 @@ class CSharedMemorySegment {
   static std::unique_ptr<CSharedMemorySegment> OpenNamed(const std::string& posixName, std::size_t size,
                                                          Disposition disposition,
                                                          const std::function<void(void*)>& initialise, bool* created);
+  // Unlinks the named objects whose names start with `posixPrefix` and that
+  // no process holds any more: those whose every holder died without
+  // closing (a killed process never unlinks what it held last).
+  static void RemoveUnheld(const std::string& posixPrefix);
   // A private object backed by memory alone, not reachable by name.
   static std::unique_ptr<CSharedMemorySegment> CreateAnonymous(std::size_t size);
 

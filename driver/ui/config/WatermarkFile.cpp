@@ -75,14 +75,15 @@ void PutHeader(BYTE* out, WORD language, DWORD builtIn, DWORD user, DWORD capaci
   StoreLE32(out + offsetof(wat::FileHeader, userCapacity), capacity);
 }
 
-// "<folder of the list>" + file name, and the same path with its extension
-// replaced by "SWB".
+// "<folder of the list>" + file name, and (unless null) the same path with
+// its extension replaced by "SWB".
 void BitmapPaths(const WCHAR* listPath, const WCHAR* fileName, WCHAR* bitmapPath, WCHAR* preparedPath) {
   std::size_t cut = 0;
   for (std::size_t i = 0; listPath[i]; ++i)
     if (listPath[i] == u'/' || listPath[i] == u'\\') cut = i + 1;
   SafeStrCopyNW(bitmapPath, wat::kPathChars, listPath, cut);
   SafeStrCatW(bitmapPath, wat::kPathChars, fileName);
+  if (!preparedPath) return;
   SafeStrCopyW(preparedPath, wat::kPathChars, bitmapPath);
   std::size_t dot = 0;
   for (std::size_t i = 0; preparedPath[i]; ++i)
@@ -90,6 +91,20 @@ void BitmapPaths(const WCHAR* listPath, const WCHAR* fileName, WCHAR* bitmapPath
   if (dot == 0) return;
   preparedPath[dot] = 0;
   SafeStrCatW(preparedPath, wat::kPathChars, u"SWB");
+}
+
+// Where the driver keeps the bitmap of a text mark: the folder of the list,
+// under the file name of the stored path. A list is outside input, so its
+// path is only a name to look up there; it never says where to write.
+// False when the stored path names no file.
+bool CachedMarkPath(const WCHAR* listPath, const WCHAR* stored, WCHAR* path) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; stored[i]; ++i)
+    if (stored[i] == u'/' || stored[i] == u'\\') cut = i + 1;
+  const WCHAR* fileName = stored + cut;
+  if (const WStringView name(fileName); name.empty() || name == u"." || name == u"..") return false;
+  BitmapPaths(listPath, fileName, path, nullptr);
+  return true;
 }
 
 }  // namespace
@@ -172,6 +187,16 @@ CWatermarkFile::ReadResult CWatermarkFile::ReadList() {
   m_userCount = user;
   m_userCapacity = capacity;
   m_totalCount = total;
+  // Every reader of the list (job control prints the marks from it) sees a
+  // text mark's bitmap where the driver keeps it, whatever the file said.
+  for (DWORD k = 0; k < total; ++k) {
+    BYTE* record = records.data() + std::size_t{k} * wat::kRecordSize;
+    if (LoadLE32(record + kTextId) == 0) continue;
+    WCHAR stored[wat::kPathChars] = {}, path[wat::kPathChars] = {};
+    GetText(record + kBitmapPath, wat::kPathChars, stored);
+    if (!CachedMarkPath(m_path, stored, path)) path[0] = 0;
+    PutText(record + kBitmapPath, wat::kPathChars, path);
+  }
   m_records.swap(records);
   m_loaded = true;
 
@@ -248,7 +273,9 @@ WORD CWatermarkFile::GetResourceLanguage() { return ReadResourceLanguage(m_resou
 
 // ---- text-mark bitmaps and their aspect ----------------------------------------
 
-BOOL CWatermarkFile::DrawTextMark(LONG index, const WCHAR* bitmapPath) {
+BOOL CWatermarkFile::DrawTextMark(LONG index, const WCHAR* storedPath) {
+  WCHAR bitmapPath[wat::kPathChars] = {};
+  if (!CachedMarkPath(m_path, storedPath, bitmapPath)) return FALSE;
   if (CDrvFile::Exists(bitmapPath)) return TRUE;
   if (!m_resourcePath[0]) return FALSE;
   HMODULE library = LoadLibraryExW(m_resourcePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -289,10 +316,18 @@ LONG CWatermarkFile::GetMarkScale(const BYTE* record, LONG index, BOOL loadFirst
   if (!record || (loadFirst && !EnsureListLoaded())) return 0;
   WCHAR path[wat::kPathChars] = {};
   GetText(record + kBitmapPath, wat::kPathChars, path);
+  // A text mark's bitmap is the driver's own drawing in its folder; any
+  // other mark's is a picture the user chose, only ever read.
+  const bool textMark = static_cast<LONG>(LoadLE32(record + kTextId)) != 0;
+  WCHAR stored[wat::kPathChars] = {};
+  if (textMark) {
+    SafeStrCopyW(stored, wat::kPathChars, path);
+    if (!CachedMarkPath(m_path, stored, path)) return 0;
+  }
   CDrvFile file(path);
   if (!file.Open(0x10)) {
-    if (static_cast<LONG>(LoadLE32(record + kTextId)) == 0) return 0;
-    DrawTextMark(index, path);
+    if (!textMark) return 0;
+    DrawTextMark(index, stored);
     if (!file.Open(0x10)) return 0;
   }
   BYTE head[kMarkBitmapHeadSize] = {};

@@ -7,7 +7,8 @@
 // of the built-in marks; a list made for another resource language gets the
 // new built-in marks and keeps the user's marks behind them. The bitmap of
 // a built-in text mark is drawn by the driver's preview module when its
-// file is missing.
+// file is missing, always into the folder of the list: the path a list
+// stores for a text mark only names the file there.
 //
 // Operations on a mark take its index in the list (built-in marks first)
 // and fail (0) unless the index names a mark of the loaded list; copies
@@ -101,7 +102,9 @@ class CWatermarkFile : public virtual CModelCapData {
   ReadResult ReadList();
   BOOL Rebuild();
   void KeepUserMarks(const std::vector<BYTE>& oldRecords, DWORD oldBuiltIn, DWORD oldUser);
-  BOOL DrawTextMark(LONG index, const WCHAR* bitmapPath);
+  // Draws the mark into the driver's folder, under the file name of the
+  // stored path.
+  BOOL DrawTextMark(LONG index, const WCHAR* storedPath);
   bool LoadResourceModule();
   BYTE* Mark(LONG index);
   BYTE* MarkNoLoad(LONG index);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -192,6 +194,26 @@ TEST(Document, AFailedReadReportsOnceAndLeavesTheDocumentEmpty) {
       EXPECT_EQ(host.messages[0].rfind("Failed to open document.", 0), 0u);
     }
   }
+}
+
+// A save killed half-way leaves its temporary file beside the document;
+// opening the document again clears it.
+TEST(Document, OpeningClearsTheTemporaryFileOfAKilledSave) {
+  const fs::path folder = TestFolder("killed-save");
+  const std::string path = (folder / "label.doc").string();
+  WriteAll(path, "");
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) _exit(0);
+  waitpid(writer, nullptr, 0);
+  const fs::path stale = folder / ("label.doc.~" + std::to_string(writer) + ".Ab12Cd");
+  WriteAll(stale, "half a save");
+  WriteAll(folder / ("other.doc.~" + std::to_string(writer) + ".Ab12Cd"), "another document's");
+  ScriptedHost host;
+  TextDocument document;
+  ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(folder / ("other.doc.~" + std::to_string(writer) + ".Ab12Cd")));
 }
 
 TEST(Document, SaveModifiedFollowsTheAnswer) {

@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/base/WideString.h"
 #include "platform/base/WinError.h"
+#include "platform/print/PrintJobStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
 
@@ -64,9 +74,22 @@ class PrintJobsTest : public ::testing::Test {
     return WritePrinter(m_printer, const_cast<char*>(text.data()), static_cast<DWORD>(text.size()), &written) &&
            written == text.size();
   }
-  std::string Port() const {
-    std::ifstream in(Utf16ToUtf8(m_port), std::ios::binary);
+  static std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string Port() const { return Contents(Utf16ToUtf8(m_port)); }
+  static std::set<std::string> SpoolFiles() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(CPrintJobStore::SpoolFilePath(1)).parent_path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+  static int ExitCode(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   bool Job(DWORD id, JOB_INFO_1W* info) {
     DWORD needed = 0;
@@ -174,6 +197,160 @@ TEST_F(PrintJobsTest, AReportedStatusIsKeptAndAFailedDeliveryStaysQueuedInError)
   std::vector<BYTE> level2(needed);
   ASSERT_TRUE(GetJobW(m_printer, id, 2, level2.data(), needed, &needed));
   EXPECT_EQ(reinterpret_cast<JOB_INFO_2W*>(level2.data())->Size, 4u);
+}
+
+// Several processes print at once, each job into a file of its own: the
+// job numbers are all different and every file holds exactly its job.
+TEST_F(PrintJobsTest, JobsOfSeveralProcessesAtOnceEachArriveOnceAndWhole) {
+  constexpr int kProcesses = 4;
+  constexpr int kJobs = 6;
+  const std::set<std::string> spoolFiles = SpoolFiles();
+  const fs::path out = m_folder / "out";
+  fs::create_directories(out);
+  int pipes[2];
+  ASSERT_EQ(pipe(pipes), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipes[0]);
+      for (int j = 0; j < kJobs; ++j) {
+        const std::string name = std::to_string(p) + "-" + std::to_string(j);
+        const WString file = Utf8ToUtf16((out / name).string());
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), const_cast<LPWSTR>(file.c_str()), nullptr};
+        const DWORD id = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
+        if (id == 0) _exit(1);
+        for (int piece = 0; piece < 4; ++piece) {
+          if (!Write("[" + name + "]")) _exit(2);
+        }
+        if (!EndDocPrinter(m_printer)) _exit(3);
+        if (write(pipes[1], &id, sizeof(id)) != sizeof(id)) _exit(4);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(pipes[1]);
+  std::multiset<DWORD> ids;
+  for (DWORD id = 0; read(pipes[0], &id, sizeof(id)) == sizeof(id);) ids.insert(id);
+  close(pipes[0]);
+  for (pid_t child : children) EXPECT_EQ(ExitCode(child), 0);
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(kProcesses * kJobs));
+  EXPECT_EQ(std::set<DWORD>(ids.begin(), ids.end()).size(), ids.size()) << "a job number was given twice";
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int j = 0; j < kJobs; ++j) {
+      const std::string name = std::to_string(p) + "-" + std::to_string(j);
+      const std::string piece = "[" + name + "]";
+      EXPECT_EQ(Contents(out / name), piece + piece + piece + piece) << name;
+    }
+  }
+  EXPECT_EQ(SpoolFiles(), spoolFiles);
+}
+
+// A spool file already on disk under the next number is never written
+// into: the job takes the number after it.
+TEST_F(PrintJobsTest, ASpoolFileAlreadyThereIsSkippedNotShared) {
+  const DWORD first = Start();
+  ASSERT_TRUE(AbortPrinter(m_printer));
+  const std::string stray = CPrintJobStore::SpoolFilePath(first + 1);
+  std::ofstream(stray) << "another job";
+  const DWORD id = Start();
+  EXPECT_EQ(id, first + 2);
+  ASSERT_TRUE(Write("mine"));
+  ASSERT_TRUE(EndDocPrinter(m_printer));
+  EXPECT_EQ(Port(), "mine");
+  EXPECT_EQ(Contents(stray), "another job");
+  fs::remove(stray);
+}
+
+// A process killed while it spools leaves its job behind; the queue drops
+// it with its spool file once its process is gone, and the next job prints.
+TEST_F(PrintJobsTest, AJobOfAKilledProcessLeavesTheQueueWithItsSpoolFile) {
+  const std::set<std::string> spoolFiles = SpoolFiles();
+  int pipes[2];
+  ASSERT_EQ(pipe(pipes), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipes[0]);
+    const DWORD id = Start();
+    if (id == 0 || !Write("half a job")) _exit(1);
+    if (write(pipes[1], &id, sizeof(id)) != sizeof(id)) _exit(2);
+    pause();
+    _exit(0);
+  }
+  close(pipes[1]);
+  DWORD killed = 0;
+  ASSERT_EQ(read(pipes[0], &killed, sizeof(killed)), static_cast<ssize_t>(sizeof(killed)));
+  close(pipes[0]);
+  JOB_INFO_1W info{};
+  ASSERT_TRUE(Job(killed, &info)) << "the job stays while its process runs";
+  EXPECT_EQ(SpoolFiles().count(fs::path(CPrintJobStore::SpoolFilePath(killed)).filename().string()), 1u);
+  kill(child, SIGKILL);
+  ASSERT_EQ(ExitCode(child), 128 + SIGKILL);
+  const DWORD id = Start();
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Write("next"));
+  ASSERT_TRUE(EndDocPrinter(m_printer));
+  EXPECT_EQ(Port(), "next");
+  EXPECT_FALSE(Job(killed, &info));
+  EXPECT_EQ(SpoolFiles(), spoolFiles);
+}
+
+// What was printed is the user's own: a new port file can be read by its
+// user alone, whatever the umask lets through, and the umask still counts.
+TEST_F(PrintJobsTest, ANewPortFileIsReadableByItsUserAlone) {
+  for (const mode_t mask : {mode_t{022}, mode_t{0}, mode_t{0277}}) {
+    SCOPED_TRACE(mask);
+    fs::remove(Utf16ToUtf8(m_port));
+    const mode_t previous = umask(mask);
+    ASSERT_NE(Start(), 0u);
+    ASSERT_TRUE(Write("label"));
+    const bool ended = EndDocPrinter(m_printer);
+    umask(previous);
+    ASSERT_TRUE(ended) << GetLastError();
+    struct stat info {};
+    ASSERT_EQ(stat(Utf16ToUtf8(m_port).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600 & ~mask);
+  }
+}
+
+// A port on a full disk: the job fails with the disk's reason, and neither
+// half a job nor a temporary file is left in the port's folder; the last
+// complete job there stays whole.
+TEST_F(PrintJobsTest, AFullDiskLeavesNoHalfJobInThePortFile) {
+  const fs::path disk = m_folder / "small-disk";
+  fs::create_directories(disk);
+  if (mount("kavelo-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
+    GTEST_SKIP() << "a small disk cannot be mounted here: " << std::strerror(errno);
+  }
+  const WString port = Utf8ToUtf16((disk / "port.prn").string());
+  PORT_INFO_1W info{const_cast<LPWSTR>(port.c_str())};
+  ASSERT_TRUE(AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&info), const_cast<LPWSTR>(kLocalPortMonitor)));
+  PRINTER_INFO_2W printer{};
+  printer.pPrinterName = const_cast<LPWSTR>(u"Small Disk Printer");
+  printer.pPortName = const_cast<LPWSTR>(port.c_str());
+  printer.pDriverName = const_cast<LPWSTR>(u"Kavelo Driver");
+  HANDLE small = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+  ASSERT_NE(small, nullptr);
+  auto print = [&](const std::string& data) {
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
+    if (StartDocPrinterW(small, 1, reinterpret_cast<BYTE*>(&doc)) == 0) return false;
+    DWORD written = 0;
+    WritePrinter(small, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &written);
+    return EndDocPrinter(small) != FALSE;
+  };
+  EXPECT_TRUE(print("a small job"));
+  EXPECT_FALSE(print(std::string(80 * 1024, 'x')));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(disk)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{"port.prn"});
+  EXPECT_EQ(Contents(disk / "port.prn"), "a small job");
+  DeletePrinter(small);
+  ClosePrinter(small);
+  umount2(disk.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +120,68 @@ TEST(AtomicFile, ReplaceKeepsTheModeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   EXPECT_NE(ReplaceFileContents((folder / "no" / "such.bin").string(), "x"), ERROR_SUCCESS);
+}
+
+// A process id that no process has any more: a child that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A writer killed half-way leaves its temporary file under a name that
+// tells whose it was; the next replacement of that file removes it.
+TEST(AtomicFile, AReplacementKilledHalfWayIsClearedByTheNextOne) {
+  const fs::path folder = FreshFolder("atomic-killed");
+  const std::string path = (folder / "label.kv4").string();
+  ASSERT_EQ(ReplaceFileContents(path, "old"), ERROR_SUCCESS);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FileReplacement replacement;
+    if (replacement.Begin(path) != ERROR_SUCCESS) _exit(1);
+    std::ofstream(replacement.TemporaryPath()) << "half of the new";
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::set<std::string> left = FileNames(folder);
+  ASSERT_EQ(left.size(), 2u);
+  const std::string stale = *left.rbegin();
+  EXPECT_EQ(stale.rfind("label.kv4.~" + std::to_string(child) + ".", 0), 0u) << stale;
+  ASSERT_EQ(ReplaceFileContents(path, "new"), ERROR_SUCCESS);
+  EXPECT_EQ(FileNames(folder), std::set<std::string>{"label.kv4"});
+}
+
+// Only this target's temporary files of ended writers go: another file's,
+// a running writer's and names that merely look alike stay.
+TEST(AtomicFile, StaleReplacementsAreOnlyThoseOfTheTargetWithEndedWriters) {
+  const fs::path folder = FreshFolder("atomic-stale");
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getppid());
+  const std::set<std::string> kept = {
+      "label.kv4",
+      "label.kv4.~" + running + ".Ab12Cd",  // a writer still at work
+      "other.kv4.~" + ended + ".Ab12Cd",    // another document's
+      "label.kv4.~" + ended + ".short",     // not a temporary name
+      "label.kv4.~x" + ended + ".Ab12Cd",
+      "label.kv4." + ended + ".Ab12Cd",
+  };
+  for (const std::string& name : kept) std::ofstream(folder / name) << "x";
+  std::ofstream(folder / ("label.kv4.~" + ended + ".Zz9Yy8")) << "stale";
+  fs::create_directory(folder / ("label.kv4.~" + ended + ".Qq1Ww2"));  // not a file of ours
+  RemoveStaleReplacements((folder / "label.kv4").string());
+  std::set<std::string> expected = kept;
+  expected.insert("label.kv4.~" + ended + ".Qq1Ww2");
+  EXPECT_EQ(FileNames(folder), expected);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/WinError.h"
 #include "platform/system/KernelHandleTable.h"
+#include "platform/system/NamedMutex.h"
 #include "platform/system/SharedMemoryName.h"
 #include "platform/system/tests/ForkedChild.h"
 
@@ -117,6 +119,38 @@ TEST(SharedMemory, AHolderThatDiesDoesNotKeepTheObjectAlive) {
   CloseHandle(mapping);
   // Our close was the last one alive: the name is removed.
   EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+}
+
+// A killed process leaves its named objects behind; the sweep removes
+// those nobody holds, and leaves those a live process holds.
+TEST(SharedMemory, ObjectsOfAKilledProcessAreSweptAndLiveOnesKept) {
+  const WString left = UniqueObjectName("KaveloSweepLeft");
+  const WString kept = UniqueObjectName("KaveloSweepKept");
+  HANDLE mine = CreateMutexW(nullptr, FALSE, kept.c_str());
+  ASSERT_NE(mine, nullptr);
+  const int childResult = RunInChild([&] {
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, left.c_str());
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, left.c_str());
+    HANDLE shared = CreateMutexW(nullptr, FALSE, kept.c_str());
+    if (!mapping || !mutex || !shared) return 1;
+    raise(SIGKILL);
+    return 2;
+  });
+  ASSERT_EQ(childResult, -1);
+  auto named = [](SharedObjectFamily family, const WString& name) {
+    struct stat info {};
+    return stat(("/dev/shm" + PosixSharedMemoryName(family, name)).c_str(), &info) == 0;
+  };
+  ASSERT_TRUE(named(SharedObjectFamily::Mapping, left));
+  ASSERT_TRUE(named(SharedObjectFamily::Sync, left));
+  RemoveAbandonedNamedObjects();
+  EXPECT_FALSE(named(SharedObjectFamily::Mapping, left));
+  EXPECT_FALSE(named(SharedObjectFamily::Sync, left));
+  EXPECT_TRUE(named(SharedObjectFamily::Sync, kept));
+  HANDLE again = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kept.c_str());
+  EXPECT_NE(again, nullptr);
+  CloseHandle(again);
+  CloseHandle(mine);
 }
 
 TEST(SharedMemory, ViewsAndMappingsRefuseBadRequests) {

@@ -253,6 +253,45 @@ TEST_F(WatermarkFileTest, CountsAndRecordsStayWithinTheRecordArray) {
   EXPECT_FALSE(data->CopyMarkRecord(0, whole, kRecord - 1));
 }
 
+// A list is outside input: the paths it stores for the built-in marks
+// only name files in the driver's folder, and drawing a missing mark never
+// writes anywhere else, absolute path or relative.
+TEST_F(WatermarkFileTest, StoredBitmapPathsOfAListNeverSayWhereToWrite) {
+  ASSERT_TRUE(data->EnsureLoaded(3));
+  const fs::path elsewhere = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "watermark-elsewhere";
+  fs::remove_all(elsewhere);
+  fs::create_directories(elsewhere);
+  const fs::path here = fs::current_path();
+  std::vector<BYTE> f = ReadFile(list);
+  ASSERT_EQ(f.size(), kHeader + 3 * kRecord);
+  const std::u16string stored[] = {Utf8ToUtf16((elsewhere / "planted.bmp").string()), u"../../relative.bmp",
+                                   u"sub\\..\\"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    BYTE* path = &f[kHeader + i * kRecord + kBitmapPath];
+    std::fill(path, path + 2 * 260, BYTE{0});
+    for (std::size_t c = 0; c < stored[i].size(); ++c) StoreLE16(path + 2 * c, stored[i][c]);
+  }
+  WriteFile(list, f);
+  for (const auto& entry : fs::directory_iterator(list.parent_path()))
+    if (entry.path().extension() == ".bmp") fs::remove(entry.path());
+  data = Open();
+  ASSERT_TRUE(data->EnsureLoaded(3));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_FALSE(fs::exists(here / "../../relative.bmp"));
+  EXPECT_FALSE(fs::exists(here.parent_path().parent_path() / "relative.bmp"));
+  // The marks were drawn where the driver keeps them, under the stored names.
+  const fs::path folder = list.parent_path();
+  EXPECT_TRUE(fs::exists(folder / "planted.bmp"));
+  WCHAR path[260] = {};
+  ASSERT_TRUE(data->CopyMarkBitmapPath(0, path, 260));
+  EXPECT_EQ(Utf16ToUtf8(path), (folder / "planted.bmp").string());
+  ASSERT_TRUE(data->CopyMarkBitmapPath(1, path, 260));
+  EXPECT_EQ(Utf16ToUtf8(path), (folder / "relative.bmp").string());
+  ASSERT_TRUE(data->CopyMarkBitmapPath(2, path, 260));
+  EXPECT_EQ(Utf16ToUtf8(path), "");  // a path that names no file
+  EXPECT_FALSE(data->MakeTextMarkBitmap(2));
+}
+
 TEST_F(WatermarkFileTest, SaveReportsAFileItCannotWrite) {
   ASSERT_TRUE(data->EnsureLoaded(3));
   EXPECT_TRUE(data->CWatermarkFile::Save());
