@@ -112,6 +112,9 @@ class CViewerPropertyPage : public CPropertyPage {
   // The note under the grid, on pages that have one: why the current
   // entry's picture cannot be shown, else which of the folder's cannot.
   void ShowPictureNote();
+  // When the current entry stands for a picture that cannot be read, says
+  // so in a message box and answers TRUE (the choice is not taken).
+  BOOL ExplainUnreadableChoice();
 
   // State, for the sheet and the pages.
   const CThumbnailList& Entries() const { return m_entries; }

@@ -158,6 +158,13 @@ CString CViewerPropertyPage::GetSelectedPath() const {
   return m_bMultiSelect || !entry ? CString() : entry->m_strPath;
 }
 
+BOOL CViewerPropertyPage::ExplainUnreadableChoice() {
+  const CAlbumObj* entry = CurrentEntry();
+  if (!entry || !entry->IsUnreadable()) return FALSE;
+  AfxMessageBox(CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult), MB_OK | MB_ICONEXCLAMATION);
+  return TRUE;
+}
+
 void CViewerPropertyPage::OnOK() {
   CViewerSheet* sheet = GetSheet();
   const CAlbumObj* entry = CurrentEntry();
@@ -165,11 +172,7 @@ void CViewerPropertyPage::OnOK() {
   switch (GetSheetKind()) {
     case CViewerSheet::kPictureSheet:
       // The picture must still load; one known not to is said so.
-      if (entry->IsUnreadable()) {
-        AfxMessageBox(CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult), MB_OK | MB_ICONEXCLAMATION);
-        return;
-      }
-      if (!LoadPreview(entry->m_strPath)) return;
+      if (ExplainUnreadableChoice() || !LoadPreview(entry->m_strPath)) return;
       FreePreview();
       sheet->m_nResult = CViewerSheet::kAccepted;
       sheet->m_strPath = entry->m_strPath;

@@ -237,7 +237,8 @@ void CViewerSheet::OnOK() {
   CPropertyPage* active = GetActivePage();
   if (IsBackgroundFillPage(active)) {
     m_pBackground->m_wSourcePage = 0;
-  } else if (ActiveBrowserPage()) {
+  } else if (CViewerPropertyPage* page = ActiveBrowserPage()) {
+    if (page->ExplainUnreadableChoice()) return;
     ApplyToBackground();
     // Nothing to show yet: the sheet stays open.
     if (!HoldsImage(m_pBackground)) return;

@@ -131,5 +131,11 @@ int RunMonitorProgram(const std::vector<std::string>& arguments, const std::stri
     *error = "no printer given (/P)";
     return 2;
   }
-  return ReportPrinter(Utf8ToUtf16(options.Get("P")), options, programFolder, out, error, viewer) ? 0 : 1;
+  // A printer asked for by the user (the Maintenance page, the monitor's
+  // options) is shown; the start for a print job (/J) only reports, so that
+  // printing never leaves windows behind.
+  return ReportPrinter(Utf8ToUtf16(options.Get("P")), options, programFolder, out, error,
+                       options.Has("J") ? StatusViewer() : viewer)
+             ? 0
+             : 1;
 }

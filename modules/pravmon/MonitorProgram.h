@@ -16,9 +16,9 @@
 // The exit code is 0 when every printer asked answered, 1 when one did
 // not, 2 for bad options.
 //
-// The status of the printer of /P goes to the viewer when there is one
-// (the monitor's window); the report is written to the output when there
-// is none or it cannot show it.
+// The status of the printer of /P, unless it is started for a job (/J),
+// goes to the viewer when there is one (the monitor's window); the report
+// is written to the output when there is none or it cannot show it.
 
 #include <functional>
 #include <ostream>

@@ -16,7 +16,10 @@ constexpr char kUsage[] =
     "Installs the printer driver whose files (driver data file, model\n"
     "capability file, driver modules) are in DRIVER-FOLDER, and a printer\n"
     "using it whose port writes to a file in the spool folder. Nothing is\n"
-    "registered unless every file is there and every module loads.\n";
+    "registered unless every file is there and every module loads.\n"
+    "The folder is the built driver data, data/driver of a build tree\n"
+    "(build-release/data/driver after make run). Every build already runs\n"
+    "this for its own tree, so the test printer is there without it.\n";
 
 }  // namespace
 

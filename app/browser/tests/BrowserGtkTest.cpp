@@ -1,7 +1,8 @@
 // The browser in the running program on a private X server, through the
 // real GTK widgets: a photograph chosen from a folder and placed on the
-// label, a collage of six pictures as the label's background, and File >
-// Template. Screenshots are left in the test output.
+// label, a subfolder reached through Select Folder with a picture that
+// cannot be read, a collage of six pictures as the label's background, and
+// File > Template. Screenshots are left in the test output.
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@
 #include "app/res/resource.h"
 #include "app/tests/GtkScript.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/ShlObj.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/GtkTreeTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 
 using namespace uitest;
@@ -211,6 +214,106 @@ TEST_F(BrowserGtkTest, APhotographChosenFromAFolderIsPlacedOnTheLabel) {
   frame->m_pView->InvalidateView();
   RunFor(app, milliseconds(600));
   EXPECT_GT(ScreenCapture(running.Window(), OutputFolder() + "/browser-picture-placed.png"), 8u);
+}
+
+// Pictures > 2024 > Summer holds two photographs and one cut short; the
+// other folders hold nothing the page shows.
+fs::path OwnPictures() {
+  const fs::path pictures = fs::path(OutputFolder()) / "browser-own" / "Pictures";
+  fs::remove_all(pictures.parent_path());
+  for (const char* year : {"2022", "2023", "2024"}) fs::create_directories(pictures / year);
+  const fs::path summer = pictures / "2024" / "Summer";
+  fs::create_directories(summer);
+  browsertest::WritePhoto(summer / "IMG_0010.png", 1200, 900, 0xC83C3C);
+  browsertest::WritePhoto(summer / "IMG_0011.png", 900, 1200, 0x3C5AC8);
+  const char* source = std::getenv("KAVELO_SOURCE_DIR");
+  fs::copy_file(fs::path(source ? source : ".") / "app/browser/tests/data/holiday-cut.jpg", summer / "holiday.jpg");
+  return pictures;
+}
+
+TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderAndShowsAPictureItCannotRead) {
+  const fs::path pictures = OwnPictures();
+  const fs::path summer = pictures / "2024" / "Summer";
+  RunningApp running(ProgramFolder());
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame && frame->m_pView);
+  app.WriteProfileString("Viewer", "RecentFolder01", pictures.c_str());
+  app.WriteProfileInt("Viewer", "Illust", 1);
+
+  CViewerSheet sheet(IDS_SELECT_PICTURE, frame);
+  CViewerFolderPage& page = sheet.m_pageFolder;
+  GtkScript script;
+  PointClick point;
+  PointerClick click;
+  HWND shown = nullptr;
+  HWND picker = nullptr;
+  GtkTreeView* tree = nullptr;
+  GtkTreeIter row;
+  script.Add("the browser shows the folder of folders", [&] {
+    shown = FindShownWindow("Select Picture");
+    return shown != nullptr && page.m_hWnd && std::string(page.m_strFolder) == pictures.string();
+  });
+  script.Add("Browse...", [&] { return click.At(ControlWidget(page.m_hWnd, IDC_VIEWER_BROWSE)); });
+  script.Add("Select Folder, at the folder shown", [&] {
+    picker = FindShownWindow("Select Folder");
+    tree = picker ? TreeViewOf(ControlWidget(picker, kFolderTree)) : nullptr;
+    return tree != nullptr && FindTreeRow(tree, nullptr, "Pictures", &row);
+  });
+  script.Add("a look at the picker", [&] {
+    return ScreenCapture(WidgetOf(picker), OutputFolder() + "/browser-select-folder.png") > 8;
+  });
+  script.Add("Pictures opened", [&] {
+    ClickTreeRow(tree, &row);
+    PressKey(WidgetOf(picker), GDK_KEY_plus);
+    return FindTreeRow(tree, &row, "2024", &row);
+  });
+  script.Add("2024 opened", [&] {
+    ClickTreeRow(tree, &row);
+    PressKey(WidgetOf(picker), GDK_KEY_plus);
+    return FindTreeRow(tree, &row, "Summer", &row);
+  });
+  script.Add("Summer chosen", [&] {
+    ClickTreeRow(tree, &row);
+    return ScreenCapture(WidgetOf(picker), OutputFolder() + "/browser-select-subfolder.png") > 8;
+  });
+  script.Add("OK", [&] { return click.At(ControlWidget(picker, IDOK)); });
+  script.Add("the subfolder's pictures", [&] {
+    return std::string(page.m_strFolder) == summer.string() && page.Entries().GetCount() == 3;
+  });
+  script.Add("a look at the page", [&] {
+    return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-unreadable-picture.png") > 8;
+  });
+  script.Add("the picture cut short clicked", [&] { return point.At(page.m_hWnd, EntryPoint(page, 2)); });
+  std::string cutName;
+  bool crossedOut = false;
+  std::string note;
+  script.Add("chosen", [&] {
+    if (page.GetCurrentIndex() != 2) return false;
+    const CAlbumObj* cut = page.Entries().GetAt(2);
+    cutName = fs::path(cut->m_strPath.GetString()).filename();
+    crossedOut = cut->IsUnreadable();
+    char text[256] = {};
+    ::GetDlgItemTextA(page.m_hWnd, IDC_VIEWER_NOTE, text, sizeof text);
+    note = text;
+    return true;
+  });
+  script.Add("Cancel", [&] { return click.At(ControlWidget(shown, IDCANCEL)); });
+  script.Start();
+  // A step that never comes to pass must not leave the dialogs up for ever.
+  const guint watchdog = g_timeout_add_seconds(60, +[](gpointer) -> gboolean {
+    for (const char* caption : {"Select Folder", "Select Picture"})
+      if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    return G_SOURCE_CONTINUE;
+  }, nullptr);
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  g_source_remove(watchdog);
+  ASSERT_EQ(script.Waiting(), "");
+  EXPECT_EQ(cutName, "holiday.jpg");
+  EXPECT_TRUE(crossedOut) << "shown crossed out in the grid";
+  EXPECT_EQ(note, "\"holiday.jpg\" cannot be shown: the file ends early or is damaged.");
 }
 
 TEST_F(BrowserGtkTest, ASixPictureCollageBecomesTheLabelsBackground) {

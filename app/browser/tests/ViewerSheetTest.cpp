@@ -142,6 +142,37 @@ TEST_F(ViewerSheetTest, AFolderOfPhotographsGivesThePictureChosen) {
   EXPECT_EQ(std::string(again.m_strPath), (photos / "photo0.png").string());
 }
 
+TEST_F(ViewerSheetTest, APictureThatCannotBeReadIsShownAndChoosingItSaysWhy) {
+  const fs::path photos = app.program.parent_path() / "own-photos";
+  fs::create_directories(photos);
+  WritePhoto(photos / "beach.png", 400, 300, 0x2080C0);
+  fs::copy_file(SourceFolder() / "app" / "browser" / "tests" / "data" / "holiday-cut.jpg", photos / "holiday.jpg",
+                fs::copy_options::overwrite_existing);
+  app.app.WriteProfileString(kViewer, "RecentFolder01", photos.c_str());
+  app.app.WriteProfileInt(kViewer, "Illust", 1);
+  const std::string why = "\"holiday.jpg\" cannot be shown: the file ends early or is damaged.";
+
+  CViewerSheet sheet(IDS_SELECT_PICTURE);
+  Driver driver;
+  driver.OnModal([&](HWND) {
+    CViewerFolderPage& files = sheet.m_pageFolder;
+    ASSERT_EQ(files.Entries().GetCount(), 2);
+    EXPECT_TRUE(files.Entries().GetAt(1)->IsUnreadable());
+    EXPECT_EQ(Driver::Text(GetDlgItem(files.m_hWnd, IDC_VIEWER_NOTE)), why);
+    ClickEntry(files, 0);
+    EXPECT_EQ(Driver::Text(GetDlgItem(files.m_hWnd, IDC_VIEWER_NOTE)), why) << "the folder's note stays";
+    // Double-clicking the one cut short says why and keeps the sheet up.
+    ClickEntry(files, 1);
+    ClickEntry(files, 1, WM_LBUTTONDBLCLK);
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND) { ClickEntry(sheet.m_pageFolder, 0, WM_LBUTTONDBLCLK); });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], why);
+  EXPECT_EQ(std::string(sheet.m_strPath), (photos / "beach.png").string());
+}
+
 TEST_F(ViewerSheetTest, TheThumbnailSizeFollowsTheSlider) {
   app.app.WriteProfileInt(kViewer, "ThumbSizePos", 120);
   CViewerSheet sheet(IDS_SELECT_PICTURE);

@@ -130,6 +130,16 @@ TEST_F(MonitorOnDisplay, TheWindowShowsTheStateAndInksAndRefreshesAndClosesOnACl
       << error;
   EXPECT_TRUE(shown);
   EXPECT_EQ(out.str(), "") << "the report went to the window, not to the output";
+
+  // Started for a print job, the monitor only reports: printing leaves no
+  // windows behind.
+  shown = false;
+  EXPECT_EQ(RunMonitorProgram({"/P", "Ondix DiscJet D1", "/J", "7", "/OdM", "0"}, machine.DriverFolder().string(), out,
+                              &error, viewer),
+            0)
+      << error;
+  EXPECT_FALSE(shown);
+  EXPECT_NE(out.str().find("state: error"), std::string::npos) << out.str();
 }
 
 // What the screen shows, as RGB bytes.
