@@ -705,6 +705,32 @@ TEST_F(ViewSession, NewLineAndFillDefaultsReachTheFigureTheRectangleToolIsAboutT
   EXPECT_DOUBLE_EQ(pen.width, 25) << "the rectangle drawn next has the new line";
 }
 
+TEST_F(ViewSession, AClickedPartShowsItsHandlesInvertedOnTheScreen) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {300, 200});
+  CVwParts* part = Top();
+  // Away and back: the click selects it and its handles are drawn once,
+  // inverted: black on the white label.
+  Click({1500, 1500});
+  driver.Pump();
+  ASSERT_FALSE(face->IsSelected(part));
+  Click({0, -300});
+  driver.Pump();
+  ASSERT_TRUE(face->IsSelected(part));
+  Screen();
+  const std::vector<uint32_t> pixels = Screen();
+  CRect area;
+  view->GetClientRect(&area);
+  for (const int handle : {0, 1, 6}) {
+    DPOINT h{};
+    part->GetHandlePoint(&h, view->GetEvent(), handle);
+    const CPoint p = At(h);
+    // The square's pixel beside the outline, inside the square.
+    const uint32_t pixel = pixels[static_cast<size_t>(p.y + 2) * area.Width() + p.x + 2] & 0xFFFFFFu;
+    EXPECT_EQ(pixel, 0x000000u) << "handle " << handle << " at " << p.x << ", " << p.y;
+  }
+}
+
 TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
   Command(ID_TOOL_RECTANGLE);
   Drag({0, 0}, {200, 100});
