@@ -515,6 +515,11 @@ void CLbxWinApp::OnFileTemplate() {
     return;
   }
   CLbxView* view = frame->m_pView;
+  // Nothing stays edited, selected or half drawn while the document is
+  // replaced.
+  view->FinishInPlaceEdit();
+  view->DeselectAll();
+  if (CVwTool* tool = view->GetToolManager()->GetCurrentTool()) tool->End(1, view->GetCurrentContainer(), 0);
   frame->m_wndEditBar.SelectTool(ID_FILE_TEMPLATE);
   CString file;
   const FORMDATA* form = nullptr;
@@ -574,6 +579,7 @@ void CLbxWinApp::OnFileTemplate() {
       frame->UpdateSizePane();
     }
   }
+  view->EndEditAndSelectTool();
   frame->m_wndEditBar.SelectTool(ID_TOOL_SELECTION);
 }
 

@@ -20,6 +20,7 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/DocumentView.h"
+#include "platform/framework/MessageMap.h"
 #include "platform/framework/PtrList.h"
 #include "platform/framework/SimpleExceptions.h"
 #include "platform/framework/StringList.h"
@@ -32,12 +33,21 @@ constexpr UINT IDS_DEFAULT_TEXT_FACE = 32940;
 constexpr UINT IDP_OVERWRITE = 33298;
 constexpr UINT IDP_DISCARD_FOR_NEW = 33299;
 constexpr UINT IDS_SAVE_FILTER = 33208;
+// Commands the document handles, and the select tool it returns to.
+constexpr UINT ID_BAR_SAVE = 32874;
+constexpr UINT ID_ADJUST_PRINT_POSITION = 32773;
+constexpr UINT ID_TOOL_SELECTION = 32848;
 constexpr LPCSTR kFolderSection = "UseFolderList";
 constexpr LPCSTR kFolderEntry = "DefFolder";
 
 CVwParts* AsPart(CObject* object) { return static_cast<CVwParts*>(object); }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CLbxDoc, CDocument)
+ON_COMMAND(ID_BAR_SAVE, &CLbxDoc::OnFileSaveChecked)
+ON_COMMAND(ID_ADJUST_PRINT_POSITION, &CLbxDoc::OnAdjustPrintPosition)
+END_MESSAGE_MAP()
 
 const FORMDATA_DECO* LabelRecord::Hole() const {
   if (decorations == nullptr || decorations->empty()) return nullptr;
@@ -300,6 +310,14 @@ BOOL CLbxDoc::AdjustPrintPosition(LPCSTR printer) {
   settings.printOffsetX = horizontal;
   settings.printOffsetY = vertical;
   return host->SetPrintPositionOffset(printer, horizontal, vertical);
+}
+
+void CLbxDoc::OnAdjustPrintPosition() {
+  const std::vector<CLbxViewLink*> views = GetEditingViews();
+  for (CLbxViewLink* view : views) view->SetCurrentTool(ID_ADJUST_PRINT_POSITION);
+  // Without a printer there are no offsets to change.
+  AdjustPrintPosition(nullptr);
+  for (CLbxViewLink* view : views) view->SetCurrentTool(ID_TOOL_SELECTION);
 }
 
 void CLbxDoc::ReplaceMissingFonts() {

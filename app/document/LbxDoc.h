@@ -95,6 +95,9 @@ class CLbxDoc : public CDocument {
 
   // The Save button: asks before an existing writable file is overwritten.
   void OnFileSaveChecked();
+  // The print-position command of the document: the views show it as their
+  // tool while it runs.
+  void OnAdjustPrintPosition();
 
   // The working form.
   DPOINT GetSheetSize() const;
@@ -240,4 +243,6 @@ class CLbxDoc : public CDocument {
   // The disc diameters of the sheet's first label's hole, when the sheet is
   // a disc label that has one.
   std::optional<std::pair<int, int>> DiscDiametersOfSheet() const;
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -30,4 +30,6 @@ class CLbxViewLink {
   // Drops the undo and redo copies (the document was emptied).
   virtual void ClearUndoRedo() = 0;
   virtual void InvalidateView() = 0;
+  // Shows a command as the current tool of the view's bars.
+  virtual void SetCurrentTool(UINT) {}
 };

@@ -7,6 +7,7 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/LeadingNumber.h"
+#include "app/drawlib/parts/VwParts.h"
 #include "platform/framework/Document.h"
 
 namespace {
@@ -305,4 +306,11 @@ void CLbxDoc::LoadDefaultAttributes() {
   const CLbxApp* app = CLbxApp::GetCurrent();
   defaults.parts = app->m_pFrameDefaults != nullptr ? *app->m_pFrameDefaults : ReadPartDefaults(*app);
   if (app->m_pFrameDefaults != nullptr) defaults.parts.shape.arcPoint1 = defaults.parts.shape.arcPoint2 = {};
+}
+
+void GiveFigureDefaults(CVwParts* part, const PART_DEFAULTS& defaults) {
+  part->SetAttribute(20, reinterpret_cast<INT_PTR>(&defaults.pen), 0);
+  part->SetAttribute(30, reinterpret_cast<INT_PTR>(&defaults.arrow), 0);
+  part->SetAttribute(10, reinterpret_cast<INT_PTR>(&defaults.fill), 0);
+  part->SetAttribute(40, reinterpret_cast<INT_PTR>(&defaults.shape), 0);
 }

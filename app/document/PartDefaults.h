@@ -98,6 +98,11 @@ TEXTLAYOUT DefaultTextLayout();
 TEXTFORMAT DefaultTextFormat();
 
 class CLbxApp;
+class CVwParts;
+
+// A new line, figure, polygon or Bezier part takes the default pen,
+// arrow, fill and shape records.
+void GiveFigureDefaults(CVwParts* part, const PART_DEFAULTS& defaults);
 
 // Blocks 1 to 7 from the profile section "Settings" (each key's default
 // where it is missing; a real that is no number reads as 0.0).

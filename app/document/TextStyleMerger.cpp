@@ -9,16 +9,15 @@ namespace {
 
 constexpr COLORREF kNoStopAtStart = 0xFFFFFFFF;
 
-// A fill's colour: its own, or for a gradation that of its stop at 0.
-COLORREF ColourOf(const TEXTFILL& fill) {
+}  // namespace
+
+COLORREF CTextStyleMerger::ColourOf(const TEXTFILL& fill) {
   if (fill.kind != TEXTFILL::kGradation) return fill.faceColor;
   for (int i = 0; i < TEXTFILL::kStops && i < fill.stopCount; ++i) {
     if (fill.stopPos[i] == 0) return fill.stopColor[i];
   }
   return kNoStopAtStart;
 }
-
-}  // namespace
 
 CTextStyleMerger::CTextStyleMerger(CVwEventDefine* sink, CVwPartsContainer* container)
     : m_container(container), m_sink(sink) {}

@@ -18,6 +18,9 @@ class CTextStyleMerger {
   // The first selected text's style into style; the flags cleared for what
   // the selected texts do not share. Without a text the style is untouched.
   void Collect(TEXTSTYLE& style);
+  // A fill's colour: its own, or for a gradation that of its stop at 0
+  // (-1 when it has none there).
+  static COLORREF ColourOf(const TEXTFILL& fill);
 
   BOOL commonFace = TRUE;
   BOOL commonSize = TRUE;

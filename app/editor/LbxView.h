@@ -177,6 +177,8 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   void CountDrawnLabel(CDC* dc, BOOL printed) override;
   void ClearUndoRedo() override { m_event.ClearUndoRedo(); }
   void InvalidateView() override;
+  // The edit bar shows the command as its current tool.
+  void SetCurrentTool(UINT id) override;
 
   // The framework's view.
   void OnDraw(CDC* dc) override;
@@ -190,6 +192,8 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   // The framework's preparation with the label or jacket print dialog in
   // place of its own; FALSE when there is nothing to print on.
   BOOL PreparePrintJob(CPrintInfo* info);
+  // Print Preview: the prepared job's page in the preview dialog.
+  void OnFilePrintPreview();
   void OnInitialUpdate() override;
   void OnUpdate(CDocumentView* sender, LPARAM hint, CObject* hintObject) override;
   BOOL IsSelected(const CObject* object) const;
@@ -275,6 +279,8 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   void OnUpdateFreeRotate(CCmdUI* cmdUI);
   void OnUndoRotation();
   void OnUpdateUndoRotation(CCmdUI* cmdUI);
+  void OnStandardRatio();
+  void OnUpdateStandardRatio(CCmdUI* cmdUI);
   void OnAlign(UINT id);
   void OnUpdateAlign(CCmdUI* cmdUI);
   void OnDistribute(UINT id);

@@ -44,6 +44,7 @@ ON_WM_TIMER()
 ON_WM_SETFOCUS()
 ON_COMMAND(ID_FILE_PRINT, &CLbxView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, &CLbxView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CLbxView::OnFilePrintPreview)
 ON_COMMAND(ID_CANCEL_TOOL, &CLbxView::OnCancelTool)
 ON_UPDATE_COMMAND_UI(ID_CANCEL_TOOL, &CLbxView::OnUpdateAlways)
 ON_COMMAND(ID_EDIT_CLEAR_PARTS, &CLbxView::OnEditClear)
@@ -66,6 +67,8 @@ ON_COMMAND(ID_FREE_ROTATE, &CLbxView::OnFreeRotate)
 ON_UPDATE_COMMAND_UI(ID_FREE_ROTATE, &CLbxView::OnUpdateFreeRotate)
 ON_COMMAND(ID_UNDO_ROTATION, &CLbxView::OnUndoRotation)
 ON_UPDATE_COMMAND_UI(ID_UNDO_ROTATION, &CLbxView::OnUpdateUndoRotation)
+ON_COMMAND(ID_STANDARD_RATIO, &CLbxView::OnStandardRatio)
+ON_UPDATE_COMMAND_UI(ID_STANDARD_RATIO, &CLbxView::OnUpdateStandardRatio)
 ON_COMMAND_RANGE(ID_ALIGN_HORIZONTAL, ID_ALIGN_VERTICAL, &CLbxView::OnAlign)
 ON_UPDATE_COMMAND_UI_RANGE(ID_ALIGN_HORIZONTAL, ID_ALIGN_VERTICAL, &CLbxView::OnUpdateAlign)
 ON_COMMAND_RANGE(ID_DISTRIBUTE_HORIZONTAL, ID_DISTRIBUTE_VERTICAL, &CLbxView::OnDistribute)
@@ -175,6 +178,8 @@ BOOL CLbxView::SelectionHasFigures() {
 }
 
 void CLbxView::OnUpdateAlways(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
+
+void CLbxView::SetCurrentTool(UINT id) { ShowEditBarTool(this, id); }
 
 void CLbxView::OnCancelTool() {
   if (m_pCurrent == nullptr) return;
@@ -328,6 +333,26 @@ void CLbxView::OnUpdateUndoRotation(CCmdUI* cmdUI) {
                 !SelectionHasLocked());
 }
 
+void CLbxView::OnStandardRatio() {
+  if (m_pCurrent == nullptr) return;
+  m_event.SaveUndoState();
+  BOOL changed = FALSE;
+  for (CVwParts* part : Selected(m_pCurrent)) {
+    if (part->IsLocked() || !part->HasStandardRatio()) continue;
+    part->Invalidate(&m_event, 1);
+    part->RestoreStandardRatio();
+    part->Invalidate(&m_event, 1);
+    changed = TRUE;
+  }
+  if (changed) SetDocumentModified();
+}
+
+void CLbxView::OnUpdateStandardRatio(CCmdUI* cmdUI) {
+  BOOL all = CheckSelectionCount(0) && !SelectionHasLocked();
+  for (CVwParts* part : Selected(m_pCurrent)) all = all && part->HasStandardRatio();
+  cmdUI->Enable(all);
+}
+
 void CLbxView::OnBlurSettings() {
   if (m_pCurrent == nullptr) return;
   ShowEditBarTool(this, ID_BLUR_SETTINGS);
@@ -385,7 +410,12 @@ void CLbxView::OnUpdateProperties(CCmdUI* cmdUI) { cmdUI->Enable(CheckSelectionC
 
 void CLbxView::OnLineAndFill() {
   if (m_pCurrent == nullptr) return;
-  CPartProperties(GetDocument(), m_pCurrent, &m_event, this).OnLineAndFill();
+  CPartProperties properties(GetDocument(), m_pCurrent, &m_event, this);
+  const int kind = m_toolManager.GetCurrentKind();
+  if (kind == CVwTool::kRectangle || kind == CVwTool::kPoint) {
+    properties.SetToolPart(m_toolManager.GetCurrentTool()->GetPart());
+  }
+  properties.OnLineAndFill();
 }
 
 void CLbxView::OnUpdateLineAndFill(CCmdUI* cmdUI) { cmdUI->Enable(m_pCurrent != nullptr && !SelectionHasLocked()); }

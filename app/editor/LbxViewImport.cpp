@@ -109,13 +109,7 @@ void CLbxView::StartGraphicsTool(UINT id) {
       return;
   }
   m_toolManager.SetTool(m_pCurrent, CVwTool::kRectangle, part, nullptr, nullptr);
-  if (doc != nullptr) {
-    PART_DEFAULTS& defaults = doc->defaults.parts;
-    part->SetAttribute(20, reinterpret_cast<INT_PTR>(&defaults.pen), 0);
-    part->SetAttribute(30, reinterpret_cast<INT_PTR>(&defaults.arrow), 0);
-    part->SetAttribute(10, reinterpret_cast<INT_PTR>(&defaults.fill), 0);
-    part->SetAttribute(40, reinterpret_cast<INT_PTR>(&defaults.shape), 0);
-  }
+  if (doc != nullptr) GiveFigureDefaults(part, doc->defaults.parts);
 }
 
 void CLbxView::ImportText() {

@@ -5,8 +5,10 @@
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/document/TestPrintDoc.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/editor/LbxView.h"
 #include "app/printing/dialogs/PrintJacket.h"
+#include "app/printing/dialogs/PreviewDlg.h"
 #include "app/printing/dialogs/PrintLabel.h"
 #include "platform/base/MulDiv.h"
 #include "platform/framework/FrameworkIds.h"
@@ -21,6 +23,8 @@ namespace {
 
 // The print loop's second page ends a job of one page.
 constexpr UINT kStopPage = 2;
+// The longer side of the print preview's picture, in pixels.
+constexpr int kPreviewSide = 600;
 
 }  // namespace
 
@@ -32,6 +36,18 @@ BOOL CLbxView::OnPreparePrinting(CPrintInfo* info) {
 }
 
 void CLbxView::OnBeginPrinting(CDC*, CPrintInfo* info) { info->SetMaxPage(kStopPage); }
+
+void CLbxView::OnFilePrintPreview() {
+  // The job is prepared as for printing (the printer, the inner-diameter
+  // question); the page it would print is the sheet without the screen's
+  // grid and guides.
+  CPrintInfo info;
+  info.m_bPreview = TRUE;
+  if (!OnPreparePrinting(&info)) return;
+  const std::unique_ptr<CDIB> page = RenderSheetThumbnail(kPreviewSide, kPreviewSide, 0);
+  CPreviewDlg preview(page.get(), this);
+  preview.DoModal();
+}
 
 BOOL CLbxView::RunPrintDialog(CPrintInfo* info) {
   if (CLbxApp::GetCurrent()->m_nLabelKind == CLbxApp::kLabelDisc) {

@@ -7,6 +7,7 @@
 
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
+#include "app/document/TextStyleMerger.h"
 #include "app/drawlib/bitmaps/VwTwain.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/printing/dialogs/LabelSetDlg.h"
@@ -117,7 +118,7 @@ ON_CBN_DROPDOWN(ID_FONT_SIZE, &CMainFrame::OnFontSizeDropDown)
 ON_COMMAND(ID_TEXT_COLOR, &CMainFrame::OnTextColor)
 ON_UPDATE_COMMAND_UI(ID_TEXT_COLOR, &CMainFrame::OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(ID_FONT_NAME, &CMainFrame::OnUpdateAlways)
-ON_UPDATE_COMMAND_UI(ID_FONT_SIZE, &CMainFrame::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_FONT_SIZE, &CMainFrame::OnUpdateFontSize)
 ON_UPDATE_COMMAND_UI(ID_PALETTE_SETTINGS, &CMainFrame::OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(ID_SHOW_SUB_TOOLS, &CMainFrame::OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(ID_HIDE_SUB_TOOLS, &CMainFrame::OnUpdateAlways)
@@ -283,22 +284,90 @@ void CMainFrame::UpdateSizePane() {
   if (m_wndStatusBar.IsWindowVisible()) m_wndStatusBar.UpdateWindow();
 }
 
+namespace {
+
+// A size in tenths of a point as the size box shows it: whole points
+// without, others with one decimal.
+CString SizeText(int tenths) {
+  CString text;
+  if (tenths % 10 == 0) {
+    text.Format("%d", tenths / 10);
+  } else {
+    text.Format("%.1f", tenths / 10.0);
+  }
+  return text;
+}
+
+// One value of the font bar taken together with the art texts' common
+// one: an empty (or -1) value takes theirs, a different one is not common.
+template <typename T>
+void MergeWith(T* value, const T& art, const T& none) {
+  if (*value == none) {
+    *value = art;
+  } else if (*value != art) {
+    *value = none;
+  }
+}
+
+}  // namespace
+
 void CMainFrame::UpdateFontBar() {
   CLbxDoc* doc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
   if (doc == nullptr) return;
-  // Nothing can be selected in this view yet: the document's defaults.
-  const TEXTSTYLE& style = doc->defaults.style;
-  CString size;
-  if (style.size % 10 == 0) {
-    size.Format("%d", style.size / 10);
-  } else {
-    size.Format("%.1f", style.size / 10.0);
+  // The selected disc-label texts' style, or the one new text gets.
+  CTextStyleMerger merger(m_pView->GetEvent(), m_pView->GetCurrentContainer());
+  merger.Reset();
+  TEXTSTYLE style = doc->defaults.style;
+  const BOOL fromSelection = m_pView->GetCurrentContainer() != nullptr &&
+                             m_pView->SelectionAcceptsTextStyle(TRUE, FALSE, FALSE, FALSE);
+  if (fromSelection) merger.Collect(style);
+  CString size = merger.commonSize ? SizeText(style.size) : CString();
+  CString face = merger.commonFace ? CString(style.face) : CString();
+  COLORREF colour = merger.commonColour ? CTextStyleMerger::ColourOf(style.fill) : static_cast<COLORREF>(-1);
+  BOOL commonFace = merger.commonFace;
+  BOOL commonSize = merger.commonSize;
+  if (m_pView->GetCurrentContainer() != nullptr && m_pView->SelectionAcceptsTextStyle(FALSE, TRUE, FALSE, FALSE)) {
+    // Art texts: the defaults do not count, what they share does.
+    if (!fromSelection) {
+      size.Empty();
+      face.Empty();
+      colour = static_cast<COLORREF>(-1);
+    }
+    MergeWith(&size, m_pView->GetCommonFontSizeText(), CString());
+    MergeWith(&face, m_pView->GetCommonFontName(), CString());
+    MergeWith(&colour, m_pView->GetCommonArtTextColour(), static_cast<COLORREF>(-1));
+    commonFace = !face.IsEmpty();
+    commonSize = !size.IsEmpty();
   }
   if (auto* names = FontNameBox()) {
-    if (names->SelectString(-1, style.face) == CB_ERR) names->SetCurSel(-1);
+    if (!commonFace || names->SelectString(-1, face) == CB_ERR) names->SetCurSel(-1);
   }
-  if (CWnd* sizes = FontSizeBox()) sizes->SetWindowText(size);
-  m_wndSubBar.SetTextColor(style.fill.faceColor);
+  if (auto* sizes = FontSizeBox()) {
+    if (commonSize) {
+      sizes->SetWindowText(size);
+    } else {
+      sizes->SetCurSel(-1);
+      sizes->SetWindowText("");
+    }
+  }
+  m_wndSubBar.SetTextColor(colour);
+}
+
+BOOL CMainFrame::SizableTextSelected() {
+  return m_pView != nullptr && m_pView->GetCurrentContainer() != nullptr &&
+         m_pView->SelectionAcceptsTextStyle(TRUE, TRUE, TRUE, FALSE);
+}
+
+BOOL CMainFrame::TextSelected() {
+  return m_pView != nullptr && m_pView->GetCurrentContainer() != nullptr &&
+         m_pView->SelectionAcceptsTextStyle(TRUE, TRUE, FALSE, FALSE);
+}
+
+void CMainFrame::OnUpdateFontSize(CCmdUI* cmdUI) {
+  // Distorted disc-label text keeps the size its envelope gives it.
+  const BOOL discText = m_pView != nullptr && m_pView->GetCurrentContainer() != nullptr &&
+                        m_pView->SelectionAcceptsTextStyle(TRUE, FALSE, FALSE, FALSE);
+  cmdUI->Enable(!discText || SizableTextSelected());
 }
 
 void CMainFrame::OnFontNameChosen() {
@@ -309,8 +378,13 @@ void CMainFrame::OnFontNameChosen() {
   if (selected < 0) return;
   CString face;
   names->GetLBText(selected, face);
-  std::memset(doc->defaults.style.face, 0, sizeof doc->defaults.style.face);
-  std::strncpy(doc->defaults.style.face, face, 31);
+  if (TextSelected()) {
+    m_pView->ApplyFontName(face);
+    UpdateFontBar();
+  } else {
+    std::memset(doc->defaults.style.face, 0, sizeof doc->defaults.style.face);
+    std::strncpy(doc->defaults.style.face, face, 31);
+  }
   m_pView->SetFocus();
 }
 
@@ -331,7 +405,13 @@ void CMainFrame::OnFontSizeChosen() {
     return;
   }
   if (GetActiveView() != m_pView || m_pView == nullptr) return;
-  if (CLbxDoc* doc = m_pView->GetDocument()) doc->defaults.style.size = n;
+  if (SizableTextSelected()) {
+    // The selected texts take the size as typed, not rounded to tenths first.
+    m_pView->ApplyFontSize(x);
+    UpdateFontBar();
+  } else if (CLbxDoc* doc = m_pView->GetDocument()) {
+    doc->defaults.style.size = n;
+  }
   m_pView->SetFocus();
 }
 
@@ -357,7 +437,11 @@ void CMainFrame::OnTextColor() {
   picker.m_color = before;
   if (picker.DoModal() != IDOK || picker.m_color == before) return;
   if (GetActiveView() == m_pView && m_pView != nullptr) {
-    if (CLbxDoc* doc = m_pView->GetDocument()) doc->defaults.style.fill.faceColor = picker.m_color;
+    if (TextSelected()) {
+      m_pView->ApplyTextColour(picker.m_color);
+    } else if (CLbxDoc* doc = m_pView->GetDocument()) {
+      doc->defaults.style.fill.faceColor = picker.m_color;
+    }
   }
   m_wndSubBar.SetTextColor(picker.m_color);
 }

@@ -46,7 +46,8 @@ class CMainFrame : public CSDIFrameWnd {
 
   // Pane 4: the disc's diameters, or the label's size in millimetres.
   void UpdateSizePane();
-  // The face, size and colour a new text gets, in the sub bar.
+  // The face, size and colour the selected texts share, or those a new
+  // text gets, in the sub bar.
   void UpdateFontBar();
   void SetPaneText(int pane, LPCTSTR text);
   // Makes a label of the document the one edited.
@@ -107,7 +108,12 @@ class CMainFrame : public CSDIFrameWnd {
   void OnFontSizeChosen();
   void OnFontSizeDropDown();
   void OnTextColor();
+  void OnUpdateFontSize(CCmdUI* cmdUI);
   void OnUpdateAlways(CCmdUI* cmdUI);
+  // Text selected that takes a face and colour (disc-label or art text),
+  // and text that also takes a size (no distorted disc-label text first).
+  BOOL TextSelected();
+  BOOL SizableTextSelected();
 
   std::unique_ptr<CVwFontList> m_fontList;
 

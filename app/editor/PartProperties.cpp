@@ -384,6 +384,10 @@ BOOL CPartProperties::OnLineAndFill() {
       m_pDoc->defaults.parts.arrow = sheet.m_arrow;
       m_pDoc->defaults.parts.fill = sheet.m_fill;
       m_pDoc->defaults.parts.shape = sheet.m_shape;
+      // The figure a drawing tool is about to make takes them at once.
+      if (m_pToolPart != nullptr && IsFigurePart(m_pToolPart)) {
+        GiveFigureDefaults(m_pToolPart, m_pDoc->defaults.parts);
+      }
     }
     return FALSE;
   }

@@ -49,6 +49,9 @@ class CPartProperties {
   // over the document's defaults for new figures. Answers whether the
   // document was changed.
   BOOL OnLineAndFill();
+  // The part the current drawing tool holds to make its next figure from,
+  // which takes new defaults too.
+  void SetToolPart(CVwParts* part) { m_pToolPart = part; }
 
   // The geometry the position page shows: the frame F of the part's own
   // points, its centre, the part's angle (0 for a line), F's corners turned
@@ -77,4 +80,5 @@ class CPartProperties {
   CVwPartsContainer* m_pContainer;
   CVwEventDefine* m_pEvents;
   CWnd* m_pParent;
+  CVwParts* m_pToolPart = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/geometry/Geometry.h"
+#include "app/printing/dialogs/PreviewDlg.h"
 #include "app/res/resource.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Document.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kMaxStrength = 99;
-
 
 }  // namespace
 
@@ -67,8 +67,6 @@ BOOL CSetEffectDlg::OnInitDialog() {
   SendDlgItemMessage(IDC_BLUR_TRACK, TBM_SETPAGESIZE, 0, 10);
   SendDlgItemMessage(IDC_BLUR_TRACK, TBM_SETTICFREQ, 10, 0);
   SendDlgItemMessage(IDC_BLUR_TRACK, TBM_SETPOS, TRUE, m_nStrength);
-  // The print preview belongs to the print dialogs, not in this program yet.
-  if (CWnd* preview = GetDlgItem(IDC_PRINT_PREVIEW)) preview->EnableWindow(FALSE);
   EnableControls();
   return TRUE;
 }
@@ -178,7 +176,10 @@ void CSetEffectDlg::OnPaint() {
   m_pPreview->Draw(&dc, &at, FALSE, FALSE);
 }
 
-void CSetEffectDlg::OnPrintPreview() {}
+void CSetEffectDlg::OnPrintPreview() {
+  CPreviewDlg preview(m_pPreview.get(), this);
+  preview.DoModal();
+}
 
 void CSetEffectDlg::OnOK() {
   if (!UpdateData(TRUE)) return;

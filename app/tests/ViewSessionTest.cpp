@@ -11,6 +11,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <chrono>
 #include <thread>
@@ -27,6 +29,8 @@
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
+#include "app/editor/SetEffectDlg.h"
+#include "app/printing/dialogs/PreviewDlg.h"
 #include "app/res/resource.h"
 #include "app/text/CDWTextParts.h"
 #include "app/text/VwTextParts.h"
@@ -41,8 +45,10 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/FrameworkMessages.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PropertyPage.h"
+#include "platform/ui/PropSheet.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/WindowSurfaces.h"
 #include "platform/ui/testing/Driver.h"
@@ -476,6 +482,255 @@ TEST_F(ViewSession, OrderCommandsNeedOnePartOfTwoAndACancelledTextLeavesTheUndoL
   EXPECT_TRUE(opened);
 }
 
+TEST_F(ViewSession, TheSubBarShowsAndRestylesTheSelectedTexts) {
+  CLbxDoc* doc = app.ActiveDocument();
+  const TEXTSTYLE defaults = doc->defaults.style;
+  const auto addText = [&](const char* name, int size, double top) {
+    auto* text = new CCDWTextParts;
+    TEXTSTYLE style;
+    std::strncpy(style.face, name, TEXTSTYLE::kFaceBytes - 1);
+    style.size = static_cast<WORD>(size);
+    style.fill.faceColor = RGB(0, 128, 0);
+    text->SetTextStyle(style);
+    text->SetWideText(u"Label");
+    const DRECT place{-300, top, 300, top + 120};
+    text->SetFrameDRect(&place);
+    face->AddPart(text);
+    return text;
+  };
+  CCDWTextParts* text = addText("DejaVu Sans", 200, -420);
+  face->Select(text, 0);
+  frame->UpdateFontBar();
+  const HWND names = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_NAME);
+  const HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
+  ASSERT_NE(names, nullptr);
+  ASSERT_NE(sizes, nullptr);
+  EXPECT_EQ(ui::testing::Driver::Text(sizes), "20") << "the selected text's size, not the default's";
+  EXPECT_EQ(ui::testing::Driver::Text(names), "DejaVu Sans");
+  EXPECT_EQ(frame->m_wndSubBar.GetTextColor(), RGB(0, 128, 0));
+
+  // A face chosen from the box goes to the text.
+  const LRESULT serif = ::SendMessageA(names, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>("DejaVu Serif"));
+  ASSERT_GE(serif, 0);
+  ::SendMessageA(names, CB_SETCURSEL, static_cast<WPARAM>(serif), 0);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_NAME, CBN_SELENDOK), reinterpret_cast<LPARAM>(names));
+  EXPECT_STREQ(text->GetTextStyle().face, "DejaVu Serif");
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO)) << "one undo step";
+  // A typed size, and a colour from the picker (its red cell).
+  ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  ::SetWindowTextA(sizes, "12.5");
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_SIZE, CBN_SELENDOK), reinterpret_cast<LPARAM>(sizes));
+  EXPECT_EQ(text->GetTextStyle().size, 125);
+  EXPECT_EQ(ui::testing::Driver::Text(sizes), "12.5");
+  driver.OnModal([&](HWND popup) { ::SendMessageW(popup, WM_LBUTTONUP, 0, MAKELPARAM(4 + 15 * 16 + 8, 12)); });
+  Command(ID_TEXT_COLOR);
+  EXPECT_EQ(driver.PendingSteps(), 0u) << "the colour picker opened";
+  EXPECT_EQ(text->GetTextStyle().fill.faceColor, RGB(255, 0, 0));
+  EXPECT_EQ(frame->m_wndSubBar.GetTextColor(), RGB(255, 0, 0));
+  // The document's defaults for new text stayed as they were.
+  EXPECT_STREQ(doc->defaults.style.face, defaults.face);
+  EXPECT_EQ(doc->defaults.style.size, defaults.size);
+  EXPECT_EQ(doc->defaults.style.fill.faceColor, defaults.fill.faceColor);
+
+  // Two texts of different sizes share the face only.
+  CCDWTextParts* other = addText("DejaVu Serif", 300, 0);
+  face->Select(other, 0);
+  frame->UpdateFontBar();
+  EXPECT_EQ(ui::testing::Driver::Text(sizes), "");
+  EXPECT_EQ(ui::testing::Driver::Text(names), "DejaVu Serif");
+  EXPECT_EQ(frame->m_wndSubBar.GetTextColor(), static_cast<COLORREF>(-1));
+
+  // The size box is off while a distorted text is selected; an arc
+  // text or a straight one takes sizes.
+  const auto sizeBoxEnabled = [&] {
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    return ::IsWindowEnabled(sizes) != FALSE;
+  };
+  struct Case {
+    WORD mode;
+    bool enabled;
+  };
+  for (const Case c : {Case{TEXTLAYOUT::kEnvelope, false}, Case{TEXTLAYOUT::kArc, true},
+                       Case{TEXTLAYOUT::kStraight, true}}) {
+    other->Layout().mode = c.mode;
+    EXPECT_EQ(sizeBoxEnabled(), c.enabled) << c.mode;
+  }
+  face->Deselect(nullptr);
+  text->Layout().mode = TEXTLAYOUT::kEnvelope;
+  EXPECT_TRUE(sizeBoxEnabled()) << "nothing selected: the default's size";
+}
+
+TEST_F(ViewSession, TheSaveButtonAsksBeforeOverwritingAndPrintPositionEndsOnTheSelectTool) {
+  CLbxDoc* doc = app.ActiveDocument();
+  const HWND save = ::GetDlgItem(frame->m_wndMainBar.m_hWnd, ID_BAR_SAVE);
+  ASSERT_NE(save, nullptr);
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  EXPECT_TRUE(::IsWindowEnabled(save)) << "the button has a handler";
+
+  const fs::path file = Scratch("save-button") / "label.kv4";
+  ASSERT_TRUE(doc->DoSave(file.c_str()));
+  const auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string saved = bytes();
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -100});
+  const size_t before = driver.MessageBoxTexts().size();
+  driver.AnswerMessageBox(IDNO);
+  Command(ID_BAR_SAVE);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), before + 1);
+  EXPECT_EQ(driver.MessageBoxTexts().back(), "The exixting file will be overwritten. Are you sure?");
+  EXPECT_EQ(bytes(), saved) << "No keeps the file";
+  driver.AnswerMessageBox(IDYES);
+  Command(ID_BAR_SAVE);
+  EXPECT_NE(bytes(), saved) << "Yes saves the rectangle";
+  EXPECT_FALSE(doc->IsModified());
+
+  // Adjust Print Position without a printer changes nothing and leaves the
+  // select tool current.
+  frame->m_wndEditBar.SelectTool(ID_IMPORT_TEXT);
+  const LONG offset = doc->settings.printOffsetX;
+  Command(ID_ADJUST_PRINT_POSITION);
+  EXPECT_EQ(frame->m_wndEditBar.GetCurrentTool(), static_cast<UINT>(ID_TOOL_SELECTION));
+  EXPECT_EQ(doc->settings.printOffsetX, offset);
+}
+
+TEST_F(ViewSession, StandardRatioSquaresTheSelectionFromTheMenu) {
+  char item[64] = {};
+  ::GetMenuStringA(::GetMenu(frame->m_hWnd), ID_STANDARD_RATIO, item, sizeof item, MF_BYCOMMAND);
+  EXPECT_STREQ(item, "&Standard Ratio");
+  EXPECT_FALSE(Enabled(ID_STANDARD_RATIO)) << "nothing selected";
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {100, -100});
+  CVwParts* rectangle = Top();
+  face->Deselect(nullptr);
+  face->Select(rectangle, 0);
+  const DRECT before = Box(rectangle);
+  ASSERT_GT(before.right - before.left, before.bottom - before.top + 100) << "wider than high";
+  CLbxDoc* doc = app.ActiveDocument();
+  doc->SetModifiedFlag(FALSE);
+  ASSERT_TRUE(Enabled(ID_STANDARD_RATIO));
+  Command(ID_STANDARD_RATIO);
+  const DRECT after = Box(rectangle);
+  EXPECT_NEAR(after.right - after.left, before.bottom - before.top, 1e-6) << "square on the shorter side";
+  EXPECT_NEAR(after.bottom - after.top, before.bottom - before.top, 1e-6);
+  EXPECT_NEAR(after.left, before.left, 1e-6);
+  EXPECT_NEAR(after.top, before.top, 1e-6);
+  EXPECT_TRUE(doc->IsModified());
+  Command(ID_EDIT_UNDO);
+  const DRECT undone = Box(Top());
+  EXPECT_NEAR(undone.right - undone.left, before.right - before.left, 1e-6) << "one undo step";
+}
+
+TEST_F(ViewSession, TheBlurDialogsPrintPreviewShowsItsPicture) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -100});
+  const CDIB* rendered = nullptr;
+  const CDIB* previewed = nullptr;
+  driver.OnModal([&](HWND dialog) {
+    ::UpdateWindow(dialog);
+    driver.Pump();
+    if (auto* blur = dynamic_cast<CSetEffectDlg*>(CWnd::FromHandlePermanent(dialog))) rendered = blur->m_pPreview.get();
+    driver.Click(::GetDlgItem(dialog, IDC_PRINT_PREVIEW));
+    driver.Click(::GetDlgItem(dialog, IDCANCEL));
+  });
+  driver.OnModal([&](HWND preview) {
+    if (auto* shown = dynamic_cast<CPreviewDlg*>(CWnd::FromHandlePermanent(preview))) previewed = shown->m_pPicture;
+    driver.Click(::GetDlgItem(preview, IDOK));
+  });
+  Command(ID_BLUR_SETTINGS);
+  EXPECT_EQ(driver.PendingSteps(), 0u) << "the preview opened";
+  ASSERT_NE(rendered, nullptr);
+  EXPECT_EQ(previewed, rendered) << "the blur dialog's own picture";
+}
+
+namespace {
+
+// What the template browser found when File > Template opened it; it is
+// cancelled.
+struct TemplateCall {
+  int selected = -1;
+  UINT barTool = 0;
+  CLbxView* view = nullptr;
+  CMainFrame* frame = nullptr;
+} g_templateCall;
+
+BOOL CancelTemplate(const FORMDATA*, int, CString*, const FORMDATA**, int*) {
+  g_templateCall.selected = static_cast<int>(g_templateCall.view->GetCurrentFace()->GetSelection().GetCount());
+  g_templateCall.barTool = g_templateCall.frame->m_wndEditBar.GetCurrentTool();
+  return FALSE;
+}
+
+}  // namespace
+
+TEST_F(ViewSession, FileTemplateStartsWithNothingSelectedAndEndsOnTheSelectTool) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -100});
+  face->Select(Top(), 0);
+  ASSERT_EQ(face->GetSelection().GetCount(), 1);
+  // The rectangle tool waits for its next rectangle.
+  Command(ID_TOOL_RECTANGLE);
+  ASSERT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kRectangle);
+  g_templateCall = TemplateCall{};
+  g_templateCall.view = view;
+  g_templateCall.frame = frame;
+  face->Select(Top(), 0);
+  const TemplateChooser previous = SetTemplateChooser(CancelTemplate);
+  Command(ID_FILE_TEMPLATE);
+  SetTemplateChooser(previous);
+  EXPECT_EQ(g_templateCall.selected, 0) << "deselected before the browser";
+  EXPECT_EQ(g_templateCall.barTool, static_cast<UINT>(ID_FILE_TEMPLATE));
+  EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect) << "the bar and the tool agree";
+  EXPECT_EQ(frame->m_wndEditBar.GetCurrentTool(), static_cast<UINT>(ID_TOOL_SELECTION));
+}
+
+TEST_F(ViewSession, NewLineAndFillDefaultsReachTheFigureTheRectangleToolIsAboutToMake) {
+  Command(ID_TOOL_RECTANGLE);
+  ASSERT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kRectangle);
+  driver.OnModal([&](HWND sheet) {
+    const HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    driver.SetText(::GetDlgItem(page, IDC_LINE_WIDTH), "2.5");
+    driver.Click(::GetDlgItem(sheet, IDOK));
+  });
+  Command(ID_FIGURE_SETTINGS);
+  EXPECT_EQ(driver.PendingSteps(), 0u) << "the sheet opened";
+  EXPECT_DOUBLE_EQ(app.ActiveDocument()->defaults.parts.pen.width, 25);
+  ASSERT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kRectangle) << "the tool waits still";
+  Drag({-300, -300}, {-100, -100});
+  ASSERT_NE(Figure(1), nullptr);
+  FIG_PEN pen{};
+  Figure(1)->GetAttribute(20, &pen, 0);
+  EXPECT_DOUBLE_EQ(pen.width, 25) << "the rectangle drawn next has the new line";
+}
+
+TEST_F(ViewSession, AClickedPartShowsItsHandlesInvertedOnTheScreen) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {300, 200});
+  CVwParts* part = Top();
+  // Away and back: the click selects it and its handles are drawn once,
+  // inverted: black on the white label.
+  Click({1500, 1500});
+  driver.Pump();
+  ASSERT_FALSE(face->IsSelected(part));
+  Click({0, -300});
+  driver.Pump();
+  ASSERT_TRUE(face->IsSelected(part));
+  Screen();
+  const std::vector<uint32_t> pixels = Screen();
+  CRect area;
+  view->GetClientRect(&area);
+  for (const int handle : {0, 1, 6}) {
+    DPOINT h{};
+    part->GetHandlePoint(&h, view->GetEvent(), handle);
+    const CPoint p = At(h);
+    // The square's pixel beside the outline, inside the square.
+    const uint32_t pixel = pixels[static_cast<size_t>(p.y + 2) * area.Width() + p.x + 2] & 0xFFFFFFu;
+    EXPECT_EQ(pixel, 0x000000u) << "handle " << handle << " at " << p.x << ", " << p.y;
+  }
+}
+
 TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
   Command(ID_TOOL_RECTANGLE);
   Drag({0, 0}, {200, 100});
@@ -721,6 +976,25 @@ TEST_F(ViewSession, APrintJobPrintsPageOneOfTheLabelOnTheInstalledPrinter) {
     pages = log.pagesSent;
   }
   EXPECT_EQ(pages, 1) << "one page reached job control: page 2 ends every job";
+}
+
+TEST_F(ViewSession, PrintPreviewShowsTheSheetForTheDefaultPrinter) {
+  SpoolTestMachine machine(true);
+  Command(ID_TOOL_CIRCLE);
+  Drag({-400, -400}, {400, 400});
+  ASSERT_TRUE(SetDefaultPrinterW(machine.PrinterName().c_str()));
+  app.UpdatePrinterSelection(TRUE);
+  int width = 0;
+  driver.OnModal([&](HWND modal) {
+    if (auto* preview = dynamic_cast<CPreviewDlg*>(CWnd::FromHandlePermanent(modal))) {
+      width = preview->m_pPicture != nullptr ? preview->m_pPicture->GetWidth() : -1;
+    }
+    driver.Click(::GetDlgItem(modal, IDOK));
+  });
+  Command(ID_FILE_PRINT_PREVIEW);
+  EXPECT_EQ(driver.PendingSteps(), 0u) << "the preview opened";
+  EXPECT_GT(width, 0) << "with the sheet's picture";
+  EXPECT_EQ(view->GetDrawCounters(TRUE).pages, 0) << "nothing was printed";
 }
 
 TEST_F(ViewSession, WithoutASourceManagerScanningIsUnavailableAndSaysSo) {

@@ -176,13 +176,15 @@ TEST_F(SaveTest, SaveAsProposesTheCurrentExtension) {
 TEST_F(SaveTest, TheSaveButtonAsksBeforeOverwritingOnly) {
   const fs::path path = TestFolder("save-button") / "label.kv4";
   m_host.chosenPath = path.string();
-  m_doc.OnFileSaveChecked();  // never saved: straight to Save As
+  // The main bar's Save button reaches the document as its command.
+  constexpr UINT kSaveButton = 32874;
+  ASSERT_TRUE(m_doc.OnCmdMsg(kSaveButton, CN_COMMAND, nullptr, nullptr));  // never saved: straight to Save As
   EXPECT_TRUE(m_host.messages.empty());
   ASSERT_TRUE(fs::exists(path));
   const auto written = fs::last_write_time(path);
 
   m_host.answer = IDNO;
-  m_doc.OnFileSaveChecked();
+  m_doc.OnCmdMsg(kSaveButton, CN_COMMAND, nullptr, nullptr);
   ASSERT_EQ(m_host.messages.size(), 1u);
   EXPECT_EQ(m_host.messages[0], "The exixting file will be overwritten. Are you sure?");
   EXPECT_EQ(fs::last_write_time(path), written);

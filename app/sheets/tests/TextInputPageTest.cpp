@@ -163,6 +163,30 @@ TEST_F(TextSheetTest, APasteBringsPlainTextOnlyAndLeavesOnlyItOnTheClipboard) {
   }
 }
 
+TEST_F(TextSheetTest, AClipboardTextThatCannotBeReadLeavesTheBoxAndTheClipboardAlone) {
+  auto part = MakeWide(u"kept", "DejaVu Sans", 120);
+  CFontSheet sheet(IDS_TEXT_SETTINGS);
+  sheet.LoadFromPart(*part);
+  // The text's block is gone by the time it is pasted.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(RegisterClipboardFormatA(CF_RTF), RtfBlock(std::string("{\\rtf1 rich}") + '\0'));
+  HGLOBAL gone = Block(u"lost", 5 * sizeof(WCHAR));
+  SetClipboardData(CF_UNICODETEXT, gone);
+  GlobalFree(gone);
+  CloseClipboard();
+  driver.OnModal([&](HWND hwnd) {
+    CRichEditCtrlEx& box = sheet.InputPage().Box();
+    driver.Focus(box.m_hWnd);
+    driver.KeyWith(VK_CONTROL, 'V');
+    EXPECT_EQ(BoxText(box), u"kept");
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatA(CF_RTF))) << "the clipboard was not emptied";
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
 TEST(RichEditCtrlEx, ThePopupMenuEnablesWhatTheBoxCanDo) {
   CWinApp winApp{"RichEditMenu"};
   RichEditBox b;
