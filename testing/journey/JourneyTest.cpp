@@ -121,16 +121,11 @@ bool Journey::WindowManagerRunning() {
   return probe.HasWindowManager();
 }
 
+// Writes a picture where the journey's shots go.
+void Keep(const Picture& picture, const std::string& name) { picture.WritePng(ShotPath(name)); }
 
-// Writes a picture where the journey's shots go and answers its path.
-std::string Keep(const Picture& picture, const std::string& name) {
-  const std::string path = ShotPath(name);
-  picture.WritePng(path);
-  return path;
-}
-
-// A person's own folders for one journey, made afresh, and the machine with
-// the shipped printer installed by its set-up program.
+// A person's own folders (home, settings, data) for one journey, made
+// afresh, as the program's environment.
 std::map<std::string, std::string> FreshUser(const std::string& name) {
   const fs::path user = Output() / ("journey-" + name);
   fs::remove_all(user);
@@ -140,8 +135,9 @@ std::map<std::string, std::string> FreshUser(const std::string& name) {
           {"XDG_DATA_HOME", (user / "data").string()}};
 }
 
-// The port file of the installed printer, emptied; empty when there is no
-// printer.
+// The machine made afresh with the shipped printer installed by its set-up
+// program; answers the printer's port file, emptied (empty when there is
+// no printer).
 fs::path InstallPrinter(std::string* why) {
   const fs::path root = std::getenv("KAVELO_ROOT");
   // A machine of its own each time: a printer left by an earlier run names
@@ -149,6 +145,7 @@ fs::path InstallPrinter(std::string* why) {
   fs::remove_all(root);
   fs::create_directories(root);
   const std::string log = (Output() / "journey-printer-setup.log").string();
+  fs::remove(log);
   const int code = RunToEnd({(BinaryDir() / "bin" / "kavelo-printer-setup").string(),
                              (BinaryDir() / "data" / "driver").string()},
                             {}, log, seconds(60));
@@ -205,9 +202,8 @@ bool Coloured(std::uint32_t p) {
   return high - low > 60;
 }
 
-// The disc as the view shows it: the white face inside the view, with its
-// centre and outer radius in screen pixels, found from the widest and the
-// tallest runs of face colour.
+// The disc as the view shows it, in the view's pixels: the centre, the
+// outer radius and the hole's radius.
 struct Disc {
   double x = 0, y = 0, radius = 0, hole = 0;
   bool found = false;
@@ -231,6 +227,8 @@ Face FaceIn(const Picture& view) {
   return face;
 }
 
+// The disc of a picture of the view: the face's box gives its centre and
+// radius, the background from the centre out to the face its hole.
 Disc DiscIn(const Picture& view) {
   Disc disc;
   const Face face = FaceIn(view);
@@ -499,12 +497,18 @@ void ClickInDialog(XSession& x, const Box& view, int cx, int cy, const std::stri
                          << " pixels of the label behind it: the click reached the view";
 }
 
-// The new dark pixels of `after` against `before` (the same box).
+// Ink as letters and outlines are drawn: dark and near grey (a selected
+// part's brown handles are not ink).
+bool IsInk(std::uint32_t p) {
+  return IsDark(p) && std::max({Red(p), Green(p), Blue(p)}) - std::min({Red(p), Green(p), Blue(p)}) <= 40;
+}
+
+// The new ink of `after` against `before` (the same box), black on white.
 Picture NewInk(const Picture& before, const Picture& after) {
   Picture ink(after.Width(), after.Height());
   for (int y = 0; y < after.Height() && y < before.Height(); ++y)
     for (int x = 0; x < after.Width() && x < before.Width(); ++x)
-      if (IsDark(after.Pixel(x, y)) && !IsDark(before.Pixel(x, y))) ink.SetPixel(x, y, 0);
+      if (IsInk(after.Pixel(x, y)) && !IsInk(before.Pixel(x, y))) ink.SetPixel(x, y, 0);
   return ink;
 }
 
@@ -691,9 +695,8 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
     const auto [ex, ey] = ControlCentre(page, 7, 18, 286, 70);
     ClickInDialog(x, view, ex, ey, "the text box");
     x.Type("JOURNEY AROUND THE DISC");
-    const auto [ax, ay] = ControlCentre(page, 7, 94, 100, 10);
-    ClickInDialog(x, view, page.left + DuX(7) + 6, ay, "Auto Arch");
-    (void)ax;
+    // Its box, at the left end of the check box's line.
+    ClickInDialog(x, view, page.left + DuX(7) + 6, page.top + DuY(94) + DuY(10) / 2, "Auto Arch");
     Keep(x.Capture(textSheet->frame), "text-sheet-filled");
     const auto [ox, oy] = SheetOk(*textSheet, 3);
     x.Click(ox, oy);
