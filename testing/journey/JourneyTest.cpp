@@ -1,0 +1,840 @@
+// A person's journey through the label designer: the real `kavelo` of this
+// build on a private X server with a window manager, used only with the
+// pointer and the keyboard (X input events) and judged only by what the
+// screen shows (its pixels), by the files it writes and by how much
+// processor it takes while nobody touches it.
+//
+// Where a control sits is known the way a person knows it: from the bars'
+// and dialogs' layouts (the resource templates, in dialog units of 6 by 13
+// pixels per 4 by 8 units, and the bars' own pixel layout), counted from
+// the window the window manager shows.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/TestOutput.h"
+#include "testing/journey/ChildProcess.h"
+#include "testing/journey/Designer.h"
+#include "testing/journey/Picture.h"
+#include "testing/journey/XSession.h"
+#include "tools/port2png/PortDecoder.h"
+
+namespace journey {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Dialog units of the templates' 8-point face, in pixels.
+int DuX(int units) { return units * 6 / 4; }
+int DuY(int units) { return units * 13 / 8; }
+
+fs::path BinaryDir() { return fs::path(std::getenv("KAVELO_BINARY_DIR")); }
+fs::path Output() { return testing_support::TestOutputFolder(); }
+
+// Shots are numbered in the order the journey takes them.
+std::string ShotPath(const std::string& name) {
+  static int count = 0;
+  char number[8];
+  std::snprintf(number, sizeof number, "%02d", ++count);
+  return (Output() / ("journey-" + std::string(number) + "-" + name + ".png")).string();
+}
+
+constexpr const char* kMainTitle = Designer::kMainTitle;
+// The class GTK gives the program's windows.
+constexpr char kClass[] = "Kavelo";
+
+class Journey : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path runtime = Output() / "journey-runtime";
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    s_server = new uitest::XvfbServer;
+    if (!s_server->Start(&s_why)) return;
+    s_windowManager = new ChildProcess;
+    if (!s_windowManager->Start({"openbox", "--sm-disable"}, {}, (Output() / "journey-openbox.log").string())) {
+      s_why = "openbox is not installed";
+      return;
+    }
+    s_x = new XSession;
+    if (!s_x->Open(&s_why)) return;
+    // The window manager is ready once it answers for the screen.
+    if (!WaitUntil([] { return WindowManagerRunning(); }, seconds(20))) {
+      s_why = "the window manager did not start";
+      return;
+    }
+    s_ready = true;
+  }
+  static void TearDownTestSuite() {
+    delete s_x;
+    s_x = nullptr;
+    delete s_windowManager;
+    s_windowManager = nullptr;
+    delete s_server;
+    s_server = nullptr;
+  }
+  void SetUp() override {
+    if (!s_ready) GTEST_SKIP() << "no X server with a window manager: " << s_why;
+  }
+
+  static bool WindowManagerRunning();
+
+  static uitest::XvfbServer* s_server;
+  static ChildProcess* s_windowManager;
+  static XSession* s_x;
+  static std::string s_why;
+  static bool s_ready;
+};
+
+uitest::XvfbServer* Journey::s_server = nullptr;
+ChildProcess* Journey::s_windowManager = nullptr;
+XSession* Journey::s_x = nullptr;
+std::string Journey::s_why;
+bool Journey::s_ready = false;
+
+bool Journey::WindowManagerRunning() {
+  // openbox takes the screen's window-manager selection when it is ready;
+  // a window shown before that would not be framed.
+  std::string why;
+  XSession probe;
+  if (!probe.Open(&why)) return false;
+  return probe.HasWindowManager();
+}
+
+// Writes a picture where the journey's shots go.
+void Keep(const Picture& picture, const std::string& name) { picture.WritePng(ShotPath(name)); }
+
+// A person's own folders (home, settings, data) for one journey, made
+// afresh, as the program's environment.
+std::map<std::string, std::string> FreshUser(const std::string& name) {
+  const fs::path user = Output() / ("journey-" + name);
+  fs::remove_all(user);
+  for (const char* folder : {"home", "config", "data"}) fs::create_directories(user / folder);
+  return {{"HOME", (user / "home").string()},
+          {"XDG_CONFIG_HOME", (user / "config").string()},
+          {"XDG_DATA_HOME", (user / "data").string()}};
+}
+
+// The machine made afresh with the shipped printer installed by its set-up
+// program; answers the printer's port file, emptied (empty when there is
+// no printer).
+fs::path InstallPrinter(std::string* why) {
+  const fs::path root = std::getenv("KAVELO_ROOT");
+  // A machine of its own each time: a printer left by an earlier run names
+  // the driver files of an earlier build.
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const std::string log = (Output() / "journey-printer-setup.log").string();
+  fs::remove(log);
+  const int code = RunToEnd({(BinaryDir() / "bin" / "kavelo-printer-setup").string(),
+                             (BinaryDir() / "data" / "driver").string()},
+                            {}, log, seconds(60));
+  if (code != 0) {
+    *why = "kavelo-printer-setup ended with " + std::to_string(code) + " (see " + log + ")";
+    return {};
+  }
+  // It says where the printer's port writes.
+  std::ifstream said(log);
+  const std::string words((std::istreambuf_iterator<char>(said)), {});
+  const std::string marker = "printing to ";
+  const auto at = words.rfind(marker);
+  if (at == std::string::npos) {
+    *why = "the printer set-up does not say where the port writes (see " + log + ")";
+    return {};
+  }
+  const fs::path port = words.substr(at + marker.size(), words.find('\n', at) - at - marker.size());
+  std::ofstream(port, std::ios::trunc);
+  return port;
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A printed sheet as a picture of about `dpi` dots per inch both ways, each
+// pixel the darkest of those it stands for (hairlines stay); `scaleX` and
+// `scaleY` give back how many of its pixels make a millimetre.
+Picture SheetPicture(const PortSheet& sheet, int dpi, double* perMmX, double* perMmY) {
+  const int stepX = std::max(1, static_cast<int>(sheet.resolution[0]) / dpi);
+  const int stepY = std::max(1, static_cast<int>(sheet.resolution[1]) / dpi);
+  Picture picture(static_cast<int>(sheet.width) / stepX, static_cast<int>(sheet.height) / stepY);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      int dark[3] = {255, 255, 255};
+      for (int dy = 0; dy < stepY; ++dy)
+        for (int dx = 0; dx < stepX; ++dx) {
+          const std::size_t at =
+              ((static_cast<std::size_t>(y) * stepY + dy) * sheet.width + static_cast<std::size_t>(x) * stepX + dx) *
+              sheet.channels;
+          for (int c = 0; c < 3; ++c) dark[c] = std::min<int>(dark[c], sheet.pixels[at + (sheet.channels == 3 ? c : 0)]);
+        }
+      picture.SetPixel(x, y, static_cast<std::uint32_t>(dark[0] << 16 | dark[1] << 8 | dark[2]));
+    }
+  *perMmX = sheet.resolution[0] / 25.4 / stepX;
+  *perMmY = sheet.resolution[1] / 25.4 / stepY;
+  return picture;
+}
+
+// A colour a person calls coloured: far from any grey.
+bool Coloured(std::uint32_t p) {
+  const int high = std::max({Red(p), Green(p), Blue(p)}), low = std::min({Red(p), Green(p), Blue(p)});
+  return high - low > 60;
+}
+
+// The disc as the view shows it, in the view's pixels: the centre, the
+// outer radius and the hole's radius.
+struct Disc {
+  double x = 0, y = 0, radius = 0, hole = 0;
+  bool found = false;
+};
+
+bool IsFace(std::uint32_t p) { return p == 0xFFFFFF; }
+
+// The label's face in a picture of the view: the box around its white, and
+// how much of that box is white (a disc with its hole fills about two
+// thirds of its box, a jacket's rectangles nearly all of it).
+struct Face {
+  Box box;
+  double filled = 0;
+};
+
+Face FaceIn(const Picture& view) {
+  Face face;
+  face.box = view.InkBox(IsFace);
+  if (face.box.Empty()) return face;
+  face.filled = static_cast<double>(view.Crop(face.box).Count(IsFace)) / (face.box.Width() * face.box.Height());
+  return face;
+}
+
+// The disc of a picture of the view: the face's box gives its centre and
+// radius, the background from the centre out to the face its hole.
+Disc DiscIn(const Picture& view) {
+  Disc disc;
+  const Face face = FaceIn(view);
+  // A disc is round (its box square) and leaves its corners and its hole
+  // to the background.
+  if (face.box.Empty() || std::abs(face.box.Width() - face.box.Height()) > 4 || face.filled > 0.8) return disc;
+  disc.x = (face.box.left + face.box.right) / 2.0;
+  disc.y = (face.box.top + face.box.bottom) / 2.0;
+  disc.radius = face.box.Width() / 2.0;
+  const int cx = static_cast<int>(disc.x), cy = static_cast<int>(disc.y);
+  int hole = 0;
+  while (cx + hole < face.box.right && !IsFace(view.Pixel(cx + hole, cy))) ++hole;
+  disc.hole = hole;
+  disc.found = hole > 0 && hole < disc.radius / 2;
+  return disc;
+}
+
+// The designer started with a user's fresh folders, its main window
+// painted with its bars found; null (with the reason as a failure) when it
+// does not come to that.
+std::unique_ptr<Designer> StartDesigner(XSession& x, const std::map<std::string, std::string>& user,
+                                        const std::vector<std::string>& arguments, const std::string& shot) {
+  const std::string log = (Output() / "journey-kavelo.log").string();
+  auto designer = std::make_unique<Designer>(x, (BinaryDir() / "bin" / "kavelo").string(), user, log);
+  if (!designer->Start(arguments, seconds(90))) {
+    ADD_FAILURE() << "kavelo did not show its main window (what it printed is in " << log << ")";
+    return nullptr;
+  }
+  // Painted: its bars are there and the view shows the label's face.
+  Picture picture;
+  const bool painted = WaitUntil(
+      [&] {
+        picture = designer->Shot();
+        return designer->FindBars(picture) && !FaceIn(x.Capture(designer->View())).box.Empty();
+      },
+      seconds(30), milliseconds(200));
+  Keep(picture, shot);
+  if (!painted) {
+    ADD_FAILURE() << "the main window never shows its bars and the label: a person sees an empty frame (" << shot
+                  << ")";
+    return nullptr;
+  }
+  return designer;
+}
+
+// The menus of the menu bar, with how many lines each holds (items and
+// separators), opened one after the other as a person does: a click on the
+// first, then the right arrow key.
+struct MenuLines {
+  const char* name;
+  int items;
+};
+constexpr MenuLines kMenus[] = {{"File", 12}, {"Edit", 7}, {"Import", 3}, {"Graphics", 3},
+                                {"Arrangement", 6}, {"View", 7}, {"Help", 2}};
+
+// The popup a menu opened, or an empty box when none shows.
+Box OpenedMenu(XSession& x) {
+  const auto popups = x.Popups();
+  return popups.empty() ? Box{} : popups.back();
+}
+
+TEST_F(Journey, StartingWithNoFilePaintsTheWindowRestsIdleAndAnswersThePointer) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("start");
+  auto designer = StartDesigner(x, user, {}, "start-window");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+
+  // Nobody touches it: it sleeps.
+  double running = 0, processor = 0;
+  std::this_thread::sleep_for(milliseconds(1500));
+  EXPECT_TRUE(kavelo.Idle(seconds(3), &running, &processor))
+      << "with nothing to do the designer keeps a processor busy: seen running in " << running * 100
+      << "% of looks, " << processor * 100 << "% of a processor";
+
+  // Every menu lists its commands, the first time it opens too.
+  const auto [menuX, menuY] = kavelo.FirstMenu();
+  x.Click(menuX, menuY);
+  for (std::size_t i = 0; i < std::size(kMenus); ++i) {
+    SCOPED_TRACE(kMenus[i].name);
+    if (i > 0) x.Key("Right");
+    Box menu;
+    // A menu is open once its popup stands still at its full size.
+    WaitUntil(
+        [&] {
+          const Box now = OpenedMenu(x);
+          const bool steady = !now.Empty() && now.Height() == menu.Height() && now.left == menu.left;
+          menu = now;
+          return steady;
+        },
+        seconds(5), milliseconds(100));
+    Keep(x.Capture(menu.Empty() ? kavelo.Main()->frame : menu), std::string("menu-") + kMenus[i].name);
+    EXPECT_FALSE(menu.Empty()) << "the " << kMenus[i].name << " menu does not open";
+    // Tall enough for its lines, wide enough for its labels, and painted:
+    // mostly the menu's own white, not what lay under it.
+    const Picture shown = x.Capture(menu);
+    const double white = shown.Empty() ? 0
+                                       : static_cast<double>(shown.Count([](std::uint32_t p) { return p == 0xFFFFFF; })) /
+                                             (shown.Width() * shown.Height());
+    EXPECT_GE(menu.Height(), kMenus[i].items * 15)
+        << "the " << kMenus[i].name << " menu opens " << menu.Height() << " pixels high: too short for its "
+        << kMenus[i].items << " lines, a person sees an empty menu";
+    EXPECT_GE(menu.Width(), 100) << "the " << kMenus[i].name << " menu opens " << menu.Width()
+                                 << " pixels wide: too narrow for its labels";
+    EXPECT_GE(white, 0.5) << "the " << kMenus[i].name << " menu shows what lay under it, not its lines";
+  }
+  x.Key("Escape");
+  x.Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return OpenedMenu(x).Empty(); }, seconds(5))) << "Escape leaves a menu open";
+
+  // Resting on each bar button: the enabled ones light up, and none opens
+  // anything; the pointer leaving puts each back.
+  const Picture resting = kavelo.Shot();
+  Keep(resting, "bars-resting");
+  const Box frame = kavelo.Main()->frame;
+  const auto inWindow = [&](const Box& b) {
+    return Box{b.left - frame.left, b.top - frame.top, b.right - frame.left, b.bottom - frame.top};
+  };
+  // What is always there to use, whatever the label holds; the others may
+  // be disabled, and are given less time to light up.
+  const std::vector<std::string> usable{"New",      "Open",      "Print",      "Diameter",   "Fit in Window",
+                                        "Enlarge",  "Reduce",    "Grid",       "Selection",  "Template", "Background",
+                                        "Picture",  "Text",      "Graphics",   "Blur"};
+  std::vector<std::string> lit;
+  std::vector<Picture> hot;
+  for (const BarButton& button : Designer::Buttons()) {
+    const Box place = kavelo.OnScreen(button);
+    const Picture before = resting.Crop(inWindow(place));
+    x.MoveTo(place.CentreX(), place.CentreY());
+    Picture now;
+    const bool always = std::find(usable.begin(), usable.end(), button.name) != usable.end();
+    const bool changed = WaitUntil([&] { return (now = x.Capture(place)).Differing(before) > 0; },
+                                   milliseconds(always ? 2000 : 400), milliseconds(50));
+    if (changed) lit.push_back(button.name);
+    hot.push_back(now);
+    EXPECT_EQ(x.Windows().size(), 1u) << "resting on " << button.name << " opened a window";
+  }
+  // Away from the bars, over the view.
+  const Box view = kavelo.View();
+  x.MoveTo(view.CentreX(), view.CentreY());
+  // The hot pictures side by side, to look at.
+  int width = 0, height = 0;
+  for (const auto& p : hot) width += p.Width() + 2, height = std::max(height, p.Height());
+  Picture strip(width, height, 0x000000);
+  int left = 0;
+  for (const auto& p : hot) {
+    for (int py = 0; py < p.Height(); ++py)
+      for (int px = 0; px < p.Width(); ++px) strip.SetPixel(left + px, py, p.Pixel(px, py));
+    left += p.Width() + 2;
+  }
+  Keep(strip, "bars-hot");
+  for (const std::string& name : usable) {
+    EXPECT_NE(std::find(lit.begin(), lit.end(), name), lit.end())
+        << "the " << name << " button does not light up under the pointer";
+  }
+  std::size_t backAgain = 0;
+  EXPECT_TRUE(WaitUntil([&] { return (backAgain = kavelo.Shot().Crop(Box{0, 0, frame.Width(), kavelo.ViewTop()}).Differing(resting.Crop(Box{0, 0, frame.Width(), kavelo.ViewTop()}))) == 0; }, seconds(3)))
+      << backAgain << " pixels of the bars stay changed after the pointer left them";
+
+  // And it rests again.
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_TRUE(kavelo.Idle(seconds(2), &running, &processor))
+      << "after the pointer went over the bars the designer keeps a processor busy: seen running in "
+      << running * 100 << "% of looks, " << processor * 100 << "% of a processor";
+
+  EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
+}
+
+// The property sheets: their tabs along the top, and the page under them,
+// 7 units in from the sheet's sides.
+constexpr int kTabY = 14;
+constexpr int kSecondTabX = 80;
+// OK at the sheet's bottom right, the first of its `buttons` buttons (OK,
+// Cancel and maybe Help), 80 pixels apart.
+std::pair<int, int> SheetOk(const ShownWindow& sheet, int buttons) {
+  return {sheet.frame.right - 45 - (buttons - 1) * 80, sheet.frame.bottom - 19};
+}
+Box PageBox(const ShownWindow& sheet) {
+  return Box{sheet.frame.left + DuX(7), sheet.frame.top + 30, sheet.frame.right - DuX(7), sheet.frame.bottom - 40};
+}
+
+// A window without a title (a palette, a picker) that `fits`: managed by
+// the window manager or not.
+std::optional<Box> Untitled(XSession& x, const std::function<bool(const Box&)>& fits) {
+  for (const auto& w : x.Windows())
+    if (w.title.empty() && fits(w.frame)) return w.frame;
+  for (const Box& p : x.Popups())
+    if (fits(p)) return p;
+  return std::nullopt;
+}
+
+// Where a control of a dialog template lies on the screen: its centre, from
+// the dialog's client box and the control's place in dialog units.
+std::pair<int, int> ControlCentre(const Box& dialog, int x, int y, int width, int height) {
+  return {dialog.left + DuX(x) + DuX(width) / 2, dialog.top + DuY(y) + DuY(height) / 2};
+}
+
+// Waits for a dialog by its title, and keeps its picture.
+std::optional<ShownWindow> Dialog(XSession& x, const std::string& title, const std::string& shot) {
+  auto dialog = x.WaitFor(title, seconds(20), kClass);
+  if (dialog) {
+    // Shown and painted: its picture stops changing.
+    Picture last;
+    WaitUntil(
+        [&] {
+          Picture now = x.Capture(dialog->frame);
+          const bool same = now.Differing(last) == 0 && now.Colours(8) > 2;
+          last = std::move(now);
+          return same;
+        },
+        seconds(10), milliseconds(150));
+    Keep(last, shot);
+  }
+  return dialog;
+}
+
+// What the screen shows outside some boxes (the dialogs in front), as a
+// copy with those boxes blanked.
+Picture Outside(const Picture& screen, const std::vector<Box>& boxes) {
+  Picture copy = screen;
+  for (const Box& box : boxes)
+    for (int y = std::max(0, box.top); y < std::min(copy.Height(), box.bottom); ++y)
+      for (int x = std::max(0, box.left); x < std::min(copy.Width(), box.right); ++x) copy.SetPixel(x, y, 0);
+  return copy;
+}
+
+// Clicks inside a modal dialog and checks that the label behind it (the
+// view, outside every window in front) stays as it was.
+void ClickInDialog(XSession& x, const Box& view, int cx, int cy, const std::string& what) {
+  const auto inFront = [&] {
+    std::vector<Box> front;
+    // The dialogs with the window manager's frames around them, a little
+    // wider, and whatever drops down.
+    for (const auto& w : x.Windows())
+      if (w.title.find(kMainTitle) == std::string::npos)
+        front.push_back(Box{w.frame.left - 8, w.frame.top - 30, w.frame.right + 8, w.frame.bottom + 8});
+    for (const Box& p : x.Popups()) front.push_back(p);
+    for (Box& b : front) b = Box{b.left - view.left, b.top - view.top, b.right - view.left, b.bottom - view.top};
+    return front;
+  };
+  // The pointer comes to rest on the place first, and the label is
+  // looked at once it stands still.
+  x.MoveTo(cx, cy);
+  Picture before;
+  std::vector<Box> front;
+  WaitUntil(
+      [&] {
+        front = inFront();
+        Picture now = Outside(x.Capture(view), front);
+        const bool same = now.Differing(before) == 0;
+        before = std::move(now);
+        return same;
+      },
+      seconds(5), milliseconds(200));
+  x.Press(1);
+  std::this_thread::sleep_for(milliseconds(30));
+  x.Release(1);
+  std::this_thread::sleep_for(milliseconds(600));
+  // What was in front before or is now (a picker that closed, a list
+  // that dropped down) is left out of both.
+  for (const Box& b : inFront()) front.push_back(b);
+  const Picture after = Outside(x.Capture(view), front);
+  const std::size_t changed = Outside(before, front).Differing(after);
+  if (changed > 0) Keep(after, "label-after-clicking-" + what);
+  EXPECT_EQ(changed, 0u) << "clicking " << what << " inside a dialog changed " << changed
+                         << " pixels of the label behind it: the click reached the view";
+}
+
+// Ink as letters and outlines are drawn: dark and near grey (a selected
+// part's brown handles are not ink).
+bool IsInk(std::uint32_t p) {
+  return IsDark(p) && std::max({Red(p), Green(p), Blue(p)}) - std::min({Red(p), Green(p), Blue(p)}) <= 40;
+}
+
+// The new ink of `after` against `before` (the same box), black on white.
+Picture NewInk(const Picture& before, const Picture& after) {
+  Picture ink(after.Width(), after.Height());
+  for (int y = 0; y < after.Height() && y < before.Height(); ++y)
+    for (int x = 0; x < after.Width() && x < before.Width(); ++x)
+      if (IsInk(after.Pixel(x, y)) && !IsInk(before.Pixel(x, y))) ink.SetPixel(x, y, 0);
+  return ink;
+}
+
+// A new label of the kind chosen through File New's dialogs, started from
+// the main bar's New button.
+bool NewLabel(XSession& x, Designer& kavelo, bool jacket, const std::string& shot) {
+  const auto [nx, ny] = kavelo.Centre(Designer::Button("New"));
+  x.Click(nx, ny);
+  const auto select = Dialog(x, "Select", shot + "-select");
+  if (!select) return false;
+  // The two kinds stand one under the other, each as wide as the dialog.
+  x.Click(select->frame.CentreX(), select->frame.top + DuY(jacket ? 43 + 14 : 9 + 14));
+  if (jacket) {
+    const auto layout = Dialog(x, "Select Layout", shot + "-layout");
+    if (!layout) return false;
+    const auto [ox, oy] = ControlCentre(layout->frame, 149, 157, 50, 14);
+    x.Click(ox, oy);
+  }
+  return x.WaitGone("Select", seconds(20));
+}
+
+// The face shown in the view once it stops changing.
+Picture SteadyView(XSession& x, Designer& kavelo) {
+  Picture last;
+  WaitUntil(
+      [&] {
+        Picture now = x.Capture(kavelo.View());
+        const bool same = !now.Empty() && now.Differing(last) == 0;
+        last = std::move(now);
+        return same;
+      },
+      seconds(10), milliseconds(250));
+  return last;
+}
+
+TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
+  XSession& x = *s_x;
+  std::string why;
+  const fs::path port = InstallPrinter(&why);
+  ASSERT_FALSE(port.empty()) << why;
+  const auto user = FreshUser("label");
+  auto designer = StartDesigner(x, user, {}, "label-start");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+
+  // A jacket, then a disc label again.
+  ASSERT_TRUE(NewLabel(x, kavelo, true, "jacket")) << "File New does not make a jacket";
+  Face face;
+  ASSERT_TRUE(WaitUntil([&] { return (face = FaceIn(x.Capture(kavelo.View()))).filled > 0.9; }, seconds(20)))
+      << "after choosing a jacket the view does not show its rectangular covers (" << face.filled * 100
+      << "% of the face's box is face)";
+  Keep(SteadyView(x, kavelo), "jacket");
+  ASSERT_TRUE(NewLabel(x, kavelo, false, "disc")) << "File New does not make a disc label";
+  Disc disc;
+  ASSERT_TRUE(WaitUntil([&] { return (disc = DiscIn(x.Capture(kavelo.View()))).found; }, seconds(20)))
+      << "after choosing a disc label the view does not show a disc with its hole";
+  const Picture empty = SteadyView(x, kavelo);
+  Keep(empty, "disc");
+  const Box view = kavelo.View();
+  const auto onScreen = [&](double dx, double dy) {
+    return std::pair<int, int>{view.left + static_cast<int>(disc.x + dx * disc.radius),
+                               view.top + static_cast<int>(disc.y + dy * disc.radius)};
+  };
+
+  // A rectangle dragged out on the lower half of the disc.
+  {
+    const auto [gx, gy] = kavelo.Centre(Designer::Button("Graphics"));
+    x.Click(gx, gy);
+    std::optional<Box> tools;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (tools = Untitled(x, [](const Box& b) { return b.Height() > 40 && b.Height() < 200; })).has_value(); },
+        seconds(10)))
+        << "the Graphics button shows no palette of tools";
+    std::this_thread::sleep_for(milliseconds(300));
+    Keep(x.Capture(*tools), "graphics-palette");
+    // Line, Rectangle and Circle, one under the other.
+    const auto [rx, ry] = ControlCentre(*tools, 0, 18, 62, 18);
+    x.Click(rx, ry);
+  }
+  const auto [fromX, fromY] = onScreen(-0.5, 0.45);
+  const auto [toX, toY] = onScreen(0.5, 0.8);
+  x.Drag(fromX, fromY, toX, toY);
+  const Box rectangle{fromX, fromY, toX + 1, toY + 1};
+  Picture drawn;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        drawn = x.Capture(view);
+        const Box inView{rectangle.left - view.left, rectangle.top - view.top, rectangle.right - view.left,
+                         rectangle.bottom - view.top};
+        // Its outline: dark pixels along the dragged box.
+        const Picture edge = NewInk(empty, drawn).Crop(Box{inView.left - 3, inView.top - 3, inView.right + 3, inView.top + 3});
+        return edge.Count(IsDark) > static_cast<std::size_t>(rectangle.Width() / 2);
+      },
+      seconds(10)))
+      << "dragging with the rectangle tool draws no rectangle where the pointer went";
+  Keep(drawn, "rectangle");
+
+  // Its fill set through its dialog: the selection tool, a right click on
+  // it, Properties.
+  {
+    const auto [sx, sy] = kavelo.Centre(Designer::Button("Selection"));
+    x.Click(sx, sy);
+    x.Click(rectangle.CentreX(), rectangle.CentreY());
+  }
+  const Picture beforeSheet = SteadyView(x, kavelo);
+  {
+    x.Click(rectangle.CentreX(), rectangle.CentreY(), 3);
+    Box menu;
+    ASSERT_TRUE(WaitUntil([&] { return !(menu = OpenedMenu(x)).Empty(); }, seconds(10)))
+        << "a right click on the rectangle opens no menu";
+    std::this_thread::sleep_for(milliseconds(300));
+    Keep(x.Capture(menu), "rectangle-menu");
+    // Properties is its last line.
+    x.Key("Up");
+    x.Key("Return");
+  }
+  const auto sheet = Dialog(x, "Rectangle", "rectangle-sheet");
+  ASSERT_TRUE(sheet) << "Properties shows no Rectangle dialog";
+  {
+    const auto [tx, ty] = std::pair<int, int>{sheet->frame.left + kSecondTabX, sheet->frame.top + kTabY};
+    ClickInDialog(x, view, tx, ty, "the Fill Color tab");
+    Keep(x.Capture(sheet->frame), "rectangle-sheet-fill");
+    const auto [cx, cy] = ControlCentre(PageBox(*sheet), 7, 8, 70, 10);
+    ClickInDialog(x, view, cx, cy, "Set Color");
+    const auto [bx, by] = ControlCentre(PageBox(*sheet), 80, 53, 40, 14);
+    ClickInDialog(x, view, bx, by, "the colour button");
+  }
+  // The colour picker drops down from the button: a grid of cells from 4
+  // pixels in, 16 pixels each; the cell taken is one of a clear colour.
+  std::optional<Box> picker;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (picker = Untitled(x, [](const Box& b) { return b.Width() > 200 && b.Height() > 200; })).has_value(); },
+      seconds(10)))
+      << "the colour button drops down no colours";
+  std::this_thread::sleep_for(milliseconds(300));
+  const Picture colours = x.Capture(*picker);
+  Keep(colours, "colour-picker");
+  int cellX = -1, cellY = -1;
+  std::uint32_t chosen = 0;
+  for (int row = 0; row < 16 && cellX < 0; ++row)
+    for (int column = 0; column < 16 && cellX < 0; ++column) {
+      const std::uint32_t p = colours.Pixel(4 + column * 16 + 8, 4 + row * 16 + 8);
+      if (Coloured(p) && Red(p) > 150 && Green(p) < 100 && Blue(p) < 100) cellX = column, cellY = row, chosen = p;
+    }
+  ASSERT_GE(cellX, 0) << "the colour picker shows no red";
+  ClickInDialog(x, view, picker->left + 4 + cellX * 16 + 8, picker->top + 4 + cellY * 16 + 8, "a red cell");
+  EXPECT_TRUE(WaitUntil(
+      [&] { return !Untitled(x, [](const Box& b) { return b.Width() > 200 && b.Height() > 200; }).has_value(); },
+      seconds(5)))
+      << "picking a colour leaves the colour picker open";
+  Keep(x.Capture(sheet->frame), "rectangle-sheet-red");
+  {
+    const auto [ox, oy] = SheetOk(*sheet, 2);
+    x.Click(ox, oy);
+  }
+  ASSERT_TRUE(x.WaitGone("Rectangle", seconds(10))) << "OK does not close the Rectangle dialog";
+  Picture filled;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        filled = x.Capture(Box{rectangle.left + 5, rectangle.top + 5, rectangle.right - 5, rectangle.bottom - 5});
+        return filled.Count([&](std::uint32_t p) { return p == chosen; }) > filled.Width() * filled.Height() * 9u / 10;
+      },
+      seconds(10)))
+      << "the rectangle is not filled with the red chosen in its dialog";
+  // Around the rectangle the label is as it was before the dialog: no
+  // click of the dialog moved, drew or chose anything behind it.
+  const Picture afterSheet = SteadyView(x, kavelo);
+  Keep(afterSheet, "rectangle-filled");
+  const Box around{rectangle.left - view.left - 6, rectangle.top - view.top - 6, rectangle.right - view.left + 6,
+                   rectangle.bottom - view.top + 6};
+  EXPECT_EQ(afterSheet.Differing(beforeSheet, around), 0u)
+      << "after the Rectangle dialog closed the label has changed outside the rectangle";
+
+  // Text bent along the disc: the Text button, the words typed, Auto Arch.
+  const Picture beforeText = SteadyView(x, kavelo);
+  {
+    const auto [tx, ty] = kavelo.Centre(Designer::Button("Text"));
+    x.Click(tx, ty);
+  }
+  const auto textSheet = Dialog(x, "Text Settings", "text-sheet");
+  ASSERT_TRUE(textSheet) << "the Text button shows no Text Settings dialog";
+  {
+    const Box page = PageBox(*textSheet);
+    const auto [ex, ey] = ControlCentre(page, 7, 18, 286, 70);
+    ClickInDialog(x, view, ex, ey, "the text box");
+    x.Type("JOURNEY AROUND THE DISC");
+    // Its box, at the left end of the check box's line.
+    ClickInDialog(x, view, page.left + DuX(7) + 6, page.top + DuY(94) + DuY(10) / 2, "Auto Arch");
+    Keep(x.Capture(textSheet->frame), "text-sheet-filled");
+    const auto [ox, oy] = SheetOk(*textSheet, 3);
+    x.Click(ox, oy);
+  }
+  ASSERT_TRUE(x.WaitGone("Text Settings", seconds(10))) << "OK does not close the Text Settings dialog";
+  // Nothing selected, so that only the label shows: a click beside the
+  // disc, at the view's corner.
+  x.Click(view.right - 8, view.bottom - 8);
+  const Picture lettered = SteadyView(x, kavelo);
+  Keep(lettered, "arc-text");
+  const Picture ink = NewInk(beforeText, lettered);
+  std::size_t letters = 0, onDisc = 0;
+  for (int y = 0; y < ink.Height(); ++y)
+    for (int xx = 0; xx < ink.Width(); ++xx)
+      if (IsDark(ink.Pixel(xx, y))) {
+        ++letters;
+        const double r = std::hypot(xx - disc.x, y - disc.y);
+        onDisc += r > disc.hole + 2 && r < disc.radius - 2 ? 1 : 0;
+      }
+  ASSERT_GT(letters, 200u) << "the text does not show in the view";
+  EXPECT_GE(onDisc, letters * 98 / 100) << "the arc text lies off the disc: only " << onDisc << " of its " << letters
+                                        << " dark pixels are on the printable ring";
+  // Bent round the disc: its ink is no straight line of letters.
+  const Box textBox = ink.InkBox(IsDark);
+  EXPECT_GT(textBox.Height(), textBox.Width() / 6) << "the text is not bent round the disc";
+
+  // Saved under a name, the program closed, and opened again on the file.
+  const fs::path saved = Output() / "journey-label.kv4";
+  fs::remove(saved);
+  x.Key("s", {"Control_L"});
+  const auto saveAs = Dialog(x, "Save As", "save-as");
+  ASSERT_TRUE(saveAs) << "Save on a new label asks for no name";
+  {
+    const auto [ex, ey] = ControlCentre(saveAs->frame, 6, 31, 130, 12);
+    x.Click(ex, ey);
+    x.Key("a", {"Control_L"});
+    x.Type(saved.string());
+    x.Key("Return");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(saved) && x.Find("journey-label").has_value(); }, seconds(20)))
+      << "Save As writes no " << saved << " or the title does not name it";
+  const Picture beforeQuit = SteadyView(x, kavelo);
+  ASSERT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
+  EXPECT_TRUE(WIFEXITED(kavelo.Process().Status()) && WEXITSTATUS(kavelo.Process().Status()) == 0)
+      << "the program ends with status " << kavelo.Process().Status();
+
+  designer = StartDesigner(x, user, {saved.string()}, "reopened");
+  ASSERT_TRUE(designer);
+  Designer& again = *designer;
+  ASSERT_TRUE(WaitUntil([&] { return x.Find("journey-label").has_value(); }, seconds(20)))
+      << "the reopened window does not name the file";
+  const Picture reopened = SteadyView(x, again);
+  Keep(reopened, "reopened-view");
+  const std::size_t moved = reopened.Differing(beforeQuit);
+  EXPECT_LE(moved, static_cast<std::size_t>(reopened.Width() * reopened.Height() / 200))
+      << "the reopened label differs from the saved one in " << moved << " pixels";
+
+  // Printed on the installed printer; its port's sheet shows what the
+  // screen shows: the red rectangle and the text in the same places.
+  {
+    const auto [px, py] = again.Centre(Designer::Button("Print"));
+    x.Click(px, py);
+  }
+  const auto print = Dialog(x, "Print", "print-dialog");
+  ASSERT_TRUE(print) << "the Print button shows no Print dialog";
+  // The glossy disc media, which prints at 1440 by 720 dots per inch: the
+  // second line of the media list; it brings a notice first.
+  {
+    const auto [mx, my] = ControlCentre(print->frame, 156, 25, 127, 12);
+    x.Click(mx, my);
+    std::this_thread::sleep_for(milliseconds(500));
+    x.Key("Down");
+    x.Key("Return");
+    // Its title is the program's name alone.
+    std::optional<ShownWindow> shown;
+    const auto notice = [&] {
+      shown.reset();
+      for (const auto& w : x.Windows())
+        if (w.title == "Ondix Kavelo") shown = w;
+      return shown.has_value();
+    };
+    ASSERT_TRUE(WaitUntil(notice, seconds(20))) << "the glossy disc media brings no notice";
+    std::this_thread::sleep_for(milliseconds(500));
+    Keep(x.Capture(shown->frame), "glossy-media-notice");
+    // A click on its words brings it the keyboard; Return is its OK.
+    x.Click(shown->frame.left + 20, shown->frame.top + 12);
+    x.Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !notice(); }, seconds(10))) << "Return does not close the notice";
+    Keep(x.Capture(print->frame), "print-dialog-glossy");
+  }
+  {
+    const auto [ox, oy] = ControlCentre(print->frame, 176, 215, 50, 14);
+    x.Click(ox, oy);
+  }
+  std::uintmax_t size = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::error_code error;
+        const std::uintmax_t now = fs::file_size(port, error);
+        const bool done = !error && now > 0 && now == size;
+        size = now;
+        return done;
+      },
+      seconds(60), milliseconds(500)))
+      << "printing writes nothing to the printer's port " << port;
+  const PortData data = DecodePortData(ReadBytes(port));
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u) << "the port holds " << data.sheets.size() << " sheets for one label";
+  EXPECT_EQ(data.sheets[0].resolution[0], 1440u) << "the glossy disc media does not print at 1440 dots per inch across";
+  EXPECT_EQ(data.sheets[0].resolution[1], 720u) << "the glossy disc media does not print at 720 dots per inch down";
+  double perMmX = 0, perMmY = 0;
+  const Picture sheetPicture = SheetPicture(data.sheets[0], 90, &perMmX, &perMmY);
+  Keep(sheetPicture, "printed-sheet");
+  // Both in millimetres of the label: the red's box, and the text's ink
+  // above it.
+  const Box printedRed = sheetPicture.InkBox([](std::uint32_t p) { return Coloured(p) && Red(p) > 150; });
+  const Box shownRed = reopened.InkBox([&](std::uint32_t p) { return p == chosen; });
+  ASSERT_FALSE(printedRed.Empty()) << "the printed sheet has no red rectangle";
+  ASSERT_FALSE(shownRed.Empty()) << "the reopened label shows no red rectangle";
+  const double shownAspect = static_cast<double>(shownRed.Width()) / shownRed.Height();
+  const double printedAspect = (printedRed.Width() / perMmX) / (printedRed.Height() / perMmY);
+  EXPECT_NEAR(printedAspect, shownAspect, shownAspect * 0.04)
+      << "the printed rectangle is " << printedAspect << " times as wide as high, on the screen " << shownAspect
+      << ": the print is distorted";
+  // The text stands above the rectangle, whose outline is dark too.
+  const Box printedText =
+      sheetPicture.Crop(Box{0, 0, sheetPicture.Width(), printedRed.top - 3}).InkBox([&](std::uint32_t p) { return IsDark(p); });
+  const Box shownText = ink.InkBox(IsDark);
+  // The text's top above the rectangle's, in rectangle widths.
+  const double shownRise = (shownRed.top - shownText.top) / static_cast<double>(shownRed.Width());
+  const double printedRise = ((printedRed.top - printedText.top) / perMmY) / (printedRed.Width() / perMmX);
+  EXPECT_NEAR(printedRise, shownRise, 0.05) << "the printed text does not stand where the screen shows it";
+  const double shownSpan = shownText.Width() / static_cast<double>(shownRed.Width());
+  const double printedSpan = (printedText.Width() / perMmX) / (printedRed.Width() / perMmX);
+  EXPECT_NEAR(printedSpan, shownSpan, 0.05) << "the printed text is not as wide as the screen shows it";
+
+  EXPECT_TRUE(again.Quit(seconds(30))) << "closing the main window does not end the program";
+}
+
+}  // namespace
+}  // namespace journey
