@@ -20,11 +20,11 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/base/FileNames.h"
 #include "platform/framework/Archive.h"
-#include "platform/system/KaveloFolders.h"
 #include "platform/framework/DocumentView.h"
 #include "platform/framework/PtrList.h"
 #include "platform/framework/SimpleExceptions.h"
 #include "platform/framework/StringList.h"
+#include "platform/system/KaveloFolders.h"
 
 IMPLEMENT_DYNCREATE(CLbxDoc, CDocument)
 
@@ -463,7 +463,9 @@ void CLbxDoc::DeleteContents() {
 
 BOOL CLbxDoc::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty() ? m_strTitle : CString(FileNameToAnsi(GetFileNameOfPath(m_strPathName).GetString()).c_str());
+  CString name = m_strPathName.IsEmpty()
+                     ? m_strTitle
+                     : CString(FileNameToAnsi(GetFileNameOfPath(m_strPathName).GetString()).c_str());
   if (name.IsEmpty()) name = m_strPathName;
   if (name.IsEmpty()) name = AfxLoadStringOr(AFX_IDS_UNTITLED, "Untitled");
   CString question = AfxLoadStringOr(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?");

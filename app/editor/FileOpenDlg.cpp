@@ -207,7 +207,9 @@ BOOL CFileOpenDlg::OnInitDialog() {
   }
   for (int i = 1; i <= kHistorySize; ++i) {
     const CString folder = SetTrailingSeparator(app->GetProfileString(kSection, LogKey(i), ""), FALSE);
-    if (!folder.IsEmpty() && FindFolderIgnoringCase(folder) < 0) InsertShownName(m_comboFolders, CB_ADDSTRING, 0, folder);
+    if (!folder.IsEmpty() && FindFolderIgnoringCase(folder) < 0) {
+      InsertShownName(m_comboFolders, CB_ADDSTRING, 0, folder);
+    }
   }
   AddFolderToHistory(m_strFolder);
   FillFileList();

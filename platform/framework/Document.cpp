@@ -224,7 +224,8 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
 
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty() ? m_strTitle : CString(FileNameToAnsi(FileNameOf(m_strPathName).GetString()).c_str());
+  CString name = m_strPathName.IsEmpty() ? m_strTitle
+                                          : CString(FileNameToAnsi(FileNameOf(m_strPathName).GetString()).c_str());
   if (name.IsEmpty()) name = AfxLoadStringOr(AFX_IDS_UNTITLED, "Untitled");
   CString prompt = AfxLoadStringOr(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?");
   prompt.Replace("%1", name);
