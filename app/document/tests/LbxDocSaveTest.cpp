@@ -174,7 +174,7 @@ TEST_F(SaveTest, SaveAsProposesTheCurrentExtension) {
   EXPECT_EQ(m_host.initialFolder, folder.string());
 }
 
-TEST_F(SaveTest, SaveAsStartsInTheDocumentsFolderElseTheDocumentsFolderElseHome) {
+TEST_F(SaveTest, SaveAsStartsInTheDocumentsOwnFolderElseTheLastOneElseDocumentsElseHome) {
   const fs::path root = TestFolder("save-as-start");
   const fs::path own = root / "own";
   const fs::path last = root / "last";
