@@ -37,6 +37,7 @@
 #include "app/shell/SplashWnd.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameworkIds.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/WinError.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/Registry.h"
@@ -443,8 +444,9 @@ CDocument* CLbxWinApp::OpenDocumentFile(LPCTSTR lpszPath) {
     return doc;
   }
   if (!m_bStartingUp) {
-    ::MessageBoxA(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr,
-                  AfxLoadStringOr(IDS_NOT_LABEL_DOCUMENT, "This is not a Ondix Kavelo file."), m_strAppName,
+    const CString message = CString(FileNameToAnsi(path.GetString()).c_str()) + "\n" +
+                            AfxLoadStringOr(IDS_NOT_LABEL_DOCUMENT, "This is not an Ondix Kavelo file.");
+    ::MessageBoxA(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, message, m_strAppName,
                   MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return nullptr;
   }

@@ -30,16 +30,19 @@ void SkipBytes(CArchive& ar, DWORD n) {
 
 }  // namespace
 
-BOOL ReadDocumentHeader(CArchive& ar, CVwFontList* fonts, bool blurWithOlderProduct, DOCUMENT_HEADER* header) {
+BOOL ReadDocumentKindAndTitle(CArchive& ar, DOCUMENT_HEADER* header) {
   ar >> header->kind;
   char title[CLbxDoc::kTitleBytes + 1] = {};
   const UINT titleBytes = ar.Read(title, CLbxDoc::kTitleBytes);
   const bool terminated = std::memchr(title, '\0', CLbxDoc::kTitleBytes) != nullptr;
   const bool current = std::strcmp(title, CLbxDoc::kTitle) == 0;
   header->olderProductTitle = std::strcmp(title, CLbxDoc::kOlderProductTitle) == 0;
-  if (titleBytes != static_cast<UINT>(CLbxDoc::kTitleBytes) || !terminated || (!current && !header->olderProductTitle)) {
-    return FALSE;
-  }
+  return titleBytes == static_cast<UINT>(CLbxDoc::kTitleBytes) && terminated &&
+         (current || header->olderProductTitle);
+}
+
+BOOL ReadDocumentHeader(CArchive& ar, CVwFontList* fonts, bool blurWithOlderProduct, DOCUMENT_HEADER* header) {
+  if (!ReadDocumentKindAndTitle(ar, header)) return FALSE;
 
   DWORD version = 0;
   ar >> version;

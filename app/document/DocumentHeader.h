@@ -26,6 +26,12 @@ struct DOCUMENT_HEADER {
   DWORD faceCount = 0;
 };
 
+// Reads only kind and title; FALSE when the file is no label document (a
+// title that is neither accepted text, has no terminating zero within its
+// 64 bytes, or is cut off). A file shorter than its kind throws the
+// archive's end-of-file error.
+BOOL ReadDocumentKindAndTitle(CArchive& ar, DOCUMENT_HEADER* header);
+
 // Reads kind and title; FALSE when the file is no label document (a title
 // that is neither accepted text, has no terminating zero within its 64
 // bytes, or is cut off), and nothing more is read then. Otherwise reads the

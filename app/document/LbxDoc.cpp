@@ -18,12 +18,14 @@
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "platform/base/FileNames.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/DocumentView.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/PtrList.h"
 #include "platform/framework/SimpleExceptions.h"
 #include "platform/framework/StringList.h"
+#include "platform/system/KaveloFolders.h"
 
 IMPLEMENT_DYNCREATE(CLbxDoc, CDocument)
 
@@ -366,7 +368,7 @@ void CLbxDoc::ReplaceMissingFonts() {
 
 void CLbxDoc::DetachFromOlderFile() {
   m_strPathName = GetFileNameOfPath(m_strPathName);
-  SetTitle(m_strPathName);
+  SetTitle(FileNameToAnsi(m_strPathName.GetString()).c_str());
 }
 
 std::optional<std::pair<int, int>> CLbxDoc::DiscDiametersOfSheet() const {
@@ -408,6 +410,12 @@ BOOL CLbxDoc::OnNewDocument() {
 
 BOOL CLbxDoc::OnOpenDocument(LPCSTR lpszPathName) {
   CLbxApp* app = CLbxApp::GetCurrent();
+  // A file that is no label document is refused before the open document
+  // gives up anything.
+  if (!StartsAsLabelDocument(lpszPathName)) {
+    ShowNotLabelDocument(lpszPathName);
+    return FALSE;
+  }
   CVwFontList fileFonts;
   fileFontList = &fileFonts;
   const BOOL opened = CDocument::OnOpenDocument(lpszPathName);
@@ -473,7 +481,9 @@ void CLbxDoc::DeleteContents() {
 
 BOOL CLbxDoc::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty() ? m_strTitle : GetFileNameOfPath(m_strPathName);
+  CString name = m_strPathName.IsEmpty()
+                     ? m_strTitle
+                     : CString(FileNameToAnsi(GetFileNameOfPath(m_strPathName).GetString()).c_str());
   if (name.IsEmpty()) name = m_strPathName;
   if (name.IsEmpty()) name = AfxLoadStringOr(AFX_IDS_UNTITLED, "Untitled");
   CString question = AfxLoadStringOr(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?");
@@ -527,7 +537,11 @@ BOOL CLbxDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
     if (name.Find('/') >= 0) name = GetFileNameOfPath(name);
     ForceCurrentExtension(name);
     if (folder.IsEmpty()) folder = app->GetProfileString(kFolderSection, kFolderEntry, "");
-    const CString start = FindWritableFolder(folder, app->m_strDocumentsFolder);
+    // Without a documents folder the dialog starts in the home folder, never
+    // in whatever folder the program runs in.
+    const CString documents =
+        !app->m_strDocumentsFolder.IsEmpty() ? app->m_strDocumentsFolder : CString(UserHomeFolder().c_str());
+    const CString start = FindWritableFolder(folder, documents);
     if (!AfxGetDocumentHost()->PromptSaveFileName(
             name, AfxLoadStringOr(IDS_SAVE_FILTER, "Ondix Kavelo Format (*.kv4)|*.kv4||"), "kv4", start)) {
       return FALSE;

@@ -15,6 +15,7 @@
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "platform/base/FileNames.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/File.h"
 #include "platform/framework/SimpleExceptions.h"
@@ -43,10 +44,13 @@ class WaitBox {
   CLbxDocumentHost* m_host;
 };
 
-bool IsOlderChunkedFile(const CArchive& ar) {
-  CString name = ar.GetFile() != nullptr ? ar.GetFile()->GetFilePath() : CString();
+bool IsOlderChunkedPath(CString name) {
   name.MakeLower();
   return name.GetLength() >= 4 && name.Right(4) == ".vkq";
+}
+
+bool IsOlderChunkedFile(const CArchive& ar) {
+  return IsOlderChunkedPath(ar.GetFile() != nullptr ? ar.GetFile()->GetFilePath() : CString());
 }
 
 CChildDoc* FaceAt(CLbxApp* app, INT_PTR index) { return static_cast<CChildDoc*>(app->m_arrFaces[index]); }
@@ -137,10 +141,7 @@ void CLbxDoc::LoadArchive(CArchive& ar) {
   DOCUMENT_HEADER header;
   if (!ReadDocumentHeader(ar, fileFontList, true, &header)) {
     wait.Close();
-    app->m_bReadErrorShown = TRUE;
-    AfxGetDocumentHost()->MessageBox(
-        AfxLoadStringOr(IDP_NOT_A_LABEL_DOCUMENT, "This is not a Ondix Kavelo file or the file is damaged."), MB_OK);
-    app->m_bReadErrorShown = FALSE;
+    ShowNotLabelDocument(ar.GetFile() != nullptr ? ar.GetFile()->GetFilePath() : CString());
     AfxThrowUserException();
   }
   version = header.version;
@@ -193,4 +194,30 @@ void CLbxDoc::LoadArchive(CArchive& ar) {
   version = CLbxApp::kVersionCurrent;
   app->m_nDocVersion = CLbxApp::kVersionCurrent;
   app->m_bOlderProduct = FALSE;
+}
+
+bool CLbxDoc::StartsAsLabelDocument(LPCSTR path) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return true;
+  if (file.GetLength() == 0) return false;
+  if (IsOlderChunkedPath(path)) return true;
+  try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    DOCUMENT_HEADER header;
+    return ReadDocumentKindAndTitle(ar, &header) != FALSE;
+  } catch (CException* e) {
+    // Shorter than its kind.
+    e->Delete();
+    return false;
+  }
+}
+
+void CLbxDoc::ShowNotLabelDocument(LPCSTR path) {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  CString message = FileNameToAnsi(path != nullptr ? path : "").c_str();
+  if (!message.IsEmpty()) message += '\n';
+  message += AfxLoadStringOr(IDP_NOT_A_LABEL_DOCUMENT, "This is not an Ondix Kavelo file or the file is damaged.");
+  app->m_bReadErrorShown = TRUE;
+  AfxGetDocumentHost()->MessageBox(message, MB_OK);
+  app->m_bReadErrorShown = FALSE;
 }

@@ -13,6 +13,7 @@
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/res/resource.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/ArchiveException.h"
@@ -33,6 +34,28 @@ constexpr int kPictureRecordVersion = 1025;
 
 
 bool FolderExists(const CString& folder) { return !folder.IsEmpty() && ::access(folder, F_OK) == 0; }
+
+// File and folder names are shown as a person reads them and read back in
+// the file system's own bytes (platform/base/FileNames.h).
+int InsertShownName(const CWnd& control, UINT message, int index, const CString& name) {
+  const WString shown = FileNameToWide(name.GetString());
+  return static_cast<int>(
+      ::SendMessageW(control.m_hWnd, message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(shown.c_str())));
+}
+
+CString FolderAt(const CComboBox& combo, int index) {
+  const LRESULT length = ::SendMessageW(combo.m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return CString();
+  std::vector<WCHAR> text(static_cast<size_t>(length) + 1, 0);
+  ::SendMessageW(combo.m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  return CString(WideToFileName(text.data()).c_str());
+}
+
+CString TypedFolder(const CComboBox& combo) {
+  std::vector<WCHAR> text(static_cast<size_t>(::GetWindowTextLengthW(combo.m_hWnd)) + 1, 0);
+  ::GetWindowTextW(combo.m_hWnd, text.data(), static_cast<int>(text.size()));
+  return CString(WideToFileName(text.data()).c_str());
+}
 
 CString LogKey(int i) {
   CString key;
@@ -148,14 +171,22 @@ void CFileOpenDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Control(dx, IDC_FILE_LIST, m_listFiles);
   DDX_Control(dx, IDC_FOLDER_COMBO, m_comboFolders);
-  DDX_LBString(dx, IDC_FILE_LIST, m_strFileName);
+  // The list shows the names; the file's own name comes with its item.
+  if (dx->m_bSaveAndValidate) {
+    const int selected = m_listFiles.GetCurSel();
+    const DWORD_PTR item = selected >= 0 ? m_listFiles.GetItemData(selected) : m_fileNames.size();
+    m_strFileName = item < m_fileNames.size() ? m_fileNames[item] : CString();
+    return;
+  }
+  for (int i = 0; i < m_listFiles.GetCount(); ++i) {
+    const DWORD_PTR item = m_listFiles.GetItemData(i);
+    if (item < m_fileNames.size() && m_fileNames[item] == m_strFileName) m_listFiles.SetCurSel(i);
+  }
 }
 
 int CFileOpenDlg::FindFolderIgnoringCase(const CString& folder) const {
   for (int i = 0; i < m_comboFolders.GetCount(); ++i) {
-    CString entry;
-    m_comboFolders.GetLBText(i, entry);
-    if (entry.CompareNoCase(folder) == 0) return i;
+    if (FolderAt(m_comboFolders, i).CompareNoCase(folder) == 0) return i;
   }
   return -1;
 }
@@ -167,30 +198,32 @@ BOOL CFileOpenDlg::OnInitDialog() {
   const CString defFolder = SetTrailingSeparator(app->GetProfileString(kSection, "DefFolder", ""), FALSE);
   const CString documents = SetTrailingSeparator(app->m_strDocumentsFolder, FALSE);
   if (!defFolder.IsEmpty() && FolderExists(defFolder)) {
-    m_comboFolders.AddString(defFolder);
+    InsertShownName(m_comboFolders, CB_ADDSTRING, 0, defFolder);
     m_strFolder = defFolder;
   }
   if (!documents.IsEmpty() && FindFolderIgnoringCase(documents) < 0) {
-    m_comboFolders.AddString(documents);
+    InsertShownName(m_comboFolders, CB_ADDSTRING, 0, documents);
     if (m_strFolder.IsEmpty()) m_strFolder = documents;
   }
   for (int i = 1; i <= kHistorySize; ++i) {
     const CString folder = SetTrailingSeparator(app->GetProfileString(kSection, LogKey(i), ""), FALSE);
-    if (!folder.IsEmpty() && FindFolderIgnoringCase(folder) < 0) m_comboFolders.AddString(folder);
+    if (!folder.IsEmpty() && FindFolderIgnoringCase(folder) < 0) {
+      InsertShownName(m_comboFolders, CB_ADDSTRING, 0, folder);
+    }
   }
   AddFolderToHistory(m_strFolder);
   FillFileList();
-  return TRUE;
+  // The keys start on the files: Return opens the one selected.
+  m_listFiles.SetFocus();
+  return FALSE;
 }
 
 void CFileOpenDlg::AddFolderToHistory(const CString& path) {
   const CString folder = SetTrailingSeparator(path, FALSE);
   for (int i = m_comboFolders.GetCount() - 1; i >= 0; --i) {
-    CString entry;
-    m_comboFolders.GetLBText(i, entry);
-    if (entry == folder) m_comboFolders.DeleteString(static_cast<UINT>(i));
+    if (FolderAt(m_comboFolders, i) == folder) m_comboFolders.DeleteString(static_cast<UINT>(i));
   }
-  m_comboFolders.InsertString(0, folder);
+  InsertShownName(m_comboFolders, CB_INSERTSTRING, 0, folder);
   while (m_comboFolders.GetCount() > kHistorySize) {
     m_comboFolders.DeleteString(static_cast<UINT>(m_comboFolders.GetCount() - 1));
   }
@@ -201,14 +234,18 @@ void CFileOpenDlg::FillFileList() {
   UpdateData(TRUE);
   CString folder = m_strFolder;
   const int selected = m_comboFolders.GetCurSel();
-  if (selected >= 0) m_comboFolders.GetLBText(selected, folder);
+  if (selected >= 0) folder = FolderAt(m_comboFolders, selected);
   m_listFiles.ResetContent();
+  m_fileNames.clear();
   const CString base = SetTrailingSeparator(folder, TRUE);
   if (DIR* dir = ::opendir(base)) {
     while (const dirent* entry = ::readdir(dir)) {
       const CString name(entry->d_name);
       if (name == "." || name == "..") continue;
-      if (IsLabelDocumentFile(base + name)) m_listFiles.AddString(name);
+      if (!IsLabelDocumentFile(base + name)) continue;
+      const int at = InsertShownName(m_listFiles, LB_ADDSTRING, 0, name);
+      if (at >= 0) m_listFiles.SetItemData(at, m_fileNames.size());
+      m_fileNames.push_back(name);
     }
     ::closedir(dir);
   }
@@ -227,7 +264,7 @@ void CFileOpenDlg::OnFileSelChange() {
     ScreenToClient(&area);
     InvalidateRect(&area, TRUE);
   }
-  SetDlgItemText(IDC_OPEN_NAME, m_strFileName);
+  ::SetDlgItemTextW(m_hWnd, IDC_OPEN_NAME, FileNameToWide(m_strFileName.GetString()).c_str());
 }
 
 void CFileOpenDlg::OnFileDblClk() { OnOK(); }
@@ -246,7 +283,7 @@ void CFileOpenDlg::OnFolderSelChange() {
   const int selected = m_comboFolders.GetCurSel();
   if (selected < 0) return;
   const CString previous = m_strFolder;
-  m_comboFolders.GetLBText(selected, m_strFolder);
+  m_strFolder = FolderAt(m_comboFolders, selected);
   AddFolderToHistory(m_strFolder);
   if (m_strFolder != previous) FillFileList();
 }
@@ -254,8 +291,7 @@ void CFileOpenDlg::OnFolderSelChange() {
 void CFileOpenDlg::OnFolderEditChange() {
   if (!IsWindowVisible()) return;
   const CString previous = m_strFolder;
-  CString typed;
-  m_comboFolders.GetWindowText(typed);
+  const CString typed = TypedFolder(m_comboFolders);
   m_strFolder = typed;
   if (m_strFolder == previous) return;
   // Only a folder the process could enter goes into the history.
@@ -267,13 +303,12 @@ void CFileOpenDlg::OnFolderEditChange() {
   AddFolderToHistory(m_strFolder);
   FillFileList();
   // The typed text stays for further typing.
-  m_comboFolders.SetWindowText(typed);
+  ::SetWindowTextW(m_comboFolders.m_hWnd, FileNameToWide(typed.GetString()).c_str());
 }
 
 void CFileOpenDlg::OnFolderDropDown() {
   for (int i = m_comboFolders.GetCount() - 1; i >= 0; --i) {
-    CString entry;
-    m_comboFolders.GetLBText(i, entry);
+    const CString entry = FolderAt(m_comboFolders, i);
     if (entry.IsEmpty() || !FolderExists(entry)) m_comboFolders.DeleteString(static_cast<UINT>(i));
   }
 }
@@ -340,8 +375,7 @@ void CFileOpenDlg::OnDestroy() {
   CLbxApp* app = CLbxApp::GetCurrent();
   if (m_comboFolders.m_hWnd != nullptr) {
     for (int i = 0; i < m_comboFolders.GetCount() && i < kHistorySize; ++i) {
-      CString entry;
-      m_comboFolders.GetLBText(i, entry);
+      const CString entry = FolderAt(m_comboFolders, i);
       if (!entry.IsEmpty()) app->WriteProfileString(kSection, LogKey(i + 1), entry);
     }
   }

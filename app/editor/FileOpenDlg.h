@@ -7,6 +7,7 @@
 // the caller opens m_strFolder + "/" + m_strFileName.
 
 #include <memory>
+#include <vector>
 
 #include "app/drawlib/bitmaps/Dib.h"
 #include "platform/ui/ComboBox.h"
@@ -23,6 +24,7 @@ class CFileOpenDlg : public CDialog {
 
   CListBox m_listFiles;
   CComboBox m_comboFolders;
+  // The chosen file and its folder, in the file system's own bytes.
   CString m_strFileName;
   CString m_strFolder;
   std::unique_ptr<CDIB> m_pPreview;
@@ -50,6 +52,10 @@ class CFileOpenDlg : public CDialog {
   void OnDestroy();
   // The history entry equal to the folder, ignoring case; -1 when none.
   int FindFolderIgnoringCase(const CString& folder) const;
+
+ private:
+  // The names of the listed files; each list item holds its index here.
+  std::vector<CString> m_fileNames;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,12 +1,15 @@
 #include "app/editor/LbxEvent.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/dc/VwClientDC.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/parts/VwBezierParts.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwGroupParts.h"
@@ -30,6 +33,10 @@ constexpr COLORREF kHandleAutoArch = 0x00FFFF;
 constexpr COLORREF kHandleArc = 0xFFFF00;
 // The scroll step of auto-scroll, in pixels.
 constexpr int kAutoScrollStep = 5;
+// Logical units (0.1 mm) in a millimetre.
+constexpr double kUnitsPerMillimetre = 10;
+// What a new text laid round the disc keeps clear of the rim: 1 mm.
+constexpr double kRimMargin = 10;
 
 
 }  // namespace
@@ -115,13 +122,46 @@ void CLbxEvent::AutoScroll(CVwToolManager*, UINT, double x, double y) {
   SetAutoScrollTimer(1);
 }
 
+void CLbxEvent::PlaceNewArcOnDisc(CRodurevTextParts* text) {
+  // Only a text whose circle stays on the disc centre, on a disc label.
+  const CLbxApp* app = CLbxApp::GetCurrent();
+  if (!text->ExcludeFromRubberBand() || app->m_nLabelKind != CLbxApp::kLabelDisc) return;
+  // Laid round the disc by itself, the text's line is the half circle
+  // whose diameter is the text's straight width: a long text falls off the
+  // disc, a short one into its hole. Its line goes on the ring between the
+  // hole and the rim instead: on the middle of the ring, or farther out
+  // when the text needs a longer half circle, but never over the rim.
+  TEXT_ARC_BAND band{};
+  DPOINT bulge{};
+  if (!text->GetArcBand(&band, 0)) return;
+  text->GetArcHandlePoint(&bulge, 0);
+  const double now = std::hypot(bulge.x, bulge.y);
+  if (!(now > 0)) return;
+  // Half the band, with what outlines and shadows add across the line.
+  const DRECT effects = text->GetEffectMargins(nullptr, 0);
+  const double halfBand = (band.outerRadius - band.innerRadius) / 2 +
+                          (text->IsHorizontal() ? std::max(effects.top, effects.bottom)
+                                                : std::max(effects.left, effects.right));
+  const double middle = (app->m_nBore + app->m_nExternal) / 4.0 * kUnitsPerMillimetre;
+  const double outermost = app->m_nExternal / 2.0 * kUnitsPerMillimetre - halfBand - kRimMargin;
+  // The text's straight width is the diameter it came with; a little more
+  // than its length over pi holds it.
+  const double needed = 2 * now / kPi + halfBand;
+  const double radius = std::max(middle, std::min(needed, outermost));
+  const double k = radius / now - 1;
+  text->MovePoint(this, 8, bulge.x * k, bulge.y * k);
+}
+
 int CLbxEvent::GetToolAfterCancel(CVwToolManager*) { return CVwTool::kSelect; }
 
 int CLbxEvent::GetToolAfterCreate(CVwToolManager* manager, CVwPartsContainer* container, CVwParts* part) {
   CLbxView* view = GetLbxView();
   const int continueParts = view != nullptr ? view->m_bContinueParts : 0;
   const auto prepareText = [&] {
-    if (auto* text = dynamic_cast<CRodurevTextParts*>(part)) text->InitLayout(this);
+    auto* text = dynamic_cast<CRodurevTextParts*>(part);
+    if (text == nullptr) return;
+    text->InitLayout(this);
+    PlaceNewArcOnDisc(text);
   };
   switch (manager->GetCurrentKind()) {
     case CVwTool::kPoint:

@@ -21,6 +21,8 @@
 
 class CLbxView;
 
+class CRodurevTextParts;
+
 class CLbxEvent : public CLbxDrawSink {
  public:
   static constexpr UINT_PTR kAutoScrollTimer = 1000;
@@ -81,6 +83,9 @@ class CLbxEvent : public CLbxDrawSink {
   std::unique_ptr<CVwPartsContainer> CopyOfFace(const CVwPartsContainer* source) const;
   void Trim(FaceList& list) const;
   CVwPartsContainer* CurrentFace() const;
+  // Puts a new text that was laid round the disc on the middle of the
+  // disc's printable ring.
+  void PlaceNewArcOnDisc(CRodurevTextParts* text);
 
   UINT_PTR m_nTimer = 0;
   FaceList m_undo;

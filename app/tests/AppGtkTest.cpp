@@ -438,6 +438,60 @@ TEST_F(AppGtkTest, AJacketMadeSavedAndOpenedAgainThroughTheWindow) {
   EXPECT_GT(ScreenCapture(window, OutputFolder() + "/app-jacket.png"), 8u);
 }
 
+TEST_F(AppGtkTest, TheOpenDialogShowsAnAccentedNameAndReturnOpensIt) {
+  const fs::path folder = fs::path(OutputFolder()) / "open-return";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string saved = (folder / "Mon \xC3\xA9tiquette \xC3\xA9t\xC3\xA9 2.kv4").string();
+
+  RunningApp running;
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(1500));
+  ASSERT_TRUE(app.ActiveDocument()->OnSaveDocument(saved.c_str()));
+  app.WriteProfileString("UseFolderList", "DefFolder", folder.c_str());
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+
+  GtkScript script;
+  script.Add("File > Open", [&] {
+    GtkWidget* item = OpenMenuPath(window, {"_File", "_Open..."});
+    if (item == nullptr) return false;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    CloseMenus(window);
+    return true;
+  });
+  bool onFiles = false;
+  int ticks = 0;
+  script.Add("Open: Return", [&] {
+    HWND dialog = FindShownWindow("Open");
+    // The dialog is looked at once it has been painted.
+    if (dialog == nullptr || ++ticks < 4) return false;
+    GtkWidget* shown = ui::GtkBackend::Current()->WidgetOf(dialog);
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(shown)));
+    GtkWidget* list = ControlWidget(dialog, IDC_FILE_LIST);
+    onFiles = focus != nullptr && (focus == list || gtk_widget_is_ancestor(focus, list));
+    ScreenCapture(gtk_widget_get_toplevel(shown), OutputFolder() + "/app-dialog-open-accents.png");
+    gtk_test_widget_send_key(focus != nullptr ? focus : shown, GDK_KEY_Return, static_cast<GdkModifierType>(0));
+    return true;
+  });
+  script.Add("opened", [&] { return FindShownWindow("Open") == nullptr; });
+  const std::string unfinished = RunScript(app, script, milliseconds(15000));
+  // A dialog that Return did not close is closed for the next test.
+  for (const char* caption : {"Select Folder", "Open"}) {
+    if (HWND left = FindShownWindow(caption)) ::SendMessageW(left, WM_COMMAND, IDCANCEL, 0);
+  }
+  RunFor(app, milliseconds(500));
+  EXPECT_EQ(unfinished, "");
+  EXPECT_TRUE(onFiles) << "the keys start on the file list";
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(std::string(doc->GetPathName().GetString()), saved);
+  const char* title = gtk_window_get_title(GTK_WINDOW(window));
+  EXPECT_EQ(std::string(title != nullptr ? title : "").rfind("Mon \xC3\xA9tiquette \xC3\xA9t\xC3\xA9 2.kv4", 0), 0u)
+      << (title != nullptr ? title : "");
+}
+
 TEST_F(AppGtkTest, ASecondStartRaisesTheFirstWindowAndEnds) {
   RunningApp running({"-nologo"});
   ASSERT_TRUE(running.started);

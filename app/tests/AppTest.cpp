@@ -34,6 +34,8 @@
 #include "app/editor/RulerBar.h"
 #include "app/res/resource.h"
 #include "platform/base/WinError.h"
+#include "platform/base/WideString.h"
+#include "platform/ui/CommDlg.h"
 #include "platform/framework/DocumentHost.h"
 #include "platform/system/Registry.h"
 #include "platform/ui/testing/Driver.h"
@@ -191,6 +193,39 @@ TEST_F(AppTest, OkWithoutAFileAsksForOne) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
   EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a file.");
+}
+
+TEST_F(AppTest, TheOpenDialogShowsNamesAsWrittenAndReturnOpensTheSelectedOne) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  const fs::path folder = Scratch("open-\xC3\xA9t\xC3\xA9");
+  const std::string name = "Mon \xC3\xA9tiquette \xC3\xA9t\xC3\xA9 2.kv4";
+  std::ofstream(folder / name) << "x";
+  app.WriteProfileString("UseFolderList", "DefFolder", folder.c_str());
+  app.m_strDocumentsFolder = folder.c_str();
+  std::string listed;
+  std::string shown;
+  std::string history;
+  bool focused = false;
+  driver.OnModal([&](HWND dialog) {
+    WCHAR text[512] = {};
+    SendMessageW(GetDlgItem(dialog, IDC_FILE_LIST), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    listed = Utf16ToUtf8(text);
+    SendMessageW(GetDlgItem(dialog, IDC_FOLDER_COMBO), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    history = Utf16ToUtf8(text);
+    shown = ui::testing::Driver::Text(GetDlgItem(dialog, IDC_OPEN_NAME));
+    // Return, with the focus where the dialog puts it: on the files.
+    focused = GetFocus() == GetDlgItem(dialog, IDC_FILE_LIST);
+    driver.Key(VK_RETURN);
+  });
+  CFileOpenDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(listed, name);
+  EXPECT_EQ(shown, name);
+  EXPECT_EQ(history, folder.string());
+  EXPECT_EQ(std::string(dialog.m_strFileName.GetString()), name);
+  EXPECT_EQ(std::string(dialog.m_strFolder.GetString()), folder.string());
 }
 
 TEST_F(AppTest, TheKindDialogFollowsItsWidestText) {
@@ -427,6 +462,43 @@ TEST_F(AppTest, LabelDocumentsOpenAndOlderOnesAreSavedAnew) {
   }
 }
 
+TEST_F(AppTest, ANameWithAccentsShowsInTheTitleAndSaveAsAndIsWrittenAsGiven) {
+  const fs::path folder = Scratch("accents");
+  const std::string name = "Mon \xC3\xA9tiquette \xC3\xA9t\xC3\xA9 2.kv4";
+  SaveLabel(folder / name);
+  const std::string full = (folder / name).string();
+  StartedApp running({full.c_str()});
+  ASSERT_TRUE(running.started);
+  CLbxDoc* doc = running.app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(std::string(doc->GetPathName().GetString()), full);
+  // The title is text of the ANSI code page; the window shows it right.
+  EXPECT_EQ(std::string(doc->GetTitle().GetString()), "Mon \xE9tiquette \xE9t\xE9 2.kv4");
+  EXPECT_EQ(ui::testing::Driver::Text(running.app.m_pMainWnd->m_hWnd).rfind(name, 0), 0u)
+      << ui::testing::Driver::Text(running.app.m_pMainWnd->m_hWnd);
+
+  // Save As proposes the name as written, in the document's folder, and
+  // writes the name typed.
+  ui::testing::Driver driver;
+  std::string proposed;
+  std::string start;
+  const std::string copy = "Copie d'\xC3\xA9t\xC3\xA9 \xE3\x83\xA9\xE3\x83\x99\xE3\x83\xAB.kv4";
+  driver.OnModal([&](HWND dialog) {
+    proposed = ui::testing::Driver::Text(GetDlgItem(dialog, edt1));
+    start = ui::testing::Driver::Text(GetDlgItem(dialog, stc1));
+    driver.SetText(GetDlgItem(dialog, edt1), copy);
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  running.app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE_AS, 0), 0);
+  driver.Pump();
+  EXPECT_EQ(proposed, name);
+  EXPECT_EQ(start, folder.string());
+  EXPECT_TRUE(fs::exists(folder / copy));
+  EXPECT_EQ(std::string(doc->GetPathName().GetString()), (folder / copy).string());
+  // Letters the ANSI code page lacks show as '?' in the title only.
+  EXPECT_EQ(std::string(doc->GetTitle().GetString()), "Copie d'\xE9t\xE9 ???.kv4");
+}
+
 TEST_F(AppTest, APathThatIsNoLabelDocumentIsAPictureOnlyAtStartUp) {
   const fs::path folder = Scratch("pictures");
   // A picture, and a list naming it.
@@ -469,7 +541,7 @@ TEST_F(AppTest, APathThatIsNoLabelDocumentIsAPictureOnlyAtStartUp) {
     driver.AnswerMessageBox(IDOK);
     EXPECT_EQ(running.app.OpenDocumentFile((folder / "cover.png").c_str()), nullptr);
     ASSERT_EQ(driver.MessageBoxTexts().size(), 2u);
-    EXPECT_EQ(driver.MessageBoxTexts()[1], "This is not a Ondix Kavelo file.");
+    EXPECT_EQ(driver.MessageBoxTexts()[1], (folder / "cover.png").string() + "\nThis is not an Ondix Kavelo file.");
     EXPECT_EQ(running.app.ActiveDocument(), doc);
   }
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/LbxWinApp.h"
+#include "app/document/FacePicture.h"
 #include "app/document/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
@@ -287,6 +288,70 @@ TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
   CVwPartsContainer* reopened = doc->GetLabelContainer(0);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->GetParts().GetCount(), 5);
+}
+
+TEST_F(ViewSession, ANewTextLaidRoundTheDiscLiesOnItsPrintableRingOnScreenAndOnPaper) {
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  // A text longer than the disc is wide, "Auto Arch" ticked in the sheet:
+  // laid round the disc by itself, it would stand outside the rim.
+  driver.OnModal([&](HWND modal) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(modal));
+    ASSERT_NE(sheet, nullptr);
+    const HWND page = sheet->GetActivePage()->m_hWnd;
+    driver.SetText(::GetDlgItem(page, IDC_TEXT_INPUT), "Summer holidays in the mountains");
+    driver.Click(::GetDlgItem(page, IDC_AUTO_ARCH));
+    driver.Click(::GetDlgItem(modal, IDOK));
+  });
+  Command(ID_IMPORT_TEXT);
+  auto* text = dynamic_cast<CCDWTextParts*>(Top());
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->Layout().mode, TEXTLAYOUT::kArc);
+  ASSERT_TRUE(text->IsDiscCentred());
+  SaveScreen("arc-text.png");
+
+  // Its band is centred on the disc and lies between the hole and the rim.
+  const double hole = app.m_nBore * 5.0;
+  const double rim = app.m_nExternal * 5.0;
+  TEXT_ARC_BAND band{};
+  ASSERT_TRUE(text->GetArcBand(&band, 1));
+  EXPECT_NEAR(band.centre.x, 0, 0.5);
+  EXPECT_NEAR(band.centre.y, 0, 0.5);
+  EXPECT_GE(band.innerRadius, hole);
+  EXPECT_LE(band.outerRadius, rim);
+
+  ASSERT_TRUE(doc->OnSaveDocument((Scratch("arc-text") / "arc.kv4").c_str()));
+
+  // Drawn as on screen and as printed, the text is there, all of it on
+  // the disc.
+  for (const bool printing : {false, true}) {
+    SCOPED_TRACE(printing ? "printed" : "on screen");
+    FacePictureOptions options;
+    options.dpi = 100;
+    options.label = 0;
+    options.printing = printing;
+    CFacePicture picture;
+    ASSERT_TRUE(picture.Render(*doc, options));
+    picture.WritePng((Scratch(printing ? "arc-printed" : "arc-drawn") / "label.png").string());
+    const double centreX = picture.Width() / 2.0;
+    const double centreY = picture.Height() / 2.0;
+    const double pixelsPerUnit = options.dpi / 254.0;
+    int inked = 0;
+    int outside = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) {
+        const COLORREF c = picture.Pixel(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 64) continue;
+        const double r = std::hypot(x + 0.5 - centreX, y + 0.5 - centreY) / pixelsPerUnit;
+        // On screen the hole and the rim have outlines of their own.
+        if (!printing && (std::abs(r - hole) < 4 / pixelsPerUnit || std::abs(r - rim) < 4 / pixelsPerUnit)) continue;
+        ++inked;
+        if (r > rim) ++outside;
+      }
+    }
+    EXPECT_GT(inked, 200);
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 TEST_F(ViewSession, ASampleLabelOpensAndPaintsInTheView) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/base/FileNames.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/DocumentHost.h"
 #include "platform/framework/DocumentView.h"
@@ -53,7 +54,8 @@ void CDocument::SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
   m_strPathName = FullPath(lpszPathName);
-  SetTitle(FileNameOf(m_strPathName));
+  // The title is shown: the file's name as a person reads it.
+  SetTitle(FileNameToAnsi(FileNameOf(m_strPathName).GetString()).c_str());
   if (bAddToMRU) AfxGetDocumentHost()->AddToRecentFileList(m_strPathName);
 }
 
@@ -201,20 +203,31 @@ void CDocument::DeleteContents() {}
 void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
   if (e != nullptr && e->IsKindOf(RUNTIME_CLASS(CUserException))) return;
   CString message = AfxLoadStringOr(nIDPDefault, bSaving ? "Failed to save document." : "Failed to open document.");
+  // The message always names the file, as a person reads its name; the
+  // reason, when there is one, is its last line.
+  const CString path = lpszPathName != nullptr ? lpszPathName : "";
+  const CString name = FileNameToAnsi(path.GetString()).c_str();
+  CString text;
   char reason[512];
   if (e != nullptr && e->GetErrorMessage(reason, sizeof reason)) {
+    text = reason;
+    if (!path.IsEmpty()) text.Replace(path, name);
+  }
+  if (!name.IsEmpty() && text.Find(name) < 0) {
     message += '\n';
-    message += reason;
-  } else if (lpszPathName != nullptr && *lpszPathName != '\0') {
+    message += name;
+  }
+  if (!text.IsEmpty()) {
     message += '\n';
-    message += lpszPathName;
+    message += text;
   }
   AfxGetDocumentHost()->MessageBox(message, MB_ICONEXCLAMATION | MB_OK);
 }
 
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
+  CString name = m_strPathName.IsEmpty() ? m_strTitle
+                                          : CString(FileNameToAnsi(FileNameOf(m_strPathName).GetString()).c_str());
   if (name.IsEmpty()) name = AfxLoadStringOr(AFX_IDS_UNTITLED, "Untitled");
   CString prompt = AfxLoadStringOr(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?");
   prompt.Replace("%1", name);

@@ -122,5 +122,6 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
   CLoadedModule* loaded = CModuleTable::Instance().Find(module);
   if (!loaded) return 0;
-  return CopyTruncated(WideToAnsi(Utf8ToUtf16(loaded->Path())), fileName, size);
+  // A narrow path holds the file system's own bytes.
+  return CopyTruncated(loaded->Path(), fileName, size);
 }

@@ -18,9 +18,10 @@ DWORD CopyOutOrNeeded(const std::basic_string<Ch>& text, Ch* buffer, DWORD size)
   return static_cast<DWORD>(text.size());
 }
 
-// Narrow texts of the system calls are in the ANSI code page, native paths
-// are UTF-8: these convert between the three.
+// Wide paths of the system calls are UTF-16, native paths UTF-8. A narrow
+// path holds the native bytes themselves (platform/base/FileNames.h), so
+// that every name on disc opens; only a person sees it converted.
 std::string NativePath(LPCWSTR path);
-std::string NativePath(LPCSTR ansiPath);
-std::string AnsiFromNative(const std::string& path);
+std::string NativePath(LPCSTR narrowPath);
+std::string NarrowFromNative(const std::string& path);
 WString WideFromNative(const std::string& path);

@@ -24,7 +24,8 @@ std::optional<WString> Optional(LPCWSTR text) { return text ? std::optional<WStr
 std::optional<WString> Optional(LPCSTR text) { return text ? std::optional<WString>(AnsiToWide(text)) : std::nullopt; }
 
 std::string PathOf(LPCWSTR fileName) { return ProfileFilePath(Utf16ToUtf8(fileName)); }
-std::string PathOf(LPCSTR fileName) { return ProfileFilePath(Utf16ToUtf8(AnsiToWide(fileName))); }
+// A narrow path holds the file system's own bytes.
+std::string PathOf(LPCSTR fileName) { return ProfileFilePath(fileName); }
 
 std::vector<CIniFile> LoadAll(const std::vector<std::string>& paths) {
   std::vector<CIniFile> files(paths.size());

@@ -96,7 +96,7 @@ BOOL SHGetSpecialFolderPathW(HWND /*owner*/, LPWSTR path, int csidl, BOOL create
 }
 
 BOOL SHGetSpecialFolderPathA(HWND /*owner*/, LPSTR path, int csidl, BOOL create) {
-  return SUCCEEDED(FolderInto(csidl, create || (csidl & CSIDL_FLAG_CREATE), path, &AnsiFromNative)) ? TRUE : FALSE;
+  return SUCCEEDED(FolderInto(csidl, create || (csidl & CSIDL_FLAG_CREATE), path, &NarrowFromNative)) ? TRUE : FALSE;
 }
 
 HRESULT SHGetFolderPathW(HWND /*owner*/, int csidl, HANDLE /*token*/, DWORD /*flags*/, LPWSTR path) {
@@ -104,13 +104,13 @@ HRESULT SHGetFolderPathW(HWND /*owner*/, int csidl, HANDLE /*token*/, DWORD /*fl
 }
 
 HRESULT SHGetFolderPathA(HWND /*owner*/, int csidl, HANDLE /*token*/, DWORD /*flags*/, LPSTR path) {
-  return FolderInto(csidl, (csidl & CSIDL_FLAG_CREATE) != 0, path, &AnsiFromNative);
+  return FolderInto(csidl, (csidl & CSIDL_FLAG_CREATE) != 0, path, &NarrowFromNative);
 }
 
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) { return FixedFolder(CSIDL_WINDOWS, buffer, size, &WideFromNative); }
 
-UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return FixedFolder(CSIDL_WINDOWS, buffer, size, &AnsiFromNative); }
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return FixedFolder(CSIDL_WINDOWS, buffer, size, &NarrowFromNative); }
 
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) { return FixedFolder(CSIDL_SYSTEM, buffer, size, &WideFromNative); }
 
-UINT GetSystemDirectoryA(LPSTR buffer, UINT size) { return FixedFolder(CSIDL_SYSTEM, buffer, size, &AnsiFromNative); }
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size) { return FixedFolder(CSIDL_SYSTEM, buffer, size, &NarrowFromNative); }

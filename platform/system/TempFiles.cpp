@@ -80,7 +80,7 @@ UINT DeliverName(UINT result, const std::basic_string<Ch>& name, Ch* buffer) {
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) { return CopyOutOrNeeded(WideFromNative(TempFolder()), buffer, size); }
 
-DWORD GetTempPathA(DWORD size, LPSTR buffer) { return CopyOutOrNeeded(AnsiFromNative(TempFolder()), buffer, size); }
+DWORD GetTempPathA(DWORD size, LPSTR buffer) { return CopyOutOrNeeded(NarrowFromNative(TempFolder()), buffer, size); }
 
 UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
   if (!tempFileName) {
@@ -99,5 +99,5 @@ UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileN
   }
   std::string name;
   const UINT result = MakeTempFileName(NativePath(folder), prefix ? AnsiToWide(prefix) : WString(), unique, &name);
-  return DeliverName(result, AnsiFromNative(name), tempFileName);
+  return DeliverName(result, NarrowFromNative(name), tempFileName);
 }

@@ -88,6 +88,9 @@ using OPENFILENAME = OPENFILENAMEA;
 
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
+// The A forms take and give their paths (the file name, the initial folder,
+// the file title) in the file system's own bytes (platform/base/FileNames.h);
+// their filters, title and default extension are in the ANSI code page.
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 inline BOOL GetOpenFileName(OPENFILENAMEA* ofn) { return GetOpenFileNameA(ofn); }

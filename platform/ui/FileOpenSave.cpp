@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/WinError.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/DialogTemplateBuilder.h"
@@ -318,13 +319,13 @@ void Widen(const OPENFILENAMEA& a, Widened& h) {
   }
   h.w.nFilterIndex = a.nFilterIndex;
   h.file.assign(std::max<DWORD>(a.nMaxFile, 1) * 2, 0);
-  if (a.lpstrFile) ui::detail::CopyOut(AnsiToWide(a.lpstrFile), h.file.data(), static_cast<int>(h.file.size()));
+  if (a.lpstrFile) ui::detail::CopyOut(ui::detail::FromFileName(a.lpstrFile), h.file.data(), static_cast<int>(h.file.size()));
   h.w.lpstrFile = h.file.data();
   h.w.nMaxFile = static_cast<DWORD>(h.file.size());
   h.fileTitle.assign(std::max<DWORD>(a.nMaxFileTitle, 1) * 2, 0);
   h.w.lpstrFileTitle = a.lpstrFileTitle ? h.fileTitle.data() : nullptr;
   h.w.nMaxFileTitle = a.lpstrFileTitle ? static_cast<DWORD>(h.fileTitle.size()) : 0;
-  if (a.lpstrInitialDir) h.initialDir = AnsiToWide(a.lpstrInitialDir), h.w.lpstrInitialDir = h.initialDir.c_str();
+  if (a.lpstrInitialDir) h.initialDir = ui::detail::FromFileName(a.lpstrInitialDir), h.w.lpstrInitialDir = h.initialDir.c_str();
   if (a.lpstrTitle) h.title = AnsiToWide(a.lpstrTitle), h.w.lpstrTitle = h.title.c_str();
   if (a.lpstrDefExt) h.defExt = AnsiToWide(a.lpstrDefExt), h.w.lpstrDefExt = h.defExt.c_str();
   h.w.Flags = a.Flags;
@@ -340,17 +341,17 @@ BOOL RunAnsi(OPENFILENAMEA* a, bool save) {
   Widen(*a, h);
   const BOOL ok = Run(&h.w, save);
   if (!ok) return FALSE;
-  const std::string path = WideToAnsi(h.w.lpstrFile);
+  const std::string path = WideToFileName(h.w.lpstrFile);
   if (path.size() + 1 > a->nMaxFile) {
     ui::detail::SetCommonDialogError(FNERR_BUFFERTOOSMALL);
     return FALSE;
   }
-  ui::detail::CopyOutAnsi(h.w.lpstrFile, a->lpstrFile, static_cast<int>(a->nMaxFile));
+  ui::detail::CopyOutFileName(h.w.lpstrFile, a->lpstrFile, static_cast<int>(a->nMaxFile));
   const size_t slash = path.rfind('/');
   a->nFileOffset = static_cast<WORD>(slash == std::string::npos ? 0 : slash + 1);
   const size_t dot = path.rfind('.');
   a->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot > a->nFileOffset ? dot + 1 : 0);
-  if (a->lpstrFileTitle) ui::detail::CopyOutAnsi(h.w.lpstrFileTitle, a->lpstrFileTitle, static_cast<int>(a->nMaxFileTitle));
+  if (a->lpstrFileTitle) ui::detail::CopyOutFileName(h.w.lpstrFileTitle, a->lpstrFileTitle, static_cast<int>(a->nMaxFileTitle));
   a->nFilterIndex = h.w.nFilterIndex;
   a->Flags = h.w.Flags;
   return TRUE;

@@ -137,7 +137,7 @@ INT_PTR BrowserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       }());
       return TRUE;
     case BFFM_SETSELECTIONA:
-      SelectPath(dialog, *b, wParam ? AnsiToWide(reinterpret_cast<LPCSTR>(lParam)) : [&] {
+      SelectPath(dialog, *b, wParam ? ui::detail::FromFileName(reinterpret_cast<LPCSTR>(lParam)) : [&] {
         WCHAR path[MAX_PATH] = {};
         SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path);
         return WString(path);
@@ -212,8 +212,7 @@ BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path) {
 BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path) {
   WCHAR wide[MAX_PATH] = {};
   if (!SHGetPathFromIDListW(list, wide)) return FALSE;
-  ui::detail::CopyOutAnsi(wide, path, MAX_PATH);
-  return TRUE;
+  return ui::detail::CopyOutFileName(wide, path, MAX_PATH) > 0 ? TRUE : FALSE;
 }
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* info) {
@@ -237,6 +236,6 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* info) {
   BROWSEINFOW w{info->hwndOwner, info->pidlRoot, info->pszDisplayName ? name : nullptr,
                 info->lpszTitle ? title.c_str() : nullptr, info->ulFlags, info->lpfn, info->lParam, info->iImage};
   PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&w);
-  if (list && info->pszDisplayName) ui::detail::CopyOutAnsi(name, info->pszDisplayName, MAX_PATH);
+  if (list && info->pszDisplayName) ui::detail::CopyOutFileName(name, info->pszDisplayName, MAX_PATH);
   return list;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/base/FileNames.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
@@ -45,7 +46,8 @@ void CRecentFileList::WriteList(CWinApp& app) const {
 }
 
 CString CRecentFileList::MenuText(int index, int maxLength) const {
-  CString path = (*this)[index];
+  // The path as a person reads it.
+  CString path = FileNameToAnsi((*this)[index].GetString()).c_str();
   if (path.GetLength() > maxLength) {
     // Keep the first folder and as much of the end as fits.
     const int firstSlash = path.Find('/', 1);

@@ -58,6 +58,8 @@ struct BROWSEINFOA {
 using BROWSEINFO = BROWSEINFOA;
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* info);
+// The A forms give and take paths (and the display name) in the file
+// system's own bytes (platform/base/FileNames.h).
 PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* info);
 inline PIDLIST_ABSOLUTE SHBrowseForFolder(BROWSEINFOA* info) { return SHBrowseForFolderA(info); }
 // The path of an item id list, at most MAX_PATH characters.

@@ -8,6 +8,7 @@
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "platform/base/FileNames.h"
 #include "platform/framework/Archive.h"
 
 namespace fs = std::filesystem;
@@ -286,10 +287,6 @@ TEST_F(DocumentTest, ADamagedFileIsRefusedAndLeavesTheDocumentEmpty) {
   Bytes hugePreview = good;
   std::memcpy(hugePreview.data() + 72 + 4 + 4 + 8, &huge, 4);
   const Case cases[] = {
-      {"another title", wrongTitle, "This is not a Ondix Kavelo file or the file is damaged."},
-      {"a title without its zero", unterminated, "This is not a Ondix Kavelo file or the file is damaged."},
-      {"shorter than its title", Bytes(good.begin(), good.begin() + 40),
-       "This is not a Ondix Kavelo file or the file is damaged."},
       {"a preview larger than the file", hugePreview, "Failed to open document."},
       {"a face count larger than the file", EarlierDocument(1024, 120, 15, 1, kTitle, huge),
        "Failed to open document."},
@@ -305,8 +302,53 @@ TEST_F(DocumentTest, ADamagedFileIsRefusedAndLeavesTheDocumentEmpty) {
     EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].rfind(c.message, 0), 0u) << m_host.messages[0];
+    EXPECT_NE(m_host.messages[0].find(path.string()), std::string::npos) << m_host.messages[0];
     EXPECT_TRUE(m_doc.containers.empty());
     EXPECT_EQ(m_app.m_nFaceCount, 0);
+  }
+}
+
+TEST_F(DocumentTest, AFileThatIsNoLabelDocumentIsRefusedByNameAndTheOpenDocumentStays) {
+  const Bytes good = EarlierDocument(1024);
+  Bytes wrongTitle = good;
+  wrongTitle[6] = 'x';
+  Bytes unterminated = good;
+  std::memset(unterminated.data() + 4, 'A', 64);
+  Bytes garbage(3000);
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<BYTE>(i * 7 + 3);
+  struct Case {
+    const char* name;
+    const char* file;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"no bytes at all", "empty.kv4", {}},
+      {"shorter than its kind", "short.kv4", Bytes(good.begin(), good.begin() + 3)},
+      {"shorter than its title", "cut.kv4", Bytes(good.begin(), good.begin() + 40)},
+      {"another title", "other.kv3", wrongTitle},
+      {"a title without its zero", "unterminated.kv4", unterminated},
+      {"garbage", "Mon \xC3\xA9tiquette.kv4", garbage},
+      {"an empty older chunked document", "empty.vkq", {}},
+  };
+  const fs::path folder = TestFolder("not-a-document");
+  const std::string title = m_doc.GetTitle().GetString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m_app.m_nFaceCount, 1);
+    CVwPartsContainer* container = m_doc.containers.at(0).get();
+    const fs::path path = folder / c.file;
+    WriteBytes(path, c.bytes);
+    m_host.messages.clear();
+    EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0], FileNameToAnsi(path.string()) +
+                                      "\nThis is not an Ondix Kavelo file or the file is damaged.");
+    // Nothing of the open document was given up.
+    EXPECT_EQ(m_doc.containers.at(0).get(), container);
+    EXPECT_EQ(m_app.m_nFaceCount, 1);
+    EXPECT_EQ(m_app.m_arrFaces.GetSize(), 1);
+    EXPECT_EQ(m_doc.GetTitle().GetString(), title);
+    EXPECT_FALSE(m_doc.IsModified());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "app/document/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
@@ -171,6 +172,45 @@ TEST_F(SaveTest, SaveAsProposesTheCurrentExtension) {
   m_host.chosenPath.clear();
   EXPECT_FALSE(m_doc.DoSave(nullptr));
   EXPECT_EQ(m_host.initialFolder, folder.string());
+}
+
+TEST_F(SaveTest, SaveAsStartsInTheDocumentsOwnFolderElseTheLastOneElseDocumentsElseHome) {
+  const fs::path root = TestFolder("save-as-start");
+  const fs::path own = root / "own";
+  const fs::path last = root / "last";
+  const fs::path documents = root / "documents";
+  const fs::path home = root / "home";
+  for (const fs::path& f : {own, last, documents, home}) fs::create_directories(f);
+  const char* savedHome = std::getenv("HOME");
+  const std::string keptHome = savedHome != nullptr ? savedHome : "";
+  setenv("HOME", home.c_str(), 1);
+  struct Case {
+    const char* name;
+    std::string path;  // the document's path name
+    std::string lastFolder;  // where documents were last opened or saved
+    std::string documentsFolder;
+    fs::path start;
+  };
+  const Case cases[] = {
+      {"the document's own folder", (own / "label.kv4").string(), last.string(), documents.string(), own},
+      {"the last folder for a new document", "", last.string(), documents.string(), last},
+      {"the documents folder", "", "", documents.string(), documents},
+      {"home without a documents folder", "", "", "", home},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_doc.m_strPathName = c.path.c_str();
+    m_app.WriteProfileString("UseFolderList", "DefFolder", c.lastFolder.c_str());
+    m_app.m_strDocumentsFolder = c.documentsFolder.c_str();
+    m_host.chosenPath.clear();
+    EXPECT_FALSE(m_doc.DoSave(nullptr));
+    EXPECT_EQ(m_host.initialFolder, c.start.string());
+  }
+  if (savedHome != nullptr) {
+    setenv("HOME", keptHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
 }
 
 TEST_F(SaveTest, TheSaveButtonAsksBeforeOverwritingOnly) {

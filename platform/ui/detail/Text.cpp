@@ -4,10 +4,25 @@
 #include <string>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileNames.h"
 
 namespace ui::detail {
 
 WString FromAnsi(LPCSTR text) { return text ? AnsiToWide(text) : WString(); }
+
+WString FromFileName(LPCSTR path) { return path ? FileNameToWide(path) : WString(); }
+
+int CopyOutFileName(WStringView path, LPSTR buffer, int maxBytes) {
+  if (!buffer || maxBytes <= 0) return 0;
+  const std::string bytes = WideToFileName(path);
+  if (static_cast<int>(bytes.size()) >= maxBytes) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::copy(bytes.begin(), bytes.end(), buffer);
+  buffer[bytes.size()] = '\0';
+  return static_cast<int>(bytes.size());
+}
 
 WString FromWide(LPCWSTR text) { return text ? WString(text) : WString(); }
 

@@ -14,6 +14,11 @@ WString FromWide(LPCWSTR text);
 // (without the terminator). A buffer of size 0 receives nothing.
 int CopyOut(WStringView text, LPWSTR buffer, int maxChars);
 int CopyOutAnsi(WStringView text, LPSTR buffer, int maxBytes);
+// A path of the A calls holds the file system's own bytes
+// (platform/base/FileNames.h): these read and write it. A path too long for
+// the buffer is not cut but left out (an empty answer, 0).
+WString FromFileName(LPCSTR path);
+int CopyOutFileName(WStringView path, LPSTR buffer, int maxBytes);
 // Names passed as string or as small integer (class names, resource names).
 WString NameOrAtom(LPCWSTR nameOrAtom);
 // An ANSI name or small integer as the W form; the storage keeps the text.

@@ -68,7 +68,7 @@ TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {
                                                         ": No such file or directory"},
       {Quoted(folder) + " x.png", 1, "Is a directory"},
       {Quoted(folder / "empty.kv4") + " x.png", 1, "the file is empty"},
-      {Quoted(folder / "text.kv4") + " x.png", 1, "is not a Ondix Kavelo file"},
+      {Quoted(folder / "text.kv4") + " x.png", 1, "is not an Ondix Kavelo file"},
       {"--dpi 9 a b", 1, "--dpi takes a number"},
       {"--label 7 " + Quoted(sample) + " " + Quoted(folder / "l.png"), 1, "has no label 7"},
       {"--face 2 " + Quoted(sample) + " " + Quoted(folder / "f.png"), 1, "has no face 2"},
