@@ -151,11 +151,14 @@ BOOL CVwTvq::LoadList(PaperList* list, LONG item, LONG kind, bool qualityBounds)
   const LONG count = TvqListHeader(range.get(), place)->count;
   if (count < 0 || count > place.capacity) return FALSE;
   const TvqValueSlotA* slots = TvqListSlots(range.get(), place);
-  const TvqUserLengthRange* bounds = TvqUserLength(range.get());
+  // The standard qualities are the positions 1 to the match count when the
+  // interface found any among the offered ones (match flag 1), else none.
+  const TvqUserLengthRange* match = TvqUserLength(range.get());
+  const LONG standard = match->qualityMatchFlag == 1 ? match->qualityMatchCount : 0;
   for (LONG i = 0; i < count; ++i) {
     if (!slots[i].enabled) continue;
     const LONG value = slots[i].value;
-    if (qualityBounds && (value < bounds->qualityMatchFlag || value > bounds->qualityMatchCount)) continue;
+    if (qualityBounds && (value < 1 || value > standard)) continue;
     PAPERINFO info{};
     info.id = value;
     if (m_pTvq->TVQ_GetString(info.name, kind, value) != 0) continue;

@@ -92,7 +92,7 @@ LONG SmiGetInfo(const Ch* printer, const Ch* driver, WORD infoClass, BYTE* buffe
 
   InfoValues<Ch> v;
   if (!smi::GetModuleFolder(SmiModuleHandle(), &v.folder)) return -1;
-  const LONG found = smi::FindProfile(driverName.c_str(), &v.profile, kProfileChars);
+  const LONG found = smi::SmiFindProfile(driverName.c_str(), &v.profile, kProfileChars);
   if (found == 0) return 0;
   if (found != 1 || v.profile.empty()) return -1;
   if (infoClass == 3 && smi::CheckStatusApi(printer, v.folder, v.profile) == 0) return -1;

@@ -59,7 +59,7 @@ bool IsDriversProfile(const Ch* driver, const std::basic_string<Ch>& path) {
 }  // namespace
 
 template <class Ch>
-LONG FindProfile(const Ch* driver, std::basic_string<Ch>* profileName, std::size_t capacity) {
+LONG SmiFindProfile(const Ch* driver, std::basic_string<Ch>* profileName, std::size_t capacity) {
   using F = SmiForm<Ch>;
   if (!driver) return -1;
   const std::basic_string<Ch> keyPath = F::Lit(kDriverKeyPrefix) + driver;
@@ -168,7 +168,7 @@ bool IsSmartModel(const std::basic_string<Ch>& folder, const std::basic_string<C
 }
 
 #define SMI_PROFILE_FORM(Ch)                                                                                   \
-  template LONG FindProfile<Ch>(const Ch*, std::basic_string<Ch>*, std::size_t);                               \
+  template LONG SmiFindProfile<Ch>(const Ch*, std::basic_string<Ch>*, std::size_t);                               \
   template bool MatchesDriver<Ch>(const Ch*, const std::basic_string<Ch>&);                                    \
   template std::size_t ReadIniEntry<Ch>(const char*, const char*, const char*, std::basic_string<Ch>*,         \
                                         std::size_t, const std::basic_string<Ch>&);                            \

@@ -21,7 +21,7 @@ namespace smi {
 // `capacity` characters with its terminator, 0 when the driver has none,
 // -1 on failure.
 template <class Ch>
-LONG FindProfile(const Ch* driver, std::basic_string<Ch>* profileName, std::size_t capacity);
+LONG SmiFindProfile(const Ch* driver, std::basic_string<Ch>* profileName, std::size_t capacity);
 
 // Whether the file's "DRVNAME" of section "Install" is the driver.
 template <class Ch>

@@ -136,6 +136,30 @@ TEST(JobData, TheWatermarkListIsReadWithItsUserMarksAfterTheBuiltInOnes) {
   job.End();
 }
 
+// A mark of the stamp library (kind 2) reaches job control as the id of
+// its picture, flagged as the library's.
+TEST(JobData, AStampOfTheLibraryGoesToThePageAsItsPictureId) {
+  SpoolTestMachine machine;
+  const std::string folder = TestOutputFolder("watermark-stamp");
+  Bytes list(18 + 2 * 1496, 0);
+  StoreLE32(list.data() + 2, 0x10000);
+  StoreLE32(list.data() + 6, 2);
+  StoreLE32(list.data() + 18 + 1496 + 2, 16002);
+  StoreLE32(list.data() + 18 + 1496 + 6, 2);
+  std::ofstream(folder + "/test.wat", std::ios::binary).write(reinterpret_cast<const char*>(list.data()), list.size());
+  const WString path = Utf8ToUtf16(folder + "/");
+  SetValue(machine.DriverKey(), u"OdFilesPath", REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * 2));
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  TestSettings settings;
+  settings.layoutFlags = kSplLayoutWatermark;
+  settings.watermarkIndex = 1;
+  ASSERT_TRUE(job.JobRecord(settings));
+  EXPECT_EQ(LoadLE16(job.Job()->jobSettings + sb::kWatermarkFlags) & 0xA, 0xA);
+  EXPECT_EQ(LoadLE16(job.Job()->pageHeader.watermarkBlock + kWatermarkPathOffset), 16002);
+  job.End();
+}
+
 TEST(JobData, ThePrePrintStatusComesFromTheDriverUiOrTheRegistryAndNeverForAFilePort) {
   struct Case {
     const char* name;

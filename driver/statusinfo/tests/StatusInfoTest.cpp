@@ -205,7 +205,7 @@ TEST_F(StatusInfoExports, NoProfileMonitorOffAndTheStatusApiRefusal) {
 
 class ProfileLookup : public testing::Test {
  protected:
-  LONG Find(std::u16string* name) { return smi::FindProfile<char16_t>(StatusInfoMachine::kDriver, name, 260); }
+  LONG Find(std::u16string* name) { return smi::SmiFindProfile<char16_t>(StatusInfoMachine::kDriver, name, 260); }
   void List(const std::vector<std::pair<const WCHAR*, WString>>& values) {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, StatusInfoMachine::kListKey);
     for (const auto& [name, path] : values) StatusInfoMachine::SetString(StatusInfoMachine::kListKey, name, path);
@@ -242,9 +242,9 @@ TEST_F(ProfileLookup, TheDriverKeyFirstThenTheListInItsOrder) {
   EXPECT_EQ(Find(&name), 0);
   // A name too long for the caller's buffer fails.
   List({{u"a", machine.ProfilePath("third.prf")}});
-  EXPECT_EQ(smi::FindProfile<char16_t>(StatusInfoMachine::kDriver, &name, 9), -1);
+  EXPECT_EQ(smi::SmiFindProfile<char16_t>(StatusInfoMachine::kDriver, &name, 9), -1);
   std::string narrowName;
-  EXPECT_EQ(smi::FindProfile<char>("test disc driver", &narrowName, 260), 1);
+  EXPECT_EQ(smi::SmiFindProfile<char>("test disc driver", &narrowName, 260), 1);
   EXPECT_EQ(narrowName, "third.prf");
 }
 
@@ -333,7 +333,7 @@ TEST_F(ProfileLookup, TheLayerFindsTheUtilityThroughThePrinterAndLetsGoAfterTheL
   EXPECT_NE(layer.AnsiEntryAt(SmiRegistryLayer::kAnsiClose), nullptr);
   EXPECT_NE(layer.WideEntryAt(SmiRegistryLayer::kWideOpen), nullptr);
   std::u16string name;
-  EXPECT_EQ(smi::FindProfile<char16_t>(StatusInfoMachine::kDriver, &name, 260), 1);  // through the module
+  EXPECT_EQ(smi::SmiFindProfile<char16_t>(StatusInfoMachine::kDriver, &name, 260), 1);  // through the module
   layer.Release();
   EXPECT_TRUE(layer.IsBound());
   layer.Release();

@@ -115,6 +115,8 @@ class CModelCapData {
   virtual BOOL GetReservedDword(LONG* value);
   virtual BOOL GetModelDword72(LONG* value);
   virtual BOOL GetModelByte76(LONG* value);
+  // The number of positions of the borderless expansion slider (byte 76).
+  BOOL GetExpansionLevelCount(LONG* count) { return count && GetModelByte76(count); }
   virtual BOOL GetModelByte77(LONG* value);
   virtual BOOL GetModelByte78(LONG* value);
   virtual BOOL GetModelWord62(LONG* value);
@@ -369,6 +371,10 @@ class CModelCapData {
   BOOL GetInkCodeString(UINT row, WCHAR* text, UINT capacity);
   UINT FindInkSetRow(const BYTE* codes);
   BOOL GetInkSetRecord(InkInfoRecord* record);
+  // The current ink-set row: the row whose codes the "INKINF" record names,
+  // the default ink-set row (word 114) when there is no record, row 0 when
+  // no row matches.
+  UINT GetCurrentInkSetRow();
   BOOL BuildCfgPath(WCHAR* path, UINT capacity);
   BOOL BuildUcfPath(WCHAR* path, UINT capacity);
   DWORD ReadCfgFile(void* buffer, DWORD size);

@@ -110,16 +110,19 @@ BOOL CModelCapData::GetInkSetRecord(InkInfoRecord* record) {
   return FALSE;
 }
 
+UINT CModelCapData::GetCurrentInkSetRow() {
+  InkInfoRecord record;
+  GetInkSetRecord(&record);
+  return FindInkSetRow(record.codes);
+}
+
 namespace {
 
 // The key suffix of the ink set in use; empty when the file lists fewer
 // than two ink sets.
 WString InkSetSuffix(CModelCapData& data, UINT inkSetCount) {
-  InkInfoRecord record;
-  data.GetInkSetRecord(&record);
-  const UINT row = data.FindInkSetRow(record.codes);
   WCHAR text[64] = {};
-  data.GetInkCodeString(row, text, 64);
+  data.GetInkCodeString(data.GetCurrentInkSetRow(), text, 64);
   return inkSetCount >= 2 ? WString(text) : WString();
 }
 

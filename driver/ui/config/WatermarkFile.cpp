@@ -46,6 +46,11 @@ constexpr std::size_t kPreparedPath = offsetof(MarkRecord, preparedPath);
 constexpr std::size_t kAspect = offsetof(MarkRecord, aspect);
 
 constexpr LONG kTextMarkKind = 3;
+// A built-in picture mark: a bitmap of the resource library (type 16000,
+// id 16001 + the mark's index), printed from the stamp library by that id.
+constexpr LONG kResourceMarkKind = 2;
+constexpr WORD kStampType = 16000;
+constexpr UINT kStampFirstId = 16001;
 constexpr SHORT kDefaultSize = 50;
 constexpr SHORT kDefaultDensity = 20;
 
@@ -246,15 +251,24 @@ BOOL CWatermarkFile::Rebuild() {
   bool written = file.Write(header, sizeof header, nullptr) == sizeof header;
   for (DWORD i = 0; written && i < builtIn; ++i) {
     BYTE record[wat::kRecordSize] = {};
+    // A built-in mark without a text definition whose picture the library
+    // holds is that picture.
+    const bool picture = LoadStringW(m_resourceModule, kDefinitionBase + i, text, MAX_PATH) == 0 &&
+                         FindResourceW(m_resourceModule, MAKEINTRESOURCEW(kStampFirstId + i), MAKEINTRESOURCEW(kStampType));
     StoreLE16(record + kIndex, static_cast<WORD>(i));
-    StoreLE32(record + kTextId, kDefinitionBase + i);
-    StoreLE32(record + kKind, kTextMarkKind);
+    StoreLE32(record + kTextId, picture ? kStampFirstId + i : kDefinitionBase + i);
+    StoreLE32(record + kKind, picture ? kResourceMarkKind : kTextMarkKind);
     LoadStringW(m_resourceModule, kNameBase + i, text, MAX_PATH);
     PutText(record + kName, wat::kNameChars, text);
     StoreLE16(record + kOnValue, 1);
     StoreLE16(record + kSize, static_cast<WORD>(kDefaultSize));
     StoreLE32(record + kColor, static_cast<int>(i) < colourCount ? WatermarkColourOfLetter(colours[i]) : 0);
     StoreLE16(record + kDensity, static_cast<WORD>(kDefaultDensity));
+    if (picture) {
+      StoreLE16(record + kAspect, static_cast<WORD>(PictureAspect(kStampFirstId + i)));
+      written = file.Write(record, sizeof record, nullptr) == sizeof record;
+      continue;
+    }
     WCHAR fileName[MAX_PATH] = {}, bitmapPath[wat::kPathChars] = {}, preparedPath[wat::kPathChars] = {};
     LoadStringW(m_resourceModule, kFileNameBase + i, fileName, MAX_PATH);
     BitmapPaths(m_path, fileName, bitmapPath, preparedPath);
@@ -312,6 +326,26 @@ BOOL CWatermarkFile::RemakeAllTextMarks() {
   return TRUE;
 }
 
+namespace {
+
+// A mark's width in hundredths of its height (either may be negative).
+LONG AspectOf(LONG width, LONG height) {
+  const std::int64_t w = width < 0 ? -std::int64_t{width} : width;
+  const std::int64_t h = height < 0 ? -std::int64_t{height} : height;
+  return static_cast<SHORT>(units::Divide(w * 100, h));
+}
+
+}  // namespace
+
+LONG CWatermarkFile::PictureAspect(UINT id) {
+  HRSRC found = FindResourceW(m_resourceModule, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(kStampType));
+  HGLOBAL loaded = found ? LoadResource(m_resourceModule, found) : nullptr;
+  const auto* image = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+  LONG width = 0, height = 0;
+  if (!image || !ReadMarkBitmapSize(image, SizeofResource(m_resourceModule, found), &width, &height)) return 0;
+  return AspectOf(width, height);
+}
+
 LONG CWatermarkFile::GetMarkScale(const BYTE* record, LONG index, BOOL loadFirst) {
   if (!record || (loadFirst && !EnsureListLoaded())) return 0;
   WCHAR path[wat::kPathChars] = {};
@@ -334,9 +368,7 @@ LONG CWatermarkFile::GetMarkScale(const BYTE* record, LONG index, BOOL loadFirst
   const DWORD got = file.Read(head, sizeof head, nullptr);
   LONG width = 0, height = 0;
   if (got != sizeof head || !ReadMarkBitmapSize(head, got, &width, &height)) return 0;
-  const std::int64_t w = width < 0 ? -std::int64_t{width} : width;
-  const std::int64_t h = height < 0 ? -std::int64_t{height} : height;
-  return static_cast<SHORT>(units::Divide(w * 100, h));
+  return AspectOf(width, height);
 }
 
 // ---- saving --------------------------------------------------------------------

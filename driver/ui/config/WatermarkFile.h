@@ -98,6 +98,9 @@ class CWatermarkFile : public virtual CModelCapData {
   const WCHAR* GetListPath() const { return m_path; }
 
  private:
+  // The aspect (width in hundredths of the height) of a picture of the
+  // resource library; 0 when it is not a bitmap.
+  LONG PictureAspect(UINT id);
   enum class ReadResult { Read, Unreadable, Damaged };
   ReadResult ReadList();
   BOOL Rebuild();

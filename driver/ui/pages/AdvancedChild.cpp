@@ -84,6 +84,41 @@ LONG PrintModeOfQuality(CDriverSettings* settings, LONG q) {
   return -1;
 }
 
+// The print-mode row's default choice of a print option may force it: 1
+// keeps it on and 2 off, the box disabled. Without "keep" (after a media or
+// quality change) the choices 0 and 3 put it on and off, the box enabled;
+// with "keep" they leave the user's choice.
+struct PrintOptionBox {
+  int box;
+  DWORD flag;
+  LONG choiceOffset;  // of the default choice in the row's colour block
+};
+constexpr PrintOptionBox kPrintOption4{kPrintOption4Box, 4, 24};
+constexpr PrintOptionBox kPrintOption256{kPrintOption256Box, 256, 32};
+
+void ApplyPrintOptionRule(HWND child, CDriverSettings* settings, const PrintOptionBox& option, bool keep) {
+  HWND box = GetDlgItem(child, option.box);
+  if (keep) {
+    EnableWindow(box, TRUE);
+    CheckDlgButton(child, option.box, TestPrintOptionFlags(settings, option.flag) ? BST_CHECKED : BST_UNCHECKED);
+  }
+  const LONG choice = GetColourBlockWord(settings, option.choiceOffset);
+  auto force = [&](bool on, bool enabled) {
+    CheckDlgButton(child, option.box, on ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(box, enabled ? TRUE : FALSE);
+    settings->ChangeSizeRowDword428Flags(option.flag, on ? 1 : 0);
+  };
+  if (choice == 1) force(true, false);
+  else if (choice == 2) force(false, false);
+  else if (!keep && choice == 0) force(true, true);
+  else if (!keep && choice == 3) force(false, true);
+}
+
+void ApplyPrintOptionRules(HWND child, CDriverSettings* settings, bool keep) {
+  ApplyPrintOptionRule(child, settings, kPrintOption4, keep);
+  if (TestModelFeature(settings, 0x4000000)) ApplyPrintOptionRule(child, settings, kPrintOption256, keep);
+}
+
 LONG SelectedData(HWND child, int id) {
   const LRESULT selected = SendDlgItemMessageW(child, id, CB_GETCURSEL, 0, 0);
   return selected < 0 ? -1 : static_cast<LONG>(SendDlgItemMessageW(child, id, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
@@ -111,6 +146,7 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     settings->RefreshPageGeometry();
   }
   ShowMediaAdviceDialog(child, context, &MediaAdviceDlgProc);
+  ApplyPrintOptionRules(child, settings, false);
   FillPrintQualityCombo(child, context);
   if (id == kMediaCombo) {
     SyncOptionMode(child, context, 2);
@@ -205,6 +241,7 @@ void OnMonochrome(HWND child, SheetContext* context, int box) {
   FillPrintQualityCombo(child, context);
   FillMediaTypeCombo(child, context, kAdvancedChildTemplate);
   FillColorChoiceCombo(child, context);
+  ApplyPrintOptionRules(child, settings, true);
   SyncOptionMode(child, context, 2);
   settings->SetModeSelector(FindBestPrintModeEntry(context));
   NoteSettingChanged(child, context, TRUE);
@@ -219,10 +256,11 @@ void OnMonochrome(HWND child, SheetContext* context, int box) {
 // it) and, with its feature, option 256.
 void ShowPrintOptions(HWND child, SheetContext* context) {
   CDriverSettings* settings = context->settings;
+  ApplyPrintOptionRules(child, settings, true);
   CheckDlgButton(child, kPrintOption4Box, TestPrintOptionFlags(settings, 4) ? BST_CHECKED : BST_UNCHECKED);
   if (TestModelFeature(settings, 0x4000000)) {
     ShowWindow(GetDlgItem(child, kPrintOption4Label), SW_HIDE);
-    ShowAndEnableControl(child, kPrintOption256Box, TRUE);
+    ShowWindow(GetDlgItem(child, kPrintOption256Box), SW_SHOW);
     CheckDlgButton(child, kPrintOption256Box, TestPrintOptionFlags(settings, 256) ? BST_CHECKED : BST_UNCHECKED);
   } else {
     ShowAndEnableControl(child, kPrintOption256Box, FALSE);
@@ -298,6 +336,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
         MessageBoxW(child, text, caption, MB_ICONINFORMATION);
       }
       settings->SetOption(16, Checked(child, id) ? 1 : 0);
+      ApplyPrintOptionRules(child, settings, true);
       SyncOptionMode(child, context, 6);
       context->state->changedSettingsMask |= 0x200;
       NoteSettingChanged(child, context, TRUE);

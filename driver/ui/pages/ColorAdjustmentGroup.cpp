@@ -44,6 +44,7 @@ constexpr int kPhotoOption = 2558;
 constexpr int kSample = 2559;
 constexpr int kPhotoSecondary = 2560;
 constexpr int kSystemVariant = 2573;
+constexpr int kModeFlagBox = 2624;
 constexpr int kAdjustments = 6;
 constexpr LONG kPlaceholder = -100;
 constexpr LONG kLimit = 25;
@@ -102,6 +103,16 @@ void Changed(HWND child, SheetContext* context, DWORD maskBits) {
   NoteSettingChanged(child, context, TRUE);
   context->state->changedSettingsMask |= maskBits;
   SendPageRequest(GetParent(child), kRequestAdvancedChanged);
+}
+
+// The mode-flag box shows bit 0 of the mode flags (the settings' flag word
+// at 370); photo enhancement (method 2) clears the bit and disables it.
+void SyncModeFlagBox(HWND child, SheetContext* context) {
+  CDriverSettings* s = S(context);
+  const bool photo = Method(context) == 2;
+  if (photo) s->ChangeSizeRowWord370Flags(0x1, 0);
+  CheckDlgButton(child, kModeFlagBox, !photo && s->TestSizeRowWord370Flags(0x1) ? BST_CHECKED : BST_UNCHECKED);
+  EnableWindow(GetDlgItem(child, kModeFlagBox), photo ? FALSE : TRUE);
 }
 
 void Show(HWND child, int first, int last, bool show) {
@@ -358,7 +369,12 @@ void UpdateColorMethodAvailability(HWND child, SheetContext* context) {
       EnableAdjustments(child, context, 0);
     }
   };
-  if (flags & 0x3C) EnableWindow(GetDlgItem(child, kMethodSystem), TRUE);
+  // The system method is offered only in the variant the settings hold
+  // (0, 3, 1 or 2), each with its own flag of the print-mode row.
+  const LONG variant = S(context)->GetSizeRowWord342();
+  const bool system = ((flags & 0x4) && variant == 0) || ((flags & 0x8) && variant == 3) ||
+                      ((flags & 0x10) && variant == 1) || ((flags & 0x20) && variant == 2);
+  if (system) EnableWindow(GetDlgItem(child, kMethodSystem), TRUE);
   else fallBack(kMethodSystem);
   if (flags & 0x2) EnableWindow(GetDlgItem(child, kMethodPhoto), TRUE);
   else fallBack(kMethodPhoto);
@@ -405,6 +421,7 @@ void SyncColorMethod(HWND child, SheetContext* context, int) {
     EnableAdjustments(child, context, S(context)->GetColourMode() == 0 ? 2 : 0);
   }
   if (S(context)->GetColor() == 1) EnableAdjustments(child, context, 2);
+  SyncModeFlagBox(child, context);
 }
 
 void EnableAdjustments(HWND child, SheetContext* context, int kind) {
@@ -507,6 +524,17 @@ bool OnColorGroupCommand(HWND child, SheetContext* context, int id, UINT code) {
       return true;
     case kResetButton:
       OnReset(child, context);
+      return true;
+    case kModeFlagBox:
+      // The whole flag word becomes 0 or 1.
+      if (Method(context) == 2) {
+        EnableWindow(GetDlgItem(child, kModeFlagBox), FALSE);
+        S(context)->SetSizeRowWord370(0);
+      } else {
+        EnableWindow(GetDlgItem(child, kModeFlagBox), TRUE);
+        S(context)->SetSizeRowWord370(IsDlgButtonChecked(child, kModeFlagBox) == BST_CHECKED ? 1 : 0);
+      }
+      Changed(child, context, 0x100);
       return true;
     case kToneList:
     case kChoiceList: {

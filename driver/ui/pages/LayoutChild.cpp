@@ -40,6 +40,7 @@ constexpr HelpIdEntry kAlternativeMarginHelp[] = {{3253, 1126}, {0, 0}};
 constexpr DWORD kFeatureNoWatermarks = 128;
 constexpr DWORD kFeatureDuplexGroup = 1024;
 constexpr DWORD kFeatureSlider = 0x8000;
+constexpr DWORD kEntryBorderless = 0x400000;
 
 SheetContext* WindowContext(HWND dialog) {
   return reinterpret_cast<SheetContext*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -81,6 +82,9 @@ INT_PTR CLayoutChild::Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       return 1;
     case WM_VSCROLL:
       if (context) child.OnVScroll(wParam, reinterpret_cast<HWND>(lParam));
+      return 1;
+    case WM_HSCROLL:
+      if (context) child.OnHScroll(reinterpret_cast<HWND>(lParam));
       return 1;
     case WM_CTLCOLORSTATIC: {
       const HWND control = reinterpret_cast<HWND>(lParam);
@@ -149,6 +153,7 @@ void CLayoutChild::OnInitDialog() {
     state->infoPanelBrush = nullptr;
     state->layoutChild = m_dialog;
   }
+  if (Feature(kFeatureSlider)) SetUpExpansionSlider();
   if (Feature(kFeatureNoWatermarks))
     for (int id = 3284; id <= 3287; ++id) ShowAndEnableControl(m_dialog, id, 0);
 }
@@ -190,6 +195,7 @@ void CLayoutChild::Refresh(HWND dialog, SheetContext* context) {
     child.Check(3272, false);
     child.Check(3278, false);
   }
+  if (child.Feature(kFeatureSlider)) child.ShowExpansionLevel();
   child.UpdateBorderlessPosterCheck();
 }
 
@@ -385,6 +391,52 @@ void CLayoutChild::DrawOutputPaperItem(const DRAWITEMSTRUCT* item) {
   LONG users = 0;
   m_context->settings->GetUsedPaperCount(&users);
   if (lstrcmpW(text, userSize) == 0 && users > 0) DrawItemSeparator(item, 1);
+}
+
+// ---- the expansion slider -----------------------------------------------------------
+// Its positions run the other way from the levels: the left end is the
+// highest level, the right end level 0.
+
+LONG CLayoutChild::ExpansionLevelCount() {
+  LONG count = 0;
+  m_context->settings->GetExpansionLevelCount(&count);
+  return count;
+}
+
+void CLayoutChild::SetUpExpansionSlider() {
+  const LONG n = ExpansionLevelCount();
+  HWND slider = GetDlgItem(m_dialog, 3297);
+  SendMessageW(slider, TBM_SETRANGE, 1, MAKELPARAM(0, n > 0 ? n - 1 : 0));
+  SendMessageW(slider, TBM_SETPAGESIZE, 0, 1);
+  SendMessageW(slider, TBM_SETPOS, 1, m_context->settings->GetRecommendedExpansion());
+  SendMessageW(slider, TBM_CLEARTICS, 1, 0);
+  SendMessageW(slider, TBM_SETTIC, 0, 1);
+  for (int id = 3293; id <= 3298; ++id) Show(id, true);
+}
+
+void CLayoutChild::ShowExpansionLevel() {
+  const LONG n = ExpansionLevelCount();
+  const LONG level = m_context->settings->GetWord476();
+  SendDlgItemMessageW(m_dialog, 3297, TBM_SETPOS, 1, level < n ? n - 1 - level : n - 1);
+  const bool borderless = EntryHas(kEntryBorderless);
+  for (int id = 3293; id <= 3298; ++id) Enable(id, borderless);
+}
+
+void CLayoutChild::OnHScroll(HWND control) {
+  if (!Feature(kFeatureSlider) || control != GetDlgItem(m_dialog, 3297)) return;
+  CDriverSettings* settings = m_context->settings;
+  const LONG n = ExpansionLevelCount();
+  const LONG position = static_cast<LONG>(SendMessageW(control, TBM_GETPOS, 0, 0));
+  const LONG level = static_cast<WORD>(n - position - 1);
+  // A level above the paper's own asks for the note on what it costs.
+  SheetState* state = m_context->state;
+  if (level > settings->GetRecommendedExpansion())
+    ShowInfoPanel(GetParent(m_dialog), m_context, &InfoPanelProc);
+  else if (state && state->layoutChild)
+    SendMessageW(state->layoutChild, WM_USER, 0, kRequestCloseInfoPanel);
+  settings->SetWord476(level);
+  NoteSettingChanged(m_dialog, m_context, 1);
+  Notify();
 }
 
 void CLayoutChild::OnVScroll(WPARAM wParam, HWND control) {

@@ -4,7 +4,8 @@
 // a percentage of 10 to 400), copies with reverse order and collate, the
 // layout mode (one page per sheet, 2-up, 4-up, posters of 2 x 2 to 4 x 4
 // sheets, one page over two sheets), two-sided printing with booklet, the
-// borderless poster variant and the watermark group. The child keeps no
+// borderless poster variant, the expansion level of borderless printing
+// and the watermark group. The child keeps no
 // settings of its own: every control reads and writes the sheet's settings
 // object, and the model's data decides what is shown, enabled or forced.
 // After every change it sends WM_USER 3250 to its page and WM_USER 3930 to
@@ -44,6 +45,11 @@ class CLayoutChild {
   void OnPaint();
   void OnDrawItem(const DRAWITEMSTRUCT* item);
   void OnVScroll(WPARAM wParam, HWND control);
+  // The borderless expansion slider 3297 (model feature 0x8000).
+  void SetUpExpansionSlider();
+  void ShowExpansionLevel();
+  void OnHScroll(HWND control);
+  LONG ExpansionLevelCount();
   void OnHelp(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Control states and layout modes (LayoutChildModes.cpp).

@@ -26,14 +26,6 @@ constexpr DWORD kEntryVariant = 0x40000;
 constexpr DWORD kEntryNoRotation = 0x800000;
 constexpr DWORD kEntryNoRotationOrReverse = 0x4000;
 
-// Multi-page layouts are excluded on a borderless entry with flag 4096
-// that cannot print its variant as a poster.
-bool IsMultiPageExcluded(CDriverSettings* settings) {
-  const LONG entry = GetClassGroupIndex(settings);
-  return TestSourceEntryFlags(settings, entry, 0x1000) && TestSourceEntryFlags(settings, entry, kEntryBorderless) &&
-         !TestSourceEntryFlags2(settings, entry, 2048);
-}
-
 LONG PosterSpinPosition(LONG mode) { return mode == -4 ? 1 : mode == -3 ? 4 : mode == -2 ? 3 : 2; }
 
 }  // namespace
@@ -50,7 +42,7 @@ void CLayoutChild::UpdateControlStates() {
     for (int id = 3284; id <= 3286; ++id) Enable(id, true);
   }
   const LONG mode = static_cast<SHORT>(settings->GetLayoutMode());
-  if (IsMultiPageExcluded(settings)) {
+  if (settings->IsMultiPageExcluded()) {
     ShowNormalMode();
     Check(3292, false);
     Enable(3292, false);

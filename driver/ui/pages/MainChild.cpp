@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "driver/ui/pages/HelpTables.h"
+#include "driver/ui/pages/LayoutSettings.h"
 #include "driver/ui/pages/MediaDialogs.h"
 #include "driver/ui/pages/NoticePanel.h"
 #include "driver/ui/pages/PageRequests.h"
@@ -156,6 +157,16 @@ void StartInkPoll(HWND child) { SetTimer(child, kInkTimer, 5, nullptr); }
 
 void StartInkDisplay(HWND child, SheetContext* context) {
   CDriverSettings* settings = context->settings;
+  // A printer that cannot report its state (status flag 8) would show dead
+  // meters: they are hidden and nothing is polled.
+  if (TestStatusOptionFlag(settings, 8)) {
+    // The group, its texts and the two cartridge meters, then the meters
+    // of the single inks.
+    for (int id = kInkGroup; id <= kInkGroup + 6; ++id) ShowWindow(GetDlgItem(child, id), SW_HIDE);
+    const LONG inks = std::min<LONG>(settings->GetInkCount(), kMaxInkPositions);
+    for (LONG ink = 0; ink < inks; ++ink) ShowWindow(GetDlgItem(child, kFirstInkMeter + ink), SW_HIDE);
+    return;
+  }
   std::unique_ptr<CPrinterStatus> status(CreatePrinterStatus(settings));
   if (!status) return;
   if (status->Poll() != 0) {
@@ -263,17 +274,30 @@ LONG PictureOfKind(LONG kind, bool narrow) {
   }
 }
 
-// The base picture and its orientation mark (0 for none) of the current
-// paper and source.
+// Flag 4096 of the second flag word of the paper printed on (the output
+// paper under scaling): the model's paper row of its code or, unless only
+// the model's papers count, the user paper of that code.
+bool PrintedPaperHas4096(CDriverSettings* settings, bool modelOnly) {
+  const LONG code = Scaling(settings) ? settings->GetOutputPaperSize() : settings->GetPaperSize();
+  LONG index = 0;
+  if (settings->FindPaperEntry(0, code, &index)) return settings->TestRow56Flags20(static_cast<UINT>(index), 4096) != 0;
+  return !modelOnly && settings->FindUserPaperEntry(0, code, &index) && settings->TestPaperFlags20(index, 4096) != 0;
+}
+
+}  // namespace
+
 void PaperPictures(CDriverSettings* settings, LONG* base, LONG* overlay) {
   const LONG source = GetClassGroupIndex(settings);
   const auto first = [&](DWORD flag) { return TestSourceEntryFlags(settings, source, flag) != 0; };
   const auto second = [&](DWORD flag) { return TestSourceEntryFlags2(settings, source, flag) != 0; };
   bool narrow = false;
   const LONG kind = PaperKind(settings, &narrow);
-  const bool twoSided = TestModelFeature2(settings, 0x40000) && second(0x40) &&
-                        TestMediaEntryFlags(settings, FindCurrentInModelList(settings), 0x800000) &&
-                        !settings->IsDuplexOn();
+  // The two-sided picture: a source and media that print both sides in one
+  // pass, one-sided printing chosen, on a paper made for it.
+  const bool twoSidedMedia = TestModelFeature2(settings, 0x40000) && second(0x40) &&
+                             TestMediaEntryFlags(settings, FindCurrentInModelList(settings), 0x800000) &&
+                             !settings->IsDuplexOn();
+  const bool twoSided = twoSidedMedia && PrintedPaperHas4096(settings, false);
   LONG b = twoSided ? 9900 : PictureOfKind(kind, narrow);
   if (first(0x4000) || second(0x80)) b = 9800;
   if (second(2)) b = 10000;
@@ -286,11 +310,13 @@ void PaperPictures(CDriverSettings* settings, LONG* base, LONG* overlay) {
   LONG o = PictureOfKind(kind, narrow) + 1;
   if (first(0x4000) || second(0x80)) o = 9801;
   if (second(4)) o = 9851;
-  if (twoSided) o = 9901;
+  if (twoSidedMedia && PrintedPaperHas4096(settings, true)) o = 9901;
   o += 10 * (settings->GetOrientation() - 1);
   if (settings->IsMarginMirrored()) o += 5;
   *overlay = o;
 }
+
+namespace {
 
 void DrawPaperPicture(SheetContext* context, const DRAWITEMSTRUCT* item) {
   LONG base = 0, overlay = 0;
@@ -548,13 +574,22 @@ void ShowPhotoMessage(HWND child, SheetContext* context, LONG mode) {
 void OnAdjustmentMethod(HWND child, SheetContext* context) {
   CDriverSettings* settings = context->settings;
   SheetState* state = context->state;
+  // Bit 0 of the mode flags (the flag word at 370): off with photo
+  // enhancement; without it, as the print mode's attribute asks.
+  LONG flags = settings->GetSizeRowWord370();
   if (IsDlgButtonChecked(child, kAdjustmentBox) == BST_CHECKED) {
     settings->SetOption(7, 2);
     CheckDlgButton(child, kVividBox, BST_UNCHECKED);
     state->changedSettingsMask &= ~((settings->GetColourMode() == 1 ? 0x104u : 0x100u) | 0x18u);
+    flags &= ~1;
   } else {
+    const LONG attribute = GetPrintModeAttribute(context);
+    const bool rowFlag = settings->TestRow128Flags42(static_cast<UINT>(settings->FindCurrentModeRow()), 0x1) != 0;
     settings->SetOption(7, 0);
+    if (attribute == 1 || attribute == 3 || (attribute == 0 && rowFlag)) flags |= 1;
+    else if (attribute != 0) flags &= ~1;
   }
+  settings->SetSizeRowWord370(flags);
   NoteSettingChanged(child, context, TRUE);
   SendPageRequest(GetParent(child), kRequestColourSync);
   Changed(child);

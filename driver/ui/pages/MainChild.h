@@ -5,6 +5,7 @@
 
 #include "platform/ui/WinUser.h"
 
+class CDriverSettings;
 struct SheetContext;
 
 constexpr UINT kMainChildTemplate = 2300;
@@ -15,3 +16,6 @@ INT_PTR MainChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
 void RefreshMainChild(HWND child, SheetContext* context, int reason);
 // Checks the radio of the current mode and the adjustment-method box.
 void MainPageShowModeGroup(HWND child, SheetContext* context);
+// The paper picture 2341 of the current paper and source: its base bitmap
+// and the orientation mark drawn over it (0 for none).
+void PaperPictures(CDriverSettings* settings, LONG* base, LONG* overlay);

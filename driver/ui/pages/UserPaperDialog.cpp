@@ -394,9 +394,10 @@ void OnDelete(HWND dialog, SheetContext* context) {
   if (ShowDriverMessage(dialog, context, MB_OKCANCEL, kMessageDelete) != IDOK) return;
   LONG id = 0;
   settings->GetPaperId(index, &id);
+  // The settings move their own paper position when the deleted paper or
+  // one before it was chosen; the position is selected again as it is.
   settings->DeleteUserPaper(id);
-  const LONG position = settings->GetPaperIndex();
-  settings->SetPaperIndex(position > 0 ? position - 1 : position);
+  settings->SetPaperIndex(settings->GetPaperIndex());
   FillPaperList(dialog, context);
   SendDlgItemMessageW(dialog, kPaperList, LB_SETCURSEL, 0, 0);
   context->state->lastUserPaperSelection = 0;

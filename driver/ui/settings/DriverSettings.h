@@ -435,6 +435,8 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual DWORD IsOutputPaperFlagSet(DWORD mask);
   virtual BOOL GetOutputPaperByte46(LONG* value);
   virtual LONG GetPaperGroup();
+  // The expansion level recommended for the paper printed on: its group.
+  LONG GetRecommendedExpansion() { return GetPaperGroup(); }
   virtual void RefreshPaperGroup();
   virtual LONG GetPaperValue(LONG n, LONG paperRow);
   virtual BOOL GetPaperGroupValue(LONG* value, LONG paperIndex, BOOL isModelPaper);
@@ -461,6 +463,19 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   // its size as a custom size, or the source's default paper when they
   // already use a custom size.
   void ReplaceUserPaperInSavedSettings(LONG userPaper);
+  // A user paper about to be deleted, and what takes its place in the
+  // settings that name it.
+  struct DeletedUserPaper {
+    LONG code = 0;
+    SIZE size{};
+    LONG unit = 0;
+    LONG row256 = 0;
+    LONG fallback = 0;
+  };
+  bool ReadDeletedUserPaper(LONG userPaper, DeletedUserPaper* paper);
+  // Replaces the deleted paper in the current DEVMODE; false when it names
+  // neither as its paper nor as its output paper.
+  bool ReplaceDeletedUserPaper(const DeletedUserPaper& paper);
   BOOL DeleteUserPaper(LONG code);
   BOOL DeletePaperById(LONG id) override;
 
@@ -481,6 +496,10 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual void ResetScaling();
   virtual void ApplyPaperKindRules();
   virtual BOOL NeedsPaperKindReset();
+  // 1 when multi-page layouts cannot be chosen: the paper or the output
+  // paper is of a one-page kind (2 or 3), or the source entry is a
+  // borderless one with flag 4096 that cannot print its variant as a poster.
+  virtual BOOL IsMultiPageExcluded();
   virtual void RefreshSourceOptionKind();
   virtual LONG FindSourceForMedia();
   virtual LONG GetDefaultPaperRowForSource();

@@ -63,10 +63,11 @@ BOOL CDriverSettings::ApplyDevMode(void* buffer, HANDLE window) {
     WCHAR name[256] = {};
     if (!GetSelectedSavedSettingName(name, 256) || FindSavedByName(name) < 0) MarkSettingsChanged();
   }
-  LONG inkSet = 0;
-  GetModelWord112(&inkSet);
+  // The ink codes follow the ink set the printer has now (the one its
+  // "INKINF" record names), which is how a stored ink-set change reaches
+  // the printer's settings.
   BYTE codes[16] = {};
-  if (GetInkSetCodes(static_cast<UINT>(inkSet), codes, sizeof codes)) SetInkCodes(codes, sizeof codes);
+  if (GetInkSetCodes(GetCurrentInkSetRow(), codes, sizeof codes)) SetInkCodes(codes, sizeof codes);
   LONG mediaId = 0;
   if (GetRow48Dword0(static_cast<UINT>(FindCurrentInModelList()), &mediaId)) SetMediaType(mediaId);
 

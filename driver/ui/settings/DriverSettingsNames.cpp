@@ -81,10 +81,7 @@ LONG CDriverSettings::GetSourceNames(WCHAR* buffer, HMODULE library) {
 LONG CDriverSettings::GetPaperNames(WCHAR* buffer, HMODULE library) {
   CNameLibrary names(library, *this, &CDriverSettings::LoadUiResourceLibrary);
   if (!names.Get()) return 0;
-  LONG source = SourceRowOfCode(GetDefaultSource());
-  if (source < 0) source = 0;
-  DWORD mask = 1u << (2 * source);
-  if ((GetDialogFlags() & 8) && !TestRow64Flags8(static_cast<UINT>(source), 0x2000)) mask = 1u << (2 * source + 1);
+  const DWORD mask = DefaultSourcePaperMask();
   LONG listed = 0;
   const LONG papers = ModelPaperCount();
   for (LONG row = 0; row < papers; ++row) {

@@ -205,50 +205,59 @@ void CDriverSettings::RefreshLengthLimitFlag(LONG limit) {
 
 // ---- deleting a user paper -----------------------------------------------------------------
 
-void CDriverSettings::ReplaceUserPaperInSavedSettings(LONG userPaper) {
-  LONG row256 = 0;
-  if (!FindPaperEntry(0, kUserSizeCode, &row256)) row256 = ModelPaperCount() - 1;
-  const LONG fallback = GetPaperCodeAt(GetDefaultPaperRowForSource());
-  LONG code = 0, unit = 0;
+bool CDriverSettings::ReadDeletedUserPaper(LONG userPaper, DeletedUserPaper* paper) {
+  if (!FindPaperEntry(0, kUserSizeCode, &paper->row256)) paper->row256 = ModelPaperCount() - 1;
+  paper->fallback = GetPaperCodeAt(GetDefaultPaperRowForSource());
+  LONG unit = 0;
   BYTE extent[8] = {};
-  if (!GetPaperId(userPaper, &code) || !CopyPaperExtent(userPaper, extent, sizeof extent)) return;
+  if (!GetPaperId(userPaper, &paper->code) || !CopyPaperExtent(userPaper, extent, sizeof extent)) return false;
   GetPaperUnit(userPaper, &unit);
-  const SIZE size = PairAt(extent);
-  const LONG sizeUnit = unit == 1 ? 1 : 2;
+  paper->size = PairAt(extent);
+  paper->unit = unit == 1 ? 1 : 2;
+  return true;
+}
 
+bool CDriverSettings::ReplaceDeletedUserPaper(const DeletedUserPaper& paper) {
+  const bool onPaper = GetPaperSize() == paper.code, onOutput = GetOutputPaperSize() == paper.code;
+  if (!onPaper && !onOutput) return false;
+  const bool custom = GetPaperSize() == kUserSizeCode || GetOutputPaperSize() == kUserSizeCode;
+  // Without a custom size in use the deleted size becomes the custom
+  // size; with one, the source's default paper takes its place.
+  auto takeSize = [&] {
+    SetUserPaperSize(paper.size.cx, paper.size.cy);
+    CDevModeFields::SetUserPaperUnit(paper.unit);
+  };
+  if (onPaper) {
+    if (custom) {
+      SetPaperSize(paper.fallback);
+    } else {
+      CDevModeFields::SetPaperSize(kUserSizeCode);
+      CDevModeFields::SetPaperIndex(paper.row256);
+      takeSize();
+    }
+  }
+  if (onOutput) {
+    if (custom) {
+      SetOutputPaperSize(paper.fallback);
+    } else {
+      CDevModeFields::SetOutputPaperSize(kUserSizeCode);
+      takeSize();
+    }
+  }
+  return true;
+}
+
+void CDriverSettings::ReplaceUserPaperInSavedSettings(LONG userPaper) {
+  DeletedUserPaper paper;
+  if (!ReadDeletedUserPaper(userPaper, &paper)) return;
   LONG saved = 0;
   GetUsedSavedCount(&saved);
   std::vector<BYTE> devMode(kDriverDevModeSize);
   for (LONG i = 0; i < saved; ++i) {
     if (!CopySavedDevMode(i, devMode.data(), kDriverDevModeSize) || !PushDevMode(devMode.data())) continue;
-    const bool onPaper = GetPaperSize() == code, onOutput = GetOutputPaperSize() == code;
-    if (!onPaper && !onOutput) {
+    if (!ReplaceDeletedUserPaper(paper)) {
       PopDevMode(nullptr);
       continue;
-    }
-    const bool custom = GetPaperSize() == kUserSizeCode || GetOutputPaperSize() == kUserSizeCode;
-    // Without a custom size in use the deleted size becomes the custom
-    // size; with one, the source's default paper takes its place.
-    auto takeSize = [&] {
-      SetUserPaperSize(size.cx, size.cy);
-      CDevModeFields::SetUserPaperUnit(sizeUnit);
-    };
-    if (onPaper) {
-      if (custom) {
-        SetPaperSize(fallback);
-      } else {
-        CDevModeFields::SetPaperSize(kUserSizeCode);
-        CDevModeFields::SetPaperIndex(row256);
-        takeSize();
-      }
-    }
-    if (onOutput) {
-      if (custom) {
-        SetOutputPaperSize(fallback);
-      } else {
-        CDevModeFields::SetOutputPaperSize(kUserSizeCode);
-        takeSize();
-      }
     }
     PopDevMode(devMode.data());
     SetSavedDevMode(i, devMode.data(), kDriverDevModeSize);
@@ -259,13 +268,23 @@ BOOL CDriverSettings::DeleteUserPaper(LONG code) {
   BOOL found = FALSE;
   LONG users = 0;
   GetUsedPaperCount(&users);
-  for (LONG j = 0; j < users; ++j) {
+  const LONG papers = ModelPaperCount();
+  LONG position = GetPaperIndex();
+  bool currentReplaced = false;
+  for (LONG j = users - 1; j >= 0; --j) {
     LONG id = 0;
     if (!GetPaperId(j, &id) || id != code) continue;
     ReplaceUserPaperInSavedSettings(j);
+    // The current settings are corrected as the saved ones are, so that
+    // they never name a paper that is gone (its id is given to the next
+    // user paper); a later user paper keeps its place in the list.
+    DeletedUserPaper paper;
+    if (!currentReplaced && ReadDeletedUserPaper(j, &paper)) currentReplaced = ReplaceDeletedUserPaper(paper);
+    if (!currentReplaced && position > papers + j) --position;
     found = TRUE;
   }
   CUcfFile::DeletePaperById(code);
+  if (found && !currentReplaced && position != GetPaperIndex()) CDevModeFields::SetPaperIndex(position);
   SaveUserSettingsFile();
   return found;
 }

@@ -75,6 +75,11 @@ BOOL CDriverSettings::NeedsPaperKindReset() {
   return IsSingleSheetClass(a) || IsSingleSheetClass(b) || (CurrentSourceHas(4096) && !mediaOption);
 }
 
+BOOL CDriverSettings::IsMultiPageExcluded() {
+  if (IsSingleSheetClass(GetPaperClass()) || IsSingleSheetClass(GetOutputPaperClass())) return 1;
+  return CurrentSourceHas(4096) && CurrentSourceHas(0x400000) && !CurrentSourceHas2(2048) ? 1 : 0;
+}
+
 void CDriverSettings::ApplyPaperSourceLayoutRules() {
   if (CurrentSourceHas(0x10000)) SetWatermarkOn(0);
   const LONG c = GetPaperClass(), k = GetOutputPaperClass();

@@ -82,34 +82,26 @@ LONG CTvqInstance::SetData(const TVQ_DATAINFW& request) {
     result = EnsureItem18(Entry(TVQ_ITEM_SOURCE)->value);
     if (result != tvq::kOk) return result;
     for (TvqDataEntry& entry : m_data.entries) entry.apply = 0;
-    std::vector<LONG> applied;
-    bool failed = false;
-    try {
+    // Any failure once the first entry may have been written, a refused
+    // value or an exception (an allocation failure included), puts the
+    // data, the ranges and the settings back as they were.
+    result = Translate([&]() -> LONG {
+      std::vector<LONG> applied;
       for (LONG item : GetApplyOrder()) {
         if (!IsActiveItem(item)) continue;
         const TvqDataEntry& wanted = request.entries[TvqEntryOfItem(item)];
         if (!wanted.apply) continue;
-        result = ApplyEntry(item, wanted);
-        if (result != tvq::kOk) {
-          failed = true;
-          break;
-        }
+        const LONG code = ApplyEntry(item, wanted);
+        if (code != tvq::kOk) return code;
         applied.push_back(item);
       }
-      if (applied.empty()) {
-        if (!failed) result = tvq::kInvalidArgument;
-      } else if (!failed) {
-        for (LONG item : applied) {
-          const TvqDataEntry& wanted = request.entries[TvqEntryOfItem(item)];
-          if (wanted.apply && wanted.value != -1 && DiffersFromModel(item, wanted) == 1) {
-            result = tvq::kInvalidArgument;
-            break;
-          }
-        }
+      if (applied.empty()) return tvq::kInvalidArgument;
+      for (LONG item : applied) {
+        const TvqDataEntry& wanted = request.entries[TvqEntryOfItem(item)];
+        if (wanted.apply && wanted.value != -1 && DiffersFromModel(item, wanted) == 1) return tvq::kInvalidArgument;
       }
-    } catch (const CTvqException& e) {
-      result = e.GetCode();
-    }
+      return tvq::kOk;
+    });
     if (result != tvq::kOk) {
       m_data = *savedData;
       m_range = *savedRange;

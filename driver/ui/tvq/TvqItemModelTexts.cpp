@@ -286,7 +286,7 @@ LONG CTvqItemModel::GetPrinterId(DWORD* value) {
   S().GetModelDword116(&mask);
   if (mask == 0) return tvqitem::kOk;
   BYTE codes[16] = {};
-  if (!S().GetModelWord112(&row) || !S().GetInkSetCodes(static_cast<UINT>(row), codes, sizeof codes))
+  if (!S().GetModelWord114(&row) || !S().GetInkSetCodes(static_cast<UINT>(row), codes, sizeof codes))
     return tvqitem::kModelData;
   DWORD id = 0;
   int taken = 0;

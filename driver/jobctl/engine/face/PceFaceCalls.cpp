@@ -1,6 +1,10 @@
 #include "driver/jobctl/engine/face/PceFaceCalls.h"
 
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
+#include "driver/ui/config/DriverLog.h"
+#include "platform/base/WideString.h"
+
+#include <string>
 
 int32_t PceFaceStart(PceFaceContext* context) {
   int32_t major = 0;
@@ -8,6 +12,14 @@ int32_t PceFaceStart(PceFaceContext* context) {
   if (int32_t r = PceFaceGetVersion(&major, &minor); r != 0) return r;
   const int32_t r = PceFaceInitLibrary(1);
   if (r == 0 && context != nullptr) context->started = 1;
+  if (r != 0) {
+    // The photo then prints without its correction and nothing on the
+    // print says so: the reason goes to the log, once. The library
+    // refuses to start when its face cascade files cannot be read.
+    const std::string text = "photo correction is off: the face-detection library did not start (answer " +
+                             std::to_string(r) + "); its face cascade files may be missing";
+    LogDriverMessageOnce(Utf8ToUtf16(text).c_str());
+  }
   return r;
 }
 

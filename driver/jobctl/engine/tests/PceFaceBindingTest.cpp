@@ -179,3 +179,21 @@ TEST_F(PceFaceBinding, ReleaseStopsAtTheFirstRefusalAndNeverRepeats) {
   EXPECT_EQ(PceFaceRelease(&running), 0);
   EXPECT_EQ(PceFaceInitCount, 0);
 }
+
+// A library that cannot start leaves every photo uncorrected; the log says
+// why, once for the process however many photos follow.
+TEST_F(PceFaceBinding, ARefusedStartIsLoggedOnce) {
+  stub.answer(2, -1);
+  testing::internal::CaptureStderr();
+  for (int photo = 0; photo < 3; ++photo) {
+    PceFaceContext context{};
+    EXPECT_EQ(PceFaceStart(&context), -1);
+    EXPECT_EQ(PceFaceRelease(&context), 0);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string line = "photo correction is off: the face-detection library did not start (answer -1)";
+  const std::size_t first = log.find(line);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+  EXPECT_EQ(PceFaceInitCount, 0);
+}

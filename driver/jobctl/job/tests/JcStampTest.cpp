@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "driver/gfx/RecordBuilder.h"
 #include "driver/jobctl/job/decorations/JcBmpReader.h"
@@ -243,6 +245,37 @@ TEST(JcStampTest, TheMarkIsDrawnOverThePageFromTheUsersFileOrTheStampLibrary) {
     EXPECT_EQ(at(20, 20), 0x00FF00u) << c.name;        // the page outside the mark
     EXPECT_EQ(at(250, 130), 0xFFFFFFu) << c.name;
   }
+}
+
+// The shipped driver: its data file names the stamp library, and the
+// first stamp of the watermark list (its picture id 16007, as the spooler
+// hands it on) prints over the page.
+TEST(JcStampTest, TheShippedStampLibraryPrintsTheFirstStampOfTheList) {
+  const std::filesystem::path driver = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+  std::ifstream data(driver / "discjet-d1.ini");
+  std::string line, library;
+  while (std::getline(data, line))
+    if (line.rfind("StampResourceModule64=", 0) == 0) library = line.substr(line.find('=') + 1);
+  ASSERT_FALSE(library.empty()) << "the shipped data file names no stamp library";
+  const std::string folder = TestFolder("stamp-shipped");
+  DWORD errors = 0;
+  const std::vector<uint32_t> sheet =
+      PrintMarked(folder, MarkedPage(0x8, std::u16string(1, char16_t{16007}), 50), &errors,
+                  {{"StampResourceModule64", LinkBeside(folder, (driver / library).string().c_str())}});
+  ASSERT_EQ(sheet.size(), 320u * 160u);
+  EXPECT_EQ(errors, 0u);
+  // The 240 x 240 stamp at half the page's height: 79 x 79, centred.
+  std::size_t inside = 0, outside = 0;
+  for (unsigned y = 0; y < 160; ++y) {
+    for (unsigned x = 0; x < 320; ++x) {
+      const uint32_t p = sheet[y * 320 + x];
+      const bool dark = ((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+      if (!dark) continue;
+      (x >= 120 && x < 200 && y >= 40 && y < 120 ? inside : outside) += 1;
+    }
+  }
+  EXPECT_GT(inside, 500u);
+  EXPECT_EQ(outside, 0u);
 }
 
 TEST(JcStampTest, AMissingUserFileLeavesThePageWithoutItsMarkAndSaysWhy) {

@@ -369,3 +369,48 @@ TEST_F(WatermarkFileTest, TheAspectComesFromEitherBitmapHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver's own user-interface resources, as the build installs them.
+std::string ShippedResources() {
+  return (fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver" / "pravuires.bin").string();
+}
+
+}  // namespace
+
+// The shipped resources hold six text marks and three stamp pictures: the
+// stamps follow the text marks as marks of the resource library (kind 2),
+// each named by the id of its picture (16001 + its index), without a
+// bitmap file, with the picture's aspect.
+TEST_F(WatermarkFileTest, TheShippedStampsFollowTheTextMarksAsPicturesOfTheLibrary) {
+  data.reset();
+  UseResources(ShippedResources().c_str());
+  data = Open();
+  ASSERT_TRUE(data->EnsureLoaded(3));
+  EXPECT_EQ(Count(&CWatermarkFile::GetBuiltInCount), 9);
+  const std::vector<BYTE> f = ReadFile(list);
+  ASSERT_EQ(f.size(), kHeader + 9 * kRecord);
+  const struct {
+    const char16_t* name;
+    WORD aspect;
+  } stamps[] = {{u"Stamp: star", 100}, {u"Stamp: approved", 200}, {u"Stamp: diamond", 150}};
+  for (std::size_t k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    const BYTE* r = &f[kHeader + k * kRecord];
+    EXPECT_EQ(LoadLE16(r), k);
+    if (k < 6) {
+      EXPECT_EQ(LoadLE32(r + kKind), 3u);
+      EXPECT_EQ(LoadLE32(r + kTextId), 16020 + k);
+      continue;
+    }
+    EXPECT_EQ(LoadLE32(r + kKind), 2u);
+    EXPECT_EQ(LoadLE32(r + kTextId), 16001 + k);
+    EXPECT_EQ(TextAt(r + kName, 32), stamps[k - 6].name);
+    EXPECT_EQ(LoadLE16(r + kOnValue), 1);
+    EXPECT_EQ(LoadLE16(r + kSize), 50);
+    EXPECT_EQ(LoadLE32(r + kColor), 0u) << "black";
+    EXPECT_EQ(TextAt(r + kBitmapPath, 260), u"");
+    EXPECT_EQ(LoadLE16(r + kAspect), stamps[k - 6].aspect);
+  }
+}

@@ -149,3 +149,94 @@ TEST_F(LayoutChildTest, WithoutPermissionEveryPaintDisablesTheControls) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, id))) << id;
   sheet.Context()->session = nullptr;
 }
+
+TEST_F(LayoutChildTest, OnePageKindPapersOfferNoMultiPageLayout) {
+  // The postcard is a paper of kind 2: one page per sheet only.
+  sheet.Settings()->SetPaperSize(43);
+  ASSERT_EQ(sheet.Settings()->GetPaperClass(), 2);
+  SendMessageW(child, WM_USER, 0, CLayoutChild::kRequestRefresh);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, 3292)));
+  EXPECT_NE(IsDlgButtonChecked(child, 3292), BST_CHECKED);
+  EXPECT_EQ(Mode(), 1);
+  Click(3292);
+  EXPECT_EQ(Mode(), 1) << "a click on the disabled check changes nothing";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, 3292)));
+
+  sheet.Settings()->SetPaperSize(9);
+  ASSERT_EQ(sheet.Settings()->GetPaperClass(), 0);
+  SendMessageW(child, WM_USER, 0, CLayoutChild::kRequestRefresh);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(child, 3292)));
+  Click(3292);
+  EXPECT_EQ(Mode(), 2);
+}
+
+namespace {
+
+bool HasVisibleStyle(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The layout child of a sheet on its own page, refreshed as the page does.
+HWND MakeLayoutChild(SheetTestContext& sheet, HWND page) {
+  HWND child = sheet.Context()->resources->CreateDialog(CLayoutChild::kTemplate, page, &CLayoutChild::Proc,
+                                                        reinterpret_cast<LPARAM>(sheet.Context()));
+  if (child) SendMessageW(child, WM_USER, 0, CLayoutChild::kRequestRefresh);
+  return child;
+}
+
+}  // namespace
+
+// The shipped D2 has the expansion slider: three levels for the disc
+// sheet in the tray, level 0 recommended; the slider's left end is the
+// highest level.
+TEST(LayoutChildSliderTest, TheExpansionSliderStoresTheLevelOfTheDiscSheet) {
+  SheetTestContext sheet("discjet-d2");
+  CDriverSettings* settings = sheet.Settings();
+  sheet.State()->statusMonitorUsable = 1;
+  settings->SetDefaultSource(4, 1);
+  settings->SetSourceIndex(2, 1);
+  settings->SetPaperSize(9);
+  ASSERT_EQ(settings->GetRecommendedExpansion(), 0);
+  ui::testing::Driver driver;
+  HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 600, 500, nullptr, nullptr, nullptr, nullptr);
+  HWND child = MakeLayoutChild(sheet, page);
+  ASSERT_NE(child, nullptr);
+  HWND slider = GetDlgItem(child, 3297);
+  EXPECT_TRUE(HasVisibleStyle(slider));
+  EXPECT_TRUE(IsWindowEnabled(slider)) << "the tray is a borderless source";
+  EXPECT_EQ(SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 2) << "level 0 at the right end";
+
+  auto slide = [&](LONG position) {
+    SendMessageW(slider, TBM_SETPOS, 1, position);
+    SendMessageW(child, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
+  };
+  slide(0);
+  EXPECT_EQ(settings->GetWord476(), 2);
+  EXPECT_NE(sheet.State()->infoPanel, nullptr) << "a level above the paper's own brings the note";
+  slide(2);
+  EXPECT_EQ(settings->GetWord476(), 0);
+  EXPECT_EQ(sheet.State()->infoPanel, nullptr) << "the recommended level closes it";
+  slide(1);
+  EXPECT_EQ(settings->GetWord476(), 1);
+
+  // The stored level is shown again at the next refresh; the sheet feeder
+  // is no borderless source and leaves the slider disabled.
+  SendMessageW(slider, TBM_SETPOS, 1, 2);
+  SendMessageW(child, WM_USER, 0, CLayoutChild::kRequestRefresh);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 1);
+  settings->SetDefaultSource(7, 1);
+  settings->SetSourceIndex(0, 1);
+  SendMessageW(child, WM_USER, 0, CLayoutChild::kRequestRefresh);
+  EXPECT_FALSE(IsWindowEnabled(slider));
+  DestroyWindow(page);
+}
+
+TEST(LayoutChildSliderTest, AModelWithoutTheFeatureShowsNoSlider) {
+  SheetTestContext sheet("discjet-d1");
+  ui::testing::Driver driver;
+  HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 600, 500, nullptr, nullptr, nullptr, nullptr);
+  HWND child = MakeLayoutChild(sheet, page);
+  ASSERT_NE(child, nullptr);
+  for (int id = 3293; id <= 3298; ++id) EXPECT_FALSE(HasVisibleStyle(GetDlgItem(child, id))) << id;
+  DestroyWindow(page);
+}

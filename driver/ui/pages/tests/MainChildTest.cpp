@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "driver/ui/config/UcfFileRecords.h"
 #include "driver/ui/pages/CustomControls.h"
 #include "driver/ui/pages/MainChild.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/sheetsupport/InkInformation.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/WideString.h"
 #include "platform/ui/testing/Driver.h"
@@ -58,6 +60,103 @@ TEST(MainChildTest, TheSavedSettingsButtonOffersTheKeptSettingsNewestFirstAndLoa
   DestroyWindow(child);
   DestroyWindow(page);
   UnregisterCustomControls(resources->ControlClassModule());
+}
+
+bool HasVisibleStyle(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The simple child on the page it lives in.
+class MainChildOnPage {
+ public:
+  explicit MainChildOnPage(SheetTestContext& sheet) : m_resources(sheet.Context()->resources) {
+    RegisterCustomControls(m_resources->ControlClassModule());
+    m_page = m_resources->CreateDialog(3545, nullptr, [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR {
+      return message == WM_INITDIALOG ? TRUE : FALSE;
+    }, 0);
+    child = m_resources->CreateDialog(kMainChildTemplate, m_page, &MainChildProc,
+                                      reinterpret_cast<LPARAM>(sheet.Context()));
+  }
+  ~MainChildOnPage() {
+    if (child) DestroyWindow(child);
+    if (m_page) DestroyWindow(m_page);
+    UnregisterCustomControls(m_resources->ControlClassModule());
+  }
+  void Click(int id, bool check) {
+    CheckDlgButton(child, id, check ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageW(child, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(child, id)));
+  }
+  HWND child = nullptr;
+
+ private:
+  UiResourceServices* m_resources;
+  HWND m_page = nullptr;
+};
+
+// A printer that cannot report its state shows no ink meters at all.
+TEST(MainChildTest, StatusFlag8HidesTheInkDisplay) {
+  for (bool flag : {false, true}) {
+    SCOPED_TRACE(flag);
+    SheetTestContext sheet("discjet-d2");
+    CDriverSettings* settings = sheet.Settings();
+    settings->ChangeOptionValueAFlags(8, flag ? 1 : 0);
+    Driver driver;
+    MainChildOnPage page(sheet);
+    ASSERT_NE(page.child, nullptr);
+    EXPECT_EQ(HasVisibleStyle(GetDlgItem(page.child, 2470)), !flag);
+    if (!flag) continue;
+    for (int id = 2475; id <= 2476; ++id) EXPECT_FALSE(HasVisibleStyle(GetDlgItem(page.child, id))) << id;
+    const LONG inks = settings->GetInkCount();
+    ASSERT_GT(inks, 0);
+    for (LONG ink = 0; ink < inks; ++ink)
+      EXPECT_FALSE(HasVisibleStyle(GetDlgItem(page.child, kFirstInkMeter + static_cast<int>(ink)))) << ink;
+  }
+}
+
+// Photo enhancement (box 2331) clears bit 0 of the mode flags; leaving it
+// keeps the bit as the print mode's attribute asks (attribute 0 on a row
+// without the flag: unchanged).
+TEST(MainChildTest, ThePhotoEnhancementBoxSetsTheModeFlag) {
+  SheetTestContext sheet("discjet-d2");
+  CDriverSettings* settings = sheet.Settings();
+  Driver driver;
+  MainChildOnPage page(sheet);
+  ASSERT_NE(page.child, nullptr);
+  settings->SetSizeRowWord370(0x3);
+  page.Click(2331, true);
+  EXPECT_EQ(settings->GetColourAdjustment(), 2);
+  EXPECT_EQ(settings->GetSizeRowWord370(), 0x2);
+  settings->SetSizeRowWord370(0x1);
+  page.Click(2331, false);
+  EXPECT_EQ(settings->GetColourAdjustment(), 0);
+  EXPECT_EQ(settings->GetSizeRowWord370(), 0x1);
+}
+
+// The two-sided paper picture needs a paper whose entry carries flag 4096
+// besides the model, source and media that print both sides in one pass.
+TEST(MainChildTest, TheTwoSidedPaperPictureNeedsAPaperMadeForIt) {
+  std::string model = SheetTestContext::ModelSource("discjet-d2", "flags24=0x48400");
+  auto replace = [&model](const std::string& from, const std::string& to) {
+    const std::size_t at = model.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    model.replace(at, from.size(), to);
+  };
+  replace("print_width=3060 flags2=0x1", "print_width=3060 flags2=0x41");
+  replace("flags=0x20000000 flags12=0x4", "flags=0x20800000 flags12=0x4");
+  replace("flags20=0x4000 flags24=0x1", "flags20=0x5000 flags24=0x1");
+  SheetTestContext sheet("discjet-d2", model);
+  CDriverSettings* settings = sheet.Settings();
+  ASSERT_TRUE(settings->TestModelFlags24(0x40000));
+  const struct {
+    LONG paper;
+    LONG base, overlay;
+  } cases[] = {{9, 9900, 9901}, {1, 9500, 9501}, {11, 9500, 9501}};
+  for (const auto& c : cases) {
+    settings->SetPaperSize(c.paper);
+    ASSERT_EQ(settings->GetPaperSize(), c.paper);
+    LONG base = 0, overlay = 0;
+    PaperPictures(settings, &base, &overlay);
+    EXPECT_EQ(base, c.base) << c.paper;
+    EXPECT_EQ(overlay, c.overlay) << c.paper;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writes the stamp pictures of the driver's user-interface resources: three
 // black-on-white 24-bit bitmaps that the watermark settings measure and the
-// driver prints as resource-library watermarks (type 16000, ids 16001 on).
+// driver prints as resource-library watermarks (type 16000, ids 16007 to
+// 16009: 16001 plus their places in the watermark list).
 // They are drawn here with plain geometry, anti-aliased by supersampling:
 //   stamp1.bmp  a double ring with a five-pointed star (240 x 240)
 //   stamp2.bmp  a rounded frame with a tick (320 x 160)

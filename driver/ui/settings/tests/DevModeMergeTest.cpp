@@ -142,15 +142,18 @@ TEST_F(DevModeMergeTest, TheDriversOwnDevModeBringsItsPrivateFieldsAndColour) {
   EXPECT_EQ(settings->GetColor(), 2);
 }
 
-// The printer's stored DEVMODE takes the model's ink set through the merge;
-// the settings themselves end as they began.
+// The printer's stored DEVMODE takes the chosen ink set through the merge;
+// the settings themselves end as they began. The model's word 112 names
+// another row than its default ink-set row (114), so a merge that took the
+// ink set from that word would store the wrong one.
 TEST(StoreInkSet, ThePrintersStoredDevModeIsMergedAndWrittenBack) {
   UseMeasurementLocale("de_DE.UTF-8");
   std::string dataFile = SettingsTestPrinter::DataFile();
   dataFile.replace(dataFile.find("UcfFileI=user.ucf\n"), 18,
                    "UcfFileI=user.ucf\nUcfFileI010203040506=user1.ucf\nUcfFileI010203040507=user2.ucf\n");
   SettingsTestPrinter printer(dataFile,
-                              std::string("model ink_word=6 ink_mask=0x3F value112=1\ncount k4=1 k5=1\n"
+                              std::string("model ink_word=6 ink_mask=0x3F value112=1 default_inkset=0\n"
+                                          "count k4=1 k5=1\n"
                                           "inkset codes=01,02,03,04,05,06\ninkset codes=01,02,03,04,05,07\n"
                                           "source number=7 print_width=3060\n"
                                           "paper size=9 width=2976 height=4209 sources=0x3 measure=1\n"
@@ -158,6 +161,12 @@ TEST(StoreInkSet, ThePrintersStoredDevModeIsMergedAndWrittenBack) {
                                           "mode group=1 code=0 quality=2 media=1 colour=1\n"));
   SettingsPtr settings = printer.Create();
   ASSERT_TRUE(settings);
+  EXPECT_EQ(Bytes(*settings)[304 + 5], 6) << "new settings start with the default ink set";
+  {
+    const std::vector<BYTE> own = Bytes(*settings);
+    ASSERT_TRUE(settings->LoadFromDevMode(own.data(), printer.Handle()));
+    EXPECT_EQ(Bytes(*settings)[304 + 5], 6) << "a merge keeps the ink set the printer has";
+  }
   settings->SetCopies(3);
   std::vector<BYTE> stored = Bytes(*settings);
   {
@@ -173,13 +182,18 @@ TEST(StoreInkSet, ThePrintersStoredDevModeIsMergedAndWrittenBack) {
   }
   settings->SetCopies(1);
   const std::vector<BYTE> before = Bytes(*settings);
-  InkInfoRecord record{1, 6, {1, 2, 3, 4, 5, 7}, {}};
-  settings->StoreInkSetInPrinterDefault(&record);
-  EXPECT_EQ(Bytes(*settings), before);
-  std::vector<BYTE> written(kDriverDevModeSize);
-  ASSERT_TRUE(settings->GetPrinterDevMode(written.data(), kDriverDevModeSize));
-  EXPECT_EQ(written[304 + 5], 7);
-  EXPECT_EQ(LoadLE16(&written[86]), 3);
+  // The user changes the ink set to the second row and back.
+  for (auto [row, last] : {std::pair<LONG, BYTE>{1, 7}, {0, 6}}) {
+    SCOPED_TRACE(row);
+    settings->SelectInkSetRow(row);
+    InkInfoRecord record{1, 6, {1, 2, 3, 4, 5, last}, {}};
+    settings->StoreInkSetInPrinterDefault(&record);
+    EXPECT_EQ(Bytes(*settings), before);
+    std::vector<BYTE> written(kDriverDevModeSize);
+    ASSERT_TRUE(settings->GetPrinterDevMode(written.data(), kDriverDevModeSize));
+    EXPECT_EQ(written[304 + 5], last);
+    EXPECT_EQ(LoadLE16(&written[86]), 3);
+  }
 }
 
 }  // namespace

@@ -145,6 +145,29 @@ TEST_F(DriverSettingsTest, PapersOfTheSourceAreNamedWithTheUsersOwnAfterThem) {
   EXPECT_EQ(settings->GetPaperNames(nullptr, nullptr), 1);
 }
 
+// The availability words hold two bits for each of the first sixteen
+// sources: a seventeenth source lists no paper instead of shifting past
+// the word.
+TEST(PaperNames, ASourcePastTheSixteenthListsNoPaper) {
+  UseMeasurementLocale("de_DE.UTF-8");
+  std::string model = "model ink_word=6 ink_mask=0x3F\ncount k4=1 k5=1\ninkset codes=01,02,03,04,05,06\n";
+  for (int number = 20; number < 37; ++number) model += "source number=" + std::to_string(number) + "\n";
+  model +=
+      "paper size=9 width=2976 height=4209 sources=0xFFFFFFFF measure=1\n"
+      "media id=1 sources=0xFFFFFFFF\nmode240 quality=2 media=1 sources=0xFFFFFFFF colours=2\n"
+      "mode group=1 code=0 quality=2 media=1 colour=1\n";
+  SettingsTestPrinter printer(SettingsTestPrinter::DataFile(), model);
+  SettingsPtr settings = printer.Create();
+  ASSERT_TRUE(settings);
+  settings->CDevModeFields::SetDefaultSource(35);
+  EXPECT_EQ(settings->GetPaperNames(nullptr, nullptr), 1) << "the sixteenth source";
+  for (LONG flags : {0, 8}) {
+    settings->SetDialogFlags(flags);
+    settings->CDevModeFields::SetDefaultSource(36);
+    EXPECT_EQ(settings->GetPaperNames(nullptr, nullptr), 0) << flags;
+  }
+}
+
 TEST_F(DriverSettingsTest, MediaAndTheCurrentPaperAreNamed) {
   Make();
   WCHAR media[4 * 64] = {};

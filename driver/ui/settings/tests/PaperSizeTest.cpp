@@ -157,4 +157,49 @@ TEST(PaperSize, DeletingAUserPaperRewritesTheSavedSettingsThatUseIt) {
   EXPECT_FALSE(settings->DeletePaperById(code));
 }
 
+TEST(PaperSize, DeletingAUserPaperCorrectsTheCurrentSettings) {
+  std::unique_ptr<SettingsTestPrinter> printer;
+  SettingsPtr settings = MakeD1(printer, "de_DE.UTF-8");
+  ASSERT_TRUE(settings);
+  ASSERT_EQ(settings->AddUserPaper(u"Card", 1000, 1500, 1, 0), 1);
+  ASSERT_EQ(settings->AddUserPaper(u"Sleeve", 1200, 1250, 1, 0), 1);
+  LONG card = 0, sleeve = 0;
+  ASSERT_TRUE(settings->GetPaperId(0, &card));
+  ASSERT_TRUE(settings->GetPaperId(1, &sleeve));
+  const LONG row256 = settings->FindPaperIndex(256);
+  const LONG cardPosition = settings->FindPaperIndex(card);
+  ASSERT_GT(cardPosition, row256);
+
+  // The chosen paper is deleted: the settings print on its size as the
+  // user-defined size, not on whatever paper is next given its id.
+  settings->SetPaperSize(card);
+  ASSERT_EQ(settings->GetPaperIndex(), cardPosition);
+  EXPECT_TRUE(settings->DeleteUserPaper(card));
+  EXPECT_EQ(settings->GetPaperSize(), 256);
+  EXPECT_EQ(settings->GetPaperIndex(), row256);
+  EXPECT_EQ(settings->GetUserPaperWidth(), 1000);
+  EXPECT_EQ(settings->GetUserPaperLength(), 1500);
+  EXPECT_EQ(settings->GetUserPaperUnit(), 1);
+  ASSERT_EQ(settings->AddUserPaper(u"Label", 1100, 1600, 1, 0), 1);
+  EXPECT_EQ(settings->GetPaperSize(), 256) << "a new user paper is not printed on unasked";
+
+  // A paper after the deleted one stays chosen, at its new position.
+  LONG label = 0;
+  ASSERT_TRUE(settings->GetPaperId(1, &label));
+  settings->SetPaperSize(label);
+  ASSERT_EQ(settings->GetPaperIndex(), cardPosition + 1);
+  EXPECT_TRUE(settings->DeleteUserPaper(sleeve));
+  EXPECT_EQ(settings->GetPaperSize(), label);
+  EXPECT_EQ(settings->GetPaperIndex(), cardPosition);
+  EXPECT_EQ(settings->GetPaperCodeAt(settings->GetPaperIndex()), label);
+
+  // The chosen paper is the output paper of a custom size: the source's
+  // default paper takes its place, as in a saved setting.
+  settings->SetPaperSize(256);
+  settings->CDevModeFields::SetOutputPaperSize(label);
+  EXPECT_TRUE(settings->DeleteUserPaper(label));
+  EXPECT_NE(settings->GetOutputPaperSize(), label);
+  EXPECT_EQ(settings->GetPaperCodeAt(settings->GetPaperIndex()), settings->GetPaperSize());
+}
+
 }  // namespace

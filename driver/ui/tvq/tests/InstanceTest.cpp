@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "driver/ui/tvq/TvqInstance.h"
+#include "driver/ui/tvq/tests/FailingAllocation.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 #include "platform/base/CodePage.h"
 #include "platform/print/WinSpool.h"
@@ -285,6 +286,36 @@ TEST_F(InstanceTest, RefusedRequestsRollEverythingBack) {
     EXPECT_EQ(DevMode(), devMode) << c.name;
   }
   EXPECT_EQ(Entry(Data(), TVQ_ITEM_COPIES).value, 2);
+}
+
+// An allocation that fails part of the way through a request is a failure
+// like any other: the request is refused (4, or the item layer's own code
+// where it catches the failure) and nothing it wrote stays.
+TEST_F(InstanceTest, AnAllocationFailureRollsTheRequestBack) {
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_COPIES, 2}}), kOk);
+  const auto data = std::make_unique<TVQ_DATAINFW>(*instance->DataBlock());
+  const auto range = std::make_unique<TVQ_RANGEINFW>(*instance->RangeBlock());
+  const std::vector<BYTE> devMode = DevMode();
+  LONG result = kNoMemory;
+  int failures = 0;
+  // The allocations of the request are sampled at the squares, which reach
+  // every part of it in a few dozen requests.
+  for (long k = 0; k < 1000; ++k) {
+    const long after = k * k;
+    failing_allocation::FailAllocation(after);
+    result = Set({{TVQ_ITEM_COPIES, 5}, {TVQ_ITEM_ORIENTATION, 2}});
+    if (!failing_allocation::Disarm()) break;
+    ++failures;
+    ASSERT_NE(result, kOk) << after;
+    ASSERT_EQ(std::memcmp(data.get(), instance->DataBlock(), sizeof *data), 0) << after;
+    ASSERT_EQ(std::memcmp(range.get(), instance->RangeBlock(), sizeof *range), 0) << after;
+    ASSERT_EQ(DevMode(), devMode) << after;
+  }
+  EXPECT_GT(failures, 1);
+  EXPECT_EQ(result, kOk) << "with every allocation granted the request is taken";
+  EXPECT_EQ(Entry(Data(), TVQ_ITEM_COPIES).value, 5);
+  EXPECT_EQ(Entry(Data(), TVQ_ITEM_ORIENTATION).value, 2);
 }
 
 TEST_F(InstanceTest, ItemTexts) {
