@@ -756,6 +756,15 @@ void OnTopLevelRealize(GtkWidget* window, gpointer data) {
   if (style & WS_MINIMIZEBOX) functions |= GDK_FUNC_MINIMIZE;
   if (style & WS_MAXIMIZEBOX) functions |= GDK_FUNC_MAXIMIZE;
   gdk_window_set_functions(gtk_widget_get_window(window), static_cast<GdkWMFunction>(functions));
+  // The frame shows the buttons of those functions only (some window
+  // managers draw every button unless told which).
+  if ((style & WS_CAPTION) != WS_CAPTION) return;
+  int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
+  if (style & WS_SYSMENU) decorations |= GDK_DECOR_MENU;
+  if (style & WS_THICKFRAME) decorations |= GDK_DECOR_RESIZEH;
+  if (style & WS_MINIMIZEBOX) decorations |= GDK_DECOR_MINIMIZE;
+  if (style & WS_MAXIMIZEBOX) decorations |= GDK_DECOR_MAXIMIZE;
+  gdk_window_set_decorations(gtk_widget_get_window(window), static_cast<GdkWMDecoration>(decorations));
 }
 void OnClientAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data);
@@ -805,6 +814,11 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       // A window without a caption has no frame; an owned window stays with
       // its owner.
       if ((Style(hwnd) & WS_CAPTION) != WS_CAPTION) gtk_window_set_decorated(GTK_WINDOW(r.outer), FALSE);
+      // The window goes where the program puts it (a palette beside its
+      // button, a dialog over its owner): a place the program merely
+      // suggests, a window manager may replace with its own.
+      GdkGeometry anywhere{};
+      gtk_window_set_geometry_hints(GTK_WINDOW(r.outer), nullptr, &anywhere, GDK_HINT_USER_POS);
       if (Record* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && owner->kind == Kind::TopLevel) {
         gtk_window_set_transient_for(GTK_WINDOW(r.outer), GTK_WINDOW(owner->outer));
       }
@@ -1552,7 +1566,12 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
       break;
     case WindowChange::Visibility:
       if (IsWindowVisible(hwnd) || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
+        const bool wasHidden = !gtk_widget_get_visible(r->outer);
         gtk_widget_show(r->outer);
+        // GTK does not take a place given while a window was hidden after it
+        // had been shown (a palette moved beside its button): it is placed
+        // again once shown.
+        if (r->kind == Kind::TopLevel && wasHidden) impl_->PlaceTopLevel(*r);
         if (r->kind == Kind::TopLevel) {
           gtk_window_present(GTK_WINDOW(r->outer));
           impl_->SyncWindowState(*r);

@@ -386,7 +386,61 @@ TEST_F(GtkBackendTest, TheWindowManagerOffersOnlyTheButtonsOfTheStyle) {
     GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(hwnd);
     ASSERT_TRUE(window);
     EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(window)), c.hint) << Utf16ToUtf8(c.title);
+    GdkWMDecoration decorations{};
+    ASSERT_TRUE(gdk_window_get_decorations(gtk_widget_get_window(window), &decorations));
+    const bool boxes = (c.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
+    EXPECT_EQ((decorations & (GDK_DECOR_MINIMIZE | GDK_DECOR_MAXIMIZE)) != 0, boxes) << Utf16ToUtf8(c.title);
     DestroyWindow(hwnd);
   }
+  ui::GtkBackend::Settle();
+}
+
+TEST_F(GtkBackendTest, AWindowTellsTheWindowManagerItsPlaceIsTheProgramsChoice) {
+  // A window manager may place a window wherever it likes when the program
+  // only suggests a place: the palettes opened at the main window's corner
+  // instead of beside their buttons.
+  const HWND owner = CreateClickWindow(u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr, nullptr);
+  const HWND palette = CreateClickWindow(u"", WS_POPUP | WS_BORDER, 0, 0, 120, 90, owner, nullptr);
+  SetWindowPos(palette, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(palette, SW_SHOW);
+  PumpFor(std::chrono::milliseconds(200));
+  GdkWindow* window = gtk_widget_get_window(ui::GtkBackend::Current()->WidgetOf(palette));
+  ASSERT_TRUE(window);
+  GdkAtom type = nullptr;
+  gint format = 0, length = 0;
+  guchar* data = nullptr;
+  ASSERT_TRUE(gdk_property_get(window, gdk_atom_intern_static_string("WM_NORMAL_HINTS"),
+                               gdk_atom_intern_static_string("WM_SIZE_HINTS"), 0, 4, FALSE, &type, &format, &length, &data));
+  ASSERT_EQ(format, 32);
+  constexpr long kUserPosition = 1;
+  EXPECT_TRUE(reinterpret_cast<const long*>(data)[0] & kUserPosition) << "the place is only the program's suggestion";
+  g_free(data);
+  int x = 0, y = 0;
+  gdk_window_get_root_origin(window, &x, &y);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
+  DestroyWindow(palette);
+  DestroyWindow(owner);
+  ui::GtkBackend::Settle();
+}
+
+TEST_F(GtkBackendTest, AHiddenPopupMovedAndShownAgainOpensWhereItWasPut) {
+  // The graphics palette is made shown, hidden at once, and later moved
+  // beside its button and shown: it opened where it was first made.
+  const HWND owner = CreateClickWindow(u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr, nullptr);
+  const HWND palette = CreateClickWindow(u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 60, 70, 120, 90, owner, nullptr);
+  ShowWindow(palette, SW_HIDE);
+  PumpFor(std::chrono::milliseconds(150));
+  SetWindowPos(palette, nullptr, 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(palette, SW_SHOW);
+  PumpFor(std::chrono::milliseconds(250));
+  GdkWindow* window = gtk_widget_get_window(ui::GtkBackend::Current()->WidgetOf(palette));
+  ASSERT_TRUE(window);
+  int x = 0, y = 0;
+  gdk_window_get_root_origin(window, &x, &y);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 210);
+  DestroyWindow(palette);
+  DestroyWindow(owner);
   ui::GtkBackend::Settle();
 }
