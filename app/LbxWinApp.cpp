@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/AboutDlg.h"
@@ -161,12 +163,19 @@ CLbxDoc* CLbxWinApp::ActiveDocument() const {
 CMainFrame* CLbxWinApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 BOOL CLbxWinApp::InitInstance() {
-  // One program per user: a later start brings the first one forward.
-  switch (m_instance.Claim(kInstanceName)) {
+  // One program per user: a later start brings the first one forward and
+  // hands it the file it was given.
+  CLbxCommandLineInfo given;
+  ParseCommandLine(given);
+  std::vector<std::string> files;
+  if (!given.m_strFileName.IsEmpty()) files.emplace_back(given.m_strFileName.str());
+  switch (m_instance.Claim(kInstanceName, files)) {
     case CSingleInstance::Outcome::kFirst:
       break;
     case CSingleInstance::Outcome::kRunning:
+      return FALSE;
     case CSingleInstance::Outcome::kFailed:
+      std::fprintf(stderr, "kavelo: cannot start: %s\n", m_instance.Problem().c_str());
       return FALSE;
   }
 
@@ -260,7 +269,14 @@ BOOL CLbxWinApp::InitInstance() {
 
 void CLbxWinApp::OnInstanceTimer(HWND, UINT, UINT_PTR, DWORD) {
   auto* app = dynamic_cast<CLbxWinApp*>(AfxGetApp());
-  if (app != nullptr && app->m_instance.TakeRaiseRequest()) app->RaiseMainWindow();
+  if (app != nullptr) app->AnswerLaterStarts();
+}
+
+void CLbxWinApp::AnswerLaterStarts() {
+  std::vector<std::string> files;
+  if (!m_instance.TakeRaiseRequest(&files)) return;
+  RaiseMainWindow();
+  for (const std::string& file : files) OpenDocumentFile(file.c_str());
 }
 
 void CLbxWinApp::RaiseMainWindow() {

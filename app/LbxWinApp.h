@@ -60,6 +60,9 @@ class CLbxWinApp : public CLbxShellApp {
   // Brings the main window (or its open dialog) to the front, restoring it
   // when minimised: what a later start asks for.
   void RaiseMainWindow();
+  // What later starts asked since the last call: the window comes forward
+  // and the files they were given are opened, one after the other.
+  void AnswerLaterStarts();
 
   CSingleInstance m_instance;
 

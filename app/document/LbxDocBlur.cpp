@@ -26,7 +26,8 @@ int CeilDiv(double value, int parts) { return static_cast<int>(value / parts + 0
 
 int BytesPerPixel(CDC* dc) { return std::max(1, (dc->GetDeviceCaps(BITSPIXEL) * dc->GetDeviceCaps(PLANES) + 7) / 8); }
 
-// A context like the screen's, unprepared: one pixel per logical unit.
+// A context like the screen's, unprepared: one pixel per logical unit
+// unless mapped otherwise.
 class ReferenceDC {
  public:
   ReferenceDC() { m_dc.CreateCompatibleDC(nullptr); }
@@ -158,6 +159,22 @@ void CLbxDoc::DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, CLbxDrawSi
   const DRECT rect = GrownLabelRect(*record, container);
   CScreen screen;
   ReferenceDC reference;
+  // The picture is rendered at one pixel per logical unit, or at the
+  // target's scale when that shows fewer pixels (a thumbnail): the edge is
+  // softened relative to the picture's size either way, and a small target
+  // needs no large picture.
+  RECT shown{static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+             static_cast<int>(rect.bottom)};
+  dc->LPtoDP(&shown);
+  const int logicalWidth = std::max(1, static_cast<int>(rect.right - rect.left));
+  const int logicalHeight = std::max(1, static_cast<int>(rect.bottom - rect.top));
+  const int shownWidth = std::abs(shown.right - shown.left);
+  const int shownHeight = std::abs(shown.bottom - shown.top);
+  if (shownWidth > 0 && shownHeight > 0 && shownWidth < logicalWidth && shownHeight < logicalHeight) {
+    reference->SetMapMode(MM_ANISOTROPIC);
+    reference->SetWindowExt(logicalWidth, logicalHeight);
+    reference->SetViewportExt(shownWidth, shownHeight);
+  }
   if (!RenderBlurred(reference.Get(), container, sink, &screen, rect, FALSE)) return;
 
   const int width = screen.Width();

@@ -5,10 +5,13 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -601,6 +604,94 @@ TEST_F(AppTest, ASecondStartEndsWhileTheFirstRuns) {
   // The first one was asked to come forward.
   EXPECT_TRUE(first.app.m_instance.TakeRaiseRequest());
   EXPECT_FALSE(first.app.m_instance.TakeRaiseRequest());
+}
+
+// A start with a file while the designer runs hands the file over: the
+// running one opens it, and the second start ends.
+TEST_F(AppTest, ASecondStartHandsItsFileToTheRunningDesigner) {
+  const fs::path folder = Scratch("handed-over");
+  SaveLabel(folder / "handed.kv4");
+  StartedApp first({"-nologo"});
+  ASSERT_TRUE(first.started);
+  const CString before = first.app.ActiveDocument()->GetPathName();
+  const std::string path = (folder / "handed.kv4").string();
+  // The second start is a process of its own, as it is for the user.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CLbxWinApp second;
+    const char* argv[] = {"kavelo", "-nologo", path.c_str()};
+    second.SetCommandLine(3, argv);
+    _exit(second.InitInstance() || second.m_pMainWnd != nullptr ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start ends without a window";
+  EXPECT_EQ(first.app.ActiveDocument()->GetPathName(), before) << "nothing opens before the request is read";
+  first.app.AnswerLaterStarts();
+  ASSERT_NE(first.app.ActiveDocument(), nullptr);
+  EXPECT_EQ(first.app.ActiveDocument()->GetPathName(), CString(path.c_str()));
+}
+
+// Without $XDG_RUNTIME_DIR the lock lies in "kavelo-<uid>" of the temporary
+// folder, but only in a private folder of this user: a name taken by
+// anything else is passed over for the next numbered one, which every start
+// of this user finds again.
+TEST_F(AppTest, ARuntimeFolderThatIsNotOursIsPassedOver) {
+  const fs::path tmp = Scratch("tmp-runtime");
+  const std::string temporary = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string uid = std::to_string(getuid());
+  const fs::path taken = tmp / ("kavelo-" + uid);
+  struct Case {
+    const char* name;
+    std::function<bool()> take;  // false: the case cannot be set up here
+  };
+  const fs::path elsewhere = tmp / "elsewhere";
+  fs::create_directories(elsewhere);
+  const Case cases[] = {
+      {"a folder others may enter",
+       [&] { return fs::create_directory(taken) && chmod(taken.c_str(), 0777) == 0; }},
+      {"a link to a folder", [&] {
+         fs::create_directory_symlink(elsewhere, taken);
+         return true;
+       }},
+      {"a file", [&] { return static_cast<bool>(std::ofstream(taken) << "x"); }},
+      {"another user's folder",
+       [&] { return getuid() == 0 && fs::create_directory(taken) && chmod(taken.c_str(), 0700) == 0 &&
+                    chown(taken.c_str(), 65534, 65534) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(taken);
+    fs::remove_all(tmp / ("kavelo-" + uid + "-1"));
+    if (!c.take()) continue;
+    const std::string socket = CSingleInstance::SocketPath(CLbxWinApp::kInstanceName);
+    EXPECT_EQ(fs::path(socket).parent_path(), tmp / ("kavelo-" + uid + "-1"));
+    EXPECT_EQ(fs::status(fs::path(socket).parent_path()).permissions(), fs::perms::owner_all);
+    StartedApp first({"-nologo"});
+    EXPECT_TRUE(first.started);
+    CSingleInstance second;
+    EXPECT_EQ(second.Claim(CLbxWinApp::kInstanceName), CSingleInstance::Outcome::kRunning);
+    EXPECT_TRUE(first.app.m_instance.TakeRaiseRequest());
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+  }
+  // Every name taken: the start fails and says which folder is wrong.
+  for (int n = 0; n <= 8; ++n) {
+    const fs::path name = n == 0 ? taken : tmp / ("kavelo-" + uid + "-" + std::to_string(n));
+    fs::remove_all(name);
+    fs::create_directory(name);
+    chmod(name.c_str(), 0777);
+  }
+  CSingleInstance blocked;
+  EXPECT_EQ(blocked.Claim(CLbxWinApp::kInstanceName), CSingleInstance::Outcome::kFailed);
+  EXPECT_NE(blocked.Problem().find(taken.string()), std::string::npos) << blocked.Problem();
+  if (temporary.empty()) {
+    unsetenv("TMPDIR");
+  } else {
+    setenv("TMPDIR", temporary.c_str(), 1);
+  }
 }
 
 // What the update handlers of a command say.

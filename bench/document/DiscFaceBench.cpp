@@ -5,6 +5,11 @@
 // size: what any drawing of the face must do at least. Each benchmark
 // reports the peak memory the process reached, and the face reports its
 // time as a ratio to the baseline's.
+//
+// The same face as a 32-pixel sheet thumbnail (the browser's and the file
+// preview's size) is measured against bare cairo painting the picture into
+// a disc of that size: a thumbnail should cost what its few pixels cost,
+// not what the soft edge costs at full size.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -16,6 +21,8 @@
 #include "app/document/FacePicture.h"
 #include "app/document/LbxApp.h"
 #include "app/document/LbxDoc.h"
+#include "app/document/LbxDrawSink.h"
+#include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/parts/VwFigParts.h"
@@ -84,8 +91,8 @@ void FillFace(CLbxDoc& doc) {
 // The picture scaled into the disc with bare cairo, on a white page.
 class BareCairoDisc {
  public:
-  BareCairoDisc()
-      : m_side(static_cast<int>(std::lround(kDiscUnits * kDpi / 254.0))),
+  explicit BareCairoDisc(int side = static_cast<int>(std::lround(kDiscUnits * kDpi / 254.0)))
+      : m_side(side),
         m_picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureSide, kPictureSide)),
         m_target(cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_side, m_side)) {}
   ~BareCairoDisc() {
@@ -151,7 +158,34 @@ void BM_DiscFace1440(benchmark::State& state) {
   state.counters["peak_MiB"] = PeakMiB();
 }
 
+void BM_DiscThumbnail(benchmark::State& state) {
+  constexpr int kThumbnail = 32;
+  CLbxApp app;
+  app.LoadFormDefinitions();
+  auto doc = std::make_unique<CLbxDoc>();
+  doc->m_bAutoDelete = FALSE;
+  if (!doc->OnNewDocument() || doc->containers.empty()) {
+    state.SkipWithError("no disc label: Kavelo.sft is not beside the benchmark");
+    return;
+  }
+  FillFace(*doc);
+  CLbxDrawSink sink;
+  BareCairoDisc disc(kThumbnail);
+  BaselineRatio ratio(state);
+  for (auto _ : state) {
+    ratio.Baseline([&] { disc.Draw(); });
+    bool drawn = false;
+    ratio.Subject([&] { drawn = doc->RenderSheetThumbnail(kThumbnail, kThumbnail, 1, &sink) != nullptr; });
+    if (!drawn) {
+      state.SkipWithError("the thumbnail did not draw");
+      break;
+    }
+  }
+  ratio.Report("x_baseline");
+}
+
 }  // namespace
 
+BENCHMARK(BM_DiscThumbnail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BaselineCairoDisc)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DiscFace1440)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

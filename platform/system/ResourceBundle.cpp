@@ -1,8 +1,14 @@
 #include "platform/system/ResourceBundle.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include "platform/system/ResourceTypes.h"
@@ -17,20 +23,87 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 }  // namespace
 
+namespace {
+
+// What tells one state of a file from another: a changed or replaced file
+// is read anew.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+struct ReadBundle {
+  FileIdentity identity;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  std::vector<ResourceBundleEntry> entries;
+};
+
+// The bundle files this process has read, by path.
+std::mutex g_readLock;
+std::map<std::string, ReadBundle>& ReadBundles() {
+  static auto* bundles = new std::map<std::string, ReadBundle>;  // lives as long as any module
+  return *bundles;
+}
+
+// The whole file in one read; false with errno set.
+bool ReadWhole(int fd, std::size_t size, std::vector<std::uint8_t>* bytes) {
+  bytes->resize(size);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t got = read(fd, bytes->data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {
+      bytes->resize(done);  // the file shrank while it was read
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<CResourceBundle> CResourceBundle::Load(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) close(fd);
     if (error) *error = "the bundle file cannot be opened";
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return FromBytes(std::move(bytes), error);
+  const FileIdentity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  std::unique_ptr<CResourceBundle> bundle(new CResourceBundle);
+  std::lock_guard guard(g_readLock);
+  auto known = ReadBundles().find(path);
+  if (known != ReadBundles().end() && known->second.identity == identity) {
+    close(fd);
+    bundle->m_bytes = known->second.bytes;
+    bundle->m_entries = known->second.entries;
+    return bundle;
+  }
+  std::vector<std::uint8_t> bytes;
+  const bool read = ReadWhole(fd, static_cast<std::size_t>(info.st_size), &bytes);
+  close(fd);
+  if (!read) {
+    if (error) *error = "the bundle file cannot be read";
+    return nullptr;
+  }
+  if (!ReadResourceBundleDirectory(bytes.data(), bytes.size(), &bundle->m_entries, error)) return nullptr;
+  bundle->m_bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  ReadBundles()[path] = ReadBundle{identity, bundle->m_bytes, bundle->m_entries};
+  return bundle;
 }
 
 std::unique_ptr<CResourceBundle> CResourceBundle::FromBytes(std::vector<std::uint8_t> bytes, std::string* error) {
   std::unique_ptr<CResourceBundle> bundle(new CResourceBundle);
   if (!ReadResourceBundleDirectory(bytes.data(), bytes.size(), &bundle->m_entries, error)) return nullptr;
-  bundle->m_bytes = std::move(bytes);
+  bundle->m_bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
   return bundle;
 }
 

@@ -39,11 +39,13 @@ class CResourceBundle {
 
   // True when `entry` points into this bundle's directory.
   bool Owns(const void* entry) const;
-  const std::uint8_t* Data(const ResourceBundleEntry& entry) const { return m_bytes.data() + entry.offset; }
+  const std::uint8_t* Data(const ResourceBundleEntry& entry) const { return m_bytes->data() + entry.offset; }
 
  private:
   CResourceBundle() = default;
 
-  std::vector<std::uint8_t> m_bytes;
+  // Shared by every bundle loaded from one unchanged file: a process reads
+  // each bundle file once, however many modules and objects load it.
+  std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
   std::vector<ResourceBundleEntry> m_entries;
 };

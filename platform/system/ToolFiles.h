@@ -10,13 +10,25 @@
 #include <string_view>
 #include <vector>
 
+// The most a print job's data can be: the print system counts a job's bytes
+// in 32 bits, so no spool stream or port file is ever larger.
+constexpr std::uint64_t kPrintJobDataLimit = 0xFFFFFFFFu;
+
 // The whole of an input file; false with "cannot read PATH: REASON" in
-// `error` when it cannot be read or is empty.
-bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error);
+// `error` when it cannot be read, is empty, is a device rather than a file,
+// or holds more than `limit` bytes (a file is refused by its size before
+// anything is read, a pipe once it has given more).
+bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error,
+                   std::uint64_t limit = UINT64_MAX);
 
 // Replaces the whole of an output file; false with "cannot write PATH:
 // REASON" in `error`, and the old file (if any) as it was.
 bool WriteToolOutput(const std::string& path, std::string_view bytes, std::string* error);
+
+// Whether an output file can be made (its folder is there and may be
+// written); false with "cannot write PATH: REASON" in `error`. Tools ask
+// before long work, so that a wrong path is told at once.
+bool CanWriteInto(const std::string& path, std::string* error);
 
 // Whether the tool is asked for its usage: an argument "--help" or "-h".
 bool AsksForHelp(int argc, char** argv);

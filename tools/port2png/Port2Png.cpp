@@ -125,9 +125,15 @@ int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::os
     err << kUsage;
     return 2;
   }
+  if (prefix.empty()) prefix = (fs::path(input).parent_path() / fs::path(input).stem()).string();
   std::vector<std::uint8_t> bytes;
   std::string reason;
-  if (!ReadToolInput(input, &bytes, &reason)) {
+  if (!ReadToolInput(input, &bytes, &reason, kPrintJobDataLimit)) {
+    err << "port2png: " << reason << "\n";
+    return 1;
+  }
+  // Decoding takes long: a folder the pictures cannot go into is told first.
+  if (!CanWriteInto(prefix + "-1.png", &reason)) {
     err << "port2png: " << reason << "\n";
     return 1;
   }
@@ -138,7 +144,6 @@ int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "port2png: " << input << ": " << (data.error.empty() ? "no sheets" : data.error) << "\n";
     return 1;
   }
-  if (prefix.empty()) prefix = (fs::path(input).parent_path() / fs::path(input).stem()).string();
   for (std::size_t i = 0; i < data.sheets.size(); ++i) {
     const std::string path = prefix + "-" + std::to_string(i + 1) + ".png";
     PortSheet squared;

@@ -1,5 +1,12 @@
 #include "tools/print/LabelPrint.h"
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "driver/ui/settings/DevModeFields.h"
@@ -10,13 +17,15 @@
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
 #include "platform/system/Registry.h"
+#include "platform/system/ToolFiles.h"
 
 namespace {
 
 constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 
-// The printer's own DEVMODE with the job's choices.
-bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BYTE>* devMode, std::string* error) {
+// The printer's own DEVMODE with the job's choices, and its port.
+bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BYTE>* devMode, std::string* port,
+                std::string* error) {
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);
@@ -25,6 +34,7 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
     return false;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  if (info->pPortName) *port = Utf16ToUtf8(info->pPortName);
   if (!info->pDevMode) {
     *error = "the printer has no settings of its driver";
     return false;
@@ -62,6 +72,30 @@ bool AskForSpoolStream(const std::string& path, std::string* error) {
   return set;
 }
 
+// The system's reason behind a print call's failure, in the words of the
+// standard tools; empty when the error names none.
+std::string SystemReason(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    default: return {};
+  }
+}
+
+// Why the stream file could not be written: the driver's error when it
+// names one, else a full disk when the file's disk has no room left.
+std::string StreamWriteFailure(const std::string& path, DWORD lastError) {
+  std::string reason = SystemReason(lastError);
+  struct statvfs disk {};
+  const std::string folder = std::filesystem::absolute(path).parent_path().string();
+  if (reason.empty() && statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) {
+    reason = std::strerror(ENOSPC);
+  }
+  return "cannot write " + path + (reason.empty() ? std::string() : ": " + reason);
+}
+
 }  // namespace
 
 bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, int pages, const PageDrawer& draw,
@@ -82,10 +116,14 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
     return false;
   }
   std::vector<BYTE> devMode;
-  const bool settings = JobDevMode(printer, options, &devMode, error);
+  std::string port;
+  const bool settings = JobDevMode(printer, options, &devMode, &port, error);
   ClosePrinter(printer);
   if (!settings) return false;
-  if (!options.spoolStream.empty() && !AskForSpoolStream(options.spoolStream, error)) return false;
+  const bool toStream = !options.spoolStream.empty();
+  if (toStream && (!CanWriteInto(options.spoolStream, error) || !AskForSpoolStream(options.spoolStream, error))) {
+    return false;
+  }
   HDC dc = CreatePrinterDC(printerName.c_str(), reinterpret_cast<const DEVMODEW*>(devMode.data()));
   if (!dc) {
     *error = "cannot print to " + Utf16ToUtf8(printerName) + " (its driver did not start)";
@@ -93,23 +131,36 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   }
   const WString document = Utf8ToUtf16(name);
   DOCINFOW doc{sizeof(DOCINFOW), document.c_str(), nullptr, nullptr, 0};
-  bool ok = StartDocW(dc, &doc) > 0;
-  if (!ok) *error = "the printer refused the job";
+  // A printer call that fails keeps the system's reason (the drawing's
+  // failures say their own).
+  DWORD printerError = ERROR_SUCCESS;
+  auto step = [&](const std::function<int()>& call, const std::string& what) {
+    SetLastError(ERROR_SUCCESS);
+    if (call() > 0) return true;
+    printerError = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
+    const std::string reason = SystemReason(printerError);
+    *error = what + (reason.empty() ? std::string() : ": " + reason);
+    return false;
+  };
+  bool ok = step([&] { return StartDocW(dc, &doc); }, "the printer refused the job");
   for (int page = 0; ok && page < pages; ++page) {
-    ok = StartPage(dc) > 0;
-    if (!ok) *error = "the printer refused page " + std::to_string(page + 1);
-    if (ok) ok = draw(dc, page, error);
-    if (ok && EndPage(dc) <= 0) {
-      ok = false;
-      *error = "the printer refused page " + std::to_string(page + 1);
-    }
+    const std::string refused = "the printer refused page " + std::to_string(page + 1);
+    ok = step([&] { return StartPage(dc); }, refused) && draw(dc, page, error) &&
+         step([&] { return EndPage(dc); }, refused);
   }
   if (ok) {
-    ok = EndDoc(dc) > 0;
-    if (!ok) *error = "the job's data did not reach the printer";
+    ok = step([&] { return EndDoc(dc); }, "the job's data did not reach the printer's port " + port);
   } else {
     AbortDoc(dc);
   }
   DeleteDC(dc);
+  if (toStream && !ok) {
+    // Half a stream is no stream: what was written goes, and a failure to
+    // write it is told as that.
+    if (printerError != ERROR_SUCCESS) *error = StreamWriteFailure(options.spoolStream, printerError);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(options.spoolStream))) {
+      std::remove(options.spoolStream.c_str());
+    }
+  }
   return ok;
 }

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!ReadToolInput(argv[1], &bytes, &error)) {
+  if (!ReadToolInput(argv[1], &bytes, &error, kPrintJobDataLimit)) {
     std::fprintf(stderr, "spooldump: %s\n", error.c_str());
     return 1;
   }

@@ -149,6 +149,46 @@ TEST_F(ToolCommandLine, BadInputsGetOneLineNamingTheFileAndTheReasonAndNothingIs
   }
 }
 
+// The readers of print data take no more than a print job can hold: a
+// device that never ends and a file larger than any job are refused with
+// a reason, before they are read.
+TEST_F(ToolCommandLine, ReadersOfPrintDataRefuseInputsNoJobCanHold) {
+  const fs::path huge = scratch.Path() / "inputs" / "huge.prn";
+  fs::create_directories(huge.parent_path());
+  std::ofstream(huge) << "RaS2";
+  fs::resize_file(huge, (std::uintmax_t{1} << 32) + 1);  // sparse: takes no room
+  const struct {
+    std::string input;
+    const char* reason;
+  } inputs[] = {
+      {"/dev/zero", "it is a device, not a file"},
+      {huge.string(), "larger than 4294967295 bytes, more than the format can hold"},
+  };
+  for (const Tool& tool : kTools) {
+    if (std::string(tool.name) != "spooldump" && std::string(tool.name) != "port2png") continue;
+    for (const auto& input : inputs) {
+      const fs::path outputs = scratch.Path() / tool.name / "huge";
+      fs::create_directories(outputs);
+      const ToolRun run = RunTool(outputs, tool.path, tool.args(input.input, outputs));
+      const std::string label = std::string(tool.name) + " on " + input.input + ": " + run.err;
+      EXPECT_EQ(run.exitCode, 1) << label;
+      EXPECT_EQ(run.err, std::string(tool.name) + ": cannot read " + input.input + ": " + input.reason + "\n") << label;
+      EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << label;
+    }
+  }
+  fs::remove(huge);
+}
+
+// An output folder that is not there is told before the long work, with
+// the file and the reason.
+TEST_F(ToolCommandLine, AnOutputThatCannotBeWrittenIsToldFirst) {
+  const std::string input = Input("sheets.prn", "RaS2 not decoded").string();
+  const std::string missing = (scratch.Path() / "missing" / "dir" / "x").string();
+  const ToolRun run = RunTool(scratch.Path(), PORT2PNG, {"-o", missing, input});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "port2png: cannot write " + missing + "-1.png: No such file or directory\n");
+}
+
 // An output that exists already stays as it was when the tool fails.
 TEST_F(ToolCommandLine, AFailedRunLeavesTheOldOutput) {
   const fs::path outputs = scratch.Path() / "old";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -364,6 +366,33 @@ TEST(ResourceBundle, AResourceOffTheFourByteGridIsRefused) {
   std::string error;
   EXPECT_EQ(CResourceBundle::FromBytes(bytes, &error), nullptr);
   EXPECT_EQ(error, "a resource does not start on a 4-byte boundary");
+}
+
+// A process reads a bundle file once and shares it between loads, but a
+// file changed or replaced since is read anew.
+TEST(ResourceBundle, AFileChangedSinceItWasReadIsReadAnew) {
+  const std::string path = std::string(std::getenv("XDG_DATA_HOME")) + "/changing.res";
+  auto write = [&](BYTE first) {
+    const std::vector<BYTE> bytes = WriteResourceBundle({{RT_RCDATA.id, 7, 0, std::vector<BYTE>(8, first)}});
+    std::ofstream(path + ".new", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    std::rename((path + ".new").c_str(), path.c_str());
+  };
+  auto first = [&] {
+    std::string error;
+    const auto bundle = CResourceBundle::Load(path, &error);
+    const ResourceBundleEntry* entry = bundle ? bundle->Find(RT_RCDATA.id, 7, 0) : nullptr;
+    return entry ? static_cast<int>(bundle->Data(*entry)[0]) : -1;
+  };
+  write(1);
+  EXPECT_EQ(first(), 1);
+  EXPECT_EQ(first(), 1);
+  write(2);
+  EXPECT_EQ(first(), 2);
+  std::remove(path.c_str());
+  std::string error;
+  EXPECT_EQ(CResourceBundle::Load(path, &error), nullptr);
+  EXPECT_EQ(error, "the bundle file cannot be opened");
 }
 
 TEST(ResourceBundle, AModuleFindsItsOwnBundleAndDataFilesLoadWithoutCode) {

@@ -5,7 +5,9 @@
 // stream into a file.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +184,34 @@ TEST(LabelPrint, TheSpoolStreamGoesToItsFileInsteadOfThePrinter) {
   ASSERT_GT(stream.size(), 2400u);
   EXPECT_EQ(stream[0], 0x11) << "the job record first";
   EXPECT_TRUE(machine.JobControl().Events().empty());
+}
+
+// A spool stream that cannot be written is told as that, with the
+// system's reason, and no part of it is left: a missing folder before any
+// work, a full disk when it fills.
+TEST(LabelPrint, ASpoolStreamThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  SpoolTestMachine machine(true, PageDevMode());
+  LabelPrintOptions options;
+  options.printer = machine.PrinterName();
+  const fs::path folder = TestFolder("label-print-unwritable");
+  options.spoolStream = (folder / "missing" / "label.spool").string();
+  std::string error;
+  EXPECT_FALSE(Print(options, 1, &error));
+  EXPECT_EQ(error, "cannot write " + options.spoolStream + ": No such file or directory");
+
+  const fs::path disk = folder / "small-disk";
+  fs::create_directories(disk);
+  if (mount("kavelo-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k,mode=0700") != 0) {
+    GTEST_SKIP() << "a small disk cannot be mounted here: " << std::strerror(errno);
+  }
+  options.spoolStream = (disk / "label.spool").string();
+  const bool printed = Print(options, 1, &error);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename().string());
+  umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(error, "cannot write " + options.spoolStream + ": No space left on device");
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST(LabelPrint, SaysWhatIsWrong) {
