@@ -93,52 +93,75 @@ std::vector<uint32_t> ReferencePage(const std::string& sample) {
   return page;
 }
 
+// What the hook kept of a job printed with KeepTempFiles(2): its page file
+// (and that file's path) and its job file.
+struct HookedJob {
+  std::string pagePath;
+  std::vector<BYTE> pageFile;
+  std::vector<BYTE> jobFile;
+  // The job's DEVMODE as the job file carries it; empty when it does not.
+  std::vector<BYTE> DevMode() const {
+    if (pageFile.size() <= 748) return {};
+    const DWORD bytes = LoadLE32(pageFile.data() + offsetof(PageFileHeader, privateLength));
+    if (jobFile.size() < kJobFileDevModeAt + bytes) return {};
+    return std::vector<BYTE>(jobFile.begin() + kJobFileDevModeAt, jobFile.begin() + kJobFileDevModeAt + bytes);
+  }
+};
+
 // Prints the sample (an empty page without one) on the machine's printer
-// with the hook keeping its files, and renders the hook's page file and
-// job file through job control's pipeline into printer data, as the
-// spooler's worker would; `output` is the test folder the run writes to.
-PortData PrintAndRender(SpoolTestMachine& machine, const std::string& sample, const std::string& output) {
+// with the hook keeping its files; false when it did not print.
+bool PrintKept(SpoolTestMachine& machine, const std::string& sample, LabelPrintOptions options, HookedJob* job,
+               std::string* error) {
   KeepTempFiles(2);
-  LabelPrintOptions options;
   options.printer = machine.PrinterName();
-  std::string error;
   const bool printed = sample.empty()
-                           ? PrintLabelJob(options, "empty", 1, [](HDC, int, std::string*) { return true; }, &error)
-                           : Print(options, 1, &error, sample);
+                           ? PrintLabelJob(options, "empty", 1, [](HDC, int, std::string*) { return true; }, error)
+                           : Print(options, 1, error, sample);
   KeepTempFiles(0);
-  PortData none;
-  none.error = error;
-  EXPECT_TRUE(printed) << error;
-  if (!printed) return none;
+  if (!printed) return false;
   const std::vector<std::string> events = machine.JobControl().Events();
-  EXPECT_EQ(events.size(), 3u) << ::testing::PrintToString(events);
-  if (events.size() != 3) return none;
+  if (events.size() != 3) {
+    *error = "job control saw " + ::testing::PrintToString(events);
+    return false;
+  }
   const std::string page = events[1].substr(5, events[1].find(' ', 5) - 5);
   const std::string folder = machine.TempBase() + "/kavelo-spool-" + std::to_string(geteuid());
-
-  const std::vector<BYTE> pageFile = ReadBytes(folder + "/" + page);
-  EXPECT_GT(pageFile.size(), 748u);
-  if (pageFile.size() <= 748) return none;
+  job->pagePath = folder + "/" + page;
+  job->pageFile = ReadBytes(job->pagePath);
+  if (job->pageFile.size() <= 748) {
+    *error = "no page file";
+    return false;
+  }
   PageFileHeader header{};
-  std::memcpy(&header, pageFile.data(), sizeof(header));
+  std::memcpy(&header, job->pageFile.data(), sizeof(header));
   std::u16string jobFile;
   for (std::size_t i = 0; i < 31 && header.jobFile[2 * i]; ++i) jobFile.push_back(header.jobFile[2 * i]);
-  const std::vector<BYTE> settings = ReadBytes(folder + "/" + Utf16ToUtf8(jobFile));
-  EXPECT_GE(settings.size(), 32u + kJcSettingsBlockSize);
-  if (settings.size() < 32u + kJcSettingsBlockSize) return none;
+  job->jobFile = ReadBytes(folder + "/" + Utf16ToUtf8(jobFile));
+  if (job->jobFile.size() < 32u + kJcSettingsBlockSize || job->DevMode().empty()) {
+    *error = "no job file";
+    return false;
+  }
+  return true;
+}
+
+// Prints the sample (an empty page without one) on the machine's printer
+// and renders the hook's page file and job file through job control's
+// pipeline into printer data, as the spooler's worker would; `output` is
+// the test folder the run writes to.
+PortData PrintAndRender(SpoolTestMachine& machine, const std::string& sample, const std::string& output) {
+  HookedJob job;
+  PortData none;
+  const bool printed = PrintKept(machine, sample, LabelPrintOptions{}, &job, &none.error);
+  EXPECT_TRUE(printed) << none.error;
+  if (!printed) return none;
   TestJob test;
-  std::memcpy(test.Job()->settings, settings.data() + 32, kJcSettingsBlockSize);
+  std::memcpy(test.Job()->settings, job.jobFile.data() + 32, kJcSettingsBlockSize);
   // Job control binds the driver's real user-interface library, which
   // builds the output library's records from the job's DEVMODE: it follows
   // the settings block in the job file.
-  const DWORD devModeBytes = LoadLE32(pageFile.data() + offsetof(PageFileHeader, privateLength));
-  EXPECT_GE(settings.size(), kJobFileDevModeAt + devModeBytes);
-  if (settings.size() < kJobFileDevModeAt + devModeBytes) return none;
-  const JobDriverUi driverUi{KAVELO_DRIVER_UI, machine.PrinterName(),
-                             std::vector<BYTE>(settings.begin() + kJobFileDevModeAt,
-                                               settings.begin() + kJobFileDevModeAt + devModeBytes)};
+  const JobDriverUi driverUi{KAVELO_DRIVER_UI, machine.PrinterName(), job.DevMode()};
   EXPECT_TRUE(test.UseModules(output, &driverUi));
-  test.AddPage(folder + "/" + page);
+  test.AddPage(job.pagePath);
   EXPECT_TRUE(test.SelectOutputModule());
   EXPECT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
   WriteBytes(output + "/port.prn", test.PortBytes());  // for port2png
