@@ -40,6 +40,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/base/FileNames.h"
+#include "platform/base/UserLanguage.h"
 #include "platform/base/WinError.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/Registry.h"
@@ -213,7 +214,7 @@ BOOL CLbxWinApp::InitInstance() {
   } else {
     m_nWorkingPictureSize = 2300;
   }
-  m_nSheetType = static_cast<int>(GetProfileInt("Config", "SheetType", m_nSheetType));
+  m_nSheetType = static_cast<int>(GetProfileInt("Config", "SheetType", RegionSheetType()));
   LoadStdProfileSettings(4);
   SelectStartupPrinter();
 
@@ -265,6 +266,11 @@ BOOL CLbxWinApp::InitInstance() {
   ::SetPropA(m_pMainWnd->m_hWnd, kInstanceName, reinterpret_cast<HANDLE>(1));
   ::SetTimer(m_pMainWnd->m_hWnd, kInstanceTimer, kInstancePollMs, &CLbxWinApp::OnInstanceTimer);
   return TRUE;
+}
+
+int CLbxWinApp::RegionSheetType() {
+  WCHAR measure[4] = {};
+  return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) > 0 && measure[0] == u'0' ? 0 : 1;
 }
 
 void CLbxWinApp::OnInstanceTimer(HWND, UINT, UINT_PTR, DWORD) {

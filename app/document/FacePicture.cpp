@@ -61,7 +61,8 @@ BOOL DrawnArea(CLbxDoc& doc, const FacePictureOptions& options, DRECT* area) {
 BOOL FaceArea(CLbxDoc& doc, const FacePictureOptions& options, SIZE* pixels) {
   DRECT area{};
   if (!DrawnArea(doc, options, &area)) return FALSE;
-  *pixels = SIZE{Pixels(area.right - area.left, options.dpi), Pixels(area.bottom - area.top, options.dpi)};
+  *pixels = SIZE{Pixels(area.right - area.left, options.dpi),
+                 Pixels(area.bottom - area.top, options.dpiY > 0 ? options.dpiY : options.dpi)};
   return TRUE;
 }
 

@@ -16,6 +16,9 @@ typedef struct _cairo_surface cairo_surface_t;
 
 struct FacePictureOptions {
   int dpi = 300;
+  // The resolution down the picture when it differs from `dpi` across
+  // (a printer's 1440 x 720 dpi); 0 for the same.
+  int dpiY = 0;
   bool printing = false;
   // A label index to draw alone, or -1 for the whole sheet.
   int label = -1;

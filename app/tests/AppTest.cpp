@@ -110,6 +110,26 @@ TEST(Rulers, TicksAndNumbersStayInsideTheRuler) {
   EXPECT_EQ(small.labels, (std::vector<std::pair<int, int>>{{100, 0}}));
 }
 
+// Until the user chooses in the Options, jackets are laid out and printed
+// on the paper of the user's region: A4 in a metric one, Letter in the US.
+TEST(JacketPaper, TheRegionChoosesUntilTheUserDoes) {
+  const char* kept = std::getenv("LC_ALL");
+  const std::string before = kept ? kept : "";
+  struct Case {
+    const char* locale;
+    int sheetType;
+  };
+  for (const Case& c : {Case{"de_DE.UTF-8", 0}, Case{"en_GB.UTF-8", 0}, Case{"en_US.UTF-8", 1}}) {
+    setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(CLbxWinApp::RegionSheetType(), c.sheetType) << c.locale;
+  }
+  if (kept) {
+    setenv("LC_ALL", before.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
 TEST(WindowPlacement, TheStoredTextOrTheCentredDefault) {
   WINDOWPLACEMENT p{};
   ASSERT_TRUE(ParseWindowPlacement("0,1,-1,-1,-1,-1,10,20,810,620", &p));

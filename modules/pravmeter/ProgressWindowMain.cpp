@@ -1,7 +1,8 @@
 // kavelo-progress: the progress meter's window. It reads the meter's lines
 // on its standard input and writes the user's replies on its standard
 // output; it ends when its input ends (the job is over), or, when the job
-// was cancelled, once the user has closed the window that says so.
+// was cancelled, once the window that says so has been closed or has
+// stood for a while.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr UINT_PTR kInputTimer = 1;
 constexpr UINT kInputPollMs = 100;
+// How long the notice of a cancelled job stays when nobody closes it.
+constexpr UINT_PTR kNoticeTimer = 2;
+constexpr UINT kNoticeMs = 15000;
 
 ProgressWindow* g_window = nullptr;
 MeterLineReader g_reader;
@@ -30,7 +34,8 @@ void Answer(const std::string& line) {
 }
 
 // Takes what the meter sent; its end ends the program, unless the window
-// stays to tell that the job was cancelled (closing it then ends it).
+// stays to tell that the job was cancelled (closing it, or a while without
+// anyone doing so, then ends it).
 void ReadInput(HWND hwnd, UINT, UINT_PTR, DWORD) {
   for (;;) {
     pollfd fd{0, POLLIN, 0};
@@ -40,7 +45,11 @@ void ReadInput(HWND hwnd, UINT, UINT_PTR, DWORD) {
     if (got <= 0) {
       while (const auto line = g_reader.Next()) g_window->Take(*line);
       KillTimer(hwnd, kInputTimer);
-      if (!g_window->JobOver()) PostQuitMessage(0);
+      if (!g_window->JobOver()) {
+        PostQuitMessage(0);
+      } else {
+        SetTimer(hwnd, kNoticeTimer, kNoticeMs, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+      }
       return;
     }
     g_reader.Add(buffer, static_cast<std::size_t>(got));

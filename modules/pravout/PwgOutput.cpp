@@ -3,12 +3,45 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "driver/gfx/stream/OutputStream.h"
 
 namespace {
 constexpr DWORD kUnitRows = 64;  // rows of a unit of the imaging module
+
+// The paper sources of our printers by dmDefaultSource, as PWG MediaPosition
+// numbers: the sheet feeder is the main source (1), the CD/DVD tray the
+// disc source (6). Any other source is left to the printer (0, auto).
+unsigned MediaPositionOf(DWORD source) {
+  switch (source) {
+    case 7: return 1;
+    case 4: return 6;
+    default: return 0;
+  }
+}
+
+// The media of our printers by dmMediaType, as PWG media-type keywords.
+const char* MediaTypeOf(DWORD media) {
+  switch (media) {
+    case 1: return "stationery";
+    case 2: return "photographic";
+    case 283: return "disc";
+    case 335: return "disc-glossy";
+    default: return nullptr;
+  }
+}
+
+// The PWG size of a paper by dmPaperSize; null for a size of the user's.
+pwg_media_t* PaperMediaOf(DWORD paper) {
+  switch (paper) {
+    case 1: return pwgMediaForPWG("na_letter_8.5x11in");
+    case 9: return pwgMediaForPWG("iso_a4_210x297mm");
+    case 43: return pwgMediaForPWG("jpn_hagaki_100x148mm");
+    default: return nullptr;
+  }
+}
 
 // One side of the sheet: the image extent's within the printable extent's.
 DWORD SheetSide(LONG printable, LONG image) {
@@ -24,6 +57,9 @@ PwgOutput::PwgOutput(OutputStream* stream, const JobStructMain& job)
       m_sheetWidth(SheetSide(job.printable[0], job.imageB[0])),
       m_sheetHeight(SheetSide(job.printable[1], job.imageB[1])),
       m_copies(job.copies),
+      m_source(job.defaultSource),
+      m_paperCode(job.paperCode),
+      m_mediaType(job.mediaType),
       m_grey(job.colorMode == 0 || (job.processing & kOutProcessingMonochrome) != 0) {}
 
 PwgOutput::~PwgOutput() {
@@ -95,10 +131,15 @@ bool PwgOutput::BeginSheet(DWORD width) {
   cups_page_header2_t header;
   const int width100mm = static_cast<int>(static_cast<std::uint64_t>(width) * 2540 / m_resolutionX);
   const int height100mm = static_cast<int>(static_cast<std::uint64_t>(height) * 2540 / m_resolutionY);
-  pwg_media_t* media = pwgMediaForSize(width100mm, height100mm);
+  pwg_media_t* media = PaperMediaOf(m_paperCode);
+  if (!media) media = pwgMediaForSize(width100mm, height100mm);
   if (!cupsRasterInitPWGHeader(&header, media, m_grey ? "sgray_8" : "srgb_8", static_cast<int>(m_resolutionX),
                                static_cast<int>(m_resolutionY), "one-sided", nullptr)) {
     return false;
+  }
+  header.MediaPosition = MediaPositionOf(m_source);
+  if (const char* type = MediaTypeOf(m_mediaType)) {
+    std::snprintf(header.MediaType, sizeof header.MediaType, "%s", type);
   }
   header.cupsWidth = width;
   header.cupsHeight = height;

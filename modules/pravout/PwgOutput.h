@@ -12,7 +12,10 @@
 // record without an image extent gives the printable extent. The sheet is
 // turned as the bands show: its header is written with the first band (or
 // at the sheet's end when it has none), once the bands' width says which
-// side is across. Rows past the sheet are not sent.
+// side is across. Rows past the sheet are not sent. The header names the
+// paper the job chose (its PWG size name), the source it is fed from
+// (MediaPosition: the sheet feeder is the main source, the CD/DVD tray the
+// disc source), the media type and the job's two resolutions.
 //
 // While the output stream captures (framed mode), the bytes go out as
 // records: a marker {0, type} before each kind of data (job start, page
@@ -58,6 +61,9 @@ class PwgOutput {
   DWORD m_sheetWidth;
   DWORD m_sheetHeight;
   DWORD m_copies;
+  DWORD m_source;     // dmDefaultSource
+  DWORD m_paperCode;  // dmPaperSize of the paper printed on
+  DWORD m_mediaType;  // dmMediaType
   cups_raster_t* m_raster = nullptr;
   std::vector<BYTE> m_pending;  // bytes from the raster writer not yet sent
   WORD m_lastMarker = 0;

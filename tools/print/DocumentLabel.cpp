@@ -13,6 +13,7 @@ bool CDocumentLabel::Draw(HDC dc, int face, std::string* error) {
   FacePictureOptions options;
   options.printing = true;
   options.dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  options.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
   SIZE size{};
   if (!FaceArea(m_document.Document(), options, &size)) {
     *error = "cannot draw the document";

@@ -1,5 +1,7 @@
 #include "driver/jobctl/job/JcAttributeObjects.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -45,11 +47,11 @@ void PutPixel(BYTE* row, DWORD bits, DWORD x, DWORD v) {
 
 }  // namespace
 
-std::vector<BYTE> JcEnlargePattern(const BYTE* bitmap, DWORD factor) {
+std::vector<BYTE> JcEnlargePattern(const BYTE* bitmap, DWORD factorX, DWORD factorY) {
   const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
   const DWORD bits = EnlargedBits(h.kind);
-  if (bits == 0 || factor == 0 || h.width > 0xFFFF || h.height > 0xFFFF) return {};
-  const std::uint64_t width = std::uint64_t{h.width} * factor, height = std::uint64_t{h.height} * factor;
+  if (bits == 0 || factorX == 0 || factorY == 0 || h.width > 0xFFFF || h.height > 0xFFFF) return {};
+  const std::uint64_t width = std::uint64_t{h.width} * factorX, height = std::uint64_t{h.height} * factorY;
   const std::uint64_t stride = (bits * width + 7) / 8;
   const std::uint64_t total = kBitmapHeaderSize + h.paletteBytes + stride * height;
   if (total > 0x7FFFFFFF) return {};
@@ -64,9 +66,9 @@ std::vector<BYTE> JcEnlargePattern(const BYTE* bitmap, DWORD factor) {
   const BYTE* source = bitmap + kBitmapHeaderSize + h.paletteBytes;
   BYTE* target = out.data() + kBitmapHeaderSize + h.paletteBytes;
   for (std::uint64_t y = 0; y < height; ++y) {
-    const BYTE* row = source + static_cast<std::uint64_t>(h.stride) * (y / factor);
+    const BYTE* row = source + static_cast<std::uint64_t>(h.stride) * (y / factorY);
     BYTE* to = target + stride * y;
-    for (std::uint64_t x = 0; x < width; ++x) PutPixel(to, bits, static_cast<DWORD>(x), GetPixel(row, bits, static_cast<DWORD>(x / factor)));
+    for (std::uint64_t x = 0; x < width; ++x) PutPixel(to, bits, static_cast<DWORD>(x), GetPixel(row, bits, static_cast<DWORD>(x / factorX)));
   }
   return out;
 }
@@ -126,12 +128,14 @@ JcBrushObject::JcBrushObject(JcJobContext* job, const JcRecordRef& ref) : JcPage
     return;
   }
   m_length = static_cast<DWORD>(16 + size);
-  const DWORD resolution = s.U16(jcs::kResolutionX);
-  if (resolution >= 300) EnlargePattern(record, 2 * (resolution / 300));
+  // Each axis by its own resolution, so that a pattern keeps its shape on
+  // a 1440 x 720 dpi page.
+  const DWORD x = s.U16(jcs::kResolutionX), y = s.U16(jcs::kResolutionY);
+  if (x >= 300) EnlargePattern(record, 2 * (x / 300), std::max<DWORD>(1, 2 * (y / 300)));
 }
 
-void JcBrushObject::EnlargePattern(const BYTE* record, DWORD factor) {
-  const std::vector<BYTE> enlarged = JcEnlargePattern(record + 16, factor);
+void JcBrushObject::EnlargePattern(const BYTE* record, DWORD factorX, DWORD factorY) {
+  const std::vector<BYTE> enlarged = JcEnlargePattern(record + 16, factorX, factorY);
   if (enlarged.empty()) return;
   const std::uint64_t bytes = 16 + enlarged.size();
   auto* copy = static_cast<BYTE*>(JcHeapAlloc(bytes, m_job));

@@ -22,7 +22,7 @@ class JcBrushObject : public JcPageObject {
   int Render() override;
 
  private:
-  void EnlargePattern(const BYTE* record, DWORD factor);
+  void EnlargePattern(const BYTE* record, DWORD factorX, DWORD factorY);
   BYTE* m_copy = nullptr;
 };
 
@@ -38,7 +38,8 @@ class JcMixObject : public JcPageObject {
   int Render() override;
 };
 
-// The enlarged copy of a pattern bitmap (each pixel repeated `factor` times
-// both ways), or an empty vector when the bitmap's kind is not enlarged or
-// the result would not fit the record formats.
-std::vector<BYTE> JcEnlargePattern(const BYTE* bitmap, DWORD factor);
+// The enlarged copy of a pattern bitmap (each pixel repeated `factorX`
+// times across and `factorY` times down), or an empty vector when the
+// bitmap's kind is not enlarged or the result would not fit the record
+// formats.
+std::vector<BYTE> JcEnlargePattern(const BYTE* bitmap, DWORD factorX, DWORD factorY);

@@ -1,5 +1,6 @@
 #include "platform/gdi/text/DcText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -27,8 +28,18 @@ std::shared_ptr<RealizedFont> DcText::SelectedFont(const DeviceContext& dc) {
   if (!font) font = GdiFind<FontObject>(GdiObjectTable::Instance().Stock(SYSTEM_FONT));
   if (!font) return nullptr;
   LOGFONTW device = font->logFont;
-  device.lfHeight = ScaleSize(font->logFont.lfHeight, std::fabs(dc.ScaleY()));
-  device.lfWidth = ScaleSize(std::abs(font->logFont.lfWidth), std::fabs(dc.ScaleX()));
+  const double scaleX = std::fabs(dc.ScaleX()), scaleY = std::fabs(dc.ScaleY());
+  device.lfHeight = ScaleSize(font->logFont.lfHeight, scaleY);
+  device.lfWidth = ScaleSize(std::abs(font->logFont.lfWidth), scaleX);
+  if (device.lfWidth == 0 && scaleX > 0 && scaleY > 0 && std::fabs(scaleX / scaleY - 1) > 1e-9) {
+    // The face's own width at this height is a logical width too: on a
+    // device whose pixels are not square (1440 x 720 dpi) the glyphs take
+    // the x mapping across, as the characters' positions do.
+    const std::shared_ptr<RealizedFont> square = FontRealizations::Get(*font, device);
+    if (!square) return nullptr;
+    const double natural = square->AverageWidthUnits() * square->EmPixels() / square->UnitsPerEm();
+    device.lfWidth = std::max<LONG>(1, std::lround(natural * scaleX / scaleY));
+  }
   return FontRealizations::Get(*font, device);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/system/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
+#include "tools/port2png/Port2Png.h"
 
 namespace fs = std::filesystem;
 
@@ -36,11 +37,16 @@ std::string Sample(const std::string& name = "Sample2.kvt") {
   return std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/samples/" + name;
 }
 
-std::vector<BYTE> PageDevMode() {
+// The printer's settings of a page of `width` x `height` (1/360 inch; A4
+// by default) printed at x by y dpi.
+std::vector<BYTE> PageDevMode(DWORD x = kDpi, DWORD y = kDpi, DWORD width = 2976, DWORD height = 4209) {
   std::vector<BYTE> dm = TestDevMode();
-  for (std::size_t at : {784, 788, 800, 804}) SetDevModeU32(&dm, at, kDpi);
-  for (std::size_t at : {808, 848}) SetDevModeU32(&dm, at, kPageWidth);
-  for (std::size_t at : {812, 852}) SetDevModeU32(&dm, at, kPageHeight);
+  SetDevModeU16(&dm, 90, x);  // dmPrintQuality
+  SetDevModeU16(&dm, 96, y);  // dmYResolution
+  for (std::size_t at : {784, 800}) SetDevModeU32(&dm, at, x);
+  for (std::size_t at : {788, 804}) SetDevModeU32(&dm, at, y);
+  for (std::size_t at : {808, 848}) SetDevModeU32(&dm, at, (width * x + 180) / 360);
+  for (std::size_t at : {812, 852}) SetDevModeU32(&dm, at, (height * y + 180) / 360);
   return dm;
 }
 
@@ -89,6 +95,81 @@ std::vector<uint32_t> ReferencePage(const std::string& sample) {
   return page;
 }
 
+// What the hook kept of a job printed with KeepTempFiles(2): its page file
+// (and that file's path) and its job file.
+struct HookedJob {
+  std::string pagePath;
+  std::vector<BYTE> pageFile;
+  std::vector<BYTE> jobFile;
+  // The job's DEVMODE as the job file carries it; empty when it does not.
+  std::vector<BYTE> DevMode() const {
+    if (pageFile.size() <= 748) return {};
+    const DWORD bytes = LoadLE32(pageFile.data() + offsetof(PageFileHeader, privateLength));
+    if (jobFile.size() < kJobFileDevModeAt + bytes) return {};
+    return std::vector<BYTE>(jobFile.begin() + kJobFileDevModeAt, jobFile.begin() + kJobFileDevModeAt + bytes);
+  }
+};
+
+// Prints the sample (an empty page without one) on the machine's printer
+// with the hook keeping its files; false when it did not print.
+bool PrintKept(SpoolTestMachine& machine, const std::string& sample, LabelPrintOptions options, HookedJob* job,
+               std::string* error) {
+  KeepTempFiles(2);
+  options.printer = machine.PrinterName();
+  const bool printed = sample.empty()
+                           ? PrintLabelJob(options, "empty", 1, [](HDC, int, std::string*) { return true; }, error)
+                           : Print(options, 1, error, sample);
+  KeepTempFiles(0);
+  if (!printed) return false;
+  const std::vector<std::string> events = machine.JobControl().Events();
+  if (events.size() != 3) {
+    *error = "job control saw " + ::testing::PrintToString(events);
+    return false;
+  }
+  const std::string page = events[1].substr(5, events[1].find(' ', 5) - 5);
+  const std::string folder = machine.TempBase() + "/kavelo-spool-" + std::to_string(geteuid());
+  job->pagePath = folder + "/" + page;
+  job->pageFile = ReadBytes(job->pagePath);
+  if (job->pageFile.size() <= 748) {
+    *error = "no page file";
+    return false;
+  }
+  PageFileHeader header{};
+  std::memcpy(&header, job->pageFile.data(), sizeof(header));
+  std::u16string jobFile;
+  for (std::size_t i = 0; i < 31 && header.jobFile[2 * i]; ++i) jobFile.push_back(header.jobFile[2 * i]);
+  job->jobFile = ReadBytes(folder + "/" + Utf16ToUtf8(jobFile));
+  if (job->jobFile.size() < 32u + kJcSettingsBlockSize || job->DevMode().empty()) {
+    *error = "no job file";
+    return false;
+  }
+  return true;
+}
+
+// Prints the sample (an empty page without one) on the machine's printer
+// and renders the hook's page file and job file through job control's
+// pipeline into printer data, as the spooler's worker would; `output` is
+// the test folder the run writes to.
+PortData PrintAndRender(SpoolTestMachine& machine, const std::string& sample, const std::string& output) {
+  HookedJob job;
+  PortData none;
+  const bool printed = PrintKept(machine, sample, LabelPrintOptions{}, &job, &none.error);
+  EXPECT_TRUE(printed) << none.error;
+  if (!printed) return none;
+  TestJob test;
+  std::memcpy(test.Job()->settings, job.jobFile.data() + 32, kJcSettingsBlockSize);
+  // Job control binds the driver's real user-interface library, which
+  // builds the output library's records from the job's DEVMODE: it follows
+  // the settings block in the job file.
+  const JobDriverUi driverUi{KAVELO_DRIVER_UI, machine.PrinterName(), job.DevMode()};
+  EXPECT_TRUE(test.UseModules(output, &driverUi));
+  test.AddPage(job.pagePath);
+  EXPECT_TRUE(test.SelectOutputModule());
+  EXPECT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
+  WriteBytes(output + "/port.prn", test.PortBytes());  // for port2png
+  return DecodePortData(test.PortBytes());
+}
+
 // The samples: a disc label of outlines, and one whose background is
 // squared off by white outside the disc and in its hole, drawn through clip
 // paths over all the bands of the sheet.
@@ -96,42 +177,8 @@ class LabelPrintSample : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LabelPrintSample, PrintedThroughTheHookRendersLikeTheDocumentDrawnDirectly) {
   SpoolTestMachine machine(true, PageDevMode());
-  KeepTempFiles(2);
-  LabelPrintOptions options;
-  options.printer = machine.PrinterName();
-  std::string error;
-  ASSERT_TRUE(Print(options, 1, &error, GetParam())) << error;
-  KeepTempFiles(0);
-  const std::vector<std::string> events = machine.JobControl().Events();
-  ASSERT_EQ(events.size(), 3u) << ::testing::PrintToString(events);
-  const std::string page = events[1].substr(5, events[1].find(' ', 5) - 5);
-  const std::string folder = machine.TempBase() + "/kavelo-spool-" + std::to_string(geteuid());
-
-  // The hook's page file and job file, rendered by job control's pipeline.
-  const std::vector<BYTE> pageFile = ReadBytes(folder + "/" + page);
-  ASSERT_GT(pageFile.size(), 748u);
-  PageFileHeader header{};
-  std::memcpy(&header, pageFile.data(), sizeof(header));
-  std::u16string jobFile;
-  for (std::size_t i = 0; i < 31 && header.jobFile[2 * i]; ++i) jobFile.push_back(header.jobFile[2 * i]);
-  const std::vector<BYTE> settings = ReadBytes(folder + "/" + Utf16ToUtf8(jobFile));
-  ASSERT_GE(settings.size(), 32u + kJcSettingsBlockSize);
   const std::string output = TestFolder("label-print/" + GetParam().substr(0, GetParam().find('.')));
-  TestJob test;
-  std::memcpy(test.Job()->settings, settings.data() + 32, kJcSettingsBlockSize);
-  // Job control binds the driver's real user-interface library, which
-  // builds the output library's records from the job's DEVMODE: it follows
-  // the settings block in the job file.
-  const DWORD devModeBytes = LoadLE32(pageFile.data() + offsetof(PageFileHeader, privateLength));
-  ASSERT_GE(settings.size(), kJobFileDevModeAt + devModeBytes);
-  const JobDriverUi driverUi{KAVELO_DRIVER_UI, machine.PrinterName(),
-                             std::vector<BYTE>(settings.begin() + kJobFileDevModeAt,
-                                               settings.begin() + kJobFileDevModeAt + devModeBytes)};
-  ASSERT_TRUE(test.UseModules(output, &driverUi));
-  test.AddPage(folder + "/" + page);
-  ASSERT_TRUE(test.SelectOutputModule());
-  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
-  const PortData data = DecodePortData(test.PortBytes());
+  const PortData data = PrintAndRender(machine, GetParam(), output);
   ASSERT_EQ(data.error, "");
   ASSERT_EQ(data.sheets.size(), 1u);
   const PortSheet& sheet = data.sheets[0];
@@ -159,6 +206,129 @@ INSTANTIATE_TEST_SUITE_P(Samples, LabelPrintSample, ::testing::Values("Sample1.k
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return info.param.substr(0, info.param.find('.'));
                          });
+
+// Where ink lies on a printed sheet, in mm from its corner.
+struct InkExtent {
+  double left = 1e9, top = 1e9, right = -1, bottom = -1;
+  void Add(const PortSheet& sheet, unsigned x, unsigned y) {
+    left = std::min(left, x * 25.4 / sheet.resolution[0]);
+    right = std::max(right, (x + 1) * 25.4 / sheet.resolution[0]);
+    top = std::min(top, y * 25.4 / sheet.resolution[1]);
+    bottom = std::max(bottom, (y + 1) * 25.4 / sheet.resolution[1]);
+  }
+};
+
+// The first sample's disc (everything printed) and its title, the dark
+// blue text "TEST PRINT 1" above the disc's middle.
+void MeasureSample1(const PortSheet& sheet, InkExtent* disc, InkExtent* title) {
+  for (unsigned y = 0; y < sheet.height; ++y) {
+    for (unsigned x = 0; x < sheet.width; ++x) {
+      const std::uint8_t* p = sheet.pixels.data() + (std::size_t{y} * sheet.width + x) * sheet.channels;
+      const int r = p[0], g = sheet.channels == 3 ? p[1] : p[0], b = sheet.channels == 3 ? p[2] : p[0];
+      if (r + g + b < 3 * 245) disc->Add(sheet, x, y);
+      if (y < sheet.height / 2 && r < 100 && g < 100 && b >= r + 40) title->Add(sheet, x, y);
+    }
+  }
+}
+
+// A mode whose two resolutions differ (Fine quality's 1440 x 720 dpi, here
+// at a quarter of each to keep the sheets small) prints the label as a
+// square mode does: the disc's rings and the text have the same size and
+// place on the paper. Every stage takes part: the driver's page geometry
+// and device caps, the printer context's mapping, the text drawn with the
+// font's height and width mapped apart, job control's bands and the output
+// library's header.
+TEST(LabelPrint, ALabelKeepsItsSizeAndShapeWhereTheTwoResolutionsDiffer) {
+  struct Run {
+    DWORD x, y;
+    const char* name;
+    InkExtent disc, title;
+  };
+  Run runs[] = {{180, 180, "square", {}, {}}, {360, 180, "fine", {}, {}}};
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    SpoolTestMachine machine(true, PageDevMode(run.x, run.y));
+    const std::string output = TestFolder(std::string("label-print/resolutions-") + run.name);
+    const PortData data = PrintAndRender(machine, "Sample1.kvt", output);
+    ASSERT_EQ(data.error, "");
+    ASSERT_EQ(data.sheets.size(), 1u);
+    const PortSheet& sheet = data.sheets[0];
+    ASSERT_EQ(sheet.resolution[0], run.x);
+    ASSERT_EQ(sheet.resolution[1], run.y);
+    const PortSheet square = SquarePixels(sheet);
+    WriteTestPng(output + "/printed.png", SheetWords(square), square.width, square.height);
+    MeasureSample1(sheet, &run.disc, &run.title);
+    ASSERT_GT(run.disc.right, 0) << "the sheet is blank";
+    ASSERT_GT(run.title.right, 0) << "no title";
+  }
+  const Run& square = runs[0];
+  const Run& fine = runs[1];
+  // The disc of the sample is 116 mm across, as wide as high.
+  EXPECT_NEAR(square.disc.right - square.disc.left, 116.0, 1.0);
+  EXPECT_NEAR(square.disc.bottom - square.disc.top, square.disc.right - square.disc.left, 0.5);
+  struct Edge {
+    const char* name;
+    double square, fine;
+  };
+  const Edge edges[] = {
+      {"disc left", square.disc.left, fine.disc.left},
+      {"disc right", square.disc.right, fine.disc.right},
+      {"disc top", square.disc.top, fine.disc.top},
+      {"disc bottom", square.disc.bottom, fine.disc.bottom},
+      {"title left", square.title.left, fine.title.left},
+      {"title right", square.title.right, fine.title.right},
+      {"title top", square.title.top, fine.title.top},
+      {"title bottom", square.title.bottom, fine.title.bottom},
+  };
+  for (const Edge& edge : edges) EXPECT_NEAR(edge.fine, edge.square, 0.5) << edge.name;
+}
+
+// The printer data say where the paper comes from, what it is and its size
+// as the job chose them: a disc from the CD/DVD tray is a disc on the A4
+// disc sheet, a jacket from the sheet feeder plain paper of A4 or Letter.
+TEST(LabelPrint, ThePrinterDataNameTheSourceMediaAndPaperTheJobChose) {
+  struct Case {
+    const char* name;
+    DWORD source, media, paper, width, height;  // DEVMODE values; the paper in 1/360 inch
+    bool margins;                               // the feeder's margins, else to the edge
+    unsigned position;
+    const char* mediaType;
+    const char* pageSize;
+  };
+  const Case cases[] = {
+      {"disc in the tray", 4, 283, 9, 2976, 4209, false, 6, "disc", "iso_a4_210x297mm"},
+      {"jacket on A4", 7, 1, 9, 2976, 4209, true, 1, "stationery", "iso_a4_210x297mm"},
+      {"jacket on Letter", 7, 1, 1, 3060, 3960, false, 1, "stationery", "na_letter_8.5x11in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> devMode = PageDevMode(kDpi, kDpi, c.width, c.height);
+    SetDevModeU16(&devMode, 78, c.paper);   // dmPaperSize
+    SetDevModeU16(&devMode, 88, c.source);  // dmDefaultSource
+    SetDevModeU32(&devMode, 196, c.media);  // dmMediaType
+    if (c.margins) {
+      // The feeder's frame of 42, 42, 42 and 198 in 1/360 inch, in dots:
+      // the sheet printed is smaller than the paper, which only the
+      // paper printed on can name.
+      SetDevModeU16(&devMode, 778, c.paper);
+      const DWORD frame[4] = {21, 21, 21, 99};
+      for (std::size_t i = 0; i < 4; ++i) {
+        SetDevModeU32(&devMode, 816 + 4 * i, frame[i]);
+        SetDevModeU32(&devMode, 856 + 4 * i, frame[i]);
+      }
+    }
+    SpoolTestMachine machine(true, devMode);
+    const PortData data = PrintAndRender(machine, "", TestFolder(std::string("label-print/media-") + c.name));
+    ASSERT_EQ(data.error, "");
+    ASSERT_EQ(data.sheets.size(), 1u);
+    const PortSheet& sheet = data.sheets[0];
+    EXPECT_EQ(sheet.mediaPosition, c.position);
+    EXPECT_EQ(sheet.mediaType, c.mediaType);
+    EXPECT_EQ(sheet.pageSizeName, c.pageSize);
+    EXPECT_EQ(sheet.resolution[0], kDpi);
+    EXPECT_EQ(sheet.resolution[1], kDpi);
+  }
+}
 
 TEST(LabelPrint, CollatedCopiesPrintTheWholeJobAgain) {
   SpoolTestMachine machine(true, PageDevMode());

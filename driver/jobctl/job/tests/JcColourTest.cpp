@@ -97,9 +97,36 @@ TEST(JcColourTest, AnEnlargedPatternIsTranslatedAndMarkedOnItsCopyOnly) {
   EXPECT_EQ(file[kPageFileHeaderSize + 4 + 1] & 0x80, 0);  // the page file's brush is not marked
 }
 
+// A brush pattern is enlarged by each axis's own resolution: on a 1440 x
+// 720 dpi page it is twice as many pixels across as down, and so keeps its
+// shape on the paper.
+TEST(JcColourTest, APatternIsEnlargedByTheResolutionOfEachAxis) {
+  struct Case {
+    WORD x, y;
+    DWORD width, height;  // of the 3 x 2 pattern's copy
+  };
+  for (const Case& c : {Case{720, 720, 12, 8}, Case{1440, 720, 24, 8}, Case{360, 360, 6, 4}}) {
+    const std::string folder = TestFolder("pattern-" + std::to_string(c.x) + "x" + std::to_string(c.y));
+    TestJob test(600, 400, c.x);
+    test.Settings().SetU16(jcs::kResolutionY, c.y);
+    const std::vector<BYTE> pattern = rec::Bitmap(0, 3, 2, 4, {0x00FF0000, 0x000000FF}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0});
+    CRecordBuilder brush;
+    brush.U8(0x62).U8(0).U8(3).U8(0).U32(0).U32(0).U32(static_cast<DWORD>(pattern.size())).Bytes(pattern.data(),
+                                                                                                   pattern.size());
+    WritePageFile(folder + "/DSP1.tmp", Records({rec::PageStart(), brush.Get(), rec::PageEnd()}));
+    JcPageContext* page = test.AddPage(folder + "/DSP1.tmp");
+    ASSERT_EQ(JcBuildDisplayList(page), 1);
+    JcPageObject* object = JcObjectListSeek(page->displayList, 1);
+    ASSERT_NE(object, nullptr);
+    const JcBitmapHeader enlarged = JcBitmapHeader::Read(object->Record() + 16);
+    EXPECT_EQ(enlarged.width, c.width) << c.x << " x " << c.y;
+    EXPECT_EQ(enlarged.height, c.height) << c.x << " x " << c.y;
+  }
+}
+
 TEST(JcColourTest, EnlargingRepeatsEachPixelBothWays) {
   const std::vector<BYTE> pattern = rec::Bitmap(0, 3, 2, 4, {0, 0xFFFFFF}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0});
-  const std::vector<BYTE> enlarged = JcEnlargePattern(pattern.data(), 4);
+  const std::vector<BYTE> enlarged = JcEnlargePattern(pattern.data(), 4, 4);
   const JcBitmapHeader h = JcBitmapHeader::Read(enlarged.data());
   ASSERT_EQ(h.stride, 2u);
   const BYTE* rows = enlarged.data() + kBitmapHeaderSize + 8;

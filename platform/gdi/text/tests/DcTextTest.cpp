@@ -74,6 +74,40 @@ INSTANTIATE_TEST_SUITE_P(Extra, ExtentCases,
                                            ExtentCase{"MonoCellHeight", u"DejaVu Sans Mono", 24, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On a device whose pixels are half as wide as they are high (1440 x 720
+// dpi), a mapping that takes that into account draws the same text in the
+// same logical shape: the glyphs are twice as many pixels wide as on the
+// square device, their height the same, and the extent in logical units
+// stays what the font gives.
+TEST(DcText, AFontKeepsItsShapeWhereTheMappingStretchesOneAxis) {
+  struct Draw {
+    int scaleX;
+    RECT ink{};
+    SIZE extent{};
+  };
+  Draw draws[] = {{1}, {2}};
+  const WString text = u"Jacket Title";
+  for (Draw& d : draws) {
+    // A size of the printer's, where a pixel is a small part of a glyph.
+    TextDc image(1800, 160, TestLogFont(u"DejaVu Sans", -96));
+    const HDC dc = image.hdc;
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 100, 100, nullptr);
+    SetViewportExtEx(dc, 100 * d.scaleX, 100, nullptr);
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &d.extent));
+    ASSERT_TRUE(TextOutW(dc, 10, 10, text.c_str(), static_cast<int>(text.size())));
+    d.ink = image.Ink();
+  }
+  const Draw& square = draws[0];
+  const Draw& wide = draws[1];
+  EXPECT_NEAR(wide.extent.cx, square.extent.cx, square.extent.cx / 100.0);
+  EXPECT_EQ(wide.extent.cy, square.extent.cy);
+  const double squareWidth = square.ink.right - square.ink.left, wideWidth = wide.ink.right - wide.ink.left;
+  EXPECT_NEAR(wideWidth / squareWidth, 2.0, 0.02);
+  EXPECT_NEAR(wide.ink.bottom - wide.ink.top, square.ink.bottom - square.ink.top, 1);
+  EXPECT_NEAR(wide.ink.left, 2 * square.ink.left, 2);
+}
+
 TEST(DcText, NarrowTextGoesThroughTheAnsiCodePage) {
   TextDc image(100, 40, TestLogFont(u"DejaVu Sans", -16));
   SIZE narrow{}, wide{};
