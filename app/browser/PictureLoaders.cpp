@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/browser/NewAlbumObj.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/PCD.h"
 #include "app/drawlib/metafiles/Wmf.h"
@@ -23,12 +24,23 @@ constexpr int kFullPcdOption = 13;
 using Loader = int (*)(LPCSTR, HGLOBAL*);
 
 // Each reader keeps what went wrong in *result (kLoadOk when nothing did).
-HGLOBAL Decode(Loader loader, LPCSTR path, int* result = nullptr) {
+template <class Read>
+HGLOBAL DecodeWith(Read&& read, int* result) {
   HGLOBAL block = nullptr;
-  const int code = loader(path, &block);
+  const int code = read(&block);
   if (result) *result = code;
   if (code != 0) return nullptr;
   return block;
+}
+
+HGLOBAL Decode(Loader loader, LPCSTR path, int* result = nullptr) {
+  return DecodeWith([&](HGLOBAL* block) { return loader(path, block); }, result);
+}
+
+// A JPEG only as large as a thumbnail of `side` needs: the decoder reduces
+// it, and the thumbnail's own fit takes it the rest of the way.
+HGLOBAL DecodeJpegToFit(LPCSTR path, LONG side, int* result) {
+  return DecodeWith([&](HGLOBAL* block) { return LoadJPEGToFit(path, side, side, block); }, result);
 }
 
 HWND ScreenWindow() {
@@ -88,7 +100,7 @@ bool IsMetafilePath(LPCSTR path) {
 HGLOBAL DecodePictureForThumbnail(LPCSTR path, int* result) {
   const CString tail = LastFourUpper(path);
   if (tail == ".WMF" || tail == ".EMF") return RenderMetafile(path, result);
-  if (tail == ".JPG" || tail == "JPEG") return Decode(LoadJPEG, path, result);
+  if (tail == ".JPG" || tail == "JPEG") return DecodeJpegToFit(path, CNewAlbumObj::kThumbnailSide, result);
   if (tail == ".PNG") return Decode(LoadPNG, path, result);
   if (tail == ".TIF" || tail == "TIFF") return Decode(LoadTIFF, path, result);
   if (tail == ".PCD") return ReadPhotoCd(path, kThumbnailPcdResolution, kThumbnailPcdOption, result);

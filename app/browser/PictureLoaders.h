@@ -3,7 +3,8 @@
 // characters of the path, compared without regard to case.
 //
 // Thumbnails (DecodePictureForThumbnail) know the four-letter extensions
-// ("JPEG", "TIFF") and read Photo CD images at their small resolution. The
+// ("JPEG", "TIFF"), read Photo CD images at their small resolution and have
+// the JPEG decoder reduce a picture to no less than the thumbnail's side. The
 // full-size loader (LoadPictureFile) serves the enlarged preview, the check
 // that a picture still loads and the collage; it leaves metafiles to the
 // callers and sends four-letter extensions to the BMP reader.

@@ -1,18 +1,16 @@
-// Loading and preparing a 24-megapixel JPEG as a picture part: decoding
-// through the JPEG module, keeping the file's bytes, reducing to the
-// working picture and building the processed picture of a brightness
-// adjustment. The JPEG is made once with libjpeg. The baseline is a plain
-// decode of the same file with libjpeg into a buffer of rows: what any
-// loading of the picture must do at least.
+// Loading a 24-megapixel JPEG: whole through the JPEG module, against a
+// plain libjpeg decode of the same file into one buffer; and as a picture
+// part (decoding, keeping the file's bytes, reducing to the working picture
+// and building the processed picture of a brightness adjustment), against
+// the same reduction done with general libraries: libjpeg decoding at the
+// reduced scale that still covers the working size and cairo scaling to it.
+// The JPEG is made once with libjpeg.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/document/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
@@ -57,12 +55,33 @@ bool LoadAsPicturePart(const std::string& path) {
   return true;
 }
 
-void BM_LoadJpegAsPicturePart(benchmark::State& state) {
+void BM_LoadJpegWhole(benchmark::State& state) {
   const std::string& path = TestJpeg();
   BaselineRatio ratio(state);
   for (auto _ : state) {
     bool ok = true;
     ratio.Baseline([&] { ok = PlainJpegDecode(path); });
+    ratio.Subject([&] {
+      HGLOBAL picture = nullptr;
+      ok = ok && LoadJPEG(path.c_str(), &picture) == 0;
+      GlobalFree(picture);
+    });
+    if (!ok) {
+      state.SkipWithError("the JPEG did not load");
+      break;
+    }
+  }
+  ratio.Report("x_plain_decode");
+}
+BENCHMARK(BM_LoadJpegWhole)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_LoadJpegAsPicturePart(benchmark::State& state) {
+  const std::string& path = TestJpeg();
+  const int side = CLbxApp::GetCurrent()->m_nWorkingPictureSize;
+  BaselineRatio ratio(state);
+  for (auto _ : state) {
+    bool ok = true;
+    ratio.Baseline([&] { ok = PlainJpegDecodeToFit(path, side); });
     ratio.Subject([&] { ok = ok && LoadAsPicturePart(path); });
     if (!ok) {
       state.SkipWithError("the JPEG did not load");
@@ -70,31 +89,30 @@ void BM_LoadJpegAsPicturePart(benchmark::State& state) {
     }
   }
   state.counters["megapixels"] = kWidth * kHeight / 1e6;
-  ratio.Report("x_plain_decode");
+  ratio.Report("x_decode_and_cairo_scale");
 }
 BENCHMARK(BM_LoadJpegAsPicturePart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The reduction alone: the decoded picture to the working size with the
-// cubic filter, against a plain copy of the same picture's bytes.
+// The reduction alone: the whole decoded picture to the working size with
+// the cubic filter, against cairo scaling the same picture with its good
+// filter.
 void BM_ReduceToWorkingSize(benchmark::State& state) {
   HGLOBAL picture = nullptr;
   if (LoadJPEG(TestJpeg().c_str(), &picture) != 0) {
     state.SkipWithError("the JPEG did not load");
     return;
   }
-  const SIZE_T bytes = GlobalSize(picture);
-  std::vector<BYTE> copy(bytes);
+  int wholeWidth = 0, wholeHeight = 0;
+  cairo_surface_t* source = JpegSurface(TestJpeg(), 0, &wholeWidth, &wholeHeight);
   const int width = CLbxApp::GetCurrent()->m_nWorkingPictureSize;
   const int height = width * kHeight / kWidth;
   BaselineRatio ratio(state);
   for (auto _ : state) {
-    ratio.Baseline([&] {
-      std::memcpy(copy.data(), GlobalLock(picture), bytes);
-      GlobalUnlock(picture);
-    });
+    ratio.Baseline([&] { CairoScale(source, width, height); });
     ratio.Subject([&] { GlobalFree(ResampleDib(picture, width, height, 2)); });
   }
-  ratio.Report("x_copy");
+  ratio.Report("x_cairo_scale");
+  cairo_surface_destroy(source);
   GlobalFree(picture);
 }
 BENCHMARK(BM_ReduceToWorkingSize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -90,7 +90,7 @@ extern "C" int LoadTIFF(LPCSTR path, HGLOBAL* dib) {
   // A file stored bottom-up holds the picture's first rows in its last
   // bands, and gives each band turned over: its bands are read from the end.
   const uint32_t bands = (height + bandRows - 1) / bandRows;
-  PictureRows rows(static_cast<LONG>(width), 24);
+  PictureRows rows(static_cast<LONG>(width), static_cast<LONG>(height), 24);
   for (uint32_t i = 0; i < bands; ++i) {
     const uint32_t first = (bottomUp ? bands - 1 - i : i) * bandRows;
     const uint32_t count = std::min(bandRows, height - first);

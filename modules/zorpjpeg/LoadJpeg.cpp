@@ -1,9 +1,12 @@
 // The JPEG loader module ("ZorpJPEG"), bound by export name. Grey, YCbCr and
 // CMYK (Adobe's inverted form included) files become 24-bit packed bitmaps;
-// rows are decoded as they come and the block is made at the end. A picture
-// larger than the readable bound is refused from its sizes alone.
+// rows are decoded straight into the block, made once from the sizes. A
+// picture larger than the readable bound is refused from its sizes alone.
+// Besides the whole picture (LoadJPEG) the module gives it reduced in the
+// decoder (LoadJPEGToFit), for callers that only need a smaller one.
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -59,10 +62,23 @@ struct Decompressor {
   }
 };
 
-// The rows are kept as they are decoded and the picture is made at the
-// end, so a file that ends early fails before anything of its declared size
-// exists.
-int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional<PictureRows>& rows, HGLOBAL* out) {
+// The smallest of the decoder's scales n/8 at which the picture is still
+// no smaller than itself fitted within boxWidth x boxHeight: the fit's scale
+// is the smaller of box / picture along the two sides, so n/8 need only
+// reach one of them. 8 (whole size) when no box is given.
+unsigned ScaleToFit(JDIMENSION width, JDIMENSION height, LONG boxWidth, LONG boxHeight) {
+  if (boxWidth <= 0 || boxHeight <= 0) return 8;
+  for (unsigned n = 1; n < 8; ++n)
+    if (std::uint64_t{n} * width >= 8 * static_cast<std::uint64_t>(boxWidth) ||
+        std::uint64_t{n} * height >= 8 * static_cast<std::uint64_t>(boxHeight))
+      return n;
+  return 8;
+}
+
+// The rows are decoded into the block as they come; a file that ends early
+// fails at its first missing row, having touched only the rows it gave.
+int Decode(FILE* file, Decompressor& d, LONG boxWidth, LONG boxHeight, std::vector<JSAMPLE>& row,
+           std::optional<PictureRows>& rows, HGLOBAL* out) {
   if (setjmp(d.error.jump)) return kLoadUnreadable;
   jpeg_create_decompress(&d.info);
   d.created = true;
@@ -72,6 +88,8 @@ int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional
   if (!IsReadablePictureSize(d.info.image_width, d.info.image_height)) return kLoadInvalid;
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  d.info.scale_num = ScaleToFit(d.info.image_width, d.info.image_height, boxWidth, boxHeight);
+  d.info.scale_denom = 8;
   jpeg_start_decompress(&d.info);
   const JDIMENSION width = d.info.output_width;
   const JDIMENSION height = d.info.output_height;
@@ -79,7 +97,7 @@ int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional
   // Adobe writes CMYK inverted; a plain CMYK file is taken the same way, as
   // the files seen in practice all come from that family of programs.
   row.resize(static_cast<SIZE_T>(width) * (cmyk ? 4 : 3));
-  rows.emplace(static_cast<LONG>(width), 24);
+  rows.emplace(static_cast<LONG>(width), static_cast<LONG>(height), 24);
   while (d.info.output_scanline < height) {
     BYTE* target = rows->NextRow();
     if (!target) return kLoadNoMemory;
@@ -100,9 +118,7 @@ int Decode(FILE* file, Decompressor& d, std::vector<JSAMPLE>& row, std::optional
   return *out ? kLoadOk : kLoadNoMemory;
 }
 
-}  // namespace
-
-extern "C" ZORPJPEG_EXPORT int LoadJPEG(LPCSTR path, HGLOBAL* dib) {
+int Load(LPCSTR path, LONG boxWidth, LONG boxHeight, HGLOBAL* dib) {
   if (!dib) return kLoadInvalid;
   *dib = nullptr;
   std::unique_ptr<FILE, FileCloser> file(path ? std::fopen(path, "rb") : nullptr);
@@ -119,8 +135,16 @@ extern "C" ZORPJPEG_EXPORT int LoadJPEG(LPCSTR path, HGLOBAL* dib) {
   std::vector<JSAMPLE> row;
   std::optional<PictureRows> rows;
   HGLOBAL block = nullptr;
-  const int result = Decode(file.get(), d, row, rows, &block);
+  const int result = Decode(file.get(), d, boxWidth, boxHeight, row, rows, &block);
   if (result != kLoadOk) return result;
   *dib = block;
   return kLoadOk;
+}
+
+}  // namespace
+
+extern "C" ZORPJPEG_EXPORT int LoadJPEG(LPCSTR path, HGLOBAL* dib) { return Load(path, 0, 0, dib); }
+
+extern "C" ZORPJPEG_EXPORT int LoadJPEGToFit(LPCSTR path, LONG boxWidth, LONG boxHeight, HGLOBAL* dib) {
+  return Load(path, boxWidth, boxHeight, dib);
 }

@@ -68,6 +68,13 @@ bool BindOrdinal(BoundLibrary& library, int ordinal, Fn* out) {
 
 int LoadPNG(LPCSTR path, HGLOBAL* dib) { return CallLoader(PngLibrary(), "LoadPNG", path, dib); }
 int LoadJPEG(LPCSTR path, HGLOBAL* dib) { return CallLoader(JpegLibrary(), "LoadJPEG", path, dib); }
+int LoadJPEGToFit(LPCSTR path, LONG boxWidth, LONG boxHeight, HGLOBAL* dib) {
+  if (dib) *dib = nullptr;
+  using FitLoader = int (*)(LPCSTR, LONG, LONG, HGLOBAL*);
+  // A JPEG library without the reduced decode still gives the whole picture.
+  auto loader = reinterpret_cast<FitLoader>(JpegLibrary().Find("LoadJPEGToFit"));
+  return loader ? loader(path, boxWidth, boxHeight, dib) : LoadJPEG(path, dib);
+}
 int LoadTIFF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadTIFF", path, dib); }
 int LoadGIF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadGIF", path, dib); }
 

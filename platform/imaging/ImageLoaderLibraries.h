@@ -19,6 +19,13 @@ constexpr int kImageLibraryMissing = -1;
 
 int LoadPNG(LPCSTR path, HGLOBAL* dib);
 int LoadJPEG(LPCSTR path, HGLOBAL* dib);
+// A JPEG decoded at the smallest of the decoder's reduced scales (n/8) at
+// which it is still no smaller than itself fitted within boxWidth x
+// boxHeight; whole when the box is not smaller than the picture. For callers
+// that reduce the picture to that box next: far less to decode and to
+// reduce, and the decoder's reduction averages where a resampler skips. A
+// library without this export gives the whole picture (LoadJPEG).
+int LoadJPEGToFit(LPCSTR path, LONG boxWidth, LONG boxHeight, HGLOBAL* dib);
 int LoadTIFF(LPCSTR path, HGLOBAL* dib);
 int LoadGIF(LPCSTR path, HGLOBAL* dib);
 

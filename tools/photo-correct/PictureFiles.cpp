@@ -125,6 +125,10 @@ bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::st
   png_set_write_fn(png, &bytes, Append, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The fastest compression: at the default level deflate took about half
+  // of the whole correction's time. The file comes out larger (up to about
+  // twice on grainy photographs); the pixels are the same.
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   for (int32_t y = 0; y < picture.height; ++y) {
     png_write_row(png, const_cast<png_bytep>(picture.pixels.data() + static_cast<size_t>(y) * picture.width * 3));

@@ -47,6 +47,14 @@ std::unique_ptr<BYTE[]> ReadWholeFile(LPCSTR path, DWORD* size) {
   return bytes;
 }
 
+// A JPEG is reduced to the working size as soon as it is read, keeping its
+// file's bytes for the whole picture: the decoder reduces it first, to no
+// less than the working size, which costs far less than decoding it whole.
+int LoadJpegForWorkingSize(LPCSTR path, HGLOBAL* block) {
+  const int side = CLbxApp::GetCurrent()->m_nWorkingPictureSize;
+  return LoadJPEGToFit(path, side, side, block);
+}
+
 CDIB* NewCountedDib() {
   auto* dib = new CDIB;
   dib->m_nRefCount = 1;
@@ -114,7 +122,9 @@ BOOL CVwImageItem::LoadFile(LPCSTR path, const int* resolution, const int* optio
   } else if (ext == ".JPG" || ext == "JPEG" || ext == ".PNG" || ext == ".TIF" || ext == "TIFF") {
     const bool jpeg = ext == ".JPG" || ext == "JPEG";
     const bool png = ext == ".PNG";
-    const int result = jpeg ? LoadJPEG(path, &block) : png ? LoadPNG(path, &block) : LoadTIFF(path, &block);
+    const int result = jpeg  ? LoadJpegForWorkingSize(path, &block)
+                       : png ? LoadPNG(path, &block)
+                             : LoadTIFF(path, &block);
     if (result != 0) {
       ReleaseShared(m_pFull);
       return FALSE;
@@ -183,7 +193,9 @@ void CVwImageItem::DecodeSource() {
     file.Abort();
   }
   HGLOBAL block = nullptr;
-  const int result = !written ? -1 : m_nFormat == kJpeg ? LoadJPEG(name, &block) : LoadPNG(name, &block);
+  const int result = !written                ? -1
+                     : m_nFormat == kJpeg ? LoadJpegForWorkingSize(name, &block)
+                                          : LoadPNG(name, &block);
   std::remove(name);
   m_pFull = NewCountedDib();
   if (result != 0 || m_pFull->Attach(block) != kLoadOk) {

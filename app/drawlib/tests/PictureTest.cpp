@@ -3,8 +3,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "app/document/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
@@ -36,6 +41,39 @@ std::string MakePng(const std::string& name, int width, int height) {
   const std::string path = WriteTestFile(name, {});
   WriteSurfacePng(s, path);
   cairo_surface_destroy(s);
+  return path;
+}
+
+// A JPEG of the given size with smooth gradients, written with libjpeg.
+std::string MakeJpeg(const std::string& name, int width, int height) {
+  const std::string path = WriteTestFile(name, {});
+  FILE* f = std::fopen(path.c_str(), "wb");
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = static_cast<JDIMENSION>(width);
+  c.image_height = static_cast<JDIMENSION>(height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+  while (c.next_scanline < c.image_height) {
+    const int y = static_cast<int>(c.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<JSAMPLE>(x * 255 / width);
+      row[3 * x + 1] = static_cast<JSAMPLE>(y * 255 / height);
+      row[3 * x + 2] = static_cast<JSAMPLE>(255 - (x + y) * 255 / (width + height));
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
   return path;
 }
 
@@ -78,6 +116,44 @@ TEST(PictureTest, LargePngKeepsItsBytesAndWorksAtTheWorkingSize) {
   EXPECT_EQ(loaded.GetWorkingDib()->GetWidth(), 2300);
   EXPECT_EQ(loaded.GetItem()->GetSourceSize(), file.size());
   EXPECT_EQ(TempFilesWithPrefix(), tempsBefore) << "the decoding file is deleted";
+}
+
+// A JPEG is reduced in the decoder before it is resampled to the working
+// size: the same size as resampling the whole picture, and within a few
+// levels of it, on loading the file and on reading it back from a document.
+TEST(PictureTest, LargeJpegAtTheWorkingSizeIsCloseToTheWholePictureResampled) {
+  CLbxApp app;
+  app.m_nWorkingPictureSize = 300;
+  const std::string path = MakeJpeg("large.jpg", 1400, 1000);
+  HGLOBAL whole = nullptr;
+  ASSERT_EQ(LoadJPEG(path.c_str(), &whole), kLoadOk);
+  CDIB expected;
+  ASSERT_EQ(expected.Attach(ResampleDib(whole, 300, 214, 2)), kLoadOk);
+  GlobalFree(whole);
+
+  CVwImageParts part;
+  ASSERT_TRUE(part.LoadFile(path.c_str(), nullptr, nullptr));
+  const Bytes stored = StoreToFile("large-jpeg-part.bin", [&](CArchive& ar) { part.Serialize(ar); });
+  CVwImageParts loaded;
+  LoadFromFile("large-jpeg-part.bin", stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  for (const CVwImageParts* p : {&part, &loaded}) {
+    const CDIB* working = p->GetWorkingDib();
+    ASSERT_NE(working, nullptr);
+    ASSERT_EQ(working->GetWidth(), 300);
+    ASSERT_EQ(working->GetHeight(), 214);
+    long total = 0, worst = 0;
+    for (int y = 0; y < 214; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const COLORREF a = working->GetPixel(x, y), b = expected.GetPixel(x, y);
+        for (const int shift : {0, 8, 16}) {
+          const long diff = std::labs(static_cast<long>((a >> shift) & 0xFF) - static_cast<long>((b >> shift) & 0xFF));
+          total += diff;
+          worst = std::max(worst, diff);
+        }
+      }
+    EXPECT_LT(static_cast<double>(total) / (300 * 214 * 3), 1.0);
+    EXPECT_LE(worst, 12);
+  }
 }
 
 TEST(PictureTest, WorkingSizeZeroTurnsTheReductionOff) {

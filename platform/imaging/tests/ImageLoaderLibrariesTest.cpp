@@ -6,6 +6,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,31 +66,80 @@ void WritePng(const std::string& path, int w, int h, const std::vector<BYTE>& rg
   std::fclose(f);
 }
 
-// A 16 x 16 JPEG, light in its top half and dark below.
-void WriteRowsJpeg(const std::string& path) {
+// A width x height JPEG at quality 95; fill(y, row) sets the red, green,
+// blue bytes of row y.
+template <class Fill>
+void WriteJpeg(const std::string& path, int width, int height, Fill&& fill) {
   FILE* f = std::fopen(path.c_str(), "wb");
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
   jpeg_create_compress(&c);
   jpeg_stdio_dest(&c, f);
-  c.image_width = 16;
-  c.image_height = 16;
+  c.image_width = static_cast<JDIMENSION>(width);
+  c.image_height = static_cast<JDIMENSION>(height);
   c.input_components = 3;
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
   jpeg_start_compress(&c, TRUE);
-  std::vector<BYTE> row(16 * 3);
-  while (c.next_scanline < 16) {
-    const BYTE v = c.next_scanline < 8 ? 250 : 10;  // light top half
-    std::fill(row.begin(), row.end(), v);
+  std::vector<BYTE> row(static_cast<size_t>(width) * 3);
+  while (c.next_scanline < c.image_height) {
+    fill(static_cast<int>(c.next_scanline), row.data());
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
   }
   jpeg_finish_compress(&c);
   jpeg_destroy_compress(&c);
   std::fclose(f);
+}
+
+// A 16 x 16 JPEG, light in its top half and dark below.
+void WriteRowsJpeg(const std::string& path) {
+  WriteJpeg(path, 16, 16, [](int y, BYTE* row) { std::fill(row, row + 16 * 3, y < 8 ? 250 : 10); });
+}
+
+// A picture of smooth gradients with a little detail, the kind a photo has.
+void WriteGradientJpeg(const std::string& path, int width, int height) {
+  WriteJpeg(path, width, height, [&](int y, BYTE* row) {
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<BYTE>(x * 255 / width);
+      row[3 * x + 1] = static_cast<BYTE>(y * 255 / height);
+      row[3 * x + 2] = static_cast<BYTE>(128 + 60 * ((x / 16 + y / 16) % 2));
+    }
+  });
+}
+
+// The file decoded by libjpeg alone at scale n/8: blue, green, red rows,
+// top first, with no padding.
+struct PlainDecode {
+  int width = 0, height = 0;
+  std::vector<BYTE> bgr;
+};
+PlainDecode DecodeWithLibjpeg(const std::string& path, unsigned scale) {
+  PlainDecode out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr err{};
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_stdio_src(&d, f);
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_EXT_BGR;
+  d.scale_num = scale;
+  d.scale_denom = 8;
+  jpeg_start_decompress(&d);
+  out.width = static_cast<int>(d.output_width);
+  out.height = static_cast<int>(d.output_height);
+  out.bgr.resize(static_cast<size_t>(out.width) * out.height * 3);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW rows[1] = {out.bgr.data() + static_cast<size_t>(d.output_scanline) * out.width * 3};
+    jpeg_read_scanlines(&d, rows, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  std::fclose(f);
+  return out;
 }
 
 // A 2 x 2 GIF of four colours, the last of them transparent.
@@ -157,6 +207,79 @@ TEST(ImageLoaderLibrariesTest, JpegDecodesTopRowFirst) {
   EXPECT_EQ(d.header.width, 16);
   EXPECT_GT(d.Pixel(3, 2)[1], 200);
   EXPECT_LT(d.Pixel(3, 13)[1], 60);
+}
+
+// Rows go straight into the bitmap: every byte is libjpeg's own, rows
+// bottom-up and their padding zero, for widths with and without padding.
+TEST(ImageLoaderLibrariesTest, JpegDecodesToLibjpegsBytesExactly) {
+  for (const int width : {64, 37}) {
+    const std::string path = TestPath("exact-" + std::to_string(width) + ".jpg");
+    WriteGradientJpeg(path, width, 23);
+    const PlainDecode plain = DecodeWithLibjpeg(path, 8);
+    HGLOBAL dib = nullptr;
+    ASSERT_EQ(LoadJPEG(path.c_str(), &dib), kLoadOk);
+    const Decoded d = Take(dib);
+    ASSERT_EQ(d.header.width, width);
+    ASSERT_EQ(d.header.height, 23);
+    const size_t stride = DibStride(width, 24);
+    ASSERT_EQ(d.block.size(), 40 + stride * 23);
+    for (int y = 0; y < 23; ++y) {
+      const BYTE* row = d.Pixel(0, y);
+      EXPECT_TRUE(std::equal(row, row + width * 3, plain.bgr.data() + static_cast<size_t>(y) * width * 3)) << y;
+      EXPECT_TRUE(std::all_of(row + width * 3, row + stride, [](BYTE b) { return b == 0; })) << y;
+    }
+  }
+}
+
+// Reduced in the decoder to the smallest eighth that still covers the
+// picture fitted within the box, never below it; whole when the box is no
+// smaller than the picture or not given.
+TEST(ImageLoaderLibrariesTest, JpegToFitDecodesAtTheSmallestScaleCoveringTheBox) {
+  const std::string path = TestPath("fit-640x480.jpg");
+  WriteGradientJpeg(path, 640, 480);
+  const struct {
+    LONG boxWidth, boxHeight;
+    LONG width, height;
+  } cases[] = {{150, 150, 160, 120},   // fitted 150 x 113: a quarter
+               {80, 80, 80, 60},       // an eighth exactly
+               {1000, 100, 160, 120},  // the height limits the fit: 134 x 100
+               {400, 400, 400, 300},   // five eighths
+               {639, 479, 640, 480},   // nothing smaller covers it
+               {2000, 2000, 640, 480},
+               {0, 0, 640, 480}};
+  for (const auto& c : cases) {
+    HGLOBAL dib = nullptr;
+    ASSERT_EQ(LoadJPEGToFit(path.c_str(), c.boxWidth, c.boxHeight, &dib), kLoadOk);
+    const Decoded d = Take(dib);
+    EXPECT_EQ(d.header.width, c.width) << c.boxWidth << " x " << c.boxHeight;
+    EXPECT_EQ(d.header.height, c.height) << c.boxWidth << " x " << c.boxHeight;
+  }
+}
+
+// The reduced decode is the whole picture averaged down: within a few
+// levels of the full decode averaged over the same blocks.
+TEST(ImageLoaderLibrariesTest, JpegToFitIsCloseToTheFullDecodeAveragedDown) {
+  const std::string path = TestPath("fit-close.jpg");
+  WriteGradientJpeg(path, 640, 480);
+  HGLOBAL dib = nullptr;
+  ASSERT_EQ(LoadJPEGToFit(path.c_str(), 150, 150, &dib), kLoadOk);
+  const Decoded reduced = Take(dib);
+  ASSERT_EQ(reduced.header.width, 160);
+  const PlainDecode full = DecodeWithLibjpeg(path, 8);
+  long total = 0, worst = 0, count = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (int dy = 0; dy < 4; ++dy)
+          for (int dx = 0; dx < 4; ++dx) sum += full.bgr[(static_cast<size_t>(4 * y + dy) * 640 + 4 * x + dx) * 3 + c];
+        const long diff = std::labs(reduced.Pixel(x, y)[c] - (sum + 8) / 16);
+        total += diff;
+        worst = std::max(worst, diff);
+        ++count;
+      }
+  EXPECT_LT(static_cast<double>(total) / count, 1.5);
+  EXPECT_LE(worst, 24);
 }
 
 TEST(ImageLoaderLibrariesTest, TiffDecodesColours) {
