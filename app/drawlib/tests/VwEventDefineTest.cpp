@@ -220,14 +220,15 @@ TEST(VwPartsFeedback, PartsAndHandlesDrawOnTheView) {
     sink.PointLPtoDP(&h);
     return pixels[static_cast<size_t>(h.y) * 320 + static_cast<size_t>(h.x)];
   };
-  // Handle 0 is red, handle 6 blue and every other handle black, for a
-  // part and for a group alike.
+  // Handle 0 is red, and every other handle black; of the eight handles
+  // of an upright frame, handle 6 is blue. A turned part shows only the
+  // four corners of its bounding box (handles 0 to 3).
   struct Case {
     CVwParts* part;
     int handle;
     uint32_t colour;
   };
-  for (const Case c : {Case{turned.get(), 0, 0xFF0000u}, Case{turned.get(), 6, 0x0000FFu},
+  for (const Case c : {Case{turned.get(), 0, 0xFF0000u}, Case{turned.get(), 1, 0x000000u},
                        Case{turned.get(), 3, 0x000000u}, Case{group.get(), 0, 0xFF0000u},
                        Case{group.get(), 6, 0x0000FFu}, Case{group.get(), 2, 0x000000u}}) {
     EXPECT_EQ(pixelAt(c.part, c.handle), c.colour) << (c.part == group.get() ? "group " : "part ") << c.handle;
