@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "app/editor/GridDialog.h"
 #include "app/editor/SetEffectDlg.h"
 #include "app/shell/TraySizeDlg.h"
+#include "app/text/CDWTextParts.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommCtrl.h"
@@ -786,6 +788,9 @@ TEST_F(AppTest, ZoomPresetsFitAndTheirLimits) {
   EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
 }
 
+// Sizes typed in the box go to the document's defaults with nothing
+// selected, and to the selected text (leaving the defaults) with a text
+// selected; either way only sizes from 1 to 999 points are taken.
 TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   StartedApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -795,6 +800,17 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
   ASSERT_NE(sizes, nullptr);
   ASSERT_EQ(::GetWindowLongPtrW(sizes, GWL_STYLE) & 3, CBS_DROPDOWN) << "a size can be typed";
+  CVwPartsContainer* face = frame->m_pView->GetCurrentFace();
+  ASSERT_NE(face, nullptr);
+  auto* text = new CCDWTextParts;
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 300;
+  text->SetTextStyle(style);
+  text->SetWideText(u"Label");
+  const DRECT place{-300, -60, 300, 60};
+  text->SetFrameDRect(&place);
+  face->AddPart(text);
   struct Case {
     const char* typed;
     int size;
@@ -805,14 +821,20 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
       {"1000", 125, "12.5"}, {"7000", 125, "12.5"},  {"12", 120, "12"},
       {"abc", 120, "12"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    ::SetWindowTextA(sizes, c.typed);
-    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_SIZE, CBN_SELENDOK), reinterpret_cast<LPARAM>(sizes));
-    EXPECT_EQ(doc->defaults.style.size, c.size);
-    frame->UpdateFontBar();
-    EXPECT_EQ(ui::testing::Driver::Text(sizes), c.shown);
+  for (const bool selected : {false, true}) {
+    const WORD defaultSize = doc->defaults.style.size;
+    if (selected) face->Select(text, 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (selected ? ", text selected" : ", nothing selected"));
+      ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      ::SetWindowTextA(sizes, c.typed);
+      frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_SIZE, CBN_SELENDOK), reinterpret_cast<LPARAM>(sizes));
+      EXPECT_EQ(selected ? text->GetTextStyle().size : doc->defaults.style.size, c.size);
+      EXPECT_EQ(selected ? doc->defaults.style.size : text->GetTextStyle().size, selected ? defaultSize : 300)
+          << "the other stays";
+      frame->UpdateFontBar();
+      EXPECT_EQ(ui::testing::Driver::Text(sizes), c.shown);
+    }
   }
 }
 

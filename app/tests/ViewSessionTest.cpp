@@ -796,6 +796,40 @@ TEST_F(ViewSession, AClickedPartShowsItsHandlesInvertedOnTheScreen) {
   }
 }
 
+// The view and the text sheet's box use one clipboard: the sheet sees the
+// parts the view copied, and text the box copies takes their place, so the
+// view no longer offers to paste parts.
+TEST_F(ViewSession, TheViewAndTheTextSheetShareOneClipboard) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({0, 0}, {200, 100});
+  Command(ID_EDIT_COPY);
+  ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+  const UINT parts = view->GetClipboardFormatId();
+  bool partsSeen = false;
+  driver.OnModal([&](HWND modal) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(modal));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetActivePage(), nullptr);
+    partsSeen = ::IsClipboardFormatAvailable(parts) != FALSE;
+    const HWND box = ::GetDlgItem(sheet->GetActivePage()->m_hWnd, IDC_TEXT_INPUT);
+    driver.SetText(box, "Shared");
+    ::SendMessageW(box, EM_SETSEL, 0, -1);
+    ::SendMessageW(box, WM_COPY, 0, 0);
+    driver.Click(::GetDlgItem(modal, IDCANCEL));
+  });
+  Command(ID_IMPORT_TEXT);
+  EXPECT_EQ(driver.PendingSteps(), 0u) << "the text sheet opened";
+  EXPECT_TRUE(partsSeen) << "the view's copy is on the sheet's clipboard";
+  EXPECT_FALSE(::IsClipboardFormatAvailable(parts));
+  EXPECT_FALSE(Enabled(ID_EDIT_PASTE)) << "the box's copy took the parts' place";
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  const auto text = static_cast<HGLOBAL>(::GetClipboardData(CF_UNICODETEXT));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(text))), u"Shared");
+  GlobalUnlock(text);
+  ::CloseClipboard();
+}
+
 TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
   Command(ID_TOOL_RECTANGLE);
   Drag({0, 0}, {200, 100});

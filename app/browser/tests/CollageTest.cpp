@@ -202,4 +202,67 @@ TEST(CollageBuilding, PicturesOfEveryLayout) {
   GlobalFree(nothing);
 }
 
+// Which of the photographs' colours a pixel shows: its strong channels (the
+// photographs are shades of one colour each), or 0 for the key colour of
+// the uncovered area.
+int StrongChannels(std::uint32_t colour, COLORREF key = 0xFFFFFFu) {
+  const COLORREF keyPixel = RGB(GetBValue(key), GetGValue(key), GetRValue(key));  // as a pixel's bytes read
+  if (colour == keyPixel) return 0;
+  const std::uint32_t channels[3] = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
+  const std::uint32_t most = *std::max_element(channels, channels + 3);
+  int mask = 0;
+  for (int c = 0; c < 3; ++c)
+    if (channels[c] * 2 > most) mask |= 1 << c;
+  return mask;
+}
+
+// Rings place the n-th picture at n steps of 360 / divisions degrees
+// clockwise from the top, at the ring's radius round the middle (600, 600);
+// pies give the n-th picture the wedge round the n-th such direction. Six
+// pictures leave the later places uncovered (the key colour).
+TEST(CollageBuilding, RingsAndPiesPlaceEachPictureAtItsAngle) {
+  TestApp app("collage-geometry-app");
+  const fs::path folder = Scratch("collage-geometry");
+  const CollagePictures pictures = Photographs(folder);
+  ASSERT_EQ(pictures.size(), 6u);
+  std::vector<int> strong;
+  for (const auto& picture : pictures) {
+    strong.push_back(
+        StrongChannels(DibPixel(picture->GetHandle(), picture->GetWidth() / 2, picture->GetHeight() / 2)));
+    ASSERT_NE(strong.back(), 0);
+  }
+  ASSERT_EQ(std::set<int>(strong.begin(), strong.end()).size(), 6u) << "six photographs of six colours";
+  struct Case {
+    int layout, x, y, picture;  // -1: uncovered
+  };
+  const Case cases[] = {
+      // "8-Shot Ring": radius 400, every 45 degrees.
+      {6, 600, 200, 0}, {6, 883, 317, 1}, {6, 1000, 600, 2}, {6, 600, 1000, 4}, {6, 317, 883, 5},
+      {6, 200, 600, -1}, {6, 317, 317, -1}, {6, 600, 600, -1},
+      // 12 places, radius 430, every 30 degrees.
+      {7, 600, 170, 0}, {7, 1030, 600, 3}, {7, 815, 972, 5}, {7, 385, 972, -1}, {7, 170, 600, -1},
+      // Half ring of five: the 8-shot places from the third on.
+      {8, 1000, 600, 0}, {8, 600, 1000, 2}, {8, 200, 600, 4}, {8, 600, 200, -1},
+      // Four wedges of the disc of radius 600, the first round the top.
+      {4, 600, 100, 0}, {4, 1100, 600, 1}, {4, 600, 1100, 2}, {4, 100, 600, 3},
+      {4, 780, 400, 0}, {4, 800, 420, 1},  // either side of the wedges' border at 45 degrees
+      {4, 40, 40, -1},                       // outside the disc
+      // Eight wedges: the seventh and eighth stay empty.
+      {5, 600, 150, 0}, {5, 1050, 600, 2}, {5, 282, 918, 5}, {5, 150, 600, -1}, {5, 282, 282, -1},
+  };
+  std::map<int, HGLOBAL> collages;
+  std::map<int, COLORREF> keys;
+  for (const Case& c : cases) {
+    if (!collages.count(c.layout)) {
+      collages[c.layout] = MakeCollageBitmap(nullptr, pictures, c.layout, 32, &keys[c.layout]);
+      ASSERT_TRUE(collages[c.layout]) << c.layout;
+      WriteDibPng(collages[c.layout], folder / ("geometry-" + std::to_string(c.layout) + ".png"));
+    }
+    const int shown = StrongChannels(DibPixel(collages[c.layout], c.x, c.y), keys[c.layout]);
+    EXPECT_EQ(shown, c.picture < 0 ? 0 : strong[static_cast<size_t>(c.picture)])
+        << "layout " << c.layout << " at " << c.x << ", " << c.y << " shows picture " << c.picture;
+  }
+  for (const auto& [layout, collage] : collages) GlobalFree(collage);
+}
+
 }  // namespace

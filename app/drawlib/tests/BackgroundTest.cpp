@@ -60,22 +60,52 @@ TEST_F(BackgroundTest, TiledAdjustedPictureWithFrameRenders) {
   EXPECT_NE(inside, RGB(255, 255, 255));
 }
 
-// A stored frame width of any size draws: widths past the widest frame
-// draw as the widest one.
+// The frame runs from the bleed's edge (20 units round the label at 40, 40 -
+// 400, 280) to its width inside the label. A stored width of any size draws
+// as at most the widest frame, whose inner edge lies far outside the label:
+// the ring is then outside what is filled, and the label shows as without
+// a frame (no part of it in the frame's colour, not even the bleed).
 TEST_F(BackgroundTest, FramesOfAnyStoredWidthDrawAsTheWidestAtMost) {
-  auto draw = [](DWORD width) {
+  const COLORREF frame = RGB(20, 20, 160), white = RGB(255, 255, 255);
+  struct Case {
+    DWORD width;
+    int x, y;
+    bool framed;
+  };
+  const Case cases[] = {
+      {8, 21, 160, true},    {8, 47, 160, true},    {8, 49, 160, false},   {8, 220, 21, true},
+      {8, 220, 47, true},    {8, 220, 49, false},   {8, 418, 160, true},   {8, 393, 160, true},
+      {8, 390, 160, false},  {8, 220, 298, true},   {60, 99, 160, true},   {60, 101, 160, false},
+      {60, 220, 99, true},   {60, 220, 101, false}, {60, 220, 218, false}, {60, 220, 221, true},
+      {60, 338, 160, false}, {60, 341, 160, true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
+    bg->m_frame.width = c.width;
+    Canvas canvas(440, 320);
+    bg->DrawBackground(canvas.Dc(), nullptr, 5);
+    const COLORREF pixel = canvas.Pixel(c.x, c.y);
+    if (c.framed) {
+      EXPECT_EQ(pixel, frame) << c.width << " at " << c.x << ", " << c.y;
+    } else {
+      EXPECT_NE(pixel, frame) << c.width << " at " << c.x << ", " << c.y;
+      EXPECT_NE(pixel, white) << c.width << " at " << c.x << ", " << c.y << ": the picture shows";
+    }
+  }
+  std::unique_ptr<CRODurevBackGround> plain = MakeBackground();
+  plain->m_bAddFrame = 0;
+  Canvas unframed(440, 320);
+  plain->DrawBackground(unframed.Dc(), nullptr, 5);
+  for (const DWORD width : {10000u, 10001u, 0x80000000u, 0xFFFFFFFFu}) {
     std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
     bg->m_frame.width = width;
-    auto canvas = std::make_unique<Canvas>(440, 320);
-    bg->DrawBackground(canvas->Dc(), nullptr, 5);
-    return canvas;
-  };
-  const std::unique_ptr<Canvas> widest = draw(10000);
-  for (const DWORD width : {10001u, 0x80000000u, 0xFFFFFFFFu}) {
-    const std::unique_ptr<Canvas> canvas = draw(width);
-    for (int y = 0; y < 320; y += 8)
-      for (int x = 0; x < 440; x += 8)
-        ASSERT_EQ(canvas->Pixel(x, y), widest->Pixel(x, y)) << width << " at " << x << ", " << y;
+    Canvas canvas(440, 320);
+    bg->DrawBackground(canvas.Dc(), nullptr, 5);
+    for (int y = 0; y < 320; y += 3)
+      for (int x = 0; x < 440; x += 3) {
+        ASSERT_NE(canvas.Pixel(x, y), frame) << width << " at " << x << ", " << y;
+        ASSERT_EQ(canvas.Pixel(x, y), unframed.Pixel(x, y)) << width << " at " << x << ", " << y;
+      }
   }
 }
 

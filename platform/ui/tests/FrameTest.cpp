@@ -277,6 +277,16 @@ TEST_F(FrameworkFrame, TheSingleTemplateReusesItsDocumentAndAsksBeforeDroppingCh
   EXPECT_EQ(doc->GetTitle(), CString("Note"));
 }
 
+// A frame deletes itself as its window goes: destroying it through the
+// object, or closing it while closing the documents destroys it, must not
+// read the object afterwards (the sanitizers stop the run if it does).
+TEST_F(FrameworkFrame, AFrameThatDeletesItselfAsItsWindowGoesIsNotReadAfterwards) {
+  const HWND frame = app.m_pMainWnd->m_hWnd;
+  EXPECT_TRUE(app.m_pMainWnd->DestroyWindow());
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
 TEST_F(FrameworkFrame, ClosingTheMainFrameAsksAndEndsTheProgram) {
   auto* doc = static_cast<CNoteDoc*>(app.Frame()->GetActiveDocument());
   doc->SetModifiedFlag();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -136,6 +137,104 @@ TEST_F(GtkBackendTest, TheDialogIsShownScreenshotAndAClickChangesItsState) {
   EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(backend.WidgetOf(GetDlgItem(dialog, kName)))), "Winter tour");
   Screenshot(window, OutputFolder() + "/ui-gtk-dialog-after.png");
 
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// Counts the pure red pixels of a screenshot.
+static int RedPixels(const std::string& path) {
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(picture);
+    return -1;
+  }
+  const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  int red = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF) == 0xFF0000) ++red;
+  cairo_surface_destroy(picture);
+  return red;
+}
+
+// The owner of an owner-drawn drop-down list paints each item red; the box
+// shows that painting for its chosen item, not the item's text.
+static INT_PTR OwnerDrawnListProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      for (const char* s : {"One", "Two"}) SendDlgItemMessageA(hwnd, 100, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+      SendDlgItemMessageW(hwnd, 100, CB_SETCURSEL, 0, 0);
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+      FillRect(item->hDC, &item->rcItem, red);
+      DeleteObject(red);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+TEST_F(GtkBackendTest, AnOwnerDrawnListShowsWhatItsOwnerDraws) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  ui::DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 160, 60, u"Owner drawn");
+  b.Item(ui::DialogTemplateBuilder::kComboBox, u"", 100,
+         WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10, 120, 60);
+  const std::vector<BYTE> bytes = b.Build();
+  const HWND dialog = CreateDialogIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), nullptr,
+                                                 OwnerDrawnListProc, 0);
+  ASSERT_TRUE(dialog);
+  ShowWindow(dialog, SW_SHOW);
+  GtkWidget* window = backend.WidgetOf(dialog);
+  ASSERT_TRUE(window);
+  SettleFor(std::chrono::milliseconds(300));
+  const std::string path = OutputFolder() + "/ui-gtk-owner-drawn-list.png";
+  Screenshot(window, path);
+  EXPECT_GT(RedPixels(path), 200) << "the owner's red item shows: " << path;
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// A child dialog, as a property page is, that paints a red square.
+static INT_PTR PaintingPageProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_PAINT) return FALSE;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT square{10, 10, 60, 60};
+  FillRect(dc, &square, red);
+  DeleteObject(red);
+  EndPaint(hwnd, &paint);
+  return TRUE;
+}
+
+static INT_PTR PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+TEST_F(GtkBackendTest, AChildDialogPaintsUnderItsControls) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  const std::vector<BYTE> outer =
+      ui::DialogTemplateBuilder(DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 160, 100, u"Sheet").Build();
+  const HWND dialog = CreateDialogIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(outer), nullptr,
+                                                 PlainDialogProc, 0);
+  ASSERT_TRUE(dialog);
+  ui::DialogTemplateBuilder page(DS_CONTROL | WS_CHILD | WS_VISIBLE, 0, 0, 140, 80, u"");
+  page.Item(ui::DialogTemplateBuilder::kStatic, u"Preview:", IDC_STATIC, WS_CHILD | WS_VISIBLE, 50, 5, 60, 8);
+  const std::vector<BYTE> inner = page.Build();
+  const HWND child = CreateDialogIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(inner), dialog,
+                                                PaintingPageProc, 0);
+  ASSERT_TRUE(child);
+  ShowWindow(dialog, SW_SHOW);
+  GtkWidget* window = backend.WidgetOf(dialog);
+  ASSERT_TRUE(window);
+  SettleFor(std::chrono::milliseconds(300));
+  const std::string path = OutputFolder() + "/ui-gtk-painting-page.png";
+  Screenshot(window, path);
+  EXPECT_GT(RedPixels(path), 1000) << "the page's red square shows: " << path;
   DestroyWindow(dialog);
   ui::GtkBackend::Settle();
 }
