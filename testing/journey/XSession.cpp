@@ -187,8 +187,24 @@ Picture XSession::Capture(const Box& wanted) {
 void XSession::Sync() { XSync(m_display, False); }
 
 void XSession::MoveTo(int x, int y) {
-  XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
-  Sync();
+  // A hand's pointer passes through the places between: a window it enters
+  // hears of it by a crossing and then by moves inside, and a window that
+  // held the pointer lets it go on the first of them. One jump would give
+  // the window under the target only the crossing.
+  Window root = 0, child = 0;
+  int fromX = x, fromY = y, winX = 0, winY = 0;
+  unsigned mask = 0;
+  XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &fromX, &fromY, &winX, &winY, &mask);
+  // The last steps are a pixel apart, both over the target.
+  constexpr int kSteps = 4;
+  const int nearX = x == fromX ? x : (x > fromX ? x - 1 : x + 1);
+  for (int i = 1; i <= kSteps; ++i) {
+    const bool last = i == kSteps;
+    XTestFakeMotionEvent(m_display, -1, last ? x : fromX + (nearX - fromX) * i / (kSteps - 1),
+                         last ? y : fromY + (y - fromY) * i / (kSteps - 1), CurrentTime);
+    Sync();
+    if (!last) std::this_thread::sleep_for(std::chrono::milliseconds(8));
+  }
 }
 
 void XSession::Press(int button) {
