@@ -61,7 +61,12 @@ set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 # time at the same address, which the one-definition check reports (and,
 # in its size-only mode, crashes on). The check is off until the window
 # layer is one shared library that programs and modules both load.
-set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=0")
+# For the same reason red zones around globals are not kept
+# (report_globals=0): a process that loads and unloads the driver's modules
+# (a print test) can later have heap memory reported as lying in a global's
+# red zone, inside a block it owns, and the run stops on that false report
+# at random. Heap and stack checks are unchanged.
+set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=0:report_globals=0")
 set(KAVELO_SANITIZER_ENVIRONMENT
   "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
