@@ -346,23 +346,27 @@ TEST_F(Journey, StartingWithNoFilePaintsTheWindowRestsIdleAndAnswersThePointer) 
     SCOPED_TRACE(kMenus[i].name);
     if (i > 0) x.Key("Right");
     Box menu;
-    // A menu is open once its popup stands still at its full size.
+    // Mostly the menu's own white, not what lay under it.
+    const auto whiteIn = [&](const Box& box) {
+      const Picture shown = x.Capture(box);
+      return shown.Empty() ? 0.0
+                           : static_cast<double>(shown.Count([](std::uint32_t p) { return p == 0xFFFFFF; })) /
+                                 (shown.Width() * shown.Height());
+    };
+    // A menu is open once its popup stands still at its full size, painted
+    // (on a busy machine its lines come a moment after its frame).
     WaitUntil(
         [&] {
           const Box now = OpenedMenu(x);
           const bool steady = !now.Empty() && now.Height() == menu.Height() && now.left == menu.left;
           menu = now;
-          return steady;
+          return steady && whiteIn(menu) >= 0.5;
         },
         seconds(5), milliseconds(100));
     Keep(x.Capture(menu.Empty() ? kavelo.Main()->frame : menu), std::string("menu-") + kMenus[i].name);
     EXPECT_FALSE(menu.Empty()) << "the " << kMenus[i].name << " menu does not open";
-    // Tall enough for its lines, wide enough for its labels, and painted:
-    // mostly the menu's own white, not what lay under it.
-    const Picture shown = x.Capture(menu);
-    const double white = shown.Empty() ? 0
-                                       : static_cast<double>(shown.Count([](std::uint32_t p) { return p == 0xFFFFFF; })) /
-                                             (shown.Width() * shown.Height());
+    // Tall enough for its lines, wide enough for its labels, and painted.
+    const double white = whiteIn(menu);
     EXPECT_GE(menu.Height(), kMenus[i].items * 15)
         << "the " << kMenus[i].name << " menu opens " << menu.Height() << " pixels high: too short for its "
         << kMenus[i].items << " lines, a person sees an empty menu";
