@@ -26,7 +26,9 @@ CVwOLEParts* MakeOlePart() {
   return part;
 }
 
-TEST(OleTest, LabelWithAnOlePartLoadsWithoutItAndStaysAligned) {
+// A label body of a rectangle, an OLE part and the blur settings after
+// them, as stored.
+Bytes StoredLabelWithAnOlePart() {
   CVwPartsContainer container(nullptr);
   auto* rect = new CVwRectParts;
   const DRECT frame{10, 10, 50, 50};
@@ -34,7 +36,11 @@ TEST(OleTest, LabelWithAnOlePartLoadsWithoutItAndStaysAligned) {
   container.AddPart(rect);
   container.AddPart(MakeOlePart());
   container.SetBlur(FACE_BLUR{2, 1, 0, 33});
-  const Bytes stored = StoreToMemory([&](CArchive& ar) { container.Serialize(ar); });
+  return StoreToMemory([&](CArchive& ar) { container.Serialize(ar); });
+}
+
+TEST(OleTest, LabelWithAnOlePartLoadsWithoutItAndStaysAligned) {
+  const Bytes stored = StoredLabelWithAnOlePart();
   CVwPartsContainer loaded(nullptr);
   LoadFromMemory(stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
   ASSERT_EQ(loaded.GetParts().GetCount(), 1);
@@ -44,14 +50,7 @@ TEST(OleTest, LabelWithAnOlePartLoadsWithoutItAndStaysAligned) {
 }
 
 TEST(OleTest, AnItemOfAnotherLayoutIsPassedOverByItsLength) {
-  CVwPartsContainer container(nullptr);
-  auto* rect = new CVwRectParts;
-  const DRECT frame{10, 10, 50, 50};
-  rect->SetFrameDRect(&frame);
-  container.AddPart(rect);
-  container.AddPart(MakeOlePart());
-  container.SetBlur(FACE_BLUR{2, 1, 0, 33});
-  Bytes stored = StoreToMemory([&](CArchive& ar) { container.Serialize(ar); });
+  Bytes stored = StoredLabelWithAnOlePart();
   // The item's body begins with our version, the aspect and the extent:
   // another writer's version word there makes a body this reader does not
   // know.
