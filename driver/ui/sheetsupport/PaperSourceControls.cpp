@@ -664,7 +664,10 @@ LONG OnPaperSourceChanged(HWND dialog, const SheetContext* c, int controlId, int
   const bool unflaggedVariant = IsVariant(s, b) && !TestSourceEntryFlags(s, b, 0x4000);
   if (!TestModelFeature3(s, 0x8) && !TestPrintOptionFlags(s, 0x1) && unflaggedVariant) {
     ShowDriverMessage(dialog, c, MB_OK, 18);
-    const LRESULT at = FindItemData(dialog, ids->source, FindPlainSourceEntry(s, b));
+    // Back to the source dmDefaultSource names (on the advanced page still
+    // the one in use); a variant entry is shown by its family's listed entry.
+    const LONG named = GetCurrentSourceEntryIndex(s);
+    const LRESULT at = FindItemData(dialog, ids->source, FindPlainSourceEntry(s, named));
     Send(dialog, ids->source, CB_SETCURSEL, static_cast<WPARAM>(at));
     CheckControl(dialog, ids->variant, BST_UNCHECKED);
     return e;

@@ -213,3 +213,44 @@ TEST(PaperSourceControls, MediaListAndSourceControls) {
   FillPaperSourceControls(one.dialog, single.Context(), kSimplePage);
   for (int id : {2323, 2326, 2327, 2324, 2325}) EXPECT_FALSE(one.Visible(id)) << id;
 }
+
+// A variant source that the model lets no one choose without flag 0x4000
+// is refused with message 18, and the source box goes back to the entry
+// the settings still name, not to the refused entry's family.
+TEST(PaperSourceControls, ARefusedVariantPutsTheSourceBoxBackOnTheSettingsSource) {
+  std::string source = SheetTestContext::ModelSource(
+      "discjet-d1", "",
+      "source number=2 code=2 flags=0x0 max_width=2159 max_length=11176 min_width=890 min_length=1270 "
+      "print_width=3060 flags2=0x80\n"
+      "source number=3 code=2 flags=0x40000 max_width=2159 max_length=11176 min_width=890 min_length=1270 "
+      "print_width=3060 flags2=0x80");
+  // Everything the sheet feeder takes, the rear feed and its variant take too.
+  for (const std::string from : {"sources=0x3 ", "sources=0xF "}) {
+    for (size_t at = source.find(from); at != std::string::npos; at = source.find(from, at + 1))
+      source.replace(at, from.size(), "sources=0xF" + from.substr(from.size() - 2));
+  }
+  SheetTestContext sheet("", source);
+  CDriverSettings* s = sheet.Settings();
+  ASSERT_EQ(GetSourceEntryCount(s), 4);
+  ASSERT_EQ(s->GetDefaultSource(), 7);
+  ASSERT_EQ(GetRestrictionCode(sheet.Context(), 3), 0);
+
+  Page page(kAdvancedPage);
+  FillPaperSourceControls(page.dialog, sheet.Context(), kAdvancedPage);
+  ASSERT_EQ(page.Items(2625), (Items{{"Sheet feeder", 0}, {"Manual feed", 2}}));
+  SendDlgItemMessageW(page.dialog, 2625, CB_SETCURSEL, 1, 0);
+  CheckDlgButton(page.dialog, 2603, BST_CHECKED);
+  ASSERT_EQ(FindSelectedSourceEntry(page.dialog, sheet.Context(), kAdvancedPage), 3);
+
+  ui::testing::Driver driver;
+  driver.AnswerMessageBox(IDOK);
+  OnPaperSourceChanged(page.dialog, sheet.Context(), 2625, kAdvancedPage);
+  DriverMessageText expected;
+  ComposeDriverMessage(sheet.Context(), 18, &expected);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], Utf16ToUtf8(expected.text));
+  EXPECT_EQ(s->GetDefaultSource(), 7);
+  EXPECT_EQ(GetClassGroupIndex(s), 0);
+  EXPECT_EQ(page.Selected(2625), "Sheet feeder");
+  EXPECT_EQ(IsDlgButtonChecked(page.dialog, 2603), static_cast<UINT>(BST_UNCHECKED));
+}
