@@ -176,6 +176,7 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
   job->statusName = u"OndixPPEXESMNAME" + Utf8ToUtf16(std::to_string(jobId));
   DailyCleanUp(job);
   if (!ReadClue(job)) return Fail(job, false);
+  SplEraseTempFilesOfEndedProcesses(job);
   job->statusBlock = OpenStatusBlock(job->statusName);
   if (SplHas(job, kSplCaptureMode)) {
     if (job->statusBlock) SplPostRequestState(job->statusBlock, kRequestPrinting);

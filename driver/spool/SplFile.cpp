@@ -1,13 +1,14 @@
 #include "driver/spool/SplFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/base/WinError.h"
-#include "platform/system/TempFiles.h"
 
 namespace {
 
@@ -39,10 +40,25 @@ bool SplFile::OpenWith(const WString& path, int flags, SplFile* file) {
 }
 
 bool SplFile::CreateTemp(const WString& folder, const WCHAR* prefix, SplFile* file, WString* path) {
-  WCHAR name[MAX_PATH] = {};
-  if (GetTempFileNameW(folder.c_str(), prefix, 0, name) == 0) return false;
-  *path = name;
-  return OpenWith(*path, O_RDWR, file);
+  // The whole prefix is kept (it may say which process made the file), so
+  // the name is made here rather than by the system's 3-letter temp names.
+  unsigned start = 0;
+  if (getrandom(&start, sizeof(start), 0) != sizeof(start)) start = static_cast<unsigned>(getpid());
+  const std::string base = SplNativePath(folder) + "/" + Utf16ToUtf8(prefix);
+  for (unsigned attempt = 0; attempt < 0xFFFF; ++attempt) {
+    char number[8];
+    std::snprintf(number, sizeof(number), "%X", (start + attempt) % 0xFFFF + 1);
+    const std::string name = base + number + ".tmp";
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      *path = Utf8ToUtf16(name);
+      *file = SplFile(fd);
+      return true;
+    }
+    if (errno != EEXIST) return Fail();
+  }
+  errno = EEXIST;
+  return Fail();
 }
 
 bool SplFile::CreateAlways(const WString& path, SplFile* file) {

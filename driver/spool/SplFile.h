@@ -20,8 +20,8 @@ class SplFile {
   SplFile& operator=(SplFile&& other) noexcept;
 
   // A new empty temp file "<prefix><hex>.tmp" in the folder, made
-  // exclusively; `path` receives its full path (also when opening it
-  // afterwards fails). False with the last error set.
+  // exclusively and owner-only; `path` receives its full path. False with
+  // the last error set.
   static bool CreateTemp(const WString& folder, const WCHAR* prefix, SplFile* file, WString* path);
   // Creates or empties the file, owner-only.
   static bool CreateAlways(const WString& path, SplFile* file);

@@ -6,6 +6,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "driver/spool/SplPageList.h"
 #include "driver/spool/SplStrings.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/system/ProcessStamp.h"
 
 namespace {
 
@@ -65,6 +67,41 @@ bool CopyFileContents(const std::string& from, const SplFile& to) {
   return ok;
 }
 
+// "DSP<pid>p<start>s": the process that makes the file, as a later job
+// can recognise it (a pid alone is reused; with its start time it is not).
+// Read for every file, so that a forked process never names its parent.
+WString StampedPrefix() {
+  const ProcessStamp self = ProcessStamp::Current();
+  char text[40];
+  std::snprintf(text, sizeof(text), "DSP%Xp%llXs", static_cast<unsigned>(self.pid),
+                static_cast<unsigned long long>(self.started));
+  return Utf8ToUtf16(text);
+}
+
+// The process a stamped temp name names; pid 0 for any other name.
+ProcessStamp StampOfName(const std::string& name) {
+  ProcessStamp stamp;
+  if (name.size() < 4 || name.compare(0, 3, "DSP") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0) return stamp;
+  const std::size_t p = name.find('p', 3);
+  const std::size_t s = p == std::string::npos ? p : name.find('s', p + 1);
+  if (s == std::string::npos || p == 3 || s == p + 1 || p > 3 + 8 || s > p + 17) return stamp;
+  const auto hex = [&](std::size_t from, std::size_t to, ULONGLONG* value) {
+    *value = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      const char c = name[i];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digit < 0) return false;
+      *value = *value * 16 + static_cast<ULONGLONG>(digit);
+    }
+    return true;
+  };
+  ULONGLONG pid = 0, started = 0;
+  if (!hex(3, p, &pid) || !hex(p + 1, s, &started) || pid == 0 || pid > 0xFFFFFFFFull) return stamp;
+  stamp.pid = static_cast<DWORD>(pid);
+  stamp.started = started;
+  return stamp;
+}
+
 }  // namespace
 
 bool SplIsBareTempName(WStringView name) {
@@ -97,7 +134,7 @@ bool SplFileNamePart(WStringView path, std::size_t size, WStringView insert, WSt
 }
 
 bool SplCreateTempFile(SplJobContext* job, WString* path, SplFile* file, bool magic) {
-  if (!SplFile::CreateTemp(job->tempFolder, u"DSP", file, path)) return false;
+  if (!SplFile::CreateTemp(job->tempFolder, StampedPrefix().c_str(), file, path)) return false;
   if (magic && !file->WriteAt(0, kSplFileMagic, kFileMagicSize)) {
     file->Close();
     return false;
@@ -280,4 +317,19 @@ void SplEraseOldTempFiles(SplJobContext* job, const WCHAR* prefix) {
 void SplEraseOldSpoolFiles(SplJobContext* job) {
   SplEraseOldTempFiles(job, u"DSP");
   SplEraseOldTempFiles(job, u"JCP");
+}
+
+void SplEraseTempFilesOfEndedProcesses(SplJobContext* job) {
+  if (SplHas(job, kSplKeepTempFiles)) return;
+  DIR* dir = opendir(SplNativePath(job->tempFolder).c_str());
+  if (!dir) return;
+  while (const dirent* item = readdir(dir)) {
+    const std::string name = item->d_name;
+    const ProcessStamp maker = StampOfName(name);
+    if (maker.pid == 0 || maker.IsRunning()) continue;
+    struct stat info {};
+    if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    unlinkat(dirfd(dir), name.c_str(), 0);
+  }
+  closedir(dir);
 }

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "driver/spool/SplSpoolFiles.h"
@@ -443,6 +445,86 @@ TEST(PrintJob, TheFirstJobOfADayRemovesOnlyOldTempFilesOfThisHook) {
   EXPECT_TRUE(fs::exists(folder + "/DSP3.tmp")) << "not a file of ours";
   EXPECT_FALSE(fs::exists(folder + "/JCP4.tmp"));
   job.End();
+}
+
+// A process of its own that makes two of the hook's temp files in the
+// folder (as a job does) and then waits to be killed; its file names.
+pid_t ForkTempFileMaker(const std::string& folder, std::vector<std::string>* names) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    auto* job = new SplJobContext();
+    job->tempFolder = Utf8ToUtf16(folder);
+    std::string report;
+    for (const bool magic : {true, false}) {
+      WString path;
+      SplFile file;
+      if (SplCreateTempFile(job, &path, &file, magic)) report += fs::path(Utf16ToUtf8(path)).filename().string() + "\n";
+    }
+    report += ".\n";
+    if (write(pipeEnds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(1);
+    for (;;) pause();
+  }
+  close(pipeEnds[1]);
+  std::string report;
+  char buffer[256];
+  while (report.find(".\n") == std::string::npos) {
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof(buffer));
+    if (got <= 0) break;
+    report.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeEnds[0]);
+  for (std::size_t at = 0, end; (end = report.find('\n', at)) != std::string::npos; at = end + 1) {
+    if (report.compare(at, end - at, ".") != 0) names->push_back(report.substr(at, end - at));
+  }
+  return child;
+}
+
+void Kill(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+TEST(PrintJob, AStartingJobRemovesTheTempFilesOfKilledProcessesAndKeepsThoseOfLiveOnes) {
+  SpoolTestMachine machine;
+  const std::string folder = machine.TempBase() + "/kavelo-spool-" + std::to_string(geteuid());
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  std::vector<std::string> killed, alive;
+  const pid_t killedChild = ForkTempFileMaker(folder, &killed);
+  const pid_t liveChild = ForkTempFileMaker(folder, &alive);
+  ASSERT_GT(killedChild, 0);
+  ASSERT_GT(liveChild, 0);
+  Kill(killedChild);
+  ASSERT_EQ(killed.size(), 2u);
+  ASSERT_EQ(alive.size(), 2u);
+  char maker[16];
+  std::snprintf(maker, sizeof(maker), "DSP%Xp", static_cast<unsigned>(killedChild));
+  for (const std::string& name : killed) {
+    EXPECT_TRUE(SplIsBareTempName(Utf8ToUtf16(name))) << name;
+    EXPECT_EQ(name.rfind(maker, 0), 0u) << name << " names the process that made it";
+  }
+  // This process's own file, and one of a name no process of ours gives.
+  auto* own = new SplJobContext();
+  own->tempFolder = Utf8ToUtf16(folder);
+  WString ownPath;
+  SplFile ownFile;
+  ASSERT_TRUE(SplCreateTempFile(own, &ownPath, &ownFile, true));
+  delete own;
+  std::ofstream(folder + "/DSP12AB.tmp") << "older form";
+
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  for (const std::string& name : killed) EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+  for (const std::string& name : alive) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+  EXPECT_TRUE(fs::exists(Utf16ToUtf8(ownPath)));
+  EXPECT_TRUE(fs::exists(folder + "/DSP12AB.tmp"));
+  job.End();
+  job.Close();
+  Kill(liveChild);
+  for (const std::string& name : alive) fs::remove(folder + "/" + name);
 }
 
 }  // namespace
