@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/DibUtilities.h"
@@ -308,9 +310,72 @@ class WatermarkPalette {
   HPALETTE previous_ = nullptr;
 };
 
+// A mark is mostly thin strokes. Shrunk pixel by pixel (nearest) into a
+// small page image it keeps only the few strokes that happen to lie on the
+// sampled rows and columns, and a text mark shows as stray dots. Shrinking,
+// each target pixel takes the darkest colour of the mark pixels it covers
+// instead: a 32-bit bottom-up DIB of w x h; empty for a depth it cannot read.
+std::vector<BYTE> ShrinkMarkKeepingInk(const BYTE* dib, LONG w, LONG h) {
+  const LONG sw = GetDibWidth(dib), sh = GetDibHeight(dib);
+  const WORD bits = LoadLE16(dib + 14);
+  if (LoadLE32(dib) != sizeof(BITMAPINFOHEADER) || LoadLE32(dib + 16) != BI_RGB || sw <= 0 || sh <= 0 ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+    return {};
+  const bool bottomUp = static_cast<LONG>(LoadLE32(dib + 8)) > 0;
+  const BYTE* table = dib + sizeof(BITMAPINFOHEADER);
+  const DWORD colours = GetDibColorCount(dib);
+  const BYTE* pixels = GetDibBits(dib);
+  const std::size_t stride = (static_cast<std::size_t>(sw) * bits + 31) / 32 * 4;
+  // Blue, green and red of the pixel at column x of the row from the top y.
+  const auto colourAt = [&](LONG x, LONG y, BYTE* bgr) {
+    const BYTE* row = pixels + static_cast<std::size_t>(bottomUp ? sh - 1 - y : y) * stride;
+    if (bits >= 24) {
+      std::memcpy(bgr, row + static_cast<std::size_t>(x) * (bits / 8), 3);
+      return;
+    }
+    const DWORD bit = static_cast<DWORD>(x) * bits;
+    const DWORD index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+    if (index < colours) std::memcpy(bgr, table + 4 * index, 3);
+    else bgr[0] = bgr[1] = bgr[2] = 0xFF;
+  };
+  std::vector<BYTE> out(sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+  StoreLE32(out.data(), sizeof(BITMAPINFOHEADER));
+  StoreLE32(out.data() + 4, static_cast<DWORD>(w));
+  StoreLE32(out.data() + 8, static_cast<DWORD>(h));
+  StoreLE16(out.data() + 12, 1);
+  StoreLE16(out.data() + 14, 32);
+  BYTE* target = out.data() + sizeof(BITMAPINFOHEADER);
+  for (LONG j = 0; j < h; ++j) {
+    const LONG y0 = j * sh / h, y1 = std::max(y0 + 1, (j + 1) * sh / h);
+    BYTE* row = target + static_cast<std::size_t>(h - 1 - j) * static_cast<std::size_t>(w) * 4;
+    for (LONG i = 0; i < w; ++i) {
+      const LONG x0 = i * sw / w, x1 = std::max(x0 + 1, (i + 1) * sw / w);
+      BYTE darkest[3] = {0xFF, 0xFF, 0xFF};
+      for (LONG y = y0; y < y1; ++y) {
+        for (LONG x = x0; x < x1; ++x) {
+          BYTE bgr[3];
+          colourAt(x, y, bgr);
+          for (int c = 0; c < 3; ++c) darkest[c] = std::min(darkest[c], bgr[c]);
+        }
+      }
+      std::memcpy(row + static_cast<std::size_t>(i) * 4, darkest, 3);
+    }
+  }
+  return out;
+}
+
 void StretchMark(HDC dc, const BYTE* dib, LONG x, LONG y, LONG w, LONG h) {
-  StretchDIBits(dc, x, y, w, h, 0, 0, GetDibWidth(dib), GetDibHeight(dib), GetDibBits(dib),
-                reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, SRCAND);
+  const LONG sw = GetDibWidth(dib), sh = GetDibHeight(dib);
+  if (w > 0 && h > 0 && (w < sw || h < sh)) {
+    const std::vector<BYTE> shrunk = ShrinkMarkKeepingInk(dib, w, h);
+    if (!shrunk.empty()) {
+      StretchDIBits(dc, x, y, w, h, 0, 0, w, h, shrunk.data() + sizeof(BITMAPINFOHEADER),
+                    reinterpret_cast<const BITMAPINFO*>(shrunk.data()), DIB_RGB_COLORS, SRCAND);
+      return;
+    }
+  }
+  StretchDIBits(dc, x, y, w, h, 0, 0, sw, sh, GetDibBits(dib), reinterpret_cast<const BITMAPINFO*>(dib),
+                DIB_RGB_COLORS, SRCAND);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {
@@ -210,4 +211,56 @@ TEST_F(WatermarkSelectionTest, BlocksBreakingTheContractAreRefused) {
   WCHAR name[wat::kNameChars + 1] = {};
   EXPECT_TRUE(settings->CopyMarkName(0, name, wat::kNameChars + 1)) << "the list's records are still there";
   EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(path))) << "nothing was saved";
+}
+
+namespace {
+
+// The N-up sketch as the child paints it: 0xRRGGBB per pixel.
+std::vector<COLORREF> PaintSketch(HWND child) {
+  HWND sketch = GetDlgItem(child, 3277);
+  RECT r{};
+  GetClientRect(sketch, &r);
+  HDC screen = GetDC(child);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  RECT all{0, 0, r.right, r.bottom};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item{ODT_BUTTON, 3277, 0, ODA_DRAWENTIRE, 0, sketch, memory, all, 0};
+  SendMessageW(child, WM_DRAWITEM, 3277, reinterpret_cast<LPARAM>(&item));
+  std::vector<COLORREF> pixels;
+  for (LONG y = 0; y < r.bottom; ++y)
+    for (LONG x = 0; x < r.right; ++x) pixels.push_back(GetPixel(memory, x, y));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(child, screen);
+  return pixels;
+}
+
+}  // namespace
+
+// The four-up sketch shows the mark chosen in the list on its pages (shrunk
+// to a few pixels, a text mark keeps its strokes as a band instead of a few
+// stray dots), and stops showing it when "none" is chosen.
+TEST_F(WatermarkSelectionTest, TheFourUpSketchShowsTheChosenMark) {
+  Press(3292);
+  SendMessageW(child, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), reinterpret_cast<LPARAM>(GetDlgItem(child, 3274)));
+  ASSERT_EQ(static_cast<SHORT>(sheet.Settings()->GetLayoutMode()), 3);
+  driver.Select(GetDlgItem(child, 3285), 0);
+  const std::vector<COLORREF> without = PaintSketch(child);
+  ASSERT_FALSE(without.empty());
+  for (const int mark : {1, 2}) {
+    driver.Select(GetDlgItem(child, 3285), mark);
+    ASSERT_TRUE(sheet.Settings()->IsWatermarkOn());
+    const std::vector<COLORREF> with = PaintSketch(child);
+    ASSERT_EQ(with.size(), without.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) changed += with[i] != without[i];
+    // Each of the four page images is about 40 x 55 pixels; the mark's
+    // place on each is a band of a few rows across half its width.
+    EXPECT_GT(changed, 200u) << "mark " << mark << " is drawn on the pages";
+  }
+  driver.Select(GetDlgItem(child, 3285), 0);
+  EXPECT_EQ(PaintSketch(child), without);
 }
