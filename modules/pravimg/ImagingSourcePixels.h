@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "modules/pravimg/ImagingApi.h"
+#include "platform/base/ByteOrder.h"
 
 inline uint32_t GreyWord(BYTE v) { return v | (v << 8) | (static_cast<uint32_t>(v) << 16); }
 
@@ -24,7 +25,9 @@ inline uint32_t SourceWord(const BYTE* line, std::size_t u, const uint32_t* pale
   } else if constexpr (Bits == kImgGrey8) {
     return GreyWord(line[u]);
   } else {
-    return RgbWord(line + 4 * u);
+    // The fourth byte of the pixel is read and dropped: one load, which
+    // runs of pixels vectorise.
+    return LoadLE32(line + 4 * u) & 0xFFFFFFu;
   }
 }
 
