@@ -66,6 +66,21 @@ FetchFn FetchFor(DWORD bits, Walk how) {
 // A glyph's bits read as the words 0 and 1.
 constexpr uint32_t kGlyphBits[2] = {0, 1};
 
+// Inks device pixels [left, right) of a row where consecutive bits of a
+// glyph line, from bit `first`, are set; a whole byte of blank bits at a
+// time where it can.
+void InkGlyphRun(uint32_t* row, LONG left, LONG right, const BYTE* line, std::size_t first, uint32_t ink) {
+  std::size_t u = first;
+  for (LONG dx = left; dx < right;) {
+    if (u % 8 == 0 && right - dx >= 8 && line[u / 8] == 0) {
+      dx += 8, u += 8;
+      continue;
+    }
+    if ((line[u / 8] >> (7 - u % 8)) & 1) row[dx] = ink;
+    ++dx, ++u;
+  }
+}
+
 }  // namespace
 
 bool ImagingPage::PaintAxisAligned(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph,
@@ -124,6 +139,11 @@ bool ImagingPage::PaintAxisAligned(const ImgPixels& source, LONG x, LONG y, LONG
       uint32_t* row = m_band.data() + static_cast<std::size_t>(dy - m_bandTop) * words;
       if (copy) {
         fetch(source, fixed, along, right - left, palette, row + left);
+        continue;
+      }
+      if (glyph && run) {
+        InkGlyphRun(row, left, right, source.pixels + static_cast<std::size_t>(fixed) * source.rowBytes,
+                    static_cast<std::size_t>(along[0]), m_foreground);
         continue;
       }
       fetch(source, fixed, along, right - left, palette, m_spanWords.data());
