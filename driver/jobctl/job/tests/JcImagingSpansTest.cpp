@@ -145,9 +145,12 @@ TEST(JcImagingSpansTest, SpansPrintTheSameSheetsAsMappingEveryPixel) {
     const char* name;
   };
   const Case cases[] = {
-      {720, 720, Turn::kNone, "720"},          {1440, 720, Turn::kNone, "1440x720"},
-      {360, 360, Turn::kNone, "360"},          {720, 720, Turn::kHalf, "720-half-turn"},
-      {1440, 720, Turn::kQuarter, "1440x720-quarter-turn"}, {360, 360, Turn::kQuarter, "360-quarter-turn"},
+      {720, 720, Turn::kNone, "720"},
+      {1440, 720, Turn::kNone, "1440x720"},
+      {360, 360, Turn::kNone, "360"},
+      {720, 720, Turn::kHalf, "720-half-turn"},
+      {1440, 720, Turn::kQuarter, "1440x720-quarter-turn"},
+      {360, 360, Turn::kQuarter, "360-quarter-turn"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
