@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+
+#include "modules/pravimg/ImagingSourcePixels.h"
 
 #include "platform/gdi/CurveGeometry.h"
 #include "platform/gdi/PenRasterizer.h"
@@ -13,10 +16,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-uint32_t Grey(BYTE v) { return v | (v << 8) | (static_cast<uint32_t>(v) << 16); }
-
-uint32_t Word(const BYTE* rgb) { return rgb[0] | (rgb[1] << 8) | (static_cast<uint32_t>(rgb[2]) << 16); }
-
 RECT Intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -26,7 +25,10 @@ bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 }  // namespace
 
 ImagingPage::ImagingPage(const ImgOpenParams& params, const ImgPageSize& size)
-    : m_params(params), m_size(size), m_stride((size.width * 4 + 7) / 8 * 8) {}
+    : m_params(params),
+      m_size(size),
+      m_stride((size.width * 4 + 7) / 8 * 8),
+      m_genericImages(std::getenv("KAVELO_IMAGING_GENERIC") != nullptr) {}
 
 WORD ImagingPage::StartPage(LONG mode) {
   if (m_pageOpen || (mode != 2 && mode != 3)) return kImgBadState;
@@ -201,6 +203,12 @@ void ImagingPage::PaintRegion(const Region& area, bool usePattern) {
   }
 }
 
+int64_t ImagingPage::SourceIndex(double page, LONG origin, LONG extent, DWORD sourceExtent) {
+  const double t = extent > 0 ? std::floor(page) - origin : (origin - 1) - std::floor(page);
+  if (t < 0 || t >= std::abs(extent)) return -1;
+  return static_cast<int64_t>(static_cast<DWORD>(t * sourceExtent / std::abs(extent)));
+}
+
 void ImagingPage::PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph) {
   if (width == 0 || height == 0 || source.width == 0 || source.height == 0) return;
   const DevicePoint corners[4] = {MapArea(x, y), MapArea(x + width, y), MapArea(x, y + height),
@@ -215,34 +223,25 @@ void ImagingPage::PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG widt
   Region region(box);
   region.Intersect(Clip());
   if (region.IsEmpty()) return;
+  if (!m_genericImages && PaintAxisAligned(source, x, y, width, height, glyph, region)) return;
   const DWORD rop = static_cast<DWORD>(m_rasterCode) << 16;
   const std::size_t words = m_stride / 4;
-  const LONG absW = std::abs(width), absH = std::abs(height);
   for (const RECT& r : region.Rects()) {
     bool any = false;
     for (LONG dy = r.top; dy < r.bottom; ++dy) {
       uint32_t* row = m_band.data() + static_cast<std::size_t>(dy - m_bandTop) * words;
       for (LONG dx = r.left; dx < r.right; ++dx) {
         const DevicePoint page = Unmap(dx, dy);
-        const double tx = width > 0 ? std::floor(page.x) - x : (x - 1) - std::floor(page.x);
-        const double ty = height > 0 ? std::floor(page.y) - y : (y - 1) - std::floor(page.y);
-        if (tx < 0 || ty < 0 || tx >= absW || ty >= absH) continue;
-        const auto u = static_cast<DWORD>(tx * source.width / absW);
-        const auto v = static_cast<DWORD>(ty * source.height / absH);
+        const int64_t u = SourceIndex(page.x, x, width, source.width);
+        const int64_t v = SourceIndex(page.y, y, height, source.height);
+        if (u < 0 || v < 0) continue;
         const BYTE* line = source.pixels + static_cast<std::size_t>(v) * source.rowBytes;
         if (glyph) {
           if ((line[u / 8] >> (7 - u % 8)) & 1) row[dx] = m_foreground;
           any = true;
           continue;
         }
-        uint32_t s = 0;
-        switch (source.bits) {
-          case 1: s = m_palette[(line[u / 8] >> (7 - u % 8)) & 1]; break;
-          case 4: s = m_palette[u % 2 == 0 ? line[u / 2] >> 4 : line[u / 2] & 0xF]; break;
-          case 8: s = m_palette[line[u]]; break;
-          case kImgGrey8: s = Grey(line[u]); break;
-          default: s = Word(line + 4 * static_cast<std::size_t>(u)); break;
-        }
+        const uint32_t s = SourceWord(source.bits, line, static_cast<std::size_t>(u), m_palette.data());
         uint32_t p = m_foreground;
         if (!BrushAt(dx, dy, &p)) p = row[dx];
         row[dx] = m_rasterCode == 0xCC ? s : ApplyRop3(rop, p, s, row[dx]);
@@ -409,7 +408,7 @@ WORD ImagingPage::MiterLimit(LONG limit) {
 
 WORD ImagingPage::Colour(const BYTE* colour, DWORD selector) {
   if (!colour || selector > 1) return kImgBadArgument;
-  (selector == 0 ? m_foreground : m_background) = Word(colour);
+  (selector == 0 ? m_foreground : m_background) = RgbWord(colour);
   return kImgOk;
 }
 
@@ -435,8 +434,8 @@ WORD ImagingPage::Pattern(const ImgPixels* pattern, DWORD twoColours) {
       const std::size_t i = static_cast<std::size_t>(y) * pattern->width + x;
       switch (pattern->bits) {
         case 1: m_patternBits[i] = (row[x / 8] >> (7 - x % 8)) & 1; break;
-        case kImgGrey8: m_pattern[i] = Grey(row[x]); break;
-        case 24: m_pattern[i] = Word(row + 4 * static_cast<std::size_t>(x)); break;
+        case kImgGrey8: m_pattern[i] = GreyWord(row[x]); break;
+        case 24: m_pattern[i] = RgbWord(row + 4 * static_cast<std::size_t>(x)); break;
         default: return kImgBadArgument;
       }
     }
@@ -552,7 +551,7 @@ WORD ImagingPage::Glyph(const ImgPixels& glyph, LONG x, LONG y) {
 WORD ImagingPage::Palette(DWORD count, const BYTE* entries, void** result) {
   if (!entries || count == 0 || count > 256) return kImgBadArgument;
   m_palette.assign(256, 0);
-  for (DWORD i = 0; i < count; ++i) m_palette[i] = Word(entries + 4 * static_cast<std::size_t>(i));
+  for (DWORD i = 0; i < count; ++i) m_palette[i] = RgbWord(entries + 4 * static_cast<std::size_t>(i));
   if (result) *result = m_palette.data();
   return kImgOk;
 }

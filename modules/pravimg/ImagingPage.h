@@ -6,7 +6,18 @@
 // by the drawing layer's scan conversion and pen rasteriser, and every
 // pixel is painted with the ternary raster code of pattern, source and
 // destination bit by bit, so raster mixes are exact.
+//
+// Images and glyphs are mapped back from each device pixel to the source
+// pixel under it. Drawn without rotation or shear (the common case), a
+// device column always meets the same source column and a device row the
+// same source row, so those are looked up once per image and the pixels
+// are painted span by span, with copies and solid brushes taken out of the
+// general raster code; the result is the same, byte for byte, as mapping
+// every pixel. With KAVELO_IMAGING_GENERIC set in the environment every
+// image is mapped pixel by pixel, the reference the spans are checked
+// against.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -80,6 +91,17 @@ class ImagingPage {
   bool BrushAt(LONG x, LONG y, uint32_t* colour) const;
   void PaintRegion(const Region& region, bool usePattern);
   void PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph);
+  // The source index (column or row) of an image drawn from `origin` over
+  // `extent` page units (negative: mirrored) at page coordinate `page`, for
+  // a source of `sourceExtent` pixels; -1 outside the image.
+  static int64_t SourceIndex(double page, LONG origin, LONG extent, DWORD sourceExtent);
+  // Paints an image drawn without rotation or shear into the region, span
+  // by span; false (nothing painted) when the transform rotates or shears.
+  bool PaintAxisAligned(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph,
+                        const Region& region);
+  // Paints device pixels [left, right) of a band row from the source words
+  // of those pixels, with the raster code and brush.
+  void PaintSourceSpan(uint32_t* row, const uint32_t* words, LONG left, LONG right, LONG dy) const;
   void MarkDrawn(const RECT& rect);
   WORD FlushBand();
   void ConsumePath();
@@ -120,4 +142,11 @@ class ImagingPage {
   std::vector<uint8_t> m_patternBits;  // the 1 bits of a one-bit pattern
   std::vector<uint32_t> m_palette;
   std::vector<std::optional<Region>> m_clips;  // empty: nothing clipped
+
+  bool m_genericImages = false;  // map every image pixel by pixel
+  // Scratch of the spans: source index per device column and row, and the
+  // source words of one span.
+  std::vector<int32_t> m_sourceColumns;
+  std::vector<int32_t> m_sourceRows;
+  std::vector<uint32_t> m_spanWords;
 };

@@ -2,6 +2,8 @@
 // into the pixel form the imaging module takes, run-length rows decoded.
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "driver/jobctl/job/JcJobContext.h"
@@ -115,7 +117,10 @@ int Image(JcJobContext* job, const BYTE* record, const BYTE* bitmap, const BYTE*
     if (!ok) return 0;
     rows = decoded.data();
   }
-  std::vector<BYTE> block;
+  // The pixels in the imaging module's form: 8-bit rows are taken where
+  // they lie; the others are converted, only 1- and 4-bit rows (which are
+  // assembled bit by bit) into zeroed memory.
+  std::unique_ptr<BYTE[]> block;
   ImgPixels pixels{};
   DWORD entries = 0;
   try {
@@ -123,36 +128,34 @@ int Image(JcJobContext* job, const BYTE* record, const BYTE* bitmap, const BYTE*
       case kBitmap1: case kBitmap4: {
         const DWORD bits = h.kind == kBitmap1 ? 1 : 4;
         const DWORD rowBytes = (bits * width + 7) / 8;
-        block.assign(static_cast<std::size_t>(rowBytes) * height, 0);
+        block = std::make_unique<BYTE[]>(static_cast<std::size_t>(rowBytes) * height);
         for (DWORD y = 0; y < height; ++y) {
           CopyPixels(rows + std::size_t{stride} * (top + y), bits, static_cast<DWORD>(left), width,
-                     block.data() + std::size_t{rowBytes} * y);
+                     block.get() + std::size_t{rowBytes} * y);
         }
-        pixels = ImgPixels{block.data(), width, height, rowBytes, bits};
+        pixels = ImgPixels{block.get(), width, height, rowBytes, bits};
         entries = bits == 1 ? 2 : 16;
         break;
       }
       case kBitmap8Palette: case kBitmap8Grey:
-        block.assign(static_cast<std::size_t>(width) * height, 0);
-        for (DWORD y = 0; y < height; ++y) {
-          std::memcpy(block.data() + std::size_t{width} * y, rows + std::size_t{stride} * (top + y) + left, width);
-        }
-        pixels = ImgPixels{block.data(), width, height, width, h.kind == kBitmap8Grey ? kImgGrey8 : 8};
+        pixels = ImgPixels{rows + std::size_t{stride} * top + left, width, height, stride,
+                           h.kind == kBitmap8Grey ? kImgGrey8 : 8};
         entries = h.kind == kBitmap8Grey ? 0 : 256;
         break;
       case kBitmap24: case kBitmap24RedFirst: {
         const bool blueFirst = h.kind == kBitmap24;
-        block.assign(static_cast<std::size_t>(width) * 4 * height, 0);
+        block = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(width) * 4 * height);
         for (DWORD y = 0; y < height; ++y) {
           const BYTE* row = rows + std::size_t{stride} * (top + y) + 3 * static_cast<std::size_t>(left);
-          BYTE* to = block.data() + std::size_t{width} * 4 * y;
+          BYTE* to = block.get() + std::size_t{width} * 4 * y;
           for (DWORD x = 0; x < width; ++x) {
             to[4 * x] = row[3 * x + (blueFirst ? 2 : 0)];
             to[4 * x + 1] = row[3 * x + 1];
             to[4 * x + 2] = row[3 * x + (blueFirst ? 0 : 2)];
+            to[4 * x + 3] = 0;
           }
         }
-        pixels = ImgPixels{block.data(), width, height, width * 4, 24};
+        pixels = ImgPixels{block.get(), width, height, width * 4, 24};
         break;
       }
       default:

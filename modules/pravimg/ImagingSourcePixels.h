@@ -1,0 +1,42 @@
+#pragma once
+// Pixels of the images, glyphs and patterns handed to the imaging module,
+// read as device words (0x00RRGGBB).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "modules/pravimg/ImagingApi.h"
+#include "platform/base/ByteOrder.h"
+
+inline uint32_t GreyWord(BYTE v) { return v | (v << 8) | (static_cast<uint32_t>(v) << 16); }
+
+inline uint32_t RgbWord(const BYTE* rgb) { return rgb[0] | (rgb[1] << 8) | (static_cast<uint32_t>(rgb[2]) << 16); }
+
+// Pixel u of a source line of `Bits` bits (an ImgPixels bits value); the
+// palette gives the words of 1-, 4- and 8-bit pixels.
+template <DWORD Bits>
+inline uint32_t SourceWord(const BYTE* line, std::size_t u, const uint32_t* palette) {
+  if constexpr (Bits == 1) {
+    return palette[(line[u / 8] >> (7 - u % 8)) & 1];
+  } else if constexpr (Bits == 4) {
+    return palette[u % 2 == 0 ? line[u / 2] >> 4 : line[u / 2] & 0xF];
+  } else if constexpr (Bits == 8) {
+    return palette[line[u]];
+  } else if constexpr (Bits == kImgGrey8) {
+    return GreyWord(line[u]);
+  } else {
+    // The fourth byte of the pixel is read and dropped: one load, which
+    // runs of pixels vectorise.
+    return LoadLE32(line + 4 * u) & 0xFFFFFFu;
+  }
+}
+
+inline uint32_t SourceWord(DWORD bits, const BYTE* line, std::size_t u, const uint32_t* palette) {
+  switch (bits) {
+    case 1: return SourceWord<1>(line, u, palette);
+    case 4: return SourceWord<4>(line, u, palette);
+    case 8: return SourceWord<8>(line, u, palette);
+    case kImgGrey8: return SourceWord<kImgGrey8>(line, u, palette);
+    default: return SourceWord<24>(line, u, palette);
+  }
+}
