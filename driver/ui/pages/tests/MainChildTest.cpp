@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "driver/ui/sheetsupport/InkInformation.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/WideString.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {
@@ -157,6 +159,49 @@ TEST(MainChildTest, TheTwoSidedPaperPictureNeedsAPaperMadeForIt) {
     EXPECT_EQ(base, c.base) << c.paper;
     EXPECT_EQ(overlay, c.overlay) << c.paper;
   }
+}
+
+// The variant box names the kind of the source's variant: string 2701 for
+// a borderless one, 2700 for one that only extends the printable area.
+TEST(MainChildTest, TheVariantBoxSaysWhichVariantTheSourceHas) {
+  const struct {
+    const char* trayFlags;
+    const char* text;
+  } cases[] = {{"flags=0x400004", "Borderless"}, {"flags=0x40004", "Extended printable area"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trayFlags);
+    std::string model = SheetTestContext::ModelSource("discjet-d1");
+    const std::size_t at = model.find("flags=0x400004");
+    ASSERT_NE(at, std::string::npos);
+    model.replace(at, std::strlen("flags=0x400004"), c.trayFlags);
+    SheetTestContext sheet("discjet-d1", model);
+    Driver driver;
+    MainChildOnPage page(sheet);
+    ASSERT_NE(page.child, nullptr);
+    EXPECT_EQ(Driver::Text(GetDlgItem(page.child, 2323)), c.text);
+  }
+}
+
+// The orientation mark (24 x 24) is drawn over the paper picture (72 x 72)
+// with their bottom-right corners together: the sheet of every paper
+// picture reaches under the mark's letter, which would otherwise stand on
+// the key colour beside the sheet.
+TEST(MainChildTest, TheOrientationMarkStandsOnThePaperPicturesSheet) {
+  SheetTestContext sheet("discjet-d1");
+  UiResourceServices* resources = sheet.Context()->resources;
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (UINT id : {9500u, 9550u, 9600u, 9650u, 9700u, 9750u, 9850u, 9900u}) {
+    SCOPED_TRACE(id);
+    HBITMAP picture = resources->LoadBitmap(id);
+    ASSERT_NE(picture, nullptr);
+    HGDIOBJ previous = SelectObject(dc, picture);
+    // The letter's box in the upright mark: columns 6 to 17, rows 4 to 19.
+    for (auto [u, v] : {std::pair{6, 4}, std::pair{17, 4}, std::pair{6, 19}, std::pair{17, 19}, std::pair{11, 12}})
+      EXPECT_NE(GetPixel(dc, 48 + u, 48 + v), RGB(0, 128, 128)) << u << ", " << v;
+    SelectObject(dc, previous);
+    DeleteObject(picture);
+  }
+  DeleteDC(dc);
 }
 
 }  // namespace
