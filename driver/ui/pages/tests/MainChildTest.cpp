@@ -9,12 +9,14 @@
 
 #include "driver/ui/config/UcfFileRecords.h"
 #include "driver/ui/pages/CustomControls.h"
+#include "driver/ui/pages/DocumentPages.h"
 #include "driver/ui/pages/MainChild.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/InkInformation.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/WideString.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {
@@ -205,3 +207,56 @@ TEST(MainChildTest, TheOrientationMarkStandsOnThePaperPicturesSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the page's mouse hook still serves `page`: a mouse move taken
+// from the queue makes the hook post WM_USER (lParam 512) to the page.
+bool MouseHookServes(HWND page, HWND window) {
+  PostMessageW(window, WM_MOUSEMOVE, 0, 0);
+  MSG msg{};
+  PeekMessageW(&msg, window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
+  bool posted = false;
+  while (PeekMessageW(&msg, page, WM_USER, WM_USER, PM_REMOVE)) posted = posted || msg.lParam == 512;
+  return posted;
+}
+
+HWND g_hookPage = nullptr;
+WNDPROC g_childProc = nullptr;
+int g_servedWhileDestroyed = -1;
+
+LRESULT ChildProbe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) g_servedWhileDestroyed = MouseHookServes(g_hookPage, window) ? 1 : 0;
+  return CallWindowProcW(g_childProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// The main page hooks the thread's mouse messages for its preview panel and
+// removes the hook before it destroys its children, so no hook outlives
+// the page and its module.
+TEST(MainChildTest, ThePageRemovesItsMouseHookBeforeItsChildrenGo) {
+  SheetTestContext sheet("discjet-d1");
+  Driver driver;
+  UiResourceServices* resources = sheet.Context()->resources;
+  RegisterCustomControls(resources->ControlClassModule());
+  PROPSHEETPAGEW record{};
+  record.dwSize = sizeof record;
+  record.lParam = reinterpret_cast<LPARAM>(sheet.Context());
+  HWND sheetWindow = CreateWindowExW(0, u"#32770", u"Sheet", WS_POPUP, 0, 0, 700, 500, nullptr, nullptr, nullptr, nullptr);
+  HWND page = resources->CreateDialog(900, sheetWindow, &MainPageProc, reinterpret_cast<LPARAM>(&record));
+  ASSERT_NE(page, nullptr);
+  HWND child = sheet.State()->mainChild;
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(sheet.State()->previewPanel, nullptr);
+  EXPECT_TRUE(MouseHookServes(page, child)) << "the hook serves the page while it lives";
+  g_hookPage = page;
+  g_servedWhileDestroyed = -1;
+  g_childProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildProbe)));
+  DestroyWindow(page);
+  EXPECT_EQ(g_servedWhileDestroyed, 0) << "the child saw the hook still in place";
+  g_hookPage = nullptr;
+  DestroyWindow(sheetWindow);
+  UnregisterCustomControls(resources->ControlClassModule());
+}
