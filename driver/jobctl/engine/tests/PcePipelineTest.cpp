@@ -201,20 +201,42 @@ TEST(PceSourceStage, PiecePoolGrowsPastABlock) {
 }
 
 TEST(PceSourceStage, ChannelPositionsAndRowOrder) {
-  // Format 8 (blue, green, red and a spare byte) uses the same positions at
-  // the source and the destination; a bottom-up destination is written from
-  // its last row.
-  const PceImageDesc source = Desc(3, 2, 8);
-  std::vector<uint8_t> pixels = {1, 2, 3, 99, 4, 5, 6, 99, 7, 8, 9, 99, 10, 11, 12, 99, 13, 14, 15, 99, 16, 17, 18, 99};
-  Picture p(Settings(-1, -1), source, 0, 0, 8 | kPceBottomUp);
-  ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
-  const std::vector<uint8_t> out = p.Rect(0, 0, 3, 2);
-  for (int32_t k = 0; k < 12; ++k) {
-    if (k % 4 == 3) continue;
-    EXPECT_EQ(out[k], pixels[12 + k]) << k;
-    EXPECT_EQ(out[12 + k], pixels[k]) << k;
+  // Two pixels a row, two rows, every byte its own value. The source stage
+  // hands on red, green, blue from the format's channel positions (code 1:
+  // red 0, green 1, blue 2; code 2: 2, 1, 0; code 4: 1, 2, 3; code 8: 2, 1,
+  // 0); the destination, bottom-up, is written from its last row with the
+  // channels back at the same positions and a spare byte left untouched.
+  const struct {
+    uint32_t format;
+    std::vector<uint8_t> pixels;   // row 0, then row 1
+    std::vector<uint8_t> firstRow; // red, green, blue of row 0
+    std::vector<uint8_t> written;  // the bottom-up destination
+  } cases[] = {
+      {1, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33}, {10, 20, 30, 11, 21, 31},
+       {12, 22, 32, 13, 23, 33, 10, 20, 30, 11, 21, 31}},
+      {2, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33}, {30, 20, 10, 31, 21, 11},
+       {12, 22, 32, 13, 23, 33, 10, 20, 30, 11, 21, 31}},
+      {4, {99, 10, 20, 30, 98, 11, 21, 31, 97, 12, 22, 32, 96, 13, 23, 33}, {10, 20, 30, 11, 21, 31},
+       {0xAB, 12, 22, 32, 0xAB, 13, 23, 33, 0xAB, 10, 20, 30, 0xAB, 11, 21, 31}},
+      {8, {10, 20, 30, 99, 11, 21, 31, 98, 12, 22, 32, 97, 13, 23, 33, 96}, {30, 20, 10, 31, 21, 11},
+       {12, 22, 32, 0xAB, 13, 23, 33, 0xAB, 10, 20, 30, 0xAB, 11, 21, 31, 0xAB}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const PceImageDesc source = Desc(2, 2, c.format);
+    Picture p(Settings(-1, -1), source, 0, 0, c.format | kPceBottomUp);
+    ASSERT_TRUE(p.setUp == 0 || p.setUp == PCE_LINE_MODE) << p.setUp;
+    ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, c.pixels.data()), 0);
+    // Without corrections the stage at the output end is the source stage.
+    PcePipeline* pipeline = p.instance->pipeline;
+    ASSERT_EQ(pipeline->first, static_cast<void*>(p.instance->sourceStage));
+    pipeline->ops.beginRect(pipeline->first, 0, 0, 1, 1);
+    uint8_t* line = nullptr;
+    pipeline->ops.firstLine(pipeline->first, &line, nullptr, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(line, line + 6), c.firstRow);
+    EXPECT_EQ(p.Rect(0, 0, 2, 2), c.written);
   }
-  EXPECT_EQ(out[3], 0xAB); // the spare byte is not written
 }
 
 TEST(PcePipeline, EnlargementByTwoAndThree) {

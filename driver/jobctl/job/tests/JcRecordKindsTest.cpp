@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "driver/jobctl/job/JcDisplayList.h"
 #include "driver/jobctl/job/JcImageObject.h"
 #include "driver/jobctl/job/JcObjectList.h"
@@ -65,6 +68,42 @@ TEST(JcRecordKindsTest, AnImageInsideAnOpenPathSkipsItsPicture) {
   EXPECT_EQ(inside->RecordLength(), picture.size());
   EXPECT_EQ(inside->Payload(), nullptr);
   EXPECT_NE(outside->Payload(), nullptr);
+}
+
+// A wide image record's destination corners are held within +-2^29, so its
+// origin, sides and far edges stay ints whatever the page file says.
+TEST(JcRecordKindsTest, WideImageCornersAreHeldWithinTwoToThe29) {
+  constexpr LONG kMost = 1 << 29;
+  constexpr LONG kIntMin = std::numeric_limits<LONG>::min(), kIntMax = std::numeric_limits<LONG>::max();
+  const struct {
+    LONG l, t, r, b;
+    LONG x, y, w, h;
+  } cases[] = {
+      {10, 20, 110, 70, 10, 20, 100, 50},
+      {-kMost, -kMost, kMost, kMost, -kMost, -kMost, 2 * kMost, 2 * kMost},
+      {kIntMin, 5, kIntMax, 15, -kMost, 5, 2 * kMost, 10},
+      {kMost + 1, kIntMax, -kMost - 1, kIntMin, kMost, kMost, 2 * kMost, 2 * kMost},
+      {0, 0, kIntMax, kIntMax, 0, 0, kMost, kMost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.l) + " " + std::to_string(c.t) + " " + std::to_string(c.r) + " " + std::to_string(c.b));
+    CRecordBuilder wide;
+    wide.U8(0x42).U8(0).U8(0xCC).U8(0xCC).I32(c.l).I32(c.t).I32(c.r).I32(c.b);
+    const std::string folder = TestFolder("wide-image");
+    WritePageFile(folder + "/DSP1.tmp", Records({wide.Get(), rec::PageEnd()}));
+    TestJob test;
+    JcPageContext* page = test.AddPage(folder + "/DSP1.tmp");
+    ASSERT_EQ(JcBuildDisplayList(page), 1);
+    auto* image = static_cast<JcImageObject*>(JcObjectListSeek(page->displayList, 0));
+    ASSERT_EQ(image->RecordLength(), 20u);
+    LONG origin[2] = {}, size[2] = {};
+    image->DestinationOrigin(origin);
+    image->DestinationSize(size);
+    EXPECT_EQ(origin[0], c.x);
+    EXPECT_EQ(origin[1], c.y);
+    EXPECT_EQ(size[0], c.w);
+    EXPECT_EQ(size[1], c.h);
+  }
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "driver/ui/config/UcfFileRecords.h"
 #include "driver/ui/pages/AdvancedChild.h"
+#include "driver/ui/pages/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/CustomControls.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
+#include "platform/base/WideString.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {
@@ -117,4 +121,115 @@ TEST(AdvancedChildTest, TheModeFlagBoxIsBit0OfTheModeFlags) {
   EXPECT_FALSE(IsWindowEnabled(box));
   EXPECT_NE(IsDlgButtonChecked(page.child, 2624), BST_CHECKED);
   EXPECT_EQ(settings->GetSizeRowWord370() & 1, 0);
+}
+
+// Opening the saved-settings list keeps a loaded saved setting selected
+// while its whole name is still in the file, however long the name; once
+// its record is gone the current settings count as changed.
+TEST(AdvancedChildTest, TheSavedSettingsListComparesWholeNames) {
+  const struct {
+    const char16_t* name;
+    bool deleted;
+    LONG kind;  // 2 a saved setting, 5 changed settings
+  } cases[] = {
+      {u"Disc", false, 2},
+      {u"Sixteen letters!", false, 2},
+      {u"Seventeen letters", false, 2},
+      {u"A name of thirty-one characters", false, 2},
+      {u"Seventeen letters", true, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.name));
+    SheetTestContext sheet("discjet-d2");
+    CDriverSettings* settings = sheet.Settings();
+    std::vector<BYTE> record(sizeof(ucf::SavedRecord), 0);
+    settings->CopyDevMode(record.data());
+    LONG number = 0;
+    ASSERT_EQ(settings->StoreSaved(u"Seventeen letterz", u"", record.data(), &number, 0), 1);
+    ASSERT_EQ(settings->StoreSaved(c.name, u"", record.data(), &number, 0), 1);
+    ui::testing::Driver driver;
+    AdvancedChildOnPage page(sheet);
+    ASSERT_NE(page.child, nullptr);
+    HWND combo = GetDlgItem(page.child, 2617);
+    const LRESULT item = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.name));
+    ASSERT_GE(item, 0);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2617, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    ASSERT_TRUE(settings->IsSavedSettingSelected());
+    if (c.deleted) ASSERT_TRUE(settings->DeleteSavedByName(c.name));
+    SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2617, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(settings->GetSettingsKind(), c.kind);
+  }
+}
+
+// The colour adjustments' number fields: magnitudes up to 25 (the sliders'
+// reach), a sign kept apart, adjustments 3 to 5 stored negated, and a lone
+// minus sign that stands for nothing until the field is left.
+TEST(AdvancedChildTest, TheColourFieldsHoldSignedNumbersWithinTheSliders) {
+  SheetTestContext sheet("discjet-d2");
+  CDriverSettings* settings = sheet.Settings();
+  ui::testing::Driver driver;
+  AdvancedChildOnPage page(sheet);
+  ASSERT_NE(page.child, nullptr);
+  CheckRadioButton(page.child, 2502, 2504, 2502);
+  SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2502, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page.child, 2502)));
+  ASSERT_EQ(settings->GetColourAdjustment(), 0);
+  const struct {
+    int index;
+    const char* typed;
+    const char* shown;
+    LONG display, stored;
+  } cases[] = {
+      {0, "30", "25", 25, 25},  {1, "7", "7", 7, 7},       {2, "-9", "9", -9, -9},
+      {3, "12", "12", 12, -12}, {4, "-10", "10", -10, 10}, {5, "123", "5", 5, -5},
+      {1, "-", "", -100, -100},
+  };
+  const auto stored = [&](int i) {
+    const LONG words[] = {settings->GetSizeRowWord372(), settings->GetSizeRowWord374(), settings->GetSizeRowWord376(),
+                          settings->GetSizeRowWord378(), settings->GetSizeRowWord380(), settings->GetSizeRowWord382()};
+    return static_cast<SHORT>(words[i]);
+  };
+  // Adjustment 5 holds 5 before "123" is typed over it: three digits are
+  // one too many, and the magnitude stays.
+  SetAdjustmentDisplayValue(settings, 5, 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + " " + c.typed);
+    HWND field = GetDlgItem(page.child, 2522 + c.index);
+    ASSERT_TRUE(IsWindowEnabled(field));
+    driver.SetText(field, c.typed);
+    EXPECT_EQ(ui::testing::Driver::Text(field), c.shown);
+    EXPECT_EQ(GetAdjustmentDisplayValue(settings, c.index), c.display);
+    EXPECT_EQ(stored(c.index), c.stored);
+  }
+  // Leaving the field with its lone minus sign makes it 0.
+  SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2523, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page.child, 2523)));
+  EXPECT_EQ(ui::testing::Driver::Text(GetDlgItem(page.child, 2523)), "0");
+  EXPECT_EQ(GetAdjustmentDisplayValue(settings, 1), 0);
+}
+
+// Which adjustments can be changed: all six in colour (none with colour
+// choice 3), none without adjustments, the first two in monochrome.
+TEST(AdvancedChildTest, TheAdjustmentsEachColourKindOffers) {
+  const struct {
+    int kind;
+    LONG choice;
+    int enabled;  // adjustments 0 .. enabled - 1 are on
+    bool method;  // the adjustment radio
+  } cases[] = {{0, 0, 6, true}, {0, 3, 0, true}, {1, 0, 0, false}, {2, 0, 2, true}};
+  SheetTestContext sheet("discjet-d2");
+  ui::testing::Driver driver;
+  AdvancedChildOnPage page(sheet);
+  ASSERT_NE(page.child, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.choice));
+    sheet.Settings()->SetSizeRowWord346(c.choice);
+    EnableAdjustments(page.child, sheet.Context(), c.kind);
+    for (int i = 0; i < 6; ++i) {
+      for (int base : {2510, 2516, 2522, 2528})
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.child, base + i)) != FALSE, i < c.enabled) << base + i;
+      EXPECT_EQ((sheet.State()->sliderGuards[i] & 0x1) != 0, i < c.enabled) << i;
+    }
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.child, 2502)) != FALSE, c.method);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.child, 2537)) != FALSE, c.kind == 0);
+  }
 }

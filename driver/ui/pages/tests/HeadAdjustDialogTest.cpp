@@ -7,6 +7,7 @@
 
 #include "driver/ui/config/PrinterStatusItems.h"
 #include "driver/ui/pages/HeadAdjustDialog.h"
+#include "driver/ui/pages/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/settings/SettingsForwarders.h"
 #include "driver/ui/sheetsupport/PageServices.h"
@@ -107,4 +108,48 @@ TEST_F(HeadAdjustDialogTest, AFailedPatternJobIsReportedAndTheFieldsStayClosed) 
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
   EXPECT_EQ(driver.MessageBoxTexts()[0], "The adjustment pattern could not be printed.");
+}
+
+// The model's counts are bytes, but the dialog has fields (and the groups
+// 8-byte blocks) for at most 8 values a row and 4 a group: larger counts
+// are cut to those, and the dialog still opens and stores within them.
+TEST(HeadAdjustCounts, ModelCountsAreCutToTheDialogsFields) {
+  const struct {
+    const char* words;
+    LONG head, group1, group2;
+  } cases[] = {
+      {"flags72=0x4103 byte77=3 byte78=2", 3, 3, 2},
+      {"flags72=0x4108 byte77=4 byte78=4", 8, 4, 4},
+      {"flags72=0x4109 byte77=5 byte78=5", 8, 4, 4},
+      {"flags72=0x41FF byte77=255 byte78=200", 8, 4, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    SheetTestContext sheet("", SheetTestContext::ModelSource("discjet-d1", std::string("flags24=0 flags40=0x3 ") + c.words));
+    CDriverSettings* settings = sheet.Settings();
+    EXPECT_EQ(GetHeadEntryCount(settings), c.head);
+    EXPECT_EQ(GetIwfCount(settings), c.group1);
+    EXPECT_EQ(GetHtCount(settings), c.group2);
+
+    ui::testing::Driver driver;
+    HWND owner = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(owner, DWLP_USER, reinterpret_cast<LONG_PTR>(sheet.Context()));
+    driver.OnModal([&](HWND dialog) {
+      const DWORD noReply = 1;
+      SetRegistryValueById(settings, nullptr, nullptr, 113, REG_BINARY, &noReply, sizeof noReply, 4);
+      SendMessageW(dialog, WM_TIMER, CHeadAdjustDialog::kTimer, 0);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(3124, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(RunModalDialog(owner, &CHeadAdjustDialog::Proc, CHeadAdjustDialog::kTemplate), IDOK);
+    BYTE record[headid::kSize] = {};
+    DWORD size = sizeof record;
+    ASSERT_TRUE(GetRegistryValueById(settings, nullptr, nullptr, 116, record, &size, 0));
+    EXPECT_EQ(LoadLE32(record + headid::kHeadCount), static_cast<DWORD>(c.head));
+    BYTE group[8] = {};
+    ASSERT_TRUE(settings->ReadIwfInfo(group));
+    EXPECT_EQ(group[0], c.group1);
+    ASSERT_TRUE(settings->ReadHtInfo(group));
+    EXPECT_EQ(group[0], c.group2);
+    DestroyWindow(owner);
+  }
 }

@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver/ui/config/UcfFileRecords.h"
 #include "driver/ui/pages/CustomControls.h"
+#include "driver/ui/pages/DocumentPages.h"
 #include "driver/ui/pages/MainChild.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/InkInformation.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/WideString.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {
@@ -159,4 +163,100 @@ TEST(MainChildTest, TheTwoSidedPaperPictureNeedsAPaperMadeForIt) {
   }
 }
 
+// The variant box names the kind of the source's variant: string 2701 for
+// a borderless one, 2700 for one that only extends the printable area.
+TEST(MainChildTest, TheVariantBoxSaysWhichVariantTheSourceHas) {
+  const struct {
+    const char* trayFlags;
+    const char* text;
+  } cases[] = {{"flags=0x400004", "Borderless"}, {"flags=0x40004", "Extended printable area"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trayFlags);
+    std::string model = SheetTestContext::ModelSource("discjet-d1");
+    const std::size_t at = model.find("flags=0x400004");
+    ASSERT_NE(at, std::string::npos);
+    model.replace(at, std::strlen("flags=0x400004"), c.trayFlags);
+    SheetTestContext sheet("discjet-d1", model);
+    Driver driver;
+    MainChildOnPage page(sheet);
+    ASSERT_NE(page.child, nullptr);
+    EXPECT_EQ(Driver::Text(GetDlgItem(page.child, 2323)), c.text);
+  }
+}
+
+// The orientation mark (24 x 24) is drawn over the paper picture (72 x 72)
+// with their bottom-right corners together: the sheet of every paper
+// picture reaches under the mark's letter, which would otherwise stand on
+// the key colour beside the sheet.
+TEST(MainChildTest, TheOrientationMarkStandsOnThePaperPicturesSheet) {
+  SheetTestContext sheet("discjet-d1");
+  UiResourceServices* resources = sheet.Context()->resources;
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (UINT id : {9500u, 9550u, 9600u, 9650u, 9700u, 9750u, 9850u, 9900u}) {
+    SCOPED_TRACE(id);
+    HBITMAP picture = resources->LoadBitmap(id);
+    ASSERT_NE(picture, nullptr);
+    HGDIOBJ previous = SelectObject(dc, picture);
+    // The letter's box in the upright mark: columns 6 to 17, rows 4 to 19.
+    for (auto [u, v] : {std::pair{6, 4}, std::pair{17, 4}, std::pair{6, 19}, std::pair{17, 19}, std::pair{11, 12}})
+      EXPECT_NE(GetPixel(dc, 48 + u, 48 + v), RGB(0, 128, 128)) << u << ", " << v;
+    SelectObject(dc, previous);
+    DeleteObject(picture);
+  }
+  DeleteDC(dc);
+}
+
 }  // namespace
+
+namespace {
+
+// Whether the page's mouse hook still serves `page`: a mouse move taken
+// from the queue makes the hook post WM_USER (lParam 512) to the page.
+bool MouseHookServes(HWND page, HWND window) {
+  PostMessageW(window, WM_MOUSEMOVE, 0, 0);
+  MSG msg{};
+  PeekMessageW(&msg, window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
+  bool posted = false;
+  while (PeekMessageW(&msg, page, WM_USER, WM_USER, PM_REMOVE)) posted = posted || msg.lParam == 512;
+  return posted;
+}
+
+HWND g_hookPage = nullptr;
+WNDPROC g_childProc = nullptr;
+int g_servedWhileDestroyed = -1;
+
+LRESULT ChildProbe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) g_servedWhileDestroyed = MouseHookServes(g_hookPage, window) ? 1 : 0;
+  return CallWindowProcW(g_childProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// The main page hooks the thread's mouse messages for its preview panel and
+// removes the hook before it destroys its children, so no hook outlives
+// the page and its module.
+TEST(MainChildTest, ThePageRemovesItsMouseHookBeforeItsChildrenGo) {
+  SheetTestContext sheet("discjet-d1");
+  Driver driver;
+  UiResourceServices* resources = sheet.Context()->resources;
+  RegisterCustomControls(resources->ControlClassModule());
+  PROPSHEETPAGEW record{};
+  record.dwSize = sizeof record;
+  record.lParam = reinterpret_cast<LPARAM>(sheet.Context());
+  HWND sheetWindow = CreateWindowExW(0, u"#32770", u"Sheet", WS_POPUP, 0, 0, 700, 500, nullptr, nullptr, nullptr, nullptr);
+  HWND page = resources->CreateDialog(900, sheetWindow, &MainPageProc, reinterpret_cast<LPARAM>(&record));
+  ASSERT_NE(page, nullptr);
+  HWND child = sheet.State()->mainChild;
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(sheet.State()->previewPanel, nullptr);
+  EXPECT_TRUE(MouseHookServes(page, child)) << "the hook serves the page while it lives";
+  g_hookPage = page;
+  g_servedWhileDestroyed = -1;
+  g_childProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildProbe)));
+  DestroyWindow(page);
+  EXPECT_EQ(g_servedWhileDestroyed, 0) << "the child saw the hook still in place";
+  g_hookPage = nullptr;
+  DestroyWindow(sheetWindow);
+  UnregisterCustomControls(resources->ControlClassModule());
+}

@@ -8,6 +8,7 @@
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {
@@ -108,6 +109,43 @@ TEST_F(UserPaperDialogTest, OkCorrectsASizeBeyondTheLimitsAndStaysOpen) {
   Settings()->GetCurrentSourceCustomSizeLimits(&minWidth, &maxWidth, &minLength, &maxLength);
   EXPECT_EQ(corrected, std::to_string(maxLength));
   EXPECT_EQ(Settings()->GetUserPaperLength(), maxLength);
+}
+
+// A stored user size outside the source's limits (a DEVMODE from elsewhere)
+// is shown cut into them when the dialog opens.
+TEST_F(UserPaperDialogTest, AStoredSizeOutsideTheLimitsOpensCutIntoThem) {
+  LONG minWidth = 0, maxWidth = 0, minLength = 0, maxLength = 0;
+  Settings()->GetCurrentSourceCustomSizeLimits(&minWidth, &maxWidth, &minLength, &maxLength);
+  ASSERT_LT(minWidth + 10, maxWidth);
+  ASSERT_LT(minLength + 10, maxLength);
+  const struct {
+    LONG width, length, shownWidth, shownLength;
+  } cases[] = {
+      {maxWidth + 5000, minLength - 1, maxWidth, minLength},
+      {0, 99999, minWidth, maxLength},
+      {-40, -40, minWidth, minLength},
+      {minWidth + 10, maxLength + 1, minWidth + 10, maxLength},
+      {minWidth + 10, minLength + 10, minWidth + 10, minLength + 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.length));
+    // Written as a DEVMODE from elsewhere holds them: the setters take
+    // only sizes above 0.
+    Settings()->CDevModeFields::SetPaperSize(256);
+    auto* devMode = reinterpret_cast<BYTE*>(Settings()->GetDevMode());
+    StoreLE32(devMode + 768, static_cast<DWORD>(c.width));
+    StoreLE32(devMode + 772, static_cast<DWORD>(c.length));
+    ASSERT_EQ(Settings()->GetUserPaperWidth(), c.width);
+    std::string width, length;
+    driver.OnModal([&](HWND dialog) {
+      width = Driver::Text(GetDlgItem(dialog, 3456));
+      length = Driver::Text(GetDlgItem(dialog, 3455));
+      driver.Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    Run();
+    EXPECT_EQ(width, std::to_string(c.shownWidth));
+    EXPECT_EQ(length, std::to_string(c.shownLength));
+  }
 }
 
 }  // namespace

@@ -110,16 +110,26 @@ TEST(PaperSourceControls, RestrictionCodesAndTheirMessages) {
   for (const auto& k : kinds) {
     EXPECT_EQ(RestrictionMessageKind(&context, k.code, k.entry), k.kind) << k.code << "/" << k.entry;
   }
-  // Code 5 shows nothing; code 3 shows the text of kind 17.
+  // Code 5 shows nothing; code 3 shows kind 17: string 8209 of the test
+  // bundle after the current media's line, cut to 259 characters, under
+  // the source's caption.
   ui::testing::Driver driver;
+  std::string caption;
+  driver.OnModal([&](HWND box) {
+    WCHAR text[260] = {};
+    GetWindowTextW(box, text, 260);
+    caption = Utf16ToUtf8(text);
+  });
   driver.AnswerMessageBox(IDOK);
   ShowRestrictionMessage(nullptr, &context, 5, 0);
   EXPECT_TRUE(driver.MessageBoxTexts().empty());
   ShowRestrictionMessage(nullptr, &context, 3, 0);
-  DriverMessageText expected;
-  ComposeDriverMessage(&context, 17, &expected);
+  std::string text8209 = "Media and paper";
+  for (int i = 0; i < 29; ++i) text8209 += " and paper";
+  text8209 += " end";
   ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
-  EXPECT_EQ(driver.MessageBoxTexts()[0], Utf16ToUtf8(expected.text));
+  EXPECT_EQ(driver.MessageBoxTexts()[0], ("<<Plain paper>>\n" + text8209).substr(0, 259));
+  EXPECT_EQ(caption, "Paper source");
 }
 
 // The simple page filters papers by bit 2s of the current source s, or,

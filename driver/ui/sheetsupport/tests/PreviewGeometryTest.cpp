@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/PreviewLayout.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
@@ -31,6 +33,38 @@ PreviewLayout Layout(SheetTestContext& sheet, RECT frame) {
   layout.frame = frame;
   ComputeSketchLayout(sheet.Context(), &layout, FALSE);
   return layout;
+}
+
+// A D1 with one more paper, 2000 x 3000 (1/360 inch) with margins 300, 600,
+// 100 and 300, printed on itself, portrait, in a 300 x 400 frame. The panel
+// area is then (154, 180, 274, 300), 120 pixels a side, and the sheet of
+// modes 1, 3 and the posters 79 x 120 pixels centred in it.
+class SketchNumbers {
+ public:
+  SketchNumbers()
+      : sheet("", SheetTestContext::ModelSource(
+                      "discjet-d1", "",
+                      "frame left=300 top=600 right=100 bottom=300\n"
+                      "paper size=500 measure=1 class=0 width=2000 height=3000 sources=0xF frame=2 frame2=2 "
+                      "job_frame=1\n")) {
+    CDriverSettings* settings = sheet.Settings();
+    settings->CDevModeFields::SetOutputPaperSize(500);
+    settings->CDevModeFields::SetPaperSize(500);
+    settings->CDevModeFields::SetOrientation(1);
+    settings->SetOptionFlagsC(0);
+  }
+  PreviewLayout In(LONG mode) {
+    sheet.Settings()->CDevModeFields::SetLayoutMode(mode);
+    return Layout(sheet, RECT{0, 0, 300, 400});
+  }
+  SheetTestContext sheet;
+};
+
+void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom, const std::string& what) {
+  EXPECT_EQ(r.left, left) << what;
+  EXPECT_EQ(r.top, top) << what;
+  EXPECT_EQ(r.right, right) << what;
+  EXPECT_EQ(r.bottom, bottom) << what;
 }
 
 }  // namespace
@@ -115,26 +149,31 @@ TEST(PreviewGeometry, FoldedCornerKinds) {
 }
 
 TEST(PreviewGeometry, PosterTilesAndTheirSteps) {
-  SheetTestContext sheet;
-  CDriverSettings* settings = sheet.Settings();
-  settings->CDevModeFields::SetOrientation(1);
-  // The sheet of one page per sheet is the sheet the tiles divide.
-  settings->CDevModeFields::SetLayoutMode(1);
-  const RECT sheetRect = Layout(sheet, RECT{0, 0, 300, 400}).cells[0][0];
-  settings->CDevModeFields::SetLayoutMode(-3);
-  const PreviewLayout layout = Layout(sheet, RECT{0, 0, 300, 400});
-  const LONG sw = W(sheetRect), sh = H(sheetRect);
-  const LONG tw = (sw * 100) / 4 - 6, th = (sh * 100) / 4 - 6;
-  ASSERT_GT(sw, 0);
-  for (LONG j = 0; j < 4; ++j) {
-    EXPECT_EQ(layout.cells[0][j].left, sheetRect.left + (j * tw) / 100 + 2 * j) << j;
-    EXPECT_EQ(layout.cells[0][j].right, sheetRect.left + ((j + 1) * tw) / 100 + 2 * j) << j;
-    EXPECT_EQ(layout.cells[j][0].top, sheetRect.top + (j * th) / 100 + 2 * j) << j;
-  }
-  // Printable areas: the cells inset by 1 and the margins.
-  EXPECT_GT(layout.printable[2][2].left, layout.cells[2][2].left);
-  EXPECT_EQ(layout.content[0].left, 0) << "a poster's extent starts at the origin";
-  EXPECT_EQ(W(layout.content[0]), 4 * W(layout.printable[0][0]));
+  SketchNumbers numbers;
+  // One page a sheet: the sheet, and inside it the margins scaled to its
+  // 79 x 120 pixels (11, 24, 3 and 12) and 1 more.
+  PreviewLayout layout = numbers.In(1);
+  ExpectRect(layout.area, 154, 180, 274, 300, "the panel area");
+  ExpectRect(layout.cells[0][0], 174, 180, 253, 300, "the sheet");
+  ExpectRect(layout.printable[0][0], 186, 205, 249, 287, "its printable area");
+
+  // A poster of 4 x 4 divides that sheet: tiles 1969 x 2994 hundredths of
+  // a pixel, 2 pixels apart.
+  layout = numbers.In(-3);
+  const LONG lefts[4] = {174, 195, 217, 239}, rights[4] = {193, 215, 237, 258};
+  const LONG tops[4] = {180, 211, 243, 275}, bottoms[4] = {209, 241, 273, 305};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      ExpectRect(layout.cells[i][j], lefts[j], tops[i], rights[j], bottoms[i],
+                 "tile " + std::to_string(i) + ", " + std::to_string(j));
+  // Each tile's printable area: margins scaled to the 19 x 29 tile (2, 5,
+  // 0 and 2) and 1 more.
+  ExpectRect(layout.printable[0][0], 177, 186, 192, 206, "tile 0, 0 printable");
+  ExpectRect(layout.printable[2][1], 198, 249, 214, 270, "tile 2, 1 printable");
+  // The poster's extent is four printable areas a side; the document's
+  // printable 1600 x 2100 fits it across, centred down.
+  ExpectRect(layout.content[0], 0, 0, 60, 80, "the poster's extent");
+  ExpectRect(layout.image[0], 0, 1, 60, 79, "the picture in it");
 }
 
 TEST(PreviewGeometry, OnePageOverTwoSheetsUsesTwoCells) {
@@ -185,20 +224,22 @@ TEST(PreviewGeometry, BothExtendedDirectionsGiveCellsInsetByOne) {
 }
 
 TEST(PreviewGeometry, TwoUpPagesAndFourUpQuarters) {
-  SheetTestContext sheet;
-  CDriverSettings* settings = sheet.Settings();
-  settings->CDevModeFields::SetOrientation(1);
-  settings->CDevModeFields::SetLayoutMode(2);
-  PreviewLayout layout = Layout(sheet, RECT{0, 0, 300, 400});
-  // Two upright pages side by side on a landscape sheet.
-  EXPECT_GT(W(layout.cells[0][0]), H(layout.cells[0][0]));
+  SketchNumbers numbers;
+  // Two upright pages on a landscape sheet: 120 x 79 pixels, centred down.
+  PreviewLayout layout = numbers.In(2);
+  ExpectRect(layout.cells[0][0], 154, 200, 274, 279, "the two-up sheet");
   EXPECT_LT(layout.content[0].right, layout.content[1].left + 3);
-  EXPECT_GT(H(layout.image[0]), W(layout.image[0])) << "each page is upright";
-  settings->CDevModeFields::SetLayoutMode(3);
-  layout = Layout(sheet, RECT{0, 0, 300, 400});
-  EXPECT_LT(layout.content[0].left, layout.content[1].left);
-  EXPECT_EQ(layout.content[0].top, layout.content[1].top);
-  EXPECT_LT(layout.content[1].top, layout.content[3].top);
+  EXPECT_GT(layout.image[0].bottom - layout.image[0].top, layout.image[0].right - layout.image[0].left)
+      << "each page is upright";
+  // Four-up: the printable area (186, 205, 249, 287) split at 217 and 246
+  // into quarters, each inset by 1; the document's shape fits them within
+  // a pixel, so they are not inset further.
+  layout = numbers.In(3);
+  ExpectRect(layout.cells[0][0], 174, 180, 253, 300, "the four-up sheet");
+  ExpectRect(layout.content[0], 187, 206, 216, 245, "upper left");
+  ExpectRect(layout.content[1], 218, 206, 248, 245, "upper right");
+  ExpectRect(layout.content[2], 187, 247, 216, 286, "lower left");
+  ExpectRect(layout.content[3], 218, 247, 248, 286, "lower right");
 }
 
 TEST(PreviewGeometry, UnknownPapersLeaveAnEmptySketch) {

@@ -147,6 +147,34 @@ TEST(PreviewPanel, PostersAndFourUpSheets) {
   ComputeChangedSettingsMask(sheet.Context());
   PaintSettingsPreview(panel.window, sheet.Context(), kControl);
   panel.Save("preview-panel-poster.png");
+  // Nine tiles; the face of the one left out is light grey, the others'
+  // white. The picture (drawn with SRCAND inside the printable areas)
+  // darkens both, so the faces are counted where they show.
+  PreviewLayout layout{};
+  layout.frame = {0, 0, 210, 350};
+  HDC dc = GetDC(panel.control);
+  layout.hdc = dc;
+  ComputeSketchLayout(sheet.Context(), &layout, FALSE);
+  ReleaseDC(panel.control, dc);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const RECT& cell = layout.cells[i][j];
+      ASSERT_GT(cell.right - cell.left, 10) << i << ", " << j;
+      int grey = 0, white = 0;
+      for (LONG y = cell.top + 1; y < cell.bottom; ++y) {
+        for (LONG x = cell.left + 1; x < cell.right; ++x) {
+          const COLORREF c = panel.Pixel(x, y);
+          grey += c == RGB(192, 192, 192);
+          white += c == RGB(255, 255, 255);
+        }
+      }
+      const bool leftOut = i == 1 && j == 1;
+      EXPECT_EQ(grey > 0, leftOut) << i << ", " << j << ": " << grey << " grey";
+      EXPECT_EQ(white > 0, !leftOut) << i << ", " << j << ": " << white << " white";
+    }
+  }
+  EXPECT_EQ(layout.cells[0][1].left - layout.cells[0][0].right, 2) << "tiles 2 pixels apart";
+  EXPECT_EQ(layout.cells[3][0].right - layout.cells[3][0].left, 0) << "a 3 x 3 poster has no fourth row";
 }
 
 // The mode pictures are 8-bit: their key colour must be in their colour

@@ -300,3 +300,44 @@ TEST_F(WatermarkTest, BuiltInTextMarksLoadThroughTheirDrawnBitmap) {
   ASSERT_EQ(Load(0), kWatermarkLoaded);
   EXPECT_EQ(std::max(GetDibWidth(sheet.State()->watermarkDib), GetDibHeight(sheet.State()->watermarkDib)), 128);
 }
+
+// Where reduced marks are cached: a built-in mark beside its drawn bitmap
+// in the watermark list's folder; a mark added since the list was read
+// (its record names no cache yet) in the temporary folder, never in the
+// process's current directory.
+TEST_F(WatermarkTest, TheCacheFolderOfBuiltInAndNewMarks) {
+  ASSERT_EQ(Load(0), kWatermarkLoaded);
+  WCHAR drawn[MAX_PATH] = {};
+  ASSERT_TRUE(settings->CopyMarkBitmapPath(0, drawn, MAX_PATH));
+  const fs::path listFolder = fs::path(Utf16ToUtf8(drawn)).parent_path();
+  EXPECT_EQ(fs::path(CachePath(0)).parent_path(), listFolder);
+  EXPECT_TRUE(fs::exists(listFolder / "one.SWB")) << "named by string 16120";
+
+  const fs::path temporary = fs::path(folder) / "temporary";
+  const fs::path current = fs::path(folder) / "current";
+  for (const fs::path& f : {temporary, current}) {
+    fs::remove_all(f);
+    fs::create_directories(f);
+  }
+  const fs::path source = fs::path(folder) / "newmark.bmp";
+  Write(source, Bitmap(300, 100));
+  const LONG record = AddMark(source);
+  BYTE* r = settings->GetRecords() + static_cast<size_t>(record) * kRecord;
+  std::fill(r + 970, r + 970 + 2 * 260, BYTE{0});  // no cache named yet
+
+  const char* before = std::getenv("TMPDIR");
+  const std::string keptTmp = before ? before : "";
+  const fs::path keptCurrent = fs::current_path();
+  setenv("TMPDIR", temporary.c_str(), 1);
+  fs::current_path(current);
+  const LONG loaded = Load(record);
+  fs::current_path(keptCurrent);
+  if (before) setenv("TMPDIR", keptTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
+
+  ASSERT_EQ(loaded, kWatermarkLoaded);
+  EXPECT_TRUE(fs::is_empty(current));
+  EXPECT_EQ(fs::path(CachePath(record)).parent_path(), temporary) << "the record now names its cache";
+  EXPECT_TRUE(fs::exists(CachePath(record)));
+  ResetMarks();
+}

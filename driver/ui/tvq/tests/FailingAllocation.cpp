@@ -6,8 +6,10 @@
 namespace {
 
 thread_local long g_countdown = -1;
+thread_local long g_count = 0;
 
 void* Allocate(std::size_t size) {
+  ++g_count;
   if (g_countdown >= 0 && g_countdown-- == 0) throw std::bad_alloc();
   void* block = std::malloc(size ? size : 1);
   if (!block) throw std::bad_alloc();
@@ -27,6 +29,12 @@ void* AllocateNoThrow(std::size_t size) noexcept {
 namespace failing_allocation {
 
 void FailAllocation(long after) { g_countdown = after; }
+
+long TakeAllocationCount() {
+  const long count = g_count;
+  g_count = 0;
+  return count;
+}
 
 bool Disarm() {
   const bool happened = g_countdown < 0;

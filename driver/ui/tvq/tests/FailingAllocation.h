@@ -8,5 +8,7 @@ namespace failing_allocation {
 void FailAllocation(long after);
 // Disarms a failure that has not happened; true when it happened.
 bool Disarm();
+// The operator new calls of the calling thread since the last call.
+long TakeAllocationCount();
 
 }  // namespace failing_allocation

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "driver/ui/tvq/TvqInstance.h"
+#include "driver/ui/tvq/TvqItemModel.h"
 #include "driver/ui/tvq/tests/FailingAllocation.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 #include "platform/base/CodePage.h"
@@ -173,11 +174,40 @@ TEST_F(InstanceTest, ReadingAndChangingLeaveThePrintersStoredSettings) {
                                    reinterpret_cast<const BYTE*>(devMode) + devMode->dmSize + devMode->dmDriverExtra)
                : std::vector<BYTE>();
   };
+  // The printer's stored settings leave colour management to the system.
+  // Merging them into a binding may turn that into the driver's own, but
+  // only where the merge is allowed to write it back: a binding only reads.
+  {
+    CTvqInstance probe(20000);
+    ASSERT_EQ(Bind(&probe), kOk);
+    std::vector<BYTE> system;
+    ASSERT_EQ(probe.CopyCurrentDevMode(&system), kOk);
+    auto* devMode = reinterpret_cast<DEVMODEW*>(system.data());
+    // Method 2 without its field mark: the settings made from it keep it.
+    devMode->dmICMMethod = 2;
+    devMode->dmFields &= ~DM_ICMMETHOD;
+    DWORD needed = 0;
+    GetPrinterW(printer->Handle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterW(printer->Handle(), 2, info.data(), needed, &needed));
+    auto* p = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    p->pDevMode = devMode;
+    p->pSecurityDescriptor = nullptr;
+    ASSERT_TRUE(SetPrinterW(printer->Handle(), 2, info.data(), 0));
+  }
   const std::vector<BYTE> before = stored();
+  ASSERT_GE(before.size(), sizeof(DEVMODEW));
+  ASSERT_EQ(reinterpret_cast<const DEVMODEW*>(before.data())->dmICMMethod, 2u);
   ASSERT_EQ(Bind(), kOk);
   ASSERT_EQ(Bind(nullptr, u"TEST DISC PRINTER"), kOk);
   ASSERT_EQ(Set({{TVQ_ITEM_SOURCE, 4}}), kOk);
   Data();
+  EXPECT_EQ(stored(), before);
+  // The interface opens the printer for use only, and the print system
+  // refuses a write through such a handle; the item model must not write
+  // even through a handle that may administer the printer.
+  CTvqItemModel model;
+  ASSERT_EQ(model.Open(nullptr, printer->Handle()), tvqitem::kOk);
   EXPECT_EQ(stored(), before);
 }
 

@@ -7,6 +7,7 @@
 
 #include "driver/ui/tvq/TvqInstance.h"
 #include "driver/ui/tvq/TvqPresetSelection.h"
+#include "driver/ui/tvq/tests/FailingAllocation.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 
 namespace {
@@ -123,6 +124,37 @@ TEST_F(PresetTest, SelectionPutsTheSettingsBack) {
   EXPECT_EQ(std::memcmp(range.get(), instance->RangeBlock(), sizeof *range), 0);
   ASSERT_EQ(instance->CopyCurrentDevMode(&after), kOk);
   EXPECT_EQ(after, devMode);
+}
+
+// A selection tries each preset on the printer's settings and puts them
+// back at its end. When putting them back fails (here: an allocation that
+// fails late in the selection), the selection says so and the instance is
+// bound again to the printer's own settings: it never answers OK with a
+// trial's settings left behind.
+TEST_F(PresetTest, ASelectionThatCannotPutTheSettingsBackSaysSo) {
+  Start();
+  std::vector<BYTE> devMode, after;
+  ASSERT_EQ(instance->CopyCurrentDevMode(&devMode), kOk);
+  LONG count = 0;
+  ASSERT_EQ(Select(AnyPreset(), &count), kOk);
+  // A selection's last allocations are those of putting the settings
+  // back; the one before a selection counts them.
+  for (long fromEnd : {3, 6}) {
+    failing_allocation::TakeAllocationCount();
+    ASSERT_EQ(Select(AnyPreset(), &count), kOk);
+    const long k = failing_allocation::TakeAllocationCount() - fromEnd;
+    failing_allocation::FailAllocation(k);
+    count = -1;
+    const LONG result = Select(AnyPreset(), &count);
+    ASSERT_TRUE(failing_allocation::Disarm()) << fromEnd;
+    EXPECT_EQ(result, kNoMemory) << fromEnd;
+    EXPECT_EQ(count, 0) << fromEnd;
+    ASSERT_TRUE(instance->IsBound()) << fromEnd;
+    ASSERT_EQ(instance->CopyCurrentDevMode(&after), kOk) << fromEnd;
+    EXPECT_EQ(after, devMode) << fromEnd;
+  }
+  ASSERT_EQ(Select(AnyPreset(), &count), kOk);
+  EXPECT_EQ(count, 5);
 }
 
 TEST_F(PresetTest, ListOrderIsTheKeysByteOrderAndIndicesFollowIds) {
