@@ -198,17 +198,6 @@ cairo_line_join_t CairoJoin(DWORD join) {
   }
 }
 
-// Dash lengths of wide styled pens, in multiples of the width.
-std::vector<double> WideStylePattern(const PenSpec& pen) {
-  switch (pen.style) {
-    case PS_DASH: return {3, 1};
-    case PS_DOT: return {1, 1};
-    case PS_DASHDOT: return {3, 1, 1, 1};
-    case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
-    default: return {};
-  }
-}
-
 // Rows of the mask read back with one set of reachable columns.
 constexpr int kReachBlockRows = 16;
 
@@ -362,11 +351,7 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   const int bandRows = std::max(1, std::min<int>(box.bottom - box.top, (1 << 22) / w));
   PenMask& maskBytes = PenMask::ForThisThread();
   cairo_surface_t* mask = maskBytes.Surface(w, bandRows);
-  std::vector<double> dashes = WideStylePattern(pen);
-  for (double& d : dashes) d *= pen.width;
-  if (pen.style == PS_USERSTYLE) {
-    for (DWORD d : pen.userStyle) dashes.push_back(static_cast<double>(d));
-  }
+  const std::vector<double> dashes = WidePenDashes(pen);
   // Caps reach half the width (square ones along the diagonal too), miter
   // joins the miter length; two pixels more for cairo's own rounding.
   double penReach = largest / 2 * std::sqrt(2.0);
@@ -419,6 +404,20 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
 }
 
 }  // namespace
+
+std::vector<double> WidePenDashes(const PenSpec& pen) {
+  std::vector<double> dashes;
+  switch (pen.style) {
+    case PS_DASH: dashes = {3, 1}; break;
+    case PS_DOT: dashes = {1, 1}; break;
+    case PS_DASHDOT: dashes = {3, 1, 1, 1}; break;
+    case PS_DASHDOTDOT: dashes = {3, 1, 1, 1, 1, 1}; break;
+    case PS_USERSTYLE: return std::vector<double>(pen.userStyle.begin(), pen.userStyle.end());
+    default: return {};
+  }
+  for (double& d : dashes) d *= pen.width;
+  return dashes;
+}
 
 RECT FiguresBounds(const DeviceFigures& figures, double margin) {
   double minX = std::numeric_limits<double>::max(), minY = minX;
