@@ -332,13 +332,13 @@ class StrokeReach {
 // memory stays bounded whatever the size of the figure.
 //
 // A pen higher or lower than wide (round on paper where the device's two
-// resolutions differ) is stroked in a space squeezed down the page until
+// resolutions differ) is stroked in a space scaled down the page so that
 // the pen is round in it: the width, the dashes and the miter limit all
 // keep their meaning across the page, and cairo's pen becomes the ellipse
 // on the device.
 PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   const double largest = std::max(pen.width, pen.Height());
-  const double squeeze = pen.Height() / pen.width;
+  const double squeeze = pen.Height() / pen.width;  // the space's scale down
   double margin = largest / 2 + 2;
   if (pen.join == PS_JOIN_MITER) margin = largest * std::max(1.0, pen.miterLimit) / 2 + 2;
   RECT box = FiguresBounds(figures, margin);
