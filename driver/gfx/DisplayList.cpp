@@ -245,7 +245,10 @@ BOOL LineTo(SURFOBJ* surface, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, 
 
 BOOL EndPageSlot(GfxPdev* pdev) { return EndPage(pdev); }
 
-// The length of a vector transformed by the line transform, rounded up.
+// The length of a vector across the page transformed by the line
+// transform, rounded up. Pen widths and dash lengths are counted across
+// the page: a pen is round on paper, and where the resolution down differs
+// (1440 x 720 dpi) job control gives it the height that resolution makes.
 LONG TransformedLength(XFORMOBJ* xform, FLOATL value) {
   XFORML m{1, 0, 0, 1, 0, 0};
   if (xform) XFORMOBJ_iGetXform(xform, &m);

@@ -116,6 +116,7 @@ enum ImgOrdinal : WORD {
   kImgEndCap = 1302,         // ImgValueFn: 1 round, 2 square, 0 flat
   kImgJoin = 1303,           // ImgValueFn: 0 round, 1 bevel, 2 miter
   kImgMiterLimit = 1304,     // ImgValueFn
+  kImgPenHeight = 1309,      // ImgValueFn: the pen's extent down the page (0: as high as wide)
   kImgColour = 1305,         // ImgColourFn: selector 0 foreground, 1 background
   kImgPattern = 1306,        // ImgPatternFn
   kImgRasterCode = 1308,     // ImgValueFn: ternary raster code

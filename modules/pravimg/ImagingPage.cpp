@@ -383,6 +383,11 @@ WORD ImagingPage::PenWidth(LONG width) {
   return kImgOk;
 }
 
+WORD ImagingPage::PenHeight(LONG height) {
+  m_penHeight = std::max<LONG>(height, 0);
+  return kImgOk;
+}
+
 WORD ImagingPage::Dashes(const DWORD* lengths, DWORD count) {
   m_dashes.assign(lengths, lengths + (lengths ? count : 0));
   DWORD total = 0;
@@ -496,15 +501,27 @@ WORD ImagingPage::Stroke() {
   if (!m_bandOpen) return kImgBadState;
   PenSpec pen;
   pen.style = m_dashes.empty() ? PS_SOLID : PS_USERSTYLE;
-  const double width = m_penWidth <= 1 ? 1.0 : m_penWidth * static_cast<double>(m_scale);
+  const double scale = m_scale;
+  const double width = m_penWidth <= 1 ? 1.0 : m_penWidth * scale;
   pen.width = std::max(1.0, width);
-  pen.geometric = pen.width > 1.0;
+  // Dash lengths count page pixels along the page's x axis.
+  double dashScale = scale;
+  if (m_penWidth > 1 && m_penHeight > 0 && m_penHeight != m_penWidth) {
+    // A pen round on paper whose page pixels are not square: its box on the
+    // page, turned onto the device by the page transform (quarter and half
+    // turns). The rasteriser counts dashes in device pixels across.
+    const ImgTransform& t = m_transform;
+    const double across = (std::abs(t.a) * m_penWidth + std::abs(t.c) * m_penHeight) * scale;
+    const double down = (std::abs(t.b) * m_penWidth + std::abs(t.d) * m_penHeight) * scale;
+    pen.width = std::max(1.0, across);
+    pen.height = std::max(1.0, down);
+    dashScale = across / m_penWidth;
+  }
+  pen.geometric = pen.width > 1.0 || pen.Height() > 1.0;
   pen.endCap = m_endCap == 2 ? PS_ENDCAP_SQUARE : m_endCap == 0 ? PS_ENDCAP_FLAT : PS_ENDCAP_ROUND;
   pen.join = m_join == 1 ? PS_JOIN_BEVEL : m_join == 2 ? PS_JOIN_MITER : PS_JOIN_ROUND;
   pen.miterLimit = m_miterLimit > 0 ? m_miterLimit : 10;
-  for (DWORD d : m_dashes) {
-    pen.userStyle.push_back(static_cast<DWORD>(std::lround(d * static_cast<double>(m_scale))));
-  }
+  for (DWORD d : m_dashes) pen.userStyle.push_back(static_cast<DWORD>(std::lround(d * dashScale)));
   const PenCoverage coverage = RasterizePen(PointFigures(), pen, BandRect());
   PaintRegion(coverage.fore, m_patternOn);
   ConsumePath();

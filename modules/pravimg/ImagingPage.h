@@ -50,6 +50,7 @@ class ImagingPage {
 
   // Attributes.
   WORD PenWidth(LONG width);
+  WORD PenHeight(LONG height);
   WORD Dashes(const DWORD* lengths, DWORD count);
   WORD EndCap(LONG code);
   WORD Join(LONG code);
@@ -126,6 +127,7 @@ class ImagingPage {
   float m_scale = 1.0f;
 
   LONG m_penWidth = 0;
+  LONG m_penHeight = 0;  // 0: as high as wide
   std::vector<DWORD> m_dashes;
   LONG m_endCap = 1;
   LONG m_join = 0;

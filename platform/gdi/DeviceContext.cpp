@@ -325,14 +325,20 @@ PenSpec DeviceContext::CurrentPenSpec() const {
   spec.miterLimit = m_state.miterLimit;
   bool geometric = (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
   double width = pen->width * std::fabs(ScaleX());
-  if (pen->extended && !geometric) width = 1.0;
-  if (width <= 1.0 || pen->width == 0) {
+  // A pen is round in logical units, so on a device whose resolution down
+  // differs from its resolution across (1440 x 720 dpi) it is an ellipse
+  // in device pixels; either axis is at least one pixel.
+  double height = pen->width * std::fabs(ScaleY());
+  if (pen->extended && !geometric) width = height = 1.0;
+  if (std::max(width, height) <= 1.0 || pen->width == 0) {
     spec.width = 1.0;
     spec.userStyle = pen->userStyle;
     return spec;
   }
   spec.geometric = true;
-  spec.width = width;
+  spec.width = std::max(width, 1.0);
+  height = std::max(height, 1.0);
+  if (std::fabs(height - spec.width) > spec.width * 1e-9) spec.height = height;
   if (pen->extended) {
     spec.endCap = pen->style & PS_ENDCAP_MASK;
     spec.join = pen->style & PS_JOIN_MASK;

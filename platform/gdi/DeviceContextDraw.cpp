@@ -32,20 +32,32 @@ struct EllipseShape {
 // outline runs through the centres of the box's first and last pixels.
 // Worked in doubles: the sum or difference of two coordinates can pass the
 // int range.
-EllipseShape BoxEllipse(const RECT& box, double inset) {
+// How far an inside-frame pen moves a figure's outline in from its box, on
+// each axis: half the pen's width across and half its height down.
+struct FrameInset {
+  double x = 0.0, y = 0.0;
+};
+
+FrameInset InsideFrame(const PenSpec& pen) {
+  if (pen.style != PS_INSIDEFRAME || !pen.geometric) return {};
+  return FrameInset{(pen.width - 1) / 2, (pen.Height() - 1) / 2};
+}
+
+EllipseShape BoxEllipse(const RECT& box, FrameInset inset) {
   const double l = box.left, t = box.top, r = box.right, b = box.bottom;
-  return EllipseShape{(l + r - 1) / 2.0, (t + b - 1) / 2.0, std::max(0.0, (r - 1 - l) / 2.0 - inset),
-                      std::max(0.0, (b - 1 - t) / 2.0 - inset)};
+  return EllipseShape{(l + r - 1) / 2.0, (t + b - 1) / 2.0, std::max(0.0, (r - 1 - l) / 2.0 - inset.x),
+                      std::max(0.0, (b - 1 - t) / 2.0 - inset.y)};
 }
 
 // Pixels inside a box-shaped figure (ellipse, rounded rectangle): within the
 // pen's outline when there is one, else the box less its right and bottom
 // edges.
 // Only the pixels within `limit` (what can be seen) are made.
-Region BoxFillRegion(const RECT& box, double cornerW, double cornerH, bool withPen, double inset, const RECT& limit) {
+Region BoxFillRegion(const RECT& box, double cornerW, double cornerH, bool withPen, FrameInset inset,
+                     const RECT& limit) {
   if (withPen) {
-    return RoundRectRegion(box.left + 0.5 + inset, box.top + 0.5 + inset, box.right - 0.5 - inset,
-                           box.bottom - 0.5 - inset, cornerW, cornerH, limit);
+    return RoundRectRegion(box.left + 0.5 + inset.x, box.top + 0.5 + inset.y, box.right - 0.5 - inset.x,
+                           box.bottom - 0.5 - inset.y, cornerW, cornerH, limit);
   }
   return RoundRectRegion(box.left, box.top, box.right - 1, box.bottom - 1, cornerW, cornerH, limit);
 }
@@ -267,21 +279,21 @@ BOOL DeviceContext::Rectangle(int l, int t, int r, int b) {
   RECT box = NormalizedDeviceBox(l, t, r, b);
   // The figure's corners are the first and the last pixel of the box: a
   // filled rectangle leaves out its right and bottom edges.
-  auto corners = [&](double inset) {
-    double x0 = box.left + inset, y0 = box.top + inset, x1 = box.right - 1 - inset, y1 = box.bottom - 1 - inset;
+  auto corners = [&](FrameInset inset) {
+    double x0 = box.left + inset.x, y0 = box.top + inset.y, x1 = box.right - 1 - inset.x,
+           y1 = box.bottom - 1 - inset.y;
     return DeviceFigure{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true};
   };
   if (InPath()) {
-    PathAddFigure(corners(0).points, {});
+    PathAddFigure(corners({}).points, {});
     return CloseFigure();
   }
   FigureDraw figure;
   figure.pen = CurrentPenSpec();
-  double inset = figure.pen.style == PS_INSIDEFRAME && figure.pen.geometric ? (figure.pen.width - 1) / 2 : 0.0;
   figure.brush = BrushSource(m_state.brush);
-  figure.fill.push_back(corners(0));
+  figure.fill.push_back(corners({}));
   figure.fillRegion = Region(RECT{box.left, box.top, box.right - 1, box.bottom - 1});
-  figure.outline.push_back(corners(inset));
+  figure.outline.push_back(corners(InsideFrame(figure.pen)));
   Draw(figure);
   return TRUE;
 }
@@ -291,7 +303,7 @@ BOOL DeviceContext::RoundRect(int l, int t, int r, int b, int w, int h) {
   RECT box = NormalizedDeviceBox(l, t, r, b);
   double cw = std::fabs(w * ScaleX()), ch = std::fabs(h * ScaleY());
   PenSpec pen = CurrentPenSpec();
-  double inset = pen.style == PS_INSIDEFRAME && pen.geometric ? (pen.width - 1) / 2 : 0.0;
+  const FrameInset inset = InsideFrame(pen);
   EllipseShape e = BoxEllipse(box, inset);
   double rx = std::min(cw / 2, e.rx), ry = std::min(ch / 2, e.ry);
   double x0 = e.cx - e.rx, y0 = e.cy - e.ry, x1 = e.cx + e.rx, y1 = e.cy + e.ry;
@@ -337,8 +349,8 @@ BOOL DeviceContext::Ellipse(int l, int t, int r, int b) {
   RecordCall("Ellipse", Args({l, t, r, b}), DeviceRect(l, t, r, b));
   RECT box = NormalizedDeviceBox(l, t, r, b);
   PenSpec pen = CurrentPenSpec();
-  double inset = pen.style == PS_INSIDEFRAME && pen.geometric ? (pen.width - 1) / 2 : 0.0;
-  EllipseShape e = BoxEllipse(box, InPath() ? 0.0 : inset);
+  const FrameInset inset = InsideFrame(pen);
+  EllipseShape e = BoxEllipse(box, InPath() ? FrameInset{} : inset);
   if (InPath()) {
     std::vector<DevicePoint> pts{{e.cx + e.rx, e.cy}};
     std::vector<BYTE> types{PT_MOVETO};
@@ -384,7 +396,7 @@ BOOL DeviceContext::DrawArcFigure(int kind, int l, int t, int r, int b, int x1, 
   device.insert(device.end(), more.begin(), more.end());
   RecordCall(names[kind], Args({l, t, r, b, x1, y1, x2, y2}), device);
   RECT box = NormalizedDeviceBox(l, t, r, b);
-  EllipseShape e = BoxEllipse(box, 0.0);
+  EllipseShape e = BoxEllipse(box, {});
   DevicePoint p1 = DevPoint(POINT{x1, y1}), p2 = DevPoint(POINT{x2, y2});
   double a1 = EllipseRayAngle(e.cx, e.cy, e.rx, e.ry, p1.x, p1.y);
   double a2 = EllipseRayAngle(e.cx, e.cy, e.rx, e.ry, p2.x, p2.y);

@@ -31,14 +31,20 @@ struct PenSpec {
   bool visible = true;
   DWORD style = PS_SOLID;          // PS_SOLID .. PS_USERSTYLE (PS_NULL gives visible false)
   bool geometric = false;          // wide or ExtCreatePen geometric pen
-  double width = 1.0;              // device pixels; thin pens are 1
+  double width = 1.0;              // device pixels across; thin pens are 1
+  // Device pixels down, for a pen that is round on paper but not in pixels
+  // (a device whose two resolutions differ); 0: as high as wide.
+  double height = 0.0;
   DWORD endCap = PS_ENDCAP_ROUND;
   DWORD join = PS_JOIN_ROUND;
   COLORREF color = 0;
-  std::vector<DWORD> userStyle;    // dash lengths of PS_USERSTYLE, device pixels
+  std::vector<DWORD> userStyle;    // dash lengths of PS_USERSTYLE, device pixels across
   bool opaqueGaps = false;         // gaps of styled thin pens drawn in gapColor
   COLORREF gapColor = 0xFFFFFF;
   double miterLimit = 10.0;
+
+  // The pen's extent down the device.
+  double Height() const { return height > 0.0 ? height : width; }
 };
 
 // What a brush (or a pen's colour) paints at each pixel.

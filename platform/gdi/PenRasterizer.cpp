@@ -198,17 +198,6 @@ cairo_line_join_t CairoJoin(DWORD join) {
   }
 }
 
-// Dash lengths of wide styled pens, in multiples of the width.
-std::vector<double> WideStylePattern(const PenSpec& pen) {
-  switch (pen.style) {
-    case PS_DASH: return {3, 1};
-    case PS_DOT: return {1, 1};
-    case PS_DASHDOT: return {3, 1, 1, 1};
-    case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
-    default: return {};
-  }
-}
-
 // Rows of the mask read back with one set of reachable columns.
 constexpr int kReachBlockRows = 16;
 
@@ -341,9 +330,17 @@ class StrokeReach {
 
 // Wide pens are stroked band by band into one reused 8-bit mask, so the
 // memory stays bounded whatever the size of the figure.
+//
+// A pen higher or lower than wide (round on paper where the device's two
+// resolutions differ) is stroked in a space scaled down the page so that
+// the pen is round in it: the width, the dashes and the miter limit all
+// keep their meaning across the page, and cairo's pen becomes the ellipse
+// on the device.
 PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
-  double margin = pen.width / 2 + 2;
-  if (pen.join == PS_JOIN_MITER) margin = pen.width * std::max(1.0, pen.miterLimit) / 2 + 2;
+  const double largest = std::max(pen.width, pen.Height());
+  const double squeeze = pen.Height() / pen.width;  // the space's scale down
+  double margin = largest / 2 + 2;
+  if (pen.join == PS_JOIN_MITER) margin = largest * std::max(1.0, pen.miterLimit) / 2 + 2;
   RECT box = FiguresBounds(figures, margin);
   box.left = std::max(box.left, limit.left);
   box.top = std::max(box.top, limit.top);
@@ -354,15 +351,11 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   const int bandRows = std::max(1, std::min<int>(box.bottom - box.top, (1 << 22) / w));
   PenMask& maskBytes = PenMask::ForThisThread();
   cairo_surface_t* mask = maskBytes.Surface(w, bandRows);
-  std::vector<double> dashes = WideStylePattern(pen);
-  for (double& d : dashes) d *= pen.width;
-  if (pen.style == PS_USERSTYLE) {
-    for (DWORD d : pen.userStyle) dashes.push_back(static_cast<double>(d));
-  }
+  const std::vector<double> dashes = WidePenDashes(pen);
   // Caps reach half the width (square ones along the diagonal too), miter
   // joins the miter length; two pixels more for cairo's own rounding.
-  double penReach = pen.width / 2 * std::sqrt(2.0);
-  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, pen.width * std::max(1.0, pen.miterLimit) / 2);
+  double penReach = largest / 2 * std::sqrt(2.0);
+  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, largest * std::max(1.0, pen.miterLimit) / 2);
   StrokeReach reach(figures, penReach + 2, box);
   std::vector<RECT> runs;
   for (LONG bandTop = box.top; bandTop < box.bottom; bandTop += bandRows) {
@@ -373,11 +366,15 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
     cairo_clip(cr);
     // Pixel centres are at integer device points; cairo samples at x + 0.5.
     cairo_translate(cr, 0.5 - box.left, 0.5 - bandTop);
+    if (pen.height > 0.0) cairo_scale(cr, 1.0, squeeze);
+    const double down = pen.height > 0.0 ? 1.0 / squeeze : 1.0;
     for (const DeviceFigure& figure : figures) {
       if (figure.points.empty()) continue;
-      cairo_move_to(cr, figure.points[0].x, figure.points[0].y);
-      for (size_t i = 1; i < figure.points.size(); ++i) cairo_line_to(cr, figure.points[i].x, figure.points[i].y);
-      if (figure.points.size() == 1) cairo_line_to(cr, figure.points[0].x, figure.points[0].y);
+      cairo_move_to(cr, figure.points[0].x, figure.points[0].y * down);
+      for (size_t i = 1; i < figure.points.size(); ++i) {
+        cairo_line_to(cr, figure.points[i].x, figure.points[i].y * down);
+      }
+      if (figure.points.size() == 1) cairo_line_to(cr, figure.points[0].x, figure.points[0].y * down);
       if (figure.closed) cairo_close_path(cr);
     }
     cairo_set_line_width(cr, pen.width);
@@ -408,6 +405,20 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
 
 }  // namespace
 
+std::vector<double> WidePenDashes(const PenSpec& pen) {
+  std::vector<double> dashes;
+  switch (pen.style) {
+    case PS_DASH: dashes = {3, 1}; break;
+    case PS_DOT: dashes = {1, 1}; break;
+    case PS_DASHDOT: dashes = {3, 1, 1, 1}; break;
+    case PS_DASHDOTDOT: dashes = {3, 1, 1, 1, 1, 1}; break;
+    case PS_USERSTYLE: return std::vector<double>(pen.userStyle.begin(), pen.userStyle.end());
+    default: return {};
+  }
+  for (double& d : dashes) d *= pen.width;
+  return dashes;
+}
+
 RECT FiguresBounds(const DeviceFigures& figures, double margin) {
   double minX = std::numeric_limits<double>::max(), minY = minX;
   double maxX = -minX, maxY = -minX;
@@ -431,6 +442,6 @@ RECT FiguresBounds(const DeviceFigures& figures, double margin) {
 
 PenCoverage RasterizePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   if (!pen.visible) return {};
-  if (pen.geometric || pen.width > 1.0) return WidePen(figures, pen, limit);
+  if (pen.geometric || pen.width > 1.0 || pen.Height() > 1.0) return WidePen(figures, pen, limit);
   return ThinPen(figures, pen, limit);
 }

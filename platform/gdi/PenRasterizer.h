@@ -16,5 +16,10 @@ struct PenCoverage {
 // limit bounds the work: pixels outside it are not produced.
 PenCoverage RasterizePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit);
 
+// The dashes and gaps of a wide pen, dash first, in device pixels across:
+// its style's pattern in multiples of its width, or its user style; empty
+// for a solid pen.
+std::vector<double> WidePenDashes(const PenSpec& pen);
+
 // The bounding box of the figures' points, grown by margin and rounded out.
 RECT FiguresBounds(const DeviceFigures& figures, double margin);

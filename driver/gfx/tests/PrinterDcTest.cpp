@@ -86,4 +86,51 @@ TEST_F(PrinterDcTest, APageOfARectangleADashedLineTextAndAPictureBecomesItsRecor
   EXPECT_NE(pen.find("style 18 6"), std::string::npos) << pen;
 }
 
+// A wide dashed pen's dashes and gaps are multiples of its width, as the
+// screen draws them, not the thin pen's pixels.
+TEST_F(PrinterDcTest, AWideStyledPenHasDashesInMultiplesOfItsWidth) {
+  struct Case {
+    DWORD style;
+    const char* dashes;
+  };
+  const Case cases[] = {
+      {PS_DASH, "style 30 10"},
+      {PS_DOT, "style 10 10"},
+      {PS_DASHDOT, "style 30 10 10 10"},
+      {PS_DASHDOTDOT, "style 30 10 10 10 10 10"},
+  };
+  HDC dc = CreatePrinterDC(m_printer.Name().c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW doc{sizeof(DOCINFOW), u"dashes", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
+  int y = 100;
+  for (const Case& c : cases) {
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | c.style | PS_ENDCAP_FLAT, 10, &black, 0, nullptr);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, 100, y, nullptr);
+    LineTo(dc, 900, y);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    y += 100;
+  }
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const std::string port = m_printer.PortData();
+  const DecodedStream stream = DecodeSpoolStream(std::vector<std::uint8_t>(port.begin(), port.end()));
+  ASSERT_EQ(stream.error, "");
+  std::vector<std::string> pens;
+  for (const DecodedRecord& record : stream.records) {
+    if (record.kind == 0x61) pens.push_back(record.text);
+  }
+  ASSERT_EQ(pens.size(), std::size(cases));
+  for (std::size_t i = 0; i < pens.size(); ++i) {
+    EXPECT_NE(pens[i].find(" width 10 "), std::string::npos) << pens[i];
+    const std::string tail = pens[i].substr(pens[i].find("style"));
+    EXPECT_EQ(tail, cases[i].dashes) << pens[i];
+  }
+}
+
 }  // namespace

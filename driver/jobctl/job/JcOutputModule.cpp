@@ -57,6 +57,7 @@ void JcBindImagingEntries(JcOutputModule* m) {
   e.spans32 = Ordinal<ImgSpans32Fn>(h, kImgSpans32);
   e.keepPath = Ordinal<ImgHandleFn>(h, kImgKeepPath);
   e.penWidth = Ordinal<ImgValueFn>(h, kImgPenWidth);
+  e.penHeight = Ordinal<ImgValueFn>(h, kImgPenHeight);
   e.dashes = Ordinal<ImgDashFn>(h, kImgDashes);
   e.endCap = Ordinal<ImgValueFn>(h, kImgEndCap);
   e.join = Ordinal<ImgValueFn>(h, kImgJoin);

@@ -49,7 +49,7 @@ struct JcOutputOps {
 struct JcImagingEntries {
   ImgOpenFn open;
   ImgHandleFn close, pageEnd, pageAbandon, discardPath, closeFigure, keepPath, saveClip, restoreClip, stroke;
-  ImgValueFn pageStart, bandStart, pageOptions, penWidth, endCap, join, miterLimit, rasterCode, fill;
+  ImgValueFn pageStart, bandStart, pageOptions, penWidth, penHeight, endCap, join, miterLimit, rasterCode, fill;
   ImgTwoValuesFn moveTo32, moveOrigin, clipPath, pixel;
   ImgPoints32Fn lineTo32;
   ImgBeziers32Fn bezierTo32;

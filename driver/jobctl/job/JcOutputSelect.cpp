@@ -1,6 +1,7 @@
 // The state records of the output module and the selection of the pen and
 // the brush into the imaging module.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,20 @@ bool SendValue(JcOutputModule* m, ImgValueFn fn, LONG& cached, LONG value) {
   if (!Ok(fn(value, m->imaging))) return false;
   cached = value;
   return true;
+}
+
+// The pen's extent down the page, in page pixels, for the pen of a record
+// whose width counts pixels across the page: pens are round on paper, so
+// where the page's two resolutions differ (1440 x 720 dpi) the pen is an
+// ellipse in pixels. A page turned a quarter onto the sheet has the sheet's
+// resolutions the other way round. 0 (as high as wide) for thin pens and
+// square pixels.
+LONG PenHeight(const JcOutputModule* m, LONG width) {
+  const bool turned = m->bandDirection >= 3;
+  const DWORD across = turned ? m->resolutionY : m->resolutionX;
+  const DWORD down = turned ? m->resolutionX : m->resolutionY;
+  if (width <= 1 || across == 0 || down == 0 || across == down) return 0;
+  return std::max<LONG>(1, static_cast<LONG>((static_cast<DWORD>(width) * down + across / 2) / across));
 }
 
 // A palette entry (blue, green, red, 0) as a record colour word.
@@ -192,6 +207,8 @@ int JcSelectPen(JcJobContext* job, int colourB) {
       !SendValue(m, m->img.join, cache.join, joinCode)) {
     return -1;
   }
+  // An imaging module without the pen's height draws every pen round.
+  if (m->img.penHeight && !SendValue(m, m->img.penHeight, cache.penHeight, PenHeight(m, width))) return -1;
   if (joinCode == 2 && s.miterLimit != 0 && !SendValue(m, m->img.miterLimit, cache.miterLimit, s.miterLimit)) return -1;
   if (!SendColour(m, colourB ? s.penColourB : s.penColourA, 0)) return -1;
   return style > 8 ? 0 : style;

@@ -13,6 +13,7 @@ struct JcOutputCache {
   LONG fillColour;
   LONG backColour;
   LONG penWidth;
+  LONG penHeight;
   LONG penStyle;
   LONG endCap;
   LONG join;

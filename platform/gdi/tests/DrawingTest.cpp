@@ -147,6 +147,55 @@ TEST(Drawing, DottedPenCountsDotsInPixels) {
   DeleteObject(dotted);
 }
 
+// A context mapped twice as fine across as down, as a 1440 x 720 dpi
+// printer is: a wide pen is round in logical units, so it is twice as wide
+// as high in pixels and prints as thick across as down; an inside-frame
+// pen keeps within its box on both axes; a thin pen stays one pixel.
+TEST(Drawing, PensAreRoundInLogicalUnitsWhereTheTwoAxesScaleApart) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    int width;  // logical units
+    // Pixels of the rectangle's left edge (across) and top edge (down); the
+    // outline's first column and first row.
+    int thickAcross, thickDown, left, top;
+  };
+  const Case cases[] = {
+      {"wide pen", PS_SOLID, 6, 12, 6, 34, 37},
+      {"inside-frame pen", PS_INSIDEFRAME, 6, 12, 6, 40, 40},
+      {"thin pen", PS_SOLID, 0, 1, 1, 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageDc image(200, 120);
+    SetMapMode(image.hdc, MM_ANISOTROPIC);
+    SetWindowExtEx(image.hdc, 1, 1, nullptr);
+    SetViewportExtEx(image.hdc, 2, 1, nullptr);
+    HPEN pen = CreatePen(static_cast<int>(c.style), c.width, kBlack);
+    HGDIOBJ old = SelectObject(image.hdc, pen);
+    SelectObject(image.hdc, GetStockObject(NULL_BRUSH));
+    // 120 x 60 pixels from (40, 40).
+    Rectangle(image.hdc, 20, 40, 80, 100);
+    SelectObject(image.hdc, old);
+    DeleteObject(pen);
+    int across = 0, down = 0, left = -1, top = -1;
+    for (int x = 0; x < 100; ++x) {
+      if (image.At(x, 70) != kBlack) continue;
+      ++across;
+      if (left < 0) left = x;
+    }
+    for (int y = 0; y < 70; ++y) {
+      if (image.At(100, y) != kBlack) continue;
+      ++down;
+      if (top < 0) top = y;
+    }
+    EXPECT_EQ(across, c.thickAcross);
+    EXPECT_EQ(down, c.thickDown);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(top, c.top);
+  }
+}
+
 // A figure far larger than the surface is converted only where it can be
 // seen: the visible pixels are the ones the figure covers there, and the
 // rest of the figure costs nothing (it once hung, or asked gigabytes, for

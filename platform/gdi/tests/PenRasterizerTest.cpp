@@ -100,4 +100,76 @@ TEST(WidePen, CoversExactlyWhatTheStrokeSets) {
   }
 }
 
+// The rows a coverage has in column x, and the columns it has in row y.
+int RowsAt(const Region& r, int x, int top, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y) n += r.Contains(x, y);
+  return n;
+}
+int ColumnsAt(const Region& r, int y, int left, int right) {
+  int n = 0;
+  for (int x = left; x < right; ++x) n += r.Contains(x, y);
+  return n;
+}
+
+// A pen round on paper printed at 1440 x 720 dpi is twice as wide in
+// pixels as it is high: a line across is as thick on paper as a line down,
+// and its caps and dashes are as long.
+TEST(WidePen, APenTwiceAsWideAsHighIsRoundOnPaperOfTwiceTheResolutionAcross) {
+  struct Case {
+    const char* name;
+    DWORD cap;
+    std::vector<DWORD> dashes;  // device pixels across
+    // Expected for the line across (pixels across) and the line down
+    // (pixels down): thickness, and the ink's length along the line.
+    int thickAcross, thickDown, lengthAcross, lengthDown;
+  };
+  const Case cases[] = {
+      {"flat caps", PS_ENDCAP_FLAT, {}, 12, 6, 160, 80},
+      {"square caps reach half the pen further", PS_ENDCAP_SQUARE, {}, 12, 6, 172, 86},
+      {"dashes of 40 across are 20 down", PS_ENDCAP_FLAT, {40, 40}, 12, 6, 80, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PenSpec pen;
+    pen.geometric = true;
+    pen.width = 12;
+    pen.height = 6;
+    pen.endCap = c.cap;
+    pen.style = c.dashes.empty() ? PS_SOLID : PS_USERSTYLE;
+    pen.userStyle = c.dashes;
+    // 160 pixels across and 80 down: the same length on paper. Half-pixel
+    // places keep every edge off the pixel centres.
+    const DeviceFigures across{{{{30.5, 50.5}, {190.5, 50.5}}, false}};
+    const DeviceFigures down{{{{110.5, 100.5}, {110.5, 180.5}}, false}};
+    const Region a = RasterizePen(across, pen, RECT{0, 0, kSide, kSide}).fore;
+    const Region d = RasterizePen(down, pen, RECT{0, 0, kSide, kSide}).fore;
+    EXPECT_EQ(RowsAt(a, 40, 0, kSide), c.thickDown) << "the line across is as thick on paper as the line down";
+    EXPECT_EQ(ColumnsAt(d, 110, 0, kSide), c.thickAcross);
+    EXPECT_EQ(ColumnsAt(a, 50, 0, kSide), c.lengthAcross);
+    EXPECT_EQ(RowsAt(d, 110, 0, kSide), c.lengthDown);
+  }
+}
+
+// A mitred corner of such a pen reaches as far on paper across as down,
+// and a dot of it is an ellipse twice as wide as high.
+TEST(WidePen, AnEllipticalPenMitresAndDotsAsItsShapeSays) {
+  PenSpec pen;
+  pen.geometric = true;
+  pen.width = 20;
+  pen.height = 10;
+  pen.join = PS_JOIN_MITER;
+  pen.endCap = PS_ENDCAP_ROUND;
+  const DeviceFigures box{{{{60.5, 60.5}, {160.5, 60.5}, {160.5, 110.5}, {60.5, 110.5}}, true}};
+  const RECT bounds = RasterizePen(box, pen, RECT{0, 0, kSide, kSide}).fore.Bounds();
+  EXPECT_EQ(bounds.left, 51);
+  EXPECT_EQ(bounds.right, 171);
+  EXPECT_EQ(bounds.top, 56);
+  EXPECT_EQ(bounds.bottom, 116);
+  const DeviceFigures dot{{{{110.5, 110.5}}, false}};
+  const Region d = RasterizePen(dot, pen, RECT{0, 0, kSide, kSide}).fore;
+  EXPECT_EQ(ColumnsAt(d, 110, 0, kSide), 20);
+  EXPECT_EQ(RowsAt(d, 110, 0, kSide), 10);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/PenRasterizer.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
@@ -33,24 +34,31 @@ EngPath PathOf(const DeviceFigures& figures, bool closeAll) {
 
 MIX MixOf(int rop2) { return static_cast<MIX>(rop2 | (rop2 << 8)); }
 
-// The dash lengths of the pen styles, in device pixels of a thin pen.
-std::vector<FLOAT_LONG> StyleOf(const PenSpec& pen, std::vector<LONG>* lengths) {
-  switch (pen.style) {
-    case PS_DASH: *lengths = {18, 6}; break;
-    case PS_DOT: *lengths = {3, 3}; break;
-    case PS_DASHDOT: *lengths = {9, 6, 3, 6}; break;
-    case PS_DASHDOTDOT: *lengths = {9, 3, 3, 3, 3, 3}; break;
-    case PS_USERSTYLE: lengths->assign(pen.userStyle.begin(), pen.userStyle.end()); break;
-    default: lengths->clear(); break;
-  }
+// The dash lengths of the pen's style in device pixels (across the page):
+// a thin pen's in pixels, a wide pen's as long as the screen draws them,
+// in multiples of its width.
+std::vector<FLOAT_LONG> StyleOf(const PenSpec& pen) {
   std::vector<FLOAT_LONG> style;
-  for (LONG length : *lengths) {
-    FLOAT_LONG entry{};
-    if (pen.geometric) {
+  if (pen.geometric) {
+    for (double length : WidePenDashes(pen)) {
+      FLOAT_LONG entry{};
       entry.e = static_cast<FLOATL>(length);
-    } else {
-      entry.l = length;
+      style.push_back(entry);
     }
+    return style;
+  }
+  std::vector<LONG> lengths;
+  switch (pen.style) {
+    case PS_DASH: lengths = {18, 6}; break;
+    case PS_DOT: lengths = {3, 3}; break;
+    case PS_DASHDOT: lengths = {9, 6, 3, 6}; break;
+    case PS_DASHDOTDOT: lengths = {9, 3, 3, 3, 3, 3}; break;
+    case PS_USERSTYLE: lengths.assign(pen.userStyle.begin(), pen.userStyle.end()); break;
+    default: break;
+  }
+  for (LONG length : lengths) {
+    FLOAT_LONG entry{};
+    entry.l = length;
     style.push_back(entry);
   }
   return style;
@@ -181,8 +189,7 @@ void PrinterDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
     auto brush = m_engine.SolidBrush(figure.pen.color);
     EngPath path = PathOf(figure.outline, false);
     LINEATTRS line{};
-    std::vector<LONG> lengths;
-    std::vector<FLOAT_LONG> style = StyleOf(figure.pen, &lengths);
+    std::vector<FLOAT_LONG> style = StyleOf(figure.pen);
     if (figure.pen.geometric) {
       line.fl = LA_GEOMETRIC;
       line.elWidth.e = static_cast<FLOATL>(figure.pen.width);

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,20 +232,49 @@ void MeasureSample1(const PortSheet& sheet, InkExtent* disc, InkExtent* title) {
   }
 }
 
+// The dark pixels of a sheet of square pixels along a row from x0 to x1
+// (or a column from y0 to y1), in mm.
+double DarkAlong(const PortSheet& sheet, int x0, int y0, int x1, int y1) {
+  int dark = 0;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const std::uint8_t* p = sheet.pixels.data() + (std::size_t(y) * sheet.width + x) * sheet.channels;
+      const int sum = sheet.channels == 3 ? p[0] + p[1] + p[2] : 3 * p[0];
+      if (sum < 3 * 128) ++dark;
+    }
+  }
+  return dark * 25.4 / sheet.resolution[0];
+}
+
+// The first sample's rounded rectangle below the disc's middle (56 x 9 mm
+// from 24 mm under the middle) is outlined with a pen 0.8 mm wide: how
+// thick its left edge is across the page and its top edge down the page,
+// in mm, on a sheet of square pixels whose disc lies at `disc`.
+void MeasureSample1Outline(const PortSheet& sheet, const InkExtent& disc, double* across, double* down) {
+  const double perMm = sheet.resolution[0] / 25.4;
+  const auto at = [&](double mm) { return static_cast<int>(std::lround(mm * perMm)); };
+  const double cx = (disc.left + disc.right) / 2, cy = (disc.top + disc.bottom) / 2;
+  *across = DarkAlong(sheet, at(cx - 30), at(cy + 28.5), at(cx - 26), at(cy + 28.5));
+  *down = DarkAlong(sheet, at(cx), at(cy + 22), at(cx), at(cy + 26));
+}
+
 // A mode whose two resolutions differ (Fine quality's 1440 x 720 dpi, here
 // at a quarter of each to keep the sheets small) prints the label as a
 // square mode does: the disc's rings and the text have the same size and
-// place on the paper. Every stage takes part: the driver's page geometry
-// and device caps, the printer context's mapping, the text drawn with the
-// font's height and width mapped apart, job control's bands and the output
-// library's header.
+// place on the paper, and a wide pen is as thick across as down. Every
+// stage takes part: the driver's page geometry and device caps, the printer
+// context's mapping, the text drawn with the font's height and width mapped
+// apart, the pen round on paper (an ellipse in pixels) from the printer
+// context through the pen record into the imaging module, job control's
+// bands and the output library's header.
 TEST(LabelPrint, ALabelKeepsItsSizeAndShapeWhereTheTwoResolutionsDiffer) {
   struct Run {
     DWORD x, y;
     const char* name;
     InkExtent disc, title;
+    double penAcross, penDown;
   };
-  Run runs[] = {{180, 180, "square", {}, {}}, {360, 180, "fine", {}, {}}};
+  Run runs[] = {{180, 180, "square", {}, {}, 0, 0}, {360, 180, "fine", {}, {}, 0, 0}};
   for (Run& run : runs) {
     SCOPED_TRACE(run.name);
     SpoolTestMachine machine(true, PageDevMode(run.x, run.y));
@@ -260,6 +290,10 @@ TEST(LabelPrint, ALabelKeepsItsSizeAndShapeWhereTheTwoResolutionsDiffer) {
     MeasureSample1(sheet, &run.disc, &run.title);
     ASSERT_GT(run.disc.right, 0) << "the sheet is blank";
     ASSERT_GT(run.title.right, 0) << "no title";
+    MeasureSample1Outline(square, run.disc, &run.penAcross, &run.penDown);
+    // A pixel at 180 dpi is 0.14 mm.
+    EXPECT_NEAR(run.penAcross, 0.8, 0.2) << "the outline's side is " << run.penAcross << " mm thick";
+    EXPECT_NEAR(run.penDown, run.penAcross, 0.15) << "the outline's top is " << run.penDown << " mm thick";
   }
   const Run& square = runs[0];
   const Run& fine = runs[1];
@@ -281,6 +315,8 @@ TEST(LabelPrint, ALabelKeepsItsSizeAndShapeWhereTheTwoResolutionsDiffer) {
       {"title bottom", square.title.bottom, fine.title.bottom},
   };
   for (const Edge& edge : edges) EXPECT_NEAR(edge.fine, edge.square, 0.5) << edge.name;
+  EXPECT_NEAR(fine.penAcross, square.penAcross, 0.15) << "the outline's side";
+  EXPECT_NEAR(fine.penDown, square.penDown, 0.15) << "the outline's top";
 }
 
 // The printer data say where the paper comes from, what it is and its size

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/JcSettingsFields.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 
@@ -89,5 +90,63 @@ TEST_P(JcPrintPathTest, ASheetOnAPageWithMarginsEndsAtItsOwnBottom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, JcPrintPathTest, ::testing::Values(true, false));
+
+// How many pixels of a sheet's row (or column) are black.
+int BlackAlong(const std::vector<uint32_t>& words, unsigned width, unsigned x0, unsigned y0, bool down,
+               unsigned length) {
+  int black = 0;
+  for (unsigned i = 0; i < length; ++i) {
+    black += words[static_cast<std::size_t>(y0 + (down ? i : 0)) * width + x0 + (down ? 0 : i)] == 0;
+  }
+  return black;
+}
+
+// At 720 x 360 dpi a pen 20 pixels wide across the page is 10 high: round
+// on paper, so a line across the page is as thick as a line down it. A page
+// turned a quarter onto the sheet has its axes the other way round: its
+// pixels across are the sheet's pixels down, at 360 dpi, so the same pen is
+// 20 sheet pixels down and 40 across.
+TEST(JcPrintPath, AWidePenIsRoundOnPaperWhereTheTwoResolutionsDiffer) {
+  struct Scan {
+    unsigned x, y;
+    bool down;  // down a column, else along a row
+    int black;  // the line's thickness met on the way, in sheet pixels
+  };
+  struct Case {
+    const char* name;
+    WORD orientation;
+    // Across the line drawn across the page, and across the line drawn down it.
+    Scan acrossLine, downLine;
+  };
+  const Case cases[] = {
+      {"upright", 1, {200, 50, true, 10}, {250, 350, false, 20}},
+      {"turned", 2, {50, 300, false, 40}, {350, 250, true, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = TestFolder(std::string("wide-pen-") + c.name);
+    TestJob test(600, 600, 720);
+    test.Settings().SetU16(jcs::kResolutionY, 360);
+    test.Settings().SetU16(jcs::kOrientation, c.orientation);
+    ASSERT_TRUE(test.UseModules(folder));
+    WritePageFile(folder + "/DSP1.tmp",
+                  Records({rec::PageStart(), rec::Pen(0x000000, 20), rec::Line(100, 100, 500, 100),
+                           rec::Line(300, 200, 300, 500), rec::PageEnd()}));
+    test.AddPage(folder + "/DSP1.tmp");
+    ASSERT_TRUE(test.SelectOutputModule());
+    ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
+    const PortData data = DecodePortData(test.PortBytes());
+    ASSERT_EQ(data.sheets.size(), 1u) << data.error;
+    const PortSheet& sheet = data.sheets[0];
+    const std::vector<uint32_t> words = SheetWords(sheet);
+    WriteTestPng(folder + "/sheet.png", words, sheet.width, sheet.height);
+    ASSERT_EQ(sheet.width, 600u);
+    ASSERT_EQ(sheet.height, 600u);
+    for (const Scan& scan : {c.acrossLine, c.downLine}) {
+      EXPECT_EQ(BlackAlong(words, sheet.width, scan.x, scan.y, scan.down, 100), scan.black)
+          << "from (" << scan.x << ", " << scan.y << ")";
+    }
+  }
+}
 
 }  // namespace
