@@ -8,7 +8,12 @@
 // of that resolution, made into cairo's vector drawing (CairoPdfDevice).
 // Labels: 10, 100 and 1000 parts (figures with solid fills and outlines,
 // lines, and a text every tenth part), and a 12-megapixel photograph over
-// the disc.
+// the disc; at 720 dpi and at the fine mode's 1440 x 720 dpi.
+//
+// The printer is installed afresh in a machine of the benchmark's own
+// (KAVELO_ROOT under its temporary folder, one per resolution), whose
+// stored settings ask for the resolution; the build's own machine is left
+// alone.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +41,10 @@
 #include "bench/support/JpegFiles.h"
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/print/DevMode.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/Registry.h"
+#include "driver/ui/settings/DevModeFields.h"
 #include "tools/labelkit/LabelKit.h"
 #include "tools/print/DocumentLabel.h"
 
@@ -78,6 +87,63 @@ int Run(const std::vector<std::string>& arguments) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr char16_t kPrinter[] = u"Ondix DiscJet D1";
+
+// The printer's stored settings changed to print at dpiX x dpiY: the
+// resolutions and the page's extents in dots.
+bool SetPrinterResolution(int dpiX, int dpiY) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &access)) return false;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  bool set = needed != 0 && GetPrinterW(printer, 2, buffer.data(), needed, &needed);
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+  if (set && info->pDevMode != nullptr) {
+    std::vector<BYTE> devMode = DevModeBytes(info->pDevMode);
+    CDevModeFields fields(devMode.data());
+    SIZE old{};
+    fields.GetResolution(&old);
+    if (old.cx > 0 && old.cy > 0) {
+      const auto scale = [&](SIZE extent) {
+        return SIZE{extent.cx * dpiX / old.cx, extent.cy * dpiY / old.cy};
+      };
+      SIZE extent{};
+      fields.GetAreaExtent(&extent);
+      extent = scale(extent);
+      fields.SetAreaExtent(&extent);
+      fields.GetAreaExtent2(&extent);
+      extent = scale(extent);
+      fields.SetAreaExtent2(&extent);
+    }
+    fields.SetPrintQuality(dpiX);
+    fields.SetYResolution(dpiY);
+    fields.SetResolution(dpiX, dpiY);
+    const SIZE base{dpiX, dpiY};
+    fields.SetBaseResolution(&base);
+    info->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+    set = SetPrinterW(printer, 2, buffer.data(), 0);
+  } else {
+    set = false;
+  }
+  ClosePrinter(printer);
+  return set;
+}
+
+// Points this process and the programs it starts at a machine of its own
+// with the test printer set to dpiX x dpiY; false when it cannot be made.
+bool UsePrivateMachine(int dpiX, int dpiY) {
+  const fs::path root = Folder() / ("machine-" + std::to_string(dpiX) + "x" + std::to_string(dpiY));
+  const bool fresh = !fs::exists(root);
+  fs::create_directories(root);
+  setenv("KAVELO_ROOT", root.c_str(), 1);
+  RegistryCloseHives();
+  if (!fresh) return true;
+  return Run({(ProgramFolder() / "kavelo-printer-setup").string(), KAVELO_DRIVER_DATA_DIR}) == 0 &&
+         SetPrinterResolution(dpiX, dpiY);
 }
 
 void AddParts(CVwPartsContainer* label, int parts) {
@@ -163,36 +229,46 @@ std::string LabelPdf(const std::string& document, int dpiX, int dpiY) {
   return drawn && written ? pdf : std::string();
 }
 
-void WholePrint(benchmark::State& state, int parts) {
+void WholePrint(benchmark::State& state, int parts, int dpiX) {
+  constexpr int dpiY = 720;
   const std::string document = LabelDocument(parts);
-  const std::string pdf = document.empty() ? std::string() : LabelPdf(document, 720, 720);
+  const std::string pdf = document.empty() ? std::string() : LabelPdf(document, dpiX, dpiY);
   if (pdf.empty()) {
     state.SkipWithError("the label or its PDF could not be made");
+    return;
+  }
+  if (!UsePrivateMachine(dpiX, dpiY)) {
+    state.SkipWithError("the printer could not be installed at the resolution");
     return;
   }
   const std::string print = (ProgramFolder() / "kavelo-print").string();
   const std::string raster = (Folder() / "ghostscript.pwg").string();
   const std::vector<std::string> ghostscript = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster",
-                                                "-r720", "-dcupsColorSpace=19", "-dcupsBitsPerColor=8",
+                                                "-r" + std::to_string(dpiX) + "x" + std::to_string(dpiY), "-dcupsColorSpace=19", "-dcupsBitsPerColor=8",
                                                 "-sOutputFile=" + raster, pdf};
   BaselineRatio ratio(state);
   for (auto _ : state) {
     int baseline = 0, subject = 0;
     ratio.Baseline([&] { baseline = Run(ghostscript); });
-    ratio.Subject([&] { subject = Run({print, document}); });
+    ratio.Subject([&] { subject = Run({print, "--printer", "Ondix DiscJet D1", document}); });
     if (baseline != 0 || subject != 0) {
       state.SkipWithError(baseline != 0 ? "Ghostscript failed" : "kavelo-print failed");
       return;
     }
   }
-  state.counters["parts"] = parts;
   ratio.Report("x_ghostscript");
 }
 
-void BM_WholePrint720(benchmark::State& state) { WholePrint(state, static_cast<int>(state.range(0))); }
-void BM_WholePrintPhotoLabel720(benchmark::State& state) { WholePrint(state, 0); }
+// Arguments: parts (0: the photograph label) and the horizontal resolution.
+void BM_WholePrint(benchmark::State& state) {
+  WholePrint(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
 
-BENCHMARK(BM_WholePrint720)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_WholePrintPhotoLabel720)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_WholePrint)
+    ->ArgsProduct({{10, 100, 1000, 0}, {720, 1440}})
+    ->ArgNames({"parts", "dpi_x"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace
