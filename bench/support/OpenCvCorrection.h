@@ -1,13 +1,13 @@
 #pragma once
 // The photo-correction benchmarks' baseline: the same kinds of work done
-// with OpenCV on one thread, on the same pixels. Analysis: hue, saturation
-// and value histograms and the luma's mean and spread of the whole
-// photograph, the photograph reduced to the analysis size and its faces
-// looked for there with the frontal-face cascade the engine's face library
-// uses. Correction: the analysis, then a tone curve on every channel, a
-// saturation change through hue, saturation and value, edge-keeping noise
-// reduction on the luma when asked, a cubic enlargement when asked, and an
-// unsharp mask.
+// with OpenCV on one thread, on the same pixels. Analysis: the photograph
+// reduced to the engine's analysis size by picking pixels (the engine reads
+// one source line per row of its reduced image), its hue, saturation and
+// value histograms, its luma's mean and spread, and its faces looked for
+// with the frontal-face cascade the engine's face library uses. Correction:
+// the analysis, then a tone curve on every channel, a saturation change
+// through hue, saturation and value, edge-keeping noise reduction on the
+// luma when asked, a cubic enlargement when asked, and an unsharp mask.
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +39,9 @@ class OpenCvCorrection {
   bool LoadFaces(const std::string& cascade) { return m_faces.load(cascade); }
 
   void Analyse() {
-    cv::Mat hsv;
-    cv::cvtColor(m_photo, hsv, cv::COLOR_RGB2HSV);
+    cv::Mat small, hsv;
+    cv::resize(m_photo, small, m_reduced, 0, 0, cv::INTER_NEAREST);
+    cv::cvtColor(small, hsv, cv::COLOR_RGB2HSV);
     const int sizes[] = {180, 256, 256};
     const float hue[] = {0, 180}, full[] = {0, 256};
     for (int channel = 0; channel < 3; ++channel) {
@@ -50,16 +51,13 @@ class OpenCvCorrection {
       benchmark::DoNotOptimize(histogram.data);
     }
     cv::Mat grey;
-    cv::cvtColor(m_photo, grey, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
     cv::Scalar mean, spread;
     cv::meanStdDev(grey, mean, spread);
     benchmark::DoNotOptimize(mean);
     if (m_faces.empty()) return;
-    cv::Mat small, smallGrey;
-    cv::resize(m_photo, small, m_reduced, 0, 0, cv::INTER_AREA);
-    cv::cvtColor(small, smallGrey, cv::COLOR_RGB2GRAY);
     std::vector<cv::Rect> found;
-    m_faces.detectMultiScale(smallGrey, found, 1.1, 3, 0, cv::Size(20, 20));
+    m_faces.detectMultiScale(grey, found, 1.1, 3, 0, cv::Size(20, 20));
     benchmark::DoNotOptimize(found.data());
   }
 
