@@ -42,6 +42,7 @@
 #include "platform/gdi/DcFactory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/print/DevMode.h"
+#include "platform/print/dc/PrinterDevice.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/Registry.h"
 #include "driver/ui/settings/DevModeFields.h"
@@ -54,9 +55,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The test printer's disc sheet: A4.
-constexpr double kPageWidthMm = 210;
-constexpr double kPageHeightMm = 297;
 constexpr int kPhotoWidth = 4000;
 constexpr int kPhotoHeight = 3000;
 
@@ -119,6 +117,8 @@ bool SetPrinterResolution(int dpiX, int dpiY) {
       extent = scale(extent);
       fields.SetAreaExtent2(&extent);
     }
+    // The fine quality is the mode of 1440 x 720 dpi; the others print at 720.
+    if (dpiX > dpiY) fields.SetQualityCode(3);
     fields.SetPrintQuality(dpiX);
     fields.SetYResolution(dpiY);
     fields.SetResolution(dpiX, dpiY);
@@ -210,16 +210,26 @@ std::string LabelDocument(int parts) {
   return made ? path.string() : std::string();
 }
 
-// The label drawn for a printer of dpiX x dpiY onto an A4 PDF page.
+// The printable page of the printer as it prints now, in dots.
+SIZE PrinterPage() {
+  HDC printer = CreatePrinterDC(kPrinter, nullptr);
+  if (printer == nullptr) return {};
+  const SIZE page{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
+  DeleteDC(printer);
+  return page;
+}
+
+// The label drawn for a printer of dpiX x dpiY onto a PDF page of the
+// printer's printable page, where the printer draws it.
 std::string LabelPdf(const std::string& document, int dpiX, int dpiY) {
   const std::string pdf = fs::path(document).replace_extension("").string() + "-" + std::to_string(dpiX) + "x" +
                           std::to_string(dpiY) + ".pdf";
   CDocumentLabel label;
   std::string error;
   if (!label.Open(document, &error)) return {};
-  const int width = static_cast<int>(std::lround(kPageWidthMm * dpiX / 25.4));
-  const int height = static_cast<int>(std::lround(kPageHeightMm * dpiY / 25.4));
-  auto device = std::make_unique<CairoPdfDevice>(pdf, width, height, dpiX, dpiY);
+  const SIZE printable = PrinterPage();
+  if (printable.cx <= 0 || printable.cy <= 0) return {};
+  auto device = std::make_unique<CairoPdfDevice>(pdf, printable.cx, printable.cy, dpiX, dpiY);
   CairoPdfDevice* page = device.get();
   HDC dc = CreateDeviceDC(std::move(device));
   const bool drawn = label.Draw(dc, 1, &error);
@@ -231,14 +241,14 @@ std::string LabelPdf(const std::string& document, int dpiX, int dpiY) {
 
 void WholePrint(benchmark::State& state, int parts, int dpiX) {
   constexpr int dpiY = 720;
+  if (!UsePrivateMachine(dpiX, dpiY)) {
+    state.SkipWithError("the printer could not be installed at the resolution");
+    return;
+  }
   const std::string document = LabelDocument(parts);
   const std::string pdf = document.empty() ? std::string() : LabelPdf(document, dpiX, dpiY);
   if (pdf.empty()) {
     state.SkipWithError("the label or its PDF could not be made");
-    return;
-  }
-  if (!UsePrivateMachine(dpiX, dpiY)) {
-    state.SkipWithError("the printer could not be installed at the resolution");
     return;
   }
   const std::string print = (ProgramFolder() / "kavelo-print").string();
