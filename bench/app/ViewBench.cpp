@@ -6,9 +6,10 @@
 // view's window, at 100 % and at 400 % zoom; one iteration is one frame.
 // Its baseline, measured in the same iterations, is the same scene drawn
 // with bare cairo into the same window surface: the view's grey, the
-// background picture scaled onto the label, and each part's turned shape
-// filled with its colour, hatch tile or a cairo gradient and outlined
-// (bench/support/CairoFigures.h), reported as x_bare_cairo.
+// background picture (kept scaled to the label, as the view keeps it), and
+// each part's turned shape filled with its colour, hatch tile or a cairo
+// gradient and outlined, in whole pixels (bench/support/CairoFigures.h),
+// reported as x_bare_cairo.
 // Drag: 50 parts selected and held by the mouse; one iteration is one mouse
 // move, which takes the outlines of the last position off the screen and
 // draws them at the new one.
@@ -128,6 +129,7 @@ class BusyLabel {
     m_app.ExitInstance();
     Pump();
     if (m_picture != nullptr) cairo_surface_destroy(m_picture);
+    if (m_scaled != nullptr) cairo_surface_destroy(m_scaled);
   }
   bool Ready() const { return m_face != nullptr; }
 
@@ -153,15 +155,26 @@ class BusyLabel {
     cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
     cairo_paint(cr);
     if (m_picture != nullptr) {
+      // The picture at the label's size on the screen, made again only when
+      // that changes, as the view keeps its background.
       const DPOINT a = m_view->LogicalToDevice({m_label.left, m_label.top});
       const DPOINT b = m_view->LogicalToDevice({m_label.right, m_label.bottom});
-      cairo_save(cr);
-      cairo_translate(cr, a.x, a.y);
-      cairo_scale(cr, (b.x - a.x) / kPictureSide, (b.y - a.y) / kPictureSide);
-      cairo_set_source_surface(cr, m_picture, 0, 0);
+      const int width = static_cast<int>(std::lround(b.x - a.x)), height = static_cast<int>(std::lround(b.y - a.y));
+      if (m_scaled == nullptr || cairo_image_surface_get_width(m_scaled) != width ||
+          cairo_image_surface_get_height(m_scaled) != height) {
+        if (m_scaled != nullptr) cairo_surface_destroy(m_scaled);
+        m_scaled = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+        cairo_t* scale = cairo_create(m_scaled);
+        cairo_scale(scale, static_cast<double>(width) / kPictureSide, static_cast<double>(height) / kPictureSide);
+        cairo_set_source_surface(scale, m_picture, 0, 0);
+        cairo_paint(scale);
+        cairo_destroy(scale);
+      }
+      cairo_set_source_surface(cr, m_scaled, std::lround(a.x), std::lround(a.y));
       cairo_paint(cr);
-      cairo_restore(cr);
     }
+    // The drawing layer paints whole pixels.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     for (const ScenePart& p : m_scene) DrawPart(cr, p);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -298,6 +311,7 @@ class BusyLabel {
   CLbxView* m_view = nullptr;
   CVwPartsContainer* m_face = nullptr;
   cairo_surface_t* m_picture = nullptr;
+  cairo_surface_t* m_scaled = nullptr;  // the picture at its size on the screen
   DRECT m_label{};
   std::vector<ScenePart> m_scene;
 };

@@ -64,10 +64,17 @@ CairoPdfDevice::~CairoPdfDevice() {
 
 bool CairoPdfDevice::Good() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
 
+// The clip is kept while it stays the same, as a PDF written by a program
+// sets it once for the drawing under it: the label's shape as a region of
+// pixels has a box for every few rows, too many to repeat for every part.
 void CairoPdfDevice::Clip(const Region* clip) {
+  if (clip == nullptr ? !m_clip : (m_clip && *m_clip == *clip)) return;
+  cairo_reset_clip(m_cr);
+  m_clip.reset();
   if (clip == nullptr) return;
   AddRegion(m_cr, *clip);
   cairo_clip(m_cr);
+  m_clip = *clip;
 }
 
 void CairoPdfDevice::SetPaint(const PaintSource& paint) {
@@ -88,7 +95,6 @@ void CairoPdfDevice::SetPaint(const PaintSource& paint) {
 }
 
 void CairoPdfDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
-  cairo_save(m_cr);
   Clip(clip);
   if (figure.brush.kind != PaintSource::Kind::None) {
     if (figure.fillRegion) {
@@ -112,13 +118,12 @@ void CairoPdfDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
     SetColor(m_cr, figure.pen.color);
     cairo_stroke(m_cr);
   }
-  cairo_restore(m_cr);
 }
 
 void CairoPdfDevice::Blt(const BltDraw& blt, const Region* clip) {
   if (blt.dstW == 0 || blt.dstH == 0) return;
-  cairo_save(m_cr);
   Clip(clip);
+  cairo_save(m_cr);
   if (blt.source.data != nullptr && blt.srcW != 0 && blt.srcH != 0) {
     cairo_surface_t* image = CopyPixels(blt.source.data, blt.source.width, blt.source.height, blt.source.stride);
     cairo_translate(m_cr, blt.dstX, blt.dstY);
@@ -156,11 +161,9 @@ void CairoPdfDevice::PaintMask(int x, int y, const BYTE* coverage, int width, in
     }
   }
   cairo_surface_mark_dirty(mask);
-  cairo_save(m_cr);
   Clip(clip);
   SetColor(m_cr, color);
   cairo_mask_surface(m_cr, mask, x, y);
-  cairo_restore(m_cr);
   cairo_surface_destroy(mask);
 }
 

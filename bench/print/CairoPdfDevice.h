@@ -8,6 +8,7 @@
 // mixes with what is on the page is painted as a copy, and one that only
 // inverts is left out, which a label drawn for printing hardly uses.
 
+#include <optional>
 #include <string>
 
 #include "platform/gdi/DcDevice.h"
@@ -41,4 +42,5 @@ class CairoPdfDevice : public DcDevice {
   DeviceCaps m_caps;
   cairo_surface_t* m_surface = nullptr;
   cairo_t* m_cr = nullptr;
+  std::optional<Region> m_clip;  // what cairo clips to now
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The photo-correction benchmarks' baseline: the same kinds of work done
 // with OpenCV on one thread, on the same pixels. Analysis: the photograph
-// reduced to the engine's analysis size by picking pixels (the engine reads
-// one source line per row of its reduced image), its hue, saturation and
+// reduced to the engine's analysis size as the engine reduces it (one source
+// line picked for each row of the reduced image, its pixels averaged into
+// the reduced columns), its hue, saturation and
 // value histograms, its luma's mean and spread, and its faces looked for
 // with the frontal-face cascade the engine's face library uses. Correction:
 // the analysis, then a tone curve on every channel, a saturation change
@@ -39,8 +40,9 @@ class OpenCvCorrection {
   bool LoadFaces(const std::string& cascade) { return m_faces.load(cascade); }
 
   void Analyse() {
-    cv::Mat small, hsv;
-    cv::resize(m_photo, small, m_reduced, 0, 0, cv::INTER_NEAREST);
+    cv::Mat lines, small, hsv;
+    cv::resize(m_photo, lines, cv::Size(m_photo.cols, m_reduced.height), 0, 0, cv::INTER_NEAREST);
+    cv::resize(lines, small, m_reduced, 0, 0, cv::INTER_AREA);
     cv::cvtColor(small, hsv, cv::COLOR_RGB2HSV);
     const int sizes[] = {180, 256, 256};
     const float hue[] = {0, 180}, full[] = {0, 256};
