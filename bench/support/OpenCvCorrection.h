@@ -3,12 +3,12 @@
 // with OpenCV on one thread, on the same pixels. Analysis: the photograph
 // reduced to the engine's analysis size as the engine reduces it (one source
 // line picked for each row of the reduced image, its pixels averaged into
-// the reduced columns), its hue, saturation and
-// value histograms, its luma's mean and spread, and its faces looked for
-// with the frontal-face cascade the engine's face library uses. Correction:
-// the analysis, then a tone curve on every channel, a saturation change
-// through hue, saturation and value, edge-keeping noise reduction on the
-// luma when asked, a cubic enlargement when asked, and an unsharp mask.
+// the reduced columns), its hue, saturation and value histograms, its
+// luma's mean and spread, and its faces looked for with the frontal-face
+// cascade the engine's face library uses. Correction: the analysis, then a
+// tone curve on every channel, a saturation change through hue, saturation
+// and value, edge-keeping noise reduction on the luma when asked, a cubic
+// enlargement when asked, and an unsharp mask.
 
 #include <benchmark/benchmark.h>
 
