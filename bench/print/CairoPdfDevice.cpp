@@ -97,7 +97,9 @@ void CairoPdfDevice::SetPaint(const PaintSource& paint) {
 void CairoPdfDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
   Clip(clip);
   if (figure.brush.kind != PaintSource::Kind::None) {
-    if (figure.fillRegion) {
+    // The figure's own outline where it has one, as a program's PDF has it;
+    // the exact pixels (a box for every row or so of an ellipse) otherwise.
+    if (figure.fill.empty() && figure.fillRegion) {
       AddRegion(m_cr, *figure.fillRegion);
     } else {
       AddFigures(m_cr, figure.fill, true);
@@ -148,16 +150,21 @@ void CairoPdfDevice::Blt(const BltDraw& blt, const Region* clip) {
 }
 
 void CairoPdfDevice::PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color,
-                               int rop2, const Region* clip) {
+                               int /*rop2*/, const Region* clip) {
   if (width <= 0 || height <= 0) return;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  // A 1-bit stencil, as a PDF's glyphs and image masks are: a mask of
+  // partial coverage would make it a transparency group, which a raster
+  // engine composes at great cost. Pixels of half coverage or more paint.
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
   unsigned char* out = cairo_image_surface_get_data(mask);
   const int outStride = cairo_image_surface_get_stride(mask);
+  std::memset(out, 0, static_cast<size_t>(outStride) * height);
   for (int row = 0; row < height; ++row) {
     const BYTE* in = coverage + static_cast<size_t>(row) * stride;
     unsigned char* to = out + static_cast<size_t>(row) * outStride;
+    // cairo keeps the first pixel in the lowest bit on this little-endian machine.
     for (int column = 0; column < width; ++column) {
-      to[column] = rop2 == R2_COPYPEN ? in[column] : in[column] >= 128 ? 255 : 0;
+      if (in[column] >= 128) to[column >> 3] |= static_cast<unsigned char>(1u << (column & 7));
     }
   }
   cairo_surface_mark_dirty(mask);

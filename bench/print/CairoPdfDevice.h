@@ -3,10 +3,11 @@
 // label's own drawing hands a printer context into cairo's vector drawing
 // on a PDF surface, so that a general raster engine can print the same
 // label from it. Figures become filled and stroked paths, pictures and
-// copies become images, text glyphs their coverage masks. Raster
-// operations other than plain painting have no vector form: a blit that
-// mixes with what is on the page is painted as a copy, and one that only
-// inverts is left out, which a label drawn for printing hardly uses.
+// copies become images, text glyphs and wide pens their coverage as 1-bit
+// stencils. Raster operations other than plain painting have no vector
+// form: a blit that mixes with what is on the page is painted as a copy,
+// and one that only inverts is left out, which a label drawn for printing
+// hardly uses.
 
 #include <optional>
 #include <string>
