@@ -4,17 +4,26 @@
 //
 // Repaint: the whole client area invalidated and painted through the
 // view's window, at 100 % and at 400 % zoom; one iteration is one frame.
+// Its baseline, measured in the same iterations, is the same scene drawn
+// with bare cairo into the same window surface: the view's grey, the
+// background picture (kept scaled to the label, as the view keeps it), and
+// each part's turned shape filled with its colour, hatch tile or a cairo
+// gradient and outlined, in whole pixels (bench/support/CairoFigures.h),
+// reported as x_bare_cairo.
 // Drag: 50 parts selected and held by the mouse; one iteration is one mouse
 // move, which takes the outlines of the last position off the screen and
 // draws them at the new one.
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/LbxWinApp.h"
 #include "app/document/LbxDoc.h"
@@ -26,8 +35,11 @@
 #include "app/editor/LbxView.h"
 #include "app/editor/MainFrm.h"
 #include "app/res/resource.h"
+#include "bench/support/BaselineRatio.h"
+#include "bench/support/CairoFigures.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowSurfaces.h"
 
 namespace fs = std::filesystem;
 
@@ -50,9 +62,11 @@ void FreshUser() {
   if (std::getenv("KAVELO_ROOT") == nullptr) setenv("KAVELO_ROOT", (base / "root").c_str(), 1);
 }
 
-// A 24-bit picture of 640 x 640 pixels with a colour ramp.
+constexpr int kPictureSide = 640;
+
+// A 24-bit picture of kPictureSide pixels square with a colour ramp.
 HGLOBAL RampPicture() {
-  const int side = 640;
+  const int side = kPictureSide;
   const int row = (side * 3 + 3) & ~3;
   HGLOBAL dib = GlobalAlloc(GHND, 40 + static_cast<SIZE_T>(row) * side);
   auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
@@ -72,6 +86,23 @@ HGLOBAL RampPicture() {
   }
   GlobalUnlock(dib);
   return dib;
+}
+
+// The picture as a cairo surface, for the bare cairo scene.
+cairo_surface_t* PictureSurface(HGLOBAL dib) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureSide, kPictureSide);
+  const auto* bits = static_cast<const BYTE*>(GlobalLock(dib)) + 40;
+  const int row = (kPictureSide * 3 + 3) & ~3;
+  unsigned char* out = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < kPictureSide; ++y) {
+    const BYTE* in = bits + static_cast<size_t>(kPictureSide - 1 - y) * row;  // bottom-up rows
+    auto* to = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < kPictureSide; ++x) to[x] = in[3 * x] | in[3 * x + 1] << 8 | uint32_t{in[3 * x + 2]} << 16;
+  }
+  GlobalUnlock(dib);
+  cairo_surface_mark_dirty(surface);
+  return surface;
 }
 
 // The program with its view showing the busy face.
@@ -97,8 +128,57 @@ class BusyLabel {
     }
     m_app.ExitInstance();
     Pump();
+    if (m_picture != nullptr) cairo_surface_destroy(m_picture);
+    if (m_scaled != nullptr) cairo_surface_destroy(m_scaled);
   }
   bool Ready() const { return m_face != nullptr; }
+
+  // The same scene drawn with bare cairo into the view's place on its
+  // window's surface.
+  void DrawBareCairo() {
+    HWND root = GetAncestor(m_view->m_hWnd, GA_ROOT);
+    cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(root);
+    if (surface == nullptr) return;
+    // The surface's origin is the top-level window's corner, not its client's.
+    POINT origin{0, 0};
+    ClientToScreen(m_view->m_hWnd, &origin);
+    RECT window{};
+    GetWindowRect(root, &window);
+    origin.x -= window.left;
+    origin.y -= window.top;
+    RECT client{};
+    m_view->GetClientRect(&client);
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, origin.x, origin.y, client.right, client.bottom);
+    cairo_clip(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    if (m_picture != nullptr) {
+      // The picture at the label's size on the screen, made again only when
+      // that changes, as the view keeps its background.
+      const DPOINT a = m_view->LogicalToDevice({m_label.left, m_label.top});
+      const DPOINT b = m_view->LogicalToDevice({m_label.right, m_label.bottom});
+      const int width = static_cast<int>(std::lround(b.x - a.x)), height = static_cast<int>(std::lround(b.y - a.y));
+      if (m_scaled == nullptr || cairo_image_surface_get_width(m_scaled) != width ||
+          cairo_image_surface_get_height(m_scaled) != height) {
+        if (m_scaled != nullptr) cairo_surface_destroy(m_scaled);
+        m_scaled = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+        cairo_t* scale = cairo_create(m_scaled);
+        cairo_scale(scale, static_cast<double>(width) / kPictureSide, static_cast<double>(height) / kPictureSide);
+        cairo_set_source_surface(scale, m_picture, 0, 0);
+        cairo_paint(scale);
+        cairo_destroy(scale);
+      }
+      cairo_set_source_surface(cr, m_scaled, std::lround(a.x), std::lround(a.y));
+      cairo_paint(cr);
+    }
+    // The drawing layer paints whole pixels.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (const ScenePart& p : m_scene) DrawPart(cr, p);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
 
   void Command(UINT id) {
     m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -145,9 +225,12 @@ class BusyLabel {
  private:
   void Fill() {
     auto* background = new CRODurevBackGround;
-    if (background->SetImage(RampPicture())) {
+    HGLOBAL ramp = RampPicture();
+    m_picture = PictureSurface(ramp);
+    if (background->SetImage(ramp)) {
       m_face->SetBackground(background);
       const DRECT label = m_app.ActiveDocument()->GetViewLabelRect(m_view);
+      m_label = label;
       m_face->SetBackgroundRect(&label);
       m_app.ActiveDocument()->RefreshBackgroundCache(m_face);
     } else {
@@ -178,13 +261,59 @@ class BusyLabel {
       part->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
       if (i % 3 == 0) part->SetAngle(next(360));
       m_face->AddPart(part);
+      m_scene.push_back({part, shapes[i % 3], pen, fill});
     }
+  }
+
+  // A part and what bare cairo needs to draw it.
+  struct ScenePart {
+    CVwFigParts* part;
+    int shape;
+    FIG_PEN pen;
+    FIG_FILL fill;
+  };
+
+  // The part's shape on the axes of its turned frame in device pixels.
+  void DrawPart(cairo_t* cr, const ScenePart& p) {
+    DPOINT corners[4];
+    p.part->GetFrame(corners, 0);
+    DPOINT d[4];
+    for (int k = 0; k < 4; ++k) d[k] = m_view->LogicalToDevice(corners[k]);
+    const double w = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+    const double h = std::hypot(corners[3].x - corners[0].x, corners[3].y - corners[0].y);
+    if (w <= 0 || h <= 0) return;
+    cairo_matrix_t axes;
+    cairo_matrix_init(&axes, (d[1].x - d[0].x) / w, (d[1].y - d[0].y) / w, (d[3].x - d[0].x) / h,
+                      (d[3].y - d[0].y) / h, (d[0].x + d[2].x) / 2, (d[0].y + d[2].y) / 2);
+    cairo_save(cr);
+    cairo_transform(cr, &axes);
+    FigurePath(cr, p.shape, w, h);
+    cairo_restore(cr);  // the path stays, in device pixels
+    cairo_pattern_t* paint = nullptr;
+    if (p.fill.mode == 1) SetColor(cr, p.fill.faceColor);
+    if (p.fill.mode == 2) paint = HatchPattern(p.fill.hatch, p.fill.backColor, p.fill.faceColor);
+    if (p.fill.mode == 3) {
+      // The gradation lies on the part's axes.
+      paint = GradationPattern(p.fill.grad, w, h);
+      cairo_matrix_t toPart = axes;
+      if (cairo_matrix_invert(&toPart) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(paint, &toPart);
+    }
+    if (paint != nullptr) cairo_set_source(cr, paint);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, std::max(1.0, p.pen.width * std::hypot(axes.xx, axes.yx)));
+    SetColor(cr, p.pen.color);
+    cairo_stroke(cr);
+    if (paint != nullptr) cairo_pattern_destroy(paint);
   }
 
   CLbxWinApp m_app;
   CMainFrame* m_frame = nullptr;
   CLbxView* m_view = nullptr;
   CVwPartsContainer* m_face = nullptr;
+  cairo_surface_t* m_picture = nullptr;
+  cairo_surface_t* m_scaled = nullptr;  // the picture at its size on the screen
+  DRECT m_label{};
+  std::vector<ScenePart> m_scene;
 };
 
 void BM_RepaintBusyLabel(benchmark::State& state) {
@@ -195,9 +324,15 @@ void BM_RepaintBusyLabel(benchmark::State& state) {
   }
   label.Command(static_cast<UINT>(state.range(0)));
   label.Repaint();
-  for (auto _ : state) label.Repaint();
+  label.DrawBareCairo();
+  BaselineRatio ratio(state);
+  for (auto _ : state) {
+    ratio.Baseline([&] { label.DrawBareCairo(); });
+    ratio.Subject([&] { label.Repaint(); });
+  }
+  ratio.Report("x_bare_cairo");
 }
-BENCHMARK(BM_RepaintBusyLabel)->Arg(ID_ZOOM_100)->Arg(ID_ZOOM_400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintBusyLabel)->Arg(ID_ZOOM_100)->Arg(ID_ZOOM_400)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_DragFiftySelectedParts(benchmark::State& state) {
   BusyLabel label;

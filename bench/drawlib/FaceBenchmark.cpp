@@ -23,6 +23,7 @@
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "bench/support/BaselineRatio.h"
+#include "bench/support/CairoFigures.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcFactory.h"
 
@@ -78,71 +79,6 @@ std::vector<FacePart> MakeFace() {
   return face;
 }
 
-void SetColor(cairo_t* cr, COLORREF c) {
-  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-}
-
-// An 8-pixel hatch tile: lines of the hatch colour on the background.
-cairo_pattern_t* HatchPattern(int hatch, COLORREF line, COLORREF back) {
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
-  cairo_t* cr = cairo_create(tile);
-  SetColor(cr, back);
-  cairo_paint(cr);
-  SetColor(cr, line);
-  for (int k = 0; k < 8; ++k) {
-    if (hatch == 0 || hatch == 4) cairo_rectangle(cr, k, 4, 1, 1);
-    if (hatch == 1 || hatch == 4) cairo_rectangle(cr, 4, k, 1, 1);
-    if (hatch == 2 || hatch == 5) cairo_rectangle(cr, k, 7 - k, 1, 1);
-    if (hatch == 3 || hatch == 5) cairo_rectangle(cr, k, k, 1, 1);
-  }
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-  cairo_surface_destroy(tile);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-  return pattern;
-}
-
-// The gradation across a frame of w x h centred on the origin.
-cairo_pattern_t* GradationPattern(const FIG_GRAD& grad, double w, double h) {
-  cairo_pattern_t* pattern;
-  if (grad.shape == 1 || grad.shape == 2) {
-    const double cx = w * (grad.offsetX - 50) / 100, cy = h * (grad.offsetY - 50) / 100;
-    pattern = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::hypot(w, h) / 2);
-  } else {
-    const double a = grad.angle * M_PI / 180, reach = (std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a))) / 2;
-    pattern = cairo_pattern_create_linear(-reach * std::cos(a), reach * std::sin(a), reach * std::cos(a),
-                                          -reach * std::sin(a));
-  }
-  for (int s = 0; s < grad.stopCount && s < kFigGradStops; ++s) {
-    const COLORREF c = grad.stopColor[s];
-    cairo_pattern_add_color_stop_rgb(pattern, grad.stopPos[s] / 100.0, GetRValue(c) / 255.0, GetGValue(c) / 255.0,
-                                     GetBValue(c) / 255.0);
-  }
-  return pattern;
-}
-
-void FigurePath(cairo_t* cr, const FacePart& p) {
-  const double w = p.frame.right - p.frame.left, h = p.frame.bottom - p.frame.top;
-  cairo_new_path(cr);
-  if (p.shape == CVwFigParts::kRectangle) {
-    cairo_rectangle(cr, -w / 2, -h / 2, w, h);
-    return;
-  }
-  const double rx = p.shape == CVwFigParts::kEllipse ? w / 2 : w * 0.15, ry = p.shape == CVwFigParts::kEllipse ? h / 2 : h * 0.15;
-  const double cx = w / 2 - rx, cy = h / 2 - ry;
-  const double corners[4][3] = {{cx, cy, 0}, {-cx, cy, M_PI / 2}, {-cx, -cy, M_PI}, {cx, -cy, 3 * M_PI / 2}};
-  for (const auto& c : corners) {
-    cairo_save(cr);
-    cairo_translate(cr, c[0], c[1]);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, c[2], c[2] + M_PI / 2);
-    cairo_restore(cr);
-  }
-  cairo_close_path(cr);
-}
-
 void DrawFaceCairo(cairo_t* cr, const std::vector<FacePart>& face, int dpi, int side) {
   static constexpr double kDashes[5][6] = {{}, {1, 1}, {3, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
   static constexpr int kDashCounts[5] = {0, 2, 2, 4, 6};
@@ -158,7 +94,7 @@ void DrawFaceCairo(cairo_t* cr, const std::vector<FacePart>& face, int dpi, int 
                     side / 2.0 + scale * (p.frame.top + p.frame.bottom) / 2);
     cairo_scale(cr, scale, scale);
     cairo_rotate(cr, -p.angle * M_PI / 180);
-    FigurePath(cr, p);
+    FigurePath(cr, p.shape, p.frame.right - p.frame.left, p.frame.bottom - p.frame.top);
     cairo_pattern_t* gradation = nullptr;
     if (p.fill.mode == 1) SetColor(cr, p.fill.faceColor);
     if (p.fill.mode == 3) {

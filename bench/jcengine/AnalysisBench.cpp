@@ -1,9 +1,14 @@
 // Analysis speed of the photo-correction engine: a 12-megapixel photograph
 // (4000 x 3000) fed band by band through the per-line statistics pass and the
-// final step, reported in megapixels per second and as a ratio to a plain
-// copy of the same pixels, row by row, measured in the same iterations.
+// final step, reported in megapixels per second and as a ratio to the same
+// kind of analysis done with OpenCV on one thread in the same iterations:
+// hue, saturation and value histograms and the luma's mean and spread of the
+// whole photograph (bench/support/OpenCvCorrection.h). No face library is
+// bound here, so neither side looks for faces.
 
+#include "bench/support/AnalysisSize.h"
 #include "bench/support/BaselineRatio.h"
+#include "bench/support/OpenCvCorrection.h"
 #include "driver/jobctl/engine/analysis/PceAnalysis.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceTuning.h"
@@ -12,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,21 +29,15 @@ constexpr int32_t kBandRows = 128;
 void BM_AnalyseTwelveMegapixels(benchmark::State& state) {
   const SyntheticPhoto photo(kWidth, kHeight);
   const std::vector<uint8_t> pixels = photo.Rows(0, kHeight);
-  PceImageInfo info{};
-  info.bitsPerSample = 8;
-  info.imageWidth = info.lineWidth = kWidth;
-  info.imageHeight = info.lineCount = kHeight;
-  info.lineBytes = kWidth * 3;
+  PceImageInfo info = AnalysisImageInfo(kWidth, kHeight);
   auto tuning = std::make_unique<PceTuning>();
   auto work = std::make_unique<PceAnalysisWork>();
   auto result = std::make_unique<PceAnalysisResult>();
-  std::vector<uint8_t> copy(pixels.size());
+  OpenCvCorrection opencv(pixels.data(), kWidth, kHeight, AnalysisSize(kWidth, kHeight));
   const size_t rowBytes = static_cast<size_t>(kWidth) * 3;
   BaselineRatio ratio(state);
   for (auto _ : state) {
-    ratio.Baseline([&] {
-      for (int32_t y = 0; y < kHeight; ++y) std::memcpy(copy.data() + y * rowBytes, pixels.data() + y * rowBytes, rowBytes);
-    });
+    ratio.Baseline([&] { opencv.Analyse(); });
     bool prepared = true;
     ratio.Subject([&] {
       prepared = PceAnalysisPrepare(&info, tuning.get(), work.get()) == 0;
@@ -60,7 +58,7 @@ void BM_AnalyseTwelveMegapixels(benchmark::State& state) {
       break;
     }
   }
-  ratio.Report("x_copy");
+  ratio.Report("x_opencv");
   state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight / 1e6 * state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }

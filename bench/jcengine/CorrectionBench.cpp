@@ -4,17 +4,20 @@
 // automatic correction and sharpening, with noise reduction, and with
 // enlargement by two. Each figure is megapixels of the source per second on
 // one core (the engine runs on the calling thread), and how many times the
-// time of a plain copy of the same pixels, measured in the same iterations,
-// the correction takes.
+// time of the same kinds of work done with OpenCV on one thread, measured in
+// the same iterations, the correction takes (bench/support/OpenCvCorrection.h:
+// the analysis with its face search on the same reduced size, tone curves,
+// saturation, noise reduction and enlargement where asked, sharpening).
 
+#include "bench/support/AnalysisSize.h"
 #include "bench/support/BaselineRatio.h"
+#include "bench/support/OpenCvCorrection.h"
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
 #include "tools/photo-correct/PhotoCorrector.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -45,22 +48,6 @@ bool BindFaces() {
   return bound;
 }
 
-// The baseline: every row of the photograph copied once.
-void PlainCopy(const RgbPicture& in, std::vector<uint8_t>& out) {
-  const size_t rowBytes = static_cast<size_t>(kWidth) * 3;
-  for (int32_t y = 0; y < kHeight; ++y) std::memcpy(out.data() + y * rowBytes, in.pixels.data() + y * rowBytes, rowBytes);
-  benchmark::DoNotOptimize(out.data());
-}
-
-void BM_PlainCopy(benchmark::State& state) {
-  const RgbPicture& in = Photograph();
-  std::vector<uint8_t> out(in.pixels.size());
-  for (auto _ : state) PlainCopy(in, out);
-  state.counters["Mpixel/s/core"] =
-      benchmark::Counter(kMegapixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
-
 void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge) {
   if (!BindFaces()) {
     state.SkipWithError("the face-detection library cannot be loaded");
@@ -75,10 +62,14 @@ void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge) {
   RgbPicture out;
   CorrectionReport report;
   std::string error;
-  std::vector<uint8_t> copy(Photograph().pixels.size());
+  OpenCvCorrection opencv(Photograph().pixels.data(), kWidth, kHeight, AnalysisSize(kWidth, kHeight));
+  if (!opencv.LoadFaces(OPENCV_FRONTAL_CASCADE)) {
+    state.SkipWithError("the face cascade cannot be read");
+    return;
+  }
   BaselineRatio ratio(state);
   for (auto _ : state) {
-    ratio.Baseline([&] { PlainCopy(Photograph(), copy); });
+    ratio.Baseline([&] { opencv.Correct(noiseFlag != 0, enlarge); });
     int failed = 0;
     ratio.Subject([&] { failed = CorrectPicture(Photograph(), options, &out, &report, &error); });
     if (failed != 0) {
@@ -88,7 +79,7 @@ void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge) {
   }
   state.counters["Mpixel/s/core"] =
       benchmark::Counter(kMegapixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  ratio.Report("x_copy");
+  ratio.Report("x_opencv");
   state.counters["noise level"] = report.decided.noiseLevel;
 }
 

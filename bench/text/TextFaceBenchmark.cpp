@@ -1,12 +1,19 @@
 // Lays out and draws a disc-label face of 40 text parts at the printer's
 // 1440 dpi: titles straight, shadowed, on arcs round the disc and in
 // envelopes, and a track list of 20 lines. The time per part is reported,
-// and its ratio to the same glyphs drawn with bare cairo (a face of the same
-// strings at the same sizes with cairo_show_text) measured in the same run.
+// and its ratio to the same text drawn with HarfBuzz and bare cairo in the
+// same run: each line shaped by HarfBuzz in the same face and size, and its
+// glyphs' outlines placed as the part places them (turned with the part,
+// each turned to the tangent round the disc, squeezed along an envelope),
+// filled with the colour or a gradient, under a shadow and outlined where
+// the part is.
 
 #include <benchmark/benchmark.h>
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
 
 #include <cmath>
 #include <cstring>
@@ -119,25 +126,152 @@ class Surface {
   cairo_surface_t* m_surface;
 };
 
-// The same strings at the same pixel sizes, straight, with bare cairo.
-void DrawBareCairo(const std::vector<FacePart>& face, cairo_surface_t* surface, int side) {
+// The face, its HarfBuzz font and its cairo font, found through fontconfig
+// as the text layer finds it.
+class BareFont {
+ public:
+  BareFont() {
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result;
+    m_pattern = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    FcChar8* file = nullptr;
+    if (m_pattern == nullptr || FcPatternGetString(m_pattern, FC_FILE, 0, &file) != FcResultMatch) return;
+    hb_blob_t* blob = hb_blob_create_from_file(reinterpret_cast<const char*>(file));
+    hb_face_t* face = hb_face_create(blob, 0);
+    m_font = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    m_cairo = cairo_ft_font_face_create_for_pattern(m_pattern);
+  }
+  ~BareFont() {
+    if (m_cairo) cairo_font_face_destroy(m_cairo);
+    if (m_font) hb_font_destroy(m_font);
+    if (m_pattern) FcPatternDestroy(m_pattern);
+  }
+  BareFont(const BareFont&) = delete;
+  BareFont& operator=(const BareFont&) = delete;
+  bool Ready() const { return m_font != nullptr && m_cairo != nullptr; }
+
+  // The line shaped at `pixels` per em; glyph positions from the pen's start.
+  std::vector<cairo_glyph_t> Shape(const std::string& line, double pixels) const {
+    const int scale = static_cast<int>(pixels * 64);
+    hb_font_set_scale(m_font, scale, scale);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, line.data(), static_cast<int>(line.size()), 0, -1);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(m_font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+    std::vector<cairo_glyph_t> glyphs(count);
+    double x = 0, y = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      glyphs[i] = {info[i].codepoint, x + position[i].x_offset / 64.0, y - position[i].y_offset / 64.0};
+      x += position[i].x_advance / 64.0;
+      y -= position[i].y_advance / 64.0;
+    }
+    hb_buffer_destroy(buffer);
+    return glyphs;
+  }
+  cairo_font_face_t* CairoFace() const { return m_cairo; }
+
+ private:
+  FcPattern* m_pattern = nullptr;
+  hb_font_t* m_font = nullptr;
+  cairo_font_face_t* m_cairo = nullptr;
+};
+
+// The outlines of one line's glyphs as the part places them: straight from
+// the pen, each turned to the tangent of a circle of `radius` round the
+// origin (centred on its top), or squeezed into a bulging envelope.
+void GlyphOutlines(cairo_t* cr, const std::vector<cairo_glyph_t>& glyphs, double radius, bool envelope) {
+  if (radius <= 0 && !envelope) {
+    cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    return;
+  }
+  const double width = glyphs.empty() ? 0 : glyphs.back().x + 1;
+  for (const cairo_glyph_t& g : glyphs) {
+    cairo_save(cr);
+    if (radius > 0) {
+      cairo_rotate(cr, (g.x - width / 2) / radius);
+      cairo_translate(cr, 0, -radius);
+    } else {
+      cairo_translate(cr, g.x, 0);
+      cairo_scale(cr, 1, 0.6 + 0.4 * std::sin(M_PI * g.x / width));
+    }
+    const cairo_glyph_t one{g.index, 0, g.y};
+    cairo_glyph_path(cr, &one, 1);
+    cairo_restore(cr);
+  }
+}
+
+// The same text drawn with HarfBuzz and bare cairo.
+void DrawBareCairo(const BareFont& font, const std::vector<FacePart>& face, cairo_surface_t* surface, int side) {
   cairo_t* cr = cairo_create(surface);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_font_face(cr, font.CairoFace());
   const double scale = kDpi / 254.0;
   for (const FacePart& f : face) {
+    const TEXTSTYLE& style = f.part->GetTextStyle();
     const double pixels = f.part->LineHeight() * scale;
+    const bool round = f.part->IsDiscCentred() != FALSE;
+    const bool envelope = f.part->Layout().mode == TEXTLAYOUT::kEnvelope;
+    cairo_identity_matrix(cr);
     cairo_set_font_size(cr, pixels);
+    cairo_new_path(cr);
     const std::string text = static_cast<LPCSTR>(f.part->GetText());
-    double y = side / 2.0 + f.y * scale + pixels;
+    double y = pixels;
     std::size_t start = 0;
     while (start <= text.size()) {
       const std::size_t end = std::min(text.find('\n', start), text.size());
-      cairo_move_to(cr, side / 2.0 + f.x * scale, y);
-      cairo_show_text(cr, text.substr(start, end - start).c_str());
+      cairo_save(cr);
+      if (round) {
+        cairo_translate(cr, side / 2.0, side / 2.0);
+      } else {
+        cairo_translate(cr, side / 2.0 + f.x * scale, side / 2.0 + f.y * scale);
+        cairo_rotate(cr, -f.part->GetAngle() * M_PI / 180);
+        cairo_translate(cr, 0, y);
+      }
+      GlyphOutlines(cr, font.Shape(text.substr(start, end - start), pixels), round ? -f.x * scale : 0, envelope);
+      cairo_restore(cr);
       y += pixels;
       start = end + 1;
     }
+    cairo_path_t* outlines = cairo_copy_path(cr);
+    if (style.shadowOn) {
+      cairo_save(cr);
+      cairo_translate(cr, style.shadowX * scale, style.shadowY * scale);
+      cairo_new_path(cr);
+      cairo_append_path(cr, outlines);
+      cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      cairo_new_path(cr);
+      cairo_append_path(cr, outlines);
+    }
+    cairo_pattern_t* gradient = nullptr;
+    if (style.fill.kind == TEXTFILL::kGradation) {
+      double x0, y0, x1, y1;
+      cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+      gradient = cairo_pattern_create_linear(x0, 0, x1, 0);
+      cairo_pattern_add_color_stop_rgb(gradient, 0, 1, 0, 0);
+      cairo_pattern_add_color_stop_rgb(gradient, 1, 0, 0, 1);
+      cairo_set_source(cr, gradient);
+    } else {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+    }
+    if (style.outlineOn) {
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_set_line_width(cr, pixels / 20);
+      cairo_stroke(cr);
+    } else {
+      cairo_fill(cr);
+    }
+    if (gradient) cairo_pattern_destroy(gradient);
+    cairo_path_destroy(outlines);
   }
   cairo_surface_flush(surface);
   cairo_destroy(cr);
@@ -158,6 +292,11 @@ void BM_TextFacePrinter1440(benchmark::State& state) {
     if (!f.part->IsInitialised()) f.part->InitLayout(nullptr);
   }
 
+  BareFont font;
+  if (!font.Ready()) {
+    state.SkipWithError("the face cannot be found for HarfBuzz");
+    return;
+  }
   Surface surface, bare;
   CDC dc;
   dc.Attach(CreateImageDC(surface.Get(), kDpi));
@@ -167,10 +306,10 @@ void BM_TextFacePrinter1440(benchmark::State& state) {
   dc.SetViewportExt(kDpi, kDpi);
   dc.SetViewportOrg(surface.Side() / 2, surface.Side() / 2);
   for (const FacePart& f : face) f.part->Draw(&dc, nullptr);  // fonts and glyphs realised before timing
-  DrawBareCairo(face, bare.Get(), bare.Side());
+  DrawBareCairo(font, face, bare.Get(), bare.Side());
   BaselineRatio ratio(state);
   for (auto _ : state) {
-    ratio.Baseline([&] { DrawBareCairo(face, bare.Get(), bare.Side()); });
+    ratio.Baseline([&] { DrawBareCairo(font, face, bare.Get(), bare.Side()); });
     ratio.Subject([&] {
       for (const FacePart& f : face) f.part->Draw(&dc, nullptr);
     });
@@ -178,8 +317,8 @@ void BM_TextFacePrinter1440(benchmark::State& state) {
   const double parts = static_cast<double>(face.size());
   state.counters["parts"] = parts;
   state.counters["ms/part"] = ratio.MeanSubjectSeconds() / parts * 1e3;
-  state.counters["bare_cairo_ms/part"] = ratio.MeanBaselineSeconds() / parts * 1e3;
-  ratio.Report("ratio_to_bare_cairo");
+  state.counters["harfbuzz_cairo_ms/part"] = ratio.MeanBaselineSeconds() / parts * 1e3;
+  ratio.Report("x_harfbuzz_cairo");
   dc.DeleteDC();
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// The whole-print benchmark's PDF of a label: a device that turns what the
+// label's own drawing hands a printer context into cairo's vector drawing
+// on a PDF surface, so that a general raster engine can print the same
+// label from it. Figures become filled and stroked paths, pictures and
+// copies become images, text glyphs and wide pens their coverage as 1-bit
+// stencils. Raster operations other than plain painting have no vector
+// form: a blit that mixes with what is on the page is painted as a copy,
+// and one that only inverts is left out, which a label drawn for printing
+// hardly uses.
+
+#include <optional>
+#include <string>
+
+#include "platform/gdi/DcDevice.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+class CairoPdfDevice : public DcDevice {
+ public:
+  // A page of width x height pixels at dpiX x dpiY, written to path.
+  CairoPdfDevice(const std::string& path, int width, int height, int dpiX, int dpiY);
+  ~CairoPdfDevice() override;
+  CairoPdfDevice(const CairoPdfDevice&) = delete;
+  CairoPdfDevice& operator=(const CairoPdfDevice&) = delete;
+
+  const DeviceCaps& Caps() const override { return m_caps; }
+  RECT Bounds() const override { return {0, 0, m_caps.horzRes, m_caps.vertRes}; }
+  void DrawFigure(const FigureDraw& figure, const Region* clip) override;
+  void Blt(const BltDraw& blt, const Region* clip) override;
+  void PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color, int rop2,
+                 const Region* clip) override;
+  int EndPage() override;
+  int EndDoc() override;
+  // False when the file could not be written.
+  bool Good() const;
+
+ private:
+  void Clip(const Region* clip);
+  void SetPaint(const PaintSource& paint);
+
+  DeviceCaps m_caps;
+  cairo_surface_t* m_surface = nullptr;
+  cairo_t* m_cr = nullptr;
+  std::optional<Region> m_clip;  // what cairo clips to now
+};

@@ -1,0 +1,284 @@
+// The whole print of a label, from the command line to the printer data:
+// `kavelo-print` printing a disc label document on the build's test printer
+// (the printer context, the graphics driver, the spooler hook, job control
+// and the output library writing PWG Raster into the port file), against
+// Ghostscript turning the same label, exported as PDF, into PWG Raster of
+// the same kind (8-bit sRGB) at the same resolution, both run as programs
+// in the same iterations. The PDF is the label's own drawing for a printer
+// of that resolution, made into cairo's vector drawing (CairoPdfDevice).
+// Labels: 10, 100 and 1000 parts (figures with solid fills and outlines,
+// lines, and a text every tenth part), and a 12-megapixel photograph over
+// the disc; at 720 dpi and at the fine mode's 1440 x 720 dpi.
+//
+// The printer is installed afresh in a machine of the benchmark's own
+// (KAVELO_ROOT under its temporary folder, one per resolution), whose
+// stored settings ask for the resolution; the build's own machine is left
+// alone.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/LbxApp.h"
+#include "app/document/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "app/drawlib/parts/VwLineParts.h"
+#include "app/text/RodurevTextParts.h"
+#include "bench/print/CairoPdfDevice.h"
+#include "bench/support/BaselineRatio.h"
+#include "bench/support/JpegFiles.h"
+#include "platform/gdi/DcFactory.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/print/DevMode.h"
+#include "platform/print/dc/PrinterDevice.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/Registry.h"
+#include "driver/ui/settings/DevModeFields.h"
+#include "tools/labelkit/LabelKit.h"
+#include "tools/print/DocumentLabel.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPhotoWidth = 4000;
+constexpr int kPhotoHeight = 3000;
+
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    const fs::path f = fs::temp_directory_path() / "kavelo-whole-print-bench";
+    fs::create_directories(f);
+    return f;
+  }();
+  return folder;
+}
+
+fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// Runs a program with its output thrown away; its exit status, or -1.
+int Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr char16_t kPrinter[] = u"Ondix DiscJet D1";
+
+// The printer's stored settings changed to print at dpiX x dpiY: the
+// resolutions and the page's extents in dots.
+bool SetPrinterResolution(int dpiX, int dpiY) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &access)) return false;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  bool set = needed != 0 && GetPrinterW(printer, 2, buffer.data(), needed, &needed);
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+  if (set && info->pDevMode != nullptr) {
+    std::vector<BYTE> devMode = DevModeBytes(info->pDevMode);
+    CDevModeFields fields(devMode.data());
+    SIZE old{};
+    fields.GetResolution(&old);
+    if (old.cx > 0 && old.cy > 0) {
+      const auto scale = [&](SIZE extent) {
+        return SIZE{extent.cx * dpiX / old.cx, extent.cy * dpiY / old.cy};
+      };
+      SIZE extent{};
+      fields.GetAreaExtent(&extent);
+      extent = scale(extent);
+      fields.SetAreaExtent(&extent);
+      fields.GetAreaExtent2(&extent);
+      extent = scale(extent);
+      fields.SetAreaExtent2(&extent);
+    }
+    // The fine quality is the mode of 1440 x 720 dpi; the others print at 720.
+    if (dpiX > dpiY) fields.SetQualityCode(3);
+    fields.SetPrintQuality(dpiX);
+    fields.SetYResolution(dpiY);
+    fields.SetResolution(dpiX, dpiY);
+    const SIZE base{dpiX, dpiY};
+    fields.SetBaseResolution(&base);
+    info->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+    set = SetPrinterW(printer, 2, buffer.data(), 0);
+  } else {
+    set = false;
+  }
+  ClosePrinter(printer);
+  return set;
+}
+
+// Points this process and the programs it starts at a machine of its own
+// with the test printer set to dpiX x dpiY; false when it cannot be made.
+bool UsePrivateMachine(int dpiX, int dpiY) {
+  const fs::path root = Folder() / ("machine-" + std::to_string(dpiX) + "x" + std::to_string(dpiY));
+  const bool fresh = !fs::exists(root);
+  fs::create_directories(root);
+  setenv("KAVELO_ROOT", root.c_str(), 1);
+  RegistryCloseHives();
+  if (!fresh) return true;
+  return Run({(ProgramFolder() / "kavelo-printer-setup").string(), KAVELO_DRIVER_DATA_DIR}) == 0 &&
+         SetPrinterResolution(dpiX, dpiY);
+}
+
+void AddParts(CVwPartsContainer* label, int parts) {
+  unsigned seed = 45;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+  };
+  for (int i = 0; i < parts; ++i) {
+    const DPOINT c{next(900) - 450.0, next(900) - 450.0};
+    const COLORREF colour = RGB(next(256), next(256), next(256));
+    if (i % 10 == 9) {
+      label->AddPart(Text("Track title", c, static_cast<WORD>(80 + next(80)), colour, 200, 30));
+    } else if (i % 5 == 4) {
+      label->AddPart(Line(c, DPOINT{c.x + next(200) - 100, c.y + next(200) - 100}, colour, 2 + next(6)));
+    } else {
+      const double half = 20 + next(60);
+      const int shapes[3] = {CVwFigParts::kRectangle, CVwFigParts::kRoundRect, CVwFigParts::kEllipse};
+      label->AddPart(Figure(DRECT{c.x - half, c.y - half * 0.7, c.x + half, c.y + half * 0.7}, shapes[i % 3],
+                            SolidFill(colour), RGB(0, 0, 0), 1 + next(4)));
+    }
+  }
+}
+
+// The photograph as a picture part over the whole disc.
+bool AddPhoto(CVwPartsContainer* label) {
+  const std::string jpeg = (Folder() / "photo-12mp.jpg").string();
+  if (!fs::exists(jpeg)) {
+    WriteJpeg(jpeg, kPhotoWidth, kPhotoHeight, [](int y, JSAMPLE* row) {
+      for (int x = 0; x < kPhotoWidth; ++x) {
+        row[3 * x] = static_cast<JSAMPLE>(128 + 100 * std::sin(x * 0.004 + y * 0.002));
+        row[3 * x + 1] = static_cast<JSAMPLE>(y * 255 / kPhotoHeight);
+        row[3 * x + 2] = static_cast<JSAMPLE>((x ^ y) & 0xFF);
+      }
+    });
+  }
+  auto* photo = new CVwImageParts;
+  if (!photo->LoadFile(jpeg.c_str(), nullptr, nullptr)) {
+    delete photo;
+    return false;
+  }
+  const DRECT disc{-580, -435, 580, 435};
+  photo->SetFrameDRect(&disc);
+  label->AddPart(photo);
+  return true;
+}
+
+// The label document of `parts` parts (0: the photograph), written once.
+std::string LabelDocument(int parts) {
+  const fs::path path = Folder() / ("label-" + std::to_string(parts) + ".kv4");
+  if (fs::exists(path)) return path.string();
+  CLbxApp app;
+  app.LoadFormDefinitions();
+  ToolDocumentHost host("whole_print_bench");
+  AfxSetDocumentHost(&host);
+  auto doc = std::make_unique<CLbxDoc>();
+  doc->m_bAutoDelete = FALSE;
+  bool made = doc->OnNewDocument() && !doc->containers.empty();
+  if (made && parts > 0) AddParts(doc->containers.front().get(), parts);
+  if (made && parts == 0) made = AddPhoto(doc->containers.front().get());
+  made = made && doc->OnSaveDocument(path.string().c_str());
+  doc.reset();
+  AfxSetDocumentHost(nullptr);
+  return made ? path.string() : std::string();
+}
+
+// The printable page of the printer as it prints now, in dots.
+SIZE PrinterPage() {
+  HDC printer = CreatePrinterDC(kPrinter, nullptr);
+  if (printer == nullptr) return {};
+  const SIZE page{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
+  DeleteDC(printer);
+  return page;
+}
+
+// The label drawn for a printer of dpiX x dpiY onto a PDF page of the
+// printer's printable page, where the printer draws it.
+std::string LabelPdf(const std::string& document, int dpiX, int dpiY) {
+  const std::string pdf = fs::path(document).replace_extension("").string() + "-" + std::to_string(dpiX) + "x" +
+                          std::to_string(dpiY) + ".pdf";
+  CDocumentLabel label;
+  std::string error;
+  if (!label.Open(document, &error)) return {};
+  const SIZE printable = PrinterPage();
+  if (printable.cx <= 0 || printable.cy <= 0) return {};
+  auto device = std::make_unique<CairoPdfDevice>(pdf, printable.cx, printable.cy, dpiX, dpiY);
+  CairoPdfDevice* page = device.get();
+  HDC dc = CreateDeviceDC(std::move(device));
+  const bool drawn = label.Draw(dc, 1, &error);
+  page->EndPage();
+  const bool written = page->EndDoc() == 1;
+  DeleteDC(dc);
+  return drawn && written ? pdf : std::string();
+}
+
+void WholePrint(benchmark::State& state, int parts, int dpiX) {
+  constexpr int dpiY = 720;
+  if (!UsePrivateMachine(dpiX, dpiY)) {
+    state.SkipWithError("the printer could not be installed at the resolution");
+    return;
+  }
+  const std::string document = LabelDocument(parts);
+  const std::string pdf = document.empty() ? std::string() : LabelPdf(document, dpiX, dpiY);
+  if (pdf.empty()) {
+    state.SkipWithError("the label or its PDF could not be made");
+    return;
+  }
+  const std::string print = (ProgramFolder() / "kavelo-print").string();
+  const std::string raster = (Folder() / "ghostscript.pwg").string();
+  const std::vector<std::string> ghostscript = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster",
+                                                "-r" + std::to_string(dpiX) + "x" + std::to_string(dpiY), "-dcupsColorSpace=19", "-dcupsBitsPerColor=8",
+                                                "-sOutputFile=" + raster, pdf};
+  BaselineRatio ratio(state);
+  for (auto _ : state) {
+    int baseline = 0, subject = 0;
+    ratio.Baseline([&] { baseline = Run(ghostscript); });
+    ratio.Subject([&] { subject = Run({print, "--printer", "Ondix DiscJet D1", document}); });
+    if (baseline != 0 || subject != 0) {
+      state.SkipWithError(baseline != 0 ? "Ghostscript failed" : "kavelo-print failed");
+      return;
+    }
+  }
+  ratio.Report("x_ghostscript");
+}
+
+// Arguments: parts (0: the photograph label) and the horizontal resolution.
+void BM_WholePrint(benchmark::State& state) {
+  WholePrint(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+BENCHMARK(BM_WholePrint)
+    ->ArgsProduct({{10, 100, 1000, 0}, {720, 1440}})
+    ->ArgNames({"parts", "dpi_x"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+}  // namespace
