@@ -1,9 +1,12 @@
 #include "modules/pravimg/BandPipeline.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
 
+#include "modules/pravimg/OwnedPixels.h"
 #include "platform/base/ParallelRows.h"
 
 namespace {
@@ -25,7 +28,14 @@ int BandPipeline::DefaultThreads() {
     const long n = std::strtol(value, &end, 10);
     if (end != value && *end == '\0' && n >= 1) return static_cast<int>(std::min<long>(n, kMaxThreads));
   }
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxThreads)));
+  // The processors this process may run on: each band painted at once
+  // holds a band buffer of its own, which costs more than it saves where
+  // the bands would only wait for a processor.
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus)
+                                                                    : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(usable, 1, kMaxThreads);
 }
 
 WORD BandPipeline::StartPage(LONG mode) {
@@ -44,6 +54,7 @@ WORD BandPipeline::StartBand(LONG units) {
   LONG top = 0;
   if (m_bandOpen) {
     top = m_bandTop + m_bandRows;
+    if (!m_kept.empty()) m_lastCalls = m_kept.back().calls.size();
     if (static_cast<int>(m_kept.size()) >= m_threads || m_keptBytes >= kMaxKeptBytes) {
       const WORD painted = PaintKept();
       if (painted != kImgOk) return painted;
@@ -55,6 +66,7 @@ WORD BandPipeline::StartBand(LONG units) {
   m_bandRows = units * static_cast<LONG>(kImgUnitRows);
   m_bandOpen = true;
   m_kept.push_back(Band{m_page, top, units, {}});
+  m_kept.back().calls.reserve(m_lastCalls);  // bands of a page send alike
   return kImgOk;
 }
 
@@ -65,6 +77,15 @@ WORD BandPipeline::Run(std::function<WORD(ImagingPage&)> call, std::size_t copie
     m_keptBytes += copied;
   }
   return code;
+}
+
+WORD BandPipeline::RunImage(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height) {
+  if (!m_keeping || !m_bandOpen) return m_page.Image(image, x, y, width, height);
+  DWORD first = 0, end = image.height;
+  m_page.BandSourceRows(image, y, height, &first, &end);
+  const OwnedPixels owned(image, first, end);
+  return Run([owned, x, y, width, height](ImagingPage& p) { return p.Image(owned.pixels, x, y, width, height); },
+             owned.copied);
 }
 
 WORD BandPipeline::PaintKept() {

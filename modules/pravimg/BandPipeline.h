@@ -35,6 +35,9 @@ class BandPipeline {
   // keeps it for the band open now; `copied` counts the bytes the call owns.
   // A call must own what it points to.
   WORD Run(std::function<WORD(ImagingPage&)> call, std::size_t copied = 0);
+  // A picture call (1700): while bands are kept, only the rows of the
+  // picture the open band can reach are copied.
+  WORD RunImage(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height);
 
  private:
   struct Band {
@@ -55,5 +58,6 @@ class BandPipeline {
   bool m_bandOpen = false;
   std::vector<Band> m_kept;
   std::size_t m_keptBytes = 0;
+  std::size_t m_lastCalls = 0;  // the calls of the band before
   std::vector<std::unique_ptr<ImagingPage>> m_painters;  // one per kept band, reused
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modules/pravimg/BandPipeline.h"
+#include "modules/pravimg/OwnedPixels.h"
 #include "platform/system/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({1000, "ImgOpen"}, {1001, "ImgClose"}, {1100, "ImgPageStart"}, {1101, "ImgPageEnd"},
@@ -49,33 +50,6 @@ template <class T>
 std::vector<T> Copy(const T* values, std::size_t count) {
   return values ? std::vector<T>(values, values + count) : std::vector<T>();
 }
-
-// The bytes the pixels take: every row but the last whole, and of the last
-// only what its pixels use.
-std::size_t PixelBytes(const ImgPixels& p) {
-  if (!p.pixels || p.width == 0 || p.height == 0) return 0;
-  const std::uint64_t bits = p.bits == kImgGrey8 ? 8 : p.bits == 24 ? 32 : p.bits;
-  const std::uint64_t last = std::min<std::uint64_t>((bits * p.width + 7) / 8, p.rowBytes);
-  return static_cast<std::size_t>(std::uint64_t{p.rowBytes} * (p.height - 1) + last);
-}
-
-// The pixels of an image, glyph or pattern and a record pointing at them.
-struct OwnedPixels {
-  std::vector<BYTE> bytes;
-  ImgPixels pixels;
-
-  explicit OwnedPixels(const ImgPixels& from) : bytes(Copy(from.pixels, PixelBytes(from))), pixels(from) {
-    if (from.pixels) pixels.pixels = bytes.data();
-  }
-  OwnedPixels(const OwnedPixels& other) : bytes(other.bytes), pixels(other.pixels) {
-    if (pixels.pixels) pixels.pixels = bytes.data();
-  }
-  OwnedPixels(OwnedPixels&&) = default;  // the bytes keep their place
-  OwnedPixels& operator=(const OwnedPixels&) = delete;
-};
-
-// A copied array's start, null where the caller's was.
-
 
 }  // namespace
 
@@ -162,10 +136,8 @@ KAVELO_IMG_EXPORT WORD ImgColour(const BYTE* colour, DWORD selector, ImgHandle h
 }
 KAVELO_IMG_EXPORT WORD ImgPattern(const ImgPixels* pattern, DWORD twoColours, ImgHandle h) {
   if (!pattern) return Run(h, [twoColours](ImagingPage& p) { return p.Pattern(nullptr, twoColours); });
-  OwnedPixels owned(*pattern);
-  const std::size_t bytes = owned.bytes.size();
-  return Run(h, [owned = std::move(owned), twoColours](ImagingPage& p) { return p.Pattern(&owned.pixels, twoColours); },
-             bytes);
+  const OwnedPixels owned(*pattern);
+  return Run(h, [owned, twoColours](ImagingPage& p) { return p.Pattern(&owned.pixels, twoColours); }, owned.copied);
 }
 KAVELO_IMG_EXPORT WORD ImgRasterCode(LONG code, ImgHandle h) { return Run(h, [code](ImagingPage& p) { return p.RasterCode(code); }); }
 KAVELO_IMG_EXPORT WORD ImgSetTransform(const ImgTransform* t, ImgHandle h) {
@@ -182,16 +154,12 @@ KAVELO_IMG_EXPORT WORD ImgFill(LONG mode, ImgHandle h) { return Run(h, [mode](Im
 KAVELO_IMG_EXPORT WORD ImgPixel(LONG x, LONG y, ImgHandle h) { return Run(h, [x, y](ImagingPage& p) { return p.Pixel(x, y); }); }
 KAVELO_IMG_EXPORT WORD ImgImage(const ImgPixels* image, LONG x, LONG y, LONG w, LONG hh, ImgHandle h) {
   if (!image) return kImgBadArgument;
-  OwnedPixels owned(*image);
-  const std::size_t bytes = owned.bytes.size();
-  return Run(h, [owned = std::move(owned), x, y, w, hh](ImagingPage& p) { return p.Image(owned.pixels, x, y, w, hh); },
-             bytes);
+  return With(h, [&](BandPipeline& p) { return p.RunImage(*image, x, y, w, hh); });
 }
 KAVELO_IMG_EXPORT WORD ImgGlyph(const ImgPixels* glyph, LONG x, LONG y, DWORD, ImgHandle h) {
   if (!glyph) return kImgBadArgument;
-  OwnedPixels owned(*glyph);
-  const std::size_t bytes = owned.bytes.size();
-  return Run(h, [owned = std::move(owned), x, y](ImagingPage& p) { return p.Glyph(owned.pixels, x, y); }, bytes);
+  const OwnedPixels owned(*glyph);
+  return Run(h, [owned, x, y](ImagingPage& p) { return p.Glyph(owned.pixels, x, y); }, owned.copied);
 }
 KAVELO_IMG_EXPORT WORD ImgPalette(DWORD count, const BYTE* entries, void** result, ImgHandle h) {
   // The caller's result is answered by the first run of the call, on the

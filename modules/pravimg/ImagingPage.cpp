@@ -81,6 +81,36 @@ WORD ImagingPage::OpenBandAt(LONG top, LONG units) {
   return kImgOk;
 }
 
+void ImagingPage::BandSourceRows(const ImgPixels& source, LONG y, LONG height, DWORD* first, DWORD* end) const {
+  *first = 0;
+  *end = source.height;
+  const RECT band = BandRect();
+  if (!m_bandOpen || Empty(band) || height == 0 || source.height == 0) return;
+  // The page is an affine image of the device: over the band the page rows
+  // reach their extremes at its corners.
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (const LONG dx : {band.left, band.right - 1}) {
+    for (const LONG dy : {band.top, band.bottom - 1}) {
+      const DevicePoint p = Unmap(dx, dy);
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
+    }
+  }
+  if (!std::isfinite(low) || !std::isfinite(high)) return;
+  const double rows = std::abs(static_cast<double>(height));
+  double t0 = height > 0 ? std::floor(low) - y : (y - 1) - std::floor(high);
+  double t1 = height > 0 ? std::floor(high) - y : (y - 1) - std::floor(low);
+  t0 = std::max(t0, 0.0);
+  t1 = std::min(t1, rows - 1);
+  if (t1 < t0) {
+    *end = 0;  // the picture lies outside the band
+    return;
+  }
+  const double v0 = std::floor(t0 * source.height / rows), v1 = std::floor(t1 * source.height / rows);
+  *first = static_cast<DWORD>(std::max(v0 - 2, 0.0));
+  *end = static_cast<DWORD>(std::min(v1 + 3, static_cast<double>(source.height)));
+}
+
 void ImagingPage::SetStateOnly(bool stateOnly) {
   m_stateOnly = stateOnly;
   if (stateOnly) {

@@ -77,6 +77,10 @@ class ImagingPage {
   // without handing over the band before it.
   WORD OpenBandAt(LONG top, LONG units);
   bool BandIsAt(LONG top) const { return m_bandOpen && m_bandTop == top; }
+  // The rows [first, end) of a picture drawn at page row y, `height` rows
+  // high, that painting it in the open band can read (with a margin of two
+  // rows each way); all of them when no band is open.
+  void BandSourceRows(const ImgPixels& source, LONG y, LONG height, DWORD* first, DWORD* end) const;
   // Hands the open band to the owner.
   WORD DeliverBand() { return FlushBand(); }
 
