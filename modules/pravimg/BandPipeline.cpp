@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 #include "modules/pravimg/OwnedPixels.h"
-#include "platform/base/ParallelRows.h"
 
 namespace {
 
@@ -90,20 +91,48 @@ WORD BandPipeline::RunImage(const ImgPixels& image, LONG x, LONG y, LONG width, 
 
 WORD BandPipeline::PaintKept() {
   const auto count = static_cast<int32_t>(m_kept.size());
+  if (count == 0) return kImgOk;
   while (static_cast<int32_t>(m_painters.size()) < count) {
     m_painters.push_back(std::make_unique<ImagingPage>(m_page));
     m_painters.back()->SetStateOnly(false);
   }
-  ParallelRows(count, 1, [&](int32_t first, int32_t end) {
-    for (int32_t i = first; i < end; ++i) {
-      Band& band = m_kept[static_cast<std::size_t>(i)];
-      ImagingPage& painter = *m_painters[static_cast<std::size_t>(i)];
-      painter.AdoptDrawingState(band.start);
-      if (painter.OpenBandAt(band.top, band.units) != kImgOk) continue;
+  // Band i is painted by painter i; the calling thread paints the first
+  // band and a thread of this call each of the others. The threads end
+  // before this returns: none outlives the call, or the module.
+  auto paint = [&](int32_t i) {
+    Band& band = m_kept[static_cast<std::size_t>(i)];
+    ImagingPage& painter = *m_painters[static_cast<std::size_t>(i)];
+    painter.AdoptDrawingState(band.start);
+    if (painter.OpenBandAt(band.top, band.units) == kImgOk) {
       for (auto& call : band.calls) call(painter);
-      band.calls.clear();
     }
-  });
+    band.calls.clear();
+  };
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(count));
+  std::vector<std::thread> threads;
+  for (int32_t i = 1; i < count; ++i) {
+    auto run = [&, i] {
+      try {
+        paint(i);
+      } catch (...) {
+        failures[static_cast<std::size_t>(i)] = std::current_exception();
+      }
+    };
+    try {
+      threads.emplace_back(run);
+    } catch (const std::system_error&) {
+      run();  // no thread to be had: this one paints the band
+    }
+  }
+  try {
+    paint(0);
+  } catch (...) {
+    failures[0] = std::current_exception();
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   WORD result = kImgOk;
   for (int32_t i = 0; i < count && result == kImgOk; ++i) {
     ImagingPage& painter = *m_painters[static_cast<std::size_t>(i)];

@@ -11,6 +11,7 @@
 // thread (KAVELO_BAND_THREADS=1) paint as the calls come.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -54,23 +54,32 @@ bool ClipCache::Same(const Entry& entry, const DeviceFigures& figures, int fillM
 Region ClipCache::Convert(const DeviceFigures& figures, int fillMode, const RECT& page, const RECT& band) {
   Region part(band);
   const uint64_t hash = Hash(figures, fillMode);
-  const auto [first, end] = m_entries.equal_range(hash);
-  for (auto it = first; it != end; ++it) {
-    if (!Same(it->second, figures, fillMode, page)) continue;
-    part.Intersect(it->second.region);
-    return part;
+  const Region* kept = nullptr;
+  {
+    // Entries stay where they are until the cache is cleared, so a region
+    // found here can be read after the lock is given back.
+    std::lock_guard guard(m_lock);
+    const auto [first, end] = m_entries.equal_range(hash);
+    for (auto it = first; it != end && !kept; ++it) {
+      if (Same(it->second, figures, fillMode, page)) kept = &it->second.region;
+    }
+    if (!kept) {
+      Region region = ScanConvertPolygons(figures, fillMode, page);
+      const auto rects = static_cast<std::size_t>(region.RectCount());
+      if (m_rects + rects > kMaxRects) {
+        part.Intersect(region);
+        return part;
+      }
+      m_rects += rects;
+      kept = &m_entries.emplace(hash, Entry{figures, fillMode, page, std::move(region)})->second.region;
+    }
   }
-  Region region = ScanConvertPolygons(figures, fillMode, page);
-  part.Intersect(region);
-  const auto rects = static_cast<std::size_t>(region.RectCount());
-  if (m_rects + rects <= kMaxRects) {
-    m_entries.emplace(hash, Entry{figures, fillMode, page, std::move(region)});
-    m_rects += rects;
-  }
+  part.Intersect(*kept);
   return part;
 }
 
 void ClipCache::Clear() {
+  std::lock_guard guard(m_lock);
   m_entries.clear();
   m_rects = 0;
 }

@@ -5,9 +5,12 @@
 // it with its own rows. The regions are kept by their device figures and
 // fill rule, up to a bound on the rectangles held (a page of a thousand
 // curved clips does not keep them all); past it a clip is converted anew
-// each time, as it was before there was a cache.
+// each time, as it was before there was a cache. The pages that paint the
+// bands of one page at once share one cache, so it takes calls from several
+// threads; it is cleared only while no band is being painted.
 
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/gdi/DeviceDrawing.h"
@@ -32,6 +35,7 @@ class ClipCache {
   static uint64_t Hash(const DeviceFigures& figures, int fillMode);
   static bool Same(const Entry& entry, const DeviceFigures& figures, int fillMode, const RECT& page);
 
+  std::mutex m_lock;
   std::unordered_multimap<uint64_t, Entry> m_entries;
   std::size_t m_rects = 0;  // rectangles held by the regions
 };

@@ -31,7 +31,7 @@ ImagingPage::ImagingPage(const ImgOpenParams& params, const ImgPageSize& size)
 WORD ImagingPage::StartPage(LONG mode) {
   if (m_pageOpen || (mode != 2 && mode != 3)) return kImgBadState;
   WhitenDrawn();
-  m_clipCache.Clear();
+  m_clipCache->Clear();
   m_pageOpen = true;
   m_pageMode = mode;
   m_bandOpen = false;
@@ -122,13 +122,11 @@ void ImagingPage::SetStateOnly(bool stateOnly) {
 void ImagingPage::AdoptDrawingState(const ImagingPage& from) {
   std::vector<uint32_t> band = std::move(m_band);
   std::vector<RECT> drawn = std::move(m_drawn);
-  ClipCache clips = std::move(m_clipCache);
   const LONG top = m_bandTop, rows = m_bandRows;
   const bool stateOnly = m_stateOnly;
   *this = from;
   m_band = std::move(band);
   m_drawn = std::move(drawn);
-  m_clipCache = std::move(clips);
   m_bandTop = top;
   m_bandRows = rows;
   m_stateOnly = stateOnly;
@@ -554,7 +552,7 @@ WORD ImagingPage::ClipPath(LONG fillMode) {
     return kImgOk;
   }
   const RECT page{0, 0, static_cast<LONG>(m_size.width), static_cast<LONG>(m_size.height)};
-  Region region = m_clipCache.Convert(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, page, BandRect());
+  Region region = m_clipCache->Convert(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, page, BandRect());
   if (m_clips.empty()) {
     m_clips.emplace_back(std::move(region));
   } else {

@@ -7,6 +7,7 @@
 // pixel is painted with the ternary raster code of pattern, source and
 // destination bit by bit, so raster mixes are exact.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -71,7 +72,7 @@ class ImagingPage {
   void SetStateOnly(bool stateOnly);
   bool PageIsOpen() const { return m_pageOpen; }
   // Takes the drawing state of `from` (its page, attributes, path and
-  // clips), keeping this page's band buffer and clip cache.
+  // clips, and the clip cache it shares), keeping this page's band buffer.
   void AdoptDrawingState(const ImagingPage& from);
   // Opens the band of `units` units at device row `top` of an open page,
   // without handing over the band before it.
@@ -119,7 +120,7 @@ class ImagingPage {
   bool m_bandOpen = false;
   std::vector<uint32_t> m_band;
   std::vector<RECT> m_drawn;  // per unit of the band: what was painted (empty: nothing)
-  ClipCache m_clipCache;      // the page's clips
+  std::shared_ptr<ClipCache> m_clipCache = std::make_shared<ClipCache>();  // the page's clips, shared by copies
 
   DeviceFigures m_path;  // page coordinates
   bool m_figureOpen = false;
