@@ -1,9 +1,15 @@
 // libpravimg.so, the imaging module: its entry points, bound by ordinal.
-// A handle is an ImagingPage; every entry answers a 16-bit code.
+// A handle is a BandPipeline; every entry answers a 16-bit code. The calls
+// that draw or change the drawing state own copies of what they point to,
+// so that a band can be painted after the call has returned.
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
+#include <vector>
 
-#include "modules/pravimg/ImagingPage.h"
+#include "modules/pravimg/BandPipeline.h"
+#include "modules/pravimg/OwnedPixels.h"
 #include "platform/system/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({1000, "ImgOpen"}, {1001, "ImgClose"}, {1100, "ImgPageStart"}, {1101, "ImgPageEnd"},
@@ -22,17 +28,28 @@ KAVELO_MODULE_ORDINALS({1000, "ImgOpen"}, {1001, "ImgClose"}, {1100, "ImgPageSta
 
 namespace {
 
-ImagingPage* Page(ImgHandle handle) { return static_cast<ImagingPage*>(handle); }
+BandPipeline* Pipeline(ImgHandle handle) { return static_cast<BandPipeline*>(handle); }
 
 template <class Fn>
 WORD With(ImgHandle handle, Fn fn) {
-  ImagingPage* page = Page(handle);
-  if (!page) return kImgBadArgument;
+  BandPipeline* pipeline = Pipeline(handle);
+  if (!pipeline) return kImgBadArgument;
   try {
-    return fn(*page);
+    return fn(*pipeline);
   } catch (const std::bad_alloc&) {
     return kImgNoMemory;
   }
+}
+
+// Runs a call that owns its arguments on the handle's page.
+template <class Call>
+WORD Run(ImgHandle handle, Call call, std::size_t copied = 0) {
+  return With(handle, [&](BandPipeline& p) { return p.Run(std::move(call), copied); });
+}
+
+template <class T>
+std::vector<T> Copy(const T* values, std::size_t count) {
+  return values ? std::vector<T>(values, values + count) : std::vector<T>();
 }
 
 }  // namespace
@@ -44,85 +61,117 @@ KAVELO_IMG_EXPORT ImgHandle ImgOpen(const ImgOpenParams* params, const ImgPageSi
       size->width > 1u << 20 || size->height > 1u << 20) {
     return nullptr;
   }
-  return new (std::nothrow) ImagingPage(*params, *size);
+  try {
+    return new BandPipeline(*params, *size, BandPipeline::DefaultThreads());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 KAVELO_IMG_EXPORT WORD ImgClose(ImgHandle handle) {
   if (!handle) return kImgBadArgument;
-  delete Page(handle);
+  delete Pipeline(handle);
   return kImgOk;
 }
 
-KAVELO_IMG_EXPORT WORD ImgPageStart(LONG mode, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.StartPage(mode); }); }
-KAVELO_IMG_EXPORT WORD ImgPageEnd(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.EndPage(); }); }
-KAVELO_IMG_EXPORT WORD ImgPageAbandon(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.AbandonPage(); }); }
-KAVELO_IMG_EXPORT WORD ImgBandStart(LONG units, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.StartBand(units); }); }
-KAVELO_IMG_EXPORT WORD ImgPageOptions(LONG value, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.PageOptions(value); }); }
-KAVELO_IMG_EXPORT WORD ImgDiscardPath(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.DiscardPath(); }); }
-KAVELO_IMG_EXPORT WORD ImgMoveTo32(LONG x, LONG y, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.MoveTo(x, y); }); }
+KAVELO_IMG_EXPORT WORD ImgPageStart(LONG mode, ImgHandle h) { return With(h, [&](BandPipeline& p) { return p.StartPage(mode); }); }
+KAVELO_IMG_EXPORT WORD ImgPageEnd(ImgHandle h) { return With(h, [&](BandPipeline& p) { return p.EndPage(); }); }
+KAVELO_IMG_EXPORT WORD ImgPageAbandon(ImgHandle h) { return With(h, [&](BandPipeline& p) { return p.AbandonPage(); }); }
+KAVELO_IMG_EXPORT WORD ImgBandStart(LONG units, ImgHandle h) { return With(h, [&](BandPipeline& p) { return p.StartBand(units); }); }
+KAVELO_IMG_EXPORT WORD ImgPageOptions(LONG value, ImgHandle h) {
+  return Run(h, [value](ImagingPage& p) { return p.PageOptions(value); });
+}
+KAVELO_IMG_EXPORT WORD ImgDiscardPath(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.DiscardPath(); }); }
+KAVELO_IMG_EXPORT WORD ImgMoveTo32(LONG x, LONG y, ImgHandle h) { return Run(h, [x, y](ImagingPage& p) { return p.MoveTo(x, y); }); }
 KAVELO_IMG_EXPORT WORD ImgLineTo32(const LONG* xy, DWORD count, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.LinesTo(xy, count); });
+  return Run(h, [v = Copy(xy, 2 * std::size_t{count}), null = !xy, count](ImagingPage& p) {
+    return p.LinesTo(null ? nullptr : v.data(), count);
+  });
 }
 KAVELO_IMG_EXPORT WORD ImgBezierTo32(const LONG* xy, DWORD count, DWORD, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.BeziersTo(xy, count); });
+  return Run(h, [v = Copy(xy, 2 * std::size_t{count}), null = !xy, count](ImagingPage& p) {
+    return p.BeziersTo(null ? nullptr : v.data(), count);
+  });
 }
 KAVELO_IMG_EXPORT WORD ImgArcValues(const LONG* v, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return v ? p.Arc(v, 3) : kImgBadArgument; });
+  if (!v) return kImgBadArgument;
+  return Run(h, [a = Copy(v, 9)](ImagingPage& p) { return p.Arc(a.data(), 3); });
 }
-KAVELO_IMG_EXPORT WORD ImgCloseFigure(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.CloseFigure(); }); }
+KAVELO_IMG_EXPORT WORD ImgCloseFigure(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.CloseFigure(); }); }
 KAVELO_IMG_EXPORT WORD ImgRectangle(LONG x, LONG y, LONG w, LONG hh, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.Rectangle(x, y, w, hh); });
+  return Run(h, [=](ImagingPage& p) { return p.Rectangle(x, y, w, hh); });
 }
 KAVELO_IMG_EXPORT WORD ImgRoundRect(LONG x, LONG y, LONG w, LONG hh, LONG cw, LONG ch, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.RoundRect(x, y, w, hh, cw, ch); });
+  return Run(h, [=](ImagingPage& p) { return p.RoundRect(x, y, w, hh, cw, ch); });
 }
 KAVELO_IMG_EXPORT WORD ImgEllipseValues(const LONG* v, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return v ? p.Ellipse(v) : kImgBadArgument; });
+  if (!v) return kImgBadArgument;
+  return Run(h, [a = Copy(v, 4)](ImagingPage& p) { return p.Ellipse(a.data()); });
 }
 KAVELO_IMG_EXPORT WORD ImgPieValues(const LONG* v, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return v ? p.Arc(v, 23) : kImgBadArgument; });
+  if (!v) return kImgBadArgument;
+  return Run(h, [a = Copy(v, 8)](ImagingPage& p) { return p.Arc(a.data(), 23); });
 }
 KAVELO_IMG_EXPORT WORD ImgChordValues(const LONG* v, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return v ? p.Arc(v, 39) : kImgBadArgument; });
+  if (!v) return kImgBadArgument;
+  return Run(h, [a = Copy(v, 8)](ImagingPage& p) { return p.Arc(a.data(), 39); });
 }
 KAVELO_IMG_EXPORT WORD ImgSpans32(const LONG* pairs, LONG y, DWORD count, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return pairs || !count ? p.Spans(pairs, y, count) : kImgBadArgument; });
+  if (!pairs && count) return kImgBadArgument;
+  return Run(h, [v = Copy(pairs, 2 * std::size_t{count}), y, count](ImagingPage& p) { return p.Spans(v.data(), y, count); });
 }
-KAVELO_IMG_EXPORT WORD ImgKeepPath(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.KeepPath(); }); }
-KAVELO_IMG_EXPORT WORD ImgPenWidth(LONG width, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.PenWidth(width); }); }
+KAVELO_IMG_EXPORT WORD ImgKeepPath(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.KeepPath(); }); }
+KAVELO_IMG_EXPORT WORD ImgPenWidth(LONG width, ImgHandle h) { return Run(h, [width](ImagingPage& p) { return p.PenWidth(width); }); }
 KAVELO_IMG_EXPORT WORD ImgPenHeight(LONG height, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.PenHeight(height); });
+  return Run(h, [height](ImagingPage& p) { return p.PenHeight(height); });
 }
 KAVELO_IMG_EXPORT WORD ImgDashes(const DWORD* lengths, DWORD count, DWORD, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.Dashes(lengths, count); });
+  return Run(h, [v = Copy(lengths, count), count, null = lengths == nullptr](ImagingPage& p) {
+    return p.Dashes(null ? nullptr : v.data(), count);
+  });
 }
-KAVELO_IMG_EXPORT WORD ImgEndCap(LONG code, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.EndCap(code); }); }
-KAVELO_IMG_EXPORT WORD ImgJoin(LONG code, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.Join(code); }); }
-KAVELO_IMG_EXPORT WORD ImgMiterLimit(LONG limit, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.MiterLimit(limit); }); }
+KAVELO_IMG_EXPORT WORD ImgEndCap(LONG code, ImgHandle h) { return Run(h, [code](ImagingPage& p) { return p.EndCap(code); }); }
+KAVELO_IMG_EXPORT WORD ImgJoin(LONG code, ImgHandle h) { return Run(h, [code](ImagingPage& p) { return p.Join(code); }); }
+KAVELO_IMG_EXPORT WORD ImgMiterLimit(LONG limit, ImgHandle h) { return Run(h, [limit](ImagingPage& p) { return p.MiterLimit(limit); }); }
 KAVELO_IMG_EXPORT WORD ImgColour(const BYTE* colour, DWORD selector, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.Colour(colour, selector); });
+  return Run(h, [v = Copy(colour, 3), selector, null = colour == nullptr](ImagingPage& p) {
+    return p.Colour(null ? nullptr : v.data(), selector);
+  });
 }
 KAVELO_IMG_EXPORT WORD ImgPattern(const ImgPixels* pattern, DWORD twoColours, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.Pattern(pattern, twoColours); });
+  if (!pattern) return Run(h, [twoColours](ImagingPage& p) { return p.Pattern(nullptr, twoColours); });
+  const OwnedPixels owned(*pattern);
+  return Run(h, [owned, twoColours](ImagingPage& p) { return p.Pattern(&owned.pixels, twoColours); }, owned.copied);
 }
-KAVELO_IMG_EXPORT WORD ImgRasterCode(LONG code, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.RasterCode(code); }); }
+KAVELO_IMG_EXPORT WORD ImgRasterCode(LONG code, ImgHandle h) { return Run(h, [code](ImagingPage& p) { return p.RasterCode(code); }); }
 KAVELO_IMG_EXPORT WORD ImgSetTransform(const ImgTransform* t, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return t ? p.SetTransform(*t) : kImgBadArgument; });
+  if (!t) return kImgBadArgument;
+  return Run(h, [t = *t](ImagingPage& p) { return p.SetTransform(t); });
 }
-KAVELO_IMG_EXPORT WORD ImgMoveOrigin(LONG dx, LONG dy, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.MoveOrigin(dx, dy); }); }
-KAVELO_IMG_EXPORT WORD ImgScale(float scale, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.Scale(scale); }); }
-KAVELO_IMG_EXPORT WORD ImgClipPath(LONG mode, LONG, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.ClipPath(mode); }); }
-KAVELO_IMG_EXPORT WORD ImgSaveClip(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.SaveClip(); }); }
-KAVELO_IMG_EXPORT WORD ImgRestoreClip(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.RestoreClip(); }); }
-KAVELO_IMG_EXPORT WORD ImgStroke(ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.Stroke(); }); }
-KAVELO_IMG_EXPORT WORD ImgFill(LONG mode, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.Fill(mode); }); }
-KAVELO_IMG_EXPORT WORD ImgPixel(LONG x, LONG y, ImgHandle h) { return With(h, [&](ImagingPage& p) { return p.Pixel(x, y); }); }
+KAVELO_IMG_EXPORT WORD ImgMoveOrigin(LONG dx, LONG dy, ImgHandle h) { return Run(h, [dx, dy](ImagingPage& p) { return p.MoveOrigin(dx, dy); }); }
+KAVELO_IMG_EXPORT WORD ImgScale(float scale, ImgHandle h) { return Run(h, [scale](ImagingPage& p) { return p.Scale(scale); }); }
+KAVELO_IMG_EXPORT WORD ImgClipPath(LONG mode, LONG, ImgHandle h) { return Run(h, [mode](ImagingPage& p) { return p.ClipPath(mode); }); }
+KAVELO_IMG_EXPORT WORD ImgSaveClip(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.SaveClip(); }); }
+KAVELO_IMG_EXPORT WORD ImgRestoreClip(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.RestoreClip(); }); }
+KAVELO_IMG_EXPORT WORD ImgStroke(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.Stroke(); }); }
+KAVELO_IMG_EXPORT WORD ImgFill(LONG mode, ImgHandle h) { return Run(h, [mode](ImagingPage& p) { return p.Fill(mode); }); }
+KAVELO_IMG_EXPORT WORD ImgPixel(LONG x, LONG y, ImgHandle h) { return Run(h, [x, y](ImagingPage& p) { return p.Pixel(x, y); }); }
 KAVELO_IMG_EXPORT WORD ImgImage(const ImgPixels* image, LONG x, LONG y, LONG w, LONG hh, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return image ? p.Image(*image, x, y, w, hh) : kImgBadArgument; });
+  if (!image) return kImgBadArgument;
+  return With(h, [&](BandPipeline& p) { return p.RunImage(*image, x, y, w, hh); });
 }
 KAVELO_IMG_EXPORT WORD ImgGlyph(const ImgPixels* glyph, LONG x, LONG y, DWORD, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return glyph ? p.Glyph(*glyph, x, y) : kImgBadArgument; });
+  if (!glyph) return kImgBadArgument;
+  const OwnedPixels owned(*glyph);
+  return Run(h, [owned, x, y](ImagingPage& p) { return p.Glyph(owned.pixels, x, y); }, owned.copied);
 }
 KAVELO_IMG_EXPORT WORD ImgPalette(DWORD count, const BYTE* entries, void** result, ImgHandle h) {
-  return With(h, [&](ImagingPage& p) { return p.Palette(count, entries, result); });
+  // The caller's result is answered by the first run of the call, on the
+  // handle's own page, before this returns.
+  return Run(h, [v = Copy(entries, count <= 256 ? 4 * std::size_t{count} : 0), null = !entries, count, result,
+                 answer = true](ImagingPage& p) mutable {
+    void** to = answer ? result : nullptr;
+    answer = false;
+    return p.Palette(count, null ? nullptr : v.data(), to);
+  });
 }

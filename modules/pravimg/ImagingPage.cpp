@@ -32,6 +32,8 @@ ImagingPage::ImagingPage(const ImgOpenParams& params, const ImgPageSize& size)
 
 WORD ImagingPage::StartPage(LONG mode) {
   if (m_pageOpen || (mode != 2 && mode != 3)) return kImgBadState;
+  WhitenDrawn();
+  m_clipCache->Clear();
   m_pageOpen = true;
   m_pageMode = mode;
   m_bandOpen = false;
@@ -52,23 +54,95 @@ WORD ImagingPage::PageOptions(LONG value) { return value == 0 ? kImgOk : kImgBad
 
 WORD ImagingPage::StartBand(LONG units) {
   if (!m_pageOpen || units < 0) return kImgBadState;
+  LONG top = m_bandTop;
   if (m_bandOpen) {
     const WORD flushed = FlushBand();
     if (flushed != kImgOk) return flushed;
-    m_bandTop += m_bandRows;
+    top += m_bandRows;
   }
+  return OpenBandAt(top, units);
+}
+
+WORD ImagingPage::OpenBandAt(LONG top, LONG units) {
+  if (!m_pageOpen || units < 0) return kImgBadState;
+  WhitenDrawn();
+  m_bandOpen = false;
+  m_bandTop = top;
   m_bandRows = units * static_cast<LONG>(kImgUnitRows);
-  const std::size_t words = static_cast<std::size_t>(m_bandRows) * (m_stride / 4);
-  try {
-    if (m_band.size() < words) m_band.resize(words);
-  } catch (const std::bad_alloc&) {
-    return kImgNoMemory;
+  if (!m_stateOnly) {
+    const std::size_t words = static_cast<std::size_t>(m_bandRows) * (m_stride / 4);
+    try {
+      if (m_band.size() < words) m_band.resize(words, kWhite);
+    } catch (const std::bad_alloc&) {
+      return kImgNoMemory;
+    }
   }
-  std::fill(m_band.begin(), m_band.begin() + static_cast<std::ptrdiff_t>(words), kWhite);
   m_drawn.assign(static_cast<std::size_t>(units), RECT{0, 0, 0, 0});
   m_bandOpen = true;
   m_clips.clear();
   return kImgOk;
+}
+
+void ImagingPage::BandSourceRows(const ImgPixels& source, LONG y, LONG height, DWORD* first, DWORD* end) const {
+  *first = 0;
+  *end = source.height;
+  const RECT band = BandRect();
+  if (!m_bandOpen || Empty(band) || height == 0 || source.height == 0) return;
+  // The page is an affine image of the device: over the band the page rows
+  // reach their extremes at its corners.
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (const LONG dx : {band.left, band.right - 1}) {
+    for (const LONG dy : {band.top, band.bottom - 1}) {
+      const DevicePoint p = Unmap(dx, dy);
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
+    }
+  }
+  if (!std::isfinite(low) || !std::isfinite(high)) return;
+  const double rows = std::abs(static_cast<double>(height));
+  double t0 = height > 0 ? std::floor(low) - y : (y - 1) - std::floor(high);
+  double t1 = height > 0 ? std::floor(high) - y : (y - 1) - std::floor(low);
+  t0 = std::max(t0, 0.0);
+  t1 = std::min(t1, rows - 1);
+  if (t1 < t0) {
+    *end = 0;  // the picture lies outside the band
+    return;
+  }
+  const double v0 = std::floor(t0 * source.height / rows), v1 = std::floor(t1 * source.height / rows);
+  *first = static_cast<DWORD>(std::max(v0 - 2, 0.0));
+  *end = static_cast<DWORD>(std::min(v1 + 3, static_cast<double>(source.height)));
+}
+
+void ImagingPage::SetStateOnly(bool stateOnly) {
+  m_stateOnly = stateOnly;
+  if (stateOnly) {
+    std::vector<uint32_t>().swap(m_band);
+    m_drawn.clear();
+  }
+}
+
+void ImagingPage::AdoptDrawingState(const ImagingPage& from) {
+  std::vector<uint32_t> band = std::move(m_band);
+  std::vector<RECT> drawn = std::move(m_drawn);
+  const LONG top = m_bandTop, rows = m_bandRows;
+  const bool stateOnly = m_stateOnly;
+  *this = from;
+  m_band = std::move(band);
+  m_drawn = std::move(drawn);
+  m_bandTop = top;
+  m_bandRows = rows;
+  m_stateOnly = stateOnly;
+}
+
+void ImagingPage::WhitenDrawn() {
+  const std::size_t words = m_stride / 4;
+  for (const RECT& d : m_drawn) {
+    for (LONG y = d.top; y < d.bottom; ++y) {
+      uint32_t* row = m_band.data() + static_cast<std::size_t>(y - m_bandTop) * words;
+      std::fill(row + d.left, row + d.right, kWhite);
+    }
+  }
+  m_drawn.clear();
 }
 
 WORD ImagingPage::FlushBand() {
@@ -474,9 +548,15 @@ WORD ImagingPage::Scale(float scale) {
 }
 
 WORD ImagingPage::ClipPath(LONG fillMode) {
-  // A clip lasts across bands: it is converted over the whole page.
+  // A clip is converted over the whole page once, and every band that sets
+  // it again takes its own rows of that.
+  if (m_stateOnly) {
+    m_keep = false;
+    ConsumePath();
+    return kImgOk;
+  }
   const RECT page{0, 0, static_cast<LONG>(m_size.width), static_cast<LONG>(m_size.height)};
-  Region region = ScanConvertPolygons(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, page);
+  Region region = m_clipCache->Convert(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, page, BandRect());
   if (m_clips.empty()) {
     m_clips.emplace_back(std::move(region));
   } else {
@@ -499,6 +579,10 @@ WORD ImagingPage::RestoreClip() {
 
 WORD ImagingPage::Stroke() {
   if (!m_bandOpen) return kImgBadState;
+  if (m_stateOnly) {
+    ConsumePath();
+    return kImgOk;
+  }
   PenSpec pen;
   pen.style = m_dashes.empty() ? PS_SOLID : PS_USERSTYLE;
   const double scale = m_scale;
@@ -530,6 +614,10 @@ WORD ImagingPage::Stroke() {
 
 WORD ImagingPage::Fill(LONG fillMode) {
   if (!m_bandOpen) return kImgBadState;
+  if (m_stateOnly) {
+    ConsumePath();
+    return kImgOk;
+  }
   Region region = ScanConvertPolygons(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, BandRect());
   PaintRegion(region, m_patternOn);
   ConsumePath();
@@ -538,6 +626,7 @@ WORD ImagingPage::Fill(LONG fillMode) {
 
 WORD ImagingPage::Pixel(LONG x, LONG y) {
   if (!m_bandOpen) return kImgBadState;
+  if (m_stateOnly) return kImgOk;
   const DevicePoint p = MapPoint(x, y);
   const LONG dx = static_cast<LONG>(std::floor(p.x + 0.5)), dy = static_cast<LONG>(std::floor(p.y + 0.5));
   PaintRegion(Region(RECT{dx, dy, dx + 1, dy + 1}), false);
@@ -554,6 +643,7 @@ WORD ImagingPage::Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG
                                   image.width + 7) / 8;
   if (image.rowBytes < need) return kImgBadArgument;
   if (image.bits != 24 && image.bits != kImgGrey8 && m_palette.size() < (1u << image.bits)) return kImgBadArgument;
+  if (m_stateOnly) return kImgOk;
   PaintMapped(image, x, y, width, height, false);
   return kImgOk;
 }
@@ -561,6 +651,7 @@ WORD ImagingPage::Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG
 WORD ImagingPage::Glyph(const ImgPixels& glyph, LONG x, LONG y) {
   if (!m_bandOpen) return kImgBadState;
   if (!glyph.pixels || glyph.bits != 1 || glyph.rowBytes < (glyph.width + 7) / 8) return kImgBadArgument;
+  if (m_stateOnly) return kImgOk;
   PaintMapped(glyph, x, y, static_cast<LONG>(glyph.width), static_cast<LONG>(glyph.height), true);
   return kImgOk;
 }

@@ -18,9 +18,11 @@
 // against.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "modules/pravimg/ClipCache.h"
 #include "modules/pravimg/ImagingApi.h"
 #include "platform/gdi/DeviceDrawing.h"
 #include "platform/gdi/Region.h"
@@ -76,6 +78,25 @@ class ImagingPage {
   WORD Glyph(const ImgPixels& glyph, LONG x, LONG y);
   WORD Palette(DWORD count, const BYTE* entries, void** result);
 
+  // Painting bands elsewhere (the band pipeline). A page that keeps state
+  // only follows the calls (paths, attributes, palette) and paints nothing:
+  // it needs no band buffer, and its copies start the pages that paint.
+  void SetStateOnly(bool stateOnly);
+  bool PageIsOpen() const { return m_pageOpen; }
+  // Takes the drawing state of `from` (its page, attributes, path and
+  // clips, and the clip cache it shares), keeping this page's band buffer.
+  void AdoptDrawingState(const ImagingPage& from);
+  // Opens the band of `units` units at device row `top` of an open page,
+  // without handing over the band before it.
+  WORD OpenBandAt(LONG top, LONG units);
+  bool BandIsAt(LONG top) const { return m_bandOpen && m_bandTop == top; }
+  // The rows [first, end) of a picture drawn at page row y, `height` rows
+  // high, that painting it in the open band can read (with a margin of two
+  // rows each way); all of them when no band is open.
+  void BandSourceRows(const ImgPixels& source, LONG y, LONG height, DWORD* first, DWORD* end) const;
+  // Hands the open band to the owner.
+  WORD DeliverBand() { return FlushBand(); }
+
  private:
   // Page coordinates to device coordinates: pixel centres, and the corners
   // of pixel areas (a mirrored axis moves an area by one pixel).
@@ -104,6 +125,9 @@ class ImagingPage {
   // of those pixels, with the raster code and brush.
   void PaintSourceSpan(uint32_t* row, const uint32_t* words, LONG left, LONG right, LONG dy) const;
   void MarkDrawn(const RECT& rect);
+  // Paints white again what the last band drew: the buffer is white
+  // everywhere else, so a new band starts clean without clearing it whole.
+  void WhitenDrawn();
   WORD FlushBand();
   void ConsumePath();
   bool PageOpen() const { return m_pageOpen; }
@@ -112,12 +136,14 @@ class ImagingPage {
   ImgPageSize m_size;
   DWORD m_stride = 0;  // bytes per band row
   bool m_pageOpen = false;
+  bool m_stateOnly = false;
   LONG m_pageMode = 3;
   LONG m_bandTop = 0;
   LONG m_bandRows = 0;
   bool m_bandOpen = false;
   std::vector<uint32_t> m_band;
   std::vector<RECT> m_drawn;  // per unit of the band: what was painted (empty: nothing)
+  std::shared_ptr<ClipCache> m_clipCache = std::make_shared<ClipCache>();  // the page's clips, shared by copies
 
   DeviceFigures m_path;  // page coordinates
   bool m_figureOpen = false;

@@ -1,0 +1,85 @@
+#include "modules/pravimg/ClipCache.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/gdi/ScanConverter.h"
+
+namespace {
+
+// About 32 MiB of rectangles: a few hundred clips of a page's height.
+constexpr std::size_t kMaxRects = std::size_t{1} << 21;
+
+void Mix(uint64_t* hash, const void* bytes, std::size_t count) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (std::size_t i = 0; i < count; ++i) {
+    *hash ^= p[i];
+    *hash *= 0x100000001B3ull;
+  }
+}
+
+}  // namespace
+
+uint64_t ClipCache::Hash(const DeviceFigures& figures, int fillMode) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  Mix(&hash, &fillMode, sizeof fillMode);
+  for (const DeviceFigure& f : figures) {
+    const std::size_t n = f.points.size();
+    Mix(&hash, &n, sizeof n);
+    Mix(&hash, &f.closed, sizeof f.closed);
+    for (const DevicePoint& p : f.points) {
+      Mix(&hash, &p.x, sizeof p.x);
+      Mix(&hash, &p.y, sizeof p.y);
+    }
+  }
+  return hash;
+}
+
+bool ClipCache::Same(const Entry& entry, const DeviceFigures& figures, int fillMode, const RECT& page) {
+  if (entry.fillMode != fillMode || std::memcmp(&entry.page, &page, sizeof page) != 0 ||
+      entry.figures.size() != figures.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const DeviceFigure& a = entry.figures[i];
+    const DeviceFigure& b = figures[i];
+    if (a.closed != b.closed || a.points.size() != b.points.size()) return false;
+    for (std::size_t k = 0; k < a.points.size(); ++k) {
+      if (a.points[k].x != b.points[k].x || a.points[k].y != b.points[k].y) return false;
+    }
+  }
+  return true;
+}
+
+Region ClipCache::Convert(const DeviceFigures& figures, int fillMode, const RECT& page, const RECT& band) {
+  Region part(band);
+  const uint64_t hash = Hash(figures, fillMode);
+  const Region* kept = nullptr;
+  {
+    // Entries stay where they are until the cache is cleared, so a region
+    // found here can be read after the lock is given back.
+    std::lock_guard guard(m_lock);
+    const auto [first, end] = m_entries.equal_range(hash);
+    for (auto it = first; it != end && !kept; ++it) {
+      if (Same(it->second, figures, fillMode, page)) kept = &it->second.region;
+    }
+    if (!kept) {
+      Region region = ScanConvertPolygons(figures, fillMode, page);
+      const auto rects = static_cast<std::size_t>(region.RectCount());
+      if (m_rects + rects > kMaxRects) {
+        part.Intersect(region);
+        return part;
+      }
+      m_rects += rects;
+      kept = &m_entries.emplace(hash, Entry{figures, fillMode, page, std::move(region)})->second.region;
+    }
+  }
+  part.Intersect(*kept);
+  return part;
+}
+
+void ClipCache::Clear() {
+  std::lock_guard guard(m_lock);
+  m_entries.clear();
+  m_rects = 0;
+}
