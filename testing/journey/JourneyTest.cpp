@@ -905,11 +905,101 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   const double printedSpan = (printedText.Width() / perMmX) / (printedRed.Width() / perMmX);
   EXPECT_NEAR(printedSpan, shownSpan, 0.05) << "the printed text is not as wide as the screen shows it";
 
-  // The job's progress window goes once the job is over; then the main
-  // window is closed (the window manager's close reaches the window in
-  // front, which until then is the progress window).
+  // The job's progress window goes once the job is over (until then the
+  // window manager's close would reach it rather than the main window).
   EXPECT_TRUE(WaitUntil([&] { return x.Windows().size() == 1; }, seconds(30)))
       << "a window other than the main window stays up after printing";
+
+  // A picture behind the label: every part still shows over it, when one
+  // is moved and when a dialog opens over them and closes.
+  {
+    const auto [bx, by] = again.Centre(Designer::Button("Background"));
+    x.Click(bx, by);
+  }
+  const auto browser = Dialog(x, "Select Background", "background-browser");
+  ASSERT_TRUE(browser) << "the Background button shows no Select Background dialog";
+  {
+    // The third picture of the first row, once its thumbnail is drawn; then
+    // OK at the top of the buttons on the right.
+    const int px = browser->frame.left + 431, py = browser->frame.top + 160;
+    EXPECT_TRUE(WaitUntil([&] { return Coloured(x.Capture(Box{px, py, px + 1, py + 1}).Pixel(0, 0)); }, seconds(20)))
+        << "the background pictures are not shown";
+    x.Click(px, py);
+    std::this_thread::sleep_for(milliseconds(300));
+    x.Click(browser->frame.left + 624, browser->frame.top + 41);
+  }
+  ASSERT_TRUE(x.WaitGone("Select Background", seconds(20))) << "OK does not close the Select Background dialog";
+  const Box shown = again.View();
+  const auto redIn = [&](const Picture& p) {
+    return static_cast<double>(p.Count([&](std::uint32_t c) { return c == chosen; }));
+  };
+  const auto inkIn = [&](const Picture& p) { return p.Crop(Box{0, 0, p.Width(), shownRed.top - 3}).Count(IsInk); };
+  Picture pictured;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        pictured = SteadyView(x, again);
+        return pictured.Count(Coloured) > static_cast<std::size_t>(pictured.Width() * pictured.Height() / 4) &&
+               redIn(pictured) > 0;
+      },
+      seconds(20)))
+      << "the label shows no picture behind it";
+  Keep(pictured, "background");
+  // (A selected rectangle's handles take a few of its pixels.)
+  EXPECT_NEAR(redIn(pictured), redIn(reopened), redIn(reopened) / 30.0) << "over the picture the rectangle does not show whole";
+  EXPECT_GE(inkIn(pictured), inkIn(reopened) * 9 / 10) << "over the picture the text does not show";
+  // The rectangle moved a little to the right: the text stays.
+  {
+    const int cx = shown.left + shownRed.CentreX(), cy = shown.top + shownRed.CentreY();
+    // Chosen first, then dragged once a double click's time has passed (a
+    // double click opens its dialog).
+    x.Click(cx, cy);
+    std::this_thread::sleep_for(milliseconds(800));
+    x.Drag(cx, cy, cx + 30, cy);
+  }
+  Picture carried;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        carried = SteadyView(x, again);
+        return carried.InkBox([&](std::uint32_t c) { return c == chosen; }).left >= shownRed.left + 20;
+      },
+      seconds(10)))
+      << "dragging the rectangle over the picture does not move it";
+  Keep(carried, "background-carried");
+  EXPECT_GE(inkIn(carried), inkIn(pictured) * 9 / 10) << "moving the rectangle over the picture wipes out the text";
+  EXPECT_NEAR(redIn(carried), redIn(pictured), redIn(pictured) / 30.0) << "the moved rectangle does not show whole over the picture";
+  // Its dialog opened and cancelled: around the dialog the view stays as
+  // it was, and once it has gone the whole view is as before.
+  {
+    const auto box = carried.InkBox([&](std::uint32_t c) { return c == chosen; });
+    x.Click(shown.left + box.CentreX(), shown.top + box.CentreY(), 3);
+    Box menu;
+    ASSERT_TRUE(WaitUntil([&] { return !(menu = OpenedMenu(x)).Empty(); }, seconds(10)))
+        << "a right click on the rectangle opens no menu";
+    std::this_thread::sleep_for(milliseconds(300));
+    x.Key("Up");
+    x.Key("Return");
+  }
+  const auto cancelled = Dialog(x, "Rectangle", "background-rectangle-sheet");
+  ASSERT_TRUE(cancelled) << "Properties shows no Rectangle dialog over the picture";
+  {
+    const Box around{cancelled->frame.left - 8 - shown.left, cancelled->frame.top - 30 - shown.top,
+                     cancelled->frame.right + 8 - shown.left, cancelled->frame.bottom + 8 - shown.top};
+    const Picture behind = x.Capture(shown);
+    Keep(behind, "background-behind-sheet");
+    EXPECT_EQ(behind.Differing(carried, around), 0u)
+        << "with a dialog open the view around it is not the label as it was";
+  }
+  x.Key("Escape");
+  ASSERT_TRUE(x.WaitGone("Rectangle", seconds(10))) << "Escape does not close the Rectangle dialog";
+  const Picture afterCancel = SteadyView(x, again);
+  Keep(afterCancel, "background-after-sheet");
+  EXPECT_EQ(afterCancel.Differing(carried), 0u) << "after a cancelled dialog the label is not as it was";
+  // Saved (Ctrl+S keeps the file's name), so that closing asks nothing;
+  // then the main window is closed.
+  const auto savedAt = fs::last_write_time(saved);
+  x.Key("s", {"Control_L"});
+  EXPECT_TRUE(WaitUntil([&] { return fs::last_write_time(saved) != savedAt; }, seconds(20)))
+      << "Ctrl+S does not save the label again";
   const bool ended = again.Quit(seconds(30));
   if (!ended) SayWhatHoldsItUp(x, again.Process());
   EXPECT_TRUE(ended) << "closing the main window after printing does not end the program";
