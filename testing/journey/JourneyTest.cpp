@@ -717,16 +717,23 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
       [&] { return (picker = Untitled(x, [](const Box& b) { return b.Width() > 200 && b.Height() > 200; })).has_value(); },
       seconds(10)))
       << "the colour button drops down no colours";
-  std::this_thread::sleep_for(milliseconds(300));
-  const Picture colours = x.Capture(*picker);
-  Keep(colours, "colour-picker");
+  // Its cells show once it has painted (until then the screen shows what
+  // lay under it).
+  Picture colours;
   int cellX = -1, cellY = -1;
   std::uint32_t chosen = 0;
-  for (int row = 0; row < 16 && cellX < 0; ++row)
-    for (int column = 0; column < 16 && cellX < 0; ++column) {
-      const std::uint32_t p = colours.Pixel(4 + column * 16 + 8, 4 + row * 16 + 8);
-      if (Coloured(p) && Red(p) > 150 && Green(p) < 100 && Blue(p) < 100) cellX = column, cellY = row, chosen = p;
-    }
+  WaitUntil(
+      [&] {
+        colours = x.Capture(*picker);
+        for (int row = 0; row < 16 && cellX < 0; ++row)
+          for (int column = 0; column < 16 && cellX < 0; ++column) {
+            const std::uint32_t p = colours.Pixel(4 + column * 16 + 8, 4 + row * 16 + 8);
+            if (Coloured(p) && Red(p) > 150 && Green(p) < 100 && Blue(p) < 100) cellX = column, cellY = row, chosen = p;
+          }
+        return cellX >= 0;
+      },
+      seconds(10), milliseconds(150));
+  Keep(colours, "colour-picker");
   ASSERT_GE(cellX, 0) << "the colour picker shows no red";
   ClickInDialog(x, view, picker->left + 4 + cellX * 16 + 8, picker->top + 4 + cellY * 16 + 8, "a red cell");
   EXPECT_TRUE(WaitUntil(
