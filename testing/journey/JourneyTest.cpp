@@ -554,6 +554,21 @@ void ClickInDialog(XSession& x, const Box& view, int cx, int cy, const std::stri
                          << " pixels of the label behind it: the click reached the view";
 }
 
+// The popup menu a click opened, once its lines are painted (on a busy
+// machine its frame comes first); empty when none opens.
+Box PaintedMenu(XSession& x, std::chrono::milliseconds limit) {
+  Box menu;
+  const bool painted = WaitUntil(
+      [&] {
+        menu = OpenedMenu(x);
+        const Picture shown = x.Capture(menu);
+        return !shown.Empty() && shown.Count([](std::uint32_t p) { return p == 0xFFFFFF; }) * 2 >=
+                                     static_cast<std::size_t>(shown.Width() * shown.Height());
+      },
+      limit, milliseconds(100));
+  return painted ? menu : Box{};
+}
+
 // Ink as letters and outlines are drawn: dark and near grey (a selected
 // part's brown handles are not ink).
 bool IsInk(std::uint32_t p) {
@@ -690,10 +705,8 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   const Picture beforeSheet = SteadyView(x, kavelo);
   {
     x.Click(rectangle.CentreX(), rectangle.CentreY(), 3);
-    Box menu;
-    ASSERT_TRUE(WaitUntil([&] { return !(menu = OpenedMenu(x)).Empty(); }, seconds(10)))
-        << "a right click on the rectangle opens no menu";
-    std::this_thread::sleep_for(milliseconds(300));
+    const Box menu = PaintedMenu(x, seconds(10));
+    ASSERT_FALSE(menu.Empty()) << "a right click on the rectangle opens no menu";
     Keep(x.Capture(menu), "rectangle-menu");
     // Properties is its last line.
     x.Key("Up");
@@ -979,10 +992,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   {
     const auto box = carried.InkBox([&](std::uint32_t c) { return c == chosen; });
     x.Click(shown.left + box.CentreX(), shown.top + box.CentreY(), 3);
-    Box menu;
-    ASSERT_TRUE(WaitUntil([&] { return !(menu = OpenedMenu(x)).Empty(); }, seconds(10)))
-        << "a right click on the rectangle opens no menu";
-    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_FALSE(PaintedMenu(x, seconds(10)).Empty()) << "a right click on the rectangle opens no menu";
     x.Key("Up");
     x.Key("Return");
   }
