@@ -128,6 +128,11 @@ Box Designer::View() {
              main->frame.top + m_view.bottom};
 }
 
+std::vector<Box> Designer::Bars() const {
+  return {Box{0, m_mainBarTop, m_view.right + kScrollBarWidth, m_editBarTop},
+          Box{0, m_editBarTop, kViewLeft - kRulerHeight - 1, m_view.bottom}};
+}
+
 std::pair<int, int> Designer::FirstMenu() {
   const auto main = Main();
   if (!main) return {0, 0};

@@ -58,9 +58,10 @@ class Designer {
   // The view's box on the screen: right of the vertical ruler, under the
   // horizontal one, above the status bar.
   Box View();
-  // The top of the view in the main window's picture: what lies above it
-  // is the menu bar and the bars.
-  int ViewTop() const { return m_view.top; }
+  // The bars in the main window's picture: the main and sub bars across
+  // the top, and the edit bar down the left side; neither the menu bar
+  // nor the rulers (which follow the pointer) are in them.
+  std::vector<Box> Bars() const;
   // The menu bar's first label, on the screen.
   std::pair<int, int> FirstMenu();
 

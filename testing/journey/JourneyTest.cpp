@@ -25,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,34 +39,6 @@
 
 namespace journey {
 namespace {
-
-// A check of a fault a person still meets in the designer, kept in the
-// journey so that it is seen: it says what is wrong on every run, and fails
-// the run only with KAVELO_JOURNEY_STRICT=1 until the fault is mended.
-class OpenFault {
- public:
-  explicit OpenFault(bool holds) : m_holds(holds) {}
-  OpenFault(const OpenFault&) = delete;
-  OpenFault& operator=(const OpenFault&) = delete;
-  ~OpenFault() {
-    if (m_holds) return;
-    const char* strict = std::getenv("KAVELO_JOURNEY_STRICT");
-    if (strict && std::string(strict) == "1") {
-      ADD_FAILURE() << m_what.str();
-    } else {
-      std::printf("open fault: %s\n", m_what.str().c_str());
-    }
-  }
-  template <typename T>
-  OpenFault& operator<<(const T& value) {
-    m_what << value;
-    return *this;
-  }
-
- private:
-  bool m_holds;
-  std::ostringstream m_what;
-};
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -380,7 +351,16 @@ TEST_F(Journey, StartingWithNoFilePaintsTheWindowRestsIdleAndAnswersThePointer) 
 
   // Resting on each bar button: the enabled ones light up, and none opens
   // anything; the pointer leaving puts each back.
-  const Picture resting = kavelo.Shot();
+  // The bars at rest once the menus' pictures have gone from the screen.
+  Picture resting;
+  WaitUntil(
+      [&] {
+        Picture now = kavelo.Shot();
+        const bool same = !now.Empty() && now.Differing(resting) == 0;
+        resting = std::move(now);
+        return same;
+      },
+      seconds(10), milliseconds(250));
   Keep(resting, "bars-resting");
   const Box frame = kavelo.Main()->frame;
   const auto inWindow = [&](const Box& b) {
@@ -424,9 +404,18 @@ TEST_F(Journey, StartingWithNoFilePaintsTheWindowRestsIdleAndAnswersThePointer) 
     EXPECT_NE(std::find(lit.begin(), lit.end(), name), lit.end())
         << "the " << name << " button does not light up under the pointer";
   }
+  // The bars as they were before the pointer went over them (the rulers
+  // beside them show where the pointer is, so they are left out).
+  const auto barsChanged = [&] {
+    const Picture now = kavelo.Shot();
+    std::size_t changed = 0;
+    for (const Box& bar : kavelo.Bars()) changed += now.Crop(bar).Differing(resting.Crop(bar));
+    return changed;
+  };
   std::size_t backAgain = 0;
-  OpenFault(WaitUntil([&] { return (backAgain = kavelo.Shot().Crop(Box{0, 0, frame.Width(), kavelo.ViewTop()}).Differing(resting.Crop(Box{0, 0, frame.Width(), kavelo.ViewTop()}))) == 0; }, seconds(3)))
+  EXPECT_TRUE(WaitUntil([&] { return (backAgain = barsChanged()) == 0; }, seconds(3)))
       << backAgain << " pixels of the bars stay changed after the pointer left them";
+  Keep(kavelo.Shot(), "bars-after");
 
   // And it rests again.
   std::this_thread::sleep_for(milliseconds(500));
@@ -466,21 +455,49 @@ std::pair<int, int> ControlCentre(const Box& dialog, int x, int y, int width, in
   return {dialog.left + DuX(x) + DuX(width) / 2, dialog.top + DuY(y) + DuY(height) / 2};
 }
 
-// Waits for a dialog by its title, and keeps its picture.
+// The face a dialog paints itself with, once one has been seen.
+std::optional<std::uint32_t> s_dialogFace;
+
+// The face of a dialog in its picture: the colour of the band just inside
+// its top and sides when nearly all of that band is one light grey (the
+// bottom may hold a button row of another shade). A window that
+// is shown but not yet painted shows whatever lay under it instead, and on
+// a busy machine that stands still for seconds.
+std::optional<std::uint32_t> DialogFace(const Picture& shown) {
+  if (shown.Width() < 20 || shown.Height() < 20) return std::nullopt;
+  std::map<std::uint32_t, std::size_t> band;
+  std::size_t all = 0;
+  for (int x = 2; x < shown.Width() - 2; ++x, ++all) ++band[shown.Pixel(x, 2)];
+  for (int y = 2; y < shown.Height() - 2; ++y, all += 2) ++band[shown.Pixel(2, y)], ++band[shown.Pixel(shown.Width() - 3, y)];
+  const auto most = std::max_element(band.begin(), band.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  const std::uint32_t p = most->first;
+  const bool lightGrey = Red(p) == Green(p) && Green(p) == Blue(p) && Red(p) >= 0xC0 && Red(p) < 0xFF;
+  if (!lightGrey || most->second * 10 < all * 9) return std::nullopt;
+  return p;
+}
+
+// Waits for a dialog by its title until it shows its own face, and keeps
+// its picture.
 std::optional<ShownWindow> Dialog(XSession& x, const std::string& title, const std::string& shot) {
   auto dialog = x.WaitFor(title, seconds(20), kClass);
   if (dialog) {
-    // Shown and painted: its picture stops changing.
+    // Painted: its face shows, and its picture stops changing.
     Picture last;
-    WaitUntil(
+    const bool painted = WaitUntil(
         [&] {
           Picture now = x.Capture(dialog->frame);
-          const bool same = now.Differing(last) == 0 && now.Colours(8) > 2;
+          const auto face = DialogFace(now);
+          const bool same = face && now.Differing(last) == 0;
+          if (face) s_dialogFace = face;
           last = std::move(now);
           return same;
         },
-        seconds(10), milliseconds(150));
+        seconds(20), milliseconds(150));
     Keep(last, shot);
+    if (!painted) {
+      ADD_FAILURE() << "the " << title << " dialog never paints its face (" << shot << ")";
+      return std::nullopt;
+    }
   }
   return dialog;
 }
@@ -537,6 +554,21 @@ void ClickInDialog(XSession& x, const Box& view, int cx, int cy, const std::stri
                          << " pixels of the label behind it: the click reached the view";
 }
 
+// The popup menu a click opened, once its lines are painted (on a busy
+// machine its frame comes first); empty when none opens.
+Box PaintedMenu(XSession& x, std::chrono::milliseconds limit) {
+  Box menu;
+  const bool painted = WaitUntil(
+      [&] {
+        menu = OpenedMenu(x);
+        const Picture shown = x.Capture(menu);
+        return !shown.Empty() && shown.Count([](std::uint32_t p) { return p == 0xFFFFFF; }) * 2 >=
+                                     static_cast<std::size_t>(shown.Width() * shown.Height());
+      },
+      limit, milliseconds(100));
+  return painted ? menu : Box{};
+}
+
 // Ink as letters and outlines are drawn: dark and near grey (a selected
 // part's brown handles are not ink).
 bool IsInk(std::uint32_t p) {
@@ -570,13 +602,30 @@ bool NewLabel(XSession& x, Designer& kavelo, bool jacket, const std::string& sho
   return x.WaitGone("Select", seconds(20));
 }
 
-// The face shown in the view once it stops changing.
+// For a program that does not end: the windows still shown and where each
+// of its threads waits.
+void SayWhatHoldsItUp(XSession& x, const ChildProcess& process) {
+  for (const auto& w : x.Windows()) std::printf("shown: '%s' (%s)\n", w.title.c_str(), w.className.c_str());
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(process.Pid()) / "task", error)) {
+    std::ifstream comm(task.path() / "comm"), wchan(task.path() / "wchan");
+    std::string name, waiting;
+    std::getline(comm, name);
+    std::getline(wchan, waiting);
+    std::printf("thread %s (%s) waits in %s\n", task.path().filename().c_str(), name.c_str(), waiting.c_str());
+  }
+}
+
+// The face shown in the view once it stops changing, with no trace left
+// of a dialog that closed over it (until the view repaints there, the
+// screen can go on showing the dialog's picture).
 Picture SteadyView(XSession& x, Designer& kavelo) {
   Picture last;
   WaitUntil(
       [&] {
         Picture now = x.Capture(kavelo.View());
-        const bool same = !now.Empty() && now.Differing(last) == 0;
+        const bool unveiled = !s_dialogFace || now.Count([](std::uint32_t p) { return p == *s_dialogFace; }) < 100;
+        const bool same = !now.Empty() && unveiled && now.Differing(last) == 0;
         last = std::move(now);
         return same;
       },
@@ -656,10 +705,8 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   const Picture beforeSheet = SteadyView(x, kavelo);
   {
     x.Click(rectangle.CentreX(), rectangle.CentreY(), 3);
-    Box menu;
-    ASSERT_TRUE(WaitUntil([&] { return !(menu = OpenedMenu(x)).Empty(); }, seconds(10)))
-        << "a right click on the rectangle opens no menu";
-    std::this_thread::sleep_for(milliseconds(300));
+    const Box menu = PaintedMenu(x, seconds(10));
+    ASSERT_FALSE(menu.Empty()) << "a right click on the rectangle opens no menu";
     Keep(x.Capture(menu), "rectangle-menu");
     // Properties is its last line.
     x.Key("Up");
@@ -683,16 +730,23 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
       [&] { return (picker = Untitled(x, [](const Box& b) { return b.Width() > 200 && b.Height() > 200; })).has_value(); },
       seconds(10)))
       << "the colour button drops down no colours";
-  std::this_thread::sleep_for(milliseconds(300));
-  const Picture colours = x.Capture(*picker);
-  Keep(colours, "colour-picker");
+  // Its cells show once it has painted (until then the screen shows what
+  // lay under it).
+  Picture colours;
   int cellX = -1, cellY = -1;
   std::uint32_t chosen = 0;
-  for (int row = 0; row < 16 && cellX < 0; ++row)
-    for (int column = 0; column < 16 && cellX < 0; ++column) {
-      const std::uint32_t p = colours.Pixel(4 + column * 16 + 8, 4 + row * 16 + 8);
-      if (Coloured(p) && Red(p) > 150 && Green(p) < 100 && Blue(p) < 100) cellX = column, cellY = row, chosen = p;
-    }
+  WaitUntil(
+      [&] {
+        colours = x.Capture(*picker);
+        for (int row = 0; row < 16 && cellX < 0; ++row)
+          for (int column = 0; column < 16 && cellX < 0; ++column) {
+            const std::uint32_t p = colours.Pixel(4 + column * 16 + 8, 4 + row * 16 + 8);
+            if (Coloured(p) && Red(p) > 150 && Green(p) < 100 && Blue(p) < 100) cellX = column, cellY = row, chosen = p;
+          }
+        return cellX >= 0;
+      },
+      seconds(10), milliseconds(150));
+  Keep(colours, "colour-picker");
   ASSERT_GE(cellX, 0) << "the colour picker shows no red";
   ClickInDialog(x, view, picker->left + 4 + cellX * 16 + 8, picker->top + 4 + cellY * 16 + 8, "a red cell");
   EXPECT_TRUE(WaitUntil(
@@ -757,7 +811,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
         onDisc += r > disc.hole + 2 && r < disc.radius - 2 ? 1 : 0;
       }
   ASSERT_GT(letters, 200u) << "the text does not show in the view";
-  OpenFault(onDisc >= letters * 98 / 100) << "the arc text lies off the disc: only " << onDisc << " of its " << letters
+  EXPECT_GE(onDisc, letters * 98 / 100) << "the arc text lies off the disc: only " << onDisc << " of its " << letters
                                         << " dark pixels are on the printable ring";
   // Bent round the disc: its ink is no straight line of letters.
   const Box textBox = ink.InkBox(IsDark);
@@ -866,12 +920,106 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   // The text's top above the rectangle's, in rectangle widths.
   const double shownRise = (shownRed.top - shownText.top) / static_cast<double>(shownRed.Width());
   const double printedRise = ((printedRed.top - printedText.top) / perMmY) / (printedRed.Width() / perMmX);
-  OpenFault(std::abs(printedRise - shownRise) <= 0.05) << "the printed text does not stand where the screen shows it";
+  EXPECT_NEAR(printedRise, shownRise, 0.05) << "the printed text does not stand where the screen shows it";
   const double shownSpan = shownText.Width() / static_cast<double>(shownRed.Width());
   const double printedSpan = (printedText.Width() / perMmX) / (printedRed.Width() / perMmX);
-  OpenFault(std::abs(printedSpan - shownSpan) <= 0.05) << "the printed text is not as wide as the screen shows it";
+  EXPECT_NEAR(printedSpan, shownSpan, 0.05) << "the printed text is not as wide as the screen shows it";
 
-  OpenFault(again.Quit(seconds(30))) << "closing the main window after printing does not end the program";
+  // The job's progress window goes once the job is over (until then the
+  // window manager's close would reach it rather than the main window).
+  EXPECT_TRUE(WaitUntil([&] { return x.Windows().size() == 1; }, seconds(30)))
+      << "a window other than the main window stays up after printing";
+
+  // A picture behind the label: every part still shows over it, when one
+  // is moved and when a dialog opens over them and closes.
+  {
+    const auto [bx, by] = again.Centre(Designer::Button("Background"));
+    x.Click(bx, by);
+  }
+  const auto browser = Dialog(x, "Select Background", "background-browser");
+  ASSERT_TRUE(browser) << "the Background button shows no Select Background dialog";
+  {
+    // The third picture of the first row, once its thumbnail is drawn; then
+    // OK at the top of the buttons on the right.
+    const int px = browser->frame.left + 431, py = browser->frame.top + 160;
+    EXPECT_TRUE(WaitUntil([&] { return Coloured(x.Capture(Box{px, py, px + 1, py + 1}).Pixel(0, 0)); }, seconds(20)))
+        << "the background pictures are not shown";
+    x.Click(px, py);
+    std::this_thread::sleep_for(milliseconds(300));
+    x.Click(browser->frame.left + 624, browser->frame.top + 41);
+  }
+  ASSERT_TRUE(x.WaitGone("Select Background", seconds(20))) << "OK does not close the Select Background dialog";
+  const Box shown = again.View();
+  const auto redIn = [&](const Picture& p) {
+    return static_cast<double>(p.Count([&](std::uint32_t c) { return c == chosen; }));
+  };
+  const auto inkIn = [&](const Picture& p) { return p.Crop(Box{0, 0, p.Width(), shownRed.top - 3}).Count(IsInk); };
+  Picture pictured;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        pictured = SteadyView(x, again);
+        return pictured.Count(Coloured) > static_cast<std::size_t>(pictured.Width() * pictured.Height() / 4) &&
+               redIn(pictured) > 0;
+      },
+      seconds(20)))
+      << "the label shows no picture behind it";
+  Keep(pictured, "background");
+  // (A selected rectangle's handles take a few of its pixels.)
+  EXPECT_NEAR(redIn(pictured), redIn(reopened), redIn(reopened) / 30.0) << "over the picture the rectangle does not show whole";
+  EXPECT_GE(inkIn(pictured), inkIn(reopened) * 9 / 10) << "over the picture the text does not show";
+  // The rectangle moved a little to the right: the text stays.
+  {
+    const int cx = shown.left + shownRed.CentreX(), cy = shown.top + shownRed.CentreY();
+    // Chosen first, then dragged once a double click's time has passed (a
+    // double click opens its dialog).
+    x.Click(cx, cy);
+    std::this_thread::sleep_for(milliseconds(800));
+    x.Drag(cx, cy, cx + 30, cy);
+  }
+  Picture carried;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        carried = SteadyView(x, again);
+        return carried.InkBox([&](std::uint32_t c) { return c == chosen; }).left >= shownRed.left + 20;
+      },
+      seconds(10)))
+      << "dragging the rectangle over the picture does not move it";
+  Keep(carried, "background-carried");
+  EXPECT_GE(inkIn(carried), inkIn(pictured) * 9 / 10) << "moving the rectangle over the picture wipes out the text";
+  EXPECT_NEAR(redIn(carried), redIn(pictured), redIn(pictured) / 30.0) << "the moved rectangle does not show whole over the picture";
+  // Its dialog opened and cancelled: around the dialog the view stays as
+  // it was, and once it has gone the whole view is as before.
+  {
+    const auto box = carried.InkBox([&](std::uint32_t c) { return c == chosen; });
+    x.Click(shown.left + box.CentreX(), shown.top + box.CentreY(), 3);
+    ASSERT_FALSE(PaintedMenu(x, seconds(10)).Empty()) << "a right click on the rectangle opens no menu";
+    x.Key("Up");
+    x.Key("Return");
+  }
+  const auto cancelled = Dialog(x, "Rectangle", "background-rectangle-sheet");
+  ASSERT_TRUE(cancelled) << "Properties shows no Rectangle dialog over the picture";
+  {
+    const Box around{cancelled->frame.left - 8 - shown.left, cancelled->frame.top - 30 - shown.top,
+                     cancelled->frame.right + 8 - shown.left, cancelled->frame.bottom + 8 - shown.top};
+    const Picture behind = x.Capture(shown);
+    Keep(behind, "background-behind-sheet");
+    EXPECT_EQ(behind.Differing(carried, around), 0u)
+        << "with a dialog open the view around it is not the label as it was";
+  }
+  x.Key("Escape");
+  ASSERT_TRUE(x.WaitGone("Rectangle", seconds(10))) << "Escape does not close the Rectangle dialog";
+  const Picture afterCancel = SteadyView(x, again);
+  Keep(afterCancel, "background-after-sheet");
+  EXPECT_EQ(afterCancel.Differing(carried), 0u) << "after a cancelled dialog the label is not as it was";
+  // Saved (Ctrl+S keeps the file's name), so that closing asks nothing;
+  // then the main window is closed.
+  const auto savedAt = fs::last_write_time(saved);
+  x.Key("s", {"Control_L"});
+  EXPECT_TRUE(WaitUntil([&] { return fs::last_write_time(saved) != savedAt; }, seconds(20)))
+      << "Ctrl+S does not save the label again";
+  const bool ended = again.Quit(seconds(30));
+  if (!ended) SayWhatHoldsItUp(x, again.Process());
+  EXPECT_TRUE(ended) << "closing the main window after printing does not end the program";
 }
 
 }  // namespace

@@ -489,6 +489,47 @@ TEST_F(GtkBackendTest, TheWindowManagerOffersOnlyTheButtonsOfTheStyle) {
     ASSERT_TRUE(gdk_window_get_decorations(gtk_widget_get_window(window), &decorations));
     const bool boxes = (c.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
     EXPECT_EQ((decorations & (GDK_DECOR_MINIMIZE | GDK_DECOR_MAXIMIZE)) != 0, boxes) << Utf16ToUtf8(c.title);
+    // What the window manager reads from the server: the window's type,
+    // the functions and frame buttons it may offer, and whether the size
+    // can change.
+    GdkWindow* shown = gtk_widget_get_window(window);
+    const auto property = [&](const char* name, const char* type, std::vector<long>* values) {
+      GdkAtom got = nullptr;
+      gint format = 0, length = 0;
+      guchar* data = nullptr;
+      values->clear();
+      if (!gdk_property_get(shown, gdk_atom_intern(name, FALSE), gdk_atom_intern(type, FALSE), 0, 1024, FALSE, &got, &format,
+                            &length, &data))
+        return;
+      if (format == 32) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values->assign(longs, longs + length / static_cast<gint>(sizeof(long)));
+      }
+      g_free(data);
+    };
+    std::vector<long> types, motif, normal;
+    property("_NET_WM_WINDOW_TYPE", "ATOM", &types);
+    ASSERT_EQ(types.size(), 1u) << Utf16ToUtf8(c.title);
+    // GDK hands atoms back as its own.
+    gchar* typeName = gdk_atom_name(reinterpret_cast<GdkAtom>(types[0]));
+    EXPECT_STREQ(typeName, c.hint == GDK_WINDOW_TYPE_HINT_DIALOG ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    g_free(typeName);
+    property("_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", &motif);
+    ASSERT_GE(motif.size(), 3u) << Utf16ToUtf8(c.title);
+    constexpr long kFunctionsGiven = 1, kDecorationsGiven = 2, kFunctionResize = 2, kFunctionMinimise = 8,
+                   kFunctionMaximise = 16, kDecorMinimise = 32, kDecorMaximise = 64;
+    ASSERT_EQ(motif[0] & (kFunctionsGiven | kDecorationsGiven), kFunctionsGiven | kDecorationsGiven);
+    EXPECT_EQ((motif[1] & (kFunctionMinimise | kFunctionMaximise)) != 0, boxes) << Utf16ToUtf8(c.title);
+    EXPECT_EQ((motif[2] & (kDecorMinimise | kDecorMaximise)) != 0, boxes) << Utf16ToUtf8(c.title);
+    const bool sizable = (c.style & WS_THICKFRAME) != 0;
+    EXPECT_EQ((motif[1] & kFunctionResize) != 0, sizable) << Utf16ToUtf8(c.title);
+    // WM_SIZE_HINTS: flags, 4 obsolete fields, then the least and the
+    // greatest size; a window that cannot be resized has them equal.
+    property("WM_NORMAL_HINTS", "WM_SIZE_HINTS", &normal);
+    ASSERT_GE(normal.size(), 9u) << Utf16ToUtf8(c.title);
+    constexpr long kMinSize = 16, kMaxSize = 32;
+    const bool fixed = (normal[0] & kMinSize) && (normal[0] & kMaxSize) && normal[5] == normal[7] && normal[6] == normal[8];
+    EXPECT_EQ(fixed, !sizable) << Utf16ToUtf8(c.title);
     DestroyWindow(hwnd);
   }
   ui::GtkBackend::Settle();
