@@ -316,6 +316,14 @@ void SplResolveWatermark(SplJobContext* job) {
     std::memset(settings + sb::kWatermarkName, 0, kPathFieldBytes);
     std::memcpy(settings + sb::kWatermarkName, entry + 2, 4);
     StoreLE16(settings + sb::kWatermarkFlags, LoadLE16(settings + sb::kWatermarkFlags) | 0x8);
+  } else if (LoadLE32(entry + 2) != 0) {
+    // A built-in text mark's bitmap is the driver's own drawing beside the
+    // list: the list only names the file, never the folder to read it from.
+    WString name = SplLoadWide(entry + 442, kPathChars);
+    const std::size_t cut = name.find_last_of(u"/\\");
+    if (cut != WString::npos) name.erase(0, cut + 1);
+    const bool named = !name.empty() && name != u"." && name != u"..";
+    SplStoreWide(settings + sb::kWatermarkName, kPathChars, named ? folder + name : WString());
   } else {
     SplStoreWide(settings + sb::kWatermarkName, kPathChars, SplLoadWide(entry + 442, kPathChars));
   }

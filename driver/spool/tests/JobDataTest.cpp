@@ -136,6 +136,40 @@ TEST(JobData, TheWatermarkListIsReadWithItsUserMarksAfterTheBuiltInOnes) {
   job.End();
 }
 
+// A built-in text mark's bitmap is read where the driver draws it, beside
+// the list, whatever folder a crafted list names; a path naming no file
+// gives no bitmap to read.
+TEST(JobData, ABuiltInTextMarkIsReadBesideTheListWhateverFolderTheListNames) {
+  SpoolTestMachine machine;
+  const std::string folder = TestOutputFolder("watermark-text");
+  const struct {
+    std::u16string stored;
+    std::string read;
+  } cases[] = {{u"/elsewhere/planted.bmp", folder + "/planted.bmp"},
+               {u"..\\..\\relative.bmp", folder + "/relative.bmp"},
+               {u"sub/..", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.stored));
+    Bytes list(18 + 1496, 0);
+    StoreLE32(list.data() + 2, 0x10000);
+    StoreLE32(list.data() + 6, 1);
+    StoreLE32(list.data() + 18 + 2, 16020);
+    StoreLE32(list.data() + 18 + 6, 3);
+    SplStoreWide(list.data() + 18 + 442, 260, c.stored);
+    std::ofstream(folder + "/test.wat", std::ios::binary).write(reinterpret_cast<const char*>(list.data()), list.size());
+    const WString path = Utf8ToUtf16(folder + "/");
+    SetValue(machine.DriverKey(), u"OdFilesPath", REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * 2));
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    TestSettings settings;
+    settings.layoutFlags = kSplLayoutWatermark;
+    settings.watermarkIndex = 0;
+    ASSERT_TRUE(job.JobRecord(settings));
+    EXPECT_EQ(Utf16ToUtf8(SplLoadWide(job.Job()->jobSettings + sb::kWatermarkName, 260)), c.read);
+    job.End();
+  }
+}
+
 // A mark of the stamp library (kind 2) reaches job control as the id of
 // its picture, flagged as the library's.
 TEST(JobData, AStampOfTheLibraryGoesToThePageAsItsPictureId) {

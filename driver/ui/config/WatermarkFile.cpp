@@ -12,6 +12,7 @@
 #include "platform/base/ByteOrder.h"
 #include "platform/system/ModuleLoader.h"
 #include "platform/system/ResourceAccess.h"
+#include "platform/system/TempFiles.h"
 
 namespace {
 
@@ -98,16 +99,24 @@ void BitmapPaths(const WCHAR* listPath, const WCHAR* fileName, WCHAR* bitmapPath
   SafeStrCatW(preparedPath, wat::kPathChars, u"SWB");
 }
 
+// The file-name part of a path stored in a list; null when it names no
+// file (nothing after the last separator, "." or "..").
+const WCHAR* StoredFileName(const WCHAR* stored) {
+  std::size_t cut = 0;
+  for (std::size_t i = 0; stored[i]; ++i)
+    if (stored[i] == u'/' || stored[i] == u'\\') cut = i + 1;
+  const WCHAR* fileName = stored + cut;
+  if (const WStringView name(fileName); name.empty() || name == u"." || name == u"..") return nullptr;
+  return fileName;
+}
+
 // Where the driver keeps the bitmap of a text mark: the folder of the list,
 // under the file name of the stored path. A list is outside input, so its
 // path is only a name to look up there; it never says where to write.
 // False when the stored path names no file.
 bool CachedMarkPath(const WCHAR* listPath, const WCHAR* stored, WCHAR* path) {
-  std::size_t cut = 0;
-  for (std::size_t i = 0; stored[i]; ++i)
-    if (stored[i] == u'/' || stored[i] == u'\\') cut = i + 1;
-  const WCHAR* fileName = stored + cut;
-  if (const WStringView name(fileName); name.empty() || name == u"." || name == u"..") return false;
+  const WCHAR* fileName = StoredFileName(stored);
+  if (!fileName) return false;
   BitmapPaths(listPath, fileName, path, nullptr);
   return true;
 }
@@ -463,8 +472,32 @@ BOOL CWatermarkFile::CopyMarkName(LONG index, WCHAR* text, UINT count) { return 
 BOOL CWatermarkFile::CopyMarkBitmapPath(LONG index, WCHAR* text, UINT count) {
   return CopyTextOut(index, kBitmapPath, text, count);
 }
+BOOL CWatermarkFile::CopyMarkCacheFolder(LONG index, WCHAR* folder, UINT count) {
+  if (!Mark(index) || !folder || count == 0) return FALSE;
+  if (static_cast<DWORD>(index) < m_builtInCount) {
+    WCHAR listFolder[wat::kPathChars] = {};
+    BitmapPaths(m_path, u"", listFolder, nullptr);
+    return SafeStrCopyW(folder, count, listFolder);
+  }
+  const DWORD length = GetTempPathW(count, folder);
+  if (length == 0 || length >= count) {
+    folder[0] = 0;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL CWatermarkFile::CopyMarkPreparedPath(LONG index, WCHAR* text, UINT count) {
-  return CopyTextOut(index, kPreparedPath, text, count);
+  WCHAR stored[wat::kPathChars] = {};
+  if (!text || count == 0 || !CopyTextOut(index, kPreparedPath, stored, wat::kPathChars)) return FALSE;
+  // The stored path is outside input: only its file name counts, looked up
+  // in the folder the driver keeps the mark's cache in. A name that does not
+  // fit there whole is no name, so the cache is made anew.
+  WCHAR path[wat::kPathChars] = {};
+  const WCHAR* fileName = StoredFileName(stored);
+  if (!fileName || !CopyMarkCacheFolder(index, path, wat::kPathChars) || !SafeStrCatW(path, wat::kPathChars, fileName))
+    path[0] = 0;
+  return SafeStrCopyW(text, count, path);
 }
 
 BOOL CWatermarkFile::GetMarkKind(LONG index, LONG* value) {

@@ -54,7 +54,14 @@ class CWatermarkFile : public virtual CModelCapData {
   // Texts are copied bounded by the caller's count and terminated.
   virtual BOOL CopyMarkName(LONG index, WCHAR* text, UINT count);
   virtual BOOL CopyMarkBitmapPath(LONG index, WCHAR* text, UINT count);
+  // Where the reduced copy (SWB file) of a mark lies: the file name of the
+  // path its record stores, in the folder CopyMarkCacheFolder gives; empty
+  // when the stored path names no file. The stored folder is never used.
   virtual BOOL CopyMarkPreparedPath(LONG index, WCHAR* text, UINT count);
+  // The folder (with its separator) of a mark's reduced copy: the list's own
+  // folder for a built-in mark (beside its drawn bitmap), the temporary
+  // folder for a mark the user added.
+  virtual BOOL CopyMarkCacheFolder(LONG index, WCHAR* folder, UINT count);
   virtual BOOL GetMarkKind(LONG index, LONG* value);
   virtual BOOL GetMarkTextId(LONG index, LONG* value);
   virtual BOOL GetMarkColor(LONG index, void* buffer, UINT size);  // 4 bytes

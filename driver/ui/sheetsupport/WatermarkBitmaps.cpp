@@ -20,7 +20,6 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/FileAttributes.h"
-#include "platform/system/TempFiles.h"
 #include "platform/system/ResourceAccess.h"
 
 namespace {
@@ -52,20 +51,6 @@ LONG MarkField(CDriverSettings* settings, BOOL (CWatermarkFile::*getter)(LONG, L
   LONG value = 0;
   (settings->*getter)(record, &value);
   return value;
-}
-
-// The folder (with its separator) of a record's cache path.
-void CacheFolder(CDriverSettings* settings, LONG record, WCHAR* folder, UINT capacity) {
-  WCHAR prepared[MAX_PATH] = {};
-  settings->CopyMarkPreparedPath(record, prepared, MAX_PATH);
-  size_t cut = 0;
-  for (size_t i = 0; prepared[i]; ++i)
-    if (prepared[i] == u'/' || prepared[i] == u'\\') cut = i + 1;
-  SafeStrCopyNW(folder, capacity, prepared, cut);
-  // A mark added since the list was read has no prepared path yet: its
-  // cache goes to the temporary folder, never beside whatever the current
-  // directory is.
-  if (folder[0] == 0 && GetTempPathW(capacity, folder) == 0) folder[0] = 0;
 }
 
 // The name's extension (after its last dot) replaced by "SWB".
@@ -286,7 +271,7 @@ void FillWatermarkCombo(HWND dialog, const SheetContext* context) {
 
 BOOL OpenBuiltInSwbFile(const SheetContext* context, LONG record, CDrvFile* file) {
   WCHAR folder[MAX_PATH] = {}, name[MAX_PATH] = {}, path[MAX_PATH] = {};
-  CacheFolder(context->settings, record, folder, MAX_PATH);
+  if (!context->settings->CopyMarkCacheFolder(record, folder, MAX_PATH)) return FALSE;
   if (context->resources) context->resources->LoadString(kBuiltInFileNames + static_cast<UINT>(record), name, MAX_PATH);
   SafeStrPrintfW(path, MAX_PATH, u"%s%s", folder, name);
   ReplaceExtension(path, MAX_PATH);
@@ -297,7 +282,8 @@ BOOL OpenBuiltInSwbFile(const SheetContext* context, LONG record, CDrvFile* file
 void SaveSwbFile(HWND, const WorkingDib& working, SheetContext* context, LPCWSTR sourcePath, LONG record) {
   CDriverSettings* settings = context->settings;
   WCHAR folder[MAX_PATH] = {}, name[MAX_PATH] = {}, path[MAX_PATH] = {};
-  CacheFolder(settings, record, folder, MAX_PATH);
+  // The driver decides where caches live, never the path a record stores.
+  if (!settings->CopyMarkCacheFolder(record, folder, MAX_PATH)) return;
   if (record < BuiltInCount(settings)) {
     SafeStrCopyW(name, MAX_PATH, FileNamePart(sourcePath));
     ReplaceExtension(name, MAX_PATH);

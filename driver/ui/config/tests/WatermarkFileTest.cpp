@@ -12,6 +12,7 @@
 #include "driver/ui/config/UserDataFiles.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/system/TempFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -290,6 +291,49 @@ TEST_F(WatermarkFileTest, StoredBitmapPathsOfAListNeverSayWhereToWrite) {
   ASSERT_TRUE(data->CopyMarkBitmapPath(2, path, 260));
   EXPECT_EQ(Utf16ToUtf8(path), "");  // a path that names no file
   EXPECT_FALSE(data->MakeTextMarkBitmap(2));
+}
+
+// The cache path a list stores is only a name too: a built-in mark's cache
+// lies beside its drawn bitmap, a user mark's in the temporary folder,
+// whatever folder the list names; a path naming no file answers none.
+TEST_F(WatermarkFileTest, StoredCachePathsOfAListAreOnlyNamesInTheDriversFolders) {
+  ASSERT_TRUE(data->EnsureLoaded(3));
+  std::vector<BYTE> f = ReadFile(list);
+  ASSERT_EQ(f.size(), kHeader + 3 * kRecord);
+  // A user mark behind the built-in ones, a picture of the user's.
+  f.insert(f.end(), f.begin() + kHeader, f.begin() + kHeader + kRecord);
+  BYTE* user = &f[kHeader + 3 * kRecord];
+  StoreLE16(user, 3);
+  StoreLE32(user + kTextId, 0);
+  StoreLE32(user + kKind, 5);
+  StoreLE32(&f[10], 1);
+  const std::u16string elsewhere = Utf8ToUtf16(
+      (fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "watermark-elsewhere" / "planted.SWB").string());
+  const std::u16string stored[] = {elsewhere, u"../../relative.SWB", u"sub\\..", elsewhere};
+  for (std::size_t i = 0; i < 4; ++i) {
+    BYTE* path = &f[kHeader + i * kRecord + kPreparedPath];
+    std::fill(path, path + 2 * 260, BYTE{0});
+    for (std::size_t c = 0; c < stored[i].size(); ++c) StoreLE16(path + 2 * c, stored[i][c]);
+  }
+  WriteFile(list, f);
+  data = Open();
+  ASSERT_TRUE(data->EnsureLoaded(3));
+  WCHAR temporary[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, temporary), 0u);
+  const std::string folder = list.parent_path().string() + "/";
+  const std::string answered[] = {folder + "planted.SWB", folder + "relative.SWB", "",
+                                  Utf16ToUtf8(temporary) + "planted.SWB"};
+  for (LONG i = 0; i < 4; ++i) {
+    WCHAR path[260] = {};
+    ASSERT_TRUE(data->CopyMarkPreparedPath(i, path, 260)) << i;
+    EXPECT_EQ(Utf16ToUtf8(path), answered[i]) << i;
+  }
+  WCHAR cacheFolder[260] = {};
+  ASSERT_TRUE(data->CopyMarkCacheFolder(0, cacheFolder, 260));
+  EXPECT_EQ(Utf16ToUtf8(cacheFolder), folder);
+  ASSERT_TRUE(data->CopyMarkCacheFolder(3, cacheFolder, 260));
+  EXPECT_EQ(Utf16ToUtf8(cacheFolder), Utf16ToUtf8(temporary));
+  EXPECT_FALSE(data->CopyMarkCacheFolder(4, cacheFolder, 260)) << "no such mark";
 }
 
 TEST_F(WatermarkFileTest, SaveReportsAFileItCannotWrite) {

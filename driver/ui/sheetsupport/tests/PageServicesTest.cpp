@@ -153,6 +153,10 @@ TEST(PageServices, BrowserCheckAsksTheDesktopForAnHtmFileAndCleansUp) {
   const std::string folder = SheetTestContext::OutputFolder("browser.check");  // a folder name with a dot
   const std::string bin = SheetTestContext::OutputFolder("browser-bin");
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  // The run's own temporary folder comes back afterwards: without it later
+  // tests would write into the machine's /tmp.
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string keptTemporary = temporary ? temporary : "";
   setenv("TMPDIR", folder.c_str(), 1);
   setenv("PATH", bin.c_str(), 1);
   EXPECT_EQ(IsBrowserAvailable(), 0) << "no desktop opener";
@@ -163,7 +167,8 @@ TEST(PageServices, BrowserCheckAsksTheDesktopForAnHtmFileAndCleansUp) {
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
   EXPECT_EQ(IsBrowserAvailable(), 1);
   setenv("PATH", path.c_str(), 1);
-  unsetenv("TMPDIR");
+  if (temporary) setenv("TMPDIR", keptTemporary.c_str(), 1);
+  else unsetenv("TMPDIR");
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the temporary .htm file is gone";
 }
 

@@ -15,6 +15,7 @@
 #include "driver/ui/sheetsupport/WatermarkBitmaps.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/system/TempFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -59,8 +60,21 @@ std::vector<BYTE> Read(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The driver's temporary folder, where the caches of user marks live.
+fs::path TemporaryFolder() {
+  WCHAR path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, path);
+  return fs::path(Utf16ToUtf8(path)).parent_path();
+}
+
+// Stores a path in a record's text field of 260 characters.
+void StorePath(BYTE* field, const std::u16string& path) {
+  std::fill(field, field + 2 * 260, BYTE{0});
+  for (size_t i = 0; i < path.size() && i < 259; ++i) StoreLE16(field + 2 * i, path[i]);
+}
+
 // The sheet with user marks of kind 5 (bitmap files) behind the list's
-// built-in marks, each naming its file and a cache path in the folder.
+// built-in marks, each naming its file and a cache in the temporary folder.
 class WatermarkTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -82,11 +96,8 @@ class WatermarkTest : public testing::Test {
     r[437] = 0x80;
     r[438] = 0xC0;
     StoreLE16(r + 440, density);
-    const std::u16string path = Utf8ToUtf16(file.string());
-    const std::u16string cache = Utf8ToUtf16((fs::path(folder) / "cache" / "placeholder.SWB").string());
-    for (size_t i = 0; i < path.size(); ++i) StoreLE16(r + 442 + 2 * i, path[i]);
-    for (size_t i = 0; i < cache.size(); ++i) StoreLE16(r + 970 + 2 * i, cache[i]);
-    fs::create_directories(fs::path(folder) / "cache");
+    StorePath(r + 442, Utf8ToUtf16(file.string()));
+    StorePath(r + 970, Utf8ToUtf16((TemporaryFolder() / "placeholder.SWB").string()));
     EXPECT_TRUE(settings->SetUserCount(total + 1 - builtIn));
     EXPECT_TRUE(settings->SetTotalCount(total + 1));
     return total;
@@ -175,7 +186,7 @@ TEST_F(WatermarkTest, AThreeToOneBitmapBecomesA128By42SwbThatIsReadBack) {
   // The cache file: its name keeps the source's and adds the path's hash.
   WCHAR expectedName[MAX_PATH];
   UserSwbFileName(Utf8ToUtf16(source.string()).c_str(), expectedName, MAX_PATH);
-  const fs::path cache = fs::path(folder) / "cache" / Utf16ToUtf8(expectedName);
+  const fs::path cache = TemporaryFolder() / Utf16ToUtf8(expectedName);
   EXPECT_EQ(CachePath(record), cache.string()) << "the record names its cache";
   EXPECT_EQ(Utf16ToUtf8(expectedName).rfind("wide-", 0), 0u);
   const std::vector<BYTE> swb = Read(cache);
@@ -331,13 +342,73 @@ TEST_F(WatermarkTest, TheCacheFolderOfBuiltInAndNewMarks) {
   setenv("TMPDIR", temporary.c_str(), 1);
   fs::current_path(current);
   const LONG loaded = Load(record);
+  const fs::path cache = CachePath(record);
   fs::current_path(keptCurrent);
   if (before) setenv("TMPDIR", keptTmp.c_str(), 1);
   else unsetenv("TMPDIR");
 
   ASSERT_EQ(loaded, kWatermarkLoaded);
   EXPECT_TRUE(fs::is_empty(current));
-  EXPECT_EQ(fs::path(CachePath(record)).parent_path(), temporary) << "the record now names its cache";
-  EXPECT_TRUE(fs::exists(CachePath(record)));
+  EXPECT_EQ(cache.parent_path(), temporary) << "the record now names its cache";
+  EXPECT_TRUE(fs::exists(cache));
+  ResetMarks();
+}
+
+// A list is outside input: the cache path a record stores is only a name,
+// looked up in the folder the driver keeps the mark's cache in. A stored
+// folder elsewhere, absolute or relative to the current directory, is
+// never read nor written; a path naming no file gets the driver's own name.
+TEST_F(WatermarkTest, AStoredCachePathIsOnlyANameInTheDriversFolder) {
+  const fs::path elsewhere = fs::path(folder) / "elsewhere";
+  const fs::path current = fs::path(folder) / "current";
+  const fs::path relative = fs::path(folder) / "relative";
+  for (const fs::path& f : {elsewhere, current, relative}) {
+    fs::remove_all(f);
+    fs::create_directories(f);
+  }
+  const fs::path source = fs::path(folder) / "listed.bmp";
+  Write(source, Bitmap(300, 100));
+  const LONG user = AddMark(source);
+  WCHAR drawn[MAX_PATH] = {};
+  ASSERT_TRUE(settings->CopyMarkBitmapPath(0, drawn, MAX_PATH));
+  const fs::path listFolder = fs::path(Utf16ToUtf8(drawn)).parent_path();
+  const std::u16string elsewhereName = Utf8ToUtf16((elsewhere / "planted.SWB").string());
+  struct Case {
+    LONG record;
+    std::u16string stored;
+    fs::path answered;
+  } cases[] = {{0, elsewhereName, listFolder / "planted.SWB"},
+               {0, u"../relative/planted.SWB", listFolder / "planted.SWB"},
+               {user, elsewhereName, TemporaryFolder() / "planted.SWB"},
+               {user, u"..\\relative\\planted.SWB", TemporaryFolder() / "planted.SWB"},
+               {user, u"sub/..", fs::path()}};
+  const fs::path keptCurrent = fs::current_path();
+  for (const Case& c : cases) {
+    const std::string name = Utf16ToUtf8(c.stored) + " of mark " + std::to_string(c.record);
+    StorePath(settings->GetRecords() + static_cast<size_t>(c.record) * kRecord + 970, c.stored);
+    EXPECT_EQ(CachePath(c.record), c.answered.string()) << name;
+    settings->SetWatermarkIndex(c.record);
+    fs::current_path(current);
+    const LONG loaded = Load(c.record);
+    fs::current_path(keptCurrent);
+    ASSERT_EQ(loaded, kWatermarkLoaded) << name;
+    for (const fs::path& f : {elsewhere, current, relative}) EXPECT_TRUE(fs::is_empty(f)) << name << " wrote into " << f;
+    const fs::path cache = CachePath(c.record);
+    EXPECT_EQ(cache.parent_path(), c.record == 0 ? listFolder : TemporaryFolder()) << name;
+    EXPECT_TRUE(fs::exists(cache)) << name;
+  }
+
+  // Nor is a cache read from a stored folder: a planted copy with a pixel
+  // changed is not what loads, though the source file has not changed.
+  const fs::path good = CachePath(user);
+  std::vector<BYTE> planted = Read(good);
+  ASSERT_GT(planted.size(), 14u + 48u + 20u * 16u + 8u);
+  const size_t pixel = 14 + 48 + 20 * 16 + 8;
+  planted[pixel] ^= 0xFF;
+  Write(elsewhere / "planted.SWB", planted);
+  StorePath(settings->GetRecords() + static_cast<size_t>(user) * kRecord + 970, elsewhereName);
+  ASSERT_EQ(Load(user), kWatermarkLoaded);
+  EXPECT_NE(sheet.State()->watermarkDib[pixel - 14], planted[pixel]);
+  EXPECT_EQ(CachePath(user), good.string()) << "the cache is made again where it belongs";
   ResetMarks();
 }
