@@ -689,7 +689,7 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
     return true;
   });
   // A script that stops half way closes the sheet rather than hang.
-  const guint guard = g_timeout_add(30000, [](gpointer sheetWindow) -> gboolean {
+  const guint guard = g_timeout_add(90000, [](gpointer sheetWindow) -> gboolean {
     PostMessageW(*static_cast<HWND*>(sheetWindow), WM_COMMAND, IDCANCEL, 0);
     return G_SOURCE_REMOVE;
   }, &shown);

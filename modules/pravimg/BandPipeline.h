@@ -3,12 +3,13 @@
 // Job control sends a band's drawing calls one after the other and opens
 // the next band; the bands of a page do not depend on one another, so the
 // calls of several bands are kept (with copies of what they point to) and
-// the bands painted at once on the row-band pool, each by a page of its own
-// that starts from the drawing state the band began with. The bands are
-// handed to the owner in order, from the thread that opens the bands, so
-// what the owner receives is the same, byte for byte, as band after band
-// on one thread; a page drawn whole (one band) and a module kept to one
-// thread (KAVELO_BAND_THREADS=1) paint as the calls come.
+// the bands painted at once, each by a page of its own that starts from the
+// drawing state the band began with, on threads started and joined for each
+// batch (the module is unloaded after each job, so no thread may outlive a
+// call). The bands are handed to the owner in order, from the thread that
+// opens the bands, so what the owner receives is the same, byte for byte,
+// as band after band on one thread; a page drawn whole (one band) and a
+// module kept to one thread (KAVELO_BAND_THREADS=1) paint as the calls come.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,7 @@ class BandPipeline {
     std::vector<std::function<WORD(ImagingPage&)>> calls;
   };
 
-  // Paints the kept bands on the pool and hands them over in order.
+  // Paints the kept bands at once and hands them over in order.
   WORD PaintKept();
 
   ImagingPage m_page;  // every call runs here; it paints unless bands are kept

@@ -885,6 +885,8 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
     const auto [ox, oy] = ControlCentre(print->frame, 176, 215, 50, 14);
     x.Click(ox, oy);
   }
+  // A sanitizer build on a busy machine can spool for a minute or more
+  // before job control writes the first band.
   std::uintmax_t size = 0;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -894,7 +896,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
         size = now;
         return done;
       },
-      seconds(60), milliseconds(500)))
+      seconds(180), milliseconds(500)))
       << "printing writes nothing to the printer's port " << port;
   const PortData data = DecodePortData(ReadBytes(port));
   ASSERT_EQ(data.error, "");

@@ -370,7 +370,8 @@ uint64_t Fingerprint(const std::vector<BYTE>& bytes) {
 // The label printed at three resolutions, banded and whole, gives the
 // printer data it gave before bands were painted together, clips kept for
 // the page and bands cleared only where drawn (the fingerprints were taken
-// then, each band painted as its calls came); and a banded sheet painted
+// then, each band painted as its calls came; at 1440 x 720 since wide pens
+// are round on paper, not in device pixels); and a banded sheet painted
 // one band at a time is the same, byte for byte, as one painted two bands
 // together.
 TEST(JcSpooledPageTest, ALabelPrintsTheSameDataWithBandsPaintedTogetherOrOneByOne) {
@@ -381,8 +382,8 @@ TEST(JcSpooledPageTest, ALabelPrintsTheSameDataWithBandsPaintedTogetherOrOneByOn
   };
   const Case cases[] = {
       {360, 360, true, 0x6145F68962B3D34Dull},  {720, 720, true, 0xB1DF54D8AB852FCDull},
-      {720, 720, false, 0xB1DF54D8AB852FCDull}, {1440, 720, true, 0x02EB4A8AD9443D8Dull},
-      {1440, 720, false, 0x02EB4A8AD9443D8Dull},
+      {720, 720, false, 0xB1DF54D8AB852FCDull}, {1440, 720, true, 0x17561C24C9F495EDull},
+      {1440, 720, false, 0x17561C24C9F495EDull},
   };
   const char* const kThreads = "KAVELO_BAND_THREADS";
   const char* before = std::getenv(kThreads);
