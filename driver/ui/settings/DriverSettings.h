@@ -361,6 +361,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual void ApplySizeRow(LONG row);
   virtual LONG ChangeModeForSource(LONG sourceCode);
   virtual LONG ApplySourceModeChange(LONG sourceCode);
+  // Moves to the media the source starts with and a mode row of it that the
+  // source can print; 0 when the source has no such media or row.
+  virtual BOOL ChangeMediaForSource(LONG sourceCode);
   virtual BOOL IsModeFlag2000000Active();
   virtual BOOL MediaHasFlag128(LONG mediaRow);
   virtual void SelectMediaRowByte();

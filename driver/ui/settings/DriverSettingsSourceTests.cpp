@@ -10,6 +10,9 @@
 namespace {
 
 constexpr LONG kUserSizeCode = 256;
+// The media a source starts with, and the mode row a media starts with.
+constexpr DWORD kSourceStartMedia = 0x20000000;
+constexpr DWORD kSourceStartModeRow = 128;
 
 }  // namespace
 
@@ -238,6 +241,60 @@ LONG CDriverSettings::ApplySourceModeChange(LONG sourceCode) {
   if (!FindNearbyUsableRow(requested, &row, sourceCode)) return FALSE;
   ApplySizeRow(row);
   return ApplyModeRowValue(row);
+}
+
+// The sources of a family can take disjoint media (the disc tray takes only
+// disc surfaces), so a nearby mode row of the current media may not exist.
+// Then the source is reached on the media it starts with: the first mode
+// row of the current kind for that media that the source can print, of the
+// requested mode code and colour mode when the media has one, else its
+// starting row, else any usable row.
+BOOL CDriverSettings::ChangeMediaForSource(LONG sourceCode) {
+  LONG mediaCount = 0;
+  GetRow48Count(&mediaCount);
+  LONG mediaId = -1;
+  for (LONG i = 0; i < mediaCount && mediaId < 0; ++i) {
+    if (TestRow48Flags8(static_cast<UINT>(i), kSourceStartMedia) && IsMediaAvailableForSource(i, sourceCode))
+      GetRow48Dword0(static_cast<UINT>(i), &mediaId);
+  }
+  if (mediaId < 0) return FALSE;
+  LONG k1 = 0, k2 = 0, k3 = 0;
+  GetCount1(&k1);
+  GetCount2(&k2);
+  GetCount3(&k3);
+  const LONG kind = GetSettingsKind();
+  const LONG requested = GetModeSelectorWord();
+  const LONG colourMode = GetColourMode();
+  // Rows of the current kind first; a kind without rows of its own (the
+  // settings of a preset or a saved setting) takes a row of any kind.
+  auto search = [&](bool sameKind) {
+    LONG matching = -1, starting = -1, usable = -1;
+    for (LONG i = 0; i < k1 + k2 + k3 && matching < 0; ++i) {
+      const UINT row = static_cast<UINT>(i);
+      LONG id = 0, rowKind = 0, quality = 0, code = 0, colour = 0;
+      if (!GetRow128Dword8(row, &id) || id != mediaId || !GetRow128Word124(row, &rowKind)) continue;
+      if (sameKind && rowKind != kind) continue;
+      if (ModeRowHasFlag10000(i) || !IsModeRowAvailableForSource(i, sourceCode)) continue;
+      GetRow128Word6(row, &quality);
+      if (!IsModeAvailableForSource(FindModeIndex(mediaId, quality), sourceCode)) continue;
+      GetRow128Word0(row, &code);
+      GetRow128Word12(row, &colour);
+      if (code == requested && colour == colourMode) matching = i;
+      if (starting < 0 && TestRow128Flags108(row, kSourceStartModeRow)) starting = i;
+      if (usable < 0) usable = i;
+    }
+    return matching >= 0 ? matching : starting >= 0 ? starting : usable;
+  };
+  LONG row = search(true);
+  if (row < 0) row = search(false);
+  if (row < 0) return FALSE;
+  ApplySizeRow(row);
+  if (GetColourMode() != colourMode) CDevModeFields::SetColor(GetColourMode() == 0 ? 1 : 2);
+  LONG code = 0;
+  GetRow128Word0(static_cast<UINT>(row), &code);
+  // The mode choice names the row now printed, its marker kept.
+  if (code != requested) SetModeSelector((GetModeSelector() & 0x8000) | code);
+  return TRUE;
 }
 
 // ---- print modes and media ------------------------------------------------------------

@@ -647,6 +647,11 @@ LONG OnPaperSourceChanged(HWND dialog, const SheetContext* c, int controlId, int
   if (pageId == kSimplePage) s->CDevModeFields::SetDefaultSource(code);
   LONG e = GetRestrictionCode(c, b);
   if (pageId == kSimplePage && e != 0 && s->ChangeModeForSource(code)) e = GetRestrictionCode(c, b);
+  // A source that refuses the current media even with another print mode
+  // (the disc tray with plain paper) is reached on a media it takes rather
+  // than left unreachable: the refusal would show no message for most kinds.
+  if (pageId == kSimplePage && e != 0 && (CheckSource(s, b) & 0x10) && s->ChangeMediaForSource(code))
+    e = GetRestrictionCode(c, b);
   ShowRestrictionMessage(dialog, c, e, b);
   if (e != 0) {
     CheckControl(dialog, ids->variant, BST_UNCHECKED);

@@ -264,3 +264,43 @@ TEST(PaperSourceControls, ARefusedVariantPutsTheSourceBoxBackOnTheSettingsSource
   EXPECT_EQ(page.Selected(2625), "Sheet feeder");
   EXPECT_EQ(IsDlgButtonChecked(page.dialog, 2603), static_cast<UINT>(BST_UNCHECKED));
 }
+
+// On the shipped D1 the disc tray is the variant of the sheet feeder that
+// the Main page's check box 2323 chooses. The tray takes no plain paper and
+// no nearby print mode helps, so ticking the box moves to the media the
+// tray starts with instead of silently unticking it.
+TEST(PaperSourceControls, TickingTheVariantBoxReachesTheDiscTrayOnItsMedia) {
+  SheetTestContext sheet;
+  CDriverSettings* s = sheet.Settings();
+  ASSERT_EQ(s->GetDefaultSource(), 7);
+  ASSERT_EQ(s->GetMediaId(), 1);
+  Page page(kSimplePage);
+  FillPaperSourceControls(page.dialog, sheet.Context(), kSimplePage);
+  FillMediaTypeCombo(page.dialog, sheet.Context(), kSimplePage);
+  ASSERT_TRUE(page.Visible(2323));
+  CheckDlgButton(page.dialog, 2323, BST_CHECKED);
+  ASSERT_EQ(FindSelectedSourceEntry(page.dialog, sheet.Context(), kSimplePage), 1);
+
+  ui::testing::Driver driver;
+  driver.AnswerMessageBox(IDOK);
+  EXPECT_EQ(OnPaperSourceChanged(page.dialog, sheet.Context(), 2323, kSimplePage), 0);
+  EXPECT_EQ(s->GetDefaultSource(), 4);
+  EXPECT_EQ(GetClassGroupIndex(s), 1);
+  EXPECT_EQ(s->GetMediaId(), 283) << "the media the tray starts with";
+  EXPECT_EQ(s->GetModeSelectorWord(), 0) << "the tray prints the requested mode code";
+  EXPECT_EQ(GetRestrictionCode(sheet.Context(), 1), 0);
+  EXPECT_EQ(IsDlgButtonChecked(page.dialog, 2323), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(page.Items(2321), (Items{{"Printable disc", 2}, {"Glossy printable disc", 3}}));
+  // The tray's own notice (kind 19) tells the user what the box did.
+  DriverMessageText notice;
+  ComposeDriverMessage(sheet.Context(), 19, &notice);
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], Utf16ToUtf8(notice.text));
+
+  // Unticking it goes back to the sheet feeder, on the paper it starts with.
+  CheckDlgButton(page.dialog, 2323, BST_UNCHECKED);
+  EXPECT_EQ(OnPaperSourceChanged(page.dialog, sheet.Context(), 2323, kSimplePage), 0);
+  EXPECT_EQ(s->GetDefaultSource(), 7);
+  EXPECT_EQ(GetClassGroupIndex(s), 0);
+  EXPECT_EQ(s->GetMediaId(), 1);
+}
