@@ -2,7 +2,7 @@
 // CAboutDlg: "About Ondix Kavelo..." (dialog 650): the program's icon, name
 // and version.
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CAboutDlg : public CDialog {
  public:

@@ -10,7 +10,7 @@
 
 #include "app/shell/ShellApp.h"
 #include "app/shell/SingleInstance.h"
-#include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/application/CommandLineInfo.h"
 
 class CCmdUI;
 class CLbxDoc;

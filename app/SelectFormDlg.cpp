@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/document/LbxApp.h"
-#include "app/document/SheetDefinition.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/sheetdefinitions/SheetDefinition.h"
 #include "app/res/resource.h"
-#include "platform/ui/ListBox.h"
-#include "platform/ui/PaintDC.h"
+#include "platform/ui/controlclasses/ListBox.h"
+#include "platform/ui/frames/PaintDC.h"
 
 BEGIN_MESSAGE_MAP(CSelectFormDlg, CDialog)
 ON_LBN_SELCHANGE(IDC_LAYOUT_LIST, &CSelectFormDlg::OnSelChange)

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "app/document/FormData.h"
-#include "app/document/SheetDefinitionFile.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/ListBox.h"
+#include "app/document/sheetdefinitions/FormData.h"
+#include "app/document/sheetdefinitions/SheetDefinitionFile.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/controlclasses/ListBox.h"
 
 class CSelectFormDlg : public CDialog {
  public:

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/editor/StretchToolButton.h"
-#include "app/editor/ToolButtonLayout.h"
+#include "app/editor/frame/StretchToolButton.h"
+#include "app/editor/frame/ToolButtonLayout.h"
 #include "app/res/resource.h"
-#include "platform/base/MulDiv.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/LogFont.h"
-#include "platform/ui/PaintDC.h"
+#include "platform/base/types/MulDiv.h"
+#include "platform/gdi/api/GdiConstants.h"
+#include "platform/gdi/api/LogFont.h"
+#include "platform/ui/frames/PaintDC.h"
 
 namespace {
 

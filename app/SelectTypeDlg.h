@@ -3,8 +3,8 @@
 // two large picture buttons, "CD/DVD Label" and "CD/DVD Jacket". Clicking
 // one ends the dialog with its kind; Enter clicks the one with the focus.
 
-#include "app/editor/ToolButtonDlg.h"
-#include "platform/gdi/GdiObject.h"
+#include "app/editor/dialogs/ToolButtonDlg.h"
+#include "platform/gdi/api/GdiObject.h"
 
 class CSelectTypeDlg : public CToolButtonDlg {
  public:

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/LbxWinApp.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/gtk/GtkBackend.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@ find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
 # kavelo_library(NAME [STATIC|SHARED|MODULE] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# Include paths are rooted at the source tree: #include "platform/base/WinTypes.h".
+# Include paths are rooted at the source tree: #include "platform/base/types/WinTypes.h".
 function(kavelo_library name)
   cmake_parse_arguments(ARG "STATIC;SHARED;MODULE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   set(kind STATIC)

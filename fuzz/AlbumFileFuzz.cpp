@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <fstream>
 
-#include "app/browser/AlbumFile.h"
-#include "app/document/LbxApp.h"
+#include "app/browser/albums/AlbumFile.h"
+#include "app/document/application/LbxApp.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

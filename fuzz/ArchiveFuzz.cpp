@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/DWordArray.h"
-#include "platform/framework/MemFile.h"
-#include "platform/framework/ObArray.h"
-#include "platform/framework/ObList.h"
-#include "platform/framework/StringArray.h"
-#include "platform/framework/StringList.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/collections/DWordArray.h"
+#include "platform/framework/files/MemFile.h"
+#include "platform/framework/collections/ObArray.h"
+#include "platform/framework/collections/ObList.h"
+#include "platform/framework/collections/StringArray.h"
+#include "platform/framework/collections/StringList.h"
 
 namespace {
 

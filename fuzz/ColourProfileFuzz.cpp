@@ -10,7 +10,7 @@
 #include <lcms2.h>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/imaging/ColorManagement.h"
 
 namespace {

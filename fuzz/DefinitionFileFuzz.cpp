@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/ui/tvq/DefinitionFileLoader.h"
+#include "driver/ui/tvq/definitions/DefinitionFileLoader.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 
 #include "driver/ui/settings/DriverSettings.h"
 #include "fuzz/FuzzPrinter.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "platform/print/WinSpool.h"
-#include "tools/modelcap/ModelCapBuilder.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 
 namespace {
 

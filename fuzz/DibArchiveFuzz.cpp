@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/File.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/File.h"
+#include "platform/framework/files/MemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

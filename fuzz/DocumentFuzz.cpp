@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/document/LbxDoc.h"
-#include "app/document/LbxDrawSink.h"
-#include "app/document/ToolDocument.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/label/LbxDrawSink.h"
+#include "app/document/application/ToolDocument.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/MemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/ui/config/DriverInfo.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
 #include "fuzz/FuzzPrinter.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/system/IniFile.h"
-#include "platform/system/PrivateProfile.h"
+#include "platform/system/files/IniFile.h"
+#include "platform/system/files/PrivateProfile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 class FuzzPrinter {
  public:

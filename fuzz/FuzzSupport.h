@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/framework/Exception.h"
+#include "platform/framework/core/Exception.h"
 
 // Runs the reader; a framework exception it raises is a clean failure and
 // is deleted. Anything else (a crash, a standard exception) is a finding.

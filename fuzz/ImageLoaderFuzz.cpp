@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 
 #define KAVELO_FUZZ_CONCAT(a, b) a##b

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/ui/config/ModelCapData.h"
+#include "driver/ui/config/modeldata/ModelCapData.h"
 #include "fuzz/FuzzPrinter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/modelcap/ModelCapBuilder.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "driver/jobctl/job/preview/JcPageList.h"
-#include "driver/spool/SplFile.h"
-#include "driver/spool/SplPageList.h"
+#include "driver/spool/pagefiles/SplFile.h"
+#include "driver/spool/pagefiles/SplPageList.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

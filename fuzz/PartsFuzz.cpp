@@ -13,16 +13,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/File.h"
-#include "platform/framework/MemFile.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/File.h"
+#include "platform/framework/files/MemFile.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 
 namespace {
 

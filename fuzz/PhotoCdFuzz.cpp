@@ -6,7 +6,7 @@
 
 #include "app/drawlib/bitmaps/PCD.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

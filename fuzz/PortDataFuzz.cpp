@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/port2png/PortDecoder.h"
+#include "driver/output/PortDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/ui/config/PrinterStatus.h"
-#include "driver/ui/config/PrinterStatusItems.h"
+#include "driver/ui/config/status/PrinterStatus.h"
+#include "driver/ui/config/status/PrinterStatusItems.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ResourceAccess.h"
-#include "platform/system/ResourceBundle.h"
-#include "platform/system/ResourceTypes.h"
-#include "platform/system/VersionInfo.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/resources/ResourceAccess.h"
+#include "platform/system/resources/ResourceBundle.h"
+#include "platform/system/resources/ResourceTypes.h"
+#include "platform/system/modules/VersionInfo.h"
+#include "platform/ui/resources/DialogTemplate.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace {
 

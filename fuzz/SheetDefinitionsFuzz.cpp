@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/document/SheetDefinitionFile.h"
+#include "app/document/sheetdefinitions/SheetDefinitionFile.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/MemFile.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/MemFile.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "driver/spool/SplJobContext.h"
-#include "driver/spool/SplPageWriter.h"
+#include "driver/spool/hook/SplJobContext.h"
+#include "driver/spool/pagefiles/SplPageWriter.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/spooldump/SpoolDecoder.h"
+#include "driver/gfx/stream/SpoolDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const DecodedStream stream = DecodeSpoolStream(std::vector<std::uint8_t>(data, data + size));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/ui/sheetsupport/SwbFile.h"
+#include "driver/ui/sheetsupport/sheet/SwbFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly the input's length, so that a read past it is seen.

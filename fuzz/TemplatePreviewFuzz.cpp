@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/browser/TemplatePreview.h"
-#include "app/document/LbxApp.h"
+#include "app/browser/albums/TemplatePreview.h"
+#include "app/document/application/LbxApp.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One application for the process, as the program has.

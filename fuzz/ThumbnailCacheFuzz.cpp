@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/browser/ThumbnailCache.h"
-#include "app/browser/ThumbnailCacheRecords.h"
-#include "app/document/LbxApp.h"
+#include "app/browser/albums/ThumbnailCache.h"
+#include "app/browser/albums/ThumbnailCacheRecords.h"
+#include "app/document/application/LbxApp.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/files/MemFile.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/config/UserDataFiles.h"
+#include "driver/ui/config/files/UserDataFiles.h"
 #include "fuzz/FuzzPrinter.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/modelcap/ModelCapBuilder.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 
 namespace {
 

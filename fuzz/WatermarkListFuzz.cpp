@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/config/UserDataFiles.h"
-#include "driver/ui/config/WatermarkFileRecords.h"
+#include "driver/ui/config/files/UserDataFiles.h"
+#include "driver/ui/config/files/WatermarkFileRecords.h"
 #include "fuzz/FuzzPrinter.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/modelcap/ModelCapBuilder.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 
 namespace {
 

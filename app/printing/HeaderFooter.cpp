@@ -1,11 +1,11 @@
 #include "app/printing/HeaderFooter.h"
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
-#include "platform/base/MulDiv.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/GdiObject.h"
-#include "platform/gdi/text/DrawTextLayout.h"
+#include "platform/base/types/MulDiv.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/api/GdiObject.h"
+#include "platform/gdi/text/output/DrawTextLayout.h"
 
 IMPLEMENT_SERIAL(CHeaderFooter, CObject, 0)
 

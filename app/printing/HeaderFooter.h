@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/framework/Object.h"
-#include "platform/framework/String.h"
+#include "platform/framework/core/Object.h"
+#include "platform/framework/types/String.h"
 
 class CDC;
 class CFont;

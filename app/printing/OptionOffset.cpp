@@ -7,13 +7,13 @@
 
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "platform/ui/AfxResource.h"
-#include "platform/ui/BitmapResources.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/PaintDC.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/resources/AfxResource.h"
+#include "platform/ui/resources/BitmapResources.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/frames/PaintDC.h"
 
 namespace {
 

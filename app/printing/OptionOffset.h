@@ -9,10 +9,10 @@
 // The typed distances mirror the offsets: width = 25 - horizontal / 10,
 // height = vertical / 10 + 25, so offsets of 0 show 25.0 in both fields.
 
-#include "platform/gdi/GdiObject.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/gdi/api/GdiObject.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/controlclasses/ScrollBar.h"
+#include "platform/ui/controlclasses/SpinButtonCtrl.h"
 
 class COptionOffset : public CDialog {
  public:

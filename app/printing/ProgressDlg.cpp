@@ -1,7 +1,7 @@
 #include "app/printing/ProgressDlg.h"
 
 #include "app/printing/res/PrintingIds.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 CProgressDlg::CProgressDlg(LPCSTR caption, LPCSTR text, int lower, int upper, CWnd* parent)
     : m_strCaption(caption ? caption : ""), m_strText(text ? text : ""), m_nLower(lower), m_nUpper(upper) {

@@ -5,8 +5,8 @@
 // be pressed; the owner reads the cancel flag and destroys the dialog when
 // its loop ends.
 
-#include "platform/ui/Dialog.h"
-#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/controlclasses/ProgressCtrl.h"
 
 class CProgressDlg : public CDialog {
  public:

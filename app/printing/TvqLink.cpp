@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "driver/ui/tvq/TvqExports.h"
-#include "platform/base/WinTypes.h"
+#include "driver/ui/tvq/interface/TvqExports.h"
+#include "platform/base/types/WinTypes.h"
 
 // The interface version the application is written for.
 constexpr LONG kTvqLinkVersion = 20000;

@@ -4,7 +4,7 @@
 // seam over the interface's own test (IsTvqPrinter), which tests can answer
 // in its place.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 using TvqPrinterTest = BOOL (*)(LPCSTR printerName);
 

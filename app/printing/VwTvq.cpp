@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
-#include "platform/ui/CommDlg.h"
-#include "platform/ui/PrintDialog.h"
-#include "platform/ui/PrinterBlocks.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/commondialogs/CommDlg.h"
+#include "platform/ui/printing/PrintDialog.h"
+#include "platform/ui/printing/PrinterBlocks.h"
+#include "platform/ui/application/WinApp.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "app/printing/TvqLink.h"
-#include "platform/framework/List.h"
-#include "platform/framework/String.h"
-#include "platform/ui/ComboBox.h"
+#include "platform/framework/collections/List.h"
+#include "platform/framework/types/String.h"
+#include "platform/ui/controlclasses/ComboBox.h"
 
 class CPrintDialog;
 

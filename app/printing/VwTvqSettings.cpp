@@ -2,7 +2,7 @@
 // jacket and test print.
 
 #include "app/printing/VwTvq.h"
-#include "platform/base/MulDiv.h"
+#include "platform/base/types/MulDiv.h"
 
 namespace {
 

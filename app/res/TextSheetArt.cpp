@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/res/ArtFiles.h"
-#include "app/text/EnvelopePresets.h"
+#include "app/text/arttext/EnvelopePresets.h"
 
 namespace art {
 

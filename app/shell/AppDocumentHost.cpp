@@ -1,6 +1,6 @@
 #include "app/shell/AppDocumentHost.h"
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/printing/OptionOffset.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/WaitDlg.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/document/LbxDocumentHost.h"
-#include "platform/ui/WindowDocumentHost.h"
+#include "app/document/application/LbxDocumentHost.h"
+#include "platform/ui/application/WindowDocumentHost.h"
 
 class CWaitDlg;
 

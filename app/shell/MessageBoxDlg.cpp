@@ -1,8 +1,8 @@
 #include "app/shell/MessageBoxDlg.h"
 
 #include "app/res/resource.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/application/WinApp.h"
 
 CMessageBoxDlg::CMessageBoxDlg(CWnd* parent) : CDialog(IDD_NOTICE, parent) {}
 

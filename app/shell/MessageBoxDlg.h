@@ -3,7 +3,7 @@
 // 688) with "Do not show this message in the future.", which the caller
 // reads after the dialog ends.
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CMessageBoxDlg : public CDialog {
  public:

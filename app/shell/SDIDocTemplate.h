@@ -4,7 +4,7 @@
 // stored placement and activates the three tool bars while the program is
 // starting (the first new label is still to come).
 
-#include "platform/ui/DocTemplate.h"
+#include "platform/ui/application/DocTemplate.h"
 
 class CView;
 

@@ -2,8 +2,8 @@
 
 #include "app/shell/SDIDocTemplate.h"
 #include "app/shell/SDIWinApp.h"
-#include "platform/ui/AfxResource.h"
-#include "platform/ui/View.h"
+#include "platform/ui/resources/AfxResource.h"
+#include "platform/ui/frames/View.h"
 
 IMPLEMENT_DYNCREATE(CSDIFrameWnd, CFrameWnd)
 

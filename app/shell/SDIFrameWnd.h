@@ -3,7 +3,7 @@
 // application and shows one of them as its pane, with that template's
 // menu, accelerators, help id and title.
 
-#include "platform/ui/FrameWnd.h"
+#include "platform/ui/frames/FrameWnd.h"
 
 class CSDIDocTemplate;
 

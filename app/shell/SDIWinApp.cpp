@@ -1,7 +1,7 @@
 #include "app/shell/SDIWinApp.h"
 
 #include "app/shell/SDIDocTemplate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/frames/View.h"
 
 CSDIDocTemplate* CSDIWinApp::FindTemplateOfView(const CView* view) const {
   for (int i = 0; i < GetDocTemplateCount(); ++i) {

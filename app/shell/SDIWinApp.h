@@ -4,7 +4,7 @@
 // application registers one template, so in practice the frame holds one
 // view, but the classes work for any number.
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/application/WinApp.h"
 
 class CSDIDocTemplate;
 class CView;

@@ -1,7 +1,7 @@
 #include "app/shell/ShellApp.h"
 
 #include "app/shell/AppDocumentHost.h"
-#include "platform/framework/DocumentHost.h"
+#include "platform/framework/documents/DocumentHost.h"
 
 CLbxShellApp::CLbxShellApp(LPCTSTR appName) : CSDIWinApp(appName) {
   // Documents reach the user through the label application's host.

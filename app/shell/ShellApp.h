@@ -5,7 +5,7 @@
 // printers, display colours). Both keep their settings in one profile.
 // The program's own class adds start-up and the file commands.
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/shell/SDIWinApp.h"
 
 class CSDIDocTemplate;

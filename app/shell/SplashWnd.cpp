@@ -1,11 +1,11 @@
 #include "app/shell/SplashWnd.h"
 
 #include "app/shell/ShellApp.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/ui/BitmapResources.h"
-#include "platform/ui/PaintDC.h"
-#include "platform/ui/StandardCursor.h"
-#include "platform/ui/WinApp.h"
+#include "platform/gdi/api/GdiConstants.h"
+#include "platform/ui/resources/BitmapResources.h"
+#include "platform/ui/frames/PaintDC.h"
+#include "platform/ui/window/StandardCursor.h"
+#include "platform/ui/application/WinApp.h"
 
 BOOL CSplashWnd::c_bShowSplashWnd = FALSE;
 CSplashWnd* CSplashWnd::c_pSplashWnd = nullptr;

@@ -4,8 +4,8 @@
 // hides it posts the application's command after the splash to the main
 // window. One at a time; it deletes itself with its window.
 
-#include "platform/gdi/GdiObject.h"
-#include "platform/ui/Wnd.h"
+#include "platform/gdi/api/GdiObject.h"
+#include "platform/ui/frames/Wnd.h"
 
 class CSplashWnd : public CWnd {
  public:

@@ -1,8 +1,8 @@
 #include "app/shell/TraySizeDlg.h"
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/res/resource.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 CTraySizeDlg::CTraySizeDlg(CWnd* parent) : CDialog(IDD_TRAY, parent) {}
 

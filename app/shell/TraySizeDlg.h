@@ -3,7 +3,7 @@
 // tray given (-1) the user chooses, starting from the last choice; with one
 // given the buttons only show it. OK stores the tray in the application.
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CTraySizeDlg : public CDialog {
  public:

@@ -1,8 +1,8 @@
 #include "app/shell/WaitDlg.h"
 
 #include "app/res/resource.h"
-#include "platform/framework/Document.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/framework/documents/Document.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 CWaitDlg::CWaitDlg(CWnd* parent) : CDialog(IDD_WAIT, parent) {
   m_strText = AfxLoadStringOr(IDS_PLEASE_WAIT, "Please wait a while.");

@@ -2,7 +2,7 @@
 // CWaitDlg: the modeless "Please wait a while." box (dialog 651) shown while
 // a document is read; made and shown at once, closed by deleting it.
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CWaitDlg : public CDialog {
  public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 class GtkScript {
  public:

@@ -32,9 +32,9 @@
 
 #include "app/LbxWinApp.h"
 #include "bench/support/BaselineRatio.h"
-#include "platform/ui/Wnd.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/Process.h"
+#include "platform/ui/frames/Wnd.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/processes/Process.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"

@@ -26,20 +26,20 @@
 #include <vector>
 
 #include "app/LbxWinApp.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
-#include "app/editor/LbxView.h"
-#include "app/editor/MainFrm.h"
+#include "app/editor/view/LbxView.h"
+#include "app/editor/frame/MainFrm.h"
 #include "app/res/resource.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/CairoFigures.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowSurfaces.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/backend/WindowSurfaces.h"
 
 namespace fs = std::filesystem;
 

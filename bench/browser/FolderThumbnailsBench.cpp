@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "app/browser/AlbumFile.h"
-#include "app/browser/PictureFolder.h"
-#include "app/browser/ThumbnailCache.h"
-#include "app/browser/ThumbnailCacheRecords.h"
-#include "app/browser/ThumbnailList.h"
+#include "app/browser/albums/AlbumFile.h"
+#include "app/browser/albums/PictureFolder.h"
+#include "app/browser/albums/ThumbnailCache.h"
+#include "app/browser/albums/ThumbnailCacheRecords.h"
+#include "app/browser/albums/ThumbnailList.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/JpegFiles.h"
-#include "platform/system/DriveType.h"
+#include "platform/system/files/DriveType.h"
 
 
 namespace {

@@ -18,10 +18,10 @@
 #include <cmath>
 #include <memory>
 
-#include "app/document/FacePicture.h"
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
-#include "app/document/LbxDrawSink.h"
+#include "app/document/faces/FacePicture.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/label/LbxDrawSink.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/background/RODurevBackGround.h"
@@ -29,7 +29,7 @@
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "bench/support/BaselineRatio.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"
 
 namespace {

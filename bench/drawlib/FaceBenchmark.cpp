@@ -24,8 +24,8 @@
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/CairoFigures.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 
 namespace {
 

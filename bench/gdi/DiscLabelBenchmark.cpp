@@ -13,8 +13,8 @@
 #include <cairo.h>
 
 #include "bench/support/BaselineRatio.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
 
 namespace {
 

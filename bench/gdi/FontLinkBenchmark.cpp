@@ -12,9 +12,9 @@
 #include <algorithm>
 
 #include "bench/support/BaselineRatio.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/text/output/GdiText.h"
 
 namespace {
 

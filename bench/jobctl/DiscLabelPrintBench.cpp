@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 

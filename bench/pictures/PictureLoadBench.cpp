@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/JpegFiles.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gdi/DcDevice.h"
+#include "platform/gdi/devicecontext/DcDevice.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;

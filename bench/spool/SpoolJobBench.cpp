@@ -21,7 +21,7 @@
 
 #include "driver/gfx/tests/TestPrinter.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/dc/PrinterDevice.h"
 #include "platform/print/WinSpool.h"
 

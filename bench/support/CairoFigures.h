@@ -10,7 +10,7 @@
 
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 inline void SetColor(cairo_t* cr, COLORREF c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);

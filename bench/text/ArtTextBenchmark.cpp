@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
-#include "app/text/ArtShared.h"
-#include "app/text/TextContext.h"
-#include "app/text/VwArtTextParts.h"
+#include "app/text/arttext/ArtShared.h"
+#include "app/text/glyphs/TextContext.h"
+#include "app/text/arttext/VwArtTextParts.h"
 #include "bench/support/BaselineRatio.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
 
 namespace {
 

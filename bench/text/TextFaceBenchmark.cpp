@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
-#include "app/text/RodurevTextParts.h"
+#include "app/text/disclabel/RodurevTextParts.h"
 #include "bench/support/BaselineRatio.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
 
 namespace {
 

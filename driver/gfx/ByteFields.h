@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinTypes.h"
 
 class CByteFields {
  public:

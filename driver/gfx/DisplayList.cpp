@@ -8,7 +8,7 @@
 #include "driver/gfx/ImageBlocks.h"
 #include "driver/gfx/RecordBuilder.h"
 #include "driver/gfx/SpoolRecords.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngObjects.h"
 #include "platform/print/engine/EngServices.h"
 

@@ -7,7 +7,7 @@
 
 #include "driver/gfx/ByteFields.h"
 #include "driver/gfx/Gfx.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 

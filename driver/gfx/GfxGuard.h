@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 template <class Result, class Body>
 Result GfxGuard(Result failure, Body body) {

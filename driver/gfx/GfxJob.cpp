@@ -16,8 +16,8 @@
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/PrivateProfile.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/files/PrivateProfile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // export "OdEnable" fills a table of seven entries in this order, and the
 // driver's output stream writes every byte through DrvSplWritePrinter.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/engine/WinDdi.h"
 
 enum UmdEntry : std::size_t {

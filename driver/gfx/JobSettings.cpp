@@ -7,7 +7,7 @@
 
 #include "driver/gfx/ByteFields.h"
 #include "driver/ui/settings/DevModeFields.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "driver/ui/settings/DriverDevMode.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 constexpr std::size_t kJobSettingsSize = 1392;
 constexpr std::size_t kJobSettingsPrivateSize = 1172;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CRecordBuilder {
  public:

@@ -11,8 +11,8 @@
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/flow/JcJob.h"
 #include "driver/jobctl/job/preview/JcPreview.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({1, "JCStartDoc"}, {2, "JCEndDoc"}, {3, "JCAbortDoc"}, {4, "JCSendPage"}, {11, "JCService"},
                        {20, "JCPInit"}, {21, "JCPFree"}, {22, "JCPAnalyzePage"}, {23, "JCPGetPageData"},

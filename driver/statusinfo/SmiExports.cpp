@@ -8,10 +8,10 @@
 #include "driver/statusinfo/SmiForm.h"
 #include "driver/statusinfo/SmiInfoRecord.h"
 #include "driver/statusinfo/SmiRegistryLayer.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/ModuleOrdinals.h"
-#include "platform/system/NamedMutex.h"
-#include "platform/system/Wait.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/modules/ModuleOrdinals.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/kernelobjects/Wait.h"
 
 KAVELO_MODULE_ORDINALS({1, "RVM_GetInfo"}, {2, "RVM_GetInfoW"});
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
 
 template <class Ch>
 struct SmiForm;

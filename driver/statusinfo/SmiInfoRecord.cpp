@@ -9,7 +9,7 @@
 #include "driver/statusinfo/SmiPrinter.h"
 #include "driver/statusinfo/SmiProfile.h"
 #include "driver/statusinfo/SmiStatusApi.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // profile, -1 on every failure (a buffer that is null or shorter than the
 // needed size included; the needed size is then written).
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 template <class Ch>
 LONG SmiGetInfo(const Ch* printer, const Ch* driver, WORD infoClass, BYTE* buffer, LONG length, DWORD* needed);

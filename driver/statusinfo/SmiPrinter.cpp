@@ -4,7 +4,7 @@
 
 #include "driver/statusinfo/SmiForm.h"
 #include "driver/statusinfo/SmiRegKey.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace smi {
 

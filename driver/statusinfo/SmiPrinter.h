@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 namespace smi {
 

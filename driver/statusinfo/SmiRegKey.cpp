@@ -5,7 +5,7 @@
 
 #include "driver/statusinfo/SmiForm.h"
 #include "driver/statusinfo/SmiRegistryLayer.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 

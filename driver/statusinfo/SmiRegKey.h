@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/base/WinTypes.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/registry/Registry.h"
 
 template <class Ch>
 class SmiRegKey {

@@ -17,9 +17,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 class SmiRegistryLayer {
  public:

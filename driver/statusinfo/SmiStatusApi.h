@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/base/WinTypes.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace smi {
 

@@ -3,10 +3,10 @@
 // its (ordinal, name) pairs in its own header, and the table joins the
 // families.
 
-#include "driver/ui/ddi/DdiExports.h"
-#include "driver/ui/pages/DocumentPages.h"
-#include "driver/ui/tvq/TvqExports.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
+#include "driver/ui/pages/shared/DocumentPages.h"
+#include "driver/ui/tvq/interface/TvqExports.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS(KAVELO_DDI_ORDINALS, KAVELO_TVQ_ORDINALS);
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/DibRows.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({3, "PcdReadImage"}, {5, "PcdOpen"}, {6, "PcdClose"}, {14, "PcdGetResolutions"},
                        {28, "PcdSelectResolution"}, {30, "PcdSetOption"});

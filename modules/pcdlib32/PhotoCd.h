@@ -13,7 +13,7 @@
 // Statuses: 0 success, 12 not an image pack, 3002 a resolution that cannot be read, 3003 out of memory, 3004 the file ends
 // early, 3006 the file cannot be opened, 3005 a bad image handle.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 #define PCDLIB32_EXPORT __attribute__((visibility("default")))
 

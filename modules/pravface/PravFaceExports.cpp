@@ -2,7 +2,7 @@
 
 #include "modules/pravface/FaceDetector.h"
 #include "modules/pravface/PravFace.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 #include <cstddef>
 #include <new>

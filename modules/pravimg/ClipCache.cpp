@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/gdi/ScanConverter.h"
+#include "platform/gdi/regions/ScanConverter.h"
 
 namespace {
 

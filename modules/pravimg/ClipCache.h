@@ -13,8 +13,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/gdi/DeviceDrawing.h"
-#include "platform/gdi/Region.h"
+#include "platform/gdi/devicecontext/DeviceDrawing.h"
+#include "platform/gdi/regions/Region.h"
 
 class ClipCache {
  public:

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // Band-out kinds: a unit of 64 rows with something drawn in it, or one left
 // as blank paper.

@@ -10,7 +10,7 @@
 
 #include "modules/pravimg/BandPipeline.h"
 #include "modules/pravimg/OwnedPixels.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({1000, "ImgOpen"}, {1001, "ImgClose"}, {1100, "ImgPageStart"}, {1101, "ImgPageEnd"},
                        {1102, "ImgPageAbandon"}, {1103, "ImgBandStart"}, {1104, "ImgPageOptions"},

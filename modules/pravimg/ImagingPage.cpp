@@ -7,10 +7,10 @@
 
 #include "modules/pravimg/ImagingSourcePixels.h"
 
-#include "platform/gdi/CurveGeometry.h"
-#include "platform/gdi/PenRasterizer.h"
-#include "platform/gdi/PixelOps.h"
-#include "platform/gdi/ScanConverter.h"
+#include "platform/gdi/devices/CurveGeometry.h"
+#include "platform/gdi/devices/PenRasterizer.h"
+#include "platform/gdi/devices/PixelOps.h"
+#include "platform/gdi/regions/ScanConverter.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 #include "modules/pravimg/ClipCache.h"
 #include "modules/pravimg/ImagingApi.h"
-#include "platform/gdi/DeviceDrawing.h"
-#include "platform/gdi/Region.h"
+#include "platform/gdi/devicecontext/DeviceDrawing.h"
+#include "platform/gdi/regions/Region.h"
 
 class ImagingPage {
  public:

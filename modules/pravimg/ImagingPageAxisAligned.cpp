@@ -11,7 +11,7 @@
 
 #include "modules/pravimg/ImagingPage.h"
 #include "modules/pravimg/ImagingSourcePixels.h"
-#include "platform/gdi/PixelOps.h"
+#include "platform/gdi/devices/PixelOps.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "modules/pravimg/ImagingApi.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 inline uint32_t GreyWord(BYTE v) { return v | (v << 8) | (static_cast<uint32_t>(v) << 16); }
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "modules/pravmeter/MeterProtocol.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 extern char** environ;
 

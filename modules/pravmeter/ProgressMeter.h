@@ -10,7 +10,7 @@
 //   51 open a meter     2 close it       100 open a job    101 close it
 //  200 set an item    201 show an item  202 read an item
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 extern "C" {
 void* MeterOpen(LPCWSTR printer, LPCWSTR port, DWORD mode, const DWORD* jobId);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "modules/pravmeter/MeterProtocol.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/DialogTemplateBuilder.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
 
 namespace {
 

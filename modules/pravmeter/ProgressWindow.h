@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 class ProgressWindow {
  public:

@@ -1,10 +1,10 @@
 #include "modules/pravreg/RegistryUtility.h"
 
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/ModuleOrdinals.h"
-#include "platform/system/NamedMutex.h"
-#include "platform/system/Registry.h"
-#include "platform/system/Wait.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/modules/ModuleOrdinals.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/kernelobjects/Wait.h"
 
 KAVELO_MODULE_ORDINALS({1, "OdRegCreateKeyExA"}, {2, "OdRegCreateKeyExW"}, {3, "OdRegOpenKeyExA"},
                        {4, "OdRegOpenKeyExW"}, {5, "OdRegDeleteKeyA"}, {6, "OdRegDeleteKeyW"}, {7, "OdRegCloseKey"},

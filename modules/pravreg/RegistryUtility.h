@@ -15,7 +15,7 @@
 //         18 OdRegQueryInfoKeyA
 //  both:   7 OdRegCloseKey      20 OdRegOpenLockedRoot
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct SECURITY_ATTRIBUTES;
 

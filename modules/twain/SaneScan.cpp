@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/GlobalMemory.h"
-#include "platform/gdi/DibFormat.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/gdi/bitmaps/DibFormat.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <sane/sane.h>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // The bitmap, or null with the reason in `error`.
 HGLOBAL ScanPage(SANE_Handle device, std::string* error);

@@ -17,11 +17,11 @@
 #include "modules/twain/SaneScan.h"
 #include "modules/twain/SourceResources.h"
 #include "modules/twain/Twain.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WinUser.h"
 
 #define TWAIN_EXPORT extern "C" __attribute__((visibility("default")))
 

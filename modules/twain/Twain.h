@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 using TW_UINT16 = std::uint16_t;
 using TW_INT16 = std::int16_t;

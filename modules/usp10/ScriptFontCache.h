@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
-#include "platform/gdi/text/TextFontExport.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/gdi/text/fonts/TextFontExport.h"
 
 class ScriptFontCache {
  public:

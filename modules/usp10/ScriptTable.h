@@ -4,7 +4,7 @@
 
 #include <hb.h>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct ScriptInfo {
   hb_script_t script;

@@ -3,9 +3,9 @@
 // placing Unicode text. The program loads it by name and binds the seven
 // entry points below; every structure has the published layout.
 
-#include "platform/base/WinTypes.h"
-#include "platform/base/HResult.h"
-#include "platform/gdi/text/GlyphOutline.h"  // ABC
+#include "platform/base/types/WinTypes.h"
+#include "platform/base/types/HResult.h"
+#include "platform/gdi/text/glyphs/GlyphOutline.h"  // ABC
 
 struct SCRIPT_CONTROL {
   DWORD uDefaultLanguage : 16;

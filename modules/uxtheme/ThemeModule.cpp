@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "modules/uxtheme/UxTheme.h"
-#include "platform/base/HResult.h"
+#include "platform/base/types/HResult.h"
 
 #ifdef KAVELO_THEME_GTK
 #include <gtk/gtk.h>

@@ -10,7 +10,7 @@
 // layer shows real windows and the drawing it needs on that process's
 // device contexts. Until then no theme is active.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 using HTHEME = void*;
 

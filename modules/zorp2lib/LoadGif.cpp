@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "modules/zorp2lib/Zorp2Lib.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/DibRows.h"
 #include "platform/imaging/LoaderResult.h"
 

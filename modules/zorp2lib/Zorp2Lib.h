@@ -1,7 +1,7 @@
 #pragma once
 // The TIFF and GIF loader module ("Zorp2LIB"), bound by export name.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 #define ZORP2LIB_EXPORT __attribute__((visibility("default")))
 

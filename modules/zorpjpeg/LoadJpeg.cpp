@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/imaging/PackedDib.h"
 #include "platform/imaging/PictureRows.h"
 #include "platform/imaging/LoaderResult.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "modules/zorppng/ZorpPng.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/DibRows.h"
 #include "platform/imaging/LoaderResult.h"
 

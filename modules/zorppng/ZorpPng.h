@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 #define ZORPPNG_EXPORT __attribute__((visibility("default")))
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
-#include "platform/system/SpecialFolders.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/SpecialFolders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // green, blue; BM_BGRTRIPLETS blue, green, red (the order of bitmap rows and
 // palette entries).
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 using HPROFILE = void*;
 using HTRANSFORM = void*;

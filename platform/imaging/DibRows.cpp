@@ -1,6 +1,6 @@
 #include "platform/imaging/DibRows.h"
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 DibRows::DibRows(HGLOBAL block) : m_block(block) {
   auto* p = static_cast<BYTE*>(GlobalLock(block));

@@ -3,7 +3,7 @@
 // them: the block is locked for the life of the object and row y (counted
 // from the top) is the stored row height - 1 - y.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/imaging/PackedDib.h"
 
 class DibRows {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

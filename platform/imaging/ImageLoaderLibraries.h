@@ -13,7 +13,7 @@
 
 #include <zlib.h>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 constexpr int kImageLibraryMissing = -1;
 

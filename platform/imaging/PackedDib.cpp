@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 DibHeader ReadDibHeader(const BYTE* p) {
   DibHeader h;

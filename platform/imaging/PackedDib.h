@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // The fields of the 40-byte info header, in their stored order.
 struct DibHeader {

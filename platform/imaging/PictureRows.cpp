@@ -1,6 +1,6 @@
 #include "platform/imaging/PictureRows.h"
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"
 
 PictureRows::PictureRows(LONG width, LONG height, WORD bitCount, DWORD tableLength)

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/imaging/DibRows.h"
 
 class PictureRows {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 

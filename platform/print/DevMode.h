@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 constexpr std::size_t CCHDEVICENAME = 32;
 constexpr std::size_t CCHFORMNAME = 32;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/DriverUiModule.h"
 #include "platform/print/WinSpool.h"
 

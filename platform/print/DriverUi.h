@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/DevMode.h"
 
 // ---- property sheets through the common property-sheet host --------------

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 CDriverUiModule::CDriverUiModule(const WString& path) {
   if (!path.empty()) m_module = LoadLibraryW(path.c_str());

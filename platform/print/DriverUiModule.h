@@ -6,8 +6,8 @@
 // without such a module, or a module without the entry asked for, is not
 // asked, as the spooler leaves a driver that does not answer.
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/DriverUi.h"
 
 class CDriverUiModule {

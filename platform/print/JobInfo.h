@@ -3,7 +3,7 @@
 // job is started with and what GetJob answers (levels 1 and 2), laid out in
 // the caller's buffer like the printer records.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/DevMode.h"
 
 // Job status bits.

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/AtomicFile.h"
+#include "platform/system/files/AtomicFile.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 class CPortWriter {
  public:

@@ -7,15 +7,15 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/JobInfo.h"
 #include "platform/print/PortWriter.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterStore.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/NamedMutex.h"
-#include "platform/system/SharedMemoryName.h"
-#include "platform/system/Wait.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/kernelobjects/SharedMemoryName.h"
+#include "platform/system/kernelobjects/Wait.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
-#include "platform/system/ProcessStamp.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/processes/ProcessStamp.h"
 
 struct JobRecord {
   DWORD id = 0;

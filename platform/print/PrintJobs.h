@@ -13,7 +13,7 @@
 // ERROR_PRINT_CANCELLED (the job was cancelled while it was written),
 // ERROR_INVALID_PARAMETER (no such job), ERROR_INVALID_LEVEL.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/JobInfo.h"
 
 // Level 1; answers the job id, or 0.

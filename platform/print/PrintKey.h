@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
-#include "platform/base/WinTypes.h"
-#include "platform/system/Registry.h"
-#include "platform/system/RegistryValueBytes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/registry/RegistryValueBytes.h"
 
 class CPrintKey {
  public:

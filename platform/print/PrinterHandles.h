@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/SecurityAttributes.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/SecurityAttributes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 struct PrinterHandleState {
   bool server = false;

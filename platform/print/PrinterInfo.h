@@ -3,8 +3,8 @@
 // returned by the calls live in the caller's buffer: the fixed records
 // first, then the strings and DEVMODEs they point at.
 
-#include "platform/base/SecurityAttributes.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/SecurityAttributes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/DevMode.h"
 
 // EnumPrinters flags.

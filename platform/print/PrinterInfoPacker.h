@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 template <class Ch>
 class CInfoPacker {

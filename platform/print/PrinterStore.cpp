@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterInfo.h"
-#include "platform/system/KaveloFolders.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
-#include "platform/system/RegistryValueBytes.h"
+#include "platform/system/files/KaveloFolders.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/registry/RegistryValueBytes.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 struct PrinterRecord {
   WString name;

@@ -7,15 +7,15 @@
 #include <functional>
 #include <optional>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WinError.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/PrinterHandles.h"
 #include "platform/print/PrinterInfoPacker.h"
 #include "platform/print/DriverUiModule.h"
 #include "platform/print/PrinterStore.h"
-#include "platform/system/Registry.h"
-#include "platform/system/RegistryValueBytes.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/registry/RegistryValueBytes.h"
 
 namespace {
 

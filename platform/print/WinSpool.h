@@ -16,7 +16,7 @@
 // the machine hive (ERROR_ACCESS_DENIED otherwise). SetPrinter and
 // SetPrinterData need PRINTER_ACCESS_ADMINISTER, DeletePrinter needs DELETE.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/DevMode.h"
 #include "platform/print/PrinterInfo.h"
 

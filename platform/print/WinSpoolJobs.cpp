@@ -10,8 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/base/Time.h"
-#include "platform/base/WinError.h"
+#include "platform/base/runtime/Time.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/PrinterHandles.h"

@@ -35,7 +35,7 @@
 #include "testing/journey/Designer.h"
 #include "testing/journey/Picture.h"
 #include "testing/journey/XSession.h"
-#include "tools/port2png/PortDecoder.h"
+#include "driver/output/PortDecoder.h"
 
 namespace journey {
 namespace {

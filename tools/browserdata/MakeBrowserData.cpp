@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/browser/TemplateFolders.h"
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
-#include "app/document/LbxDocumentHost.h"
+#include "app/browser/albums/TemplateFolders.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/application/LbxDocumentHost.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/fonts/VwFontList.h"
@@ -27,9 +27,9 @@
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/parts/VwLineParts.h"
-#include "app/text/RodurevTextParts.h"
-#include "platform/gdi/DC.h"
-#include "platform/system/KaveloFolders.h"
+#include "app/text/disclabel/RodurevTextParts.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/system/files/KaveloFolders.h"
 #include "tools/labelkit/LabelKit.h"
 
 namespace {

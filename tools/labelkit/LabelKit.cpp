@@ -5,7 +5,7 @@
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/parts/VwLineParts.h"
-#include "app/text/RodurevTextParts.h"
+#include "app/text/disclabel/RodurevTextParts.h"
 
 int ToolDocumentHost::MessageBox(LPCSTR text, UINT type) {
   std::fprintf(stderr, "%s: %s\n", m_program.c_str(), text);

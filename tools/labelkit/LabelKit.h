@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/document/ToolDocumentHost.h"
+#include "app/document/application/ToolDocumentHost.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/parts/VwParts.h"

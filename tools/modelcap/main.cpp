@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/ToolFiles.h"
-#include "tools/modelcap/ModelCapBuilder.h"
+#include "platform/system/files/ToolFiles.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 
 namespace {
 

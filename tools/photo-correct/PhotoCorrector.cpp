@@ -1,7 +1,7 @@
 #include "tools/photo-correct/PhotoCorrector.h"
 
 #include "driver/jobctl/engine/PceEngine.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,9 +3,9 @@
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/WinError.h"
-#include "platform/system/AtomicFile.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/AtomicFile.h"
 
 #include <png.h>
 

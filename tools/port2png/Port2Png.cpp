@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/system/ToolFiles.h"
-#include "tools/port2png/PortDecoder.h"
+#include "platform/system/files/ToolFiles.h"
+#include "driver/output/PortDecoder.h"
 
 namespace fs = std::filesystem;
 

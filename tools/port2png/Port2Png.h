@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/port2png/PortDecoder.h"
+#include "driver/output/PortDecoder.h"
 
 // Runs the tool; answers its exit code (0 success, 1 failure, 2 usage).
 int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,9 +1,9 @@
 #include "tools/print/DocumentLabel.h"
 
-#include "app/document/FacePicture.h"
-#include "app/document/LbxDoc.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/Gdi.h"
+#include "app/document/faces/FacePicture.h"
+#include "app/document/label/LbxDoc.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/api/Gdi.h"
 
 bool CDocumentLabel::Draw(HDC dc, int face, std::string* error) {
   if (!m_document.SelectFace(face)) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/document/ToolDocument.h"
-#include "platform/base/WinTypes.h"
+#include "app/document/application/ToolDocument.h"
+#include "platform/base/types/WinTypes.h"
 
 class CDocumentLabel {
  public:

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "driver/ui/settings/DevModeFields.h"
-#include "platform/base/WinError.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/base/types/WinError.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/DevMode.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
-#include "platform/system/Registry.h"
-#include "platform/system/ToolFiles.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/files/ToolFiles.h"
 
 namespace {
 

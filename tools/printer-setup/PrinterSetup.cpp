@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <set>
 
-#include "modules/pravmon/PrinterSimulator.h"
-#include "platform/base/WinError.h"
+#include "driver/statusmonitor/PrinterSimulator.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/IniFile.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
+#include "platform/system/files/IniFile.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
 
 namespace fs = std::filesystem;
 

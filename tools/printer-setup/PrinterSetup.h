@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 struct ShippedPrinter {
   WString printerName = u"Ondix DiscJet D1";

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/system/ToolFiles.h"
+#include "platform/system/files/ToolFiles.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/document/FacePicture.h"
-#include "app/document/ToolDocument.h"
+#include "app/document/faces/FacePicture.h"
+#include "app/document/application/ToolDocument.h"
 
 namespace {
 

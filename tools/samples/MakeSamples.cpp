@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
-#include "app/document/LbxDocumentHost.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/application/LbxDocumentHost.h"
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/parts/VwFigParts.h"
@@ -20,8 +20,8 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwPolyParts.h"
-#include "app/text/RodurevTextParts.h"
-#include "platform/system/KaveloFolders.h"
+#include "app/text/disclabel/RodurevTextParts.h"
+#include "platform/system/files/KaveloFolders.h"
 #include "tools/labelkit/LabelKit.h"
 
 namespace {

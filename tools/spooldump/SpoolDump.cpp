@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/ToolFiles.h"
-#include "tools/spooldump/SpoolDecoder.h"
+#include "platform/system/files/ToolFiles.h"
+#include "driver/gfx/stream/SpoolDecoder.h"
 
 namespace {
 

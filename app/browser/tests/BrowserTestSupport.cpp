@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"
 
 namespace browsertest {

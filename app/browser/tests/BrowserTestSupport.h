@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxApp.h"
-#include "platform/base/WinTypes.h"
+#include "app/document/application/LbxApp.h"
+#include "platform/base/types/WinTypes.h"
 
 namespace browsertest {
 

@@ -9,12 +9,12 @@
 #include <set>
 #include <vector>
 
-#include "app/browser/CollageBuilder.h"
-#include "app/browser/CollageLayouts.h"
-#include "app/browser/PictureLoaders.h"
+#include "app/browser/collage/CollageBuilder.h"
+#include "app/browser/collage/CollageLayouts.h"
+#include "app/browser/albums/PictureLoaders.h"
 #include "app/browser/tests/BrowserTestSupport.h"
 #include "app/drawlib/bitmaps/Dib.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 using namespace browsertest;
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/browser/AlbumFile.h"
-#include "app/browser/AlbumInfo.h"
-#include "app/browser/NewAlbumObj.h"
-#include "app/browser/PictureFolder.h"
-#include "app/browser/PictureLoaders.h"
+#include "app/browser/albums/AlbumFile.h"
+#include "app/browser/albums/AlbumInfo.h"
+#include "app/browser/albums/NewAlbumObj.h"
+#include "app/browser/albums/PictureFolder.h"
+#include "app/browser/albums/PictureLoaders.h"
 #include "app/browser/tests/BrowserTestSupport.h"
 #include "app/drawlib/bitmaps/Dib.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/LoaderResult.h"
 
 using namespace browsertest;

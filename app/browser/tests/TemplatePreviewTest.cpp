@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/browser/TemplateFolders.h"
-#include "app/browser/TemplatePreview.h"
+#include "app/browser/albums/TemplateFolders.h"
+#include "app/browser/albums/TemplatePreview.h"
 #include "app/browser/tests/BrowserTestSupport.h"
 #include "app/drawlib/bitmaps/Dib.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 using namespace browsertest;
 

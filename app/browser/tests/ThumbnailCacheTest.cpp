@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/browser/ThumbnailCache.h"
+#include "app/browser/albums/ThumbnailCache.h"
 #include "app/browser/tests/BrowserTestSupport.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/File.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/files/File.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 
 using namespace browsertest;

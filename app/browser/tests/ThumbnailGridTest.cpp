@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/browser/ThumbnailGrid.h"
+#include "app/browser/sheet/ThumbnailGrid.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "app/browser/ThumbnailCache.h"
-#include "app/browser/ViewerSheet.h"
+#include "app/browser/albums/ThumbnailCache.h"
+#include "app/browser/sheet/ViewerSheet.h"
 #include "app/browser/tests/BrowserTestSupport.h"
-#include "app/document/DocumentPaths.h"
-#include "app/document/FormData.h"
+#include "app/document/application/DocumentPaths.h"
+#include "app/document/sheetdefinitions/FormData.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/res/resource.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/PaintDC.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/frames/PaintDC.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
 
 using namespace browsertest;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/document/DocumentPaths.h"
-#include "platform/base/CodePage.h"
+#include "app/document/application/DocumentPaths.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 

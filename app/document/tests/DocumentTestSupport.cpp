@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/framework/Archive.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/files/MemFile.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxApp.h"
-#include "platform/base/WinTypes.h"
+#include "app/document/application/LbxApp.h"
+#include "platform/base/types/WinTypes.h"
 
 class CArchive;
 
@@ -70,8 +70,8 @@ class SheetApp : public CLbxApp {
   SheetApp() { LoadFormDefinitions(); }
 };
 
-#include "app/document/LbxDocumentHost.h"
-#include "platform/framework/String.h"
+#include "app/document/application/LbxDocumentHost.h"
+#include "platform/framework/types/String.h"
 
 // A document host whose answers the test scripts and which keeps every
 // message; installed for its lifetime.

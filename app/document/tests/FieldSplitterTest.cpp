@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/FieldSplitter.h"
-#include "platform/base/CodePage.h"
-#include "platform/framework/StringList.h"
+#include "app/document/sheetdefinitions/FieldSplitter.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/framework/collections/StringList.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "app/document/ChildDoc.h"
-#include "app/document/ChildView.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/faces/ChildDoc.h"
+#include "app/document/faces/ChildView.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "platform/base/FileNames.h"
-#include "platform/framework/Archive.h"
+#include "platform/base/strings/FileNames.h"
+#include "platform/framework/archive/Archive.h"
 
 namespace fs = std::filesystem;
 

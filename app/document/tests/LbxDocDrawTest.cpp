@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/document/FacePicture.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/faces/FacePicture.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"

@@ -6,13 +6,13 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/File.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/files/File.h"
 
 namespace fs = std::filesystem;
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/document/ChildDoc.h"
-#include "app/document/DocumentPaths.h"
-#include "app/document/LbxDoc.h"
-#include "app/document/OlderChunkReader.h"
-#include "app/document/OlderDocumentImport.h"
+#include "app/document/faces/ChildDoc.h"
+#include "app/document/application/DocumentPaths.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/olderformats/OlderChunkReader.h"
+#include "app/document/olderformats/OlderDocumentImport.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/VwFigParts.h"
@@ -15,8 +15,8 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
-#include "app/text/CDWTextParts.h"
-#include "app/text/RodurevTextParts.h"
+#include "app/text/widetext/CDWTextParts.h"
+#include "app/text/disclabel/RodurevTextParts.h"
 
 namespace fs = std::filesystem;
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/document/LbxDoc.h"
-#include "app/document/LbxDrawSink.h"
-#include "app/document/LbxViewLink.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/label/LbxDrawSink.h"
+#include "app/document/label/LbxViewLink.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "platform/framework/DocumentView.h"
+#include "platform/framework/documents/DocumentView.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/document/LbxApp.h"
-#include "app/document/PartDefaults.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/faces/PartDefaults.h"
 
 namespace {
 

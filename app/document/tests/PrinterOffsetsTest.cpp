@@ -5,15 +5,15 @@
 #include <fstream>
 #include <string>
 
-#include "app/document/LbxApp.h"
-#include "app/document/PrinterModels.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/application/PrinterModels.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/printing/TvqSupport.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/WinError.h"
-#include "platform/framework/StringList.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/types/WinError.h"
+#include "platform/framework/collections/StringList.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

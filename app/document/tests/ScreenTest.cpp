@@ -3,13 +3,13 @@
 #include <climits>
 #include <vector>
 
-#include "app/document/LbxDoc.h"
-#include "app/document/Screen.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/label/Screen.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/document/tests/TestCanvas.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <limits>
 
-#include "app/document/SheetDefinition.h"
+#include "app/document/sheetdefinitions/SheetDefinition.h"
 #include "app/document/tests/DocumentTestSupport.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "app/document/SheetDefinition.h"
+#include "app/document/sheetdefinitions/SheetDefinition.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/TestCanvas.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 constexpr COLORREF kBlue = RGB(0x60, 0x60, 0xFF);

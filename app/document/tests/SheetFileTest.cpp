@@ -3,10 +3,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/document/SheetDefinitionFile.h"
-#include "app/document/TextBuffFile.h"
+#include "app/document/sheetdefinitions/SheetDefinitionFile.h"
+#include "app/document/sheetdefinitions/TextBuffFile.h"
 #include "app/document/tests/DocumentTestSupport.h"
-#include "platform/framework/StringList.h"
+#include "platform/framework/collections/StringList.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "app/document/ChildDoc.h"
-#include "app/document/LbxDoc.h"
-#include "app/document/LbxTempDoc.h"
-#include "app/document/TestPrintDoc.h"
-#include "app/document/TextStyleMerger.h"
+#include "app/document/faces/ChildDoc.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/label/LbxTempDoc.h"
+#include "app/document/faces/TestPrintDoc.h"
+#include "app/document/faces/TextStyleMerger.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/document/tests/TestCanvas.h"
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "app/text/RodurevTextParts.h"
+#include "app/text/disclabel/RodurevTextParts.h"
 
 #include <cstring>
 #include <tuple>

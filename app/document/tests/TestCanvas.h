@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/document/tests/DocumentTestSupport.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/PngWriter.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
 #include "testing/TestOutput.h"
 
 class TestCanvas {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/document/ChildDoc.h"
-#include "app/document/LbxDoc.h"
-#include "app/document/PartDefaults.h"
+#include "app/document/faces/ChildDoc.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/document/faces/PartDefaults.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "app/document/tests/LabelParts.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "app/text/RodurevTextParts.h"
+#include "app/text/disclabel/RodurevTextParts.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 // hatch style, colour, back colour, gradation kind, three doubles, WORD stop
 // count, 9 WORD positions, 8 DWORD colours, 4 unused.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CArchive;
 

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <memory>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/SharedObject.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/VwImageParts.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/MulDiv.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/SimpleExceptions.h"
-#include "platform/gdi/DC.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/MulDiv.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/core/SimpleExceptions.h"
+#include "platform/gdi/devicecontext/DC.h"
 #include "platform/imaging/PackedDib.h"
 
 IMPLEMENT_SERIAL(CRODurevBackGround, CVwRectParts, VERSIONABLE_SCHEMA)

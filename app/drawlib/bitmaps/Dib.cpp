@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "app/drawlib/bitmaps/DibPixel.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/LoaderResult.h"
 
 IMPLEMENT_SERIAL(CDIB, CObject, 0)

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "platform/framework/Object.h"
+#include "platform/framework/core/Object.h"
 #include "platform/imaging/PackedDib.h"
 
 class CArchive;

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/File.h"
-#include "platform/framework/SimpleExceptions.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/files/File.h"
+#include "platform/framework/core/SimpleExceptions.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "app/drawlib/bitmaps/DibPixel.h"
 #include "app/drawlib/bitmaps/VwFile.h"
 #include "app/drawlib/view/WaitCursor.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/FileException.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/files/FileException.h"
 #include "platform/imaging/LoaderResult.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/drawlib/geometry/Geometry.h"
-#include "platform/base/MulDiv.h"
+#include "platform/base/types/MulDiv.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/drawlib/geometry/Geometry.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct CutOutShape {
   enum Kind { Polygon, Triangle, Rectangle, Bezier };

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/DibCutOut.h"
 #include "app/drawlib/bitmaps/DibPixel.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/bitmaps/ImageAttr.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/MulDiv.h"
-#include "platform/gdi/DC.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/MulDiv.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

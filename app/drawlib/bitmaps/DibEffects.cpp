@@ -11,8 +11,8 @@
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
 #include "app/drawlib/view/WaitCursor.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/MulDiv.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/MulDiv.h"
 #include "platform/imaging/LoaderResult.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // bit: most significant bit first; 4 bits: high nibble first), the packed
 // blue-green-red bytes (blue in the low byte) for 24 bits.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 inline DWORD GetRawPixel(const BYTE* row, LONG x, int bitCount) {
   switch (bitCount) {

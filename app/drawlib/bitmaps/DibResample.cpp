@@ -15,12 +15,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/ParallelRows.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/runtime/ParallelRows.h"
 #include "platform/imaging/LoaderResult.h"
 
 namespace {

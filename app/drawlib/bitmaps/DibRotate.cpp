@@ -8,9 +8,9 @@
 #include "app/drawlib/bitmaps/DibPixel.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/MulDiv.h"
-#include "platform/gdi/DC.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/MulDiv.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

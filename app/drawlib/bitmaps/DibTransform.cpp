@@ -7,7 +7,7 @@
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/DibPixel.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 HGLOBAL CDIB::RotateOrthogonal(HGLOBAL hDib, int angle) {
   angle %= 360;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/framework/Archive.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/framework/archive/Archive.h"
 
 void IMAGE_ATTR::Read(const BYTE* p) {
   frameLine = LoadLE32(p);

@@ -18,7 +18,7 @@
 
 #include <cstddef>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct IMAGE_ATTR {
   DWORD frameLine = 0;

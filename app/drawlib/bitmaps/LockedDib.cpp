@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 LockedDib::LockedDib(HGLOBAL block) : m_block(block) {
   if (!block) return;

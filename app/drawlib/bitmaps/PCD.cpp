@@ -1,7 +1,7 @@
 #include "app/drawlib/bitmaps/PCD.h"
 
 #include "app/drawlib/view/WaitCursor.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
 

@@ -6,7 +6,7 @@
 // 3 invalid image, 4 the image or resolution cannot be read, 5 any other
 // failure of the library (also when the library is missing).
 
-#include "platform/framework/Object.h"
+#include "platform/framework/core/Object.h"
 
 class CPCD : public CObject {
   DECLARE_SERIAL(CPCD)

@@ -1,8 +1,8 @@
 #include "app/drawlib/bitmaps/VwFile.h"
 
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/FileException.h"
-#include "platform/system/TempFiles.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/files/FileException.h"
+#include "platform/system/files/TempFiles.h"
 
 IMPLEMENT_DYNAMIC(CVwFile, CFile)
 

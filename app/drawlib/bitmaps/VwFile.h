@@ -9,7 +9,7 @@
 // The destructor drops pending written bytes: a writer calls EndBuffer or
 // FlushBuffer first.
 
-#include "platform/framework/File.h"
+#include "platform/framework/files/File.h"
 
 class CFileException;
 

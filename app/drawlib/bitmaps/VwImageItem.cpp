@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/PCD.h"
 #include "app/drawlib/parts/SharedObject.h"
 #include "app/drawlib/bitmaps/VwFile.h"
 #include "app/drawlib/metafiles/Wmf.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/FileException.h"
-#include "platform/framework/SimpleExceptions.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/FileException.h"
+#include "platform/framework/core/SimpleExceptions.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/drawlib/bitmaps/Dib.h"
-#include "platform/framework/Object.h"
+#include "platform/framework/core/Object.h"
 
 class CVwImageItem : public CObject {
   DECLARE_SERIAL(CVwImageItem)

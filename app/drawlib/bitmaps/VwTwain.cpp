@@ -7,15 +7,15 @@
 
 #include <algorithm>
 
-#include "platform/base/GlobalMemory.h"
-#include "platform/gdi/DibFormat.h"
-#include "platform/framework/Document.h"
-#include "platform/system/KaveloFolders.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ModuleSearch.h"
-#include "platform/system/SpecialFolders.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/gdi/bitmaps/DibFormat.h"
+#include "platform/framework/documents/Document.h"
+#include "platform/system/files/KaveloFolders.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/modules/ModuleSearch.h"
+#include "platform/system/files/SpecialFolders.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace {
 

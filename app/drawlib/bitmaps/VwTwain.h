@@ -8,7 +8,7 @@
 // one acquisition runs at a time; failures show the program's messages.
 
 #include "modules/twain/Twain.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 class CVwTwain {
  public:

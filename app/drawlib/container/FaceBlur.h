@@ -3,7 +3,7 @@
 // and stored as four DWORDs after the face's background. A label is drawn
 // with a soft edge when target and strength are both non-zero.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct FACE_BLUR {
   DWORD target = 0;     // 0 none, 1 background, 2 all

@@ -4,7 +4,7 @@
 // use, the face that replaces it on this machine. A replacement list is a
 // CPtrList of FONT_SUBSTITUTE records.
 
-#include "platform/framework/String.h"
+#include "platform/framework/types/String.h"
 
 struct FONT_SUBSTITUTE {
   CString storedFace;     // the face name the part holds

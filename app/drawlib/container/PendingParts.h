@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/framework/Archive.h"
-#include "platform/framework/ObList.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/collections/ObList.h"
 
 class CVwParts;
 

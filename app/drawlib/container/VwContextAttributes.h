@@ -6,7 +6,7 @@
 // CVwParts::SetAttribute otherwise; the drawing library needs no text part
 // to do so.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CDC;
 

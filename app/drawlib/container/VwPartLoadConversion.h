@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CVwParts;
 

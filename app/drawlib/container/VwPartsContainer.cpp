@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/FigAttributes.h"
@@ -20,7 +20,7 @@
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/container/VwPartLoadConversion.h"
 #include "app/drawlib/parts/VwParts.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 
 namespace {
 

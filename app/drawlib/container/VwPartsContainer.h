@@ -21,8 +21,8 @@
 
 #include "app/drawlib/container/FaceBlur.h"
 #include "app/drawlib/geometry/Geometry.h"
-#include "platform/framework/ObList.h"
-#include "platform/framework/PtrList.h"
+#include "platform/framework/collections/ObList.h"
+#include "platform/framework/collections/PtrList.h"
 
 class CArchive;
 class CDC;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/drawlib/geometry/BezierFlattening.h"
-#include "platform/framework/SimpleExceptions.h"
+#include "platform/framework/core/SimpleExceptions.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/drawlib/geometry/Geometry.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 class CFDC : public CDC {
  public:

@@ -13,8 +13,8 @@
 #include "app/drawlib/dc/FDC.h"
 #include "app/drawlib/dc/GradationMath.h"
 #include "app/drawlib/dc/GradationRamp.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/ParallelRows.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/runtime/ParallelRows.h"
 
 namespace {
 

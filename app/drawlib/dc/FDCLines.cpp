@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/dc/FDC.h"
 #include "app/drawlib/geometry/LineIntersection.h"

@@ -2,7 +2,7 @@
 
 #include "app/drawlib/bitmaps/VwImageItemFillOps.h"
 #include "app/drawlib/parts/VwParts.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // part with fill mode 4 cannot be read, since the item's record cannot be
 // skipped without its reader: the load is refused.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CArchive;
 class CVwImageItem;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct GRADATION_PRESET {
   WORD shape;    // 0 linear, 1 radial, 2 square, 3 conical

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "app/drawlib/dc/GradationMath.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class GradationRamp {
  public:

@@ -3,7 +3,7 @@
 // list, reduced to what this product edits: a preset gradation with two
 // stops.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // Converts in place. A gradation of exactly two stops that equals a preset
 // (shape, angle and centre compared exactly) stays as it is. Any other takes

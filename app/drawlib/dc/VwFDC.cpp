@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/drawlib/dc/VwXorPen.h"
 
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 CVwXorPen::CVwXorPen(CDC* dc) : m_pDC(dc), m_pen(PS_DOT, 0, RGB(0, 0, 0)) {
   m_pOldPen = dc->SelectObject(&m_pen);

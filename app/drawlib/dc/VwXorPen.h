@@ -4,7 +4,7 @@
 // This selects all three into a device context for the length of a scope and
 // puts the previous ones back.
 
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/api/GdiObject.h"
 
 class CDC;
 class CBrush;

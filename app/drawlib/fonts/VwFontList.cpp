@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/framework/Archive.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/text/output/GdiText.h"
 
 namespace {
 

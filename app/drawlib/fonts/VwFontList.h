@@ -10,8 +10,8 @@
 // Archive form: DWORD count, then each face name as a framework string
 // (length prefix, bytes, no terminator), in list order.
 
-#include "platform/framework/PtrList.h"
-#include "platform/gdi/text/TextMetric.h"
+#include "platform/framework/collections/PtrList.h"
+#include "platform/gdi/text/fonts/TextMetric.h"
 
 class CArchive;
 class CDC;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/drawlib/fonts/VwFontList.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WinUser.h"
 
 BOOL CVwFontList::FillComboBox(HWND comboBox) const {
   SendMessageA(comboBox, CB_RESETCONTENT, 0, 0);

@@ -8,7 +8,7 @@
 // counter-clockwise as the user sees it. Rectangle corners are always listed
 // left-top, right-top, right-bottom, left-bottom (clockwise on the screen).
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct DPOINT {
   double x;

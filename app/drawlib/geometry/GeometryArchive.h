@@ -6,7 +6,7 @@
 // when reading from a storing one, endOfFile when the stream ends early.
 
 #include "app/drawlib/geometry/Geometry.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 
 CArchive& WriteDPoint(CArchive& ar, double x, double y);
 CArchive& ReadDPoint(CArchive& ar, DPOINT* p);

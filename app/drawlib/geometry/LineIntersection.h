@@ -1,7 +1,7 @@
 #pragma once
 // The crossing point of two lines through integer points.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // 0 for parallel lines; else 1 with the crossing rounded half away from
 // zero into out.

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/WideString.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/text/output/GdiText.h"
 #include "platform/imaging/PackedDib.h"
 
 namespace {

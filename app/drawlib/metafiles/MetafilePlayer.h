@@ -16,7 +16,7 @@
 // destination rectangle in the caller's logical units; the caller's mapping
 // mode is left alone.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CDC;
 

@@ -8,7 +8,7 @@
 // Archive form: WORD units per inch, DWORD width, DWORD height, four LONG
 // bounds, DWORD size N, the N bytes of the bits, DWORD enhanced flag.
 
-#include "platform/framework/Object.h"
+#include "platform/framework/core/Object.h"
 
 class CDC;
 

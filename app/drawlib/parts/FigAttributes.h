@@ -18,7 +18,7 @@
 //   four DWORDs 16 bytes
 
 #include "app/drawlib/geometry/Geometry.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 
 struct FIG_PEN {
   int style;       // 0 no line, 1 solid, 2..5 dash patterns

@@ -18,8 +18,8 @@
 
 #include <vector>
 
-#include "platform/framework/Object.h"
-#include "platform/framework/String.h"
+#include "platform/framework/core/Object.h"
+#include "platform/framework/types/String.h"
 
 class CVwOLEParts;
 

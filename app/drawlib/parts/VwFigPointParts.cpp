@@ -7,7 +7,7 @@
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 IMPLEMENT_DYNAMIC(CVwFigPointParts, CVwParts)
 

@@ -8,7 +8,7 @@
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/view/VwView.h"
-#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/api/GdiObject.h"
 
 namespace {
 

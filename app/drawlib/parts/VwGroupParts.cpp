@@ -7,8 +7,8 @@
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/container/PendingParts.h"
 #include "app/drawlib/parts/VwRectParts.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/StringList.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/collections/StringList.h"
 
 IMPLEMENT_SERIAL(CVwGroupParts, CVwParts, VERSIONABLE_SCHEMA)
 

@@ -12,7 +12,7 @@
 // kMaxNesting, and keeps none of a list it could not read whole.
 
 #include "app/drawlib/parts/VwParts.h"
-#include "platform/framework/ObList.h"
+#include "platform/framework/collections/ObList.h"
 
 class CVwGroupParts : public CVwParts {
   DECLARE_SERIAL(CVwGroupParts)

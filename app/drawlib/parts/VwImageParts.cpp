@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/SharedObject.h"
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/drawlib/dc/VwFDC.h"
-#include "platform/framework/Archive.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/gdi/DC.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 IMPLEMENT_SERIAL(CVwImageParts, CVwRectParts, VERSIONABLE_SCHEMA)
 

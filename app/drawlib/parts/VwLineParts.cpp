@@ -8,7 +8,7 @@
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 IMPLEMENT_SERIAL(CVwLineParts, CVwRectParts, VERSIONABLE_SCHEMA)
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "app/drawlib/parts/VwCntrItem.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/files/MemFile.h"
 
 IMPLEMENT_SERIAL(CVwOLEParts, CVwRectParts, VERSIONABLE_SCHEMA)
 IMPLEMENT_SERIAL(CVwCntrItem, CObject, 0)

@@ -14,8 +14,8 @@
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/drawlib/parts/VwGroupParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/File.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/files/File.h"
 
 IMPLEMENT_SERIAL(CVwParts, CObject, VERSIONABLE_SCHEMA)
 

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "app/drawlib/geometry/Geometry.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 
 class CDC;
 class CRgn;

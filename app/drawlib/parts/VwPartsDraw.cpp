@@ -9,7 +9,7 @@
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/dc/VwXorPen.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 void CVwParts::DrawLines(CDC* dc, const DPOINT* pts, int count, bool closed) {
   if (count <= 0) return;

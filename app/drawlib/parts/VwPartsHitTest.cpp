@@ -6,7 +6,7 @@
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/view/VwView.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

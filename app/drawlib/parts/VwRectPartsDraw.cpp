@@ -5,7 +5,7 @@
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/VwRectParts.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/drawlib/geometry/Angles.h"
-#include "platform/framework/Archive.h"
-#include "platform/gdi/DC.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 IMPLEMENT_SERIAL(CVwWmfParts, CVwRectParts, VERSIONABLE_SCHEMA)
 

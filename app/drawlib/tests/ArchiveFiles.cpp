@@ -1,10 +1,10 @@
 #include "app/drawlib/tests/ArchiveFiles.h"
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/tests/BmpWriter.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/File.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/File.h"
+#include "platform/framework/files/MemFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
@@ -10,7 +10,7 @@
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/Canvas.h"
-#include "platform/framework/Archive.h"
+#include "platform/framework/archive/Archive.h"
 
 namespace {
 

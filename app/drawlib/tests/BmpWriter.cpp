@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "testing/TestOutput.h"
 
 namespace {

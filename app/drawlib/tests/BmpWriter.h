@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct BmpLayout {
   DWORD headerSize = 40;  // 40 or 12 (core header)
@@ -31,7 +31,7 @@ HGLOBAL MakeDib24(LONG width, LONG height, Fn pixel);
 HGLOBAL MakeIndexedDib(LONG width, LONG height, WORD bitCount, const std::vector<DWORD>& table,
                        const std::vector<BYTE>& bits);
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/DibRows.h"
 
 template <typename Fn>

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/drawlib/tests/BmpWriter.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/PngWriter.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
 
 class Canvas {
  public:

@@ -3,7 +3,7 @@
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/DibCutOut.h"
 #include "app/drawlib/bitmaps/ImageAttr.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/tests/BmpWriter.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/DcCall.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/RecordingDevice.h"
+#include "platform/gdi/devicecontext/DcCall.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/devices/RecordingDevice.h"
 #include "platform/gdi/tests/ImageDc.h"
 
 // A recording context in MM_TEXT: one logical unit is one pixel.

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/geometry/BezierFlattening.h"
 #include "app/drawlib/dc/FDC.h"
 #include "app/drawlib/geometry/LineIntersection.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
-#include "platform/framework/SimpleExceptions.h"
+#include "platform/framework/core/SimpleExceptions.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/parts/VwBezierParts.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"

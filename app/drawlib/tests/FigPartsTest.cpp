@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/parts/VwBezierParts.h"
 #include "app/drawlib/parts/VwFigParts.h"
@@ -15,7 +15,7 @@
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/Canvas.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/geometry/GeometryArchive.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/files/MemFile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/Canvas.h"
 #include "app/drawlib/tests/MetafileWriter.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/framework/Archive.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/framework/archive/Archive.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/drawlib/tests/MetafileWriter.h"
 
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

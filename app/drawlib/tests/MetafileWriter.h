@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class WmfWriter {
  public:

@@ -6,8 +6,8 @@
 #include "app/drawlib/parts/VwOLEParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/ArchiveFiles.h"
-#include "platform/framework/Archive.h"
-#include "platform/framework/ArchiveException.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/archive/ArchiveException.h"
 
 namespace {
 

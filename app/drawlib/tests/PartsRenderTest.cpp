@@ -13,8 +13,8 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/PngWriter.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
 
 namespace {
 

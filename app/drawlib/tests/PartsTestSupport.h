@@ -14,8 +14,8 @@
 #include "app/drawlib/parts/VwRectParts.h"
 #include "app/drawlib/view/VwView.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 
 class TestView : public CVwView {
  public:

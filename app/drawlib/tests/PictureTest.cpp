@@ -11,18 +11,18 @@
 
 #include <jpeglib.h>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/tests/ArchiveFiles.h"
 #include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/Canvas.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/Archive.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/archive/Archive.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
-#include "platform/gdi/PngWriter.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
 #include "app/drawlib/tests/BmpWriter.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "app/drawlib/tools/VwToolManager.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 
 namespace {
 

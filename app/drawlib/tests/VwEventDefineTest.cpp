@@ -10,7 +10,7 @@
 #include "app/drawlib/parts/VwGroupParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
-#include "platform/gdi/PngWriter.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
 #include "testing/TestOutput.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
 

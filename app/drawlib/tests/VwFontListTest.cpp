@@ -9,11 +9,11 @@
 
 #include "app/drawlib/fonts/VwFontList.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Styles.h"
-#include "platform/ui/WinUser.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/Styles.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace {
 

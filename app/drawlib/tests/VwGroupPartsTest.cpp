@@ -7,7 +7,7 @@
 #include "app/drawlib/parts/VwGroupParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
-#include "platform/framework/StringList.h"
+#include "platform/framework/collections/StringList.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include <memory>
 
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
-#include "platform/framework/StringList.h"
+#include "platform/framework/collections/StringList.h"
 
 namespace {
 

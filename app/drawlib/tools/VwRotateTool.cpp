@@ -8,7 +8,7 @@
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/tools/VwToolManager.h"
 #include "app/drawlib/view/VwEventDefine.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 
 double CVwRotateTool::AngleOf(DPOINT point) {
   DPOINT frame[4];

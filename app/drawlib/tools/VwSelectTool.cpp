@@ -11,7 +11,7 @@
 #include "app/drawlib/tools/VwToolManager.h"
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/drawlib/view/VwView.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 
 namespace {
 

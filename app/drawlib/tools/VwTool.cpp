@@ -1,13 +1,13 @@
 #include "app/drawlib/tools/VwTool.h"
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/tools/VwToolManager.h"
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/drawlib/view/VwView.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/Messages.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace {
 

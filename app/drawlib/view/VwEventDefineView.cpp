@@ -9,7 +9,7 @@
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/dc/VwXorPen.h"
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // the window itself, so parts and the event sink run the same against a
 // real view or a view of a test.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CDC;
 class CRgn;

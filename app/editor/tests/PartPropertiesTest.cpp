@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/dc/VwFDC.h"
@@ -19,11 +19,11 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/drawlib/view/VwEventDefine.h"
-#include "app/editor/PartProperties.h"
-#include "app/text/CDWTextParts.h"
+#include "app/editor/view/PartProperties.h"
+#include "app/text/widetext/CDWTextParts.h"
 #include "app/res/resource.h"
 #include "platform/imaging/PackedDib.h"
-#include "platform/ui/PropSheet.h"
+#include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/drawlib/background/RODurevBackGround.h"
-#include "app/editor/PictureImporter.h"
+#include "app/editor/view/PictureImporter.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/editor/EditBar.h"
-#include "app/editor/MainBar.h"
-#include "app/editor/StretchToolButton.h"
-#include "app/editor/SubBar.h"
-#include "app/editor/ToolButtonLayout.h"
+#include "app/editor/frame/EditBar.h"
+#include "app/editor/frame/MainBar.h"
+#include "app/editor/frame/StretchToolButton.h"
+#include "app/editor/frame/SubBar.h"
+#include "app/editor/frame/ToolButtonLayout.h"
 #include "app/res/resource.h"
-#include "platform/framework/FrameworkIds.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/WinApp.h"
+#include "platform/framework/core/FrameworkIds.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/ui/frames/FrameWnd.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "platform/ui/Dialog.h"
-#include "platform/ui/ListCtrl.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/controlclasses/ListCtrl.h"
 
 class CLabelListDlg : public CDialog {
  public:

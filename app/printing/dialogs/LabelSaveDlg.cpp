@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/printing/res/PrintingIds.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 namespace {
 

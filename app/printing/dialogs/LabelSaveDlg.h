@@ -4,7 +4,7 @@
 // "LblInfName%02d", "LblInfInner%02d", "LblInfOuter%02d"; a slot whose two
 // diameters read -1 is free). With every slot used it says so and stays.
 
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 inline constexpr int kDiameterSlots = 10;
 

@@ -6,8 +6,8 @@
 #include "app/printing/dialogs/LabelListDlg.h"
 #include "app/printing/dialogs/LabelSaveDlg.h"
 #include "app/printing/res/PrintingIds.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/ScrollBar.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/controlclasses/ScrollBar.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // List (apply or delete a saved pair). The caller gives the diameters and
 // takes them after IDOK.
 
-#include "platform/ui/Dialog.h"
-#include "platform/ui/SliderCtrl.h"
-#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/controlclasses/SliderCtrl.h"
+#include "platform/ui/controlclasses/SpinButtonCtrl.h"
 
 struct DiscDiameters {
   int inner;

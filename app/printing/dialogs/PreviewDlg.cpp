@@ -1,12 +1,12 @@
 #include "app/printing/dialogs/PreviewDlg.h"
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/printing/res/PrintingIds.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/ui/PaintDC.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/api/GdiConstants.h"
+#include "platform/ui/frames/PaintDC.h"
 
 BEGIN_MESSAGE_MAP(CPreviewDlg, CDialog)
 ON_WM_PAINT()

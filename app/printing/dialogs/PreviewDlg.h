@@ -3,8 +3,8 @@
 // fit its frame, on the display's background colour. The blur settings
 // dialog opens it for its Print Preview button.
 
-#include "platform/framework/Rect.h"
-#include "platform/ui/Dialog.h"
+#include "platform/framework/types/Rect.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CDIB;
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/printing/dialogs/PrintSetupDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
-#include "platform/framework/StringList.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/WinApp.h"
+#include "platform/framework/collections/StringList.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/application/WinApp.h"
 
 CPrintDlg::CPrintDlg(UINT templateId, CPrintDialog* printDialog, CWnd* parent)
     : CDialog(templateId, parent), m_pPrintDialog(printDialog) {}

@@ -7,7 +7,7 @@
 // dialogs run before the framework's print loop and answer IDOK to print.
 
 #include "app/printing/VwTvq.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CComboBox;
 class CLbxDoc;

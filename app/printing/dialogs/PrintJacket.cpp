@@ -1,10 +1,10 @@
 #include "app/printing/dialogs/PrintJacket.h"
 
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/printing/res/PrintingIds.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 namespace {
 

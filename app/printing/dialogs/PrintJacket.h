@@ -7,8 +7,8 @@
 // ends with IDOK; the view then reads the two line options.
 
 #include "app/printing/dialogs/PrintDlg.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/controlclasses/SpinButtonCtrl.h"
 
 class CPrintJacket : public CPrintDlg {
  public:

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "app/document/LbxApp.h"
-#include "app/document/LbxDoc.h"
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/printing/dialogs/PrintTestDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
-#include "app/sheets/PaletteDialog.h"
+#include "app/sheets/palette/PaletteDialog.h"
 #include "app/shell/MessageBoxDlg.h"
 #include "app/shell/TraySizeDlg.h"
-#include "platform/system/ShellExecute.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/HtmlHelp.h"
-#include "platform/ui/WaitCursor.h"
-#include "platform/ui/WinApp.h"
+#include "platform/system/processes/ShellExecute.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/window/HtmlHelp.h"
+#include "platform/ui/application/WaitCursor.h"
+#include "platform/ui/application/WinApp.h"
 
 namespace {
 

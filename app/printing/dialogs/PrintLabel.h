@@ -8,10 +8,10 @@
 // profile, and ends with IDOK for the framework's print loop.
 
 #include "app/printing/dialogs/PrintDlg.h"
-#include "app/sheets/ColorButton.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/SliderCtrl.h"
-#include "platform/ui/SpinButtonCtrl.h"
+#include "app/sheets/palette/ColorButton.h"
+#include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/controlclasses/SliderCtrl.h"
+#include "platform/ui/controlclasses/SpinButtonCtrl.h"
 
 // The print gamma of a colour-correction slider position (-3 "Lighter" to
 // +3 "Darker").

@@ -4,13 +4,13 @@
 #include "app/printing/dialogs/PrintDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
-#include "platform/ui/AfxResource.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/HtmlHelp.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/resources/AfxResource.h"
+#include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/window/HtmlHelp.h"
+#include "platform/ui/frames/Menu.h"
+#include "platform/ui/application/WinApp.h"
 
 namespace {
 

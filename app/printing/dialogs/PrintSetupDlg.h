@@ -9,8 +9,8 @@
 // defaults. Its controls have What's This? help popups (F1 or the context
 // menu).
 
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/PrintDialog.h"
+#include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/printing/PrintDialog.h"
 
 class CVwTvq;
 

@@ -1,8 +1,8 @@
 #include "app/printing/dialogs/PrintTestDlg.h"
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/printing/res/PrintingIds.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 namespace {
 

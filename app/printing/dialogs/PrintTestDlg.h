@@ -6,8 +6,8 @@
 // user choose Letter or A4. Both work on the print dialog's wrapper.
 
 #include "app/printing/VwTvq.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CPrintTestDlg : public CDialog {
  public:

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/printing/dialogs/LabelListDlg.h"
 #include "app/printing/dialogs/LabelSaveDlg.h"
 #include "app/printing/dialogs/LabelSetDlg.h"
 #include "app/printing/res/PrintingIds.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;

@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <string>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/printing/HeaderFooter.h"
 #include "app/printing/dialogs/PreviewDlg.h"
 #include "app/printing/ProgressDlg.h"
 #include "app/printing/res/PrintingIds.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiObject.h"
-#include "platform/ui/WinApp.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/api/GdiObject.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/printing/TvqLink.h"
 #include "app/printing/dialogs/PrintJacket.h"
 #include "app/printing/dialogs/PrintLabel.h"
@@ -18,11 +18,11 @@
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
 #include "app/shell/ShellApp.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/PrintInfo.h"
-#include "platform/ui/PrinterBlocks.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/printing/PrinterBlocks.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/printer-setup/PrinterSetup.h"
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/printing/OptionOffset.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
-#include "platform/ui/AfxResource.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/resources/AfxResource.h"
+#include "platform/ui/controlclasses/ScrollBar.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/printing/VwTvq.h"
 #include "app/printing/dialogs/PrintSetupDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/shell/ShellApp.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/printer-setup/PrinterSetup.h"

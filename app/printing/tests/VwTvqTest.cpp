@@ -9,11 +9,11 @@
 
 #include "app/printing/VwTvq.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
-#include "platform/ui/CommDlg.h"
-#include "platform/ui/PrintDialog.h"
-#include "platform/ui/Styles.h"
+#include "platform/ui/commondialogs/CommDlg.h"
+#include "platform/ui/printing/PrintDialog.h"
+#include "platform/ui/window/Styles.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
 namespace {

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/res/resource.h"
-#include "app/sheets/BackGroundColorPage.h"
-#include "app/sheets/BackGroundGradationPage.h"
-#include "app/sheets/BackGroundPageHost.h"
-#include "app/sheets/BackGroundSheet.h"
-#include "app/sheets/PSheet.h"
-#include "app/sheets/PageSupport.h"
-#include "app/sheets/UserPalette.h"
+#include "app/sheets/background/BackGroundColorPage.h"
+#include "app/sheets/background/BackGroundGradationPage.h"
+#include "app/sheets/background/BackGroundPageHost.h"
+#include "app/sheets/background/BackGroundSheet.h"
+#include "app/sheets/shared/PSheet.h"
+#include "app/sheets/shared/PageSupport.h"
+#include "app/sheets/palette/UserPalette.h"
 #include "app/sheets/tests/SheetTestSupport.h"
-#include "platform/framework/FrameworkIds.h"
-#include "platform/ui/CommCtrl.h"
+#include "platform/framework/core/FrameworkIds.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/res/resource.h"
-#include "app/sheets/DibSheet.h"
+#include "app/sheets/picture/DibSheet.h"
 #include "app/sheets/tests/SheetTestSupport.h"
 #include "platform/ui/testing/Driver.h"
 

@@ -16,9 +16,9 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/res/resource.h"
-#include "app/sheets/FigAttrMerger.h"
-#include "app/sheets/FigureSheet.h"
-#include "app/sheets/PageSupport.h"
+#include "app/sheets/figure/FigAttrMerger.h"
+#include "app/sheets/figure/FigureSheet.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "app/sheets/tests/SheetTestSupport.h"
 #include "platform/ui/testing/Driver.h"
 

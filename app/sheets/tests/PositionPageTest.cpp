@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/res/resource.h"
-#include "app/sheets/PSheet.h"
-#include "app/sheets/PositionPage.h"
-#include "platform/ui/CommCtrl.h"
+#include "app/sheets/shared/PSheet.h"
+#include "app/sheets/shared/PositionPage.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ui/WindowSurfaces.h"
-#include "platform/ui/Styles.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/backend/WindowSurfaces.h"
+#include "platform/ui/window/Styles.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace sheettest {
 

@@ -3,11 +3,11 @@
 
 #include "app/sheets/tests/TextSheetTestSupport.h"
 
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/FrameworkIds.h"
-#include "platform/ui/AfxResource.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Menu.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/core/FrameworkIds.h"
+#include "platform/ui/resources/AfxResource.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/frames/Menu.h"
 #include "platform/ui/detail/TextClipboard.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include "app/sheets/tests/TextSheetTestSupport.h"
 
-#include "app/sheets/ShadowPosDialog.h"
-#include "platform/gdi/PngWriter.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/WindowSurfaces.h"
+#include "app/sheets/text/ShadowPosDialog.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/backend/WindowSurfaces.h"
 
 namespace {
 

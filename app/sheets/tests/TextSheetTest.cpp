@@ -5,9 +5,9 @@
 
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/SharedObject.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/gdi/PngWriter.h"
-#include "platform/ui/RtfCodec.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/ui/controlclasses/RtfCodec.h"
 
 using ui::testing::Driver;
 

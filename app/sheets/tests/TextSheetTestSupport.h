@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/res/resource.h"
-#include "app/sheets/FontSheet.h"
+#include "app/sheets/text/FontSheet.h"
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
 
 // The records of a text part as bytes, so that "unchanged" means unchanged

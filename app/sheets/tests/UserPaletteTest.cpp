@@ -11,12 +11,12 @@
 #include <string>
 
 #include "app/res/resource.h"
-#include "app/sheets/ColorButton.h"
-#include "app/sheets/PaletteConfigDlg.h"
-#include "app/sheets/PaletteDialog.h"
-#include "app/sheets/UserPalette.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
+#include "app/sheets/palette/ColorButton.h"
+#include "app/sheets/palette/PaletteConfigDlg.h"
+#include "app/sheets/palette/PaletteDialog.h"
+#include "app/sheets/palette/UserPalette.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/text/tests/ArtTextTestSupport.h"
-#include "platform/gdi/PngWriter.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/drawlib/container/FontSubstitution.h"
-#include "app/text/ArtFitting.h"
-#include "app/text/Text3D.h"
+#include "app/text/arttext/ArtFitting.h"
+#include "app/text/arttext/Text3D.h"
 #include "app/text/tests/ArtTextTestSupport.h"
-#include "platform/framework/PtrList.h"
-#include "platform/framework/StringList.h"
+#include "platform/framework/collections/PtrList.h"
+#include "platform/framework/collections/StringList.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

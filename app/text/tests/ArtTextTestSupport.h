@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/text/ArtShared.h"
-#include "app/text/VwArtTextParts.h"
+#include "app/text/arttext/ArtShared.h"
+#include "app/text/arttext/VwArtTextParts.h"
 #include "app/text/tests/TextTestSupport.h"
 
 // A horizontal style, solid black, no pen, on a preset.

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/text/BezierMath.h"
+#include "app/text/glyphs/BezierMath.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "app/text/EnvelopePresets.h"
-#include "app/text/HenkeiPrc.h"
-#include "app/text/LayFont.h"
+#include "app/text/arttext/EnvelopePresets.h"
+#include "app/text/arttext/HenkeiPrc.h"
+#include "app/text/glyphs/LayFont.h"
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/text/LayFont.h"
-#include "app/text/NativeGlyphOutline.h"
-#include "app/text/TTBezier.h"
+#include "app/text/glyphs/LayFont.h"
+#include "app/text/glyphs/NativeGlyphOutline.h"
+#include "app/text/glyphs/TTBezier.h"
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "app/drawlib/tools/VwToolManager.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/window/Messages.h"
 #include "app/drawlib/view/VwEventDefine.h"
 #include "app/text/tests/TextTestSupport.h"
 

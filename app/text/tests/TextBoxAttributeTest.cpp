@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/FontSubstitution.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "app/text/tests/TextBoxTestSupport.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/PtrList.h"
-#include "platform/framework/StringList.h"
-#include "platform/ui/Styles.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/collections/PtrList.h"
+#include "platform/framework/collections/StringList.h"
+#include "platform/ui/window/Styles.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace {
 

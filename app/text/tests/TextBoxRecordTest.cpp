@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/tests/RecordBlock.h"
 #include "app/text/tests/TextBoxTestSupport.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/ArchiveException.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/archive/ArchiveException.h"
 
 namespace {
 

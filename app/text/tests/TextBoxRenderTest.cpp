@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/text/tests/TextBoxTestSupport.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/RecordingDevice.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/devices/RecordingDevice.h"
 
 namespace {
 

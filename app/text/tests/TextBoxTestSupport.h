@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text/VwTextParts.h"
+#include "app/text/textbox/VwTextParts.h"
 #include "app/text/tests/TextTestSupport.h"
 
 // A style of a face at a size in tenths of a point, filled solid in a

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/LbxDoc.h"
+#include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartLoadConversion.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwRectParts.h"
 #include "app/text/tests/ArtTextTestSupport.h"
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/framework/ObList.h"
+#include "platform/framework/collections/ObList.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/gdi/text/output/GdiText.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/text/tests/RecordBlock.h"
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/framework/PtrList.h"
-#include "platform/framework/StringList.h"
+#include "platform/framework/collections/PtrList.h"
+#include "platform/framework/collections/StringList.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 #include "platform/imaging/PackedDib.h"
 

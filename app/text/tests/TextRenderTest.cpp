@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/text/tests/TextTestSupport.h"
-#include "app/text/TextContext.h"
-#include "platform/gdi/PngWriter.h"
-#include "platform/gdi/text/GdiText.h"
+#include "app/text/glyphs/TextContext.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/gdi/text/output/GdiText.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/document/LbxApp.h"
+#include "app/document/application/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
-#include "app/text/CDWTextParts.h"
-#include "app/text/RodurevTextParts.h"
-#include "app/text/TextContext.h"
-#include "platform/base/CodePage.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/PngWriter.h"
+#include "app/text/widetext/CDWTextParts.h"
+#include "app/text/disclabel/RodurevTextParts.h"
+#include "app/text/glyphs/TextContext.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
 
 // The application of a test, with the font list the main window would give
 // it.

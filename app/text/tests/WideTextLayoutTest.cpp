@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/gdi/text/output/GdiText.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/text/tests/TextTestSupport.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/framework/ArchiveException.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/framework/archive/ArchiveException.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 
 namespace {

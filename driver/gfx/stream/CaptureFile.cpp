@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 

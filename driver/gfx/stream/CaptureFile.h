@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // Creates (replacing any old file) a capture file for reading and writing,
 // readable only by its owner; null on failure with the last error set.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "driver/gfx/stream/CaptureFile.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/PrintJobs.h"
 
 namespace {

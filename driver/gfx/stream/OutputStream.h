@@ -17,9 +17,9 @@
 
 #include <string>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
-#include "platform/system/CriticalSection.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/kernelobjects/CriticalSection.h"
 
 constexpr WORD kOstOk = 1;
 constexpr WORD kOstFailed = 0xFFFF;

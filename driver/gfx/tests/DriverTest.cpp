@@ -7,7 +7,7 @@
 #include "driver/gfx/SpoolRecords.h"
 #include "driver/gfx/Strips.h"
 #include "driver/gfx/tests/GfxFixture.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngServices.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "driver/gfx/tests/TestPrinter.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "driver/gfx/Gfx.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 void GfxTest::SetUp() {
   m_printer.Install(KAVELO_GFX_JOB_MODULE);

@@ -13,7 +13,7 @@
 #include "driver/gfx/tests/TestJobModule.h"
 #include "driver/gfx/tests/TestPrinter.h"
 #include "platform/print/engine/EngDevice.h"
-#include "tools/spooldump/SpoolDecoder.h"
+#include "driver/gfx/stream/SpoolDecoder.h"
 
 
 class GfxTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 #include "driver/gfx/tests/GlyphCoverage.h"
 
-#include "platform/gdi/text/RealizedFont.h"
+#include "platform/gdi/text/fonts/RealizedFont.h"
 
 std::vector<BYTE> GlyphCoverage(char32_t ch, int height, int* width, int* rows) {
   LOGFONTW font{};

@@ -4,6 +4,6 @@
 
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 std::vector<BYTE> GlyphCoverage(char32_t ch, int height, int* width, int* rows);

@@ -7,11 +7,11 @@
 
 #include "driver/gfx/tests/GfxFixture.h"
 #include "driver/gfx/tests/GlyphCoverage.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/DibFormat.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/devicecontext/DeviceContext.h"
+#include "platform/gdi/bitmaps/DibFormat.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/dc/PrinterDevice.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

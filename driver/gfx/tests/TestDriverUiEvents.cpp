@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/DriverUi.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/gfx/tests/TestJobModule.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobs.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 namespace fs = std::filesystem;
 

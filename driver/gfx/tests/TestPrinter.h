@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/print/PrintJobs.h"
 
 // The driver's 1016-byte DEVMODE with the fields the driver reads set for

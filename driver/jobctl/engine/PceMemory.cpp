@@ -3,7 +3,7 @@
 #include "driver/jobctl/engine/PceFeatureLevels.h"
 #include "driver/jobctl/engine/PceImageInfo.h"
 #include "driver/jobctl/engine/PceTuning.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "driver/jobctl/engine/PceResource.h"
 
-#include "platform/system/ResourceAccess.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 HGLOBAL PceLoadResource(HMODULE module, uint32_t id) {
   const HRSRC found =

@@ -7,7 +7,7 @@
 // (tools/PcePatternGen) and compiled into that module's bundle from
 // PceResources.rc.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 #include <cstdint>
 

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "driver/gfx/stream/OutputStream.h"
-#include "driver/spool/SplCaptureReplay.h"
-#include "driver/spool/SplStrings.h"
-#include "driver/spool/SplWorker.h"
+#include "driver/spool/job/SplCaptureReplay.h"
+#include "driver/spool/driverdata/SplStrings.h"
+#include "driver/spool/job/SplWorker.h"
 #include "driver/spool/tests/HookJob.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

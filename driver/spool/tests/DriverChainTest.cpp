@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "driver/spool/tests/SpoolTestMachine.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/dc/PrinterDevice.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include "driver/spool/tests/HookJob.h"
 
-#include "driver/spool/SplPageList.h"
-#include "driver/spool/SplSpoolFiles.h"
+#include "driver/spool/pagefiles/SplPageList.h"
+#include "driver/spool/pagefiles/SplSpoolFiles.h"
 
 bool HookJob::Start() {
   m_spoolerJob = m_machine.StartSpoolerJob();

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "driver/spool/SplEntryPoints.h"
-#include "driver/spool/SplPageList.h"
+#include "driver/spool/hook/SplEntryPoints.h"
+#include "driver/spool/pagefiles/SplPageList.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
 
 class HookJob {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/spool/SplJobData.h"
-#include "driver/spool/SplStrings.h"
+#include "driver/spool/hook/SplJobData.h"
+#include "driver/spool/driverdata/SplStrings.h"
 #include "driver/spool/tests/HookJob.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/registry/Registry.h"
 
 namespace fs = std::filesystem;
 

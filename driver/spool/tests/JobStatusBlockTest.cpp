@@ -11,14 +11,14 @@
 #include <cstring>
 #include <thread>
 
-#include "driver/spool/JobStatusBlock.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WideString.h"
-#include "platform/system/Event.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/NamedMutex.h"
-#include "platform/system/SharedMemoryMapping.h"
-#include "platform/system/Wait.h"
+#include "driver/spool/job/JobStatusBlock.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/kernelobjects/Event.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/kernelobjects/SharedMemoryMapping.h"
+#include "platform/system/kernelobjects/Wait.h"
 
 namespace {
 

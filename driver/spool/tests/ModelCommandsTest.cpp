@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/spool/SplModelCommands.h"
-#include "driver/spool/SplStrings.h"
+#include "driver/spool/driverdata/SplModelCommands.h"
+#include "driver/spool/driverdata/SplStrings.h"
 #include "driver/spool/tests/HookJob.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

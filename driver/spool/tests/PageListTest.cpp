@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/spool/SplPageList.h"
+#include "driver/spool/pagefiles/SplPageList.h"
 #include "driver/spool/tests/HookJob.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "driver/spool/SplSpoolFiles.h"
-#include "driver/spool/SplSpooler.h"
-#include "driver/spool/SplStrings.h"
+#include "driver/spool/pagefiles/SplSpoolFiles.h"
+#include "driver/spool/job/SplSpooler.h"
+#include "driver/spool/driverdata/SplStrings.h"
 #include "driver/spool/tests/HookJob.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/registry/Registry.h"
 
 namespace fs = std::filesystem;
 

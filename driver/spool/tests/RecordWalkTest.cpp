@@ -10,12 +10,12 @@
 #include <iterator>
 #include <memory>
 
-#include "driver/spool/SplPageWriter.h"
-#include "driver/spool/SplRecordWalk.h"
-#include "driver/spool/SplSpoolFiles.h"
-#include "driver/spool/SplStrings.h"
+#include "driver/spool/pagefiles/SplPageWriter.h"
+#include "driver/spool/pagefiles/SplRecordWalk.h"
+#include "driver/spool/pagefiles/SplSpoolFiles.h"
+#include "driver/spool/driverdata/SplStrings.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace fs = std::filesystem;
 

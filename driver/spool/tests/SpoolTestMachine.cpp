@@ -10,14 +10,14 @@
 #include <iterator>
 
 #include "driver/gfx/tests/TestPrinter.h"
-#include "driver/spool/SplStrings.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
+#include "driver/spool/driverdata/SplStrings.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/Registry.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/registry/Registry.h"
 
 namespace fs = std::filesystem;
 

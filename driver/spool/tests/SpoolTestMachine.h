@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/spool/SplJobContext.h"
+#include "driver/spool/hook/SplJobContext.h"
 #include "driver/spool/tests/TestModules.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 using Bytes = std::vector<BYTE>;
 

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "driver/spool/SplModuleKeys.h"
-#include "driver/spool/SplTempFolder.h"
+#include "driver/spool/driverdata/SplModuleKeys.h"
+#include "driver/spool/pagefiles/SplTempFolder.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "driver/spool/tests/TestModules.h"
 #include "platform/print/DevMode.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "driver/gfx/stream/OutputStream.h"
-#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
 #include "driver/spool/tests/TestModules.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({1, "JCStartDoc"}, {2, "JCEndDoc"}, {3, "JCAbortDoc"}, {4, "JCSendPage"});
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // Job control: every call in order, e.g. "start 0x10", "page DSP1A.tmp 1
 // turn=0", "page blank 1 turn=0", "end", "abort".

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "driver/spool/tests/TestModules.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({51, "MeterOpen"}, {2, "MeterClose"}, {100, "MeterOpenJob"}, {101, "MeterCloseJob"},
                        {200, "MeterSetItem"}, {201, "MeterShowItem"}, {202, "MeterReadItem"});

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "driver/ui/config/tests/DriverTestPrinter.h"
-#include "platform/base/WinError.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/registry/Registry.h"
 
 class StatusInfoMachine : public DriverTestPrinter {
  public:

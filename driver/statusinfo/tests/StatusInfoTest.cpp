@@ -13,9 +13,9 @@
 #include "driver/statusinfo/SmiRegistryLayer.h"
 #include "driver/statusinfo/SmiStatusApi.h"
 #include "driver/statusinfo/tests/StatusInfoMachine.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#include "driver/ui/config/SafeString.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
+#include "driver/ui/config/strings/SafeString.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 // The pointer accessors hand out the buffer's UTF-16 text in place.
 static_assert(std::endian::native == std::endian::little);

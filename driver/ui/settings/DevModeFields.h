@@ -6,7 +6,7 @@
 // one made by AllocateDevMode is freed by FreeDevMode.
 
 #include "driver/ui/settings/DriverDevMode.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CDevModeFields {
  public:

@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "driver/ui/config/SafeString.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
+#include "driver/ui/config/strings/SafeString.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "platform/print/DevMode.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 constexpr WORD kDriverSpecVersion = 0x401;
 constexpr WORD kDriverDriverVersion = 0x510;

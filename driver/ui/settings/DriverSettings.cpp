@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "driver/ui/config/SafeString.h"
+#include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/settings/DriverDevMode.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
 
 namespace {

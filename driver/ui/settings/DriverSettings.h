@@ -21,11 +21,11 @@
 // ...PaperSelection.cpp, ...SourceRules.cpp, ...Duplex.cpp, ...Layout.cpp
 // and ...PageGeometry.cpp; ...Watermark.cpp and ...Merge.cpp.
 
-#include "driver/ui/config/ModelCapData.h"
-#include "driver/ui/config/UserDataFiles.h"
+#include "driver/ui/config/modeldata/ModelCapData.h"
+#include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/settings/DevModeFields.h"
 #include "driver/ui/settings/SettingsRecords.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 class CDriverSettings : public CDevModeFields, public CUserDataFiles {
  public:

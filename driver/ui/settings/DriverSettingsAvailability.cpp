@@ -6,9 +6,9 @@
 // with two bits per paper source: bits 2i and 2i + 1 for the source row at
 // position i of the model's source table.
 
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

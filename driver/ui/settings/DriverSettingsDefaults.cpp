@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/ui/config/DriverUnits.h"
-#include "driver/ui/config/SafeString.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
+#include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/Registry.h"
-#include "platform/system/ResourceAccess.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 namespace {
 

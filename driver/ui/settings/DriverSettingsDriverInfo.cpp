@@ -6,14 +6,14 @@
 #include <new>
 #include <vector>
 
-#include "driver/ui/config/DriverInfo.h"
-#include "driver/ui/config/PrinterDriverQuery.h"
-#include "driver/ui/config/SafeString.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
+#include "driver/ui/config/driverinfo/PrinterDriverQuery.h"
+#include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/PrivateProfile.h"
+#include "platform/system/files/PrivateProfile.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "driver/ui/config/DriverUnits.h"
-#include "driver/ui/config/UcfFileRecords.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
+#include "driver/ui/config/files/UcfFileRecords.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/settings/LayoutScale.h"
 

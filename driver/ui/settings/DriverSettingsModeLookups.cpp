@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

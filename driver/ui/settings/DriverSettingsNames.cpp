@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "driver/ui/config/SafeString.h"
+#include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ResourceAccess.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 namespace {
 

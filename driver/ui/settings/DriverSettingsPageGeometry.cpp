@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/settings/LayoutScale.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <limits>
 
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/UserLanguage.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/UserLanguage.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Paper, output paper, source and scaling changes with the fixed chains of
 // follow-up rules they run.
 
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 // ---- paper -------------------------------------------------------------------
 

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/ui/config/ResourceLanguage.h"
-#include "driver/ui/config/SafeString.h"
+#include "driver/ui/config/driverinfo/ResourceLanguage.h"
+#include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
-#include "platform/system/SpecialFolders.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/files/SpecialFolders.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // option rules ask: which flags a source has, which sources replace each
 // other, which mode row near a requested one a source can print.
 
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The settings object's status-monitor command lines, its support tool
 // and its forwarders to the maker's data files.
 
-#include "driver/ui/config/MonitorCommandLine.h"
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/settings/DriverSettings.h"
 
 LONG CDriverSettings::ReadTarnoFlag(LPCWSTR name, LONG* value) { return RegSettings().ReadTarnoFlag(name, value); }

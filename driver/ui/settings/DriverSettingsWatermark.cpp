@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "driver/ui/config/DrvFile.h"
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/files/DrvFile.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ResourceAccess.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 namespace {
 

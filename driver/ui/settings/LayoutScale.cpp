@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/ui/config/DriverUnits.h"
+#include "driver/ui/config/modeldata/DriverUnits.h"
 
 SIZE SmallerScale(LONG ex, LONG ey, const SIZE& r) {
   if (r.cx <= 0 || r.cy <= 0) return {std::min(ex, ey), std::min(ex, ey)};

@@ -8,7 +8,7 @@
 // r. On a square mode that is (e, e); on a 1440 x 720 dpi mode a page that
 // fits as it is keeps (1440, 720), so it keeps its size and shape.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 SIZE SmallerScale(LONG ex, LONG ey, const SIZE& r);
 SIZE LargerScale(LONG ex, LONG ey, const SIZE& r);

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <memory>
 
-#include "driver/ui/config/PrinterDriverQuery.h"
+#include "driver/ui/config/driverinfo/PrinterDriverQuery.h"
 #include "driver/ui/settings/SettingsForwarders.h"
 #include "driver/ui/settings/StatusSettings.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

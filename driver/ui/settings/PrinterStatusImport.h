@@ -8,7 +8,7 @@
 // three small helpers.
 
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // Imports a reply: 1 when an accepted reply arrived, else 0 (a reply
 // that is rejected brings nothing). `headIdRecord` (112 bytes) and the

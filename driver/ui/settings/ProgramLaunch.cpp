@@ -1,9 +1,9 @@
 #include "driver/ui/settings/ProgramLaunch.h"
 
-#include "driver/ui/config/MonitorCommandLine.h"
-#include "driver/ui/config/PrinterDriverQuery.h"
-#include "driver/ui/config/ProcessLauncher.h"
-#include "platform/system/SpecialFolders.h"
+#include "driver/ui/config/status/MonitorCommandLine.h"
+#include "driver/ui/config/driverinfo/PrinterDriverQuery.h"
+#include "driver/ui/config/status/ProcessLauncher.h"
+#include "platform/system/files/SpecialFolders.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // maker's sharing program when the printer's sharing is switched.
 
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // A status-monitor command line for the printer of `printer` (its names
 // and driver folder from the spooler); the results of BuildMonitorLaunch.

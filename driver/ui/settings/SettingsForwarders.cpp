@@ -1,7 +1,7 @@
 #include "driver/ui/settings/SettingsForwarders.h"
 
-#include "driver/ui/config/RegistryViews.h"
-#include "platform/base/WinError.h"
+#include "driver/ui/config/registry/RegistryViews.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // 4 (both); a write, delete or key creation in any other view runs in both,
 // a read in any other view in the process's default one.
 
-#include "driver/ui/config/RegSettings.h"
+#include "driver/ui/config/registry/RegSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 BOOL SetRegistryValueById(CDriverSettings* settings, LPCWSTR key, LPCWSTR valueName, DWORD id, DWORD type,
                           const void* data, DWORD size, DWORD view);

@@ -2,7 +2,7 @@
 // Small working records that the settings object fills for its callers or
 // for itself. They never leave the process.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // The mode parameter block of the current print mode: twelve words taken
 // from the colour-mode block of its row (word 5 is not filled).

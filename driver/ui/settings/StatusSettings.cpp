@@ -4,8 +4,8 @@
 #include <new>
 
 #include "driver/ui/settings/SettingsForwarders.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

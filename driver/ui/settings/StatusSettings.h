@@ -3,7 +3,7 @@
 // object for its printer, the ink-warning decision, the paper state, and
 // the status items the settings keep in their registry values.
 
-#include "driver/ui/config/PrinterStatus.h"
+#include "driver/ui/config/status/PrinterStatus.h"
 #include "driver/ui/settings/DriverSettings.h"
 
 // A new status object for the settings' printer (the model's ink summary

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/ui/config/ProcessLauncher.h"
-#include "driver/ui/config/QuotedValue.h"
-#include "driver/ui/config/SafeString.h"
+#include "driver/ui/config/status/ProcessLauncher.h"
+#include "driver/ui/config/strings/QuotedValue.h"
+#include "driver/ui/config/strings/SafeString.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 // into a file and is waited for up to 30 seconds.
 
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/WinTypes.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 // The module-data entry's request.
 struct ModuleDataRequest {

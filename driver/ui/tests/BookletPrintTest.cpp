@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/pages/LayoutSettings.h"
+#include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "platform/base/WideString.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 #include "testing/TestOutput.h"
-#include "tools/modelcap/ModelCapBuilder.h"
-#include "tools/port2png/PortDecoder.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
+#include "driver/output/PortDecoder.h"
 #include "tools/print/LabelPrint.h"
 #include "tools/printer-setup/PrinterSetup.h"
 

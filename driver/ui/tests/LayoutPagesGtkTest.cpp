@@ -11,12 +11,12 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/print/DriverUi.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/PropSheet.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/window/PropSheet.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/print/DriverUi.h"
 #include "platform/print/DriverUiModule.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
-#include "platform/system/Thread.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/PropSheet.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/processes/Thread.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/printer-setup/PrinterSetup.h"
 

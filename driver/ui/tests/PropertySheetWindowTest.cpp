@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/DriverUi.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
-#include "platform/system/Registry.h"
-#include "platform/system/Thread.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/WindowSurfaces.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/processes/Thread.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"

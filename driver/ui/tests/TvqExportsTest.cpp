@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "driver/ui/tvq/TvqExports.h"
-#include "platform/base/WideString.h"
+#include "driver/ui/tvq/interface/TvqExports.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/Registry.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/registry/Registry.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
 namespace {

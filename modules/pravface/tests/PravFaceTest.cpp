@@ -1,7 +1,7 @@
 // The face-detection library through its ordinals, on a drawn face.
 
 #include "modules/pravface/PravFace.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include "modules/pravmeter/ProgressMeter.h"
 #include "modules/pravmeter/ProgressWindow.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/ui/WinUser.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "modules/pravmeter/ProgressWindow.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 

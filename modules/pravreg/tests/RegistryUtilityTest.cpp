@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/WinError.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/NamedMutex.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "modules/twain/SaneScan.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/gdi/DibFormat.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/gdi/bitmaps/DibFormat.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/text/DcText.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/devicecontext/DeviceContext.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/text/output/DcText.h"
 
 class FontContext {
  public:

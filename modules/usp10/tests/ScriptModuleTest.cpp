@@ -5,10 +5,10 @@
 
 #include "modules/usp10/Usp10.h"
 #include "modules/usp10/tests/FontContext.h"
-#include "platform/base/WinError.h"
-#include "platform/gdi/text/GdiText.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ModuleSearch.h"
+#include "platform/base/types/WinError.h"
+#include "platform/gdi/text/output/GdiText.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/modules/ModuleSearch.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 struct AcpScope {

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "platform/base/DateFormat.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
+#include "platform/base/strings/DateFormat.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
 
 TEST(DateFormat, DatesAndTimesOfTheTimeLocale) {
   setenv("LC_ALL", "C", 1);

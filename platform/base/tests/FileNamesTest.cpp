@@ -1,8 +1,8 @@
-#include "platform/base/FileNames.h"
+#include "platform/base/strings/FileNames.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 TEST(GlobalMemory, MovableBlockKeepsHandleAcrossGrowthAndZeroFills) {
   HGLOBAL h = GlobalAlloc(GHND, 16);

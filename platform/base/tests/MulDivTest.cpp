@@ -1,4 +1,4 @@
-#include "platform/base/MulDiv.h"
+#include "platform/base/types/MulDiv.h"
 
 #include <gtest/gtest.h>
 

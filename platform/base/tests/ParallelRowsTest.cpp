@@ -1,4 +1,4 @@
-#include "platform/base/ParallelRows.h"
+#include "platform/base/runtime/ParallelRows.h"
 
 #include <gtest/gtest.h>
 

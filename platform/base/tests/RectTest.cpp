@@ -1,4 +1,4 @@
-#include "platform/base/RectFunctions.h"
+#include "platform/base/types/RectFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/base/UserLanguage.h"
+#include "platform/base/strings/UserLanguage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 

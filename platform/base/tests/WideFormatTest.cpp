@@ -1,4 +1,4 @@
-#include "platform/base/WideFormat.h"
+#include "platform/base/strings/WideFormat.h"
 
 #include <gtest/gtest.h>
 

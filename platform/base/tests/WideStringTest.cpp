@@ -1,4 +1,4 @@
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 #include <gtest/gtest.h>
 

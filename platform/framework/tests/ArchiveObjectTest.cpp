@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/framework/ObList.h"
-#include "platform/framework/SimpleExceptions.h"
+#include "platform/framework/collections/ObList.h"
+#include "platform/framework/core/SimpleExceptions.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 
 class CDot : public CObject {

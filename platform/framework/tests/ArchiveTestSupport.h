@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/framework/Archive.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/MemFile.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/files/MemFile.h"
 
 using Bytes = std::vector<BYTE>;
 

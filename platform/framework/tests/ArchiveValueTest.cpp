@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/base/CodePage.h"
-#include "platform/framework/DWordArray.h"
-#include "platform/framework/File.h"
-#include "platform/framework/StringList.h"
-#include "platform/framework/Time.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/framework/collections/DWordArray.h"
+#include "platform/framework/files/File.h"
+#include "platform/framework/collections/StringList.h"
+#include "platform/framework/types/Time.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 #include "testing/TestOutput.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/framework/ObArray.h"
-#include "platform/framework/PtrArray.h"
-#include "platform/framework/PtrList.h"
-#include "platform/framework/StringArray.h"
+#include "platform/framework/collections/ObArray.h"
+#include "platform/framework/collections/PtrArray.h"
+#include "platform/framework/collections/PtrList.h"
+#include "platform/framework/collections/StringArray.h"
 #include "platform/framework/tests/ArchiveTestSupport.h"
 
 namespace {

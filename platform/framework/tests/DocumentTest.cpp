@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/Archive.h"
-#include "platform/framework/ArchiveException.h"
-#include "platform/framework/Document.h"
-#include "platform/framework/DocumentHost.h"
-#include "platform/framework/DocumentView.h"
-#include "platform/framework/FileException.h"
-#include "platform/framework/SimpleExceptions.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/archive/ArchiveException.h"
+#include "platform/framework/documents/Document.h"
+#include "platform/framework/documents/DocumentHost.h"
+#include "platform/framework/documents/DocumentView.h"
+#include "platform/framework/files/FileException.h"
+#include "platform/framework/core/SimpleExceptions.h"
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/framework/FileException.h"
-#include "platform/framework/SharedFile.h"
-#include "platform/framework/SimpleExceptions.h"
-#include "platform/framework/StdioFile.h"
+#include "platform/framework/files/FileException.h"
+#include "platform/framework/files/SharedFile.h"
+#include "platform/framework/core/SimpleExceptions.h"
+#include "platform/framework/files/StdioFile.h"
 #include "testing/TestOutput.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/framework/Rect.h"
+#include "platform/framework/types/Rect.h"
 
 TEST(Rect, ShapesAndEdges) {
   CRect r(10, 20, 40, 60);

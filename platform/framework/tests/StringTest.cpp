@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/CodePage.h"
-#include "platform/framework/String.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/framework/types/String.h"
 
 TEST(String, Pieces) {
   const CString s("Hello, World");

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 
 namespace {

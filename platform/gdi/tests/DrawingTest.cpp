@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/gdi/DC.h"
-#include "platform/gdi/ScanConverter.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/regions/ScanConverter.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 
 namespace {

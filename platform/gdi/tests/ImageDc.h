@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
 #include "testing/TestOutput.h"
 
 class ImageDc {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/PenRasterizer.h"
+#include "platform/gdi/devices/PenRasterizer.h"
 
 namespace {
 

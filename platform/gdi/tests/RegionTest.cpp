@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/gdi/DC.h"
+#include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/tests/GdiTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "testing/TestOutput.h"
 
 namespace {

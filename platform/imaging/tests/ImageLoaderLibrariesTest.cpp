@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/DibRows.h"
 #include "platform/imaging/PackedDib.h"
 

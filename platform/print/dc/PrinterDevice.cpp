@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/base/WinError.h"
-#include "platform/gdi/DcFactory.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/PenRasterizer.h"
+#include "platform/base/types/WinError.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/api/GdiConstants.h"
+#include "platform/gdi/devices/PenRasterizer.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/DcDevice.h"
+#include "platform/gdi/devicecontext/DcDevice.h"
 #include "platform/print/DriverUiModule.h"
 #include "platform/print/engine/EngDevice.h"
 

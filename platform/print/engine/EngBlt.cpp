@@ -1,7 +1,7 @@
 // The engine's bit-block fallbacks: what a driver hands back to the engine
 // is drawn by the engine itself (EngRender.h).
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngRender.h"
 #include "platform/print/engine/EngServices.h"
 

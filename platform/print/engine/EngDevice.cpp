@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngServices.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/print/engine/EngObjects.h"
 
 class CEngDevice {

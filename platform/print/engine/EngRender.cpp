@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngDevice.h"
 #include "platform/print/engine/EngServices.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngObjects.h"
 #include "platform/print/engine/EngRender.h"
 #include "platform/print/engine/EngServices.h"

@@ -10,9 +10,9 @@
 
 #include <cstddef>
 
-#include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiConstants.h"
-#include "platform/gdi/LogFont.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/gdi/api/GdiConstants.h"
+#include "platform/gdi/api/LogFont.h"
 #include "platform/print/DevMode.h"
 
 struct HSURF__ {

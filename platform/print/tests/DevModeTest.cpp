@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

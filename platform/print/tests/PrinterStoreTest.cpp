@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WinError.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/system/rc/RcCompiler.h"
 
-#include "platform/system/ResourceBundleFormat.h"
+#include "platform/system/resources/ResourceBundleFormat.h"
 #include "platform/system/rc/RcParser.h"
 #include "platform/system/rc/RcPreprocessor.h"
 

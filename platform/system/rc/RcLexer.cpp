@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/system/rc/RcError.h"
 
 bool RcToken::IsKeyword(const char* keyword) const {

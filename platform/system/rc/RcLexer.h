@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/system/rc/RcToken.h"
 
 std::vector<RcToken> LexRcLine(const std::string& line, const std::string& file, int lineNumber);

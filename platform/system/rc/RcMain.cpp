@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/ToolFiles.h"
+#include "platform/system/files/ToolFiles.h"
 #include "platform/system/rc/RcCompiler.h"
 #include "platform/system/rc/RcError.h"
 

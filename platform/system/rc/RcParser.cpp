@@ -7,7 +7,7 @@
 #include <iterator>
 #include <tuple>
 
-#include "platform/system/ResourceTypes.h"
+#include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcExpression.h"
 #include "platform/system/rc/RcLexer.h"

@@ -40,8 +40,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/system/ResourceBundleFormat.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/resources/ResourceBundleFormat.h"
 #include "platform/system/rc/RcToken.h"
 
 class CResourceByteWriter;

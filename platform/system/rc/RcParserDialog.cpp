@@ -11,8 +11,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/base/WideString.h"
-#include "platform/system/ResourceTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcParser.h"
 #include "platform/system/rc/ResourceByteWriter.h"

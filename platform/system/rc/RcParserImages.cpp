@@ -8,7 +8,7 @@
 // directory an RT_GROUP_ICON (RT_GROUP_CURSOR) of 14-byte entries that name
 // those ids, under the statement's id.
 
-#include "platform/system/ResourceTypes.h"
+#include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcParser.h"
 #include "platform/system/rc/ResourceByteWriter.h"

@@ -7,7 +7,7 @@
 // last), text, padding to a DWORD}; a popup item is followed by its DWORD
 // help id and its items.
 
-#include "platform/system/ResourceTypes.h"
+#include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcParser.h"
 #include "platform/system/rc/ResourceByteWriter.h"

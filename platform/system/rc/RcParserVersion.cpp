@@ -4,7 +4,7 @@
 // A text value's length counts characters with the terminator; a binary
 // value's counts bytes. The root's value is the 52-byte VS_FIXEDFILEINFO.
 
-#include "platform/system/ResourceTypes.h"
+#include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcParser.h"
 #include "platform/system/rc/ResourceByteWriter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 class CResourceByteWriter {
  public:

@@ -1,4 +1,4 @@
-#include "platform/system/CriticalSection.h"
+#include "platform/system/kernelobjects/CriticalSection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "platform/system/Event.h"
+#include "platform/system/kernelobjects/Event.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/base/WinError.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/Semaphore.h"
-#include "platform/system/Wait.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/Semaphore.h"
+#include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/tests/ForkedChild.h"
 
 TEST(Event, ManualAndAutoResetReleaseAsTheirKindSays) {

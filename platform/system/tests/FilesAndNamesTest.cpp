@@ -10,13 +10,13 @@
 #include <regex>
 #include <set>
 
-#include "platform/base/HResult.h"
-#include "platform/base/WinError.h"
-#include "platform/base/WideString.h"
-#include "platform/system/AtomicFile.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/SpecialFolders.h"
-#include "platform/system/TempFiles.h"
+#include "platform/base/types/HResult.h"
+#include "platform/base/types/WinError.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/files/AtomicFile.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/files/SpecialFolders.h"
+#include "platform/system/files/TempFiles.h"
 
 namespace {
 

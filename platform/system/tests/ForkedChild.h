@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 // The child's exit status, or -1 when it did not exit normally.
 inline int RunInChild(const std::function<int()>& body) {

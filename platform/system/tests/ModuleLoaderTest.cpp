@@ -1,4 +1,4 @@
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
-#include "platform/system/ModuleSearch.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/modules/ModuleSearch.h"
 #include "testing/TestOutput.h"
 
 namespace {

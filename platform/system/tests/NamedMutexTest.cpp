@@ -1,14 +1,14 @@
-#include "platform/system/NamedMutex.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "platform/base/WinError.h"
-#include "platform/system/Event.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/Wait.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/Event.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/tests/ForkedChild.h"
 
 TEST(NamedMutex, AHolderProcessThatDiesHandsTheNextWaiterAbandoned) {

@@ -1,4 +1,4 @@
-#include "platform/system/PrivateProfile.h"
+#include "platform/system/files/PrivateProfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

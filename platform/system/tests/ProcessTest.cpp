@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WinError.h"
-#include "platform/system/CommandLine.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/Process.h"
-#include "platform/system/ShellExecute.h"
-#include "platform/system/Thread.h"
-#include "platform/system/Wait.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/processes/CommandLine.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/processes/Process.h"
+#include "platform/system/processes/ShellExecute.h"
+#include "platform/system/processes/Thread.h"
+#include "platform/system/kernelobjects/Wait.h"
 
 namespace fs = std::filesystem;
 

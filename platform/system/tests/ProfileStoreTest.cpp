@@ -1,12 +1,12 @@
-#include "platform/system/ProfileStore.h"
+#include "platform/system/files/ProfileStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/base/WinError.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WinError.h"
-#include "platform/system/RegistryValueBytes.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/registry/RegistryValueBytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/system/ResourceAccess.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ModuleSearch.h"
-#include "platform/system/ResourceBundle.h"
-#include "platform/system/ResourceBundleFormat.h"
-#include "platform/system/VersionInfo.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/modules/ModuleSearch.h"
+#include "platform/system/resources/ResourceBundle.h"
+#include "platform/system/resources/ResourceBundleFormat.h"
+#include "platform/system/modules/VersionInfo.h"
 #include "platform/system/tests/data/include/resource.h"
 #include "testing/TestOutput.h"
 

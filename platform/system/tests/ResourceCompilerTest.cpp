@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/system/ResourceBundle.h"
-#include "platform/system/ResourceTypes.h"
+#include "platform/system/resources/ResourceBundle.h"
+#include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
 #include "testing/TestOutput.h"
 

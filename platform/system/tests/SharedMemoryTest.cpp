@@ -1,4 +1,4 @@
-#include "platform/system/SharedMemoryMapping.h"
+#include "platform/system/kernelobjects/SharedMemoryMapping.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/base/WinError.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/NamedMutex.h"
-#include "platform/system/SharedMemoryName.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/kernelobjects/SharedMemoryName.h"
 #include "platform/system/tests/ForkedChild.h"
 
 TEST(SharedMemoryName, MapsWindowsNamesToSafePosixNames) {

@@ -2,7 +2,7 @@
 // name and by ordinal, one ordinal naming an export that does not exist, and
 // a data export to check that addresses come back unchanged.
 
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 extern "C" {
 

@@ -1,15 +1,15 @@
-#include "platform/system/Thread.h"
+#include "platform/system/processes/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 
-#include "platform/base/WinError.h"
-#include "platform/system/Event.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/ThreadLocalSlots.h"
-#include "platform/system/Wait.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/Event.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/processes/ThreadLocalSlots.h"
+#include "platform/system/kernelobjects/Wait.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The window procedures of the built-in classes.
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

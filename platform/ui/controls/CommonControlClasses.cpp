@@ -1,7 +1,7 @@
 // Registration of the common control classes and the rich-edit classes.
 
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/RichEdit.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/window/RichEdit.h"
 #include "platform/ui/controls/CommonProcs.h"
 #include "platform/ui/detail/WindowClass.h"
 

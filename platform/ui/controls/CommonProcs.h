@@ -1,7 +1,7 @@
 #pragma once
 // The window procedures of the common controls and the rich-edit control.
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

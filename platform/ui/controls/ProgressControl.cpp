@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/CommCtrl.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/controls/CommonProcs.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/WindowTable.h"

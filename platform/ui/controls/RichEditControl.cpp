@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/RichEdit.h"
-#include "platform/ui/RtfCodec.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/RichEdit.h"
+#include "platform/ui/controlclasses/RtfCodec.h"
 #include "platform/ui/controls/CommonProcs.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/Text.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/base/WideString.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/ui/IconResources.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/ui/resources/IconResources.h"
 #include "platform/ui/controls/BuiltinProcs.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/OwnerDraw.h"

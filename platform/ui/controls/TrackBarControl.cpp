@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/ui/CommCtrl.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/controls/CommonProcs.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/UserActions.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/ui/CommCtrl.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/controls/CommonProcs.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/Text.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/detail/CommonDialogError.h"
 
-#include "platform/ui/CommDlg.h"
+#include "platform/ui/commondialogs/CommDlg.h"
 
 namespace {
 

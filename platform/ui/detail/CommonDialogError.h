@@ -1,7 +1,7 @@
 #pragma once
 // The thread's last common-dialog error, for CommDlgExtendedError.
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

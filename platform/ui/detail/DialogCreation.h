@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/resources/DialogTemplate.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the dialog manager keeps for a dialog window.
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/ui/detail/Window.h"
 
 namespace ui::detail {

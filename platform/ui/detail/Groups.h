@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

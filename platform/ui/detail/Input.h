@@ -2,7 +2,7 @@
 // Input from the user (the GTK backend) or the test driver, queued the way
 // the system queues hardware input: after the posted messages.
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

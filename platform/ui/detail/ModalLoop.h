@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

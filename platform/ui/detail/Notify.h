@@ -1,8 +1,8 @@
 #pragma once
 // How the built-in controls tell their parent what happened.
 
-#include "platform/ui/WinUser.h"
-#include "platform/ui/Backend.h"
+#include "platform/ui/window/WinUser.h"
+#include "platform/ui/backend/Backend.h"
 
 namespace ui::detail {
 

@@ -2,7 +2,7 @@
 // Owner-drawn items: the WM_MEASUREITEM and WM_DRAWITEM exchanges with the
 // control's parent.
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/detail/ResourceData.h"
 
-#include "platform/system/ResourceAccess.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 namespace ui::detail {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

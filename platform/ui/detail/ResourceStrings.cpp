@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/system/ResourceAccess.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 namespace ui::detail {
 

@@ -2,8 +2,8 @@
 // Strings from a module's string table, for controls that are given a
 // module and a string id (tool tips).
 
-#include "platform/base/WideString.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/base/CodePage.h"
-#include "platform/base/FileNames.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/FileNames.h"
 
 namespace ui::detail {
 

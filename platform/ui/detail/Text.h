@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/base/WideString.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 
@@ -15,7 +15,7 @@ WString FromWide(LPCWSTR text);
 int CopyOut(WStringView text, LPWSTR buffer, int maxChars);
 int CopyOutAnsi(WStringView text, LPSTR buffer, int maxBytes);
 // A path of the A calls holds the file system's own bytes
-// (platform/base/FileNames.h): these read and write it. A path too long for
+// (platform/base/strings/FileNames.h): these read and write it. A path too long for
 // the buffer is not cut but left out (an empty answer, 0).
 WString FromFileName(LPCSTR path);
 int CopyOutFileName(WStringView path, LPSTR buffer, int maxBytes);

@@ -2,7 +2,7 @@
 // The text that edit controls cut, copy and paste: the clipboard's text
 // (Clipboard.h). Setting it empties the clipboard first.
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace ui::detail {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/system/Thread.h"
-#include "platform/ui/Backend.h"
+#include "platform/system/processes/Thread.h"
+#include "platform/ui/backend/Backend.h"
 
 namespace ui::detail {
 

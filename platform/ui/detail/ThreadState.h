@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

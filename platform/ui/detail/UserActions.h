@@ -4,7 +4,7 @@
 // reach the same code in the control, which updates its state and sends the
 // notifications a user's action sends.
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/detail/WindowClass.h"
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace ui::detail {
 

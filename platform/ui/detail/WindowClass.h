@@ -5,8 +5,8 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/base/WideString.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 

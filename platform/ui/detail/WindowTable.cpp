@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace ui::detail {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/ui/Backend.h"
+#include "platform/ui/backend/Backend.h"
 
 typedef struct _GtkWidget GtkWidget;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/window/Clipboard.h"
 
 namespace ui::gtk {
 

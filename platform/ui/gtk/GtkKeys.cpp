@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace ui::gtk {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/ui/gtk/GtkKeys.h"
 
 namespace ui::gtk {

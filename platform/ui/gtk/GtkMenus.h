@@ -8,7 +8,7 @@
 // the pointer moves over items and when the bar closes, and WM_COMMAND for
 // a chosen item.
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 typedef struct _GtkWidget GtkWidget;
 

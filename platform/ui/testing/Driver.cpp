@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/detail/UserActions.h"
 

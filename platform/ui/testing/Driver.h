@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/UnansweredModal.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/window/UnansweredModal.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/ui/detail/ThreadState.h"
 
 namespace ui::testing {

@@ -1,7 +1,7 @@
 #include "platform/ui/tests/AllControlsDialog.h"
 
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/DialogTemplateBuilder.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
 
 using ui::DialogTemplateBuilder;
 

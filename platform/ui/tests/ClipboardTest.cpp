@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/WinError.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/RichEdit.h"
-#include "platform/ui/RichEditCtrl.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/RichEdit.h"
+#include "platform/ui/controlclasses/RichEditCtrl.h"
 #include "platform/ui/tests/MessageLog.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/RichEdit.h"
-#include "platform/ui/RtfCodec.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/window/RichEdit.h"
+#include "platform/ui/controlclasses/RtfCodec.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/tests/MessageLog.h"
 

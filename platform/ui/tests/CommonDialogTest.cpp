@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ui/ColorDialog.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/FileDialog.h"
-#include "platform/ui/ShlObj.h"
+#include "platform/ui/commondialogs/ColorDialog.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/commondialogs/FileDialog.h"
+#include "platform/ui/commondialogs/ShlObj.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/DialogTemplateBuilder.h"
+#include "platform/ui/resources/DialogTemplate.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
 
 using ui::DialogTemplateBuilder;
 

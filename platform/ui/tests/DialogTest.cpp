@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/DialogTemplateBuilder.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::DialogTemplateBuilder;

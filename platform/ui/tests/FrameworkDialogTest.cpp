@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/CmdUI.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/DialogTemplateBuilder.h"
-#include "platform/ui/ListBox.h"
-#include "platform/ui/ListCtrl.h"
-#include "platform/ui/RichEditCtrl.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/TreeCtrl.h"
+#include "platform/ui/controlclasses/Button.h"
+#include "platform/ui/frames/CmdUI.h"
+#include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
+#include "platform/ui/controlclasses/ListBox.h"
+#include "platform/ui/controlclasses/ListCtrl.h"
+#include "platform/ui/controlclasses/RichEditCtrl.h"
+#include "platform/ui/controlclasses/ScrollBar.h"
+#include "platform/ui/controlclasses/TreeCtrl.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/tests/AllControlsDialog.h"
 

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ResourceBundleFormat.h"
-#include "platform/system/ResourceTypes.h"
-#include "platform/ui/CmdUI.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/Wnd.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/resources/ResourceBundleFormat.h"
+#include "platform/system/resources/ResourceTypes.h"
+#include "platform/ui/frames/CmdUI.h"
+#include "platform/ui/frames/Menu.h"
+#include "platform/ui/frames/Wnd.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/tests/MessageLog.h"

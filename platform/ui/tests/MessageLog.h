@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/WinUser.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace uitest {
 

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "platform/system/Thread.h"
-#include "platform/ui/UnansweredModal.h"
-#include "platform/ui/WinUser.h"
+#include "platform/system/processes/Thread.h"
+#include "platform/ui/window/UnansweredModal.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/tests/MessageLog.h"
 

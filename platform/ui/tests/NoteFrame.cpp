@@ -1,7 +1,7 @@
 #include "platform/ui/tests/NoteFrame.h"
 
-#include "platform/framework/Archive.h"
-#include "platform/ui/CmdUI.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/ui/frames/CmdUI.h"
 #include "platform/ui/tests/data/FrameTest.h"
 
 namespace uitest {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/Document.h"
-#include "platform/ui/DialogBar.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/StatusBar.h"
-#include "platform/ui/WinApp.h"
+#include "platform/framework/documents/Document.h"
+#include "platform/ui/frames/DialogBar.h"
+#include "platform/ui/application/DocTemplate.h"
+#include "platform/ui/frames/FrameWnd.h"
+#include "platform/ui/frames/ScrollView.h"
+#include "platform/ui/frames/StatusBar.h"
+#include "platform/ui/application/WinApp.h"
 
 namespace uitest {
 

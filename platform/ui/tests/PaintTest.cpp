@@ -2,10 +2,10 @@
 
 #include <cairo.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageList.h"
-#include "platform/ui/PaintDC.h"
-#include "platform/ui/WindowSurfaces.h"
+#include "platform/ui/controlclasses/Button.h"
+#include "platform/ui/controlclasses/ImageList.h"
+#include "platform/ui/frames/PaintDC.h"
+#include "platform/ui/backend/WindowSurfaces.h"
 
 namespace {
 

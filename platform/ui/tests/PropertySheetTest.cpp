@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DialogTemplateBuilder.h"
-#include "platform/ui/PropertySheet.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::DialogTemplateBuilder;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/WinError.h"
-#include "platform/ui/WinUser.h"
+#include "platform/base/types/WinError.h"
+#include "platform/ui/window/WinUser.h"
 #include "platform/ui/tests/MessageLog.h"
 
 using uitest::Log;

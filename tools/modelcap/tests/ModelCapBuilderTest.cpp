@@ -1,9 +1,9 @@
-#include "tools/modelcap/ModelCapBuilder.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/config/ModelCapLayout.h"
-#include "platform/base/ByteOrder.h"
+#include "driver/ui/config/modeldata/ModelCapLayout.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "tools/port2png/Port2Png.h"
-#include "tools/port2png/PortDecoder.h"
+#include "driver/output/PortDecoder.h"
 
 namespace fs = std::filesystem;
 

@@ -13,14 +13,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/document/FacePicture.h"
-#include "app/document/ToolDocument.h"
+#include "app/document/faces/FacePicture.h"
+#include "app/document/application/ToolDocument.h"
 #include "driver/gfx/tests/TestPrinter.h"
-#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/registry/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
 #include "tools/port2png/Port2Png.h"

@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/base/WinError.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/base/types/WinError.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/print/DriverUi.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
-#include "platform/system/Registry.h"
-#include "tools/port2png/PortDecoder.h"
+#include "platform/system/registry/Registry.h"
+#include "driver/output/PortDecoder.h"
 
 namespace fs = std::filesystem;
 

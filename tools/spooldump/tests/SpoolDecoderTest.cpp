@@ -2,7 +2,7 @@
 // streams cut or damaged anywhere, which stop the listing with the reason
 // and never read outside the stream.
 
-#include "tools/spooldump/SpoolDecoder.h"
+#include "driver/gfx/stream/SpoolDecoder.h"
 
 #include <gtest/gtest.h>
 

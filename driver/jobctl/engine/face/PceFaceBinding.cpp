@@ -1,13 +1,13 @@
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 
 #include "driver/jobctl/engine/PceMemory.h"
-#include "driver/ui/config/DriverInfo.h"
-#include "platform/base/WinError.h"
-#include "platform/system/KernelHandleTable.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/NamedMutex.h"
-#include "platform/system/ThreadLocalSlots.h"
-#include "platform/system/Wait.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/processes/ThreadLocalSlots.h"
+#include "platform/system/kernelobjects/Wait.h"
 
 int32_t PceFaceInitCount = 0;
 

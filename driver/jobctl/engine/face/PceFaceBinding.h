@@ -10,7 +10,7 @@
 // ordinal it calls nothing and answers -1 (null for handle results).
 
 #include "modules/pravface/PravFace.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 #include <cstdint>
 

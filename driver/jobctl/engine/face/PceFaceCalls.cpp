@@ -1,8 +1,8 @@
 #include "driver/jobctl/engine/face/PceFaceCalls.h"
 
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
-#include "driver/ui/config/DriverLog.h"
-#include "platform/base/WideString.h"
+#include "driver/ui/config/driverinfo/DriverLog.h"
+#include "platform/base/strings/WideString.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // from PceResources.rc, loaded as a data file by the name of the module the
 // engine ships in. And the pattern files the generator wrote, to compare with.
 
-#include "platform/base/WinTypes.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 #include <cstdint>
 #include <fstream>

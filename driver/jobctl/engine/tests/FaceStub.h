@@ -3,8 +3,8 @@
 // thread through a driver data file that names it, and its controls.
 
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
-#include "platform/base/WinTypes.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 #include <gtest/gtest.h>
 

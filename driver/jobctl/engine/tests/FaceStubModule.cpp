@@ -3,7 +3,7 @@
 // of every call. The tests reach its controls by name.
 
 #include "modules/pravface/PravFace.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 #include <cstdint>
 

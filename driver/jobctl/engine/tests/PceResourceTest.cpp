@@ -1,8 +1,8 @@
 #include "driver/jobctl/engine/PceResource.h"
 #include "driver/jobctl/engine/tests/EngineResources.h"
 
-#include "platform/base/WinError.h"
-#include "platform/system/ResourceAccess.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "driver/jobctl/job/JcImageData.h"
-#include "driver/jobctl/job/JcImageObject.h"
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcPackedBitmap.h"
+#include "driver/jobctl/job/displaylist/JcImageData.h"
+#include "driver/jobctl/job/displaylist/JcImageObject.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
 
 namespace {
 

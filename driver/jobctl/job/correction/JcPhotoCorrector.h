@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/jobctl/engine/PceEngine.h"
-#include "driver/jobctl/job/JcCorrector.h"
+#include "driver/jobctl/job/pages/JcCorrector.h"
 #include "driver/jobctl/job/correction/JcPhotoGroup.h"
 
 struct JcJobContext;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "driver/jobctl/job/JcImageData.h"
-#include "driver/jobctl/job/JcImageObject.h"
-#include "driver/jobctl/job/JcPackedBitmap.h"
+#include "driver/jobctl/job/displaylist/JcImageData.h"
+#include "driver/jobctl/job/displaylist/JcImageObject.h"
+#include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
 #include "driver/jobctl/job/correction/JcPhotoCorrector.h"
 
 namespace {

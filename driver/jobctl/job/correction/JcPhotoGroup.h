@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "driver/jobctl/engine/PceEngine.h"
-#include "driver/jobctl/job/JcRect.h"
-#include "platform/base/WinTypes.h"
+#include "driver/jobctl/job/pages/JcRect.h"
+#include "platform/base/types/WinTypes.h"
 
 class JcImageObject;
 struct JcEngineCalls;

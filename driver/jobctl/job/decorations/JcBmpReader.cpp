@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/jobctl/job/JcPackedBitmap.h"
-#include "platform/base/ByteOrder.h"
+#include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

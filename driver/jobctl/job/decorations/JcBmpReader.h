@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // Where the pixels of the BMP are found.
 enum class JcBmpPixels {

@@ -1,8 +1,8 @@
 // The border of an N-up cell and the two-tone guide lines of the sheet.
 
 #include "driver/gfx/RecordBuilder.h"
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/decorations/JcSheetDecorations.h"
 #include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "driver/gfx/RecordBuilder.h"
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcPageDecorations.h"
-#include "driver/jobctl/job/JcPageRender.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
+#include "driver/jobctl/job/pages/JcPageDecorations.h"
+#include "driver/jobctl/job/pages/JcPageRender.h"
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/decorations/JcStampBitmap.h"
 #include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"

@@ -4,7 +4,7 @@
 // the page notification to the output module, the white fill of the margins
 // beyond a page, and a poster's cut lines and registration marks.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct JcPageContext;
 class JcPageDecorations;

@@ -5,7 +5,7 @@
 // through an image record whose raster code ANDs it with the page (so its
 // white leaves the page as it is).
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct JcPageContext;
 

@@ -1,8 +1,8 @@
 #include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
 
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcPageContext.h"
-#include "driver/jobctl/job/JcPageObject.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
+#include "driver/jobctl/job/displaylist/JcPageObject.h"
 
 int JcDrawSynthesised(JcJobContext* job, std::vector<BYTE>& record, bool prepare) {
   JcPageObject* object = record.empty() ? nullptr : JcCreateMemoryObject(job, record.data(), record.size());

@@ -1,6 +1,6 @@
 #include "driver/jobctl/job/flow/JcIcmProfiles.h"
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

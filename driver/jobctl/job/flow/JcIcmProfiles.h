@@ -4,7 +4,7 @@
 // settings (1 saturation, 2 perceptual, 3 relative, 4 absolute
 // colorimetric).
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 #include "platform/imaging/ColorManagement.h"
 
 // A valid profile of the colour folder, or null. The name is a bare file

@@ -4,7 +4,7 @@
 // settings, receives its logical pages one by one, groups them onto sheets
 // (two-up, four-up, poster tiles) and prints each sheet as it fills.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct JcJobContext;
 struct JobStatusHandle;

@@ -2,17 +2,17 @@
 // poster, or printed one per sheet; and the end of the job.
 
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
-#include "driver/jobctl/job/JcGlyphCache.h"
+#include "driver/jobctl/job/displaylist/JcGlyphCache.h"
 #include "driver/jobctl/job/flow/JcJob.h"
-#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
 #include "driver/jobctl/job/flow/JcJobTeardown.h"
-#include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcPageChain.h"
-#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
+#include "driver/jobctl/job/pages/JcPageChain.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/flow/JcSheetPass.h"
-#include "platform/base/Heap.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/runtime/Heap.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcPageChain.h"
-#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcPageChain.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/flow/JcPrintableArea.h"
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 

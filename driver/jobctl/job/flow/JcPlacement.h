@@ -6,7 +6,7 @@
 // result goes into the page context (placement, margins, page area and
 // cell).
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct JcJobContext;
 struct JcPageContext;

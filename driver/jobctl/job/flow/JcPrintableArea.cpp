@@ -1,9 +1,9 @@
 #include "driver/jobctl/job/flow/JcPrintableArea.h"
 
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcModuleKeys.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/helpers/JcModuleKeys.h"
 #include "platform/print/DevMode.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

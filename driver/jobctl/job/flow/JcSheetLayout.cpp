@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
 
 namespace {
 

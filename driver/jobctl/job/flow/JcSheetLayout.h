@@ -3,7 +3,7 @@
 // takes on an N-up sheet, the tiles of a poster and where each tile lies.
 // The print pass, the preview and the sheet geometry all ask here.
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct JcJobContext;
 

@@ -1,6 +1,6 @@
 #include "driver/jobctl/job/flow/JcSheetLength.h"
 
-#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
 
 JcSheetLength::JcSheetLength(JcJobContext* job) : m_job(job) {
   const CByteFields s = JcSettings(job);

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct JcJobContext;
 

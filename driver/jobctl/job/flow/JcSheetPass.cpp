@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "driver/jobctl/job/JcBandLoop.h"
-#include "driver/jobctl/job/JcGlyphCache.h"
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/pages/JcBandLoop.h"
+#include "driver/jobctl/job/displaylist/JcGlyphCache.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/flow/JcPlacement.h"
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/flow/JcSheetLength.h"
-#include "platform/base/Heap.h"
-#include "platform/base/MemoryStatus.h"
+#include "platform/base/runtime/Heap.h"
+#include "platform/base/runtime/MemoryStatus.h"
 
 namespace {
 

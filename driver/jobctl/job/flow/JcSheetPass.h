@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 struct JcJobContext;
 

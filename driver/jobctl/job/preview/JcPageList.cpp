@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/system/SpecialFolders.h"
-#include "platform/system/TempFiles.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/files/SpecialFolders.h"
+#include "platform/system/files/TempFiles.h"
 
 namespace {
 

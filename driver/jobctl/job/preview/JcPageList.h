@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
 
 constexpr std::size_t kPageListMagicBytes = 32;
 constexpr std::size_t kPageListEntryBytes = 72;

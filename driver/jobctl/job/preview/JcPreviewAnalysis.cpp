@@ -6,22 +6,22 @@
 #include <cstring>
 #include <new>
 
-#include "driver/jobctl/job/JcGlyphCache.h"
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcObjectList.h"
-#include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcPageChain.h"
-#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/displaylist/JcGlyphCache.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/displaylist/JcObjectList.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
+#include "driver/jobctl/job/pages/JcPageChain.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/correction/JcPhotoCorrector.h"
 #include "driver/jobctl/job/preview/JcPreview.h"
 #include "driver/jobctl/job/flow/JcPrintableArea.h"
 #include "driver/jobctl/job/decorations/JcSheetDecorations.h"
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/preview/JcpHandle.h"
-#include "driver/jobctl/job/PageFileHeader.h"
-#include "platform/base/Heap.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
+#include "platform/base/runtime/Heap.h"
 #include "platform/print/DevMode.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

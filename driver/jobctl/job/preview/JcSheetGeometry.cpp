@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/flow/JcPlacement.h"
 #include "driver/jobctl/job/preview/JcPreview.h"
 #include "driver/jobctl/job/flow/JcSheetLayout.h"

@@ -8,9 +8,9 @@
 #include <atomic>
 
 #include "driver/jobctl/job/preview/JcPageList.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinTypes.h"
-#include "platform/system/CriticalSection.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/system/kernelobjects/CriticalSection.h"
 
 struct JcJobContext;
 struct JcObjectList;

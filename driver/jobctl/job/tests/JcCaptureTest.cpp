@@ -7,9 +7,9 @@
 #include "driver/gfx/stream/OutputStream.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "modules/pravout/OutputApi.h"
-#include "platform/base/ByteOrder.h"
-#include "tools/port2png/PortDecoder.h"
+#include "driver/output/OutputApi.h"
+#include "platform/base/types/ByteOrder.h"
+#include "driver/output/PortDecoder.h"
 
 namespace {
 

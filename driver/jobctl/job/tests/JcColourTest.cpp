@@ -7,15 +7,15 @@
 
 #include <lcms2.h>
 
-#include "driver/jobctl/job/JcAttributeObjects.h"
-#include "driver/jobctl/job/JcColourTranslation.h"
-#include "driver/jobctl/job/JcDisplayList.h"
-#include "driver/jobctl/job/JcObjectList.h"
-#include "driver/jobctl/job/JcPackedBitmap.h"
-#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/displaylist/JcAttributeObjects.h"
+#include "driver/jobctl/job/output/JcColourTranslation.h"
+#include "driver/jobctl/job/displaylist/JcDisplayList.h"
+#include "driver/jobctl/job/displaylist/JcObjectList.h"
+#include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

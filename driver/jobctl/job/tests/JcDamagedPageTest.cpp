@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "driver/jobctl/job/JcDisplayList.h"
-#include "driver/jobctl/job/JcPageRender.h"
-#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/displaylist/JcDisplayList.h"
+#include "driver/jobctl/job/pages/JcPageRender.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 

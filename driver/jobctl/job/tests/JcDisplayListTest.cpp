@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/jobctl/job/JcDisplayList.h"
-#include "driver/jobctl/job/JcObjectList.h"
-#include "driver/jobctl/job/JcPageChain.h"
-#include "driver/jobctl/job/JcPageObject.h"
+#include "driver/jobctl/job/displaylist/JcDisplayList.h"
+#include "driver/jobctl/job/displaylist/JcObjectList.h"
+#include "driver/jobctl/job/pages/JcPageChain.h"
+#include "driver/jobctl/job/displaylist/JcPageObject.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 

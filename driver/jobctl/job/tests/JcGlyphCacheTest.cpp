@@ -5,12 +5,12 @@
 
 #include <deque>
 
-#include "driver/jobctl/job/JcGlyphCache.h"
-#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/displaylist/JcGlyphCache.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/Heap.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/Heap.h"
 
 namespace {
 

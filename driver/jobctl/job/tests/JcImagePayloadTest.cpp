@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/jobctl/job/JcImageData.h"
-#include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcPackedBitmap.h"
+#include "driver/jobctl/job/displaylist/JcImageData.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
+#include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 

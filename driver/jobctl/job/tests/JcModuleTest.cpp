@@ -6,15 +6,15 @@
 
 #include <cstring>
 
-#include "driver/jobctl/job/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
 #include "driver/jobctl/job/preview/JcPreview.h"
 #include "driver/jobctl/job/preview/JcpHandle.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 #include "driver/gfx/stream/OutputStream.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ResourceAccess.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcPageRender.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
+#include "driver/jobctl/job/pages/JcPageRender.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "driver/jobctl/job/JcPageChain.h"
-#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/pages/JcPageChain.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

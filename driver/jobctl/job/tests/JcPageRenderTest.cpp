@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "driver/jobctl/engine/PceTypes.h"
-#include "driver/jobctl/job/JcCorrector.h"
-#include "driver/jobctl/job/JcImageObject.h"
-#include "driver/jobctl/job/JcPageDecorations.h"
-#include "driver/jobctl/job/JcPageRender.h"
-#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/pages/JcCorrector.h"
+#include "driver/jobctl/job/displaylist/JcImageObject.h"
+#include "driver/jobctl/job/pages/JcPageDecorations.h"
+#include "driver/jobctl/job/pages/JcPageRender.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

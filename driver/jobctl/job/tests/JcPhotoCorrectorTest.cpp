@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/jobctl/job/JcImageObject.h"
-#include "driver/jobctl/job/JcPageRender.h"
+#include "driver/jobctl/job/displaylist/JcImageObject.h"
+#include "driver/jobctl/job/pages/JcPageRender.h"
 #include "driver/jobctl/job/correction/JcPhotoCorrector.h"
-#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <thread>
 
 #include "driver/jobctl/job/flow/JcJob.h"
-#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/preview/JcPreview.h"
 #include "driver/jobctl/job/preview/JcpHandle.h"
-#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 

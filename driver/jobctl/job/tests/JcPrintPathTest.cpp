@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/jobctl/job/JcOutputModule.h"
-#include "driver/jobctl/job/JcSettingsFields.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
+#include "driver/jobctl/job/pages/JcSettingsFields.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 

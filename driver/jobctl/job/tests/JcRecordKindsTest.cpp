@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "driver/jobctl/job/JcDisplayList.h"
-#include "driver/jobctl/job/JcImageObject.h"
-#include "driver/jobctl/job/JcObjectList.h"
-#include "driver/jobctl/job/JcPageObject.h"
+#include "driver/jobctl/job/displaylist/JcDisplayList.h"
+#include "driver/jobctl/job/displaylist/JcImageObject.h"
+#include "driver/jobctl/job/displaylist/JcObjectList.h"
+#include "driver/jobctl/job/displaylist/JcPageObject.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 

@@ -12,15 +12,15 @@
 #include <cstring>
 
 #include "driver/gfx/tests/TestPrinter.h"
-#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/DibFormat.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/gdi/devicecontext/DeviceContext.h"
+#include "platform/gdi/bitmaps/DibFormat.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/text/output/GdiText.h"
 #include "platform/print/dc/PrinterDevice.h"
-#include "platform/system/ModuleLoader.h"
-#include "tools/spooldump/SpoolDecoder.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "driver/gfx/stream/SpoolDecoder.h"
 
 namespace {
 

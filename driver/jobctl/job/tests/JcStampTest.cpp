@@ -11,15 +11,15 @@
 
 #include "driver/gfx/RecordBuilder.h"
 #include "driver/jobctl/job/decorations/JcBmpReader.h"
-#include "driver/jobctl/job/JcPackedBitmap.h"
-#include "driver/jobctl/job/JcPageRender.h"
+#include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
+#include "driver/jobctl/job/pages/JcPageRender.h"
 #include "driver/jobctl/job/decorations/JcSheetDecorations.h"
 #include "driver/jobctl/job/decorations/JcStampBitmap.h"
-#include "driver/jobctl/job/PageFileHeader.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WideString.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

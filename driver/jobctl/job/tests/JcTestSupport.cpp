@@ -11,18 +11,18 @@
 
 #include "driver/gfx/stream/CaptureFile.h"
 #include "driver/gfx/stream/OutputStream.h"
-#include "driver/jobctl/job/JcBandLoop.h"
-#include "driver/jobctl/job/JcGlyphCache.h"
-#include "driver/jobctl/job/JcOutputModule.h"
+#include "driver/jobctl/job/pages/JcBandLoop.h"
+#include "driver/jobctl/job/displaylist/JcGlyphCache.h"
+#include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/job/flow/JcJob.h"
-#include "driver/jobctl/job/JcPageChain.h"
+#include "driver/jobctl/job/pages/JcPageChain.h"
 #include "driver/jobctl/job/flow/JcSheetPass.h"
-#include "driver/jobctl/job/PageFileHeader.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/Heap.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
+#include "driver/jobctl/job/pages/PageFileHeader.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/Heap.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace fs = std::filesystem;
 

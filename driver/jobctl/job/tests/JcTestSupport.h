@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "driver/gfx/RecordBuilder.h"
-#include "driver/jobctl/job/JcJobContext.h"
-#include "driver/jobctl/job/JcPageContext.h"
+#include "driver/jobctl/job/pages/JcJobContext.h"
+#include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
-#include "tools/port2png/PortDecoder.h"
+#include "driver/output/PortDecoder.h"
 
 struct OutputStream;
 

@@ -8,13 +8,13 @@
 #include <new>
 
 #include "driver/jobctl/job/flow/JcPrintableArea.h"
-#include "driver/jobctl/job/JobInfoRequest.h"
+#include "driver/jobctl/job/helpers/JobInfoRequest.h"
 #include "driver/jobctl/job/tests/TestDriverUi.h"
-#include "driver/ui/ddi/JobStructRecords.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/GlobalMemory.h"
+#include "driver/ui/ddi/jobrecords/JobStructRecords.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/DevMode.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({100, "CreateStruct"}, {101, "DestroyStruct"}, {102, "CreateQuibInfo"},
                        {103, "DestroyQuibInfo"});

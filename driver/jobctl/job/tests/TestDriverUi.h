@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/base/WinTypes.h"
+#include "platform/base/types/WinTypes.h"
 
 // The sheet the output library is told of: its size in device pixels, its
 // resolution and colour (1 monochrome, 2 colour), and the page it lies on:

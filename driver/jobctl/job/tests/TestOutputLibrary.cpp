@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/pravout/OutputApi.h"
-#include "platform/system/ModuleOrdinals.h"
+#include "driver/output/OutputApi.h"
+#include "platform/system/modules/ModuleOrdinals.h"
 
 #if defined(KAVELO_TEST_OUTPUT_WITH_STATUS) && defined(KAVELO_TEST_OUTPUT_WITH_BAND)
 KAVELO_MODULE_ORDINALS({10, "OutOpen"}, {11, "OutPageStart"}, {12, "OutBand"}, {13, "OutPageEnd"}, {14, "OutClose"},

@@ -1,4 +1,4 @@
-#include "driver/ui/config/DriverInfo.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
-#include "tools/modelcap/ModelCapBuilder.h"
+#include "platform/system/registry/Registry.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 
 class DriverTestPrinter {
  public:

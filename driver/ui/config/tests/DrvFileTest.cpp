@@ -1,4 +1,4 @@
-#include "driver/ui/config/DrvFile.h"
+#include "driver/ui/config/files/DrvFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "testing/TestOutput.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/ui/config/ModelCapData.h"
+#include "driver/ui/config/modeldata/ModelCapData.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/ui/config/ModelCapLayout.h"
+#include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 
@@ -316,7 +316,7 @@ TEST(ShippedModelFile, IsTheBuildOfItsSourceAndLoads) {
 
 }  // namespace
 
-#include "driver/ui/config/DriverLog.h"
+#include "driver/ui/config/driverinfo/DriverLog.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Status replies: the binary and text forms parsed into items, what the
 // accessors make of them, and when a stored reply counts as fresh.
 
-#include "driver/ui/config/PrinterStatus.h"
+#include "driver/ui/config/status/PrinterStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

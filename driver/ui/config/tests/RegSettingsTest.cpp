@@ -1,4 +1,4 @@
-#include "driver/ui/config/RegSettings.h"
+#include "driver/ui/config/registry/RegSettings.h"
 
 #include <gtest/gtest.h>
 

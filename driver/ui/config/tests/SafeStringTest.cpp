@@ -1,11 +1,11 @@
-#include "driver/ui/config/SafeString.h"
+#include "driver/ui/config/strings/SafeString.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "driver/ui/config/DrvWString.h"
-#include "platform/base/WideString.h"
+#include "driver/ui/config/strings/DrvWString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

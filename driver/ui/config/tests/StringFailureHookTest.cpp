@@ -1,13 +1,13 @@
-#include "driver/ui/config/StringFailureHook.h"
+#include "driver/ui/config/strings/StringFailureHook.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 
-#include "driver/ui/config/SafeString.h"
-#include "platform/base/WinError.h"
-#include "platform/system/Registry.h"
+#include "driver/ui/config/strings/SafeString.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

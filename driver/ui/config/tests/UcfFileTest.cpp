@@ -1,4 +1,4 @@
-#include "driver/ui/config/UcfFile.h"
+#include "driver/ui/config/files/UcfFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <iterator>
 #include <memory>
 
-#include "driver/ui/config/UserDataFiles.h"
+#include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "driver/ui/config/WatermarkFile.h"
+#include "driver/ui/config/files/WatermarkFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/config/UserDataFiles.h"
+#include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/TempFiles.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/files/TempFiles.h"
 
 namespace fs = std::filesystem;
 

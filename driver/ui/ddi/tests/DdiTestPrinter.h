@@ -11,7 +11,7 @@
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
 #include "driver/ui/settings/SettingsForwarders.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 using Bytes = std::vector<BYTE>;
 

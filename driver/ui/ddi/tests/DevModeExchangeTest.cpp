@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "driver/ui/ddi/DdiExports.h"
-#include "driver/ui/ddi/DevModeConversion.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
+#include "driver/ui/ddi/exports/DevModeConversion.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "driver/ui/ddi/DdiExports.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
 
 namespace {

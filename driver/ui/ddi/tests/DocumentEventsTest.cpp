@@ -10,15 +10,15 @@
 #include <iterator>
 #include <thread>
 
-#include "driver/ui/config/DriverInfo.h"
-#include "driver/ui/ddi/DdiExports.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
-#include "platform/base/GlobalMemory.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/PrinterStore.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
-#include "platform/system/TempFiles.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/files/TempFiles.h"
 
 namespace fs = std::filesystem;
 

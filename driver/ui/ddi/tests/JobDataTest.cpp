@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/ddi/DdiExports.h"
-#include "driver/ui/ddi/JobData.h"
-#include "driver/ui/ddi/JobDataRecords.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
+#include "driver/ui/ddi/jobrecords/JobData.h"
+#include "driver/ui/ddi/jobrecords/JobDataRecords.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "driver/ui/ddi/DdiExports.h"
-#include "driver/ui/ddi/JobDataRecords.h"
-#include "driver/ui/ddi/JobStructBuilder.h"
-#include "driver/ui/ddi/LockedMemory.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
+#include "driver/ui/ddi/jobrecords/JobDataRecords.h"
+#include "driver/ui/ddi/jobrecords/JobStructBuilder.h"
+#include "driver/ui/ddi/jobrecords/LockedMemory.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <iterator>
 #include <thread>
 
-#include "driver/ui/config/DriverInfo.h"
-#include "driver/ui/ddi/DdiExports.h"
-#include "driver/ui/ddi/DriverPrograms.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
+#include "driver/ui/ddi/programs/DriverPrograms.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
-#include "platform/system/SpecialFolders.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/files/SpecialFolders.h"
 
 namespace fs = std::filesystem;
 

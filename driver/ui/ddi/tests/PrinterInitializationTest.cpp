@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/ddi/DdiExports.h"
-#include "driver/ui/ddi/PrinterInfoAccess.h"
-#include "driver/ui/ddi/PrinterInitialization.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
+#include "driver/ui/ddi/exports/PrinterInfoAccess.h"
+#include "driver/ui/ddi/exports/PrinterInitialization.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
-#include "driver/ui/config/DriverInfo.h"
-#include "platform/base/WinError.h"
-#include "platform/system/PrivateProfile.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/PrivateProfile.h"
 
 namespace {
 

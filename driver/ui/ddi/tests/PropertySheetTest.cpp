@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "driver/ui/config/DriverInfo.h"
-#include "driver/ui/ddi/DdiExports.h"
-#include "driver/ui/ddi/SheetPages.h"
-#include "driver/ui/ddi/SheetRecords.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
+#include "driver/ui/ddi/exports/DdiExports.h"
+#include "driver/ui/ddi/sheets/SheetPages.h"
+#include "driver/ui/ddi/sheets/SheetRecords.h"
 #include "driver/ui/ddi/tests/DdiTestPrinter.h"
-#include "driver/ui/sheetsupport/UiResources.h"
-#include "platform/base/WinError.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/ResourceTypes.h"
-#include "platform/ui/PropSheet.h"
+#include "driver/ui/sheetsupport/sheet/UiResources.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/resources/ResourceTypes.h"
+#include "platform/ui/window/PropSheet.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/ui/pages/AdjustmentPattern.h"
+#include "driver/ui/pages/maintenance/AdjustmentPattern.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 
 namespace {

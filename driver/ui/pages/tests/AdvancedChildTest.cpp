@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/config/UcfFileRecords.h"
-#include "driver/ui/pages/AdvancedChild.h"
-#include "driver/ui/pages/ColorAdjustmentGroup.h"
-#include "driver/ui/pages/CustomControls.h"
+#include "driver/ui/config/files/UcfFileRecords.h"
+#include "driver/ui/pages/advanced/AdvancedChild.h"
+#include "driver/ui/pages/advanced/ColorAdjustmentGroup.h"
+#include "driver/ui/pages/controls/CustomControls.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/pages/CustomControls.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/PngWriter.h"
-#include "platform/ui/WinUser.h"
+#include "driver/ui/pages/controls/CustomControls.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/ui/window/WinUser.h"
 
 struct HostMessage {
   UINT message;

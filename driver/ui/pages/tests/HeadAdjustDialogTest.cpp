@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/config/PrinterStatusItems.h"
-#include "driver/ui/pages/HeadAdjustDialog.h"
-#include "driver/ui/pages/LayoutSettings.h"
+#include "driver/ui/config/status/PrinterStatusItems.h"
+#include "driver/ui/pages/maintenance/HeadAdjustDialog.h"
+#include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/settings/SettingsForwarders.h"
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/Registry.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/registry/Registry.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

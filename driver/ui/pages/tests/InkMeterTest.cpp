@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/pages/InkMeter.h"
+#include "driver/ui/pages/controls/InkMeter.h"
 #include "driver/ui/pages/tests/ControlHost.h"
 
 namespace {

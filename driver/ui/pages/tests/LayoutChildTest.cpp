@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/pages/LayoutChild.h"
-#include "driver/ui/pages/LayoutSettings.h"
+#include "driver/ui/pages/layout/LayoutChild.h"
+#include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/SheetSession.h"
+#include "driver/ui/sheetsupport/sheet/SheetSession.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/ui/CommCtrl.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/pages/BindingDialog.h"
-#include "driver/ui/pages/LayoutSettings.h"
-#include "driver/ui/pages/PageOrderDialog.h"
+#include "driver/ui/pages/layout/BindingDialog.h"
+#include "driver/ui/pages/layout/LayoutSettings.h"
+#include "driver/ui/pages/layout/PageOrderDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/ui/testing/Driver.h"
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/config/UcfFileRecords.h"
-#include "driver/ui/pages/CustomControls.h"
-#include "driver/ui/pages/DocumentPages.h"
-#include "driver/ui/pages/MainChild.h"
+#include "driver/ui/config/files/UcfFileRecords.h"
+#include "driver/ui/pages/controls/CustomControls.h"
+#include "driver/ui/pages/shared/DocumentPages.h"
+#include "driver/ui/pages/main/MainChild.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/InkInformation.h"
+#include "driver/ui/sheetsupport/settings/InkInformation.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/WideString.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/ui/PropSheet.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/pages/MaintenanceChild.h"
+#include "driver/ui/pages/maintenance/MaintenanceChild.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/ui/testing/Driver.h"

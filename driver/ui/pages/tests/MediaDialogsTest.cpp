@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/pages/MediaDialogs.h"
-#include "driver/ui/pages/MessageFlags.h"
+#include "driver/ui/pages/main/MediaDialogs.h"
+#include "driver/ui/pages/shared/MessageFlags.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/PageServices.h"
-#include "driver/ui/sheetsupport/SettingsQueries.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
+#include "driver/ui/sheetsupport/settings/SettingsQueries.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/ui/testing/Driver.h"
 

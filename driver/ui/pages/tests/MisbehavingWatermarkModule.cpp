@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "driver/ui/config/WatermarkFileRecords.h"
-#include "modules/pravprev/WatermarkDialogs.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/base/WinTypes.h"
-#include "platform/ui/WinUser.h"
+#include "driver/ui/config/files/WatermarkFileRecords.h"
+#include "driver/preview/WatermarkDialogs.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/WinTypes.h"
+#include "platform/ui/window/WinUser.h"
 
 // The exports have the real module's types exactly (its header declares
 // them), since the page calls them through the real module's pointer type.

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/pages/LayoutSettings.h"
-#include "driver/ui/pages/PosterDialog.h"
+#include "driver/ui/pages/layout/LayoutSettings.h"
+#include "driver/ui/pages/layout/PosterDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/ui/testing/Driver.h"
 

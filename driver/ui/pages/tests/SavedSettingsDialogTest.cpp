@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "driver/ui/pages/SavedSettingsDialog.h"
+#include "driver/ui/pages/advanced/SavedSettingsDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/ui/testing/Driver.h"
 

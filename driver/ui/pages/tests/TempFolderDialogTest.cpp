@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "driver/ui/config/SafeString.h"
-#include "driver/ui/pages/TempFolderDialog.h"
+#include "driver/ui/config/strings/SafeString.h"
+#include "driver/ui/pages/maintenance/TempFolderDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/settings/SettingsForwarders.h"
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace fs = std::filesystem;

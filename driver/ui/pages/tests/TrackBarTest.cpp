@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/pages/TrackBar.h"
+#include "driver/ui/pages/controls/TrackBar.h"
 #include "driver/ui/pages/tests/ControlHost.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "driver/ui/pages/UserPaperDialog.h"
+#include "driver/ui/pages/main/UserPaperDialog.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/ui/config/WatermarkFileRecords.h"
-#include "driver/ui/pages/LayoutChild.h"
-#include "driver/ui/pages/LayoutSettings.h"
-#include "driver/ui/pages/WatermarkSelection.h"
+#include "driver/ui/config/files/WatermarkFileRecords.h"
+#include "driver/ui/pages/layout/LayoutChild.h"
+#include "driver/ui/pages/layout/LayoutSettings.h"
+#include "driver/ui/pages/layout/WatermarkSelection.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/gdi/api/Gdi.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

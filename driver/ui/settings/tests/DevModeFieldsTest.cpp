@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 #include "platform/print/WinSpool.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WideString.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "driver/ui/settings/SettingsForwarders.h"
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
-#include "platform/system/SpecialFolders.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/files/SpecialFolders.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/base/WinError.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/Registry.h"
+#include "platform/system/registry/Registry.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
-#include "platform/base/ByteOrder.h"
+#include "platform/base/types/ByteOrder.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "driver/ui/settings/SettingsForwarders.h"
 #include "driver/ui/settings/StatusSettings.h"
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/PrivateProfile.h"
-#include "platform/system/Registry.h"
-#include "platform/system/SpecialFolders.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/files/PrivateProfile.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/files/SpecialFolders.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/ui/sheetsupport/DriverMessage.h"
+#include "driver/ui/sheetsupport/help/DriverMessage.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/ui/testing/Driver.h"
 

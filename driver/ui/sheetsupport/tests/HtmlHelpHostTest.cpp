@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/ui/sheetsupport/HtmlHelpHost.h"
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/help/HtmlHelpHost.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/system/Registry.h"
-#include "platform/ui/HtmlHelp.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/ui/window/HtmlHelp.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/ui/config/PrinterStatus.h"
-#include "driver/ui/pages/CustomControls.h"
-#include "driver/ui/pages/InkMeter.h"
-#include "driver/ui/sheetsupport/InkInformation.h"
+#include "driver/ui/config/status/PrinterStatus.h"
+#include "driver/ui/pages/controls/CustomControls.h"
+#include "driver/ui/pages/controls/InkMeter.h"
+#include "driver/ui/sheetsupport/settings/InkInformation.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/ui/sheetsupport/PageServices.h"
+#include "driver/ui/sheetsupport/sheet/PageServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/ui/PropSheet.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/DriverMessage.h"
-#include "driver/ui/sheetsupport/PaperSourceControls.h"
-#include "driver/ui/sheetsupport/SettingsQueries.h"
+#include "driver/ui/sheetsupport/help/DriverMessage.h"
+#include "driver/ui/sheetsupport/settings/PaperSourceControls.h"
+#include "driver/ui/sheetsupport/settings/SettingsQueries.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

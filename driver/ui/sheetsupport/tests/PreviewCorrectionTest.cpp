@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/sheetsupport/PreviewCorrection.h"
-#include "driver/ui/sheetsupport/PreviewCorrectionState.h"
-#include "driver/ui/sheetsupport/SheetContext.h"
-#include "driver/ui/sheetsupport/UiResourceServices.h"
+#include "driver/ui/sheetsupport/preview/PreviewCorrection.h"
+#include "driver/ui/sheetsupport/preview/PreviewCorrectionState.h"
+#include "driver/ui/sheetsupport/sheet/SheetContext.h"
+#include "driver/ui/sheetsupport/sheet/UiResourceServices.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/PngWriter.h"
-#include "platform/system/ResourceAccess.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 namespace {
 

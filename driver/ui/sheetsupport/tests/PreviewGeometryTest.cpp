@@ -7,11 +7,11 @@
 #include <string>
 
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/PreviewLayout.h"
+#include "driver/ui/sheetsupport/preview/PreviewLayout.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/text/output/GdiText.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/ui/sheetsupport/PreviewDrawing.h"
-#include "driver/ui/sheetsupport/PreviewPanel.h"
-#include "driver/ui/sheetsupport/PrintModeRules.h"
+#include "driver/ui/sheetsupport/preview/PreviewDrawing.h"
+#include "driver/ui/sheetsupport/preview/PreviewPanel.h"
+#include "driver/ui/sheetsupport/settings/PrintModeRules.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/PngWriter.h"
-#include "platform/gdi/text/GdiText.h"
-#include "platform/ui/WindowSurfaces.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/gdi/text/output/GdiText.h"
+#include "platform/ui/backend/WindowSurfaces.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/PrintModeRules.h"
-#include "driver/ui/sheetsupport/SheetContext.h"
+#include "driver/ui/sheetsupport/settings/PrintModeRules.h"
+#include "driver/ui/sheetsupport/sheet/SheetContext.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 
 // The model's print modes (group 1): colour rows of plain paper (media 1)

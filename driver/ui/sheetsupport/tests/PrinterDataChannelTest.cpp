@@ -9,9 +9,9 @@
 #include <iterator>
 #include <vector>
 
-#include "driver/ui/sheetsupport/PrinterDataChannel.h"
+#include "driver/ui/sheetsupport/sheet/PrinterDataChannel.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/print/WinSpool.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/ResourceAccess.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/resources/ResourceAccess.h"
 
 BundleUiResources::BundleUiResources(const std::string& path) {
   m_module = LoadLibraryExW(Utf8ToUtf16(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);

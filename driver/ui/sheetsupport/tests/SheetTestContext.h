@@ -7,8 +7,8 @@
 #include <string>
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
-#include "driver/ui/sheetsupport/SheetContext.h"
-#include "driver/ui/sheetsupport/UiResourceServices.h"
+#include "driver/ui/sheetsupport/sheet/SheetContext.h"
+#include "driver/ui/sheetsupport/sheet/UiResourceServices.h"
 
 // The resource services over one resource bundle loaded as a data file,
 // serving both the language and the common module's role.

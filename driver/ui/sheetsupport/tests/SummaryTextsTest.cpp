@@ -9,9 +9,9 @@
 
 #include "driver/ui/settings/DriverDevMode.h"
 #include "driver/ui/settings/DriverSettings.h"
-#include "driver/ui/sheetsupport/SummaryTexts.h"
+#include "driver/ui/sheetsupport/settings/SummaryTexts.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/WideString.h"
+#include "platform/base/strings/WideString.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "driver/ui/sheetsupport/ThemeHelper.h"
-#include "platform/base/WideString.h"
-#include "platform/system/ModuleLoader.h"
-#include "platform/system/SpecialFolders.h"
+#include "driver/ui/sheetsupport/drawing/ThemeHelper.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/files/SpecialFolders.h"
 
 namespace {
 

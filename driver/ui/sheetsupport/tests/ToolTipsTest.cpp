@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "driver/ui/sheetsupport/PageMouseHook.h"
-#include "driver/ui/sheetsupport/PrinterDataChannel.h"
-#include "driver/ui/sheetsupport/ToolTips.h"
+#include "driver/ui/sheetsupport/help/PageMouseHook.h"
+#include "driver/ui/sheetsupport/sheet/PrinterDataChannel.h"
+#include "driver/ui/sheetsupport/help/ToolTips.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/print/PrintJobs.h"
-#include "platform/ui/CommCtrl.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/testing/Driver.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/ui/config/WatermarkFileRecords.h"
-#include "driver/ui/sheetsupport/DibUtilities.h"
-#include "driver/ui/sheetsupport/SwbFile.h"
-#include "driver/ui/sheetsupport/WatermarkBitmaps.h"
+#include "driver/ui/config/files/WatermarkFileRecords.h"
+#include "driver/ui/sheetsupport/drawing/DibUtilities.h"
+#include "driver/ui/sheetsupport/sheet/SwbFile.h"
+#include "driver/ui/sheetsupport/preview/WatermarkBitmaps.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
-#include "platform/base/ByteOrder.h"
-#include "platform/system/TempFiles.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/files/TempFiles.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <memory>
 
-#include "driver/ui/tvq/DefinitionFileLoader.h"
-#include "driver/ui/tvq/TvqInstance.h"
+#include "driver/ui/tvq/definitions/DefinitionFileLoader.h"
+#include "driver/ui/tvq/instance/TvqInstance.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 
 namespace {

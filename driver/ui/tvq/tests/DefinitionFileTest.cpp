@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "driver/ui/tvq/DefinitionFile.h"
-#include "driver/ui/tvq/TvqResult.h"
-#include "platform/base/CodePage.h"
+#include "driver/ui/tvq/definitions/DefinitionFile.h"
+#include "driver/ui/tvq/interface/TvqResult.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/base/MessageBoxCodes.h"
+#include "platform/base/types/MessageBoxCodes.h"
 #include "platform/print/DevMode.h"
 
 extern "C" __attribute__((visibility("default"))) LONG DrvDocumentProperties(HWND, HANDLE, LPWSTR, PDEVMODEW out,

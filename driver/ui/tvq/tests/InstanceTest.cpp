@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
-#include "driver/ui/tvq/TvqInstance.h"
-#include "driver/ui/tvq/TvqItemModel.h"
+#include "driver/ui/tvq/instance/TvqInstance.h"
+#include "driver/ui/tvq/itemmodel/TvqItemModel.h"
 #include "driver/ui/tvq/tests/FailingAllocation.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/print/WinSpool.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <sstream>
 
-#include "driver/ui/tvq/MulDivRound.h"
-#include "driver/ui/tvq/TvqItemModel.h"
-#include "driver/ui/tvq/TvqResult.h"
+#include "driver/ui/tvq/definitions/MulDivRound.h"
+#include "driver/ui/tvq/itemmodel/TvqItemModel.h"
+#include "driver/ui/tvq/interface/TvqResult.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 
 namespace {

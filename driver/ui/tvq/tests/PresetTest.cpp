@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "driver/ui/tvq/TvqInstance.h"
-#include "driver/ui/tvq/TvqPresetSelection.h"
+#include "driver/ui/tvq/instance/TvqInstance.h"
+#include "driver/ui/tvq/instance/TvqPresetSelection.h"
 #include "driver/ui/tvq/tests/FailingAllocation.h"
 #include "driver/ui/tvq/tests/TvqTestPrinter.h"
 

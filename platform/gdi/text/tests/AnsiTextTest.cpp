@@ -1,8 +1,8 @@
-#include "platform/gdi/text/AnsiText.h"
+#include "platform/gdi/text/output/AnsiText.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 

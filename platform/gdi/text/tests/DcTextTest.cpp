@@ -5,9 +5,9 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/text/TextFontExport.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/text/fonts/TextFontExport.h"
 #include "platform/gdi/text/tests/TextDc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gdi/text/DrawTextLayout.h"
+#include "platform/gdi/text/output/DrawTextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gdi/text/FontEnumeration.h"
+#include "platform/gdi/text/fonts/FontEnumeration.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/CodePage.h"
-#include "platform/gdi/Gdi.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/gdi/api/Gdi.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/gdi/PngWriter.h"
-#include "platform/gdi/text/GdiText.h"
-#include "platform/gdi/text/RealizedFont.h"
-#include "platform/gdi/text/TextRun.h"
+#include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/gdi/text/output/GdiText.h"
+#include "platform/gdi/text/fonts/RealizedFont.h"
+#include "platform/gdi/text/output/TextRun.h"
 #include "platform/gdi/text/tests/TextDc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gdi/text/FontMatcher.h"
+#include "platform/gdi/text/fonts/FontMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #endif
 #endif
 
-#include "platform/gdi/text/FontAliasTable.h"
+#include "platform/gdi/text/fonts/FontAliasTable.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include "platform/gdi/text/FontLibrary.h"
-#include "platform/gdi/text/RealizedFont.h"
+#include "platform/gdi/text/fonts/FontLibrary.h"
+#include "platform/gdi/text/fonts/RealizedFont.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
 namespace {

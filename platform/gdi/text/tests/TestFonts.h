@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/base/WideString.h"
-#include "platform/gdi/LogFont.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/gdi/api/LogFont.h"
 
 inline LOGFONTW TestLogFont(WStringView face, LONG height, LONG weight = FW_NORMAL, LONG escapement = 0) {
   LOGFONTW lf{};

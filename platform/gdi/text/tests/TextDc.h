@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/gdi/tests/GdiTestSupport.h"
-#include "platform/gdi/text/GdiText.h"
+#include "platform/gdi/text/output/GdiText.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
 class TextDc : public ImageDc {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gdi/text/RealizedFont.h"
-#include "platform/gdi/text/TextMetric.h"
+#include "platform/gdi/text/fonts/RealizedFont.h"
+#include "platform/gdi/text/fonts/TextMetric.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gdi/text/TextRun.h"
+#include "platform/gdi/text/output/TextRun.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/application/WinApp.h"
 #include "platform/ui/gtk/GtkBackend.h"
 
 namespace uitest {

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/base/CodePage.h"
-#include "platform/ui/ShlObj.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/ui/commondialogs/ShlObj.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/GtkTreeTesting.h"

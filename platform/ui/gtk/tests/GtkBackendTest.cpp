@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/WideString.h"
-#include "platform/framework/DocumentHost.h"
-#include "platform/system/Thread.h"
-#include "platform/framework/FrameworkIds.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/ui/DialogTemplateBuilder.h"
-#include "platform/ui/RichEdit.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/framework/documents/DocumentHost.h"
+#include "platform/system/processes/Thread.h"
+#include "platform/framework/core/FrameworkIds.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
+#include "platform/ui/window/RichEdit.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"

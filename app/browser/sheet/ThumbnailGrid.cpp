@@ -1,0 +1,90 @@
+#include "app/browser/sheet/ThumbnailGrid.h"
+
+#include <algorithm>
+
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/types/MulDiv.h"
+
+BOOL CThumbnailGrid::Relayout(const RECT& area, int entryCount, int currentIndex, BOOL force) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const int columns = std::max(1, width / CellWidth());
+  // A row counts when at least half of it shows.
+  const int rows = std::max(1, (height + CellHeight() / 2) / CellHeight());
+  const int fullRows = height / CellHeight();
+  if (!force && columns == m_nColumns && rows == m_nRows) return FALSE;
+  m_nColumns = columns;
+  m_nRows = rows;
+  m_nFullRows = fullRows;
+  // The row steps that bring the last row fully into view.
+  const int totalRows = (entryCount + columns - 1) / columns;
+  m_nScrollMax = std::max(0, totalRows - fullRows);
+  m_nScrollPos = std::clamp(std::max(0, currentIndex) / columns, 0, m_nScrollMax);
+  return TRUE;
+}
+
+int CThumbnailGrid::HitTest(const RECT& area, POINT point, int entryCount) const {
+  if (point.x < area.left || point.x >= area.right || point.y < area.top || point.y >= area.bottom) return -1;
+  if (m_nColumns <= 0) return -1;
+  const int column = (point.x - area.left) / CellWidth();
+  const int row = (point.y - area.top) / CellHeight();
+  if (column >= m_nColumns || row >= m_nRows) return -1;
+  const int index = FirstVisible() + column + m_nColumns * row;
+  const RECT cell = CellRect(area, column, row);
+  const bool inside = point.x >= cell.left && point.x < cell.right && point.y >= cell.top && point.y < cell.bottom;
+  return index < entryCount && inside ? index : -1;
+}
+
+RECT CThumbnailGrid::CellRect(const RECT& area, int column, int row) const {
+  const LONG left = area.left + column * CellWidth();
+  const LONG top = area.top + row * CellHeight();
+  return RECT{left, top, left + m_nThumbWidth + kCellMargin, top + m_nThumbHeight + kCellMargin};
+}
+
+BOOL CThumbnailGrid::ScrollTo(int position) {
+  const int clamped = std::clamp(position, 0, m_nScrollMax);
+  if (clamped == m_nScrollPos) return FALSE;
+  m_nScrollPos = clamped;
+  return TRUE;
+}
+
+RECT FitPictureInto(const RECT& area, int pictureWidth, int pictureHeight) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (pictureWidth <= 0 || pictureHeight <= 0) return area;
+  const int fullHeightWidth = MulDiv(height, pictureWidth, pictureHeight);
+  const int fullWidthHeight = MulDiv(width, pictureHeight, pictureWidth);
+  const int w = fullHeightWidth > width ? width : fullHeightWidth;
+  const int h = fullHeightWidth > width ? fullWidthHeight : height;
+  const LONG left = area.left + (width - w) / 2;
+  const LONG top = area.top + (height - h) / 2;
+  return RECT{left, top, left + w, top + h};
+}
+
+namespace {
+
+// The longest beginning of the text of at most `bytes` bytes that does not
+// split a double-byte character.
+CString Beginning(const CString& text, int bytes) {
+  int end = 0;
+  while (end < text.GetLength()) {
+    const int step = IsDBCSLeadByte(static_cast<BYTE>(text[end])) && end + 1 < text.GetLength() ? 2 : 1;
+    if (end + step > bytes) break;
+    end += step;
+  }
+  return text.Left(end);
+}
+
+}  // namespace
+
+CString ShortenLabel(const CString& text, int width, const std::function<int(const CString&)>& measure) {
+  CString label = text;
+  while (measure(label) >= width) {
+    if (label.GetLength() < 4) {
+      if (label != "...") label.Empty();
+      break;
+    }
+    label = Beginning(label, label.GetLength() - 4) + "...";
+  }
+  return label;
+}

@@ -1,0 +1,97 @@
+#include "app/browser/sheet/ViewerFolderPage.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/document/application/LbxApp.h"
+#include "app/res/resource.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/framework/documents/Document.h"
+
+IMPLEMENT_DYNCREATE(CViewerFolderPage, CViewerPropertyPage)
+
+BEGIN_MESSAGE_MAP(CViewerFolderPage, CViewerPropertyPage)
+ON_CBN_SELCHANGE(IDC_RECENT_FOLDERS, &CViewerFolderPage::OnSelchangeFolder)
+ON_CBN_DROPDOWN(IDC_RECENT_FOLDERS, &CViewerFolderPage::OnDropdownFolder)
+ON_BN_CLICKED(IDC_VIEWER_BROWSE, &CViewerFolderPage::OnBrowse)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CViewerFolderPage::CViewerFolderPage() : CViewerPropertyPage(IDD_VIEWER_FOLDER) { m_bKeepUnreadable = TRUE; }
+
+BOOL CViewerFolderPage::OnInitDialog() {
+  CViewerPropertyPage::OnInitDialog();
+  ExchangeRecentList(kRecentFolders, FALSE);
+  if (m_comboRecent.GetCount() == 0) {
+    m_strFolder = CLbxApp::GetCurrent()->m_strDocumentsFolder;
+    AddRecentFolder(m_strFolder);
+  } else {
+    m_comboRecent.SetCurSel(0);
+    m_comboRecent.GetLBText(0, m_strFolder);
+  }
+  ResetView();
+  LoadPictureFolder(m_strFolder);
+  NotifySelection();
+  m_bInitialized = TRUE;
+  return TRUE;
+}
+
+void CViewerFolderPage::OnSelchangeFolder() { ChangeToRecentFolder(); }
+
+void DropVanishedFolders(CComboBox& combo) {
+  for (int i = combo.GetCount() - 1; i >= 0; --i) {
+    CString text;
+    combo.GetLBText(i, text);
+    if (text.IsEmpty() || ::access(text, F_OK) != 0) combo.DeleteString(static_cast<UINT>(i));
+  }
+}
+
+void CViewerFolderPage::OnDropdownFolder() {
+  if (IsWindowVisible()) DropVanishedFolders(m_comboRecent);
+}
+
+void CViewerFolderPage::OnBrowse() {
+  const CString chosen = BrowseForFolder(this, m_strFolder);
+  ChangeFolder(chosen);
+}
+
+PIDLIST_ABSOLUTE CViewerFolderPage::GetFolderIDList(const CString& path) {
+  if (path.IsEmpty()) return nullptr;
+  struct stat st {};
+  if (::stat(path, &st) != 0) return nullptr;
+  const WString wide = AnsiToWide(path.GetString());
+  return ILCreateFromPathW(wide.substr(0, MAX_PATH).c_str());
+}
+
+int CViewerFolderPage::BrowseCallbackProc(HWND hwnd, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED) {
+    ::SetWindowTextA(hwnd, AfxLoadStringOr(IDS_SELECT_FOLDER, "Select Folder"));
+    if (data != 0) ::SendMessageA(hwnd, BFFM_SETSELECTIONA, FALSE, data);
+  }
+  return 0;
+}
+
+CString CViewerFolderPage::BrowseForFolder(CWnd* owner, const CString& start) {
+  PIDLIST_ABSOLUTE startList = GetFolderIDList(start);
+  const CString title = AfxLoadStringOr(IDS_SELECT_FOLDER, "Select Folder");
+  char name[MAX_PATH] = {};
+  BROWSEINFOA info{};
+  info.hwndOwner = owner ? owner->m_hWnd : nullptr;
+  info.pszDisplayName = name;
+  info.lpszTitle = title;
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  info.lpfn = BrowseCallbackProc;
+  info.lParam = reinterpret_cast<LPARAM>(startList);
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderA(&info);
+  if (startList) ILFree(startList);
+  if (!chosen) return CString();
+  char path[MAX_PATH] = {};
+  const BOOL ok = SHGetPathFromIDListA(chosen, path);
+  CoTaskMemFree(chosen);
+  return ok ? CString(path) : CString();
+}
+
+void CViewerFolderPage::OnDestroy() {
+  ExchangeRecentList(kRecentFolders, TRUE);
+  CViewerPropertyPage::OnDestroy();
+}

@@ -1,3 +1,0 @@
-#include "app/document/LbxDocumentHost.h"
-
-CLbxDocumentHost* GetLbxDocumentHost() { return dynamic_cast<CLbxDocumentHost*>(AfxGetDocumentHost()); }

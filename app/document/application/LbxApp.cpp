@@ -1,0 +1,177 @@
+#include "app/document/application/LbxApp.h"
+
+#include "app/document/faces/ChildDoc.h"
+#include "app/document/faces/ChildView.h"
+#include "app/document/faces/TestPrintDoc.h"
+#include "platform/framework/documents/DocumentHost.h"
+#include "platform/system/files/KaveloFolders.h"
+#include "platform/system/modules/ModuleLoader.h"
+
+CLbxApp* CLbxApp::s_pCurrent = nullptr;
+
+namespace {
+
+// Centres of the disc in each tray, in tenths of a millimetre.
+constexpr DPOINT kTrayCentres[] = {{1410.0, 1390.0}, {750.0, 675.0}};
+constexpr DPOINT kA4{2100.0, 2970.0};
+constexpr DPOINT kLetter{2159.0, 2794.0};
+
+CString ExecutableFolder() {
+  char path[MAX_PATH] = {};
+  if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) return CString();
+  CString folder(path);
+  const int slash = folder.ReverseFind('/');
+  return slash <= 0 ? folder.Left(slash + 1) : folder.Left(slash);
+}
+
+}  // namespace
+
+CLbxApp::CLbxApp(Unregistered) : m_strProgramFolder(ExecutableFolder()) { m_profile.SetProfileName("Kavelo"); }
+
+CLbxApp::CLbxApp() : CLbxApp(Unregistered{}) { s_pCurrent = this; }
+
+CLbxApp::~CLbxApp() {
+  DeleteFaces();
+  delete m_pSampleDoc;
+  for (INT_PTR i = 0; i < m_arrTestFaces.GetSize(); ++i) delete m_arrTestFaces[i];
+  m_arrTestFaces.RemoveAll();
+  ReleaseScriptEntryPoints(&m_script);
+  if (s_pCurrent == this) s_pCurrent = nullptr;
+}
+
+void CLbxApp::BindComplexScripts() {
+  ReleaseScriptEntryPoints(&m_script);
+  m_script = BindScriptEntryPoints();
+}
+
+CLbxApp* CLbxApp::GetCurrent() {
+  if (s_pCurrent != nullptr) return s_pCurrent;
+  // Stands in for the missing application without becoming current, so an
+  // application made later still takes over.
+  static CLbxApp freshApplication{Unregistered{}};
+  return &freshApplication;
+}
+
+UINT CLbxApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const {
+  return m_profile.GetProfileInt(section, entry, defaultValue);
+}
+
+CString CLbxApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) const {
+  return CString(std::string_view(m_profile.GetProfileString(section, entry, defaultValue)));
+}
+
+BOOL CLbxApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value) {
+  return m_profile.WriteProfileInt(section, entry, value);
+}
+
+BOOL CLbxApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
+  return m_profile.WriteProfileString(section, entry, value);
+}
+
+void CLbxApp::SetColorPattern(int index) {
+  if (index == -1) index = static_cast<int>(GetProfileInt("Config", "ColorPattern", 1));
+  // A stored pattern outside the table is the standard one.
+  if (index < 0 || index > 5) index = 1;
+  m_crViewBack = kViewBackPatterns[index];
+  m_crGrid = 0xD0D0D0;
+  m_crGuide = 0xFF0000;
+  m_crRuler = 0xD8D8D8;
+}
+
+void CLbxApp::DeleteFaces() {
+  for (INT_PTR i = 0; i < m_arrFaces.GetSize(); ++i) delete m_arrFaces[i];
+  m_arrFaces.RemoveAll();
+  for (INT_PTR i = 0; i < m_arrFaceViews.GetSize(); ++i) delete m_arrFaceViews[i];
+  m_arrFaceViews.RemoveAll();
+}
+
+void CLbxApp::LoadFormDefinitions() {
+  m_listForms.clear();
+  ReadSheetDefinitionFile(JoinPath(m_strProgramFolder.str(), "Kavelo.sft").c_str(), m_listForms);
+  const DPOINT portrait = GetJacketPaperSize(TRUE);
+  for (const auto& form : m_listForms) {
+    CSheetDefinition& sheet = form->definition;
+    if (sheet.groupName == sheet_group::kJacket && sheet.sheetUse != "Template") {
+      sheet.width = portrait.x;
+      sheet.height = portrait.y;
+    }
+  }
+}
+
+void CLbxApp::ApplyDiscDiameters(FORMDATA* out, int tray, int outer, int inner) const {
+  if (tray < 0) tray = m_nTray;
+  if (outer < 0) outer = m_nExternal;
+  if (inner < 0) inner = m_nBore;
+  const FORMDATA* label = nullptr;
+  for (const auto& form : m_listForms) {
+    if (form->definition.groupName == sheet_group::kLabel) {
+      label = form.get();
+      break;
+    }
+  }
+  if (label == nullptr) return;
+  *out = *label;
+  const DPOINT centre = kTrayCentres[tray == 0 ? 0 : 1];
+  const double O = outer * 10.0;
+  const double I = inner * 10.0;
+  const FORMDATA_DECO hole{sheet_shape::kHole, (O - I) / 2, (O - I) / 2, (O + I) / 2, (O + I) / 2};
+  CSheetDefinition& sheet = out->definition;
+  for (FORMDATA_FIXED& r : sheet.fixedRecords) {
+    r.width = r.height = O;
+    for (double& x : r.horizontalPositions) x = centre.x - O / 2;
+    for (double& y : r.verticalPositions) y = centre.y - O / 2;
+    r.decorations.push_back(hole);
+  }
+  for (FORMDATA_FREE& r : sheet.freeRecords) {
+    r.width = r.height = O;
+    r.x = centre.x - O / 2;
+    r.y = centre.y - O / 2;
+    r.decorations.push_back(hole);
+  }
+}
+
+void CLbxApp::FindJacketForm(FORMDATA* out, int kind) const {
+  if (kind < 0 || kind > 2) kind = 0;
+  for (const auto& form : m_listForms) {
+    const CSheetDefinition& sheet = form->definition;
+    if (sheet.groupName != sheet_group::kJacket) continue;
+    const bool backCover = sheet.productName == sheet_group::kStandardBackCover;
+    const bool doubleFold = sheet.productName == sheet_group::kDoubleFold;
+    if ((kind == 1 && backCover) || (kind == 2 && doubleFold) || (kind == 0 && !backCover && !doubleFold)) {
+      *out = *form;
+      return;
+    }
+  }
+}
+
+DPOINT CLbxApp::GetJacketPaperSize(BOOL portrait) const {
+  const DPOINT paper = (m_nSheetType == 1 || m_nSheetType == 2) ? kLetter : kA4;
+  return portrait ? paper : DPOINT{paper.y, paper.x};
+}
+
+BOOL CLbxApp::LoadSampleDocument(int n) {
+  const CString path = CString(JoinPath(m_strProgramFolder.str(), n == 1 ? "Sample1.kvt" : "Sample2.kvt"));
+  const int outer = m_nExternal;
+  const int inner = m_nBore;
+  delete m_pSampleDoc;
+  m_bSkipInnerCheck = TRUE;
+  m_pSampleDoc = new CTestPrintDoc;
+  const BOOL opened = m_pSampleDoc->OnOpenDocument(path);
+  m_bSkipInnerCheck = FALSE;
+  m_nDocVersion = kVersionCurrent;
+  m_nExternal = outer;
+  m_nBore = inner;
+  if (!opened || m_arrTestFaces.IsEmpty()) {
+    // Without its sample the test print ends here, with a word why.
+    delete m_pSampleDoc;
+    m_pSampleDoc = nullptr;
+    AfxGetDocumentHost()->MessageBox("The test print sample " + path + " cannot be read.", MB_OK | MB_ICONWARNING);
+    return FALSE;
+  }
+  if (n == 1) {
+    ApplyDiscDiameters(&m_pSampleDoc->sheet);
+  } else {
+    ApplyDiscDiameters(&m_pSampleDoc->sheet, -1, 116, 43);
+  }
+  return TRUE;
+}

@@ -1,0 +1,3 @@
+#include "app/document/application/LbxDocumentHost.h"
+
+CLbxDocumentHost* GetLbxDocumentHost() { return dynamic_cast<CLbxDocumentHost*>(AfxGetDocumentHost()); }

@@ -1,0 +1,45 @@
+#include "app/document/application/ToolDocument.h"
+
+#include "app/document/faces/ChildDoc.h"
+#include "app/document/label/LbxDoc.h"
+#include "platform/gdi/devicecontext/DC.h"
+
+CToolDocument::CToolDocument() {
+  m_app.LoadFormDefinitions();
+  CDC screen;
+  screen.CreateCompatibleDC(nullptr);
+  m_fonts.Enumerate(&screen);
+  m_app.m_pFontList = &m_fonts;
+  AfxSetDocumentHost(&m_host);
+}
+
+CToolDocument::~CToolDocument() {
+  m_doc.reset();
+  AfxSetDocumentHost(nullptr);
+}
+
+bool CToolDocument::Open(const std::string& path, std::string* error) {
+  m_doc = std::make_unique<CLbxDoc>();
+  m_doc->m_bAutoDelete = FALSE;
+  m_host.message.clear();
+  if (!m_doc->OnOpenDocument(path.c_str())) {
+    // The message's last line names the reason.
+    const std::size_t newline = m_host.message.find_last_of('\n');
+    *error = newline == std::string::npos ? m_host.message : m_host.message.substr(newline + 1);
+    m_doc.reset();
+    return false;
+  }
+  if (m_doc->sheet.definition.groupName == sheet_group::kJacket) m_app.m_nLabelKind = CLbxApp::kLabelJacket;
+  return true;
+}
+
+int CToolDocument::FaceCount() const { return m_app.m_arrFaces.GetSize(); }
+
+bool CToolDocument::SelectFace(int face) {
+  if (!m_doc || face < 1 || face > FaceCount()) return false;
+  if (face == m_app.m_nCurrentFace) return true;
+  m_doc->ClearContainers();
+  static_cast<CChildDoc*>(m_app.m_arrFaces[face - 1])->LoadIntoDocument(FALSE);
+  m_app.m_nCurrentFace = face;
+  return true;
+}

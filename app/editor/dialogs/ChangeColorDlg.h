@@ -1,0 +1,28 @@
+#pragma once
+// CChangeColorDlg: Change Display Color (template 686): six colour patterns
+// as cells; a click previews one in the main window, OK stores it, Cancel
+// brings the stored one back.
+
+#include "platform/ui/dialogs/Dialog.h"
+
+class CChangeColorDlg : public CDialog {
+ public:
+  explicit CChangeColorDlg(CWnd* parent = nullptr);
+
+  int m_nPattern = 1;
+  CRect m_cells[6];
+  // The cell at a client point, or -1.
+  int CellAt(CPoint point) const;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnPaint();
+  void OnLButtonDown(UINT flags, CPoint point);
+  // The application's pattern shown in the view and main window.
+  void Preview(int pattern);
+  CRect CellArea() const;
+
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,66 @@
+#include "app/sheets/shared/PageSupport.h"
+
+#include "app/res/resource.h"
+#include "app/sheets/palette/ColorButton.h"
+#include "app/sheets/palette/PaletteDialog.h"
+
+CRect ControlRect(const CWnd* page, int id) {
+  CWnd* control = page->GetDlgItem(id);
+  if (control == nullptr) return CRect();
+  CRect r;
+  control->GetWindowRect(&r);
+  page->ScreenToClient(&r);
+  return r;
+}
+
+CRect PreviewRect(const CWnd* page) {
+  CRect r = ControlRect(page, IDC_PREVIEW_AREA);
+  r.NormalizeRect();
+  r.DeflateRect(1, 1);
+  return r;
+}
+
+void InvalidateControl(CWnd* page, int id, BOOL erase) {
+  const CRect r = ControlRect(page, id);
+  if (!r.IsRectEmpty()) page->InvalidateRect(&r, erase);
+}
+
+void ShowControls(CWnd* page, std::initializer_list<int> ids, BOOL show) {
+  for (const int id : ids) {
+    if (CWnd* control = page->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void EnableControls(CWnd* page, std::initializer_list<int> ids, BOOL enable) {
+  for (const int id : ids) {
+    if (CWnd* control = page->GetDlgItem(id)) control->EnableWindow(enable);
+  }
+}
+
+BOOL PickColour(CColorButton& button, CWnd* owner) {
+  CPaletteDialog picker(&button, owner);
+  picker.m_color = button.m_color;
+  if (picker.DoModal() != IDOK) return FALSE;
+  button.m_color = picker.m_color;
+  button.Invalidate(TRUE);
+  return TRUE;
+}
+
+CRect FitPicture(const CRect& area, int w, int h) {
+  const int a = area.Width();
+  const int b = area.Height();
+  int cx = w;
+  int cy = h;
+  if (w > 0 && h > 0 && (w > a || h > b)) {
+    if (static_cast<double>(a) / w <= static_cast<double>(b) / h) {
+      cx = a;
+      cy = static_cast<int>(static_cast<double>(h) * a / w + 0.5);
+    } else {
+      cy = b;
+      cx = static_cast<int>(static_cast<double>(w) * b / h + 0.5);
+    }
+  }
+  const int left = area.left + (a - cx) / 2;
+  const int top = area.top + (b - cy) / 2;
+  return CRect(left, top, left + cx, top + cy);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers the attribute pages share: where a control lies on its
+// page, the preview area, showing and enabling groups of controls, picking
+// a colour button's colour, and fitting a picture into an area.
+
+#include <initializer_list>
+
+#include "platform/framework/types/Rect.h"
+#include "platform/ui/frames/Wnd.h"
+
+class CColorButton;
+
+// The control's rectangle in the page's client coordinates (empty when the
+// page has no such control).
+CRect ControlRect(const CWnd* page, int id);
+// The preview frame 1075 shrunk by one pixel on each side.
+CRect PreviewRect(const CWnd* page);
+void InvalidateControl(CWnd* page, int id, BOOL erase);
+void ShowControls(CWnd* page, std::initializer_list<int> ids, BOOL show);
+void EnableControls(CWnd* page, std::initializer_list<int> ids, BOOL enable);
+// Opens the colour picker under the button with its colour; after OK the
+// button shows the colour picked and the answer is TRUE.
+BOOL PickColour(CColorButton& button, CWnd* owner);
+// A picture of w x h pixels fitted into the area: at its own size when it
+// fits, else scaled down by the smaller of the two ratios (the limiting side
+// takes the area's size, the other is rounded half up); centred, the half
+// differences truncated.
+CRect FitPicture(const CRect& area, int w, int h);

@@ -1,0 +1,315 @@
+#include "driver/spool/hook/SplEntryPoints.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/gfx/stream/OutputStream.h"
+#include "driver/spool/hook/SplJobData.h"
+#include "driver/spool/driverdata/SplModuleKeys.h"
+#include "driver/spool/pagefiles/SplPageList.h"
+#include "driver/spool/pagefiles/SplPageWriter.h"
+#include "driver/spool/job/SplProgressMeter.h"
+#include "driver/spool/pagefiles/SplSheetOrder.h"
+#include "driver/spool/pagefiles/SplSpoolFiles.h"
+#include "driver/spool/driverdata/SplStrings.h"
+#include "driver/spool/pagefiles/SplTempFolder.h"
+#include "driver/spool/job/SplWorker.h"
+#include "platform/base/types/ByteOrder.h"
+#include "platform/system/kernelobjects/Event.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/registry/Registry.h"
+#include "platform/system/files/SpecialFolders.h"
+#include "platform/system/files/TempFiles.h"
+#include "platform/system/kernelobjects/Wait.h"
+
+namespace {
+
+constexpr WCHAR kDivisionKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdFILDIV";
+constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
+
+// The job could not be set up: the hook has no window of its own, so the
+// message goes to the error output of the process that prints.
+void ReportFatalError() { std::fputs("Ondix: Fatal Error\n", stderr); }
+
+void FreeJob(SplJobContext* job) {
+  if (job->statusBlock) {
+    SplCloseJobStatusBlock(job->statusBlock);
+    delete job->statusBlock;
+  }
+  if (job->monitorIdle) CloseHandle(job->monitorIdle);
+  SplUnbindRegistry(&job->registry);
+  DeleteCriticalSection(&job->jobLock);
+  delete job;
+}
+
+SplJobContext* Fail(SplJobContext* job, bool tell) {
+  if (tell) ReportFatalError();
+  FreeJob(job);
+  return nullptr;
+}
+
+JobStatusHandle* OpenStatusBlock(const WString& name) {
+  auto* status = new JobStatusHandle();
+  SplOpenJobStatusBlock(status, name.c_str(), 0, 1);
+  if (SplHasStatusMapping(status)) return status;
+  SplCloseJobStatusBlock(status);
+  SplOpenJobStatusBlock(status, name.c_str(), 1, 1);
+  if (SplHasStatusMapping(status)) return status;
+  SplCloseJobStatusBlock(status);
+  delete status;
+  return nullptr;
+}
+
+WString FirstTempFolder() {
+  WCHAR path[kPathChars] = {};
+  WString folder;
+  if (GetTempPathW(kPathChars, path) && SplUsableTempBase(path, &folder)) return folder;
+  if (GetWindowsDirectoryW(path, kPathChars) && SplUserTempFolder(path, &folder)) return folder;
+  return WString();
+}
+
+// Once a day the files that earlier jobs left behind go.
+void DailyCleanUp(SplJobContext* job) {
+  const SplRegKey key(job->registry, job->driverKey, kRegReadWrite);
+  if (!key.IsOpen()) {
+    SplEraseOldSpoolFiles(job);
+    return;
+  }
+  const auto write = [&] { key.Write(u"LastEraseTime", REG_BINARY, &job->jobSubmitted, sizeof(SYSTEMTIME)); };
+  SYSTEMTIME last{};
+  if (!key.Exists(u"LastEraseTime") || key.Read(u"LastEraseTime", &last, sizeof(last)) != ERROR_SUCCESS) {
+    write();
+    return;
+  }
+  const SYSTEMTIME& now = job->jobSubmitted;
+  const auto day = [](const SYSTEMTIME& t) { return (t.wYear << 16) | (t.wMonth << 8) | t.wDay; };
+  if (day(last) > day(now)) {
+    write();
+  } else if (day(last) < day(now)) {
+    write();
+    SplEraseOldSpoolFiles(job);
+  }
+}
+
+// "OdCLUE" 2 keeps the temp files; 1 sends the next job's raw stream to the
+// file "OdCLUEFILE" names (and goes back to 0). Without that file the job
+// prints normally. False when the capture file cannot be made.
+bool ReadClue(SplJobContext* job) {
+  const SplRegKey key(job->registry, kClueKey, kRegReadWrite);
+  DWORD clue = 0;
+  if (!key.ReadDword(u"OdCLUE", &clue)) return true;
+  if (clue == 2) SplSet(job, kSplKeepTempFiles);
+  if (clue != 1) return true;
+  key.WriteDword(u"OdCLUE", 0);
+  WString path;
+  if (!key.ReadString(u"OdCLUEFILE", &path) || path.empty()) return true;
+  if (!SplFile::CreateAlways(path, &job->captureFile)) return false;
+  SplSet(job, kSplCaptureMode);
+  return true;
+}
+
+void Publish(SplJobContext* job) {
+  SplPublishPageBlocks(job, job->pageFileName);
+}
+
+// The per-job value the driver UI left (bit 1: wait for the pre-print
+// program), read once from both registry views and deleted.
+void ReadPrinterOptions(SplJobContext* job) {
+  for (const DWORD access : {kRegReadWrite, kRegReadWrite32}) {
+    const SplRegKey key(job->registry, job->driverKey, access);
+    if (!key.Exists(job->statusName.c_str())) continue;
+    if (!SplHas(job, kSplCaptureMode)) {
+      BYTE value[2] = {};
+      const LONG result = key.Read(job->statusName.c_str(), value, sizeof(value));
+      if (result == ERROR_SUCCESS) {
+        job->printerOptions = LoadLE16(value);
+      } else if (result == ERROR_MORE_DATA) {
+        BYTE longer[18] = {};
+        if (key.Read(job->statusName.c_str(), longer, sizeof(longer)) == ERROR_SUCCESS) job->printerOptions = longer[0];
+      }
+    }
+    key.Delete(job->statusName.c_str());
+  }
+  StoreLE32(job->deviceData.printerOptions, job->printerOptions);
+}
+
+}  // namespace
+
+void SplJoinThread(std::atomic<HANDLE>* thread) {
+  const HANDLE handle = thread->load();
+  if (!handle) return;
+  WaitForSingleObject(handle, INFINITE);
+  CloseHandle(handle);
+  *thread = nullptr;
+}
+
+void SplLeaveJobLock(SplJobContext* job) {
+  if (job->jobLockHeld.exchange(0) != 0) LeaveCriticalSection(&job->jobLock);
+}
+
+SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile) {
+  auto* job = new SplJobContext();
+  InitializeCriticalSection(&job->jobLock);
+  job->monitorIdle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  job->dataFile = dataFile;
+  WString registryPath;
+  if (!job->monitorIdle || !SplGetModulePath(kModuleRegistryUtility, dataFile, &registryPath) ||
+      !SplBindRegistry(&job->registry, registryPath)) {
+    return Fail(job, false);
+  }
+  job->printerHandle = printer;
+  job->jobId = jobId;
+  std::memcpy(job->pageHeader.magic, kSplFileMagic, kFileMagicSize);
+  SplCaptureJobIdentity(job);
+  job->fileDivSize = kDefaultFileDivSize;
+  job->tempFolder = FirstTempFolder();
+  if (job->tempFolder.empty()) return Fail(job, true);
+  WString chosen;
+  if (SplChooseTempFolder(job->driverKey, job->registry, &chosen)) job->tempFolder = chosen;
+  {
+    const SplRegKey division(job->registry, kDivisionKey, kRegRead);
+    DWORD size = 0;
+    if (division.ReadDword(u"FileDivSize", &size)) job->fileDivSize = size;
+  }
+  job->statusName = u"OndixPPEXESMNAME" + Utf8ToUtf16(std::to_string(jobId));
+  DailyCleanUp(job);
+  if (!ReadClue(job)) return Fail(job, false);
+  SplEraseTempFilesOfEndedProcesses(job);
+  job->statusBlock = OpenStatusBlock(job->statusName);
+  if (SplHas(job, kSplCaptureMode)) {
+    if (job->statusBlock) SplPostRequestState(job->statusBlock, kRequestPrinting);
+    return job;
+  }
+  if (!job->statusBlock) return Fail(job, true);
+  return job;
+}
+
+BOOL SplStartPage(SplJobContext* job) {
+  if (!job) return FALSE;
+  SplClear(job, kSplSettingsFileWritten);
+  if (!SplHas(job, kSplFirstPageStarted)) {
+    SplSet(job, kSplFirstPageStarted);
+    ReadPrinterOptions(job);
+  }
+  if (SplHas(job, kSplCaptureMode | kSplStop)) return TRUE;
+  SplLeaveJobLock(job);
+  SplSet(job, kSplInPage);
+  if (!SplOpenPageFile(job)) return FALSE;
+  const bool nothingStored = job->pagesInPart.load() == 0 && job->sheetsBefore.load() == 0;
+  DWORD flag = SplHas(job, kSplWatermark) && (!SplHas(job, kSplWatermarkFirstPageOnly) || nothingStored) ? 1u : 0u;
+  if (nothingStored && job->pagesEnded.load() == 0) {
+    job->savedWatermarkFlag = flag;
+    std::memcpy(job->savedWatermark, job->pageHeader.watermarkBlock, kWatermarkBlockSize);
+  }
+  if (!SplHas(job, kSplWatermarkFirstPageOnly)) flag = job->savedWatermarkFlag;
+  StoreLE32(job->pageHeader.watermark, flag);
+  std::memcpy(job->pageHeader.watermarkBlock, job->savedWatermark, kWatermarkBlockSize);
+  const DWORD sheet = SplCurrentSheetIndex(job);
+  StoreLE32(job->pageHeader.sheetNumber, sheet + 1);
+  if (SplHas(job, kSplTwoSided) && !SplHas(job, kSplBooklet)) {
+    LONG shift = 0;
+    const DWORD parity = sheet & 1;
+    if ((job->backSideMode == 0 && job->backSideParity == parity) || (job->backSideMode == 1 && parity == 0) ||
+        (job->backSideMode == 2 && job->backSideParity != parity)) {
+      shift = job->backSideValue;
+    }
+    StoreLE32(job->pageHeader.backSideShift, static_cast<DWORD>(shift));
+  }
+  if (!job->pageFile.WriteAt(0, &job->pageHeader, kPageHeaderSize)) return FALSE;
+  if (!job->pageList.IsOpen()) {
+    job->pageListSize = 0;
+    if (!SplCreateTempFile(job, &job->pageListName, &job->pageList, true)) return FALSE;
+  }
+  if (!job->backList.IsOpen() && SplHas(job, kSplReverseOrder | kSplTwoSided)) {
+    job->backListSize = 0;
+    if (!SplCreateTempFile(job, &job->backListName, &job->backList, true)) return FALSE;
+  }
+  const DWORD perSheet = std::max<DWORD>(job->pagesPerSheet.load(), 1);
+  if ((job->padPages.load() + static_cast<DWORD>(job->pagesInPart.load())) % perSheet != 0) return TRUE;
+  job->sheetFirstPage = job->pageFileName;
+  if (SplHas(job, kSplCaptureCopies) && job->copies.load() >= 2 &&
+      !SplWriteEntry(job, kEntryCopySet, kListOfOrder)) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL SplEndPage(SplJobContext* job) {
+  if (!job) return FALSE;
+  if (SplHas(job, kSplCaptureMode | kSplStop)) return TRUE;
+  SplClear(job, kSplInPage);
+  if (!SplHas(job, kSplRawPassThrough)) {
+    if (!job->pageFile.IsOpen()) return FALSE;
+    job->pageFile.Close();
+    WString name;
+    if (!SplFileNamePart(job->pageFileName, kTempNameChars, u"", &name) ||
+        !SplWriteNamedEntry(job, kEntryPage, name, kListOfOrder)) {
+      return FALSE;
+    }
+    job->pagesInPart += 1;
+    job->pagesEnded += 1;
+    const DWORD perSheet = std::max<DWORD>(job->pagesPerSheet.load(), 1);
+    if ((job->padPages.load() + static_cast<DWORD>(job->pagesInPart.load())) % perSheet == 0 && !SplEndSheet(job)) {
+      return FALSE;
+    }
+    if (!SplHas(job, kSplBooklet)) Publish(job);
+  }
+  SplPollJobStatus(job);
+  if (!job->workerTried && !SplHas(job, kSplRawPassThrough)) SplStartJobWorker(job, 0);
+  if (const HANDLE monitor = job->monitorThread.load()) {
+    // A monitor that has ended never sets the event again.
+    const HANDLE idle[2] = {job->monitorIdle, monitor};
+    WaitForMultipleObjects(2, idle, FALSE, INFINITE);
+  }
+  EnterCriticalSection(&job->jobLock);
+  job->jobLockHeld = 1;
+  return TRUE;
+}
+
+void SplClose(SplJobContext* job) {
+  if (!job) return;
+  SplLeaveJobLock(job);
+  // The threads end before anything they use goes: a stopped job ends
+  // them at their next poll.
+  if (job->workerThread.load() || job->monitorThread.load()) {
+    SplStopJob(job);
+    SplJoinThread(&job->workerThread);
+    SplJoinThread(&job->monitorThread);
+  }
+  if (job->jobControl.module) FreeLibrary(job->jobControl.module);
+  job->jobControl = SplJobControl();
+  SplReleaseProgressMeter(job);
+  if (job->statusBlock) {
+    SplPostRequestState(job->statusBlock, kRequestOver);
+    SplCloseJobStatusBlock(job->statusBlock);
+    delete job->statusBlock;
+    job->statusBlock = nullptr;
+  }
+  for (SplFile* list : {&job->backList, &job->pageList}) {
+    WString& name = list == &job->backList ? job->backListName : job->pageListName;
+    if (list->IsOpen()) {
+      SplDeleteListedFiles(job, *list);
+      list->Close();
+    }
+    if (!name.empty()) SplDeleteTempFile(job, name);
+  }
+  if (SplHas(job, kSplWatermarkCopied)) {
+    SplDeleteTempFile(job, SplLoadWide(job->savedWatermark + kWatermarkPathOffset, kPathChars));
+  }
+  job->pageFile.Close();
+  if (!job->pageFileName.empty()) {
+    WString name;
+    if (SplFileNamePart(job->pageFileName, kTempNameChars, u"", &name)) SplDeletePageChain(job, name);
+  }
+  if (!job->jobFileName.empty()) SplDeleteTempFile(job, job->jobFileName);
+  if (job->stream) {
+    OstClose(job->stream);
+    job->stream = nullptr;
+  }
+  job->captureFile.Close();
+  if (job->jobEvent) CloseHandle(job->jobEvent);
+  job->jobEvent = nullptr;
+  FreeJob(job);
+}

@@ -1,0 +1,181 @@
+// Loading of the model data: the file named by the driver data file, the
+// ink set in use, and the error report.
+
+#include <cstring>
+#include <new>
+
+#include "driver/ui/config/driverinfo/DriverLog.h"
+#include "driver/ui/config/files/DrvFile.h"
+#include "driver/ui/config/modeldata/ModelCapData.h"
+#include "driver/ui/config/modeldata/ModelCapLayout.h"
+#include "driver/ui/config/strings/SafeString.h"
+#include "platform/base/strings/WideFormat.h"
+
+namespace {
+
+constexpr DWORD kInkInfoValueId = 108;
+
+}  // namespace
+
+int CModelCapData::ShowError(const WCHAR* text) {
+  // No message box: the driver runs in the spooler and in applications
+  // without a user to answer it. The caller sees the load fail; the text
+  // is logged once.
+  LogDriverMessageOnce(text);
+  return 0;
+}
+
+bool CModelCapData::ReportDamaged(const WCHAR* what) {
+  WString text;
+  FormatWide(text, u"The model data file is damaged (%s outside the file). Please install again.", what);
+  LogDriverMessageOnce(text.c_str());
+  return false;
+}
+
+BOOL CModelCapData::Init(LPCWSTR printerName, LPCWSTR driverName, HANDLE printer) {
+  const BOOL info = m_driverInfo.Init(printerName, driverName, printer);
+  m_regSettings.Init(printerName, driverName, printer);
+  return info;
+}
+
+BOOL CModelCapData::LoadInkSetIfNamed() {
+  if (!*m_driverInfo.GetPrinterName() || !*m_driverInfo.GetDriverName()) return FALSE;
+  return LoadInkSetFile();
+}
+
+bool CModelCapData::ReadWholeFile(const WCHAR* path, std::vector<BYTE>* file) {
+  CDrvFile f(path);
+  if (!f.Open(0)) return false;
+  const DWORD size = f.GetSize();
+  if (size == 0) return false;
+  try {
+    file->assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return f.Read(file->data(), size, nullptr) == size;
+}
+
+BOOL CModelCapData::LoadInkSetFile() {
+  if (!m_inkSetRows.empty() && m_inkSetCount != 0) return TRUE;
+  WCHAR path[256] = {};
+  if (!m_driverInfo.GetCfgFilePath(path, 256, nullptr)) return FALSE;
+  std::vector<BYTE> file;
+  if (!ReadWholeFile(path, &file)) return FALSE;
+  return TakeInkSetImage(file) ? TRUE : FALSE;
+}
+
+BOOL CModelCapData::GetInkCodeString(UINT row, WCHAR* text, UINT capacity) {
+  LoadInkSetFile();
+  if (!text || capacity == 0) return FALSE;
+  text[0] = 0;
+  const WORD r = static_cast<WORD>(row);
+  if (r >= m_inkSetCount) return TRUE;
+  const BYTE* codes = m_inkSetRows.data() + r * modelcap::kInkSetRowSize + modelcap::kInkSetCodes;
+  BOOL ok = TRUE;
+  for (LONG i = 0; i < m_inkCount && i < static_cast<LONG>(modelcap::kInkCodeCount); ++i) {
+    if (!(m_inkMask & (1u << i))) continue;
+    // Two digits for every code, so that two ink sets never share a key.
+    WCHAR digits[3];
+    SafeStrPrintfW(digits, 3, u"%02X", codes[i]);
+    ok = SafeStrCatW(text, capacity, digits) && ok;
+  }
+  return ok;
+}
+
+UINT CModelCapData::FindInkSetRow(const BYTE* codes) {
+  for (UINT r = 0; codes && r < m_inkSetCount; ++r) {
+    if (std::memcmp(m_inkSetRows.data() + r * modelcap::kInkSetRowSize + modelcap::kInkSetCodes, codes,
+                    modelcap::kInkCodeCount) == 0)
+      return r;
+  }
+  return 0;
+}
+
+BOOL CModelCapData::GetInkSetRecord(InkInfoRecord* record) {
+  const BOOL loaded = LoadInkSetFile();
+  DWORD size = sizeof(InkInfoRecord);
+  BYTE raw[sizeof(InkInfoRecord)] = {};
+  if (m_regSettings.QueryValue(nullptr, nullptr, kInkInfoValueId, raw, &size, 0) == 0) {
+    std::memcpy(record, raw, sizeof(raw));
+    return TRUE;
+  }
+  std::memset(record, 0, sizeof(*record));
+  if (loaded && m_defaultInkSet < m_inkSetCount) {
+    record->one = 1;
+    record->inkCount = static_cast<DWORD>(m_inkCount);
+    std::memcpy(record->codes, m_inkSetRows.data() + m_defaultInkSet * modelcap::kInkSetRowSize + modelcap::kInkSetCodes,
+                modelcap::kInkCodeCount);
+  }
+  return FALSE;
+}
+
+UINT CModelCapData::GetCurrentInkSetRow() {
+  InkInfoRecord record;
+  GetInkSetRecord(&record);
+  return FindInkSetRow(record.codes);
+}
+
+namespace {
+
+// The key suffix of the ink set in use; empty when the file lists fewer
+// than two ink sets.
+WString InkSetSuffix(CModelCapData& data, UINT inkSetCount) {
+  WCHAR text[64] = {};
+  data.GetInkCodeString(data.GetCurrentInkSetRow(), text, 64);
+  return inkSetCount >= 2 ? WString(text) : WString();
+}
+
+}  // namespace
+
+BOOL CModelCapData::BuildCfgPath(WCHAR* path, UINT capacity) {
+  LoadInkSetFile();
+  const WString suffix = InkSetSuffix(*this, m_inkSetCount);
+  m_driverInfo.GetCfgFilePath(path, capacity, suffix.empty() ? nullptr : suffix.c_str());
+  return TRUE;
+}
+
+BOOL CModelCapData::BuildUcfPath(WCHAR* path, UINT capacity) {
+  LoadInkSetFile();
+  const WString suffix = InkSetSuffix(*this, m_inkSetCount);
+  m_driverInfo.GetUcfFilePath(path, capacity, suffix.empty() ? nullptr : suffix.c_str());
+  return TRUE;
+}
+
+DWORD CModelCapData::ReadCfgFile(void* buffer, DWORD size) {
+  WCHAR path[MAX_PATH] = {};
+  BuildCfgPath(path, MAX_PATH);
+  CDrvFile f(path);
+  if (!f.Open(0)) return 0;
+  if (!buffer) return f.GetSize();
+  const DWORD n = f.Read(buffer, size, nullptr);
+  return n == 0xFFFFFFFF ? 0 : n;
+}
+
+void CModelCapData::LoadCfgFile() {
+  FreeModelData();
+  LoadInkSetIfNamed();
+  WCHAR path[MAX_PATH] = {};
+  BuildCfgPath(path, MAX_PATH);
+  const DWORD size = ReadCfgFile(nullptr, 0);
+  if (size == 0) return;
+  std::vector<BYTE> file;
+  try {
+    file.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const DWORD read = ReadCfgFile(file.data(), size);
+  if (read == 0) return;
+  file.resize(read);
+  try {
+    TakeModelImage(file);
+  } catch (const std::bad_alloc&) {
+    FreeModelData();
+  }
+}
+
+BOOL CModelCapData::EnsureLoaded() {
+  if (m_countVersion == 0 || m_modelVersion == 0) LoadCfgFile();
+  return TRUE;
+}

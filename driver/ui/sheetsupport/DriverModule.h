@@ -1,7 +1,0 @@
-#pragma once
-// The module the driver's user interface runs in: the instance handle its
-// windows and hooks are made with.
-
-#include "platform/base/WinTypes.h"
-
-HINSTANCE DriverModuleHandle();

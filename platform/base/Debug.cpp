@@ -1,5 +1,0 @@
-#include "platform/base/Debug.h"
-
-#include <csignal>
-
-void DebugBreak() { std::raise(SIGTRAP); }

@@ -1,3 +1,0 @@
-#include "platform/framework/DWordArray.h"
-
-IMPLEMENT_SERIAL(CDWordArray, CObject, 0)

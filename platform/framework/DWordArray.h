@@ -1,8 +1,0 @@
-#pragma once
-// An array of DWORDs, archived as a count and the values (4 bytes each).
-
-#include "platform/framework/Array.h"
-
-class CDWordArray : public CArray<DWORD, DWORD> {
-  DECLARE_SERIAL(CDWordArray)
-};

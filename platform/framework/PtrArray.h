@@ -1,6 +1,0 @@
-#pragma once
-// An array of untyped pointers. It cannot be archived.
-
-#include "platform/framework/Array.h"
-
-class CPtrArray : public CArray<void*, void*> {};

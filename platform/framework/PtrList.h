@@ -1,9 +1,0 @@
-#pragma once
-// A list of untyped pointers. It cannot be archived.
-
-#include "platform/framework/List.h"
-
-class CPtrList : public CList<void*, void*> {
- public:
-  using CList::CList;
-};

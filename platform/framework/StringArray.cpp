@@ -1,3 +1,0 @@
-#include "platform/framework/StringArray.h"
-
-IMPLEMENT_SERIAL(CStringArray, CObject, 0)

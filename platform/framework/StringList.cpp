@@ -1,3 +1,0 @@
-#include "platform/framework/StringList.h"
-
-IMPLEMENT_SERIAL(CStringList, CObject, 0)

@@ -1,0 +1,3 @@
+#include "platform/framework/collections/DWordArray.h"
+
+IMPLEMENT_SERIAL(CDWordArray, CObject, 0)

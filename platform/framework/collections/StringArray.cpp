@@ -1,0 +1,3 @@
+#include "platform/framework/collections/StringArray.h"
+
+IMPLEMENT_SERIAL(CStringArray, CObject, 0)

@@ -1,0 +1,3 @@
+#include "platform/framework/collections/StringList.h"
+
+IMPLEMENT_SERIAL(CStringList, CObject, 0)

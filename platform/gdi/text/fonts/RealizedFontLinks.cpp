@@ -1,0 +1,79 @@
+// Font linking of a realised font: characters its face lacks are drawn from
+// linked faces realised alongside it.
+
+#include <algorithm>
+
+#include "platform/base/strings/CodePage.h"
+#include "platform/gdi/text/fonts/FontLink.h"
+#include "platform/gdi/text/fonts/RealizedFont.h"
+
+namespace {
+
+// The language the process's ANSI code page stands for, which a font of
+// the default character set links by (a Japanese system links Han
+// characters to a Japanese face).
+const char* LanguageOfCodePage(UINT codePage) {
+  switch (codePage) {
+    case 932: return "ja";
+    case 936: return "zh-cn";
+    case 949: return "ko";
+    case 950: return "zh-tw";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+UINT RealizedFont::DrawnGlyph(char32_t ch) const {
+  const UINT own = GlyphIndex(ch);
+  if (own != 0) return own;
+  UINT link = 0;
+  const RealizedFont& face = DrawingFace(ch, &link);
+  return link == 0 ? 0 : LinkedGlyph(link, face.GlyphIndex(ch));
+}
+
+const RealizedFont& RealizedFont::DrawingFace(char32_t ch, UINT* link) const {
+  *link = GlyphIndex(ch) == 0 ? LinkFor(ch) : 0;
+  if (*link == 0) return *this;
+  const std::lock_guard<std::mutex> lock(m_linkMutex);
+  return *m_links[*link - 1];
+}
+
+UINT RealizedFont::LinkFor(char32_t ch) const {
+  {
+    const std::lock_guard<std::mutex> lock(m_linkMutex);
+    if (auto it = m_linkOf.find(ch); it != m_linkOf.end()) return it->second;
+  }
+  const int weight = m_logFont.lfWeight == FW_DONTCARE ? m_match.weight : std::clamp<int>(m_logFont.lfWeight, 100, 900);
+  const bool italic = m_logFont.lfItalic != 0 || m_match.italic;
+  const char* language = m_logFont.lfCharSet == DEFAULT_CHARSET ? LanguageOfCodePage(GetACP())
+                                                                 : FontMatcher::LanguageOfCharset(m_logFont.lfCharSet);
+  const auto face = FontLink::FaceFor(m_match, weight, italic, language, ch);
+  // The linked face is realised from this font's own logical font, so that
+  // bold and italic are simulated where the linked face lacks them.
+  std::shared_ptr<RealizedFont> made;
+  if (face) made = Realize(*face, m_logFont, this);
+
+  const std::lock_guard<std::mutex> lock(m_linkMutex);
+  if (auto it = m_linkOf.find(ch); it != m_linkOf.end()) return it->second;  // another thread was first
+  UINT link = 0;
+  if (made && made->GlyphIndex(ch) != 0) {
+    // Characters of one linked face share its realisation.
+    const auto same = std::find_if(m_links.begin(), m_links.end(), [&](const auto& linked) {
+      return linked->m_match.file == face->file && linked->m_match.index == face->index;
+    });
+    link = static_cast<UINT>(same - m_links.begin()) + 1;
+    if (same == m_links.end()) m_links.push_back(std::move(made));
+  }
+  m_linkOf.emplace(ch, link);
+  return link;
+}
+
+const RealizedFont* RealizedFont::LinkedOwner(UINT& glyph) const {
+  const UINT link = glyph >> 16;
+  if (link == 0) return nullptr;
+  const std::lock_guard<std::mutex> lock(m_linkMutex);
+  if (link > m_links.size()) return nullptr;
+  glyph &= 0xFFFF;
+  return m_links[link - 1].get();
+}

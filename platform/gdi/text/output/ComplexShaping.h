@@ -1,0 +1,30 @@
+#pragma once
+// Shaping of text that needs it, as text output on Windows shapes complex
+// scripts: runs with combining marks or letters of scripts that join,
+// reorder or stack (Arabic, Hebrew, the Indic scripts, Thai and others) go
+// through HarfBuzz in the realised font, so that glyphs join, marks sit on
+// their bases and syllables take their written order. Right-to-left runs
+// come out in visual order; runs follow each other in logical order. Plain
+// text keeps the one-glyph-per-character layout of TextRun.
+
+#include <vector>
+
+#include "platform/base/strings/WideString.h"
+
+class RealizedFont;
+
+// True when the text holds a character that only shaping draws right.
+bool NeedsShaping(WStringView text);
+
+struct ShapedGlyph {
+  unsigned index;  // glyph index in the font
+  double offset;   // the glyph's origin along the baseline, device pixels
+  double rise;     // the glyph's origin above the baseline, device pixels
+};
+
+// Shapes the text in the font. advances receives per UTF-16 unit the
+// advance of the cluster it begins (0 inside a cluster), extra added to
+// every cluster; width the run's length. False when the font cannot be
+// read for shaping (the caller then lays the text out plainly).
+bool ShapeText(const RealizedFont& font, WStringView text, int extra, std::vector<ShapedGlyph>* glyphs,
+               std::vector<int>* advances, int* width);

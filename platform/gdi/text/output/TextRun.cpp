@@ -1,0 +1,71 @@
+#include "platform/gdi/text/output/TextRun.h"
+
+#include <cmath>
+
+#include "platform/gdi/text/output/ComplexShaping.h"
+
+TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx) : m_font(font) {
+  std::vector<ShapedGlyph> shaped;
+  if (dx == nullptr && NeedsShaping(text) && ShapeText(font, text, extra, &shaped, &m_advances, &m_width)) {
+    for (const ShapedGlyph& g : shaped) m_glyphs.push_back({g.index, g.offset, g.rise});
+    return;
+  }
+  m_advances.assign(text.size(), 0);
+  double pen = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length;
+    const UINT glyph = font.DrawnGlyph(CodePointAt(text, i, &length));
+    m_glyphs.push_back({glyph, pen, 0});
+    int advance = dx ? dx[i] : font.Advance(glyph) + extra;
+    if (dx && length == 2) advance += dx[i + 1];
+    m_advances[i] = advance;
+    pen += advance;
+    i += length;
+  }
+  m_width = static_cast<int>(pen);
+}
+
+void TextRun::BaselineStart(double refX, double refY, UINT align, double& x, double& y) const {
+  const double angle = m_font.Angle();
+  const double ux = std::cos(angle), uy = -std::sin(angle);  // along the baseline
+  const double dx = std::sin(angle), dy = std::cos(angle);   // towards the descent
+  double along = 0;
+  if ((align & TA_CENTER) == TA_CENTER) along = m_width / 2.0;
+  else if (align & TA_RIGHT) along = m_width;
+  double across = m_font.Metrics().tmAscent;  // TA_TOP: the reference is the cell's top
+  if ((align & TA_BASELINE) == TA_BASELINE) across = 0;
+  else if (align & TA_BOTTOM) across = -m_font.Metrics().tmDescent;
+  x = refX - along * ux + across * dx;
+  y = refY - along * uy + across * dy;
+}
+
+void TextRun::MovedReference(double refX, double refY, UINT align, double& x, double& y) const {
+  double along = 0;
+  if ((align & TA_CENTER) == TA_LEFT) along = m_width;
+  else if ((align & TA_CENTER) == TA_RIGHT) along = -m_width;
+  const double angle = m_font.Angle();
+  x = refX + along * std::cos(angle);
+  y = refY - along * std::sin(angle);
+}
+
+void TextRun::AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const {
+  const double angle = m_font.Angle();
+  const double ux = std::cos(angle), uy = -std::sin(angle);
+  // Up from the baseline is against the descent direction (sin, cos).
+  const double upX = -std::sin(angle), upY = -std::cos(angle);
+  for (const Glyph& g : m_glyphs)
+    m_font.GlyphPath(g.index, startX + g.offset * ux + g.rise * upX, startY + g.offset * uy + g.rise * upY, out);
+  // Underline and strike-out are bars under and through the whole run.
+  auto bar = [&](double offset, double thickness) {
+    const double dx = std::sin(angle), dy = std::cos(angle);
+    const double x0 = startX + offset * dx, y0 = startY + offset * dy;
+    const double x1 = x0 + m_width * ux, y1 = y0 + m_width * uy;
+    out.push_back({x0, y0, PT_MOVETO});
+    out.push_back({x1, y1, PT_LINETO});
+    out.push_back({x1 + thickness * dx, y1 + thickness * dy, PT_LINETO});
+    out.push_back({x0 + thickness * dx, y0 + thickness * dy, static_cast<BYTE>(PT_LINETO | PT_CLOSEFIGURE)});
+  };
+  if (m_width == 0) return;
+  if (m_font.LogFont().lfUnderline) bar(m_font.UnderlineOffset(), m_font.UnderlineThickness());
+  if (m_font.LogFont().lfStrikeOut) bar(m_font.StrikeOutOffset(), m_font.StrikeOutThickness());
+}

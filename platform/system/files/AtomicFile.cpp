@@ -1,0 +1,169 @@
+#include "platform/system/files/AtomicFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types/WinError.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ResolvedPath(const std::string& path) {
+  if (char resolved[PATH_MAX]; realpath(path.c_str(), resolved)) return resolved;
+  return path;
+}
+
+// The temporary names of one target: "<name>.~" is followed by the writer's
+// process id, a dot and mkstemp's six letters.
+constexpr std::string_view kTemporaryMark = ".~";
+constexpr std::size_t kUniqueLetters = 6;
+
+// The writer's process id of a temporary name of `base`, or 0 when the name
+// is not one.
+pid_t TemporaryWriter(std::string_view name, std::string_view base) {
+  if (name.size() <= base.size() + kTemporaryMark.size() || name.substr(0, base.size()) != base) return 0;
+  name.remove_prefix(base.size());
+  if (name.substr(0, kTemporaryMark.size()) != kTemporaryMark) return 0;
+  name.remove_prefix(kTemporaryMark.size());
+  const std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > 9 || name.size() - dot - 1 != kUniqueLetters) return 0;
+  long pid = 0;
+  for (char digit : name.substr(0, dot)) {
+    if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
+    pid = pid * 10 + (digit - '0');
+  }
+  for (char letter : name.substr(dot + 1)) {
+    if (!std::isalnum(static_cast<unsigned char>(letter))) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// A process that exists, even one we may not signal, may still be writing.
+bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// Answers 0 or the errno value of the failed write.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+DWORD FileReplacement::Fail(int error) {
+  m_errno = error;
+  return WinErrorFromErrno(error);
+}
+
+DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
+  Abandon();
+  m_errno = 0;
+  const std::string target = ResolvedPath(path);
+  RemoveStaleReplacements(target);
+
+  mode_t mode = newFileMode;
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0) {
+    // Windows answers access denied for a folder or device in the way.
+    if (!S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
+  }
+  // Never hand a file to everyone for writing, whatever the old mode said.
+  mode &= ~static_cast<mode_t>(S_IWOTH);
+
+  std::vector<char> temporary(target.begin(), target.end());
+  const std::string suffix = std::string(kTemporaryMark) + std::to_string(getpid()) + ".XXXXXX";
+  temporary.insert(temporary.end(), suffix.begin(), suffix.end());
+  temporary.push_back('\0');
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  int error = fchmod(fd, mode) == 0 ? 0 : errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    unlink(temporary.data());
+    return Fail(error);
+  }
+  m_target = target;
+  m_temporary = temporary.data();
+  return ERROR_SUCCESS;
+}
+
+DWORD FileReplacement::Commit() {
+  if (m_temporary.empty()) return ERROR_INVALID_FUNCTION;
+  if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const int error = errno;
+    Abandon();
+    return Fail(error);
+  }
+  m_temporary.clear();
+  // The rename itself must reach the disk too.
+  if (const int folder = open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return ERROR_SUCCESS;
+}
+
+void RemoveStaleReplacements(const std::string& path) {
+  const std::string target = ResolvedPath(path);
+  const std::size_t slash = target.find_last_of('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* folder = opendir(FolderOf(target).c_str());
+  if (!folder) return;
+  const int folderFd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    const pid_t writer = TemporaryWriter(entry->d_name, base);
+    if (writer <= 0 || IsRunning(writer)) continue;
+    struct stat info {};
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      unlinkat(folderFd, entry->d_name, 0);
+    }
+  }
+  closedir(folder);
+}
+
+void FileReplacement::Abandon() {
+  if (!m_temporary.empty()) unlink(m_temporary.c_str());
+  m_temporary.clear();
+}
+
+int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  FileReplacement replacement;
+  if (replacement.Begin(path, newFileMode) != ERROR_SUCCESS) return replacement.LastErrno();
+  const int fd = open(replacement.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return error;
+  return replacement.Commit() == ERROR_SUCCESS ? 0 : replacement.LastErrno();
+}
+
+DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+  return WinErrorFromErrno(ReplaceFileContentsErrno(path, bytes, newFileMode));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Replacing a file's whole content so that a reader sees either the old
+// content or the new one, never a torn mix, and a failed write leaves the
+// old file as it was: the content goes to a temporary file in the same
+// folder, is flushed to disk, and is then renamed over the old name.
+//
+// The temporary file is named "<name>.~<pid>.XXXXXX" after the target and
+// the writing process, so that one left by a killed writer can be told
+// apart: it belongs to this target, and its process no longer runs.
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "platform/base/types/WinTypes.h"
+
+// Mode of a file that did not exist before (an existing file keeps its own).
+constexpr mode_t kNewFileMode = 0644;
+
+// Answers a Windows error code (0 on success). A symbolic link is followed,
+// so the file it points at is replaced and the link stays.
+DWORD ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t newFileMode = kNewFileMode);
+
+// The same replacement in two steps, for writers that produce the content
+// through a file object of their own: Begin makes the temporary file beside
+// the target (already carrying the mode the target will have), the caller
+// writes it by TemporaryPath, flushes it to disk and closes it, and Commit
+// renames it over the target. A replacement that ends without a successful
+// Commit removes its temporary file, and only that file.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement() { Abandon(); }
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Answers a Windows error code (0 on success). A target that exists and is
+  // not a regular file is refused (ERROR_ACCESS_DENIED).
+  DWORD Begin(const std::string& path, mode_t newFileMode = kNewFileMode);
+  const std::string& TemporaryPath() const { return m_temporary; }
+  // Renames the temporary file over the target and makes the rename durable;
+  // on failure the temporary file is removed. Answers a Windows error code.
+  DWORD Commit();
+  // Removes the temporary file unless it was committed.
+  void Abandon();
+  // The errno value behind the last failure of Begin or Commit (EISDIR for
+  // a folder in the way), for callers that report the reason in words.
+  int LastErrno() const { return m_errno; }
+
+ private:
+  DWORD Fail(int error);
+
+  std::string m_target;
+  std::string m_temporary;
+  int m_errno = 0;
+};
+
+// Removes the temporary files of replacements of `path` whose writing
+// process has ended. Files of other targets and of writers still running
+// are left alone. Every replacement does this before it begins.
+void RemoveStaleReplacements(const std::string& path);
+
+// The same as ReplaceFileContents, answering 0 or the errno value of what
+// failed, for callers that report the reason in words.
+int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode = kNewFileMode);

@@ -1,0 +1,103 @@
+#include "platform/system/files/TempFiles.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/OutString.h"
+
+namespace {
+
+std::string TempFolder() {
+  const char* value = std::getenv("TMPDIR");
+  struct stat info {};
+  std::string folder = value && value[0] == '/' && stat(value, &info) == 0 && S_ISDIR(info.st_mode) ? value : "/tmp";
+  if (folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+std::string NameFor(std::string folder, const WString& prefix, UINT unique) {
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  char number[8];
+  std::snprintf(number, sizeof(number), "%X", unique & 0xFFFF);
+  return folder + Utf16ToUtf8(WStringView(prefix).substr(0, 3)) + number + ".tmp";
+}
+
+// The shared work of both forms; the name comes back native.
+UINT MakeTempFileName(const std::string& folder, const WString& prefix, UINT unique, std::string* name) {
+  if (folder.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // Checked before any file is made: the longest name this call can form
+  // must fit the caller's MAX_PATH buffer in either form (a native UTF-8
+  // name is never shorter than its UTF-16 or ANSI twin).
+  if (NameFor(folder, prefix, 0xFFFF).size() >= MAX_PATH) {
+    SetLastError(ERROR_BUFFER_OVERFLOW);
+    return 0;
+  }
+  if (unique != 0) {
+    *name = NameFor(folder, prefix, unique);
+    return unique & 0xFFFF;
+  }
+  UINT start = 0;
+  if (getrandom(&start, sizeof(start), 0) != sizeof(start)) start = static_cast<UINT>(getpid());
+  for (UINT attempt = 0; attempt < 0xFFFF; ++attempt) {
+    const UINT number = (start + attempt) % 0xFFFF + 1;  // 1 .. 0xFFFF
+    const std::string candidate = NameFor(folder, prefix, number);
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
+      *name = candidate;
+      return number;
+    }
+    if (errno != EEXIST) {
+      SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_DIRECTORY : WinErrorFromErrno(errno));
+      return 0;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
+}
+
+template <class Ch>
+UINT DeliverName(UINT result, const std::basic_string<Ch>& name, Ch* buffer) {
+  if (result == 0) return 0;
+  std::copy(name.begin(), name.end(), buffer);
+  buffer[name.size()] = 0;
+  return result;
+}
+
+}  // namespace
+
+DWORD GetTempPathW(DWORD size, LPWSTR buffer) { return CopyOutOrNeeded(WideFromNative(TempFolder()), buffer, size); }
+
+DWORD GetTempPathA(DWORD size, LPSTR buffer) { return CopyOutOrNeeded(NarrowFromNative(TempFolder()), buffer, size); }
+
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
+  if (!tempFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string name;
+  const UINT result = MakeTempFileName(NativePath(folder), prefix ? WString(prefix) : WString(), unique, &name);
+  return DeliverName(result, WideFromNative(name), tempFileName);
+}
+
+UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
+  if (!tempFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string name;
+  const UINT result = MakeTempFileName(NativePath(folder), prefix ? AnsiToWide(prefix) : WString(), unique, &name);
+  return DeliverName(result, NarrowFromNative(name), tempFileName);
+}

@@ -1,0 +1,82 @@
+#include "platform/system/files/ToolFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/system/files/AtomicFile.h"
+
+namespace {
+
+bool Fail(std::string* error, const char* verb, const std::string& path, const std::string& reason) {
+  if (error) *error = std::string("cannot ") + verb + " " + path + ": " + reason;
+  return false;
+}
+
+}  // namespace
+
+bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error, std::uint64_t limit) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "read", path, std::strerror(errno));
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    close(fd);
+    return Fail(error, "read", path, std::strerror(reason));
+  }
+  // A device has no end a file format could hold (/dev/zero never ends).
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    close(fd);
+    return Fail(error, "read", path, "it is a device, not a file");
+  }
+  const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes, more than the format can hold";
+  if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) {
+    close(fd);
+    return Fail(error, "read", path, tooLarge);
+  }
+  bytes->clear();
+  std::uint8_t buffer[65536];
+  for (;;) {
+    if (bytes->size() > limit) {
+      close(fd);
+      bytes->clear();
+      return Fail(error, "read", path, tooLarge);
+    }
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int reason = errno;
+      close(fd);
+      return Fail(error, "read", path, std::strerror(reason));
+    }
+    if (got == 0) break;
+    bytes->insert(bytes->end(), buffer, buffer + got);
+  }
+  close(fd);
+  if (bytes->empty()) return Fail(error, "read", path, "the file is empty");
+  return true;
+}
+
+bool WriteToolOutput(const std::string& path, std::string_view bytes, std::string* error) {
+  const int reason = ReplaceFileContentsErrno(path, bytes);
+  return reason == 0 ? true : Fail(error, "write", path, std::strerror(reason));
+}
+
+bool CanWriteInto(const std::string& path, std::string* error) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(error, "write", path, std::strerror(EISDIR));
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return Fail(error, "write", path, std::strerror(errno));
+  return true;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}

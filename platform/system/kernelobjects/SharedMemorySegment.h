@@ -1,0 +1,58 @@
+#pragma once
+// One POSIX shared memory object, named or anonymous, mapped whole into this
+// process, with the lifetime of a Windows named object: it exists while some
+// process holds it open and disappears with the last holder, even when
+// holders die without closing.
+//
+// The lifetime is kept with open-file-description locks on the object:
+// every holder keeps a shared lock on byte 1 for as long as it holds the
+// object; opening and closing hold an exclusive lock on byte 0 while they
+// look at the object. A closer that finds no other lock on byte 1 unlinks the
+// name. Locks vanish with the process that held them, so a crashed holder
+// never keeps an object alive. An opener that finds the name already unlinked
+// (link count 0) starts again and makes a new object.
+//
+// Objects are created with mode 0600: only the owning user can open them.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/base/types/WinTypes.h"
+
+class CSharedMemorySegment {
+ public:
+  enum class Disposition { CreateOrOpen, OpenExisting };
+
+  // Opens or creates the named object. A new object is sized to `size`
+  // bytes, zero-filled, and handed to `initialise` before any other process
+  // can see it; `created` tells which happened. On failure answers null with
+  // the Windows error set (ERROR_FILE_NOT_FOUND when OpenExisting finds
+  // nothing).
+  static std::unique_ptr<CSharedMemorySegment> OpenNamed(const std::string& posixName, std::size_t size,
+                                                         Disposition disposition,
+                                                         const std::function<void(void*)>& initialise, bool* created);
+  // Unlinks the named objects whose names start with `posixPrefix` and that
+  // no process holds any more: those whose every holder died without
+  // closing (a killed process never unlinks what it held last).
+  static void RemoveUnheld(const std::string& posixPrefix);
+  // A private object backed by memory alone, not reachable by name.
+  static std::unique_ptr<CSharedMemorySegment> CreateAnonymous(std::size_t size);
+
+  ~CSharedMemorySegment();
+  CSharedMemorySegment(const CSharedMemorySegment&) = delete;
+  CSharedMemorySegment& operator=(const CSharedMemorySegment&) = delete;
+
+  int Descriptor() const { return m_fd; }
+  std::size_t Size() const { return m_size; }
+  void* Base() const { return m_base; }
+
+ private:
+  CSharedMemorySegment(int fd, std::string posixName, std::size_t size, void* base);
+
+  int m_fd;
+  std::string m_name;  // empty for an anonymous object
+  std::size_t m_size;
+  void* m_base;
+};

@@ -1,0 +1,99 @@
+#include "platform/system/modules/ModuleSearch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#ifndef KAVELO_MODULE_DIR
+#define KAVELO_MODULE_DIR "/usr/local/lib/kavelo"
+#endif
+
+namespace {
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::vector<std::string> SearchFolders() {
+  std::vector<std::string> folders{ExecutableFolder()};
+  if (const char* path = std::getenv("KAVELO_MODULE_PATH")) {
+    std::string_view rest(path);
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view folder = rest.substr(0, colon);
+      if (!folder.empty()) folders.emplace_back(folder);
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  folders.emplace_back(KAVELO_MODULE_DIR);
+  return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> ModuleFileNameCandidates(std::string_view fileName, bool dataFile) {
+  std::vector<std::string> names{std::string(fileName)};
+  std::string stem(fileName);
+  if (EndsWithNoCase(stem, ".dll") || EndsWithNoCase(stem, ".exe")) stem.resize(stem.size() - 4);
+  for (const std::string& s : {stem, Lower(stem)}) {
+    for (const std::string& candidate : {s + ".so", "lib" + s + ".so"}) {
+      if (std::find(names.begin(), names.end(), candidate) == names.end()) names.push_back(candidate);
+    }
+    if (dataFile && std::find(names.begin(), names.end(), s + ".res") == names.end()) names.push_back(s + ".res");
+  }
+  return names;
+}
+
+std::string ResolveModulePath(std::string_view name, bool dataFile) {
+  std::string native(name);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  if (native.empty()) return std::string();
+  const std::size_t slash = native.rfind('/');
+  std::vector<std::string> folders;
+  std::string fileName = native;
+  if (slash != std::string::npos) {
+    folders.push_back(slash == 0 ? std::string("/") : native.substr(0, slash));
+    fileName = native.substr(slash + 1);
+  } else {
+    folders = SearchFolders();
+  }
+  for (const std::string& folder : folders) {
+    for (const std::string& candidate : ModuleFileNameCandidates(fileName, dataFile)) {
+      std::string path = folder == "/" ? "/" + candidate : folder + "/" + candidate;
+      if (!IsRegularFile(path)) continue;
+      char resolved[PATH_MAX];
+      return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    }
+  }
+  return std::string();
+}
+
+std::string ExecutablePath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string ExecutableFolder() {
+  const std::string path = ExecutablePath();
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}

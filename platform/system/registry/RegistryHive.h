@@ -1,0 +1,107 @@
+#pragma once
+// One registry hive: a SQLite database of keys and values.
+//
+// Tables: keys (id, parent, name, fold, class, written) with the root key as
+// id 1, and vals (key, name, fold, type, data). `fold` is the upper-cased
+// name that lookups use, so names compare without regard to case but keep
+// the case they were created with. Key ids are never reused, so a handle to
+// a deleted key can tell that its key is gone.
+//
+// The database runs in WAL mode with a busy time-out; every change happens
+// inside Write(), which takes the database's write lock before it reads
+// anything, so two processes writing at once wait for each other instead of
+// failing half-way. The object serialises its own callers with a mutex.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include <sys/types.h>
+
+#include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinTypes.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class CRegistryHive {
+ public:
+  using KeyId = std::int64_t;
+  static constexpr KeyId kRootKey = 1;
+
+  struct KeyEntry {
+    KeyId id = 0;
+    WString name;
+    WString keyClass;
+    ULONGLONG writeTime = 0;  // FILETIME ticks (100 ns since 1601)
+  };
+  struct ValueEntry {
+    WString name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+  };
+  struct KeyStats {
+    WString keyClass;
+    DWORD subKeys = 0;
+    DWORD maxSubKeyChars = 0;
+    DWORD maxClassChars = 0;
+    DWORD values = 0;
+    DWORD maxValueNameChars = 0;
+    DWORD maxValueBytes = 0;
+    ULONGLONG writeTime = 0;
+  };
+
+  // Opens the database at `path`, creating it (file `fileMode`, missing
+  // folders `folderMode`) when it does not exist. A file this process may
+  // not write is opened for reading only. Answers null and a Windows error
+  // when the database cannot be used at all.
+  static std::unique_ptr<CRegistryHive> Open(const std::string& path, mode_t fileMode, mode_t folderMode,
+                                             DWORD* error);
+  ~CRegistryHive();
+  CRegistryHive(const CRegistryHive&) = delete;
+  CRegistryHive& operator=(const CRegistryHive&) = delete;
+
+  bool IsWritable() const { return m_writable; }
+
+  // Runs `work` as one transaction: committed when it answers 0, rolled back
+  // otherwise. Calls nest; only the outermost one begins and ends.
+  DWORD Read(const std::function<DWORD()>& work);
+  DWORD Write(const std::function<DWORD()>& work);
+
+  // The operations below run inside Read() or Write().
+  bool KeyExists(KeyId key);
+  DWORD FindChild(KeyId parent, WStringView name, KeyId* child);
+  DWORD CreateChild(KeyId parent, WStringView name, WStringView keyClass, KeyId* child);
+  DWORD GetValue(KeyId key, WStringView name, ValueEntry* value);
+  DWORD SetValue(KeyId key, WStringView name, DWORD type, const BYTE* data, DWORD bytes);
+  DWORD DeleteValue(KeyId key, WStringView name);
+  DWORD CountChildren(KeyId key, DWORD* count);
+  // Removes a key without children, with its values.
+  DWORD DeleteKey(KeyId key);
+  // Removes everything below the key, and the key itself unless keepKey.
+  DWORD DeleteTree(KeyId key, bool keepKey);
+  DWORD ChildAt(KeyId key, DWORD index, KeyEntry* entry);
+  DWORD ValueAt(KeyId key, DWORD index, ValueEntry* value);
+  DWORD Children(KeyId key, std::vector<KeyEntry>* entries);
+  DWORD Values(KeyId key, std::vector<ValueEntry>* values);
+  DWORD Stats(KeyId key, KeyStats* stats);
+
+ private:
+  CRegistryHive(sqlite3* db, bool writable);
+  DWORD Exec(const char* sql);
+  sqlite3_stmt* Statement(const char* sql);
+  DWORD Touch(KeyId key);
+  DWORD Run(bool write, const std::function<DWORD()>& work);
+
+  sqlite3* m_db;
+  bool m_writable;
+  std::recursive_mutex m_lock;
+  int m_depth = 0;
+  std::unordered_map<const char*, sqlite3_stmt*> m_statements;
+};
+
+// The Windows error code for a SQLite result.
+DWORD WinErrorFromSqlite(int result);

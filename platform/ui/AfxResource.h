@@ -1,8 +1,0 @@
-#pragma once
-// The module the framework's classes take their resources from (dialog
-// templates, menus, strings); null is the program itself.
-
-#include "platform/ui/WinUser.h"
-
-HINSTANCE AfxGetResourceHandle();
-void AfxSetResourceHandle(HINSTANCE module);

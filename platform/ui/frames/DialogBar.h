@@ -1,0 +1,30 @@
+#pragma once
+// CDialogBar: a control bar made from a dialog template. Its controls send
+// their commands and notifications to the frame, which handles them like
+// menu commands; while idle the frame's update handlers enable them.
+
+#include "platform/ui/frames/ControlBar.h"
+
+class CDialogBar : public CControlBar {
+  DECLARE_DYNAMIC(CDialogBar)
+
+ public:
+  CDialogBar();
+  ~CDialogBar() override;
+
+  // The bar takes the template's size; `style` holds its alignment (the
+  // CBRS_ styles) and window styles.
+  // Keeps the window-class form of Create callable beside this one.
+  using CWnd::Create;
+  virtual BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
+
+  void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+  CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+
+  // The size of the template, the bar's thickness.
+  CSize m_sizeDefault;
+
+ protected:
+  // WM_INITDIALOG: fills the controls from the members.
+  BOOL HandleInitDialog(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};

@@ -1,0 +1,107 @@
+// The framework's print loop of a view.
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/framework/documents/Document.h"
+#include "platform/framework/core/FrameworkIds.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/api/GdiConstants.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/printing/PrintDialog.h"
+#include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/frames/View.h"
+#include "platform/ui/application/WinApp.h"
+
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return FALSE;
+  PRINTDLGA& pd = info->m_pPD->m_pd;
+  if (pd.nMinPage > pd.nMaxPage) pd.nMaxPage = pd.nMinPage;
+  pd.nFromPage = static_cast<WORD>(info->GetMinPage());
+  pd.nToPage = static_cast<WORD>(info->GetMaxPage());
+  if (info->m_bPreview || info->m_bDirect || (info->m_bDocObject && !(info->m_dwFlags & PRINTFLAG_PROMPTUSER))) {
+    if (!pd.hDC) {
+      // Without a printer the user is asked for one, unless nobody may be.
+      if (!app->GetPrinterDeviceDefaults(&pd) &&
+          (!info->m_bDocObject || (info->m_dwFlags & PRINTFLAG_MAYBOTHERUSER)) &&
+          app->DoPrintDialog(info->m_pPD) != IDOK) {
+        return FALSE;
+      }
+      if (!pd.hDC && !info->m_pPD->CreatePrinterDC()) return FALSE;
+    }
+  } else if (app->DoPrintDialog(info->m_pPD) != IDOK) {
+    return FALSE;
+  }
+  if (!pd.hDC) return FALSE;
+  info->m_nNumPreviewPages = app->m_nNumPreviewPages;
+  if (!info->m_strPageDesc.LoadString(AFX_IDS_PREVIEWPAGEDESC)) info->m_strPageDesc = "Page %u\nPages %u-%u\n";
+  return TRUE;
+}
+
+void CView::OnFilePrint() {
+  CPrintInfo info;
+  if (const MSG* msg = GetCurrentMessage(); msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_FILE_PRINT_DIRECT) {
+    info.m_bDirect = TRUE;
+  }
+  if (!OnPreparePrinting(&info)) return;
+  CDC dc;
+  dc.Attach(info.m_pPD->m_pd.hDC);
+  dc.m_bPrinting = TRUE;
+  OnBeginPrinting(&dc, &info);
+  CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
+  if (title.GetLength() > 31) title = title.Left(31);
+  DOCINFOA doc{sizeof(DOCINFOA), title, nullptr, nullptr, 0};
+  CWnd* main = AfxGetMainWnd();
+  if (dc.StartDoc(&doc) <= 0) {
+    OnEndPrinting(&dc, &info);
+    dc.Detach();
+    AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    return;
+  }
+  // The program takes no input while the job prints.
+  if (main) main->EnableWindow(FALSE);
+  const UINT first = std::clamp(info.GetFromPage(), info.GetMinPage(), info.GetMaxPage());
+  const UINT last = std::clamp(info.GetToPage(), info.GetMinPage(), info.GetMaxPage());
+  const int step = last >= first ? 1 : -1;
+  // The first failing answer of the job, if any.
+  std::optional<int> failure;
+  for (info.m_nCurPage = first; info.m_nCurPage != last + step; info.m_nCurPage += step) {
+    OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) break;
+    info.m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    dc.DPtoLP(&info.m_rectDraw);
+    if (const int started = dc.StartPage(); started <= 0) {
+      failure = started;
+      break;
+    }
+    // A new page resets the context: it is prepared again.
+    OnPrepareDC(&dc, &info);
+    OnPrint(&dc, &info);
+    if (const int ended = dc.EndPage(); ended <= 0) {
+      failure = ended;
+      break;
+    }
+  }
+  if (failure) {
+    dc.AbortDoc();
+  } else if (const int ended = dc.EndDoc(); ended <= 0) {
+    failure = ended;
+  }
+  if (main) main->EnableWindow(TRUE);
+  OnEndPrinting(&dc, &info);
+  // The job's context goes with the job.
+  dc.Detach();
+  // A job the user or the program stopped ended as meant; any other failure
+  // left pages unprinted, and the user must not take the job as done.
+  if (failure && *failure != SP_USERABORT && *failure != SP_APPABORT) AfxMessageBox(AFX_IDP_FAILED_TO_PRINT);
+}
