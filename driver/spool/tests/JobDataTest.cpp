@@ -42,6 +42,22 @@ void SetValue(const WString& path, const WCHAR* name, DWORD type, const void* da
   RegCloseKey(key);
 }
 
+// Writes `list` as the driver's watermark list in `folder`, the driver's
+// files folder, and starts `job` with a record that prints the mark at
+// `index` of the list.
+::testing::AssertionResult StartWatermarkJob(SpoolTestMachine& machine, const std::string& folder, const Bytes& list,
+                                             WORD index, HookJob& job) {
+  std::ofstream(folder + "/test.wat", std::ios::binary).write(reinterpret_cast<const char*>(list.data()), list.size());
+  const WString path = Utf8ToUtf16(folder + "/");
+  SetValue(machine.DriverKey(), u"OdFilesPath", REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * 2));
+  if (!job.Start()) return ::testing::AssertionFailure() << "the job does not start";
+  TestSettings settings;
+  settings.layoutFlags = kSplLayoutWatermark;
+  settings.watermarkIndex = index;
+  if (!job.JobRecord(settings)) return ::testing::AssertionFailure() << "the job record is refused";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(JobData, TheLayoutComesFromEveryRecord) {
   const LayoutCase cases[] = {
       {"one page", Layout(0, 0), 1, 1, 1},
@@ -121,15 +137,8 @@ TEST(JobData, TheWatermarkListIsReadWithItsUserMarksAfterTheBuiltInOnes) {
   StoreLE32(list.data() + 10, 1);
   StoreLE32(list.data() + 18 + 2 * 1496 + 6, 4);
   SplStoreWide(list.data() + 18 + 2 * 1496 + 442, 260, u"/home/user/mark.bmp");
-  std::ofstream(folder + "/test.wat", std::ios::binary).write(reinterpret_cast<const char*>(list.data()), list.size());
-  const WString path = Utf8ToUtf16(folder + "/");
-  SetValue(machine.DriverKey(), u"OdFilesPath", REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * 2));
   HookJob job(machine);
-  ASSERT_TRUE(job.Start());
-  TestSettings settings;
-  settings.layoutFlags = kSplLayoutWatermark;
-  settings.watermarkIndex = 2;
-  ASSERT_TRUE(job.JobRecord(settings));
+  ASSERT_TRUE(StartWatermarkJob(machine, folder, list, 2, job));
   EXPECT_EQ(SplLoadWide(job.Job()->jobSettings + sb::kWatermarkName, 260), u"/home/user/mark.bmp");
   EXPECT_EQ(LoadLE16(job.Job()->jobSettings + sb::kWatermarkFlags) & 0x2, 0x2);
   EXPECT_EQ(SplLoadWide(job.Job()->pageHeader.watermarkBlock + kWatermarkPathOffset, 260), u"/home/user/mark.bmp");
@@ -156,15 +165,8 @@ TEST(JobData, ABuiltInTextMarkIsReadBesideTheListWhateverFolderTheListNames) {
     StoreLE32(list.data() + 18 + 2, 16020);
     StoreLE32(list.data() + 18 + 6, 3);
     SplStoreWide(list.data() + 18 + 442, 260, c.stored);
-    std::ofstream(folder + "/test.wat", std::ios::binary).write(reinterpret_cast<const char*>(list.data()), list.size());
-    const WString path = Utf8ToUtf16(folder + "/");
-    SetValue(machine.DriverKey(), u"OdFilesPath", REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * 2));
     HookJob job(machine);
-    ASSERT_TRUE(job.Start());
-    TestSettings settings;
-    settings.layoutFlags = kSplLayoutWatermark;
-    settings.watermarkIndex = 0;
-    ASSERT_TRUE(job.JobRecord(settings));
+    ASSERT_TRUE(StartWatermarkJob(machine, folder, list, 0, job));
     EXPECT_EQ(Utf16ToUtf8(SplLoadWide(job.Job()->jobSettings + sb::kWatermarkName, 260)), c.read);
     job.End();
   }
@@ -180,15 +182,8 @@ TEST(JobData, AStampOfTheLibraryGoesToThePageAsItsPictureId) {
   StoreLE32(list.data() + 6, 2);
   StoreLE32(list.data() + 18 + 1496 + 2, 16002);
   StoreLE32(list.data() + 18 + 1496 + 6, 2);
-  std::ofstream(folder + "/test.wat", std::ios::binary).write(reinterpret_cast<const char*>(list.data()), list.size());
-  const WString path = Utf8ToUtf16(folder + "/");
-  SetValue(machine.DriverKey(), u"OdFilesPath", REG_SZ, path.c_str(), static_cast<DWORD>((path.size() + 1) * 2));
   HookJob job(machine);
-  ASSERT_TRUE(job.Start());
-  TestSettings settings;
-  settings.layoutFlags = kSplLayoutWatermark;
-  settings.watermarkIndex = 1;
-  ASSERT_TRUE(job.JobRecord(settings));
+  ASSERT_TRUE(StartWatermarkJob(machine, folder, list, 1, job));
   EXPECT_EQ(LoadLE16(job.Job()->jobSettings + sb::kWatermarkFlags) & 0xA, 0xA);
   EXPECT_EQ(LoadLE16(job.Job()->pageHeader.watermarkBlock + kWatermarkPathOffset), 16002);
   job.End();

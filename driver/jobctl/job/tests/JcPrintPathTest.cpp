@@ -10,6 +10,22 @@
 
 namespace {
 
+// Prints `records` as the job's one page through the real modules set up in
+// `folder`, and answers the port's one sheet and its pixels (kept there as
+// sheet.png).
+void PrintOnePage(TestJob& test, const std::string& folder, const std::vector<BYTE>& records, PortSheet* sheet,
+                  std::vector<uint32_t>* words) {
+  WritePageFile(folder + "/DSP1.tmp", records);
+  test.AddPage(folder + "/DSP1.tmp");
+  ASSERT_TRUE(test.SelectOutputModule());
+  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
+  const PortData data = DecodePortData(test.PortBytes());
+  ASSERT_EQ(data.sheets.size(), 1u) << data.error;
+  *sheet = data.sheets[0];
+  *words = SheetWords(*sheet);
+  WriteTestPng(folder + "/sheet.png", *words, sheet->width, sheet->height);
+}
+
 // Banded, the page is drawn from its display list band by band; as a whole
 // page without colour management it is drawn record by record.
 class JcPrintPathTest : public ::testing::TestWithParam<bool> {};
@@ -19,20 +35,15 @@ TEST_P(JcPrintPathTest, ASyntheticPageBecomesOnePwgSheetWithItsShapes) {
   TestJob test(600, 400, 360);
   if (!GetParam()) JcClearJobFlags(test.Job(), kJobBanding);
   ASSERT_TRUE(test.UseModules(folder));
-  WritePageFile(folder + "/DSP1.tmp",
-                Records({rec::PageStart(), rec::SolidBrush(0x0000FF), rec::FilledRect(10, 10, 110, 60),
-                         rec::Pen(0xFF0000), rec::Line(10, 100, 300, 100), rec::PageEnd()}));
-  test.AddPage(folder + "/DSP1.tmp");
-  ASSERT_TRUE(test.SelectOutputModule());
-  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
-  const PortData data = DecodePortData(test.PortBytes());
-  ASSERT_EQ(data.error, "");
-  ASSERT_EQ(data.sheets.size(), 1u);
-  const PortSheet& sheet = data.sheets[0];
+  PortSheet sheet;
+  std::vector<uint32_t> words;
+  ASSERT_NO_FATAL_FAILURE(PrintOnePage(test, folder,
+                                       Records({rec::PageStart(), rec::SolidBrush(0x0000FF),
+                                                rec::FilledRect(10, 10, 110, 60), rec::Pen(0xFF0000),
+                                                rec::Line(10, 100, 300, 100), rec::PageEnd()}),
+                                       &sheet, &words));
   EXPECT_EQ(sheet.width, 600u);
   EXPECT_EQ(sheet.height, 400u);
-  const std::vector<uint32_t> words = SheetWords(sheet);
-  WriteTestPng(folder + "/sheet.png", words, sheet.width, sheet.height);
   EXPECT_EQ(words[30 * 600 + 50], 0xFF0000u);
   EXPECT_EQ(words[200 * 600 + 200], 0xFFFFFFu);
   EXPECT_EQ(words[100 * 600 + 200], 0x0000FFu);
@@ -46,18 +57,15 @@ TEST_P(JcPrintPathTest, AClipPathTakesOverFromARectangleClipThatMissedThePage) {
   TestJob test(600, 400, 360);
   if (!GetParam()) JcClearJobFlags(test.Job(), kJobBanding);
   ASSERT_TRUE(test.UseModules(folder));
-  WritePageFile(folder + "/DSP1.tmp",
-                Records({rec::PageStart(), rec::SolidBrush(0xFF0000), rec::ClipRect(700, 500, 800, 600),
-                         rec::FilledRect(0, 0, 300, 200), rec::PathStart(0x40, 10, 10, 110, 60),
-                         rec::SubPath(0x13, 18, {10, 10, 110, 10, 110, 60, 10, 60}), rec::PathEnd(0x01),
-                         rec::ClipToPath(), rec::FilledRect(0, 0, 300, 200), rec::PageEnd()}));
-  test.AddPage(folder + "/DSP1.tmp");
-  ASSERT_TRUE(test.SelectOutputModule());
-  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
-  const PortData data = DecodePortData(test.PortBytes());
-  ASSERT_EQ(data.sheets.size(), 1u) << data.error;
-  const std::vector<uint32_t> words = SheetWords(data.sheets[0]);
-  WriteTestPng(folder + "/sheet.png", words, data.sheets[0].width, data.sheets[0].height);
+  PortSheet sheet;
+  std::vector<uint32_t> words;
+  ASSERT_NO_FATAL_FAILURE(PrintOnePage(
+      test, folder,
+      Records({rec::PageStart(), rec::SolidBrush(0xFF0000), rec::ClipRect(700, 500, 800, 600),
+               rec::FilledRect(0, 0, 300, 200), rec::PathStart(0x40, 10, 10, 110, 60),
+               rec::SubPath(0x13, 18, {10, 10, 110, 10, 110, 60, 10, 60}), rec::PathEnd(0x01), rec::ClipToPath(),
+               rec::FilledRect(0, 0, 300, 200), rec::PageEnd()}),
+      &sheet, &words));
   EXPECT_EQ(words[30 * 600 + 50], 0x0000FFu);   // inside the clip path
   EXPECT_EQ(words[100 * 600 + 200], 0xFFFFFFu);  // filled, but outside it
 }
@@ -72,18 +80,14 @@ TEST_P(JcPrintPathTest, ASheetOnAPageWithMarginsEndsAtItsOwnBottom) {
   ASSERT_TRUE(test.UseModules(folder));
   test.DriverUi()->page.pageWidth = 640;
   test.DriverUi()->page.pageHeight = 460;
-  WritePageFile(folder + "/DSP1.tmp", Records({rec::PageStart(), rec::SolidBrush(0xFF0000),
-                                               rec::FilledRect(10, 380, 110, 440), rec::PageEnd()}));
-  test.AddPage(folder + "/DSP1.tmp");
-  ASSERT_TRUE(test.SelectOutputModule());
-  ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
-  const PortData data = DecodePortData(test.PortBytes());
-  ASSERT_EQ(data.sheets.size(), 1u) << data.error;
-  const PortSheet& sheet = data.sheets[0];
+  PortSheet sheet;
+  std::vector<uint32_t> words;
+  ASSERT_NO_FATAL_FAILURE(PrintOnePage(
+      test, folder,
+      Records({rec::PageStart(), rec::SolidBrush(0xFF0000), rec::FilledRect(10, 380, 110, 440), rec::PageEnd()}),
+      &sheet, &words));
   EXPECT_EQ(sheet.width, 600u);
   EXPECT_EQ(sheet.height, 400u);
-  const std::vector<uint32_t> words = SheetWords(sheet);
-  WriteTestPng(folder + "/sheet.png", words, sheet.width, sheet.height);
   ASSERT_EQ(words.size(), 600u * 400u);
   EXPECT_EQ(words[370 * 600 + 50], 0xFFFFFFu);
   EXPECT_EQ(words[390 * 600 + 50], 0x0000FFu);
@@ -129,17 +133,13 @@ TEST(JcPrintPath, AWidePenIsRoundOnPaperWhereTheTwoResolutionsDiffer) {
     test.Settings().SetU16(jcs::kResolutionY, 360);
     test.Settings().SetU16(jcs::kOrientation, c.orientation);
     ASSERT_TRUE(test.UseModules(folder));
-    WritePageFile(folder + "/DSP1.tmp",
-                  Records({rec::PageStart(), rec::Pen(0x000000, 20), rec::Line(100, 100, 500, 100),
-                           rec::Line(300, 200, 300, 500), rec::PageEnd()}));
-    test.AddPage(folder + "/DSP1.tmp");
-    ASSERT_TRUE(test.SelectOutputModule());
-    ASSERT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
-    const PortData data = DecodePortData(test.PortBytes());
-    ASSERT_EQ(data.sheets.size(), 1u) << data.error;
-    const PortSheet& sheet = data.sheets[0];
-    const std::vector<uint32_t> words = SheetWords(sheet);
-    WriteTestPng(folder + "/sheet.png", words, sheet.width, sheet.height);
+    PortSheet sheet;
+    std::vector<uint32_t> words;
+    ASSERT_NO_FATAL_FAILURE(PrintOnePage(test, folder,
+                                         Records({rec::PageStart(), rec::Pen(0x000000, 20),
+                                                  rec::Line(100, 100, 500, 100), rec::Line(300, 200, 300, 500),
+                                                  rec::PageEnd()}),
+                                         &sheet, &words));
     ASSERT_EQ(sheet.width, 600u);
     ASSERT_EQ(sheet.height, 600u);
     for (const Scan& scan : {c.acrossLine, c.downLine}) {

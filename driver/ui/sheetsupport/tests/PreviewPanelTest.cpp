@@ -41,6 +41,16 @@ struct Panel {
     WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(window),
                     std::string(std::getenv("KAVELO_BINARY_DIR")) + "/test-output/" + name);
   }
+  // The sketch's layout in the panel's control, as the painting works it out.
+  PreviewLayout SketchLayout(SheetContext* context) const {
+    PreviewLayout layout{};
+    layout.frame = {0, 0, 210, 350};
+    HDC dc = GetDC(control);
+    layout.hdc = dc;
+    ComputeSketchLayout(context, &layout, FALSE);
+    ReleaseDC(control, dc);
+    return layout;
+  }
   HWND window, control;
 };
 
@@ -57,12 +67,7 @@ TEST(PreviewPanel, PaintsTheSketchAndTheSettingLines) {
   PaintSettingsPreview(panel.window, sheet.Context(), kControl);
   panel.Save("preview-panel-one-up.png");
   // The panel bitmap reaches the control moved by (1, 1).
-  PreviewLayout layout{};
-  layout.frame = {0, 0, 210, 350};
-  HDC dc = GetDC(panel.control);
-  layout.hdc = dc;
-  ComputeSketchLayout(sheet.Context(), &layout, FALSE);
-  ReleaseDC(panel.control, dc);
+  const PreviewLayout layout = panel.SketchLayout(sheet.Context());
   const RECT& page = layout.cells[0][0];
   const RECT& image = layout.image[0];
   ASSERT_GT(page.right - page.left, 20);
@@ -150,12 +155,7 @@ TEST(PreviewPanel, PostersAndFourUpSheets) {
   // Nine tiles; the face of the one left out is light grey, the others'
   // white. The picture (drawn with SRCAND inside the printable areas)
   // darkens both, so the faces are counted where they show.
-  PreviewLayout layout{};
-  layout.frame = {0, 0, 210, 350};
-  HDC dc = GetDC(panel.control);
-  layout.hdc = dc;
-  ComputeSketchLayout(sheet.Context(), &layout, FALSE);
-  ReleaseDC(panel.control, dc);
+  const PreviewLayout layout = panel.SketchLayout(sheet.Context());
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       const RECT& cell = layout.cells[i][j];
