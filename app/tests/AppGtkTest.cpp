@@ -273,7 +273,9 @@ TEST_F(AppGtkTest, TheBarsSettleWhenIdleAndUnderThePointer) {
       // A disabled button hears nothing of the mouse.
       if (!button->IsWindowEnabled()) continue;
       EXPECT_TRUE(button->m_bHover) << "the pointer reached the button";
-      if (button->m_nState != CToolButton::kLatched) EXPECT_EQ(button->m_nState, CToolButton::kHot);
+      if (button->m_nState != CToolButton::kLatched) {
+        EXPECT_EQ(button->m_nState, CToolButton::kHot);
+      }
     }
   }
 

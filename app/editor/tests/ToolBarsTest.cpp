@@ -142,7 +142,9 @@ TEST_F(BarsFrame, ReleasingLeavesAButtonThatIsNotLatchedAsItIs) {
     // A disabled button is not latched either: the update pass would make
     // it disabled again at once.
     c.bar->SetButtonLatched(c.bar == &editBar ? ID_TOOL_SELECTION : c.id, TRUE);
-    if (!c.enabled) EXPECT_EQ(button->m_nState, CToolButton::kDisabled);
+    if (!c.enabled) {
+      EXPECT_EQ(button->m_nState, CToolButton::kDisabled);
+    }
     button->EnableWindow(TRUE);
   }
 }

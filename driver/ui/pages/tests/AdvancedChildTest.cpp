@@ -156,7 +156,9 @@ TEST(AdvancedChildTest, TheSavedSettingsListComparesWholeNames) {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
     SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2617, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     ASSERT_TRUE(settings->IsSavedSettingSelected());
-    if (c.deleted) ASSERT_TRUE(settings->DeleteSavedByName(c.name));
+    if (c.deleted) {
+      ASSERT_TRUE(settings->DeleteSavedByName(c.name));
+    }
     SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2617, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo));
     EXPECT_EQ(settings->GetSettingsKind(), c.kind);
   }
