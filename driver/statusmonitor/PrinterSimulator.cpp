@@ -111,8 +111,10 @@ bool LoadSimulatedPrinter(const std::string& path, SimulatedPrinter* printer, st
           return fail("unknown error '" + value + "'");
         }
       } else if (k == "reply") {
-        if (Lower(value) != "binary" && Lower(value) != "text") return fail("unknown reply form '" + value + "'");
-        p.textReply = Lower(value) == "text";
+        const std::string form = Lower(value);
+        if (form != "binary" && form != "text" && form != "damaged") return fail("unknown reply form '" + value + "'");
+        p.textReply = form == "text";
+        p.damagedReply = form == "damaged";
       } else if (k == "serial") {
         if (value.size() > 40) return fail("serial number longer than 40 characters");
         p.serial = value;
@@ -151,6 +153,7 @@ bool LoadSimulatedPrinter(const std::string& path, SimulatedPrinter* printer, st
 }
 
 std::string BuildStatusReply(const SimulatedPrinter& p) {
+  if (p.damagedReply) return std::string("@BDC ST2\r\n") + std::string(2, '\0');
   const std::vector<int> warnings = LowInkWarnings(p);
   if (p.textReply) {
     std::string text = "@BDC ST\r\nST:" + Hex2(p.statusCode) + ";";

@@ -8,7 +8,9 @@
 //   State=ready          ready, busy, printing, cleaning or error
 //   Error=tray-not-set   with State=error: paper-out, paper-jam, ink-out,
 //                        cover-open, tray-not-set or service
-//   Reply=binary         binary ("@BDC ST2") or text ("@BDC ST")
+//   Reply=binary         binary ("@BDC ST2"), text ("@BDC ST") or damaged
+//                        (a binary reply that holds no record, as a
+//                        printer answering garbage sends)
 //   Serial=DJ1-000123    optional
 //   LowInk=10            inks at or below this level are reported low
 //   LastUtility=2        the last maintenance operation asked of it
@@ -34,6 +36,7 @@ struct SimulatedPrinter {
   int statusCode = 4;
   int errorCode = -1;  // -1: none
   bool textReply = false;
+  bool damagedReply = false;
   std::string serial;
   int lowInk = 10;
   int lastUtility = 0;

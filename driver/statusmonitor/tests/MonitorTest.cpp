@@ -340,6 +340,19 @@ TEST_F(InstalledDriver, TheImportTakesTheSimulatorsReply) {
   EXPECT_EQ(ApplyPrinterStatusToSettings(settings, headId, summary), 0);
 }
 
+// A reply the driver cannot read reaches none of its settings: the import
+// says it took nothing and leaves the head record as it was given.
+TEST_F(InstalledDriver, TheImportTakesNothingFromAReplyItRefuses) {
+  machine.SetState("Reply", "damaged");
+  BYTE headId[112];
+  std::memset(headId, 0xEE, sizeof headId);
+  LONG summary[5] = {};
+  EXPECT_EQ(ApplyPrinterStatusToSettings(settings, headId, summary), 0);
+  EXPECT_EQ(headId[0], 0xEE);
+  EXPECT_EQ(summary[4], 0);
+  machine.SetState("Reply", "binary");  // the printer is kept for the next tests
+}
+
 TEST_F(InstalledDriver, StatusMonitorCommandLines) {
   const std::string folder = machine.DriverFolder().string() + "/";
   WCHAR line[MAX_PATH] = {};
