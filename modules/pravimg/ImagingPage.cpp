@@ -639,9 +639,7 @@ WORD ImagingPage::Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG
                         image.bits != kImgGrey8)) {
     return kImgBadArgument;
   }
-  const std::uint64_t need = (std::uint64_t{image.bits == kImgGrey8 ? 8u : image.bits == 24 ? 32u : image.bits} *
-                                  image.width + 7) / 8;
-  if (image.rowBytes < need) return kImgBadArgument;
+  if (image.rowBytes < LineBytes(image)) return kImgBadArgument;
   if (image.bits != 24 && image.bits != kImgGrey8 && m_palette.size() < (1u << image.bits)) return kImgBadArgument;
   if (m_stateOnly) return kImgOk;
   PaintMapped(image, x, y, width, height, false);

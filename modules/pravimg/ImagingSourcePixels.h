@@ -8,6 +8,13 @@
 #include "modules/pravimg/ImagingApi.h"
 #include "platform/base/types/ByteOrder.h"
 
+// The bytes the pixels of one line of `p` take (24-bit pixels are read as
+// four bytes, the fourth dropped).
+inline std::uint64_t LineBytes(const ImgPixels& p) {
+  const std::uint64_t bits = p.bits == kImgGrey8 ? 8 : p.bits == 24 ? 32 : p.bits;
+  return (bits * p.width + 7) / 8;
+}
+
 inline uint32_t GreyWord(BYTE v) { return v | (v << 8) | (static_cast<uint32_t>(v) << 16); }
 
 inline uint32_t RgbWord(const BYTE* rgb) { return rgb[0] | (rgb[1] << 8) | (static_cast<uint32_t>(rgb[2]) << 16); }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "modules/pravimg/ImagingApi.h"
+#include "modules/pravimg/ImagingSourcePixels.h"
 
 struct OwnedPixels {
   std::shared_ptr<BYTE[]> bytes;
@@ -38,8 +39,7 @@ struct OwnedPixels {
   // last only what its pixels use.
   static std::size_t Bytes(const ImgPixels& p) {
     if (!p.pixels || p.width == 0 || p.height == 0) return 0;
-    const std::uint64_t bits = p.bits == kImgGrey8 ? 8 : p.bits == 24 ? 32 : p.bits;
-    const std::uint64_t last = std::min<std::uint64_t>((bits * p.width + 7) / 8, p.rowBytes);
+    const std::uint64_t last = std::min<std::uint64_t>(LineBytes(p), p.rowBytes);
     return static_cast<std::size_t>(std::uint64_t{p.rowBytes} * (p.height - 1) + last);
   }
 };

@@ -14,6 +14,7 @@
 #include "driver/ui/sheetsupport/sheet/UiResourceServices.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/bitmaps/DibPixels.h"
 #include "platform/ui/window/WinUser.h"
 
 namespace {
@@ -316,28 +317,15 @@ class WatermarkPalette {
 // each target pixel takes the darkest colour of the mark pixels it covers
 // instead: a 32-bit bottom-up DIB of w x h; empty for a depth it cannot read.
 std::vector<BYTE> ShrinkMarkKeepingInk(const BYTE* dib, LONG w, LONG h) {
-  const LONG sw = GetDibWidth(dib), sh = GetDibHeight(dib);
-  const WORD bits = LoadLE16(dib + 14);
-  if (LoadLE32(dib) != sizeof(BITMAPINFOHEADER) || LoadLE32(dib + 16) != BI_RGB || sw <= 0 || sh <= 0 ||
-      (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, dib, sizeof header);
+  const LONG sw = header.biWidth, sh = std::abs(header.biHeight);
+  const WORD bits = header.biBitCount;
+  std::vector<uint32_t> source;
+  if (header.biSize != sizeof(BITMAPINFOHEADER) || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) ||
+      sw <= 0 || sh <= 0 || !DecodeDib(header, dib + sizeof header, GetDibBits(dib), DIB_RGB_COLORS, nullptr, source)) {
     return {};
-  const bool bottomUp = static_cast<LONG>(LoadLE32(dib + 8)) > 0;
-  const BYTE* table = dib + sizeof(BITMAPINFOHEADER);
-  const DWORD colours = GetDibColorCount(dib);
-  const BYTE* pixels = GetDibBits(dib);
-  const std::size_t stride = (static_cast<std::size_t>(sw) * bits + 31) / 32 * 4;
-  // Blue, green and red of the pixel at column x of the row from the top y.
-  const auto colourAt = [&](LONG x, LONG y, BYTE* bgr) {
-    const BYTE* row = pixels + static_cast<std::size_t>(bottomUp ? sh - 1 - y : y) * stride;
-    if (bits >= 24) {
-      std::memcpy(bgr, row + static_cast<std::size_t>(x) * (bits / 8), 3);
-      return;
-    }
-    const DWORD bit = static_cast<DWORD>(x) * bits;
-    const DWORD index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-    if (index < colours) std::memcpy(bgr, table + 4 * index, 3);
-    else bgr[0] = bgr[1] = bgr[2] = 0xFF;
-  };
+  }
   std::vector<BYTE> out(sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
   StoreLE32(out.data(), sizeof(BITMAPINFOHEADER));
   StoreLE32(out.data() + 4, static_cast<DWORD>(w));
@@ -350,15 +338,16 @@ std::vector<BYTE> ShrinkMarkKeepingInk(const BYTE* dib, LONG w, LONG h) {
     BYTE* row = target + static_cast<std::size_t>(h - 1 - j) * static_cast<std::size_t>(w) * 4;
     for (LONG i = 0; i < w; ++i) {
       const LONG x0 = i * sw / w, x1 = std::max(x0 + 1, (i + 1) * sw / w);
-      BYTE darkest[3] = {0xFF, 0xFF, 0xFF};
+      uint32_t darkest = 0xFFFFFF;  // each channel on its own
       for (LONG y = y0; y < y1; ++y) {
+        const uint32_t* line = source.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
         for (LONG x = x0; x < x1; ++x) {
-          BYTE bgr[3];
-          colourAt(x, y, bgr);
-          for (int c = 0; c < 3; ++c) darkest[c] = std::min(darkest[c], bgr[c]);
+          const uint32_t p = line[x];
+          darkest = std::min(darkest & 0xFF0000, p & 0xFF0000) | std::min(darkest & 0xFF00, p & 0xFF00) |
+                    std::min(darkest & 0xFF, p & 0xFF);
         }
       }
-      std::memcpy(row + static_cast<std::size_t>(i) * 4, darkest, 3);
+      StoreLE32(row + static_cast<std::size_t>(i) * 4, darkest);
     }
   }
   return out;
