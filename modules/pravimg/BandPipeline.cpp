@@ -29,13 +29,17 @@ int BandPipeline::DefaultThreads() {
     const long n = std::strtol(value, &end, 10);
     if (end != value && *end == '\0' && n >= 1) return static_cast<int>(std::min<long>(n, kMaxThreads));
   }
-  // The processors this process may run on: each band painted at once
-  // holds a band buffer of its own, which costs more than it saves where
-  // the bands would only wait for a processor.
+  // The processors this process may run on, less those other programs
+  // keep busy: each band painted at once holds a band buffer of its own
+  // and copies of its calls, which costs more than it saves where the
+  // bands would only wait for a processor (on a busy machine several bands
+  // at once made a print slower, not faster).
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
-  const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus)
-                                                                    : static_cast<int>(std::thread::hardware_concurrency());
+  int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus)
+                                                              : static_cast<int>(std::thread::hardware_concurrency());
+  double load = 0;
+  if (getloadavg(&load, 1) == 1 && load > 0) usable -= static_cast<int>(load);
   return std::clamp(usable, 1, kMaxThreads);
 }
 

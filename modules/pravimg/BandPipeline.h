@@ -24,7 +24,8 @@ class BandPipeline {
   // `threads`: the bands painted at once (1: each band as its calls come).
   BandPipeline(const ImgOpenParams& params, const ImgPageSize& size, int threads);
 
-  // The bands painted at once when nothing says otherwise: the cores, or
+  // The bands painted at once when nothing says otherwise: the processors
+  // the process may use that other programs leave free, or
   // KAVELO_BAND_THREADS.
   static int DefaultThreads();
 
