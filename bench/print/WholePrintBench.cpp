@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,15 @@ bool SetPrinterResolution(int dpiX, int dpiY) {
 
 // Points this process and the programs it starts at a machine of its own
 // with the test printer set to dpiX x dpiY; false when it cannot be made.
+// The machine is made anew once per run: the printer's installation copies
+// the driver's modules, and a machine kept from an earlier run would time
+// the modules of an earlier build.
 bool UsePrivateMachine(int dpiX, int dpiY) {
+  static std::set<fs::path> made;
   const fs::path root = Folder() / ("machine-" + std::to_string(dpiX) + "x" + std::to_string(dpiY));
-  const bool fresh = !fs::exists(root);
+  const bool fresh = made.insert(root).second;
+  std::error_code ignored;
+  if (fresh) fs::remove_all(root, ignored);
   fs::create_directories(root);
   setenv("KAVELO_ROOT", root.c_str(), 1);
   RegistryCloseHives();
