@@ -635,12 +635,9 @@ WORD ImagingPage::Pixel(LONG x, LONG y) {
 
 WORD ImagingPage::Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height) {
   if (!m_bandOpen) return kImgBadState;
-  if (!image.pixels || (image.bits != 1 && image.bits != 4 && image.bits != 8 && image.bits != 24 &&
-                        image.bits != kImgGrey8)) {
-    return kImgBadArgument;
-  }
+  if (!image.pixels || PixelBits(image.bits) == 0) return kImgBadArgument;
   if (image.rowBytes < LineBytes(image)) return kImgBadArgument;
-  if (image.bits != 24 && image.bits != kImgGrey8 && m_palette.size() < (1u << image.bits)) return kImgBadArgument;
+  if (ThroughPalette(image.bits) && m_palette.size() < (1u << image.bits)) return kImgBadArgument;
   if (m_stateOnly) return kImgOk;
   PaintMapped(image, x, y, width, height, false);
   return kImgOk;

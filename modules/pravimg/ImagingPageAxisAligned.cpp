@@ -51,6 +51,8 @@ FetchFn FetchFor(DWORD bits) {
     case 4: return &FetchSpan<4, How>;
     case 8: return &FetchSpan<8, How>;
     case kImgGrey8: return &FetchSpan<kImgGrey8, How>;
+    case kImgRedFirst24: return &FetchSpan<kImgRedFirst24, How>;
+    case kImgBlueFirst24: return &FetchSpan<kImgBlueFirst24, How>;
     default: return &FetchSpan<24, How>;
   }
 }
