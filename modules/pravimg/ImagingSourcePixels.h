@@ -2,6 +2,7 @@
 // Pixels of the images, glyphs and patterns handed to the imaging module,
 // read as device words (0x00RRGGBB).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,21 @@ inline bool ThroughPalette(DWORD bits) { return bits == 1 || bits == 4 || bits =
 
 // The bytes the pixels of one line of `p` take.
 inline std::uint64_t LineBytes(const ImgPixels& p) { return (std::uint64_t{PixelBits(p.bits)} * p.width + 7) / 8; }
+
+// The rows [first, end) of a source that a call holds, its pixel pointer at
+// row `first`: a band's copy of a picture holds the rows the band reaches.
+struct HeldRows {
+  DWORD first = 0;
+  DWORD end = 0xFFFFFFFF;
+
+  bool Empty() const { return end <= first; }
+  // Where source row v lies from the first row held. Painting a band reads
+  // only rows it holds; a row past them is taken as the nearest held, so
+  // that no read leaves the copy.
+  std::size_t Offset(int64_t v) const {
+    return static_cast<std::size_t>(std::clamp<int64_t>(v, first, int64_t{end} - 1) - first);
+  }
+};
 
 inline uint32_t GreyWord(BYTE v) { return v | (v << 8) | (static_cast<uint32_t>(v) << 16); }
 

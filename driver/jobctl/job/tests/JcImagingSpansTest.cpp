@@ -199,10 +199,11 @@ std::vector<BYTE> CutRows(const std::vector<BYTE>& rows, DWORD stride, DWORD bit
 // from the first byte of the source rectangle (24-bit rows blue or red
 // first as they are), and the module, painting bands together, copies only
 // the rows a band reaches, and reads them span by span or pixel by pixel. A picture cut from a larger bitmap, stretched
-// down a page of several bands so that it begins above most of them, must
-// print as the same pixels given alone, in every pixel form, with the cut
-// starting on a byte and inside one; and a red-first picture as the
-// blue-first one of the same colours.
+// down a page of several bands so that it begins above most of them (or,
+// the page turned a half, ends below them), must print as the same pixels
+// given alone, in every pixel form, with the cut starting on a byte and
+// inside one; and a red-first picture as the blue-first one of the same
+// colours.
 TEST(JcImagingSpansTest, PicturesCutFromALargerBitmapPrintAsTheCutAloneAcrossBands) {
   constexpr DWORD kW = 5000, kH = 600, kSourceW = 97, kSourceH = 61;
   struct Form {
@@ -243,11 +244,15 @@ TEST(JcImagingSpansTest, PicturesCutFromALargerBitmapPrintAsTheCutAloneAcrossBan
   const char* before = std::getenv(kThreads);
   const std::string kept = before ? before : "";
   auto print = [&](const char* name, const std::vector<std::vector<BYTE>>& records, const char* threads,
-                   bool generic = false) {
+                   Turn turn = Turn::kNone, bool generic = false) {
     const std::string folder = TestFolder(std::string("imaging-cuts/") + name);
     setenv(kThreads, threads, 1);
     if (generic) setenv("KAVELO_IMAGING_GENERIC", "1", 1);
     TestJob test(kW, kH, 720);
+    if (turn == Turn::kHalf) {
+      const CByteFields s = test.Settings();
+      s.SetU16(jcs::kLayoutFlags, static_cast<WORD>(s.U16(jcs::kLayoutFlags) | kLayoutFlip));
+    }
     EXPECT_TRUE(test.UseModules(folder));
     WritePageFile(folder + "/DSP1.tmp", Records(records));
     test.AddPage(folder + "/DSP1.tmp");
@@ -259,8 +264,11 @@ TEST(JcImagingSpansTest, PicturesCutFromALargerBitmapPrintAsTheCutAloneAcrossBan
   };
   const std::vector<BYTE> together = print("cut-together", cutFromLarger, "2");
   const std::vector<BYTE> oneByOne = print("cut-one-by-one", cutFromLarger, "1");
-  const std::vector<BYTE> mapped = print("cut-mapped", cutFromLarger, "2", true);
+  const std::vector<BYTE> mapped = print("cut-mapped", cutFromLarger, "2", Turn::kNone, true);
   const std::vector<BYTE> reference = print("alone", alone, "1");
+  // Turned a half, the first band reaches the pictures' last rows.
+  const std::vector<BYTE> turned = print("cut-half-turn", cutFromLarger, "2", Turn::kHalf);
+  const std::vector<BYTE> turnedReference = print("alone-half-turn", alone, "1", Turn::kHalf);
   if (before) {
     setenv(kThreads, kept.c_str(), 1);
   } else {
@@ -275,6 +283,8 @@ TEST(JcImagingSpansTest, PicturesCutFromALargerBitmapPrintAsTheCutAloneAcrossBan
   EXPECT_TRUE(together == reference) << "a cut prints otherwise than the same pixels alone";
   EXPECT_TRUE(oneByOne == reference) << "bands painted one by one print otherwise";
   EXPECT_TRUE(mapped == reference) << "pixels mapped one by one print otherwise";
+  EXPECT_TRUE(turned == turnedReference) << "a cut on a page turned a half prints otherwise";
+  EXPECT_FALSE(turned == together) << "the page did not turn";
   // The red-first pictures (the last two) print as the blue-first ones
   // before them, and every picture printed.
   std::size_t inked = 0;
