@@ -57,17 +57,22 @@ bool DecodeRle(const BYTE* data, std::size_t bytes, DWORD height, bool four, Put
   return true;
 }
 
-// Copies bits [first, first + count) of a row of `bits`-bit pixels.
+// Copies pixels [first, first + count) of a row of `bits`-bit pixels (1 or
+// 4) that start inside a byte, a byte at a time: each byte of the copy is
+// the source's bits from the first pixel on, shifted up. No byte past the
+// pixels is read, and the bits past the last pixel are 0.
 void CopyPixels(const BYTE* row, DWORD bits, DWORD first, DWORD count, BYTE* out) {
-  for (DWORD i = 0; i < count; ++i) {
-    const DWORD x = first + i;
-    if (bits == 1) {
-      if ((row[x / 8] >> (7 - x % 8)) & 1) out[i / 8] |= static_cast<BYTE>(0x80 >> (i % 8));
-    } else {
-      const BYTE v = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF;
-      out[i / 2] |= static_cast<BYTE>(i % 2 == 0 ? v << 4 : v);
-    }
+  const std::size_t firstBit = std::size_t{bits} * first;
+  const BYTE* from = row + firstBit / 8;
+  const unsigned shift = static_cast<unsigned>(firstBit % 8);
+  const std::size_t usedBits = std::size_t{bits} * count;
+  const std::size_t bytes = (usedBits + 7) / 8, sourceBytes = (shift + usedBits + 7) / 8;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    unsigned v = static_cast<unsigned>(from[i]) << shift;
+    if (i + 1 < sourceBytes) v |= static_cast<unsigned>(from[i + 1]) >> (8 - shift);
+    out[i] = static_cast<BYTE>(v);
   }
+  if (const unsigned tail = static_cast<unsigned>(usedBits % 8)) out[bytes - 1] &= static_cast<BYTE>(0xFF << (8 - tail));
 }
 
 int Image(JcJobContext* job, const BYTE* record, const BYTE* bitmap, const BYTE* source, const LONG* tile, bool wide) {
@@ -121,8 +126,8 @@ int Image(JcJobContext* job, const BYTE* record, const BYTE* bitmap, const BYTE*
   // they are (8-bit, 24-bit blue or red first, and 1- and 4-bit ones whose
   // source rectangle starts on a byte) are handed over where they lie, so
   // a picture drawn into many bands is never converted whole for each;
-  // only 1- and 4-bit rows that start inside a byte are assembled, bit by
-  // bit, into zeroed memory.
+  // only 1- and 4-bit rows that start inside a byte are shifted into a
+  // block of their own.
   std::unique_ptr<BYTE[]> block;
   ImgPixels pixels{};
   DWORD entries = 0;
@@ -138,7 +143,7 @@ int Image(JcJobContext* job, const BYTE* record, const BYTE* bitmap, const BYTE*
       }
       const DWORD rowBytes = (bits * width + 7) / 8;
       try {
-        block = std::make_unique<BYTE[]>(static_cast<std::size_t>(rowBytes) * height);
+        block = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(rowBytes) * height);
       } catch (const std::bad_alloc&) {
         return 0;
       }
