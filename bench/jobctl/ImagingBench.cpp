@@ -1,10 +1,11 @@
 // Job control's rasteriser (the imaging module) painting what a disc label
 // is mostly made of, band by band over a 120 mm page at 1440 dpi: a
-// photograph stretched over the disc, a picture drawn unscaled, and a page
-// of glyphs. The baseline, measured in the same iterations on the same
-// pixels and bands, is pixman doing the same work: a nearest-pixel scaled
-// copy, a plain copy, and a solid colour through each glyph's 1-bit mask.
-// Each benchmark prints its time as a ratio to pixman's.
+// photograph stretched over the disc, a picture drawn unscaled (both also
+// from a bitmap's 3-byte rows), and a page of glyphs. The baseline,
+// measured in the same iterations on the same pixels and bands, is pixman
+// doing the same work: a nearest-pixel scaled copy, a plain copy, and a
+// solid colour through each glyph's 1-bit mask. Each benchmark prints its
+// time as a ratio to pixman's.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -84,17 +85,32 @@ void RenderBaseline(const std::function<void(pixman_image_t* band, LONG top)>& d
   pixman_image_unref(target);
 }
 
-void Copy(benchmark::State& state, int side, LONG drawn, LONG at) {
+// `packed`: the photograph as a bitmap stores it, 3-byte pixels blue
+// first (as job control hands a bitmap's rows over), read by pixman in the
+// same form.
+void Copy(benchmark::State& state, int side, LONG drawn, LONG at, bool packed = false) {
   const Imaging img;
   if (!img.Ready()) {
     state.SkipWithError("the imaging module cannot be bound");
     return;
   }
   std::vector<uint32_t> photo = Photo(side, side);
-  const ImgPixels pixels{reinterpret_cast<const BYTE*>(photo.data()), static_cast<DWORD>(side),
-                         static_cast<DWORD>(side), static_cast<DWORD>(side) * 4, 24};
-  pixman_image_t* source =
-      pixman_image_create_bits(PIXMAN_x8b8g8r8, side, side, photo.data(), side * 4);
+  std::vector<uint32_t> rows(static_cast<std::size_t>(side) * side * 3 / 4 + 1);
+  if (packed) {
+    auto* bytes = reinterpret_cast<BYTE*>(rows.data());
+    for (std::size_t i = 0; i < photo.size(); ++i) {
+      bytes[3 * i] = static_cast<BYTE>(photo[i] >> 16);
+      bytes[3 * i + 1] = static_cast<BYTE>(photo[i] >> 8);
+      bytes[3 * i + 2] = static_cast<BYTE>(photo[i]);
+    }
+  }
+  const ImgPixels pixels = packed ? ImgPixels{reinterpret_cast<const BYTE*>(rows.data()), static_cast<DWORD>(side),
+                                              static_cast<DWORD>(side), static_cast<DWORD>(side) * 3, kImgBlueFirst24}
+                                  : ImgPixels{reinterpret_cast<const BYTE*>(photo.data()), static_cast<DWORD>(side),
+                                              static_cast<DWORD>(side), static_cast<DWORD>(side) * 4, 24};
+  // pixman's r8g8b8 is blue, green, red in memory.
+  pixman_image_t* source = packed ? pixman_image_create_bits(PIXMAN_r8g8b8, side, side, rows.data(), side * 3)
+                                  : pixman_image_create_bits(PIXMAN_x8b8g8r8, side, side, photo.data(), side * 4);
   pixman_transform_t scale;
   pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(side) / drawn),
                               pixman_double_to_fixed(static_cast<double>(side) / drawn));
@@ -129,6 +145,12 @@ BENCHMARK(BM_ImagingStretchedPhoto)->UseManualTime()->Unit(benchmark::kMilliseco
 // A 4000-pixel picture drawn pixel for pixel in the middle of the page.
 void BM_ImagingUnscaledPicture(benchmark::State& state) { Copy(state, 4000, 4000, 1400); }
 BENCHMARK(BM_ImagingUnscaledPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same two with the pixels as a bitmap's 3-byte rows.
+void BM_ImagingStretchedPhotoRows(benchmark::State& state) { Copy(state, 1600, kSide, 0, true); }
+BENCHMARK(BM_ImagingStretchedPhotoRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ImagingUnscaledPictureRows(benchmark::State& state) { Copy(state, 4000, 4000, 1400, true); }
+BENCHMARK(BM_ImagingUnscaledPictureRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 3000 glyphs of 80 x 110 pixels in lines over the page.
 void BM_ImagingGlyphs(benchmark::State& state) {

@@ -89,8 +89,9 @@ WORD BandPipeline::RunImage(const ImgPixels& image, LONG x, LONG y, LONG width, 
   DWORD first = 0, end = image.height;
   m_page.BandSourceRows(image, y, height, &first, &end);
   const OwnedPixels owned(image, first, end);
-  return Run([owned, x, y, width, height](ImagingPage& p) { return p.Image(owned.pixels, x, y, width, height); },
-             owned.copied);
+  return Run(
+      [owned, x, y, width, height](ImagingPage& p) { return p.Image(owned.pixels, x, y, width, height, owned.held); },
+      owned.copied);
 }
 
 WORD BandPipeline::PaintKept() {

@@ -53,13 +53,20 @@ struct ImgPageSize {
 };
 
 // Pixels handed to 1700 (images), 1701 (glyphs) and 1306 (patterns).
-constexpr DWORD kImgGrey8 = 255;  // bits value of 8-bit grey pixels
+// Bits values of pixels read without a palette besides 24: 8-bit grey, and
+// packed 3-byte pixels as bitmaps store them, blue first or red first, so
+// that a bitmap's own rows need no conversion before they are drawn.
+constexpr DWORD kImgGrey8 = 255;
+constexpr DWORD kImgBlueFirst24 = 254;
+constexpr DWORD kImgRedFirst24 = 253;
 struct ImgPixels {
   const BYTE* pixels;
   DWORD width;
   DWORD height;
   DWORD rowBytes;
-  DWORD bits;  // 1, 4, 8 (through the palette of 1702), 24 (4-byte red, green, blue, 0) or kImgGrey8
+  // 1, 4, 8 (through the palette of 1702), 24 (4-byte red, green, blue, 0),
+  // kImgGrey8, kImgBlueFirst24 or kImgRedFirst24 (images only).
+  DWORD bits;
 };
 
 // The page transform: x' = a x + c y + e, y' = b x + d y + f.

@@ -283,7 +283,8 @@ int64_t ImagingPage::SourceIndex(double page, LONG origin, LONG extent, DWORD so
   return static_cast<int64_t>(static_cast<DWORD>(t * sourceExtent / std::abs(extent)));
 }
 
-void ImagingPage::PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph) {
+void ImagingPage::PaintMapped(const ImgPixels& source, const HeldRows& held, LONG x, LONG y, LONG width, LONG height,
+                              bool glyph) {
   if (width == 0 || height == 0 || source.width == 0 || source.height == 0) return;
   const DevicePoint corners[4] = {MapArea(x, y), MapArea(x + width, y), MapArea(x, y + height),
                                   MapArea(x + width, y + height)};
@@ -297,7 +298,7 @@ void ImagingPage::PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG widt
   Region region(box);
   region.Intersect(Clip());
   if (region.IsEmpty()) return;
-  if (!m_genericImages && PaintAxisAligned(source, x, y, width, height, glyph, region)) return;
+  if (!m_genericImages && PaintAxisAligned(source, held, x, y, width, height, glyph, region)) return;
   const DWORD rop = static_cast<DWORD>(m_rasterCode) << 16;
   const std::size_t words = m_stride / 4;
   for (const RECT& r : region.Rects()) {
@@ -309,7 +310,7 @@ void ImagingPage::PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG widt
         const int64_t u = SourceIndex(page.x, x, width, source.width);
         const int64_t v = SourceIndex(page.y, y, height, source.height);
         if (u < 0 || v < 0) continue;
-        const BYTE* line = source.pixels + static_cast<std::size_t>(v) * source.rowBytes;
+        const BYTE* line = source.pixels + held.Offset(v) * source.rowBytes;
         if (glyph) {
           if ((line[u / 8] >> (7 - u % 8)) & 1) row[dx] = m_foreground;
           any = true;
@@ -498,7 +499,7 @@ WORD ImagingPage::Pattern(const ImgPixels* pattern, DWORD twoColours) {
     return kImgOk;
   }
   if (!pattern->pixels || pattern->width == 0 || pattern->height == 0 || pattern->width > 4096 ||
-      pattern->height > 4096) {
+      pattern->height > 4096 || pattern->rowBytes < LineBytes(*pattern)) {
     return kImgBadArgument;
   }
   m_patternWidth = static_cast<LONG>(pattern->width);
@@ -633,16 +634,14 @@ WORD ImagingPage::Pixel(LONG x, LONG y) {
   return kImgOk;
 }
 
-WORD ImagingPage::Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height) {
+WORD ImagingPage::Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height, HeldRows held) {
   if (!m_bandOpen) return kImgBadState;
-  if (!image.pixels || (image.bits != 1 && image.bits != 4 && image.bits != 8 && image.bits != 24 &&
-                        image.bits != kImgGrey8)) {
-    return kImgBadArgument;
-  }
+  if (!image.pixels || PixelBits(image.bits) == 0) return kImgBadArgument;
   if (image.rowBytes < LineBytes(image)) return kImgBadArgument;
-  if (image.bits != 24 && image.bits != kImgGrey8 && m_palette.size() < (1u << image.bits)) return kImgBadArgument;
-  if (m_stateOnly) return kImgOk;
-  PaintMapped(image, x, y, width, height, false);
+  if (ThroughPalette(image.bits) && m_palette.size() < (1u << image.bits)) return kImgBadArgument;
+  held.end = std::min(held.end, image.height);
+  if (m_stateOnly || held.Empty()) return kImgOk;
+  PaintMapped(image, held, x, y, width, height, false);
   return kImgOk;
 }
 
@@ -650,7 +649,8 @@ WORD ImagingPage::Glyph(const ImgPixels& glyph, LONG x, LONG y) {
   if (!m_bandOpen) return kImgBadState;
   if (!glyph.pixels || glyph.bits != 1 || glyph.rowBytes < (glyph.width + 7) / 8) return kImgBadArgument;
   if (m_stateOnly) return kImgOk;
-  PaintMapped(glyph, x, y, static_cast<LONG>(glyph.width), static_cast<LONG>(glyph.height), true);
+  PaintMapped(glyph, HeldRows{0, glyph.height}, x, y, static_cast<LONG>(glyph.width), static_cast<LONG>(glyph.height),
+              true);
   return kImgOk;
 }
 

@@ -24,6 +24,7 @@
 
 #include "modules/pravimg/ClipCache.h"
 #include "modules/pravimg/ImagingApi.h"
+#include "modules/pravimg/ImagingSourcePixels.h"
 #include "platform/gdi/devicecontext/DeviceDrawing.h"
 #include "platform/gdi/regions/Region.h"
 
@@ -74,7 +75,9 @@ class ImagingPage {
   WORD Stroke();
   WORD Fill(LONG fillMode);
   WORD Pixel(LONG x, LONG y);
-  WORD Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height);
+  // `held`: the rows of the image its pixel pointer holds, from its first
+  // (all of them unless a band's copy holds fewer).
+  WORD Image(const ImgPixels& image, LONG x, LONG y, LONG width, LONG height, HeldRows held = {});
   WORD Glyph(const ImgPixels& glyph, LONG x, LONG y);
   WORD Palette(DWORD count, const BYTE* entries, void** result);
 
@@ -112,15 +115,16 @@ class ImagingPage {
   // pixel is painted at all (the gaps of a one-colour pattern are not).
   bool BrushAt(LONG x, LONG y, uint32_t* colour) const;
   void PaintRegion(const Region& region, bool usePattern);
-  void PaintMapped(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph);
+  void PaintMapped(const ImgPixels& source, const HeldRows& held, LONG x, LONG y, LONG width, LONG height,
+                   bool glyph);
   // The source index (column or row) of an image drawn from `origin` over
   // `extent` page units (negative: mirrored) at page coordinate `page`, for
   // a source of `sourceExtent` pixels; -1 outside the image.
   static int64_t SourceIndex(double page, LONG origin, LONG extent, DWORD sourceExtent);
   // Paints an image drawn without rotation or shear into the region, span
   // by span; false (nothing painted) when the transform rotates or shears.
-  bool PaintAxisAligned(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph,
-                        const Region& region);
+  bool PaintAxisAligned(const ImgPixels& source, const HeldRows& held, LONG x, LONG y, LONG width, LONG height,
+                        bool glyph, const Region& region);
   // Paints device pixels [left, right) of a band row from the source words
   // of those pixels, with the raster code and brush.
   void PaintSourceSpan(uint32_t* row, const uint32_t* words, LONG left, LONG right, LONG dy) const;

@@ -51,6 +51,8 @@ FetchFn FetchFor(DWORD bits) {
     case 4: return &FetchSpan<4, How>;
     case 8: return &FetchSpan<8, How>;
     case kImgGrey8: return &FetchSpan<kImgGrey8, How>;
+    case kImgRedFirst24: return &FetchSpan<kImgRedFirst24, How>;
+    case kImgBlueFirst24: return &FetchSpan<kImgBlueFirst24, How>;
     default: return &FetchSpan<24, How>;
   }
 }
@@ -83,8 +85,8 @@ void InkGlyphRun(uint32_t* row, LONG left, LONG right, const BYTE* line, std::si
 
 }  // namespace
 
-bool ImagingPage::PaintAxisAligned(const ImgPixels& source, LONG x, LONG y, LONG width, LONG height, bool glyph,
-                                   const Region& region) {
+bool ImagingPage::PaintAxisAligned(const ImgPixels& source, const HeldRows& held, LONG x, LONG y, LONG width,
+                                   LONG height, bool glyph, const Region& region) {
   const ImgTransform& t = m_transform;
   const bool upright = t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0;
   const bool turned = t.a == 0 && t.d == 0 && t.b != 0 && t.c != 0;
@@ -120,6 +122,10 @@ bool ImagingPage::PaintAxisAligned(const ImgPixels& source, LONG x, LONG y, LONG
         upright ? SourceIndex(page.y, y, height, source.height) : SourceIndex(page.x, x, width, source.width));
   }
   if (firstColumn >= endColumn) return true;  // no device column meets the image
+  // Source lines counted from the first line the pixels hold.
+  for (int32_t& line : upright ? m_sourceRows : m_sourceColumns) {
+    if (line >= 0) line = static_cast<int32_t>(held.Offset(line));
+  }
 
   const uint32_t* palette = glyph ? kGlyphBits : m_palette.data();
   const FetchFn fetch = FetchFor(glyph ? 1 : source.bits, upright ? (run ? Walk::kRun : Walk::kTable) : Walk::kDown);

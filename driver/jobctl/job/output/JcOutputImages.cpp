@@ -57,17 +57,22 @@ bool DecodeRle(const BYTE* data, std::size_t bytes, DWORD height, bool four, Put
   return true;
 }
 
-// Copies bits [first, first + count) of a row of `bits`-bit pixels.
+// Copies pixels [first, first + count) of a row of `bits`-bit pixels (1 or
+// 4) that start inside a byte, a byte at a time: each byte of the copy is
+// the source's bits from the first pixel on, shifted up. No byte past the
+// pixels is read, and the bits past the last pixel are 0.
 void CopyPixels(const BYTE* row, DWORD bits, DWORD first, DWORD count, BYTE* out) {
-  for (DWORD i = 0; i < count; ++i) {
-    const DWORD x = first + i;
-    if (bits == 1) {
-      if ((row[x / 8] >> (7 - x % 8)) & 1) out[i / 8] |= static_cast<BYTE>(0x80 >> (i % 8));
-    } else {
-      const BYTE v = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF;
-      out[i / 2] |= static_cast<BYTE>(i % 2 == 0 ? v << 4 : v);
-    }
+  const std::size_t firstBit = std::size_t{bits} * first;
+  const BYTE* from = row + firstBit / 8;
+  const unsigned shift = static_cast<unsigned>(firstBit % 8);
+  const std::size_t usedBits = std::size_t{bits} * count;
+  const std::size_t bytes = (usedBits + 7) / 8, sourceBytes = (shift + usedBits + 7) / 8;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    unsigned v = static_cast<unsigned>(from[i]) << shift;
+    if (i + 1 < sourceBytes) v |= static_cast<unsigned>(from[i + 1]) >> (8 - shift);
+    out[i] = static_cast<BYTE>(v);
   }
+  if (const unsigned tail = static_cast<unsigned>(usedBits % 8)) out[bytes - 1] &= static_cast<BYTE>(0xFF << (8 - tail));
 }
 
 int Image(JcJobContext* job, const BYTE* record, const BYTE* bitmap, const BYTE* source, const LONG* tile, bool wide) {
@@ -117,52 +122,48 @@ int Image(JcJobContext* job, const BYTE* record, const BYTE* bitmap, const BYTE*
     if (!ok) return 0;
     rows = decoded.data();
   }
-  // The pixels in the imaging module's form: 8-bit rows are taken where
-  // they lie; the others are converted, only 1- and 4-bit rows (which are
-  // assembled bit by bit) into zeroed memory.
+  // The pixels in the imaging module's form. Rows the module can read as
+  // they are (8-bit, 24-bit blue or red first, and 1- and 4-bit ones whose
+  // source rectangle starts on a byte) are handed over where they lie, so
+  // a picture drawn into many bands is never converted whole for each;
+  // only 1- and 4-bit rows that start inside a byte are shifted into a
+  // block of their own.
   std::unique_ptr<BYTE[]> block;
   ImgPixels pixels{};
   DWORD entries = 0;
-  try {
-    switch (h.kind) {
-      case kBitmap1: case kBitmap4: {
-        const DWORD bits = h.kind == kBitmap1 ? 1 : 4;
-        const DWORD rowBytes = (bits * width + 7) / 8;
-        block = std::make_unique<BYTE[]>(static_cast<std::size_t>(rowBytes) * height);
-        for (DWORD y = 0; y < height; ++y) {
-          CopyPixels(rows + std::size_t{stride} * (top + y), bits, static_cast<DWORD>(left), width,
-                     block.get() + std::size_t{rowBytes} * y);
-        }
-        pixels = ImgPixels{block.get(), width, height, rowBytes, bits};
-        entries = bits == 1 ? 2 : 16;
+  const BYTE* first = rows + std::size_t{stride} * top;
+  switch (h.kind) {
+    case kBitmap1: case kBitmap4: {
+      const DWORD bits = h.kind == kBitmap1 ? 1 : 4;
+      entries = bits == 1 ? 2 : 16;
+      const std::size_t leftBits = std::size_t{bits} * static_cast<DWORD>(left);
+      if (leftBits % 8 == 0) {
+        pixels = ImgPixels{first + leftBits / 8, width, height, stride, bits};
         break;
       }
-      case kBitmap8Palette: case kBitmap8Grey:
-        pixels = ImgPixels{rows + std::size_t{stride} * top + left, width, height, stride,
-                           h.kind == kBitmap8Grey ? kImgGrey8 : 8};
-        entries = h.kind == kBitmap8Grey ? 0 : 256;
-        break;
-      case kBitmap24: case kBitmap24RedFirst: {
-        const bool blueFirst = h.kind == kBitmap24;
-        block = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(width) * 4 * height);
-        for (DWORD y = 0; y < height; ++y) {
-          const BYTE* row = rows + std::size_t{stride} * (top + y) + 3 * static_cast<std::size_t>(left);
-          BYTE* to = block.get() + std::size_t{width} * 4 * y;
-          for (DWORD x = 0; x < width; ++x) {
-            to[4 * x] = row[3 * x + (blueFirst ? 2 : 0)];
-            to[4 * x + 1] = row[3 * x + 1];
-            to[4 * x + 2] = row[3 * x + (blueFirst ? 0 : 2)];
-            to[4 * x + 3] = 0;
-          }
-        }
-        pixels = ImgPixels{block.get(), width, height, width * 4, 24};
-        break;
-      }
-      default:
+      const DWORD rowBytes = (bits * width + 7) / 8;
+      try {
+        block = std::make_unique_for_overwrite<BYTE[]>(static_cast<std::size_t>(rowBytes) * height);
+      } catch (const std::bad_alloc&) {
         return 0;
+      }
+      for (DWORD y = 0; y < height; ++y) {
+        CopyPixels(first + std::size_t{stride} * y, bits, static_cast<DWORD>(left), width,
+                   block.get() + std::size_t{rowBytes} * y);
+      }
+      pixels = ImgPixels{block.get(), width, height, rowBytes, bits};
+      break;
     }
-  } catch (const std::bad_alloc&) {
-    return 0;
+    case kBitmap8Palette: case kBitmap8Grey:
+      pixels = ImgPixels{first + left, width, height, stride, h.kind == kBitmap8Grey ? kImgGrey8 : 8};
+      entries = h.kind == kBitmap8Grey ? 0 : 256;
+      break;
+    case kBitmap24: case kBitmap24RedFirst:
+      pixels = ImgPixels{first + 3 * static_cast<std::size_t>(left), width, height, stride,
+                         h.kind == kBitmap24 ? kImgBlueFirst24 : kImgRedFirst24};
+      break;
+    default:
+      return 0;
   }
   if (entries > 0) {
     std::vector<BYTE> rgb(4 * entries, 0);

@@ -5,11 +5,15 @@
 // and cut from a larger bitmap, under raster mixes with and without a
 // brush, clipped by a disc, and glyphs crossing band edges, printed at
 // three resolutions with the page upright, turned a half and a quarter.
+// And pictures cut from larger bitmaps, stretched down a page of several
+// bands, print as their pixels given alone.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/pages/JcSettingsFields.h"
@@ -30,14 +34,18 @@ std::vector<BYTE> Pixels(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD* s
   return rows;
 }
 
-std::vector<BYTE> Picture(WORD kind, DWORD width, DWORD height, DWORD bits) {
-  DWORD stride = 0;
-  const std::vector<BYTE> rows = Pixels(width, height, bits, &stride);
+std::vector<DWORD> PaletteOf(WORD kind, DWORD bits) {
   std::vector<DWORD> palette;
   if (kind != 3 && bits <= 8) {
     for (DWORD i = 0; i < (1u << bits); ++i) palette.push_back((i * 0x3A5F17u) & 0xFFFFFF);
   }
-  return rec::Bitmap(kind, width, height, stride, palette, rows);
+  return palette;
+}
+
+std::vector<BYTE> Picture(WORD kind, DWORD width, DWORD height, DWORD bits) {
+  DWORD stride = 0;
+  const std::vector<BYTE> rows = Pixels(width, height, bits, &stride);
+  return rec::Bitmap(kind, width, height, stride, PaletteOf(kind, bits), rows);
 }
 
 std::vector<BYTE> PatternBrush() {
@@ -168,6 +176,127 @@ TEST(JcImagingSpansTest, SpansPrintTheSameSheetsAsMappingEveryPixel) {
     EXPECT_GT(inked, words.size() / 20) << "the page printed too little to compare";
     EXPECT_TRUE(spans == generic) << "the sheets differ";
   }
+}
+
+// Pixels [l, r) x [t, b) of rows of `bits`-bit pixels, as rows of their own
+// (stride rounded up to 4), copied bit by bit.
+std::vector<BYTE> CutRows(const std::vector<BYTE>& rows, DWORD stride, DWORD bits, DWORD l, DWORD t, DWORD r, DWORD b,
+                          DWORD* cutStride) {
+  *cutStride = ((r - l) * bits + 31) / 32 * 4;
+  std::vector<BYTE> cut(std::size_t{*cutStride} * (b - t), 0);
+  for (DWORD y = t; y < b; ++y) {
+    for (DWORD i = 0; i < (r - l) * bits; ++i) {
+      const DWORD from = l * bits + i;
+      if ((rows[std::size_t{stride} * y + from / 8] >> (7 - from % 8)) & 1) {
+        cut[std::size_t{*cutStride} * (y - t) + i / 8] |= static_cast<BYTE>(0x80 >> (i % 8));
+      }
+    }
+  }
+  return cut;
+}
+
+// Job control hands the imaging module a bitmap's rows where they lie,
+// from the first byte of the source rectangle (24-bit rows blue or red
+// first as they are), and the module, painting bands together, copies only
+// the rows a band reaches, and reads them span by span or pixel by pixel. A picture cut from a larger bitmap, stretched
+// down a page of several bands so that it begins above most of them (or,
+// the page turned a half, ends below them), must print as the same pixels
+// given alone, in every pixel form, with the cut starting on a byte and
+// inside one; and a red-first picture as the blue-first one of the same
+// colours.
+TEST(JcImagingSpansTest, PicturesCutFromALargerBitmapPrintAsTheCutAloneAcrossBands) {
+  constexpr DWORD kW = 5000, kH = 600, kSourceW = 97, kSourceH = 61;
+  struct Form {
+    WORD kind;
+    DWORD bits;
+  };
+  const Form forms[] = {{0, 1}, {1, 4}, {2, 8}, {3, 8}, {5, 24}, {6, 24}};
+  const DWORD cuts[2][4] = {{13, 7, 58, 50}, {16, 4, 56, 40}};
+  std::vector<std::vector<BYTE>> cutFromLarger{rec::PageStart()}, alone{rec::PageStart()};
+  DWORD stride = 0;
+  const std::vector<BYTE> blueFirst = Pixels(kSourceW, kSourceH, 24, &stride);
+  LONG x = 60;
+  for (const Form& form : forms) {
+    std::vector<BYTE> rows = Pixels(kSourceW, kSourceH, form.bits, &stride);
+    if (form.kind == 6) {
+      // The blue-first picture's colours, stored red first.
+      rows = blueFirst;
+      for (DWORD y = 0; y < kSourceH; ++y) {
+        BYTE* row = rows.data() + std::size_t{stride} * y;
+        for (DWORD u = 0; u < kSourceW; ++u) std::swap(row[3 * u], row[3 * u + 2]);
+      }
+    }
+    const std::vector<DWORD> palette = PaletteOf(form.kind, form.bits);
+    const std::vector<BYTE> larger = rec::Bitmap(form.kind, kSourceW, kSourceH, stride, palette, rows);
+    for (const auto& c : cuts) {
+      DWORD cutStride = 0;
+      const std::vector<BYTE> cutRows = CutRows(rows, stride, form.bits, c[0], c[1], c[2], c[3], &cutStride);
+      const std::vector<BYTE> piece = rec::Bitmap(form.kind, c[2] - c[0], c[3] - c[1], cutStride, palette, cutRows);
+      cutFromLarger.push_back(rec::Image(x, 30, x + 331, 570, c[0], c[1], c[2], c[3], larger));
+      alone.push_back(rec::Image(x, 30, x + 331, 570, 0, 0, c[2] - c[0], c[3] - c[1], piece));
+      x += 400;
+    }
+  }
+  cutFromLarger.push_back(rec::PageEnd());
+  alone.push_back(rec::PageEnd());
+
+  const char* const kThreads = "KAVELO_BAND_THREADS";
+  const char* before = std::getenv(kThreads);
+  const std::string kept = before ? before : "";
+  auto print = [&](const char* name, const std::vector<std::vector<BYTE>>& records, const char* threads,
+                   Turn turn = Turn::kNone, bool generic = false) {
+    const std::string folder = TestFolder(std::string("imaging-cuts/") + name);
+    setenv(kThreads, threads, 1);
+    if (generic) setenv("KAVELO_IMAGING_GENERIC", "1", 1);
+    TestJob test(kW, kH, 720);
+    if (turn == Turn::kHalf) {
+      const CByteFields s = test.Settings();
+      s.SetU16(jcs::kLayoutFlags, static_cast<WORD>(s.U16(jcs::kLayoutFlags) | kLayoutFlip));
+    }
+    EXPECT_TRUE(test.UseModules(folder));
+    WritePageFile(folder + "/DSP1.tmp", Records(records));
+    test.AddPage(folder + "/DSP1.tmp");
+    EXPECT_TRUE(test.SelectOutputModule());
+    EXPECT_GE(test.Job()->outputModule->bandCount, 3) << "the pictures must cross bands";
+    EXPECT_EQ(test.PrintSheet(), 1) << test.Job()->errorWord;
+    unsetenv("KAVELO_IMAGING_GENERIC");
+    return test.PortBytes();
+  };
+  const std::vector<BYTE> together = print("cut-together", cutFromLarger, "2");
+  const std::vector<BYTE> oneByOne = print("cut-one-by-one", cutFromLarger, "1");
+  const std::vector<BYTE> mapped = print("cut-mapped", cutFromLarger, "2", Turn::kNone, true);
+  const std::vector<BYTE> reference = print("alone", alone, "1");
+  // Turned a half, the first band reaches the pictures' last rows.
+  const std::vector<BYTE> turned = print("cut-half-turn", cutFromLarger, "2", Turn::kHalf);
+  const std::vector<BYTE> turnedReference = print("alone-half-turn", alone, "1", Turn::kHalf);
+  if (before) {
+    setenv(kThreads, kept.c_str(), 1);
+  } else {
+    unsetenv(kThreads);
+  }
+  const PortData data = DecodePortData(together);
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u);
+  const PortSheet& sheet = data.sheets[0];
+  const std::vector<uint32_t> words = SheetWords(sheet);
+  WriteTestPng(TestFolder("imaging-cuts") + "/sheet.png", words, sheet.width, sheet.height);
+  EXPECT_TRUE(together == reference) << "a cut prints otherwise than the same pixels alone";
+  EXPECT_TRUE(oneByOne == reference) << "bands painted one by one print otherwise";
+  EXPECT_TRUE(mapped == reference) << "pixels mapped one by one print otherwise";
+  EXPECT_TRUE(turned == turnedReference) << "a cut on a page turned a half prints otherwise";
+  EXPECT_FALSE(turned == together) << "the page did not turn";
+  // The red-first pictures (the last two) print as the blue-first ones
+  // before them, and every picture printed.
+  std::size_t inked = 0;
+  for (unsigned y = 0; y < sheet.height; ++y) {
+    const uint32_t* row = words.data() + std::size_t{sheet.width} * y;
+    for (LONG i = 0; i < 2; ++i) {
+      const LONG redFirst = 60 + 400 * (10 + i), blueFirst24 = 60 + 400 * (8 + i);
+      ASSERT_TRUE(std::equal(row + redFirst, row + redFirst + 331, row + blueFirst24)) << "row " << y;
+    }
+    for (LONG p = 0; p < 12; ++p) inked += row[60 + 400 * p + 165] != 0xFFFFFF;
+  }
+  EXPECT_GT(inked, 12u * 500) << "the pictures printed too little to compare";
 }
 
 }  // namespace
