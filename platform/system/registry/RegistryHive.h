@@ -92,6 +92,8 @@ class CRegistryHive {
  private:
   CRegistryHive(sqlite3* db, bool writable);
   DWORD Exec(const char* sql);
+  // Runs a prepared statement that answers no rows.
+  DWORD StepOnce(const char* sql);
   sqlite3_stmt* Statement(const char* sql);
   DWORD Touch(KeyId key);
   DWORD Run(bool write, const std::function<DWORD()>& work);
