@@ -210,13 +210,7 @@ DWORD CPrinterStore::GetDriver(WStringView name, DriverRecord* driver) {
   if (key.Read(HKEY_LOCAL_MACHINE, (kDrivers + u"\\" + WString(name)).c_str()) != ERROR_SUCCESS)
     return ERROR_UNKNOWN_PRINTER_DRIVER;
   // The name as it was installed, not as the caller spelled it.
-  Key drivers;
-  driver->name = WString(name);
-  std::vector<WString> installed;
-  if (drivers.Open(kDrivers, KEY_READ) == ERROR_SUCCESS) drivers.SubKeys(&installed);
-  for (const WString& stored : installed) {
-    if (WStrEqualI(stored, name)) driver->name = stored;
-  }
+  driver->name = key.Name();
   driver->version = key.Number(u"Version", 3);
   driver->driverPath = key.String(u"Driver");
   driver->dataFile = key.String(u"Data File");

@@ -384,7 +384,7 @@ LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work) {
   return static_cast<LSTATUS>(session.hive->Write([&] { return static_cast<DWORD>(work()); }));
 }
 
-DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, std::vector<CRegistryHive::ValueEntry>* values,
+DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegistryHive::ValueEntry>* values,
                       std::vector<WString>* subKeys) {
   std::vector<WString> names;
   if (const DWORD error = SplitPath(subKey, &names); error != ERROR_SUCCESS) return error;
@@ -394,6 +394,7 @@ DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, std::vector<CRegistryHive::Value
     Located located;
     if (const DWORD error = Walk(*session.hive, session.ref, names, false, false, {}, &located); error != ERROR_SUCCESS)
       return error;
+    if (const DWORD error = session.hive->Name(located.id, name); error != ERROR_SUCCESS) return error;
     if (const DWORD error = session.hive->Values(located.id, values); error != ERROR_SUCCESS) return error;
     if (!subKeys) return ERROR_SUCCESS;
     std::vector<CRegistryHive::KeyEntry> children;

@@ -51,8 +51,9 @@ class CRegistryHandles {
   std::unordered_map<HKEY, std::unique_ptr<RegistryKeyRef>> m_keys;
 };
 
-// Opens key\subKey for reading and reads its values (in the order
-// RegEnumValue gives them) and, when `subKeys` is given, its sub-keys'
-// names (in RegEnumKeyEx's order), all in one read transaction.
-DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, std::vector<CRegistryHive::ValueEntry>* values,
+// Opens key\subKey for reading and reads, all in one read transaction,
+// its name as it was created, its values (in the order RegEnumValue gives
+// them) and, when `subKeys` is given, its sub-keys' names (in RegEnumKeyEx's
+// order).
+DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegistryHive::ValueEntry>* values,
                       std::vector<WString>* subKeys);

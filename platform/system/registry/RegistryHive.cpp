@@ -396,6 +396,16 @@ DWORD CRegistryHive::ValueAt(KeyId key, DWORD index, ValueEntry* value) {
   return ERROR_SUCCESS;
 }
 
+DWORD CRegistryHive::Name(KeyId key, WString* name) {
+  sqlite3_stmt* s = Statement("SELECT name FROM keys WHERE id = ?");
+  if (!s) return ERROR_INVALID_DATA;
+  StatementScope scope(s);
+  sqlite3_bind_int64(s, 1, key);
+  if (sqlite3_step(s) != SQLITE_ROW) return ERROR_KEY_DELETED;
+  *name = ColumnText(s, 0);
+  return ERROR_SUCCESS;
+}
+
 DWORD CRegistryHive::Stats(KeyId key, KeyStats* stats) {
   sqlite3_stmt* s = Statement("SELECT class, written FROM keys WHERE id = ?");
   if (!s) return ERROR_INVALID_DATA;

@@ -88,6 +88,8 @@ class CRegistryHive {
   DWORD Children(KeyId key, std::vector<KeyEntry>* entries);
   DWORD Values(KeyId key, std::vector<ValueEntry>* values);
   DWORD Stats(KeyId key, KeyStats* stats);
+  // The key's name as it was created.
+  DWORD Name(KeyId key, WString* name);
 
  private:
   CRegistryHive(sqlite3* db, bool writable);

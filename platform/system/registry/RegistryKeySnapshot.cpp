@@ -5,9 +5,10 @@
 #include "platform/system/registry/RegistryValueBytes.h"
 
 DWORD CRegistryKeySnapshot::Read(HKEY key, LPCWSTR subKey, bool withSubKeys) {
+  m_name.clear();
   m_values.clear();
   m_subKeys.clear();
-  return RegistryReadKey(key, subKey, &m_values, withSubKeys ? &m_subKeys : nullptr);
+  return RegistryReadKey(key, subKey, &m_name, &m_values, withSubKeys ? &m_subKeys : nullptr);
 }
 
 namespace {

@@ -21,6 +21,9 @@ class CRegistryKeySnapshot {
   // RegOpenKeyEx answers for a key that cannot be opened for reading.
   DWORD Read(HKEY key, LPCWSTR subKey, bool withSubKeys = false);
 
+  // The key's name as it was created, whatever the case it was read by.
+  const WString& Name() const { return m_name; }
+
   // The value's type and bytes; ERROR_FILE_NOT_FOUND when the key has no
   // such value. Names compare without regard to case.
   DWORD Raw(WStringView name, DWORD* type, std::vector<BYTE>* data) const;
@@ -37,6 +40,7 @@ class CRegistryKeySnapshot {
  private:
   const CRegistryHive::ValueEntry* Find(WStringView name) const;
 
+  WString m_name;
   std::vector<CRegistryHive::ValueEntry> m_values;
   std::vector<WString> m_subKeys;
 };

@@ -347,6 +347,7 @@ TEST_F(RegistryTest, ASnapshotReadsWhatTheSingleCallsRead) {
 
   CRegistryKeySnapshot snapshot;
   ASSERT_EQ(snapshot.Read(HKEY_LOCAL_MACHINE, Path(u"RECORD").c_str(), true), ERROR_SUCCESS);
+  EXPECT_EQ(snapshot.Name(), u"Record");
   EXPECT_EQ(snapshot.String(u"name"), u"Ondix");
   EXPECT_EQ(snapshot.Strings(u"FILES"), (std::vector<WString>{u"a", u"bc"}));
   EXPECT_EQ(snapshot.Number(u"Count", 7), number);
