@@ -239,16 +239,12 @@ DWORD CPrinterStore::AddPort(WStringView name, WStringView monitor) {
 
 DWORD CPrinterStore::Ports(std::vector<std::pair<WString, WString>>* ports) {
   ports->clear();
-  Key key;
-  if (key.Open(kPorts, KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[1024];
-    DWORD chars = 1024;
-    const DWORD error = RegEnumValueW(key.get(), i, name, &chars, nullptr, nullptr, nullptr, nullptr);
-    if (error == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
-    if (error != ERROR_SUCCESS) return error;
-    ports->emplace_back(WString(name, chars), key.String(WStringView(name, chars)));
+  CRegistryKeySnapshot key;
+  if (key.Read(HKEY_LOCAL_MACHINE, kPorts.c_str()) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  for (const CRegistryHive::ValueEntry& port : key.Values()) {
+    ports->emplace_back(port.name, RegValueText(port.type, port.data));
   }
+  return ERROR_SUCCESS;
 }
 
 bool CPrinterStore::PortExists(WStringView name) {

@@ -33,6 +33,8 @@ class CRegistryKeySnapshot {
   DWORD Number(WStringView name, DWORD fallback) const;
   std::vector<WString> Strings(WStringView name) const;
 
+  // Every value, in the order RegEnumValue gives them.
+  const std::vector<CRegistryHive::ValueEntry>& Values() const { return m_values; }
   // The sub-keys' names in the registry's order (empty unless read with
   // withSubKeys).
   const std::vector<WString>& SubKeys() const { return m_subKeys; }
