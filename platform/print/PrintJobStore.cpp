@@ -16,6 +16,7 @@
 #include "platform/system/kernelobjects/NamedMutex.h"
 #include "platform/system/kernelobjects/SharedMemoryName.h"
 #include "platform/system/kernelobjects/Wait.h"
+#include "platform/system/registry/RegistryKeySnapshot.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ DWORD WriteJob(const CPrintKey& key, const JobRecord& job) {
   return key.Set(u"Submitted", REG_BINARY, TimeBytes(job.submitted));
 }
 
-ProcessStamp OwnerOf(const CPrintKey& key) {
+ProcessStamp OwnerOf(const CRegistryKeySnapshot& key) {
   ProcessStamp owner;
   owner.pid = key.Number(u"Owner Process", 0);
   DWORD type = 0;
@@ -159,16 +160,21 @@ DWORD CPrintJobStore::Add(JobRecord* job) {
   }
   job->id = id;
   job->owner = ProcessStamp::Current();
-  CPrintKey key;
-  DWORD error = key.Create(JobKey(job->printer, id));
-  if (error == ERROR_SUCCESS) error = WriteJob(key, *job);
+  // The record appears whole: a process clearing abandoned jobs must never
+  // see this one spooling without its owner's start time, or it would take
+  // it for a dead process's job and remove it.
+  const LSTATUS error = RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+    CPrintKey key;
+    const DWORD created = key.Create(JobKey(job->printer, id));
+    return static_cast<LSTATUS>(created == ERROR_SUCCESS ? WriteJob(key, *job) : created);
+  });
   if (error != ERROR_SUCCESS) std::remove(SpoolFilePath(id).c_str());
-  return error;
+  return static_cast<DWORD>(error);
 }
 
 DWORD CPrintJobStore::Get(WStringView printer, DWORD id, JobRecord* job) {
-  CPrintKey key;
-  if (key.Open(JobKey(printer, id), KEY_READ) != ERROR_SUCCESS) return ERROR_INVALID_PARAMETER;
+  CRegistryKeySnapshot key;
+  if (key.Read(HKEY_LOCAL_MACHINE, JobKey(printer, id).c_str()) != ERROR_SUCCESS) return ERROR_INVALID_PARAMETER;
   job->id = id;
   job->printer = WString(printer);
   job->document = key.String(u"Document");
@@ -190,9 +196,11 @@ DWORD CPrintJobStore::Get(WStringView printer, DWORD id, JobRecord* job) {
 }
 
 DWORD CPrintJobStore::Put(const JobRecord& job) {
-  CPrintKey key;
-  if (key.Open(JobKey(job.printer, job.id), KEY_ALL_ACCESS) != ERROR_SUCCESS) return ERROR_INVALID_PARAMETER;
-  return WriteJob(key, job);
+  return static_cast<DWORD>(RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+    CPrintKey key;
+    const bool opened = key.Open(JobKey(job.printer, job.id), KEY_ALL_ACCESS) == ERROR_SUCCESS;
+    return static_cast<LSTATUS>(opened ? WriteJob(key, job) : ERROR_INVALID_PARAMETER);
+  }));
 }
 
 DWORD CPrintJobStore::Remove(WStringView printer, DWORD id) {

@@ -1,14 +1,15 @@
 #pragma once
 // An open key of the machine hive with the value reads and writes the
 // print layer's records need (strings, numbers, string lists, raw bytes).
+// A record of many values is read with CRegistryKeySnapshot instead.
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinError.h"
 #include "platform/base/types/WinTypes.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/registry/RegistryValueBytes.h"
 
 class CPrintKey {
@@ -25,18 +26,13 @@ class CPrintKey {
   }
   HKEY get() const { return m_key; }
 
-  // The names of the key's sub-keys, in the registry's order. Answers the
-  // error that stopped the listing early, with the names read until then.
+  // The names of the key's sub-keys, in the registry's order, read at
+  // once; none when they cannot be read.
   DWORD SubKeys(std::vector<WString>* names) const {
-    names->clear();
-    for (DWORD i = 0;; ++i) {
-      WCHAR name[256];
-      DWORD chars = 256;
-      const DWORD error = RegEnumKeyExW(m_key, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
-      if (error == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
-      if (error != ERROR_SUCCESS) return error;
-      names->emplace_back(name, chars);
-    }
+    CRegistryKeySnapshot snapshot;
+    const DWORD error = snapshot.Read(m_key, nullptr, true);
+    *names = snapshot.SubKeys();
+    return error;
   }
 
   DWORD Raw(WStringView name, DWORD* type, std::vector<BYTE>* data) const {
@@ -52,27 +48,12 @@ class CPrintKey {
   WString String(WStringView name) const {
     DWORD type = 0;
     std::vector<BYTE> data;
-    return Raw(name, &type, &data) == ERROR_SUCCESS && IsRegStringType(type) ? RegBytesToText(data) : WString();
+    return Raw(name, &type, &data) == ERROR_SUCCESS ? RegValueText(type, data) : WString();
   }
   DWORD Number(WStringView name, DWORD fallback) const {
     DWORD type = 0;
     std::vector<BYTE> data;
-    if (Raw(name, &type, &data) != ERROR_SUCCESS || type != REG_DWORD || data.size() != 4) return fallback;
-    return data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24);
-  }
-  std::vector<WString> Strings(WStringView name) const {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    std::vector<WString> items;
-    if (Raw(name, &type, &data) != ERROR_SUCCESS || type != REG_MULTI_SZ) return items;
-    const WString all = RegBytesToWide(data.data(), data.size());
-    for (std::size_t start = 0; start < all.size();) {
-      const std::size_t end = std::min(all.find(u'\0', start), all.size());
-      if (end == start) break;
-      items.push_back(all.substr(start, end - start));
-      start = end + 1;
-    }
-    return items;
+    return Raw(name, &type, &data) == ERROR_SUCCESS ? RegValueNumber(type, data).value_or(fallback) : fallback;
   }
 
   DWORD Set(WStringView name, DWORD type, const std::vector<BYTE>& data) const {

@@ -14,6 +14,7 @@
 #include "platform/system/files/KaveloFolders.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/registry/RegistryValueBytes.h"
 
 namespace {
@@ -132,6 +133,18 @@ DWORD WritePrinter(const Key& key, const PrinterRecord& p) {
   return key.Set(u"Default DevMode", REG_BINARY, p.devMode);
 }
 
+// Creates or rewrites the printer's key in one transaction: a reader sees
+// the old record or the new one, never a mixture, and a failed write
+// leaves nothing behind.
+DWORD StorePrinter(const PrinterRecord& printer) {
+  return static_cast<DWORD>(RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+    Key key;
+    DWORD error = key.Create(PrinterKey(printer.name));
+    if (error == ERROR_SUCCESS) error = WritePrinter(key, printer);
+    return static_cast<LSTATUS>(error);
+  }));
+}
+
 // The checks AddPrinter and SetPrinter share.
 DWORD CheckPrinter(const PrinterRecord& printer) {
   if (!CPrinterStore::IsValidPrinterName(printer.name)) return ERROR_INVALID_PRINTER_NAME;
@@ -193,16 +206,11 @@ DWORD CPrinterStore::AddDriver(DriverRecord driver, DWORD copyFlags) {
 
 DWORD CPrinterStore::GetDriver(WStringView name, DriverRecord* driver) {
   if (name.empty() || name.find(u'\\') != WStringView::npos) return ERROR_UNKNOWN_PRINTER_DRIVER;
-  Key key;
-  if (key.Open(kDrivers + u"\\" + WString(name), KEY_READ) != ERROR_SUCCESS) return ERROR_UNKNOWN_PRINTER_DRIVER;
+  CRegistryKeySnapshot key;
+  if (key.Read(HKEY_LOCAL_MACHINE, (kDrivers + u"\\" + WString(name)).c_str()) != ERROR_SUCCESS)
+    return ERROR_UNKNOWN_PRINTER_DRIVER;
   // The name as it was installed, not as the caller spelled it.
-  Key drivers;
-  driver->name = WString(name);
-  std::vector<WString> installed;
-  if (drivers.Open(kDrivers, KEY_READ) == ERROR_SUCCESS) drivers.SubKeys(&installed);
-  for (const WString& stored : installed) {
-    if (WStrEqualI(stored, name)) driver->name = stored;
-  }
+  driver->name = key.Name();
   driver->version = key.Number(u"Version", 3);
   driver->driverPath = key.String(u"Driver");
   driver->dataFile = key.String(u"Data File");
@@ -231,16 +239,12 @@ DWORD CPrinterStore::AddPort(WStringView name, WStringView monitor) {
 
 DWORD CPrinterStore::Ports(std::vector<std::pair<WString, WString>>* ports) {
   ports->clear();
-  Key key;
-  if (key.Open(kPorts, KEY_READ) != ERROR_SUCCESS) return ERROR_SUCCESS;
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[1024];
-    DWORD chars = 1024;
-    const DWORD error = RegEnumValueW(key.get(), i, name, &chars, nullptr, nullptr, nullptr, nullptr);
-    if (error == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
-    if (error != ERROR_SUCCESS) return error;
-    ports->emplace_back(WString(name, chars), key.String(WStringView(name, chars)));
+  CRegistryKeySnapshot key;
+  if (key.Read(HKEY_LOCAL_MACHINE, kPorts.c_str()) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  for (const CRegistryHive::ValueEntry& port : key.Values()) {
+    ports->emplace_back(port.name, RegValueText(port.type, port.data));
   }
+  return ERROR_SUCCESS;
 }
 
 bool CPrinterStore::PortExists(WStringView name) {
@@ -260,15 +264,7 @@ DWORD CPrinterStore::AddPrinter(const PrinterRecord& printer) {
   if (PrinterExists(printer.name)) return ERROR_PRINTER_ALREADY_EXISTS;
   std::vector<WString> existing;
   PrinterNames(&existing);
-  {
-    Key key;
-    DWORD error = key.Create(PrinterKey(printer.name));
-    if (error == ERROR_SUCCESS) error = WritePrinter(key, printer);
-    if (error != ERROR_SUCCESS) {
-      RegDeleteTreeW(HKEY_LOCAL_MACHINE, PrinterKey(printer.name).c_str());
-      return error;
-    }
-  }
+  if (const DWORD error = StorePrinter(printer); error != ERROR_SUCCESS) return error;
   // The machine's default: the printer marked so, or the first one.
   const WString machine = Utf8ToUtf16(MachineWinIniPath());
   if ((printer.attributes & PRINTER_ATTRIBUTE_DEFAULT) || existing.empty() ||
@@ -280,8 +276,11 @@ DWORD CPrinterStore::AddPrinter(const PrinterRecord& printer) {
 }
 
 DWORD CPrinterStore::GetPrinter(WStringView name, PrinterRecord* printer) {
-  Key key;
-  if (!IsValidPrinterName(name) || key.Open(PrinterKey(name), KEY_READ) != ERROR_SUCCESS)
+  // One read of the whole key: the record is never half of one SetPrinter
+  // and half of the next, and a job start that asks for it many times pays
+  // one transaction each time, not one per value.
+  CRegistryKeySnapshot key;
+  if (!IsValidPrinterName(name) || key.Read(HKEY_LOCAL_MACHINE, PrinterKey(name).c_str()) != ERROR_SUCCESS)
     return ERROR_INVALID_PRINTER_NAME;
   printer->name = key.String(u"Name");
   if (printer->name.empty()) printer->name = WString(name);
@@ -320,9 +319,7 @@ DWORD CPrinterStore::SetPrinter(WStringView name, const PrinterRecord& printer) 
       return error;
     }
   }
-  Key key;
-  if (const DWORD error = key.Create(PrinterKey(printer.name)); error != ERROR_SUCCESS) return error;
-  if (const DWORD error = WritePrinter(key, printer); error != ERROR_SUCCESS) return error;
+  if (const DWORD error = StorePrinter(printer); error != ERROR_SUCCESS) return error;
   if (rename) RegDeleteTreeW(HKEY_LOCAL_MACHINE, PrinterKey(name).c_str());
   UpdateDefaults(name, &printer);
   return ERROR_SUCCESS;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "driver/ui/config/strings/SafeString.h"
@@ -108,17 +107,9 @@ bool ConvertCallerDevMode(const BYTE* current, const BYTE* caller, BYTE* target)
   return true;
 }
 
-bool TakePrinterDriverDevMode(HANDLE printer, const WCHAR* driverName, BYTE* current) {
-  DWORD needed = 0;
-  if (GetPrinterW(printer, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  std::vector<BYTE> buffer;
-  try {
-    buffer.assign(needed, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+bool TakePrinterDriverDevMode(const std::vector<BYTE>& printerInfo2, const WCHAR* driverName, BYTE* current) {
+  if (printerInfo2.size() < sizeof(PRINTER_INFO_2W)) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(printerInfo2.data());
   const auto* dm = reinterpret_cast<const BYTE*>(info->pDevMode);
   if (!dm || !driverName) return false;
   if (LoadLE16(dm + offsetof(DEVMODEW, dmSpecVersion)) != kDriverSpecVersion ||

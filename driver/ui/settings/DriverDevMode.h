@@ -6,6 +6,7 @@
 // little-endian.
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/print/DevMode.h"
 #include "platform/base/types/WinTypes.h"
@@ -173,8 +174,9 @@ bool IsOwnDriverDevMode(const BYTE* candidate, const BYTE* current);
 // dmSize is 0 or does not cover the device name.
 bool ConvertCallerDevMode(const BYTE* current, const BYTE* caller, BYTE* target);
 
-// Copies the printer's stored DEVMODE (its level 2 information) over
-// current when it is a whole driver buffer of the given driver: spec and
-// driver versions, sizes 220 and 796 and the driver name (the private
-// version words are not tested). False, with current unchanged, otherwise.
-bool TakePrinterDriverDevMode(HANDLE printer, const WCHAR* driverName, BYTE* current);
+// Copies the printer's stored DEVMODE (in its level 2 information, as
+// ReadPrinterInfo2 reads it) over current when it is a whole driver buffer
+// of the given driver: spec and driver versions, sizes 220 and 796 and the
+// driver name (the private version words are not tested). False, with
+// current unchanged, otherwise.
+bool TakePrinterDriverDevMode(const std::vector<BYTE>& printerInfo2, const WCHAR* driverName, BYTE* current);

@@ -9,6 +9,7 @@
 
 #include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/settings/DriverDevMode.h"
+#include "driver/ui/settings/PrinterInfo2.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
 
@@ -17,17 +18,9 @@ namespace {
 constexpr DWORD kMessageDialogFlagsId = 120;
 
 // The printer and driver names from the spooler's level 2 information.
-bool SpoolerNames(HANDLE printer, WCHAR* printerName, WCHAR* driverName) {
-  DWORD needed = 0;
-  if (GetPrinterW(printer, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
-  std::vector<BYTE> buffer;
-  try {
-    buffer.assign(needed, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+bool SpoolerNames(const std::vector<BYTE>& printerInfo2, WCHAR* printerName, WCHAR* driverName) {
+  if (printerInfo2.size() < sizeof(PRINTER_INFO_2W)) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(printerInfo2.data());
   SafeStrCopyW(printerName, MAX_PATH, info->pPrinterName ? info->pPrinterName : u"");
   SafeStrCopyW(driverName, MAX_PATH, info->pDriverName ? info->pDriverName : u"");
   return true;
@@ -43,13 +36,17 @@ CDriverSettings::CDriverSettings(void* devMode, HANDLE printer, LPCWSTR printerN
     m_ownsDevMode = TRUE;
   }
   m_printer = printer;
+  // The spooler's information is read once here for both the names and the
+  // stored settings: they then come from the same moment of the printer.
+  const bool needsNames = !printerName || !driverName;
+  const std::vector<BYTE> printerInfo2 = needsNames || m_ownsDevMode ? ReadPrinterInfo2(printer) : std::vector<BYTE>();
   WCHAR spoolerPrinter[MAX_PATH] = {};
   WCHAR spoolerDriver[MAX_PATH] = {};
-  if ((!printerName || !driverName) && !SpoolerNames(printer, spoolerPrinter, spoolerDriver)) return;
+  if (needsNames && !SpoolerNames(printerInfo2, spoolerPrinter, spoolerDriver)) return;
   SafeStrCopyNW(m_printerName, MAX_PATH, printerName ? printerName : spoolerPrinter, MAX_PATH - 1);
   CDevModeFields::SetDriverName(driverName ? driverName : spoolerDriver);
   Init(m_printerName, CDevModeFields::GetDriverName(), printer);
-  if (m_ownsDevMode && !FillOwnDevMode()) {
+  if (m_ownsDevMode && !FillOwnDevMode(printerInfo2)) {
     FreeDevMode();
     m_ownsDevMode = FALSE;
     return;
@@ -61,10 +58,10 @@ CDriverSettings::CDriverSettings(void* devMode, HANDLE printer, LPCWSTR printerN
   m_valid = TRUE;
 }
 
-bool CDriverSettings::FillOwnDevMode() {
+bool CDriverSettings::FillOwnDevMode(const std::vector<BYTE>& printerInfo2) {
   WCHAR driverName[32] = {};
   SafeStrCopyW(driverName, 32, CDevModeFields::GetDriverName());
-  if (TakePrinterDriverDevMode(m_printer, driverName, reinterpret_cast<BYTE*>(GetDevMode()))) return true;
+  if (TakePrinterDriverDevMode(printerInfo2, driverName, reinterpret_cast<BYTE*>(GetDevMode()))) return true;
   return SetDefaults() != FALSE;
 }
 

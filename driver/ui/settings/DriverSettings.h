@@ -21,6 +21,8 @@
 // ...PaperSelection.cpp, ...SourceRules.cpp, ...Duplex.cpp, ...Layout.cpp
 // and ...PageGeometry.cpp; ...Watermark.cpp and ...Merge.cpp.
 
+#include <vector>
+
 #include "driver/ui/config/modeldata/ModelCapData.h"
 #include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/settings/DevModeFields.h"
@@ -675,8 +677,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
  private:
   friend CDriverSettings* CreateDriverSettings(void*, HANDLE, LPCWSTR, LPCWSTR);
 
-  // Fills the DEVMODE from the printer, or from the model defaults.
-  bool FillOwnDevMode();
+  // Fills the DEVMODE from the printer's stored one (in its level 2
+  // information), or from the model defaults.
+  bool FillOwnDevMode(const std::vector<BYTE>& printerInfo2);
   HMODULE LoadUiResourceLibrary();
   void AfterPaperChange(LONG kind);
   void AfterSourceChange(LONG kind, LONG previous, LONG defaults);

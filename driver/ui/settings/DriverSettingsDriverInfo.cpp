@@ -3,13 +3,13 @@
 // flags and the spooler's information about the printer.
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "driver/ui/config/driverinfo/DriverInfo.h"
 #include "driver/ui/config/driverinfo/PrinterDriverQuery.h"
 #include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/settings/PrinterInfo2.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
@@ -23,21 +23,6 @@ constexpr DWORD kHeadRecordId = 116;
 constexpr DWORD kSilentId = 127;
 constexpr DWORD kDuplexInfoId = 265;
 constexpr std::size_t kHeadRecordSize = 112;
-
-// The printer's level 2 information in a buffer of the size the spooler
-// asks for; empty when any call fails.
-std::vector<BYTE> PrinterInfo2(HANDLE printer) {
-  DWORD needed = 0;
-  if (GetPrinterW(printer, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
-  std::vector<BYTE> buffer;
-  try {
-    buffer.assign(needed, 0);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
-  return buffer;
-}
 
 // The bytes a stored DEVMODE holds: its public and private sizes.
 DWORD StoredDevModeSize(const DEVMODEW* devMode) {
@@ -242,7 +227,7 @@ void CDriverSettings::SetPrinterName(LPCWSTR name) {
 
 BOOL CDriverSettings::GetPrinterDevMode(void* buffer, DWORD length) {
   if (!buffer) return FALSE;
-  const std::vector<BYTE> info = PrinterInfo2(m_printer);
+  const std::vector<BYTE> info = ReadPrinterInfo2(m_printer);
   if (info.empty()) return FALSE;
   const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
   // Never more than the stored DEVMODE holds.
@@ -256,7 +241,7 @@ BOOL CDriverSettings::SetPrinterDevMode(const void* devMode, DWORD length) {
   HANDLE printer = nullptr;
   if (!OpenPrinterWithDefaults(m_printerName, &printer)) return FALSE;
   BOOL result = FALSE;
-  std::vector<BYTE> info = PrinterInfo2(printer);
+  std::vector<BYTE> info = ReadPrinterInfo2(printer);
   if (!info.empty()) {
     auto* p = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
     if (p->pDevMode && length <= StoredDevModeSize(p->pDevMode)) {
@@ -271,7 +256,7 @@ BOOL CDriverSettings::SetPrinterDevMode(const void* devMode, DWORD length) {
 
 BOOL CDriverSettings::GetPrinterAndDriverNames(LPWSTR printerName, UINT printerCount, LPWSTR driverName,
                                                UINT driverCount) {
-  const std::vector<BYTE> info = PrinterInfo2(m_printer);
+  const std::vector<BYTE> info = ReadPrinterInfo2(m_printer);
   if (info.empty()) return FALSE;
   const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
   if (driverName) SafeStrCopyW(driverName, driverCount, p->pDriverName ? p->pDriverName : u"");
@@ -280,7 +265,7 @@ BOOL CDriverSettings::GetPrinterAndDriverNames(LPWSTR printerName, UINT printerC
 }
 
 BOOL CDriverSettings::ForceDriverIcmMethod(HANDLE printer) {
-  std::vector<BYTE> info = PrinterInfo2(printer);
+  std::vector<BYTE> info = ReadPrinterInfo2(printer);
   if (info.empty()) return FALSE;
   auto* p = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
   if (!p->pDevMode) return FALSE;

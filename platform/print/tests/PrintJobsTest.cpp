@@ -248,6 +248,30 @@ TEST_F(PrintJobsTest, JobsOfSeveralProcessesAtOnceEachArriveOnceAndWhole) {
   EXPECT_EQ(SpoolFiles(), spoolFiles);
 }
 
+// A job appears in the table whole: another process clearing abandoned
+// jobs (as every job start and every listing does) while this one starts
+// jobs never takes a job being started for a dead process's and removes it.
+TEST_F(PrintJobsTest, AJobBeingStartedIsNeverTakenForAnAbandonedOne) {
+  constexpr int kJobs = 250;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int j = 0; j < kJobs; ++j) {
+      if (Start() == 0) _exit(1);
+      if (!Write("x")) _exit(2);
+      if (!AbortPrinter(m_printer)) _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    std::vector<DWORD> ids;
+    CPrintJobStore::Ids(u"Disc Printer", &ids);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a job was removed while it was being started";
+}
+
 // A spool file already on disk under the next number is never written
 // into: the job takes the number after it.
 TEST_F(PrintJobsTest, ASpoolFileAlreadyThereIsSkippedNotShared) {

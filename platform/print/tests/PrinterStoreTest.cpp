@@ -12,6 +12,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/system/tests/ForkedChild.h"
 
 namespace {
 
@@ -253,6 +254,57 @@ TEST_F(PrinterStoreTest, SetPrinterRenamesAndChangesTheDevMode) {
   DWORD chars = 16;
   ASSERT_TRUE(GetDefaultPrinterW(name, &chars));
   EXPECT_EQ(WString(name), u"After");
+  ClosePrinter(printer);
+}
+
+// A printer's record is read afresh at every GetPrinter: settings another
+// process stores between two reads through one open handle are what the
+// second read answers, and the driver's record likewise.
+TEST_F(PrinterStoreTest, AChangeByAnotherProcessIsSeenByTheNextRead) {
+  HANDLE printer = Install(u"Shared");
+  ASSERT_NE(printer, nullptr);
+  const auto level2 = [&] {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed));
+    return buffer;
+  };
+  const auto copiesAndComment = [&] {
+    std::vector<BYTE> buffer = level2();
+    const auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    return std::make_pair(static_cast<int>(info->pDevMode->dmCopies), WString(info->pComment));
+  };
+  EXPECT_EQ(copiesAndComment(), std::make_pair(2, WString(u"disc labels")));
+  for (const int copies : {5, 7}) {
+    const int status = RunInChild([&] {
+      std::vector<BYTE> buffer = level2();
+      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+      info->pDevMode->dmCopies = static_cast<short>(copies);
+      const WString comment = u"copies " + Utf8ToUtf16(std::to_string(copies));
+      info->pComment = const_cast<LPWSTR>(comment.c_str());
+      return SetPrinterW(printer, 2, buffer.data(), 0) ? 0 : 1;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(copiesAndComment(), std::make_pair(copies, u"copies " + Utf8ToUtf16(std::to_string(copies))));
+  }
+
+  const auto dataFile = [&] {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed));
+    return WString(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDataFile);
+  };
+  EXPECT_EQ(dataFile(), m_dataFile);
+  std::ofstream(m_files / "OTHER.INI") << "other";
+  ASSERT_EQ(RunInChild([&] {
+              m_dataFile = Utf8ToUtf16((m_files / "OTHER.INI").string());
+              InstallDriver(0);
+              return ::testing::Test::HasFailure() ? 1 : 0;
+            }),
+            0);
+  EXPECT_EQ(dataFile(), Utf8ToUtf16((m_files / "OTHER.INI").string()));
   ClosePrinter(printer);
 }
 

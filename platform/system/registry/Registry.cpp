@@ -377,4 +377,32 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classChars, LPDWORD 
   return ERROR_SUCCESS;
 }
 
+LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work) {
+  Session session;
+  if (const DWORD error = Begin(key, true, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
+  // The calls inside find the transaction open on their hive and join it.
+  return static_cast<LSTATUS>(session.hive->Write([&] { return static_cast<DWORD>(work()); }));
+}
+
+DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegistryHive::ValueEntry>* values,
+                      std::vector<WString>* subKeys) {
+  std::vector<WString> names;
+  if (const DWORD error = SplitPath(subKey, &names); error != ERROR_SUCCESS) return error;
+  Session session;
+  if (const DWORD error = Begin(key, false, &session); error != ERROR_SUCCESS) return error;
+  return session.hive->Read([&] {
+    Located located;
+    if (const DWORD error = Walk(*session.hive, session.ref, names, false, false, {}, &located); error != ERROR_SUCCESS)
+      return error;
+    if (const DWORD error = session.hive->Name(located.id, name); error != ERROR_SUCCESS) return error;
+    if (const DWORD error = session.hive->Values(located.id, values); error != ERROR_SUCCESS) return error;
+    if (!subKeys) return ERROR_SUCCESS;
+    std::vector<CRegistryHive::KeyEntry> children;
+    if (const DWORD error = session.hive->Children(located.id, &children); error != ERROR_SUCCESS) return error;
+    subKeys->clear();
+    for (CRegistryHive::KeyEntry& child : children) subKeys->push_back(std::move(child.name));
+    return ERROR_SUCCESS;
+  });
+}
+
 void RegistryCloseHives() { CRegistryHandles::Instance().CloseHives(); }

@@ -28,6 +28,8 @@
 // 0644 (machine), in folders of 0700 and 0755, so no key is ever writable by
 // everyone.
 
+#include <functional>
+
 #include "platform/base/types/SecurityAttributes.h"
 #include "platform/base/types/WinTypes.h"
 
@@ -112,6 +114,12 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classChars, LPDWORD 
 LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved, LPDWORD subKeys,
                          LPDWORD maxSubKeyChars, LPDWORD maxClassChars, LPDWORD values, LPDWORD maxValueNameChars,
                          LPDWORD maxValueBytes, LPDWORD securityDescriptorBytes, FILETIME* lastWriteTime);
+
+// Runs `work`, a series of registry calls on the hive of `key`, as one
+// write transaction: other processes see all of its changes or none, and
+// none when it answers an error. Calls on the other hive are not part of
+// it. Other threads of this process wait for the hive until it ends.
+LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work);
 
 // Closes the hive databases of this process. Open key handles stay valid;
 // the next call reopens the databases from the current environment (tests

@@ -50,3 +50,10 @@ class CRegistryHandles {
   std::unique_ptr<CRegistryHive> m_hives[2];
   std::unordered_map<HKEY, std::unique_ptr<RegistryKeyRef>> m_keys;
 };
+
+// Opens key\subKey for reading and reads, all in one read transaction,
+// its name as it was created, its values (in the order RegEnumValue gives
+// them) and, when `subKeys` is given, its sub-keys' names (in RegEnumKeyEx's
+// order).
+DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegistryHive::ValueEntry>* values,
+                      std::vector<WString>* subKeys);

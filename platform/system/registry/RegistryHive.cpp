@@ -176,6 +176,13 @@ sqlite3_stmt* CRegistryHive::Statement(const char* sql) {
   return statement;
 }
 
+DWORD CRegistryHive::StepOnce(const char* sql) {
+  sqlite3_stmt* s = Statement(sql);
+  if (!s) return WinErrorFromSqlite(sqlite3_errcode(m_db));
+  StatementScope scope(s);
+  return WinErrorFromSqlite(sqlite3_step(s));
+}
+
 DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work) {
   std::lock_guard guard(m_lock);
   if (write && !m_writable) return ERROR_ACCESS_DENIED;
@@ -185,15 +192,17 @@ DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work) {
     --m_depth;
     return result;
   }
-  if (const DWORD error = Exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); error != ERROR_SUCCESS) return error;
+  // Every call is a transaction of its own, so each read sees what other
+  // processes committed before it. The statements are prepared once.
+  if (const DWORD error = StepOnce(write ? "BEGIN IMMEDIATE" : "BEGIN"); error != ERROR_SUCCESS) return error;
   ++m_depth;
   DWORD result = work();
   --m_depth;
   if (result == ERROR_SUCCESS) {
-    result = Exec("COMMIT");
-    if (result != ERROR_SUCCESS) Exec("ROLLBACK");
+    result = StepOnce("COMMIT");
+    if (result != ERROR_SUCCESS) StepOnce("ROLLBACK");
   } else {
-    Exec("ROLLBACK");
+    StepOnce("ROLLBACK");
   }
   return result;
 }
@@ -384,6 +393,16 @@ DWORD CRegistryHive::ValueAt(KeyId key, DWORD index, ValueEntry* value) {
   if (result == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (result != SQLITE_ROW) return WinErrorFromSqlite(result);
   *value = ValueFromRow(s);
+  return ERROR_SUCCESS;
+}
+
+DWORD CRegistryHive::Name(KeyId key, WString* name) {
+  sqlite3_stmt* s = Statement("SELECT name FROM keys WHERE id = ?");
+  if (!s) return ERROR_INVALID_DATA;
+  StatementScope scope(s);
+  sqlite3_bind_int64(s, 1, key);
+  if (sqlite3_step(s) != SQLITE_ROW) return ERROR_KEY_DELETED;
+  *name = ColumnText(s, 0);
   return ERROR_SUCCESS;
 }
 

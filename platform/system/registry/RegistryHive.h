@@ -88,10 +88,14 @@ class CRegistryHive {
   DWORD Children(KeyId key, std::vector<KeyEntry>* entries);
   DWORD Values(KeyId key, std::vector<ValueEntry>* values);
   DWORD Stats(KeyId key, KeyStats* stats);
+  // The key's name as it was created.
+  DWORD Name(KeyId key, WString* name);
 
  private:
   CRegistryHive(sqlite3* db, bool writable);
   DWORD Exec(const char* sql);
+  // Runs a prepared statement that answers no rows.
+  DWORD StepOnce(const char* sql);
   sqlite3_stmt* Statement(const char* sql);
   DWORD Touch(KeyId key);
   DWORD Run(bool write, const std::function<DWORD()>& work);

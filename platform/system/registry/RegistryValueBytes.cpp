@@ -1,5 +1,6 @@
 #include "platform/system/registry/RegistryValueBytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/types/WinError.h"
@@ -30,6 +31,28 @@ WString RegBytesToText(const std::vector<BYTE>& bytes) {
 }
 
 bool IsRegStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+WString RegValueText(DWORD type, const std::vector<BYTE>& data) {
+  return IsRegStringType(type) ? RegBytesToText(data) : WString();
+}
+
+std::optional<DWORD> RegValueNumber(DWORD type, const std::vector<BYTE>& data) {
+  if (type != REG_DWORD || data.size() != 4) return std::nullopt;
+  return data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24);
+}
+
+std::vector<WString> RegValueStrings(DWORD type, const std::vector<BYTE>& data) {
+  std::vector<WString> items;
+  if (type != REG_MULTI_SZ) return items;
+  const WString all = RegBytesToWide(data.data(), data.size());
+  for (std::size_t start = 0; start < all.size();) {
+    const std::size_t end = std::min(all.find(u'\0', start), all.size());
+    if (end == start) break;
+    items.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
 
 DWORD DeliverRegData(const std::vector<BYTE>& data, LPBYTE buffer, LPDWORD bytes) {
   if (!bytes) return ERROR_SUCCESS;

@@ -10,7 +10,9 @@
 
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/types/WinError.h"
+#include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/registry/RegistryValueBytes.h"
+#include "platform/system/tests/ForkedChild.h"
 
 namespace {
 
@@ -321,6 +323,86 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
       ASSERT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), 0);
       EXPECT_EQ(value, static_cast<DWORD>(c * 1000 + i));
     }
+  }
+  RegCloseKey(key);
+}
+
+// A snapshot holds what the value-by-value calls would read, in one go:
+// names without regard to case, the readers' fallbacks, the sub-keys in
+// RegEnumKeyEx's order, and RegOpenKeyEx's answer for a key that is not there.
+TEST_F(RegistryTest, ASnapshotReadsWhatTheSingleCallsRead) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Record");
+  const auto text = WideToRegBytes(u"Ondix", true);
+  const auto list = WideToRegBytes(WString(u"a\0bc\0\0", 6), false);
+  const DWORD number = 0x01020304;
+  ASSERT_EQ(RegSetValueExW(key, u"Name", 0, REG_SZ, text.data(), static_cast<DWORD>(text.size())), 0);
+  ASSERT_EQ(RegSetValueExW(key, u"Files", 0, REG_MULTI_SZ, list.data(), static_cast<DWORD>(list.size())), 0);
+  ASSERT_EQ(RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), 0);
+  ASSERT_EQ(RegSetValueExW(key, u"Short", 0, REG_DWORD, text.data(), 2), 0);
+  HKEY child = nullptr;
+  for (const char16_t* name : {u"zeta", u"Alpha"}) {
+    ASSERT_EQ(RegCreateKeyExW(key, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr), 0);
+    RegCloseKey(child);
+  }
+
+  CRegistryKeySnapshot snapshot;
+  ASSERT_EQ(snapshot.Read(HKEY_LOCAL_MACHINE, Path(u"RECORD").c_str(), true), ERROR_SUCCESS);
+  EXPECT_EQ(snapshot.Name(), u"Record");
+  EXPECT_EQ(snapshot.String(u"name"), u"Ondix");
+  EXPECT_EQ(snapshot.Strings(u"FILES"), (std::vector<WString>{u"a", u"bc"}));
+  EXPECT_EQ(snapshot.Number(u"Count", 7), number);
+  EXPECT_EQ(snapshot.Number(u"Short", 7), 7u);
+  EXPECT_EQ(snapshot.Number(u"Name", 7), 7u);
+  EXPECT_EQ(snapshot.String(u"Count"), u"");
+  EXPECT_EQ(snapshot.Number(u"Missing", 9), 9u);
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  ASSERT_EQ(snapshot.Raw(u"Files", &type, &data), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_MULTI_SZ);
+  EXPECT_EQ(data, list);
+  EXPECT_EQ(snapshot.Raw(u"Missing", &type, &data), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(snapshot.SubKeys(), (std::vector<WString>{u"Alpha", u"zeta"}));
+
+  // Relative to an open handle, and the key itself without a sub-key name.
+  CRegistryKeySnapshot own;
+  ASSERT_EQ(own.Read(key, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(own.String(u"Name"), u"Ondix");
+  EXPECT_TRUE(own.SubKeys().empty());
+  RegCloseKey(key);
+
+  CRegistryKeySnapshot missing;
+  EXPECT_EQ(missing.Read(HKEY_LOCAL_MACHINE, Path(u"Record\\Nothing").c_str()), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(missing.Read(HKEY_LOCAL_MACHINE, Path(u"Record\\\\x").c_str()), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(missing.String(u"Name"), u"");
+}
+
+// Each read is a transaction of its own: a value another process writes
+// between two reads in this one is what the second read answers, through a
+// handle held open across the write and through a fresh snapshot alike.
+TEST_F(RegistryTest, AWriteByAnotherProcessIsSeenByTheNextRead) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Shared");
+  const auto write = [&](const char16_t* text) {
+    const auto bytes = WideToRegBytes(text, true);
+    return RegSetValueExW(key, u"Port", 0, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
+  };
+  const auto query = [&] {
+    WCHAR text[16] = {};
+    DWORD bytes = sizeof text;
+    RegQueryValueExW(key, u"Port", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes);
+    return WString(text);
+  };
+  const auto snapshot = [&] {
+    CRegistryKeySnapshot read;
+    read.Read(HKEY_LOCAL_MACHINE, Path(u"Shared").c_str());
+    return read.String(u"Port");
+  };
+  ASSERT_EQ(write(u"first"), ERROR_SUCCESS);
+  EXPECT_EQ(query(), u"first");
+  EXPECT_EQ(snapshot(), u"first");
+  for (const char16_t* next : {u"second", u"third"}) {
+    ASSERT_EQ(RunInChild([&] { return static_cast<int>(write(next)); }), 0);
+    EXPECT_EQ(query(), next);
+    EXPECT_EQ(snapshot(), next);
   }
   RegCloseKey(key);
 }

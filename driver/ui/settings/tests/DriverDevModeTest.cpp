@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "driver/ui/settings/PrinterInfo2.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinError.h"
@@ -131,9 +132,9 @@ TEST(DriverDevMode, ThePrintersStoredBufferIsTakenOnlyWhenItIsTheDriversOwn) {
   HANDLE printer = InstallPrinterWith(stored);
   ASSERT_NE(printer, nullptr);
   std::vector<BYTE> current(kDriverDevModeSize, 0);
-  EXPECT_FALSE(TakePrinterDriverDevMode(printer, u"Another Driver", current.data()));
+  EXPECT_FALSE(TakePrinterDriverDevMode(ReadPrinterInfo2(printer), u"Another Driver", current.data()));
   EXPECT_EQ(current[500], 0);
-  ASSERT_TRUE(TakePrinterDriverDevMode(printer, u"KV Disc Printer", current.data()));
+  ASSERT_TRUE(TakePrinterDriverDevMode(ReadPrinterInfo2(printer), u"KV Disc Printer", current.data()));
   EXPECT_EQ(current[500], 0x5A);
   ClosePrinter(printer);
 
@@ -142,7 +143,7 @@ TEST(DriverDevMode, ThePrintersStoredBufferIsTakenOnlyWhenItIsTheDriversOwn) {
   printer = InstallPrinterWith(foreign);
   ASSERT_NE(printer, nullptr);
   std::vector<BYTE> untouched(kDriverDevModeSize, 0);
-  EXPECT_FALSE(TakePrinterDriverDevMode(printer, u"KV Disc Printer", untouched.data()));
+  EXPECT_FALSE(TakePrinterDriverDevMode(ReadPrinterInfo2(printer), u"KV Disc Printer", untouched.data()));
   ClosePrinter(printer);
 }
 

@@ -108,6 +108,35 @@ TEST_F(DriverSettingsTest, ThePrintersStoredDevModeIsTakenWhenItIsTheDriversOwn)
   EXPECT_EQ(printer->Create()->GetCopies(), 1);
 }
 
+// Without names and a buffer of the caller's, the names and the stored
+// settings both come from the spooler's information about the printer,
+// however long its record has grown (a comment of thousands of characters).
+TEST_F(DriverSettingsTest, NamesAndStoredSettingsComeFromTheSpoolerWhateverTheRecordsSize) {
+  Make();
+  std::vector<BYTE> stored(1016);
+  settings->SetCopies(7);
+  settings->CopyDevMode(stored.data());
+  StorePrinterDevMode(printer->Handle(), stored);
+  for (const std::size_t commentChars : {std::size_t{0}, std::size_t{6000}}) {
+    DWORD needed = 0;
+    GetPrinterW(printer->Handle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterW(printer->Handle(), 2, info.data(), needed, &needed));
+    const std::u16string comment(commentChars, u'c');
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pComment = const_cast<LPWSTR>(comment.c_str());
+    ASSERT_TRUE(SetPrinterW(printer->Handle(), 2, info.data(), 0));
+
+    SettingsPtr fromSpooler(CreateDriverSettings(nullptr, printer->Handle(), nullptr, nullptr));
+    ASSERT_TRUE(fromSpooler) << commentChars;
+    EXPECT_EQ(std::u16string(fromSpooler->GetPrinterName()), printer->PrinterName());
+    EXPECT_EQ(std::u16string(fromSpooler->CDevModeFields::GetDriverName()), DriverTestPrinter::kDriver);
+    EXPECT_EQ(fromSpooler->GetCopies(), 7) << commentChars;
+    WCHAR driverName[64] = {};
+    EXPECT_TRUE(fromSpooler->GetPrinterAndDriverNames(nullptr, 0, driverName, 64));
+    EXPECT_EQ(std::u16string(driverName), DriverTestPrinter::kDriver);
+  }
+}
+
 // ---- names for the page lists ---------------------------------------------------
 
 TEST_F(DriverSettingsTest, SourcesAreNamedInSlotsOf24Characters) {
