@@ -1,5 +1,6 @@
 #include "modules/pravimg/ClipCache.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -10,26 +11,24 @@ namespace {
 // About 32 MiB of rectangles: a few hundred clips of a page's height.
 constexpr std::size_t kMaxRects = std::size_t{1} << 21;
 
-void Mix(uint64_t* hash, const void* bytes, std::size_t count) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (std::size_t i = 0; i < count; ++i) {
-    *hash ^= p[i];
-    *hash *= 0x100000001B3ull;
-  }
+// Mixes a word into the hash. A clip arrives again in every band with
+// thousands of figures (a region sent as its rectangles), so this runs a
+// word at a time, not a byte at a time.
+void Mix(uint64_t* hash, uint64_t word) {
+  *hash = (*hash ^ word) * 0x9E3779B97F4A7C15ull;
+  *hash ^= *hash >> 29;
 }
 
 }  // namespace
 
 uint64_t ClipCache::Hash(const DeviceFigures& figures, int fillMode) {
   uint64_t hash = 0xCBF29CE484222325ull;
-  Mix(&hash, &fillMode, sizeof fillMode);
+  Mix(&hash, static_cast<uint64_t>(static_cast<int64_t>(fillMode)));
   for (const DeviceFigure& f : figures) {
-    const std::size_t n = f.points.size();
-    Mix(&hash, &n, sizeof n);
-    Mix(&hash, &f.closed, sizeof f.closed);
+    Mix(&hash, (uint64_t{f.points.size()} << 1) | (f.closed ? 1 : 0));
     for (const DevicePoint& p : f.points) {
-      Mix(&hash, &p.x, sizeof p.x);
-      Mix(&hash, &p.y, sizeof p.y);
+      Mix(&hash, std::bit_cast<uint64_t>(p.x));
+      Mix(&hash, std::bit_cast<uint64_t>(p.y));
     }
   }
   return hash;
