@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "app/drawlib/dc/VwFDC.h"
-#include "app/drawlib/parts/VwFigParts.h"
-#include "app/drawlib/parts/VwFigureSupport.h"
+#include "bench/drawlib/FaceScene.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/CairoFigures.h"
 #include "platform/gdi/devicecontext/DC.h"
@@ -29,55 +28,10 @@
 
 namespace {
 
-constexpr int kParts = 300;
-constexpr int kFaceUnits = 1200;  // a 120 mm disc label
-
-// A part and what bare cairo needs to draw the same figure.
-struct FacePart {
-  std::unique_ptr<CVwFigParts> part;
-  DRECT frame;
-  int shape;
-  double angle;  // after mirroring
-  FIG_PEN pen;
-  FIG_FILL fill;
-};
-
-std::vector<FacePart> MakeFace() {
-  std::vector<FacePart> face;
-  unsigned seed = 12345;
-  auto next = [&seed](int range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
-  };
-  for (int i = 0; i < kParts; ++i) {
-    auto part = std::make_unique<CVwFigParts>();
-    const double x = next(kFaceUnits) - kFaceUnits / 2, y = next(kFaceUnits) - kFaceUnits / 2;
-    const double w = 40 + next(200), h = 40 + next(200);
-    const DRECT frame = {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
-    part->SetFrameDRect(&frame);
-    const int shapes[3] = {CVwFigParts::kRectangle, CVwFigParts::kRoundRect, CVwFigParts::kEllipse};
-    part->SetShape(shapes[i % 3]);
-    FIG_SHAPE shape = part->ShapeRecord();
-    shape.roundness = {30, 30};
-    part->SetAttribute(FigAttributeId::kShape, reinterpret_cast<INT_PTR>(&shape), 0);
-    const FIG_PEN pen = {1 + i % 5, static_cast<double>(next(8)), RGB(next(256), next(256), next(256))};
-    part->SetAttribute(FigAttributeId::kPen, reinterpret_cast<INT_PTR>(&pen), 0);
-    FIG_FILL fill = part->Fill();
-    fill.mode = 1 + i % 3;
-    fill.hatch = i % 6;
-    fill.faceColor = RGB(next(256), next(256), next(256));
-    fill.backColor = RGB(next(256), next(256), next(256));
-    fill.grad.shape = i % 4;
-    fill.grad.angle = next(360);
-    fill.grad.offsetX = fill.grad.offsetY = 50;
-    part->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
-    if (i % 4 != 0) part->SetAngle(next(360));
-    if (i % 7 == 0) part->Mirror(nullptr, i % 2);
-    const double angle = part->GetAngle();
-    face.push_back({std::move(part), frame, shapes[i % 3], angle, pen, fill});
-  }
-  return face;
-}
+using face_scene::FacePart;
+using face_scene::kFaceUnits;
+using face_scene::kParts;
+using face_scene::MakeFace;
 
 void DrawFaceCairo(cairo_t* cr, const std::vector<FacePart>& face, int dpi, int side) {
   static constexpr double kDashes[5][6] = {{}, {1, 1}, {3, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
