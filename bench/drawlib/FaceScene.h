@@ -33,6 +33,14 @@ inline std::vector<FacePart> MakeFace() {
     seed = seed * 1103515245u + 12345u;
     return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
   };
+  // Red, green, blue drawn in that order whatever order a compiler takes
+  // arguments in, so that every build draws the same face.
+  auto color = [&next] {
+    const int r = next(256);
+    const int g = next(256);
+    const int b = next(256);
+    return RGB(r, g, b);
+  };
   for (int i = 0; i < kParts; ++i) {
     auto part = std::make_unique<CVwFigParts>();
     const double x = next(kFaceUnits) - kFaceUnits / 2, y = next(kFaceUnits) - kFaceUnits / 2;
@@ -44,13 +52,13 @@ inline std::vector<FacePart> MakeFace() {
     FIG_SHAPE shape = part->ShapeRecord();
     shape.roundness = {30, 30};
     part->SetAttribute(FigAttributeId::kShape, reinterpret_cast<INT_PTR>(&shape), 0);
-    const FIG_PEN pen = {1 + i % 5, static_cast<double>(next(8)), RGB(next(256), next(256), next(256))};
+    const FIG_PEN pen = {1 + i % 5, static_cast<double>(next(8)), color()};
     part->SetAttribute(FigAttributeId::kPen, reinterpret_cast<INT_PTR>(&pen), 0);
     FIG_FILL fill = part->Fill();
     fill.mode = 1 + i % 3;
     fill.hatch = i % 6;
-    fill.faceColor = RGB(next(256), next(256), next(256));
-    fill.backColor = RGB(next(256), next(256), next(256));
+    fill.faceColor = color();
+    fill.backColor = color();
     fill.grad.shape = i % 4;
     fill.grad.angle = next(360);
     fill.grad.offsetX = fill.grad.offsetY = 50;
