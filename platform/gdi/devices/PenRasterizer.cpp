@@ -339,9 +339,11 @@ class StrokeReach {
 PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   const double largest = std::max(pen.width, pen.Height());
   const double squeeze = pen.Height() / pen.width;  // the space's scale down
-  double margin = largest / 2 + 2;
-  if (pen.join == PS_JOIN_MITER) margin = largest * std::max(1.0, pen.miterLimit) / 2 + 2;
-  RECT box = FiguresBounds(figures, margin);
+  // Caps reach half the width (square ones along the diagonal too), miter
+  // joins the miter length; two pixels more for cairo's own rounding.
+  double penReach = largest / 2 * std::sqrt(2.0);
+  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, largest * std::max(1.0, pen.miterLimit) / 2);
+  RECT box = FiguresBounds(figures, penReach + 2);
   box.left = std::max(box.left, limit.left);
   box.top = std::max(box.top, limit.top);
   box.right = std::min(box.right, limit.right);
@@ -352,10 +354,6 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   PenMask& maskBytes = PenMask::ForThisThread();
   cairo_surface_t* mask = maskBytes.Surface(w, bandRows);
   const std::vector<double> dashes = WidePenDashes(pen);
-  // Caps reach half the width (square ones along the diagonal too), miter
-  // joins the miter length; two pixels more for cairo's own rounding.
-  double penReach = largest / 2 * std::sqrt(2.0);
-  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, largest * std::max(1.0, pen.miterLimit) / 2);
   StrokeReach reach(figures, penReach + 2, box);
   std::vector<RECT> runs;
   for (LONG bandTop = box.top; bandTop < box.bottom; bandTop += bandRows) {
