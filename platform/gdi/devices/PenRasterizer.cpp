@@ -200,6 +200,9 @@ cairo_line_join_t CairoJoin(DWORD join) {
 
 // Rows of the mask read back with one set of reachable columns.
 constexpr int kReachBlockRows = 16;
+// Boxes of up to this many pixels are read back whole: their zero words
+// are passed over faster than the reachable columns can be worked out.
+constexpr long long kReadWholeBoxPixels = 256 * 256;
 
 // The 8-bit mask wide pens are stroked into, kept per thread and all zero
 // between uses: whoever reads a band clears what the stroke set. A use that
@@ -266,10 +269,15 @@ void TakeRowRuns(unsigned char* row, int w, LONG left, LONG y, std::vector<RECT>
 // The columns a wide stroke can reach, row block by row block: every
 // stroked pixel lies within `reach` of a segment of the path, so only the
 // columns within reach of the segments that come within reach of a block's
-// rows need to be read back from the mask. Walked from the top down.
+// rows need to be read back from the mask. Walked from the top down. A
+// small box is read whole.
 class StrokeReach {
  public:
   StrokeReach(const DeviceFigures& figures, double reach, const RECT& box) : m_box(box) {
+    if (static_cast<long long>(box.right - box.left) * (box.bottom - box.top) <= kReadWholeBoxPixels) {
+      m_everywhere = true;
+      return;
+    }
     for (const DeviceFigure& figure : figures) {
       const auto& pts = figure.points;
       const size_t n = pts.size();

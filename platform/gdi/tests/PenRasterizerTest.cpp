@@ -2,9 +2,10 @@
 // mask of the whole limit, and every mask pixel of 128 or more must be in
 // the pen's coverage and nothing else. Coordinates are multiples of a
 // quarter so that the two translations of the path are exact. The figures
-// are drawn at their size and twice as large, where the corners of square
-// caps on slanted ends reach past half the pen's width by more than the
-// two pixels cairo's rounding can add.
+// are drawn at their size, where the pen's mask is read back whole, and
+// twice as large, where only the columns the pen can reach are read and
+// the corners of square caps on slanted ends reach past half the pen's
+// width by more than the two pixels cairo's rounding can add.
 
 #include <gtest/gtest.h>
 
