@@ -10,6 +10,11 @@
 // drawing layer paints whole pixels. Cairo has no square or conical
 // gradient; those parts take its radial and linear ones, which cost the
 // same per pixel.
+//
+// The view keeps the gradation bitmaps it made for the next paint of the
+// same face, so a repaint (BM_FaceScreen96) stretches them; the first
+// paint of a face (BM_FaceScreen96FirstPaint) colours every one of them
+// first, as it does each time the face is zoomed or its parts change.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/drawlib/dc/GradationBitmapCache.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "bench/drawlib/FaceScene.h"
 #include "bench/support/BaselineRatio.h"
@@ -69,7 +75,7 @@ void DrawFaceCairo(cairo_t* cr, const std::vector<FacePart>& face, int dpi, int 
   }
 }
 
-void DrawFace(benchmark::State& state, int dpi, bool printing) {
+void DrawFace(benchmark::State& state, int dpi, bool printing, bool firstPaint = false) {
   const std::vector<FacePart> face = MakeFace();
   const int side = static_cast<int>(std::ceil(kFaceUnits / 254.0 * dpi)) + 2;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
@@ -93,6 +99,7 @@ void DrawFace(benchmark::State& state, int dpi, bool printing) {
       DrawFaceCairo(cr, face, dpi, side);
       cairo_surface_flush(bare);
     });
+    if (firstPaint) GradationBitmapCache::ForThisThread().Clear();
     ratio.Subject([&] {
       for (const FacePart& p : face) p.part->Draw(&dc, nullptr);
     });
@@ -108,9 +115,11 @@ void DrawFace(benchmark::State& state, int dpi, bool printing) {
 }
 
 void BM_FaceScreen96(benchmark::State& state) { DrawFace(state, 96, false); }
+void BM_FaceScreen96FirstPaint(benchmark::State& state) { DrawFace(state, 96, false, true); }
 void BM_FacePrinter1440(benchmark::State& state) { DrawFace(state, 1440, true); }
 
 BENCHMARK(BM_FaceScreen96)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FaceScreen96FirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FacePrinter1440)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
