@@ -303,6 +303,7 @@ GradationBitmapCache::Bitmap CFDC::PaintGradation(int side, double left, double 
   // alone, so bands of rows can be done at once.
   auto paintRows = [&](int first, int end) {
     const BYTE* firstRow = nullptr;
+    std::vector<double> values(static_cast<size_t>(side));
     for (int y = first; y < end; ++y) {
       BYTE* row = pixels + static_cast<size_t>(side - 1 - y) * rowBytes;  // bottom-up rows
       if (linear && acrossY) {
@@ -340,8 +341,9 @@ GradationBitmapCache::Bitmap CFDC::PaintGradation(int side, double left, double 
             }
             break;
         }
-        put(row + 3 * x, ramp.At(value));
+        values[static_cast<size_t>(x)] = value;
       }
+      ramp.PaintRow(values.data(), side, row);
       firstRow = row;
     }
   };
