@@ -186,8 +186,8 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
   if (width == 0.0 || height == 0.0) return;
   const int side = std::clamp(m_nGradDibSize, kMinGradationSide, kMaxGradationSide);
   BuildPercentTable();
-  // The screen's bitmaps are kept for the next paint of the same figure;
-  // the printer's are made once per page.
+  // Bitmaps of the screen's size are kept for the next paint of the same
+  // figure; the printer's larger ones are made once per page and not kept.
   const bool keep = side * side < kParallelGradationPixels;
   GradationBitmapCache& cache = GradationBitmapCache::ForThisThread();
   GradationBitmapCache::Key key{};
