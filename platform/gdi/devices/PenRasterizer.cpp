@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <cairo.h>
 
@@ -43,7 +44,7 @@ class RunCollector {
     }
     runs.push_back(RECT{x, y, x + 1, y + 1});
   }
-  PenCoverage Finish() { return PenCoverage{Region::FromRects(m_fore), Region::FromRects(m_gaps)}; }
+  PenRuns Finish() { return PenRuns{std::move(m_fore), std::move(m_gaps)}; }
 
  private:
   RECT m_limit;
@@ -165,7 +166,7 @@ void ThinSegment(LONG x0, LONG y0, LONG x1, LONG y1, StyleCounter& style, RunCol
   style.Skip(steps - last);
 }
 
-PenCoverage ThinPen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+PenRuns ThinPen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   RunCollector runs(limit);
   StyleCounter style(ThinStylePattern(pen));
   for (const DeviceFigure& figure : figures) {
@@ -344,7 +345,7 @@ class StrokeReach {
 // the pen is round in it: the width, the dashes and the miter limit all
 // keep their meaning across the page, and cairo's pen becomes the ellipse
 // on the device.
-PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+PenRuns WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   const double largest = std::max(pen.width, pen.Height());
   const double squeeze = pen.Height() / pen.width;  // the space's scale down
   // Caps reach half the width (square ones along the diagonal too), miter
@@ -406,7 +407,7 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   }
   cairo_surface_destroy(mask);
   maskBytes.Done();
-  return PenCoverage{Region::FromRects(runs), Region()};
+  return PenRuns{std::move(runs), {}};
 }
 
 }  // namespace
@@ -446,8 +447,13 @@ RECT FiguresBounds(const DeviceFigures& figures, double margin) {
               clampL(std::ceil(maxY + margin)) + 1};
 }
 
-PenCoverage RasterizePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+PenRuns RasterizePenRuns(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   if (!pen.visible) return {};
   if (pen.geometric || pen.width > 1.0 || pen.Height() > 1.0) return WidePen(figures, pen, limit);
   return ThinPen(figures, pen, limit);
+}
+
+PenCoverage RasterizePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+  const PenRuns runs = RasterizePenRuns(figures, pen, limit);
+  return PenCoverage{Region::FromRects(runs.fore), Region::FromRects(runs.gaps)};
 }
