@@ -10,6 +10,11 @@
 // drawing layer paints whole pixels. Cairo has no square or conical
 // gradient; those parts take its radial and linear ones, which cost the
 // same per pixel.
+//
+// The view keeps the gradation bitmaps it made for the next paint of the
+// same face, so a repaint (BM_FaceScreen96) stretches them; the first
+// paint of a face (BM_FaceScreen96FirstPaint) colours every one of them
+// first, as it does each time the face is zoomed or its parts change.
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +24,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/drawlib/dc/GradationBitmapCache.h"
 #include "app/drawlib/dc/VwFDC.h"
-#include "app/drawlib/parts/VwFigParts.h"
-#include "app/drawlib/parts/VwFigureSupport.h"
+#include "bench/drawlib/FaceScene.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/CairoFigures.h"
 #include "platform/gdi/devicecontext/DC.h"
@@ -29,55 +34,10 @@
 
 namespace {
 
-constexpr int kParts = 300;
-constexpr int kFaceUnits = 1200;  // a 120 mm disc label
-
-// A part and what bare cairo needs to draw the same figure.
-struct FacePart {
-  std::unique_ptr<CVwFigParts> part;
-  DRECT frame;
-  int shape;
-  double angle;  // after mirroring
-  FIG_PEN pen;
-  FIG_FILL fill;
-};
-
-std::vector<FacePart> MakeFace() {
-  std::vector<FacePart> face;
-  unsigned seed = 12345;
-  auto next = [&seed](int range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
-  };
-  for (int i = 0; i < kParts; ++i) {
-    auto part = std::make_unique<CVwFigParts>();
-    const double x = next(kFaceUnits) - kFaceUnits / 2, y = next(kFaceUnits) - kFaceUnits / 2;
-    const double w = 40 + next(200), h = 40 + next(200);
-    const DRECT frame = {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
-    part->SetFrameDRect(&frame);
-    const int shapes[3] = {CVwFigParts::kRectangle, CVwFigParts::kRoundRect, CVwFigParts::kEllipse};
-    part->SetShape(shapes[i % 3]);
-    FIG_SHAPE shape = part->ShapeRecord();
-    shape.roundness = {30, 30};
-    part->SetAttribute(FigAttributeId::kShape, reinterpret_cast<INT_PTR>(&shape), 0);
-    const FIG_PEN pen = {1 + i % 5, static_cast<double>(next(8)), RGB(next(256), next(256), next(256))};
-    part->SetAttribute(FigAttributeId::kPen, reinterpret_cast<INT_PTR>(&pen), 0);
-    FIG_FILL fill = part->Fill();
-    fill.mode = 1 + i % 3;
-    fill.hatch = i % 6;
-    fill.faceColor = RGB(next(256), next(256), next(256));
-    fill.backColor = RGB(next(256), next(256), next(256));
-    fill.grad.shape = i % 4;
-    fill.grad.angle = next(360);
-    fill.grad.offsetX = fill.grad.offsetY = 50;
-    part->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
-    if (i % 4 != 0) part->SetAngle(next(360));
-    if (i % 7 == 0) part->Mirror(nullptr, i % 2);
-    const double angle = part->GetAngle();
-    face.push_back({std::move(part), frame, shapes[i % 3], angle, pen, fill});
-  }
-  return face;
-}
+using face_scene::FacePart;
+using face_scene::kFaceUnits;
+using face_scene::kParts;
+using face_scene::MakeFace;
 
 void DrawFaceCairo(cairo_t* cr, const std::vector<FacePart>& face, int dpi, int side) {
   static constexpr double kDashes[5][6] = {{}, {1, 1}, {3, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
@@ -115,7 +75,7 @@ void DrawFaceCairo(cairo_t* cr, const std::vector<FacePart>& face, int dpi, int 
   }
 }
 
-void DrawFace(benchmark::State& state, int dpi, bool printing) {
+void DrawFace(benchmark::State& state, int dpi, bool printing, bool firstPaint = false) {
   const std::vector<FacePart> face = MakeFace();
   const int side = static_cast<int>(std::ceil(kFaceUnits / 254.0 * dpi)) + 2;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
@@ -139,6 +99,7 @@ void DrawFace(benchmark::State& state, int dpi, bool printing) {
       DrawFaceCairo(cr, face, dpi, side);
       cairo_surface_flush(bare);
     });
+    if (firstPaint) GradationBitmapCache::ForThisThread().Clear();
     ratio.Subject([&] {
       for (const FacePart& p : face) p.part->Draw(&dc, nullptr);
     });
@@ -154,9 +115,11 @@ void DrawFace(benchmark::State& state, int dpi, bool printing) {
 }
 
 void BM_FaceScreen96(benchmark::State& state) { DrawFace(state, 96, false); }
+void BM_FaceScreen96FirstPaint(benchmark::State& state) { DrawFace(state, 96, false, true); }
 void BM_FacePrinter1440(benchmark::State& state) { DrawFace(state, 1440, true); }
 
 BENCHMARK(BM_FaceScreen96)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FaceScreen96FirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FacePrinter1440)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "app/drawlib/dc/GradationBitmapCache.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "platform/gdi/devicecontext/DC.h"
 
@@ -144,6 +145,15 @@ class CFDC : public CDC {
   void FillFigures(const DPOINT* points, const int* counts, int polygons, double left, double top, double right,
                 double bottom, double angle, double cx, double cy);
   void BuildPercentTable();
+  // What decides the pixels of a gradation bitmap of side pixels over the
+  // box, and the bitmap itself (header and rows); the percent table must
+  // be built.
+  GradationBitmapCache::Key GradationKey(int side, double left, double top, double right, double bottom,
+                                         double frameLeft, double frameTop, double frameRight, double frameBottom,
+                                         double angle, double cx, double cy) const;
+  GradationBitmapCache::Bitmap PaintGradation(int side, double left, double top, double right, double bottom,
+                                              double frameLeft, double frameTop, double frameRight,
+                                              double frameBottom, double angle, double cx, double cy) const;
   // The bitmap over (trunc(l), trunc(t), trunc(w), trunc(h)), copied or
   // painted with the masking sequence; paintBlack blackens the destination
   // for the masking sequence.

@@ -2,6 +2,8 @@
 // stretched fill image, with the masking sequence for bitmap fills.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/drawlib/bitmaps/DibColorCount.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/dc/FDC.h"
+#include "app/drawlib/dc/GradationBitmapCache.h"
 #include "app/drawlib/dc/GradationMath.h"
 #include "app/drawlib/dc/GradationRamp.h"
 #include "platform/base/runtime/GlobalMemory.h"
@@ -53,7 +56,6 @@ class LockedGlobal {
 // A global block owned for the length of a scope.
 class OwnedGlobal {
  public:
-  OwnedGlobal(UINT flags, SIZE_T bytes) : m_mem(GlobalAlloc(flags, bytes)) {}
   explicit OwnedGlobal(HGLOBAL mem) : m_mem(mem) {}
   ~OwnedGlobal() {
     if (m_mem) GlobalFree(m_mem);
@@ -183,13 +185,60 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
   const double width = right - left, height = bottom - top;
   if (width == 0.0 || height == 0.0) return;
   const int side = std::clamp(m_nGradDibSize, kMinGradationSide, kMaxGradationSide);
+  BuildPercentTable();
+  // Bitmaps of the screen's size are kept for the next paint of the same
+  // figure; the printer's larger ones are made once per page and not kept.
+  const bool keep = side * side < kParallelGradationPixels;
+  GradationBitmapCache& cache = GradationBitmapCache::ForThisThread();
+  GradationBitmapCache::Key key{};
+  if (keep) {
+    key = GradationKey(side, left, top, right, bottom, frameLeft, frameTop, frameRight, frameBottom, angle, cx, cy);
+  }
+  const GradationBitmapCache::Bitmap* kept = keep ? cache.Find(key) : nullptr;
+  GradationBitmapCache::Bitmap made;
+  if (kept == nullptr) {
+    made = PaintGradation(side, left, top, right, bottom, frameLeft, frameTop, frameRight, frameBottom, angle, cx, cy);
+    if (keep) kept = &cache.Keep(key, std::move(made));
+  }
+  const BYTE* bitmap = kept != nullptr ? kept->data() : made.data();
+  const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(bitmap);
+  const int dx = static_cast<int>(left), dy = static_cast<int>(top);
+  const int dw = static_cast<int>(width), dh = static_cast<int>(height);
+  StretchFill(bitmap + sizeof(BITMAPINFOHEADER), info, dx, dy, dw, dh, [&] { FillSolidRect(dx, dy, dw, dh, 0); });
+}
+
+GradationBitmapCache::Key CFDC::GradationKey(int side, double left, double top, double right, double bottom,
+                                             double frameLeft, double frameTop, double frameRight,
+                                             double frameBottom, double angle, double cx, double cy) const {
+  GradationBitmapCache::Key key{};
+  size_t at = 0;
+  auto put = [&](std::uint64_t word) { key[at++] = word; };
+  auto putDouble = [&](double value) { put(std::bit_cast<std::uint64_t>(value)); };
+  put(static_cast<std::uint64_t>(side));
+  put(static_cast<std::uint64_t>(m_nGradShape));
+  put(static_cast<std::uint64_t>(m_nStopCount));
+  // Stops past the count take no part.
+  const int stops = std::clamp(m_nStopCount, 0, kMaxStops);
+  for (int i = 0; i < kMaxStops; ++i) {
+    put(i < stops ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_nStopPos[i])) : 0);
+    put(i < stops ? m_crStop[i] : 0);
+  }
+  for (double value : {m_dGamma, m_dGradAngle, m_dGradOffsetX, m_dGradOffsetY, left, top, right, bottom, frameLeft,
+                       frameTop, frameRight, frameBottom, angle, cx, cy}) {
+    putDouble(value);
+  }
+  return key;
+}
+
+GradationBitmapCache::Bitmap CFDC::PaintGradation(int side, double left, double top, double right, double bottom,
+                                                  double frameLeft, double frameTop, double frameRight,
+                                                  double frameBottom, double angle, double cx, double cy) const {
+  const double width = right - left, height = bottom - top;
   const DWORD rowBytes = DibRowBytes(side, 24);
   const BITMAPINFOHEADER header = BitmapHeader(side, side, 24);
-  OwnedGlobal memory(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(header) + rowBytes * side);
-  LockedGlobal locked(memory.Get());
-  if (locked.Data() == nullptr) return;
-  std::memcpy(locked.Data(), &header, sizeof(header));
-  BYTE* pixels = locked.Data() + sizeof(header);
+  GradationBitmapCache::Bitmap bitmap(sizeof(header) + static_cast<size_t>(rowBytes) * side, 0);
+  std::memcpy(bitmap.data(), &header, sizeof(header));
+  BYTE* pixels = bitmap.data() + sizeof(header);
 
   const double v = NormalizeDegrees(m_dGradAngle);
   const double direction = -(angle + v);
@@ -221,7 +270,6 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
     start = {start.x + ox, start.y + oy};
     end = {end.x + ox, end.y + oy};
   }
-  BuildPercentTable();
 
   const double d = DegreesToRadians(direction);
   const double cosD = std::cos(d), sinD = std::sin(d);
@@ -255,6 +303,7 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
   // alone, so bands of rows can be done at once.
   auto paintRows = [&](int first, int end) {
     const BYTE* firstRow = nullptr;
+    std::vector<double> values(static_cast<size_t>(side));
     for (int y = first; y < end; ++y) {
       BYTE* row = pixels + static_cast<size_t>(side - 1 - y) * rowBytes;  // bottom-up rows
       if (linear && acrossY) {
@@ -292,8 +341,9 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
             }
             break;
         }
-        put(row + 3 * x, ramp.At(value));
+        values[static_cast<size_t>(x)] = value;
       }
+      ramp.PaintRow(values.data(), side, row);
       firstRow = row;
     }
   };
@@ -302,11 +352,7 @@ void CFDC::FillGradation(double left, double top, double right, double bottom, d
   } else {
     ParallelRows(side, kMinGradationBandRows, paintRows);
   }
-
-  const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(locked.Data());
-  const int dx = static_cast<int>(left), dy = static_cast<int>(top);
-  const int dw = static_cast<int>(width), dh = static_cast<int>(height);
-  StretchFill(pixels, info, dx, dy, dw, dh, [&] { FillSolidRect(dx, dy, dw, dh, 0); });
+  return bitmap;
 }
 
 void CFDC::FillImage(double left, double top, double right, double bottom) {

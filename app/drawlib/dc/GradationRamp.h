@@ -24,9 +24,19 @@ class GradationRamp {
   // The colour of a value out of the full length: between two stops the
   // blend of the two, before the first stop the first colour, after the
   // last the last; no length gives the first stop's colour.
-  COLORREF At(double value) const;
+  COLORREF At(double value) const { return Blend(value, StopOf(value)); }
+  // The colours of count values, as At gives them, written as blue, green
+  // and red bytes, three to a value. A run of values is looked up first
+  // and blended after, so that the lookups of many values are under way
+  // at once instead of each blend waiting for its own.
+  void PaintRow(const double* values, int count, BYTE* pixels) const;
 
  private:
+  // The stop a value lies after (-1 before the first).
+  int StopOf(double value) const;
+  // The colour of a value after the given stop.
+  COLORREF Blend(double value, int stop) const;
+
   const int (&m_percent)[101];
   int m_stopCount;
   const COLORREF* m_stopColor;
@@ -37,13 +47,16 @@ class GradationRamp {
 };
 
 // Inline: a gradation bitmap asks for every one of its pixels.
-inline COLORREF GradationRamp::At(double value) const {
+inline int GradationRamp::StopOf(double value) const {
   // A gradation read from a file can have lengths and places that are not
   // numbers at all; they count as its start.
   int p = 0;
   const double percent = value * 100.0 / m_full;
   if (m_full != 0.0 && !std::isnan(percent)) p = std::clamp(static_cast<int>(std::clamp(percent, -1.0, 101.0)), 0, 100);
-  const int i = m_percent[p];
+  return m_percent[p];
+}
+
+inline COLORREF GradationRamp::Blend(double value, int i) const {
   const int n = m_stopCount;
   COLORREF color;
   if (i < 0) {

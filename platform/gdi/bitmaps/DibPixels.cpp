@@ -91,6 +91,20 @@ bool DecodeDib(const BITMAPINFOHEADER& header, const void* table, const void* bi
   for (LONG y = 0; y < height; ++y) {
     const BYTE* row = base + static_cast<size_t>(bottomUp ? height - 1 - y : y) * rowBytes;
     uint32_t* dst = out.data() + static_cast<size_t>(y) * width;
+    // Rows of whole-byte colours are converted in loops of their own, with
+    // no choice to make per pixel.
+    if (bpp == 24) {
+      for (LONG x = 0; x < width; ++x) dst[x] = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+      continue;
+    }
+    if (bpp == 32 && header.biCompression != BI_BITFIELDS) {
+      for (LONG x = 0; x < width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        dst[x] = v & 0x00FFFFFFu;
+      }
+      continue;
+    }
     for (LONG x = 0; x < width; ++x) {
       uint32_t index = 0;
       switch (bpp) {
@@ -102,15 +116,10 @@ bool DecodeDib(const BITMAPINFOHEADER& header, const void* table, const void* bi
           dst[x] = (MaskChannel(v, masks[0]) << 16) | (MaskChannel(v, masks[1]) << 8) | MaskChannel(v, masks[2]);
           continue;
         }
-        case 24: dst[x] = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16); continue;
         case 32: {
           uint32_t v;
           std::memcpy(&v, row + 4 * x, 4);
-          if (header.biCompression == BI_BITFIELDS) {
-            dst[x] = (MaskChannel(v, masks[0]) << 16) | (MaskChannel(v, masks[1]) << 8) | MaskChannel(v, masks[2]);
-          } else {
-            dst[x] = v & 0x00FFFFFFu;
-          }
+          dst[x] = (MaskChannel(v, masks[0]) << 16) | (MaskChannel(v, masks[1]) << 8) | MaskChannel(v, masks[2]);
           continue;
         }
       }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <cairo.h>
 
@@ -43,7 +44,7 @@ class RunCollector {
     }
     runs.push_back(RECT{x, y, x + 1, y + 1});
   }
-  PenCoverage Finish() { return PenCoverage{Region::FromRects(m_fore), Region::FromRects(m_gaps)}; }
+  PenRuns Finish() { return PenRuns{std::move(m_fore), std::move(m_gaps)}; }
 
  private:
   RECT m_limit;
@@ -165,7 +166,7 @@ void ThinSegment(LONG x0, LONG y0, LONG x1, LONG y1, StyleCounter& style, RunCol
   style.Skip(steps - last);
 }
 
-PenCoverage ThinPen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+PenRuns ThinPen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   RunCollector runs(limit);
   StyleCounter style(ThinStylePattern(pen));
   for (const DeviceFigure& figure : figures) {
@@ -200,6 +201,9 @@ cairo_line_join_t CairoJoin(DWORD join) {
 
 // Rows of the mask read back with one set of reachable columns.
 constexpr int kReachBlockRows = 16;
+// Boxes of up to this many pixels are read back whole: their zero words
+// are passed over faster than the reachable columns can be worked out.
+constexpr long long kReadWholeBoxPixels = 256 * 256;
 
 // The 8-bit mask wide pens are stroked into, kept per thread and all zero
 // between uses: whoever reads a band clears what the stroke set. A use that
@@ -266,10 +270,15 @@ void TakeRowRuns(unsigned char* row, int w, LONG left, LONG y, std::vector<RECT>
 // The columns a wide stroke can reach, row block by row block: every
 // stroked pixel lies within `reach` of a segment of the path, so only the
 // columns within reach of the segments that come within reach of a block's
-// rows need to be read back from the mask. Walked from the top down.
+// rows need to be read back from the mask. Walked from the top down. A
+// small box is read whole.
 class StrokeReach {
  public:
   StrokeReach(const DeviceFigures& figures, double reach, const RECT& box) : m_box(box) {
+    if (static_cast<long long>(box.right - box.left) * (box.bottom - box.top) <= kReadWholeBoxPixels) {
+      m_everywhere = true;
+      return;
+    }
     for (const DeviceFigure& figure : figures) {
       const auto& pts = figure.points;
       const size_t n = pts.size();
@@ -336,12 +345,14 @@ class StrokeReach {
 // the pen is round in it: the width, the dashes and the miter limit all
 // keep their meaning across the page, and cairo's pen becomes the ellipse
 // on the device.
-PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+PenRuns WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   const double largest = std::max(pen.width, pen.Height());
   const double squeeze = pen.Height() / pen.width;  // the space's scale down
-  double margin = largest / 2 + 2;
-  if (pen.join == PS_JOIN_MITER) margin = largest * std::max(1.0, pen.miterLimit) / 2 + 2;
-  RECT box = FiguresBounds(figures, margin);
+  // Caps reach half the width (square ones along the diagonal too), miter
+  // joins the miter length; two pixels more for cairo's own rounding.
+  double penReach = largest / 2 * std::sqrt(2.0);
+  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, largest * std::max(1.0, pen.miterLimit) / 2);
+  RECT box = FiguresBounds(figures, penReach + 2);
   box.left = std::max(box.left, limit.left);
   box.top = std::max(box.top, limit.top);
   box.right = std::min(box.right, limit.right);
@@ -352,10 +363,6 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   PenMask& maskBytes = PenMask::ForThisThread();
   cairo_surface_t* mask = maskBytes.Surface(w, bandRows);
   const std::vector<double> dashes = WidePenDashes(pen);
-  // Caps reach half the width (square ones along the diagonal too), miter
-  // joins the miter length; two pixels more for cairo's own rounding.
-  double penReach = largest / 2 * std::sqrt(2.0);
-  if (pen.join == PS_JOIN_MITER) penReach = std::max(penReach, largest * std::max(1.0, pen.miterLimit) / 2);
   StrokeReach reach(figures, penReach + 2, box);
   std::vector<RECT> runs;
   for (LONG bandTop = box.top; bandTop < box.bottom; bandTop += bandRows) {
@@ -400,7 +407,7 @@ PenCoverage WidePen(const DeviceFigures& figures, const PenSpec& pen, const RECT
   }
   cairo_surface_destroy(mask);
   maskBytes.Done();
-  return PenCoverage{Region::FromRects(runs), Region()};
+  return PenRuns{std::move(runs), {}};
 }
 
 }  // namespace
@@ -440,8 +447,13 @@ RECT FiguresBounds(const DeviceFigures& figures, double margin) {
               clampL(std::ceil(maxY + margin)) + 1};
 }
 
-PenCoverage RasterizePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+PenRuns RasterizePenRuns(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   if (!pen.visible) return {};
   if (pen.geometric || pen.width > 1.0 || pen.Height() > 1.0) return WidePen(figures, pen, limit);
   return ThinPen(figures, pen, limit);
+}
+
+PenCoverage RasterizePen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
+  const PenRuns runs = RasterizePenRuns(figures, pen, limit);
+  return PenCoverage{Region::FromRects(runs.fore), Region::FromRects(runs.gaps)};
 }

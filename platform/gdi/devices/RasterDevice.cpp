@@ -226,11 +226,38 @@ void RasterDevice::PaintRegion(const Region& area, const PaintSource& source, in
   for (const pixman_box32_t& b : area.Boxes()) painter.Box(b);
 }
 
+void RasterDevice::PaintPenRuns(const std::vector<RECT>& runs, COLORREF color, const RECT& limit) {
+  if (runs.empty()) return;
+  BeginWrite();
+  {
+    SpanPainter painter(m_surface, PaintSource::Solid(color), R2_COPYPEN);
+    double pixels = 0;
+    for (const RECT& r : runs) pixels += static_cast<double>(r.right - r.left);
+    painter.Expect(pixels);
+    for (const RECT& r : runs) {
+      const LONG x0 = std::max(r.left, limit.left), x1 = std::min(r.right, limit.right);
+      if (r.top >= limit.top && r.top < limit.bottom && x0 < x1) painter.Span(r.top, x0, x1);
+    }
+  }
+  EndWrite();
+}
+
 void RasterDevice::DrawFigure(const FigureDraw& figure, const Region* clip) {
   if (!m_surface) return;
   Region visible = ClipTo(clip);
   if (visible.IsEmpty()) return;
   RECT limit = visible.Bounds();
+  if (figure.brush.kind == PaintSource::Kind::None && figure.rop2 == R2_COPYPEN && visible.RectCount() == 1) {
+    // A pen alone, copied inside a rectangle: its runs are painted as the
+    // pen found them, without building their region; a pixel painted twice
+    // takes the same colour twice, and the gaps still come last.
+    if (figure.pen.visible && !figure.outline.empty()) {
+      const PenRuns runs = RasterizePenRuns(figure.outline, figure.pen, limit);
+      PaintPenRuns(runs.fore, figure.pen.color, limit);
+      if (figure.pen.opaqueGaps) PaintPenRuns(runs.gaps, figure.pen.gapColor, limit);
+    }
+    return;
+  }
   PenCoverage pen;
   if (figure.pen.visible && !figure.outline.empty()) pen = RasterizePen(figure.outline, figure.pen, limit);
   BeginWrite();

@@ -3,6 +3,10 @@
 // picture, a memory bitmap). Every output call becomes a set of pixels (a
 // Region) that is cut by the clip and painted with the raster operation on
 // the pixels themselves, so XOR drawing and the masking blits are exact.
+// A pen alone copied inside a rectangle skips the region: its pixels are
+// copied as the pen finds them.
+
+#include <vector>
 
 #include "platform/gdi/devicecontext/DcDevice.h"
 
@@ -35,6 +39,8 @@ class RasterDevice : public DcDevice {
   void SetTarget(cairo_surface_t* surface);
   Region ClipTo(const Region* clip) const;
   void PaintRegion(const Region& area, const PaintSource& source, int rop2);
+  // Copies the colour onto the runs' pixels inside limit.
+  void PaintPenRuns(const std::vector<RECT>& runs, COLORREF color, const RECT& limit);
   void BeginWrite();
   void EndWrite();
 

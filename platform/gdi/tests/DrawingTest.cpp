@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -60,6 +61,63 @@ TEST(Drawing, LineToChainPaintsEveryJointOnce) {
   EXPECT_EQ(image.Count(kBlack, 0, 0, 20, 20), 34);
   EXPECT_EQ(image.At(12, 2), kBlack);
   EXPECT_EQ(image.At(2, 2), kBlack);
+}
+
+// A pen alone copied inside a rectangle is painted run by run, without its
+// region; under a clip of more than one rectangle it goes through the
+// region. Both give the same pixels, where a thin outline passes a pixel
+// twice, where the clip cuts the figure, and with the gaps of a dotted pen
+// painted or left.
+TEST(Drawing, APenAloneCopiedInsideARectangleIsPaintedAsThroughItsRegion) {
+  const LOGBRUSH blue = {BS_SOLID, RGB(20, 40, 200), 0};
+  const struct {
+    const char* name;
+    HPEN (*make)(const LOGBRUSH&);
+  } pens[] = {
+      {"thin", [](const LOGBRUSH& b) { return CreatePen(PS_SOLID, 0, b.lbColor); }},
+      {"thin dotted", [](const LOGBRUSH& b) { return CreatePen(PS_DOT, 1, b.lbColor); }},
+      {"wide", [](const LOGBRUSH& b) { return ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 5, &b, 0, nullptr); }},
+      {"wide dashed", [](const LOGBRUSH& b) { return ExtCreatePen(PS_GEOMETRIC | PS_DASH, 3, &b, 0, nullptr); }},
+  };
+  const RECT clips[] = {{0, 0, 90, 70}, {12, 9, 71, 58}};
+  // The same figures under the clip, or under the clip less one pixel the
+  // figures never reach, which makes it more than one rectangle.
+  auto draw = [&](HPEN (*make)(const LOGBRUSH&), const RECT& clip, int background, bool holed) {
+    ImageDc image(90, 70);
+    SetBkMode(image.hdc, background);
+    SetBkColor(image.hdc, RGB(250, 200, 0));
+    HRGN area = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+    if (holed) {
+      HRGN hole = CreateRectRgn(clip.left, clip.top, clip.left + 1, clip.top + 1);
+      CombineRgn(area, area, hole, RGN_DIFF);
+      DeleteObject(hole);
+    }
+    SelectClipRgn(image.hdc, area);
+    DeleteObject(area);
+    HPEN pen = make(blue);
+    HGDIOBJ oldPen = SelectObject(image.hdc, pen);
+    HGDIOBJ oldBrush = SelectObject(image.hdc, GetStockObject(NULL_BRUSH));
+    const POINT star[5] = {{45, 3}, {80, 60}, {5, 25}, {85, 25}, {10, 60}};  // crosses itself
+    Polygon(image.hdc, star, 5);
+    const POINT back[4] = {{20, 40}, {70, 40}, {30, 40}, {60, 12}};  // goes back over itself
+    Polyline(image.hdc, back, 4);
+    Ellipse(image.hdc, 30, 15, 75, 66);
+    SelectObject(image.hdc, oldBrush);
+    SelectObject(image.hdc, oldPen);
+    DeleteObject(pen);
+    return image.Snapshot();
+  };
+  for (const auto& p : pens) {
+    for (const RECT& clip : clips) {
+      for (const int background : {TRANSPARENT, OPAQUE}) {
+        const std::vector<uint32_t> runByRun = draw(p.make, clip, background, false);
+        EXPECT_EQ(runByRun, draw(p.make, clip, background, true))
+            << p.name << " inside " << clip.left << ", " << clip.top << ", background mode " << background;
+        EXPECT_NE(std::count(runByRun.begin(), runByRun.end(), 0xFFFFFFu), static_cast<long>(runByRun.size()))
+            << p.name << ": nothing drawn";
+      }
+    }
+  }
 }
 
 TEST(Drawing, XorFeedbackTwiceRestoresEveryByte) {

@@ -1,7 +1,11 @@
 // Wide pens against a plain stroke: cairo strokes the outline once into a
 // mask of the whole limit, and every mask pixel of 128 or more must be in
 // the pen's coverage and nothing else. Coordinates are multiples of a
-// quarter so that the two translations of the path are exact.
+// quarter so that the two translations of the path are exact. The figures
+// are drawn at their size, where the pen's mask is read back whole, and
+// twice as large, where only the columns the pen can reach are read and
+// the corners of square caps on slanted ends reach past half the pen's
+// width by more than the two pixels cairo's rounding can add.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +20,8 @@ namespace {
 
 constexpr int kSide = 220;
 
-Region ReferenceStroke(const DeviceFigures& figures, const PenSpec& pen) {
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, kSide, kSide);
+Region ReferenceStroke(const DeviceFigures& figures, const PenSpec& pen, int side) {
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, side, side);
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_translate(cr, 0.5, 0.5);
@@ -42,9 +46,9 @@ Region ReferenceStroke(const DeviceFigures& figures, const PenSpec& pen) {
   cairo_destroy(cr);
   cairo_surface_flush(mask);
   std::vector<RECT> pixels;
-  for (int y = 0; y < kSide; ++y) {
+  for (int y = 0; y < side; ++y) {
     const unsigned char* row = cairo_image_surface_get_data(mask) + y * cairo_image_surface_get_stride(mask);
-    for (int x = 0; x < kSide; ++x) {
+    for (int x = 0; x < side; ++x) {
       if (row[x] >= 128) pixels.push_back(RECT{x, y, x + 1, y + 1});
     }
   }
@@ -82,20 +86,28 @@ TEST(WidePen, CoversExactlyWhatTheStrokeSets) {
       {9, PS_ENDCAP_SQUARE, PS_JOIN_ROUND, 10, {20, 9, 3, 9}},
       {30, PS_ENDCAP_ROUND, PS_JOIN_MITER, 30, {45, 30}},
   };
-  for (const FigureCase& f : figures) {
-    for (const PenCase& p : pens) {
-      PenSpec pen;
-      pen.geometric = true;
-      pen.style = p.dashes.empty() ? PS_SOLID : PS_USERSTYLE;
-      pen.width = p.width;
-      pen.endCap = p.endCap;
-      pen.join = p.join;
-      pen.miterLimit = p.miterLimit;
-      pen.userStyle = p.dashes;
-      const PenCoverage coverage = RasterizePen(f.figures, pen, RECT{0, 0, kSide, kSide});
-      EXPECT_TRUE(coverage.fore == ReferenceStroke(f.figures, pen))
-          << f.name << ", width " << p.width << ", cap " << p.endCap << ", join " << p.join;
-      EXPECT_TRUE(coverage.gaps.IsEmpty());
+  for (const int scale : {1, 2}) {
+    const int side = kSide * scale;
+    for (const FigureCase& f : figures) {
+      DeviceFigures scaled = f.figures;
+      for (DeviceFigure& figure : scaled) {
+        for (DevicePoint& point : figure.points) point = {point.x * scale, point.y * scale};
+      }
+      for (const PenCase& p : pens) {
+        PenSpec pen;
+        pen.geometric = true;
+        pen.style = p.dashes.empty() ? PS_SOLID : PS_USERSTYLE;
+        pen.width = p.width * scale;
+        pen.endCap = p.endCap;
+        pen.join = p.join;
+        pen.miterLimit = p.miterLimit;
+        for (DWORD d : p.dashes) pen.userStyle.push_back(d * scale);
+        const PenCoverage coverage = RasterizePen(scaled, pen, RECT{0, 0, side, side});
+        EXPECT_TRUE(coverage.fore == ReferenceStroke(scaled, pen, side))
+            << f.name << " at " << scale << " times, width " << pen.width << ", cap " << p.endCap << ", join "
+            << p.join;
+        EXPECT_TRUE(coverage.gaps.IsEmpty());
+      }
     }
   }
 }
