@@ -426,3 +426,73 @@ TEST(PcePipeline, LineModeCorrectsThroughTheGridAndKeepsUncorrectableRows) {
   ASSERT_EQ(PceCorrectLines(p.instance, &source, pixels.data(), &p.destination, out.data()), 0);
   EXPECT_EQ(out, pixels);
 }
+
+namespace {
+
+// The synthetic photograph with grain and a few hard stripes, so that every
+// noise class (calm, busy, edges of each direction) occurs.
+std::vector<uint8_t> GrainyPhoto(int32_t width, int32_t height) {
+  std::vector<uint8_t> pixels = SyntheticPhoto(width, height).Rows(0, height);
+  uint32_t state = 12345;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    const int32_t x = static_cast<int32_t>((i / 3) % static_cast<size_t>(width));
+    const int32_t y = static_cast<int32_t>(i / 3 / static_cast<size_t>(width));
+    int32_t v = pixels[i] + static_cast<int32_t>((state >> 16) % 41) - 20;
+    if ((x / 9 + y / 13) % 7 == 0) v = 255 - v;
+    pixels[i] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+  }
+  return pixels;
+}
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+} // namespace
+
+// The noise reduction of every level, and the wide one of the photograph
+// modes, gives exactly the bytes it gave when these digests were taken:
+// the stage may be made faster or spread over cores, never different. The
+// picture is corrected in tiles of 50 rows.
+TEST(PcePipeline, NoiseReducedPicturesKeepTheirBytes) {
+  const struct {
+    int32_t width, height;
+    uint16_t iso;
+    PceSettings settings;
+    int32_t level;
+    uint64_t digest;
+  } cases[] = {
+      {320, 241, 0, Settings(1, 0, 1), 1, 17838529700012593334ull},
+      {640, 243, 0, Settings(1, 0, 1), 2, 10154982775373805009ull},
+      {1000, 247, 400, Settings(1, 0, 1), 3, 6569821678197449684ull},
+      {1000, 247, 1000, Settings(1, 0, 1), 4, 14814624921295165104ull},
+      {1000, 247, 3200, Settings(1, 0, 1), 5, 18054985710447484437ull},
+      {320, 241, 0, Settings(12, 0, 2, 4), 5, 16960592481097957046ull},
+  };
+  for (const auto& c : cases) {
+    PceShotInfo shot{};
+    shot.valid = 1;
+    shot.hasIsoSpeed = 1;
+    shot.isoSpeed = c.iso;
+    shot.hasFocalPlaneX = shot.hasFocalPlaneY = shot.hasFocalPlaneUnit = 1;
+    shot.focalPlaneX = shot.focalPlaneY = {4000, 1};
+    shot.focalPlaneUnit = 3;
+    const std::vector<uint8_t> pixels = GrainyPhoto(c.width, c.height);
+    const PceImageDesc source = Desc(c.width, c.height);
+    Picture p(c.settings, source);
+    ASSERT_EQ(p.setUp, 0);
+    if (c.iso != 0) p.instance->imageInfo.shotInfo = &shot;
+    ASSERT_EQ(p.Feed(source, pixels), 0);
+    ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
+    std::vector<uint8_t> out;
+    for (int32_t top = 0; top < c.height; top += 50) {
+      const std::vector<uint8_t> tile = p.Rect(0, top, c.width, std::min(50, c.height - top));
+      out.insert(out.end(), tile.begin(), tile.end());
+    }
+    EXPECT_EQ(p.instance->decided.noiseLevel, c.level) << c.width << " iso " << c.iso;
+    EXPECT_EQ(Fnv1a(out), c.digest) << c.width << " iso " << c.iso << " mode " << c.settings.mode;
+  }
+}
