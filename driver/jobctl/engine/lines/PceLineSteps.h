@@ -38,6 +38,9 @@ int32_t PceLineToLuma(const PceImageInfo* line, const PceExecutor* executor, con
 // table for the noise level; 1201 for a level outside 1-5. Nothing without a
 // working buffer.
 int32_t PceNoisePrepare(const PceImageInfo* line, PceExecutor* executor, const uint8_t* const* window);
+// The column sums (PceNoiseSum) of `samples` samples of a window of
+// `windowRows` working rows, top first: those whose rows the window holds.
+void PceNoiseColumnSums(const int32_t* const* window, int32_t windowRows, int32_t samples, int32_t* const* sums);
 // Correct the centre window line into `out`; 1201 without an output line.
 int32_t PceNoiseLine21(const PceImageInfo* line, const PceTuning* tuning, PceExecutor* executor,
                        const uint8_t* const* window, uint8_t* out);
