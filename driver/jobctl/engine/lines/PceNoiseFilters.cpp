@@ -6,9 +6,10 @@
 #include "driver/jobctl/engine/execution/PceExecutor.h"
 #include "driver/jobctl/engine/lines/PceLineSteps.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -109,18 +110,52 @@ void Weighted(const PceNoiseSite& site, int32_t*, int32_t* result) {
   *result = (Shape(site) + 7 * site.centre[0][site.at]) >> Shift;
 }
 
+// The compare-exchange pairs of Batcher's odd-even merge sort of N values:
+// a fixed network, so sorting takes no branch on the data (the medians of a
+// grainy picture would mispredict most of them).
+template <int32_t N>
+constexpr auto SortPairs() {
+  struct Pairs {
+    std::array<std::array<int8_t, 2>, 64> at{};
+    int32_t count = 0;
+  } pairs;
+  for (int32_t p = 1; p < N; p += p) {
+    for (int32_t k = p; k >= 1; k /= 2) {
+      for (int32_t j = k % p; j + k < N; j += k + k) {
+        for (int32_t i = 0; i < std::min(k, N - j - k); ++i) {
+          if ((i + j) / (p + p) == (i + j + k) / (p + p)) {
+            pairs.at[pairs.count++] = {static_cast<int8_t>(i + j), static_cast<int8_t>(i + j + k)};
+          }
+        }
+      }
+    }
+  }
+  return pairs;
+}
+
+template <int32_t N, std::size_t... K>
+void SortNetwork(int32_t* v, std::index_sequence<K...>) {
+  constexpr auto kPairs = SortPairs<N>();
+  const auto exchange = [v](int32_t a, int32_t b) {
+    const int32_t low = std::min(v[a], v[b]);
+    v[b] = std::max(v[a], v[b]);
+    v[a] = low;
+  };
+  (exchange(kPairs.at[K][0], kPairs.at[K][1]), ...);
+}
+
+// Sorts the N values and answers the middle one.
+template <int32_t N>
+int32_t SortedMedian(int32_t* v) {
+  SortNetwork<N>(v, std::make_index_sequence<SortPairs<N>().count>{});
+  return v[N / 2];
+}
+
 template <const auto& S>
 void Median(const PceNoiseSite& site, int32_t* scratch, int32_t* result) {
   for (std::size_t k = 0; k < S.size(); ++k) scratch[k] = At(site, S[k]);
   if constexpr (S.size() == 3) {
-    // Two insertion steps.
-    for (int32_t k = 1; k < 3; ++k) {
-      const int32_t v = scratch[k];
-      int32_t j = k;
-      for (; j > 0 && scratch[j - 1] > v; --j) scratch[j] = scratch[j - 1];
-      scratch[j] = v;
-    }
-    *result = scratch[1];
+    *result = SortedMedian<3>(scratch);
   } else if constexpr (S.size() == 5) {
     *result = PceMedian5(scratch);
   } else if constexpr (S.size() == 9) {
@@ -130,20 +165,6 @@ void Median(const PceNoiseSite& site, int32_t* scratch, int32_t* result) {
   } else {
     *result = PceMedian13(scratch);
   }
-}
-
-// Insertion sort with decreasing gaps; each pass stops at the first
-// predecessor that is not larger, and the last gap of 1 sorts fully.
-int32_t GapSort(int32_t* v, int32_t n, std::initializer_list<int32_t> gaps) {
-  for (int32_t gap : gaps) {
-    for (int32_t i = gap; i < n; ++i) {
-      const int32_t value = v[i];
-      int32_t j = i;
-      for (; j >= gap && v[j - gap] > value; j -= gap) v[j] = v[j - gap];
-      v[j] = value;
-    }
-  }
-  return v[n / 2];
 }
 
 struct LevelFilters {
@@ -165,10 +186,10 @@ constexpr PceNoiseFilter kKeep8[8] = {Keep, Keep, Keep, Keep, Keep, Keep, Keep, 
 
 } // namespace
 
-int32_t PceMedian5(int32_t* v) { return GapSort(v, 5, {2, 1}); }
-int32_t PceMedian9(int32_t* v) { return GapSort(v, 9, {4, 2, 1}); }
-int32_t PceMedian11(int32_t* v) { return GapSort(v, 11, {5, 2, 1}); }
-int32_t PceMedian13(int32_t* v) { return GapSort(v, 13, {6, 3, 1}); }
+int32_t PceMedian5(int32_t* v) { return SortedMedian<5>(v); }
+int32_t PceMedian9(int32_t* v) { return SortedMedian<9>(v); }
+int32_t PceMedian11(int32_t* v) { return SortedMedian<11>(v); }
+int32_t PceMedian13(int32_t* v) { return SortedMedian<13>(v); }
 
 void PceNoiseBlend8(int32_t a, int32_t* b) {
   *b = (a * *b / 255 - (255 - *b) * (255 - a) / 255 + 256) >> 1;

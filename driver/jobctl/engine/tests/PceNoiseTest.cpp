@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,6 +74,19 @@ TEST(PceNoise, MediansAreExactAndLeaveTheirInputSorted) {
   EXPECT_TRUE(std::is_sorted(eleven, eleven + 11));
   int32_t thirteen[13] = {13, 1, 12, 2, 11, 3, 10, 4, 9, 5, 8, 6, 7};
   EXPECT_EQ(PceMedian13(thirteen), 7);
+  // A network of compare-exchanges sorts every input when it sorts every
+  // input of zeros and ones.
+  const std::pair<int32_t, int32_t (*)(int32_t*)> medians[] = {
+      {5, PceMedian5}, {9, PceMedian9}, {11, PceMedian11}, {13, PceMedian13}};
+  for (const auto& [n, median] : medians) {
+    for (int32_t bits = 0; bits < (1 << n); ++bits) {
+      int32_t v[13];
+      int32_t ones = 0;
+      for (int32_t k = 0; k < n; ++k) ones += v[k] = (bits >> k) & 1;
+      ASSERT_EQ(median(v), ones > n / 2 ? 1 : 0) << n << " " << bits;
+      ASSERT_TRUE(std::is_sorted(v, v + n)) << n << " " << bits;
+    }
+  }
 }
 
 TEST(PceNoise, LumaBlend) {

@@ -2,12 +2,14 @@
 // the enlargement stages, and rectangles pulled through the engine's entry
 // points.
 
+#include "driver/jobctl/engine/PceCores.h"
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/pipeline/PcePipeline.h"
 #include "driver/jobctl/engine/pipeline/PceSourceStage.h"
 #include "driver/jobctl/engine/pipeline/PceStages.h"
 #include "driver/jobctl/engine/tests/EngineResources.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -495,4 +499,120 @@ TEST(PcePipeline, NoiseReducedPicturesKeepTheirBytes) {
     EXPECT_EQ(p.instance->decided.noiseLevel, c.level) << c.width << " iso " << c.iso;
     EXPECT_EQ(Fnv1a(out), c.digest) << c.width << " iso " << c.iso << " mode " << c.settings.mode;
   }
+}
+
+namespace {
+
+// A picture set up and analysed for noise reduction (its width picks the
+// level: 1 below 500 pixels, 2 below 1000, else 3), its executor built with
+// the noise rows by a first rectangle, and a fake upstream holding its
+// pixels for a noise stage made on it.
+struct NoisePicture {
+  static constexpr int32_t kHeight = 241;
+  int32_t width;
+  std::vector<uint8_t> pixels = GrainyPhoto(width, kHeight);
+  PceImageDesc source = Desc(width, kHeight);
+  Picture picture;
+  FakeUpstream fake{width, kHeight, [](int32_t, int32_t) { return uint8_t{0}; }};
+
+  NoisePicture(const PceSettings& settings, int32_t w) : width(w), picture(settings, source) {
+    EXPECT_EQ(picture.setUp, 0);
+    EXPECT_EQ(picture.Feed(source, pixels), 0);
+    EXPECT_EQ(PceRegisterPiece(picture.instance, 0, 0, &source, pixels.data()), 0);
+    picture.Rect(0, 0, width, 1);
+    EXPECT_NE(picture.instance->executor.windowBlock, nullptr);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      std::copy_n(pixels.begin() + 3 * static_cast<ptrdiff_t>(y) * width, 3 * width, fake.rows[y].begin() + 64);
+    }
+  }
+};
+
+// Restores the cores the engine uses when a test ends.
+struct UsingCores {
+  explicit UsingCores(int32_t cores) { PceSetUsableCores(cores); }
+  ~UsingCores() { PceSetUsableCores(0); }
+};
+
+} // namespace
+
+// A noise stage on several cores makes a rectangle's lines ahead, in chunks
+// and pieces; each line's bytes are those that one core making one line
+// after another gives: for rectangles whose heights do not divide into
+// chunks, rectangles away from the left edge, and the lines a consumer's
+// window asks past a rectangle's bottom.
+TEST(PceStages, NoiseLinesAreTheSameOnOneCoreAndOnSeveral) {
+  const struct {
+    PceSettings settings;
+    int32_t width, level;
+  } cases[] = {{Settings(1, 0, 1), 320, 1},
+               {Settings(1, 0, 1), 640, 2},
+               {Settings(1, 0, 1), 1000, 3},
+               {Settings(12, 0, 2, 4), 320, 5}}; // the wide reduction of the photograph modes
+  for (const auto& c : cases) {
+    NoisePicture p(c.settings, c.width);
+    ASSERT_EQ(p.picture.instance->decided.noiseLevel, c.level);
+    const int32_t right = c.width - 1;
+    const int32_t rects[][4] = {{0, 0, 199, 69}, {0, 70, 199, 139}, {37, 140, 300, 209}, {right - 150, 210, right, 240}};
+    const auto lines = [&p, &rects](int32_t cores) {
+      UsingCores using_(cores);
+      StageOnFake noise(PceNoiseStageCreate, PceNoiseStageCells, p.picture.instance, 1, &p.fake);
+      EXPECT_EQ(noise.created, 0);
+      std::vector<uint8_t> bytes;
+      for (const auto& r : rects) {
+        noise.ops.beginRect(noise.stage, r[0], r[1], r[2], r[3]);
+        for (int32_t y = r[1]; y <= r[3] + 3; ++y) {
+          uint8_t* line = nullptr;
+          if (y == r[1]) {
+            noise.ops.firstLine(noise.stage, &line, nullptr, 0);
+          } else {
+            noise.ops.nextLine(noise.stage, &line, nullptr);
+          }
+          bytes.insert(bytes.end(), line, line + 3 * (r[2] - r[0] + 1));
+        }
+      }
+      return bytes;
+    };
+    const std::vector<uint8_t> one = lines(1);
+    EXPECT_EQ(lines(2), one) << "noise level " << c.level;
+    EXPECT_EQ(lines(3), one) << "noise level " << c.level;
+  }
+}
+
+// On several cores the stage takes the memory of its chunks when it is
+// made, and a shortage is the engine's code; one core takes none of it.
+TEST(PceStages, NoiseChunksWithoutMemoryFailWithTheEnginesCode) {
+  NoisePicture p(Settings(1, 0, 1), 1000);
+  ASSERT_EQ(p.picture.instance->decided.noiseLevel, 3);
+  for (const auto& [cores, created] : {std::pair{4, int32_t{PCE_NO_MEMORY}}, std::pair{1, int32_t{0}}}) {
+    UsingCores using_(cores);
+    // More than a line's buffers, less than a chunk's rows.
+    SetGlobalAllocLimit(100000);
+    StageOnFake noise(PceNoiseStageCreate, PceNoiseStageCells, p.picture.instance, 1, &p.fake);
+    SetGlobalAllocLimit(0);
+    EXPECT_EQ(noise.created, created) << cores << " cores";
+  }
+}
+
+// The cores the stages spread over are those the process may run on, not
+// those the machine has: a job started on one core makes no threads.
+TEST(PceCores, UsableCoresFollowTheAffinity) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int32_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+  EXPECT_EQ(PceUsableCores(), 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
+  EXPECT_EQ(PceUsableCores(), CPU_COUNT(&before));
+  {
+    UsingCores using_(3);
+    EXPECT_EQ(PceUsableCores(), 3);
+  }
+  EXPECT_EQ(PceUsableCores(), CPU_COUNT(&before));
 }
