@@ -349,3 +349,20 @@ int32_t PceConvDestroy(PceConvModule* module) {
   PceConvFree(module->ownBlock);
   return 0;
 }
+
+void PceConvSkipLines(PceConvModule* module, int32_t lines, int32_t width) {
+  if (lines <= 0) return;
+  module->lineCounter += lines;
+  if (module->method != kPceConvDithered8 || width <= 0) return;
+  // state -> 13 state + 1 is the affine map (13, 1); n steps of it are its
+  // n-th power, made from the powers of two that n adds up to.
+  uint32_t multiply = 13;
+  uint32_t add = 1;
+  uint32_t state = module->ditherState;
+  for (uint64_t n = static_cast<uint64_t>(lines) * static_cast<uint64_t>(width); n != 0; n >>= 1) {
+    if (n & 1) state = state * multiply + add;
+    add = add * multiply + add;
+    multiply *= multiply;
+  }
+  module->ditherState = state;
+}

@@ -1,56 +1,24 @@
-// The noise-reduction stage: a window of 21, 7 or 5 lines.
-//
-// On one core each line is made when it is asked, from the window as it
-// moves, into a ring of up to five output lines that stay intact while the
-// consumer's window holds them. With more cores the stage makes a
-// rectangle's lines ahead, a chunk at a time, pieces of the chunk on all
-// the cores: a line depends only on the rows of its window, never on the
-// lines made before it, so a piece whose working rows are primed from its
-// first line's window gives the bytes that one line after another gives.
-// The chunk's upstream rows and lines sit in rings of fixed size, taken
-// when the stage is made, so memory stays bounded whatever the rectangle.
+// The noise-reduction stage: a window of 21, 7 or 5 lines. On one core
+// each line is made when it is asked, from the window as it moves, into a
+// ring of up to five output lines that stay intact while the consumer's
+// window holds them; with more, a rectangle's lines are made ahead on all
+// of them (PceStageChunks.h): a line depends only on its window's rows, so
+// a piece whose working rows are primed from its first line's window gives
+// the bytes that one line after another gives.
 
-#include "driver/jobctl/engine/PceCores.h"
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/lines/PceLineSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/pipeline/PceStageChunks.h"
 #include "driver/jobctl/engine/pipeline/PceStages.h"
-#include "platform/base/runtime/ParallelRows.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
 constexpr int32_t kRing = 5;
-// Lines of one piece of a chunk: a piece primes up to twenty working rows
-// before its first line, which fewer lines would not repay.
-constexpr int32_t kPieceLines = 16;
-// Pieces of a chunk per worker: enough that the workers even out.
-constexpr int32_t kPiecesPerWorker = 2;
-// Workers at most: more cores only wait for memory.
-constexpr int32_t kMaxWorkers = 8;
 
 enum class Step { kWide, kLine21, kLine7, kLine5 };
-
-// The chunk machinery, with more than one core. Rows are counted as the
-// upstream hands them out, lines from the rectangle's first.
-struct Chunks {
-  int32_t workers;      // of a chunk: the cores used
-  int32_t chunkLines;   // workers x kPiecesPerWorker x kPieceLines
-  int32_t rowSlots;     // chunkLines + window - 1 kept upstream rows
-  int32_t lineSlots;    // chunkLines + kRing made lines
-  uint64_t rowBytes;
-  uint64_t rowInts;     // of a worker's working row
-  uint8_t* rows;
-  uint8_t* lines;
-  int32_t* blocks[kMaxWorkers]; // each worker's working rows, then its column sums
-  int32_t rectLines;
-  int32_t copies;       // window rows above the image: copies of the first row
-  int32_t fetched;
-  int32_t made;
-  int32_t handedOut;
-};
 
 struct PceNoiseStage {
   PceStageCommon head;
@@ -59,12 +27,13 @@ struct PceNoiseStage {
   int32_t ringIndex;
   Step step;
   uint64_t outBytes;
-  Chunks chunks;        // used when chunks.workers > 1
+  uint64_t rowInts;     // of a chunk worker's working row
+  PceStageChunks chunks;
 };
 
 PceNoiseStage* Of(void* stage) { return static_cast<PceNoiseStage*>(stage); }
 
-bool Chunked(const PceNoiseStage* n) { return n->chunks.workers > 1; }
+bool Chunked(const PceNoiseStage* n) { return PceChunksOn(&n->chunks); }
 
 void Produce(const PceNoiseStage* n, PceExecutor* e, const uint8_t* const* window, uint8_t* out) {
   PceInstance* instance = n->head.instance;
@@ -99,103 +68,30 @@ void HandOut(PceNoiseStage* n, uint8_t* made, uint8_t** line, int32_t** working)
   ++n->ringIndex;
 }
 
-// --- Chunks of lines on all cores----------------------------------------
-
-uint8_t* LineSlot(const Chunks& c, uint64_t outBytes, int32_t line) {
-  return c.lines + static_cast<uint64_t>(line % c.lineSlots) * outBytes;
-}
-
-void KeepRow(PceNoiseStage* n, const uint8_t* row) {
-  Chunks& c = n->chunks;
-  PceMemCopy(c.rows + static_cast<uint64_t>(c.fetched % c.rowSlots) * c.rowBytes, row,
-             static_cast<uint64_t>(n->head.line.lineBytes));
-  ++c.fetched;
-}
-
-// The window of line i: the rows above the image repeat the first row.
-void WindowOf(const PceNoiseStage* n, int32_t i, const uint8_t** window) {
-  const Chunks& c = n->chunks;
-  for (int32_t j = 0; j < n->head.window; ++j) {
-    const int32_t k = std::max(i + j - c.copies, 0);
-    window[j] = c.rows + static_cast<uint64_t>(k % c.rowSlots) * c.rowBytes;
-  }
-}
-
-// Lines [first, end) with an executor of their own, whose working rows and
-// column sums live in `block`.
-void MakeLines(const PceNoiseStage* n, int32_t* block, int32_t first, int32_t end) {
-  const Chunks& c = n->chunks;
+// Lines [first, end) of a chunk with an executor of their own, whose
+// working rows and column sums live in the worker's block.
+void MakeLines(void* stage, void* block, int32_t first, int32_t end) {
+  const PceNoiseStage* n = Of(stage);
   const PceExecutor& shared = n->head.instance->executor;
+  auto* rows = static_cast<int32_t*>(block);
   PceExecutor e = shared;
-  e.windowBlock = block;
-  for (int32_t i = 0; i < shared.windowHeight; ++i) e.windowRows[i] = block + c.rowInts * i;
+  e.windowBlock = rows;
+  for (int32_t i = 0; i < shared.windowHeight; ++i) e.windowRows[i] = rows + n->rowInts * i;
   for (int32_t k = 0; k < kPceNoiseSumCount; ++k) {
-    e.noiseSums[k] = block + c.rowInts * (static_cast<uint64_t>(shared.windowHeight) + k);
+    e.noiseSums[k] = rows + n->rowInts * (static_cast<uint64_t>(shared.windowHeight) + k);
   }
   const uint8_t* window[kPceMaxWindow];
-  WindowOf(n, first, window);
+  PceChunksWindow(&n->chunks, n->head.window, first, window);
   PceNoisePrepare(&n->head.line, &e, window);
   for (int32_t i = first; i < end; ++i) {
-    if (i != first) WindowOf(n, i, window);
-    Produce(n, &e, window, LineSlot(c, n->outBytes, i));
+    if (i != first) PceChunksWindow(&n->chunks, n->head.window, i, window);
+    Produce(n, &e, window, PceChunksLine(&n->chunks, i));
   }
-}
-
-// Lines [first, first + count): the rows their windows reach are fetched,
-// then one worker per core (each with a block of its own) takes pieces of
-// kPieceLines lines in turn until none is left, so that a worker the machine
-// is too busy to run soon holds up one piece at most.
-void MakeChunk(PceNoiseStage* n, int32_t first, int32_t count) {
-  Chunks& c = n->chunks;
-  const int32_t lastRow = std::max(first + count - 1 + n->head.window - 1 - c.copies, 0);
-  while (c.fetched <= lastRow) {
-    PceStageAdvanceWindow(&n->head);
-    KeepRow(n, n->head.rows[n->head.window - 1]);
-  }
-  const int32_t pieces = (count + kPieceLines - 1) / kPieceLines;
-  std::atomic<int32_t> next{0};
-  const auto worker = [n, first, count, pieces, &next](int32_t k, int32_t) {
-    for (int32_t piece = next++; piece < pieces; piece = next++) {
-      const int32_t a = first + piece * kPieceLines;
-      MakeLines(n, n->chunks.blocks[k], a, std::min(a + kPieceLines, first + count));
-    }
-  };
-  try {
-    ParallelRows(c.workers, 1, worker);
-  } catch (...) {
-    // The pool could not take the workers (no memory for its record): the
-    // pieces left are made here, the same bytes on one core.
-    worker(0, c.workers);
-  }
-  c.made = first + count;
 }
 
 int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
-  Of(stage)->chunks.rectLines = std::max(b - t + 1, 1);
+  PceChunksBegin(&Of(stage)->chunks, t, b);
   return PceStageBegin(stage, l, t, r, b);
-}
-
-void FirstChunk(PceNoiseStage* n, int32_t passOn) {
-  Chunks& c = n->chunks;
-  PceStageCommon& head = n->head;
-  c.fetched = 0;
-  c.made = 0;
-  c.handedOut = 0;
-  c.copies = std::min(std::max(head.margins[1] - head.linesAbove, 0), head.window - 1);
-  PceStageFillWindow(&head, passOn);
-  KeepRow(n, head.rows[0]);
-  for (int32_t j = c.copies + 1; j < head.window; ++j) KeepRow(n, head.rows[j]);
-  MakeChunk(n, 0, std::min(c.chunkLines, c.rectLines));
-}
-
-// Within the rectangle the lines come a chunk at a time; a consumer whose
-// window reaches past the rectangle's bottom gets one line more at a time,
-// as the moving window would have made it.
-void NextChunk(PceNoiseStage* n) {
-  Chunks& c = n->chunks;
-  const int32_t i = c.handedOut;
-  if (i < c.made) return;
-  MakeChunk(n, i, i < c.rectLines ? std::min(c.chunkLines, c.rectLines - i) : 1);
 }
 
 // --- The stage's operations ---------------------------------------------
@@ -204,8 +100,7 @@ int32_t FirstLine(void* stage, uint8_t** line, int32_t** working, int32_t passOn
   PceNoiseStage* n = Of(stage);
   n->ringIndex = 0;
   if (Chunked(n)) {
-    FirstChunk(n, passOn);
-    HandOut(n, LineSlot(n->chunks, n->outBytes, n->chunks.handedOut++), line, working);
+    HandOut(n, PceChunksFirstLine(&n->chunks, &n->head, passOn, MakeLines, n), line, working);
     return 0;
   }
   PceStageFillWindow(&n->head, passOn);
@@ -219,8 +114,7 @@ int32_t NextLine(void* stage, uint8_t** line, int32_t** working) {
   PceNoiseStage* n = Of(stage);
   AdvanceRings(n);
   if (Chunked(n)) {
-    NextChunk(n);
-    HandOut(n, LineSlot(n->chunks, n->outBytes, n->chunks.handedOut++), line, working);
+    HandOut(n, PceChunksNextLine(&n->chunks, &n->head, MakeLines, n), line, working);
     return 0;
   }
   PceStageAdvanceWindow(&n->head);
@@ -235,10 +129,7 @@ int32_t FreeBuffers(PceNoiseStage* n) {
     failed |= PceMemRelease(n->slots[i]);
     failed |= PceMemRelease(n->working[i]);
   }
-  Chunks& c = n->chunks;
-  failed |= PceMemRelease(c.rows);
-  failed |= PceMemRelease(c.lines);
-  for (int32_t*& block : c.blocks) failed |= PceMemRelease(block);
+  failed |= PceChunksRelease(&n->chunks);
   return failed;
 }
 
@@ -250,31 +141,16 @@ int32_t Release(void* stage) {
   return result;
 }
 
-// The chunk rings and the workers' blocks, when the executor has noise rows
-// and more than one core may be used; false when memory ran out.
+// Chunks when the executor has noise rows: each worker's block holds its
+// working rows and column sums.
 bool TakeChunks(PceNoiseStage* n) {
   const PceExecutor& e = n->head.instance->executor;
-  const int32_t workers = std::min(PceUsableCores(), kMaxWorkers);
-  if (workers < 2 || e.windowBlock == nullptr || e.windowHeight < n->head.window) return true;
-  Chunks& c = n->chunks;
-  const uint64_t width = static_cast<uint64_t>(n->head.width);
-  const uint64_t h = static_cast<uint64_t>(e.windowHeight);
-  c.chunkLines = workers * kPiecesPerWorker * kPieceLines;
-  c.rowSlots = c.chunkLines + n->head.window - 1;
-  c.lineSlots = c.chunkLines + kRing;
-  c.rowBytes = 3 * (width + static_cast<uint64_t>(n->head.window));
+  if (e.windowBlock == nullptr || e.windowHeight < n->head.window) return true;
   // A working row: the widest line (the image's width and the extension
   // columns) and the window's margins on either side.
-  c.rowInts = 3 * (width + 2 * static_cast<uint64_t>(n->head.window));
-  c.rows = static_cast<uint8_t*>(PceMemTake(c.rowBytes * static_cast<uint64_t>(c.rowSlots), 0));
-  c.lines = static_cast<uint8_t*>(PceMemTake(n->outBytes * static_cast<uint64_t>(c.lineSlots), 0));
-  if (c.rows == nullptr || c.lines == nullptr) return false;
-  for (int32_t k = 0; k < workers; ++k) {
-    c.blocks[k] = static_cast<int32_t*>(PceMemTake((h + kPceNoiseSumCount) * c.rowInts * sizeof(int32_t), 1));
-    if (c.blocks[k] == nullptr) return false;
-  }
-  c.workers = workers;
-  return true;
+  n->rowInts = 3 * (static_cast<uint64_t>(n->head.width) + 2 * static_cast<uint64_t>(n->head.window));
+  const uint64_t rows = static_cast<uint64_t>(e.windowHeight) + kPceNoiseSumCount;
+  return PceChunksTake(&n->chunks, &n->head, n->outBytes, rows * n->rowInts * sizeof(int32_t));
 }
 
 } // namespace

@@ -616,3 +616,36 @@ TEST(PceCores, UsableCoresFollowTheAffinity) {
   }
   EXPECT_EQ(PceUsableCores(), CPU_COUNT(&before));
 }
+
+// A picture corrected on several cores gives the bytes it gives on one:
+// the noise, colour and sharpening stages make their lines ahead in chunks
+// there, the colour stage's dither moved on exactly to each piece's first
+// line. Tiles whose heights do not divide into chunks, one away from the
+// left edge, and every effect that follows the colour stage.
+TEST(PcePipeline, CorrectionOnSeveralCoresKeepsTheBytesOfOne) {
+  constexpr int32_t kWidth = 320;
+  constexpr int32_t kHeight = 241;
+  const std::vector<uint8_t> pixels = GrainyPhoto(kWidth, kHeight);
+  const PceImageDesc source = Desc(kWidth, kHeight);
+  const PceSettings settings[] = {Settings(1, 0, 1), Settings(1, 1), Settings(1, 2, 1)};
+  for (const PceSettings& s : settings) {
+    const auto corrected = [&](int32_t cores) {
+      UsingCores using_(cores);
+      Picture p(s, source);
+      EXPECT_EQ(p.setUp, 0);
+      EXPECT_EQ(p.Feed(source, pixels), 0);
+      EXPECT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
+      std::vector<uint8_t> out;
+      for (int32_t top = 0; top < kHeight; top += 70) {
+        const std::vector<uint8_t> tile = p.Rect(0, top, kWidth, std::min(70, kHeight - top));
+        out.insert(out.end(), tile.begin(), tile.end());
+      }
+      const std::vector<uint8_t> inside = p.Rect(23, 31, 250, 101);
+      out.insert(out.end(), inside.begin(), inside.end());
+      return out;
+    };
+    const std::vector<uint8_t> one = corrected(1);
+    EXPECT_EQ(corrected(2), one) << "effect " << s.correctionSelector;
+    EXPECT_EQ(corrected(3), one) << "effect " << s.correctionSelector;
+  }
+}
