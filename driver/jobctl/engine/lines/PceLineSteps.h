@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct PceExecutor;
+struct PceNoiseSite;
 struct PceImageInfo;
 struct PceTuning;
 
@@ -41,6 +42,12 @@ int32_t PceNoisePrepare(const PceImageInfo* line, PceExecutor* executor, const u
 // The column sums (PceNoiseSum) of `samples` samples of a window of
 // `windowRows` working rows, top first: those whose rows the window holds.
 void PceNoiseColumnSums(const int32_t* const* window, int32_t windowRows, int32_t samples, int32_t* const* sums);
+// Sums over the flat-area shapes at a site, from its column sums: every
+// sample with dy^2 + dx^2 <= 5; every other sample with dy^2 + dx^2 <= 40;
+// every other sample of the 21 x 21 square.
+int32_t PceNoiseDisc21(const PceNoiseSite& site);
+int32_t PceNoiseDisc37(const PceNoiseSite& site);
+int32_t PceNoiseGrid121(const PceNoiseSite& site);
 // Correct the centre window line into `out`; 1201 without an output line.
 int32_t PceNoiseLine21(const PceImageInfo* line, const PceTuning* tuning, PceExecutor* executor,
                        const uint8_t* const* window, uint8_t* out);

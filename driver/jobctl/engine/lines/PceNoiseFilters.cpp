@@ -74,23 +74,6 @@ int32_t Sparse25(const PceNoiseSite& site) {
   for (int32_t dx : {-3, -1, 0, 1, 3}) sum += Column(site, kPceSumSparse5, dx);
   return sum;
 }
-// dy^2 + dx^2 <= 5.
-int32_t Disc21(const PceNoiseSite& site) {
-  return Column(site, kPceSum1x3, -2) + Column(site, kPceSum1x5, -1) + Column(site, kPceSum1x5, 0) +
-         Column(site, kPceSum1x5, 1) + Column(site, kPceSum1x3, 2);
-}
-// Every other sample with dy^2 + dx^2 <= 40.
-int32_t Disc37(const PceNoiseSite& site) {
-  return Column(site, kPceSum2x3, -6) + Column(site, kPceSum2x5, -4) + Column(site, kPceSum2x7, -2) +
-         Column(site, kPceSum2x7, 0) + Column(site, kPceSum2x7, 2) + Column(site, kPceSum2x5, 4) +
-         Column(site, kPceSum2x3, 6);
-}
-// Every other sample of the 21 x 21 square.
-int32_t Grid121(const PceNoiseSite& site) {
-  int32_t sum = 0;
-  for (int32_t dx = -10; dx <= 10; dx += 2) sum += Column(site, kPceSum2x11, dx);
-  return sum;
-}
 
 void Keep(const PceNoiseSite& site, int32_t*, int32_t* result) { *result = site.centre[0][site.at]; }
 
@@ -186,6 +169,24 @@ constexpr PceNoiseFilter kKeep8[8] = {Keep, Keep, Keep, Keep, Keep, Keep, Keep, 
 
 } // namespace
 
+// dy^2 + dx^2 <= 5.
+int32_t PceNoiseDisc21(const PceNoiseSite& site) {
+  return Column(site, kPceSum1x3, -2) + Column(site, kPceSum1x5, -1) + Column(site, kPceSum1x5, 0) +
+         Column(site, kPceSum1x5, 1) + Column(site, kPceSum1x3, 2);
+}
+// Every other sample with dy^2 + dx^2 <= 40.
+int32_t PceNoiseDisc37(const PceNoiseSite& site) {
+  return Column(site, kPceSum2x3, -6) + Column(site, kPceSum2x5, -4) + Column(site, kPceSum2x7, -2) +
+         Column(site, kPceSum2x7, 0) + Column(site, kPceSum2x7, 2) + Column(site, kPceSum2x5, 4) +
+         Column(site, kPceSum2x3, 6);
+}
+// Every other sample of the 21 x 21 square.
+int32_t PceNoiseGrid121(const PceNoiseSite& site) {
+  int32_t sum = 0;
+  for (int32_t dx = -10; dx <= 10; dx += 2) sum += Column(site, kPceSum2x11, dx);
+  return sum;
+}
+
 int32_t PceMedian5(int32_t* v) { return SortedMedian<5>(v); }
 int32_t PceMedian9(int32_t* v) { return SortedMedian<9>(v); }
 int32_t PceMedian11(int32_t* v) { return SortedMedian<11>(v); }
@@ -207,9 +208,9 @@ void PceNoiseBlendNone(int32_t, int32_t*) {}
 bool PceFillNoiseFilters(int32_t level, int32_t bitsPerSample, PceExecutor* e) {
   const PceNoiseFilter ring = Weighted<Ring9, 4>;
   const PceNoiseFilter sparse = Weighted<Sparse25, 5>;
-  const PceNoiseFilter grid = Weighted<Grid121, 7>;
-  const PceNoiseFilter disc21 = ShapeMean<Disc21, 21>;
-  const PceNoiseFilter disc37 = ShapeMean<Disc37, 37>;
+  const PceNoiseFilter grid = Weighted<PceNoiseGrid121, 7>;
+  const PceNoiseFilter disc21 = ShapeMean<PceNoiseDisc21, 21>;
+  const PceNoiseFilter disc37 = ShapeMean<PceNoiseDisc37, 37>;
   PceNoiseFilterTable& table = e->noiseFilters;
   const PceNoiseBlend blend = bitsPerSample == 16 ? PceNoiseBlend16 : PceNoiseBlend8;
   auto put = [&table](const PceNoiseFilter (&flat)[3], const PceNoiseFilter* edge, int32_t channel) {
