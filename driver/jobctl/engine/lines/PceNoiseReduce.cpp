@@ -154,26 +154,23 @@ int32_t PceEdgeSector(int32_t dx, int32_t dy) {
 }
 
 void PceNoiseColumnSums(const int32_t* const* window, int32_t windowRows, int32_t samples, int32_t* const* sums) {
-  const int32_t m = windowRows / 2;
-  const int32_t* const* r = window + m; // r[dy]: row dy from the centre
+  const int32_t* const* r = window + windowRows / 2; // r[dy]: row dy from the centre
   const int32_t n = samples;
   AddRows(sums[kPceSum1x3], nullptr, n, r[-1], r[0], r[1]);
-  if (m < 2) return;
-  AddRows(sums[kPceSum1x5], sums[kPceSum1x3], n, r[-2], r[2]);
-  AddSquares(sums[kPceSquares1x5], n, r[-2], r[-1], r[0], r[1], r[2]);
-  AddRows(sums[kPceSum2x3], nullptr, n, r[-2], r[0], r[2]);
-  if (m < 3) return;
-  AddRows(sums[kPceSumSparse5], sums[kPceSum1x3], n, r[-3], r[3]);
-  if (m < 4) return;
-  AddRows(sums[kPceSum2x5], sums[kPceSum2x3], n, r[-4], r[4]);
-  AddSquares(sums[kPceSquares2x5], n, r[-4], r[-2], r[0], r[2], r[4]);
-  if (m < 6) return;
-  AddRows(sums[kPceSum2x7], sums[kPceSum2x5], n, r[-6], r[6]);
-  if (m < 8) return;
-  AddRows(sums[kPceSum4x5], nullptr, n, r[-8], r[-4], r[0], r[4], r[8]);
-  AddSquares(sums[kPceSquares4x5], n, r[-8], r[-4], r[0], r[4], r[8]);
-  if (m < 10) return;
-  AddRows(sums[kPceSum2x11], sums[kPceSum2x7], n, r[-10], r[-8], r[8], r[10]);
+  if (windowRows == 7) {
+    AddRows(sums[kPceSum1x5], sums[kPceSum1x3], n, r[-2], r[2]);
+    AddSquares(sums[kPceSquares1x5], n, r[-2], r[-1], r[0], r[1], r[2]);
+    AddRows(sums[kPceSumSparse5], sums[kPceSum1x3], n, r[-3], r[3]);
+  } else if (windowRows == 21) {
+    AddRows(sums[kPceSum1x5], sums[kPceSum1x3], n, r[-2], r[2]);
+    AddRows(sums[kPceSum2x3], nullptr, n, r[-2], r[0], r[2]);
+    AddRows(sums[kPceSum2x5], sums[kPceSum2x3], n, r[-4], r[4]);
+    AddSquares(sums[kPceSquares2x5], n, r[-4], r[-2], r[0], r[2], r[4]);
+    AddRows(sums[kPceSum2x7], sums[kPceSum2x5], n, r[-6], r[6]);
+    AddRows(sums[kPceSum2x11], sums[kPceSum2x7], n, r[-10], r[-8], r[8], r[10]);
+    AddRows(sums[kPceSum4x5], nullptr, n, r[-8], r[-4], r[0], r[4], r[8]);
+    AddSquares(sums[kPceSquares4x5], n, r[-8], r[-4], r[0], r[4], r[8]);
+  }
 }
 
 int32_t PceNoisePrepare(const PceImageInfo* line, PceExecutor* e, const uint8_t* const* window) {

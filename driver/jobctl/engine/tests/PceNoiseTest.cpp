@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -144,7 +145,7 @@ TEST(PceNoise, FiltersOfEveryLevel) {
   for (int32_t level = 1; level <= 5; ++level) {
     PceExecutor e{};
     ASSERT_TRUE(PceFillNoiseFilters(level, 8, &e));
-    Plane plane(21, -7);
+    Plane plane(level == 1 ? 5 : level == 2 ? 7 : 21, -7);
     for (int32_t k = 0; k < 36; ++k) {
       if (e.noiseFilters.filter[k] == nullptr) continue;
       EXPECT_EQ(plane.Filter(e.noiseFilters.filter[k], 3 * 30), -7) << "level " << level << " entry " << k;
@@ -162,8 +163,9 @@ TEST(PceNoise, FiltersOfEveryLevel) {
   EXPECT_EQ(plane.Filter(e.noiseFilters.filter[12 + 1], 3 * 30 + 1), -1); // disc of 21
   PceExecutor one{};
   ASSERT_TRUE(PceFillNoiseFilters(1, 8, &one));
-  plane.rows[10][3 * 30 + 1] = -4; // 8 x -4 = -32 over the ring of nine: -32 >> 4 = -2
-  EXPECT_EQ(plane.Filter(one.noiseFilters.filter[12 + 1], 3 * 30 + 1), -2);
+  Plane five(5, 0);
+  five.rows[2][3 * 30 + 1] = -4; // 8 x -4 = -32 over the ring of nine: -32 >> 4 = -2
+  EXPECT_EQ(five.Filter(one.noiseFilters.filter[12 + 1], 3 * 30 + 1), -2);
 
   // Level 1, class 4: the median of five samples down the column.
   Plane column(5, 0);
@@ -183,36 +185,42 @@ TEST(PceNoise, FiltersOfEveryLevel) {
 // sample of their shapes: a window of distinct samples, each shape's mean
 // worked out sample by sample.
 TEST(PceNoise, ColumnSumMeansEqualSampleByShape) {
-  Plane plane(21, 0);
-  for (int32_t r = 0; r < 21; ++r) {
-    for (int32_t i = 0; i < Plane::kSamples; ++i) plane.rows[r][i] = (r * 37 + i * 11) % 97 - 40;
-  }
   const int32_t at = 3 * 30 + 1;
-  const auto sample = [&](int32_t dy, int32_t dx) { return plane.rows[10 + dy][at + 3 * dx]; };
-  const auto shape = [&](int32_t reach, int32_t step, auto keep) {
+  const auto distinct = [](int32_t rows) {
+    Plane plane(rows, 0);
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t i = 0; i < Plane::kSamples; ++i) plane.rows[r][i] = (r * 37 + i * 11) % 97 - 40;
+    }
+    return plane;
+  };
+  // The shape's sum, sample by sample, over the rows and columns `keep` takes.
+  const auto shape = [at](const Plane& plane, int32_t reach, int32_t step, auto keep) {
+    const int32_t centre = static_cast<int32_t>(plane.rows.size()) / 2;
     int32_t sum = 0;
     for (int32_t dy = -reach; dy <= reach; dy += step) {
-      for (int32_t dx = -reach; dx <= reach; dx += step) sum += keep(dy, dx) ? sample(dy, dx) : 0;
+      for (int32_t dx = -reach; dx <= reach; dx += step) sum += keep(dy, dx) ? plane.rows[centre + dy][at + 3 * dx] : 0;
     }
     return sum;
   };
-  const int32_t centre = sample(0, 0);
-  const int32_t ring = shape(1, 1, [](int32_t, int32_t) { return true; });
-  const int32_t disc21 = shape(2, 1, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 5; });
-  const int32_t disc37 = shape(6, 2, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 40; });
-  const int32_t grid = shape(10, 2, [](int32_t, int32_t) { return true; });
-  int32_t sparse = 0;
-  for (int32_t dy : {-3, -1, 0, 1, 3}) {
-    for (int32_t dx : {-3, -1, 0, 1, 3}) sparse += sample(dy, dx);
-  }
-  PceExecutor two{}, three{};
+  const auto all = [](int32_t, int32_t) { return true; };
+  const auto sparse = [](int32_t dy, int32_t dx) { return std::abs(dy) != 2 && std::abs(dx) != 2; };
+
+  Plane seven = distinct(7);
+  const int32_t centre7 = seven.rows[3][at];
+  PceExecutor two{};
   ASSERT_TRUE(PceFillNoiseFilters(2, 8, &two));
+  EXPECT_EQ(seven.Filter(two.noiseFilters.filter[12 + 1], at), (shape(seven, 1, 1, all) + 7 * centre7) >> 4);
+  EXPECT_EQ(seven.Filter(two.noiseFilters.filter[12 + 2], at), (shape(seven, 3, 1, sparse) + 7 * centre7) >> 5);
+
+  Plane plane = distinct(21);
+  const int32_t centre = plane.rows[10][at];
+  const int32_t disc21 = shape(plane, 2, 1, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 5; });
+  const int32_t disc37 = shape(plane, 6, 2, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 40; });
+  PceExecutor three{};
   ASSERT_TRUE(PceFillNoiseFilters(3, 8, &three));
-  EXPECT_EQ(plane.Filter(two.noiseFilters.filter[12 + 1], at), (ring + 7 * centre) >> 4);
-  EXPECT_EQ(plane.Filter(two.noiseFilters.filter[12 + 2], at), (sparse + 7 * centre) >> 5);
   EXPECT_EQ(plane.Filter(three.noiseFilters.filter[12 + 1], at), disc21 / 21);
   EXPECT_EQ(plane.Filter(three.noiseFilters.filter[12 + 2], at), disc37 / 37);
-  EXPECT_EQ(plane.Filter(three.noiseFilters.filter[12 + 3], at), (grid + 7 * centre) >> 7);
+  EXPECT_EQ(plane.Filter(three.noiseFilters.filter[12 + 3], at), (shape(plane, 10, 2, all) + 7 * centre) >> 7);
 }
 
 TEST(PceNoise, LevelZeroPassesLinesThroughUnchanged) {
