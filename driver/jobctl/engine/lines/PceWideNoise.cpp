@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
