@@ -2,16 +2,20 @@
 // photograph (4000 x 3000), through its own entry points as job control
 // drives them: analysis, decision and the pipeline, with the default
 // automatic correction and sharpening, with noise reduction, and with
-// enlargement by two. Each figure is megapixels of the source per second on
-// one core (the engine runs on the calling thread), and how many times the
-// time of the same kinds of work done with OpenCV on one thread, measured in
-// the same iterations, the correction takes (bench/support/OpenCvCorrection.h:
-// the analysis with its face search on the same reduced size, tone curves,
-// saturation, noise reduction and enlargement where asked, sharpening).
+// enlargement by two. Each runs on the cores the process may use (run it
+// under taskset to choose them) and, in the OnOneCore cases, on one core
+// only, so that a run shows how the correction scales. Each figure is
+// megapixels of the source per second, the cores used, and how many times
+// the time of the same kinds of work done with OpenCV on one thread,
+// measured in the same iterations, the correction takes
+// (bench/support/OpenCvCorrection.h: the analysis with its face search on
+// the same reduced size, tone curves, saturation, noise reduction and
+// enlargement where asked, sharpening).
 
 #include "bench/support/AnalysisSize.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/OpenCvCorrection.h"
+#include "driver/jobctl/engine/PceCores.h"
 #include "driver/jobctl/engine/face/PceFaceBinding.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
 #include "tools/photo-correct/PhotoCorrector.h"
@@ -48,7 +52,7 @@ bool BindFaces() {
   return bound;
 }
 
-void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge) {
+void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge, int32_t cores) {
   if (!BindFaces()) {
     state.SkipWithError("the face-detection library cannot be loaded");
     return;
@@ -67,27 +71,38 @@ void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge) {
     state.SkipWithError("the face cascade cannot be read");
     return;
   }
+  PceSetUsableCores(cores);
   BaselineRatio ratio(state);
   for (auto _ : state) {
     ratio.Baseline([&] { opencv.Correct(noiseFlag != 0, enlarge); });
     int failed = 0;
     ratio.Subject([&] { failed = CorrectPicture(Photograph(), options, &out, &report, &error); });
     if (failed != 0) {
+      PceSetUsableCores(0);
       state.SkipWithError(error.c_str());
       return;
     }
   }
-  state.counters["Mpixel/s/core"] =
+  state.counters["cores"] = PceUsableCores();
+  PceSetUsableCores(0);
+  state.counters["Mpixel/s"] =
       benchmark::Counter(kMegapixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   ratio.Report("x_opencv");
   state.counters["noise level"] = report.decided.noiseLevel;
 }
 
-void BM_Correct(benchmark::State& state) { Correct(state, 0, 1); }
-void BM_CorrectWithNoiseReduction(benchmark::State& state) { Correct(state, 1, 1); }
-void BM_CorrectEnlargedByTwo(benchmark::State& state) { Correct(state, 0, 2); }
+// 0 cores: those the process may use.
+void BM_Correct(benchmark::State& state) { Correct(state, 0, 1, 0); }
+void BM_CorrectWithNoiseReduction(benchmark::State& state) { Correct(state, 1, 1, 0); }
+void BM_CorrectEnlargedByTwo(benchmark::State& state) { Correct(state, 0, 2, 0); }
+void BM_CorrectOnOneCore(benchmark::State& state) { Correct(state, 0, 1, 1); }
+void BM_CorrectWithNoiseReductionOnOneCore(benchmark::State& state) { Correct(state, 1, 1, 1); }
+void BM_CorrectEnlargedByTwoOnOneCore(benchmark::State& state) { Correct(state, 0, 2, 1); }
 BENCHMARK(BM_Correct)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_CorrectOnOneCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_CorrectWithNoiseReduction)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_CorrectWithNoiseReductionOnOneCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_CorrectEnlargedByTwo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_CorrectEnlargedByTwoOnOneCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

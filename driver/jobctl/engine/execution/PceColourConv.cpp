@@ -242,13 +242,29 @@ void PceConvTrilinear8Dither(PceConvModule* module, int32_t lineCount, const uin
       const uint32_t parity = static_cast<uint32_t>(x + module->lineCounter) & 1;
       const uint32_t dither = parity * 128 + (state >> 25);
       const Cell cell = LocateCell(module, s, in, strides, 255);
+      // A corner's weight is the product, over the axes, of the weight
+      // toward its side: the products of axes 1 and 2 are shared by the
+      // corners that differ in axis 0 alone. The integers are exact.
+      const uint32_t* toward = cell.weight;
+      const uint32_t away[3] = {256 - toward[0], 256 - toward[1], 256 - toward[2]};
+      const uint32_t across[4] = {away[1] * away[2], toward[1] * away[2], away[1] * toward[2], toward[1] * toward[2]};
+      const uint8_t* cube = grid + cell.base;
       uint32_t sums[3] = {0, 0, 0};
-      for (int32_t corner = 0; corner < 8; ++corner) {
-        uint32_t weight = 1;
-        for (int32_t k = 0; k < 3; ++k) weight *= (corner & (1 << k)) ? cell.weight[k] : 256 - cell.weight[k];
-        const uint8_t* point = grid + cell.base + corners[corner];
-        for (int32_t o = 0; o < 3; ++o) sums[o] += weight * point[o];
-      }
+      // The corners in pairs that differ in axis 0 alone, written out: the
+      // compiler keeps short loops as loops here.
+      const auto pair = [&](int32_t k) {
+        const uint32_t near = away[0] * across[k];
+        const uint32_t far = toward[0] * across[k];
+        const uint8_t* p = cube + corners[2 * k];
+        const uint8_t* q = cube + corners[2 * k + 1];
+        sums[0] += near * p[0] + far * q[0];
+        sums[1] += near * p[1] + far * q[1];
+        sums[2] += near * p[2] + far * q[2];
+      };
+      pair(0);
+      pair(1);
+      pair(2);
+      pair(3);
       for (int32_t o = 0; o < 3; ++o) {
         const uint32_t h = (sums[o] + 32768) >> 16;
         d[out.position[o]] = static_cast<uint8_t>(std::min<uint32_t>(255, (h + dither) >> 8));
@@ -348,4 +364,21 @@ int32_t PceConvDestroy(PceConvModule* module) {
   module->tables.inputBlock = nullptr;
   PceConvFree(module->ownBlock);
   return 0;
+}
+
+void PceConvSkipLines(PceConvModule* module, int32_t lines, int32_t width) {
+  if (lines <= 0) return;
+  module->lineCounter += lines;
+  if (module->method != kPceConvDithered8 || width <= 0) return;
+  // state -> 13 state + 1 is the affine map (13, 1); n steps of it are its
+  // n-th power, made from the powers of two that n adds up to.
+  uint32_t multiply = 13;
+  uint32_t add = 1;
+  uint32_t state = module->ditherState;
+  for (uint64_t n = static_cast<uint64_t>(lines) * static_cast<uint64_t>(width); n != 0; n >>= 1) {
+    if (n & 1) state = state * multiply + add;
+    add = add * multiply + add;
+    multiply *= multiply;
+  }
+  module->ditherState = state;
 }

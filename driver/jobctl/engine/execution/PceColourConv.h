@@ -81,3 +81,7 @@ constexpr int32_t kPceConvNested16 = 41;
 int32_t PceConvCreate(const PceConvSpec* spec, const PceConvFormat* format, int32_t mode, PceConvModule** out);
 int32_t PceConvLines(PceConvModule* module, int32_t lineCount, const void* source, void* destination);
 int32_t PceConvDestroy(PceConvModule* module);
+// Moves the module on as converting `lines` lines of `width` pixels would:
+// the line count, and the dithered method's dither state, which steps once
+// a pixel (jumped ahead in as many steps as the count has bits).
+void PceConvSkipLines(PceConvModule* module, int32_t lines, int32_t width);

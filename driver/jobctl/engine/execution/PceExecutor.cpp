@@ -137,9 +137,11 @@ int32_t PceAllocExecutorBuffers(const PceImageInfo* info, const PceTuning* tunin
   const uint64_t width = static_cast<uint64_t>(info->imageWidth);
   if (d->noiseLevel != 0 && e->windowHeight > 0) {
     const uint64_t h = static_cast<uint64_t>(e->windowHeight);
-    e->windowBlock = static_cast<int32_t*>(PceMemTake(h * (width + h) * 3 * sizeof(int32_t), 1));
+    const uint64_t row = (width + h) * 3;
+    e->windowBlock = static_cast<int32_t*>(PceMemTake((h + kPceNoiseSumCount) * row * sizeof(int32_t), 1));
     if (e->windowBlock == nullptr) return fail();
-    for (uint64_t r = 0; r < h; ++r) e->windowRows[r] = e->windowBlock + r * (width + h) * 3;
+    for (uint64_t r = 0; r < h; ++r) e->windowRows[r] = e->windowBlock + r * row;
+    for (uint64_t k = 0; k < kPceNoiseSumCount; ++k) e->noiseSums[k] = e->windowBlock + (h + k) * row;
   }
   if (d->sharpnessAmount != 0) {
     const uint64_t sample = d->sharpnessAmount > 0 ? (wide ? 2 : 1) : 3 * sizeof(int32_t);
@@ -167,6 +169,7 @@ int32_t PceFreeExecutorTables(PceExecutor* e) {
   for (void*& row : e->sharpenRows) row = nullptr;
   PceMemRelease(e->windowBlock);
   for (int32_t*& row : e->windowRows) row = nullptr;
+  for (int32_t*& sums : e->noiseSums) sums = nullptr;
   for (PceToneSet& set : e->sets) {
     for (int32_t*& table : set.channel) PceMemRelease(table);
   }

@@ -36,10 +36,36 @@ constexpr uint32_t kPceGreenSetBuilt = 0x2;
 constexpr uint32_t kPceSkySetBuilt = 0x4;
 constexpr uint32_t kPceRedSetBuilt = 0x8;
 
-// A noise filter: `centre` points at the window's centre row, each row
-// pointer at the filtered channel of the pixel being corrected; sample
-// (dy, dx) is centre[dy][3 dx].
-using PceNoiseFilter = void (*)(const int32_t* const* centre, int32_t* scratch, int32_t* result);
+// Column sums of a noise line's window: for every sample of a working row,
+// the sum over the window rows named (row offsets from the centre row) of
+// that sample, or of its square. The filters' means and the busyness
+// measure add up columns of these instead of every sample of their shape,
+// which gives the same integers.
+enum PceNoiseSum : int32_t {
+  kPceSum1x3,     // rows -1, 0, 1
+  kPceSum1x5,     // rows -2 .. 2
+  kPceSquares1x5, // rows -2 .. 2, squared samples
+  kPceSumSparse5, // rows -3, -1, 0, 1, 3
+  kPceSum2x3,     // rows -2, 0, 2
+  kPceSum2x5,     // rows -4 .. 4 by 2
+  kPceSquares2x5,
+  kPceSum2x7,     // rows -6 .. 6 by 2
+  kPceSum2x11,    // rows -10 .. 10 by 2
+  kPceSum4x5,     // rows -8 .. 8 by 4
+  kPceSquares4x5,
+  kPceNoiseSumCount,
+};
+
+// Where a noise filter reads the pixel it corrects: sample (dy, dx) of the
+// filtered channel is centre[dy][at + 3 dx], and column sum k over the same
+// column is sums[k][at + 3 dx].
+struct PceNoiseSite {
+  const int32_t* const* centre;
+  const int32_t* const* sums;
+  int32_t at;
+};
+
+using PceNoiseFilter = void (*)(const PceNoiseSite& site, int32_t* scratch, int32_t* result);
 using PceNoiseBlend = void (*)(int32_t unfiltered, int32_t* filtered);
 
 // Entries 12 x channel + class (channel 0 luma, 1 and 2 the colour
@@ -79,6 +105,7 @@ struct PceExecutor {
   int32_t monochromeWeight[3];
   PceToneSet sets[kPceSetCount];
   int32_t* windowRows[kPceMaxWindowRows];
+  int32_t* noiseSums[kPceNoiseSumCount]; // the current noise line's column sums, after the rows
   int32_t* windowBlock;
   void* sharpenRows[5];
   void* sharpenBlock;

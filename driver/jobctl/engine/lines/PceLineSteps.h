@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct PceExecutor;
+struct PceNoiseSite;
 struct PceImageInfo;
 struct PceTuning;
 
@@ -38,6 +39,17 @@ int32_t PceLineToLuma(const PceImageInfo* line, const PceExecutor* executor, con
 // table for the noise level; 1201 for a level outside 1-5. Nothing without a
 // working buffer.
 int32_t PceNoisePrepare(const PceImageInfo* line, PceExecutor* executor, const uint8_t* const* window);
+// The column sums (PceNoiseSum) of `samples` samples of a window of
+// `windowRows` working rows, top first: those the filters of that window
+// read (5 rows: 1x3; 7 rows: the sums of step 1 and the sparse one; 21
+// rows: those of steps 2 and 4, and 1x3 and 1x5).
+void PceNoiseColumnSums(const int32_t* const* window, int32_t windowRows, int32_t samples, int32_t* const* sums);
+// Sums over the flat-area shapes at a site, from its column sums: every
+// sample with dy^2 + dx^2 <= 5; every other sample with dy^2 + dx^2 <= 40;
+// every other sample of the 21 x 21 square.
+int32_t PceNoiseDisc21(const PceNoiseSite& site);
+int32_t PceNoiseDisc37(const PceNoiseSite& site);
+int32_t PceNoiseGrid121(const PceNoiseSite& site);
 // Correct the centre window line into `out`; 1201 without an output line.
 int32_t PceNoiseLine21(const PceImageInfo* line, const PceTuning* tuning, PceExecutor* executor,
                        const uint8_t* const* window, uint8_t* out);

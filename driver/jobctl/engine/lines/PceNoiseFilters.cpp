@@ -1,13 +1,16 @@
-// The filter bank of the noise reduction: means over window shapes, weighted
-// means, directional means and medians gathered along an edge, the median
-// routines and the luma blend, and the table of filters per noise level.
+// The filter bank of the noise reduction: means over window shapes (added
+// up from the window's column sums), weighted means, directional means and
+// medians gathered along an edge, the median routines and the luma blend,
+// and the table of filters per noise level.
 
 #include "driver/jobctl/engine/execution/PceExecutor.h"
 #include "driver/jobctl/engine/lines/PceLineSteps.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -18,34 +21,6 @@ struct Offset {
 
 template <std::size_t N>
 using Shape = std::array<Offset, N>;
-
-// Every (dy, dx) with both in [-reach, reach] stepping by `step` that `keep`
-// accepts, row by row.
-template <std::size_t N, typename Keep>
-constexpr Shape<N> Grid(int32_t reach, int32_t step, Keep keep) {
-  Shape<N> out{};
-  std::size_t n = 0;
-  for (int32_t dy = -reach; dy <= reach; dy += step) {
-    for (int32_t dx = -reach; dx <= reach; dx += step) {
-      if (keep(dy, dx)) out[n++] = {static_cast<int8_t>(dy), static_cast<int8_t>(dx)};
-    }
-  }
-  return out;
-}
-
-constexpr auto kRing9 = Grid<9>(1, 1, [](int32_t, int32_t) { return true; });
-constexpr auto kDisc21 = Grid<21>(2, 1, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 5; });
-constexpr auto kDisc37 = Grid<37>(6, 2, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 40; });
-constexpr auto kGrid121 = Grid<121>(10, 2, [](int32_t, int32_t) { return true; });
-constexpr Shape<25> kSparse25 = [] {
-  Shape<25> out{};
-  constexpr int8_t steps[5] = {-3, -1, 0, 1, 3};
-  std::size_t n = 0;
-  for (int8_t dy : steps) {
-    for (int8_t dx : steps) out[n++] = {dy, dx};
-  }
-  return out;
-}();
 
 // Directional shapes of the 7- and 21-row windows, classes 4 to 11.
 constexpr Shape<11> kMean4 = {{{-2, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}, {2, 0}}};
@@ -77,40 +52,94 @@ constexpr Shape<9> kShort9 = {{{-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {0, 0}, {0, 1
 constexpr Shape<5> kShort10 = {{{-2, 2}, {-1, 1}, {0, 0}, {1, -1}, {2, -2}}};
 constexpr Shape<9> kShort11 = {{{-2, 0}, {-2, 1}, {-1, 0}, {-1, 1}, {0, 0}, {1, -1}, {1, 0}, {2, -1}, {2, 0}}};
 
-int32_t At(const int32_t* const* centre, Offset o) { return centre[o.dy][3 * o.dx]; }
+int32_t At(const PceNoiseSite& site, Offset o) { return site.centre[o.dy][site.at + 3 * o.dx]; }
 
 template <const auto& S>
-int32_t Sum(const int32_t* const* centre) {
+int32_t Sum(const PceNoiseSite& site) {
   int32_t sum = 0;
-  for (const Offset& o : S) sum += At(centre, o);
+  for (const Offset& o : S) sum += At(site, o);
   return sum;
 }
 
-void Keep(const int32_t* const* centre, int32_t*, int32_t* result) { *result = centre[0][0]; }
+// Column sum k, dx pixels aside.
+int32_t Column(const PceNoiseSite& site, PceNoiseSum k, int32_t dx) { return site.sums[k][site.at + 3 * dx]; }
+
+// The flat-area shapes, as columns of the window's column sums.
+// The 3 x 3 square.
+int32_t Ring9(const PceNoiseSite& site) {
+  return Column(site, kPceSum1x3, -1) + Column(site, kPceSum1x3, 0) + Column(site, kPceSum1x3, 1);
+}
+// Rows and columns -3, -1, 0, 1, 3.
+int32_t Sparse25(const PceNoiseSite& site) {
+  int32_t sum = 0;
+  for (int32_t dx : {-3, -1, 0, 1, 3}) sum += Column(site, kPceSumSparse5, dx);
+  return sum;
+}
+
+void Keep(const PceNoiseSite& site, int32_t*, int32_t* result) { *result = site.centre[0][site.at]; }
 
 template <const auto& S>
-void Mean(const int32_t* const* centre, int32_t*, int32_t* result) {
-  *result = Sum<S>(centre) / static_cast<int32_t>(S.size());
+void Mean(const PceNoiseSite& site, int32_t*, int32_t* result) {
+  *result = Sum<S>(site) / static_cast<int32_t>(S.size());
+}
+
+template <int32_t (*Shape)(const PceNoiseSite&), int32_t Count>
+void ShapeMean(const PceNoiseSite& site, int32_t*, int32_t* result) {
+  *result = Shape(site) / Count;
 }
 
 // Eight times the centre and every other sample of the shape, shifted down.
-template <const auto& S, int32_t Shift>
-void Weighted(const int32_t* const* centre, int32_t*, int32_t* result) {
-  *result = (Sum<S>(centre) + 7 * centre[0][0]) >> Shift;
+template <int32_t (*Shape)(const PceNoiseSite&), int32_t Shift>
+void Weighted(const PceNoiseSite& site, int32_t*, int32_t* result) {
+  *result = (Shape(site) + 7 * site.centre[0][site.at]) >> Shift;
+}
+
+// The compare-exchange pairs of Batcher's odd-even merge sort of N values:
+// a fixed network, so sorting takes no branch on the data (the medians of a
+// grainy picture would mispredict most of them).
+template <int32_t N>
+constexpr auto SortPairs() {
+  struct Pairs {
+    std::array<std::array<int8_t, 2>, 64> at{};
+    int32_t count = 0;
+  } pairs;
+  for (int32_t p = 1; p < N; p += p) {
+    for (int32_t k = p; k >= 1; k /= 2) {
+      for (int32_t j = k % p; j + k < N; j += k + k) {
+        for (int32_t i = 0; i < std::min(k, N - j - k); ++i) {
+          if ((i + j) / (p + p) == (i + j + k) / (p + p)) {
+            pairs.at[pairs.count++] = {static_cast<int8_t>(i + j), static_cast<int8_t>(i + j + k)};
+          }
+        }
+      }
+    }
+  }
+  return pairs;
+}
+
+template <int32_t N, std::size_t... K>
+void SortNetwork(int32_t* v, std::index_sequence<K...>) {
+  constexpr auto kPairs = SortPairs<N>();
+  const auto exchange = [v](int32_t a, int32_t b) {
+    const int32_t low = std::min(v[a], v[b]);
+    v[b] = std::max(v[a], v[b]);
+    v[a] = low;
+  };
+  (exchange(kPairs.at[K][0], kPairs.at[K][1]), ...);
+}
+
+// Sorts the N values and answers the middle one.
+template <int32_t N>
+int32_t SortedMedian(int32_t* v) {
+  SortNetwork<N>(v, std::make_index_sequence<SortPairs<N>().count>{});
+  return v[N / 2];
 }
 
 template <const auto& S>
-void Median(const int32_t* const* centre, int32_t* scratch, int32_t* result) {
-  for (std::size_t k = 0; k < S.size(); ++k) scratch[k] = At(centre, S[k]);
+void Median(const PceNoiseSite& site, int32_t* scratch, int32_t* result) {
+  for (std::size_t k = 0; k < S.size(); ++k) scratch[k] = At(site, S[k]);
   if constexpr (S.size() == 3) {
-    // Two insertion steps.
-    for (int32_t k = 1; k < 3; ++k) {
-      const int32_t v = scratch[k];
-      int32_t j = k;
-      for (; j > 0 && scratch[j - 1] > v; --j) scratch[j] = scratch[j - 1];
-      scratch[j] = v;
-    }
-    *result = scratch[1];
+    *result = SortedMedian<3>(scratch);
   } else if constexpr (S.size() == 5) {
     *result = PceMedian5(scratch);
   } else if constexpr (S.size() == 9) {
@@ -120,20 +149,6 @@ void Median(const int32_t* const* centre, int32_t* scratch, int32_t* result) {
   } else {
     *result = PceMedian13(scratch);
   }
-}
-
-// Insertion sort with decreasing gaps; each pass stops at the first
-// predecessor that is not larger, and the last gap of 1 sorts fully.
-int32_t GapSort(int32_t* v, int32_t n, std::initializer_list<int32_t> gaps) {
-  for (int32_t gap : gaps) {
-    for (int32_t i = gap; i < n; ++i) {
-      const int32_t value = v[i];
-      int32_t j = i;
-      for (; j >= gap && v[j - gap] > value; j -= gap) v[j] = v[j - gap];
-      v[j] = value;
-    }
-  }
-  return v[n / 2];
 }
 
 struct LevelFilters {
@@ -155,10 +170,28 @@ constexpr PceNoiseFilter kKeep8[8] = {Keep, Keep, Keep, Keep, Keep, Keep, Keep, 
 
 } // namespace
 
-int32_t PceMedian5(int32_t* v) { return GapSort(v, 5, {2, 1}); }
-int32_t PceMedian9(int32_t* v) { return GapSort(v, 9, {4, 2, 1}); }
-int32_t PceMedian11(int32_t* v) { return GapSort(v, 11, {5, 2, 1}); }
-int32_t PceMedian13(int32_t* v) { return GapSort(v, 13, {6, 3, 1}); }
+// dy^2 + dx^2 <= 5.
+int32_t PceNoiseDisc21(const PceNoiseSite& site) {
+  return Column(site, kPceSum1x3, -2) + Column(site, kPceSum1x5, -1) + Column(site, kPceSum1x5, 0) +
+         Column(site, kPceSum1x5, 1) + Column(site, kPceSum1x3, 2);
+}
+// Every other sample with dy^2 + dx^2 <= 40.
+int32_t PceNoiseDisc37(const PceNoiseSite& site) {
+  return Column(site, kPceSum2x3, -6) + Column(site, kPceSum2x5, -4) + Column(site, kPceSum2x7, -2) +
+         Column(site, kPceSum2x7, 0) + Column(site, kPceSum2x7, 2) + Column(site, kPceSum2x5, 4) +
+         Column(site, kPceSum2x3, 6);
+}
+// Every other sample of the 21 x 21 square.
+int32_t PceNoiseGrid121(const PceNoiseSite& site) {
+  int32_t sum = 0;
+  for (int32_t dx = -10; dx <= 10; dx += 2) sum += Column(site, kPceSum2x11, dx);
+  return sum;
+}
+
+int32_t PceMedian5(int32_t* v) { return SortedMedian<5>(v); }
+int32_t PceMedian9(int32_t* v) { return SortedMedian<9>(v); }
+int32_t PceMedian11(int32_t* v) { return SortedMedian<11>(v); }
+int32_t PceMedian13(int32_t* v) { return SortedMedian<13>(v); }
 
 void PceNoiseBlend8(int32_t a, int32_t* b) {
   *b = (a * *b / 255 - (255 - *b) * (255 - a) / 255 + 256) >> 1;
@@ -174,11 +207,11 @@ void PceNoiseBlend16(int32_t a, int32_t* b) {
 void PceNoiseBlendNone(int32_t, int32_t*) {}
 
 bool PceFillNoiseFilters(int32_t level, int32_t bitsPerSample, PceExecutor* e) {
-  const PceNoiseFilter ring = Weighted<kRing9, 4>;
-  const PceNoiseFilter sparse = Weighted<kSparse25, 5>;
-  const PceNoiseFilter grid = Weighted<kGrid121, 7>;
-  const PceNoiseFilter disc21 = Mean<kDisc21>;
-  const PceNoiseFilter disc37 = Mean<kDisc37>;
+  const PceNoiseFilter ring = Weighted<Ring9, 4>;
+  const PceNoiseFilter sparse = Weighted<Sparse25, 5>;
+  const PceNoiseFilter grid = Weighted<PceNoiseGrid121, 7>;
+  const PceNoiseFilter disc21 = ShapeMean<PceNoiseDisc21, 21>;
+  const PceNoiseFilter disc37 = ShapeMean<PceNoiseDisc37, 37>;
   PceNoiseFilterTable& table = e->noiseFilters;
   const PceNoiseBlend blend = bitsPerSample == 16 ? PceNoiseBlend16 : PceNoiseBlend8;
   auto put = [&table](const PceNoiseFilter (&flat)[3], const PceNoiseFilter* edge, int32_t channel) {

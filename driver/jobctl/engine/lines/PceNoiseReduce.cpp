@@ -20,29 +20,48 @@ struct Gradient {
   int32_t measure;
 };
 
-// A 3 x 3 Prewitt pair on one channel, samples `step` apart.
-Gradient Prewitt(const int32_t* const* c, int32_t step) {
+// A 3 x 3 Prewitt pair on one channel, samples `step` apart; `columns` are
+// the column sums of rows -step, 0 and step.
+Gradient Prewitt(const int32_t* const* c, const int32_t* columns, int32_t at, int32_t step) {
   const int32_t s = step;
   const int32_t h = 3 * step;
-  const int32_t dx = (c[-s][h] + c[0][h] + c[s][h]) - (c[-s][-h] + c[0][-h] + c[s][-h]);
-  const int32_t dy = (c[-s][-h] + c[-s][0] + c[-s][h]) - (c[s][-h] + c[s][0] + c[s][h]);
+  const int32_t dx = columns[at + h] - columns[at - h];
+  const int32_t dy = (c[-s][at - h] + c[-s][at] + c[-s][at + h]) - (c[s][at - h] + c[s][at] + c[s][at + h]);
   return {dx, dy, std::abs(dx) + std::abs(dy)};
 }
 
-// The variance over a 5 x 5 grid of samples `spacing` apart.
-int32_t Variance(const int32_t* const* c, int32_t spacing) {
+// The variance over a 5 x 5 grid of samples `spacing` apart, from the
+// column sums of its rows and of their squares.
+int32_t Variance(const int32_t* sums, const int32_t* squares, int32_t at, int32_t spacing) {
   int32_t s1 = 0;
   int32_t s2 = 0;
-  for (int32_t i = -2; i <= 2; ++i) {
-    const int32_t* row = c[i * spacing];
-    for (int32_t j = -2; j <= 2; ++j) {
-      const int32_t v = row[3 * j * spacing];
-      s1 += v;
-      s2 += v * v;
-    }
+  for (int32_t j = -2; j <= 2; ++j) {
+    s1 += sums[at + 3 * j * spacing];
+    s2 += squares[at + 3 * j * spacing];
   }
   const int32_t mean = s1 / 25;
   return s2 / 25 - mean * mean;
+}
+
+// The column sums and column sums of squares of the 5 x 5 grid `spacing` apart.
+PceNoiseSum GridSums(int32_t spacing) { return spacing == 1 ? kPceSum1x5 : spacing == 2 ? kPceSum2x5 : kPceSum4x5; }
+PceNoiseSum GridSquares(int32_t spacing) {
+  return spacing == 1 ? kPceSquares1x5 : spacing == 2 ? kPceSquares2x5 : kPceSquares4x5;
+}
+
+// out = base + the rows, sample by sample (no base: the rows alone).
+template <typename... Rows>
+void AddRows(int32_t* __restrict out, const int32_t* base, int32_t count, const Rows*... rows) {
+  if (base == nullptr) {
+    for (int32_t i = 0; i < count; ++i) out[i] = (rows[i] + ...);
+  } else {
+    for (int32_t i = 0; i < count; ++i) out[i] = base[i] + (rows[i] + ...);
+  }
+}
+
+template <typename... Rows>
+void AddSquares(int32_t* __restrict out, int32_t count, const Rows*... rows) {
+  for (int32_t i = 0; i < count; ++i) out[i] = ((rows[i] * rows[i]) + ...);
 }
 
 struct Processor {
@@ -74,14 +93,20 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
   int32_t** rows = e->windowRows;
   PceLineToWorkingRow(line, e, window[w - 1], rows[w - 1], m);
   const int32_t n = PceLinePixels(line, e);
-  const int32_t* at[3][kPceMaxWindowRows];
-  for (int32_t c = 0; c < 3; ++c) {
-    for (int32_t i = 0; i < w; ++i) at[c][i] = rows[i] + 3 * m + c;
-  }
+  PceNoiseColumnSums(rows, w, 3 * (n + 2 * m), e->noiseSums);
+  const int32_t* const* centre = rows + m;
+  const int32_t* const* sums = e->noiseSums;
+  const int32_t* lumaColumns = sums[kPceSum1x3];
+  const int32_t* chromaColumns = sums[p.chromaStep == 1 ? kPceSum1x3 : kPceSum2x3];
+  const int32_t* lumaSums = sums[GridSums(p.lumaSpacing)];
+  const int32_t* lumaSquares = sums[GridSquares(p.lumaSpacing)];
+  const int32_t* chromaSums = sums[GridSums(p.chromaSpacing)];
+  const int32_t* chromaSquares = sums[GridSquares(p.chromaSpacing)];
   int32_t scratch[13];
   for (int32_t x = 0; x < n; ++x) {
-    const int32_t* const* centre[3] = {&at[0][m], &at[1][m], &at[2][m]};
-    const Gradient g[3] = {Prewitt(centre[0], 1), Prewitt(centre[1], p.chromaStep), Prewitt(centre[2], p.chromaStep)};
+    const int32_t at = 3 * (m + x);
+    const Gradient g[3] = {Prewitt(centre, lumaColumns, at, 1), Prewitt(centre, chromaColumns, at + 1, p.chromaStep),
+                           Prewitt(centre, chromaColumns, at + 2, p.chromaStep)};
     int32_t strongest = 0;
     if (g[1].measure > g[strongest].measure) strongest = 1;
     if (g[2].measure > g[strongest].measure) strongest = 2;
@@ -90,27 +115,25 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
     if (edge >= 75) {
       cls = 4 + PceEdgeSector(g[strongest].dx, g[strongest].dy);
     } else if (p.flatClasses) {
-      const int32_t v = std::max({Variance(centre[0], p.lumaSpacing), Variance(centre[1], p.chromaSpacing),
-                                  Variance(centre[2], p.chromaSpacing)});
+      const int32_t v = std::max({Variance(lumaSums, lumaSquares, at, p.lumaSpacing),
+                                  Variance(chromaSums, chromaSquares, at + 1, p.chromaSpacing),
+                                  Variance(chromaSums, chromaSquares, at + 2, p.chromaSpacing)});
       cls = v > 200 ? 1 : v > 80 ? 2 : 3;
     }
-    const int32_t y0 = *centre[0][0];
+    const int32_t y0 = centre[0][at];
     int32_t y = y0;
     int32_t c1 = 0;
     int32_t c2 = 0;
     if (p.filtersLuma) {
-      table.filter[cls](centre[0], scratch, &y);
+      table.filter[cls]({centre, sums, at}, scratch, &y);
       table.blend(y0, &y);
     }
-    table.filter[12 + cls](centre[1], scratch, &c1);
-    table.filter[24 + cls](centre[2], scratch, &c2);
+    table.filter[12 + cls]({centre, sums, at + 1}, scratch, &c1);
+    table.filter[24 + cls]({centre, sums, at + 2}, scratch, &c2);
     uint8_t* o = out + static_cast<int64_t>(x) * e->bytesPerPixel;
     o[e->redIndex] = static_cast<uint8_t>(std::clamp(y + c1, 0, 255));
     o[e->greenIndex] = static_cast<uint8_t>(std::clamp(y - ((129 * c1 + 47 * c2) >> 8), 0, 255));
     o[e->blueIndex] = static_cast<uint8_t>(std::clamp(y + c2, 0, 255));
-    for (auto& channel : at) {
-      for (int32_t i = 0; i < w; ++i) channel[i] += 3;
-    }
   }
   int32_t* oldest = rows[0];
   for (int32_t i = 0; i < w - 1; ++i) rows[i] = rows[i + 1];
@@ -128,6 +151,26 @@ int32_t PceEdgeSector(int32_t dx, int32_t dy) {
   if (d < 0) d += 180;
   const int32_t k = static_cast<int32_t>((d + 11.25) / 22.5);
   return k == 8 ? 0 : k;
+}
+
+void PceNoiseColumnSums(const int32_t* const* window, int32_t windowRows, int32_t samples, int32_t* const* sums) {
+  const int32_t* const* r = window + windowRows / 2; // r[dy]: row dy from the centre
+  const int32_t n = samples;
+  AddRows(sums[kPceSum1x3], nullptr, n, r[-1], r[0], r[1]);
+  if (windowRows == 7) {
+    AddRows(sums[kPceSum1x5], sums[kPceSum1x3], n, r[-2], r[2]);
+    AddSquares(sums[kPceSquares1x5], n, r[-2], r[-1], r[0], r[1], r[2]);
+    AddRows(sums[kPceSumSparse5], sums[kPceSum1x3], n, r[-3], r[3]);
+  } else if (windowRows == 21) {
+    AddRows(sums[kPceSum1x5], sums[kPceSum1x3], n, r[-2], r[2]);
+    AddRows(sums[kPceSum2x3], nullptr, n, r[-2], r[0], r[2]);
+    AddRows(sums[kPceSum2x5], sums[kPceSum2x3], n, r[-4], r[4]);
+    AddSquares(sums[kPceSquares2x5], n, r[-4], r[-2], r[0], r[2], r[4]);
+    AddRows(sums[kPceSum2x7], sums[kPceSum2x5], n, r[-6], r[6]);
+    AddRows(sums[kPceSum2x11], sums[kPceSum2x7], n, r[-10], r[-8], r[8], r[10]);
+    AddRows(sums[kPceSum4x5], nullptr, n, r[-8], r[-4], r[0], r[4], r[8]);
+    AddSquares(sums[kPceSquares4x5], n, r[-8], r[-4], r[0], r[4], r[8]);
+  }
 }
 
 int32_t PceNoisePrepare(const PceImageInfo* line, PceExecutor* e, const uint8_t* const* window) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -23,37 +24,6 @@ struct Offset {
   int8_t dy;
   int8_t dx;
 };
-
-template <std::size_t N, typename Keep>
-constexpr std::array<Offset, N> EvenGrid(int32_t reach, Keep keep) {
-  std::array<Offset, N> out{};
-  std::size_t n = 0;
-  for (int32_t dy = -reach; dy <= reach; dy += 2) {
-    for (int32_t dx = -reach; dx <= reach; dx += 2) {
-      if (keep(dy, dx)) out[n++] = {static_cast<int8_t>(dy), static_cast<int8_t>(dx)};
-    }
-  }
-  return out;
-}
-
-constexpr int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
-
-// F64 and W128 leave the centre out: it is added eight times.
-constexpr auto kF64 = EvenGrid<56>(8, [](int32_t dy, int32_t dx) {
-  return (dy != 0 || dx != 0) && Abs(dy) + Abs(dx) <= 10;
-});
-constexpr auto kF37 = EvenGrid<37>(6, [](int32_t dy, int32_t dx) { return Abs(dy) + Abs(dx) <= 8; });
-constexpr auto kW128 = EvenGrid<120>(10, [](int32_t dy, int32_t dx) { return dy != 0 || dx != 0; });
-constexpr std::array<Offset, 21> kF21 = [] {
-  std::array<Offset, 21> out{};
-  std::size_t n = 0;
-  for (int8_t dy = -2; dy <= 2; ++dy) {
-    for (int8_t dx = -2; dx <= 2; ++dx) {
-      if (!(Abs(dy) == 2 && Abs(dx) == 2)) out[n++] = {dy, dx};
-    }
-  }
-  return out;
-}();
 
 // Sector footprints: M the luminance mean, D the colour-difference median.
 struct Sector {
@@ -82,10 +52,12 @@ constexpr Sector kSectors[8] = {
      {{{-2, 0}, {-2, 1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {2, -1}, {2, 0}}}, 11},
 };
 
-// The window around one pixel: sample (dy, dx) of channel k.
+// The window around one pixel: sample (dy, dx) of channel k, and the
+// shapes' sums added up from the line's column sums.
 class Neighbourhood {
  public:
-  Neighbourhood(int32_t* const* rows, int32_t position) : rows_(rows), position_(position) {}
+  Neighbourhood(int32_t* const* rows, const int32_t* const* sums, int32_t position)
+      : rows_(rows), sums_(sums), position_(position) {}
   int32_t operator()(int32_t k, int32_t dy, int32_t dx) const {
     return rows_[kMargin + dy][3 * (position_ + dx) + k];
   }
@@ -94,9 +66,35 @@ class Neighbourhood {
     for (int32_t i = 0; i < count; ++i) sum += (*this)(k, shape[i].dy, shape[i].dx);
     return sum;
   }
+  PceNoiseSite Site(int32_t k) const { return {rows_ + kMargin, sums_, 3 * position_ + k}; }
+  int32_t Column(int32_t k, PceNoiseSum sum, int32_t dx) const { return sums_[sum][3 * (position_ + dx) + k]; }
+  // Every other sample with |dy| + |dx| <= 10 within 8 of the centre, the
+  // centre included: columns of 9, 9, 9, 7, 5 and 3 of them.
+  int32_t Diamond57(int32_t k) const {
+    int32_t sum = 0;
+    for (int32_t dx = -2; dx <= 2; dx += 2) {
+      sum += Column(k, kPceSum2x11, dx) - (*this)(k, -10, dx) - (*this)(k, 10, dx);
+    }
+    for (int32_t dx : {-4, 4}) sum += Column(k, kPceSum2x7, dx);
+    for (int32_t dx : {-6, 6}) sum += Column(k, kPceSum2x5, dx);
+    for (int32_t dx : {-8, 8}) sum += Column(k, kPceSum2x3, dx);
+    return sum;
+  }
+  // The variance over the 5 x 5 grid of samples four apart.
+  int32_t Variance25(int32_t k) const {
+    int32_t s1 = 0;
+    int32_t s2 = 0;
+    for (int32_t dx = -8; dx <= 8; dx += 4) {
+      s1 += Column(k, kPceSum4x5, dx);
+      s2 += Column(k, kPceSquares4x5, dx);
+    }
+    const int32_t mean = s1 / 25;
+    return s2 / 25 - mean * mean;
+  }
 
  private:
   int32_t* const* rows_;
+  const int32_t* const* sums_;
   int32_t position_;
 };
 
@@ -112,20 +110,6 @@ int32_t Median(const Neighbourhood& at, int32_t k, const Sector& s) {
   return s.medianCount == 13 ? PceMedian13(values) : PceMedian11(values);
 }
 
-int32_t Variance25(const Neighbourhood& at, int32_t k) {
-  int32_t s1 = 0;
-  int32_t s2 = 0;
-  for (int32_t dy = -8; dy <= 8; dy += 4) {
-    for (int32_t dx = -8; dx <= 8; dx += 4) {
-      const int32_t v = at(k, dy, dx);
-      s1 += v;
-      s2 += v * v;
-    }
-  }
-  const int32_t mean = s1 / 25;
-  return s2 / 25 - mean * mean;
-}
-
 } // namespace
 
 int32_t PceReduceNoiseWideLine(const PceImageInfo* line, PceExecutor* e, const PceLineContext* context,
@@ -139,8 +123,9 @@ int32_t PceReduceNoiseWideLine(const PceImageInfo* line, PceExecutor* e, const P
   }
   int32_t** rows = e->windowRows;
   PceLineToWorkingRow(line, e, context->entering, rows[kRows - 1], kMargin);
+  PceNoiseColumnSums(rows, kRows, 3 * (n + 2 * kMargin), e->noiseSums);
   for (int32_t x = 0; x < n; ++x) {
-    const Neighbourhood at(rows, x + kMargin);
+    const Neighbourhood at(rows, e->noiseSums, x + kMargin);
     int32_t y = at(0, 0, 0);
     int32_t cr = at(1, 0, 0);
     int32_t cb = at(2, 0, 0);
@@ -166,18 +151,20 @@ int32_t PceReduceNoiseWideLine(const PceImageInfo* line, PceExecutor* e, const P
       const bool paleRed = saturation < 128 && red > 128;
       const int32_t yc = y;
       if (s < 75) {
-        const int32_t sigma = std::max({Variance25(at, 0), Variance25(at, 1), Variance25(at, 2)});
+        const int32_t sigma = std::max({at.Variance25(0), at.Variance25(1), at.Variance25(2)});
+        // The footprints follow the variance; the widest weigh the centre
+        // eight times (once in the shape, seven more).
         if (paleRed) {
-          const int32_t ys = sigma < 81 ? (at.Sum(0, kF64.data(), 56) + 8 * yc) >> 6
-                             : sigma < 201 ? at.Sum(0, kF37.data(), 37) / 37
-                                           : at.Sum(0, kF21.data(), 21) / 21;
+          const int32_t ys = sigma < 81 ? (at.Diamond57(0) + 7 * yc) >> 6
+                             : sigma < 201 ? PceNoiseDisc37(at.Site(0)) / 37
+                                           : PceNoiseDisc21(at.Site(0)) / 21;
           y = Blend(yc, ys);
         }
         for (int32_t k = 1; k <= 2; ++k) {
           const int32_t centre = at(k, 0, 0);
-          const int32_t smoothed = sigma < 81 ? (at.Sum(k, kW128.data(), 120) + 8 * centre) >> 7
-                                   : sigma < 201 ? at.Sum(k, kF37.data(), 37) / 37
-                                                 : at.Sum(k, kF21.data(), 21) / 21;
+          const int32_t smoothed = sigma < 81 ? (PceNoiseGrid121(at.Site(k)) + 7 * centre) >> 7
+                                   : sigma < 201 ? PceNoiseDisc37(at.Site(k)) / 37
+                                                 : PceNoiseDisc21(at.Site(k)) / 21;
           (k == 1 ? cr : cb) = smoothed;
         }
       } else {

@@ -1,9 +1,14 @@
 // The colour stage: each line through the executor's look-up grid, into a
-// ring of up to nine output lines.
+// ring of up to nine output lines. The grid's dither runs on from pixel to
+// pixel and line to line; with more than one usable core a rectangle's
+// lines are made ahead on all of them (PceStageChunks.h), each piece from a
+// copy of the conversion moved on to its first line exactly.
 
 #include "driver/jobctl/engine/PceEngine.h"
+#include "driver/jobctl/engine/execution/PceColourConv.h"
 #include "driver/jobctl/engine/lines/PceLineSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/pipeline/PceStageChunks.h"
 #include "driver/jobctl/engine/pipeline/PceStages.h"
 
 #include <algorithm>
@@ -17,47 +22,104 @@ struct PceColourStage {
   uint8_t* slots[kRing];
   int32_t* working[kRing];
   int32_t ringIndex;
+  uint64_t outBytes;
+  // The conversion's dither state and line count before the rectangle's
+  // first line, from which each piece's are worked out.
+  uint32_t rectDither;
+  int32_t rectLines;
+  PceStageChunks chunks;
 };
 
 PceColourStage* Of(void* stage) { return static_cast<PceColourStage*>(stage); }
 
+bool Chunked(const PceColourStage* c) { return PceChunksOn(&c->chunks); }
+
+// The conversion as it stands before line `line` of the rectangle: every
+// line of a rectangle has the line's width.
+void MoveTo(const PceColourStage* c, int32_t line, PceConvModule* module) {
+  module->ditherState = c->rectDither;
+  module->lineCounter = c->rectLines;
+  PceConvSkipLines(module, line, c->head.line.imageWidth);
+}
+
+// Lines [first, end) of a chunk through a copy of the conversion of their own.
+void MakeLines(void* stage, void*, int32_t first, int32_t end) {
+  const PceColourStage* c = Of(stage);
+  const PceExecutor& shared = c->head.instance->executor;
+  PceExecutor e = shared;
+  PceConvModule conversion = *shared.conversion;
+  MoveTo(c, first, &conversion);
+  e.conversion = &conversion;
+  const uint8_t* row = nullptr;
+  for (int32_t i = first; i < end; ++i) {
+    PceChunksWindow(&c->chunks, 1, i, &row);
+    PceApplyGridLine(&c->head.line, &e, row, PceChunksLine(&c->chunks, i));
+  }
+}
+
 // The grid treats each line as a whole image of its own width.
-void Produce(PceColourStage* c, uint8_t* out) {
+int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
+  PceColourStage* c = Of(stage);
+  PceChunksBegin(&c->chunks, t, b);
+  const int32_t begun = PceStageBegin(stage, l, t, r, b);
   PceImageInfo& line = c->head.line;
   line.imageWidth = line.lineWidth;
   line.imageHeight = line.lineCount;
-  PceApplyGridLine(&line, &c->head.instance->executor, c->head.rows[0], out);
+  return begun;
 }
 
-void HandOut(PceColourStage* c, uint8_t** line, int32_t** working) {
-  uint8_t* slot = c->slots[c->ringIndex];
-  *line = slot + c->head.outputOffset;
+// Moves the rings on by a line once they are full: the oldest entry takes
+// the next line.
+void AdvanceRings(PceColourStage* c) {
+  if (c->ringIndex != c->head.ringSize) return;
+  if (!Chunked(c)) std::rotate(c->slots, c->slots + 1, c->slots + c->head.ringSize);
+  std::rotate(c->working, c->working + 1, c->working + c->head.ringSize);
+  c->ringIndex = c->head.ringSize - 1;
+}
+
+void HandOut(PceColourStage* c, uint8_t* made, uint8_t** line, int32_t** working) {
+  *line = made + c->head.outputOffset;
   if (working != nullptr) {
-    PceLineToLumaChroma(&c->head.line, &c->head.instance->executor, slot, c->working[c->ringIndex]);
+    PceLineToLumaChroma(&c->head.line, &c->head.instance->executor, made, c->working[c->ringIndex]);
     *working = c->working[c->ringIndex] + c->head.outputOffset;
   }
   ++c->ringIndex;
 }
 
+// After a chunk the stage's own conversion stands where converting the
+// lines made so far one by one would have left it.
+void AfterChunk(PceColourStage* c) { MoveTo(c, c->chunks.made, c->head.instance->executor.conversion); }
+
 int32_t FirstLine(void* stage, uint8_t** line, int32_t** working, int32_t passOn) {
   PceColourStage* c = Of(stage);
   c->ringIndex = 0;
+  PceExecutor& e = c->head.instance->executor;
+  if (Chunked(c)) {
+    c->rectDither = e.conversion->ditherState;
+    c->rectLines = e.conversion->lineCounter;
+    uint8_t* made = PceChunksFirstLine(&c->chunks, &c->head, passOn, MakeLines, c);
+    AfterChunk(c);
+    HandOut(c, made, line, working);
+    return 0;
+  }
   PceStageFillWindow(&c->head, passOn);
-  Produce(c, c->slots[0]);
-  HandOut(c, line, working);
+  PceApplyGridLine(&c->head.line, &e, c->head.rows[0], c->slots[0]);
+  HandOut(c, c->slots[0], line, working);
   return 0;
 }
 
 int32_t NextLine(void* stage, uint8_t** line, int32_t** working) {
   PceColourStage* c = Of(stage);
-  PceStageAdvanceWindow(&c->head);
-  if (c->ringIndex == c->head.ringSize) {
-    std::rotate(c->slots, c->slots + 1, c->slots + c->head.ringSize);
-    std::rotate(c->working, c->working + 1, c->working + c->head.ringSize);
-    c->ringIndex = c->head.ringSize - 1;
+  AdvanceRings(c);
+  if (Chunked(c)) {
+    uint8_t* made = PceChunksNextLine(&c->chunks, &c->head, MakeLines, c);
+    AfterChunk(c);
+    HandOut(c, made, line, working);
+    return 0;
   }
-  Produce(c, c->slots[c->ringIndex]);
-  HandOut(c, line, working);
+  PceStageAdvanceWindow(&c->head);
+  PceApplyGridLine(&c->head.line, &c->head.instance->executor, c->head.rows[0], c->slots[c->ringIndex]);
+  HandOut(c, c->slots[c->ringIndex], line, working);
   return 0;
 }
 
@@ -67,6 +129,7 @@ int32_t FreeBuffers(PceColourStage* c) {
     failed |= PceMemRelease(c->slots[i]);
     failed |= PceMemRelease(c->working[i]);
   }
+  failed |= PceChunksRelease(&c->chunks);
   return failed;
 }
 
@@ -85,17 +148,23 @@ int32_t PceColourStageCreate(PceInstance* instance, void** stage, PceStageOps* c
   auto* c = static_cast<PceColourStage*>(PceMemTake(sizeof(PceColourStage), 1));
   if (c == nullptr) return PCE_NO_MEMORY;
   PceStageSetUp(&c->head, instance, std::min(ringSize, kRing), 1, 0, 2);
-  const uint64_t bytes = 3 * uint64_t(c->head.width) + 32;
-  for (int32_t i = 0; i < c->head.ringSize; ++i) {
-    c->slots[i] = static_cast<uint8_t*>(PceMemTake(bytes, 1));
-    c->working[i] = static_cast<int32_t*>(PceMemTake(4 * bytes, 1));
-    if (c->slots[i] == nullptr || c->working[i] == nullptr) {
-      FreeBuffers(c);
-      PceMemRelease(c);
-      return PCE_NO_MEMORY;
+  c->outBytes = 3 * uint64_t(c->head.width) + 32;
+  // Without a grid every line fails alike, as it asks: nothing to spread.
+  bool made = instance->executor.conversion == nullptr || PceChunksTake(&c->chunks, &c->head, c->outBytes, 0);
+  for (int32_t i = 0; i < c->head.ringSize && made; ++i) {
+    if (!Chunked(c)) {
+      c->slots[i] = static_cast<uint8_t*>(PceMemTake(c->outBytes, 1));
+      made = c->slots[i] != nullptr;
     }
+    c->working[i] = static_cast<int32_t*>(PceMemTake(4 * c->outBytes, 1));
+    made = made && c->working[i] != nullptr;
   }
-  PceStageWriteCells(cells, {PceStageBegin, FirstLine, NextLine, Release, PceStageSourceRect, PceStageResultRect});
+  if (!made) {
+    FreeBuffers(c);
+    PceMemRelease(c);
+    return PCE_NO_MEMORY;
+  }
+  PceStageWriteCells(cells, {BeginRect, FirstLine, NextLine, Release, PceStageSourceRect, PceStageResultRect});
   *stage = c;
   return 0;
 }

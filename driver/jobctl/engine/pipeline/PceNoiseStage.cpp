@@ -1,9 +1,15 @@
-// The noise-reduction stage: a window of 21, 7 or 5 lines and a ring of up to
-// five output lines that stay intact while the consumer's window holds them.
+// The noise-reduction stage: a window of 21, 7 or 5 lines. On one core
+// each line is made when it is asked, from the window as it moves, into a
+// ring of up to five output lines that stay intact while the consumer's
+// window holds them; with more, a rectangle's lines are made ahead on all
+// of them (PceStageChunks.h): a line depends only on its window's rows, so
+// a piece whose working rows are primed from its first line's window gives
+// the bytes that one line after another gives.
 
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/lines/PceLineSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/pipeline/PceStageChunks.h"
 #include "driver/jobctl/engine/pipeline/PceStages.h"
 
 #include <algorithm>
@@ -20,14 +26,17 @@ struct PceNoiseStage {
   int32_t* working[kRing];
   int32_t ringIndex;
   Step step;
+  uint64_t outBytes;
+  uint64_t rowInts;     // of a chunk worker's working row
+  PceStageChunks chunks;
 };
 
 PceNoiseStage* Of(void* stage) { return static_cast<PceNoiseStage*>(stage); }
 
-void Produce(PceNoiseStage* n, uint8_t* out) {
+bool Chunked(const PceNoiseStage* n) { return PceChunksOn(&n->chunks); }
+
+void Produce(const PceNoiseStage* n, PceExecutor* e, const uint8_t* const* window, uint8_t* out) {
   PceInstance* instance = n->head.instance;
-  PceExecutor* e = &instance->executor;
-  const uint8_t* const* window = n->head.rows;
   switch (n->step) {
     case Step::kWide: {
       const PceLineContext context{window[10], window[20]};
@@ -40,36 +49,77 @@ void Produce(PceNoiseStage* n, uint8_t* out) {
   }
 }
 
-void HandOut(PceNoiseStage* n, uint8_t** line, int32_t** working) {
-  uint8_t* slot = n->slots[n->ringIndex];
-  *line = slot + n->head.outputOffset;
+// Moves the rings on by a line once they are full: the oldest entry takes
+// the next line.
+void AdvanceRings(PceNoiseStage* n) {
+  if (n->ringIndex != n->head.ringSize) return;
+  if (!Chunked(n)) std::rotate(n->slots, n->slots + 1, n->slots + n->head.ringSize);
+  std::rotate(n->working, n->working + 1, n->working + n->head.ringSize);
+  n->ringIndex = n->head.ringSize - 1;
+}
+
+// The line handed out, and on request its working form in the working ring.
+void HandOut(PceNoiseStage* n, uint8_t* made, uint8_t** line, int32_t** working) {
+  *line = made + n->head.outputOffset;
   if (working != nullptr) {
-    PceLineToLumaChroma(&n->head.line, &n->head.instance->executor, slot, n->working[n->ringIndex]);
+    PceLineToLumaChroma(&n->head.line, &n->head.instance->executor, made, n->working[n->ringIndex]);
     *working = n->working[n->ringIndex] + n->head.outputOffset;
   }
   ++n->ringIndex;
 }
 
+// Lines [first, end) of a chunk with an executor of their own, whose
+// working rows and column sums live in the worker's block.
+void MakeLines(void* stage, void* block, int32_t first, int32_t end) {
+  const PceNoiseStage* n = Of(stage);
+  const PceExecutor& shared = n->head.instance->executor;
+  auto* rows = static_cast<int32_t*>(block);
+  PceExecutor e = shared;
+  e.windowBlock = rows;
+  for (int32_t i = 0; i < shared.windowHeight; ++i) e.windowRows[i] = rows + n->rowInts * i;
+  for (int32_t k = 0; k < kPceNoiseSumCount; ++k) {
+    e.noiseSums[k] = rows + n->rowInts * (static_cast<uint64_t>(shared.windowHeight) + k);
+  }
+  const uint8_t* window[kPceMaxWindow];
+  PceChunksWindow(&n->chunks, n->head.window, first, window);
+  PceNoisePrepare(&n->head.line, &e, window);
+  for (int32_t i = first; i < end; ++i) {
+    if (i != first) PceChunksWindow(&n->chunks, n->head.window, i, window);
+    Produce(n, &e, window, PceChunksLine(&n->chunks, i));
+  }
+}
+
+int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
+  PceChunksBegin(&Of(stage)->chunks, t, b);
+  return PceStageBegin(stage, l, t, r, b);
+}
+
+// --- The stage's operations ---------------------------------------------
+
 int32_t FirstLine(void* stage, uint8_t** line, int32_t** working, int32_t passOn) {
   PceNoiseStage* n = Of(stage);
   n->ringIndex = 0;
+  if (Chunked(n)) {
+    HandOut(n, PceChunksFirstLine(&n->chunks, &n->head, passOn, MakeLines, n), line, working);
+    return 0;
+  }
   PceStageFillWindow(&n->head, passOn);
   PceNoisePrepare(&n->head.line, &n->head.instance->executor, n->head.rows);
-  Produce(n, n->slots[0]);
-  HandOut(n, line, working);
+  Produce(n, &n->head.instance->executor, n->head.rows, n->slots[0]);
+  HandOut(n, n->slots[0], line, working);
   return 0;
 }
 
 int32_t NextLine(void* stage, uint8_t** line, int32_t** working) {
   PceNoiseStage* n = Of(stage);
-  PceStageAdvanceWindow(&n->head);
-  if (n->ringIndex == n->head.ringSize) {
-    std::rotate(n->slots, n->slots + 1, n->slots + n->head.ringSize);
-    std::rotate(n->working, n->working + 1, n->working + n->head.ringSize);
-    n->ringIndex = n->head.ringSize - 1;
+  AdvanceRings(n);
+  if (Chunked(n)) {
+    HandOut(n, PceChunksNextLine(&n->chunks, &n->head, MakeLines, n), line, working);
+    return 0;
   }
-  Produce(n, n->slots[n->ringIndex]);
-  HandOut(n, line, working);
+  PceStageAdvanceWindow(&n->head);
+  Produce(n, &n->head.instance->executor, n->head.rows, n->slots[n->ringIndex]);
+  HandOut(n, n->slots[n->ringIndex], line, working);
   return 0;
 }
 
@@ -79,6 +129,7 @@ int32_t FreeBuffers(PceNoiseStage* n) {
     failed |= PceMemRelease(n->slots[i]);
     failed |= PceMemRelease(n->working[i]);
   }
+  failed |= PceChunksRelease(&n->chunks);
   return failed;
 }
 
@@ -88,6 +139,18 @@ int32_t Release(void* stage) {
   if (FreeBuffers(n) != 0) result = -1;
   if (PceMemRelease(n) != 0) result = -1;
   return result;
+}
+
+// Chunks when the executor has noise rows: each worker's block holds its
+// working rows and column sums.
+bool TakeChunks(PceNoiseStage* n) {
+  const PceExecutor& e = n->head.instance->executor;
+  if (e.windowBlock == nullptr || e.windowHeight < n->head.window) return true;
+  // A working row: the widest line (the image's width and the extension
+  // columns) and the window's margins on either side.
+  n->rowInts = 3 * (static_cast<uint64_t>(n->head.width) + 2 * static_cast<uint64_t>(n->head.window));
+  const uint64_t rows = static_cast<uint64_t>(e.windowHeight) + kPceNoiseSumCount;
+  return PceChunksTake(&n->chunks, &n->head, n->outBytes, rows * n->rowInts * sizeof(int32_t));
 }
 
 } // namespace
@@ -113,17 +176,22 @@ int32_t PceNoiseStageCreate(PceInstance* instance, void** stage, PceStageOps* ce
     n->step = Step::kLine5;
   }
   PceStageSetUp(&n->head, instance, std::min(ringSize, kRing), window, window / 2, window / 2);
-  const uint64_t bytes = 3 * (uint64_t(n->head.width) + window) + window;
-  for (int32_t i = 0; i < n->head.ringSize; ++i) {
-    n->slots[i] = static_cast<uint8_t*>(PceMemTake(bytes, 1));
-    n->working[i] = static_cast<int32_t*>(PceMemTake(4 * bytes, 1));
-    if (n->slots[i] == nullptr || n->working[i] == nullptr) {
-      FreeBuffers(n);
-      PceMemRelease(n);
-      return PCE_NO_MEMORY;
+  n->outBytes = 3 * (uint64_t(n->head.width) + window) + window;
+  bool made = TakeChunks(n);
+  for (int32_t i = 0; i < n->head.ringSize && made; ++i) {
+    if (!Chunked(n)) {
+      n->slots[i] = static_cast<uint8_t*>(PceMemTake(n->outBytes, 1));
+      made = n->slots[i] != nullptr;
     }
+    n->working[i] = static_cast<int32_t*>(PceMemTake(4 * n->outBytes, 1));
+    made = made && n->working[i] != nullptr;
   }
-  PceStageWriteCells(cells, {PceStageBegin, FirstLine, NextLine, Release, PceStageSourceRect, PceStageResultRect});
+  if (!made) {
+    FreeBuffers(n);
+    PceMemRelease(n);
+    return PCE_NO_MEMORY;
+  }
+  PceStageWriteCells(cells, {BeginRect, FirstLine, NextLine, Release, PceStageSourceRect, PceStageResultRect});
   *stage = n;
   return 0;
 }

@@ -98,3 +98,34 @@ TEST(PceColourConv, FourSampleLayoutKeepsItsFourthSample) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(result[i], expected[i]) << i;
   PceConvDestroy(module);
 }
+
+// Skipping lines leaves the module as converting them would: the next line
+// converts to the same bytes, whatever the count (up to millions of pixels).
+TEST(PceColourConv, SkippedLinesLeaveTheDitherAsConvertedOnesDo) {
+  Grid grid({0, 100, 255}, [](int32_t i, int32_t j, int32_t l, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(i * 100);
+    out[1] = static_cast<uint8_t>(j * 90 + l);
+    out[2] = static_cast<uint8_t>(l * 120);
+  });
+  constexpr int32_t kWidth = 7;
+  PceConvFormat format = Format(kWidth, 1, 8, 3 * kWidth);
+  std::vector<uint8_t> pixels(3 * kWidth);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(37 * i + 11);
+  for (int32_t lines : {0, 1, 2, 5, 64, 3001, 30001}) {
+    PceConvModule* converted = nullptr;
+    PceConvModule* skipped = nullptr;
+    ASSERT_EQ(PceConvCreate(&grid.spec, &format, 1, &converted), 0);
+    ASSERT_EQ(PceConvCreate(&grid.spec, &format, 1, &skipped), 0);
+    std::vector<uint8_t> out(pixels.size());
+    for (int32_t y = 0; y < lines; ++y) ASSERT_EQ(PceConvLines(converted, 1, pixels.data(), out.data()), 0);
+    PceConvSkipLines(skipped, lines, kWidth);
+    EXPECT_EQ(skipped->ditherState, converted->ditherState) << lines;
+    EXPECT_EQ(skipped->lineCounter, converted->lineCounter) << lines;
+    std::vector<uint8_t> next(pixels.size());
+    ASSERT_EQ(PceConvLines(converted, 1, pixels.data(), out.data()), 0);
+    ASSERT_EQ(PceConvLines(skipped, 1, pixels.data(), next.data()), 0);
+    EXPECT_EQ(next, out) << lines;
+    PceConvDestroy(converted);
+    PceConvDestroy(skipped);
+  }
+}

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,6 +75,19 @@ TEST(PceNoise, MediansAreExactAndLeaveTheirInputSorted) {
   EXPECT_TRUE(std::is_sorted(eleven, eleven + 11));
   int32_t thirteen[13] = {13, 1, 12, 2, 11, 3, 10, 4, 9, 5, 8, 6, 7};
   EXPECT_EQ(PceMedian13(thirteen), 7);
+  // A network of compare-exchanges sorts every input when it sorts every
+  // input of zeros and ones.
+  const std::pair<int32_t, int32_t (*)(int32_t*)> medians[] = {
+      {5, PceMedian5}, {9, PceMedian9}, {11, PceMedian11}, {13, PceMedian13}};
+  for (const auto& [n, median] : medians) {
+    for (int32_t bits = 0; bits < (1 << n); ++bits) {
+      int32_t v[13];
+      int32_t ones = 0;
+      for (int32_t k = 0; k < n; ++k) ones += v[k] = (bits >> k) & 1;
+      ASSERT_EQ(median(v), ones > n / 2 ? 1 : 0) << n << " " << bits;
+      ASSERT_TRUE(std::is_sorted(v, v + n)) << n << " " << bits;
+    }
+  }
 }
 
 TEST(PceNoise, LumaBlend) {
@@ -99,20 +114,41 @@ TEST(PceNoise, EdgeSectors) {
   for (const auto& c : cases) EXPECT_EQ(PceEdgeSector(c.dx, c.dy), c.sector) << c.dx << ", " << c.dy;
 }
 
+namespace {
+
+// A window of working rows, 3 x 64 samples each, and its column sums: a
+// filter asked at one sample reads the window as a noise line would.
+struct Plane {
+  static constexpr int32_t kSamples = 3 * 64;
+  std::vector<std::vector<int32_t>> rows;
+  std::vector<std::vector<int32_t>> sums{kPceNoiseSumCount, std::vector<int32_t>(kSamples, 0)};
+
+  Plane(int32_t count, int32_t value) : rows(count, std::vector<int32_t>(kSamples, value)) {}
+  int32_t Filter(PceNoiseFilter filter, int32_t at) {
+    std::vector<const int32_t*> r;
+    for (const auto& row : rows) r.push_back(row.data());
+    std::vector<int32_t*> s;
+    for (auto& column : sums) s.push_back(column.data());
+    PceNoiseColumnSums(r.data(), static_cast<int32_t>(r.size()), kSamples, s.data());
+    int32_t scratch[13];
+    int32_t out = 0;
+    filter({r.data() + r.size() / 2, s.data(), at}, scratch, &out);
+    return out;
+  }
+};
+
+} // namespace
+
 TEST(PceNoise, FiltersOfEveryLevel) {
   // Equal samples everywhere: every filter returns the value, for every
   // class and channel of every level.
   for (int32_t level = 1; level <= 5; ++level) {
     PceExecutor e{};
     ASSERT_TRUE(PceFillNoiseFilters(level, 8, &e));
-    std::vector<int32_t> row(3 * 64, -7);
-    std::vector<const int32_t*> rows(21, row.data() + 3 * 30);
-    int32_t scratch[13];
+    Plane plane(level == 1 ? 5 : level == 2 ? 7 : 21, -7);
     for (int32_t k = 0; k < 36; ++k) {
       if (e.noiseFilters.filter[k] == nullptr) continue;
-      int32_t out = 0;
-      e.noiseFilters.filter[k](&rows[10], scratch, &out);
-      EXPECT_EQ(out, -7) << "level " << level << " entry " << k;
+      EXPECT_EQ(plane.Filter(e.noiseFilters.filter[k], 3 * 30), -7) << "level " << level << " entry " << k;
     }
   }
   PceExecutor unset{};
@@ -122,39 +158,69 @@ TEST(PceNoise, FiltersOfEveryLevel) {
   // Negative differences: means truncate toward zero, weighted means shift down.
   PceExecutor e{};
   ASSERT_TRUE(PceFillNoiseFilters(3, 8, &e));
-  std::vector<std::vector<int32_t>> plane(21, std::vector<int32_t>(3 * 64, 0));
-  std::vector<const int32_t*> rows;
-  for (const auto& row : plane) rows.push_back(row.data() + 3 * 30 + 1);
-  plane[10][3 * 30 + 1] = -22; // the centre's colour difference alone
-  int32_t scratch[13];
-  int32_t out = 0;
-  e.noiseFilters.filter[12 + 1](&rows[10], scratch, &out); // disc of 21
-  EXPECT_EQ(out, -1);
+  Plane plane(21, 0);
+  plane.rows[10][3 * 30 + 1] = -22; // the centre's colour difference alone
+  EXPECT_EQ(plane.Filter(e.noiseFilters.filter[12 + 1], 3 * 30 + 1), -1); // disc of 21
   PceExecutor one{};
   ASSERT_TRUE(PceFillNoiseFilters(1, 8, &one));
-  plane[10][3 * 30 + 1] = -4; // 8 x -4 = -32 over the ring of nine: -32 >> 4 = -2
-  one.noiseFilters.filter[12 + 1](&rows[10], scratch, &out);
-  EXPECT_EQ(out, -2);
+  Plane five(5, 0);
+  five.rows[2][3 * 30 + 1] = -4; // 8 x -4 = -32 over the ring of nine: -32 >> 4 = -2
+  EXPECT_EQ(five.Filter(one.noiseFilters.filter[12 + 1], 3 * 30 + 1), -2);
 
   // Level 1, class 4: the median of five samples down the column.
-  std::vector<std::vector<int32_t>> column(5, std::vector<int32_t>(3 * 8, 0));
+  Plane column(5, 0);
   const int32_t values[5] = {5, -3, 9, 0, 2};
-  std::vector<const int32_t*> down;
-  for (int32_t r = 0; r < 5; ++r) {
-    column[r][3 * 4 + 2] = values[r];
-    down.push_back(column[r].data() + 3 * 4 + 2);
-  }
-  one.noiseFilters.filter[24 + 4](&down[2], scratch, &out);
-  EXPECT_EQ(out, 2);
+  for (int32_t r = 0; r < 5; ++r) column.rows[r][3 * 4 + 2] = values[r];
+  EXPECT_EQ(column.Filter(one.noiseFilters.filter[24 + 4], 3 * 4 + 2), 2);
 
   // Level 4, class 8: a bright outlier on a horizontal edge goes.
   PceExecutor four{};
   ASSERT_TRUE(PceFillNoiseFilters(4, 8, &four));
-  std::vector<int32_t> edge(3 * 8, 50);
-  edge[3 * 4] = 240;
-  std::vector<const int32_t*> flat(21, edge.data() + 3 * 4);
-  four.noiseFilters.filter[8](&flat[10], scratch, &out);
-  EXPECT_EQ(out, 50);
+  Plane flat(21, 50);
+  for (auto& row : flat.rows) row[3 * 4] = 240;
+  EXPECT_EQ(flat.Filter(four.noiseFilters.filter[8], 3 * 4), 50);
+}
+
+// The flat-area means added up from column sums equal the sums of every
+// sample of their shapes: a window of distinct samples, each shape's mean
+// worked out sample by sample.
+TEST(PceNoise, ColumnSumMeansEqualSampleByShape) {
+  const int32_t at = 3 * 30 + 1;
+  const auto distinct = [](int32_t rows) {
+    Plane plane(rows, 0);
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t i = 0; i < Plane::kSamples; ++i) plane.rows[r][i] = (r * 37 + i * 11) % 97 - 40;
+    }
+    return plane;
+  };
+  // The shape's sum, sample by sample, over the rows and columns `keep` takes.
+  const auto shape = [at](const Plane& plane, int32_t reach, int32_t step, auto keep) {
+    const int32_t centre = static_cast<int32_t>(plane.rows.size()) / 2;
+    int32_t sum = 0;
+    for (int32_t dy = -reach; dy <= reach; dy += step) {
+      for (int32_t dx = -reach; dx <= reach; dx += step) sum += keep(dy, dx) ? plane.rows[centre + dy][at + 3 * dx] : 0;
+    }
+    return sum;
+  };
+  const auto all = [](int32_t, int32_t) { return true; };
+  const auto sparse = [](int32_t dy, int32_t dx) { return std::abs(dy) != 2 && std::abs(dx) != 2; };
+
+  Plane seven = distinct(7);
+  const int32_t centre7 = seven.rows[3][at];
+  PceExecutor two{};
+  ASSERT_TRUE(PceFillNoiseFilters(2, 8, &two));
+  EXPECT_EQ(seven.Filter(two.noiseFilters.filter[12 + 1], at), (shape(seven, 1, 1, all) + 7 * centre7) >> 4);
+  EXPECT_EQ(seven.Filter(two.noiseFilters.filter[12 + 2], at), (shape(seven, 3, 1, sparse) + 7 * centre7) >> 5);
+
+  Plane plane = distinct(21);
+  const int32_t centre = plane.rows[10][at];
+  const int32_t disc21 = shape(plane, 2, 1, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 5; });
+  const int32_t disc37 = shape(plane, 6, 2, [](int32_t dy, int32_t dx) { return dy * dy + dx * dx <= 40; });
+  PceExecutor three{};
+  ASSERT_TRUE(PceFillNoiseFilters(3, 8, &three));
+  EXPECT_EQ(plane.Filter(three.noiseFilters.filter[12 + 1], at), disc21 / 21);
+  EXPECT_EQ(plane.Filter(three.noiseFilters.filter[12 + 2], at), disc37 / 37);
+  EXPECT_EQ(plane.Filter(three.noiseFilters.filter[12 + 3], at), (shape(plane, 10, 2, all) + 7 * centre) >> 7);
 }
 
 TEST(PceNoise, LevelZeroPassesLinesThroughUnchanged) {

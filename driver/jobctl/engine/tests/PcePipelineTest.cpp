@@ -2,12 +2,14 @@
 // the enlargement stages, and rectangles pulled through the engine's entry
 // points.
 
+#include "driver/jobctl/engine/PceCores.h"
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/pipeline/PcePipeline.h"
 #include "driver/jobctl/engine/pipeline/PceSourceStage.h"
 #include "driver/jobctl/engine/pipeline/PceStages.h"
 #include "driver/jobctl/engine/tests/EngineResources.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
+#include "platform/base/runtime/GlobalMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -425,4 +429,223 @@ TEST(PcePipeline, LineModeCorrectsThroughTheGridAndKeepsUncorrectableRows) {
   std::fill(out.begin(), out.end(), 0);
   ASSERT_EQ(PceCorrectLines(p.instance, &source, pixels.data(), &p.destination, out.data()), 0);
   EXPECT_EQ(out, pixels);
+}
+
+namespace {
+
+// The synthetic photograph with grain and a few hard stripes, so that every
+// noise class (calm, busy, edges of each direction) occurs.
+std::vector<uint8_t> GrainyPhoto(int32_t width, int32_t height) {
+  std::vector<uint8_t> pixels = SyntheticPhoto(width, height).Rows(0, height);
+  uint32_t state = 12345;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    const int32_t x = static_cast<int32_t>((i / 3) % static_cast<size_t>(width));
+    const int32_t y = static_cast<int32_t>(i / 3 / static_cast<size_t>(width));
+    int32_t v = pixels[i] + static_cast<int32_t>((state >> 16) % 41) - 20;
+    if ((x / 9 + y / 13) % 7 == 0) v = 255 - v;
+    pixels[i] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+  }
+  return pixels;
+}
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+} // namespace
+
+// The noise reduction of every level, and the wide one of the photograph
+// modes, gives exactly the bytes it gave when these digests were taken:
+// the stage may be made faster or spread over cores, never different. The
+// picture is corrected in tiles of 50 rows.
+TEST(PcePipeline, NoiseReducedPicturesKeepTheirBytes) {
+  const struct {
+    int32_t width, height;
+    uint16_t iso;
+    PceSettings settings;
+    int32_t level;
+    uint64_t digest;
+  } cases[] = {
+      {320, 241, 0, Settings(1, 0, 1), 1, 17838529700012593334ull},
+      {640, 243, 0, Settings(1, 0, 1), 2, 10154982775373805009ull},
+      {1000, 247, 400, Settings(1, 0, 1), 3, 6569821678197449684ull},
+      {1000, 247, 1000, Settings(1, 0, 1), 4, 14814624921295165104ull},
+      {1000, 247, 3200, Settings(1, 0, 1), 5, 18054985710447484437ull},
+      {320, 241, 0, Settings(12, 0, 2, 4), 5, 16960592481097957046ull},
+  };
+  for (const auto& c : cases) {
+    PceShotInfo shot{};
+    shot.valid = 1;
+    shot.hasIsoSpeed = 1;
+    shot.isoSpeed = c.iso;
+    shot.hasFocalPlaneX = shot.hasFocalPlaneY = shot.hasFocalPlaneUnit = 1;
+    shot.focalPlaneX = shot.focalPlaneY = {4000, 1};
+    shot.focalPlaneUnit = 3;
+    const std::vector<uint8_t> pixels = GrainyPhoto(c.width, c.height);
+    const PceImageDesc source = Desc(c.width, c.height);
+    Picture p(c.settings, source);
+    ASSERT_EQ(p.setUp, 0);
+    if (c.iso != 0) p.instance->imageInfo.shotInfo = &shot;
+    ASSERT_EQ(p.Feed(source, pixels), 0);
+    ASSERT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
+    std::vector<uint8_t> out;
+    for (int32_t top = 0; top < c.height; top += 50) {
+      const std::vector<uint8_t> tile = p.Rect(0, top, c.width, std::min(50, c.height - top));
+      out.insert(out.end(), tile.begin(), tile.end());
+    }
+    EXPECT_EQ(p.instance->decided.noiseLevel, c.level) << c.width << " iso " << c.iso;
+    EXPECT_EQ(Fnv1a(out), c.digest) << c.width << " iso " << c.iso << " mode " << c.settings.mode;
+  }
+}
+
+namespace {
+
+// A picture set up and analysed for noise reduction (its width picks the
+// level: 1 below 500 pixels, 2 below 1000, else 3), its executor built with
+// the noise rows by a first rectangle, and a fake upstream holding its
+// pixels for a noise stage made on it.
+struct NoisePicture {
+  static constexpr int32_t kHeight = 241;
+  int32_t width;
+  std::vector<uint8_t> pixels = GrainyPhoto(width, kHeight);
+  PceImageDesc source = Desc(width, kHeight);
+  Picture picture;
+  FakeUpstream fake{width, kHeight, [](int32_t, int32_t) { return uint8_t{0}; }};
+
+  NoisePicture(const PceSettings& settings, int32_t w) : width(w), picture(settings, source) {
+    EXPECT_EQ(picture.setUp, 0);
+    EXPECT_EQ(picture.Feed(source, pixels), 0);
+    EXPECT_EQ(PceRegisterPiece(picture.instance, 0, 0, &source, pixels.data()), 0);
+    picture.Rect(0, 0, width, 1);
+    EXPECT_NE(picture.instance->executor.windowBlock, nullptr);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      std::copy_n(pixels.begin() + 3 * static_cast<ptrdiff_t>(y) * width, 3 * width, fake.rows[y].begin() + 64);
+    }
+  }
+};
+
+// Restores the cores the engine uses when a test ends.
+struct UsingCores {
+  explicit UsingCores(int32_t cores) { PceSetUsableCores(cores); }
+  ~UsingCores() { PceSetUsableCores(0); }
+};
+
+} // namespace
+
+// A noise stage on several cores makes a rectangle's lines ahead, in chunks
+// and pieces; each line's bytes are those that one core making one line
+// after another gives: for rectangles whose heights do not divide into
+// chunks, rectangles away from the left edge, and the lines a consumer's
+// window asks past a rectangle's bottom.
+TEST(PceStages, NoiseLinesAreTheSameOnOneCoreAndOnSeveral) {
+  const struct {
+    PceSettings settings;
+    int32_t width, level;
+  } cases[] = {{Settings(1, 0, 1), 320, 1},
+               {Settings(1, 0, 1), 640, 2},
+               {Settings(1, 0, 1), 1000, 3},
+               {Settings(12, 0, 2, 4), 320, 5}}; // the wide reduction of the photograph modes
+  for (const auto& c : cases) {
+    NoisePicture p(c.settings, c.width);
+    ASSERT_EQ(p.picture.instance->decided.noiseLevel, c.level);
+    const int32_t right = c.width - 1;
+    const int32_t rects[][4] = {{0, 0, 199, 69}, {0, 70, 199, 139}, {37, 140, 300, 209}, {right - 150, 210, right, 240}};
+    const auto lines = [&p, &rects](int32_t cores) {
+      UsingCores using_(cores);
+      StageOnFake noise(PceNoiseStageCreate, PceNoiseStageCells, p.picture.instance, 1, &p.fake);
+      EXPECT_EQ(noise.created, 0);
+      std::vector<uint8_t> bytes;
+      for (const auto& r : rects) {
+        noise.ops.beginRect(noise.stage, r[0], r[1], r[2], r[3]);
+        for (int32_t y = r[1]; y <= r[3] + 3; ++y) {
+          uint8_t* line = nullptr;
+          if (y == r[1]) {
+            noise.ops.firstLine(noise.stage, &line, nullptr, 0);
+          } else {
+            noise.ops.nextLine(noise.stage, &line, nullptr);
+          }
+          bytes.insert(bytes.end(), line, line + 3 * (r[2] - r[0] + 1));
+        }
+      }
+      return bytes;
+    };
+    const std::vector<uint8_t> one = lines(1);
+    EXPECT_EQ(lines(2), one) << "noise level " << c.level;
+    EXPECT_EQ(lines(3), one) << "noise level " << c.level;
+  }
+}
+
+// On several cores the stage takes the memory of its chunks when it is
+// made, and a shortage is the engine's code; one core takes none of it.
+TEST(PceStages, NoiseChunksWithoutMemoryFailWithTheEnginesCode) {
+  NoisePicture p(Settings(1, 0, 1), 1000);
+  ASSERT_EQ(p.picture.instance->decided.noiseLevel, 3);
+  for (const auto& [cores, created] : {std::pair{4, int32_t{PCE_NO_MEMORY}}, std::pair{1, int32_t{0}}}) {
+    UsingCores using_(cores);
+    // More than a line's buffers, less than a chunk's rows.
+    SetGlobalAllocLimit(100000);
+    StageOnFake noise(PceNoiseStageCreate, PceNoiseStageCells, p.picture.instance, 1, &p.fake);
+    SetGlobalAllocLimit(0);
+    EXPECT_EQ(noise.created, created) << cores << " cores";
+  }
+}
+
+// The cores the stages spread over are those the process may run on, not
+// those the machine has: a job started on one core makes no threads.
+TEST(PceCores, UsableCoresFollowTheAffinity) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int32_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+  EXPECT_EQ(PceUsableCores(), 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
+  EXPECT_EQ(PceUsableCores(), CPU_COUNT(&before));
+  {
+    UsingCores using_(3);
+    EXPECT_EQ(PceUsableCores(), 3);
+  }
+  EXPECT_EQ(PceUsableCores(), CPU_COUNT(&before));
+}
+
+// A picture corrected on several cores gives the bytes it gives on one:
+// the noise, colour and sharpening stages make their lines ahead in chunks
+// there, the colour stage's dither moved on exactly to each piece's first
+// line. Tiles whose heights do not divide into chunks, one away from the
+// left edge, and every effect that follows the colour stage.
+TEST(PcePipeline, CorrectionOnSeveralCoresKeepsTheBytesOfOne) {
+  constexpr int32_t kWidth = 320;
+  constexpr int32_t kHeight = 241;
+  const std::vector<uint8_t> pixels = GrainyPhoto(kWidth, kHeight);
+  const PceImageDesc source = Desc(kWidth, kHeight);
+  const PceSettings settings[] = {Settings(1, 0, 1), Settings(1, 1), Settings(1, 2, 1)};
+  for (const PceSettings& s : settings) {
+    const auto corrected = [&](int32_t cores) {
+      UsingCores using_(cores);
+      Picture p(s, source);
+      EXPECT_EQ(p.setUp, 0);
+      EXPECT_EQ(p.Feed(source, pixels), 0);
+      EXPECT_EQ(PceRegisterPiece(p.instance, 0, 0, &source, pixels.data()), 0);
+      std::vector<uint8_t> out;
+      for (int32_t top = 0; top < kHeight; top += 70) {
+        const std::vector<uint8_t> tile = p.Rect(0, top, kWidth, std::min(70, kHeight - top));
+        out.insert(out.end(), tile.begin(), tile.end());
+      }
+      const std::vector<uint8_t> inside = p.Rect(23, 31, 250, 101);
+      out.insert(out.end(), inside.begin(), inside.end());
+      return out;
+    };
+    const std::vector<uint8_t> one = corrected(1);
+    EXPECT_EQ(corrected(2), one) << "effect " << s.correctionSelector;
+    EXPECT_EQ(corrected(3), one) << "effect " << s.correctionSelector;
+  }
 }
