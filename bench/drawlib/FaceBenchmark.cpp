@@ -30,12 +30,12 @@
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/CairoFigures.h"
 #include "platform/gdi/devicecontext/DC.h"
-#include "platform/gdi/devicecontext/DcFactory.h"
 
 namespace {
 
+using face_scene::AttachFace;
 using face_scene::FacePart;
-using face_scene::kFaceUnits;
+using face_scene::FaceSide;
 using face_scene::kParts;
 using face_scene::MakeFace;
 
@@ -77,7 +77,7 @@ void DrawFaceCairo(cairo_t* cr, const std::vector<FacePart>& face, int dpi, int 
 
 void DrawFace(benchmark::State& state, int dpi, bool printing, bool firstPaint = false) {
   const std::vector<FacePart> face = MakeFace();
-  const int side = static_cast<int>(std::ceil(kFaceUnits / 254.0 * dpi)) + 2;
+  const int side = FaceSide(dpi);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
   cairo_surface_t* bare = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
   cairo_t* cr = cairo_create(bare);
@@ -85,12 +85,7 @@ void DrawFace(benchmark::State& state, int dpi, bool printing, bool firstPaint =
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);  // the pens' own ends and joins
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   CDC dc;
-  dc.Attach(CreateImageDC(surface, dpi));
-  dc.m_bPrinting = printing;
-  dc.SetMapMode(MM_ANISOTROPIC);
-  dc.SetWindowExt(254, 254);
-  dc.SetViewportExt(dpi, dpi);
-  dc.SetViewportOrg(side / 2, side / 2);
+  AttachFace(dc, surface, dpi, printing);
   for (const FacePart& p : face) p.part->Draw(&dc, nullptr);  // touches the surfaces before timing
   DrawFaceCairo(cr, face, dpi, side);
   BaselineRatio ratio(state);

@@ -5,16 +5,35 @@
 // always the same. The drawing library's tests pin its pixels, so that
 // work on the benchmark's speed cannot change what it draws.
 
+#include <cairo.h>
+
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 
 namespace face_scene {
 
 inline constexpr int kParts = 300;
 inline constexpr int kFaceUnits = 1200;  // a 120 mm disc label
+
+// The pixels across a face drawn at `dpi`, a pixel to spare on each side.
+inline int FaceSide(int dpi) { return static_cast<int>(std::ceil(kFaceUnits / 254.0 * dpi)) + 2; }
+
+// Attaches `dc` to `surface` (FaceSide(dpi) pixels across) with the face's
+// units, tenths of a millimetre, at `dpi` and its centre in the middle.
+inline void AttachFace(CDC& dc, cairo_surface_t* surface, int dpi, bool printing) {
+  dc.Attach(CreateImageDC(surface, dpi));
+  dc.m_bPrinting = printing;
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(254, 254);
+  dc.SetViewportExt(dpi, dpi);
+  dc.SetViewportOrg(FaceSide(dpi) / 2, FaceSide(dpi) / 2);
+}
 
 // A part and what bare cairo needs to draw the same figure.
 struct FacePart {

@@ -8,7 +8,6 @@
 
 #include <cairo.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "bench/drawlib/FaceScene.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
 #include "platform/gdi/devicecontext/DC.h"
-#include "platform/gdi/devicecontext/DcFactory.h"
 #include "testing/TestOutput.h"
 
 namespace {
@@ -26,15 +24,10 @@ namespace {
 class DrawnFace {
  public:
   DrawnFace(const std::vector<face_scene::FacePart>& face, int dpi, bool printing)
-      : m_side(static_cast<int>(std::ceil(face_scene::kFaceUnits / 254.0 * dpi)) + 2),
+      : m_side(face_scene::FaceSide(dpi)),
         m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_side, m_side)) {
     CDC dc;
-    dc.Attach(CreateImageDC(m_surface, dpi));
-    dc.m_bPrinting = printing;
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(254, 254);
-    dc.SetViewportExt(dpi, dpi);
-    dc.SetViewportOrg(m_side / 2, m_side / 2);
+    face_scene::AttachFace(dc, m_surface, dpi, printing);
     for (const face_scene::FacePart& p : face) p.part->Draw(&dc, nullptr);
     dc.DeleteDC();
     cairo_surface_flush(m_surface);
