@@ -7,6 +7,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/kernelobjects/WaitDeadline.h"
+#include "platform/system/kernelobjects/WakeWords.h"
 
 namespace {
 
@@ -72,9 +73,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   }
   if (count == 1) return objects[0]->Wait(milliseconds);
   const CWaitDeadline deadline(milliseconds);
+  CWakeWords words(objects);
   for (int round = 0;; ++round) {
+    words.Sample();
     const DWORD result = waitAll ? TryAll(objects) : TryAny(objects);
     if (result != WAIT_TIMEOUT || deadline.Expired()) return result;
-    deadline.Pause(round);
+    words.Sleep(deadline, round);
   }
 }
