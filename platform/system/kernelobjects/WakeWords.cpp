@@ -12,33 +12,35 @@
 
 CWakeWords::CWakeWords(const std::vector<std::shared_ptr<CKernelObject>>& objects) {
   for (const auto& object : objects) {
-    if (std::uint32_t* word = object->WakeWord()) {
-      m_words.push_back(word);
-    } else {
-      m_polled = true;
-    }
+    m_words.push_back(object->WakeWord());
+    if (!m_words.back()) m_polled = true;
   }
   m_seen.resize(m_words.size());
 }
 
 void CWakeWords::Sample() {
-  for (std::size_t i = 0; i < m_words.size(); ++i) {
-    m_seen[i] = std::atomic_ref<std::uint32_t>(*m_words[i]).load(std::memory_order_acquire);
-  }
+  for (std::size_t i = 0; i < m_words.size(); ++i) Resample(i);
+}
+
+void CWakeWords::Resample(std::size_t index) {
+  if (m_words[index]) m_seen[index] = std::atomic_ref<std::uint32_t>(*m_words[index]).load(std::memory_order_acquire);
 }
 
 void CWakeWords::Sleep(const CWaitDeadline& deadline, int round) const {
-  if (m_words.empty()) {
-    deadline.Pause(round);
-    return;
-  }
   // The words are not private futexes: the objects may be shared with
   // other processes, whose wakes come as shared ones.
-  std::vector<futex_waitv> waiters(m_words.size());
+  std::vector<futex_waitv> waiters;
   for (std::size_t i = 0; i < m_words.size(); ++i) {
-    waiters[i].val = m_seen[i];
-    waiters[i].uaddr = reinterpret_cast<std::uintptr_t>(m_words[i]);
-    waiters[i].flags = FUTEX_32;
+    if (!m_words[i]) continue;
+    futex_waitv waiter{};
+    waiter.val = m_seen[i];
+    waiter.uaddr = reinterpret_cast<std::uintptr_t>(m_words[i]);
+    waiter.flags = FUTEX_32;
+    waiters.push_back(waiter);
+  }
+  if (waiters.empty()) {
+    deadline.Pause(round);
+    return;
   }
   timespec end{};
   const timespec* until = nullptr;

@@ -20,12 +20,15 @@ class CWakeWords {
 
   // Reads every word; call before each round of tries.
   void Sample();
+  // Reads the word of object `index` again, after the round gave back what
+  // it took of it: the wake of its own giving back must not end the sleep.
+  void Resample(std::size_t index);
   // Sleeps until a word moves on from its sample, the deadline passes, or
   // (with objects to poll) the pause before poll `round` is over.
   void Sleep(const CWaitDeadline& deadline, int round) const;
 
  private:
-  std::vector<std::uint32_t*> m_words;
+  std::vector<std::uint32_t*> m_words;  // per object; null for one polled
   std::vector<std::uint32_t> m_seen;
   bool m_polled = false;  // some object has no word
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -96,6 +97,22 @@ TEST_F(WaitMany, AWaitForAnyWakesForWhateverSignalsOneOfItsObjects) {
   }
   CloseHandle(mutex);
   CloseHandle(semaphore);
+}
+
+// A wait for all that takes an auto-reset event and gives it back (the other
+// object is not signalled) sleeps until something changes, rather than
+// being woken by its own giving back round after round.
+TEST_F(WaitMany, AWaitForAllThatGivesBackWhatItTookStillSleeps) {
+  HANDLE autoReset = CreateEventW(nullptr, FALSE, TRUE, nullptr);
+  const HANDLE handles[] = {autoReset, m_events[0]};
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+  EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, 300), WAIT_TIMEOUT);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  const double busy = (after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
+  EXPECT_LT(busy, 0.15) << "the wait spun instead of sleeping";
+  EXPECT_EQ(WaitForSingleObject(autoReset, 0), WAIT_OBJECT_0) << "the event was given back";
+  CloseHandle(autoReset);
 }
 
 TEST_F(WaitMany, AWaitForAnyWakesForAnEventSetByAnotherProcess) {
