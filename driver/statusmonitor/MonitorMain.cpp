@@ -3,6 +3,7 @@
 // it to its output.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -10,30 +11,29 @@
 
 #include "driver/statusmonitor/MonitorProgram.h"
 #include "driver/statusmonitor/MonitorQuery.h"
-
-#ifdef KAVELO_MONITOR_WINDOW
-#include "driver/statusmonitor/StatusWindow.h"
-#include "platform/ui/gtk/GtkBackend.h"
+#include "driver/statusmonitor/StatusWindowModule.h"
+#include "platform/system/modules/ModuleLoader.h"
 
 namespace {
 
-// Runs the window until the user closes it; false when there is no display.
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+// The window, from its module beside the program; false when there is no
+// display, no module, or it cannot be shown. The module stays loaded: the
+// program ends when the window does.
 bool ShowInWindow(const std::string& printer, const std::function<StatusReport()>& ask) {
-  if (!ui::GtkBackend::Start()) return false;
-  StatusWindow window(printer, ask);
-  if (!window.Create()) return false;
-  MSG message{};
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (!window.Handle() || !IsDialogMessageW(window.Handle(), &message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-  return true;
+  if (!HasDisplay()) return false;
+  HMODULE module = LoadLibraryA((ProgramFolder() + "/" + kStatusWindowModule).c_str());
+  if (!module) return false;
+  const auto show = reinterpret_cast<ShowStatusWindowFn>(GetProcAddress(module, kShowStatusWindowExport));
+  return show && show(printer, ask);
 }
 
 }  // namespace
-#endif
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -46,13 +46,9 @@ int main(int argc, char** argv) {
         "standard output.\n");
     return 0;
   }
-  StatusViewer viewer;
-#ifdef KAVELO_MONITOR_WINDOW
-  viewer = &ShowInWindow;
-#endif
   std::string error;
-  const int result =
-      RunMonitorProgram(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(), std::cout, &error, viewer);
+  const int result = RunMonitorProgram(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(), std::cout,
+                                       &error, &ShowInWindow);
   if (result != 0) std::fprintf(stderr, "pravmon: %s\n", error.c_str());
   return result;
 }

@@ -1,8 +1,11 @@
 #include "modules/pravimg/ImagingPage.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <numbers>
 
 #include "modules/pravimg/ImagingSourcePixels.h"
@@ -22,7 +25,28 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t HugePages(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
 }  // namespace
+
+void* AllocateBandMemory(std::size_t bytes) {
+  if (bytes < kHugePage) return ::operator new(bytes);
+  // Anonymous mappings this large start on a huge-page boundary.
+  void* memory = mmap(nullptr, HugePages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  madvise(memory, HugePages(bytes), MADV_HUGEPAGE);
+  return memory;
+}
+
+void FreeBandMemory(void* memory, std::size_t bytes) {
+  if (bytes < kHugePage) {
+    ::operator delete(memory);
+  } else {
+    munmap(memory, HugePages(bytes));
+  }
+}
 
 ImagingPage::ImagingPage(const ImgOpenParams& params, const ImgPageSize& size)
     : m_params(params),
@@ -116,13 +140,13 @@ void ImagingPage::BandSourceRows(const ImgPixels& source, LONG y, LONG height, D
 void ImagingPage::SetStateOnly(bool stateOnly) {
   m_stateOnly = stateOnly;
   if (stateOnly) {
-    std::vector<uint32_t>().swap(m_band);
+    decltype(m_band)().swap(m_band);
     m_drawn.clear();
   }
 }
 
 void ImagingPage::AdoptDrawingState(const ImagingPage& from) {
-  std::vector<uint32_t> band = std::move(m_band);
+  decltype(m_band) band = std::move(m_band);
   std::vector<RECT> drawn = std::move(m_drawn);
   const LONG top = m_bandTop, rows = m_bandRows;
   const bool stateOnly = m_stateOnly;

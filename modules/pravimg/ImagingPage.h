@@ -28,6 +28,27 @@
 #include "platform/gdi/devicecontext/DeviceDrawing.h"
 #include "platform/gdi/regions/Region.h"
 
+// The band buffer's memory. A band of a few megabytes is filled with white
+// before every page, and page faults are costly: a large band is mapped on
+// its own, in whole huge pages that the kernel is asked to back as such, so
+// that its first fill takes one fault per 2 MiB instead of one per 4 KiB.
+void* AllocateBandMemory(std::size_t bytes);
+void FreeBandMemory(void* memory, std::size_t bytes);
+
+template <typename T>
+struct BandAllocator {
+  using value_type = T;
+  BandAllocator() = default;
+  template <typename U>
+  BandAllocator(const BandAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateBandMemory(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { FreeBandMemory(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const BandAllocator<U>&) const {
+    return true;
+  }
+};
+
 class ImagingPage {
  public:
   ImagingPage(const ImgOpenParams& params, const ImgPageSize& size);
@@ -145,7 +166,7 @@ class ImagingPage {
   LONG m_bandTop = 0;
   LONG m_bandRows = 0;
   bool m_bandOpen = false;
-  std::vector<uint32_t> m_band;
+  std::vector<uint32_t, BandAllocator<uint32_t>> m_band;
   std::vector<RECT> m_drawn;  // per unit of the band: what was painted (empty: nothing)
   std::shared_ptr<ClipCache> m_clipCache = std::make_shared<ClipCache>();  // the page's clips, shared by copies
 

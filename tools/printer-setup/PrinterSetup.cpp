@@ -43,9 +43,10 @@ constexpr struct {
                  {kModuleSection, u"PreviewUII"},      {kModuleSection, u"PreviewUI2I"},
                  {u"ExportAPI", u"TvqPreset"}};
 
-// Programs that travel with a module of the driver without a key of their
-// own: the progress meter's window.
-constexpr const char* kCompanionPrograms[] = {"kavelo-progress"};
+// Files that travel with a program or module of the driver without a key of
+// their own: the progress meter's window, and the status monitor's window
+// module, which its program loads beside itself when it shows a window.
+constexpr const char* kCompanionPrograms[] = {"kavelo-progress", "libpravmonwin.so"};
 
 DWORD Refuse(std::string* message, const std::string& text, DWORD code) {
   if (message) *message = text;

@@ -39,6 +39,7 @@ void FreeJob(SplJobContext* job) {
     delete job->statusBlock;
   }
   if (job->monitorIdle) CloseHandle(job->monitorIdle);
+  if (job->listGrown) CloseHandle(job->listGrown);
   SplUnbindRegistry(&job->registry);
   DeleteCriticalSection(&job->jobLock);
   delete job;
@@ -153,9 +154,10 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
   auto* job = new SplJobContext();
   InitializeCriticalSection(&job->jobLock);
   job->monitorIdle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  job->listGrown = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   job->dataFile = dataFile;
   WString registryPath;
-  if (!job->monitorIdle || !SplGetModulePath(kModuleRegistryUtility, dataFile, &registryPath) ||
+  if (!job->monitorIdle || !job->listGrown || !SplGetModulePath(kModuleRegistryUtility, dataFile, &registryPath) ||
       !SplBindRegistry(&job->registry, registryPath)) {
     return Fail(job, false);
   }

@@ -82,6 +82,9 @@ constexpr DWORD kDefaultFileDivSize = 0x4000000;
 // How long the end of a document waits for a pre-print program that was
 // asked for but never showed up before it starts printing anyway.
 constexpr DWORD kPrePrintAbsentGraceMs = 30000;
+// How long the job's worker waits between looks at the spooler's job when
+// the page list has not grown.
+constexpr DWORD kWorkerPollMs = 100;
 
 // Job control, bound by ordinal.
 using JCStartDocFn = void* (*)(const BYTE* settings, const BYTE* devMode, OutputStream* stream,
@@ -183,6 +186,10 @@ struct SplJobContext {
   HANDLE jobEvent = nullptr;
   bool workerTried = false;  // the worker's gate opened once (spooler thread)
   DWORD prePrintGraceMs = kPrePrintAbsentGraceMs;
+  DWORD workerPollMs = kWorkerPollMs;
+  // Set (auto-reset) whenever the page list grows, so that the worker takes
+  // a new sheet as soon as it is listed instead of at its next poll.
+  HANDLE listGrown = nullptr;
 
   // Shared status.
   JobStatusHandle* statusBlock = nullptr;

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr DWORD kStreamCapacity = 4096;
-constexpr DWORD kWorkerPollMs = 100;
 constexpr DWORD kKeepAliveBudget = 4096;
 constexpr BYTE kKeepAlive[6] = {0x1B, 0x28, 0x64, 0x01, 0x00, 0x00};
 
@@ -561,7 +560,16 @@ DWORD SplJobWorkerThread(void* parameter) {
         if (SplHas(job, kSplStop) || done) break;
       }
     }
-    Sleep(kWorkerPollMs);
+    // A job whose document end was taken, or that stops, ends at once.
+    // Otherwise the worker waits for the list to grow, or for the poll's
+    // time while it waits for its turn (the list cannot move it on then).
+    if (!done && !SplHas(job, kSplStop)) {
+      if (waiting) {
+        Sleep(job->workerPollMs);
+      } else {
+        WaitForSingleObject(job->listGrown, job->workerPollMs);
+      }
+    }
     SplPollJobStatus(job);
     if (SplHas(job, kSplStop) || done) return EndPath(job, &state);
   }

@@ -6,6 +6,7 @@
 #include "driver/spool/pagefiles/SplSpoolFiles.h"
 #include "driver/spool/driverdata/SplStrings.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/system/kernelobjects/Event.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ bool SplWriteToList(SplJobContext* job, const void* data, std::size_t length, Sp
   }
   // The worker reads up to the size it is told, so the bytes are on disk first.
   size.fetch_add(static_cast<DWORD>(length));
+  if (job->listGrown) SetEvent(job->listGrown);
   return true;
 }
 

@@ -100,6 +100,22 @@ TEST(PrintJob, PagesGoToJobControlAndItsDataToThePort) {
   EXPECT_EQ(meter[0], "open 2");
 }
 
+// The worker's poll is only for the spooler's job: a listed sheet wakes it,
+// and a document whose end it took ends at once.
+TEST(PrintJob, TheWorkerTakesEachListedSheetAtOnceAndEndsWithTheDocument) {
+  SpoolTestMachine machine;
+  HookJob job(machine);
+  ASSERT_TRUE(job.Start());
+  job.Job()->workerPollMs = 60000;  // far longer than the test may take
+  ASSERT_TRUE(job.JobRecord(TestSettings{}));
+  ASSERT_TRUE(job.Page());
+  ASSERT_TRUE(job.Page());
+  EXPECT_TRUE(Eventually([&] { return PagesSent(machine.JobControl().Events()).size() == 2; }));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(job.End());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
 TEST(PrintJob, ThePrePrintPacketsOfTheDataFileComeFirstAndThePostPrintPacketsLast) {
   SpoolTestMachine machine;
   machine.SetModelCommands("PrePrintJS0=D\nPrePrintRS0=T\nPostPrintJE0=C1B40\n");

@@ -38,6 +38,8 @@ class MonitorMachine {
     for (const char* name : {"discjet-d1.ini", "discjet-d1.cfg", "libpravgfx.so", "libpravui.so", "libpravsm.so",
                              "libpravreg.so", "libpravmon.so", "pravmon", "pravhelper", "pravutil", "pravmon.prf"})
       fs::copy_file(built / name, m_source / name);
+    // The monitor's window module, built only with the window layer's GTK backend.
+    if (fs::exists(built / "libpravmonwin.so")) fs::copy_file(built / "libpravmonwin.so", m_source / "libpravmonwin.so");
     std::string message;
     m_installed = InstallShippedPrinter(m_source.string(), ShippedPrinter{}, &message) == 0;
     m_message = message;

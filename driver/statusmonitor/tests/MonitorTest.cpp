@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "driver/ui/settings/PrinterStatusImport.h"
@@ -301,6 +303,18 @@ TEST_F(InstalledMonitor, ProgramsAnswerHelpAndRefuseBadArguments) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
+}
+
+// The driver starts the monitor's program for every print job, where it only
+// reports: its window, and the toolkit under it, are a module loaded when it
+// shows one, so the program itself names no toolkit library to link.
+TEST_F(InstalledMonitor, TheMonitorProgramLinksNoWindowToolkit) {
+  std::ifstream in(machine.DriverFolder() / "pravmon", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.find("libgtk-3.so"), std::string::npos);
+  EXPECT_EQ(bytes.find("libgdk-3.so"), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class CFutexWaitable : public CKernelObject {
  public:
   bool IsWaitable() const override { return true; }
   DWORD Wait(DWORD milliseconds) override;
+  std::uint32_t* WakeWord() const override { return SequenceWord(); }
 
  protected:
   // The shared sequence word of the object's record.

@@ -7,8 +7,11 @@
 // object if it is signalled now (a mutex is taken, an auto-reset event reset,
 // a semaphore counted down), Wait blocks for it with a time-out, and
 // UndoAcquire gives back what TryAcquire took when a wait for all objects has
-// to let go of the ones it already held.
+// to let go of the ones it already held. An object whose every change of
+// state bumps a futex word names that word (WakeWord), so that a wait on
+// several objects can sleep on all their words at once instead of polling.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/base/types/WinError.h"
@@ -41,6 +44,11 @@ class CKernelObject : public std::enable_shared_from_this<CKernelObject> {
 
   // Gives back one acquisition made by TryAcquire.
   virtual void UndoAcquire() {}
+
+  // The futex word (not private: it may be shared with other processes)
+  // that is bumped and woken whenever the object may have become
+  // signalled; null when the object has none and must be polled.
+  virtual std::uint32_t* WakeWord() const { return nullptr; }
 
  protected:
   CKernelObject() = default;

@@ -7,6 +7,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/kernelobjects/WaitDeadline.h"
+#include "platform/system/kernelobjects/WakeWords.h"
 
 namespace {
 
@@ -30,14 +31,18 @@ DWORD TryAny(const std::vector<std::shared_ptr<CKernelObject>>& objects) {
   return WAIT_TIMEOUT;
 }
 
-// One round of a wait for all: everything or nothing.
-DWORD TryAll(const std::vector<std::shared_ptr<CKernelObject>>& objects) {
+// One round of a wait for all: everything or nothing. What a round gives
+// back wakes the words it sleeps on, so those are read again.
+DWORD TryAll(const std::vector<std::shared_ptr<CKernelObject>>& objects, CWakeWords* words) {
   DWORD abandoned = WAIT_TIMEOUT;
   for (DWORD i = 0; i < objects.size(); ++i) {
     const DWORD result = objects[i]->TryAcquire();
     if (result == WAIT_ABANDONED && abandoned == WAIT_TIMEOUT) abandoned = WAIT_ABANDONED_0 + i;
     if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
-      for (DWORD k = i; k-- > 0;) objects[k]->UndoAcquire();
+      for (DWORD k = i; k-- > 0;) {
+        objects[k]->UndoAcquire();
+        words->Resample(k);
+      }
       return result;
     }
   }
@@ -72,9 +77,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   }
   if (count == 1) return objects[0]->Wait(milliseconds);
   const CWaitDeadline deadline(milliseconds);
+  CWakeWords words(objects);
   for (int round = 0;; ++round) {
-    const DWORD result = waitAll ? TryAll(objects) : TryAny(objects);
+    words.Sample();
+    const DWORD result = waitAll ? TryAll(objects, &words) : TryAny(objects);
     if (result != WAIT_TIMEOUT || deadline.Expired()) return result;
-    deadline.Pause(round);
+    words.Sleep(deadline, round);
   }
 }

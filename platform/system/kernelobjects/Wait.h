@@ -3,9 +3,12 @@
 // processes, alone or several at once.
 //
 // A single object blocks in its own way (a timed lock, a futex, a condition).
-// Several objects are polled together: each round tries every object without
-// blocking and then sleeps briefly (1 ms growing to 10 ms), since the objects
-// may live in different processes and no one primitive covers them all.
+// Several objects are waited for in rounds: each round tries every object
+// without blocking, then sleeps on the futex words of the objects that have
+// one (events and semaphores, in this process or shared with others) until
+// one of them changes. Objects without such a word (mutexes, threads,
+// processes) are polled: while a wait holds one, each sleep also ends after
+// a short pause (1 ms growing to 10 ms).
 // Waiting for all objects takes them only when all can be taken in one
 // round, giving back the ones taken in a round that fails.
 

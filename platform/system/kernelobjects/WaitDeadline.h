@@ -22,6 +22,8 @@ class CWaitDeadline {
   // Sleeps a little before the next poll of an object that cannot block:
   // short at first, longer the more rounds have passed, never past the deadline.
   void Pause(int round) const;
+  // When that pause would end, as an absolute CLOCK_MONOTONIC time.
+  timespec PauseEnd(int round) const;
 
  private:
   bool m_infinite;
