@@ -3,8 +3,6 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,23 +10,6 @@
 
 namespace {
 constexpr DWORD kUnitRows = 64;  // rows of a unit of the imaging module
-
-// The red, green and blue bytes of `count` 4-byte pixels, packed. Every row
-// of every sheet passes here: on a little-endian host four pixels at a time
-// become three words.
-void PackRgb(const BYTE* pixels, BYTE* out, DWORD count) {
-  DWORD x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; x + 4 <= count; x += 4, pixels += 16, out += 12) {
-      std::uint32_t in[4];
-      std::memcpy(in, pixels, sizeof(in));
-      const std::uint32_t packed[3] = {(in[0] & 0xFFFFFFu) | (in[1] << 24), ((in[1] >> 8) & 0xFFFFu) | (in[2] << 16),
-                                       ((in[2] >> 16) & 0xFFu) | (in[3] << 8)};
-      std::memcpy(out, packed, sizeof(packed));
-    }
-  }
-  for (; x < count; ++x, pixels += 4, out += 3) std::memcpy(out, pixels, 3);
-}
 
 // The paper sources of our printers by dmDefaultSource, as PWG MediaPosition
 // numbers: the sheet feeder is the main source (1), the CD/DVD tray the
@@ -182,7 +163,7 @@ bool PwgOutput::WriteRow(const BYTE* pixels) {
       m_row[x] = static_cast<BYTE>((p[0] * 30 + p[1] * 59 + p[2] * 11 + 50) / 100);
     }
   } else {
-    PackRgb(pixels, m_row.data(), m_width);
+    for (DWORD x = 0; x < m_width; ++x) std::memcpy(m_row.data() + 3 * static_cast<std::size_t>(x), pixels + 4 * static_cast<std::size_t>(x), 3);
   }
   if (cupsRasterWritePixels(m_raster, m_row.data(), static_cast<unsigned>(m_row.size())) != m_row.size()) return false;
   m_rowsWritten += 1;
