@@ -101,7 +101,10 @@ TEST(PrintJob, PagesGoToJobControlAndItsDataToThePort) {
 }
 
 // The worker's poll is only for the spooler's job: a listed sheet wakes it,
-// and a document whose end it took ends at once.
+// and a document whose end it took ends at once. (A page's end holds the
+// job's lock until the next page or the document's end, so the worker may
+// begin only once the document ends: the sheets and the end come to it
+// while it runs, and each must wake it.)
 TEST(PrintJob, TheWorkerTakesEachListedSheetAtOnceAndEndsWithTheDocument) {
   SpoolTestMachine machine;
   HookJob job(machine);
@@ -110,10 +113,10 @@ TEST(PrintJob, TheWorkerTakesEachListedSheetAtOnceAndEndsWithTheDocument) {
   ASSERT_TRUE(job.JobRecord(TestSettings{}));
   ASSERT_TRUE(job.Page());
   ASSERT_TRUE(job.Page());
-  EXPECT_TRUE(Eventually([&] { return PagesSent(machine.JobControl().Events()).size() == 2; }));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(job.End());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), 2u);
 }
 
 TEST(PrintJob, ThePrePrintPacketsOfTheDataFileComeFirstAndThePostPrintPacketsLast) {
