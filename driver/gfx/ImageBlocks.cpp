@@ -92,6 +92,10 @@ void PutPixel(BYTE* row, ULONG bits, LONG i, DWORD v) {
   }
 }
 
+// The fields before an image part's palette: format, encoding, width,
+// rows, row length, palette length, data length and the bitmap's stamp.
+constexpr std::size_t kImageHeaderBytes = 28;
+
 DWORD SwapRB(DWORD v) { return (v & 0xFF00FF00) | ((v & 0xFF) << 16) | ((v >> 16) & 0xFF); }
 
 }  // namespace
@@ -132,6 +136,7 @@ bool GfxBuildImagePart(SURFOBJ* source, XLATEOBJ* xlate, const RECTL* sourceRect
   }
   const DWORD dataLength = cropped ? rowLength * static_cast<DWORD>(rows) : source->cjBits;
   CRecordBuilder out;
+  out.Reserve(kImageHeaderBytes + 4 * palette.size() + (RunLength(format) ? source->cjBits : std::size_t{rowLength} * rows) + 3);
   out.U16(GfxImageFormatCode(format)).U16(encoding).U32(static_cast<DWORD>(width)).U32(static_cast<DWORD>(rows));
   out.U32(rowLength).U32(static_cast<DWORD>(4 * palette.size())).U32(dataLength).U32(source->iUniq);
   for (DWORD entry : palette) out.U32(entry);
@@ -141,12 +146,13 @@ bool GfxBuildImagePart(SURFOBJ* source, XLATEOBJ* xlate, const RECTL* sourceRect
     const LONG firstPixel = cropped ? x0 - offset : 0;
     const LONG pixels = cropped ? width : source->sizlBitmap.cx;
     const DWORD copyBytes = cropped ? std::min<DWORD>(rowLength, (bits * pixels + 7) / 8) : rowLength;
-    std::vector<BYTE> row(rowLength);
+    std::vector<BYTE> row;
+    if (mirrorX || redFirst) row.resize(rowLength);
     for (LONG r = 0; r < rows; ++r) {
       const LONG y = y0 + (mirrorY ? rows - 1 - r : r);
       const BYTE* scan = static_cast<const BYTE*>(source->pvScan0) + static_cast<std::ptrdiff_t>(y) * source->lDelta;
-      std::fill(row.begin(), row.end(), 0);
       if (mirrorX || redFirst) {
+        std::fill(row.begin(), row.end(), 0);
         // Pixel by pixel: reversed for a mirrored destination, red and blue
         // exchanged for red-first pixels; the rest of the row follows.
         const LONG count = cropped ? sourceRect->right - sourceRect->left : pixels;
@@ -158,14 +164,15 @@ bool GfxBuildImagePart(SURFOBJ* source, XLATEOBJ* xlate, const RECTL* sourceRect
         }
         const DWORD used = (bits * (count + (cropped ? offset : 0)) + 7) / 8;
         if (!cropped && used < rowLength) std::memcpy(row.data() + used, scan + used, rowLength - used);
+        out.Bytes(row.data(), rowLength);
       } else {
-        std::memcpy(row.data(), scan + firstPixel * static_cast<LONG>(bits) / 8, copyBytes);
+        // The row's pixels go into the record straight from the surface.
+        out.Bytes(scan + firstPixel * static_cast<LONG>(bits) / 8, copyBytes).Zeros(rowLength - copyBytes);
       }
-      out.Bytes(row.data(), rowLength);
     }
   }
   out.Pad4();
-  part->bytes = out.Get();
+  part->bytes = out.Take();
   return true;
 }
 
@@ -175,5 +182,5 @@ std::vector<BYTE> GfxBuildMaskPart(SURFOBJ* mask) {
   out.U32(static_cast<DWORD>(mask->sizlBitmap.cy)).U32(static_cast<DWORD>(std::abs(mask->lDelta))).U32(0);
   out.U32(mask->cjBits).U32(mask->iUniq);
   out.Bytes(mask->pvBits, mask->cjBits).Pad4();
-  return out.Get();
+  return out.Take();
 }

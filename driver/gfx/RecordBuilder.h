@@ -2,6 +2,7 @@
 // Builds one spool record field by field, little-endian, and pads it to a
 // multiple of 4 bytes.
 
+#include <utility>
 #include <vector>
 
 #include "platform/base/types/WinTypes.h"
@@ -28,8 +29,16 @@ class CRecordBuilder {
     return *this;
   }
   CRecordBuilder& Pad4() { return Zeros((4 - m_bytes.size() % 4) % 4); }
+  // Room for a record of `count` bytes in all, so that a large one is laid
+  // down once instead of moved at each growth.
+  CRecordBuilder& Reserve(std::size_t count) {
+    m_bytes.reserve(count);
+    return *this;
+  }
   std::size_t Size() const { return m_bytes.size(); }
   const std::vector<BYTE>& Get() const { return m_bytes; }
+  // The record handed over; the builder is left empty.
+  std::vector<BYTE> Take() { return std::move(m_bytes); }
   BYTE* Data() { return m_bytes.data(); }
 
  private:

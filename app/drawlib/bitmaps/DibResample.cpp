@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/document/application/LbxApp.h"
@@ -82,26 +83,27 @@ std::vector<Sample> Samples(LONG size, int count, int filter) {
 // destination row mostly the same ones.
 class WideRows {
  public:
+  // A row is widened whole before it is read: the slots are not cleared.
   explicit WideRows(const LockedDib& src) : m_src(src) {
-    for (Slot& slot : m_slots) slot.lanes.resize(static_cast<size_t>(src.Width()));
+    for (Slot& slot : m_slots) slot.lanes.reset(new WidePixel[static_cast<size_t>(src.Width())]);
   }
   const WidePixel* Row(LONG r) {
     Slot& slot = m_slots[static_cast<size_t>(r) % m_slots.size()];
     if (slot.row != r) {
       const BYTE* p = m_src.Row(r);
-      for (WidePixel& pixel : slot.lanes) {
-        pixel.bgr = Lanes{static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]), 0.0};
-        p += 3;
+      WidePixel* lanes = slot.lanes.get();
+      for (LONG x = 0; x < m_src.Width(); ++x, p += 3) {
+        lanes[x].bgr = Lanes{static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]), 0.0};
       }
       slot.row = r;
     }
-    return slot.lanes.data();
+    return slot.lanes.get();
   }
 
  private:
   struct Slot {
     LONG row = -1;
-    std::vector<WidePixel> lanes;
+    std::unique_ptr<WidePixel[]> lanes;
   };
   const LockedDib& m_src;
   std::array<Slot, 4> m_slots;

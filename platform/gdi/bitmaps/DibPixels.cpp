@@ -64,14 +64,22 @@ std::vector<uint32_t> DibTableToPixels(const BITMAPINFOHEADER& header, const voi
   return out;
 }
 
-bool DecodeDib(const BITMAPINFOHEADER& header, const void* table, const void* bits, UINT usage,
-               const PaletteObject* palette, std::vector<uint32_t>& out) {
+namespace {
+
+bool Decodable(const BITMAPINFOHEADER& header, const void* bits) {
+  const WORD bpp = header.biBitCount;
+  const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  if (header.biWidth <= 0 || height <= 0 || !bits) return false;
+  if (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) return false;
+  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+// Writes every pixel of the decodable DIB into `out`.
+void DecodeRows(const BITMAPINFOHEADER& header, const void* table, const void* bits, UINT usage,
+                const PaletteObject* palette, uint32_t* out) {
   const LONG width = header.biWidth;
   const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   const WORD bpp = header.biBitCount;
-  if (width <= 0 || height <= 0 || !bits) return false;
-  if (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) return false;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
   const bool bottomUp = header.biHeight > 0;
   const DWORD rowBytes = DibRowBytes(width, bpp);
   std::vector<uint32_t> colors = DibTableToPixels(header, table, usage, palette);
@@ -86,11 +94,10 @@ bool DecodeDib(const BITMAPINFOHEADER& header, const void* table, const void* bi
     masks[2] = 0x0000FF;
   }
   if (header.biCompression == BI_BITFIELDS && table) std::memcpy(masks, table, 12);
-  out.assign(static_cast<size_t>(width) * height, 0);
   const BYTE* base = static_cast<const BYTE*>(bits);
   for (LONG y = 0; y < height; ++y) {
     const BYTE* row = base + static_cast<size_t>(bottomUp ? height - 1 - y : y) * rowBytes;
-    uint32_t* dst = out.data() + static_cast<size_t>(y) * width;
+    uint32_t* dst = out + static_cast<size_t>(y) * width;
     // Rows of whole-byte colours are converted in loops of their own, with
     // no choice to make per pixel.
     if (bpp == 24) {
@@ -126,7 +133,29 @@ bool DecodeDib(const BITMAPINFOHEADER& header, const void* table, const void* bi
       dst[x] = index < colors.size() ? colors[index] : 0;
     }
   }
+}
+
+size_t PixelCount(const BITMAPINFOHEADER& header) {
+  return static_cast<size_t>(header.biWidth) * static_cast<size_t>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
+}
+
+}  // namespace
+
+bool DecodeDib(const BITMAPINFOHEADER& header, const void* table, const void* bits, UINT usage,
+               const PaletteObject* palette, std::vector<uint32_t>& out) {
+  if (!Decodable(header, bits)) return false;
+  out.resize(PixelCount(header));
+  DecodeRows(header, table, bits, usage, palette, out.data());
   return true;
+}
+
+std::unique_ptr<uint32_t[]> DecodeDibPixels(const BITMAPINFOHEADER& header, const void* table, const void* bits,
+                                            UINT usage, const PaletteObject* palette) {
+  if (!Decodable(header, bits)) return nullptr;
+  // Every pixel is written: the block is not cleared first.
+  auto out = std::make_unique_for_overwrite<uint32_t[]>(PixelCount(header));
+  DecodeRows(header, table, bits, usage, palette, out.get());
+  return out;
 }
 
 std::vector<RGBQUAD> DefaultDibColors(WORD bitCount) {

@@ -4,6 +4,7 @@
 // (0x00RRGGBB words, rows top down).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/bitmaps/DibFormat.h"
@@ -19,6 +20,10 @@ std::vector<uint32_t> DibTableToPixels(const BITMAPINFOHEADER& header, const voi
 // Answers false for a format it cannot read (compressed rows, odd depths).
 bool DecodeDib(const BITMAPINFOHEADER& header, const void* table, const void* bits, UINT usage,
                const PaletteObject* palette, std::vector<uint32_t>& out);
+// The same in a block of its own, laid down once (large pictures are drawn
+// through it); null for a format it cannot read.
+std::unique_ptr<uint32_t[]> DecodeDibPixels(const BITMAPINFOHEADER& header, const void* table, const void* bits,
+                                            UINT usage, const PaletteObject* palette);
 
 // The colour table GetDIBits writes for a depth of 1, 4 or 8 bits: black and
 // white; the sixteen standard colours; a 6 x 6 x 6 colour cube followed by

@@ -96,9 +96,10 @@ int DeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int
     DoBlt(x, y, w, h, PixelView{}, 0, 0, w, h, rop, false);
     return static_cast<int>(height);
   }
-  std::vector<uint32_t> pixels;
-  if (!DecodeDib(header, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette), pixels)) return 0;
-  PixelView view{pixels.data(), header.biWidth, static_cast<int>(height), header.biWidth, false};
+  const std::unique_ptr<uint32_t[]> pixels =
+      DecodeDibPixels(header, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette));
+  if (!pixels) return 0;
+  PixelView view{pixels.get(), header.biWidth, static_cast<int>(height), header.biWidth, false};
   // Rows of a bottom-up DIB are counted from its bottom edge.
   int top = header.biHeight > 0 ? static_cast<int>(height) - (sy + sh) : sy;
   DoBlt(x, y, w, h, view, sx, top, sw, sh, rop, false);
@@ -116,9 +117,10 @@ int DeviceContext::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int sx, int
   const LONG height = bottomUp ? full.biHeight : -full.biHeight;
   BITMAPINFOHEADER part = full;
   part.biHeight = bottomUp ? static_cast<LONG>(scans) : -static_cast<LONG>(scans);
-  std::vector<uint32_t> pixels;
-  if (!DecodeDib(part, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette), pixels)) return 0;
-  PixelView view{pixels.data(), full.biWidth, static_cast<int>(scans), full.biWidth, false};
+  const std::unique_ptr<uint32_t[]> pixels =
+      DecodeDibPixels(part, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette));
+  if (!pixels) return 0;
+  PixelView view{pixels.get(), full.biWidth, static_cast<int>(scans), full.biWidth, false};
   // The given scans are rows startScan.. of the whole DIB (from the bottom
   // for bottom-up DIBs); the source rectangle is in whole-DIB coordinates.
   int srcTop;

@@ -122,19 +122,32 @@ int JcNormaliseBitmap(BYTE* bitmap, std::uint64_t capacity) {
     return 0;
   }
   const BYTE* source = bitmap + kBitmapHeaderSize + h.paletteBytes;
-  std::vector<BYTE> out(outBytes, 0);
-  for (DWORD y = 0; y < h.height; ++y) {
-    const BYTE* row = source + std::uint64_t{h.stride} * y;
-    BYTE* to = out.data() + std::uint64_t{newStride} * y;
-    for (DWORD x = 0; x < pixelsPerRow; ++x) {
-      const DWORD pixel = sixteen ? LoadLE16(row + 2 * x) : LoadLE32(row + 4 * x);
-      for (int c = 0; c < 3; ++c) {
-        const DWORD v = ((pixel >> shifts[c]) & masks[c]) * 255 / masks[c];
-        to[3 * x + (2 - c)] = static_cast<BYTE>(v);
+  const DWORD usedBytes = 3 * pixelsPerRow;
+  auto convert = [&](BYTE* out) {
+    for (DWORD y = 0; y < h.height; ++y) {
+      const BYTE* row = source + std::uint64_t{h.stride} * y;
+      BYTE* to = out + std::uint64_t{newStride} * y;
+      for (DWORD x = 0; x < pixelsPerRow; ++x) {
+        const DWORD pixel = sixteen ? LoadLE16(row + 2 * x) : LoadLE32(row + 4 * x);
+        for (int c = 0; c < 3; ++c) {
+          const DWORD v = ((pixel >> shifts[c]) & masks[c]) * 255 / masks[c];
+          to[3 * x + (2 - c)] = static_cast<BYTE>(v);
+        }
       }
+      std::memset(to + usedBytes, 0, newStride - usedBytes);
     }
+  };
+  if (sixteen) {
+    // 16-bit pixels widen: their rows are converted apart and put back.
+    std::vector<BYTE> out(outBytes);
+    convert(out.data());
+    std::memcpy(bitmap + kBitmapHeaderSize, out.data(), outBytes);
+  } else {
+    // 32-bit pixels narrow, and converted in place from the top each lands
+    // no later than the one it comes from starts (the masks before them
+    // are dropped too): nothing is overwritten before it has been read.
+    convert(bitmap + kBitmapHeaderSize);
   }
-  std::memcpy(bitmap + kBitmapHeaderSize, out.data(), outBytes);
   h.kind = kBitmap24;
   h.compression = 0;
   h.paletteBytes = 0;

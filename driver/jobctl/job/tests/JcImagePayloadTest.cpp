@@ -29,6 +29,27 @@ TEST(JcImagePayloadTest, BitFieldBitmapsBecomeTwentyFourBitRows) {
   EXPECT_EQ(JcNormaliseBitmap(zeroMask.data(), zeroMask.size()), 0);
 }
 
+// A 32-bit picture of several rows is narrowed where it lies, over its own
+// masks and rows: each row keeps its pixels and gets a clear pad.
+TEST(JcImagePayloadTest, ThirtyTwoBitRowsNarrowOverThemselvesRowByRow) {
+  constexpr DWORD kSide = 3;
+  std::vector<BYTE> rows, expected;
+  for (DWORD y = 0; y < kSide; ++y) {
+    for (DWORD x = 0; x < kSide; ++x) {
+      const BYTE v = static_cast<BYTE>(3 * (y * kSide + x));
+      rows.insert(rows.end(), {static_cast<BYTE>(v + 1), static_cast<BYTE>(v + 2), static_cast<BYTE>(v + 3), 0xEE});
+      expected.insert(expected.end(), {static_cast<BYTE>(v + 1), static_cast<BYTE>(v + 2), static_cast<BYTE>(v + 3)});
+    }
+    expected.insert(expected.end(), 3, 0);
+  }
+  std::vector<BYTE> bitmap = rec::Bitmap(7, kSide, kSide, 4 * kSide, {0xFF0000, 0x00FF00, 0x0000FF}, rows, 3);
+  ASSERT_EQ(JcNormaliseBitmap(bitmap.data(), bitmap.size()), 1);
+  const JcBitmapHeader h = JcBitmapHeader::Read(bitmap.data());
+  EXPECT_EQ(h.kind, kBitmap24);
+  EXPECT_EQ(h.stride, 12u);
+  EXPECT_EQ(Pixels(bitmap), expected);
+}
+
 TEST(JcImagePayloadTest, AMissingFileGivesAPayloadWithoutABitmapAndNoErrorBit) {
   const std::string folder = TestFolder("payload-missing");
   TestJob test;
