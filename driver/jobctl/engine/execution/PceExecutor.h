@@ -53,6 +53,8 @@ enum PceNoiseSum : int32_t {
   kPceSum2x11,    // rows -10 .. 10 by 2
   kPceSum4x5,     // rows -8 .. 8 by 4
   kPceSquares4x5,
+  kPceEdges1,     // not a sum: the line's |dx| + |dy| of its Prewitt pairs, samples 1 apart
+  kPceEdges2,     // and 2 apart
   kPceNoiseSumCount,
 };
 

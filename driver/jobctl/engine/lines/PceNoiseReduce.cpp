@@ -17,7 +17,6 @@ namespace {
 struct Gradient {
   int32_t dx;
   int32_t dy;
-  int32_t measure;
 };
 
 // A 3 x 3 Prewitt pair on one channel, samples `step` apart; `columns` are
@@ -27,7 +26,31 @@ Gradient Prewitt(const int32_t* const* c, const int32_t* columns, int32_t at, in
   const int32_t h = 3 * step;
   const int32_t dx = columns[at + h] - columns[at - h];
   const int32_t dy = (c[-s][at - h] + c[-s][at] + c[-s][at + h]) - (c[s][at - h] + c[s][at] + c[s][at + h]);
-  return {dx, dy, std::abs(dx) + std::abs(dy)};
+  return {dx, dy};
+}
+
+// Runs f(i) for i in [first, end): in blocks of eight, which the compiler
+// turns into vector code when f is plain arithmetic on arrays, then the rest.
+template <typename F>
+inline void Blocked(int32_t first, int32_t end, F f) {
+  int32_t i = first;
+  for (; i + 8 <= end; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) f(i + k);
+  }
+  for (; i < end; ++i) f(i);
+}
+
+// |dx| + |dy| of Prewitt() for every sample in [first, end).
+void EdgeMeasures(int32_t* __restrict out, const int32_t* const* c, const int32_t* columns, int32_t first,
+                  int32_t end, int32_t step) {
+  const int32_t h = 3 * step;
+  const int32_t* above = c[-step];
+  const int32_t* below = c[step];
+  Blocked(first, end, [=](int32_t i) {
+    const int32_t dx = columns[i + h] - columns[i - h];
+    const int32_t dy = (above[i - h] + above[i] + above[i + h]) - (below[i - h] + below[i] + below[i + h]);
+    out[i] = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+  });
 }
 
 // The variance over a 5 x 5 grid of samples `spacing` apart, from the
@@ -53,15 +76,15 @@ PceNoiseSum GridSquares(int32_t spacing) {
 template <typename... Rows>
 void AddRows(int32_t* __restrict out, const int32_t* base, int32_t count, const Rows*... rows) {
   if (base == nullptr) {
-    for (int32_t i = 0; i < count; ++i) out[i] = (rows[i] + ...);
+    Blocked(0, count, [=](int32_t i) { out[i] = (rows[i] + ...); });
   } else {
-    for (int32_t i = 0; i < count; ++i) out[i] = base[i] + (rows[i] + ...);
+    Blocked(0, count, [=](int32_t i) { out[i] = base[i] + (rows[i] + ...); });
   }
 }
 
 template <typename... Rows>
 void AddSquares(int32_t* __restrict out, int32_t count, const Rows*... rows) {
-  for (int32_t i = 0; i < count; ++i) out[i] = ((rows[i] * rows[i]) + ...);
+  Blocked(0, count, [=](int32_t i) { out[i] = ((rows[i] * rows[i]) + ...); });
 }
 
 struct Processor {
@@ -102,18 +125,28 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
   const int32_t* lumaSquares = sums[GridSquares(p.lumaSpacing)];
   const int32_t* chromaSums = sums[GridSums(p.chromaSpacing)];
   const int32_t* chromaSquares = sums[GridSquares(p.chromaSpacing)];
+  // The edge measures of every sample first, as vector code: luma samples
+  // read those of step 1, the colour differences those of their step.
+  int32_t* lumaEdges = e->noiseSums[kPceEdges1];
+  int32_t* chromaEdges = lumaEdges;
+  EdgeMeasures(lumaEdges, centre, lumaColumns, 3 * m, 3 * (m + n), 1);
+  if (p.chromaStep != 1) {
+    chromaEdges = e->noiseSums[kPceEdges2];
+    EdgeMeasures(chromaEdges, centre, chromaColumns, 3 * m, 3 * (m + n), p.chromaStep);
+  }
   int32_t scratch[13];
   for (int32_t x = 0; x < n; ++x) {
     const int32_t at = 3 * (m + x);
-    const Gradient g[3] = {Prewitt(centre, lumaColumns, at, 1), Prewitt(centre, chromaColumns, at + 1, p.chromaStep),
-                           Prewitt(centre, chromaColumns, at + 2, p.chromaStep)};
+    const int32_t measure[3] = {lumaEdges[at], chromaEdges[at + 1], chromaEdges[at + 2]};
     int32_t strongest = 0;
-    if (g[1].measure > g[strongest].measure) strongest = 1;
-    if (g[2].measure > g[strongest].measure) strongest = 2;
-    const int32_t edge = std::min(g[strongest].measure, 255);
+    if (measure[1] > measure[strongest]) strongest = 1;
+    if (measure[2] > measure[strongest]) strongest = 2;
+    const int32_t edge = std::min(measure[strongest], 255);
     int32_t cls = 1;
     if (edge >= 75) {
-      cls = 4 + PceEdgeSector(g[strongest].dx, g[strongest].dy);
+      const Gradient g = strongest == 0 ? Prewitt(centre, lumaColumns, at, 1)
+                                        : Prewitt(centre, chromaColumns, at + strongest, p.chromaStep);
+      cls = 4 + PceEdgeSector(g.dx, g.dy);
     } else if (p.flatClasses) {
       const int32_t v = std::max({Variance(lumaSums, lumaSquares, at, p.lumaSpacing),
                                   Variance(chromaSums, chromaSquares, at + 1, p.chromaSpacing),
