@@ -55,6 +55,8 @@ enum PceNoiseSum : int32_t {
   kPceSquares4x5,
   kPceEdges1,     // not a sum: the line's |dx| + |dy| of its Prewitt pairs, samples 1 apart
   kPceEdges2,     // and 2 apart
+  kPceBusyLuma,   // nor these: the line's variances of luma around each sample
+  kPceBusyChroma, // and of the colour differences, when their grid differs
   kPceNoiseSumCount,
 };
 

@@ -29,6 +29,8 @@ Gradient Prewitt(const int32_t* const* c, const int32_t* columns, int32_t at, in
   return {dx, dy};
 }
 
+uint32_t Wrapping(int32_t v) { return static_cast<uint32_t>(v); }
+
 // Runs f(i) for i in [first, end): in blocks of eight, which the compiler
 // turns into vector code when f is plain arithmetic on arrays, then the rest.
 template <typename F>
@@ -53,17 +55,20 @@ void EdgeMeasures(int32_t* __restrict out, const int32_t* const* c, const int32_
   });
 }
 
-// The variance over a 5 x 5 grid of samples `spacing` apart, from the
-// column sums of its rows and of their squares.
-int32_t Variance(const int32_t* sums, const int32_t* squares, int32_t at, int32_t spacing) {
-  int32_t s1 = 0;
-  int32_t s2 = 0;
-  for (int32_t j = -2; j <= 2; ++j) {
-    s1 += sums[at + 3 * j * spacing];
-    s2 += squares[at + 3 * j * spacing];
-  }
-  const int32_t mean = s1 / 25;
-  return s2 / 25 - mean * mean;
+// The variance over the 5 x 5 grid of samples `spacing` apart around every
+// sample in [first, end), from the column sums of its rows and of their
+// squares. Squares and their sums are taken modulo 2^32, as the sixteen-bit
+// samples' squares outgrow 32 bits: the integers below that are unchanged.
+void Variances(int32_t* __restrict out, const int32_t* sums, const int32_t* squares, int32_t first, int32_t end,
+               int32_t spacing) {
+  const int32_t h = 3 * spacing;
+  Blocked(first, end, [=](int32_t i) {
+    const int32_t s1 = sums[i - 2 * h] + sums[i - h] + sums[i] + sums[i + h] + sums[i + 2 * h];
+    const auto s2 = static_cast<int32_t>(Wrapping(squares[i - 2 * h]) + Wrapping(squares[i - h]) +
+                                         Wrapping(squares[i]) + Wrapping(squares[i + h]) + Wrapping(squares[i + 2 * h]));
+    const uint32_t mean = Wrapping(s1 / 25);
+    out[i] = static_cast<int32_t>(Wrapping(s2 / 25) - mean * mean);
+  });
 }
 
 // The column sums and column sums of squares of the 5 x 5 grid `spacing` apart.
@@ -82,9 +87,10 @@ void AddRows(int32_t* __restrict out, const int32_t* base, int32_t count, const 
   }
 }
 
+// Modulo 2^32, as Variances() reads them.
 template <typename... Rows>
 void AddSquares(int32_t* __restrict out, int32_t count, const Rows*... rows) {
-  Blocked(0, count, [=](int32_t i) { out[i] = ((rows[i] * rows[i]) + ...); });
+  Blocked(0, count, [=](int32_t i) { out[i] = static_cast<int32_t>(((Wrapping(rows[i]) * Wrapping(rows[i])) + ...)); });
 }
 
 struct Processor {
@@ -121,10 +127,6 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
   const int32_t* const* sums = e->noiseSums;
   const int32_t* lumaColumns = sums[kPceSum1x3];
   const int32_t* chromaColumns = sums[p.chromaStep == 1 ? kPceSum1x3 : kPceSum2x3];
-  const int32_t* lumaSums = sums[GridSums(p.lumaSpacing)];
-  const int32_t* lumaSquares = sums[GridSquares(p.lumaSpacing)];
-  const int32_t* chromaSums = sums[GridSums(p.chromaSpacing)];
-  const int32_t* chromaSquares = sums[GridSquares(p.chromaSpacing)];
   // The edge measures of every sample first, as vector code: luma samples
   // read those of step 1, the colour differences those of their step.
   int32_t* lumaEdges = e->noiseSums[kPceEdges1];
@@ -133,6 +135,18 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
   if (p.chromaStep != 1) {
     chromaEdges = e->noiseSums[kPceEdges2];
     EdgeMeasures(chromaEdges, centre, chromaColumns, 3 * m, 3 * (m + n), p.chromaStep);
+  }
+  // So are the variances of the flat classes.
+  int32_t* lumaBusy = e->noiseSums[kPceBusyLuma];
+  int32_t* chromaBusy = lumaBusy;
+  if (p.flatClasses) {
+    Variances(lumaBusy, sums[GridSums(p.lumaSpacing)], sums[GridSquares(p.lumaSpacing)], 3 * m, 3 * (m + n),
+              p.lumaSpacing);
+    if (p.chromaSpacing != p.lumaSpacing) {
+      chromaBusy = e->noiseSums[kPceBusyChroma];
+      Variances(chromaBusy, sums[GridSums(p.chromaSpacing)], sums[GridSquares(p.chromaSpacing)], 3 * m,
+                3 * (m + n), p.chromaSpacing);
+    }
   }
   int32_t scratch[13];
   for (int32_t x = 0; x < n; ++x) {
@@ -148,9 +162,7 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
                                         : Prewitt(centre, chromaColumns, at + strongest, p.chromaStep);
       cls = 4 + PceEdgeSector(g.dx, g.dy);
     } else if (p.flatClasses) {
-      const int32_t v = std::max({Variance(lumaSums, lumaSquares, at, p.lumaSpacing),
-                                  Variance(chromaSums, chromaSquares, at + 1, p.chromaSpacing),
-                                  Variance(chromaSums, chromaSquares, at + 2, p.chromaSpacing)});
+      const int32_t v = std::max({lumaBusy[at], chromaBusy[at + 1], chromaBusy[at + 2]});
       cls = v > 200 ? 1 : v > 80 ? 2 : 3;
     }
     const int32_t y0 = centre[0][at];
