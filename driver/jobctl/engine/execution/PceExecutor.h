@@ -77,6 +77,7 @@ using PceNoiseBlend = void (*)(int32_t unfiltered, int32_t* filtered);
 struct PceNoiseFilterTable {
   PceNoiseFilter filter[36];
   PceNoiseBlend blend;
+  bool keepsLuma; // every luma filter keeps the sample and the blend keeps the result
 };
 
 // The fifteen parameters of an active colour range.

@@ -148,6 +148,12 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
                 3 * (m + n), p.chromaSpacing);
     }
   }
+  // Read once: the bytes written below might alias the executor.
+  const bool filtersLuma = p.filtersLuma && !table.keepsLuma;
+  const int32_t bytesPerPixel = e->bytesPerPixel;
+  const int32_t red = e->redIndex;
+  const int32_t green = e->greenIndex;
+  const int32_t blue = e->blueIndex;
   int32_t scratch[13];
   for (int32_t x = 0; x < n; ++x) {
     const int32_t at = 3 * (m + x);
@@ -169,16 +175,16 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
     int32_t y = y0;
     int32_t c1 = 0;
     int32_t c2 = 0;
-    if (p.filtersLuma) {
+    if (filtersLuma) {
       table.filter[cls]({centre, sums, at}, scratch, &y);
       table.blend(y0, &y);
     }
     table.filter[12 + cls]({centre, sums, at + 1}, scratch, &c1);
     table.filter[24 + cls]({centre, sums, at + 2}, scratch, &c2);
-    uint8_t* o = out + static_cast<int64_t>(x) * e->bytesPerPixel;
-    o[e->redIndex] = static_cast<uint8_t>(std::clamp(y + c1, 0, 255));
-    o[e->greenIndex] = static_cast<uint8_t>(std::clamp(y - ((129 * c1 + 47 * c2) >> 8), 0, 255));
-    o[e->blueIndex] = static_cast<uint8_t>(std::clamp(y + c2, 0, 255));
+    uint8_t* o = out + static_cast<int64_t>(x) * bytesPerPixel;
+    o[red] = static_cast<uint8_t>(std::clamp(y + c1, 0, 255));
+    o[green] = static_cast<uint8_t>(std::clamp(y - ((129 * c1 + 47 * c2) >> 8), 0, 255));
+    o[blue] = static_cast<uint8_t>(std::clamp(y + c2, 0, 255));
   }
   int32_t* oldest = rows[0];
   for (int32_t i = 0; i < w - 1; ++i) rows[i] = rows[i + 1];
