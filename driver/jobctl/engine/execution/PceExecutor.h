@@ -57,6 +57,7 @@ enum PceNoiseSum : int32_t {
   kPceEdges2,     // and 2 apart
   kPceBusyLuma,   // nor these: the line's variances of luma around each sample
   kPceBusyChroma, // and of the colour differences, when their grid differs
+  kPceClasses,    // and the class of each pixel of the line
   kPceNoiseSumCount,
 };
 

@@ -71,6 +71,33 @@ void Variances(int32_t* __restrict out, const int32_t* sums, const int32_t* squa
   });
 }
 
+// The class of every pixel x in [0, n) from the edge measures and
+// variances of its samples: a flat class (1, or 1 to 3 with Flat), or for an
+// edge -1 - the channel of the strongest gradient, whose direction the
+// caller works out.
+template <bool Flat>
+void Classes(int32_t* __restrict out, const int32_t* lumaEdges, const int32_t* chromaEdges, const int32_t* lumaBusy,
+             const int32_t* chromaBusy, int32_t m, int32_t n) {
+  const int32_t* l = lumaEdges + 3 * m;
+  const int32_t* c = chromaEdges + 3 * m;
+  const int32_t* lb = lumaBusy + 3 * m;
+  const int32_t* cb = chromaBusy + 3 * m;
+  Blocked(0, n, [=](int32_t x) {
+    const int32_t e0 = l[3 * x];
+    const int32_t e1 = c[3 * x + 1];
+    const int32_t e2 = c[3 * x + 2];
+    const int32_t e01 = e1 > e0 ? e1 : e0;
+    const int32_t strongest = e2 > e01 ? 2 : e1 > e0 ? 1 : 0;
+    const int32_t edge = e2 > e01 ? e2 : e01;
+    int32_t flat = 1;
+    if constexpr (Flat) {
+      const int32_t v = std::max(lb[3 * x], std::max(cb[3 * x + 1], cb[3 * x + 2]));
+      flat = v > 200 ? 1 : v > 80 ? 2 : 3;
+    }
+    out[x] = edge >= 75 ? -1 - strongest : flat;
+  });
+}
+
 // The column sums and column sums of squares of the 5 x 5 grid `spacing` apart.
 PceNoiseSum GridSums(int32_t spacing) { return spacing == 1 ? kPceSum1x5 : spacing == 2 ? kPceSum2x5 : kPceSum4x5; }
 PceNoiseSum GridSquares(int32_t spacing) {
@@ -148,6 +175,12 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
                 3 * (m + n), p.chromaSpacing);
     }
   }
+  int32_t* classes = e->noiseSums[kPceClasses];
+  if (p.flatClasses) {
+    Classes<true>(classes, lumaEdges, chromaEdges, lumaBusy, chromaBusy, m, n);
+  } else {
+    Classes<false>(classes, lumaEdges, chromaEdges, lumaBusy, chromaBusy, m, n);
+  }
   // Read once: the bytes written below might alias the executor.
   const bool filtersLuma = p.filtersLuma && !table.keepsLuma;
   const int32_t bytesPerPixel = e->bytesPerPixel;
@@ -157,19 +190,12 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
   int32_t scratch[13];
   for (int32_t x = 0; x < n; ++x) {
     const int32_t at = 3 * (m + x);
-    const int32_t measure[3] = {lumaEdges[at], chromaEdges[at + 1], chromaEdges[at + 2]};
-    int32_t strongest = 0;
-    if (measure[1] > measure[strongest]) strongest = 1;
-    if (measure[2] > measure[strongest]) strongest = 2;
-    const int32_t edge = std::min(measure[strongest], 255);
-    int32_t cls = 1;
-    if (edge >= 75) {
+    int32_t cls = classes[x];
+    if (cls < 0) {
+      const int32_t strongest = -1 - cls;
       const Gradient g = strongest == 0 ? Prewitt(centre, lumaColumns, at, 1)
                                         : Prewitt(centre, chromaColumns, at + strongest, p.chromaStep);
       cls = 4 + PceEdgeSector(g.dx, g.dy);
-    } else if (p.flatClasses) {
-      const int32_t v = std::max({lumaBusy[at], chromaBusy[at + 1], chromaBusy[at + 2]});
-      cls = v > 200 ? 1 : v > 80 ? 2 : 3;
     }
     const int32_t y0 = centre[0][at];
     int32_t y = y0;
