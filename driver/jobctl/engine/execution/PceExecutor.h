@@ -53,6 +53,11 @@ enum PceNoiseSum : int32_t {
   kPceSum2x11,    // rows -10 .. 10 by 2
   kPceSum4x5,     // rows -8 .. 8 by 4
   kPceSquares4x5,
+  kPceEdges1,     // not a sum: the line's |dx| + |dy| of its Prewitt pairs, samples 1 apart
+  kPceEdges2,     // and 2 apart
+  kPceBusyLuma,   // nor these: the line's variances of luma around each sample
+  kPceBusyChroma, // and of the colour differences, when their grid differs
+  kPceClasses,    // and the class of each pixel of the line
   kPceNoiseSumCount,
 };
 
@@ -73,6 +78,7 @@ using PceNoiseBlend = void (*)(int32_t unfiltered, int32_t* filtered);
 struct PceNoiseFilterTable {
   PceNoiseFilter filter[36];
   PceNoiseBlend blend;
+  bool keepsLuma; // every luma filter keeps the sample and the blend keeps the result
 };
 
 // The fifteen parameters of an active colour range.

@@ -222,6 +222,7 @@ bool PceFillNoiseFilters(int32_t level, int32_t bitsPerSample, PceExecutor* e) {
     put(flat, edge, 1);
     put(flat, edge, 2);
   };
+  table.keepsLuma = level == 2 || level == 3;
   switch (level) {
     case 1: colour({ring, ring, ring}, kShortEdge); return true;
     case 2:

@@ -17,7 +17,6 @@ namespace {
 struct Gradient {
   int32_t dx;
   int32_t dy;
-  int32_t measure;
 };
 
 // A 3 x 3 Prewitt pair on one channel, samples `step` apart; `columns` are
@@ -27,20 +26,76 @@ Gradient Prewitt(const int32_t* const* c, const int32_t* columns, int32_t at, in
   const int32_t h = 3 * step;
   const int32_t dx = columns[at + h] - columns[at - h];
   const int32_t dy = (c[-s][at - h] + c[-s][at] + c[-s][at + h]) - (c[s][at - h] + c[s][at] + c[s][at + h]);
-  return {dx, dy, std::abs(dx) + std::abs(dy)};
+  return {dx, dy};
 }
 
-// The variance over a 5 x 5 grid of samples `spacing` apart, from the
-// column sums of its rows and of their squares.
-int32_t Variance(const int32_t* sums, const int32_t* squares, int32_t at, int32_t spacing) {
-  int32_t s1 = 0;
-  int32_t s2 = 0;
-  for (int32_t j = -2; j <= 2; ++j) {
-    s1 += sums[at + 3 * j * spacing];
-    s2 += squares[at + 3 * j * spacing];
+uint32_t Wrapping(int32_t v) { return static_cast<uint32_t>(v); }
+
+// Runs f(i) for i in [first, end): in blocks of eight, which the compiler
+// turns into vector code when f is plain arithmetic on arrays, then the rest.
+template <typename F>
+inline void Blocked(int32_t first, int32_t end, F f) {
+  int32_t i = first;
+  for (; i + 8 <= end; i += 8) {
+    for (int32_t k = 0; k < 8; ++k) f(i + k);
   }
-  const int32_t mean = s1 / 25;
-  return s2 / 25 - mean * mean;
+  for (; i < end; ++i) f(i);
+}
+
+// |dx| + |dy| of Prewitt() for every sample in [first, end).
+void EdgeMeasures(int32_t* __restrict out, const int32_t* const* c, const int32_t* columns, int32_t first,
+                  int32_t end, int32_t step) {
+  const int32_t h = 3 * step;
+  const int32_t* above = c[-step];
+  const int32_t* below = c[step];
+  Blocked(first, end, [=](int32_t i) {
+    const int32_t dx = columns[i + h] - columns[i - h];
+    const int32_t dy = (above[i - h] + above[i] + above[i + h]) - (below[i - h] + below[i] + below[i + h]);
+    out[i] = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+  });
+}
+
+// The variance over the 5 x 5 grid of samples `spacing` apart around every
+// sample in [first, end), from the column sums of its rows and of their
+// squares. Squares and their sums are taken modulo 2^32, as the sixteen-bit
+// samples' squares outgrow 32 bits: the integers below that are unchanged.
+void Variances(int32_t* __restrict out, const int32_t* sums, const int32_t* squares, int32_t first, int32_t end,
+               int32_t spacing) {
+  const int32_t h = 3 * spacing;
+  Blocked(first, end, [=](int32_t i) {
+    const int32_t s1 = sums[i - 2 * h] + sums[i - h] + sums[i] + sums[i + h] + sums[i + 2 * h];
+    const auto s2 = static_cast<int32_t>(Wrapping(squares[i - 2 * h]) + Wrapping(squares[i - h]) +
+                                         Wrapping(squares[i]) + Wrapping(squares[i + h]) + Wrapping(squares[i + 2 * h]));
+    const uint32_t mean = Wrapping(s1 / 25);
+    out[i] = static_cast<int32_t>(Wrapping(s2 / 25) - mean * mean);
+  });
+}
+
+// The class of every pixel x in [0, n) from the edge measures and
+// variances of its samples: a flat class (1, or 1 to 3 with Flat), or for an
+// edge -1 - the channel of the strongest gradient, whose direction the
+// caller works out.
+template <bool Flat>
+void Classes(int32_t* __restrict out, const int32_t* lumaEdges, const int32_t* chromaEdges, const int32_t* lumaBusy,
+             const int32_t* chromaBusy, int32_t m, int32_t n) {
+  const int32_t* l = lumaEdges + 3 * m;
+  const int32_t* c = chromaEdges + 3 * m;
+  const int32_t* lb = lumaBusy + 3 * m;
+  const int32_t* cb = chromaBusy + 3 * m;
+  Blocked(0, n, [=](int32_t x) {
+    const int32_t e0 = l[3 * x];
+    const int32_t e1 = c[3 * x + 1];
+    const int32_t e2 = c[3 * x + 2];
+    const int32_t e01 = e1 > e0 ? e1 : e0;
+    const int32_t strongest = e2 > e01 ? 2 : e1 > e0 ? 1 : 0;
+    const int32_t edge = e2 > e01 ? e2 : e01;
+    int32_t flat = 1;
+    if constexpr (Flat) {
+      const int32_t v = std::max(lb[3 * x], std::max(cb[3 * x + 1], cb[3 * x + 2]));
+      flat = v > 200 ? 1 : v > 80 ? 2 : 3;
+    }
+    out[x] = edge >= 75 ? -1 - strongest : flat;
+  });
 }
 
 // The column sums and column sums of squares of the 5 x 5 grid `spacing` apart.
@@ -53,15 +108,16 @@ PceNoiseSum GridSquares(int32_t spacing) {
 template <typename... Rows>
 void AddRows(int32_t* __restrict out, const int32_t* base, int32_t count, const Rows*... rows) {
   if (base == nullptr) {
-    for (int32_t i = 0; i < count; ++i) out[i] = (rows[i] + ...);
+    Blocked(0, count, [=](int32_t i) { out[i] = (rows[i] + ...); });
   } else {
-    for (int32_t i = 0; i < count; ++i) out[i] = base[i] + (rows[i] + ...);
+    Blocked(0, count, [=](int32_t i) { out[i] = base[i] + (rows[i] + ...); });
   }
 }
 
+// Modulo 2^32, as Variances() reads them.
 template <typename... Rows>
 void AddSquares(int32_t* __restrict out, int32_t count, const Rows*... rows) {
-  for (int32_t i = 0; i < count; ++i) out[i] = ((rows[i] * rows[i]) + ...);
+  Blocked(0, count, [=](int32_t i) { out[i] = static_cast<int32_t>(((Wrapping(rows[i]) * Wrapping(rows[i])) + ...)); });
 }
 
 struct Processor {
@@ -98,42 +154,63 @@ int32_t NoiseLine(const Processor& p, const PceImageInfo* line, PceExecutor* e, 
   const int32_t* const* sums = e->noiseSums;
   const int32_t* lumaColumns = sums[kPceSum1x3];
   const int32_t* chromaColumns = sums[p.chromaStep == 1 ? kPceSum1x3 : kPceSum2x3];
-  const int32_t* lumaSums = sums[GridSums(p.lumaSpacing)];
-  const int32_t* lumaSquares = sums[GridSquares(p.lumaSpacing)];
-  const int32_t* chromaSums = sums[GridSums(p.chromaSpacing)];
-  const int32_t* chromaSquares = sums[GridSquares(p.chromaSpacing)];
+  // The edge measures of every sample first, as vector code: luma samples
+  // read those of step 1, the colour differences those of their step.
+  int32_t* lumaEdges = e->noiseSums[kPceEdges1];
+  int32_t* chromaEdges = lumaEdges;
+  EdgeMeasures(lumaEdges, centre, lumaColumns, 3 * m, 3 * (m + n), 1);
+  if (p.chromaStep != 1) {
+    chromaEdges = e->noiseSums[kPceEdges2];
+    EdgeMeasures(chromaEdges, centre, chromaColumns, 3 * m, 3 * (m + n), p.chromaStep);
+  }
+  // So are the variances of the flat classes.
+  int32_t* lumaBusy = e->noiseSums[kPceBusyLuma];
+  int32_t* chromaBusy = lumaBusy;
+  if (p.flatClasses) {
+    Variances(lumaBusy, sums[GridSums(p.lumaSpacing)], sums[GridSquares(p.lumaSpacing)], 3 * m, 3 * (m + n),
+              p.lumaSpacing);
+    if (p.chromaSpacing != p.lumaSpacing) {
+      chromaBusy = e->noiseSums[kPceBusyChroma];
+      Variances(chromaBusy, sums[GridSums(p.chromaSpacing)], sums[GridSquares(p.chromaSpacing)], 3 * m,
+                3 * (m + n), p.chromaSpacing);
+    }
+  }
+  int32_t* classes = e->noiseSums[kPceClasses];
+  if (p.flatClasses) {
+    Classes<true>(classes, lumaEdges, chromaEdges, lumaBusy, chromaBusy, m, n);
+  } else {
+    Classes<false>(classes, lumaEdges, chromaEdges, lumaBusy, chromaBusy, m, n);
+  }
+  // Read once: the bytes written below might alias the executor.
+  const bool filtersLuma = p.filtersLuma && !table.keepsLuma;
+  const int32_t bytesPerPixel = e->bytesPerPixel;
+  const int32_t red = e->redIndex;
+  const int32_t green = e->greenIndex;
+  const int32_t blue = e->blueIndex;
   int32_t scratch[13];
   for (int32_t x = 0; x < n; ++x) {
     const int32_t at = 3 * (m + x);
-    const Gradient g[3] = {Prewitt(centre, lumaColumns, at, 1), Prewitt(centre, chromaColumns, at + 1, p.chromaStep),
-                           Prewitt(centre, chromaColumns, at + 2, p.chromaStep)};
-    int32_t strongest = 0;
-    if (g[1].measure > g[strongest].measure) strongest = 1;
-    if (g[2].measure > g[strongest].measure) strongest = 2;
-    const int32_t edge = std::min(g[strongest].measure, 255);
-    int32_t cls = 1;
-    if (edge >= 75) {
-      cls = 4 + PceEdgeSector(g[strongest].dx, g[strongest].dy);
-    } else if (p.flatClasses) {
-      const int32_t v = std::max({Variance(lumaSums, lumaSquares, at, p.lumaSpacing),
-                                  Variance(chromaSums, chromaSquares, at + 1, p.chromaSpacing),
-                                  Variance(chromaSums, chromaSquares, at + 2, p.chromaSpacing)});
-      cls = v > 200 ? 1 : v > 80 ? 2 : 3;
+    int32_t cls = classes[x];
+    if (cls < 0) {
+      const int32_t strongest = -1 - cls;
+      const Gradient g = strongest == 0 ? Prewitt(centre, lumaColumns, at, 1)
+                                        : Prewitt(centre, chromaColumns, at + strongest, p.chromaStep);
+      cls = 4 + PceEdgeSector(g.dx, g.dy);
     }
     const int32_t y0 = centre[0][at];
     int32_t y = y0;
     int32_t c1 = 0;
     int32_t c2 = 0;
-    if (p.filtersLuma) {
+    if (filtersLuma) {
       table.filter[cls]({centre, sums, at}, scratch, &y);
       table.blend(y0, &y);
     }
     table.filter[12 + cls]({centre, sums, at + 1}, scratch, &c1);
     table.filter[24 + cls]({centre, sums, at + 2}, scratch, &c2);
-    uint8_t* o = out + static_cast<int64_t>(x) * e->bytesPerPixel;
-    o[e->redIndex] = static_cast<uint8_t>(std::clamp(y + c1, 0, 255));
-    o[e->greenIndex] = static_cast<uint8_t>(std::clamp(y - ((129 * c1 + 47 * c2) >> 8), 0, 255));
-    o[e->blueIndex] = static_cast<uint8_t>(std::clamp(y + c2, 0, 255));
+    uint8_t* o = out + static_cast<int64_t>(x) * bytesPerPixel;
+    o[red] = static_cast<uint8_t>(std::clamp(y + c1, 0, 255));
+    o[green] = static_cast<uint8_t>(std::clamp(y - ((129 * c1 + 47 * c2) >> 8), 0, 255));
+    o[blue] = static_cast<uint8_t>(std::clamp(y + c2, 0, 255));
   }
   int32_t* oldest = rows[0];
   for (int32_t i = 0; i < w - 1; ++i) rows[i] = rows[i + 1];

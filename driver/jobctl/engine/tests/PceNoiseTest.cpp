@@ -139,6 +139,21 @@ struct Plane {
 
 } // namespace
 
+TEST(PceNoise, SquaresOfSixteenBitSamplesWrapAround) {
+  // 50000 squared outgrows 32 bits: the column sums of squares are kept
+  // modulo 2^32, where they were signed overflow.
+  PceExecutor e{};
+  ASSERT_TRUE(PceFillNoiseFilters(3, 16, &e));
+  for (int32_t window : {7, 21}) {
+    Plane plane(window, 50000);
+    EXPECT_EQ(plane.Filter(e.noiseFilters.filter[12 + 1], 3 * 30 + 1), 50000);
+    const auto fiveSquares = static_cast<int32_t>(5u * 50000u * 50000u);
+    for (PceNoiseSum k : window == 7 ? std::vector{kPceSquares1x5} : std::vector{kPceSquares2x5, kPceSquares4x5}) {
+      EXPECT_EQ(plane.sums[k][3 * 30], fiveSquares) << window;
+    }
+  }
+}
+
 TEST(PceNoise, FiltersOfEveryLevel) {
   // Equal samples everywhere: every filter returns the value, for every
   // class and channel of every level.
