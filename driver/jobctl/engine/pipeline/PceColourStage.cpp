@@ -8,6 +8,7 @@
 #include "driver/jobctl/engine/execution/PceColourConv.h"
 #include "driver/jobctl/engine/lines/PceLineSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/pipeline/PceLineRing.h"
 #include "driver/jobctl/engine/pipeline/PceStageChunks.h"
 #include "driver/jobctl/engine/pipeline/PceStages.h"
 
@@ -16,12 +17,11 @@
 namespace {
 
 constexpr int32_t kRing = 9;
+static_assert(kRing <= kPceMaxLineRing);
 
 struct PceColourStage {
   PceStageCommon head;
-  uint8_t* slots[kRing];
-  int32_t* working[kRing];
-  int32_t ringIndex;
+  PceLineRing ring;
   uint64_t outBytes;
   // The conversion's dither state and line count before the rectangle's
   // first line, from which each piece's are worked out.
@@ -68,69 +68,45 @@ int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
   return begun;
 }
 
-// Moves the rings on by a line once they are full: the oldest entry takes
-// the next line.
-void AdvanceRings(PceColourStage* c) {
-  if (c->ringIndex != c->head.ringSize) return;
-  if (!Chunked(c)) std::rotate(c->slots, c->slots + 1, c->slots + c->head.ringSize);
-  std::rotate(c->working, c->working + 1, c->working + c->head.ringSize);
-  c->ringIndex = c->head.ringSize - 1;
-}
-
-void HandOut(PceColourStage* c, uint8_t* made, uint8_t** line, int32_t** working) {
-  *line = made + c->head.outputOffset;
-  if (working != nullptr) {
-    PceLineToLumaChroma(&c->head.line, &c->head.instance->executor, made, c->working[c->ringIndex]);
-    *working = c->working[c->ringIndex] + c->head.outputOffset;
-  }
-  ++c->ringIndex;
-}
-
 // After a chunk the stage's own conversion stands where converting the
 // lines made so far one by one would have left it.
 void AfterChunk(PceColourStage* c) { MoveTo(c, c->chunks.made, c->head.instance->executor.conversion); }
 
 int32_t FirstLine(void* stage, uint8_t** line, int32_t** working, int32_t passOn) {
   PceColourStage* c = Of(stage);
-  c->ringIndex = 0;
+  PceLineRingStart(&c->ring);
   PceExecutor& e = c->head.instance->executor;
   if (Chunked(c)) {
     c->rectDither = e.conversion->ditherState;
     c->rectLines = e.conversion->lineCounter;
     uint8_t* made = PceChunksFirstLine(&c->chunks, &c->head, passOn, MakeLines, c);
     AfterChunk(c);
-    HandOut(c, made, line, working);
+    PceLineRingHandOut(&c->ring, &c->head, made, line, working);
     return 0;
   }
   PceStageFillWindow(&c->head, passOn);
-  PceApplyGridLine(&c->head.line, &e, c->head.rows[0], c->slots[0]);
-  HandOut(c, c->slots[0], line, working);
+  PceApplyGridLine(&c->head.line, &e, c->head.rows[0], PceLineRingSlot(&c->ring));
+  PceLineRingHandOut(&c->ring, &c->head, PceLineRingSlot(&c->ring), line, working);
   return 0;
 }
 
 int32_t NextLine(void* stage, uint8_t** line, int32_t** working) {
   PceColourStage* c = Of(stage);
-  AdvanceRings(c);
+  PceLineRingAdvance(&c->ring, &c->head, &c->chunks);
   if (Chunked(c)) {
     uint8_t* made = PceChunksNextLine(&c->chunks, &c->head, MakeLines, c);
     AfterChunk(c);
-    HandOut(c, made, line, working);
+    PceLineRingHandOut(&c->ring, &c->head, made, line, working);
     return 0;
   }
   PceStageAdvanceWindow(&c->head);
-  PceApplyGridLine(&c->head.line, &c->head.instance->executor, c->head.rows[0], c->slots[c->ringIndex]);
-  HandOut(c, c->slots[c->ringIndex], line, working);
+  PceApplyGridLine(&c->head.line, &c->head.instance->executor, c->head.rows[0], PceLineRingSlot(&c->ring));
+  PceLineRingHandOut(&c->ring, &c->head, PceLineRingSlot(&c->ring), line, working);
   return 0;
 }
 
 int32_t FreeBuffers(PceColourStage* c) {
-  int32_t failed = 0;
-  for (int32_t i = 0; i < kRing; ++i) {
-    failed |= PceMemRelease(c->slots[i]);
-    failed |= PceMemRelease(c->working[i]);
-  }
-  failed |= PceChunksRelease(&c->chunks);
-  return failed;
+  return PceLineRingRelease(&c->ring) | PceChunksRelease(&c->chunks);
 }
 
 int32_t Release(void* stage) {
@@ -151,14 +127,7 @@ int32_t PceColourStageCreate(PceInstance* instance, void** stage, PceStageOps* c
   c->outBytes = 3 * uint64_t(c->head.width) + 32;
   // Without a grid every line fails alike, as it asks: nothing to spread.
   bool made = instance->executor.conversion == nullptr || PceChunksTake(&c->chunks, &c->head, c->outBytes, 0);
-  for (int32_t i = 0; i < c->head.ringSize && made; ++i) {
-    if (!Chunked(c)) {
-      c->slots[i] = static_cast<uint8_t*>(PceMemTake(c->outBytes, 1));
-      made = c->slots[i] != nullptr;
-    }
-    c->working[i] = static_cast<int32_t*>(PceMemTake(4 * c->outBytes, 1));
-    made = made && c->working[i] != nullptr;
-  }
+  made = made && PceLineRingTake(&c->ring, &c->head, &c->chunks, c->outBytes);
   if (!made) {
     FreeBuffers(c);
     PceMemRelease(c);

@@ -9,6 +9,7 @@
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/lines/PceLineSteps.h"
 #include "driver/jobctl/engine/PceMemory.h"
+#include "driver/jobctl/engine/pipeline/PceLineRing.h"
 #include "driver/jobctl/engine/pipeline/PceStageChunks.h"
 #include "driver/jobctl/engine/pipeline/PceStages.h"
 
@@ -17,14 +18,13 @@
 namespace {
 
 constexpr int32_t kRing = 5;
+static_assert(kRing <= kPceMaxLineRing);
 
 enum class Step { kWide, kLine21, kLine7, kLine5 };
 
 struct PceNoiseStage {
   PceStageCommon head;
-  uint8_t* slots[kRing];
-  int32_t* working[kRing];
-  int32_t ringIndex;
+  PceLineRing ring;
   Step step;
   uint64_t outBytes;
   uint64_t rowInts;     // of a chunk worker's working row
@@ -47,25 +47,6 @@ void Produce(const PceNoiseStage* n, PceExecutor* e, const uint8_t* const* windo
     case Step::kLine7: PceNoiseLine7(&n->head.line, &instance->tuning, e, window, out); break;
     case Step::kLine5: PceNoiseLine5(&n->head.line, &instance->tuning, e, window, out); break;
   }
-}
-
-// Moves the rings on by a line once they are full: the oldest entry takes
-// the next line.
-void AdvanceRings(PceNoiseStage* n) {
-  if (n->ringIndex != n->head.ringSize) return;
-  if (!Chunked(n)) std::rotate(n->slots, n->slots + 1, n->slots + n->head.ringSize);
-  std::rotate(n->working, n->working + 1, n->working + n->head.ringSize);
-  n->ringIndex = n->head.ringSize - 1;
-}
-
-// The line handed out, and on request its working form in the working ring.
-void HandOut(PceNoiseStage* n, uint8_t* made, uint8_t** line, int32_t** working) {
-  *line = made + n->head.outputOffset;
-  if (working != nullptr) {
-    PceLineToLumaChroma(&n->head.line, &n->head.instance->executor, made, n->working[n->ringIndex]);
-    *working = n->working[n->ringIndex] + n->head.outputOffset;
-  }
-  ++n->ringIndex;
 }
 
 // Lines [first, end) of a chunk with an executor of their own, whose
@@ -98,39 +79,35 @@ int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
 
 int32_t FirstLine(void* stage, uint8_t** line, int32_t** working, int32_t passOn) {
   PceNoiseStage* n = Of(stage);
-  n->ringIndex = 0;
+  PceLineRingStart(&n->ring);
   if (Chunked(n)) {
-    HandOut(n, PceChunksFirstLine(&n->chunks, &n->head, passOn, MakeLines, n), line, working);
+    uint8_t* made = PceChunksFirstLine(&n->chunks, &n->head, passOn, MakeLines, n);
+    PceLineRingHandOut(&n->ring, &n->head, made, line, working);
     return 0;
   }
   PceStageFillWindow(&n->head, passOn);
   PceNoisePrepare(&n->head.line, &n->head.instance->executor, n->head.rows);
-  Produce(n, &n->head.instance->executor, n->head.rows, n->slots[0]);
-  HandOut(n, n->slots[0], line, working);
+  Produce(n, &n->head.instance->executor, n->head.rows, PceLineRingSlot(&n->ring));
+  PceLineRingHandOut(&n->ring, &n->head, PceLineRingSlot(&n->ring), line, working);
   return 0;
 }
 
 int32_t NextLine(void* stage, uint8_t** line, int32_t** working) {
   PceNoiseStage* n = Of(stage);
-  AdvanceRings(n);
+  PceLineRingAdvance(&n->ring, &n->head, &n->chunks);
   if (Chunked(n)) {
-    HandOut(n, PceChunksNextLine(&n->chunks, &n->head, MakeLines, n), line, working);
+    uint8_t* made = PceChunksNextLine(&n->chunks, &n->head, MakeLines, n);
+    PceLineRingHandOut(&n->ring, &n->head, made, line, working);
     return 0;
   }
   PceStageAdvanceWindow(&n->head);
-  Produce(n, &n->head.instance->executor, n->head.rows, n->slots[n->ringIndex]);
-  HandOut(n, n->slots[n->ringIndex], line, working);
+  Produce(n, &n->head.instance->executor, n->head.rows, PceLineRingSlot(&n->ring));
+  PceLineRingHandOut(&n->ring, &n->head, PceLineRingSlot(&n->ring), line, working);
   return 0;
 }
 
 int32_t FreeBuffers(PceNoiseStage* n) {
-  int32_t failed = 0;
-  for (int32_t i = 0; i < kRing; ++i) {
-    failed |= PceMemRelease(n->slots[i]);
-    failed |= PceMemRelease(n->working[i]);
-  }
-  failed |= PceChunksRelease(&n->chunks);
-  return failed;
+  return PceLineRingRelease(&n->ring) | PceChunksRelease(&n->chunks);
 }
 
 int32_t Release(void* stage) {
@@ -178,14 +155,7 @@ int32_t PceNoiseStageCreate(PceInstance* instance, void** stage, PceStageOps* ce
   PceStageSetUp(&n->head, instance, std::min(ringSize, kRing), window, window / 2, window / 2);
   n->outBytes = 3 * (uint64_t(n->head.width) + window) + window;
   bool made = TakeChunks(n);
-  for (int32_t i = 0; i < n->head.ringSize && made; ++i) {
-    if (!Chunked(n)) {
-      n->slots[i] = static_cast<uint8_t*>(PceMemTake(n->outBytes, 1));
-      made = n->slots[i] != nullptr;
-    }
-    n->working[i] = static_cast<int32_t*>(PceMemTake(4 * n->outBytes, 1));
-    made = made && n->working[i] != nullptr;
-  }
+  made = made && PceLineRingTake(&n->ring, &n->head, &n->chunks, n->outBytes);
   if (!made) {
     FreeBuffers(n);
     PceMemRelease(n);
