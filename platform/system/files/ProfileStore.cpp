@@ -1,5 +1,8 @@
 #include "platform/system/files/ProfileStore.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
@@ -130,7 +133,27 @@ BOOL CProfileStore::GetProfileBinary(LPCSTR section, LPCSTR entry, std::vector<B
   return status == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
+bool CProfileStore::Holds(LPCSTR section, LPCSTR entry, DWORD type, const BYTE* data, DWORD bytes) const {
+  HKEY key = OpenSectionForReading(section);
+  if (!key) return false;
+  DWORD storedType = 0;
+  DWORD size = 0;
+  bool same = RegQueryValueExA(key, entry, nullptr, &storedType, nullptr, &size) == ERROR_SUCCESS &&
+              storedType == type && size == bytes;
+  if (same) {
+    std::vector<BYTE> stored(size);
+    same = RegQueryValueExA(key, entry, nullptr, nullptr, stored.data(), &size) == ERROR_SUCCESS && size == bytes &&
+           std::equal(stored.begin(), stored.end(), data);
+  }
+  RegCloseKey(key);
+  return same;
+}
+
 BOOL CProfileStore::WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const BYTE* data, DWORD bytes) {
+  // A value the profile holds already is not written again: every write is
+  // a transaction on the user's hive (now and then with a checkpoint to
+  // disk), and the designer writes its folder on every document it opens.
+  if (Holds(section, entry, type, data, bytes)) return TRUE;
   HKEY key = GetSectionKey(section);
   if (!key) return FALSE;
   const LSTATUS status = RegSetValueExA(key, entry, 0, type, data, bytes);

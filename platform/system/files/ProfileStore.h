@@ -49,6 +49,8 @@ class CProfileStore {
   std::string AppKeyPath() const;
   // Opens the section key for reading without creating anything.
   HKEY OpenSectionForReading(LPCSTR section) const;
+  // True when the section holds the entry already with this type and data.
+  bool Holds(LPCSTR section, LPCSTR entry, DWORD type, const BYTE* data, DWORD bytes) const;
   BOOL WriteValue(LPCSTR section, LPCSTR entry, DWORD type, const BYTE* data, DWORD bytes);
 
   std::string m_registryKey;

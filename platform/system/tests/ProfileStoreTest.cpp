@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/base/types/WinError.h"
 #include "platform/system/registry/Registry.h"
@@ -51,6 +53,39 @@ TEST_F(ProfileStoreTest, CaseOfValueNamesDoesNotSplitValues) {
   m_profile.WriteProfileInt("Settings", "FigGradColortbl0", 1);
   m_profile.WriteProfileInt("Settings", "FigGradColorTbl0", 2);
   EXPECT_EQ(m_profile.GetProfileInt("Settings", "FIGGRADCOLORTBL0", 0), 2u);
+}
+
+// The time the section's key was last written.
+uint64_t LastWritten(const char* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+  FILETIME written{};
+  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   &written);
+  RegCloseKey(key);
+  return (uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+}
+
+// The designer writes its folder on every document it opens: a value the
+// profile holds already leaves the hive untouched, a changed one is written.
+TEST_F(ProfileStoreTest, AValueItHoldsAlreadyIsNotWrittenAgain) {
+  const char* const section = "Software\\ONDIX-Test\\Kavelo\\UseFolderList";
+  ASSERT_TRUE(m_profile.WriteProfileString("UseFolderList", "DefFolder", "/home/a/labels"));
+  ASSERT_TRUE(m_profile.WriteProfileInt("UseFolderList", "Count", 3));
+  const uint64_t first = LastWritten(section);
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(m_profile.WriteProfileString("UseFolderList", "DefFolder", "/home/a/labels"));
+  EXPECT_TRUE(m_profile.WriteProfileInt("UseFolderList", "Count", 3));
+  EXPECT_EQ(LastWritten(section), first);
+  EXPECT_TRUE(m_profile.WriteProfileString("UseFolderList", "DefFolder", "/home/a/labels/old"));
+  EXPECT_NE(LastWritten(section), first);
+  EXPECT_EQ(m_profile.GetProfileString("UseFolderList", "DefFolder"), "/home/a/labels/old");
+  // The same bytes as another kind of value are a change.
+  const BYTE three[] = {3, 0, 0, 0};
+  EXPECT_TRUE(m_profile.WriteProfileBinary("UseFolderList", "Count", three, sizeof three));
+  std::vector<BYTE> back;
+  EXPECT_TRUE(m_profile.GetProfileBinary("UseFolderList", "Count", &back));
+  EXPECT_EQ(back, std::vector<BYTE>(std::begin(three), std::end(three)));
 }
 
 TEST_F(ProfileStoreTest, DeletingValuesAndSections) {
