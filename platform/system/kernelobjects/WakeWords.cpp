@@ -51,10 +51,12 @@ void CWakeWords::Sleep(const CWaitDeadline& deadline, int round) const {
     end = deadline.MonotonicTime();
     until = &end;
   }
-  // Answers at once when a word has already moved on (EAGAIN); a kernel
-  // without vectored futex waits falls back to polling.
+  // Answers at once when a word has already moved on (EAGAIN). A kernel
+  // without vectored futex waits (ENOSYS), or a sandbox that refuses the
+  // call (EPERM under an older container profile), falls back to polling:
+  // returning at once there would make every wait spin.
   if (syscall(SYS_futex_waitv, waiters.data(), static_cast<unsigned>(waiters.size()), 0, until, CLOCK_MONOTONIC) < 0 &&
-      errno == ENOSYS) {
+      errno != EAGAIN && errno != ETIMEDOUT && errno != EINTR) {
     deadline.Pause(round);
   }
 }
