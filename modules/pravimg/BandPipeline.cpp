@@ -1,7 +1,5 @@
 #include "modules/pravimg/BandPipeline.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "modules/pravimg/OwnedPixels.h"
+#include "platform/base/runtime/UsableProcessors.h"
 
 namespace {
 
@@ -34,10 +33,7 @@ int BandPipeline::DefaultThreads() {
   // and copies of its calls, which costs more than it saves where the
   // bands would only wait for a processor (on a busy machine several bands
   // at once made a print slower, not faster).
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus)
-                                                              : static_cast<int>(std::thread::hardware_concurrency());
+  int usable = UsableProcessors();
   double load = 0;
   if (getloadavg(&load, 1) == 1 && load > 0) usable -= static_cast<int>(load);
   return std::clamp(usable, 1, kMaxThreads);

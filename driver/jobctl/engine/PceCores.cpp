@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include <sched.h>
+#include "platform/base/runtime/UsableProcessors.h"
 
 namespace {
 
@@ -12,10 +12,7 @@ std::atomic<int32_t> g_setCores{0};
 
 int32_t PceUsableCores() {
   if (const int32_t set = g_setCores.load(); set > 0) return set;
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof(cores), &cores) != 0) return 1;
-  return CPU_COUNT(&cores) > 1 ? CPU_COUNT(&cores) : 1;
+  return UsableProcessors();
 }
 
 int32_t PceSetUsableCores(int32_t cores) { return g_setCores.exchange(cores > 0 ? cores : 0); }
