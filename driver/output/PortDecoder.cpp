@@ -17,6 +17,7 @@ constexpr std::size_t kHeaderBytes = 1796;
 constexpr std::size_t kMediaType = 128;
 constexpr std::size_t kHwResolution = 276;
 constexpr std::size_t kMediaPosition = 324;
+constexpr std::size_t kPageSize = 352;
 constexpr std::size_t kWidth = 372;
 constexpr std::size_t kHeight = 376;
 constexpr std::size_t kBitsPerPixel = 388;
@@ -65,6 +66,8 @@ bool ReadPageHeader(const std::vector<std::uint8_t>& bytes, std::size_t at, Page
   sheet.resolution[1] = LoadBE32(h + kHwResolution + 4);
   sheet.channels = bits / 8;
   sheet.mediaPosition = LoadBE32(h + kMediaPosition);
+  sheet.pageSize[0] = LoadBE32(h + kPageSize);
+  sheet.pageSize[1] = LoadBE32(h + kPageSize + 4);
   sheet.mediaType = NameAt(h + kMediaType);
   sheet.pageSizeName = NameAt(h + kPageSizeName);
   const std::uint64_t line = LoadBE32(h + kBytesPerLine);
@@ -82,7 +85,7 @@ bool ReadPageHeader(const std::vector<std::uint8_t>& bytes, std::size_t at, Page
 // byte) and runs of pixels, a byte of 0-127 repeating the next pixel that
 // many times plus one, 129-255 taking 257 minus it pixels as they are, 128
 // filling the rest of the line with white. False when the data ends first
-// or a run passes the line's end; the lines decoded stay in the sheet.
+// or a run passes the line's end.
 bool DecodeLines(const std::vector<std::uint8_t>& bytes, std::size_t* at, bool whiteIsFull, PortSheet* sheet) {
   const std::size_t pixel = sheet->channels;
   const std::size_t line = std::size_t{sheet->width} * pixel;
@@ -171,12 +174,13 @@ PortData DecodePortData(const std::vector<std::uint8_t>& bytes, std::uint64_t ma
         result.error = "sheet " + std::to_string(result.sheets.size() + 1) + " is larger than a sheet can be";
         return result;
       }
-      const bool complete = DecodeLines(bytes, &at, page.whiteIsFull, &sheet);
-      result.sheets.push_back(std::move(sheet));
-      if (!complete) {
-        result.error = "sheet " + std::to_string(result.sheets.size()) + " ends early";
+      // A sheet whose data ends before its last line is left out: every
+      // sheet handed back has all the rows its size says.
+      if (!DecodeLines(bytes, &at, page.whiteIsFull, &sheet)) {
+        result.error = "sheet " + std::to_string(result.sheets.size() + 1) + " ends early";
         return result;
       }
+      result.sheets.push_back(std::move(sheet));
     }
     start = FindStream(bytes, std::max(at, start + 4));
   }

@@ -12,8 +12,10 @@ struct PortSheet {
   unsigned height = 0;
   unsigned channels = 0;  // 3 red, green, blue; 1 grey
   unsigned resolution[2] = {0, 0};
-  // What the page header says of the paper: the source it is fed from
-  // (MediaPosition), its media type and its PWG size name.
+  // What the page header says of the paper: its size in points
+  // (PageSize), the source it is fed from (MediaPosition), its media type
+  // and its PWG size name.
+  unsigned pageSize[2] = {0, 0};
   unsigned mediaPosition = 0;
   std::string mediaType;
   std::string pageSizeName;
@@ -21,6 +23,7 @@ struct PortSheet {
 };
 
 struct PortData {
+  // The sheets read whole, each with width x height x channels bytes.
   std::vector<PortSheet> sheets;
   // Empty when everything read; else why the reading stopped.
   std::string error;

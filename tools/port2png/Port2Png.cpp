@@ -1,12 +1,11 @@
 #include "tools/port2png/Port2Png.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/system/files/ToolFiles.h"
 #include "driver/output/PortDecoder.h"
+#include "driver/output/PortSheetPng.h"
 
 namespace fs = std::filesystem;
 
@@ -20,56 +19,19 @@ constexpr char kUsage[] =
     "  --square   scale each sheet to square pixels at the smaller of its\n"
     "             two resolutions, so that it shows in its true shape\n";
 
-// PNG keeps a resolution in pixels per metre.
-png_uint_32 PixelsPerMetre(unsigned dpi) { return static_cast<png_uint_32>((dpi * 10000ull + 127) / 254); }
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
 bool WritePng(const PortSheet& sheet, const std::string& path, std::string* reason) {
   std::string bytes;
-  // Grey sheets are widened to RGB a row at a time.
-  std::vector<png_byte> row(std::size_t{sheet.width} * 3);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    *reason = "out of memory";
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    *reason = "sheet too large for a picture";
-    return false;
-  }
-  png_set_write_fn(png, &bytes, AppendBytes, nullptr);
-  png_set_IHDR(png, info, sheet.width, sheet.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (sheet.resolution[0] > 0 && sheet.resolution[1] > 0) {
-    png_set_pHYs(png, info, PixelsPerMetre(sheet.resolution[0]), PixelsPerMetre(sheet.resolution[1]),
-                 PNG_RESOLUTION_METER);
-  }
-  png_write_info(png, info);
-  for (unsigned y = 0; y < sheet.height; ++y) {
-    const std::uint8_t* from = sheet.pixels.data() + std::size_t{sheet.width} * sheet.channels * y;
-    if (sheet.channels == 3) {
-      std::copy(from, from + row.size(), row.begin());
-    } else {
-      for (unsigned x = 0; x < sheet.width; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = from[x];
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return WriteToolOutput(path, bytes, reason);
+  return EncodeSheetPng(sheet, &bytes, reason) && WriteToolOutput(path, bytes, reason);
 }
 
 }  // namespace
 
 PortSheet SquarePixels(const PortSheet& sheet) {
   const unsigned rx = sheet.resolution[0], ry = sheet.resolution[1];
-  if (rx == 0 || ry == 0 || rx == ry || sheet.width == 0 || sheet.height == 0) return sheet;
+  if (rx == 0 || ry == 0 || rx == ry || sheet.width == 0 || sheet.height == 0 ||
+      sheet.pixels.size() != std::size_t{sheet.width} * sheet.height * sheet.channels) {
+    return sheet;
+  }
   // The denser axis is averaged down to the other's resolution: each new
   // pixel is the mean of the pixels it covers, so nothing is made up.
   const bool acrossDenser = rx > ry;

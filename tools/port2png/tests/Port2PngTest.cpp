@@ -13,6 +13,7 @@
 
 #include "tools/port2png/Port2Png.h"
 #include "driver/output/PortDecoder.h"
+#include "driver/output/PortSheetPng.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,33 @@ TEST(Port2PngTest, EverySheetBecomesAPicture) {
   ASSERT_EQ(data.sheets.size(), 2u);
   EXPECT_EQ(data.sheets[1].pixels[1], 255);
   EXPECT_EQ(data.sheets[1].pixels[0], 0);
+}
+
+// Printer data cut short (a port file whose job was stopped, a copy that
+// did not finish): the sheets read whole become pictures, the cut one is
+// named, and the tool fails. A sheet whose pixels stop short of its size is
+// never written.
+TEST(Port2PngTest, ACutPortFileGivesItsWholeSheetsAndSaysWhereItEnds) {
+  const fs::path folder = Folder();
+  std::vector<std::uint8_t> port = PortBytes();
+  port.pop_back();
+  std::ofstream((folder / "cut.prn").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(port.data()), static_cast<std::streamsize>(port.size()));
+  std::string out, err;
+  EXPECT_EQ(RunTool({(folder / "cut.prn").string()}, &out, &err), 1);
+  EXPECT_EQ(err, "port2png: " + (folder / "cut.prn").string() + ": sheet 2 ends early\n");
+  EXPECT_TRUE(fs::exists(folder / "cut-1.png"));
+  EXPECT_FALSE(fs::exists(folder / "cut-2.png"));
+  const PortData data = DecodePortData(port);
+  ASSERT_EQ(data.sheets.size(), 1u);
+  EXPECT_EQ(data.sheets[0].pixels.size(), 8u * 4 * 3);
+
+  PortSheet shortOfRows = data.sheets[0];
+  shortOfRows.pixels.resize(8 * 3 * 3);
+  std::string png, reason;
+  EXPECT_FALSE(EncodeSheetPng(shortOfRows, &png, &reason));
+  EXPECT_EQ(reason, "the sheet's pixels do not fill its size");
+  EXPECT_TRUE(png.empty());
 }
 
 struct PngFacts {
@@ -199,7 +227,7 @@ TEST(Port2PngTest, PageHeadersThatClaimMoreThanTheDataHoldAreReadLineByLine) {
   const Case cases[] = {
       {"four gigabytes of lines", patched({{kWidth, 0x40000000}, {kBytesPerLine, 0xC0000000}}), 0,
        "sheet 1 is larger than a sheet can be"},
-      {"a million lines of data that is not there", patched({{kHeight, 1u << 20}}), 1, "sheet 1 ends early"},
+      {"a million lines of data that is not there", patched({{kHeight, 1u << 20}}), 0, "sheet 1 ends early"},
       {"more lines than a sheet has", patched({{kHeight, (1u << 20) + 1}}), 0, "sheet 1 is larger than a sheet can be"},
       {"a line length that is not the width's", patched({{kBytesPerLine, 25}}), 0, ""},
       {"16 bits a pixel", patched({{kBitsPerPixel, 16}, {kBytesPerLine, 16}}), 0, "unsupported pixel format"},
