@@ -437,13 +437,12 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   ASSERT_GE(printed.right, 0) << "the sheet is blank";
   EXPECT_EQ(product, CString(sheet_group::kStandardTwoUp));
   EXPECT_TRUE(cutoffLines) << "cut-off lines are printed unless the user says otherwise";
-  // The port's sheet is the printable area of A4 portrait, 204 by 280 mm,
-  // starting at the area's corner, which the printer's context gives: it
-  // ends at the printable bottom, 14 mm above the paper's edge, and holds
-  // no rows the printer cannot print.
+  // The port's sheet is the whole A4 paper, 210 by 297 mm, with the
+  // printable area at the corner the printer's context gives; the area
+  // ends at the printable bottom, 14 mm above the paper's edge.
   const double across = sheet.resolution[0] / 25.4, down = sheet.resolution[1] / 25.4;
-  EXPECT_NEAR(sheet.width / across, 204.0, 0.5);
-  EXPECT_NEAR(sheet.height / down, 280.0, 0.5);
+  EXPECT_NEAR(sheet.width / across, 210.0, 0.5);
+  EXPECT_NEAR(sheet.height / down, 297.0, 0.5);
   CDC printer;
   ASSERT_TRUE(running->app.CreatePrinterDC(printer));
   const double cornerX = printer.GetDeviceCaps(PHYSICALOFFSETX) * 25.4 / printer.GetDeviceCaps(LOGPIXELSX);
@@ -453,8 +452,7 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   printer.DeleteDC();
   EXPECT_NEAR(cornerX, 3.0, 0.5);
   EXPECT_NEAR(cornerY, 3.0, 0.5);
-  EXPECT_NEAR(sheet.height / down, printableLength, 0.5);
-  EXPECT_NEAR(paperLength - cornerY - sheet.height / down, 14.0, 0.5) << "the printable bottom";
+  EXPECT_NEAR(paperLength - cornerY - printableLength, 14.0, 0.5) << "the printable bottom";
   const double reference = kReferenceDpi / 25.4;
   // On the paper the two front covers' cut-off lines frame 120 mm squares
   // 45 mm from the left edge, the first 15 mm from the top, the second
@@ -464,10 +462,10 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
     double printed, drawn, expected;
   };
   const Edge edges[] = {
-      {"left", printed.left / across + cornerX, drawn.left / reference, 45.0},
-      {"right", (printed.right + 1) / across + cornerX, (drawn.right + 1) / reference, 165.0},
-      {"top", printed.top / down + cornerY, drawn.top / reference, 15.0},
-      {"bottom", (printed.bottom + 1) / down + cornerY, (drawn.bottom + 1) / reference, 265.0},
+      {"left", printed.left / across, drawn.left / reference, 45.0},
+      {"right", (printed.right + 1) / across, (drawn.right + 1) / reference, 165.0},
+      {"top", printed.top / down, drawn.top / reference, 15.0},
+      {"bottom", (printed.bottom + 1) / down, (drawn.bottom + 1) / reference, 265.0},
   };
   for (const Edge& edge : edges) {
     SCOPED_TRACE(edge.name);
@@ -476,13 +474,13 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   }
   // Down the paper's middle the printed lines are the covers' top and
   // bottom edges, two squares and not one frame.
-  const unsigned middle = static_cast<unsigned>((105.0 - cornerX) * across);
+  const unsigned middle = static_cast<unsigned>(105.0 * across);
   std::vector<double> crossed;
   bool inLine = false;
   for (unsigned y = 0; y < sheet.height && middle < sheet.width; ++y) {
     const std::uint8_t* p = sheet.pixels.data() + (static_cast<std::size_t>(y) * sheet.width + middle) * sheet.channels;
     const bool ink = p[0] + (sheet.channels == 3 ? p[1] + p[2] : 2 * p[0]) < 3 * 128;
-    if (ink && !inLine) crossed.push_back(y / down + cornerY);
+    if (ink && !inLine) crossed.push_back(y / down);
     inLine = ink;
   }
   ASSERT_EQ(crossed.size(), 4u);

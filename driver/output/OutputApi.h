@@ -26,13 +26,19 @@ inline OutputStream* OutputStreamOf(const JobStructPaths& paths) {
 // Processing bit of the main record: monochrome output is due.
 constexpr DWORD kOutProcessingMonochrome = 0x40000;
 
-// The records of a band (the imaging module's 64-row units).
+// The records of a band (the imaging module's 64-row units). The band's
+// changed rectangle bounds what was drawn on the unit (in the band's
+// pixels: device columns and rows with the margin, right and bottom
+// exclusive); every pixel outside it is white, and a unit of the blank kind
+// is white all over.
 struct OutputBandHeader {
   WORD unit;    // unit index: device row / 64
-  WORD kind;    // kImgBandDrawn or kImgBandBlank
+  WORD kind;    // kOutBandDrawn or kOutBandBlank
   DWORD rows;   // rows of the unit that lie on the device page
   DWORD margin; // blank device pixels around the sheet
 };
+constexpr WORD kOutBandDrawn = 0x2100;
+constexpr WORD kOutBandBlank = 0x2200;
 struct OutputRect {
   LONG left, top, right, bottom;
 };

@@ -33,7 +33,7 @@ KAVELO_OUT_EXPORT LONG OutOpen(void** context, const JobStructMain* job, const J
 }
 
 KAVELO_OUT_EXPORT LONG OutPageStart(void* context, const JobStructMedia* media, DWORD) {
-  return With(context, [&](PwgOutput& out) { return media && out.StartPage(); });
+  return With(context, [&](PwgOutput& out) { return media && out.StartPage(*media); });
 }
 
 namespace {
@@ -44,15 +44,19 @@ DWORD Across(const OutputRect* band) {
 
 }  // namespace
 
-KAVELO_OUT_EXPORT LONG OutBand(void* context, const OutputRect*, const OutputPixelBlock* pixels, DWORD,
+KAVELO_OUT_EXPORT LONG OutBand(void* context, const OutputRect* changed, const OutputPixelBlock* pixels, DWORD,
                                const OutputRect* band, const OutputBandHeader* header) {
-  return With(context, [&](PwgOutput& out) { return pixels && header && out.Band(*header, *pixels, Across(band)); });
+  return With(context, [&](PwgOutput& out) {
+    return pixels && header && out.Band(*header, *pixels, changed, Across(band));
+  });
 }
 
-KAVELO_OUT_EXPORT LONG OutBandEx(void* context, const OutputRect*, const OutputPixelBlock* pixels, const void*,
-                                 const OutputRect* band, const OutputBandHeader* header, const OutputRect*,
-                                 const void*) {
-  return With(context, [&](PwgOutput& out) { return pixels && header && out.Band(*header, *pixels, Across(band)); });
+KAVELO_OUT_EXPORT LONG OutBandEx(void* context, const OutputRect* changed, const OutputPixelBlock* pixels,
+                                 const void*, const OutputRect* band, const OutputBandHeader* header,
+                                 const OutputRect*, const void*) {
+  return With(context, [&](PwgOutput& out) {
+    return pixels && header && out.Band(*header, *pixels, changed, Across(band));
+  });
 }
 
 KAVELO_OUT_EXPORT LONG OutPageEnd(void* context) {

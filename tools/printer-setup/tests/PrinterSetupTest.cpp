@@ -200,12 +200,15 @@ TEST_F(PrinterSetupWithTheBuiltDriver, TheDriverGivesThePrinterItsDefaultsAndAns
 
 // A page drawn for the printer goes the whole way: graphics driver, the
 // spooler hook, job control with the driver's job records, the output
-// library, and the port, where it is a PWG sheet of the page's printable
-// width at the DEVMODE's resolution with the drawing where it was drawn.
+// library, and the port, where it is a PWG sheet of the paper's width at
+// the DEVMODE's resolution with the drawing where it lies on the paper
+// (the printable area begins at the paper's margins).
 TEST_F(PrinterSetupWithTheBuiltDriver, APageDrawnForItReachesItsPortAsASheet) {
   HDC dc = CreatePrinterDC(name, nullptr);
   ASSERT_NE(dc, nullptr);
-  const int width = GetDeviceCaps(dc, HORZRES);
+  const int width = GetDeviceCaps(dc, PHYSICALWIDTH);
+  const unsigned left = static_cast<unsigned>(GetDeviceCaps(dc, PHYSICALOFFSETX));
+  const unsigned top = static_cast<unsigned>(GetDeviceCaps(dc, PHYSICALOFFSETY));
   const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
   DOCINFOW doc{sizeof(DOCINFOW), u"Disc label", nullptr, nullptr, 0};
   ASSERT_GT(StartDocW(dc, &doc), 0);
@@ -227,7 +230,7 @@ TEST_F(PrinterSetupWithTheBuiltDriver, APageDrawnForItReachesItsPortAsASheet) {
   EXPECT_EQ(sheet.width, static_cast<unsigned>(width));
   EXPECT_EQ(sheet.resolution[0], static_cast<unsigned>(dpi));
   ASSERT_EQ(sheet.channels, 3u);
-  ASSERT_GE(sheet.height, 700u);
+  ASSERT_GE(sheet.height, 700u + top);
   struct Point {
     unsigned x, y;
     std::uint32_t rgb;
@@ -236,7 +239,7 @@ TEST_F(PrinterSetupWithTheBuiltDriver, APageDrawnForItReachesItsPortAsASheet) {
                           {99, 100, 0xFFFFFF},  {900, 400, 0xFFFFFF}, {500, 99, 0xFFFFFF},
                           {500, 700, 0xFFFFFF}, {0, 0, 0xFFFFFF}};
   for (const Point& p : points) {
-    const std::uint8_t* pixel = &sheet.pixels[(static_cast<std::size_t>(p.y) * sheet.width + p.x) * 3];
+    const std::uint8_t* pixel = &sheet.pixels[(static_cast<std::size_t>(p.y + top) * sheet.width + p.x + left) * 3];
     EXPECT_EQ(static_cast<std::uint32_t>(pixel[0] << 16 | pixel[1] << 8 | pixel[2]), p.rgb) << p.x << "," << p.y;
   }
 }

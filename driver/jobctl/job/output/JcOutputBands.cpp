@@ -12,6 +12,9 @@ namespace {
 
 bool Ok(WORD code) { return code == kImgOk; }
 
+// The imaging module's kinds of unit go to the output library as they are.
+static_assert(kImgBandDrawn == kOutBandDrawn && kImgBandBlank == kOutBandBlank);
+
 DWORD RowBytes(DWORD width) { return (width * 4 + 7) / 8 * 8; }
 
 }  // namespace
