@@ -239,16 +239,35 @@ void GfxComputeDevice(GfxPdev* pdev, LONG margin1, LONG margin2, GDIINFO* gdi, D
     fx = FitFactor(g, g.Rx, js::kScaleX);
     fy = FitFactor(g, g.Ry, js::kScaleY);
   }
-  Int Ux = g.Rx, Uy = g.Ry;
-  if (pdev->flags & kPdevPagesPerSheet) {
-    Ux = Uy = TwoUp(g, page, fx, fy);
-  } else if ((pdev->flags & kPdevPoster) && !scaling) {
-    Ux = Uy = Poster(g, &fx, &fy);
+  // The resolutions the page's axes print at: job control turns the page
+  // a quarter onto the paper in landscape, for two pages a sheet and for
+  // two-tile posters, and once more when the settings swap the
+  // orientation. Where the device's two resolutions differ (1440 x 720
+  // dpi), a turned page's pixels across are the device's pixels down.
+  const bool turned = !portrait != (((pdev->flags & kPdevPagesPerSheet) && s.U16(js::kLayoutKind) != 3) !=
+                                    ((s.I16(js::kPosterCode) == -4) != ((g.F() & (1u << 6)) != 0)));
+  const Int Px = turned ? g.Ry : g.Rx, Py = turned ? g.Rx : g.Ry;
+  Int Ux = Px, Uy = Py;
+  if ((pdev->flags & kPdevPagesPerSheet) || ((pdev->flags & kPdevPoster) && !scaling)) {
+    // The layouts' scale, worked out as if both axes had the resolution
+    // across, so that every length compares with every other as on paper;
+    // the page's two resolutions are that scale of Px and Py.
+    const Geometry square{s, g.Rx, g.Rx, portrait};
+    GfxPageNumbers squarePage = page;
+    squarePage.margin2 = static_cast<DWORD>(Div(static_cast<Int>(page.margin2) * g.Rx, g.Ry));
+    Int fySquare = Div(fy * g.Rx, g.Ry);
+    const Int U = (pdev->flags & kPdevPagesPerSheet) ? TwoUp(square, squarePage, fx, fySquare)
+                                                     : Poster(square, &fx, &fySquare);
+    fy = Div(fySquare * g.Ry, g.Rx);
+    Ux = Div(U * Px, g.Rx);
+    Uy = Div(U * Py, g.Rx);
   }
   const Int Lx = Div(Ux * fx, g.Rx), Ly = Div(Uy * fy, g.Ry);
   info.ulLogPixelsX = static_cast<ULONG>((Lx * static_cast<Int>(percentage) + 50) / 100);
   info.ulLogPixelsY = static_cast<ULONG>((Ly * static_cast<Int>(percentage) + 50) / 100);
-  const Int kx = Div(Lx * 10000, g.Rx), ky = Div(Ly * 10000, g.Ry);
+  // The page numbers count pixels of the device's axes as the page lies:
+  // in landscape its width runs down the paper.
+  const Int kx = Div(Lx * 10000, portrait ? g.Rx : g.Ry), ky = Div(Ly * 10000, portrait ? g.Ry : g.Rx);
   info.denStyleStep = static_cast<LONG>(std::max<Int>(kx * g.Rx / 10000 / 50, 1));
   info.ptlPhysOffset = POINTL{static_cast<LONG>(static_cast<Int>(page.offsetX) * kx / 10000),
                               static_cast<LONG>(static_cast<Int>(page.offsetY) * ky / 10000)};
@@ -257,8 +276,8 @@ void GfxComputeDevice(GfxPdev* pdev, LONG margin1, LONG margin2, GDIINFO* gdi, D
   Int horzRes = static_cast<Int>(page.printableX) * kx / 10000;
   Int vertRes = static_cast<Int>(page.printableY) * ky / 10000;
   if ((pdev->flags & kPdevPagesPerSheet) && s.U16(js::kLayoutKind) != 2) {
-    horzRes -= g.Rx * 10 / 360;
-    vertRes -= g.Ry * 10 / 360;
+    horzRes -= Px * 10 / 360;
+    vertRes -= Py * 10 / 360;
   }
   info.ulHorzRes = static_cast<ULONG>(horzRes);
   info.ulVertRes = static_cast<ULONG>(vertRes);

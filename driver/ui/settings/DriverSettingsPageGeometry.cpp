@@ -275,11 +275,19 @@ void CDriverSettings::ScaleByPercent(const SIZE& s, const SIZE& /*t*/, SIZE* res
 
 namespace {
 
-// One cell of a two-up or four-up sheet: with two-up the target halved
-// along its longer side (the pages turn), else a quarter.
-SIZE CellOf(const SIZE& t, bool twoUp) {
-  if (!twoUp) return {t.cx / 2, t.cy / 2};
-  return t.cx < t.cy ? SIZE{t.cy / 2, t.cx} : SIZE{t.cx / 2, t.cy};
+// One cell of a two-up or four-up sheet, in dots: with two-up the target
+// halved along its longer side on paper, else a quarter. A two-up page is
+// turned onto the paper when that side is the target's height: its axes
+// then print at the other one's resolution.
+struct Cell {
+  LONG cx, cy;
+  SIZE resolution;  // the resolutions the page's axes print at
+};
+
+Cell CellOf(const SIZE& t, bool twoUp, const SIZE& r) {
+  if (!twoUp) return {t.cx / 2, t.cy / 2, r};
+  const bool tall = std::int64_t{t.cx} * r.cy < std::int64_t{t.cy} * r.cx;
+  return tall ? Cell{t.cy / 2, t.cx, SIZE{r.cy, r.cx}} : Cell{t.cx / 2, t.cy, r};
 }
 
 }  // namespace
@@ -287,24 +295,26 @@ SIZE CellOf(const SIZE& t, bool twoUp) {
 void CDriverSettings::ScaleIntoCell(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
   SIZE r{};
   GetResolution(&r);
-  const SIZE cell = CellOf(t, GetLayoutMode() == 2);
-  const LONG gapX = units::Narrow(std::int64_t{r.cx} * 20 / 360), gapY = units::Narrow(std::int64_t{r.cy} * 20 / 360);
+  const Cell cell = CellOf(t, GetLayoutMode() == 2, r);
+  const SIZE& p = cell.resolution;
+  const LONG gapX = units::Narrow(std::int64_t{p.cx} * 20 / 360), gapY = units::Narrow(std::int64_t{p.cy} * 20 / 360);
   *resolution = SmallerScale(units::Divide(std::int64_t{r.cx} * (cell.cx - gapX), s.cx),
-                             units::Divide(std::int64_t{r.cy} * (cell.cy - gapY), s.cy), r);
+                             units::Divide(std::int64_t{r.cy} * (cell.cy - gapY), s.cy), p);
   *size = FittedSize(s, *resolution, r);
 }
 
 void CDriverSettings::ScaleIntoCellByPercent(const SIZE& /*s*/, const SIZE& t, SIZE* resolution, SIZE* size) {
   SIZE r{};
   GetResolution(&r);
-  const SIZE cell = CellOf(t, GetLayoutMode() == 2);
-  const LONG gapX = units::Narrow(std::int64_t{r.cx} * 20 / 360), gapY = units::Narrow(std::int64_t{r.cy} * 20 / 360);
+  const Cell cell = CellOf(t, GetLayoutMode() == 2, r);
+  const SIZE& p = cell.resolution;
+  const LONG gapX = units::Narrow(std::int64_t{p.cx} * 20 / 360), gapY = units::Narrow(std::int64_t{p.cy} * 20 / 360);
   const LONG percent = GetScalePercent();
   const LONG ex = units::DivideRounded(
       std::int64_t{percent} * units::Divide(std::int64_t{r.cx} * (cell.cx - gapX), t.cx), 100);
   const LONG ey = units::DivideRounded(
       std::int64_t{percent} * units::Divide(std::int64_t{r.cy} * (cell.cy - gapY), t.cy), 100);
-  *resolution = SmallerScale(ex, ey, r);
+  *resolution = SmallerScale(ex, ey, p);
   *size = {cell.cx - gapX, cell.cy - gapY};
 }
 
@@ -351,23 +361,31 @@ void CDriverSettings::ScaleForPoster(const SIZE& s, const SIZE& t, SIZE* resolut
   const std::int64_t c = paste ? std::int64_t{r.cx} * 142 / 360 : 0;
   const std::int64_t d = paste ? std::int64_t{r.cx} * 98 / 360 : 0;
   if (n == 4) {
-    // Two sheets: the page spans the long side of both.
-    const double a = static_cast<double>(2 * g + 2 * d);
-    auto ratio = [](double length, LONG over) { return over == 0 ? 0.0 : length / over * 360; };
+    // Two sheets: the page spans the long side of both, turned onto the
+    // paper when it is upright. Lengths are compared in 1/360 inch (the
+    // gaps are dots across), so that the two resolutions of a 1440 x 720
+    // dpi mode do not mix; at 360 dpi this is the scale in dots.
+    const double rx = r.cx > 0 ? r.cx : 1, ry = r.cy > 0 ? r.cy : 1;
+    const double tx = t.cx * 360 / rx, ty = t.cy * 360 / ry, sx = s.cx * 360 / rx, sy = s.cy * 360 / ry;
+    const double a = static_cast<double>(2 * g + 2 * d) * 360 / rx, cc = static_cast<double>(c) * 360 / rx;
+    auto ratio = [](double length, double over) { return over == 0 ? 0.0 : length / over * 360; };
     double x = 0, y = 0;
-    if (t.cy < t.cx) {
-      x = ratio(t.cx - a, s.cy);
-      y = ratio(2 * (t.cy - a) - static_cast<double>(c), s.cx);
+    if (ty < tx) {
+      x = ratio(tx - a, sy);
+      y = ratio(2 * (ty - a) - cc, sx);
     } else {
-      x = ratio(t.cy - a, s.cx);
-      y = ratio(2 * (t.cx - a) - static_cast<double>(c), s.cy);
+      x = ratio(ty - a, sx);
+      y = ratio(2 * (tx - a) - cc, sy);
     }
-    const LONG e = static_cast<LONG>(std::clamp(std::min(x, y), -2147483648.0, 2147483647.0));
-    *resolution = {e, e};
+    const bool turned = GetOrientation() != 2;
+    const double e = std::min(x, y) / 360;
+    auto clamped = [](double v) { return static_cast<LONG>(std::clamp(v, -2147483648.0, 2147483647.0)); };
+    *resolution = {clamped(e * (turned ? ry : rx)), clamped(e * (turned ? rx : ry))};
   } else {
     const std::int64_t gaps = 2 * (n * g + (n + 1) * d) + n * c;
+    const std::int64_t gapsY = r.cx > 0 ? gaps * r.cy / r.cx : gaps;
     *resolution = SmallerScale(units::Divide((t.cx * (n + 1) - gaps) * r.cx, s.cx),
-                               units::Divide(r.cy * (t.cy * (n + 1) - gaps), s.cy), r);
+                               units::Divide(r.cy * (t.cy * (n + 1) - gapsY), s.cy), r);
   }
   *size = {units::Divide(std::int64_t{s.cx} * resolution->cx, r.cx), units::Divide(std::int64_t{s.cy} * resolution->cy, r.cy)};
 }

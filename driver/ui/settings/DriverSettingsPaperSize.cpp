@@ -3,6 +3,7 @@
 // source's limits, the two user units, paper extents, shape questions, and
 // the saved settings that must change when a user paper size is deleted.
 
+#include <cstdint>
 #include <vector>
 
 #include "driver/ui/config/modeldata/DriverUnits.h"
@@ -167,8 +168,13 @@ void CDriverSettings::GetResolutionPair(SIZE* pair, LONG which) {
 BOOL CDriverSettings::IsPrintableShapeUpright() {
   RECT area{};
   GetAreaRectA(&area);
-  const LONG width = GetAreaExtentX() - area.left - area.right;
-  const LONG height = GetAreaExtentY() - area.top - area.bottom;
+  // The area's sides compared on paper: they are dots of the two
+  // resolutions, which differ in a 1440 x 720 dpi mode.
+  SIZE r{};
+  GetResolution(&r);
+  if (r.cx <= 0 || r.cy <= 0) r = {1, 1};
+  const std::int64_t width = std::int64_t{GetAreaExtentX() - area.left - area.right} * r.cy;
+  const std::int64_t height = std::int64_t{GetAreaExtentY() - area.top - area.bottom} * r.cx;
   const LONG orientation = GetOrientation();
   return (width < height && orientation == 1) || (height < width && orientation == 2) ||
          (width == height && orientation == 1);

@@ -38,13 +38,13 @@ int Send(JcJobContext* job, const CRecordBuilder& builder, bool prepare = false)
 
 struct Sheet {
   LONG W, H;
-  LONG resolution;
+  JcSheetResolution resolution;  // of the sheet's own axes
 };
 
 Sheet SheetOf(const JcJobContext* job) {
   const CByteFields s = JcSettings(job);
   return Sheet{static_cast<LONG>(s.U32(jcs::kSheetWidth)), static_cast<LONG>(s.U32(jcs::kSheetHeight)),
-               s.U16(jcs::kResolutionX)};
+               JcSheetResolutionOf(job)};
 }
 
 // A white 1 x 1 pixel stretched over `rect` (image record 0x42, plain copy).
@@ -90,7 +90,7 @@ TileCell CellOfTile(const JcJobContext* job, DWORD tile) {
   if (job->tileCount == 2) {
     // Two tiles lie side by side, or stacked on a sheet wider than high.
     const Sheet sh = SheetOf(job);
-    const bool stacked = sh.W > sh.H;
+    const bool stacked = JcLongerAcross(sh.resolution, sh.W, sh.H);
     return TileCell{stacked || tile == 1, !stacked || tile == 1};
   }
   const DWORD n = std::max<DWORD>(JcTileColumns(job->tileCount), 1);
@@ -130,63 +130,73 @@ int JcFillMargins(JcPageContext* page) {
 int JcDrawPosterCutLines(JcPageContext* page) {
   JcJobContext* job = page->job;
   const Sheet sh = SheetOf(job);
-  const LONG w = std::max<LONG>(1, sh.resolution * 3 / 360);
-  const LONG h = (w + 1) / 2;
+  // The pen is 3/360 inch wide (its width counts pixels across; the output
+  // module keeps it round on paper); a line lies half its width inside the
+  // tile, in the pixels of the axis it is moved along.
+  const LONG w = std::max<LONG>(1, sh.resolution.x * 3 / 360);
+  const LONG hx = (w + 1) / 2, hy = (std::max<LONG>(1, sh.resolution.y * 3 / 360) + 1) / 2;
   const LONG x0 = page->tileOrigin[0] - page->placement[0], y0 = page->tileOrigin[1] - page->placement[1];
   const TileCell cell = CellOfTile(job, page->tileIndex);
   bool ok = Send(job, Mix()) && Send(job, SolidPen(static_cast<WORD>(w), 0));
-  if (ok && page->tileOrigin[0] != 0) ok = Send(job, Segment(18, h + x0 - 1, y0, h + x0 - 1, y0 + sh.H));
-  if (ok && page->tileOrigin[1] != 0) ok = Send(job, Segment(18, x0, h + y0 - 1, x0 + sh.W, h + y0 - 1));
-  if (ok && !cell.lastColumn) ok = Send(job, Segment(18, sh.W + x0 - h, y0, sh.W + x0 - h, y0 + sh.H));
-  if (ok && !cell.lastRow) ok = Send(job, Segment(18, x0, sh.H + y0 - h, x0 + sh.W, sh.H + y0 - h));
+  if (ok && page->tileOrigin[0] != 0) ok = Send(job, Segment(18, hx + x0 - 1, y0, hx + x0 - 1, y0 + sh.H));
+  if (ok && page->tileOrigin[1] != 0) ok = Send(job, Segment(18, x0, hy + y0 - 1, x0 + sh.W, hy + y0 - 1));
+  if (ok && !cell.lastColumn) ok = Send(job, Segment(18, sh.W + x0 - hx, y0, sh.W + x0 - hx, y0 + sh.H));
+  if (ok && !cell.lastRow) ok = Send(job, Segment(18, x0, sh.H + y0 - hy, x0 + sh.W, sh.H + y0 - hy));
   return ok ? 1 : 0;
 }
 
 int JcDrawRegistrationMarks(JcPageContext* page) {
   JcJobContext* job = page->job;
   const Sheet sh = SheetOf(job);
-  const LONG s = sh.resolution * 100 / 360;
-  const LONG m = 98 * s / 100;       // the strips' width
-  const LONG reach = 240 * s / 100;  // from a corner to the marks near it
-  const LONG arm = 84 * s / 100;     // half the length of a mark's line
+  // The marks' lengths in 1/360 inch, in the pixels of each axis.
+  struct Lengths {
+    LONG strip;  // the strips' width
+    LONG reach;  // from a corner to the marks near it
+    LONG arm;    // half the length of a mark's line
+  };
+  const auto lengths = [](LONG resolution) {
+    const LONG s = resolution * 100 / 360;
+    return Lengths{98 * s / 100, 240 * s / 100, 84 * s / 100};
+  };
+  const Lengths x = lengths(sh.resolution.x), y = lengths(sh.resolution.y);
   const LONG x0 = page->tileOrigin[0] - page->placement[0], y0 = page->tileOrigin[1] - page->placement[1];
   const JcRect area{x0, y0, x0 + sh.W, y0 + sh.H};
-  bool ok = FillWhite(job, JcRect{area.left, area.top, area.left + m, area.bottom}) &&
-            FillWhite(job, JcRect{area.left, area.top, area.right, area.top + m}) &&
-            FillWhite(job, JcRect{area.right - m, area.top, area.right, area.bottom}) &&
-            FillWhite(job, JcRect{area.left, area.bottom - m, area.right, area.bottom});
+  bool ok = FillWhite(job, JcRect{area.left, area.top, area.left + x.strip, area.bottom}) &&
+            FillWhite(job, JcRect{area.left, area.top, area.right, area.top + y.strip}) &&
+            FillWhite(job, JcRect{area.right - x.strip, area.top, area.right, area.bottom}) &&
+            FillWhite(job, JcRect{area.left, area.bottom - y.strip, area.right, area.bottom});
   // Marks 0 to 3 sit in the left and right strips, 4 to 7 in the top and
   // bottom strips, each near a corner.
   struct Centre {
     LONG x, y;
   };
-  const LONG mid = m / 2;
+  const LONG midX = x.strip / 2, midY = y.strip / 2;
   const Centre centres[8] = {
-      {area.left + mid, area.top + reach},  {area.left + mid, area.bottom - reach},
-      {area.right - mid, area.top + reach}, {area.right - mid, area.bottom - reach},
-      {area.left + reach, area.top + mid},  {area.right - reach, area.top + mid},
-      {area.left + reach, area.bottom - mid}, {area.right - reach, area.bottom - mid},
+      {area.left + midX, area.top + y.reach},  {area.left + midX, area.bottom - y.reach},
+      {area.right - midX, area.top + y.reach}, {area.right - midX, area.bottom - y.reach},
+      {area.left + x.reach, area.top + midY},  {area.right - x.reach, area.top + midY},
+      {area.left + x.reach, area.bottom - midY}, {area.right - x.reach, area.bottom - midY},
   };
   const bool colour = JcSettings(job).I16(jcs::kColorMode) != 1;
-  const LONG box = std::max<LONG>(arm / 4, 1);
+  const LONG boxX = std::max<LONG>(x.arm / 4, 1), boxY = std::max<LONG>(y.arm / 4, 1);
   ok = ok && Send(job, Mix()) && Send(job, SolidPen(1, 0));
   for (int i = 0; ok && i < 8; ++i) {
     const Centre c = centres[i];
-    ok = Send(job, Segment(6, c.x - box, c.y - box, c.x + box, c.y + box));
+    ok = Send(job, Segment(6, c.x - boxX, c.y - boxY, c.x + boxX, c.y + boxY));
   }
   // The lines: first in one colour, the extra lines of the odd marks in the
   // second (black for monochrome printing).
   ok = ok && Send(job, SolidPen(1, colour ? 255 : 0));
   for (int i = 0; ok && i < 8; ++i) {
     const Centre c = centres[i];
-    ok = i < 4 ? Send(job, Segment(18, c.x, c.y - arm, c.x, c.y + arm))
-               : Send(job, Segment(18, c.x - arm, c.y, c.x + arm, c.y));
+    ok = i < 4 ? Send(job, Segment(18, c.x, c.y - y.arm, c.x, c.y + y.arm))
+               : Send(job, Segment(18, c.x - x.arm, c.y, c.x + x.arm, c.y));
   }
   ok = ok && Send(job, SolidPen(1, colour ? 0xFF0000 : 0));
   for (int i = 1; ok && i < 8; i += 2) {
     const Centre c = centres[i];
-    ok = i < 4 ? Send(job, Segment(18, c.x - arm, c.y, c.x + arm, c.y))
-               : Send(job, Segment(18, c.x, c.y - arm, c.x, c.y + arm));
+    ok = i < 4 ? Send(job, Segment(18, c.x - x.arm, c.y, c.x + x.arm, c.y))
+               : Send(job, Segment(18, c.x, c.y - y.arm, c.x, c.y + y.arm));
   }
   return ok ? 1 : 0;
 }

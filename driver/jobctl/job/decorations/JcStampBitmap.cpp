@@ -18,6 +18,7 @@
 #include "driver/jobctl/job/pages/JcPageChain.h"
 #include "driver/jobctl/job/pages/JcPageContext.h"
 #include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/system/modules/ModuleLoader.h"
@@ -114,11 +115,15 @@ bool ReadUserFile(JcJobContext* job, const WCHAR* path, std::vector<BYTE>* packe
 }  // namespace
 
 JcStampPlace JcPlaceStamp(DWORD pw, DWORD ph, DWORD bw, DWORD bh, SHORT size, SHORT position, SHORT xOffset,
-                          SHORT yOffset, bool fineOffsets) {
-  if (bw == 0 || bh == 0) return JcStampPlace{};
-  const std::int64_t fit = std::min<std::int64_t>(std::int64_t{pw} * 100 / bw, std::int64_t{ph} * 100 / bh);
+                          SHORT yOffset, bool fineOffsets, LONG across, LONG down) {
+  if (across <= 0 || down <= 0) across = down = 1;
+  // The mark's height in the page's pixels down, for its width in pixels
+  // across.
+  const std::int64_t high = (std::int64_t{bh} * down + across / 2) / across;
+  if (bw == 0 || high == 0) return JcStampPlace{};
+  const std::int64_t fit = std::min<std::int64_t>(std::int64_t{pw} * 100 / bw, std::int64_t{ph} * 100 / high);
   const std::int64_t s = fit * size;
-  const std::int64_t mw = s * bw / 10000, mh = s * bh / 10000;
+  const std::int64_t mw = s * bw / 10000, mh = s * high / 10000;
   const std::int64_t dx = std::int64_t{pw} - mw, dy = std::int64_t{ph} - mh;
   std::int64_t x = 0, y = 0;
   switch (position) {
@@ -166,9 +171,10 @@ int JcLoadStampBitmap(JcPageContext* page) {
     JcFadeBitmap(bitmap, static_cast<DWORD>(std::max<SHORT>(mark.fade, 0)), colour, (mark.flags & 0x6) ? 1 : 0);
     const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
     const DWORD bitmapBytes = static_cast<DWORD>(kBitmapHeaderSize) + h.paletteBytes + h.pixelBytes;
+    const JcSheetResolution r = JcSheetResolutionOf(job);
     const JcStampPlace place = JcPlaceStamp(s.U32(jcs::kPageWidth), s.U32(jcs::kPageHeight), h.width, h.height,
                                             mark.size, mark.position, mark.xOffset, mark.yOffset,
-                                            s.I16(jcs::kLayoutKind) == 3);
+                                            s.I16(jcs::kLayoutKind) == 3, r.x, r.y);
     CRecordBuilder image;
     image.U8(0x42).U8(0x01).U8(0x88).U8(0x88);
     image.I32(place.left).I32(place.top).I32(place.right).I32(place.bottom);

@@ -1,5 +1,6 @@
 #include "driver/jobctl/job/flow/JcPlacement.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "driver/jobctl/job/pages/JcJobContext.h"
@@ -9,8 +10,6 @@
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 
 namespace {
-
-LONG Scaled360(LONG value, LONG resolution) { return value * resolution / 360; }
 
 // Divisions by sizes that come from the job's settings: a zero size gives 0.
 DWORD Quotient(DWORD a, DWORD b) { return b ? a / b : 0; }
@@ -31,7 +30,7 @@ void FourUpCell(WORD type, DWORD slot, DWORD* column, DWORD* row) {
 struct Sheet {
   DWORD W, H, pw, ph;
   LONG G;
-  LONG rx, ry;
+  LONG rx, ry;  // of the sheet's own axes
   WORD layout;
   SHORT layoutKind;
   WORD nupKind;
@@ -49,8 +48,9 @@ Sheet ReadSheet(const JcJobContext* job) {
   sh.pw = s.U32(jcs::kPageWidth);
   sh.ph = s.U32(jcs::kPageHeight);
   sh.G = s.I16(jcs::kGutterWidth);
-  sh.rx = s.U16(jcs::kResolutionX);
-  sh.ry = s.U16(jcs::kResolutionY);
+  const JcSheetResolution r = JcSheetResolutionOf(job);
+  sh.rx = r.x;
+  sh.ry = r.y;
   sh.layout = s.U16(jcs::kLayoutFlags);
   sh.layoutKind = s.I16(jcs::kLayoutKind);
   sh.nupKind = s.U16(jcs::kNupKind);
@@ -62,6 +62,22 @@ Sheet ReadSheet(const JcJobContext* job) {
   sh.nup = sh.layout & kLayoutNup;
   return sh;
 }
+
+// Whether there is more room across than down: `across` and `down` pixels
+// compared as lengths on paper.
+bool MoreAcross(std::int64_t across, std::int64_t down, const Sheet& sh) {
+  return JcLongerAcross(JcSheetResolution{sh.rx, sh.ry}, std::llabs(across), std::llabs(down));
+}
+
+// A fraction of a length across the sheet over one down it, in percent, as
+// lengths on paper.
+DWORD AcrossOverDown(DWORD across, DWORD down, const Sheet& sh) {
+  const std::uint64_t d = std::uint64_t{down} * static_cast<std::uint64_t>(sh.rx);
+  return d ? static_cast<DWORD>(std::uint64_t{across} * 100 * static_cast<std::uint64_t>(sh.ry) / d) : 0;
+}
+
+// Whether an area of w x h pixels of the sheet is taller than wide on paper.
+bool Taller(LONG w, LONG h, const Sheet& sh) { return std::int64_t{h} * sh.rx > std::int64_t{w} * sh.ry; }
 
 // The page moves by (dx, dy) from where it is placed now.
 void Move(JcPageContext* page, LONG dx, LONG dy) {
@@ -81,7 +97,7 @@ bool CentreInRoom(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
   if (sh.nup && sh.nupKind == 1) {
     LONG w = W, h = H;
     if (sh.layout & kLayoutBinding) (sh.gutterAxis == 1 ? h : w) -= G;
-    if (h > w) {
+    if (Taller(w, h, sh)) {
       aw = w - 2 * l;
       ah = static_cast<LONG>(sh.H / 2) - 2 * m;
     } else {
@@ -116,7 +132,7 @@ bool CentreInRoom(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
     fh = ah - rh;
     if (sh.sheetFlags & 0x400000) {
       const bool landscape = sh.orientation == 2;
-      const LONG step = Scaled360(42, landscape ? sh.rx : sh.ry);
+      const LONG step = JcSheetPixels(42, landscape ? sh.rx : sh.ry);
       LONG& feed = landscape ? fw : fh;
       feed += ((sh.sheetFlags & 0x4) && !JcHasJobFlag(job, kJobPreview)) ? step : -step;
     }
@@ -147,7 +163,7 @@ bool CentreInRoom(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
     }
     return true;
   }
-  if (std::labs(fw) > std::labs(fh)) {
+  if (MoreAcross(fw, fh, sh)) {
     Move(page, fw / 2, 0);
   } else {
     Move(page, 0, fh / 2);
@@ -165,7 +181,8 @@ void CentreTwoUp(JcPageContext* page, const Sheet& sh) {
     const bool alongHeight = (sh.nupKind == 2 && sh.gutterAxisTwoUp == 3) || (sh.nupKind == 1 && sh.gutterAxis == 1);
     (alongHeight ? gh : gw) = sh.G;
   }
-  const bool wide = sh.W > sh.H || (sh.W == sh.H && sh.orientation == 2);
+  const std::int64_t acrossOnPaper = std::int64_t{sh.W} * sh.ry, downOnPaper = std::int64_t{sh.H} * sh.rx;
+  const bool wide = acrossOnPaper > downOnPaper || (acrossOnPaper == downOnPaper && sh.orientation == 2);
   DWORD fw = 0, fh = 0;
   if (wide) {
     fw = static_cast<DWORD>(std::labs(W / 2 - 2 * l - gw - rw));
@@ -174,7 +191,7 @@ void CentreTwoUp(JcPageContext* page, const Sheet& sh) {
     fw = static_cast<DWORD>(std::labs(W - 2 * l - gw - rw));
     fh = static_cast<DWORD>(std::labs(H / 2 - rh - 2 * m - gh));
   }
-  if (fw / 2 > fh / 2) {
+  if (MoreAcross(fw / 2, fh / 2, sh)) {
     Move(page, static_cast<LONG>(fw / 2), 0);
   } else {
     Move(page, 0, static_cast<LONG>(fh / 2));
@@ -185,7 +202,7 @@ void CentreTwoUp(JcPageContext* page, const Sheet& sh) {
 void CentreOverPoster(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
   const CByteFields s = JcSettings(job);
   const JcPosterMargins pm = JcPosterMarginsOf(job, false);
-  const LONG A = pm.overlap, B = pm.trim;
+  const LONG Ax = pm.overlapX, Ay = pm.overlapY, Bx = pm.trimX, By = pm.trimY;
   LONG tw = static_cast<LONG>(sh.W), th = static_cast<LONG>(sh.H), E = 0, F = 0;
   if (sh.sheetFlags & kSheetArea) {
     tw = sh.orientation == 1 ? s.I32(jcs::kAreaWidth) : s.I32(jcs::kAreaHeight);
@@ -195,16 +212,16 @@ void CentreOverPoster(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
   }
   LONG width = 0, height = 0;
   switch (s.I16(jcs::kPosterKind)) {
-    case -1: width = 2 * (tw - B) - A + E; height = 2 * (th - B) - A + F; break;
-    case -2: width = 3 * (tw - B) - 2 * A + E; height = 3 * (th - B) - 2 * A + F; break;
-    case -3: width = 4 * (tw - B) - 3 * A + E; height = 4 * (th - B) - 3 * A + F; break;
+    case -1: width = 2 * (tw - Bx) - Ax + E; height = 2 * (th - By) - Ay + F; break;
+    case -2: width = 3 * (tw - Bx) - 2 * Ax + E; height = 3 * (th - By) - 2 * Ay + F; break;
+    case -3: width = 4 * (tw - Bx) - 3 * Ax + E; height = 4 * (th - By) - 3 * Ay + F; break;
     case -4:
-      if (tw > th) {
-        width = tw + E - B;
-        height = 2 * (th - B) - A + F;
+      if (MoreAcross(tw, th, sh)) {
+        width = tw + E - Bx;
+        height = 2 * (th - By) - Ay + F;
       } else {
-        width = 2 * (tw - B) - A + E;
-        height = th + F - B;
+        width = 2 * (tw - Bx) - Ax + E;
+        height = th + F - By;
       }
       break;
     default: break;
@@ -212,7 +229,7 @@ void CentreOverPoster(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
   const LONG fw = std::labs(width - page->pageRect.right), fh = std::labs(height - page->pageRect.bottom);
   if (sh.sheetFlags & kSheetArea) {
     Move(page, -fw / 2, -fh / 2);
-  } else if (fw > fh) {
+  } else if (MoreAcross(fw, fh, sh)) {
     Move(page, fw / 2, 0);
   } else {
     Move(page, 0, fh / 2);
@@ -287,7 +304,7 @@ void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD
     if ((sh.layout & (kLayoutFit | kLayoutCentre)) == (kLayoutFit | kLayoutCentre)) {
       const DWORD dx = static_cast<DWORD>(std::labs(static_cast<LONG>(sh.W) - pw));
       const DWORD dy = static_cast<DWORD>(std::labs(static_cast<LONG>(sh.H) - ph));
-      if (dx > dy) {
+      if (MoreAcross(dx, dy, sh)) {
         pair[0] = static_cast<LONG>(dx / 2);
       } else {
         pair[1] = static_cast<LONG>(dy / 2);
@@ -296,30 +313,25 @@ void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD
     JcSetPagePlacement(page, pair);
     return;
   }
-  // Step 4: the margin inside the cell, scaled like the page.
-  LONG e = sh.layoutKind == 3 ? (sh.nupKind == 2 ? 0 : Scaled360(42, sh.rx)) : shift[0];
-  LONG f = sh.layoutKind == 3 ? (sh.nupKind == 2 ? 0 : Scaled360(42, sh.ry)) : shift[1];
+  // Step 4: the margin inside the cell, scaled like the page. The scale is
+  // the page's on paper: a two-up page's width over the sheet's height
+  // compares lengths of two axes.
+  LONG e = sh.layoutKind == 3 ? (sh.nupKind == 2 ? 0 : JcSheetPixels(42, sh.rx)) : shift[0];
+  LONG f = sh.layoutKind == 3 ? (sh.nupKind == 2 ? 0 : JcSheetPixels(42, sh.ry)) : shift[1];
   WORD scale = 0;
-  int kind = 1;
+  bool margined = false;
   if (sh.nup) {
     const DWORD along = sh.layoutKind == 3 ? hw - static_cast<DWORD>(e) : sh.pw;
-    if (sh.nupKind == 3) {
-      scale = static_cast<WORD>(Quotient(along * 100, sh.W));
-      kind = 4;
-    } else {
-      scale = static_cast<WORD>(Quotient(along * 100, sh.H));
-      kind = 2;
-    }
+    scale = static_cast<WORD>(sh.nupKind == 3 ? Quotient(along * 100, sh.W) : AcrossOverDown(along, sh.H, sh));
+    margined = true;
   } else {
     scale = static_cast<WORD>(Quotient(sh.pw * 100, sh.W));
   }
+  // Each margin in the pixels of its own axis.
   LONG l = 0, m = 0;
-  if (kind == 4) {
+  if (margined) {
     l = scale * e / 100;
     m = scale * f / 100;
-  } else if (kind == 2) {
-    l = scale * f / 100;
-    m = scale * e / 100;
   }
   page->margins[0] = l;
   page->margins[1] = m;
@@ -334,7 +346,7 @@ void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD
     } else if (sh.nupKind == 1) {
       LONG w = static_cast<LONG>(sh.W), h = static_cast<LONG>(sh.H);
       if ((sh.layout & kLayoutBinding) && (sh.layout & kLayoutClipToCell)) (sh.gutterAxis == 1 ? h : w) -= G;
-      if (h > w) {
+      if (Taller(w, h, sh)) {
         cw = w - 2 * l;
         ch = static_cast<LONG>(hh) - 2 * m;
       } else {
@@ -358,5 +370,5 @@ void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD
   if (sh.layoutKind == 3 && (sh.layout & kLayoutBinding) && (!JcHasJobFlag(job, kJobPreview) || sh.nupKind == 2)) {
     Move(page, shift[0], shift[1]);
   }
-  if (sh.posterFlags & kPosterWideMargins) Move(page, Scaled360(98, sh.rx), Scaled360(98, sh.ry));
+  if (sh.posterFlags & kPosterWideMargins) Move(page, JcSheetPixels(98, sh.rx), JcSheetPixels(98, sh.ry));
 }

@@ -52,10 +52,12 @@ void JcApplyPrintableOffsets(JcJobContext* job, SHORT orientation) {
   if (!JcReadUiData(job, job->devMode, &record)) return;
   const CByteFields s = JcSettings(job);
   const LONG rx = s.U16(jcs::kResolutionX), ry = s.U16(jcs::kResolutionY);
+  // Each margin by the resolution of the paper's axis it lies along: the
+  // top and the bottom are lengths down the paper.
   job->printableLeft = Scaled360(record.margins[0], rx);
-  job->printableTop = Scaled360(record.margins[1], rx);
+  job->printableTop = Scaled360(record.margins[1], ry);
   job->printableRight = Scaled360(record.margins[2], rx);
-  job->printableBottom = Scaled360(record.margins[3], rx);
+  job->printableBottom = Scaled360(record.margins[3], ry);
   if (record.overrides != 0) {
     job->widthOverride = static_cast<LONG>(static_cast<DWORD>(record.width) * static_cast<DWORD>(rx) / 360);
     job->lengthOverride = static_cast<LONG>(static_cast<DWORD>(record.length) * static_cast<DWORD>(ry) / 360);
@@ -71,7 +73,7 @@ void JcApplyPrintableOffsets(JcJobContext* job, SHORT orientation) {
 void JcFetchPrintableTop(JcJobContext* job) {
   JcUiDataRecord record;
   if (!JcReadUiData(job, job->devMode, &record)) return;
-  const LONG rx = JcSettings(job).U16(jcs::kResolutionX);
-  job->printableLeft = Scaled360(record.margins[0], rx);
-  job->printableTop = Scaled360(record.margins[1], rx);
+  const CByteFields s = JcSettings(job);
+  job->printableLeft = Scaled360(record.margins[0], s.U16(jcs::kResolutionX));
+  job->printableTop = Scaled360(record.margins[1], s.U16(jcs::kResolutionY));
 }

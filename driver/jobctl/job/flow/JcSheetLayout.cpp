@@ -1,14 +1,26 @@
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "driver/jobctl/job/pages/JcJobContext.h"
 
-namespace {
+JcSheetResolution JcSheetResolutionOf(const JcJobContext* job) {
+  const CByteFields s = JcSettings(job);
+  const LONG rx = s.U16(jcs::kResolutionX), ry = s.U16(jcs::kResolutionY);
+  // As the output module turns the sheet onto the device at page start.
+  const bool portrait = s.U16(jcs::kOrientation) == 1;
+  const bool upright = s.U16(jcs::kRotate) != 0 ? !portrait : portrait;
+  return upright ? JcSheetResolution{rx, ry} : JcSheetResolution{ry, rx};
+}
 
-LONG Scaled360(LONG value, LONG resolution) { return value * resolution / 360; }
+LONG JcSheetPixels(LONG value360, LONG resolution) {
+  return static_cast<LONG>(static_cast<std::int64_t>(value360) * resolution / 360);
+}
 
-}  // namespace
+bool JcLongerAcross(const JcSheetResolution& r, std::int64_t across, std::int64_t down) {
+  return across * r.y > down * r.x;
+}
 
 DWORD JcPagesPerSheet(const JcJobContext* job) {
   const CByteFields s = JcSettings(job);
@@ -47,16 +59,21 @@ DWORD JcTileCountOfPosterKind(SHORT kind) {
 DWORD JcTileColumns(DWORD tileCount) { return static_cast<DWORD>(std::sqrt(static_cast<double>(tileCount))); }
 
 JcPosterMargins JcPosterMarginsOf(const JcJobContext* job, bool withGuides) {
-  const CByteFields s = JcSettings(job);
-  const DWORD flags = s.U32(jcs::kPosterFlags);
-  const LONG rx = s.U16(jcs::kResolutionX);
-  JcPosterMargins m{0, 0};
+  const DWORD flags = JcSettings(job).U32(jcs::kPosterFlags);
+  LONG overlap = 0, trim = 0;
   if ((flags & kPosterMargins) && (flags & kPosterWideMargins)) {
-    m = JcPosterMargins{Scaled360(142, rx), Scaled360(196, rx)};
+    overlap = 142;
+    trim = 196;
   } else if (flags & kPosterMargins) {
-    m = JcPosterMargins{Scaled360(100, rx), 0};
+    overlap = 100;
   }
-  if (withGuides && (flags & kPosterGuides)) m.overlap += Scaled360(6, rx);
+  const JcSheetResolution r = JcSheetResolutionOf(job);
+  JcPosterMargins m{JcSheetPixels(overlap, r.x), JcSheetPixels(overlap, r.y), JcSheetPixels(trim, r.x),
+                    JcSheetPixels(trim, r.y)};
+  if (withGuides && (flags & kPosterGuides)) {
+    m.overlapX += JcSheetPixels(6, r.x);
+    m.overlapY += JcSheetPixels(6, r.y);
+  }
   return m;
 }
 
@@ -66,15 +83,15 @@ void JcPosterTileOffset(const JcJobContext* job, DWORD tile, LONG offset[2]) {
   const CByteFields s = JcSettings(job);
   const JcPosterMargins m = JcPosterMarginsOf(job, true);
   const DWORD W = s.U32(jcs::kSheetWidth), H = s.U32(jcs::kSheetHeight);
-  LONG tw = static_cast<LONG>(W) - m.trim - m.overlap;
-  LONG th = static_cast<LONG>(H) - m.trim - m.overlap;
+  LONG tw = static_cast<LONG>(W) - m.trimX - m.overlapX;
+  LONG th = static_cast<LONG>(H) - m.trimY - m.overlapY;
   if (s.U32(jcs::kSheetFlags) & kSheetArea) {
     const bool portrait = s.I16(jcs::kOrientation) == 1;
     tw = portrait ? s.I32(jcs::kAreaWidth) : s.I32(jcs::kAreaHeight);
     th = portrait ? s.I32(jcs::kAreaHeight) : s.I32(jcs::kAreaWidth);
   }
   if (job->tileCount == 2) {
-    if (W > H) {
+    if (JcLongerAcross(JcSheetResolutionOf(job), W, H)) {
       offset[1] = static_cast<LONG>(tile & 1) * th;
     } else {
       offset[0] = static_cast<LONG>(tile & 1) * tw;

@@ -3,6 +3,8 @@
 // takes on an N-up sheet, the tiles of a poster and where each tile lies.
 // The print pass, the preview and the sheet geometry all ask here.
 
+#include <cstdint>
+
 #include "platform/base/types/WinTypes.h"
 
 struct JcJobContext;
@@ -17,11 +19,29 @@ DWORD JcTileCountOfPosterKind(SHORT kind);
 // The integer square root of a tile count (columns of a square poster).
 DWORD JcTileColumns(DWORD tileCount);
 
-// The overlap between poster tiles and the trim of their edges, device
-// pixels. `withGuides` adds the allowance of the guide lines (posterFlags 0x1).
+// The resolutions of the sheet's own axes, dots per inch. The settings
+// give the device's, across and down the paper; a sheet that the output
+// module turns a quarter onto the device (landscape, and the turned sheets
+// of two-up and of two-tile posters) has them the other way round. Where
+// the two differ (1440 x 720 dpi) every length on the sheet is converted
+// with the resolution of its own axis, so that it keeps its size on paper.
+struct JcSheetResolution {
+  LONG x;
+  LONG y;
+};
+JcSheetResolution JcSheetResolutionOf(const JcJobContext* job);
+// A length in 1/360 inch as pixels at `resolution`, truncated toward zero.
+LONG JcSheetPixels(LONG value360, LONG resolution);
+// Whether `across` pixels along the sheet's width are longer on paper than
+// `down` pixels along its height (a count of pixels alone does not say).
+bool JcLongerAcross(const JcSheetResolution& r, std::int64_t across, std::int64_t down);
+
+// The overlap between poster tiles and the trim of their edges, in pixels
+// of each axis of the sheet. `withGuides` adds the allowance of the guide
+// lines (posterFlags 0x1).
 struct JcPosterMargins {
-  LONG overlap;
-  LONG trim;
+  LONG overlapX, overlapY;
+  LONG trimX, trimY;
 };
 JcPosterMargins JcPosterMarginsOf(const JcJobContext* job, bool withGuides);
 // Where tile `tile` of the current poster starts on the enlarged page.

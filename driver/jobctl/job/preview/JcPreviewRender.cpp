@@ -292,15 +292,14 @@ LONG JcpRenderRectEx(JcpHandle* handle, DWORD sheet, const JcpTarget* target, LO
   const DWORD keptPoster = s.U32(jcs::kPosterFlags), keptSheet = s.U32(jcs::kSheetFlags);
   const DWORD keptW = s.U32(jcs::kSheetWidth), keptH = s.U32(jcs::kSheetHeight);
   const JcPosterMargins pm = JcPosterMarginsOf(job, true);
-  const LONG g = pm.trim, h = pm.overlap;
   const WORD layout = s.U16(jcs::kLayoutFlags);
   if ((layout & (kLayoutFit | kLayoutCentre)) != (kLayoutFit | kLayoutCentre) && job->pageContextHeap) {
     auto* scratch = static_cast<JcPageContext*>(JcAllocPageContext(job));
     if (scratch) {
       JcInitPageContext(scratch, job, nullptr, 0, &job->chainCells[4], nullptr);
       JcPlacePageOnSheet(job, 0, scratch, 0);
-      rect[0] = g / 2 - scratch->placement[0];
-      rect[1] = g / 2 - scratch->placement[1];
+      rect[0] = pm.trimX / 2 - scratch->placement[0];
+      rect[1] = pm.trimY / 2 - scratch->placement[1];
       JcReleasePageContext(scratch);
       JcPageHeapFree(scratch);
     }
@@ -318,18 +317,20 @@ LONG JcpRenderRectEx(JcpHandle* handle, DWORD sheet, const JcpTarget* target, LO
   }
   LONG width = 0, height = 0;
   float fitted = scale;
-  if (job->tileCount == 2 && keptW > keptH) {
-    width = E + tw - g;
-    height = F + 2 * th - 2 * g - h;
+  const LONG gx = pm.trimX, gy = pm.trimY, hx = pm.overlapX, hy = pm.overlapY;
+  const bool wide = JcLongerAcross(JcSheetResolutionOf(job), keptW, keptH);
+  if (job->tileCount == 2 && wide) {
+    width = E + tw - gx;
+    height = F + 2 * th - 2 * gy - hy;
     if (height) fitted = scale * static_cast<float>(rect[3]) / static_cast<float>(height);
   } else if (job->tileCount == 2) {
-    width = E + 2 * tw - 2 * g - h;
-    height = F + th - g;
+    width = E + 2 * tw - 2 * gx - hx;
+    height = F + th - gy;
     if (width) fitted = scale * static_cast<float>(rect[2]) / static_cast<float>(width);
   } else {
     const LONG n = static_cast<LONG>(JcTileColumns(job->tileCount));
-    width = E + (tw - g - h) * n + h;
-    height = F + (th - g - h) * n + h;
+    width = E + (tw - gx - hx) * n + hx;
+    height = F + (th - gy - hy) * n + hy;
     if (height) fitted = scale * static_cast<float>(rect[3]) / static_cast<float>(height);
   }
   s.SetU32(jcs::kSheetWidth, static_cast<DWORD>(std::max<LONG>(width, 0)));

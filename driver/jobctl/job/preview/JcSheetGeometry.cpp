@@ -2,6 +2,7 @@
 // sheet's size with its margins, and per N-up position the page's
 // rectangle and its drawing rectangle (JCPGetPageData).
 
+#include <cstdint>
 #include <cstring>
 
 #include "driver/jobctl/job/pages/JcJobContext.h"
@@ -109,20 +110,23 @@ LONG JcpGetPageData(JcpHandle* handle, DWORD sheet, JcSheetGeometry* out) {
     }
     const bool isPoster = sheetFlags & kSheetPoster;
     const JcPosterMargins pm = JcPosterMarginsOf(job, true);
-    const LONG B = pm.trim, A = pm.overlap;
+    const LONG tileW = W - pm.trimX - pm.overlapX, tileH = H - pm.trimY - pm.overlapY;
+    // Two tiles side by side on a sheet taller than wide on paper.
+    const JcSheetResolution axes = JcSheetResolutionOf(job);
+    const bool tall = std::int64_t{H} * axes.x > std::int64_t{W} * axes.y;
     LONG x0 = 0, y0 = 0;
     if (isPoster) {
       if (job->tileCount == 2) {
-        if (H > W) {
-          x0 = (t & 1) ? W - B - A : 0;
+        if (tall) {
+          x0 = (t & 1) ? tileW : 0;
         } else {
-          y0 = (t & 1) ? H - B - A : 0;
+          y0 = (t & 1) ? tileH : 0;
         }
       } else {
         const LONG v = static_cast<LONG>(JcTileColumns(job->tileCount));
         if (v > 0) {
-          x0 = (W - B - A) * static_cast<LONG>(t % static_cast<DWORD>(v));
-          y0 = (H - B - A) * static_cast<LONG>(t / static_cast<DWORD>(v));
+          x0 = tileW * static_cast<LONG>(t % static_cast<DWORD>(v));
+          y0 = tileH * static_cast<LONG>(t / static_cast<DWORD>(v));
         }
       }
     }

@@ -22,6 +22,8 @@ struct PlacementCase {
   WORD type;
   LONG placed[2];
   LONG margins[2];
+  WORD resolution[2] = {360, 360};
+  WORD orientation = 1;
 };
 
 TEST(JcPlacementTest, PagesTakeTheirCellAndMarginOnTheSheet) {
@@ -37,6 +39,13 @@ TEST(JcPlacementTest, PagesTakeTheirCellAndMarginOnTheSheet) {
       // Other layouts without N-up: centred along the axis with more room, or not moved.
       {"simple centred", {1000, 800}, {600, 800}, 0, kLayoutFit | kLayoutCentre, 0, 0, 0, {200, 0}, {0, 0}},
       {"simple", {1000, 800}, {600, 800}, 0, 0, 0, 0, 0, {0, 0}, {0, 0}},
+      // Two-up of A4 at 1440 x 720 dpi: the sheet turned onto the paper has
+      // 720 dpi across and 1440 down, so the cell margin is 84 x 168
+      // pixels, the page's scale (3969 - 84) x 1440 / (11568 x 720) = 67
+      // percent, and the page, centred in its half along the axis with
+      // more room on paper, moves across by half of 172 pixels.
+      {"two-up at 1440 x 720", {7938, 11568}, {4029, 11073}, 3, kLayoutNup, 1, 0, kPlaceTwoUp, {142, 112},
+       {56, 112}, {1440, 720}, 2},
   };
   for (const PlacementCase& c : cases) {
     TestJob test(c.page[0], c.page[1], 360);
@@ -46,6 +55,9 @@ TEST(JcPlacementTest, PagesTakeTheirCellAndMarginOnTheSheet) {
     s.SetU16(jcs::kLayoutKind, static_cast<WORD>(c.layoutKind));
     s.SetU16(jcs::kLayoutFlags, c.layout);
     s.SetU16(jcs::kNupKind, c.nupKind);
+    s.SetU16(jcs::kResolutionX, c.resolution[0]);
+    s.SetU16(jcs::kResolutionY, c.resolution[1]);
+    s.SetU16(jcs::kOrientation, c.orientation);
     JcPageContext* page = test.AddPage("");
     JcPlacePageOnSheet(test.Job(), c.slot, page, c.type);
     EXPECT_TRUE(page->pageFlags & kPagePlaced) << c.name;
@@ -78,13 +90,22 @@ TEST(JcSheetLayoutTest, PosterTilesStartWhereTheTilesBeforeThemEnd) {
     DWORD posterFlags;
     DWORD tile;
     LONG offset[2];
+    WORD resolution[2] = {360, 360};
   };
   // 360 dpi: wide margins overlap 142 (+ 6 with guide lines) and trim 196.
+  // Where the two resolutions differ, each axis takes its own: at 720 x
+  // 360 dpi the tiles overlap 296 x 148 pixels and are trimmed 392 x 196,
+  // and a sheet of 2000 x 1400 pixels is taller than wide on paper, so its
+  // two tiles lie side by side.
   for (const Case& c : {Case{{1000, 1400}, -2, 0, 5, {2000, 1400}}, Case{{1000, 1400}, -4, 0, 1, {1000, 0}},
                         Case{{1400, 1000}, -4, 0, 1, {0, 1000}}, Case{{1000, 1400}, -1, 0x7, 3, {656, 1056}},
-                        Case{{1000, 1400}, -1, 0x2, 1, {900, 0}}}) {
+                        Case{{1000, 1400}, -1, 0x2, 1, {900, 0}},
+                        Case{{2000, 1400}, -1, 0x7, 3, {1312, 1056}, {720, 360}},
+                        Case{{2000, 1400}, -4, 0, 1, {2000, 0}, {720, 360}}}) {
     TestJob test(c.sheet[0], c.sheet[1], 360);
     const CByteFields s = test.Settings();
+    s.SetU16(jcs::kResolutionX, c.resolution[0]);
+    s.SetU16(jcs::kResolutionY, c.resolution[1]);
     s.SetU32(jcs::kPosterFlags, c.posterFlags);
     test.Job()->tileCount = JcTileCountOfPosterKind(c.kind);
     JcSetJobFlags(test.Job(), kJobPoster);

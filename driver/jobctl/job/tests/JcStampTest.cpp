@@ -23,6 +23,9 @@
 
 namespace {
 
+// The mark keeps its shape on paper: where the sheet's two resolutions
+// differ (1440 x 720 dpi, or 720 x 1440 on a sheet turned onto the paper)
+// its height in pixels follows the resolution down.
 TEST(JcStampTest, AMarkIsFittedToThePageAndPlacedByItsPositionAndOffsets) {
   struct Case {
     const char* name;
@@ -31,6 +34,7 @@ TEST(JcStampTest, AMarkIsFittedToThePageAndPlacedByItsPositionAndOffsets) {
     SHORT size, position, x, y;
     bool fine;
     JcStampPlace place;
+    LONG resolution[2] = {360, 360};
   };
   const Case cases[] = {
       {"half size, centred", {4000, 4000}, {400, 200}, 50, 0, 0, 0, false, {1000, 1500, 3000, 2500}},
@@ -41,9 +45,12 @@ TEST(JcStampTest, AMarkIsFittedToThePageAndPlacedByItsPositionAndOffsets) {
       {"10 percent down", {4000, 4000}, {400, 200}, 50, 1, 0, 10, false, {0, 400, 2000, 1400}},
       {"larger than the page", {4000, 4000}, {400, 200}, 200, 0, 0, 0, false, {-2000, 0, 6000, 4000}},
       {"a mark without pixels", {4000, 4000}, {0, 200}, 50, 0, 0, 0, false, {0, 0, 0, 0}},
+      {"half as many pixels down", {4000, 2000}, {400, 200}, 50, 0, 0, 0, false, {1000, 750, 3000, 1250}, {1440, 720}},
+      {"half as many pixels across", {2000, 4000}, {400, 200}, 50, 0, 0, 0, false, {500, 1500, 1500, 2500}, {720, 1440}},
   };
   for (const Case& c : cases) {
-    const JcStampPlace p = JcPlaceStamp(c.page[0], c.page[1], c.mark[0], c.mark[1], c.size, c.position, c.x, c.y, c.fine);
+    const JcStampPlace p = JcPlaceStamp(c.page[0], c.page[1], c.mark[0], c.mark[1], c.size, c.position, c.x, c.y,
+                                        c.fine, c.resolution[0], c.resolution[1]);
     EXPECT_EQ(p.left, c.place.left) << c.name;
     EXPECT_EQ(p.top, c.place.top) << c.name;
     EXPECT_EQ(p.right, c.place.right) << c.name;

@@ -169,13 +169,13 @@ TEST(MainChildTest, TheVariantBoxSaysWhichVariantTheSourceHas) {
   const struct {
     const char* trayFlags;
     const char* text;
-  } cases[] = {{"flags=0x400004", "Borderless"}, {"flags=0x40004", "Extended printable area"}};
+  } cases[] = {{"flags=0x410004", "Borderless"}, {"flags=0x50004", "Extended printable area"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trayFlags);
     std::string model = SheetTestContext::ModelSource("discjet-d1");
-    const std::size_t at = model.find("flags=0x400004");
+    const std::size_t at = model.find("flags=0x410004");
     ASSERT_NE(at, std::string::npos);
-    model.replace(at, std::strlen("flags=0x400004"), c.trayFlags);
+    model.replace(at, std::strlen("flags=0x410004"), c.trayFlags);
     SheetTestContext sheet("discjet-d1", model);
     Driver driver;
     MainChildOnPage page(sheet);

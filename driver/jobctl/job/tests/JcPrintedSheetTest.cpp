@@ -1,0 +1,354 @@
+// What a sheet carries, printed through the whole driver: the D1 installed
+// with the layout, quality and watermark chosen in its settings, pages
+// drawn into a printer context as the designer draws them, the graphics
+// driver, the spooler hook, job control and the output library into the
+// port, and the port's sheets read back and measured in millimetres on
+// the paper.
+//
+// A mode whose two resolutions differ must print what a square mode
+// prints. The model is a variant of the D1 whose resolutions are a
+// quarter of its own (Fine 360 x 180 dpi, Normal 180 x 180), so that the
+// sheets stay small; the proportions are those of 1440 x 720.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/output/PortDecoder.h"
+#include "driver/output/PortSheetPng.h"
+#include "driver/ui/config/modeldata/ModelCapBuilder.h"
+#include "driver/ui/pages/layout/LayoutSettings.h"
+#include "driver/ui/settings/DriverSettings.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/print/WinSpool.h"
+#include "platform/system/registry/Registry.h"
+#include "testing/TestOutput.h"
+#include "tools/port2png/Port2Png.h"
+#include "tools/print/LabelPrint.h"
+#include "tools/printer-setup/PrinterSetup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kDevModeSize = 1016;
+constexpr char kModelFile[] = "discjet-d1.cfg";
+constexpr LONG kNormal = 2, kFine = 3;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
+  for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size())) {
+    text->replace(at, from.size(), to);
+  }
+}
+
+// Where something lies on the paper, in millimetres from its top left.
+struct Extent {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool found = false;
+  double Width() const { return right - left; }
+  double Height() const { return bottom - top; }
+};
+
+// The pixels of a sheet close to `rgb` (each channel within 60).
+Extent Find(const PortSheet& sheet, COLORREF rgb) {
+  const int want[3] = {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
+  unsigned x0 = sheet.width, y0 = sheet.height, x1 = 0, y1 = 0;
+  for (unsigned y = 0; y < sheet.height; ++y) {
+    const std::uint8_t* row = sheet.pixels.data() + size_t{y} * sheet.width * sheet.channels;
+    for (unsigned x = 0; x < sheet.width; ++x) {
+      const std::uint8_t* p = row + size_t{x} * sheet.channels;
+      bool near = true;
+      for (int c = 0; c < 3 && near; ++c) near = std::abs(p[sheet.channels == 3 ? c : 0] - want[c]) < 60;
+      if (!near) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x + 1);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  Extent e;
+  if (x1 == 0) return e;
+  const double mmX = 25.4 / sheet.resolution[0], mmY = 25.4 / sheet.resolution[1];
+  e = Extent{x0 * mmX, y0 * mmY, x1 * mmX, y1 * mmY, true};
+  return e;
+}
+
+// The pixels of a sheet that are not white.
+Extent FindInk(const PortSheet& sheet) {
+  unsigned x0 = sheet.width, y0 = sheet.height, x1 = 0, y1 = 0;
+  for (unsigned y = 0; y < sheet.height; ++y) {
+    const std::uint8_t* row = sheet.pixels.data() + size_t{y} * sheet.width * sheet.channels;
+    for (unsigned x = 0; x < sheet.width; ++x) {
+      const std::uint8_t* p = row + size_t{x} * sheet.channels;
+      bool white = true;
+      for (unsigned c = 0; c < sheet.channels; ++c) white = white && p[c] > 230;
+      if (white) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x + 1);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  Extent e;
+  if (x1 == 0) return e;
+  const double mmX = 25.4 / sheet.resolution[0], mmY = 25.4 / sheet.resolution[1];
+  return Extent{x0 * mmX, y0 * mmY, x1 * mmX, y1 * mmY, true};
+}
+
+// The colour of page k of a job.
+constexpr COLORREF kPageColours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(0, 0, 0)};
+
+// A filled rectangle of `width` x `height` mm whose top left lies `x`, `y`
+// mm from the page's printable origin (the context's 0, 0).
+void FillMm(HDC dc, double x, double y, double width, double height, COLORREF colour) {
+  const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+  const RECT r{static_cast<LONG>(std::lround(x * dx)), static_cast<LONG>(std::lround(y * dy)),
+               static_cast<LONG>(std::lround((x + width) * dx)), static_cast<LONG>(std::lround((y + height) * dy))};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+// Page k: a square of 120 mm (a jacket's face) in the page's colour, its
+// top left 20 mm from the printable origin.
+bool DrawFace(HDC dc, int index, std::string*) {
+  FillMm(dc, 20, 20, 120, 120, kPageColours[index % 4]);
+  return true;
+}
+
+// A disc in the tray: the tray and the first disc media.
+void ChooseDiscTray(CDriverSettings& s) {
+  s.SetDefaultSource(4, 1);
+  s.SetOption(5, 2);
+}
+
+class PrintedSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    // The built driver folder, but for the model file of the variant.
+    const fs::path shipped = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+    const fs::path folder = testing_support::TestOutputFolder() / "quarter-driver";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped)) {
+      if (entry.path().filename() != kModelFile) fs::create_symlink(entry.path(), folder / entry.path().filename());
+    }
+    std::string source = ReadText(fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "data" / "model" / "discjet-d1.cap.txt");
+    ReplaceAll(&source, "res_x=1440 res_y=720", "res_x=360 res_y=180");
+    ReplaceAll(&source, "res_x=720  res_y=720", "res_x=180  res_y=180");
+    ReplaceAll(&source, "res_x=360  res_y=360", "res_x=90  res_y=90");
+    std::string error;
+    const std::vector<uint8_t> model = BuildModelCapFile(source, &error);
+    ASSERT_FALSE(model.empty()) << error;
+    std::ofstream(folder / kModelFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+    std::string message;
+    ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &access));
+    CDriverSettings settings(nullptr, printer, name.c_str(), name.c_str());
+    ASSERT_TRUE(settings.IsValid());
+    settings.CopyDevMode(defaults.data());
+  }
+  void TearDown() override {
+    if (printer) ClosePrinter(printer);
+  }
+
+  // Prints `pages` pages drawn by `draw` with the printer's first settings
+  // set to `quality` and then changed by `choose`, as a user makes them;
+  // the sheets, also left as pictures of square pixels under the test
+  // output as <label>-<n>.png.
+  std::vector<PortSheet> Print(const std::string& label, LONG quality,
+                               const std::function<void(CDriverSettings&)>& choose, int pages,
+                               const PageDrawer& draw = DrawFace) {
+    std::vector<BYTE> devMode = defaults;
+    {
+      CDriverSettings settings(devMode.data(), printer, name.c_str(), name.c_str());
+      EXPECT_TRUE(settings.IsValid());
+      settings.SetOption(2, quality);
+      choose(settings);
+    }
+    const std::string port = StoreDevMode(&devMode);
+    EXPECT_FALSE(port.empty());
+    fs::remove(port);
+    LabelPrintOptions options;
+    options.printer = name;
+    std::string error;
+    EXPECT_TRUE(PrintLabelJob(options, label, pages, draw, &error)) << error;
+    const PortData data = DecodePortData(ReadBytes(port));
+    EXPECT_EQ(data.error, "") << label;
+    for (size_t i = 0; i < data.sheets.size(); ++i) {
+      std::string png, why;
+      if (EncodeSheetPng(SquarePixels(data.sheets[i]), &png, &why)) {
+        std::ofstream(testing_support::TestOutputPath(label + "-" + std::to_string(i + 1) + ".png"), std::ios::binary)
+            << png;
+      }
+    }
+    return data.sheets;
+  }
+
+  // The printer's settings with `devMode` in them; answers its port.
+  std::string StoreDevMode(std::vector<BYTE>* devMode) {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+    auto* printerInfo = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    printerInfo->pDevMode = reinterpret_cast<DEVMODEW*>(devMode->data());
+    if (!SetPrinterW(printer, 2, info.data(), 0)) return {};
+    return Utf16ToUtf8(printerInfo->pPortName);
+  }
+
+  WString name = u"Ondix DiscJet D1";
+  HANDLE printer = nullptr;
+  std::vector<BYTE> defaults = std::vector<BYTE>(kDevModeSize, 0);
+};
+
+void ExpectSameExtent(const Extent& fine, const Extent& normal, const std::string& what) {
+  ASSERT_EQ(fine.found, normal.found) << what;
+  EXPECT_NEAR(fine.left, normal.left, 1.0) << what << " left";
+  EXPECT_NEAR(fine.top, normal.top, 1.0) << what << " top";
+  EXPECT_NEAR(fine.right, normal.right, 1.0) << what << " right";
+  EXPECT_NEAR(fine.bottom, normal.bottom, 1.0) << what << " bottom";
+}
+
+}  // namespace
+
+// Two-up, four-up and posters scale, place and turn the pages on the sheet
+// by each axis's own resolution: every page's face lies on the paper at
+// Fine where it lies at Normal, as large and as square.
+TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
+  struct Case {
+    const char* name;
+    std::function<void(CDriverSettings&)> choose;
+    int pages;
+  };
+  const Case cases[] = {
+      {"two-up", [](CDriverSettings& s) { s.SetLayoutMode(2); }, 2},
+      {"four-up", [](CDriverSettings& s) { s.SetLayoutMode(3); }, 4},
+      {"poster", [](CDriverSettings& s) { s.SetLayoutMode(-1); }, 1},
+      {"landscape", [](CDriverSettings& s) { s.SetOrientation(2); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PortSheet> normal = Print(std::string(c.name) + "-normal", kNormal, c.choose, c.pages);
+    const std::vector<PortSheet> fine = Print(std::string(c.name) + "-fine", kFine, c.choose, c.pages);
+    ASSERT_FALSE(normal.empty());
+    ASSERT_EQ(fine.size(), normal.size());
+    for (size_t i = 0; i < normal.size(); ++i) {
+      EXPECT_EQ(normal[i].resolution[0], 180u);
+      EXPECT_EQ(fine[i].resolution[0], 360u);
+      EXPECT_EQ(fine[i].resolution[1], 180u);
+      for (int k = 0; k < c.pages; ++k) {
+        const std::string what = "sheet " + std::to_string(i + 1) + ", page " + std::to_string(k + 1);
+        ExpectSameExtent(Find(fine[i], kPageColours[k]), Find(normal[i], kPageColours[k]), what);
+      }
+    }
+    // A page's face stays square: the first sheet shows the first page
+    // whole but on a poster.
+    const Extent face = Find(fine[0], kPageColours[0]);
+    if (c.pages > 1 || std::string(c.name) == "landscape") {
+      EXPECT_NEAR(face.Width(), face.Height(), 1.0);
+    }
+  }
+}
+
+// In PWG Raster the page image is the whole paper: its size in points
+// (rounded) and in pixels at the sheet's resolutions, the printable area
+// at its margins and the rest white; the disc sheet of the tray is printed
+// to its edges, so what is drawn at its corner lies at the paper's.
+TEST_F(PrintedSheetTest, ThePageImageIsThePaperWithTheSheetWhereItLiesOnIt) {
+  struct Case {
+    const char* name;
+    std::function<void(CDriverSettings&)> choose;
+    const char* pageSizeName;
+    unsigned points[2];
+    unsigned pixels[2];  // at Fine, 360 x 180 dpi
+    double margin;       // mm from the paper's left and top edges to the printable area
+  };
+  const Case cases[] = {
+      {"A4", [](CDriverSettings& s) { s.SetPaperSize(9); }, "iso_a4_210x297mm", {595, 842}, {2976, 2104}, 2.96},
+      {"Letter", [](CDriverSettings& s) { s.SetPaperSize(1); }, "na_letter_8.5x11in", {612, 792}, {3060, 1980},
+       2.96},
+      {"disc tray", ChooseDiscTray, "iso_a4_210x297mm", {595, 842},
+       {2976, 2104}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PortSheet> sheets =
+        Print(std::string("paper-") + c.name, kFine, c.choose, 1, [](HDC dc, int, std::string*) {
+          FillMm(dc, 0, 0, 10, 10, RGB(0, 0, 0));
+          return true;
+        });
+    ASSERT_EQ(sheets.size(), 1u);
+    const PortSheet& sheet = sheets[0];
+    EXPECT_EQ(sheet.pageSizeName, c.pageSizeName);
+    EXPECT_EQ(sheet.pageSize[0], c.points[0]);
+    EXPECT_EQ(sheet.pageSize[1], c.points[1]);
+    EXPECT_EQ(sheet.width, c.pixels[0]);
+    EXPECT_EQ(sheet.height, c.pixels[1]);
+    const Extent mark = FindInk(sheet);
+    ASSERT_TRUE(mark.found);
+    EXPECT_NEAR(mark.left, c.margin, 0.3);
+    EXPECT_NEAR(mark.top, c.margin, 0.3);
+    EXPECT_NEAR(mark.Width(), 10, 0.3);
+    EXPECT_NEAR(mark.Height(), 10, 0.3);
+  }
+}
+
+// A watermark keeps its shape and place in every mode.
+TEST_F(PrintedSheetTest, AWatermarkPrintsAtFineAsAtNormal) {
+  const auto choose = [](CDriverSettings& s) {
+    SelectWatermark(&s, 0);
+    SetWatermarkState(&s, 1);
+  };
+  const auto blank = [](HDC, int, std::string*) { return true; };
+  const std::vector<PortSheet> normal = Print("watermark-normal", kNormal, choose, 1, blank);
+  const std::vector<PortSheet> fine = Print("watermark-fine", kFine, choose, 1, blank);
+  ASSERT_EQ(normal.size(), 1u);
+  ASSERT_EQ(fine.size(), 1u);
+  const Extent mark = FindInk(normal[0]);
+  ASSERT_TRUE(mark.found) << "no mark printed";
+  ExpectSameExtent(FindInk(fine[0]), mark, "the mark");
+}
+
+// The disc sheet of the tray carries only the disc, which lies where the
+// designer's print position puts it: a mark placed on the sheet would land
+// beside the disc, so the tray offers no watermark, and one chosen before
+// the tray is switched off with it.
+TEST_F(PrintedSheetTest, TheDiscTrayPrintsNoWatermark) {
+  bool on = true;
+  const auto choose = [&](CDriverSettings& s) {
+    SelectWatermark(&s, 0);
+    SetWatermarkState(&s, 1);
+    ChooseDiscTray(s);
+    on = s.IsWatermarkOn() != FALSE;
+  };
+  const std::vector<PortSheet> sheets =
+      Print("tray-watermark", kNormal, choose, 1, [](HDC, int, std::string*) { return true; });
+  EXPECT_FALSE(on);
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_FALSE(FindInk(sheets[0]).found) << "a mark printed on the disc sheet";
+}
