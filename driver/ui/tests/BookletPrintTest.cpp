@@ -21,30 +21,21 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/registry/Registry.h"
-#include "testing/TestOutput.h"
-#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 #include "driver/output/PortDecoder.h"
 #include "tools/print/LabelPrint.h"
-#include "tools/printer-setup/PrinterSetup.h"
+#include "tools/printer-setup/tests/VariantPrinter.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr size_t kDevModeSize = 1016;
-constexpr char kModelFile[] = "discjet-d1.cfg";
 
 // The colour each page of the document is filled with, by page number
 // from 1; 0 stands for a page the spooler hook adds blank.
 constexpr std::array<COLORREF, 7> kPageColours = {RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 255, 0),
                                                   RGB(0, 0, 255),     RGB(0, 255, 255), RGB(255, 0, 255),
                                                   RGB(255, 255, 0)};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<BYTE> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,49 +73,21 @@ int PageAt(const PortSheet& sheet, unsigned cx, unsigned cy) {
 class BookletPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
-    // The built driver folder, but for the model file of the variant.
-    const fs::path shipped = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
-    const fs::path folder = testing_support::TestOutputFolder() / "booklet-driver";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(shipped)) {
-      if (entry.path().filename() != kModelFile) fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::string source =
-        ReadText(fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "data" / "model" / "discjet-d1.cap.txt");
+    std::string source = ShippedModelSource("discjet-d1");
     const std::string feeder = "source number=7 code=0 flags=0x0 ";
     const size_t at = source.find(feeder);
     ASSERT_NE(at, std::string::npos);
     source.replace(at, feeder.size(), "source number=7 code=0 flags=0x100000 ");
     std::string error;
-    const std::vector<uint8_t> model = BuildModelCapFile(source, &error);
-    ASSERT_FALSE(model.empty()) << error;
-    std::ofstream(folder / kModelFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
-
-    std::string message;
-    ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &access));
+    printer = InstallVariantPrinter("booklet-driver", source, &error);
+    ASSERT_NE(printer, nullptr) << error;
   }
   void TearDown() override {
     if (printer) ClosePrinter(printer);
   }
 
   // The printer's settings with `devMode` in them; answers its port.
-  std::string StoreDevMode(std::vector<BYTE>* devMode) {
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
-    auto* printerInfo = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    printerInfo->pDevMode = reinterpret_cast<DEVMODEW*>(devMode->data());
-    if (!SetPrinterW(printer, 2, info.data(), 0)) return {};
-    return Utf16ToUtf8(printerInfo->pPortName);
-  }
+  std::string StoreDevMode(std::vector<BYTE>* devMode) { return StorePrinterDevMode(printer, devMode); }
 
   WString name = u"Ondix DiscJet D1";
   HANDLE printer = nullptr;

@@ -24,30 +24,22 @@
 
 #include "driver/output/PortDecoder.h"
 #include "driver/output/PortSheetPng.h"
-#include "driver/ui/config/modeldata/ModelCapBuilder.h"
 #include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/registry/Registry.h"
 #include "testing/TestOutput.h"
 #include "tools/port2png/Port2Png.h"
 #include "tools/print/LabelPrint.h"
-#include "tools/printer-setup/PrinterSetup.h"
+#include "tools/printer-setup/tests/VariantPrinter.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr size_t kDevModeSize = 1016;
-constexpr char kModelFile[] = "discjet-d1.cfg";
 constexpr LONG kNormal = 2, kFine = 3;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,50 +60,38 @@ struct Extent {
   double Height() const { return bottom - top; }
 };
 
-// The pixels of a sheet close to `rgb` (each channel within 60).
-Extent Find(const PortSheet& sheet, COLORREF rgb) {
-  const int want[3] = {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
+// Where the pixels of a sheet that `match` lie.
+template <class Match>
+Extent FindPixels(const PortSheet& sheet, Match match) {
   unsigned x0 = sheet.width, y0 = sheet.height, x1 = 0, y1 = 0;
   for (unsigned y = 0; y < sheet.height; ++y) {
     const std::uint8_t* row = sheet.pixels.data() + size_t{y} * sheet.width * sheet.channels;
     for (unsigned x = 0; x < sheet.width; ++x) {
       const std::uint8_t* p = row + size_t{x} * sheet.channels;
-      bool near = true;
-      for (int c = 0; c < 3 && near; ++c) near = std::abs(p[sheet.channels == 3 ? c : 0] - want[c]) < 60;
-      if (!near) continue;
+      const int rgb[3] = {p[0], p[sheet.channels == 3 ? 1 : 0], p[sheet.channels == 3 ? 2 : 0]};
+      if (!match(rgb)) continue;
       x0 = std::min(x0, x);
       y0 = std::min(y0, y);
       x1 = std::max(x1, x + 1);
       y1 = std::max(y1, y + 1);
     }
   }
-  Extent e;
-  if (x1 == 0) return e;
-  const double mmX = 25.4 / sheet.resolution[0], mmY = 25.4 / sheet.resolution[1];
-  e = Extent{x0 * mmX, y0 * mmY, x1 * mmX, y1 * mmY, true};
-  return e;
-}
-
-// The pixels of a sheet that are not white.
-Extent FindInk(const PortSheet& sheet) {
-  unsigned x0 = sheet.width, y0 = sheet.height, x1 = 0, y1 = 0;
-  for (unsigned y = 0; y < sheet.height; ++y) {
-    const std::uint8_t* row = sheet.pixels.data() + size_t{y} * sheet.width * sheet.channels;
-    for (unsigned x = 0; x < sheet.width; ++x) {
-      const std::uint8_t* p = row + size_t{x} * sheet.channels;
-      bool white = true;
-      for (unsigned c = 0; c < sheet.channels; ++c) white = white && p[c] > 230;
-      if (white) continue;
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x + 1);
-      y1 = std::max(y1, y + 1);
-    }
-  }
-  Extent e;
-  if (x1 == 0) return e;
+  if (x1 == 0) return Extent{};
   const double mmX = 25.4 / sheet.resolution[0], mmY = 25.4 / sheet.resolution[1];
   return Extent{x0 * mmX, y0 * mmY, x1 * mmX, y1 * mmY, true};
+}
+
+// The pixels close to `colour` (each channel within 60).
+Extent Find(const PortSheet& sheet, COLORREF colour) {
+  const int want[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  return FindPixels(sheet, [&](const int* rgb) {
+    return std::abs(rgb[0] - want[0]) < 60 && std::abs(rgb[1] - want[1]) < 60 && std::abs(rgb[2] - want[2]) < 60;
+  });
+}
+
+// The pixels that are not white.
+Extent FindInk(const PortSheet& sheet) {
+  return FindPixels(sheet, [](const int* rgb) { return rgb[0] <= 230 || rgb[1] <= 230 || rgb[2] <= 230; });
 }
 
 // The colour of page k of a job.
@@ -144,30 +124,13 @@ void ChooseDiscTray(CDriverSettings& s) {
 class PrintedSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
-    // The built driver folder, but for the model file of the variant.
-    const fs::path shipped = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
-    const fs::path folder = testing_support::TestOutputFolder() / "quarter-driver";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(shipped)) {
-      if (entry.path().filename() != kModelFile) fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::string source = ReadText(fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "data" / "model" / "discjet-d1.cap.txt");
+    std::string source = ShippedModelSource("discjet-d1");
     ReplaceAll(&source, "res_x=1440 res_y=720", "res_x=360 res_y=180");
     ReplaceAll(&source, "res_x=720  res_y=720", "res_x=180  res_y=180");
     ReplaceAll(&source, "res_x=360  res_y=360", "res_x=90  res_y=90");
     std::string error;
-    const std::vector<uint8_t> model = BuildModelCapFile(source, &error);
-    ASSERT_FALSE(model.empty()) << error;
-    std::ofstream(folder / kModelFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
-    std::string message;
-    ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &access));
+    printer = InstallVariantPrinter("quarter-driver", source, &error);
+    ASSERT_NE(printer, nullptr) << error;
     CDriverSettings settings(nullptr, printer, name.c_str(), name.c_str());
     ASSERT_TRUE(settings.IsValid());
     settings.CopyDevMode(defaults.data());
@@ -190,7 +153,7 @@ class PrintedSheetTest : public ::testing::Test {
       settings.SetOption(2, quality);
       choose(settings);
     }
-    const std::string port = StoreDevMode(&devMode);
+    const std::string port = StorePrinterDevMode(printer, &devMode);
     EXPECT_FALSE(port.empty());
     fs::remove(port);
     LabelPrintOptions options;
@@ -207,18 +170,6 @@ class PrintedSheetTest : public ::testing::Test {
       }
     }
     return data.sheets;
-  }
-
-  // The printer's settings with `devMode` in them; answers its port.
-  std::string StoreDevMode(std::vector<BYTE>* devMode) {
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
-    auto* printerInfo = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    printerInfo->pDevMode = reinterpret_cast<DEVMODEW*>(devMode->data());
-    if (!SetPrinterW(printer, 2, info.data(), 0)) return {};
-    return Utf16ToUtf8(printerInfo->pPortName);
   }
 
   WString name = u"Ondix DiscJet D1";
