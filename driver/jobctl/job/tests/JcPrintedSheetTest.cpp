@@ -189,7 +189,10 @@ void ExpectSameExtent(const Extent& fine, const Extent& normal, const std::strin
 
 // Two-up, four-up and posters scale, place and turn the pages on the sheet
 // by each axis's own resolution: every page's face lies on the paper at
-// Fine where it lies at Normal, as large and as square.
+// Fine where it lies at Normal, as large and as square. (Eight jobs through
+// the whole driver, each a second or two under the sanitizers: every
+// layout is worked out by other code in the graphics driver, the settings
+// and job control.)
 TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
   struct Case {
     const char* name;
