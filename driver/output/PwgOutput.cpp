@@ -231,12 +231,18 @@ bool PwgOutput::WriteRow(const BYTE* pixels, LONG first, LONG end) {
   first = std::max({first, LONG{0}, -m_left});
   end = std::min({end, static_cast<LONG>(m_across), static_cast<LONG>(m_width) - m_left});
   if (first >= end) return WriteWhiteRow();
-  // The row is white but where the row before it was inked.
-  std::fill(m_row.begin() + m_inked[0], m_row.begin() + m_inked[1], 0xFF);
   const std::size_t from = static_cast<std::size_t>(first + m_left) * m_channels;
+  const std::size_t count = static_cast<std::size_t>(end - first);
+  const std::size_t to = from + count * m_channels;
+  // The row is white but where the row before it was inked: what of that
+  // this row does not cover becomes white again.
+  const auto whiten = [&](std::size_t a, std::size_t b) {
+    if (a < b) std::memset(m_row.data() + a, 0xFF, b - a);
+  };
+  whiten(m_inked[0], std::min<std::size_t>(from, m_inked[1]));
+  whiten(std::max<std::size_t>(to, m_inked[0]), m_inked[1]);
   BYTE* out = m_row.data() + from;
   const BYTE* in = pixels + 4 * static_cast<std::size_t>(first);
-  const std::size_t count = static_cast<std::size_t>(end - first);
   if (m_grey) {
     for (std::size_t x = 0; x < count; ++x, in += 4) {
       out[x] = static_cast<BYTE>((in[0] * 30 + in[1] * 59 + in[2] * 11 + 50) / 100);
@@ -249,7 +255,7 @@ bool PwgOutput::WriteRow(const BYTE* pixels, LONG first, LONG end) {
     }
   }
   m_inked[0] = static_cast<DWORD>(from);
-  m_inked[1] = static_cast<DWORD>(from + count * m_channels);
+  m_inked[1] = static_cast<DWORD>(to);
   if (cupsRasterWritePixels(m_raster, m_row.data(), static_cast<unsigned>(m_row.size())) != m_row.size()) return false;
   m_rowsWritten += 1;
   return true;
