@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,41 +19,44 @@ bool Fail(std::string* error, const char* verb, const std::string& path, const s
 
 }  // namespace
 
-bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error, std::uint64_t limit) {
+bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error, std::uint64_t limit,
+                   std::uint64_t memory) {
+  bytes->clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, "read", path, std::strerror(errno));
+  auto refuse = [&](const std::string& reason) {
+    close(fd);
+    std::vector<std::uint8_t>().swap(*bytes);
+    return Fail(error, "read", path, reason);
+  };
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    close(fd);
-    return Fail(error, "read", path, std::strerror(reason));
-  }
+  if (fstat(fd, &info) != 0) return refuse(std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return refuse(std::strerror(EISDIR));
   // A device has no end a file format could hold (/dev/zero never ends).
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
-    close(fd);
-    return Fail(error, "read", path, "it is a device, not a file");
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return refuse("it is a device, not a file");
+  const std::uint64_t bound = std::min(limit, memory);
+  // What the format cannot hold is said before what memory cannot.
+  auto tooLarge = [&](std::uint64_t size) {
+    return size > limit ? "larger than " + std::to_string(limit) + " bytes, more than the format can hold"
+                        : "larger than the " + std::to_string(memory) + " bytes of memory free to hold it";
+  };
+  if (S_ISREG(info.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > bound) return refuse(tooLarge(size));
+    bytes->reserve(static_cast<std::size_t>(size));
   }
-  const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes, more than the format can hold";
-  if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) {
-    close(fd);
-    return Fail(error, "read", path, tooLarge);
-  }
-  bytes->clear();
   std::uint8_t buffer[65536];
   for (;;) {
-    if (bytes->size() > limit) {
-      close(fd);
-      bytes->clear();
-      return Fail(error, "read", path, tooLarge);
-    }
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int reason = errno;
-      close(fd);
-      return Fail(error, "read", path, std::strerror(reason));
-    }
+    if (got < 0) return refuse(std::strerror(errno));
     if (got == 0) break;
+    const std::size_t size = bytes->size() + static_cast<std::size_t>(got);
+    if (size > bound) return refuse(tooLarge(size));
+    // The buffer grows as a vector would, but never past the bound.
+    if (size > bytes->capacity()) {
+      bytes->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(std::max(size, 2 * bytes->capacity()), bound)));
+    }
     bytes->insert(bytes->end(), buffer, buffer + got);
   }
   close(fd);

@@ -10,16 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/runtime/UsableMemory.h"
+
 // The most a print job's data can be: the print system counts a job's bytes
 // in 32 bits, so no spool stream or port file is ever larger.
 constexpr std::uint64_t kPrintJobDataLimit = 0xFFFFFFFFu;
 
 // The whole of an input file; false with "cannot read PATH: REASON" in
 // `error` when it cannot be read, is empty, is a device rather than a file,
-// or holds more than `limit` bytes (a file is refused by its size before
-// anything is read, a pipe once it has given more).
+// or holds more than `limit` bytes or more than the `memory` the reader can
+// use to hold it. A file is refused by its size before anything is read; a
+// pipe, whose size nobody knows, is read until it passes the smaller of the
+// two, and never takes more memory than that on the way.
 bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error,
-                   std::uint64_t limit = UINT64_MAX);
+                   std::uint64_t limit = UINT64_MAX, std::uint64_t memory = UsableMemory());
 
 // Replaces the whole of an output file; false with "cannot write PATH:
 // REASON" in `error`, and the old file (if any) as it was.

@@ -1,0 +1,69 @@
+#include "platform/base/runtime/UsableMemory.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/base/runtime/MemoryStatus.h"
+
+namespace {
+
+// A "Name:   123 kB" line of /proc/self/status in bytes; 0 when missing.
+std::uint64_t StatusBytes(const char* name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t length = std::strlen(name);
+  while (std::getline(status, line)) {
+    if (line.compare(0, length, name) == 0 && line.size() > length && line[length] == ':') {
+      return std::strtoull(line.c_str() + length + 1, nullptr, 10) * 1024;
+    }
+  }
+  return 0;
+}
+
+// What a resource limit leaves beside what is in use; unlimited as the most.
+std::uint64_t LimitLeft(int resource, const char* usedName) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  const std::uint64_t used = StatusBytes(usedName);
+  return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
+// One number of a control-group file; false for "max" or no file.
+bool CgroupNumber(const std::string& path, std::uint64_t* value) {
+  std::ifstream in(path);
+  std::string text;
+  if (!(in >> text) || text.empty() || text[0] < '0' || text[0] > '9') return false;
+  *value = std::strtoull(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// What the process's control group (version 2) leaves of its memory limit.
+std::uint64_t CgroupLeft() {
+  std::ifstream membership("/proc/self/cgroup");
+  std::string line;
+  while (std::getline(membership, line)) {
+    if (line.rfind("0::", 0) != 0) continue;
+    const std::string folder = "/sys/fs/cgroup" + line.substr(3);
+    std::uint64_t most = 0, used = 0;
+    if (!CgroupNumber(folder + "/memory.max", &most)) return UINT64_MAX;
+    CgroupNumber(folder + "/memory.current", &used);
+    return most > used ? most - used : 0;
+  }
+  return UINT64_MAX;
+}
+
+}  // namespace
+
+std::uint64_t UsableMemory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  std::uint64_t usable = GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : UINT64_MAX;
+  usable = std::min(usable, LimitLeft(RLIMIT_AS, "VmSize"));
+  usable = std::min(usable, LimitLeft(RLIMIT_DATA, "VmData"));
+  return std::min(usable, CgroupLeft());
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The memory this process can still take, in bytes: what the machine has
+// available without swapping (GlobalMemoryStatusEx's available physical
+// memory), within what the process's own limits (its address space and data
+// segment) and its control group leave it. A reader that holds a whole input
+// in memory bounds it by this, so that a long input is refused with a
+// reason instead of ending the process.
+
+#include <cstdint>
+
+std::uint64_t UsableMemory();
