@@ -17,6 +17,7 @@
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/files/CompanionFile.h"
 #include "platform/system/files/PrivateProfile.h"
 
 namespace {
@@ -77,10 +78,8 @@ int GfxGetModulePath(HANDLE printer, DWORD module, LPWSTR path) {
   if (!dataFile) return 0;
   WCHAR value[261] = {};
   if (!GfxGetModuleKeyName(module, std::u16string(dataFile).substr(0, 260).c_str(), value, 261)) return 0;
-  std::u16string file(dataFile);
-  const std::size_t slash = file.find_last_of(u'/');
-  std::u16string result = slash == std::u16string::npos ? std::u16string() : file.substr(0, slash + 1);
-  result += value;
+  std::u16string result = CompanionFilePath(dataFile, value);
+  if (result.empty()) return 0;
   result = result.substr(0, 259);
   std::memcpy(path, result.c_str(), (result.size() + 1) * sizeof(WCHAR));
   return 1;

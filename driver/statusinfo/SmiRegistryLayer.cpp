@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/statusinfo/SmiForm.h"
+#include "platform/system/files/CompanionFile.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ std::string FindUtility(int mode, const Ch* name) {
   Ch value[65] = {};
   F::ProfileString(F::Lit("User Mode Printer Driver Information").c_str(), F::Lit("OdAUDF0164").c_str(), value, 65,
                    dataFile.c_str());
-  const String file = *value ? String(value) : F::Lit("pravreg.DLL");
+  // The value names the module's file in the driver's folder, never a
+  // folder of its own; one that names no file counts as none.
+  String file = CompanionFileName(String(value));
+  if (file.empty()) file = F::Lit("pravreg.DLL");
   return F::Native(folder.empty() ? file : F::Join(folder, file));
 }
 

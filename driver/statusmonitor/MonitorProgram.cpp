@@ -8,6 +8,7 @@
 #include "driver/statusmonitor/ProgramOptions.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/files/CompanionFile.h"
 
 namespace {
 
@@ -38,11 +39,12 @@ bool FactsOf(const WString& printer, PrinterFacts* facts, std::string* error) {
   const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
   facts->driver = driver->pName;
   WCHAR module[MAX_PATH] = {};
-  if (!ReadInfoKey(kKeyStatusMonitorModule64, module, MAX_PATH, driver->pDataFile)) {
+  // The library lies in the driver's folder, whatever folder the value names.
+  if (!ReadInfoKey(kKeyStatusMonitorModule64, module, MAX_PATH, driver->pDataFile) ||
+      (facts->infoModule = CompanionFileName(module)).empty()) {
     *error = "the driver " + Utf16ToUtf8(facts->driver) + " names no status-monitor information library";
     return false;
   }
-  facts->infoModule = module;
   return true;
 }
 

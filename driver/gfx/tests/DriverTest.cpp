@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "driver/gfx/ByteFields.h"
 #include "driver/gfx/Gfx.h"
+#include "driver/gfx/JobModule.h"
 #include "driver/gfx/SpoolRecords.h"
 #include "driver/gfx/Strips.h"
 #include "driver/gfx/tests/GfxFixture.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngServices.h"
 
@@ -313,6 +316,29 @@ TEST_F(DriverTest, AFortyByTenGlyphGivesAGlyphRecordWithItsPayload) {
   EXPECT_EQ(r.U8(16), 0xA5);
   EXPECT_EQ(r.U8(66), 0);
   EXPECT_EQ(First(0x63), (std::vector<BYTE>{0x63, 0, 0, 255}));
+}
+
+// The data file names the job module's file, never its folder: the module
+// bound is a file of the data file's own folder, whatever folders the value
+// puts before the name, and a value that names no file binds nothing.
+TEST(DriverEntry, TheJobModuleIsAFileOfTheDataFilesFolder) {
+  CTestPrinter printer;
+  printer.Install();
+  const struct {
+    const char* value;
+    std::string path;  // empty: none
+  } cases[] = {
+      {"libjob.so", printer.Folder() + "/libjob.so"},
+      {"../../elsewhere/libjob.so", printer.Folder() + "/libjob.so"},
+      {"/tmp/libjob.so", printer.Folder() + "/libjob.so"},
+      {"sub\\..", ""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(printer.DataFile()) << "[User Mode Printer Driver Information]\nUMDModule=" << c.value << "\n";
+    WCHAR path[260] = {};
+    EXPECT_EQ(GfxGetModulePath(printer.Handle(), kModuleJob, path), c.path.empty() ? 0 : 1) << c.value;
+    EXPECT_EQ(Utf16ToUtf8(path), c.path) << c.value;
+  }
 }
 
 TEST(DriverEntry, TheEnableAndQueryCallsCheckTheirArguments) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -322,6 +323,12 @@ TEST_F(ProfileLookup, TheLayerFindsTheUtilityThroughThePrinterAndLetsGoAfterTheL
   EXPECT_EQ(SmiRegistryLayer::FindRegistryUtility(3, Utf8ToUtf16((machine.Folder() / "driver.ini").string()).c_str()),
             expected);
   EXPECT_EQ(SmiRegistryLayer::FindRegistryUtility(4, "/x/y.so"), "/x/y.so");
+  // The data file names the utility's file, never its folder.
+  std::ofstream(machine.Folder() / "outside.ini")
+      << "[User Mode Printer Driver Information]\nOdAUDF0164=../elsewhere/libpravreg.so\n";
+  const std::string outsideData = (machine.Folder() / "outside.ini").string();
+  EXPECT_EQ(SmiRegistryLayer::FindRegistryUtility(3, outsideData.c_str()), expected);
+  EXPECT_EQ(SmiRegistryLayer::FindRegistryUtility(3, Utf8ToUtf16(outsideData).c_str()), expected);
   EXPECT_EQ(SmiRegistryLayer::FindRegistryUtility(1, u""), "");
 
   SmiRegistryLayer& layer = SmiRegistryLayer::Instance();

@@ -14,6 +14,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/system/files/AtomicFile.h"
+#include "platform/system/files/CompanionFile.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/files/SpecialFolders.h"
 #include "platform/system/files/TempFiles.h"
@@ -27,6 +28,29 @@ fs::path FreshFolder(const char* name) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
+}
+
+// A data file's value names a file of the data file's own folder; the
+// folders the value puts before the name never count.
+TEST(CompanionFile, AValueNamesAFileOfTheDataFilesFolder) {
+  const struct {
+    std::u16string dataFile, value, path;  // path empty: the value names no file
+  } cases[] = {
+      {u"/drv/data.ini", u"x.so", u"/drv/x.so"},
+      {u"/drv/data.ini", u"../../outside/evil.ucf", u"/drv/evil.ucf"},
+      {u"/drv/data.ini", u"/tmp/evil.so", u"/drv/evil.so"},
+      {u"/drv/data.ini", u"sub\\..\\evil.cfg", u"/drv/evil.cfg"},
+      {u"C:\\DRV\\X.INI", u"ABC.DLL", u"C:\\DRV\\ABC.DLL"},
+      {u"data.ini", u"x.so", u"x.so"},
+      {u"/drv/data.ini", u"..", u""},
+      {u"/drv/data.ini", u"sub/.", u""},
+      {u"/drv/data.ini", u"folder/", u""},
+      {u"/drv/data.ini", u"", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompanionFilePath(c.dataFile, c.value), c.path) << Utf16ToUtf8(c.value);
+  }
+  EXPECT_EQ(CompanionFileName(std::string_view("..\\x\\pravreg.DLL")), "pravreg.DLL");
 }
 
 TEST(TempFiles, TempPathEndsWithASlash) {

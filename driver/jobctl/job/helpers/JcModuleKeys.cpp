@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/system/files/CompanionFile.h"
 #include "platform/system/files/PrivateProfile.h"
 
 namespace {
@@ -62,9 +63,8 @@ int JcGetModulePath(void*, WORD id, LPWSTR out, LPCWSTR dataFilePath) {
   if (!out) return 0;
   WCHAR value[kPathChars] = {};
   if (!JcReadModuleKey(id, dataFilePath, value, kPathChars)) return 0;
-  const WStringView data(dataFilePath);
-  const std::size_t slash = data.find_last_of(u'/');
-  const WString joined = WString(slash == WStringView::npos ? WStringView() : data.substr(0, slash + 1)) + value;
+  const WString joined = CompanionFilePath(dataFilePath, value);
+  if (joined.empty()) return 0;
   if (joined.size() >= kPathChars) {
     out[0] = u'\0';
     return 1;

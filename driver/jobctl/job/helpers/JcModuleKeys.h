@@ -28,6 +28,7 @@ LPCWSTR JcModuleKeyName(WORD id);
 // buffer then untouched.
 int JcReadModuleKey(WORD id, LPCWSTR dataFilePath, LPWSTR out, DWORD outSize);
 // The full path of the module: the data file's folder joined with the
-// key's value (an empty path when that does not fit in 260 characters).
-// 1 on success; 0 when out is null or the key is missing.
+// file name of the key's value (any folder the value names is dropped; an
+// empty path when that does not fit in 260 characters). 1 on success; 0
+// when out is null, the key is missing or its value names no file.
 int JcGetModulePath(void* reserved, WORD id, LPWSTR out, LPCWSTR dataFilePath);

@@ -29,13 +29,23 @@ TEST(JcDriverHelpersTest, ModuleKeysBecomePathsBesideTheDataFile) {
   const std::string folder = TestFolder("keys");
   {
     std::ofstream ini(folder + "/data.dat");
-    ini << "[User Mode Printer Driver Information]\nUIModuleI64=ui.so\nIMMDModule64=Error\n";
+    ini << "[User Mode Printer Driver Information]\nUIModuleI64=ui.so\nIMMDModule64=Error\n"
+           "JobConModule=../../elsewhere/jc.so\nOdAUDF0164=/tmp/registry.so\nKVFRES=sub\\..\n";
   }
   const std::u16string data = Utf8ToUtf16(folder + "/data.dat");
-  WCHAR path[260] = {u'x'};
-  EXPECT_EQ(JcGetModulePath(nullptr, 35, path, data.c_str()), 1);
-  EXPECT_EQ(Utf16ToUtf8(path), folder + "/ui.so");
-  for (WORD id : {WORD{27}, WORD{34}, WORD{3}, WORD{113}}) {
+  // A value names a file in the data file's folder, whatever folder it puts
+  // before the name.
+  const struct {
+    WORD id;
+    const char* file;
+  } found[] = {{35, "ui.so"}, {28, "jc.so"}, {112, "registry.so"}};
+  for (const auto& f : found) {
+    WCHAR path[260] = {u'x'};
+    EXPECT_EQ(JcGetModulePath(nullptr, f.id, path, data.c_str()), 1) << f.id;
+    EXPECT_EQ(Utf16ToUtf8(path), folder + "/" + f.file) << f.id;
+  }
+  // Missing, "Error", no key, and a value that names no file.
+  for (WORD id : {WORD{27}, WORD{34}, WORD{3}, WORD{113}, WORD{110}}) {
     WCHAR out[260] = {u'x', 0};
     EXPECT_EQ(JcGetModulePath(nullptr, id, out, data.c_str()), 0) << id;
     EXPECT_EQ(out[0], u'x') << id;

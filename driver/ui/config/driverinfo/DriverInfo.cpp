@@ -11,6 +11,7 @@
 #include "platform/base/strings/WideString.h"
 #include "driver/ui/config/driverinfo/PrinterDriverQuery.h"
 #include "platform/base/strings/UserLanguage.h"
+#include "platform/system/files/CompanionFile.h"
 #include "platform/system/files/PrivateProfile.h"
 
 namespace {
@@ -66,9 +67,14 @@ bool ReadKey(LPCWSTR section, LPCWSTR key, LPWSTR text, UINT capacity, LPCWSTR d
   return lstrcmpW(text, kError) != 0;
 }
 
+// The file a value names in the data file's folder, over the value; FALSE
+// (and empty) when the value names no file.
 BOOL PrefixFolder(LPCWSTR dataFile, LPWSTR text, UINT capacity) {
-  WString full = FolderOf(dataFile);
-  full += text;
+  const WString full = CompanionFilePath(dataFile ? dataFile : u"", text);
+  if (full.empty()) {
+    text[0] = 0;
+    return FALSE;
+  }
   return SafeStrCopyW(text, capacity, full.c_str());
 }
 
@@ -157,8 +163,11 @@ BOOL CDriverInfo::GetDataFilePath(LPWSTR path, UINT capacity) {
 
 BOOL CDriverInfo::FullPathOf(LPCWSTR dataFile, LPCWSTR value, LPWSTR path, UINT capacity) {
   WCHAR full[MAX_PATH] = {};
-  SafeStrCopyW(full, MAX_PATH, FolderOf(dataFile).c_str());
-  SafeStrCatW(full, MAX_PATH, value);
+  SafeStrCopyW(full, MAX_PATH, value);
+  if (!PrefixFolder(dataFile, full, MAX_PATH)) {
+    SafeStrCopyW(path, capacity, u"");
+    return FALSE;
+  }
   return SafeStrCopyW(path, capacity, full);
 }
 
@@ -284,10 +293,11 @@ BOOL CDriverInfo::GetUcfFilePath(LPWSTR path, UINT capacity, LPCWSTR suffix) {
   WCHAR value[MAX_PATH] = {};
   const BOOL ok = suffix ? ReadInfoKeySuffixed(kKeyUcfFile, value, MAX_PATH, dataFile, FALSE, suffix)
                          : ReadInfoKey(kKeyUcfFile, value, MAX_PATH, dataFile);
-  if (!ok) return FALSE;
+  const WString name = CompanionFileName(value);
+  if (!ok || name.empty()) return FALSE;
   WCHAR folder[MAX_PATH] = {};
   if (!GetDataFolder(m_driverName, folder, MAX_PATH)) return FALSE;
-  SafeStrCatW(folder, MAX_PATH, value);
+  SafeStrCatW(folder, MAX_PATH, name.c_str());
   return SafeStrCopyW(path, capacity, folder);
 }
 
@@ -302,6 +312,6 @@ BOOL CDriverInfo::GetWatermarkFilePathFor(HANDLE printer, LPWSTR path, UINT capa
   if (!QueryDriverName(m_printer, &driverName)) return FALSE;
   WCHAR folder[MAX_PATH] = {};
   if (!GetDataFolder(driverName.c_str(), folder, MAX_PATH)) return FALSE;
-  SafeStrCatW(folder, MAX_PATH, FileNameOf(value).c_str());
+  SafeStrCatW(folder, MAX_PATH, CompanionFileName(value).c_str());
   return SafeStrCopyW(path, capacity, folder);
 }

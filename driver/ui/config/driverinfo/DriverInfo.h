@@ -53,7 +53,10 @@ LPCWSTR DriverInfoSection(int kind);
 // "Error" (untouched when no file was given).
 BOOL ReadInfoKey(int kind, LPWSTR text, UINT capacity, LPCWSTR dataFilePath);
 // Kinds 0, 1 and 2 only: the key name plus suffix, else the plain key; with
-// fullPath the value is prefixed with the data file's drive and folder.
+// fullPath the value becomes the file it names in the data file's folder.
+// A value is the data file's text: whatever folder it puts before its file
+// name is dropped, and one that names no file ("..") gives 0 (as do the
+// full paths of CDriverInfo, which all come this way).
 BOOL ReadInfoKeySuffixed(int kind, LPWSTR text, UINT capacity, LPCWSTR dataFilePath, BOOL fullPath, LPCWSTR suffix);
 BOOL ReadInfoKeyPath(int kind, LPWSTR text, UINT capacity, LPCWSTR dataFilePath, BOOL fullPath);
 // The file name of the key's value without folder and extension (260).

@@ -9,6 +9,7 @@
 #include "platform/base/strings/WideFormat.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/files/CompanionFile.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
 
@@ -69,8 +70,8 @@ void CRegSettings::LoadUtilityModule() {
   GetPrivateProfileStringW(u"User Mode Printer Driver Information", u"OdAUDF0164", u"Error", value, MAX_PATH,
                            dataFile.c_str());
   if (lstrcmpW(value, u"Error") == 0) return;
-  const WString path = dataFile.substr(0, dataFile.find_last_of(u"/\\") + 1) + value;
-  LoadUtilityModuleFrom(path.c_str());
+  const WString path = CompanionFilePath(dataFile, value);
+  if (!path.empty()) LoadUtilityModuleFrom(path.c_str());
 }
 
 BOOL CRegSettings::LoadUtilityModuleFrom(LPCWSTR path) {

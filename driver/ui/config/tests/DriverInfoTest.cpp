@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
+#include "driver/ui/config/registry/RegSettings.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 
 namespace {
@@ -116,6 +118,50 @@ TEST_F(DriverInfoTest, TheDataFolderIsMadeOnceWritableByItsOwnerOnly) {
   EXPECT_EQ(WString(again), path + u"user.ucf");
   ASSERT_TRUE(info.GetWatermarkFilePath(again, MAX_PATH));
   EXPECT_EQ(WString(again), path + u"marks.wat");
+}
+
+// The data file names files, never where they lie: every file value is a
+// file of the data file's own folder (the user settings file one of the
+// driver's data folder), whatever folders it puts before the name, and a
+// value that names no file names none. A module that lies only where a
+// value points, outside, is never loaded.
+TEST(DriverInfoValues, EveryFileValueIsAFileOfItsOwnFolder) {
+  DriverTestPrinter printer(
+      "[User Mode Printer Driver Information]\n"
+      "CfgFileI=../outside/evil.cfg\n"
+      "CfgFileI_A=/tmp/evil-a.cfg\n"
+      "UcfFileI=../../outside/evil.ucf\n"
+      "UIModuleI=sub\\..\\..\\libpravui.so\n"
+      "HelpFile=..\n"
+      "OdAUDF0164=../outside/libpravreg.so\n",
+      "", nullptr, false);
+  const std::filesystem::path outside = printer.Folder().parent_path() / "outside";
+  std::filesystem::create_directories(outside);
+  std::filesystem::copy_file(PRAVREG_MODULE_PATH, outside / "libpravreg.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  CRegSettings registry;
+  EXPECT_FALSE(registry.Init(printer.PrinterName().c_str(), DriverTestPrinter::kDriver, printer.Handle()))
+      << "the registry utility was loaded from outside the driver's folder";
+
+  std::filesystem::copy_file(PRAVREG_MODULE_PATH, printer.Folder() / "libpravreg.so");
+  CDriverInfo info;
+  ASSERT_TRUE(info.Init(printer.PrinterName().c_str(), DriverTestPrinter::kDriver, printer.Handle()));
+  const WString folder = Utf8ToUtf16(printer.Folder().string()) + u"/";
+  const WString dataFile = printer.Path("driver.ini");
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_TRUE(info.GetCfgFilePath(path, MAX_PATH, nullptr));
+  EXPECT_EQ(WString(path), folder + u"evil.cfg");
+  ASSERT_TRUE(ReadInfoKeySuffixed(kKeyCfgFile, path, MAX_PATH, dataFile.c_str(), TRUE, u"_A"));
+  EXPECT_EQ(WString(path), folder + u"evil-a.cfg");
+  ASSERT_TRUE(info.GetKeyPath(kKeyUiModule, path, MAX_PATH));
+  EXPECT_EQ(WString(path), folder + u"libpravui.so");
+  ASSERT_TRUE(info.GetKeyPath(kKeyRegUtilityModule64, path, MAX_PATH));
+  EXPECT_EQ(WString(path), folder + u"libpravreg.so");
+  EXPECT_FALSE(info.GetHelpFilePath(path, MAX_PATH)) << "\"..\" names no file";
+  WCHAR dataFolder[MAX_PATH] = {};
+  ASSERT_TRUE(info.GetDataFolder(DriverTestPrinter::kDriver, dataFolder, MAX_PATH));
+  ASSERT_TRUE(info.GetUcfFilePath(path, MAX_PATH, nullptr));
+  EXPECT_EQ(WString(path), WString(dataFolder) + u"evil.ucf");
 }
 
 TEST(DriverInfoWithoutUtility, HasNoDataFolder) {
