@@ -16,6 +16,8 @@
 
 // Mode of a file that did not exist before (an existing file keeps its own).
 constexpr mode_t kNewFileMode = 0644;
+// The mode of a file for its user alone.
+constexpr mode_t kPrivateFileMode = 0600;
 
 // Answers a Windows error code (0 on success). A symbolic link is followed,
 // so the file it points at is replaced and the link stays.

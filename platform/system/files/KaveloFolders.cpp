@@ -49,6 +49,15 @@ std::string KaveloUserConfigFolder() { return JoinPath(XdgConfigHome(), "kavelo"
 
 std::string KaveloUserDataFolder() { return JoinPath(XdgDataHome(), "kavelo"); }
 
+std::string KaveloUserPrivateFolder(const std::string& name) {
+  const std::string folder = JoinPath(KaveloUserDataFolder(), name);
+  if (CreateFolderChain(folder, kUserFolderMode) != ERROR_SUCCESS) return {};
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) return {};
+  if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), kUserFolderMode) != 0) return {};
+  return folder;
+}
+
 DWORD CreateFolderChain(const std::string& path, mode_t mode) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   struct stat info {};

@@ -27,6 +27,11 @@ std::string XdgDataHome();
 std::string KaveloMachineRoot();
 std::string KaveloUserConfigFolder();
 std::string KaveloUserDataFolder();
+// A folder for what is the user's alone (copies made of the user's own
+// pictures): `name` under KaveloUserDataFolder(), made 0700 when missing
+// and closed to others when it was open. Empty when it cannot be made or
+// is not the user's own real folder (a link, or another user's).
+std::string KaveloUserPrivateFolder(const std::string& name);
 
 // Makes the folder and any missing parents; folders that already exist are
 // left as they are. Answers a Windows error code (0 on success).

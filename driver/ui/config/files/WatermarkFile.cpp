@@ -9,10 +9,11 @@
 #include "driver/ui/config/driverinfo/ResourceLanguage.h"
 #include "driver/ui/config/strings/SafeString.h"
 #include "driver/preview/PreviewModule.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/resources/ResourceAccess.h"
-#include "platform/system/files/TempFiles.h"
+#include "platform/system/files/KaveloFolders.h"
 
 namespace {
 
@@ -479,8 +480,10 @@ BOOL CWatermarkFile::CopyMarkCacheFolder(LONG index, WCHAR* folder, UINT count) 
     BitmapPaths(m_path, u"", listFolder, nullptr);
     return SafeStrCopyW(folder, count, listFolder);
   }
-  const DWORD length = GetTempPathW(count, folder);
-  if (length == 0 || length >= count) {
+  // A mark the user added is a copy of the user's own picture: it stays in
+  // the user's private folder, never in one that others can read or write.
+  const std::string cache = KaveloUserPrivateFolder("watermarks");
+  if (cache.empty() || !SafeStrCopyW(folder, count, Utf8ToUtf16(cache + "/").c_str())) {
     folder[0] = 0;
     return FALSE;
   }

@@ -59,8 +59,8 @@ class CWatermarkFile : public virtual CModelCapData {
   // when the stored path names no file. The stored folder is never used.
   virtual BOOL CopyMarkPreparedPath(LONG index, WCHAR* text, UINT count);
   // The folder (with its separator) of a mark's reduced copy: the list's own
-  // folder for a built-in mark (beside its drawn bitmap), the temporary
-  // folder for a mark the user added.
+  // folder for a built-in mark (beside its drawn bitmap), the user's private
+  // folder "watermarks" (KaveloUserPrivateFolder) for a mark the user added.
   virtual BOOL CopyMarkCacheFolder(LONG index, WCHAR* folder, UINT count);
   virtual BOOL GetMarkKind(LONG index, LONG* value);
   virtual BOOL GetMarkTextId(LONG index, LONG* value);

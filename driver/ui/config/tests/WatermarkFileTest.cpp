@@ -12,7 +12,7 @@
 #include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 #include "platform/base/types/ByteOrder.h"
-#include "platform/system/files/TempFiles.h"
+#include "platform/system/files/KaveloFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -294,7 +294,7 @@ TEST_F(WatermarkFileTest, StoredBitmapPathsOfAListNeverSayWhereToWrite) {
 }
 
 // The cache path a list stores is only a name too: a built-in mark's cache
-// lies beside its drawn bitmap, a user mark's in the temporary folder,
+// lies beside its drawn bitmap, a user mark's in the user's own folder,
 // whatever folder the list names; a path naming no file answers none.
 TEST_F(WatermarkFileTest, StoredCachePathsOfAListAreOnlyNamesInTheDriversFolders) {
   ASSERT_TRUE(data->EnsureLoaded(3));
@@ -318,11 +318,10 @@ TEST_F(WatermarkFileTest, StoredCachePathsOfAListAreOnlyNamesInTheDriversFolders
   WriteFile(list, f);
   data = Open();
   ASSERT_TRUE(data->EnsureLoaded(3));
-  WCHAR temporary[MAX_PATH] = {};
-  ASSERT_GT(GetTempPathW(MAX_PATH, temporary), 0u);
+  const std::string userFolder = KaveloUserPrivateFolder("watermarks") + "/";
   const std::string folder = list.parent_path().string() + "/";
   const std::string answered[] = {folder + "planted.SWB", folder + "relative.SWB", "",
-                                  Utf16ToUtf8(temporary) + "planted.SWB"};
+                                  userFolder + "planted.SWB"};
   for (LONG i = 0; i < 4; ++i) {
     WCHAR path[260] = {};
     ASSERT_TRUE(data->CopyMarkPreparedPath(i, path, 260)) << i;
@@ -332,7 +331,7 @@ TEST_F(WatermarkFileTest, StoredCachePathsOfAListAreOnlyNamesInTheDriversFolders
   ASSERT_TRUE(data->CopyMarkCacheFolder(0, cacheFolder, 260));
   EXPECT_EQ(Utf16ToUtf8(cacheFolder), folder);
   ASSERT_TRUE(data->CopyMarkCacheFolder(3, cacheFolder, 260));
-  EXPECT_EQ(Utf16ToUtf8(cacheFolder), Utf16ToUtf8(temporary));
+  EXPECT_EQ(Utf16ToUtf8(cacheFolder), userFolder);
   EXPECT_FALSE(data->CopyMarkCacheFolder(4, cacheFolder, 260)) << "no such mark";
 }
 

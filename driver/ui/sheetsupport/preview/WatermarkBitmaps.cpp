@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "driver/ui/config/files/DrvFile.h"
@@ -16,9 +17,11 @@
 #include "driver/ui/sheetsupport/sheet/SheetContext.h"
 #include "driver/ui/sheetsupport/sheet/SwbFile.h"
 #include "driver/ui/sheetsupport/sheet/UiResourceServices.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/gdi/api/Gdi.h"
+#include "platform/system/files/AtomicFile.h"
 #include "platform/system/files/FileAttributes.h"
 #include "platform/system/resources/ResourceAccess.h"
 
@@ -292,13 +295,12 @@ void SaveSwbFile(HWND, const WorkingDib& working, SheetContext* context, LPCWSTR
   }
   SafeStrPrintfW(path, MAX_PATH, u"%s%s", folder, name);
   const std::vector<BYTE> bytes = MakeSwbFile(working.dib, working.size);
-  CDrvFile file(path);
-  if (!file.Create(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                   FILE_ATTRIBUTE_NORMAL, nullptr))
+  // The copy is made anew under a name of its own and renamed over the
+  // old one whole; a user's mark is a copy of their picture, for them alone.
+  const mode_t mode = record < BuiltInCount(settings) ? kNewFileMode : kPrivateFileMode;
+  if (ReplaceFileContents(Utf16ToUtf8(WStringView(path)),
+                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode) != 0)
     return;
-  const bool written = file.Write(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr) == bytes.size();
-  file.Close();
-  if (!written) return;
   // The record names its cache, so that the next load reads it back.
   BYTE mark[wat::kRecordSize];
   if (!settings->CopyMarkRecord(record, mark, sizeof mark)) return;

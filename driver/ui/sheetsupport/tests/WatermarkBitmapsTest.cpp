@@ -15,7 +15,7 @@
 #include "driver/ui/sheetsupport/preview/WatermarkBitmaps.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/types/ByteOrder.h"
-#include "platform/system/files/TempFiles.h"
+#include "platform/system/files/KaveloFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -60,12 +60,8 @@ std::vector<BYTE> Read(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The driver's temporary folder, where the caches of user marks live.
-fs::path TemporaryFolder() {
-  WCHAR path[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, path);
-  return fs::path(Utf16ToUtf8(path)).parent_path();
-}
+// The user's private folder, where the caches of user marks live.
+fs::path UserCacheFolder() { return KaveloUserPrivateFolder("watermarks"); }
 
 // Stores a path in a record's text field of 260 characters.
 void StorePath(BYTE* field, const std::u16string& path) {
@@ -74,7 +70,7 @@ void StorePath(BYTE* field, const std::u16string& path) {
 }
 
 // The sheet with user marks of kind 5 (bitmap files) behind the list's
-// built-in marks, each naming its file and a cache in the temporary folder.
+// built-in marks, each naming its file and a cache in the user's folder.
 class WatermarkTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -97,7 +93,7 @@ class WatermarkTest : public testing::Test {
     r[438] = 0xC0;
     StoreLE16(r + 440, density);
     StorePath(r + 442, Utf8ToUtf16(file.string()));
-    StorePath(r + 970, Utf8ToUtf16((TemporaryFolder() / "placeholder.SWB").string()));
+    StorePath(r + 970, Utf8ToUtf16((UserCacheFolder() / "placeholder.SWB").string()));
     EXPECT_TRUE(settings->SetUserCount(total + 1 - builtIn));
     EXPECT_TRUE(settings->SetTotalCount(total + 1));
     return total;
@@ -186,7 +182,7 @@ TEST_F(WatermarkTest, AThreeToOneBitmapBecomesA128By42SwbThatIsReadBack) {
   // The cache file: its name keeps the source's and adds the path's hash.
   WCHAR expectedName[MAX_PATH];
   UserSwbFileName(Utf8ToUtf16(source.string()).c_str(), expectedName, MAX_PATH);
-  const fs::path cache = TemporaryFolder() / Utf16ToUtf8(expectedName);
+  const fs::path cache = UserCacheFolder() / Utf16ToUtf8(expectedName);
   EXPECT_EQ(CachePath(record), cache.string()) << "the record names its cache";
   EXPECT_EQ(Utf16ToUtf8(expectedName).rfind("wide-", 0), 0u);
   const std::vector<BYTE> swb = Read(cache);
@@ -313,9 +309,10 @@ TEST_F(WatermarkTest, BuiltInTextMarksLoadThroughTheirDrawnBitmap) {
 }
 
 // Where reduced marks are cached: a built-in mark beside its drawn bitmap
-// in the watermark list's folder; a mark added since the list was read
-// (its record names no cache yet) in the temporary folder, never in the
-// process's current directory.
+// in the watermark list's folder; a mark the user added (its record names
+// no cache yet) in the user's private folder, made for the user alone
+// (closed again when it was left open), never in the shared temporary
+// folder nor the process's current directory.
 TEST_F(WatermarkTest, TheCacheFolderOfBuiltInAndNewMarks) {
   ASSERT_EQ(Load(0), kWatermarkLoaded);
   WCHAR drawn[MAX_PATH] = {};
@@ -326,31 +323,39 @@ TEST_F(WatermarkTest, TheCacheFolderOfBuiltInAndNewMarks) {
 
   const fs::path temporary = fs::path(folder) / "temporary";
   const fs::path current = fs::path(folder) / "current";
-  for (const fs::path& f : {temporary, current}) {
+  const fs::path home = fs::path(folder) / "home";
+  for (const fs::path& f : {temporary, current, home}) {
     fs::remove_all(f);
     fs::create_directories(f);
   }
+  const fs::path userFolder = home / "kavelo" / "watermarks";
+  fs::create_directories(userFolder);
+  fs::permissions(userFolder, fs::perms(0755));
   const fs::path source = fs::path(folder) / "newmark.bmp";
   Write(source, Bitmap(300, 100));
   const LONG record = AddMark(source);
   BYTE* r = settings->GetRecords() + static_cast<size_t>(record) * kRecord;
   std::fill(r + 970, r + 970 + 2 * 260, BYTE{0});  // no cache named yet
 
-  const char* before = std::getenv("TMPDIR");
-  const std::string keptTmp = before ? before : "";
+  const std::string keptTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  const std::string keptData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   const fs::path keptCurrent = fs::current_path();
   setenv("TMPDIR", temporary.c_str(), 1);
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
   fs::current_path(current);
   const LONG loaded = Load(record);
   const fs::path cache = CachePath(record);
   fs::current_path(keptCurrent);
-  if (before) setenv("TMPDIR", keptTmp.c_str(), 1);
-  else unsetenv("TMPDIR");
+  setenv("TMPDIR", keptTmp.c_str(), 1);
+  setenv("XDG_DATA_HOME", keptData.c_str(), 1);
 
   ASSERT_EQ(loaded, kWatermarkLoaded);
   EXPECT_TRUE(fs::is_empty(current));
-  EXPECT_EQ(cache.parent_path(), temporary) << "the record now names its cache";
-  EXPECT_TRUE(fs::exists(cache));
+  EXPECT_TRUE(fs::is_empty(temporary));
+  EXPECT_EQ(cache.parent_path(), userFolder) << "the record now names its cache";
+  ASSERT_TRUE(fs::exists(cache));
+  EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms(0600));
+  EXPECT_EQ(fs::status(userFolder).permissions() & fs::perms::all, fs::perms(0700));
   ResetMarks();
 }
 
@@ -379,8 +384,8 @@ TEST_F(WatermarkTest, AStoredCachePathIsOnlyANameInTheDriversFolder) {
     fs::path answered;
   } cases[] = {{0, elsewhereName, listFolder / "planted.SWB"},
                {0, u"../relative/planted.SWB", listFolder / "planted.SWB"},
-               {user, elsewhereName, TemporaryFolder() / "planted.SWB"},
-               {user, u"..\\relative\\planted.SWB", TemporaryFolder() / "planted.SWB"},
+               {user, elsewhereName, UserCacheFolder() / "planted.SWB"},
+               {user, u"..\\relative\\planted.SWB", UserCacheFolder() / "planted.SWB"},
                {user, u"sub/..", fs::path()}};
   const fs::path keptCurrent = fs::current_path();
   for (const Case& c : cases) {
@@ -394,7 +399,7 @@ TEST_F(WatermarkTest, AStoredCachePathIsOnlyANameInTheDriversFolder) {
     ASSERT_EQ(loaded, kWatermarkLoaded) << name;
     for (const fs::path& f : {elsewhere, current, relative}) EXPECT_TRUE(fs::is_empty(f)) << name << " wrote into " << f;
     const fs::path cache = CachePath(c.record);
-    EXPECT_EQ(cache.parent_path(), c.record == 0 ? listFolder : TemporaryFolder()) << name;
+    EXPECT_EQ(cache.parent_path(), c.record == 0 ? listFolder : UserCacheFolder()) << name;
     EXPECT_TRUE(fs::exists(cache)) << name;
   }
 
