@@ -2,17 +2,10 @@
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/label/LbxDoc.h"
+#include "app/printing/LabelKindSettings.h"
 #include "app/printing/res/PrintingIds.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/dialogs/DataExchange.h"
-
-namespace {
-
-constexpr LONG kSheetFeeder = 7;
-constexpr LONG kPlainPaper = 1;
-constexpr LONG kA4 = 9, kLetter = 1;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CPrintJacket, CPrintDlg)
 ON_CBN_SELCHANGE(IDC_PRINTER, &CPrintJacket::OnPrinterChange)
@@ -26,7 +19,7 @@ END_MESSAGE_MAP()
 CPrintJacket::CPrintJacket(CPrintDialog* printDialog, CWnd* parent) : CPrintDlg(IDD_PRINT_JACKET, printDialog, parent) {}
 
 void CPrintJacket::ApplyPrinterDefaults(CVwTvq* tvq) {
-  tvq->SetupJacketPrint(m_nPaperSize, m_nOrientation, kSheetFeeder, kPlainPaper, -1, 1);
+  ApplyJacketSettings(tvq, nullptr, m_nPaperSize, m_nOrientation);
 }
 
 void CPrintJacket::DoDataExchange(CDataExchange* dx) {
@@ -48,14 +41,8 @@ BOOL CPrintJacket::OnInitDialog() {
   m_copiesSpin.SetRange32(1, 999);
   CLbxApp* app = CLbxApp::GetCurrent();
   m_nPaperFilter = app->m_nSheetType;
-  if (m_nPaperFilter == 0) {
-    m_nPaperSize = kA4;
-  } else if (m_nPaperFilter == 1) {
-    m_nPaperSize = kLetter;
-  } else {
-    m_nPaperSize = static_cast<int>(app->GetProfileInt("Printings", "PaperSize", kLetter));
-  }
-  m_nOrientation = m_pDocument && m_pDocument->sheet.orientation != 0 ? 1 : 2;
+  m_nPaperSize = JacketPaperSize(app);
+  m_nOrientation = JacketOrientation(m_pDocument);
   for (CComboBox* combo : {&m_printers, &m_mediaTypes, &m_qualities, &m_sources, &m_sizes}) combo->ResetContent();
   if (!FillPrinterList(&m_printers)) {
     EnablePrinterControls(FALSE);
@@ -63,11 +50,7 @@ BOOL CPrintJacket::OnInitDialog() {
   }
   if (m_printers.GetCount() > 0 && !SelectStartingPrinter(&m_printers)) return TRUE;
   if (m_tvq.IsSupportedPrinter()) {
-    LONG values[4] = {kSheetFeeder, kPlainPaper, -1, 1};
-    if (m_pDocument && m_tvq.GetPrinterName() == m_pDocument->jacketPrintState.PrinterName()) {
-      for (int i = 0; i < 4; ++i) values[i] = m_pDocument->jacketPrintState.values[i];
-    }
-    m_tvq.SetupJacketPrint(m_nPaperSize, m_nOrientation, values[0], values[1], values[2], values[3]);
+    ApplyJacketSettings(&m_tvq, m_pDocument, m_nPaperSize, m_nOrientation);
     FillSettingLists();
     m_nCopies = m_tvq.GetCopies();
   }

@@ -4,6 +4,7 @@
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/label/LbxDoc.h"
+#include "app/printing/LabelKindSettings.h"
 #include "app/printing/dialogs/PrintTestDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr LONG kDiscMedia = 283;
 constexpr LONG kPlainPaper = 1;
 constexpr LONG kSheetFeeder = 7;
 constexpr LONG kA4 = 9, kLetter = 1;
@@ -47,7 +47,7 @@ CPrintLabel::CPrintLabel(CPrintDialog* printDialog, CWnd* parent) : CPrintDlg(ID
   CLbxApp::GetCurrent()->m_crTestPrint = 0;
 }
 
-void CPrintLabel::ApplyPrinterDefaults(CVwTvq* tvq) { tvq->SetupLabelPrint(kDiscMedia, 1); }
+void CPrintLabel::ApplyPrinterDefaults(CVwTvq* tvq) { ApplyDiscLabelSettings(tvq, nullptr); }
 
 void CPrintLabel::DoDataExchange(CDataExchange* dx) {
   CPrintDlg::DoDataExchange(dx);
@@ -77,14 +77,7 @@ BOOL CPrintLabel::OnInitDialog() {
     AfxMessageBox(IDS_NO_DISC_PRINTER);
   }
   if (m_printers.GetCount() > 0 && !SelectStartingPrinter(&m_printers)) return TRUE;
-  LONG media = kDiscMedia;
-  LONG copies = 1;
-  const CLbxDoc::LabelPrintState* remembered = m_pDocument ? &m_pDocument->labelPrintState : nullptr;
-  if (remembered && m_tvq.GetPrinterName() == remembered->PrinterName()) {
-    media = remembered->values[0];
-    copies = remembered->values[1];
-  }
-  m_tvq.SetupLabelPrint(media, copies);
+  ApplyDiscLabelSettings(&m_tvq, m_pDocument);
   FillDiscMedia();
   m_nCopies = m_tvq.GetCopies();
   UpdatePositionInfo();
@@ -139,7 +132,7 @@ void CPrintLabel::OnPrinterChange() {
   if (!(m_tvq.IsSupportedPrinter() && printer == m_tvq.GetPrinterName())) {
     if (m_tvq.OpenByName(printer, nullptr)) {
       EnablePrinterControls(TRUE);
-      m_tvq.SetupLabelPrint(kDiscMedia, 1);
+      ApplyPrinterDefaults(&m_tvq);
       FillDiscMedia();
     } else {
       EnablePrinterControls(FALSE);

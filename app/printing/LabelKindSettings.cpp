@@ -1,0 +1,61 @@
+#include "app/printing/LabelKindSettings.h"
+
+#include <cmath>
+
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/printing/VwTvq.h"
+
+namespace {
+
+constexpr LONG kSheetFeeder = 7;
+constexpr LONG kPlainPaper = 1;
+constexpr int kA4 = 9, kLetter = 1;
+constexpr int kPortrait = 1, kLandscape = 2;
+
+// Whether the document was printed on the wrapper's printer last.
+bool RemembersPrinter(const CLbxDoc::PrintState& state, const CVwTvq& tvq) {
+  return tvq.GetPrinterName() == state.PrinterName();
+}
+
+}  // namespace
+
+int JacketPaperSize(const CLbxApp* app) {
+  if (app->m_nSheetType == 0) return kA4;
+  if (app->m_nSheetType == 1) return kLetter;
+  return static_cast<int>(app->GetProfileInt("Printings", "PaperSize", kLetter));
+}
+
+int JacketOrientation(const CLbxDoc* document) {
+  return document && document->sheet.orientation != 0 ? kPortrait : kLandscape;
+}
+
+int SheetPaperSize(const CLbxDoc* document) {
+  if (!document) return 0;
+  const DPOINT size = document->GetSheetSize();
+  const auto is = [&](double a, double b) {
+    return (std::abs(size.x - a) < 1 && std::abs(size.y - b) < 1) || (std::abs(size.x - b) < 1 && std::abs(size.y - a) < 1);
+  };
+  if (is(2100.0, 2970.0)) return kA4;
+  if (is(2159.0, 2794.0)) return kLetter;
+  return 0;
+}
+
+BOOL ApplyDiscLabelSettings(CVwTvq* tvq, const CLbxDoc* document) {
+  CLbxDoc::LabelPrintState settings;
+  if (document && RemembersPrinter(document->labelPrintState, *tvq)) settings = document->labelPrintState;
+  return tvq->SetupLabelPrint(settings.values[0], settings.values[1]);
+}
+
+BOOL ApplyJacketSettings(CVwTvq* tvq, const CLbxDoc* document, int paperSize, int orientation) {
+  LONG values[4] = {kSheetFeeder, kPlainPaper, -1, 1};
+  if (document && RemembersPrinter(document->jacketPrintState, *tvq)) {
+    for (int i = 0; i < 4; ++i) values[i] = document->jacketPrintState.values[i];
+  }
+  return tvq->SetupJacketPrint(paperSize, orientation, values[0], values[1], values[2], values[3]);
+}
+
+BOOL ApplyLabelKindSettings(CVwTvq* tvq, int labelKind, const CLbxDoc* document, int jacketPaper) {
+  if (labelKind == CLbxApp::kLabelDisc) return ApplyDiscLabelSettings(tvq, document);
+  return ApplyJacketSettings(tvq, document, jacketPaper, JacketOrientation(document));
+}
