@@ -69,6 +69,8 @@ class CVwTvq {
   void FillPaperSizeCombo(CComboBox* combo, const int* filter);
   void FillMediaTypeCombo(CComboBox* combo, BOOL discOnly);
   void FillQualityCombo(CComboBox* combo);
+  // The qualities as the last load left them, the default first.
+  PaperList& GetQualityList() { return m_qualities; }
   LPCSTR GetPaperSourceName(LONG id);
   LPCSTR GetPaperSizeName(LONG id);
   LPCSTR GetMediaTypeName(LONG id);

@@ -1,9 +1,12 @@
 #include "tools/print/DocumentLabel.h"
 
+#include "app/document/application/LbxApp.h"
 #include "app/document/faces/FacePicture.h"
 #include "app/document/label/LbxDoc.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/api/Gdi.h"
+
+int CDocumentLabel::LabelKind() const { return CLbxApp::GetCurrent()->m_nLabelKind; }
 
 bool CDocumentLabel::Draw(HDC dc, int face, std::string* error) {
   if (!m_document.SelectFace(face)) {

@@ -13,6 +13,9 @@ class CDocumentLabel {
   // Reads the document; false with the reason.
   bool Open(const std::string& path, std::string* error) { return m_document.Open(path, error); }
   int FaceCount() const { return m_document.FaceCount(); }
+  // CLbxApp::kLabelDisc or kLabelJacket.
+  int LabelKind() const;
+  CLbxDoc& Document() { return m_document.Document(); }
   // Draws face `face` (from 1) into a printer context.
   bool Draw(HDC dc, int face, std::string* error);
 

@@ -23,7 +23,8 @@ namespace {
 
 constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 
-// The printer's own DEVMODE with the job's choices, and its port.
+// The job's DEVMODE (the printer's own unless the options bring one) with
+// the job's choices, and the printer's port.
 bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BYTE>* devMode, std::string* port,
                 std::string* error) {
   DWORD needed = 0;
@@ -35,11 +36,11 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   if (info->pPortName) *port = Utf16ToUtf8(info->pPortName);
-  if (!info->pDevMode) {
+  if (options.devMode.empty() && !info->pDevMode) {
     *error = "the printer has no settings of its driver";
     return false;
   }
-  *devMode = DevModeBytes(info->pDevMode);
+  *devMode = options.devMode.empty() ? DevModeBytes(info->pDevMode) : options.devMode;
   if (devMode->size() < kDriverDevModeSize) {
     *error = "the printer has no settings of our driver";
     return false;
@@ -98,18 +99,23 @@ std::string StreamWriteFailure(const std::string& path, DWORD lastError) {
 
 }  // namespace
 
+bool JobPrinterName(const LabelPrintOptions& options, WString* name, std::string* error) {
+  *name = options.printer;
+  if (!name->empty()) return true;
+  WCHAR defaultName[MAX_PATH] = {};
+  DWORD chars = MAX_PATH;
+  if (!GetDefaultPrinterW(defaultName, &chars)) {
+    *error = "there is no default printer";
+    return false;
+  }
+  *name = defaultName;
+  return true;
+}
+
 bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, int pages, const PageDrawer& draw,
                    std::string* error) {
-  WString printerName = options.printer;
-  if (printerName.empty()) {
-    WCHAR defaultName[MAX_PATH] = {};
-    DWORD chars = MAX_PATH;
-    if (!GetDefaultPrinterW(defaultName, &chars)) {
-      *error = "there is no default printer";
-      return false;
-    }
-    printerName = defaultName;
-  }
+  WString printerName;
+  if (!JobPrinterName(options, &printerName, error)) return false;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(printerName.data(), &printer, nullptr)) {
     *error = "no printer named " + Utf16ToUtf8(printerName);

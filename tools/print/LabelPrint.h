@@ -8,12 +8,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinTypes.h"
 
 struct LabelPrintOptions {
   WString printer;  // empty: the default printer
+  // The printer's settings the job starts from (a wide DEVMODE of our
+  // driver); empty: the printer's own.
+  std::vector<BYTE> devMode;
   int copies = 1;
   bool collate = false;
   bool twoSided = false;
@@ -24,6 +28,10 @@ struct LabelPrintOptions {
 // Draws page `index` (from 0) into the printer context; false (with the
 // reason) stops the job.
 using PageDrawer = std::function<bool(HDC dc, int index, std::string* error)>;
+
+// The printer a job of `options` prints on: the one named, else the
+// default printer; false with the reason when there is none.
+bool JobPrinterName(const LabelPrintOptions& options, WString* name, std::string* error);
 
 // Prints `pages` pages as document `name`; false with the reason.
 bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, int pages, const PageDrawer& draw,

@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
-#include "tools/print/LabelPrint.h"
+#include "app/document/application/LbxApp.h"
 #include "tools/print/DocumentLabel.h"
+#include "tools/print/LabelPrint.h"
+#include "tools/print/LabelPrinterSettings.h"
+#include "tools/print/QuietOutput.h"
 
 namespace {
 
@@ -21,6 +25,8 @@ constexpr const char* kUsage =
     "each face on a page of its own.\n"
     "\n"
     "  --printer NAME        the printer (default: the default printer)\n"
+    "  --quality NAME        the print quality of that name, one the printer offers\n"
+    "                        for the label (listed below; default: the designer's)\n"
     "  --copies N            copies of each page (1 to 999)\n"
     "  --collate             whole copies one after the other\n"
     "  --face N              print only face N, from 1\n"
@@ -28,7 +34,35 @@ constexpr const char* kUsage =
     "  --two-sided           print on both sides of the paper\n"
     "  --booklet             print as a folded booklet\n"
     "  --spool-stream FILE   write the driver's spool stream to FILE instead of printing\n"
-    "  --help                show this text\n";
+    "  --status              let the printer's status monitor report on standard output\n"
+    "  --help                show this text\n"
+    "\n"
+    "A disc label prints on the disc tray with disc media, a jacket on the paper it\n"
+    "is laid out on from the sheet feeder, as the label designer prints them.\n";
+
+// The qualities the printer offers for each kind of label, for --help.
+void ListQualities(const LabelPrintOptions& options) {
+  WString printer;
+  std::string error;
+  if (!JobPrinterName(options, &printer, &error)) return;
+  const std::pair<int, const char*> kinds[] = {{CLbxApp::kLabelDisc, "a disc label"}, {CLbxApp::kLabelJacket, "a jacket"}};
+  for (const auto& [kind, name] : kinds) {
+    CLabelPrinterSettings settings;
+    std::string names;
+    if (!settings.Open(printer, kind, nullptr, &error)) continue;
+    for (const std::string& quality : settings.Qualities()) names += (names.empty() ? "" : ", ") + quality;
+    if (!names.empty()) std::printf("Qualities of %s for %s: %s\n", Utf16ToUtf8(printer).c_str(), name, names.c_str());
+  }
+}
+
+// The printer's settings for the label, as the designer makes them, with
+// the quality asked for.
+bool LabelSettings(CDocumentLabel& label, const std::string& quality, LabelPrintOptions* options, std::string* error) {
+  if (!JobPrinterName(*options, &options->printer, error)) return false;
+  CLabelPrinterSettings settings;
+  return settings.Open(options->printer, label.LabelKind(), &label.Document(), error) &&
+         (quality.empty() || settings.SelectQuality(quality, error)) && settings.DevMode(&options->devMode, error);
+}
 
 int Fail(const std::string& text) {
   std::fprintf(stderr, "kavelo-print: %s\n", text.c_str());
@@ -50,15 +84,22 @@ int main(int argc, char** argv) {
   LabelPrintOptions options;
   int repeat = 1;
   int face = 0;
-  std::string input;
+  std::string input, quality;
+  bool status = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--help") {
       std::fputs(kUsage, stdout);
+      ListQualities(options);
       return 0;
     } else if (arg == "--printer" && hasValue) {
       options.printer = Utf8ToUtf16(argv[++i]);
+    } else if (arg == "--quality") {
+      if (!hasValue || argv[i + 1][0] == '\0') return Fail("--quality takes the name of a print quality");
+      quality = argv[++i];
+    } else if (arg == "--status") {
+      status = true;
     } else if (arg == "--copies") {
       if (!hasValue || !Number(argv[++i], &options.copies)) return Fail("--copies takes a number from 1 to 999");
     } else if (arg == "--repeat") {
@@ -92,9 +133,14 @@ int main(int argc, char** argv) {
   CDocumentLabel label;
   std::string error;
   if (!label.Open(input, &error)) return Fail("cannot read " + input + ": " + error);
-  if (face > label.FaceCount()) {
-    return Fail(input + " has no face " + std::to_string(face) + " (it has " + std::to_string(label.FaceCount()) + ")");
+  // A document without faces has no first face to print either.
+  if (face > label.FaceCount() || label.FaceCount() == 0) {
+    return Fail(input + " has no face " + std::to_string(face ? face : 1) + " (it has " +
+                std::to_string(label.FaceCount()) + ")");
   }
+  if (!LabelSettings(label, quality, &options, &error)) return Fail(error);
+  // The status monitor the driver starts reports on standard output.
+  const QuietOutput quiet(!status);
   const int faces = face ? 1 : label.FaceCount();
   const std::string name = input.substr(input.find_last_of('/') + 1);
   const auto draw = [&](HDC dc, int page, std::string* why) { return label.Draw(dc, face ? face : page % faces + 1, why); };

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/print/DevMode.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -251,3 +253,112 @@ TEST_F(ToolCommandLine, TheSamplesGoOnlyIntoAFolderThatIsThere) {
     EXPECT_FALSE(fs::exists(c.folder + "/Sample1.kvt")) << c.kind;
   }
 }
+
+namespace {
+
+// A machine with our printer installed as the printer set-up installs it,
+// once for all its tests.
+class PrintingMachine : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fs::remove_all(Home());
+    fs::create_directories(Home());
+    const fs::path driver = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+    const ToolRun setup = RunTool(Home(), KAVELO_PRINTER_SETUP, {driver.string()});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err;
+  }
+  static fs::path Home() { return testing_support::TestOutputFolder() / "printing-machine"; }
+  // kavelo-print on the machine.
+  static ToolRun Print(const std::vector<std::string>& args) { return RunTool(Home(), KAVELO_PRINT, args); }
+  // The printer's port file: what reached the printer.
+  static std::string PortFile() {
+    for (const auto& entry : fs::recursive_directory_iterator(Home() / "root")) {
+      if (entry.path().extension() == ".prn") return Read(entry.path());
+    }
+    return {};
+  }
+};
+
+std::string Fixture(const char* name) { return (fs::path(std::getenv("KAVELO_TEST_DATA")) / name).string(); }
+
+std::string Sample(const char* name) {
+  return (fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "data" / "samples" / name).string();
+}
+
+// The DEVMODE a spool stream's job record carries, after its 4-byte head
+// and the 2396-byte job settings block.
+DEVMODEW StreamDevMode(const std::string& stream) {
+  DEVMODEW dm{};
+  constexpr std::size_t kDevModeAt = 4 + 2396;
+  if (stream.size() >= kDevModeAt + sizeof dm) std::memcpy(&dm, stream.data() + kDevModeAt, sizeof dm);
+  return dm;
+}
+
+}  // namespace
+
+// A label prints with the settings the designer prints it with: a disc
+// label on the disc tray with disc media, a jacket on its own paper from
+// the sheet feeder, in a quality chosen by name; the status monitor the
+// driver starts for the job keeps off the tool's output.
+TEST_F(PrintingMachine, KaveloPrintPrintsALabelWithTheSettingsOfItsKind) {
+  const struct {
+    const char* name;
+    std::string document;
+    std::vector<std::string> options;
+    short source, paper;
+    DWORD media;
+    short quality;  // dmPrintQuality: the horizontal resolution
+  } cases[] = {
+      {"a disc label", Sample("Sample1.kvt"), {}, 4, DMPAPER_A4, 283, 720},
+      {"a disc label in Fine quality", Sample("Sample1.kvt"), {"--quality", "Fine"}, 4, DMPAPER_A4, 283, 1440},
+      {"a jacket on Letter in Draft quality", Fixture("jacket.kv4"), {"--quality", "Draft"}, 7, DMPAPER_LETTER, 1, 360},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path stream = Home() / "label.spl";
+    std::vector<std::string> args = c.options;
+    for (const std::string& arg : {std::string("--spool-stream"), stream.string(), c.document}) args.push_back(arg);
+    const ToolRun run = Print(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "") << "the status monitor's report";
+    EXPECT_EQ(run.err, "");
+    const DEVMODEW dm = StreamDevMode(Read(stream));
+    EXPECT_EQ(dm.dmDefaultSource, c.source);
+    EXPECT_EQ(dm.dmPaperSize, c.paper);
+    EXPECT_EQ(dm.dmMediaType, c.media);
+    EXPECT_EQ(dm.dmPrintQuality, c.quality);
+  }
+  EXPECT_EQ(PortFile(), "") << "streams only";
+}
+
+// What cannot be printed is refused with one line and a non-zero exit
+// before the printer is asked for anything: a quality the printer does not
+// offer for the label, and a document without a face.
+TEST_F(PrintingMachine, KaveloPrintRefusesWhatItCannotPrintAndPrintsNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--quality", "Draft", Sample("Sample1.kvt")},
+       "kavelo-print: Ondix DiscJet D1 has no quality \"Draft\" for this label (it offers Fine, Standard)\n"},
+      {{"--quality", "Best", Fixture("jacket.kv4")},
+       "kavelo-print: Ondix DiscJet D1 has no quality \"Best\" for this label (it offers Fine, Standard, Draft)\n"},
+      {{Fixture("no-face.kv4")}, "kavelo-print: " + Fixture("no-face.kv4") + " has no face 1 (it has 0)\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Print(c.args);
+    EXPECT_EQ(run.exitCode, 1) << c.says;
+    EXPECT_EQ(run.err, c.says);
+  }
+  EXPECT_EQ(PortFile(), "") << "nothing reached the printer";
+}
+
+// --help names --quality and the qualities the printer offers.
+TEST_F(PrintingMachine, KaveloPrintHelpListsTheQualitiesOfThePrinter) {
+  const ToolRun run = Print({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("  --quality NAME "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Qualities of Ondix DiscJet D1 for a disc label: Fine, Standard\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Qualities of Ondix DiscJet D1 for a jacket: Fine, Standard, Draft\n"), std::string::npos);
+}
+

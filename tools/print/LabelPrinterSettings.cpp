@@ -1,0 +1,60 @@
+#include "tools/print/LabelPrinterSettings.h"
+
+#include "app/document/application/LbxApp.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/printing/LabelKindSettings.h"
+#include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/print/DevMode.h"
+
+bool CLabelPrinterSettings::Open(const WString& printer, int labelKind, const CLbxDoc* document, std::string* error) {
+  m_printer = Utf16ToUtf8(printer);
+  // The interface names printers in the ANSI code page, as the designer does.
+  if (!m_tvq.OpenByName(WideToAnsi(printer).c_str(), nullptr)) return true;
+  // The paper a jacket was laid out on is the one the designer chose for it.
+  const int paper = SheetPaperSize(document);
+  if (!ApplyLabelKindSettings(&m_tvq, labelKind, document, paper ? paper : JacketPaperSize(CLbxApp::GetCurrent()))) {
+    *error = m_printer + " refused the settings of the label";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> CLabelPrinterSettings::Qualities() {
+  std::vector<std::string> names;
+  if (!Served()) return names;
+  CVwTvq::PaperList& list = m_tvq.GetQualityList();
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+    names.push_back(Utf16ToUtf8(AnsiToWide(list.GetNext(pos).name)));
+  }
+  return names;
+}
+
+bool CLabelPrinterSettings::SelectQuality(const std::string& name, std::string* error) {
+  const std::string ansi = WideToAnsi(Utf8ToUtf16(name));
+  if (m_tvq.FindQuality(ansi.c_str()) == -1) {
+    std::string offered;
+    for (const std::string& quality : Qualities()) offered += (offered.empty() ? "" : ", ") + quality;
+    *error = offered.empty() ? m_printer + " offers no print qualities by name"
+                             : m_printer + " has no quality \"" + name + "\" for this label (it offers " + offered + ")";
+    return false;
+  }
+  if (!m_tvq.SelectQuality(ansi.c_str())) {
+    *error = m_printer + " refused the quality \"" + name + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool CLabelPrinterSettings::DevMode(std::vector<BYTE>* devMode, std::string* error) {
+  devMode->clear();
+  if (!Served()) return true;
+  HGLOBAL block = m_tvq.CopyDevMode();
+  if (const auto* ansi = block ? static_cast<const DEVMODEA*>(GlobalLock(block)) : nullptr) {
+    *devMode = DevModeAnsiToWide(DevModeBytes(ansi));
+    GlobalUnlock(block);
+  }
+  if (block) GlobalFree(block);
+  if (devMode->empty()) *error = "cannot read the settings of " + m_printer;
+  return !devMode->empty();
+}
