@@ -17,12 +17,9 @@ bool CDocumentLabel::Draw(HDC dc, int face, std::string* error) {
   options.printing = true;
   options.dpi = GetDeviceCaps(dc, LOGPIXELSX);
   options.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  SIZE size{};
-  if (!FaceArea(m_document.Document(), options, &size)) {
-    *error = "cannot draw the document";
-    return false;
-  }
-  const POINT origin{(GetDeviceCaps(dc, HORZRES) - size.cx) / 2, (GetDeviceCaps(dc, VERTRES) - size.cy) / 2};
+  // The sheet's top-left corner on the paper's, as the designer prints it:
+  // the printable area starts at the printer's physical offsets.
+  const POINT origin{-GetDeviceCaps(dc, PHYSICALOFFSETX), -GetDeviceCaps(dc, PHYSICALOFFSETY)};
   CDC printer;
   printer.Attach(dc);
   const int saved = printer.SaveDC();

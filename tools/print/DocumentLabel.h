@@ -1,7 +1,7 @@
 #pragma once
 // A label document printed as the designer prints it: a face drawn as
 // printed (no outlines or guides, no hidden parts) at the printer's
-// resolution, its sheet centred on the printable page.
+// resolution, its sheet's top-left corner on the paper's.
 
 #include <string>
 

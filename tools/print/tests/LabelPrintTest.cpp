@@ -35,6 +35,8 @@ constexpr DWORD kPageWidth = 1488;  // A4 at 180 dpi
 constexpr DWORD kPageHeight = 2105;
 
 std::string Sample(const std::string& name = "Sample2.kvt") {
+  // A name with a folder is a document of its own.
+  if (name.find('/') != std::string::npos) return name;
   return std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/samples/" + name;
 }
 
@@ -364,6 +366,67 @@ TEST(LabelPrint, ThePrinterDataNameTheSourceMediaAndPaperTheJobChose) {
     EXPECT_EQ(sheet.resolution[0], kDpi);
     EXPECT_EQ(sheet.resolution[1], kDpi);
   }
+}
+
+// Where ink lies on a picture: the first and last rows and columns that are
+// not white.
+struct InkBox {
+  int left = -1, top = -1, right = -1, bottom = -1;
+  void Add(int x, int y) {
+    if (left < 0 || x < left) left = x;
+    if (top < 0 || y < top) top = y;
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+  }
+};
+
+// A sheet printed on paper with margins lies on the paper as the designer
+// puts it, its top-left corner on the paper's: on the printed paper each
+// part lies where it lies on the sheet, not where the sheet centred on the
+// printable area would put it.
+TEST(LabelPrint, TheSheetLiesOnThePaperFromItsCornerAsTheDesignerPutsIt) {
+  const std::string jacket = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/tools/tests/data/jacket.kv4";
+  std::vector<BYTE> devMode = PageDevMode(kDpi, kDpi, 3060, 3960);  // Letter
+  SetDevModeU16(&devMode, 78, 1);
+  SetDevModeU16(&devMode, 778, 1);
+  const DWORD frame[4] = {21, 21, 21, 99};  // left, top, right, bottom margins in dots
+  for (std::size_t i = 0; i < 4; ++i) {
+    SetDevModeU32(&devMode, 816 + 4 * i, frame[i]);
+    SetDevModeU32(&devMode, 856 + 4 * i, frame[i]);
+  }
+  SpoolTestMachine machine(true, devMode);
+  const std::string output = TestFolder("label-print/sheet-on-paper");
+  const PortData data = PrintAndRender(machine, jacket, output);
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u);
+  const PortSheet& sheet = data.sheets[0];
+  InkBox printed;
+  for (unsigned y = 0; y < sheet.height; ++y) {
+    for (unsigned x = 0; x < sheet.width; ++x) {
+      const std::uint8_t* p = sheet.pixels.data() + (std::size_t{y} * sheet.width + x) * sheet.channels;
+      if (p[0] + p[sheet.channels - 1] < 2 * 240) printed.Add(static_cast<int>(x), static_cast<int>(y));
+    }
+  }
+  CToolDocument document;
+  std::string error;
+  ASSERT_TRUE(document.Open(jacket, &error)) << error;
+  FacePictureOptions options;
+  options.printing = true;
+  options.dpi = kDpi;
+  CFacePicture picture;
+  ASSERT_TRUE(picture.Render(document.Document(), options));
+  InkBox drawn;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const COLORREF c = picture.Pixel(x, y);
+      if (GetRValue(c) + GetBValue(c) < 2 * 240) drawn.Add(x, y);
+    }
+  }
+  ASSERT_GE(drawn.left, 0) << "the jacket draws nothing";
+  ASSERT_EQ(sheet.width, 1530u) << "the whole Letter paper";
+  EXPECT_NEAR(printed.left, drawn.left, 1);
+  EXPECT_NEAR(printed.top, drawn.top, 1);
+  EXPECT_NEAR(printed.right, drawn.right, 1);
 }
 
 TEST(LabelPrint, CollatedCopiesPrintTheWholeJobAgain) {
