@@ -11,6 +11,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/files/CompanionFile.h"
 #include "platform/system/files/IniFile.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/files/PrivateProfile.h"
@@ -164,7 +165,9 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
   for (const auto& [section, key] : kFileKeys) {
     WCHAR value[MAX_PATH] = {};
     GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, dataFile.c_str());
-    const std::string name = Utf16ToUtf8(value);
+    // A value names a file of the driver's folder, whatever folder it puts
+    // before the name, as the driver reads it.
+    const std::string name = CompanionFileName(Utf16ToUtf8(value));
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
     const fs::path path = fs::path(folder) / name;
     if (fs::exists(path)) files.push_back(path.string());

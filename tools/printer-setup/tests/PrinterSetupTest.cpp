@@ -123,6 +123,15 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
 
 namespace {
 
+// The data file names files of its own folder: the set-up checks and copies
+// those, never a file where a value's folder points.
+TEST_F(PrinterSetupTest, TheDataFileNamesFilesOfItsOwnFolderOnly) {
+  std::ofstream(folder / "discjet-d1.ini", std::ios::trunc)
+      << "[User Mode Printer Driver Information]\nCfgFileI=../outside/discjet-d1.cfg\nOdAUDF0164=/elsewhere/libpravreg.so\n";
+  EXPECT_EQ(ShippedDependentFiles(folder.string(), ShippedPrinter{}),
+            (std::vector<std::string>{(folder / "discjet-d1.cfg").string(), (folder / "libpravreg.so").string()}));
+}
+
 TEST_F(PrinterSetupTest, TheWholeDriverTravelsWithItsProgramsStillPrograms) {
   // Companion modules must load; the programs are only copied.
   for (const char* name : {"libpravspl.so", "libpravjc.so", "libpravmeter.so"})
