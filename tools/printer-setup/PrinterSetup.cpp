@@ -156,6 +156,48 @@ DWORD SetUpStatusMonitor(const ShippedPrinter& printer, std::string* message) {
   return ERROR_SUCCESS;
 }
 
+// The files among `files` whose copy in the driver directory is missing or
+// older, by file name, comma-separated.
+std::string OutdatedInstalledFiles(const std::vector<std::string>& files) {
+  const fs::path directory = CPrinterStore::DriverDirectory();
+  std::string names;
+  for (const std::string& file : files) {
+    const fs::path installed = directory / fs::path(file).filename();
+    std::error_code error;
+    if (fs::exists(installed, error) && fs::last_write_time(installed, error) >= fs::last_write_time(file, error))
+      continue;
+    names += (names.empty() ? "" : ", ") + installed.filename().string();
+  }
+  return names;
+}
+
+// Registers the driver with its files, copied into the driver directory as
+// `copyFlags` says.
+DWORD RegisterDriver(const ShippedPrinter& printer, const fs::path& base, const std::vector<std::string>& dependent,
+                     DWORD copyFlags, std::string* message) {
+  const WString driverPath = Utf8ToUtf16((base / printer.driverModule).string());
+  const WString configPath = Utf8ToUtf16((base / printer.configModule).string());
+  const WString dataPath = Utf8ToUtf16((base / printer.dataFile).string());
+  WString dependentList;
+  for (const std::string& file : dependent) {
+    dependentList += Utf8ToUtf16(file);
+    dependentList.push_back(u'\0');
+  }
+  dependentList.push_back(u'\0');
+  DRIVER_INFO_3W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(printer.driverName.c_str());
+  driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
+  driver.pDataFile = const_cast<LPWSTR>(dataPath.c_str());
+  driver.pConfigFile = const_cast<LPWSTR>(configPath.c_str());
+  driver.pDependentFiles = const_cast<LPWSTR>(dependentList.c_str());
+  if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), copyFlags)) {
+    const DWORD error = GetLastError();
+    return Refuse(message, "cannot install the driver (error " + std::to_string(error) + ")", error);
+  }
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer) {
@@ -208,31 +250,24 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
     if (DWORD error = CheckModule(file, nullptr, message); error != ERROR_SUCCESS) return error;
   }
 
-  if (CPrinterStore::PrinterExists(printer.printerName)) {
+  // An installed printer keeps its settings; its driver's files are brought
+  // up to date, so that a rebuilt driver is the one that prints.
+  const bool installed = CPrinterStore::PrinterExists(printer.printerName);
+  std::vector<std::string> files = {(base / printer.driverModule).string(), (base / printer.configModule).string(),
+                                    (base / printer.dataFile).string()};
+  files.insert(files.end(), dependent.begin(), dependent.end());
+  const std::string updated = installed ? OutdatedInstalledFiles(files) : std::string();
+  if (DWORD error = RegisterDriver(printer, base, dependent, installed ? APD_COPY_NEW_FILES : APD_COPY_ALL_FILES, message);
+      error != ERROR_SUCCESS)
+    return error;
+  if (installed) {
     // Only its status monitor is set up, where that is missing.
     if (const DWORD error = SetUpStatusMonitor(printer, message); error != ERROR_SUCCESS) return error;
-    if (message) *message = "the printer " + Quoted(printer.printerName) + " is installed already";
+    if (message) {
+      *message = "the printer " + Quoted(printer.printerName) + " is installed already";
+      if (!updated.empty()) *message += "; updated its driver's " + updated;
+    }
     return ERROR_SUCCESS;
-  }
-  const WString driverPath = Utf8ToUtf16((base / printer.driverModule).string());
-  const WString configPath = Utf8ToUtf16((base / printer.configModule).string());
-  const WString dataPath = Utf8ToUtf16((base / printer.dataFile).string());
-  WString dependentList;
-  for (const std::string& file : dependent) {
-    dependentList += Utf8ToUtf16(file);
-    dependentList.push_back(u'\0');
-  }
-  dependentList.push_back(u'\0');
-  DRIVER_INFO_3W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(printer.driverName.c_str());
-  driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
-  driver.pDataFile = const_cast<LPWSTR>(dataPath.c_str());
-  driver.pConfigFile = const_cast<LPWSTR>(configPath.c_str());
-  driver.pDependentFiles = const_cast<LPWSTR>(dependentList.c_str());
-  if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_ALL_FILES)) {
-    const DWORD error = GetLastError();
-    return Refuse(message, "cannot install the driver (error " + std::to_string(error) + ")", error);
   }
 
   // The printer's data goes to a file that can be looked at.

@@ -40,8 +40,9 @@ std::vector<std::string> ShippedDependentFiles(const std::string& folder, const 
 extern const char* const kGraphicsModuleEntryPoints[];
 extern const char* const kConfigurationModuleEntryPoints[];
 
-// 0 when the printer is installed afterwards (or already was), with what
-// was done in the message; otherwise a Windows error code, with what is
+// 0 when the printer is installed afterwards (or already was, when the
+// driver's files older than the folder's are replaced), with what was done
+// in the message; otherwise a Windows error code, with what is
 // wrong (naming the file) in the message, and nothing registered. The
 // status monitor is set up for the driver too (when its profile travels
 // with the driver): its registry keys, and the printer simulator's state

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/print/DriverUi.h"
+#include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
 #include "platform/system/registry/Registry.h"
@@ -68,6 +70,25 @@ TEST_F(PrinterSetupTest, InstallsTheDriverAndAPrinterThatOpensAndSaysWhatItDid) 
     EXPECT_TRUE(fs::exists(dataFile.parent_path() / name)) << name;
   ClosePrinter(printer);
   EXPECT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u);
+  EXPECT_EQ(message, "the printer \"Ondix DiscJet D1\" is installed already");
+}
+
+// A rebuilt driver reaches the installed printer: a second set-up replaces
+// the installed copies that are older than the folder's and says which.
+TEST_F(PrinterSetupTest, ASecondSetUpBringsTheInstalledDriverFilesUpToDate) {
+  std::string message;
+  ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+  const fs::path installed = fs::path(CPrinterStore::DriverDirectory()) / "discjet-presets.def";
+  ASSERT_TRUE(fs::exists(installed));
+  std::ofstream(folder / "discjet-presets.def", std::ios::trunc) << "; rebuilt\n";
+  // As a build leaves it: the folder's file written after the installed copy.
+  fs::last_write_time(installed, fs::last_write_time(folder / "discjet-presets.def") - std::chrono::seconds(10));
+  ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
+  EXPECT_EQ(message, "the printer \"Ondix DiscJet D1\" is installed already; updated its driver's discjet-presets.def");
+  std::ifstream in(installed);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "; rebuilt\n");
+  ASSERT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), 0u) << message;
   EXPECT_EQ(message, "the printer \"Ondix DiscJet D1\" is installed already");
 }
 
