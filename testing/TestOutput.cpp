@@ -3,42 +3,98 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace testing_support {
 
-std::filesystem::path TestOutputFolder() {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names the run's folder to the processes a test starts, so that a test
+// executable among them writes into the same run instead of one of its own.
+constexpr const char* kRunVariable = "KAVELO_TEST_RUN";
+
+// The executable's output folder: the one ctest gives, or for a run by hand
+// the same folder found from the executable's place in the build tree
+// (<build>/bin).
+fs::path ExecutableOutputFolder() {
   const char* folder = std::getenv("KAVELO_TEST_OUTPUT");
-  std::filesystem::path path;
-  if (folder != nullptr && folder[0] != '\0') {
-    path = folder;
-  } else {
-    // Run by hand rather than by ctest: the same folder ctest would give,
-    // found from the executable's place in the build tree (<build>/bin).
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    path = self.parent_path().parent_path() / "test-output" / self.filename();
+  if (folder != nullptr && folder[0] != '\0') return folder;
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  return self.parent_path().parent_path() / "test-output" / self.filename();
+}
+
+fs::path MakeRunFolder() {
+  const fs::path base = ExecutableOutputFolder();
+  fs::create_directories(base);
+  std::string pattern = (base / "run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror(("cannot make the run's folder in " + base.string()).c_str());
+    std::abort();
   }
-  std::filesystem::create_directories(path);
-  return path;
+  return pattern;
+}
+
+void PointInto(const char* variable, const fs::path& folder) {
+  fs::create_directories(folder);
+  setenv(variable, folder.c_str(), 1);
+}
+
+fs::path& RunFolder() {
+  static fs::path folder;
+  return folder;
+}
+
+}  // namespace
+
+fs::path PrepareTestRun() {
+  fs::path& folder = RunFolder();
+  if (!folder.empty()) return {};
+  const char* inherited = std::getenv(kRunVariable);
+  if (inherited != nullptr && inherited[0] != '\0') {
+    folder = inherited;
+    return {};
+  }
+  folder = MakeRunFolder();
+  setenv(kRunVariable, folder.c_str(), 1);
+  PointInto("KAVELO_ROOT", folder / "home" / "root");
+  PointInto("XDG_CONFIG_HOME", folder / "home" / "config");
+  PointInto("XDG_DATA_HOME", folder / "home" / "data");
+  // The program's temporary files (GetTempPath); a $TMPDIR that does not
+  // exist would send them to /tmp.
+  PointInto("TMPDIR", folder / "tmp");
+  return folder;
+}
+
+fs::path TestOutputFolder() {
+  fs::path& folder = RunFolder();
+  if (folder.empty()) {
+    // No test executable: the folder is this process's alone, and its
+    // environment is left as it is.
+    folder = MakeRunFolder();
+    // Kept apart from the static, which may be gone when the handler runs.
+    static const std::string* const removeAtExit = new std::string(folder.string());
+    std::atexit([] {
+      std::error_code ignored;
+      if (std::getenv("KAVELO_KEEP_TEST_OUTPUT") == nullptr) fs::remove_all(*removeAtExit, ignored);
+    });
+  }
+  fs::create_directories(folder);
+  return folder;
 }
 
 std::string TestOutputPath(std::string_view name) { return (TestOutputFolder() / name).string(); }
 
-namespace {
-
-// The program's temporary files go to $TMPDIR (GetTempPath), which
-// kavelo_test points into the test output folder; it is made before any
-// test runs, since a $TMPDIR that does not exist would send them to /tmp.
-[[maybe_unused]] const bool kTemporaryFolderMade = [] {
-  const char* output = std::getenv("KAVELO_TEST_OUTPUT");
-  const char* temporary = std::getenv("TMPDIR");
-  if (output == nullptr || temporary == nullptr) return false;
-  std::error_code ignored;
-  return std::filesystem::create_directories(temporary, ignored);
-}();
-
-}  // namespace
+fs::path FreshTestFolder(std::string_view name) {
+  const fs::path folder = TestOutputFolder() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
 
 ScratchFolder::ScratchFolder(std::string_view prefix) {
   std::string pattern = (TestOutputFolder() / (std::string(prefix) + "-XXXXXX")).string();

@@ -1,7 +1,16 @@
 #pragma once
-// Where a test writes: its own folder under the build's test output
-// ($KAVELO_TEST_OUTPUT, set per test executable by kavelo_test), never the
-// build root or a folder shared with other checkouts such as /tmp.
+// Where a test writes: its own run's folder under the test executable's
+// output ($KAVELO_TEST_OUTPUT, set per test executable by kavelo_test),
+// never the build root, a folder named alike by every run, or a folder
+// shared with other checkouts such as /tmp.
+//
+// Every run of a test executable gets a folder of its own, so that two runs
+// of one build at the same time share no file. Before main it is made, and
+// the machine root (KAVELO_ROOT), the XDG folders and $TMPDIR are pointed
+// into it; a process the test starts inherits them and writes into the same
+// run. The folder goes when every test of the run passed; it stays, and its
+// path is printed, when one failed or KAVELO_KEEP_TEST_OUTPUT is set (to
+// look at pictures a passing run wrote).
 
 #include <filesystem>
 #include <string>
@@ -9,14 +18,21 @@
 
 namespace testing_support {
 
-// The test executable's output folder, made on first use.
+// This run's output folder. In a program that is no test executable (a
+// benchmark or fuzz target using a test helper) a folder of the process's
+// own, removed when it ends.
 std::filesystem::path TestOutputFolder();
 
 // A file name inside that folder, as a string for the APIs that take one.
 std::string TestOutputPath(std::string_view name);
 
-// A fresh, empty folder under the test output folder, removed with its
-// contents when the object goes.
+// The folder `name` (a relative path, such as "jobctl/print") inside this
+// run's folder, made fresh: whatever an earlier test of the run left there
+// is gone.
+std::filesystem::path FreshTestFolder(std::string_view name);
+
+// A fresh, empty folder under this run's folder with a name of its own,
+// removed with its contents when the object goes.
 class ScratchFolder {
  public:
   explicit ScratchFolder(std::string_view prefix = "scratch");
@@ -30,5 +46,11 @@ class ScratchFolder {
  private:
   std::filesystem::path m_path;
 };
+
+// For the start of every test executable (TestRun.cpp, before main): makes
+// this run's folder and points the machine root, the XDG folders and
+// $TMPDIR into it, unless a test of the same run started this process.
+// Answers the folder when this process made it, else an empty path.
+std::filesystem::path PrepareTestRun();
 
 }  // namespace testing_support

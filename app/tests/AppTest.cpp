@@ -44,18 +44,13 @@
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Scratch(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "app" / name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path Scratch(const std::string& name) { return testing_support::FreshTestFolder("app/" + name); }
 
 // Every test starts from a user without settings and with a runtime folder
 // of its own.

@@ -53,18 +53,13 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Scratch(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "view" / name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path Scratch(const std::string& name) { return testing_support::FreshTestFolder("view/" + name); }
 
 // The program started without its splash, with a new disc label, and the
 // hands of a user on its view.

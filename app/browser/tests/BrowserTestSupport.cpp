@@ -12,16 +12,11 @@
 
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"
+#include "testing/TestOutput.h"
 
 namespace browsertest {
 
-fs::path Scratch(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "browser" / name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path Scratch(const std::string& name) { return testing_support::FreshTestFolder("browser/" + name); }
 
 fs::path SourceFolder() {
   const char* source = std::getenv("KAVELO_SOURCE_DIR");

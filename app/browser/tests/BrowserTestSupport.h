@@ -17,7 +17,7 @@ namespace browsertest {
 
 namespace fs = std::filesystem;
 
-// An empty folder test-output/browser/<name>.
+// An empty folder browser/<name> in the run's test output.
 fs::path Scratch(const std::string& name);
 // The source tree (CTest gives it in KAVELO_SOURCE_DIR); "." without it.
 fs::path SourceFolder();

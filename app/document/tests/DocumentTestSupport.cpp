@@ -10,15 +10,7 @@
 
 namespace fs = std::filesystem;
 
-fs::path TestFolder(const std::string& name) {
-  // One folder per run of the test program: two runs of the same test at
-  // once never write into each other's files.
-  static const testing_support::ScratchFolder run("document");
-  const fs::path folder = run.Path() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path TestFolder(const std::string& name) { return testing_support::FreshTestFolder("document/" + name); }
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -19,6 +19,7 @@
 #include "platform/gdi/api/GdiObject.h"
 #include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/TestOutput.h"
 
 using ui::testing::Driver;
 
@@ -144,9 +145,7 @@ TEST_F(HeaderFooterDrawing, AlignmentsOffsetsAndThePrintableArea) {
   EXPECT_GT(footer.second, 580);
   EXPECT_EQ(InkColumns(0, 15).second, -1) << "moved down by its offset";
 
-  const std::filesystem::path output = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output";
-  std::filesystem::create_directories(output);
-  cairo_surface_write_to_png(surface, (output / "header-footer.png").c_str());
+  cairo_surface_write_to_png(surface, testing_support::TestOutputPath("header-footer.png").c_str());
   dc.FillSolidRect(0, 0, 800, 600, RGB(255, 255, 255));
   record.faceName = "No Such Face Here";
   record.Draw(&dc, page, printable);

@@ -11,13 +11,13 @@
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/window/Styles.h"
 #include "platform/ui/window/WinUser.h"
+#include "testing/TestOutput.h"
 
 namespace sheettest {
 
-// A file under the build's test output, in the sheets' folder.
+// A file in the run's test output, in the sheets' folder.
 inline std::string OutputPath(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(build ? build : ".") / "test-output" / "sheets");
+  const std::filesystem::path folder = testing_support::TestOutputFolder() / "sheets";
   std::filesystem::create_directories(folder);
   return (folder / name).string();
 }

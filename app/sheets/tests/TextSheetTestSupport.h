@@ -17,6 +17,7 @@
 #include "app/text/tests/TextTestSupport.h"
 #include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/TestOutput.h"
 
 // The records of a text part as bytes, so that "unchanged" means unchanged
 // to the last reserved byte.
@@ -104,8 +105,7 @@ inline WString WideText(HWND hwnd) {
 
 // The folder of the test's pictures.
 inline std::string SheetOutputFile(const std::string& name) {
-  const char* root = std::getenv("KAVELO_BINARY_DIR");
-  const std::filesystem::path dir = std::filesystem::path(root ? root : ".") / "test-output" / "sheets";
+  const std::filesystem::path dir = testing_support::TestOutputFolder() / "sheets";
   std::filesystem::create_directories(dir);
   return (dir / name).string();
 }

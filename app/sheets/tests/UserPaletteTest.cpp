@@ -18,15 +18,14 @@
 #include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path OutputFolder(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "palette" / name);
-  fs::remove_all(folder);
+  const fs::path folder = testing_support::FreshTestFolder("palette/" + name);
   fs::create_directories(folder / "data");
   fs::create_directories(folder / "program");
   return folder;

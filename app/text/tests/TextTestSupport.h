@@ -22,6 +22,7 @@
 #include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
+#include "testing/TestOutput.h"
 
 // The application of a test, with the font list the main window would give
 // it.
@@ -110,11 +111,10 @@ inline void LayOut(CRodurevTextParts& part, CDC* dc, int measure) {
   if (old != nullptr) dc->SelectObject(old);
 }
 
-// Where the tests leave what they write: a folder of the build's test
+// Where the tests leave what they write: a folder of the run's test
 // output.
 inline std::string TestOutputFile(const std::string& name) {
-  const char* root = std::getenv("KAVELO_BINARY_DIR");
-  const std::filesystem::path dir = std::filesystem::path(root ? root : ".") / "test-output" / "text";
+  const std::filesystem::path dir = testing_support::TestOutputFolder() / "text";
   std::filesystem::create_directories(dir);
   return (dir / name).string();
 }

@@ -18,6 +18,7 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -32,10 +33,8 @@ class PreviewModuleTest : public testing::Test {
     create = reinterpret_cast<PreCreateTextWBFProc>(GetProcAddress(module, "PreCreateTextWBF"));
     ASSERT_NE(parse, nullptr);
     ASSERT_NE(create, nullptr);
-    folder = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "pravprev" /
-             testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = testing_support::FreshTestFolder(std::string("pravprev/") +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
     if (module) FreeLibrary(module);

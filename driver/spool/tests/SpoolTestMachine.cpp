@@ -18,6 +18,7 @@
 #include "platform/print/WinSpool.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/registry/Registry.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -48,14 +49,7 @@ Log* LogOf(HMODULE module) {
 
 }  // namespace
 
-std::string TestOutputFolder(const std::string& name) {
-  const char* binary = std::getenv("KAVELO_BINARY_DIR");
-  // Each test program has folders of its own: they run side by side.
-  const fs::path folder = fs::path(binary ? binary : ".") / "test-output" / program_invocation_short_name / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder.string();
-}
+std::string TestOutputFolder(const std::string& name) { return testing_support::FreshTestFolder(name).string(); }
 
 const WString& SpoolTestMachine::PrinterName() const {
   static const WString name = kPrinterName;

@@ -17,19 +17,19 @@
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
 #include "tools/printer-setup/PrinterSetup.h"
+#include "testing/TestOutput.h"
 
 class MonitorMachine {
  public:
   static constexpr const char16_t* kPrinter = u"Ondix DiscJet D1";
 
-  // The machine's files go to this folder of the test output.
+  // The machine's files go to this folder of the run's test output.
   explicit MonitorMachine(const char* folder = "pravmon") {
     namespace fs = std::filesystem;
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
-    const fs::path output = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / folder;
+    const fs::path output = testing_support::FreshTestFolder(folder);
     m_temp = output / "temp";
-    fs::remove_all(output);
     fs::create_directories(m_temp);
     setenv("TMPDIR", m_temp.c_str(), 1);
     const fs::path built = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";

@@ -24,6 +24,7 @@
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/processes/Process.h"
 #include "platform/system/kernelobjects/Wait.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,7 @@ std::string LevelsOf(const CPrinterStatus& status) {
 // ---- the simulator --------------------------------------------------------------
 
 TEST(PrinterSimulator, StateFilesItRefusesNameTheFileAndTheReason) {
-  const fs::path folder = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "simulator";
-  fs::create_directories(folder);
+  const fs::path folder = testing_support::FreshTestFolder("simulator");
   struct Case {
     const char* text;
     const char* reason;  // empty: read
@@ -236,8 +236,7 @@ TEST_F(InstalledMonitor, TheMonitorProgramReportsThePrinterFromItsOptionFile) {
 }
 
 TEST(ProgramOptionsTest, AQuoteInAValueCannotAddAnOption) {
-  const fs::path folder = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "options";
-  fs::create_directories(folder);
+  const fs::path folder = testing_support::FreshTestFolder("options");
   // As the driver writes it: the value escaped by the command-line rules.
   const std::string file = WriteOptionFile(folder / "odi.tmp", u"/P \"a\\\" /J \\\"5\"\r\n\r\n/odm \"0\"");
   ProgramOptions options;

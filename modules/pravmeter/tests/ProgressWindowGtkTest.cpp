@@ -13,6 +13,7 @@
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ void Settle(std::chrono::milliseconds time) {
   }
 }
 
-std::string OutputPath(const char* name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const auto folder = std::filesystem::path(build ? build : ".") / "test-output";
-  std::filesystem::create_directories(folder);
-  return (folder / name).string();
-}
+std::string OutputPath(const char* name) { return testing_support::TestOutputPath(name); }
 
 class ProgressWindowOnDisplay : public ::testing::Test {
  protected:

@@ -17,19 +17,14 @@
 #include "platform/framework/documents/DocumentView.h"
 #include "platform/framework/files/FileException.h"
 #include "platform/framework/core/SimpleExceptions.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own under the build's test output.
-fs::path TestFolder(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  fs::path folder = fs::absolute(fs::path(build != nullptr ? build : ".") / "test-output" / "framework" / name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+// A folder of its own in this run's test output.
+fs::path TestFolder(const std::string& name) { return testing_support::FreshTestFolder("framework/" + name); }
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

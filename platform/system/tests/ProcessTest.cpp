@@ -18,18 +18,13 @@
 #include "platform/system/processes/ShellExecute.h"
 #include "platform/system/processes/Thread.h"
 #include "platform/system/kernelobjects/Wait.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path OutputFolder(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "process" / name).lexically_normal();
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path OutputFolder(const std::string& name) { return testing_support::FreshTestFolder("process/" + name); }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);

@@ -30,6 +30,7 @@
 #include "platform/ui/tests/NoteFrame.h"
 #include "platform/ui/tests/data/FrameTest.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -37,13 +38,7 @@ using namespace uitest;
 
 namespace {
 
-fs::path OutputFolder(const std::string& name) {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build ? build : ".") / "test-output" / "frame" / name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path OutputFolder(const std::string& name) { return testing_support::FreshTestFolder("frame/" + name); }
 
 // Answers the documents' questions from a script.
 class ScriptedHost : public CDocumentHost {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -28,13 +29,7 @@ ToolRun Correct(const std::string& arguments) {
   return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-fs::path Folder() {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::absolute(fs::path(build != nullptr ? build : ".") / "test-output" / "photo-correct");
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path Folder() { return testing_support::FreshTestFolder("photo-correct"); }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 

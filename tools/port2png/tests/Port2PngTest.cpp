@@ -14,18 +14,13 @@
 #include "tools/port2png/Port2Png.h"
 #include "driver/output/PortDecoder.h"
 #include "driver/output/PortSheetPng.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Folder() {
-  const char* root = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::path(root ? root : ".") / "test-output" / "port2png";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path Folder() { return testing_support::FreshTestFolder("port2png"); }
 
 ssize_t Append(void* context, unsigned char* bytes, size_t length) {
   static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),

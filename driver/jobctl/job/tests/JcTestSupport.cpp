@@ -23,16 +23,11 @@
 #include "platform/base/runtime/Heap.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
-std::string TestFolder(const std::string& name) {
-  const char* root = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path folder = fs::path(root ? root : ".") / "test-output" / "jobctl" / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder.string();
-}
+std::string TestFolder(const std::string& name) { return testing_support::FreshTestFolder("jobctl/" + name).string(); }
 
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

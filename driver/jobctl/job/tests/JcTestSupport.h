@@ -17,7 +17,7 @@
 
 struct OutputStream;
 
-// A fresh folder $KAVELO_BINARY_DIR/test-output/jobctl/<name>.
+// A fresh folder jobctl/<name> in the run's test output.
 std::string TestFolder(const std::string& name);
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes);
 std::vector<BYTE> ReadBytes(const std::string& path);

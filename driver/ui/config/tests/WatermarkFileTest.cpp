@@ -13,6 +13,7 @@
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/system/files/KaveloFolders.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -259,9 +260,7 @@ TEST_F(WatermarkFileTest, CountsAndRecordsStayWithinTheRecordArray) {
 // writes anywhere else, absolute path or relative.
 TEST_F(WatermarkFileTest, StoredBitmapPathsOfAListNeverSayWhereToWrite) {
   ASSERT_TRUE(data->EnsureLoaded(3));
-  const fs::path elsewhere = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "watermark-elsewhere";
-  fs::remove_all(elsewhere);
-  fs::create_directories(elsewhere);
+  const fs::path elsewhere = testing_support::FreshTestFolder("watermark-elsewhere");
   const fs::path here = fs::current_path();
   std::vector<BYTE> f = ReadFile(list);
   ASSERT_EQ(f.size(), kHeader + 3 * kRecord);
@@ -307,8 +306,8 @@ TEST_F(WatermarkFileTest, StoredCachePathsOfAListAreOnlyNamesInTheDriversFolders
   StoreLE32(user + kTextId, 0);
   StoreLE32(user + kKind, 5);
   StoreLE32(&f[10], 1);
-  const std::u16string elsewhere = Utf8ToUtf16(
-      (fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "watermark-elsewhere" / "planted.SWB").string());
+  const std::u16string elsewhere =
+      Utf8ToUtf16((testing_support::TestOutputFolder() / "watermark-elsewhere" / "planted.SWB").string());
   const std::u16string stored[] = {elsewhere, u"../../relative.SWB", u"sub\\..", elsewhere};
   for (std::size_t i = 0; i < 4; ++i) {
     BYTE* path = &f[kHeader + i * kRecord + kPreparedPath];
@@ -395,8 +394,7 @@ TEST_F(WatermarkFileTest, TheAspectComesFromEitherBitmapHeader) {
       {"not a bitmap", bitmap(40, 200, 100, 60, 0x5842), 0},
   };
   ASSERT_TRUE(data->EnsureLoaded(3));
-  const fs::path folder = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "watermark-aspect";
-  fs::create_directories(folder);
+  const fs::path folder = testing_support::FreshTestFolder("watermark-aspect");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path path = folder / "mark.bmp";

@@ -9,6 +9,7 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
 #include "platform/ui/window/WinUser.h"
+#include "testing/TestOutput.h"
 
 struct HostMessage {
   UINT message;
@@ -60,9 +61,7 @@ class ControlHost {
     DeleteDC(memory);
     ReleaseDC(control, screen);
   }
-  static std::string OutputPath(const std::string& name) {
-    return std::string(std::getenv("KAVELO_BINARY_DIR")) + "/test-output/" + name;
-  }
+  static std::string OutputPath(const std::string& name) { return testing_support::TestOutputPath(name); }
 
   HWND window = nullptr;
   std::vector<HostMessage> received;

@@ -11,6 +11,7 @@
 
 #include "driver/ui/settings/tests/SettingsTestPrinter.h"
 #include "platform/base/types/ByteOrder.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,7 @@ class WatermarkSettingsTest : public testing::Test {
     ASSERT_TRUE(settings->EnsureLoaded(3));
     ASSERT_EQ(Count(), 2);
     // User marks: 2 and 3 in the resource library, 4 and 5 bitmap files.
-    const fs::path folder = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "watermark-settings";
-    fs::create_directories(folder);
+    const fs::path folder = testing_support::FreshTestFolder("watermark-settings");
     WriteBitmapHead(folder / "topdown.bmp", 400, -200);
     WriteBitmapHead(folder / "bottomup.bmp", 400, 200);
     BYTE* records = settings->GetRecords();

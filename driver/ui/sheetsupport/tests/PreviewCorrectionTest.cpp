@@ -20,6 +20,7 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
 #include "platform/system/resources/ResourceAccess.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -515,6 +516,6 @@ TEST(PreviewCorrection, TheSampleUnderEveryScene) {
     }
   }
   cairo_surface_mark_dirty(strip);
-  WriteSurfacePng(strip, std::string(std::getenv("KAVELO_BINARY_DIR")) + "/test-output/preview-correction.png");
+  WriteSurfacePng(strip, testing_support::TestOutputPath("preview-correction.png"));
   cairo_surface_destroy(strip);
 }

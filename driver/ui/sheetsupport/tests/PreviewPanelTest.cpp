@@ -17,6 +17,7 @@
 #include "platform/gdi/bitmaps/PngWriter.h"
 #include "platform/gdi/text/output/GdiText.h"
 #include "platform/ui/backend/WindowSurfaces.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ struct Panel {
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
   }
   void Save(const std::string& name) const {
-    WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(window),
-                    std::string(std::getenv("KAVELO_BINARY_DIR")) + "/test-output/" + name);
+    WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(window), testing_support::TestOutputPath(name));
   }
   // The sketch's layout in the panel's control, as the painting works it out.
   PreviewLayout SketchLayout(SheetContext* context) const {

@@ -6,6 +6,7 @@
 
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/resources/ResourceAccess.h"
+#include "testing/TestOutput.h"
 
 BundleUiResources::BundleUiResources(const std::string& path) {
   m_module = LoadLibraryExW(Utf8ToUtf16(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -56,10 +57,7 @@ SheetTestContext::SheetTestContext(const std::string& model, const std::string& 
 SheetTestContext::~SheetTestContext() = default;
 
 std::string SheetTestContext::OutputFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder.string();
+  return testing_support::FreshTestFolder(name).string();
 }
 
 std::string SheetTestContext::ModelSource(const std::string& name, const std::string& modelFields,

@@ -46,7 +46,7 @@ class SheetTestContext {
   // "model" line and further lines at its end.
   static std::string ModelSource(const std::string& name, const std::string& modelFields = "",
                                  const std::string& moreLines = "");
-  // The test-output folder of a test, made fresh.
+  // A folder of the run's test output for one test, made fresh.
   static std::string OutputFolder(const std::string& name);
 
  private:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/ui/config/tests/DriverTestPrinter.h"
+#include "testing/TestOutput.h"
 
 // The driver files our build installs (data/driver of the build tree).
 inline std::filesystem::path BuiltDriverFile(const char* name) {
@@ -22,12 +23,9 @@ inline std::filesystem::path TvqFixture(const char* name) {
   return std::filesystem::path(std::getenv("KAVELO_TEST_DATA")) / name;
 }
 
-// A scratch folder of its own under the build's test output.
+// A scratch folder of its own in the run's test output.
 inline std::filesystem::path TvqScratchFolder(const char* name) {
-  const auto folder = std::filesystem::path(std::getenv("KAVELO_BINARY_DIR")) / "test-output" / "tvq" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
+  return testing_support::FreshTestFolder(std::string("tvq/") + name);
 }
 
 class TvqTestPrinter : public DriverTestPrinter {

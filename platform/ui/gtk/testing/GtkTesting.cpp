@@ -12,21 +12,11 @@
 
 #include "platform/ui/application/WinApp.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "testing/TestOutput.h"
 
 namespace uitest {
 
-std::string OutputFolder() {
-  // Fixed at the first call: programs under test may change the current
-  // folder.
-  static const std::string folder = [] {
-    const char* build = std::getenv("KAVELO_BINARY_DIR");
-    const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(build ? build : ".") / "test-output");
-    std::filesystem::create_directories(path);
-    return path.string();
-  }();
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+std::string OutputFolder() { return testing_support::TestOutputFolder().string(); }
 
 // Draws the window's widgets into an image and writes it as PNG; answers
 // how many different colours it has.

@@ -11,7 +11,7 @@ class CWinApp;
 
 namespace uitest {
 
-// The folder under the build tree where tests leave what they produce.
+// The run's test output folder, where tests leave what they produce.
 std::string OutputFolder();
 // Draws the window's widgets into an image and writes it as PNG; answers
 // how many different colours it has (up to 64).
