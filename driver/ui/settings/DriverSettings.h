@@ -206,6 +206,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual void SetText740(LONG value);
   virtual void SetText744(LONG value);
   virtual LONG GetEntryClassBits(LONG sourceRow);
+  // The source row's flag word A, whose low bits say which print areas the
+  // source can take (0 for a row the model lacks).
+  virtual LONG GetSourceAreaBits(LONG sourceRow);
   virtual BOOL GetModelEntryRecord(LONG paperCode, void* record);
   void RefreshPrintFlag512();
 
@@ -342,6 +345,8 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual BOOL SourceHasFlag4000Not40000(LONG sourceCode);
   virtual BOOL IsFlag4000SourceAny(LONG sourceCode);
   virtual BOOL IsSpecialNon4000Source(LONG sourceCode);
+  // A source whose option bit 2 of word 884 must stay off (flag 0x20000).
+  virtual BOOL SourceForcesOptionOff(LONG sourceCode);
   // Special sources print to the paper's edge: source flag 0x400000, or
   // with model flag 512 at 28 source flag 0x40000.
   virtual BOOL IsSpecialSource(LONG sourceCode);

@@ -500,10 +500,12 @@ void CDriverSettings::RefreshPrintFlag512() {
   if (set) ChangePrintFlags(512, 1);
 }
 
-LONG CDriverSettings::GetEntryClassBits(LONG sourceRow) {
+LONG CDriverSettings::GetEntryClassBits(LONG sourceRow) { return GetSourceAreaBits(sourceRow) & 0xF00; }
+
+LONG CDriverSettings::GetSourceAreaBits(LONG sourceRow) {
   LONG flags = 0;
-  GetRow64Dword8(static_cast<UINT>(sourceRow), &flags);
-  return flags & 0xF00;
+  if (sourceRow < 0 || !GetRow64Dword8(static_cast<UINT>(sourceRow), &flags)) return 0;
+  return flags;
 }
 
 BOOL CDriverSettings::GetModelEntryRecord(LONG paperCode, void* record) {

@@ -69,6 +69,8 @@ BOOL CDriverSettings::IsSpecialNon4000Source(LONG sourceCode) {
   return !SourceFlag(sourceCode, 0x4000) && (SourceFlag(sourceCode, 0x400000) || SourceFlag(sourceCode, 0x40000));
 }
 
+BOOL CDriverSettings::SourceForcesOptionOff(LONG sourceCode) { return SourceFlag(sourceCode, 0x20000); }
+
 BOOL CDriverSettings::IsSpecialSource(LONG sourceCode) {
   return SourceFlag(sourceCode, 0x400000) || (TestModelFlags28(512) && SourceFlag(sourceCode, 0x40000));
 }

@@ -333,8 +333,10 @@ void CTvqItemModel::ApplyOption884Rule() {
   if (SourceB(row, 256)) return SetOption884Bit(2);
   if (Feature1(0x800000)) return SetOption884Bit(3);
   if (Feature3(512)) {
-    // A variant source without the roll flag takes the option; a medium
-    // that forbids it drops it.
+    // A source that cannot print with the option drops it (item 5 reads 1
+    // there, so the write agrees with the read); a variant source without
+    // the roll flag takes it; a medium that forbids it drops it.
+    if (S().SourceForcesOptionOff(S().GetDefaultSource())) return SetOption884Bit(2);
     if (!SourceA(row, 0x4000) && (SourceA(row, 0x400000) || SourceA(row, 0x40000))) return SetOption884Bit(3);
     if (MediaFlag(MediaRowOfModeCode(), 0x200000)) return SetOption884Bit(2);
   }
@@ -885,6 +887,13 @@ LONG CTvqItemModel::GetSourceAttributes(LONG sourceCode, LONG* pairedSource, LON
     if (SourceA(row, 0x400000)) result |= 4;
     if (SourceA(row, 0x40000)) result |= 8;
     if (SourceB(row, 1024)) result |= 0x400;
+    if (Feature3(512)) {
+      // The source's print-area bits, folded into the two attribute bits
+      // that the record layer reads.
+      const LONG areas = S().GetSourceAreaBits(row);
+      if (areas & 0xC) result |= 0x100;
+      if (areas & 0x600) result |= 0x200;
+    }
     *bits = result;
     return tvqitem::kOk;
   });

@@ -211,6 +211,27 @@ TEST_F(InstanceTest, ReadingAndChangingLeaveThePrintersStoredSettings) {
   EXPECT_EQ(stored(), before);
 }
 
+// Every write switches the option of word 468 back on for a roll source
+// (one the range offers only "on" for), unless the source's print-area bits
+// mark it in its attributes.
+TEST_F(InstanceTest, ARollSourceTakesTheOptionOf468UnlessItsAreaBitsMarkIt) {
+  for (const auto& [feederFlags, option] : {std::pair{"0x4000", 1}, std::pair{"0x4004", 2}, std::pair{"0x4200", 2}}) {
+    instance.reset();
+    printer = std::make_unique<TvqTestPrinter>(TvqModelSource{D1SourceWith(
+        {kFeature3Bit512,
+         {"source number=7 code=0 flags=0x0", std::string("source number=7 code=0 u16@4=0x3 flags=") + feederFlags}})});
+    instance = std::make_unique<CTvqInstance>(20000);
+    ASSERT_EQ(Bind(), kOk);
+    // Choosing the source switched the option on; the user's settings had
+    // it off.
+    instance->GetItemModel()->Settings()->ChangePrintFlagsC(0x100, 0);
+    ASSERT_EQ(Set({{TVQ_ITEM_COPIES, 2}}), kOk) << feederFlags;
+    LONG value = -1, extra = 0;
+    ASSERT_EQ(instance->GetModelValue(TVQ_ITEM_OPTION_468_100, &value, &extra), kOk);
+    EXPECT_EQ(value, option) << "feeder flags " << feederFlags;
+  }
+}
+
 // ---- the data and range records ---------------------------------------------------------------------
 
 TEST_F(InstanceTest, DataAfterBinding) {

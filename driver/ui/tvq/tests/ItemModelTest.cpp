@@ -468,18 +468,6 @@ TEST_F(ItemModelTest, UserPaperSizeFollowsTheGeometry) {
   EXPECT_EQ(model.SetUserPaperSize(TVQ_ITEM_USER_PAPER, fits), kInvalid);
 }
 
-// The D1's model source with the text changes given.
-std::string D1SourceWith(std::initializer_list<std::pair<std::string, std::string>> changes) {
-  std::ifstream in(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/model/discjet-d1.cap.txt");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  for (const auto& [from, to] : changes) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 // A4 printed to the edge reaches past the paper by its margin frame, as a
 // sheet printed borderless does (the disc sheet has no overhang).
 const std::pair<std::string, std::string> kA4OverhangsByItsMargins{"frame2=1 job_frame=1 flags20=0x4000",
@@ -593,6 +581,60 @@ TEST(ItemModelCuts, CutOffsetsOfTheLayouts) {
   EXPECT_EQ(model.Settings()->GetLayoutCode(), 0xB80);
   Store(model.Settings(), cases[1]);
   EXPECT_EQ(model.Settings()->GetLayoutCode(), 0xA80);
+}
+
+// Four sources beside the feeder and the tray, one per kind of print-area
+// bits: 0x8 (of 0xC), 0x400 (of 0x600), both with the roll flag, and 0x900,
+// whose bits lie in neither set.
+const std::pair<std::string, std::string> kAreaSources{
+    "\n# Paper sizes", "\nsource number=101 code=0 flags=0x8\nsource number=102 code=0 flags=0x400\n"
+                       "source number=103 code=0 flags=0x4408\nsource number=104 code=0 flags=0x900\n# Paper sizes"};
+
+TEST(ItemModelSourceAreas, AreaBitsMarkTheSourceOnlyUnderTheFeatureBit) {
+  const struct {
+    LONG source;
+    LONG withFeature, without;
+  } cases[] = {
+      {7, 1, 1},
+      {4, 1 | 4 | 0x400 | 0x100, 1 | 4 | 0x400},  // the tray's flags hold area bit 0x4
+      {101, 1 | 0x100, 1},
+      {102, 1 | 0x200, 1},
+      {103, 2 | 0x100 | 0x200, 2},
+      {104, 1, 1},
+  };
+  for (bool feature : {true, false}) {
+    SourcePrinter printer(feature ? D1SourceWith({kFeature3Bit512, kAreaSources}) : D1SourceWith({kAreaSources}));
+    CTvqItemModel model;
+    ASSERT_EQ(model.Open(nullptr, printer.Handle()), kOk);
+    for (const auto& c : cases) {
+      LONG paired = 0, bits = 0;
+      ASSERT_EQ(model.GetSourceAttributes(c.source, &paired, &bits), kOk) << c.source;
+      EXPECT_EQ(bits, feature ? c.withFeature : c.without) << "source " << c.source << (feature ? "" : " without the bit");
+    }
+  }
+}
+
+// After a paper change the option bit 2 of word 884 follows the paper's
+// rule (A4 here turns it on), except on a source that forces it off: there
+// it goes off, as item 5 reads it.
+TEST(ItemModelSourceAreas, ASourceThatForcesTheOptionOffTurnsItOffAfterAPaperChange) {
+  const std::pair<std::string, std::string> a4TurnsTheOptionOn{"job_frame=1 flags20=0x4000",
+                                                               "job_frame=1 flags20=0x4400 u8@46=1"};
+  for (const auto& [feederFlags, on] : {std::pair{"0x0", true}, std::pair{"0x20000", false}}) {
+    SourcePrinter printer(D1SourceWith({kFeature3Bit512, a4TurnsTheOptionOn,
+                                        {"source number=7 code=0 flags=0x0",
+                                         std::string("source number=7 code=0 flags=") + feederFlags}}));
+    CTvqItemModel model;
+    ASSERT_EQ(model.Open(nullptr, printer.Handle()), kOk);
+    LONG value = 0;
+    ASSERT_EQ(model.GetValue(TVQ_ITEM_SOURCE, &value), kOk);
+    ASSERT_EQ(value, 7);
+    model.Settings()->SetOptionFlagsCBit(on ? 2 : 3);
+    ASSERT_EQ(model.SetValue(TVQ_ITEM_PAPER, 9), kOk) << feederFlags;
+    EXPECT_EQ(model.Settings()->TestOptionFlagsC(2) != FALSE, on) << feederFlags;
+    ASSERT_EQ(model.GetValue(TVQ_ITEM_OPTION_884_2, &value), kOk);
+    EXPECT_EQ(value, on ? 2 : 1) << feederFlags;
+  }
 }
 
 }  // namespace
