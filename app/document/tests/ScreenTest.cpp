@@ -98,51 +98,55 @@ TEST(Screen, StrengthsPast99SoftenAs99) {
   for (const int strength : {100, 5001, INT_MAX, -1, INT_MIN}) EXPECT_EQ(softened(strength), strongest) << strength;
 }
 
-// The softened coverage of a w x h mask whose left half is covered, worked
-// out step by step as the blur is laid down (border 0, strength 50: every
-// third column, every row), for one row.
-std::vector<int> SoftenedRow(int w, int h, int row) {
-  const int d = 10;  // 50 / 5
-  const int step = 1000 / d;
-  const int fx = step < w ? w / step + 1 : 1;
-  const int rw = step < w ? (w + w / step) / fx : w;
-  const int fy = step < h ? h / step + 1 : 1;
-  const int rh = step < h ? (h + h / step) / fy : h;
-  std::vector<std::vector<int>> a(rh + 2, std::vector<int>(rw + 2, 0));
-  std::vector<std::vector<int>> b = a;
-  for (int r = 0; r < rh; ++r) {
-    for (int c = 0; c < rw; ++c) a[r + 1][c + 1] = c * fx < w / 2 ? 255 : 0;
+// A screen of width x height whose picture is red (200, 0, 0) and covered
+// everywhere at the opacity.
+void CoverAll(CScreen* screen, int width, int height, int opacity) {
+  ASSERT_TRUE(screen->Create(width, height, width, height));
+  Band band(width, height, RGB(200, 0, 0));
+  ASSERT_TRUE(screen->Capture(band.Dc(), band.Bitmap(), FALSE, opacity, 0));
+  ASSERT_TRUE(screen->Capture(band.Dc(), band.Bitmap(), TRUE, opacity, 0));
+}
+
+// Softening worked out by hand on small pictures.
+//
+// 4 x 4, all covered (255), strength 50 (d 10, step 100: no reduction),
+// border 0 (position 1). The grid's writable middle is the 2 x 2 cells
+// (2..3, 2..3). Each round copies A there and sets every cell of A to the
+// eighth of its eight neighbours in B; the middle value v gives corners
+// v/8, edges 2v/8 and the middle 3v/8: 255 -> 95 -> 35 -> 13 -> 4 -> 1,
+// when the corners reach 0. The next round finds a zero neighbour around
+// every middle cell, so B and then A are 0: every pixel turns white.
+//
+// 52 x 3, all covered at opacity 50 (mask 127), strength 99 (d 20, step
+// 50: fx 2, 26 x 3 cells), disc label at position 0 (border 255). Only the
+// middle row's cells 2..25 are written in B; every other cell of B stays
+// 255. A middle-row cell becomes (6 x 255 + its two row neighbours in B)
+// / 8 and the outer rows (5 x 255 + three below or above) / 8: 127 -> 223
+// -> 247 -> 253 -> 254, where (1530 + 2 x 254) / 8 and (1275 + 3 x 254) / 8
+// both stay: the mask becomes 254 everywhere and each byte c fades to
+// (65280 - 255 x 254 + 254c) >> 8 = (510 + 254c) >> 8: 200 stays 200, 0
+// becomes 1. Without the border (position 1) the grid erodes as above.
+TEST(Screen, SofteningByHand) {
+  ASSERT_EQ(CLbxApp::GetCurrent()->m_nLabelKind, CLbxApp::kLabelDisc);
+  const struct {
+    const char* name;
+    int width, height, opacity, strength, position;
+    COLORREF expected;  // every pixel
+  } cases[] = {
+      {"eroded to nothing", 4, 4, 0, 50, 1, RGB(255, 255, 255)},
+      {"the disc's border fills the mask", 52, 3, 50, 99, 0, RGB(200, 1, 1)},
+      {"without the border", 52, 3, 50, 99, 1, RGB(255, 255, 255)},
+      // No blur: the fade of coverage 127 alone, (32895 + 127c) >> 8.
+      {"opacity 50 unblurred", 52, 3, 50, 2, 0, RGB(227, 128, 128)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScreen screen;
+    CoverAll(&screen, c.width, c.height, c.opacity);
+    ASSERT_TRUE(screen.Soften(c.strength, c.position));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) ASSERT_EQ(PictureAt(screen, x, y), c.expected) << x << ", " << y;
   }
-  for (int round = 0; round < 50; ++round) {
-    for (int r = 2; r <= rh - 1; ++r) {
-      for (int c = 2; c <= rw - 1; ++c) {
-        bool all = true;
-        for (int dr = -1; dr <= 1; ++dr)
-          for (int dc = -1; dc <= 1; ++dc)
-            if ((dr != 0 || dc != 0) && a[r + dr][c + dc] == 0) all = false;
-        b[r][c] = all ? a[r][c] : 0;
-      }
-    }
-    for (int r = 1; r <= rh; ++r) {
-      for (int c = 1; c <= rw; ++c) {
-        int sum = 0;
-        for (int dr = -1; dr <= 1; ++dr)
-          for (int dc = -1; dc <= 1; ++dc)
-            if (dr != 0 || dc != 0) sum += b[r + dr][c + dc];
-        a[r][c] = sum >> 3;
-      }
-    }
-  }
-  std::vector<int> values(w, 0);
-  for (int j = 0; j < w / 2; ++j) {
-    const int r = row / fy + 1;
-    const int c = j / fx + 1;
-    const double t = static_cast<double>(row % fy) / fy;
-    const double u = static_cast<double>(j % fx) / fx;
-    values[j] = static_cast<int>((1 - u) * (1 - t) * a[r][c] + u * (1 - t) * a[r][c + 1] + (1 - u) * t * a[r + 1][c] +
-                                 u * t * a[r + 1][c + 1]);
-  }
-  return values;
 }
 
 TEST(Screen, SofteningFadesTheEdgeGradually) {
@@ -153,14 +157,6 @@ TEST(Screen, SofteningFadesTheEdgeGradually) {
   screen.Capture(white.Dc(), white.Bitmap(), FALSE, 0, 0);
   screen.Capture(black.Dc(), black.Bitmap(), TRUE, 0, 0);
   ASSERT_TRUE(screen.Soften(50, 1));
-  // Every pixel of a middle row (rows are alike from top and bottom): red
-  // 200 faded toward white by its softened coverage e.
-  const std::vector<int> coverage = SoftenedRow(200, 20, 10);
-  for (int x = 0; x < 200; ++x) {
-    const int e = coverage[x];
-    const auto fade = [e](int c) { return e == 255 ? c : e == 0 ? 255 : (65280 - 255 * e + c * e) >> 8; };
-    ASSERT_EQ(PictureAt(screen, x, 10), RGB(fade(200), fade(0), fade(0))) << "x " << x << ", coverage " << e;
-  }
   // Red towards the edge at x = 100 turns pinker step by step.
   int previousGreen = -1;
   for (int x : {40, 70, 85, 95}) {

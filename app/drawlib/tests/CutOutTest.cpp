@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/DibCutOut.h"
 #include "app/drawlib/bitmaps/ImageAttr.h"
@@ -62,15 +64,52 @@ TEST(CutOutTest, ZeroPercentSizesAndOffsetsNeverDivide) {
   RECT box{1, 1, 1, 1};
   region.GetRgnBox(&box);
   EXPECT_TRUE(box.left == box.right || box.top == box.bottom) << "a frame of no size cuts out nothing";
-  // In a frame of some size the smallest shape stays inside it.
+  // At 0 % the inset frame is the frame's centre, in a frame of some size
+  // too: the shape has shrunk to nothing.
   const RECT some{0, 0, 100, 100};
   CRgn inside;
   ASSERT_TRUE(dib.MakeCutOutRegion(&inside, &some, &attr, 3, 45));
-  inside.GetRgnBox(&box);
-  EXPECT_GE(box.left, some.left);
-  EXPECT_GE(box.top, some.top);
-  EXPECT_LE(box.right, some.right);
-  EXPECT_LE(box.bottom, some.bottom);
+  for (const POINT p : {POINT{50, 50}, POINT{49, 49}, POINT{10, 10}})
+    EXPECT_FALSE(inside.PtInRegion(p.x, p.y)) << p.x << ", " << p.y;
+}
+
+// Points inside and outside the cut-out of a 200 x 100 frame, worked out
+// from the inset frame, the offset, the turn and the mirror.
+TEST(CutOutTest, TheRegionIsTheShapeWhereTheAttributesPutIt) {
+  const RECT frame{0, 0, 200, 100};
+  const struct {
+    const char* name;
+    SHORT shape;
+    LONG width, height, offsetX;
+    int flags, angle;
+    std::vector<POINT> inside, outside;
+  } cases[] = {
+      // Inset by 50 and 25 to (50, 25, 150, 75), moved right by 20 % of 200.
+      {"half-size rectangle moved right", 5, 50, 50, 10, 0, 0,
+       {{100, 50}, {75, 30}, {165, 70}},
+       {{65, 50}, {175, 50}, {100, 20}, {100, 80}}},
+      // The same mirrored about the centre's x (100): 30 to 130.
+      {"mirrored", 5, 50, 50, 10, 1, 0, {{35, 50}, {125, 50}}, {{25, 50}, {135, 50}, {160, 50}}},
+      // The full-frame ellipse (radii 100 and 50) turned a quarter: 50 across
+      // and 100 up and down from the centre (100, 50).
+      {"ellipse turned 90 degrees", 1, 100, 100, 0, 0, 90,
+       {{100, 5}, {100, 95}, {140, 50}, {60, 50}},
+       {{20, 50}, {160, 50}, {180, 50}}},
+      {"ellipse unturned", 1, 100, 100, 0, 0, 0, {{20, 50}, {180, 50}, {100, 10}}, {{100, -20}, {5, 5}, {195, 95}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDIB dib;
+    IMAGE_ATTR attr;
+    attr.cutOutShape = c.shape;
+    attr.cutOutWidth = c.width;
+    attr.cutOutHeight = c.height;
+    attr.cutOutOffsetX = c.offsetX;
+    CRgn region;
+    ASSERT_TRUE(dib.MakeCutOutRegion(&region, &frame, &attr, c.flags, c.angle));
+    for (const POINT& p : c.inside) EXPECT_TRUE(region.PtInRegion(p.x, p.y)) << "inside " << p.x << ", " << p.y;
+    for (const POINT& p : c.outside) EXPECT_FALSE(region.PtInRegion(p.x, p.y)) << "outside " << p.x << ", " << p.y;
+  }
 }
 
 }  // namespace

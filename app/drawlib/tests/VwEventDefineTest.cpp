@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/drawlib/geometry/DRectFunctions.h"
@@ -195,6 +196,65 @@ TEST(VwPartsFeedback, XorFeedbackDrawnTwiceLeavesTheSurfaceUnchanged) {
   EXPECT_NE(view.Snapshot(), blank);
   sink.DrawRubberBandRect({1200, 800}, {-1000, -1000});
   EXPECT_EQ(view.Snapshot(), blank);
+}
+
+// The turn's outline is the part's frame turned by its angle plus the
+// drag: a wide frame (200 x 50 pixels) turned a quarter is outlined tall,
+// and a frame at 30 degrees turned back by 30 is outlined upright. The
+// dotted outline marks every edge of the expected box and nothing where
+// the other box would lie.
+TEST(VwPartsFeedback, TheTurnsOutlineIsTheFrameAtTheNewAngle) {
+  const DRECT wide{-2540, -635, 2540, 635};
+  const DRECT tall{-635, -2540, 635, 2540};
+  const struct {
+    const char* name;
+    double angle, degrees;
+    DRECT expected, elsewhere;
+  } cases[] = {
+      {"upright turned a quarter", 0, 90, tall, wide},
+      {"turned back upright", 30, -30, wide, tall},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestView view(320, 10);
+    DetailSink sink(1, &view);
+    std::unique_ptr<CVwRectParts> part(MakeRect(wide.left, wide.top, wide.right, wide.bottom, c.angle));
+    const std::vector<uint32_t> blank = view.Snapshot();
+    part->DrawRotateFeedback(&sink, c.degrees);
+    const std::vector<uint32_t> drawn = view.Snapshot();
+    // Pixels changed in the device rectangle [x0, x1] x [y0, y1].
+    const auto changed = [&](int x0, int y0, int x1, int y1) {
+      int count = 0;
+      for (int y = std::max(y0, 0); y <= std::min(y1, 319); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, 319); ++x)
+          count += drawn[static_cast<size_t>(y) * 320 + x] != blank[static_cast<size_t>(y) * 320 + x];
+      return count;
+    };
+    const auto device = [&](const DRECT& r) {
+      DPOINT a{r.left, r.top}, b{r.right, r.bottom};
+      sink.PointLPtoDP(&a);
+      sink.PointLPtoDP(&b);
+      return RECT{static_cast<LONG>(a.x), static_cast<LONG>(a.y), static_cast<LONG>(b.x), static_cast<LONG>(b.y)};
+    };
+    const RECT e = device(c.expected), o = device(c.elsewhere);
+    // Each edge of the expected box, a band of three pixels along its
+    // middle half: a dotted line marks about every other pixel.
+    const int w = e.right - e.left, h = e.bottom - e.top;
+    EXPECT_GE(changed(e.left - 1, e.top + h / 4, e.left + 1, e.bottom - h / 4), h / 8) << "left";
+    EXPECT_GE(changed(e.right - 1, e.top + h / 4, e.right + 1, e.bottom - h / 4), h / 8) << "right";
+    EXPECT_GE(changed(e.left + w / 4, e.top - 1, e.right - w / 4, e.top + 1), w / 8) << "top";
+    EXPECT_GE(changed(e.left + w / 4, e.bottom - 1, e.right - w / 4, e.bottom + 1), w / 8) << "bottom";
+    // The far edges of the other box lie outside the expected one.
+    const bool otherIsWide = o.right - o.left > w;
+    if (otherIsWide) {
+      EXPECT_EQ(changed(o.left - 1, o.top + 3, o.left + 1, o.bottom - 3), 0) << "other box's left edge";
+      EXPECT_EQ(changed(o.right - 1, o.top + 3, o.right + 1, o.bottom - 3), 0) << "other box's right edge";
+    } else {
+      EXPECT_EQ(changed(o.left + 3, o.top - 1, o.right - 3, o.top + 1), 0) << "other box's top edge";
+      EXPECT_EQ(changed(o.left + 3, o.bottom - 1, o.right - 3, o.bottom + 1), 0) << "other box's bottom edge";
+    }
+    EXPECT_EQ(changed(e.left + 3, e.top + 3, e.right - 3, e.bottom - 3), 0) << "inside";
+  }
 }
 
 TEST(VwPartsFeedback, PartsAndHandlesDrawOnTheView) {

@@ -54,16 +54,18 @@ struct Face {
     return part;
   }
 
-  // Properties on the selection: the position page (the sheet's last page)
-  // is shown, its texts are read, `typed` replaces some of them, then OK
-  // (or Cancel). Answers what the page showed; opened tells whether a
-  // sheet came at all.
-  Shown Run(const Shown& typed, bool ok = true, bool* opened = nullptr) {
+  // Properties on the selection: `first` does what it does in the open
+  // sheet, the position page (the sheet's last page) is shown, its texts
+  // are read, `typed` replaces some of them, then OK (or Cancel). Answers
+  // what the page showed; opened tells whether a sheet came at all.
+  Shown Run(const Shown& typed, bool ok = true, bool* opened = nullptr,
+            const std::function<void(HWND sheet)>& first = nullptr) {
     Shown shown;
     Driver driver;
     bool came = false;
     driver.OnModal([&](HWND sheet) {
       came = true;
+      if (first) first(sheet);
       const int pages = static_cast<int>(
           SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
       SendMessageW(sheet, PSM_SETCURSEL, pages - 1, 0);
@@ -224,13 +226,24 @@ TEST(PartProperties, AFigureLetsItsFillPictureGoOnlyWhenItNoLongerFillsWithIt) {
   struct Case {
     int mode;
     bool ok;
+    bool chooseNoType;
     int modeAfter;
     bool keeps;
   };
+  // Leaves the Fill Color page with no type chosen, as when the parts
+  // disagree: OK then writes no fill mode.
+  const auto noType = [](HWND sheet) {
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    for (int id : {IDC_FILL_SET_COLOR, IDC_FILL_GRADATION, IDC_FILL_TRANSPARENCY})
+      SendMessageW(GetDlgItem(page, id), BM_SETCHECK, BST_UNCHECKED, 0);
+  };
   // A picture fill opens as "Set Color" and OK writes a colour fill: the
-  // picture goes with it. Cancel changes nothing.
-  for (const Case c : {Case{4, true, 1, false}, Case{4, false, 4, true}, Case{1, true, 1, false}}) {
-    SCOPED_TRACE(c.mode * 10 + c.ok);
+  // picture goes with it. Cancel changes nothing, and neither does an OK
+  // that leaves the picture fill in place.
+  for (const Case c : {Case{4, true, false, 1, false}, Case{4, false, false, 4, true}, Case{4, true, true, 4, true},
+                       Case{1, true, false, 1, false}}) {
+    SCOPED_TRACE(c.mode * 100 + c.ok * 10 + c.chooseNoType);
     Face face;
     CVwFigParts* figure = face.Add(Rectangle({0, 0, 200, 100}));
     FIG_FILL fill{};
@@ -241,11 +254,12 @@ TEST(PartProperties, AFigureLetsItsFillPictureGoOnlyWhenItNoLongerFillsWithIt) {
     item->m_nRefCount = 1;
     ASSERT_TRUE(item->SetDib(NewPackedDib(8, 8, 24)));
     figure->SetFillImage(item);
-    face.Run({}, c.ok);
+    face.Run({}, c.ok, nullptr, c.chooseNoType ? std::function<void(HWND)>(noType) : nullptr);
     FIG_FILL after{};
     figure->GetAttribute(FigAttributeId::kFill, &after, 0);
     EXPECT_EQ(after.mode, c.modeAfter);
     EXPECT_EQ(figure->FillImage().Get() != nullptr, c.keeps);
+    if (c.keeps) EXPECT_EQ(figure->FillImage().Get(), item) << "the same picture";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/parts/VwBezierParts.h"
@@ -20,6 +21,7 @@
 #include "app/sheets/figure/FigureSheet.h"
 #include "app/sheets/shared/PageSupport.h"
 #include "app/sheets/tests/SheetTestSupport.h"
+#include "platform/imaging/PackedDib.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;
@@ -320,22 +322,34 @@ TEST(FigureSheet, TheFillColorPageNamesTheColoursOfMixedFills) {
   EXPECT_EQ(gradient->Fill().grad.stopColor[2], kBlue);
 }
 
+// A picture fill's picture is the owner's to keep or let go (the
+// Properties command lets it go after OK writes a colour fill): the sheet
+// and the merger leave the part holding the same picture.
 TEST(FigureSheet, AHatchOrPictureFillOpensAsAColourAndOkWritesOne) {
   for (const int mode : {2, 4}) {
     Face face;
     FIG_FILL fill = SolidFill(kRed);
     fill.mode = mode;
     CVwFigParts* part = face.Figure(CVwFigParts::kRectangle, Pen(1, 5, 0), fill);
+    CVwImageItem* picture = nullptr;
+    if (mode == 4) {
+      picture = new CVwImageItem;
+      picture->m_nRefCount = 1;
+      ASSERT_TRUE(picture->SetDib(NewPackedDib(8, 8, 24)));
+      part->SetFillImage(picture);
+    }
     ASSERT_EQ(RunFigureSheet(face,
-                             [](CFigureSheet& sheet, HWND hwnd, Driver& driver) {
+                             [&](CFigureSheet& sheet, HWND hwnd, Driver& driver) {
                                driver.Select(sheet.GetTabControl(), 1);
                                EXPECT_EQ(IsDlgButtonChecked(sheet.m_paintPage.m_hWnd, IDC_FILL_SET_COLOR), BST_CHECKED);
                                EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet.m_paintPage.m_hWnd, IDC_FILL_END)));
+                               EXPECT_EQ(sheet.m_paintPage.m_startButton.m_color, kRed) << "the fill's colour";
                                Ok(hwnd, driver);
                              }),
               IDOK);
     EXPECT_EQ(part->Fill().mode, 1) << mode;
     EXPECT_EQ(part->Fill().faceColor, kRed);
+    EXPECT_EQ(part->FillImage().Get(), picture) << mode;
   }
 }
 
