@@ -129,7 +129,10 @@ TEST_F(BackgroundTest, RecordRoundTripsByteForByte) {
 
 TEST_F(BackgroundTest, OlderVersionsGetTheirDefaults) {
   std::unique_ptr<CRODurevBackGround> bg = MakeBackground();
-  bg->m_adjust.cutOutWidth = 0;  // a shown size of 0 percent
+  // Shown sizes below 10 percent but not 0, which every version raises:
+  // only these older documents raise them, and one above 10 stays.
+  bg->m_adjust.cutOutWidth = 9;
+  bg->m_adjust.cutOutHeight = 12;
   Bytes stored = StoreToMemory([&](CArchive& ar) { bg->Serialize(ar); });
   stored.resize(stored.size() - 4);  // no source page and expansion before 1280
   CRODurevBackGround loaded;
@@ -137,6 +140,7 @@ TEST_F(BackgroundTest, OlderVersionsGetTheirDefaults) {
   EXPECT_EQ(loaded.m_wSourcePage, 1);
   EXPECT_EQ(loaded.m_wExpansion, 20);
   EXPECT_EQ(loaded.m_adjust.cutOutWidth, 10);
+  EXPECT_EQ(loaded.m_adjust.cutOutHeight, 12);
   Canvas canvas(100, 100);
   loaded.DrawBackground(canvas.Dc(), nullptr, 5);  // no division by a zero size
 }

@@ -9,12 +9,14 @@
 
 #include "app/printing/VwTvq.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
+#include "driver/ui/tvq/interface/TvqRangeRecords.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
 #include "platform/ui/commondialogs/CommDlg.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/window/Styles.h"
 #include "tools/printer-setup/PrinterSetup.h"
+#include "tools/printer-setup/tests/VariantPrinter.h"
 
 namespace {
 
@@ -289,6 +291,78 @@ TEST(VwTvqRange, CountsAreCheckedAgainstTheRecord) {
     ASSERT_TRUE(wrapper.Open("any", "driver", "port", nullptr));
     EXPECT_EQ(wrapper.LoadPaperSourceList(), loads) << count;
   }
+}
+
+// The D1 whose photo paper also offers the photo quality (mode code 6): of
+// its three qualities the first two are the standard ones, so the window
+// of usable qualities is a sub-range of the list.
+class VwTvqQualityWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string source = ShippedModelSource("discjet-d1");
+    const std::string photo = "mode group=1 code=4 preset=3 quality=3 media=2   colour=1 sources=0x3 kind=0\n";
+    const std::size_t at = source.find(photo);
+    ASSERT_NE(at, std::string::npos);
+    source.insert(at + photo.size(),
+                  "mode group=1 code=6 preset=3 quality=3 media=2 colour=1 sources=0x3 kind=1 u32@112=1\n");
+    std::string error;
+    printer = InstallVariantPrinter("quality-window-driver", source, &error);
+    ASSERT_NE(printer, nullptr) << error;
+  }
+  void TearDown() override {
+    if (printer) ClosePrinter(printer);
+  }
+  HANDLE printer = nullptr;
+};
+
+// A wrapper that lets the test talk to the interface it is bound to.
+class SeeingWrapper : public CVwTvq {
+ public:
+  CTvqPresetLink* link = nullptr;
+
+ protected:
+  std::unique_ptr<CTvqPresetLink> CreateLink() override {
+    std::unique_ptr<CTvqPresetLink> made = MakeTvqLink();
+    link = made.get();
+    return made;
+  }
+};
+
+TEST_F(VwTvqQualityWindow, TheWrapperOffersTheQualitiesInTheInterfacesWindow) {
+  SeeingWrapper wrapper;
+  ASSERT_TRUE(wrapper.OpenByName(kShipped, nullptr));
+  ASSERT_NE(wrapper.link, nullptr);
+  ASSERT_TRUE(wrapper.LoadAllLists());
+  ASSERT_TRUE(wrapper.SetMediaType(2));  // photo paper, and its qualities again
+
+  // The interface: item 10's list (positions) and the window of standard
+  // qualities, each with its text.
+  auto range = std::make_unique<TVQ_RANGEINF>();
+  ASSERT_EQ(wrapper.link->TVQ_GetRange(range.get()), 0);
+  const TvqListPlace& place = *TvqListPlaceOf(10);
+  const LONG count = TvqListHeader(range.get(), place)->count;
+  const TvqValueSlotA* slots = TvqListSlots(range.get(), place);
+  const TvqUserLengthRange* window = TvqUserLength(range.get());
+  ASSERT_EQ(count, 3);
+  ASSERT_EQ(window->qualityMatchFlag, 1);
+  ASSERT_EQ(window->qualityMatchCount, 2) << "two of the three are standard";
+  EXPECT_EQ(slots[2].enabled, 1) << "the photo quality is offered, outside the window";
+  std::vector<std::string> inWindow;
+  for (LONG i = 0; i < count; ++i) {
+    if (!slots[i].enabled || slots[i].value < window->qualityMatchFlag || slots[i].value > window->qualityMatchCount)
+      continue;
+    char text[256] = {};
+    ASSERT_EQ(wrapper.link->TVQ_GetString(text, 4, slots[i].value), 0);
+    inWindow.push_back(text);
+  }
+  ASSERT_EQ(inWindow.size(), 2u);
+
+  CWnd parent;
+  CComboBox combo;
+  ASSERT_TRUE(parent.CreateEx(0, "Static", "", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 200}, nullptr, 0));
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, RECT{0, 0, 100, 200}, &parent, 1));
+  wrapper.FillQualityCombo(&combo);
+  EXPECT_EQ(Names(combo), inWindow);
 }
 
 }  // namespace

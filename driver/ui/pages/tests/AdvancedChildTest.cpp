@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/ui/config/files/UcfFileRecords.h"
@@ -17,14 +18,21 @@
 
 namespace {
 
-// The shipped D2 whose plain-paper modes hold the default choice v for
-// print option 4.
-std::string ModelWithOption4Choice(int v) {
+// The shipped D2 whose plain-paper modes hold the default choice v4 for
+// print option 4 and, with v256 of 0 or more, the choice v256 for print
+// option 256, which the model then offers (first-word feature 0x4000000).
+std::string ModelWithOptionChoices(int v4, int v256 = -1) {
   std::string model = SheetTestContext::ModelSource("discjet-d2");
   const std::string from = "c_value0=1 c_choice_word=0x26";
-  const std::string to = "c_value0=1 c_value2=" + std::to_string(v) + " c_choice_word=0x26";
+  std::string to = "c_value0=1 c_value2=" + std::to_string(v4);
+  if (v256 >= 0) to += " c_value7=" + std::to_string(v256);
+  to += " c_choice_word=0x26";
   for (std::size_t at = model.find(from); at != std::string::npos; at = model.find(from, at + to.size()))
     model.replace(at, from.size(), to);
+  if (v256 >= 0) {
+    const std::string features = "flags20=0x208000 ";
+    model.replace(model.find(features), features.size(), "flags20=0x4208000 ");
+  }
   return model;
 }
 
@@ -65,7 +73,7 @@ TEST(AdvancedChildTest, ThePrintModeRowForcesPrintOption4) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.choice);
-    SheetTestContext sheet("discjet-d2", ModelWithOption4Choice(c.choice));
+    SheetTestContext sheet("discjet-d2", ModelWithOptionChoices(c.choice));
     CDriverSettings* settings = sheet.Settings();
     settings->ChangeSizeRowDword428Flags(4, c.flagBefore ? 1 : 0);
     ui::testing::Driver driver;
@@ -74,6 +82,63 @@ TEST(AdvancedChildTest, ThePrintModeRowForcesPrintOption4) {
     EXPECT_EQ(IsDlgButtonChecked(page.child, 2614) == BST_CHECKED, c.checked);
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.child, 2614)) != FALSE, c.enabled);
     EXPECT_EQ(settings->TestSizeRowDword428Flags(4) != FALSE, c.checked);
+  }
+}
+
+// Print option 256 follows the same rule in its own box, on a model that
+// offers it; the user's flag for option 4 is left alone by its choice.
+TEST(AdvancedChildTest, ThePrintModeRowForcesPrintOption256) {
+  const struct {
+    int choice;
+    bool flagBefore;
+    bool checked, enabled;
+  } cases[] = {
+      {1, false, true, false},
+      {2, true, false, false},
+      {0, false, false, true},
+      {3, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    SheetTestContext sheet("discjet-d2", ModelWithOptionChoices(0, c.choice));
+    CDriverSettings* settings = sheet.Settings();
+    settings->ChangeSizeRowDword428Flags(256, c.flagBefore ? 1 : 0);
+    settings->ChangeSizeRowDword428Flags(4, c.flagBefore ? 0 : 1);
+    ui::testing::Driver driver;
+    AdvancedChildOnPage page(sheet);
+    ASSERT_NE(page.child, nullptr);
+    EXPECT_NE(GetWindowLongW(GetDlgItem(page.child, 2628), GWL_STYLE) & WS_VISIBLE, 0) << "the box is shown";
+    EXPECT_EQ(IsDlgButtonChecked(page.child, 2628) == BST_CHECKED, c.checked);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.child, 2628)) != FALSE, c.enabled);
+    EXPECT_EQ(settings->TestSizeRowDword428Flags(256) != FALSE, c.checked);
+    EXPECT_EQ(settings->TestSizeRowDword428Flags(4) != FALSE, !c.flagBefore) << "option 4 is the user's";
+  }
+}
+
+// Choices 0 and 3 leave the user's choice while the page opens, but a new
+// quality puts both boxes back to the row's value: 0 on and 3 off.
+TEST(AdvancedChildTest, AQualityChangePutsTheRowsChoiceBack) {
+  for (const int choice : {0, 3}) {
+    SCOPED_TRACE(choice);
+    const bool forced = choice == 0;
+    SheetTestContext sheet("discjet-d2", ModelWithOptionChoices(choice, choice));
+    CDriverSettings* settings = sheet.Settings();
+    for (DWORD flag : {4u, 256u}) settings->ChangeSizeRowDword428Flags(flag, forced ? 0 : 1);
+    ui::testing::Driver driver;
+    AdvancedChildOnPage page(sheet);
+    ASSERT_NE(page.child, nullptr);
+    for (int box : {2614, 2628}) ASSERT_EQ(IsDlgButtonChecked(page.child, box) == BST_CHECKED, !forced) << box;
+    const HWND quality = GetDlgItem(page.child, 2605);
+    const LRESULT current = SendMessageW(quality, CB_GETCURSEL, 0, 0);
+    ASSERT_GE(SendMessageW(quality, CB_GETCOUNT, 0, 0), 2);
+    SendMessageW(quality, CB_SETCURSEL, current == 0 ? 1 : 0, 0);
+    SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2605, CBN_SELCHANGE), reinterpret_cast<LPARAM>(quality));
+    ASSERT_NE(SendMessageW(quality, CB_GETCURSEL, 0, 0), current) << "the quality changed";
+    for (const auto& [box, flag] : {std::pair{2614, 4u}, std::pair{2628, 256u}}) {
+      EXPECT_EQ(IsDlgButtonChecked(page.child, box) == BST_CHECKED, forced) << box;
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.child, box))) << box;
+      EXPECT_EQ(settings->TestSizeRowDword428Flags(flag) != FALSE, forced) << box;
+    }
   }
 }
 
