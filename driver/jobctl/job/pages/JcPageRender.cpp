@@ -15,6 +15,7 @@
 #include "driver/jobctl/job/pages/JcPageDecorations.h"
 #include "driver/jobctl/job/displaylist/JcPageObject.h"
 #include "driver/jobctl/job/decorations/JcSynthesisedRecord.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/pages/PageFileHeader.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/PceTypes.h"
@@ -199,10 +200,14 @@ JcRect JcUnderlayClip(const JcPageContext* page, bool* store) {
   const CByteFields s = JcSettings(job);
   const LONG W = static_cast<LONG>(s.U32(jcs::kSheetWidth)), H = static_cast<LONG>(s.U32(jcs::kSheetHeight));
   const LONG PW = static_cast<LONG>(s.U32(jcs::kPageWidth)), PH = static_cast<LONG>(s.U32(jcs::kPageHeight));
-  const LONG RX = s.U16(jcs::kResolutionX), RY = s.U16(jcs::kResolutionY);
   const LONG ox = page->placement[0], oy = page->placement[1];
   const LONG tx = page->tileOrigin[0], ty = page->tileOrigin[1];
   const bool landscape = static_cast<SHORT>(s.U16(jcs::kOrientation)) == 2;
+  // Every length below runs along the paper's feed: across the sheet in
+  // landscape, down it otherwise. It takes that axis's resolution, so that
+  // it keeps its size on paper where the two resolutions differ.
+  const JcSheetResolution axes = JcSheetResolutionOf(job);
+  const LONG R = landscape ? axes.x : axes.y;
   const DWORD L = s.U32(jcs::kSheetFlags);
   const bool S = s.U8(jcs::kMarginFlags) & 0x1;
   const bool P = JcHasJobFlag(job, kJobPreview);
@@ -221,9 +226,9 @@ JcRect JcUnderlayClip(const JcPageContext* page, bool* store) {
     if (!S) return JcRect{0, 0, area.right + 1, area.bottom + 1};
     *store = true;
     if (!bit4) {
-      return landscape ? JcRect{-ox, -oy, W - M(156, RX) - ox, H - oy} : JcRect{-ox, -oy, W - ox, H - M(156, RY) - oy};
+      return landscape ? JcRect{-ox, -oy, W - M(156, R) - ox, H - oy} : JcRect{-ox, -oy, W - ox, H - M(156, R) - oy};
     }
-    return landscape ? JcRect{M(156, RX), -oy, W, H - oy} : JcRect{-ox, M(156, RX), W - ox, H};
+    return landscape ? JcRect{M(156, R), -oy, W, H - oy} : JcRect{-ox, M(156, R), W - ox, H};
   }
   *store = true;
   const bool override = L & 0x2000000;
@@ -231,12 +236,12 @@ JcRect JcUnderlayClip(const JcPageContext* page, bool* store) {
     JcRect r{-ox, -oy, 0, 0};
     if (landscape) {
       r.bottom = H - oy;
-      r.right = S ? W - M(240, RX) - ox : W - M(84, RX) - ox;
-      if (override && W - K < M(84, RX)) r.right = W - M(42, RY) - ox;
+      r.right = S ? W - M(240, R) - ox : W - M(84, R) - ox;
+      if (override && W - K < M(84, R)) r.right = W - M(42, R) - ox;
     } else {
       r.right = W - ox;
-      r.bottom = S ? H - M(240, RY) - oy : H - M(84, RY) - oy;
-      if (override && H - K < M(84, RY)) r.bottom = H - M(42, RY) - oy;
+      r.bottom = S ? H - M(240, R) - oy : H - M(84, R) - oy;
+      if (override && H - K < M(84, R)) r.bottom = H - M(42, R) - oy;
     }
     return r;
   }
@@ -244,40 +249,40 @@ JcRect JcUnderlayClip(const JcPageContext* page, bool* store) {
     JcRect r{0, -oy, 0, H - oy};
     if (!S && !P) {
       if (!override) {
-        r.left = ((M(84, RX) + PW - W) >> 1) - ox - (42 * RY / 720);
-        r.right = r.left - M(42, RX) + W;
+        r.left = ((M(84, R) + PW - W) >> 1) - ox - (42 * R / 720);
+        r.right = r.left - M(42, R) + W;
       } else {
-        r.left = ox - M(42, RX);
+        r.left = ox - M(42, R);
         r.right = r.left + W;
       }
     } else if (!S && P) {
       r.left = -ox;
-      r.right = W - M(84, RX) - ox;
-      if (override && W - K < M(84, RX)) r.right = W - M(42, RX) - ox;
+      r.right = W - M(84, R) - ox;
+      if (override && W - K < M(84, R)) r.right = W - M(42, R) - ox;
     } else {
-      r.left = (M(240, RX) + PW - W) >> 1;
-      if (!P) r.left = r.left - ox + M(42, RY);
-      r.right = r.left - M(198, RX) + W;
+      r.left = (M(240, R) + PW - W) >> 1;
+      if (!P) r.left = r.left - ox + M(42, R);
+      r.right = r.left - M(198, R) + W;
     }
     return r;
   }
   JcRect r{-ox, 0, W - ox, 0};
   if (!S && !P) {
     if (!override) {
-      r.top = ((M(84, RY) + PH - H) >> 1) - oy - (42 * RY / 720);
-      r.bottom = H - M(42, RY) + r.top;
+      r.top = ((M(84, R) + PH - H) >> 1) - oy - (42 * R / 720);
+      r.bottom = H - M(42, R) + r.top;
     } else {
-      r.top = oy - M(42, RY);
+      r.top = oy - M(42, R);
       r.bottom = r.top + PH;
     }
   } else if (!S && P) {
     r.top = -oy;
-    r.bottom = H - M(84, RX) - oy;
-    if (override && H - K < M(84, RY)) r.bottom = H - M(42, RX) - oy;
+    r.bottom = H - M(84, R) - oy;
+    if (override && H - K < M(84, R)) r.bottom = H - M(42, R) - oy;
   } else {
-    r.top = (M(240, RY) + PH - H) >> 1;
-    if (!P) r.top = r.top - oy + M(42, RY);
-    r.bottom = H - M(198, RY) + r.top;
+    r.top = (M(240, R) + PH - H) >> 1;
+    if (!P) r.top = r.top - oy + M(42, R);
+    r.bottom = H - M(198, R) + r.top;
   }
   return r;
 }

@@ -135,4 +135,70 @@ TEST(JcPageRenderTest, APageAskingForCorrectionGetsACorrectorThatEnrolsItsImages
   EXPECT_EQ(LoadLE16(ReadBytes(folder + "/DSP2.tmp").data() + offsetof(PageFileHeader, correction1)), 1);
 }
 
+// The clip of the margins of cut and roll paper and of a length the driver
+// sets lies on the paper at 1440 x 720 dpi where it lies at 720 x 720: each
+// of its edges in pixels of its own axis of the sheet, which in landscape
+// is turned onto the paper.
+TEST(JcPageRenderTest, TheUnderlayClipOfPaperMarginsLiesWhereItLiesAtASquareResolution) {
+  struct Case {
+    const char* name;
+    DWORD sheetFlags;
+    bool margin;  // marginFlags 0x1
+    bool preview;
+  };
+  const Case cases[] = {
+      {"margin", 0, true, false},
+      {"margin, bit 4", 0x4, true, false},
+      {"roll", 0x400000, false, false},
+      {"roll, margin", 0x400000, true, false},
+      {"length", 0x2000000, false, false},
+      {"roll, bit 4", 0x400004, false, false},
+      {"roll, bit 4, preview", 0x400004, false, true},
+      {"roll, bit 4, margin", 0x400004, true, false},
+      {"roll, bit 4, margin, preview", 0x400004, true, true},
+      {"length, bit 4", 0x2000004, false, false},
+      {"length, bit 4, preview", 0x2000004, false, true},
+  };
+  // A sheet of 4 x 6 inches with a page of 3.5 x 5.5 placed 0.1 and 0.2
+  // inch into it (turned in landscape), the length the driver sets 0.1 inch
+  // short of the sheet's: in pixels of a sheet whose axes print at `x` and
+  // `y` dpi. The length counts pixels down the paper, 720 here.
+  const auto clip = [](const Case& c, WORD orientation, LONG x, LONG y) {
+    const bool landscape = orientation == 2;
+    const LONG across = landscape ? 60 : 40, down = landscape ? 40 : 60;  // tenths of an inch
+    const auto pixels = [](LONG tenths, LONG dpi) { return tenths * dpi / 10; };
+    TestJob test(static_cast<DWORD>(pixels(across, x)), static_cast<DWORD>(pixels(down, y)), 720);
+    const CByteFields s = test.Settings();
+    s.SetU32(jcs::kPageWidth, static_cast<DWORD>(pixels(across - 5, x)));
+    s.SetU32(jcs::kPageHeight, static_cast<DWORD>(pixels(down - 5, y)));
+    s.SetU16(jcs::kOrientation, orientation);
+    // The device's resolutions, which a landscape sheet has the other way round.
+    s.SetU16(jcs::kResolutionX, static_cast<WORD>(landscape ? y : x));
+    s.SetU16(jcs::kResolutionY, static_cast<WORD>(landscape ? x : y));
+    s.SetU32(jcs::kSheetFlags, c.sheetFlags);
+    s.SetU8(jcs::kMarginFlags, c.margin ? 0x1 : 0);
+    if (c.preview) JcSetJobFlags(test.Job(), kJobPreview);
+    test.Job()->lengthOverride = pixels((landscape ? across : down) - 1, 720);
+    JcPageContext* page = test.AddPage("");
+    page->placement[0] = pixels(1, x);
+    page->placement[1] = pixels(2, y);
+    bool store = false;
+    const JcRect r = JcUnderlayClip(page, &store);
+    EXPECT_TRUE(store);
+    return r;
+  };
+  for (const Case& c : cases) {
+    for (const WORD orientation : {WORD{1}, WORD{2}}) {
+      SCOPED_TRACE(std::string(c.name) + (orientation == 2 ? ", landscape" : ", portrait"));
+      // At Fine the sheet's axes print at 1440 x 720 dpi, turned in landscape.
+      const LONG x = orientation == 2 ? 720 : 1440, y = orientation == 2 ? 1440 : 720;
+      const JcRect square = clip(c, orientation, 720, 720), fine = clip(c, orientation, x, y);
+      EXPECT_EQ(fine.left, square.left * x / 720);
+      EXPECT_EQ(fine.right, square.right * x / 720);
+      EXPECT_EQ(fine.top, square.top * y / 720);
+      EXPECT_EQ(fine.bottom, square.bottom * y / 720);
+    }
+  }
+}
+
 }  // namespace
