@@ -44,11 +44,13 @@ Int FitFactor(const Geometry& g, Int a, std::size_t scaleAt) {
   if (pw == 0) return a;
   Int rx = 0, ry = 0;
   if ((F & 4) && g.s.U16(js::kLayoutKind) != 2) {
-    const Int margin = g.s.I16(js::kBindingMargin);
+    // The binding margin is counted in pixels across the device, whichever
+    // side of the paper it lies on.
+    const Int margin = Div(g.s.I16(js::kBindingMargin) * Int{360}, g.Rx);
     if ((g.s.U16(js::kBindingEdge) == 1) != !g.portrait) {
-      ry = Div(margin * 360, g.Ry);
+      ry = margin;
     } else {
-      rx = Div(margin * 360, g.Rx);
+      rx = margin;
     }
   }
   const Int nx = static_cast<Int>(static_cast<LONG>(g.s.U32(js::kPaperWidth))) - rx;

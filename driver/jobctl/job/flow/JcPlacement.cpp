@@ -29,7 +29,7 @@ void FourUpCell(WORD type, DWORD slot, DWORD* column, DWORD* row) {
 
 struct Sheet {
   DWORD W, H, pw, ph;
-  LONG G;
+  LONG Gx, Gy;  // the binding margin, in pixels of each axis
   LONG rx, ry;  // of the sheet's own axes
   WORD layout;
   SHORT layoutKind;
@@ -47,7 +47,9 @@ Sheet ReadSheet(const JcJobContext* job) {
   sh.H = s.U32(jcs::kSheetHeight);
   sh.pw = s.U32(jcs::kPageWidth);
   sh.ph = s.U32(jcs::kPageHeight);
-  sh.G = s.I16(jcs::kGutterWidth);
+  const JcSheetPixelPair gutter = JcDeviceAcrossOnSheet(job, s.I16(jcs::kGutterWidth));
+  sh.Gx = gutter.x;
+  sh.Gy = gutter.y;
   const JcSheetResolution r = JcSheetResolutionOf(job);
   sh.rx = r.x;
   sh.ry = r.y;
@@ -79,6 +81,15 @@ DWORD AcrossOverDown(DWORD across, DWORD down, const Sheet& sh) {
 // Whether an area of w x h pixels of the sheet is taller than wide on paper.
 bool Taller(LONG w, LONG h, const Sheet& sh) { return std::int64_t{h} * sh.rx > std::int64_t{w} * sh.ry; }
 
+// The binding margin taken from the height (`alongHeight`) or the width.
+void LessBinding(bool alongHeight, LONG* w, LONG* h, const Sheet& sh) {
+  if (alongHeight) {
+    *h -= sh.Gy;
+  } else {
+    *w -= sh.Gx;
+  }
+}
+
 // The page moves by (dx, dy) from where it is placed now.
 void Move(JcPageContext* page, LONG dx, LONG dy) {
   const LONG pair[2] = {page->placement[0] + dx, page->placement[1] + dy};
@@ -91,12 +102,12 @@ bool CentreInRoom(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
     return false;
   }
   const LONG l = page->margins[0], m = page->margins[1];
-  const LONG W = static_cast<LONG>(sh.W), H = static_cast<LONG>(sh.H), G = sh.G;
+  const LONG W = static_cast<LONG>(sh.W), H = static_cast<LONG>(sh.H);
   const LONG rw = page->pageRect.right, rh = page->pageRect.bottom;
   LONG aw = 0, ah = 0;
   if (sh.nup && sh.nupKind == 1) {
     LONG w = W, h = H;
-    if (sh.layout & kLayoutBinding) (sh.gutterAxis == 1 ? h : w) -= G;
+    if (sh.layout & kLayoutBinding) LessBinding(sh.gutterAxis == 1, &w, &h, sh);
     if (Taller(w, h, sh)) {
       aw = w - 2 * l;
       ah = static_cast<LONG>(sh.H / 2) - 2 * m;
@@ -105,19 +116,16 @@ bool CentreInRoom(JcJobContext* job, JcPageContext* page, const Sheet& sh) {
       ah = h - 2 * m;
     }
   } else if (sh.nup && sh.nupKind == 2) {
-    if (sh.gutterAxisTwoUp == 3) {
-      aw = W;
-      ah = H / 2 - G;
-    } else {
-      aw = W / 2 - G;
-      ah = H;
-    }
+    aw = sh.gutterAxisTwoUp == 3 ? W : W / 2;
+    ah = sh.gutterAxisTwoUp == 3 ? H / 2 : H;
+    LessBinding(sh.gutterAxisTwoUp == 3, &aw, &ah, sh);
   } else if (sh.nup) {
     aw = static_cast<LONG>(sh.W / 2) - 2 * l;
     ah = static_cast<LONG>(sh.H / 2) - 2 * m;
   } else if (sh.layoutKind == 3 && (sh.layout & kLayoutBinding)) {
-    aw = sh.gutterAxis == 1 ? W - 2 * l : W - 2 * l - G;
-    ah = sh.gutterAxis == 1 ? H - 2 * m - G : H - 2 * m;
+    aw = W - 2 * l;
+    ah = H - 2 * m;
+    LessBinding(sh.gutterAxis == 1, &aw, &ah, sh);
   } else {
     aw = W - 2 * l;
     ah = H - 2 * m;
@@ -179,7 +187,11 @@ void CentreTwoUp(JcPageContext* page, const Sheet& sh) {
   LONG gw = 0, gh = 0;
   if (sh.layout & kLayoutBinding) {
     const bool alongHeight = (sh.nupKind == 2 && sh.gutterAxisTwoUp == 3) || (sh.nupKind == 1 && sh.gutterAxis == 1);
-    (alongHeight ? gh : gw) = sh.G;
+    if (alongHeight) {
+      gh = sh.Gy;
+    } else {
+      gw = sh.Gx;
+    }
   }
   const std::int64_t acrossOnPaper = std::int64_t{sh.W} * sh.ry, downOnPaper = std::int64_t{sh.H} * sh.rx;
   const bool wide = acrossOnPaper > downOnPaper || (acrossOnPaper == downOnPaper && sh.orientation == 2);
@@ -250,21 +262,23 @@ void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD
   page->pageRect = page->cellRect = JcRect{0, 0, pw, ph};
   LONG shift[2] = {0, 0};
   if (!JcReadBackSideShift(page, shift)) return;
+  // The back side moves by the binding margin, counted like it.
+  shift[0] = JcDeviceAcrossOnSheet(job, shift[0]).x;
+  shift[1] = JcDeviceAcrossOnSheet(job, shift[1]).y;
   DWORD hw = sh.W / 2, hh = sh.H / 2;
-  const LONG G = sh.G;
   bool twoUpShrunk = false;
   if (sh.layoutKind == 3 && (sh.layout & kLayoutBinding)) {
     if (sh.nupKind == 2) {
       twoUpShrunk = true;
       LONG w = pw, h = ph;
       if (sh.gutterAxisTwoUp == 3) {
-        const LONG room = static_cast<LONG>(hh) - G;
+        const LONG room = static_cast<LONG>(hh) - sh.Gy;
         if (h > room) {
           h = room;
           w = static_cast<LONG>(Quotient(sh.pw * static_cast<DWORD>(room), sh.ph));
         }
       } else {
-        const LONG room = static_cast<LONG>(hw) - G;
+        const LONG room = static_cast<LONG>(hw) - sh.Gx;
         if (w > room) {
           w = room;
           h = static_cast<LONG>(Quotient(static_cast<DWORD>(room) * sh.ph, sh.pw));
@@ -272,11 +286,16 @@ void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD
       }
       page->pageRect = page->cellRect = JcRect{0, 0, w, h};
     } else if (sh.nupKind == 1 || sh.nupKind == 3) {
-      (sh.gutterAxis == 1 ? hh : hw) -= static_cast<DWORD>(G / 2);
+      if (sh.gutterAxis == 1) {
+        hh -= static_cast<DWORD>(sh.Gy / 2);
+      } else {
+        hw -= static_cast<DWORD>(sh.Gx / 2);
+      }
     }
     if (!twoUpShrunk && !sh.nup && (sh.layout & kLayoutClipToCell)) {
-      page->pageRect = sh.gutterAxis == 1 ? JcRect{0, 0, static_cast<LONG>(sh.W), static_cast<LONG>(sh.H) - G}
-                                          : JcRect{0, 0, static_cast<LONG>(sh.W) - G, static_cast<LONG>(sh.H)};
+      LONG w = static_cast<LONG>(sh.W), h = static_cast<LONG>(sh.H);
+      LessBinding(sh.gutterAxis == 1, &w, &h, sh);
+      page->pageRect = JcRect{0, 0, w, h};
     }
   }
   page->fullRect = page->pageRect;
@@ -345,7 +364,7 @@ void JcPlacePageOnSheet(JcJobContext* job, DWORD slot, JcPageContext* page, WORD
       ch = static_cast<LONG>(hh) - 2 * m;
     } else if (sh.nupKind == 1) {
       LONG w = static_cast<LONG>(sh.W), h = static_cast<LONG>(sh.H);
-      if ((sh.layout & kLayoutBinding) && (sh.layout & kLayoutClipToCell)) (sh.gutterAxis == 1 ? h : w) -= G;
+      if ((sh.layout & kLayoutBinding) && (sh.layout & kLayoutClipToCell)) LessBinding(sh.gutterAxis == 1, &w, &h, sh);
       if (Taller(w, h, sh)) {
         cw = w - 2 * l;
         ch = static_cast<LONG>(hh) - 2 * m;

@@ -22,6 +22,14 @@ bool JcLongerAcross(const JcSheetResolution& r, std::int64_t across, std::int64_
   return across * r.y > down * r.x;
 }
 
+JcSheetPixelPair JcDeviceAcrossOnSheet(const JcJobContext* job, LONG pixels) {
+  const LONG across = JcSettings(job).U16(jcs::kResolutionX);
+  if (across <= 0) return JcSheetPixelPair{pixels, pixels};
+  const JcSheetResolution r = JcSheetResolutionOf(job);
+  return JcSheetPixelPair{static_cast<LONG>(std::int64_t{pixels} * r.x / across),
+                       static_cast<LONG>(std::int64_t{pixels} * r.y / across)};
+}
+
 DWORD JcPagesPerSheet(const JcJobContext* job) {
   const CByteFields s = JcSettings(job);
   if (!(s.U16(jcs::kLayoutFlags) & kLayoutNup)) return 1;

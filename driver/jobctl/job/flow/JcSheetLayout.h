@@ -36,6 +36,16 @@ LONG JcSheetPixels(LONG value360, LONG resolution);
 // `down` pixels along its height (a count of pixels alone does not say).
 bool JcLongerAcross(const JcSheetResolution& r, std::int64_t across, std::int64_t down);
 
+// The binding margin (gutterWidth, and the back-side shift that carries it)
+// is counted in pixels across the device; it lies along either axis of the
+// sheet. `pixels` of that count as pixels of the sheet's width (x) and of
+// its height (y).
+struct JcSheetPixelPair {
+  LONG x;
+  LONG y;
+};
+JcSheetPixelPair JcDeviceAcrossOnSheet(const JcJobContext* job, LONG pixels);
+
 // The overlap between poster tiles and the trim of their edges, in pixels
 // of each axis of the sheet. `withGuides` adds the allowance of the guide
 // lines (posterFlags 0x1).

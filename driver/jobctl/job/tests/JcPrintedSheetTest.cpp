@@ -121,6 +121,14 @@ void ChooseDiscTray(CDriverSettings& s) {
   s.SetOption(5, 2);
 }
 
+// Both sides of the paper with the widest binding margin (1.18 inch), the
+// page fitted to the paper.
+void ChooseTwoSidedFitted(CDriverSettings& s) {
+  s.SetDuplexKind(2);
+  s.SetBindingMarginClamped(118);
+  s.SetScalingMode(2);
+}
+
 class PrintedSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +136,9 @@ class PrintedSheetTest : public ::testing::Test {
     ReplaceAll(&source, "res_x=1440 res_y=720", "res_x=360 res_y=180");
     ReplaceAll(&source, "res_x=720  res_y=720", "res_x=180  res_y=180");
     ReplaceAll(&source, "res_x=360  res_y=360", "res_x=90  res_y=90");
+    // The variant's sheet feeder prints both sides of the paper (no model
+    // we ship does).
+    ReplaceAll(&source, "source number=7 code=0 flags=0x0 ", "source number=7 code=0 flags=0x100000 ");
     std::string error;
     printer = InstallVariantPrinter("quarter-driver", source, &error);
     ASSERT_NE(printer, nullptr) << error;
@@ -140,12 +151,12 @@ class PrintedSheetTest : public ::testing::Test {
   }
 
   // Prints `pages` pages drawn by `draw` with the printer's first settings
-  // set to `quality` and then changed by `choose`, as a user makes them;
-  // the sheets, also left as pictures of square pixels under the test
-  // output as <label>-<n>.png.
+  // set to `quality` and then changed by `choose`, as a user makes them, in
+  // a job of `options` (two-sided, booklet); the sheets, also left as
+  // pictures of square pixels under the test output as <label>-<n>.png.
   std::vector<PortSheet> Print(const std::string& label, LONG quality,
                                const std::function<void(CDriverSettings&)>& choose, int pages,
-                               const PageDrawer& draw = DrawFace) {
+                               const PageDrawer& draw = DrawFace, LabelPrintOptions options = {}) {
     std::vector<BYTE> devMode = defaults;
     {
       CDriverSettings settings(devMode.data(), printer, name.c_str(), name.c_str());
@@ -156,7 +167,6 @@ class PrintedSheetTest : public ::testing::Test {
     const std::string port = StorePrinterDevMode(printer, &devMode);
     EXPECT_FALSE(port.empty());
     fs::remove(port);
-    LabelPrintOptions options;
     options.printer = name;
     std::string error;
     EXPECT_TRUE(PrintLabelJob(options, label, pages, draw, &error)) << error;
@@ -187,28 +197,45 @@ void ExpectSameExtent(const Extent& fine, const Extent& normal, const std::strin
 
 }  // namespace
 
-// Two-up, four-up and posters scale, place and turn the pages on the sheet
-// by each axis's own resolution: every page's face lies on the paper at
-// Fine where it lies at Normal, as large and as square. (Eight jobs through
-// the whole driver, each a second or two under the sanitizers: every
-// layout is worked out by other code in the graphics driver, the settings
-// and job control.)
+// Two-up, four-up, posters, two-sided pages and booklets scale, place and
+// turn the pages on the sheet by each axis's own resolution: every page's
+// face lies on the paper at Fine where it lies at Normal, as large and as
+// square. (Twelve jobs through the whole driver, each a second or two under
+// the sanitizers: every layout is worked out by other code in the graphics
+// driver, the settings and job control.)
 TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
   struct Case {
     const char* name;
     std::function<void(CDriverSettings&)> choose;
     int pages;
+    bool booklet = false;   // the job a booklet
+    bool twoSided = false;  // the job printed on both sides
   };
   const Case cases[] = {
       {"two-up", [](CDriverSettings& s) { s.SetLayoutMode(2); }, 2},
       {"four-up", [](CDriverSettings& s) { s.SetLayoutMode(3); }, 4},
       {"poster", [](CDriverSettings& s) { s.SetLayoutMode(-1); }, 1},
       {"landscape", [](CDriverSettings& s) { s.SetOrientation(2); }, 1},
+      // Two-sided printing leaves the binding margin free, on the side the
+      // paper is bound along: the page fitted into the rest of the paper,
+      // and the two pages of each side of a booklet's sheet.
+      {"two-sided, fitted", ChooseTwoSidedFitted, 1, false, true},
+      {"booklet",
+       [](CDriverSettings& s) {
+         SetBookletOff(&s);
+         SetBookletOn(&s);
+       },
+       4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<PortSheet> normal = Print(std::string(c.name) + "-normal", kNormal, c.choose, c.pages);
-    const std::vector<PortSheet> fine = Print(std::string(c.name) + "-fine", kFine, c.choose, c.pages);
+    LabelPrintOptions options;
+    options.booklet = c.booklet;
+    options.twoSided = c.twoSided;
+    const std::vector<PortSheet> normal =
+        Print(std::string(c.name) + "-normal", kNormal, c.choose, c.pages, DrawFace, options);
+    const std::vector<PortSheet> fine =
+        Print(std::string(c.name) + "-fine", kFine, c.choose, c.pages, DrawFace, options);
     ASSERT_FALSE(normal.empty());
     ASSERT_EQ(fine.size(), normal.size());
     for (size_t i = 0; i < normal.size(); ++i) {
