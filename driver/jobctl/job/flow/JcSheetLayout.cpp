@@ -8,9 +8,10 @@
 JcSheetResolution JcSheetResolutionOf(const JcJobContext* job) {
   const CByteFields s = JcSettings(job);
   const LONG rx = s.U16(jcs::kResolutionX), ry = s.U16(jcs::kResolutionY);
-  // As the output module turns the sheet onto the device at page start.
+  // As the output module turns the sheet onto the device at page start
+  // (and would turn the preview's).
   const bool portrait = s.U16(jcs::kOrientation) == 1;
-  const bool upright = s.U16(jcs::kRotate) != 0 ? !portrait : portrait;
+  const bool upright = (s.U16(jcs::kRotate) != 0 ? !portrait : portrait) != job->sheetTurned;
   return upright ? JcSheetResolution{rx, ry} : JcSheetResolution{ry, rx};
 }
 

@@ -100,6 +100,10 @@ struct JcJobContext {
   // installs them.
   JcPageDecorations* decorations;
   JcCorrectorFactory correctorFactory;
+  // The sheet lies turned on the paper once more than its orientation
+  // says: the preview turns a two-tile poster's sheet as printing does but
+  // keeps its orientation.
+  bool sheetTurned;
 };
 
 // Job flags.

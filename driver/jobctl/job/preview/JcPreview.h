@@ -19,7 +19,9 @@ struct JcpTarget {
 };
 static_assert(offsetof(JcpTarget, bytes) == 8);
 
-// The sheet geometry record of JCPGetPageData (176 bytes, device pixels).
+// The sheet geometry record of JCPGetPageData (176 bytes, device pixels:
+// lengths across the sheet in the pixels of its width, lengths down it in
+// those of its height, which differ in a 1440 x 720 dpi mode).
 struct JcSheetGeometry {
   LONG width;
   LONG height;
@@ -27,7 +29,10 @@ struct JcSheetGeometry {
   LONG page[4][4];     // page rectangle of each N-up position
   LONG drawing[4][4];  // drawing rectangle of each position
   LONG prints;
-  LONG zero[2];
+  // The wide poster margins' overlap and shift down the sheet (0 without
+  // them), beside the same across it.
+  LONG overlapDown;
+  LONG shiftDown;
   LONG overlap;
   LONG shift;
   LONG flags;
@@ -36,6 +41,7 @@ static_assert(sizeof(JcSheetGeometry) == 176);
 static_assert(offsetof(JcSheetGeometry, page) == 24);
 static_assert(offsetof(JcSheetGeometry, drawing) == 88);
 static_assert(offsetof(JcSheetGeometry, prints) == 152);
+static_assert(offsetof(JcSheetGeometry, overlapDown) == 156);
 static_assert(offsetof(JcSheetGeometry, overlap) == 164);
 static_assert(offsetof(JcSheetGeometry, flags) == 172);
 

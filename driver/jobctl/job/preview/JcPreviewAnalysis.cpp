@@ -159,6 +159,9 @@ bool ReadJob(JcpHandle* handle, const BYTE* header) {
   if (job->tileCount == 2) {
     LONG* m = handle->margins;
     const bool area = s.U32(jcs::kSheetFlags) & kSheetArea;
+    // Printing turns the sheet by its orientation; here the orientation
+    // turns with it only for an area of the paper.
+    job->sheetTurned = !area;
     if (handle->savedOrientation == 1) {
       handle->savedOrientation = 2;
       if (area) s.SetU16(jcs::kOrientation, 2);

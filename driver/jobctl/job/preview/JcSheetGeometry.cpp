@@ -12,12 +12,6 @@
 #include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/preview/JcpHandle.h"
 
-namespace {
-
-LONG Scaled360(LONG value, LONG resolution) { return value * resolution / 360; }
-
-}  // namespace
-
 LONG JcpGetPageData(JcpHandle* handle, DWORD sheet, JcSheetGeometry* out) {
   if (!handle || !handle->job || !out) return 0;
   JcJobContext* job = handle->job;
@@ -34,7 +28,8 @@ LONG JcpGetPageData(JcpHandle* handle, DWORD sheet, JcSheetGeometry* out) {
   const SHORT gutterAxis = s.I16(jcs::kGutterAxis), gutterAxisTwoUp = s.I16(jcs::kGutterAxisTwoUp);
   const bool nup = layout & kLayoutNup;
   const WORD nupKind = s.U16(jcs::kNupKind);
-  const LONG G = s.I16(jcs::kGutterWidth);
+  // The binding margin, in pixels of the sheet's width and of its height.
+  const JcSheetPixelPair G = JcDeviceAcrossOnSheet(job, s.I16(jcs::kGutterWidth));
   const SHORT saved = handle->savedOrientation;
   const LONG L0 = handle->margins[0], T0 = handle->margins[1], R0 = handle->margins[2], B0 = handle->margins[3];
   // Step 1: the sheet's flag bits.
@@ -83,7 +78,7 @@ LONG JcpGetPageData(JcpHandle* handle, DWORD sheet, JcSheetGeometry* out) {
     } else {
       side = gutterAxis == 0 ? &r : gutterAxis == 1 ? &b : gutterAxis == 2 ? &l : nullptr;
     }
-    if (side) *side += G;
+    if (side) *side += gutterAxis == 1 ? G.y : G.x;
   }
   out->margins[0] = l;
   out->margins[1] = tp;
@@ -104,9 +99,13 @@ LONG JcpGetPageData(JcpHandle* handle, DWORD sheet, JcSheetGeometry* out) {
     if (sheetFlags & kSheetLengthRules) out->height = saved == 2 ? job->widthOverride : job->lengthOverride;
     const DWORD poster = s.U32(jcs::kPosterFlags);
     if ((poster & kPosterMargins) && (poster & kPosterWideMargins)) {
-      const LONG rx = s.U16(jcs::kResolutionX);
-      out->overlap = Scaled360(142, rx);
-      out->shift = Scaled360(98, rx);
+      // The tiles overlap and shift by as much on paper both ways: in
+      // pixels of the sheet's width across it, of its height down it.
+      const JcSheetResolution r = JcSheetResolutionOf(job);
+      out->overlap = JcSheetPixels(142, r.x);
+      out->shift = JcSheetPixels(98, r.x);
+      out->overlapDown = JcSheetPixels(142, r.y);
+      out->shiftDown = JcSheetPixels(98, r.y);
     }
     const bool isPoster = sheetFlags & kSheetPoster;
     const JcPosterMargins pm = JcPosterMarginsOf(job, true);
@@ -179,11 +178,11 @@ LONG JcpGetPageData(JcpHandle* handle, DWORD sheet, JcSheetGeometry* out) {
         const bool down = gutterAxisTwoUp != 0 && gutterAxisTwoUp != 1;
         for (LONG* rc : {page, drawing}) {
           if (down) {
-            rc[1] += G;
-            rc[3] += G;
+            rc[1] += G.y;
+            rc[3] += G.y;
           } else {
-            rc[0] += mirrored ? -G : G;
-            rc[2] += mirrored ? -G : G;
+            rc[0] += mirrored ? -G.x : G.x;
+            rc[2] += mirrored ? -G.x : G.x;
           }
         }
       }

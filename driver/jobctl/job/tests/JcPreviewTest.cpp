@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "driver/jobctl/job/flow/JcJob.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/preview/JcPreview.h"
 #include "driver/jobctl/job/preview/JcpHandle.h"
@@ -201,6 +203,112 @@ TEST(JcPreviewTest, TwoUpSheetGeometryHasTwoPagesAndNothingBeyond) {
     }
   }
   EXPECT_EQ(g.prints, 1);
+}
+
+// Where the two resolutions differ (1440 x 720 dpi) the sheet geometry is
+// the one of 720 x 720 dpi on paper: every length across the sheet (widths,
+// left and right edges, the poster margins' overlap and shift across) in
+// pixels of the sheet's width, every length down it in pixels of its
+// height, whatever side the binding margin lies on.
+TEST(JcPreviewTest, TheSheetGeometryAtFineIsTheSquareResolutionsOnPaper) {
+  struct Case {
+    const char* name;
+    std::function<void(const CByteFields&)> settings;
+    int pages;
+    DWORD sheet;   // the sheet whose geometry is asked
+    bool turned;   // the sheet lies turned on the paper
+  };
+  const auto posterOf = [](WORD orientation, SHORT kind = -1) {
+    return [orientation, kind](const CByteFields& s) {
+      s.SetU16(jcs::kOrientation, orientation);
+      s.SetU32(jcs::kSheetFlags, kSheetPoster);
+      s.SetU16(jcs::kPosterKind, static_cast<WORD>(kind));
+      s.SetU32(jcs::kPosterFlags, kPosterMargins | kPosterWideMargins);
+    };
+  };
+  const auto twoSidedOf = [](SHORT axis) {
+    return [axis](const CByteFields& s) {
+      s.SetU16(jcs::kLayoutKind, 3);
+      s.SetU16(jcs::kLayoutFlags, kLayoutBinding);
+      s.SetU16(jcs::kGutterAxis, static_cast<WORD>(axis));
+    };
+  };
+  const auto bookletOf = [](SHORT axis) {
+    return [axis](const CByteFields& s) {
+      s.SetU16(jcs::kLayoutKind, 3);
+      s.SetU16(jcs::kLayoutFlags, kLayoutNup | kLayoutBinding);
+      s.SetU16(jcs::kNupKind, 2);
+      s.SetU16(jcs::kGutterAxisTwoUp, static_cast<WORD>(axis));
+    };
+  };
+  const Case cases[] = {
+      {"poster", posterOf(1), 1, 2, false},
+      {"poster, landscape", posterOf(2), 1, 2, true},
+      {"two-tile poster", posterOf(1, -4), 1, 2, true},
+      {"binding margin at the side", twoSidedOf(0), 1, 2, false},
+      {"binding margin at the top", twoSidedOf(1), 1, 1, false},
+      {"booklet bound at the side", bookletOf(0), 2, 1, true},
+      {"booklet bound at the top", bookletOf(3), 2, 1, true},
+  };
+  // A job of a sheet of 2 x 3 inches (its margins 0.1, 0.2, 0.3 and 0.4
+  // inch, its binding margin 0.25 inch) at the device's resolutions `rx`
+  // and `ry`.
+  const auto geometry = [](const Case& c, LONG rx, LONG ry) {
+    SpooledJob job(std::string("preview-fine-") + (rx == ry ? "square" : "fine"), 0, 0);
+    const CByteFields s = job.Settings();
+    c.settings(s);
+    // The sheet in pixels of its axes as the driver gives it: a sheet in
+    // landscape lies turned on the paper. Two pages a sheet and two-tile
+    // posters turn it once more, and their page (1.5 x 2 inches) lies
+    // turned on it.
+    const bool landscape = s.U16(jcs::kOrientation) == 2;
+    const bool again = c.pages == 2 || static_cast<SHORT>(s.U16(jcs::kPosterKind)) == -4;
+    const LONG across = landscape ? ry : rx, down = landscape ? rx : ry;
+    s.SetU32(jcs::kSheetWidth, static_cast<DWORD>(2 * across));
+    s.SetU32(jcs::kSheetHeight, static_cast<DWORD>(3 * down));
+    const LONG x = again ? down : across, y = again ? across : down;
+    s.SetU32(jcs::kPageWidth, static_cast<DWORD>(again ? x * 3 / 2 : 2 * x));
+    s.SetU32(jcs::kPageHeight, static_cast<DWORD>(again ? 2 * y : 3 * y));
+    s.SetU16(jcs::kResolutionX, static_cast<WORD>(rx));
+    s.SetU16(jcs::kResolutionY, static_cast<WORD>(ry));
+    s.SetU16(jcs::kGutterWidth, static_cast<WORD>(rx / 4));
+    job.WriteJobFile();
+    // The driver's margins of the sheet as the pages lie on it; the margins
+    // of a two-tile poster's paper turn with its sheet.
+    const LONG mx = c.pages == 2 ? x : across, my = c.pages == 2 ? y : down;
+    const LONG margins[4] = {mx / 10, my / 5, mx * 3 / 10, my * 2 / 5};
+    job.DriverUi()->answersJobData = true;
+    std::copy(margins, margins + 4, job.DriverUi()->jobMargins);
+    for (int k = 0; k < c.pages; ++k) job.Analyze(job.Page("DSP" + std::to_string(k) + ".tmp", 1, Shapes()));
+    JcSheetGeometry g{};
+    EXPECT_EQ(JcpGetPageData(job.Handle(), c.sheet, &g), 1);
+    return g;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JcSheetGeometry s = geometry(c, 720, 720), f = geometry(c, 1440, 720);
+    const JcSheetResolution fine = c.turned ? JcSheetResolution{720, 1440} : JcSheetResolution{1440, 720};
+    EXPECT_EQ(s.overlapDown, s.overlap);
+    EXPECT_EQ(s.shiftDown, s.shift);
+    // A length of the square geometry in pixels of the fine one's axis,
+    // give or take a pixel of the square's rounding.
+    const auto expect = [](LONG fineValue, LONG squareValue, LONG resolution, const char* what) {
+      EXPECT_NEAR(fineValue, squareValue * resolution / 720, resolution / 720 + 1) << what;
+    };
+    expect(f.width, s.width, fine.x, "width");
+    expect(f.height, s.height, fine.y, "height");
+    for (int i = 0; i < 4; ++i) expect(f.margins[i], s.margins[i], i % 2 ? fine.y : fine.x, "margin");
+    for (int k = 0; k < 4; ++k) {
+      for (int i = 0; i < 4; ++i) {
+        expect(f.page[k][i], s.page[k][i], i % 2 ? fine.y : fine.x, "page rectangle");
+        expect(f.drawing[k][i], s.drawing[k][i], i % 2 ? fine.y : fine.x, "drawing rectangle");
+      }
+    }
+    expect(f.overlap, s.overlap, fine.x, "overlap across");
+    expect(f.shift, s.shift, fine.x, "shift across");
+    expect(f.overlapDown, s.overlapDown, fine.y, "overlap down");
+    expect(f.shiftDown, s.shiftDown, fine.y, "shift down");
+  }
 }
 
 // Renders sheet 1 of the job into a buffer of the sheet's size at scale 1;
