@@ -2,12 +2,14 @@
 // the brush into the imaging module.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "driver/jobctl/job/pages/JcJobContext.h"
 #include "driver/jobctl/job/output/JcOutputDraw.h"
 #include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
+#include "driver/jobctl/job/flow/JcSheetLayout.h"
 #include "platform/base/types/ByteOrder.h"
 
 namespace {
@@ -40,15 +42,14 @@ bool SendValue(JcOutputModule* m, ImgValueFn fn, LONG& cached, LONG value) {
 // The pen's extent down the page, in page pixels, for the pen of a record
 // whose width counts pixels across the page: pens are round on paper, so
 // where the page's two resolutions differ (1440 x 720 dpi) the pen is an
-// ellipse in pixels. A page turned a quarter onto the sheet has the sheet's
-// resolutions the other way round. 0 (as high as wide) for thin pens and
-// square pixels.
-LONG PenHeight(const JcOutputModule* m, LONG width) {
-  const bool turned = m->bandDirection >= 3;
-  const DWORD across = turned ? m->resolutionY : m->resolutionX;
-  const DWORD down = turned ? m->resolutionX : m->resolutionY;
-  if (width <= 1 || across == 0 || down == 0 || across == down) return 0;
-  return std::max<LONG>(1, static_cast<LONG>((static_cast<DWORD>(width) * down + across / 2) / across));
+// ellipse in pixels. A page turned a quarter onto the paper has the
+// device's resolutions the other way round, also in the preview, which
+// draws the sheet unturned. 0 (as high as wide) for thin pens and square
+// pixels.
+LONG PenHeight(const JcJobContext* job, LONG width) {
+  const JcSheetResolution r = JcSheetResolutionOf(job);
+  if (width <= 1 || r.x <= 0 || r.y <= 0 || r.x == r.y) return 0;
+  return std::max<LONG>(1, static_cast<LONG>((std::int64_t{width} * r.y + r.x / 2) / r.x));
 }
 
 // A palette entry (blue, green, red, 0) as a record colour word.
@@ -78,7 +79,9 @@ int OpPen(JcJobContext* job, const BYTE* record) {
   s.dashes.clear();
   if ((s.penStyle & 0xF) == 7) {
     const DWORD count = LoadLE32(record + 16);
-    const DWORD unit = (s.penStyle & 0x70) ? 1 : m->resolutionX / 72;
+    // A thin pen's dashes count 1/72 inch along the line, given in pixels
+    // across the page (as the imaging module counts them).
+    const DWORD unit = (s.penStyle & 0x70) ? 1 : static_cast<DWORD>(JcSheetResolutionOf(job).x) / 72;
     try {
       s.dashes.resize(count);
     } catch (const std::bad_alloc&) {
@@ -173,9 +176,11 @@ int JcSelectPen(JcJobContext* job, int colourB) {
     }
     std::vector<DWORD> lengths;
     if (style >= 1 && style <= 4) {
+      // Dash lengths count pixels across the page.
       DWORD buffer[6];
-      const JcServiceRequest request{m->modelHigh, m->modelLow, m->resolutionX, m->resolutionY, s.penWidth,
-                                     2, static_cast<DWORD>(style), buffer};
+      const JcSheetResolution r = JcSheetResolutionOf(job);
+      const JcServiceRequest request{m->modelHigh, m->modelLow, static_cast<DWORD>(r.x), static_cast<DWORD>(r.y),
+                                     s.penWidth, 2, static_cast<DWORD>(style), buffer};
       lengths.assign(buffer, buffer + JcOutputService(&request));
     } else if (style == 7) {
       lengths = s.dashes;
@@ -208,7 +213,7 @@ int JcSelectPen(JcJobContext* job, int colourB) {
     return -1;
   }
   // An imaging module without the pen's height draws every pen round.
-  if (m->img.penHeight && !SendValue(m, m->img.penHeight, cache.penHeight, PenHeight(m, width))) return -1;
+  if (m->img.penHeight && !SendValue(m, m->img.penHeight, cache.penHeight, PenHeight(job, width))) return -1;
   if (joinCode == 2 && s.miterLimit != 0 && !SendValue(m, m->img.miterLimit, cache.miterLimit, s.miterLimit)) return -1;
   if (!SendColour(m, colourB ? s.penColourB : s.penColourA, 0)) return -1;
   return style > 8 ? 0 : style;

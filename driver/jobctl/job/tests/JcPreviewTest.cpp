@@ -355,6 +355,31 @@ TEST(JcPreviewTest, APreviewOfASheetMatchesTheSheetAsItPrints) {
   EXPECT_EQ(Preview(job.Handle(), W, H, &answer), previewed);
 }
 
+// A wide pen is round on paper, also in the preview of a sheet that lies
+// turned on the paper at 720 x 360 dpi, whose pixels are twice as high as
+// wide: a line across the sheet is as thick on paper as one down it.
+TEST(JcPreviewTest, AWidePenIsRoundOnPaperInThePreviewOfATurnedSheet) {
+  constexpr DWORD W = 300, H = 400;
+  SpooledJob job("preview-pen", W, H);
+  const CByteFields s = job.Settings();
+  s.SetU16(jcs::kOrientation, 2);
+  s.SetU16(jcs::kResolutionX, 720);  // the device's: the sheet's axes print at 360 x 720
+  s.SetU16(jcs::kResolutionY, 360);
+  job.WriteJobFile();
+  const std::vector<BYTE> lines = Records({rec::PageStart(), rec::Pen(0x0000FF, 8), rec::Line(20, 100, 200, 100),
+                                           rec::Line(250, 150, 250, 350), rec::PageEnd()});
+  ASSERT_EQ(job.Analyze(job.Page("DSP1.tmp", 1, lines)), 1u);
+  LONG answer = 0;
+  const std::vector<uint32_t> words = Preview(job.Handle(), W, H, &answer);
+  ASSERT_EQ(answer, 1);
+  WriteTestPng(job.Folder() + "/preview.png", words, W, H);
+  LONG high = 0, wide = 0;  // pixels of the line across, and of the line down
+  for (DWORD y = 0; y < H; ++y) high += words[y * W + 100] == 0xFF0000u;
+  for (DWORD x = 0; x < W; ++x) wide += words[250 * W + x] == 0xFF0000u;
+  EXPECT_EQ(wide, 8);
+  EXPECT_NEAR(high, 2 * wide, 2);
+}
+
 TEST(JcPreviewTest, RendersOnOneHandleFromTwoThreadsRunOneAtATime) {
   constexpr DWORD W = 300, H = 200;
   SpooledJob job("preview-threads", W, H);

@@ -60,33 +60,62 @@ struct Extent {
   double Height() const { return bottom - top; }
 };
 
-// Where the pixels of a sheet that `match` lie.
+// Where the pixels of a sheet that `match` lie, within the pixels from
+// (x0, y0) to (x1, y1) (all of the sheet by default).
 template <class Match>
-Extent FindPixels(const PortSheet& sheet, Match match) {
-  unsigned x0 = sheet.width, y0 = sheet.height, x1 = 0, y1 = 0;
-  for (unsigned y = 0; y < sheet.height; ++y) {
+Extent FindPixels(const PortSheet& sheet, Match match, unsigned x0 = 0, unsigned y0 = 0, unsigned x1 = ~0u,
+                  unsigned y1 = ~0u) {
+  unsigned left = sheet.width, top = sheet.height, right = 0, bottom = 0;
+  for (unsigned y = y0; y < std::min(y1, sheet.height); ++y) {
     const std::uint8_t* row = sheet.pixels.data() + size_t{y} * sheet.width * sheet.channels;
-    for (unsigned x = 0; x < sheet.width; ++x) {
+    for (unsigned x = x0; x < std::min(x1, sheet.width); ++x) {
       const std::uint8_t* p = row + size_t{x} * sheet.channels;
       const int rgb[3] = {p[0], p[sheet.channels == 3 ? 1 : 0], p[sheet.channels == 3 ? 2 : 0]};
       if (!match(rgb)) continue;
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x + 1);
-      y1 = std::max(y1, y + 1);
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
     }
   }
-  if (x1 == 0) return Extent{};
+  if (right == 0) return Extent{};
   const double mmX = 25.4 / sheet.resolution[0], mmY = 25.4 / sheet.resolution[1];
-  return Extent{x0 * mmX, y0 * mmY, x1 * mmX, y1 * mmY, true};
+  return Extent{left * mmX, top * mmY, right * mmX, bottom * mmY, true};
 }
 
-// The pixels close to `colour` (each channel within 60).
-Extent Find(const PortSheet& sheet, COLORREF colour) {
-  const int want[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-  return FindPixels(sheet, [&](const int* rgb) {
-    return std::abs(rgb[0] - want[0]) < 60 && std::abs(rgb[1] - want[1]) < 60 && std::abs(rgb[2] - want[2]) < 60;
-  });
+// Whether a pixel is close to `colour` (each channel within 60).
+auto Near(COLORREF colour) {
+  return [colour](const int* rgb) {
+    return std::abs(rgb[0] - GetRValue(colour)) < 60 && std::abs(rgb[1] - GetGValue(colour)) < 60 &&
+           std::abs(rgb[2] - GetBValue(colour)) < 60;
+  };
+}
+
+// The pixels close to `colour`.
+Extent Find(const PortSheet& sheet, COLORREF colour) { return FindPixels(sheet, Near(colour)); }
+
+// The dashes of a thin line of `colour`, in order along it: the pieces
+// of the line between rows (or columns, for a line across the sheet)
+// without its colour.
+std::vector<Extent> FindDashes(const PortSheet& sheet, COLORREF colour) {
+  std::vector<Extent> dashes;
+  const Extent line = Find(sheet, colour);
+  if (!line.found) return dashes;
+  const bool down = line.Height() > line.Width();
+  bool inDash = false;
+  for (unsigned at = 0; at < (down ? sheet.height : sheet.width); ++at) {
+    const Extent piece = down ? FindPixels(sheet, Near(colour), 0, at, ~0u, at + 1)
+                              : FindPixels(sheet, Near(colour), at, 0, at + 1, ~0u);
+    if (piece.found && inDash) {
+      Extent& dash = dashes.back();
+      dash = Extent{std::min(dash.left, piece.left), std::min(dash.top, piece.top), std::max(dash.right, piece.right),
+                    std::max(dash.bottom, piece.bottom), true};
+    } else if (piece.found) {
+      dashes.push_back(piece);
+    }
+    inDash = piece.found;
+  }
+  return dashes;
 }
 
 // The pixels that are not white.
@@ -112,6 +141,24 @@ void FillMm(HDC dc, double x, double y, double width, double height, COLORREF co
 // top left 20 mm from the printable origin.
 bool DrawFace(HDC dc, int index, std::string*) {
   FillMm(dc, 20, 20, 120, 120, kPageColours[index % 4]);
+  return true;
+}
+
+// The colour of the dashed line of DrawFaceAndDashes.
+constexpr COLORREF kDashColour = RGB(255, 0, 255);
+
+// Page k's face, and below it a thin dashed line along the page's width,
+// 120 mm long, 10 mm below the face: dashes of a thin pen are lengths on
+// the paper (1/72 inch each step of the pen's style).
+bool DrawFaceAndDashes(HDC dc, int index, std::string* error) {
+  if (!DrawFace(dc, index, error)) return false;
+  const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+  HPEN pen = CreatePen(PS_DASH, 0, kDashColour);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, static_cast<int>(std::lround(20 * dx)), static_cast<int>(std::lround(150 * dy)), nullptr);
+  LineTo(dc, static_cast<int>(std::lround(140 * dx)), static_cast<int>(std::lround(150 * dy)));
+  SelectObject(dc, old);
+  DeleteObject(pen);
   return true;
 }
 
@@ -210,12 +257,13 @@ TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
     int pages;
     bool booklet = false;   // the job a booklet
     bool twoSided = false;  // the job printed on both sides
+    PageDrawer draw = DrawFace;
   };
   const Case cases[] = {
       {"two-up", [](CDriverSettings& s) { s.SetLayoutMode(2); }, 2},
       {"four-up", [](CDriverSettings& s) { s.SetLayoutMode(3); }, 4},
       {"poster", [](CDriverSettings& s) { s.SetLayoutMode(-1); }, 1},
-      {"landscape", [](CDriverSettings& s) { s.SetOrientation(2); }, 1},
+      {"landscape", [](CDriverSettings& s) { s.SetOrientation(2); }, 1, false, false, DrawFaceAndDashes},
       // Two-sided printing leaves the binding margin free, on the side the
       // paper is bound along: the page fitted into the rest of the paper,
       // and the two pages of each side of a booklet's sheet.
@@ -233,9 +281,8 @@ TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
     options.booklet = c.booklet;
     options.twoSided = c.twoSided;
     const std::vector<PortSheet> normal =
-        Print(std::string(c.name) + "-normal", kNormal, c.choose, c.pages, DrawFace, options);
-    const std::vector<PortSheet> fine =
-        Print(std::string(c.name) + "-fine", kFine, c.choose, c.pages, DrawFace, options);
+        Print(std::string(c.name) + "-normal", kNormal, c.choose, c.pages, c.draw, options);
+    const std::vector<PortSheet> fine = Print(std::string(c.name) + "-fine", kFine, c.choose, c.pages, c.draw, options);
     ASSERT_FALSE(normal.empty());
     ASSERT_EQ(fine.size(), normal.size());
     for (size_t i = 0; i < normal.size(); ++i) {
@@ -245,6 +292,12 @@ TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
       for (int k = 0; k < c.pages; ++k) {
         const std::string what = "sheet " + std::to_string(i + 1) + ", page " + std::to_string(k + 1);
         ExpectSameExtent(Find(fine[i], kPageColours[k]), Find(normal[i], kPageColours[k]), what);
+      }
+      const std::vector<Extent> dashes = FindDashes(normal[i], kDashColour);
+      const std::vector<Extent> fineDashes = FindDashes(fine[i], kDashColour);
+      ASSERT_EQ(fineDashes.size(), dashes.size()) << "sheet " << i + 1;
+      for (size_t d = 0; d < dashes.size(); ++d) {
+        ExpectSameExtent(fineDashes[d], dashes[d], "sheet " + std::to_string(i + 1) + ", dash " + std::to_string(d + 1));
       }
     }
     // A page's face stays square: the first sheet shows the first page
