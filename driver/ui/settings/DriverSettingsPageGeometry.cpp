@@ -275,15 +275,17 @@ void CDriverSettings::ScaleByPercent(const SIZE& s, const SIZE& /*t*/, SIZE* res
 
 namespace {
 
-// One cell of a two-up or four-up sheet, in dots: with two-up the target
-// halved along its longer side on paper, else a quarter. A two-up page is
-// turned onto the paper when that side is the target's height: its axes
-// then print at the other one's resolution.
+// The cell of one page of a sheet of several, in dots, and the
+// resolutions the page's axes print at in it.
 struct Cell {
   LONG cx, cy;
-  SIZE resolution;  // the resolutions the page's axes print at
+  SIZE resolution;
 };
 
+// One cell of a two-up or four-up sheet: with two-up the target halved
+// along its longer side on paper, else a quarter. A two-up page is turned
+// onto the paper when that side is the target's height: its axes then
+// print at the other one's resolution.
 Cell CellOf(const SIZE& t, bool twoUp, const SIZE& r) {
   if (!twoUp) return {t.cx / 2, t.cy / 2, r};
   const bool tall = std::int64_t{t.cx} * r.cy < std::int64_t{t.cy} * r.cx;
@@ -320,13 +322,16 @@ void CDriverSettings::ScaleIntoCellByPercent(const SIZE& /*s*/, const SIZE& t, S
 
 namespace {
 
-// The cell of one page of a bound booklet sheet: half the long side, less
-// the binding on the side it lies on; as (along the long side, along the
-// short side).
-SIZE BindingCellOf(const SIZE& t, LONG binding) {
-  const LONG longSide = std::max(t.cx, t.cy), shortSide = std::min(t.cx, t.cy);
-  if (t.cx >= t.cy) return {longSide / 2, shortSide - binding};
-  return {longSide / 2 - binding, shortSide};
+// The cell of one page of a bound booklet sheet, in dots: half the longer
+// side on paper, less the binding (`binding360`, 1/360 inch) on the side
+// it lies on; as (along the long side, along the short side). The binding
+// lies along the target's height either way. The page is turned onto an
+// upright sheet: its axes then print at the other one's resolution.
+Cell BindingCellOf(const SIZE& t, LONG binding360, const SIZE& r) {
+  const LONG binding = Inch360ToDots(binding360, r.cy);
+  const bool wide = std::int64_t{t.cx} * r.cy >= std::int64_t{t.cy} * r.cx;
+  if (wide) return {t.cx / 2, t.cy - binding, r};
+  return {t.cy / 2 - binding, t.cx, SIZE{r.cy, r.cx}};
 }
 
 }  // namespace
@@ -334,20 +339,21 @@ SIZE BindingCellOf(const SIZE& t, LONG binding) {
 void CDriverSettings::ScaleToFitWithBinding(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
   SIZE r{};
   GetResolution(&r);
-  const SIZE cell = BindingCellOf(t, Inch360ToDots(GetBindingMargin360(), r.cx));
-  *resolution = SmallerScale(units::Divide(std::int64_t{r.cx} * cell.cx, s.cx), units::Divide(std::int64_t{r.cy} * cell.cy, s.cy), r);
+  const Cell cell = BindingCellOf(t, GetBindingMargin360(), r);
+  *resolution = SmallerScale(units::Divide(std::int64_t{r.cx} * cell.cx, s.cx),
+                             units::Divide(std::int64_t{r.cy} * cell.cy, s.cy), cell.resolution);
   *size = FittedSize(s, *resolution, r);
 }
 
 void CDriverSettings::ScaleToFitWithBindingByPercent(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {
   SIZE r{};
   GetResolution(&r);
-  const SIZE cell = BindingCellOf(t, Inch360ToDots(GetBindingMargin360(), r.cx));
+  const Cell cell = BindingCellOf(t, GetBindingMargin360(), r);
   const LONG percent = GetScalePercent();
   const LONG ex = units::DivideRounded(std::int64_t{units::Divide(std::int64_t{r.cx} * cell.cx, s.cx)} * percent, 100);
   const LONG ey = units::DivideRounded(std::int64_t{units::Divide(std::int64_t{r.cy} * cell.cy, s.cy)} * percent, 100);
-  *resolution = SmallerScale(ex, ey, r);
-  *size = cell;
+  *resolution = SmallerScale(ex, ey, cell.resolution);
+  *size = {cell.cx, cell.cy};
 }
 
 void CDriverSettings::ScaleForPoster(const SIZE& s, const SIZE& t, SIZE* resolution, SIZE* size) {

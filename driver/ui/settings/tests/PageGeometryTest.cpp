@@ -195,6 +195,56 @@ TEST_F(PageGeometryTest, FillScalingCoversTheTargetAndFitScalingStaysInside) {
   }
 }
 
+// A booklet's page fits into its half of the sheet less the binding
+// margin, as large on paper at 1440 x 720 dpi as at 720 x 720: the sheet's
+// sides are compared on paper, the binding margin counts dots of the side
+// it lies on, and the page, turned onto an upright sheet, prints at the
+// resolutions the other way round.
+TEST_F(PageGeometryTest, ABookletPageFitsItsHalfOfTheSheetAsOnPaper) {
+  struct Case {
+    const char* name;
+    double sheet[2], page[2];  // inches
+    bool upright;
+  };
+  const Case cases[] = {
+      {"upright sheet", {8, 10}, {5, 7}, true},
+      {"wide sheet", {10, 8}, {5, 7}, false},
+  };
+  using Scale = void (CDriverSettings::*)(const SIZE&, const SIZE&, SIZE*, SIZE*);
+  const std::pair<const char*, Scale> scales[] = {
+      {"fitted", &CDriverSettings::ScaleToFitWithBinding},
+      {"by percent", &CDriverSettings::ScaleToFitWithBindingByPercent},
+  };
+  settings->SetBindingMargin(50);
+  ASSERT_GT(settings->GetBindingMargin360(), 0);
+  // The page's scale and the size `scale` gives, on paper (inches).
+  struct Fit {
+    double scale, width, height;
+  };
+  for (const Case& c : cases) {
+    for (const auto& named : scales) {
+      SCOPED_TRACE(std::string(c.name) + ", " + named.first);
+      const Scale scale = named.second;
+      const auto fit = [&](const SIZE& r) {
+        settings->SetResolution(r.cx, r.cy);
+        const auto dots = [](double inches, LONG dpi) { return static_cast<LONG>(inches * dpi); };
+        const SIZE s{dots(c.page[0], r.cx), dots(c.page[1], r.cy)}, t{dots(c.sheet[0], r.cx), dots(c.sheet[1], r.cy)};
+        SIZE e{}, size{};
+        (settings.get()->*scale)(s, t, &e, &size);
+        const SIZE p = c.upright ? SIZE{r.cy, r.cx} : r;  // the resolutions of the page's axes
+        EXPECT_NEAR(static_cast<double>(e.cx) / p.cx, static_cast<double>(e.cy) / p.cy, 0.002);
+        return Fit{static_cast<double>(e.cx) / p.cx, static_cast<double>(size.cx) / p.cx,
+                   static_cast<double>(size.cy) / p.cy};
+      };
+      const Fit square = fit({720, 720}), fine = fit({1440, 720});
+      EXPECT_GT(square.scale, 0.5);
+      EXPECT_NEAR(fine.scale, square.scale, 0.002);
+      EXPECT_NEAR(fine.width, square.width, 0.003);
+      EXPECT_NEAR(fine.height, square.height, 0.003);
+    }
+  }
+}
+
 // Fine quality prints at 1440 x 720 dpi: on the feeder and on the disc
 // tray the page is drawn at both of those resolutions, with no scaling, so
 // that a label keeps its true size and shape.
