@@ -110,14 +110,16 @@ BOOL CDriverSettings::FitWatermarkSize() {
   SIZE extent{};
   RECT rect{};
   GetAreaPair(&extent, &rect, 0);
-  std::int64_t d = 0, c = 0;
-  if (GetOrientation() == 2) {
-    d = std::int64_t{extent.cx} - rect.right - rect.left;
-    c = std::int64_t{extent.cy} - rect.bottom - rect.top;
-  } else {
-    d = std::int64_t{extent.cy} - rect.bottom - rect.top;
-    c = std::int64_t{extent.cx} - rect.right - rect.left;
-  }
+  // The area's sides as lengths on paper (dots across times the resolution
+  // down and the other way round), which dots alone are not where the two
+  // resolutions differ.
+  SIZE r{};
+  GetResolution(&r);
+  if (r.cx <= 0 || r.cy <= 0) r = {1, 1};
+  const std::int64_t across = (std::int64_t{extent.cx} - rect.right - rect.left) * r.cy;
+  const std::int64_t down = (std::int64_t{extent.cy} - rect.bottom - rect.top) * r.cx;
+  const bool landscape = GetOrientation() == 2;
+  const std::int64_t d = landscape ? across : down, c = landscape ? down : across;
   MeasureWatermarkBitmap();
   const std::int64_t a = static_cast<SHORT>(GetWatermarkAspect());
   const std::int64_t size = static_cast<SHORT>(GetWatermarkSize());

@@ -167,6 +167,16 @@ TEST_F(WatermarkSettingsTest, TheMarkIsFittedToThePrintableAreaKeepingItsAspect)
   r = Rectangle();
   EXPECT_EQ(r.right - r.left, 5000);
   EXPECT_EQ(r.bottom - r.top, 3432);  // 3431 centred by halves
+  // At 1440 x 720 dpi the area's sides are compared on paper: the mark
+  // takes the same share of it.
+  settings->SetOption(2, 3);
+  for (const LONG orientation : {2, 1}) {
+    settings->SetOrientation(orientation);
+    EXPECT_TRUE(settings->FitWatermarkSize());
+    r = Rectangle();
+    EXPECT_EQ(r.right - r.left, 5000) << orientation;
+    EXPECT_NEAR(r.bottom - r.top, orientation == 2 ? 3432 : 1822, 1) << orientation;
+  }
 }
 
 }  // namespace
