@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,37 @@ TEST_F(AppTest, LabelDocumentsOpenAndOlderOnesAreSavedAnew) {
       EXPECT_EQ(host.proposed, CString("label.kv4"));
     }
   }
+}
+
+// A label cut short is refused with the reader's reason, and the label that
+// was open stays in the window under its own name.
+TEST_F(AppTest, ALabelCutShortLeavesTheOpenOneInTheWindow) {
+  const fs::path folder = Scratch("cut-short");
+  SaveLabel(folder / "label.kv4");
+  std::ifstream whole(folder / "label.kv4", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  std::ofstream(folder / "cut.kv4", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+
+  const std::string open = (folder / "label.kv4").string();
+  StartedApp running({open.c_str()});
+  ASSERT_TRUE(running.started);
+  CLbxDoc* doc = running.app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  CLbxView* view = running.app.MainFrame()->m_pView;
+  ASSERT_NE(view, nullptr);
+  CVwPartsContainer* shown = view->GetCurrentContainer();
+  ASSERT_NE(shown, nullptr);
+
+  ProposalHost host;
+  EXPECT_EQ(running.app.OpenDocumentFile((folder / "cut.kv4").c_str()), nullptr);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("past its end"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(running.app.ActiveDocument(), doc);
+  EXPECT_EQ(std::string(doc->GetPathName().GetString()), open);
+  EXPECT_EQ(doc->GetTitle(), CString("label.kv4"));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(view->GetCurrentContainer(), shown);
+  EXPECT_EQ(doc->containers.front().get(), shown);
 }
 
 TEST_F(AppTest, ANameWithAccentsShowsInTheTitleAndSaveAsAndIsWrittenAsGiven) {

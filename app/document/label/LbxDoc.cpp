@@ -76,6 +76,41 @@ CLbxDoc::CLbxDoc() : CLbxDoc(TemplateMarker{}) {
   }
 }
 
+// What the open document holds while a file is read over it.
+struct CLbxDoc::ContentsSetAside {
+  // Replaced by the read: exchanged with what the document holds.
+  FORMDATA sheet;
+  ContainerList containers;
+  FACE_SETTINGS settings;
+  CVwPartsContainer* currentContainer = nullptr;
+  DWORD printCountOn = 0;
+  DWORD printCountSkipped = 0;
+  DWORD printCountAcrossCopies = 1;
+  DWORD printOption4 = 1;
+  WORD printWord1 = 0;
+  WORD printWord2 = 0;
+  WORD printWord3 = 1;
+  std::vector<CObject*> faces;
+  std::vector<CObject*> faceViews;
+  int faceCount = 0;
+  int currentFace = 1;
+  // Read, or only partly reset, by the read: kept as copies.
+  LabelPrintState labelPrintState;
+  JacketPrintState jacketPrintState;
+  int jacketPart = 0;
+  int bore = 0;
+  int external = 0;
+  std::vector<std::pair<CLbxViewLink*, CVwPartsContainer*>> shownLabels;
+
+  ContentsSetAside() = default;
+  ContentsSetAside(const ContentsSetAside&) = delete;
+  ContentsSetAside& operator=(const ContentsSetAside&) = delete;
+  ~ContentsSetAside() {
+    for (CObject* face : faces) delete face;
+    for (CObject* view : faceViews) delete view;
+  }
+};
+
 CLbxDoc::~CLbxDoc() {
   CLbxApp* app = CLbxApp::GetCurrent();
   if (app->m_pDocument == this) app->m_pDocument = nullptr;
@@ -462,6 +497,99 @@ BOOL CLbxDoc::OnOpenDocument(LPCSTR lpszPathName) {
   return opened;
 }
 
+namespace {
+
+void SwapArray(CObArray& array, std::vector<CObject*>& aside) {
+  std::vector<CObject*> held(static_cast<std::size_t>(array.GetSize()));
+  for (INT_PTR i = 0; i < array.GetSize(); ++i) held[static_cast<std::size_t>(i)] = array[i];
+  array.RemoveAll();
+  for (CObject* object : aside) array.Add(object);
+  aside = std::move(held);
+}
+
+}  // namespace
+
+// Exchanges what the document holds with what waits aside: both ways, so
+// that setting aside and putting back are one operation.
+void CLbxDoc::ExchangeContents(ContentsSetAside& aside) {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  std::swap(sheet, aside.sheet);
+  std::swap(containers, aside.containers);
+  std::swap(settings, aside.settings);
+  std::swap(currentContainer, aside.currentContainer);
+  std::swap(printCountOn, aside.printCountOn);
+  std::swap(printCountSkipped, aside.printCountSkipped);
+  std::swap(printCountAcrossCopies, aside.printCountAcrossCopies);
+  std::swap(printOption4, aside.printOption4);
+  std::swap(printWord1, aside.printWord1);
+  std::swap(printWord2, aside.printWord2);
+  std::swap(printWord3, aside.printWord3);
+  SwapArray(app->m_arrFaces, aside.faces);
+  SwapArray(app->m_arrFaceViews, aside.faceViews);
+  std::swap(app->m_nFaceCount, aside.faceCount);
+  std::swap(app->m_nCurrentFace, aside.currentFace);
+}
+
+void CLbxDoc::ResetPrintStates() {
+  labelPrintState.values[1] = 1;
+  jacketPrintState.values[3] = 1;
+  jacketPrintState.values[4] = -1;
+  jacketPrintState.values[5] = -1;
+}
+
+void CLbxDoc::SetContentsAside() {
+  CLbxApp* app = CLbxApp::GetCurrent();
+  if (app->m_pDocument != this) {
+    CDocument::SetContentsAside();
+    return;
+  }
+  m_setAside = std::make_unique<ContentsSetAside>();
+  ContentsSetAside& aside = *m_setAside;
+  for (CLbxViewLink* view : GetEditingViews()) {
+    aside.shownLabels.emplace_back(view, view->GetCurrentContainer());
+    view->SetCurrentContainer(nullptr);
+  }
+  aside.labelPrintState = labelPrintState;
+  aside.jacketPrintState = jacketPrintState;
+  aside.jacketPart = app->m_nJacketPart;
+  aside.bore = app->m_nBore;
+  aside.external = app->m_nExternal;
+  ExchangeContents(aside);
+  ResetPrintStates();
+}
+
+void CLbxDoc::DropContentsSetAside() {
+  if (!m_setAside) {
+    CDocument::DropContentsSetAside();
+    return;
+  }
+  // What was open goes now; so does the undo history that belonged to it.
+  m_setAside.reset();
+  for (CLbxViewLink* view : GetEditingViews()) {
+    view->ClearUndoRedo();
+    view->InvalidateView();
+  }
+}
+
+BOOL CLbxDoc::RestoreContentsSetAside() {
+  if (!m_setAside) return CDocument::RestoreContentsSetAside();
+  std::unique_ptr<ContentsSetAside> aside = std::move(m_setAside);
+  CLbxApp* app = CLbxApp::GetCurrent();
+  ClearContainers();
+  app->DeleteFaces();
+  ExchangeContents(*aside);
+  labelPrintState = aside->labelPrintState;
+  jacketPrintState = aside->jacketPrintState;
+  app->m_nJacketPart = aside->jacketPart;
+  app->m_nBore = aside->bore;
+  app->m_nExternal = aside->external;
+  for (const auto& [view, shown] : aside->shownLabels) {
+    view->SetCurrentContainer(shown);
+    view->InvalidateView();
+  }
+  return TRUE;
+}
+
 void CLbxDoc::DeleteContents() {
   CDocument::DeleteContents();
   for (CLbxViewLink* view : GetEditingViews()) {
@@ -473,10 +601,7 @@ void CLbxDoc::DeleteContents() {
   app->DeleteFaces();
   app->m_nFaceCount = 0;
   app->m_nCurrentFace = 1;
-  labelPrintState.values[1] = 1;
-  jacketPrintState.values[3] = 1;
-  jacketPrintState.values[4] = -1;
-  jacketPrintState.values[5] = -1;
+  ResetPrintStates();
 }
 
 BOOL CLbxDoc::SaveModified() {

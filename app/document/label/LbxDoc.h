@@ -239,7 +239,23 @@ class CLbxDoc : public CDocument {
   struct TemplateMarker {};
   explicit CLbxDoc(TemplateMarker);
 
+  // The open document is read over only once the whole file was read: its
+  // working form, its faces in the application and its views' labels wait
+  // aside meanwhile, and a failed read gives them back, undo lists
+  // included. Documents that are not the application's open one keep
+  // nothing aside.
+  void SetContentsAside() override;
+  void DropContentsSetAside() override;
+  BOOL RestoreContentsSetAside() override;
+
  private:
+  struct ContentsSetAside;
+  void ExchangeContents(ContentsSetAside& aside);
+  // The print dialogs' states as a document starts with new contents: the
+  // printer and the settings for it stay.
+  void ResetPrintStates();
+  std::unique_ptr<ContentsSetAside> m_setAside;
+
   // The parts of the container whose drawn frame touches the clip box,
   // bottom to top; hidden parts are left out on paper, and everywhere with
   // hideEverywhere.

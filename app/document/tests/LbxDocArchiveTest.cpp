@@ -256,7 +256,35 @@ TEST_F(DocumentTest, TheOlderProductsDocumentsHoldTheirSheetAndConvertedBackgrou
   EXPECT_DOUBLE_EQ(Face(0)->sheet.definition.freeRecords.at(0).decorations.at(0).left, 365);
 }
 
-TEST_F(DocumentTest, ADamagedFileIsRefusedAndLeavesTheDocumentEmpty) {
+// A file that fails part way through leaves the open document as it was:
+// its parts, its faces, its print values and the diameters it set.
+TEST_F(DocumentTest, ADamagedFileIsRefusedAndTheOpenDocumentStaysAsItWas) {
+  m_doc.containers.front()->AddPart(MakeFigure(DRECT{10, 10, 60, 60}, RGB(1, 2, 3)));
+  m_doc.settings.headerText = "Kept";
+  m_doc.printWord2 = 7;
+  m_doc.labelPrintState.values[1] = 5;
+  m_doc.SetPathName("/labels/open.kv4", FALSE);
+  m_app.m_nBore = 21;
+  CVwPartsContainer* const container = m_doc.containers.front().get();
+  CObject* const face = m_app.m_arrFaces[0];
+  const auto expectUnchanged = [&] {
+    ASSERT_EQ(m_doc.containers.size(), 1u);
+    EXPECT_EQ(m_doc.containers.front().get(), container);
+    EXPECT_EQ(m_doc.containers.front()->GetParts().GetCount(), 1);
+    EXPECT_EQ(m_doc.currentContainer, container);
+    ASSERT_EQ(m_app.m_arrFaces.GetSize(), 1);
+    EXPECT_EQ(m_app.m_arrFaces[0], face);
+    EXPECT_EQ(m_app.m_arrFaceViews.GetSize(), 1);
+    EXPECT_EQ(m_app.m_nFaceCount, 1);
+    EXPECT_EQ(m_doc.settings.headerText, "Kept");
+    EXPECT_EQ(m_doc.printWord2, 7);
+    EXPECT_EQ(m_doc.labelPrintState.values[1], 5);
+    EXPECT_EQ(m_app.m_nBore, 21);
+    EXPECT_EQ(m_doc.GetPathName(), "/labels/open.kv4");
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_app.m_nDocVersion, CLbxApp::kVersionCurrent);
+  };
+
   const Bytes good = EarlierDocument(1024);
   const fs::path folder = TestFolder("damaged");
   const fs::path path = folder / "damaged.kv3";
@@ -268,32 +296,24 @@ TEST_F(DocumentTest, ADamagedFileIsRefusedAndLeavesTheDocumentEmpty) {
     EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].rfind("Failed to open document.", 0), 0u);
-    EXPECT_TRUE(m_doc.containers.empty());
-    EXPECT_EQ(m_app.m_arrFaces.GetSize(), 0);
-    EXPECT_EQ(m_app.m_nFaceCount, 0);
-    EXPECT_EQ(m_app.m_nDocVersion, CLbxApp::kVersionCurrent);
+    EXPECT_NE(m_host.messages[0].find("past its end"), std::string::npos) << m_host.messages[0];
+    expectUnchanged();
   }
 
-  struct Case {
-    const char* name;
-    Bytes bytes;
-    const char* message;
-  };
-  Bytes wrongTitle = good;
-  wrongTitle[6] = 'x';
-  Bytes unterminated = good;
-  std::memset(unterminated.data() + 4, 'A', 64);
   const DWORD huge = 0x7FFFFFFF;
   Bytes hugePreview = good;
   std::memcpy(hugePreview.data() + 72 + 4 + 4 + 8, &huge, 4);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
   const Case cases[] = {
-      {"a preview larger than the file", hugePreview, "Failed to open document."},
-      {"a face count larger than the file", EarlierDocument(1024, 120, 15, 1, kTitle, huge),
-       "Failed to open document."},
-      {"no face at all", EarlierDocument(1024, 120, 15, 1, kTitle, 0), "Failed to open document."},
+      {"a preview larger than the file", hugePreview},
+      {"a face count larger than the file", EarlierDocument(1024, 120, 15, 1, kTitle, huge)},
+      {"no face at all", EarlierDocument(1024, 120, 15, 1, kTitle, 0)},
       // Found by fuzzing: a face whose disc is larger than any sheet can be.
-      {"a disc larger than any sheet", EarlierDocument(1024, huge, 15), "Failed to open document."},
-      {"a hole larger than any sheet", EarlierDocument(1024, 120, huge), "Failed to open document."},
+      {"a disc larger than any sheet", EarlierDocument(1024, huge, 15)},
+      {"a hole larger than any sheet", EarlierDocument(1024, 120, huge)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,11 +321,18 @@ TEST_F(DocumentTest, ADamagedFileIsRefusedAndLeavesTheDocumentEmpty) {
     m_host.messages.clear();
     EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
     ASSERT_EQ(m_host.messages.size(), 1u);
-    EXPECT_EQ(m_host.messages[0].rfind(c.message, 0), 0u) << m_host.messages[0];
+    EXPECT_EQ(m_host.messages[0].rfind("Failed to open document.", 0), 0u) << m_host.messages[0];
     EXPECT_NE(m_host.messages[0].find(path.string()), std::string::npos) << m_host.messages[0];
-    EXPECT_TRUE(m_doc.containers.empty());
-    EXPECT_EQ(m_app.m_nFaceCount, 0);
+    expectUnchanged();
   }
+
+  // The next good file replaces it all.
+  WriteBytes(path, good);
+  ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
+  EXPECT_EQ(m_doc.containers.front()->GetParts().GetCount(), 0);
+  EXPECT_EQ(m_doc.settings.headerText, "Head");
+  EXPECT_EQ(m_doc.printWord2, 0);
+  EXPECT_NE(m_app.m_arrFaces[0], face);
 }
 
 TEST_F(DocumentTest, AFileThatIsNoLabelDocumentIsRefusedByNameAndTheOpenDocumentStays) {

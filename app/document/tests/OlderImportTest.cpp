@@ -185,13 +185,21 @@ TEST_F(OlderImport, DamagedOrMisorderedFilesAreRefused) {
        Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).Chunk("LINE", Vkq::Rect(0, 1000000001, 10, 10, 0)).End(),
        "label.vkq has a bad format"},
   };
+  // What was open stays, the diameters a chunk set on the way included.
+  ASSERT_EQ(m_doc.containers.size(), 1u);
+  CVwPartsContainer* const open = m_doc.containers.front().get();
+  const int bore = m_app.m_nBore;
+  const int external = m_app.m_nExternal;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(Open(c.file));
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_NE(m_host.messages[0].find(c.reason), std::string::npos) << "[" << m_host.messages[0] << "]";
-    EXPECT_TRUE(m_doc.containers.empty());
+    ASSERT_EQ(m_doc.containers.size(), 1u);
+    EXPECT_EQ(m_doc.containers.front().get(), open);
     EXPECT_EQ(m_app.m_arrFaces.GetSize(), 0);
+    EXPECT_EQ(m_app.m_nBore, bore);
+    EXPECT_EQ(m_app.m_nExternal, external);
   }
 }
 

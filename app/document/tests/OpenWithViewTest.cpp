@@ -62,6 +62,20 @@ TEST_F(OpenWithView, OpeningCorrectsPartsThroughTheViewsSink) {
   EXPECT_DOUBLE_EQ(part->GetPointArray()[1].x - part->GetPointArray()[0].x, 1.0);
 }
 
+TEST_F(OpenWithView, AFailedOpenLeavesTheViewOnItsLabelWithItsUndoSteps) {
+  const fs::path path = TestFolder("with-view-cut") / "cut.kv4";
+  ASSERT_TRUE(m_doc.DoSave(path.c_str()));
+  fs::resize_file(path, fs::file_size(path) - 20);
+
+  m_doc.AddView(&m_view);
+  m_view.current = m_doc.containers.front().get();
+  const int invalidations = m_view.invalidations;
+  EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
+  EXPECT_EQ(m_view.current, m_doc.containers.front().get());
+  EXPECT_EQ(m_view.undoClears, 0);
+  EXPECT_GT(m_view.invalidations, invalidations) << "shown again";
+}
+
 TEST_F(OpenWithView, ARingOfAnotherDiscChangesTheDiametersAndFitsTheBackgrounds) {
   m_app.m_nBore = 60;  // beyond what a disc can have
   ASSERT_TRUE(m_doc.OnNewDocument());

@@ -128,7 +128,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
   }
   // A save of this document killed half-way left its temporary file.
   RemoveStaleReplacements(FullPath(lpszPathName).str());
-  DeleteContents();
+  SetContentsAside();
   // Dirty while the archive is read, so that a half-read document is never
   // taken for an unchanged one.
   SetModifiedFlag();
@@ -140,11 +140,14 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
     ReleaseFile(file, FALSE);
   } catch (CException* e) {
     ReleaseFile(file, TRUE);
-    DeleteContents();
+    // What was open is back before the user is told why the file could not
+    // be read.
+    if (RestoreContentsSetAside()) SetModifiedFlag(FALSE);
     ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     e->Delete();
     return FALSE;
   }
+  DropContentsSetAside();
   SetModifiedFlag(FALSE);
   return TRUE;
 }

@@ -64,8 +64,10 @@ class CDocument : public CCmdTarget {
   // modified.
   virtual BOOL OnNewDocument();
   // Reads the file through Serialize. A failure is reported
-  // (ReportSaveLoadException with "Failed to open document.") and leaves the
-  // document emptied; FALSE then.
+  // (ReportSaveLoadException with "Failed to open document.") and answers
+  // FALSE; the document is then as it was before the read when it could
+  // keep its contents aside (RestoreContentsSetAside), and not modified;
+  // otherwise it is emptied and left modified.
   virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
   // Writes the document through Serialize, replacing the file only when the
   // whole write succeeded; a failure is reported and FALSE answered.
@@ -110,6 +112,19 @@ class CDocument : public CCmdTarget {
  protected:
   // The last view was removed: a document that deletes itself closes.
   virtual void OnChangedViewList();
+
+  // A read replaces what the document holds only once the whole file was
+  // read. The base keeps nothing aside: it empties the document before the
+  // read and again after a failed one. A document that can keep its
+  // contents moves them aside before the read (leaving itself empty for
+  // it), drops them once the read succeeded, and after a failed read puts
+  // them back over what was half read, answering TRUE when they are back.
+  virtual void SetContentsAside() { DeleteContents(); }
+  virtual void DropContentsSetAside() {}
+  virtual BOOL RestoreContentsSetAside() {
+    DeleteContents();
+    return FALSE;
+  }
 
   DECLARE_MESSAGE_MAP()
 };

@@ -191,6 +191,59 @@ TEST(Document, AFailedReadReportsOnceAndLeavesTheDocumentEmpty) {
   }
 }
 
+// A document that keeps its contents aside while a file is read over them.
+class KeepingDocument : public TextDocument {
+ protected:
+  void SetContentsAside() override {
+    aside = text;
+    text.Empty();
+  }
+  void DropContentsSetAside() override { aside.Empty(); }
+  BOOL RestoreContentsSetAside() override {
+    text = aside;
+    return TRUE;
+  }
+
+ private:
+  CString aside;
+};
+
+// The host that notes what the document held when the message came.
+class NotingHost : public ScriptedHost {
+ public:
+  int MessageBox(LPCSTR message, UINT type) override {
+    textAtMessage = document->text;
+    return ScriptedHost::MessageBox(message, type);
+  }
+  TextDocument* document = nullptr;
+  CString textAtMessage;
+};
+
+TEST(Document, AFailedReadGivesBackWhatTheDocumentKeptBeforeSayingWhy) {
+  const fs::path folder = TestFolder("kept-open");
+  WriteAll(folder / "bad.doc", ArchiveString("bad"));
+  WriteAll(folder / "short.doc", std::string(1, '\x10') + "abc");
+  WriteAll(folder / "good.doc", ArchiveString("read"));
+  for (const char* file : {"bad.doc", "short.doc"}) {
+    SCOPED_TRACE(file);
+    NotingHost host;
+    KeepingDocument doc;
+    host.document = &doc;
+    doc.text = "before";
+    doc.SetModifiedFlag();
+    EXPECT_FALSE(doc.OnOpenDocument((folder / file).c_str()));
+    EXPECT_EQ(doc.text, "before");
+    EXPECT_EQ(host.textAtMessage, "before");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_FALSE(doc.IsModified()) << "as it was: the caller puts back its own flag";
+  }
+  ScriptedHost host;
+  KeepingDocument doc;
+  doc.text = "before";
+  ASSERT_TRUE(doc.OnOpenDocument((folder / "good.doc").c_str()));
+  EXPECT_EQ(doc.text, "read");
+}
+
 // A save killed half-way leaves its temporary file beside the document;
 // opening the document again clears it.
 TEST(Document, OpeningClearsTheTemporaryFileOfAKilledSave) {
