@@ -269,8 +269,12 @@ BOOL CLbxWinApp::InitInstance() {
 }
 
 int CLbxWinApp::RegionSheetType() {
-  WCHAR measure[4] = {};
-  return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) > 0 && measure[0] == u'0' ? 0 : 1;
+  // Letter, and Legal where that is the region's paper, lay out as Letter;
+  // every other paper as A4.
+  WCHAR paper[4] = {};
+  const bool letter = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, paper, 4) == 2 &&
+                      (paper[0] == u'1' || paper[0] == u'5');
+  return letter ? 1 : 0;
 }
 
 void CLbxWinApp::OnInstanceTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -513,11 +517,7 @@ void CLbxWinApp::FinishOpenedDocument(CLbxDoc* doc) {
   const CSheetDefinition& sheet = doc->sheet.definition;
   if (sheet.groupName == sheet_group::kJacket) {
     m_nLabelKind = kLabelJacket;
-    if (sheet.sheetUse != "Template") {
-      const DPOINT paper = GetJacketPaperSize(doc->sheet.orientation != 0);
-      doc->sheet.definition.width = paper.x;
-      doc->sheet.definition.height = paper.y;
-    }
+    FitJacketToPaper(&doc->sheet, doc->sheet.orientation != 0);
   } else {
     m_nLabelKind = kLabelDisc;
   }

@@ -45,6 +45,8 @@
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/PaperLocale.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -109,22 +111,22 @@ TEST(Rulers, TicksAndNumbersStayInsideTheRuler) {
 }
 
 // Until the user chooses in the Options, jackets are laid out and printed
-// on the paper of the user's region: A4 in a metric one, Letter in the US.
-TEST(JacketPaper, TheRegionChoosesUntilTheUserDoes) {
-  const char* kept = std::getenv("LC_ALL");
-  const std::string before = kept ? kept : "";
+// on the paper of the user's paper locale. The locales made here say the
+// opposite of what their regions would.
+TEST(JacketPaper, ThePaperLocaleChoosesUntilTheUserDoes) {
+  using testing_support::ScopedEnvironment;
+  const testing_support::ScratchFolder locales("paper-locales");
+  ASSERT_TRUE(testing_support::MakePaperLocale(locales.Path(), "de_DE@kvletter", 216, 279));
+  ASSERT_TRUE(testing_support::MakePaperLocale(locales.Path(), "en_US@kva4", 210, 297));
+  const ScopedEnvironment path("LOCPATH", locales.Path().c_str());
+  const ScopedEnvironment all("LC_ALL", nullptr);
   struct Case {
     const char* locale;
     int sheetType;
   };
-  for (const Case& c : {Case{"de_DE.UTF-8", 0}, Case{"en_GB.UTF-8", 0}, Case{"en_US.UTF-8", 1}}) {
-    setenv("LC_ALL", c.locale, 1);
+  for (const Case& c : {Case{"de_DE@kvletter", 1}, Case{"en_US@kva4", 0}, Case{"C", 0}}) {
+    const ScopedEnvironment paper("LC_PAPER", c.locale);
     EXPECT_EQ(CLbxWinApp::RegionSheetType(), c.sheetType) << c.locale;
-  }
-  if (kept) {
-    setenv("LC_ALL", before.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
   }
 }
 
@@ -993,6 +995,75 @@ TEST_F(AppTest, TheLayoutChooserPicksALabelOnlyOnSheetsOfSeveral) {
     EXPECT_EQ(imposition, std::to_string(c.labels));
     EXPECT_EQ(dialog.m_nLabel, c.chosen);
   }
+}
+
+// The paper shown by Select Layout, the jacket layouts and the open jacket
+// follow one setting: the locale's paper at first, the one chosen in the
+// Options at once.
+TEST_F(AppTest, TheJacketPaperIsTheLocalesUntilChosenAndTheChoiceHoldsAtOnce) {
+  using testing_support::ScopedEnvironment;
+  const testing_support::ScratchFolder locales("paper-locales");
+  ASSERT_TRUE(testing_support::MakePaperLocale(locales.Path(), "en_US@kva4", 210, 297));
+  const ScopedEnvironment path("LOCPATH", locales.Path().c_str());
+  const ScopedEnvironment all("LC_ALL", nullptr);
+  const ScopedEnvironment paper("LC_PAPER", "en_US@kva4");
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  ui::testing::Driver driver;
+  const auto shownPaper = [&] {
+    std::string shown;
+    driver.OnModal([&](HWND dialog) {
+      for (const int id : {IDC_PAPER_A4, IDC_PAPER_LETTER, IDC_PAPER_BOTH}) {
+        if (IsWindowVisible(GetDlgItem(dialog, id))) shown += ui::testing::Driver::Text(GetDlgItem(dialog, id));
+      }
+      driver.Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    CSelectFormDlg dialog(app.m_listForms);
+    dialog.m_pForm = JacketForm(app, sheet_group::kStandardTwoUp);
+    dialog.DoModal();
+    return shown;
+  };
+  const auto expectJackets = [&](double width, double height) {
+    for (const auto& form : app.m_listForms) {
+      if (form->definition.groupName != sheet_group::kJacket) continue;
+      EXPECT_DOUBLE_EQ(form->definition.width, width);
+      EXPECT_DOUBLE_EQ(form->definition.height, height);
+    }
+  };
+
+  EXPECT_EQ(app.m_nSheetType, 0);
+  expectJackets(2100, 2970);
+  EXPECT_EQ(shownPaper(), "A4(210.0 x 297.0 mm)");
+
+  app.m_pNewForm = JacketForm(app, sheet_group::kStandardTwoUp);
+  ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+  app.m_nLabelKind = CLbxApp::kLabelJacket;
+  CLbxDoc* doc = app.ActiveDocument();
+  EXPECT_DOUBLE_EQ(doc->sheet.definition.width, 2100);
+
+  driver.OnModal([&](HWND dialog) {
+    driver.Click(GetDlgItem(dialog, IDC_SHEET_LETTER));
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  // A box after OK would ask for a restart; it is answered (and noted) so
+  // that the test goes on instead of waiting. The next dialog is the
+  // layout chooser's, which this step leaves to its own.
+  std::vector<std::string> notices;
+  driver.OnModal([&](HWND modal) {
+    if (ui::testing::Driver::Text(modal) == "Select Layout") return;
+    notices.push_back(ui::testing::Driver::Text(GetDlgItem(modal, 0xFFFF)));
+    SendMessageW(modal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OPTIONS, 0), 0);
+  driver.Pump();
+  EXPECT_TRUE(notices.empty()) << "no restart for the paper";
+  EXPECT_EQ(app.m_nSheetType, 1);
+  EXPECT_EQ(app.GetProfileInt("Config", "SheetType", 9), 1u);
+  expectJackets(2159, 2794);
+  EXPECT_DOUBLE_EQ(doc->sheet.definition.width, 2159);
+  EXPECT_DOUBLE_EQ(doc->sheet.definition.height, 2794);
+  EXPECT_EQ(shownPaper(), "Letter(8 1/2 x 11 in)");
 }
 
 TEST_F(AppTest, EditingFacesCopiesOnlyOntoAnotherLabelAndOnlyWithOk) {

@@ -88,14 +88,7 @@ void CLbxApp::DeleteFaces() {
 void CLbxApp::LoadFormDefinitions() {
   m_listForms.clear();
   ReadSheetDefinitionFile(JoinPath(m_strProgramFolder.str(), "Kavelo.sft").c_str(), m_listForms);
-  const DPOINT portrait = GetJacketPaperSize(TRUE);
-  for (const auto& form : m_listForms) {
-    CSheetDefinition& sheet = form->definition;
-    if (sheet.groupName == sheet_group::kJacket && sheet.sheetUse != "Template") {
-      sheet.width = portrait.x;
-      sheet.height = portrait.y;
-    }
-  }
+  for (const auto& form : m_listForms) FitJacketToPaper(form.get(), TRUE);
 }
 
 void CLbxApp::ApplyDiscDiameters(FORMDATA* out, int tray, int outer, int inner) const {
@@ -147,6 +140,23 @@ void CLbxApp::FindJacketForm(FORMDATA* out, int kind) const {
 DPOINT CLbxApp::GetJacketPaperSize(BOOL portrait) const {
   const DPOINT paper = (m_nSheetType == 1 || m_nSheetType == 2) ? kLetter : kA4;
   return portrait ? paper : DPOINT{paper.y, paper.x};
+}
+
+void CLbxApp::FitJacketToPaper(FORMDATA* form, BOOL portrait) const {
+  CSheetDefinition& sheet = form->definition;
+  if (sheet.groupName != sheet_group::kJacket || sheet.sheetUse == "Template") return;
+  const DPOINT paper = GetJacketPaperSize(portrait);
+  sheet.width = paper.x;
+  sheet.height = paper.y;
+}
+
+void CLbxApp::SetSheetType(int sheetType) {
+  m_nSheetType = sheetType;
+  for (const auto& form : m_listForms) FitJacketToPaper(form.get(), TRUE);
+  if (m_pDocument != nullptr) {
+    FitJacketToPaper(&m_pDocument->sheet, m_pDocument->sheet.orientation != 0);
+    m_pDocument->UpdateAllViews(nullptr);
+  }
 }
 
 BOOL CLbxApp::LoadSampleDocument(int n) {

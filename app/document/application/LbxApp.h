@@ -59,7 +59,8 @@ class CLbxApp {
 
   // Reads "Kavelo.sft" of the program folder into m_listForms (emptied
   // first); jacket definitions that are no template take the jacket paper's
-  // portrait size. A missing file leaves the list empty.
+  // portrait size, whatever size the file gives them. A missing file
+  // leaves the list empty.
   void LoadFormDefinitions();
   // A copy of the first "Label" definition with every label a disc of the
   // outer diameter placed on the tray's centre, with a hole of the inner
@@ -74,6 +75,12 @@ class CLbxApp {
   // Width and height of the jacket paper in tenths of a millimetre:
   // Letter for sheet types 1 and 2, A4 otherwise; swapped for landscape.
   DPOINT GetJacketPaperSize(BOOL portrait) const;
+  // A jacket sheet that is no template of a size of its own takes the
+  // jacket paper; other sheets are left as they are.
+  void FitJacketToPaper(FORMDATA* form, BOOL portrait) const;
+  // The user's paper for jackets, at once: the jacket layouts and the open
+  // jacket document take it (the profile is the caller's to write).
+  void SetSheetType(int sheetType);
   // Loads the test-print sample n ("Sample1.kvt" for 1, "Sample2.kvt"
   // otherwise) from the program folder into m_pSampleDoc, placed for the
   // current tray (sample 2 always for a 116 mm disc with a 43 mm hole).

@@ -78,13 +78,18 @@ void COptionDlg::OnOK() {
     return;
   }
   CLbxApp* app = CLbxApp::GetCurrent();
-  const bool changed = m_nSheetType != app->m_nSheetType || m_bSaveThumbnail != app->m_bSaveThumbnail ||
-                       m_nLimitKind != app->m_nSmallImageType ||
-                       (m_nLimitKind == 2 && n != app->m_nWorkingPictureSize);
-  if (changed) {
+  // The paper is taken at once: the layouts, the open jacket and every
+  // dialog that names the paper follow it. The other settings wait for
+  // the next start.
+  const bool paperChanged = m_nSheetType != app->m_nSheetType;
+  const bool othersChanged = m_bSaveThumbnail != app->m_bSaveThumbnail || m_nLimitKind != app->m_nSmallImageType ||
+                             (m_nLimitKind == 2 && n != app->m_nWorkingPictureSize);
+  if (othersChanged) {
     CString notice;
     GetDlgItemText(IDC_RESTART_NOTICE, notice);
     AfxMessageBox(notice, MB_OK);
+  }
+  if (paperChanged || othersChanged) {
     if (m_nLimitKind == 0) n = 0;
     if (m_nLimitKind == 1) n = kStandardSize;
     app->WriteProfileInt("Config", "SheetType", m_nSheetType);
@@ -92,5 +97,6 @@ void COptionDlg::OnOK() {
     app->WriteProfileInt("Config", "SmallImageType", m_nLimitKind);
     app->WriteProfileInt("Config", "SmallImageSize", n);
   }
+  if (paperChanged) app->SetSheetType(m_nSheetType);
   EndDialog(IDOK);
 }

@@ -501,7 +501,8 @@ void CMainFrame::OnDiameterSettings() {
 
 void CMainFrame::OnOptions() {
   COptionDlg dialog(nullptr);
-  dialog.DoModal();
+  // A jacket on another paper is a sheet of another size.
+  if (dialog.DoModal() == IDOK && m_pView != nullptr) m_pView->UpdateScrollSizes(FALSE, nullptr);
 }
 
 void CMainFrame::OnZoom(UINT id) {

@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/base/strings/WideString.h"
@@ -31,8 +32,10 @@ constexpr LocaleId kLocales[] = {
     {"nl_BE", 0x0813}, {"pt_PT", 0x0816}, {"sv_FI", 0x081D},
 };
 
-const char* LocaleFromEnvironment() {
-  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+// The locale the environment names for a category: LC_ALL, then the
+// category's own variable, then LANG; "" when none is set.
+const char* CategoryLocale(const char* category) {
+  for (const char* var : {"LC_ALL", category, "LANG"}) {
     const char* v = std::getenv(var);
     if (v && *v) return v;
   }
@@ -53,36 +56,50 @@ LANGID LangIdFromLocaleName(std::string_view locale) {
   return primary ? primary : 0x0409;
 }
 
-LANGID GetUserDefaultLangID() { return LangIdFromLocaleName(LocaleFromEnvironment()); }
+LANGID GetUserDefaultLangID() { return LangIdFromLocaleName(CategoryLocale("LC_MESSAGES")); }
 LANGID GetUserDefaultUILanguage() { return GetUserDefaultLangID(); }
 
 namespace {
 
-// The region of the measurement locale, "" when it names none.
-std::string MeasurementRegion() {
-  std::string_view locale;
-  for (const char* var : {"LC_ALL", "LC_MEASUREMENT", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) {
-      locale = v;
-      break;
-    }
-  }
+// The region of a locale name ("en_US.UTF-8" is "US"), "" when it names none.
+std::string RegionOf(std::string_view locale) {
   locale = locale.substr(0, locale.find_first_of(".@"));
   const std::size_t underscore = locale.find('_');
   return underscore == std::string_view::npos ? std::string() : std::string(locale.substr(underscore + 1));
 }
 
+// A number the locale data holds as a word where a string would be.
+unsigned LocaleWord(nl_item item, locale_t locale) {
+  const char* value = nl_langinfo_l(item, locale);
+  unsigned word = 0;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+
+// The Windows number of the paper locale's paper.
+const char16_t* PaperSize() {
+  locale_t paper = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
+  if (paper == static_cast<locale_t>(0)) {
+    static constexpr std::string_view kLetterRegions[] = {"US", "CA", "MX", "CL", "CO", "CR", "GT",
+                                                          "NI", "PA", "PR", "SV", "VE", "BO", "PH"};
+    const std::string region = RegionOf(CategoryLocale("LC_PAPER"));
+    for (std::string_view letter : kLetterRegions) {
+      if (region == letter) return u"1";
+    }
+    return u"9";
+  }
+  const unsigned width = LocaleWord(_NL_PAPER_WIDTH, paper);
+  const unsigned height = LocaleWord(_NL_PAPER_HEIGHT, paper);
+  freelocale(paper);
+  if (width == 216 && height == 279) return u"1";
+  if (width == 216 && height == 356) return u"5";
+  if (width == 297 && height == 420) return u"8";
+  return u"9";
+}
+
 // The thousands separator of the numeric locale, "," when there is none.
 WString ThousandsSeparator() {
-  const char* name = "";
-  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) {
-      name = v;
-      break;
-    }
-  }
+  const char* name = CategoryLocale("LC_NUMERIC");
   const std::string_view plain(name);
   if (plain.empty() || plain == "C" || plain == "POSIX" || plain.starts_with("C.")) return u",";
   locale_t numeric = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
@@ -99,12 +116,15 @@ int GetLocaleInfoW(LCID, LCTYPE type, LPWSTR data, int chars) {
   WString text;
   switch (type) {
     case LOCALE_IMEASURE: {
-      const std::string region = MeasurementRegion();
+      const std::string region = RegionOf(CategoryLocale("LC_MEASUREMENT"));
       text = region.empty() || region == "US" || region == "LR" || region == "MM" ? u"1" : u"0";
       break;
     }
     case LOCALE_STHOUSAND:
       text = ThousandsSeparator();
+      break;
+    case LOCALE_IPAPERSIZE:
+      text = PaperSize();
       break;
     case LOCALE_SNATIVEDIGITS:
       text = u"0123456789";

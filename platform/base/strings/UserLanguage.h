@@ -21,6 +21,7 @@ constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
 constexpr LCTYPE LOCALE_SNATIVEDIGITS = 0x0013;
 constexpr LCTYPE LOCALE_SPOSITIVESIGN = 0x0050;
 constexpr LCTYPE LOCALE_SNEGATIVESIGN = 0x0051;
+constexpr LCTYPE LOCALE_IPAPERSIZE = 0x100A;
 
 // Locale information of the user's locale:
 // - LOCALE_IMEASURE: "1" for US units (the regions US, LR and MM) and "0"
@@ -30,6 +31,12 @@ constexpr LCTYPE LOCALE_SNEGATIVESIGN = 0x0051;
 // - LOCALE_STHOUSAND: the thousands separator of the numeric locale
 //   (LC_ALL, then LC_NUMERIC, then LANG); "," where that locale is "C",
 //   "POSIX", not installed or has none, as for US English.
+// - LOCALE_IPAPERSIZE: the paper of the paper locale (LC_ALL, then
+//   LC_PAPER, then LANG) as a Windows paper number: "1" Letter, "5" Legal,
+//   "8" A3, "9" A4 for any other size (the C locale's paper is A4). A
+//   locale that is not installed counts by its region: Letter in the
+//   regions whose locales use it (US, CA, MX and the others of the
+//   Americas, PH), A4 elsewhere.
 // - LOCALE_SNATIVEDIGITS: "0123456789"; LOCALE_SNEGATIVESIGN "-";
 //   LOCALE_SPOSITIVESIGN "" (the signs of every locale we read numbers in).
 // The result is the number of characters written with the terminator (the

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/base/types/WinError.h"
+#include "testing/PaperLocale.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -47,6 +50,53 @@ TEST(UserLanguage, TheMeasurementSystemFollowsTheMeasurementLocale) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x1001, one, 1), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+}
+
+// The paper comes from the paper locale's data, not from its name: the
+// locales made here say the opposite of what their regions would.
+TEST(UserLanguage, ThePaperSizeIsThePaperLocalesPaper) {
+  using testing_support::ScopedEnvironment;
+  const testing_support::ScratchFolder locales("paper-locales");
+  ASSERT_TRUE(testing_support::MakePaperLocale(locales.Path(), "de_DE@kvletter", 216, 279));
+  ASSERT_TRUE(testing_support::MakePaperLocale(locales.Path(), "en_US@kva4", 210, 297));
+  ASSERT_TRUE(testing_support::MakePaperLocale(locales.Path(), "fr_CA@kvlegal", 216, 356));
+  const ScopedEnvironment path("LOCPATH", locales.Path().c_str());
+  const ScopedEnvironment all("LC_ALL", nullptr);
+  const ScopedEnvironment lang("LANG", nullptr);
+  auto paper = [] {
+    WCHAR text[4] = {};
+    return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, text, 4) == 2 ? text[0] : u'?';
+  };
+  struct Case {
+    const char* locale;
+    char16_t paper;
+  };
+  const Case cases[] = {
+      {"de_DE@kvletter", u'1'},
+      {"en_US@kva4", u'9'},
+      {"fr_CA@kvlegal", u'5'},
+      {"C", u'9'},
+      {"POSIX", u'9'},
+      // Not installed anywhere: the region decides.
+      {"en_US.kvmissing", u'1'},
+      {"es_MX.kvmissing", u'1'},
+      {"en_GB.kvmissing", u'9'},
+      {"ja_JP.kvmissing", u'9'},
+      {"xx.kvmissing", u'9'},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnvironment named("LC_PAPER", c.locale);
+    EXPECT_EQ(paper(), c.paper) << c.locale;
+  }
+  // LC_ALL comes first, then LC_PAPER, then LANG.
+  const ScopedEnvironment named("LC_PAPER", "en_US@kva4");
+  {
+    const ScopedEnvironment first("LC_ALL", "de_DE@kvletter");
+    EXPECT_EQ(paper(), u'1');
+  }
+  const ScopedEnvironment none("LC_PAPER", nullptr);
+  const ScopedEnvironment last("LANG", "de_DE@kvletter");
+  EXPECT_EQ(paper(), u'1');
 }
 
 TEST(UserLanguage, NumbersAreWrittenWithTheNumericLocalesCharacters) {
