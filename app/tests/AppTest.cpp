@@ -251,6 +251,41 @@ TEST_F(AppTest, TheOpenDialogShowsNamesAsWrittenAndReturnOpensTheSelectedOne) {
   EXPECT_EQ(std::string(dialog.m_strFolder.GetString()), folder.string());
 }
 
+// Enter in the folder box goes to the folder typed there, as Tab does, and
+// keeps the dialog open; a folder that cannot be entered changes nothing.
+TEST_F(AppTest, EnterInTheOpenDialogsFolderBoxGoesToTheTypedFolder) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  const fs::path first = Scratch("enter-first");
+  const fs::path second = Scratch("enter-second");
+  std::ofstream(first / "a.kv4") << "x";
+  std::ofstream(second / "b.kv4") << "x";
+  app.WriteProfileString("UseFolderList", "DefFolder", first.c_str());
+  app.m_strDocumentsFolder = first.c_str();
+  std::vector<std::string> listed;
+  driver.OnModal([&](HWND dialog) {
+    const HWND combo = GetDlgItem(dialog, IDC_FOLDER_COMBO);
+    const auto listedName = [&] {
+      WCHAR text[512] = {};
+      SendMessageW(GetDlgItem(dialog, IDC_FILE_LIST), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      return Utf16ToUtf8(text);
+    };
+    driver.Focus(combo);
+    driver.SetText(combo, (second / "missing").string());
+    driver.Key(VK_RETURN);
+    listed.push_back(listedName());
+    driver.SetText(combo, second.string() + "/");
+    driver.Key(VK_RETURN);
+    listed.push_back(listedName());
+    listed.push_back(ui::testing::Driver::Text(combo));
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  CFileOpenDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL) << "Enter opened a file";
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.kv4", "b.kv4", second.string()}));
+  EXPECT_EQ(std::string(dialog.m_strFolder.GetString()), second.string());
+}
+
 TEST_F(AppTest, TheKindDialogFollowsItsWidestText) {
   ShellApp app;
   ui::testing::Driver driver;

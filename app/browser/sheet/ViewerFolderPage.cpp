@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/document/application/DocumentPaths.h"
 #include "app/document/application/LbxApp.h"
 #include "app/res/resource.h"
 #include "platform/base/strings/CodePage.h"
@@ -48,6 +49,28 @@ void DropVanishedFolders(CComboBox& combo) {
 
 void CViewerFolderPage::OnDropdownFolder() {
   if (IsWindowVisible()) DropVanishedFolders(m_comboRecent);
+}
+
+BOOL CViewerFolderPage::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_comboRecent.m_hWnd != nullptr &&
+      (msg->hwnd == m_comboRecent.m_hWnd || ::IsChild(m_comboRecent.m_hWnd, msg->hwnd))) {
+    GoToTypedFolder();
+    return TRUE;
+  }
+  return CViewerPropertyPage::PreTranslateMessage(msg);
+}
+
+void CViewerFolderPage::GoToTypedFolder() {
+  CString typed;
+  m_comboRecent.GetWindowText(typed);
+  typed.Trim();
+  const CString folder = SetTrailingSeparator(typed, FALSE);
+  struct stat st {};
+  if (folder.IsEmpty() || ::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  ChangeFolder(folder);
 }
 
 void CViewerFolderPage::OnBrowse() {

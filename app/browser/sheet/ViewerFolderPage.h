@@ -2,8 +2,9 @@
 // CViewerFolderPage: the " File " page of the picture and background
 // sheets (dialog 699). It shows the pictures of any folder the user picks,
 // from the five folders used last ("RecentFolder01" to "RecentFolder05"
-// in the profile section "Viewer") or through the folder picker, through
-// the folder's album file.
+// in the profile section "Viewer"), types into the folder box (Enter goes
+// there) or finds through the folder picker, through the folder's album
+// file.
 
 #include "app/browser/sheet/ViewerPropertyPage.h"
 #include "platform/ui/commondialogs/ShlObj.h"
@@ -22,12 +23,18 @@ class CViewerFolderPage : public CViewerPropertyPage {
   static int BrowseCallbackProc(HWND hwnd, UINT message, LPARAM lParam, LPARAM data);
 
   BOOL OnInitDialog() override;
+  // Enter in the folder box goes to the folder typed there, rather than
+  // ending the sheet.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   void OnSelchangeFolder();
   void OnDropdownFolder();
   void OnBrowse();
   void OnDestroy();
+  // The folder typed in the folder box is shown when it is one; otherwise
+  // a beep and nothing changes.
+  void GoToTypedFolder();
 
   DECLARE_MESSAGE_MAP()
 };

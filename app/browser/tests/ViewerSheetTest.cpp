@@ -142,6 +142,39 @@ TEST_F(ViewerSheetTest, AFolderOfPhotographsGivesThePictureChosen) {
   EXPECT_EQ(std::string(again.m_strPath), (photos / "photo0.png").string());
 }
 
+// A folder typed into the file page's folder box is shown on Enter; the
+// sheet stays open, and what is no folder changes nothing.
+TEST_F(ViewerSheetTest, AFolderTypedOnTheFilePageIsShownOnEnter) {
+  const fs::path recent = app.program.parent_path() / "recent";
+  const fs::path typed = app.program.parent_path() / "typed";
+  fs::create_directories(recent);
+  fs::create_directories(typed);
+  WritePhoto(recent / "one.png", 40, 30, 0x2080C0);
+  for (int i = 0; i < 3; ++i) WritePhoto(typed / ("t" + std::to_string(i) + ".png"), 40, 30, 0x40C020);
+  app.app.WriteProfileString(kViewer, "RecentFolder01", recent.c_str());
+  app.app.WriteProfileInt(kViewer, "Illust", 1);
+
+  CViewerSheet sheet(IDS_SELECT_PICTURE);
+  Driver driver;
+  std::vector<std::string> shown;
+  driver.OnModal([&](HWND hwnd) {
+    CViewerFolderPage& files = sheet.m_pageFolder;
+    ASSERT_EQ(sheet.GetActivePage(), &files);
+    const HWND box = GetDlgItem(files.m_hWnd, IDC_RECENT_FOLDERS);
+    driver.Focus(box);
+    EXPECT_TRUE(driver.SetText(box, (typed / "").string()));
+    driver.Key(VK_RETURN);
+    shown.push_back(std::string(files.m_strFolder) + " " + std::to_string(files.Entries().GetCount()));
+    EXPECT_TRUE(driver.SetText(box, (typed / "t0.png").string()));
+    driver.Key(VK_RETURN);
+    shown.push_back(std::string(files.m_strFolder) + " " + std::to_string(files.Entries().GetCount()));
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL) << "Enter ended the sheet";
+  const std::string expected = typed.string() + " 3";
+  EXPECT_EQ(shown, (std::vector<std::string>{expected, expected}));
+}
+
 TEST_F(ViewerSheetTest, APictureThatCannotBeReadIsShownAndChoosingItSaysWhy) {
   const fs::path photos = app.program.parent_path() / "own-photos";
   fs::create_directories(photos);

@@ -35,6 +35,16 @@ constexpr int kPictureRecordVersion = 1025;
 
 bool FolderExists(const CString& folder) { return !folder.IsEmpty() && ::access(folder, F_OK) == 0; }
 
+// Whether the process could make the folder its current directory (tried
+// and undone at once).
+bool CanEnterFolder(const CString& folder) {
+  char current[4096] = {};
+  const bool saved = ::getcwd(current, sizeof current) != nullptr;
+  const bool enters = !folder.IsEmpty() && ::chdir(folder) == 0;
+  if (enters && saved) (void)::chdir(current);
+  return enters;
+}
+
 // File and folder names are shown as a person reads them and read back in
 // the file system's own bytes (platform/base/strings/FileNames.h).
 int InsertShownName(const CWnd& control, UINT message, int index, const CString& name) {
@@ -295,15 +305,31 @@ void CFileOpenDlg::OnFolderEditChange() {
   m_strFolder = typed;
   if (m_strFolder == previous) return;
   // Only a folder the process could enter goes into the history.
-  char current[4096] = {};
-  const bool saved = ::getcwd(current, sizeof current) != nullptr;
-  const bool enters = ::chdir(m_strFolder) == 0;
-  if (enters && saved) (void)::chdir(current);
-  if (!enters) return;
+  if (!CanEnterFolder(m_strFolder)) return;
   AddFolderToHistory(m_strFolder);
   FillFileList();
   // The typed text stays for further typing.
   ::SetWindowTextW(m_comboFolders.m_hWnd, FileNameToWide(typed.GetString()).c_str());
+}
+
+BOOL CFileOpenDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_comboFolders.m_hWnd != nullptr &&
+      (msg->hwnd == m_comboFolders.m_hWnd || ::IsChild(m_comboFolders.m_hWnd, msg->hwnd))) {
+    GoToTypedFolder();
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
+void CFileOpenDlg::GoToTypedFolder() {
+  const CString typed = TypedFolder(m_comboFolders);
+  if (!CanEnterFolder(typed)) {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  m_strFolder = SetTrailingSeparator(typed, FALSE);
+  AddFolderToHistory(m_strFolder);
+  FillFileList();
 }
 
 void CFileOpenDlg::OnFolderDropDown() {

@@ -1,7 +1,8 @@
 #pragma once
 // CFileOpenDlg: the Open dialog (template 673). It lists the label
 // documents of one folder, keeps a history of five folders (profile
-// section "UseFolderList"), lets the user type, pick or browse for a folder,
+// section "UseFolderList"), lets the user type (Enter in the folder box
+// goes there), pick or browse for a folder,
 // and previews the selected document: the picture a label document keeps
 // in its header, or the preview chunk of an older chunked document. On OK
 // the caller opens m_strFolder + "/" + m_strFileName.
@@ -38,12 +39,19 @@ class CFileOpenDlg : public CDialog {
   void AddFolderToHistory(const CString& folder);
   void FillFileList();
 
+  // Enter in the folder box goes to the folder typed there (the dialog
+  // stays open) instead of opening the file selected in the list.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnFolderSelChange();
   void OnFolderEditChange();
+  // The folder typed in the folder box becomes the one listed, when the
+  // process can enter it; otherwise a beep and nothing changes.
+  void GoToTypedFolder();
   void OnFolderDropDown();
   void OnBrowse();
   void OnFileSelChange();

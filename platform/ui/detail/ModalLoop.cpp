@@ -39,6 +39,12 @@ void SetPreTranslateFilter(PreTranslateFilter filter) { preTranslate = filter; }
 
 HWND ModalOwner(HWND parent) { return parent ? GetAncestor(parent, GA_ROOT) : nullptr; }
 
+bool PreTranslateModalMessage(HWND window, MSG* msg) {
+  if (CallMsgFilterW(msg, MSGF_DIALOGBOX)) return true;
+  if (preTranslate && preTranslate(window, msg)) return true;
+  return IsWindow(window) && IsDialogMessageW(window, msg);
+}
+
 void RunModalLoop(HWND window, HWND owner, const std::function<bool()>& ended) {
   ModalScope scope(window, owner);
   if (IsWindow(window) && !ended()) ShowWindow(window, SW_SHOW);
@@ -54,9 +60,7 @@ void RunModalLoop(HWND window, HWND owner, const std::function<bool()>& ended) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
-    if (preTranslate && preTranslate(window, &msg)) continue;
-    if (IsWindow(window) && IsDialogMessageW(window, &msg)) continue;
+    if (PreTranslateModalMessage(window, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

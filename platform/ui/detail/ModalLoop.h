@@ -18,6 +18,11 @@ void SetPreTranslateFilter(PreTranslateFilter filter);
 // Runs until ended() answers true. The window is shown first.
 void RunModalLoop(HWND window, HWND owner, const std::function<bool()>& ended);
 
+// What a modal loop does with a message before dispatching it: the
+// WH_MSGFILTER hooks, the framework's filter, then the dialog manager of
+// the modal window; true when one of them took it.
+bool PreTranslateModalMessage(HWND window, MSG* msg);
+
 // The top-level window that a modal window should disable: the root of the
 // given parent.
 HWND ModalOwner(HWND parent);

@@ -25,8 +25,6 @@ std::vector<BYTE> CopyTemplate(LPCDLGTEMPLATE dialogTemplate) {
   return std::vector<BYTE>(bytes, bytes + parsed->byteSize);
 }
 
-bool PreTranslateThroughFramework(HWND modal, MSG* msg) { return CWnd::WalkPreTranslateTree(modal, msg) != FALSE; }
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -74,7 +72,7 @@ BOOL CDialog::InitModalIndirect(const std::vector<BYTE>& dialogTemplate, CWnd* p
 }
 
 HWND CDialog::CreateFromTemplate(const void* bytes, HWND parent, DLGPROC proc, LPARAM init) {
-  ui::detail::SetPreTranslateFilter(PreTranslateThroughFramework);
+  PreTranslateInModalLoops();
   AfxHookWindowCreate(this);
   const HWND dialog = ui::detail::CreateDialogFromTemplateBytes(m_hInstance, bytes, kUnboundedTemplate, parent, proc, init);
   AfxUnhookWindowCreate();

@@ -78,6 +78,7 @@ INT_PTR CPropertySheet::DoModal() {
   HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : GetActiveWindow();
   m_psh.hwndParent = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
   m_psh.dwFlags &= ~PSH_MODELESS;
+  PreTranslateInModalLoops();
   // The sheet's window is the first the thread creates; the pages hook
   // their own as they are created.
   AfxHookWindowCreate(this);

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/frames/FrameWnd.h"
 #include "platform/ui/frames/Menu.h"
+#include "platform/ui/detail/ModalLoop.h"
 #include "platform/ui/detail/Text.h"
 
 namespace {
@@ -476,6 +477,11 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     if (hwnd == stop) break;
   }
   return FALSE;
+}
+
+void CWnd::PreTranslateInModalLoops() {
+  ui::detail::SetPreTranslateFilter(
+      [](HWND modal, MSG* msg) { return CWnd::WalkPreTranslateTree(modal, msg) != FALSE; });
 }
 
 BOOL CWnd::HandleInitDialog(WPARAM, LPARAM, LRESULT*) { return FALSE; }

@@ -164,6 +164,10 @@ class CWnd : public CCmdTarget {
   // Walks a message up to the frame's PreTranslateMessage (not before the
   // dialog manager of a dialog).
   static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+  // Makes the modal loops of dialogs, sheets and common dialogs hand every
+  // message to the PreTranslateMessage of its window and those above it
+  // before their dialog manager sees it.
+  static void PreTranslateInModalLoops();
 
  protected:
   virtual void DoDataExchange(CDataExchange* dx);

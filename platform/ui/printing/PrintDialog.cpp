@@ -4,13 +4,10 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/ui/printing/PrinterBlocks.h"
 #include "platform/ui/application/WinApp.h"
-#include "platform/ui/detail/ModalLoop.h"
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CDialog)
 
 namespace {
-
-bool PreTranslateThroughFramework(HWND modal, MSG* msg) { return CWnd::WalkPreTranslateTree(modal, msg) != FALSE; }
 
 CString NameOf(HGLOBAL devNames, CString DevNamesText::*field) {
   DevNamesText names;
@@ -41,7 +38,7 @@ INT_PTR CPrintDialog::DoModal() {
   }
   if (owner) owner = GetAncestor(owner, GA_ROOT);
   m_pd.hwndOwner = owner;
-  ui::detail::SetPreTranslateFilter(PreTranslateThroughFramework);
+  PreTranslateInModalLoops();
   AfxHookWindowCreate(this);
   const BOOL chosen = PrintDlgA(&m_pd);
   AfxUnhookWindowCreate();

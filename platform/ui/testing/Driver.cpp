@@ -1,9 +1,11 @@
 #include "platform/ui/testing/Driver.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/ui/detail/Input.h"
+#include "platform/ui/detail/ModalLoop.h"
 #include "platform/ui/detail/UserActions.h"
 
 namespace ui::testing {
@@ -143,7 +145,14 @@ void Driver::Pump() {
     const HWND top = TopLevelOf(msg.hwnd);
     WCHAR className[16] = {};
     if (top) GetClassNameW(top, className, 16);
-    if (top && WStringView(className) == u"#32770" && IsDialogMessageW(top, &msg)) continue;
+    if (top && WStringView(className) == u"#32770") {
+      // A modal dialog's messages take the way its own loop gives them.
+      const auto& modal = detail::ThreadState::Current().modalStack;
+      if (std::find(modal.begin(), modal.end(), top) != modal.end() ? detail::PreTranslateModalMessage(top, &msg)
+                                                                     : IsDialogMessageW(top, &msg) != FALSE) {
+        continue;
+      }
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
