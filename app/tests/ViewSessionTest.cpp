@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -849,6 +850,45 @@ TEST_F(ViewSession, PastesCascadeFromTheCopyOrCentreOnTheLastClick) {
   EXPECT_NEAR(next.left - pasted.left, 30, 1);
   EXPECT_NEAR(next.top - pasted.top, -30, 1);
   EXPECT_EQ(Count(), 6);
+}
+
+// The status bar's selection pane shows what is selected now: the copy
+// after a paste, nothing once the selection is dropped for a background or
+// another document.
+TEST_F(ViewSession, TheSelectionPaneShowsTheSelectionOfTheMoment) {
+  const auto pane = [&] { return std::string(frame->m_wndStatusBar.GetPaneText(CMainFrame::kPartPane)); };
+  const auto selectionText = [&] {
+    DRECT b{};
+    view->GetCurrentContainer()->GetSelectionBounds(&b);
+    char text[128];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f) W=%.1f, H=%.1f ", b.left / 10, b.top / 10, (b.right - b.left) / 10,
+                  (b.bottom - b.top) / 10);
+    return std::string(text);
+  };
+  Command(ID_TOOL_RECTANGLE);
+  Drag({0, 0}, {200, 100});
+  const std::string original = selectionText();
+  EXPECT_EQ(pane(), original);
+  Command(ID_EDIT_COPY);
+  Command(ID_EDIT_PASTE);
+  EXPECT_NE(selectionText(), original);
+  EXPECT_EQ(pane(), selectionText()) << "the copy";
+
+  // Choosing a background drops the selection, whatever is chosen.
+  driver.OnModal([&](HWND sheet) { driver.Click(GetDlgItem(sheet, IDCANCEL)); });
+  Command(ID_IMPORT_BACKGROUND);
+  EXPECT_TRUE(face->GetSelection().IsEmpty());
+  EXPECT_EQ(pane(), "");
+
+  // Another document shows none of the parts selected in this one.
+  const fs::path other = Scratch("selection-pane") / "other.kv4";
+  ASSERT_TRUE(app.ActiveDocument()->OnSaveDocument(other.c_str()));
+  Click({100, 50});
+  ASSERT_FALSE(view->GetCurrentContainer()->GetSelection().IsEmpty());
+  ASSERT_NE(pane(), "");
+  ASSERT_NE(app.OpenDocumentFile(other.c_str()), nullptr);
+  EXPECT_TRUE(view->GetCurrentContainer()->GetSelection().IsEmpty());
+  EXPECT_EQ(pane(), "");
 }
 
 TEST_F(ViewSession, ClipboardDataThatIsNoPartsArchiveIsRefusedWithoutPasting) {

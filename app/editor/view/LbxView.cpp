@@ -262,9 +262,14 @@ void CLbxView::OnDraw(CDC* dc) {
   DrawGuides(dc);
 }
 
+void CLbxView::SetCurrentContainer(CVwPartsContainer* container) {
+  m_pCurrent = container;
+  ShowSelectionText();
+}
+
 void CLbxView::OnInitialUpdate() {
   CLbxDoc* doc = GetDocument();
-  if (doc != nullptr) m_pCurrent = doc->GetLabelContainer(CLbxApp::GetCurrent()->m_nJacketPart);
+  if (doc != nullptr) SetCurrentContainer(doc->GetLabelContainer(CLbxApp::GetCurrent()->m_nJacketPart));
   CMainFrame* frame = FrameOf(this);
   if (frame != nullptr) frame->m_pView = this;
   UpdateScrollSizes(TRUE, nullptr);
@@ -331,6 +336,7 @@ void CLbxView::DeselectAll() {
     m_pCurrent->Deselect(part);
     m_event.DrawPartHandles(nullptr, part);
   }
+  ShowSelectionText();
 }
 
 void CLbxView::EndEditAndSelectTool() {

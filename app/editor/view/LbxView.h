@@ -170,7 +170,8 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   // CLbxViewLink.
   CLbxDrawSink* GetDrawSink() override { return &m_event; }
   CVwPartsContainer* GetCurrentContainer() override { return m_pCurrent; }
-  void SetCurrentContainer(CVwPartsContainer* container) override { m_pCurrent = container; }
+  // The label shown changes: the selection text is that of its parts.
+  void SetCurrentContainer(CVwPartsContainer* container) override;
   BOOL ShowsOutlinesOnly() override { return FALSE; }
   int GetHighlightedLabel() override { return -1; }
   void ResetDrawCounter(CDC* dc) override;

@@ -198,6 +198,8 @@ void CLbxView::OnEditPaste() {
       part->Invalidate(&m_event, 1);
     }
     SetDocumentModified();
+    // The copies where they landed, not the parts they were copied from.
+    ShowSelectionText();
   } else {
     AfxMessageBox(AfxLoadStringOr(IDS_CLIPBOARD_NOT_SUPPORTED, "This Clipboard data is not supported."),
                   MB_OK | MB_ICONEXCLAMATION);
