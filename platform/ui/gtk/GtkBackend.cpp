@@ -1654,12 +1654,18 @@ UINT GtkBackend::TrackPopupMenu(HMENU menu, UINT, POINT screen, HWND owner) {
   bool done = false;
   GtkWidget* shell = gtk::NewPopupMenu(menu, &choice);
   g_signal_connect(shell, "deactivate", G_CALLBACK(OnMenuDone), &done);
-  Record* r = impl_->Find(GetAncestor(owner, GA_ROOT));
+  const HWND root = GetAncestor(owner, GA_ROOT);
+  Record* r = impl_->Find(root);
   GdkWindow* window = r && r->outer ? gtk_widget_get_window(r->outer) : nullptr;
   if (window) {
-    RECT rect{};
-    GetWindowRect(GetAncestor(owner, GA_ROOT), &rect);
-    GdkRectangle at{screen.x - rect.left, screen.y - rect.top, 1, 1};
+    // The point in the window's client area, where GTK shows that area:
+    // the frame the window manager draws (and our own frame's measures)
+    // lie outside the GTK window.
+    POINT client = screen;
+    ScreenToClient(root, &client);
+    int x = client.x, y = client.y;
+    if (r->inner) gtk_widget_translate_coordinates(r->inner, r->outer, client.x, client.y, &x, &y);
+    GdkRectangle at{x, y, 1, 1};
     gtk_menu_popup_at_rect(GTK_MENU(shell), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
   } else {
     gtk_menu_popup_at_pointer(GTK_MENU(shell), nullptr);

@@ -584,3 +584,67 @@ TEST_F(GtkBackendTest, AHiddenPopupMovedAndShownAgainOpensWhereItWasPut) {
   DestroyWindow(owner);
   ui::GtkBackend::Settle();
 }
+
+namespace {
+
+// Where the popup menu that is open now stands on the screen; it is closed
+// then, which ends the menu's loop.
+struct OpenMenu {
+  int x = -1;
+  int y = -1;
+};
+
+gboolean TakeOpenMenu(gpointer data) {
+  auto* seen = static_cast<OpenMenu*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at != nullptr; at = at->next) {
+    GtkWidget* window = GTK_WIDGET(at->data);
+    GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+    if (!gtk_widget_get_mapped(window) || child == nullptr || !GTK_IS_MENU(child)) continue;
+    gdk_window_get_origin(gtk_widget_get_window(window), &seen->x, &seen->y);
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(child));
+  }
+  g_list_free(windows);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+// A context menu opens with its corner where it was asked to (the pointer),
+// whatever frame the window manager and our window model put around the
+// window's client area.
+TEST_F(GtkBackendTest, APopupMenuOpensAtThePointItIsGiven) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  CNoteApp app;
+  app.AddNoteTemplate();
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(app.m_pMainWnd, nullptr);
+  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  RunFor(app, std::chrono::milliseconds(300));
+  const HWND view = app.View()->m_hWnd;
+  POINT point{30, 20};
+  ClientToScreen(view, &point);
+  // The same point on the X screen: the view's widget within its top-level
+  // window, and that window's place.
+  RECT viewRect{};
+  GetWindowRect(view, &viewRect);
+  GtkWidget* viewWidget = backend.WidgetOf(view);
+  GtkWidget* top = gtk_widget_get_toplevel(viewWidget);
+  int inTop = 0, downTop = 0, originX = 0, originY = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(viewWidget, top, 0, 0, &inTop, &downTop));
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  const int wantedX = originX + inTop + (point.x - viewRect.left);
+  const int wantedY = originY + downTop + (point.y - viewRect.top);
+
+  OpenMenu seen;
+  g_timeout_add(300, TakeOpenMenu, &seen);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 100, "One");
+  AppendMenuA(menu, MF_STRING, 101, "Two");
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, point.x, point.y, 0, app.m_pMainWnd->m_hWnd, nullptr);
+  DestroyMenu(menu);
+  EXPECT_NEAR(seen.x, wantedX, 2);
+  EXPECT_NEAR(seen.y, wantedY, 2);
+  app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
+}
