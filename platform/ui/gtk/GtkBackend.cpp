@@ -472,6 +472,43 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// A disabled window (the owner of a modal dialog) takes no input, but looks
+// as it did: its controls are not greyed, and its scroll bars keep their
+// sliders. Its input is stopped before GTK hands it to a widget.
+constexpr char kTopLevelWindow[] = "kavelo-top-level";
+
+bool IsUserInput(const GdkEvent* event) {
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HandleEvent(GdkEvent* event, gpointer) {
+  if (IsUserInput(event) && event->any.window != nullptr) {
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(event->any.window, &owner);
+    if (owner != nullptr && GTK_IS_WIDGET(owner)) {
+      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(owner));
+      const auto hwnd = static_cast<HWND>(g_object_get_data(G_OBJECT(top), kTopLevelWindow));
+      if (hwnd != nullptr && IsWindow(hwnd) && !IsWindowEnabled(hwnd)) return;
+    }
+  }
+  gtk_main_do_event(event);
+}
+
 bool ModifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
 
 // Posts a modifier's press or release when it differs from the last one
@@ -830,6 +867,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       }
       g_signal_connect(r.outer, "realize", G_CALLBACK(OnTopLevelRealize), data);
       g_signal_connect(r.outer, "delete-event", G_CALLBACK(OnDelete), data);
+      g_object_set_data(G_OBJECT(r.outer), kTopLevelWindow, data);
       g_signal_connect(r.outer, "key-press-event", G_CALLBACK(OnKey), data);
       g_signal_connect(r.outer, "key-release-event", G_CALLBACK(OnKey), data);
       g_signal_connect(r.outer, "configure-event", G_CALLBACK(OnTopLevelConfigure), data);
@@ -1184,7 +1222,8 @@ void GtkBackend::Impl::SyncTree(Record& r) {
 void GtkBackend::Impl::Sync(Record& r) {
   Syncing guard;
   const HWND hwnd = r.hwnd;
-  if (r.outer) gtk_widget_set_sensitive(r.outer, IsWindowEnabled(hwnd));
+  // A disabled top-level window keeps its look (HandleEvent).
+  if (r.outer && r.kind != Kind::TopLevel) gtk_widget_set_sensitive(r.outer, IsWindowEnabled(hwnd));
   switch (r.kind) {
     case Kind::TopLevel:
       gtk_window_set_title(GTK_WINDOW(r.outer), TextOf(hwnd).c_str());
@@ -1537,6 +1576,7 @@ bool GtkBackend::Start() {
   // settings, the texts of the dialogs), as they are without a display.
   std::setlocale(LC_NUMERIC, "C");
   gtk::InstallLook();
+  gdk_event_handler_set(HandleEvent, nullptr, nullptr);
   auto backend = std::make_unique<GtkBackend>();
   current = backend.get();
   SetBackend(std::move(backend));

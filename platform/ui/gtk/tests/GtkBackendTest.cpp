@@ -331,11 +331,14 @@ gboolean QuitFromTheDisplay(gpointer reached) {
 // The messages a window of the class "Clicks" got.
 struct ClickCount {
   int downs = 0;
+  int commands = 0;
 };
 
 LRESULT CountClicks(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_LBUTTONDOWN) {
-    if (auto* count = reinterpret_cast<ClickCount*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) ++count->downs;
+  if (msg == WM_LBUTTONDOWN || msg == WM_COMMAND) {
+    if (auto* count = reinterpret_cast<ClickCount*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+      ++(msg == WM_COMMAND ? count->commands : count->downs);
+    }
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -646,5 +649,38 @@ TEST_F(GtkBackendTest, APopupMenuOpensAtThePointItIsGiven) {
   EXPECT_NEAR(seen.x, wantedX, 2);
   EXPECT_NEAR(seen.y, wantedY, 2);
   app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
+}
+
+// The owner of a modal dialog is disabled: it takes no clicks, but keeps its
+// look (a greyed scroll bar would show no slider).
+TEST_F(GtkBackendTest, ADisabledWindowKeepsItsLookAndTakesNoClicks) {
+  ClickCount ownerCount;
+  const HWND owner = CreateClickWindow(u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr, &ownerCount);
+  const HWND button = CreateWindowExW(0, u"Button", u"Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 100, 30,
+                                      owner, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  const HWND bar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, 300, 20, 16, 200, owner,
+                                   reinterpret_cast<HMENU>(8), nullptr, nullptr);
+  ASSERT_TRUE(owner && button && bar);
+  SetScrollRange(bar, SB_CTL, 0, 100, TRUE);
+  PumpFor(std::chrono::milliseconds(200));
+  GtkWidget* buttonWidget = ui::GtkBackend::Current()->WidgetOf(button);
+  GtkWidget* barWidget = ui::GtkBackend::Current()->WidgetOf(bar);
+  ASSERT_TRUE(buttonWidget && barWidget);
+
+  EnableWindow(owner, FALSE);
+  PumpFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(gtk_widget_is_sensitive(barWidget)) << "the scroll bar is drawn greyed";
+  EXPECT_TRUE(gtk_widget_is_sensitive(buttonWidget));
+  Click(buttonWidget);
+  PumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(ownerCount.commands, 0) << "the disabled window took a click";
+
+  EnableWindow(owner, TRUE);
+  PumpFor(std::chrono::milliseconds(100));
+  Click(buttonWidget);
+  PumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(ownerCount.commands, 1);
+  DestroyWindow(owner);
   ui::GtkBackend::Settle();
 }
