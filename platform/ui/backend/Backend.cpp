@@ -1,6 +1,7 @@
 #include "platform/ui/backend/Backend.h"
 
 #include "platform/ui/backend/HeadlessBackend.h"
+#include "platform/ui/controls/CommonProcs.h"
 
 namespace ui {
 
@@ -12,6 +13,12 @@ std::unique_ptr<Backend>& Slot() {
 }
 
 }  // namespace
+
+int Backend::TabRowWidth(const std::vector<WString>& titles) const {
+  int width = 2 * detail::kTabRowInset;
+  for (const WString& title : titles) width += detail::TabItemWidth(title);
+  return width;
+}
 
 Backend& CurrentBackend() { return *Slot(); }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/window/WinUser.h"
 
@@ -46,6 +47,10 @@ class Backend {
   // never empty (a repaint that asks for another) cannot keep it out.
   virtual void PollInput() {}
   virtual SIZE ScreenSize() const { return SIZE{1920, 1080}; }
+  // The width in pixels a tab control needs for a row of tabs with these
+  // titles, as the windows show tabs. Headless: the row the tab control
+  // lays out itself (TCM_GETITEMRECT).
+  virtual int TabRowWidth(const std::vector<WString>& titles) const;
   // The clipboard is about to be read: a backend that shares it with
   // other programs reads theirs in (ui::ReplaceClipboard) when it changed
   // hands. After a change of the process's own, it offers that.

@@ -14,4 +14,10 @@ LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT RichEditProc(HWND, UINT, WPARAM, LPARAM);
 
+// The width in pixels a tab of the text takes in a tab control's row (an
+// estimate from the dialog font's average character); the row starts 2
+// pixels in.
+int TabItemWidth(WStringView text);
+constexpr int kTabRowInset = 2;
+
 }  // namespace ui::detail

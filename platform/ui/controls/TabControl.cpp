@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/strings/CodePage.h"
+#include "platform/ui/resources/DialogTemplate.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/controls/CommonProcs.h"
 #include "platform/ui/detail/Notify.h"
@@ -71,10 +72,9 @@ void FillA(const Tab& tab, TCITEMA& item) {
 }
 
 RECT TabRect(const TabState& s, int index) {
-  int x = 2;
-  for (int i = 0; i < index; ++i) x += static_cast<int>(s.tabs[static_cast<size_t>(i)].text.size()) * 6 + 16;
-  const int width = static_cast<int>(s.tabs[static_cast<size_t>(index)].text.size()) * 6 + 16;
-  return RECT{x, 2, x + width, kTabHeight};
+  int x = kTabRowInset;
+  for (int i = 0; i < index; ++i) x += TabItemWidth(s.tabs[static_cast<size_t>(i)].text);
+  return RECT{x, 2, x + TabItemWidth(s.tabs[static_cast<size_t>(index)].text), kTabHeight};
 }
 
 LRESULT Insert(HWND hwnd, TabState& s, int index, const TCITEMW& item) {
@@ -103,6 +103,11 @@ void UserSelect(HWND hwnd, TabState& s, int index) {
 }
 
 }  // namespace
+
+int TabItemWidth(WStringView text) {
+  // An average character of the dialog font, and the tab's padding.
+  return static_cast<int>(text.size()) * kDialogBaseUnitX + 16;
+}
 
 LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TabState* s = ControlOf<TabState>(hwnd);

@@ -1669,6 +1669,28 @@ void GtkBackend::WakeUp() { g_main_context_wakeup(nullptr); }
 
 void GtkBackend::PollInput() { g_main_context_iteration(nullptr, FALSE); }
 
+int GtkBackend::TabRowWidth(const std::vector<WString>& titles) const {
+  // A notebook like the tab controls' (the look's style sheet gives its
+  // tabs their face and padding), asked how wide its tabs make it.
+  GtkWidget* book = gtk_notebook_new();
+  g_object_ref_sink(book);
+  for (const WString& title : titles) {
+    // Only the tabs of pages that are shown take room.
+    GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* label = gtk_label_new(Utf16ToUtf8(title).c_str());
+    gtk_widget_show(page);
+    gtk_widget_show(label);
+    gtk_notebook_append_page(GTK_NOTEBOOK(book), page, label);
+  }
+  // A widget that is not shown asks for no room (it is never mapped).
+  gtk_widget_show(book);
+  int least = 0;
+  gtk_widget_get_preferred_width(book, &least, nullptr);
+  gtk_widget_destroy(book);
+  g_object_unref(book);
+  return least;
+}
+
 SIZE GtkBackend::ScreenSize() const {
   GdkRectangle area{0, 0, 1920, 1080};
   if (GdkDisplay* display = gdk_display_get_default()) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/resources/DialogTemplate.h"
 #include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/testing/Driver.h"
@@ -160,4 +162,55 @@ TEST(PropertySheet, PlainPagesGetTheNotificationsThroughTheirDialogProcedures) {
   EXPECT_EQ(win32, (std::vector<std::string>{"init 1", "setactive 1", "killactive 1", "init 2", "setactive 2",
                                              "killactive 2", "apply 1", "apply 2",  // Apply
                                              "killactive 2", "apply 1 ok", "apply 2 ok"}));
+}
+
+// A row of tabs wider than the pages widens the sheet: the tabs stay
+// inside the tab control's frame, the pages fill it and the buttons stand
+// at its right edge, with a short row as with a long one.
+TEST(PropertySheet, TheSheetIsLaidOutFromItsWidestTabRow) {
+  struct Case {
+    std::vector<const char16_t*> titles;
+    bool widened;
+  };
+  const Case cases[] = {
+      {{u" Text Settings ", u" Text Color ", u" Border ", u" Shadow ", u" Distortion ", u" Position "}, true},
+      {{u"First", u"Second"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.titles.size());
+    std::vector<std::unique_ptr<CLogPage>> pages;
+    CPropertySheet sheet("Sheet");
+    for (const char16_t* title : c.titles) {
+      pages.push_back(std::make_unique<CLogPage>("page", title));
+      sheet.AddPage(pages.back().get());
+    }
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      const HWND tab = sheet.GetTabControl();
+      RECT lastTab{};
+      SendMessageW(tab, TCM_GETITEMRECT, c.titles.size() - 1, reinterpret_cast<LPARAM>(&lastTab));
+      RECT frame{};
+      GetClientRect(tab, &frame);
+      EXPECT_LE(lastTab.right, frame.right) << "a tab hangs past the frame";
+      // The page fills the frame below the tabs.
+      RECT area = frame;
+      SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+      RECT page{};
+      GetWindowRect(pages.front()->m_hWnd, &page);
+      EXPECT_EQ(page.right - page.left, area.right - area.left);
+      // The last button ends where the tab control's frame does.
+      RECT tabOnScreen{}, cancel{}, client{};
+      GetWindowRect(tab, &tabOnScreen);
+      GetWindowRect(GetDlgItem(hwnd, ID_APPLY_NOW), &cancel);
+      EXPECT_EQ(cancel.right, tabOnScreen.right);
+      GetClientRect(hwnd, &client);
+      MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+      EXPECT_LE(tabOnScreen.right, client.right);
+      // The pages of 180 units grow with a row of tabs wider than they.
+      const RECT pageUnits = ui::DialogUnitsToPixels(RECT{0, 0, 180, 90});
+      if (c.widened) EXPECT_GT(area.right - area.left, pageUnits.right + 6);
+      driver.Click(GetDlgItem(hwnd, IDCANCEL));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  }
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/detail/DialogCreation.h"
 #include "platform/ui/detail/ModalLoop.h"
 #include "platform/ui/detail/ResourceData.h"
+#include "platform/ui/backend/Backend.h"
 
 using namespace ui::detail;
 
@@ -295,6 +296,18 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The dialog units the row of the pages' tabs needs in the tab control, as
+// the windows show it.
+short TabRowUnits(const Sheet& s) {
+  std::vector<WString> titles;
+  for (const auto& page : s.pages) titles.push_back(page.title);
+  const int pixels = ui::CurrentBackend().TabRowWidth(titles);
+  return static_cast<short>((pixels * 4 + ui::kDialogBaseUnitX - 1) / ui::kDialogBaseUnitX);
+}
+
+// The sheet is as wide as its widest page or its row of tabs, whichever is
+// wider: the pages, the tab control's frame and the buttons below all take
+// that width.
 std::vector<BYTE> SheetTemplate(const Sheet& s, const WString& caption) {
   short width = 212, height = 140;
   for (const auto& page : s.pages) {
@@ -302,6 +315,7 @@ std::vector<BYTE> SheetTemplate(const Sheet& s, const WString& caption) {
     width = std::max(width, page.dialog->cx);
     height = std::max(height, page.dialog->cy);
   }
+  width = std::max(width, static_cast<short>(TabRowUnits(s) - 6));
   const short tabWidth = static_cast<short>(width + 6);
   const short tabHeight = static_cast<short>(height + kTabStrip + 6);
   const short sheetWidth = static_cast<short>(tabWidth + 2 * kMargin);

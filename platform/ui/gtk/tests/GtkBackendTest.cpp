@@ -18,6 +18,7 @@
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/resources/DialogTemplateBuilder.h"
+#include "platform/ui/window/PropSheet.h"
 #include "platform/ui/window/RichEdit.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/gtk/GtkBackend.h"
@@ -682,5 +683,50 @@ TEST_F(GtkBackendTest, ADisabledWindowKeepsItsLookAndTakesNoClicks) {
   PumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(ownerCount.commands, 1);
   DestroyWindow(owner);
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+INT_PTR PlainPage(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+}  // namespace
+
+// A property sheet is as wide as its row of tabs needs on the screen: GTK
+// never has to widen the tab control past the frame the sheet gives it.
+TEST_F(GtkBackendTest, ASheetIsAsWideAsItsTabsShowOnTheScreen) {
+  const char16_t* titles[] = {u" Text Settings ", u" Text Color ", u" Border ", u" Shadow ", u" Distortion ",
+                              u" Position "};
+  std::vector<std::vector<BYTE>> templates;
+  std::vector<PROPSHEETPAGEW> pages;
+  for (const char16_t* title : titles) {
+    templates.push_back(ui::DialogTemplateBuilder(WS_CHILD | DS_CONTROL, 0, 0, 100, 60, title).Build());
+  }
+  for (const auto& bytes : templates) {
+    PROPSHEETPAGEW page{};
+    page.dwSize = sizeof page;
+    page.dwFlags = PSP_DLGINDIRECT;
+    page.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data());
+    page.pfnDlgProc = PlainPage;
+    pages.push_back(page);
+  }
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS;
+  header.pszCaption = u"Sheet";
+  header.nPages = static_cast<UINT>(pages.size());
+  header.ppsp = pages.data();
+  const auto sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+  ASSERT_TRUE(sheet);
+  PumpFor(std::chrono::milliseconds(300));
+  const auto tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+  GtkWidget* book = ui::GtkBackend::Current()->WidgetOf(tab);
+  ASSERT_TRUE(book);
+  int least = 0;
+  gtk_widget_get_preferred_width(book, &least, nullptr);
+  RECT frame{};
+  GetWindowRect(tab, &frame);
+  EXPECT_LE(least, frame.right - frame.left) << "the tabs hang past the frame";
+  DestroyWindow(sheet);
   ui::GtkBackend::Settle();
 }
