@@ -1,6 +1,7 @@
 #include "driver/ui/sheetsupport/settings/InkInformation.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "driver/ui/config/status/PrinterStatus.h"
 #include "driver/ui/config/strings/SafeString.h"
@@ -54,6 +55,42 @@ HMODULE MeterModule(const SheetContext* context) {
 
 void SendData(HWND dialog, int control, WPARAM command, InkMeterData& data) {
   SendDlgItemMessageW(dialog, control, WM_USER, command, reinterpret_cast<LPARAM>(data));
+}
+
+// The icon flag of an ink in error: shown unless the reply's flag 8 says
+// otherwise.
+LONG ErrorIconFlag(DWORD inkFlags) { return (inkFlags & 0x8) ? 0 : 1; }
+
+// A two-cartridge model shows the reply's levels in the meters it shows,
+// its two cartridge meters (its per-ink meters stay hidden): the black
+// meter the level of ink 1, the colour meter those of the other inks, of
+// which it shows the lowest. An ink in error fills its meter with the
+// error icon, as a per-ink meter does.
+void SendCartridgeLevels(HWND dialog, CPrinterStatus* status, DWORD s, const InkMeterData& levels, LONG count) {
+  InkMeterData data = {};
+  std::copy(std::begin(levels), std::end(levels), std::begin(data));
+  for (LONG i = 0; i < count && i < 10; ++i) {
+    if (Bit(s, 10 + i)) data[i + 1] = 0;
+  }
+  const DWORD blackFlags = status->GetInkFlags(1);
+  EnableWindow(GetDlgItem(dialog, kBlackMeter), TRUE);
+  if (blackFlags & 0x8000) {
+    data[1] = 100;
+    data[68] = ErrorIconFlag(blackFlags);
+    SendData(dialog, kBlackMeter, 19, data);
+  } else {
+    SendData(dialog, kBlackMeter, 1, data);
+  }
+  DWORD colourFlags = 0;
+  for (LONG ink = 2; ink <= count && !(colourFlags & 0x8000); ++ink) colourFlags = status->GetInkFlags(ink);
+  EnableWindow(GetDlgItem(dialog, kColourMeter), TRUE);
+  if (colourFlags & 0x8000) {
+    for (LONG k = 2; k <= std::min<LONG>(count, kInkMeterLevels); ++k) data[k] = 100;
+    data[68] = ErrorIconFlag(colourFlags);
+    SendData(dialog, kColourMeter, 20, data);
+  } else {
+    SendData(dialog, kColourMeter, 6, data);
+  }
 }
 
 }  // namespace
@@ -132,6 +169,10 @@ LONG UpdateInkMeters(HWND dialog, const SheetContext* context, CPrinterStatus* s
   // positions the record and the meters have.
   const LONG count = std::min<LONG>(levels[0], kMaxInkPositions);
   for (LONG k = 1; k <= count; ++k) data[k] = levels[k];
+  if (!IsPerInkModel(settings)) {
+    SendCartridgeLevels(dialog, status, s, data, count);
+    return 1;
+  }
   for (LONG i = 0; i < count; ++i) {
     const int meter = kFirstInkMeter + static_cast<int>(i);
     const DWORD flags = status->GetInkFlags(i + 1);

@@ -32,7 +32,8 @@ BOOL GetInkInfoText(LONG colourIndex, const SheetContext* context, LPWSTR out, U
 void GetInkToolTipText(const SheetContext* context, LONG position, LPWSTR out, UINT size);
 
 void ShowInkInformation(HWND dialog, const SheetContext* context);
-// 1 when per-ink levels were sent.
+// 1 when the reply's levels were sent: to the per-ink meters, or on a
+// two-cartridge model to its black and colour meters.
 LONG UpdateInkMeters(HWND dialog, const SheetContext* context, CPrinterStatus* status);
 void RefreshInkDisplay(HWND dialog, DWORD statusFlags, const SheetContext* context);
 void ResetInkMeters(HWND dialog, const SheetContext* context);

@@ -137,3 +137,21 @@ TEST(InkInformation, TwoCartridgeModelSetsUpItsTwoMeters) {
   GetDlgItemTextW(dialog.window, 2473, text, 16);
   EXPECT_EQ(Utf16ToUtf8(text), "T101");
 }
+
+// The levels of a two-cartridge model reach the meters a person sees: the
+// black cartridge's meter shows ink 1, the colour cartridge's the lowest of
+// the others; the hidden per-ink meters get nothing.
+TEST(InkInformation, TwoCartridgeMetersShowTheReplyLevels) {
+  SheetTestContext sheet("discjet-d1", "", "");
+  MeterDialog dialog(8);
+  ShowInkInformation(dialog.window, sheet.Context());
+  CPrinterStatus status(nullptr, nullptr, InkSummary{}, nullptr);
+  const std::string reply = InkReply({75, 60, 55, 70, 40, 45});
+  status.SetReply(reinterpret_cast<const BYTE*>(reply.data()), reply.size());
+  ASSERT_EQ(status.ParseReply(), 0);
+  EXPECT_EQ(UpdateInkMeters(dialog.window, sheet.Context(), &status), 1);
+  EXPECT_EQ(InkMeterDisplayedLevel(dialog.Meter(2475)), 75);
+  EXPECT_EQ(InkMeterDisplayedLevel(dialog.Meter(2476)), 40);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.window, 2475)) && IsWindowEnabled(GetDlgItem(dialog.window, 2476)));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(dialog.Meter(kFirstInkMeter + i)->mode, 0) << "per-ink meter " << i;
+}
