@@ -370,6 +370,14 @@ TEST_F(ViewSession, ASampleLabelOpensAndPaintsInTheView) {
 }
 
 TEST_F(ViewSession, ZoomPresetsFitInWindowAndTheLimitsOfZoomingInAndOut) {
+  // The presets read as numbered percentages, never as "4.100%".
+  for (UINT id = ID_ZOOM_25; id <= ID_ZOOM_400; ++id) {
+    char item[32] = {};
+    ::GetMenuStringA(::GetMenu(frame->m_hWnd), id, item, sizeof item, MF_BYCOMMAND);
+    const int percent = static_cast<int>(CLbxView::kZoomTable[id - ID_ZOOM_25]);
+    const std::string expected = "&" + std::to_string(id - ID_ZOOM_25 + 1) + ". " + std::to_string(percent) + "%";
+    EXPECT_EQ(std::string(item), expected);
+  }
   // At 100 % on a 96-dpi screen the 800 mm page scrolls over 3023 pixels.
   HDC screen = ::CreateCompatibleDC(nullptr);
   ASSERT_EQ(::GetDeviceCaps(screen, LOGPIXELSX), 96);
