@@ -348,7 +348,10 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   if (child) {
     ::GetClientRect(around, &area);
   } else if (around) {
-    ::GetWindowRect(GetAncestor(around, GA_ROOT), &area);
+    // An owner not yet shown, or minimised, has no place to centre on: the
+    // screen is taken, as for a window without one.
+    const HWND root = GetAncestor(around, GA_ROOT);
+    if (::IsWindowVisible(root) && !::IsIconic(root)) ::GetWindowRect(root, &area);
   }
   RECT r{};
   ::GetWindowRect(m_hWnd, &r);

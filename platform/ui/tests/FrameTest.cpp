@@ -387,3 +387,28 @@ TEST(WindowPlacement, KeepsTheNormalRectangleWhileMinimisedOrMaximised) {
 }
 
 }  // namespace
+
+// A popup centres on its owner while the owner is shown, and on the screen
+// while the owner is still hidden (a splash shown while the main window is
+// being made).
+TEST(CenterWindow, OnAShownOwnerOrElseOnTheScreen) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "popup", WS_POPUP, CRect(0, 0, 100, 50), &owner, 0));
+  const int screenW = GetSystemMetrics(SM_CXSCREEN);
+  const int screenH = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    bool ownerShown;
+    CPoint topLeft;
+  };
+  for (const Case& c : {Case{false, CPoint((screenW - 100) / 2, (screenH - 50) / 2)}, Case{true, CPoint(50, 25)}}) {
+    owner.ShowWindow(c.ownerShown ? SW_SHOW : SW_HIDE);
+    popup.CenterWindow();
+    CRect at;
+    popup.GetWindowRect(&at);
+    EXPECT_EQ(at.TopLeft(), c.topLeft) << (c.ownerShown ? "shown" : "hidden");
+  }
+  popup.DestroyWindow();
+  owner.DestroyWindow();
+}
