@@ -565,15 +565,7 @@ void CMainFrame::OnGraphics() { m_wndEditBar.ShowGraphicsPalette(); }
 void CMainFrame::OnUpdateAlways(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 
 void CMainFrame::HtmlHelp(DWORD_PTR data, UINT command) {
+  // The help pages open in the desktop's browser, which may take a moment.
   CWaitCursor wait;
-  CWinApp* app = AfxGetApp();
-  const std::string helpFile = app != nullptr ? static_cast<LPCSTR>(app->m_strHelpFilePath) : "";
-  // The help pages open in the desktop's browser; without them, say so.
-  if (!IsHelpInstalled(helpFile)) {
-    AfxMessageBox(AfxLoadStringOr(AFX_IDP_NO_HELP_INSTALLED, "No help is installed for this program."), MB_OK);
-    return;
-  }
-  if (::HtmlHelpA(nullptr, helpFile.c_str(), command, data) == nullptr) {
-    AfxMessageBox(AfxLoadStringOr(AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."), MB_OK);
-  }
+  CSDIFrameWnd::HtmlHelp(data, command);
 }

@@ -66,8 +66,8 @@ HINSTANCE Execute(const std::string& verb, const std::string& file, const std::s
       return Answer(42);
     }
   }
-  if (FindProgram("xdg-open").empty()) return Failure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
-  if (!Start({"xdg-open", target}, directory)) return Failure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  if (FindProgram(kDesktopOpener).empty()) return Failure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  if (!Start({kDesktopOpener, target}, directory)) return Failure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
   return Answer(42);
 }
 
@@ -77,7 +77,7 @@ HINSTANCE FindOpener(const std::string& file, const std::string& directory, std:
   std::string target = file[0] != '/' && !directory.empty() ? directory + "/" + file : file;
   struct stat st {};
   if (stat(target.c_str(), &st) != 0) return Failure(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
-  *program = FindProgram("xdg-open");
+  *program = FindProgram(kDesktopOpener);
   if (program->empty()) return Failure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
   return Answer(42);
 }

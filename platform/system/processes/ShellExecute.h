@@ -13,6 +13,9 @@
 
 #include "platform/base/types/WinTypes.h"
 
+// The desktop's opener, which documents and addresses are handed to.
+inline constexpr char kDesktopOpener[] = "xdg-open";
+
 constexpr INT_PTR SE_ERR_FNF = 2;
 constexpr INT_PTR SE_ERR_PNF = 3;
 constexpr INT_PTR SE_ERR_ACCESSDENIED = 5;

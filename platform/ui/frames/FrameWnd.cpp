@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/documents/Document.h"
+#include "platform/system/processes/ShellExecute.h"
 #include "platform/system/resources/ResourceAccess.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/resources/AfxResource.h"
@@ -349,10 +350,19 @@ void CFrameWnd::HtmlHelp(DWORD_PTR data, UINT command) {
   CWinApp* app = AfxGetApp();
   const CString file = app ? app->m_strHelpFilePath : CString();
   if (command != HH_CLOSE_ALL && !IsHelpInstalled(static_cast<LPCTSTR>(file))) {
-    AfxMessageBox(AFX_IDP_NO_HELP_INSTALLED);
+    AfxMessageBox(AfxLoadStringOr(AFX_IDP_NO_HELP_INSTALLED, "No help is installed for this program."), MB_OK);
     return;
   }
-  if (!::HtmlHelpA(m_hWnd, file, command, data)) AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);
+  if (::HtmlHelpA(m_hWnd, file, command, data)) return;
+  // The pages are there, but nothing showed them: the user is told which
+  // page went to which program.
+  CString message = AfxLoadStringOr(AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help.");
+  message += "\nTried to open ";
+  message += HelpPageFor(static_cast<LPCTSTR>(file), command, data).c_str();
+  message += " with ";
+  message += kDesktopOpener;
+  message += ".";
+  AfxMessageBox(message, MB_OK);
 }
 
 void CFrameWnd::OnHelp() { WinHelp(HID_BASE_RESOURCE + m_nIDHelp, HELP_CONTEXT); }

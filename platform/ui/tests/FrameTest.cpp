@@ -30,6 +30,8 @@
 #include "platform/ui/tests/NoteFrame.h"
 #include "platform/ui/tests/data/FrameTest.h"
 #include "platform/ui/testing/Driver.h"
+#include "platform/ui/window/HtmlHelp.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -411,4 +413,23 @@ TEST(CenterWindow, OnAShownOwnerOrElseOnTheScreen) {
   }
   popup.DestroyWindow();
   owner.DestroyWindow();
+}
+
+// Help whose pages are installed but that nothing could show says which
+// page was handed to which program.
+TEST_F(FrameworkFrame, HelpThatCannotBeShownSaysWhatWasTried) {
+  const fs::path folder = OutputFolder("help");
+  fs::create_directories(folder / "note-help");
+  std::ofstream(folder / "note-help" / "index.html") << "<html></html>";
+  const CString before = app.m_strHelpFilePath;
+  app.m_strHelpFilePath = (folder / "note.chm").c_str();
+  // No desktop opener on the way.
+  const fs::path empty = OutputFolder("help-no-programs");
+  const testing_support::ScopedEnvironment path("PATH", empty.c_str());
+  driver.AnswerMessageBox(IDOK);
+  static_cast<CFrameWnd*>(app.m_pMainWnd)->HtmlHelp(0, HH_DISPLAY_TOPIC);
+  app.m_strHelpFilePath = before;
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  const std::string page = (folder / "note-help" / "index.html").string();
+  EXPECT_EQ(driver.MessageBoxTexts()[0], "Failed to launch help.\nTried to open " + page + " with xdg-open.");
 }

@@ -129,6 +129,15 @@ std::string HelpPagesFolder(const std::string& helpFile) {
 
 bool IsHelpInstalled(const std::string& helpFile) { return IsFile(HelpPagesFolder(helpFile) + "/index.html"); }
 
+std::string HelpPageFor(const std::string& helpFile, UINT command, DWORD_PTR data) {
+  const std::string folder = HelpPagesFolder(helpFile);
+  if (command == HH_HELP_CONTEXT) {
+    const std::string context = folder + "/context-" + std::to_string(data) + ".html";
+    if (IsFile(context)) return context;
+  }
+  return folder + "/index.html";
+}
+
 HWND HtmlHelpA(HWND caller, LPCSTR helpFile, UINT command, DWORD_PTR data) {
   if (command == HH_CLOSE_ALL) return caller;
   if (command == HH_DISPLAY_TEXT_POPUP) {
@@ -136,12 +145,7 @@ HWND HtmlHelpA(HWND caller, LPCSTR helpFile, UINT command, DWORD_PTR data) {
     return request ? ShowTextPopup(caller, *request) : nullptr;
   }
   if (!helpFile || !IsHelpInstalled(helpFile)) return nullptr;
-  const std::string folder = HelpPagesFolder(helpFile);
-  std::string page = folder + "/index.html";
-  if (command == HH_HELP_CONTEXT) {
-    const std::string context = folder + "/context-" + std::to_string(data) + ".html";
-    if (IsFile(context)) page = context;
-  }
+  const std::string page = HelpPageFor(helpFile, command, data);
   const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteA(caller, "open", page.c_str(), nullptr, nullptr, 1));
   if (result <= 32) return nullptr;
   return caller ? caller : GetDesktopWindow();

@@ -137,6 +137,9 @@ BOOL RegisterHtmlHelpControl();
 std::string HelpPagesFolder(const std::string& helpFile);
 // True when the help file's pages are installed.
 bool IsHelpInstalled(const std::string& helpFile);
+// The page a help command opens: for HH_HELP_CONTEXT the context's own
+// page when there is one, otherwise the book's index page.
+std::string HelpPageFor(const std::string& helpFile, UINT command, DWORD_PTR data);
 
 // Opens the page for the command (HH_CLOSE_ALL does nothing; a browser
 // window is not ours to close). Answers the caller's window (there is no
