@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +63,9 @@ CString FindWritableFolder(const CString& folder, const CString& fallback) {
 BOOL IsLabelDocumentFile(const CString& path) {
   const CString extension = GetLowerExtension(path);
   if (extension.IsEmpty() || strpbrk(extension, "#%;/\\") != nullptr) return FALSE;
+  // A folder is none, whatever its name ends in.
+  struct stat st {};
+  if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return FALSE;
   if (extension == "kv1" || extension == "kv2" || extension == "kv3" || extension == kCurrentExtension) return TRUE;
   if (extension != "vkq") return FALSE;
   // A file that cannot be read as an older document is none.

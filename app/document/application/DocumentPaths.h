@@ -25,7 +25,7 @@ CString FindWritableFolder(const CString& folder, const CString& fallback);
 // TRUE for the paths the program opens as label documents: the extensions
 // "kv1" to "kv4" (any letter case), and "vkq" files whose embedded paper
 // file gives application flag 2 or 4. An empty extension, or one holding
-// any of "#%;/\", is none.
+// any of "#%;/\", is none; so is a folder of any name.
 BOOL IsLabelDocumentFile(const CString& path);
 // A copy of the folder path ending in exactly one '/' (add) or in none; the
 // root "/" stays as it is either way.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/document/application/DocumentPaths.h"
 #include "platform/base/strings/CodePage.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ TEST(DocumentPaths, LabelDocumentsAreKnownByTheirExtension) {
       {"dir.kv4\\x", FALSE}, {"a.kv#4", FALSE},  {"a.png", FALSE},     {"", FALSE},
   };
   for (const Case& c : cases) EXPECT_EQ(IsLabelDocumentFile(c.path), c.listed) << c.path;
+  // A folder named like a document is no document.
+  const testing_support::ScratchFolder folder("label-folder");
+  const std::string named = folder.File("dir.kv4");
+  std::filesystem::create_directory(named);
+  EXPECT_FALSE(IsLabelDocumentFile(named.c_str()));
 }
 
 TEST(DocumentPaths, TrailingSeparatorsAreAddedOrRemovedOnce) {

@@ -69,7 +69,10 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   const int posixFlags = OpenFlagsToPosix(nOpenFlags);
   int fd = ::open(path, posixFlags & ~O_TRUNC, 0666);
   int err = fd < 0 ? errno : 0;
-  if (fd >= 0) {
+  // A folder opens for reading here but is no file to read.
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (fd >= 0 && err == 0) {
     const UINT share = nOpenFlags & 0x70;
     int lock = 0;
     if (share == shareExclusive) lock = LOCK_EX;
@@ -79,10 +82,10 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     } else if ((posixFlags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {
       err = errno;
     }
-    if (err != 0) {
-      ::close(fd);
-      fd = -1;
-    }
+  }
+  if (fd >= 0 && err != 0) {
+    ::close(fd);
+    fd = -1;
   }
   if (fd < 0) {
     if (pError != nullptr) {

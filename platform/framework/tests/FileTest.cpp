@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/framework/files/FileException.h"
@@ -58,6 +59,13 @@ TEST(File, OpenFailuresFillTheException) {
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
   EXPECT_EQ(FileCause([] { CFile f(TempPath("no-such-file").c_str(), CFile::modeRead); }),
             CFileException::fileNotFound);
+  // A folder is no file, whatever its name says; the system's own answer
+  // for it is a refused access.
+  const testing_support::ScratchFolder folder("open-folder");
+  const std::string named = folder.File("dir.kv4");
+  std::filesystem::create_directory(named);
+  EXPECT_FALSE(file.Open(named.c_str(), CFile::modeRead | CFile::shareDenyWrite, &error));
+  EXPECT_EQ(error.m_cause, CFileException::accessDenied);
 }
 
 TEST(File, ExclusiveShareRefusesASecondLockingOpen) {
