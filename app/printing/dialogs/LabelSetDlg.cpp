@@ -6,6 +6,9 @@
 #include "app/printing/dialogs/LabelListDlg.h"
 #include "app/printing/dialogs/LabelSaveDlg.h"
 #include "app/printing/res/PrintingIds.h"
+#include "app/res/resource.h"
+#include "platform/framework/documents/Document.h"
+#include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/controlclasses/ScrollBar.h"
 
@@ -94,13 +97,30 @@ void CLabelSetDlg::OnTextChange() {
   UpdateData(FALSE);
 }
 
-void CLabelSetDlg::OnTextKillFocus() {
+BOOL CLabelSetDlg::CorrectTypedDiameters() {
   UpdateData(TRUE);
-  m_nInner = std::clamp(m_nInner, kInnerLowest, kInnerHighest);
-  m_nOuter = std::clamp(m_nOuter, kOuterLowest, kOuterHighest);
+  const int inner = std::clamp(m_nInner, kInnerLowest, kInnerHighest);
+  const int outer = std::clamp(m_nOuter, kOuterLowest, kOuterHighest);
+  const bool innerChanged = inner != m_nInner;
+  const bool outerChanged = outer != m_nOuter;
+  m_nInner = inner;
+  m_nOuter = outer;
   m_strInner = Number(m_nInner);
   m_strOuter = Number(m_nOuter);
   UpdateData(FALSE);
+  if (!innerChanged && !outerChanged) return TRUE;
+  // The user sees which value was changed, and why.
+  if (CWnd* field = GetDlgItem(innerChanged ? IDC_INNER_TEXT : IDC_OUTER_TEXT)) field->SetFocus();
+  AfxMessageBox(AfxLoadStringOr(IDS_VALUE_ADJUSTED,
+                                "An incorrect value was set. The value has been automatically adjusted."),
+                MB_OK);
+  return FALSE;
+}
+
+void CLabelSetDlg::OnTextKillFocus() { CorrectTypedDiameters(); }
+
+void CLabelSetDlg::OnOK() {
+  if (CorrectTypedDiameters()) CDialog::OnOK();
 }
 
 void CLabelSetDlg::OnHScroll(UINT, UINT, CScrollBar* bar) {

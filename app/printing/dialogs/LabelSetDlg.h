@@ -2,9 +2,9 @@
 // CLabelSetDlg: "Inner/Outer Diameter Settings" (dialog 674): the inner and
 // outer diameter of a disc label's printable ring in whole millimetres,
 // from the presets of 8 cm and 12 cm discs, sliders, up-down controls or
-// typed values, with Save Settings (into ten profile slots) and Settings
-// List (apply or delete a saved pair). The caller gives the diameters and
-// takes them after IDOK.
+// typed values (corrected into their ranges with a notice), with Save
+// Settings (into ten profile slots) and Settings List (apply or delete a
+// saved pair). The caller gives the diameters and takes them after IDOK.
 
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/controlclasses/SliderCtrl.h"
@@ -41,7 +41,14 @@ class CLabelSetDlg : public CDialog {
   void OnPreset8();
   void OnPreset12();
   void OnTextChange();
+  // A field left: its diameter corrected into the range, saying so.
   void OnTextKillFocus();
+  // OK takes the diameters only when both lie in their ranges; otherwise
+  // they are corrected, said so, and the dialog stays.
+  void OnOK() override;
+  // Puts typed diameters outside their ranges back in; FALSE, with the
+  // corrected field focused and the notice shown, when one was outside.
+  BOOL CorrectTypedDiameters();
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnSaveSettings();
   void OnSettingsList();

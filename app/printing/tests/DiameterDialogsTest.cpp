@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/document/application/LbxApp.h"
 #include "app/printing/dialogs/LabelListDlg.h"
@@ -62,7 +63,9 @@ class Diameters : public ::testing::Test {
   Driver driver;
 };
 
-TEST_F(Diameters, ThePresetFollowsThePairAndTypingIsKeptInTheRange) {
+// A typed diameter outside its range is corrected when its field is left or
+// OK is pressed, and the user is told.
+TEST_F(Diameters, ThePresetFollowsThePairAndTypingIsKeptInTheRangeSayingSo) {
   const struct {
     int inner, outer, preset;
   } cases[] = {{43, 116, 1}, {43, 76, 0}, {43, 117, 2}};
@@ -87,13 +90,24 @@ TEST_F(Diameters, ThePresetFollowsThePairAndTypingIsKeptInTheRange) {
     EXPECT_EQ(CheckedPreset(hwnd), 2) << "typing makes it a custom disc";
     driver.Focus(Item(hwnd, IDC_OUTER_TEXT));
     EXPECT_EQ(Driver::Text(Item(hwnd, IDC_INNER_TEXT)), "50");
+    EXPECT_EQ(GetFocus(), Item(hwnd, IDC_INNER_TEXT)) << "back in the corrected field";
     driver.Scroll(Item(hwnd, IDC_OUTER_SLIDER), SB_THUMBPOSITION, 100);
     EXPECT_EQ(Driver::Text(Item(hwnd, IDC_OUTER_TEXT)), "100");
+    // Enter with a diameter too small: corrected, said, and the dialog stays.
+    driver.Focus(Item(hwnd, IDC_INNER_TEXT));
+    driver.SetText(Item(hwnd, IDC_INNER_TEXT), "5");
+    driver.Key(VK_RETURN);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(Driver::Text(Item(hwnd, IDC_INNER_TEXT)), "18");
     driver.Click(Item(hwnd, IDOK));
   });
+  driver.AnswerMessageBox(IDOK);
+  driver.AnswerMessageBox(IDOK);
   ASSERT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(dialog.m_nInner, 50);
+  EXPECT_EQ(dialog.m_nInner, 18);
   EXPECT_EQ(dialog.m_nOuter, 100);
+  const std::string notice = "An incorrect value was set. The value has been automatically adjusted.";
+  EXPECT_EQ(driver.MessageBoxTexts(), (std::vector<std::string>{notice, notice}));
 }
 
 TEST_F(Diameters, SavingTakesTheFirstFreeSlotAndRefusesWhenAllAreUsed) {
