@@ -209,8 +209,13 @@ void CFigPaintPage::OnPaint() {
     fdc.SetAttributes(&pen, nullptr, &fill, nullptr);
     const double dx = area.Width() / 5.0;
     const double dy = area.Height() / 5.0;
-    fdc.Rectangle(area.left + dx, area.top + dy, area.right - dx, area.bottom - dy, 0, (area.left + area.right) / 2.0,
-                  (area.top + area.bottom) / 2.0);
+    const double cx = (area.left + area.right) / 2.0;
+    const double cy = (area.top + area.bottom) / 2.0;
+    if (m_bEllipseSample) {
+      fdc.Ellipse(area.left + dx, area.top + dy, area.right - dx, area.bottom - dy, 0, cx, cy);
+    } else {
+      fdc.Rectangle(area.left + dx, area.top + dy, area.right - dx, area.bottom - dy, 0, cx, cy);
+    }
   }
   dc.RestoreDC(saved);
 }

@@ -2,7 +2,8 @@
 // CFigPaintPage: the " Fill Color " page (template 670) of the figure
 // sheet: a plain colour, no fill ("Transparency") or a gradation from a
 // start to an end colour in one of the preset patterns, with a preview of
-// a rectangle drawn with the Lines page's pen and the fill. A field the
+// a rectangle (an ellipse for ellipses) drawn with the Lines page's pen and
+// the fill. A field the
 // selected parts disagree on starts undefined and is not written back.
 
 #include "app/sheets/palette/ColorButton.h"
@@ -41,6 +42,9 @@ class CFigPaintPage : public CPropertyPage {
   // arrow values seen (carried along).
   int m_nModesSeen = 0;
   int m_nExplicitSeen = 0;
+  // The sample is drawn as an ellipse when the figures are ellipses, else
+  // as a rectangle.
+  bool m_bEllipseSample = false;
 
   BOOL OnKillActive() override;
 

@@ -27,6 +27,8 @@ BOOL CFigureSheet::OnInitDialog() {
                                        : CFigPaintPage::kSetColor;
   }
   paint.m_nModesSeen = m_state.fillModesSeen;
+  // A gradation looks different in an ellipse: ellipses are shown as one.
+  paint.m_bEllipseSample = m_nKinds == CFigAttrMerger::kEllipse;
   paint.m_nExplicitSeen = m_state.explicitSeen;
   if (d.faceColor) paint.m_startButton.m_color = m_fill.faceColor;
   if (d.backColor) paint.m_endButton.m_color = m_fill.backColor;

@@ -381,3 +381,26 @@ TEST(FigureSheet, AGradationChosenFromThePresets) {
   EXPECT_EQ(part->Fill().grad.stopColor[0], kRed);
   EXPECT_EQ(part->Fill().grad.stopColor[1], kBlue);
 }
+
+// The preview's sample has the figures' shape: a corner of its box lies
+// inside a rectangle and outside an ellipse.
+TEST(FigureSheet, TheFillPreviewHasTheShapeOfTheFigures) {
+  struct Case {
+    int shape;
+    bool cornerFilled;
+  };
+  for (const Case c : {Case{CVwFigParts::kEllipse, false}, Case{CVwFigParts::kRectangle, true}}) {
+    SCOPED_TRACE(c.shape);
+    Face face;
+    face.Figure(c.shape, Pen(1, 5, 0), Gradation({{0, kRed}, {100, kBlue}}));
+    RunFigureSheet(face, [&](CFigureSheet& sheet, HWND hwnd, Driver& driver) {
+      driver.Select(sheet.GetTabControl(), 1);
+      CFigPaintPage& page = sheet.m_paintPage;
+      const CRect preview = PreviewRect(&page);
+      const int x = preview.left + preview.Width() / 5 + 4;
+      const int y = preview.top + preview.Height() / 5 + 4;
+      EXPECT_EQ(sheettest::PixelAt(page.m_hWnd, x, y) != RGB(255, 255, 255), c.cornerFilled);
+      driver.Click(GetDlgItem(hwnd, IDCANCEL));
+    });
+  }
+}
