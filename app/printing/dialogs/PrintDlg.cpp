@@ -71,7 +71,7 @@ BOOL CPrintDlg::SelectStartingPrinter(CComboBox* printers) {
 
 BOOL CPrintDlg::ValidateCopies(int* copies) {
   if (UpdateData(TRUE)) return TRUE;
-  *copies = std::clamp(*copies, 1, 999);
+  *copies = std::clamp(*copies, static_cast<int>(kFewestCopies), static_cast<int>(kMostCopies));
   UpdateData(FALSE);
   return FALSE;
 }

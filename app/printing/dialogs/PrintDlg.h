@@ -7,6 +7,7 @@
 // dialogs run before the framework's print loop and answer IDOK to print.
 
 #include "app/printing/VwTvq.h"
+#include "driver/ui/settings/DriverDevMode.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class CComboBox;
@@ -42,8 +43,8 @@ class CPrintDlg : public CDialog {
   BOOL SelectStartingPrinter(CComboBox* printers);
   // The selected printer line's text, or empty.
   static CString SelectedText(CComboBox* combo);
-  // Validates the dialog's values; on failure brings the copies into 1..999
-  // and shows them again.
+  // Validates the dialog's values; on failure brings the copies into the
+  // driver's range (kFewestCopies..kMostCopies) and shows them again.
   BOOL ValidateCopies(int* copies);
   // Manual Print's set-up: validates the copies, makes the chosen printer
   // (with the copies) current and runs the printer set-up dialog. TRUE when

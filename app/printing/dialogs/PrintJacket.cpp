@@ -31,14 +31,14 @@ void CPrintJacket::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_PAPER_SIZE, m_sizes);
   DDX_Control(dx, IDC_COPIES_SPIN, m_copiesSpin);
   DDX_Text(dx, IDC_COPIES, m_nCopies);
-  DDV_MinMaxInt(dx, m_nCopies, 1, 999);
+  DDV_MinMaxInt(dx, m_nCopies, kFewestCopies, kMostCopies);
   DDX_Check(dx, IDC_CUTOFF_LINE, m_bCutoffLine);
   DDX_Check(dx, IDC_FOLD_LINE, m_bFoldLine);
 }
 
 BOOL CPrintJacket::OnInitDialog() {
   CPrintDlg::OnInitDialog();
-  m_copiesSpin.SetRange32(1, 999);
+  m_copiesSpin.SetRange32(kFewestCopies, kMostCopies);
   CLbxApp* app = CLbxApp::GetCurrent();
   m_nPaperFilter = app->m_nSheetType;
   m_nPaperSize = JacketPaperSize(app);

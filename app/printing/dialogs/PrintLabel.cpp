@@ -56,7 +56,7 @@ void CPrintLabel::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_CORRECTION, m_correction);
   DDX_Control(dx, IDC_COPIES_SPIN, m_copiesSpin);
   DDX_Text(dx, IDC_COPIES, m_nCopies);
-  DDV_MinMaxInt(dx, m_nCopies, 1, 999);
+  DDV_MinMaxInt(dx, m_nCopies, kFewestCopies, kMostCopies);
   DDX_Text(dx, IDC_PRINT_POSITION_TEXT, m_strPositionInfo);
   DDX_Radio(dx, IDC_PATTERN_NONE, m_nPatternKind);
   DDX_Radio(dx, IDC_PATTERN_FIRST, m_nPatternPosition);
@@ -71,7 +71,7 @@ BOOL CPrintLabel::OnInitDialog() {
   m_colorButton.SubclassDlgItem(IDC_PATTERN_COLOR, this);
   m_colorButton.m_color = m_crPattern;
   EnablePatternControls(m_nPatternKind);
-  m_copiesSpin.SetRange32(1, 999);
+  m_copiesSpin.SetRange32(kFewestCopies, kMostCopies);
   if (!FillPrinterList(&m_printers)) {
     EnablePrinterControls(FALSE);
     AfxMessageBox(IDS_NO_DISC_PRINTER);

@@ -19,7 +19,10 @@
 #include "app/res/resource.h"
 #include "app/shell/ShellApp.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/gdi/api/Gdi.h"
+#include "platform/print/DriverUi.h"
+#include "platform/print/WinSpool.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/printing/PrinterBlocks.h"
@@ -237,16 +240,26 @@ TEST_F(PrintDialogs, ThePositionTextShowsThePrintersOffsets) {
   bare.DoModal();
 }
 
-TEST_F(PrintDialogs, CopiesOutOfRangeAreBroughtIntoIt) {
+// The dialog offers the copies the printer's driver prints, no fewer; more
+// are brought into that range.
+TEST_F(PrintDialogs, CopiesAreTheDriversRangeAndMoreAreBroughtIntoIt) {
+  const std::u16string printer = Utf8ToUtf16(kShipped);
+  const DWORD most = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, nullptr, nullptr);
+  ASSERT_GT(most, 999u);
   CPrintLabel dialog(m_job.m_pPD);
   dialog.m_pDocument = &m_doc;
   m_driver.OnModal([&](HWND hwnd) {
-    m_driver.SetText(GetDlgItem(hwnd, IDC_COPIES), "1200");
+    int low = 0, high = 0;
+    SendDlgItemMessageW(hwnd, IDC_COPIES_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                        reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(static_cast<DWORD>(high), most);
+    m_driver.SetText(GetDlgItem(hwnd, IDC_COPIES), std::to_string(most + 1));
     m_driver.Click(GetDlgItem(hwnd, IDOK));
   });
   m_driver.AnswerMessageBox(IDOK);
   m_driver.OnModal([&](HWND hwnd) {
-    EXPECT_EQ(Text(hwnd, IDC_COPIES), "999");
+    EXPECT_EQ(Text(hwnd, IDC_COPIES), std::to_string(most));
     m_driver.Click(GetDlgItem(hwnd, IDCANCEL));
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);

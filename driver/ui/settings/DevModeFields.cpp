@@ -123,7 +123,7 @@ void CDevModeFields::SetScale(LONG value) { Put16(84, value); }
 LONG CDevModeFields::GetCopies() { return I16(86); }
 
 void CDevModeFields::SetCopies(LONG value) {
-  Put16(86, std::clamp<LONG>(value, 1, 9999));
+  Put16(86, std::clamp<LONG>(value, kFewestCopies, kMostCopies));
 }
 
 LONG CDevModeFields::GetDefaultSource() { return I16(88); }

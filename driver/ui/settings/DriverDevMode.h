@@ -22,6 +22,12 @@ constexpr std::size_t kSizeRowSize = 128;
 constexpr std::size_t kTextBlockSize = 280;
 constexpr std::size_t kWatermarkBlockSize = 40;
 
+// The copies a job may ask for: the driver's one range, which its pages,
+// its capabilities, its printer-settings interface and the designer's print
+// dialogs all offer.
+constexpr LONG kFewestCopies = 1;
+constexpr LONG kMostCopies = 9999;
+
 struct DriverDevMode {
   DEVMODEW dm;                   // 0
   WORD LeadingVersion;           // 220

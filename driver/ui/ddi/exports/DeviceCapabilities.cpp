@@ -61,7 +61,7 @@ DWORD Answer(CDriverSettings* s, WORD capability, void* output) {
       if (!output) return static_cast<DWORD>(s->ListPapersForDefaultSource(nullptr));
       return static_cast<DWORD>(s->GetPaperNames(static_cast<WCHAR*>(output), nullptr));
     case DC_ORIENTATION: return 270;
-    case DC_COPIES: return 9999;
+    case DC_COPIES: return kMostCopies;
     case DC_BINADJUST: return 2;
     case DC_EMF_COMPLIANT: return 1;
     case DC_COLLATE: return (fields & DM_COLLATE) ? 1 : 0;

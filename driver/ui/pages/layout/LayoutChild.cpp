@@ -144,7 +144,7 @@ void CLayoutChild::OnInitDialog() {
     if (position >= 0) SendDlgItemMessageW(m_dialog, id, UDM_SETPOS, 0, MAKELPARAM(position, 0));
   };
   upDown(3262, 3261, 10, 400, settings->GetScalePercent());
-  upDown(3267, 3266, 1, 9999, settings->GetCopies());
+  upDown(3267, 3266, kFewestCopies, kMostCopies, settings->GetCopies());
   upDown(3274, 3273, 1, 2, mode == 2 ? 1 : mode == 3 ? 2 : -1);
   upDown(3280, 3279, 1, 4, mode == -4 ? 1 : mode == -3 ? 4 : mode == -2 ? 3 : 2);
   CreateDialogToolTips(m_dialog, kToolTipLayoutChild);

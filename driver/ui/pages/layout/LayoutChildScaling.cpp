@@ -16,7 +16,6 @@ namespace {
 
 constexpr LONG kLowestPercent = 10;
 constexpr LONG kHighestPercent = 400;
-constexpr LONG kHighestCopies = 9999;
 constexpr UINT kUserNameChars = 32;
 
 // The number in a field as a signed value; false when the text is no number.
@@ -164,16 +163,16 @@ BOOL CLayoutChild::OnCopiesEdit(UINT notification) {
     if (typed == settings->GetCopies()) return 0;
     SendMessageW(GetParent(m_dialog), WM_USER, 0, kTemplate);
     NoteSettingChanged(m_dialog, m_context, 1);
-    if (value > static_cast<DWORD>(kHighestCopies)) {
-      SetNumber(3266, kHighestCopies);
-      settings->SetCopies(kHighestCopies);
+    if (value > static_cast<DWORD>(kMostCopies)) {
+      SetNumber(3266, kMostCopies);
+      settings->SetCopies(kMostCopies);
     }
     return 1;
   }
   // Leaving the field corrects it silently: too many (or a negative number)
   // gives the most, none gives one.
   LONG copies = typed;
-  if (value > static_cast<DWORD>(kHighestCopies)) copies = kHighestCopies;
+  if (value > static_cast<DWORD>(kMostCopies)) copies = kMostCopies;
   else if (value == 0) copies = 1;
   if (copies != typed) SetNumber(3266, copies);
   settings->SetCopies(copies);

@@ -87,8 +87,8 @@ void LayoutPageApply(HWND page, SheetContext* context) {
   if (child) {
     BOOL read = FALSE;
     LONG copies = static_cast<LONG>(GetDlgItemInt(child, kCopiesField, &read, TRUE));
-    if (!read || copies < 1) copies = 1;
-    if (copies > 9999) copies = 9999;
+    if (!read || copies < kFewestCopies) copies = kFewestCopies;
+    if (copies > kMostCopies) copies = kMostCopies;
     settings->SetCopies(copies);
   }
   settings->RefreshPrintFlagsB8();

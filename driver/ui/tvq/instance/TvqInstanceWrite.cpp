@@ -36,7 +36,7 @@ bool CTvqInstance::IsValueAllowed(LONG item, LONG value, bool valueGiven) {
       const TvqUserLengthRange* range = TvqUserLength(&m_range);
       return value == 0 || (value >= range->minimum && value <= range->maximum);
     }
-    case TVQ_ITEM_COPIES: return value >= 1 && value <= 9999;
+    case TVQ_ITEM_COPIES: return value >= kFewestCopies && value <= kMostCopies;
     case TVQ_ITEM_ORIENTATION:
     case TVQ_ITEM_BIDIRECTIONAL: return value == 1 || value == 2 || value == -1;
     default: break;

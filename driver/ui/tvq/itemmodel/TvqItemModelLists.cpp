@@ -87,7 +87,7 @@ LONG CTvqItemModel::BuildValueList(LONG item, TvqValueList* list, LONG* extra, b
         AppendPairs({Pair{1, 1}, Pair{2, 2}}, bits, list);
         return tvqitem::kOk;
       }
-      case TVQ_ITEM_COPIES: *list = {1, 9999}; return tvqitem::kOk;
+      case TVQ_ITEM_COPIES: *list = {kFewestCopies, kMostCopies}; return tvqitem::kOk;
       case TVQ_ITEM_ORIENTATION: *list = {1, 2}; return tvqitem::kOk;
       case TVQ_ITEM_COLOR:
         AppendPairs({Pair{2, 1}, Pair{1, 2}, Pair{4, 8}}, ColourBits(allValues), list);
