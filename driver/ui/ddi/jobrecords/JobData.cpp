@@ -226,10 +226,13 @@ void FillJobDataRecord(CDriverSettings* s, BYTE* record) {
     std::swap(m.top, m.bottom);
   }
   if (option8) std::swap(m.left, m.right);
-  Store(record, jobdata::kMarginLeft, Div(Int{m.left} * Rx, 360));
-  Store(record, jobdata::kMarginRight, Div(Int{m.right} * Rx, 360));
-  Store(record, jobdata::kMarginTop, Div(Int{m.top} * Ry, 360));
-  Store(record, jobdata::kMarginBottom, Div(Int{m.bottom} * Ry, 360));
+  // A margin keeps the resolution of the paper's side it came from: on a
+  // page turned by a quarter the left and right margins lie down the sheet.
+  const Int sidesRes = quarterTurn ? Ry : Rx, endsRes = quarterTurn ? Rx : Ry;
+  Store(record, jobdata::kMarginLeft, Div(Int{m.left} * sidesRes, 360));
+  Store(record, jobdata::kMarginRight, Div(Int{m.right} * sidesRes, 360));
+  Store(record, jobdata::kMarginTop, Div(Int{m.top} * endsRes, 360));
+  Store(record, jobdata::kMarginBottom, Div(Int{m.bottom} * endsRes, 360));
   for (std::size_t at = jobdata::kExtent; at <= jobdata::kOffset4; at += 4) Store(record, at, 0);
   const Int storedLeft = Load(record, jobdata::kMarginLeft), storedRight = Load(record, jobdata::kMarginRight);
   const Int storedTop = Load(record, jobdata::kMarginTop), storedBottom = Load(record, jobdata::kMarginBottom);

@@ -89,6 +89,7 @@ inline DEVMODEW* AsDevMode(Bytes& bytes) { return reinterpret_cast<DEVMODEW*>(by
 // the page as printed at a resolution, and the words the geometry reads.
 struct PageFields {
   LONG resolution = 720;
+  LONG resolutionDown = 0;  // down the sheet; 0: the same as across
   LONG width = 5952;  // A4 at 720 dpi
   LONG height = 8418;
   SHORT orientation = 1;
@@ -102,7 +103,9 @@ struct PageFields {
 inline void SetPage(Bytes* dm, const PageFields& page) {
   BYTE* d = dm->data();
   AsDevMode(*dm)->dmOrientation = page.orientation;
-  for (std::size_t at : {784, 788, 800, 804}) StoreLE32(d + at, static_cast<DWORD>(page.resolution));
+  const LONG down = page.resolutionDown ? page.resolutionDown : page.resolution;
+  for (std::size_t at : {784, 800}) StoreLE32(d + at, static_cast<DWORD>(page.resolution));
+  for (std::size_t at : {788, 804}) StoreLE32(d + at, static_cast<DWORD>(down));
   StoreLE32(d + 808, static_cast<DWORD>(page.width));
   StoreLE32(d + 812, static_cast<DWORD>(page.height));
   std::memset(d + 816, 0, 32);  // page and image margins

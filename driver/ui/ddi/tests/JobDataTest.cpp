@@ -68,6 +68,31 @@ TEST_F(JobDataTest, GoldenRecords) {
   }
 }
 
+TEST_F(JobDataTest, EachMarginIsCountedInDotsOfItsOwnAxisWhereTheTwoResolutionsDiffer) {
+  // The paper's margins 30, 40, 50 and 198 (1/360 inch) at 1440 dpi across
+  // the sheet and 720 down it. A landscape page lies turned on the sheet:
+  // its left and right margins are the paper's top and bottom, down the
+  // sheet, and its top and bottom the paper's sides, across it.
+  Make(TestModel("", "", "", "left=30 top=40 right=50 bottom=198"));
+  struct Case {
+    const char* what;
+    SHORT orientation;
+    LONG margins[4];  // left, top, right, bottom at 4, 8, 12, 16 (device pixels)
+  };
+  const Case cases[] = {
+      {"portrait", 1, {30 * 4, 40 * 2, 50 * 4, 198 * 2}},
+      {"landscape", 2, {40 * 2, 50 * 4, 198 * 2, 30 * 4}},
+  };
+  for (const Case& c : cases) {
+    const Bytes record = JobData(Page({.resolution = 1440, .resolutionDown = 720, .width = 11904, .orientation = c.orientation}));
+    EXPECT_TRUE(answer) << c.what;
+    EXPECT_EQ(At(record, 4), c.margins[0]) << c.what;
+    EXPECT_EQ(At(record, 8), c.margins[1]) << c.what;
+    EXPECT_EQ(At(record, 12), c.margins[2]) << c.what;
+    EXPECT_EQ(At(record, 16), c.margins[3]) << c.what;
+  }
+}
+
 TEST_F(JobDataTest, ARecordOfAnotherVersionOrPrinterIsNotFilled) {
   Make(TestModel(""));
   const Bytes dm = Page({});
