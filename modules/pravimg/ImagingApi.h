@@ -124,6 +124,7 @@ enum ImgOrdinal : WORD {
   kImgJoin = 1303,           // ImgValueFn: 0 round, 1 bevel, 2 miter
   kImgMiterLimit = 1304,     // ImgValueFn
   kImgPenHeight = 1309,      // ImgValueFn: the pen's extent down the page (0: as high as wide)
+  kImgPageResolution = 1310,  // ImgTwoValuesFn: the page's dots per inch across and down (0: square pixels)
   kImgColour = 1305,         // ImgColourFn: selector 0 foreground, 1 background
   kImgPattern = 1306,        // ImgPatternFn
   kImgRasterCode = 1308,     // ImgValueFn: ternary raster code

@@ -20,7 +20,7 @@ KAVELO_MODULE_ORDINALS({1000, "ImgOpen"}, {1001, "ImgClose"}, {1100, "ImgPageSta
                        {1215, "ImgChordValues"}, {1216, "ImgSpans32"}, {1218, "ImgKeepPath"},
                        {1300, "ImgPenWidth"}, {1301, "ImgDashes"}, {1302, "ImgEndCap"}, {1303, "ImgJoin"},
                        {1304, "ImgMiterLimit"}, {1305, "ImgColour"}, {1306, "ImgPattern"}, {1308, "ImgRasterCode"},
-                       {1309, "ImgPenHeight"},
+                       {1309, "ImgPenHeight"}, {1310, "ImgPageResolution"},
                        {1400, "ImgSetTransform"}, {1401, "ImgMoveOrigin"}, {1402, "ImgScale"},
                        {1500, "ImgClipPath"}, {1502, "ImgSaveClip"}, {1503, "ImgRestoreClip"}, {1600, "ImgStroke"},
                        {1601, "ImgFill"}, {1602, "ImgPixel"}, {1700, "ImgImage"}, {1701, "ImgGlyph"},
@@ -124,6 +124,9 @@ KAVELO_IMG_EXPORT WORD ImgKeepPath(ImgHandle h) { return Run(h, [](ImagingPage& 
 KAVELO_IMG_EXPORT WORD ImgPenWidth(LONG width, ImgHandle h) { return Run(h, [width](ImagingPage& p) { return p.PenWidth(width); }); }
 KAVELO_IMG_EXPORT WORD ImgPenHeight(LONG height, ImgHandle h) {
   return Run(h, [height](ImagingPage& p) { return p.PenHeight(height); });
+}
+KAVELO_IMG_EXPORT WORD ImgPageResolution(LONG across, LONG down, ImgHandle h) {
+  return Run(h, [across, down](ImagingPage& p) { return p.PageResolution(across, down); });
 }
 KAVELO_IMG_EXPORT WORD ImgDashes(const DWORD* lengths, DWORD count, DWORD, ImgHandle h) {
   return Run(h, [v = Copy(lengths, count), count, null = lengths == nullptr](ImagingPage& p) {

@@ -487,6 +487,13 @@ WORD ImagingPage::PenHeight(LONG height) {
   return kImgOk;
 }
 
+WORD ImagingPage::PageResolution(LONG across, LONG down) {
+  const bool known = across > 0 && down > 0;
+  m_pageDotsAcross = known ? across : 0;
+  m_pageDotsDown = known ? down : 0;
+  return kImgOk;
+}
+
 WORD ImagingPage::Dashes(const DWORD* lengths, DWORD count) {
   m_dashes.assign(lengths, lengths + (lengths ? count : 0));
   DWORD total = 0;
@@ -625,6 +632,15 @@ WORD ImagingPage::Stroke() {
     pen.width = std::max(1.0, across);
     pen.height = std::max(1.0, down);
     dashScale = across / m_penWidth;
+  } else if (pen.width <= 1.0 && m_pageDotsAcross != m_pageDotsDown) {
+    // A thin pen on a page whose pixels are not square: the rasteriser
+    // counts its steps down the device by how long they are on paper, the
+    // dashes in pixels across the device. The page transform's quarter
+    // turns put the page's width down the device.
+    const bool turned = m_transform.a == 0;
+    pen.dotsAcross = static_cast<DWORD>(turned ? m_pageDotsDown : m_pageDotsAcross);
+    pen.dotsDown = static_cast<DWORD>(turned ? m_pageDotsAcross : m_pageDotsDown);
+    dashScale = scale * pen.dotsAcross / m_pageDotsAcross;
   }
   pen.geometric = pen.width > 1.0 || pen.Height() > 1.0;
   pen.endCap = m_endCap == 2 ? PS_ENDCAP_SQUARE : m_endCap == 0 ? PS_ENDCAP_FLAT : PS_ENDCAP_ROUND;

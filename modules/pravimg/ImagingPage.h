@@ -75,6 +75,9 @@ class ImagingPage {
   // Attributes.
   WORD PenWidth(LONG width);
   WORD PenHeight(LONG height);
+  // The page's resolutions across and down, where its pixels are not
+  // square: dashes then keep their length on paper in every direction.
+  WORD PageResolution(LONG across, LONG down);
   WORD Dashes(const DWORD* lengths, DWORD count);
   WORD EndCap(LONG code);
   WORD Join(LONG code);
@@ -179,6 +182,8 @@ class ImagingPage {
 
   LONG m_penWidth = 0;
   LONG m_penHeight = 0;  // 0: as high as wide
+  LONG m_pageDotsAcross = 0;  // 0: square page pixels
+  LONG m_pageDotsDown = 0;
   std::vector<DWORD> m_dashes;
   LONG m_endCap = 1;
   LONG m_join = 0;

@@ -39,6 +39,11 @@ struct PenSpec {
   DWORD join = PS_JOIN_ROUND;
   COLORREF color = 0;
   std::vector<DWORD> userStyle;    // dash lengths of PS_USERSTYLE, device pixels across
+  // The device's resolutions across and down, for a thin styled pen on a
+  // device whose pixels are not square: its dashes then keep their length
+  // on paper down the device as across. 0: each pixel step counts one.
+  DWORD dotsAcross = 0;
+  DWORD dotsDown = 0;
   bool opaqueGaps = false;         // gaps of styled thin pens drawn in gapColor
   COLORREF gapColor = 0xFFFFFF;
   double miterLimit = 10.0;

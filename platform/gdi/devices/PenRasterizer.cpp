@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include <cairo.h>
@@ -54,44 +55,55 @@ class RunCollector {
 
 class StyleCounter {
  public:
-  explicit StyleCounter(std::vector<DWORD> pattern) : m_pattern(std::move(pattern)) {
-    for (DWORD d : m_pattern) m_period += d;
+  // `across` and `down`: what one pixel step along each axis uses of a
+  // dash, in units of which a pattern's pixel across holds `across`.
+  StyleCounter(std::vector<DWORD> pattern, DWORD across, DWORD down)
+      : m_pattern(std::move(pattern)), m_across(across), m_down(down), m_stepUnits(across) {
+    for (DWORD d : m_pattern) m_period += std::uint64_t{d} * m_across;
     if (m_period == 0) m_pattern.clear();
   }
+  // The axis the next steps go along.
+  void StepAcross(bool across) { m_stepUnits = across ? m_across : m_down; }
   // Advances by n pixels without drawing, a dash at a time: a user style
   // can have dashes of billions of pixels.
   void Skip(LONG n) {
     if (m_pattern.empty() || n <= 0) return;
-    std::uint64_t left = static_cast<std::uint64_t>(n) % m_period;
-    while (left > 0) {
-      Refill();
-      const DWORD taken = static_cast<DWORD>(std::min<std::uint64_t>(left, m_left));
-      m_left -= taken;
-      left -= taken;
-    }
+    const unsigned __int128 units = static_cast<unsigned __int128>(static_cast<std::uint64_t>(n) % m_period) * m_stepUnits;
+    Advance(static_cast<std::uint64_t>(units % m_period));
   }
   // Whether the current pixel is in a dash; then advances by one pixel.
   bool Step() {
     if (m_pattern.empty()) return true;
     Refill();
-    bool dash = m_index % 2 == 0;
-    --m_left;
+    const bool dash = m_index % 2 == 0;
+    Advance(m_stepUnits);
     return dash;
   }
 
  private:
+  void Advance(std::uint64_t units) {
+    while (units > 0) {
+      Refill();
+      const std::uint64_t taken = std::min(units, m_left);
+      m_left -= taken;
+      units -= taken;
+    }
+  }
   // Moves to the next dash or gap when the current one is used up.
   void Refill() {
     while (m_left == 0) {
       m_index = (m_index + 1) % m_pattern.size();
-      m_left = m_pattern[m_index];
+      m_left = std::uint64_t{m_pattern[m_index]} * m_across;
     }
   }
 
   std::vector<DWORD> m_pattern;
+  std::uint64_t m_across;
+  std::uint64_t m_down;
+  std::uint64_t m_stepUnits;
   std::uint64_t m_period = 0;
   size_t m_index = static_cast<size_t>(-1);
-  DWORD m_left = 0;
+  std::uint64_t m_left = 0;
 };
 
 LONG RoundCoord(double v) { return static_cast<LONG>(std::floor(v + 0.5)); }
@@ -102,6 +114,7 @@ void ThinSegment(LONG x0, LONG y0, LONG x1, LONG y1, StyleCounter& style, RunCol
   LONG adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   LONG sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   LONG steps = std::max(adx, ady);
+  style.StepAcross(adx >= ady);
   // Only the steps whose pixels can fall inside the limit are walked; the
   // others advance the dash pattern alone. Every segment is clipped, long or
   // short: a huge figure is made of many short segments too.
@@ -168,7 +181,15 @@ void ThinSegment(LONG x0, LONG y0, LONG x1, LONG y1, StyleCounter& style, RunCol
 
 PenRuns ThinPen(const DeviceFigures& figures, const PenSpec& pen, const RECT& limit) {
   RunCollector runs(limit);
-  StyleCounter style(ThinStylePattern(pen));
+  // Where a pixel is longer down than across (or the reverse), a step down
+  // uses as much of a dash as that many pixels across.
+  DWORD across = 1, down = 1;
+  if (pen.dotsAcross > 0 && pen.dotsDown > 0 && pen.dotsAcross != pen.dotsDown) {
+    const DWORD common = std::gcd(pen.dotsAcross, pen.dotsDown);
+    across = pen.dotsDown / common;
+    down = pen.dotsAcross / common;
+  }
+  StyleCounter style(ThinStylePattern(pen), across, down);
   for (const DeviceFigure& figure : figures) {
     const auto& pts = figure.points;
     if (pts.empty()) continue;

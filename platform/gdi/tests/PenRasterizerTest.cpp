@@ -185,3 +185,68 @@ TEST(WidePen, AnEllipticalPenMitresAndDotsAsItsShapeSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lengths of the dashes a thin pen draws along the line from (0, 0)
+// to `end`, in pixels from the line's start, within `limit`.
+std::vector<LONG> ThinDashes(const PenSpec& pen, DevicePoint end, const RECT& limit) {
+  const bool down = end.y != 0;
+  std::vector<bool> drawn(static_cast<size_t>(down ? end.y : end.x), false);
+  for (const RECT& r : RasterizePenRuns({DeviceFigure{{{0, 0}, end}}}, pen, limit).fore) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      for (LONG x = r.left; x < r.right; ++x) drawn[static_cast<size_t>(down ? y : x)] = true;
+    }
+  }
+  std::vector<LONG> dashes;
+  for (size_t at = 0; at < drawn.size(); ++at) {
+    if (!drawn[at]) continue;
+    if (at == 0 || !drawn[at - 1]) dashes.push_back(0);
+    ++dashes.back();
+  }
+  return dashes;
+}
+
+}  // namespace
+
+// A thin pen's dashes count pixels across the device; where a pixel is
+// longer down the device than across (or shorter), a line down it gets
+// dashes of the same length on paper, also where only a part of the line
+// is drawn.
+TEST(ThinPen, DashesKeepTheirLengthOnPaperDownADeviceOfOtherPixelsThanAcross) {
+  struct Case {
+    DWORD dotsAcross, dotsDown;
+    std::vector<LONG> across, down;
+  };
+  const Case cases[] = {
+      {0, 0, {10, 10, 10}, {10, 10, 10}},
+      {720, 720, {10, 10, 10}, {10, 10, 10}},
+      {1440, 720, {10, 10, 10}, {5, 5, 5, 5, 5, 5}},
+      {360, 720, {10, 10, 10}, {20, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dotsAcross) + " x " + std::to_string(c.dotsDown));
+    PenSpec pen;
+    pen.style = PS_USERSTYLE;
+    pen.userStyle = {10, 10};
+    pen.dotsAcross = c.dotsAcross;
+    pen.dotsDown = c.dotsDown;
+    const RECT all{-10, -10, 1000, 1000};
+    EXPECT_EQ(ThinDashes(pen, {60, 0}, all), c.across);
+    EXPECT_EQ(ThinDashes(pen, {0, 60}, all), c.down);
+    // Rows 300 on of a long line: the pattern runs on from its start.
+    std::vector<LONG> whole = ThinDashes(pen, {0, 400}, all);
+    std::vector<LONG> part = ThinDashes(pen, {0, 400}, RECT{-10, 300, 10, 1000});
+    LONG before = 0;
+    std::vector<LONG> expected;
+    for (LONG length : whole) {
+      const LONG start = before;
+      before += length;
+      // Each dash of the whole line, cut at row 300 (the gaps between are
+      // as long as the dashes here).
+      if (start + length > 300) expected.push_back(start + length - std::max<LONG>(start, 300));
+      before += length;
+    }
+    EXPECT_EQ(part, expected);
+  }
+}

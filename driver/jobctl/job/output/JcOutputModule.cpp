@@ -58,6 +58,7 @@ void JcBindImagingEntries(JcOutputModule* m) {
   e.keepPath = Ordinal<ImgHandleFn>(h, kImgKeepPath);
   e.penWidth = Ordinal<ImgValueFn>(h, kImgPenWidth);
   e.penHeight = Ordinal<ImgValueFn>(h, kImgPenHeight);
+  e.pageResolution = Ordinal<ImgTwoValuesFn>(h, kImgPageResolution);
   e.dashes = Ordinal<ImgDashFn>(h, kImgDashes);
   e.endCap = Ordinal<ImgValueFn>(h, kImgEndCap);
   e.join = Ordinal<ImgValueFn>(h, kImgJoin);

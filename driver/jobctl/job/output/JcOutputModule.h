@@ -50,7 +50,7 @@ struct JcImagingEntries {
   ImgOpenFn open;
   ImgHandleFn close, pageEnd, pageAbandon, discardPath, closeFigure, keepPath, saveClip, restoreClip, stroke;
   ImgValueFn pageStart, bandStart, pageOptions, penWidth, penHeight, endCap, join, miterLimit, rasterCode, fill;
-  ImgTwoValuesFn moveTo32, moveOrigin, clipPath, pixel;
+  ImgTwoValuesFn moveTo32, moveOrigin, clipPath, pixel, pageResolution;
   ImgPoints32Fn lineTo32;
   ImgBeziers32Fn bezierTo32;
   ImgValuesFn arcValues, ellipseValues, arcTo23, arcTo39;

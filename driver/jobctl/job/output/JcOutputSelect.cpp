@@ -214,6 +214,17 @@ int JcSelectPen(JcJobContext* job, int colourB) {
   }
   // An imaging module without the pen's height draws every pen round.
   if (m->img.penHeight && !SendValue(m, m->img.penHeight, cache.penHeight, PenHeight(job, width))) return -1;
+  // Dash lengths count pixels across the page; with the page's two
+  // resolutions the imaging module gives a line down the page its dashes
+  // as long on paper.
+  if (m->img.pageResolution) {
+    const JcSheetResolution r = JcSheetResolutionOf(job);
+    const LONG both = static_cast<LONG>((static_cast<DWORD>(r.x & 0xFFFF) << 16) | static_cast<DWORD>(r.y & 0xFFFF));
+    if (cache.pageResolution != both) {
+      if (!Ok(m->img.pageResolution(r.x, r.y, m->imaging))) return -1;
+      cache.pageResolution = both;
+    }
+  }
   if (joinCode == 2 && s.miterLimit != 0 && !SendValue(m, m->img.miterLimit, cache.miterLimit, s.miterLimit)) return -1;
   if (!SendColour(m, colourB ? s.penColourB : s.penColourA, 0)) return -1;
   return style > 8 ? 0 : style;

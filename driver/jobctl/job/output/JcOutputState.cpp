@@ -29,7 +29,7 @@ void JcResetDrawingState(JcOutputState* state) {
 }
 
 void JcForgetImagingCache(JcOutputState* state) {
-  state->cache = JcOutputCache{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  state->cache = JcOutputCache{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   state->patternActive = false;
 }
 

@@ -22,6 +22,7 @@ struct JcOutputCache {
   LONG hatch;
   LONG rasterCode;
   LONG twoColours;
+  LONG pageResolution;  // across in the high half, down in the low
 };
 
 struct JcOutputState {

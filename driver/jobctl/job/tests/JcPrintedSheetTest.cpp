@@ -144,21 +144,30 @@ bool DrawFace(HDC dc, int index, std::string*) {
   return true;
 }
 
-// The colour of the dashed line of DrawFaceAndDashes.
+// The colours of the dashed lines of DrawFaceAndDashes: along the page's
+// width and down its height.
 constexpr COLORREF kDashColour = RGB(255, 0, 255);
+constexpr COLORREF kDownDashColour = RGB(0, 255, 255);
 
-// Page k's face, and below it a thin dashed line along the page's width,
-// 120 mm long, 10 mm below the face: dashes of a thin pen are lengths on
-// the paper (1/72 inch each step of the pen's style).
-bool DrawFaceAndDashes(HDC dc, int index, std::string* error) {
-  if (!DrawFace(dc, index, error)) return false;
+// A thin dashed line of `colour` from (x1, y1) to (x2, y2), in mm.
+void DashedLineMm(HDC dc, double x1, double y1, double x2, double y2, COLORREF colour) {
   const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
-  HPEN pen = CreatePen(PS_DASH, 0, kDashColour);
+  HPEN pen = CreatePen(PS_DASH, 0, colour);
   HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, static_cast<int>(std::lround(20 * dx)), static_cast<int>(std::lround(150 * dy)), nullptr);
-  LineTo(dc, static_cast<int>(std::lround(140 * dx)), static_cast<int>(std::lround(150 * dy)));
+  MoveToEx(dc, static_cast<int>(std::lround(x1 * dx)), static_cast<int>(std::lround(y1 * dy)), nullptr);
+  LineTo(dc, static_cast<int>(std::lround(x2 * dx)), static_cast<int>(std::lround(y2 * dy)));
   SelectObject(dc, old);
   DeleteObject(pen);
+}
+
+// Page k's face, below it a thin dashed line along the page's width and
+// beside it one down its height, each 120 mm long and 10 mm from the face:
+// dashes of a thin pen are lengths on the paper (1/72 inch each step of
+// the pen's style), whichever way the line runs.
+bool DrawFaceAndDashes(HDC dc, int index, std::string* error) {
+  if (!DrawFace(dc, index, error)) return false;
+  DashedLineMm(dc, 20, 150, 140, 150, kDashColour);
+  DashedLineMm(dc, 150, 20, 150, 140, kDownDashColour);
   return true;
 }
 
@@ -293,11 +302,15 @@ TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
         const std::string what = "sheet " + std::to_string(i + 1) + ", page " + std::to_string(k + 1);
         ExpectSameExtent(Find(fine[i], kPageColours[k]), Find(normal[i], kPageColours[k]), what);
       }
-      const std::vector<Extent> dashes = FindDashes(normal[i], kDashColour);
-      const std::vector<Extent> fineDashes = FindDashes(fine[i], kDashColour);
-      ASSERT_EQ(fineDashes.size(), dashes.size()) << "sheet " << i + 1;
-      for (size_t d = 0; d < dashes.size(); ++d) {
-        ExpectSameExtent(fineDashes[d], dashes[d], "sheet " + std::to_string(i + 1) + ", dash " + std::to_string(d + 1));
+      for (const COLORREF colour : {kDashColour, kDownDashColour}) {
+        const std::string line = colour == kDashColour ? "across the page" : "down the page";
+        const std::vector<Extent> dashes = FindDashes(normal[i], colour);
+        const std::vector<Extent> fineDashes = FindDashes(fine[i], colour);
+        ASSERT_EQ(fineDashes.size(), dashes.size()) << "sheet " << i + 1 << ", the line " << line;
+        for (size_t d = 0; d < dashes.size(); ++d) {
+          ExpectSameExtent(fineDashes[d], dashes[d],
+                           "sheet " + std::to_string(i + 1) + ", the line " + line + ", dash " + std::to_string(d + 1));
+        }
       }
     }
     // A page's face stays square: the first sheet shows the first page
