@@ -362,4 +362,45 @@ TEST(JcStampTest, GuideLinesAlternateDashesOfSixtyPixelsAt360Dpi) {
   for (unsigned x : {30u, 90u}) EXPECT_TRUE(row[x] == 0 || row[x] == 0xFFFFFFu);
 }
 
+// At 1440 x 720 dpi the guide lines keep their 12-point dashes on paper,
+// on an upright sheet and on one turned onto the device (a landscape page,
+// whose width runs down the paper): the lines run across the device
+// either way, the pen's dashes being counted along the page's width.
+TEST(JcStampTest, GuideLinesDashTwelvePointsOnPaperWhereTheTwoResolutionsDiffer) {
+  for (const SHORT orientation : {1, 2}) {
+    SCOPED_TRACE(orientation == 1 ? "portrait" : "landscape");
+    const LONG width = orientation == 1 ? 1200 : 400, height = orientation == 1 ? 400 : 1200;
+    const std::string folder = TestFolder(std::string("guide-lines-") + (orientation == 1 ? "portrait" : "landscape"));
+    TestJob test(static_cast<DWORD>(width), static_cast<DWORD>(height), 1440);
+    test.Settings().SetU16(jcs::kResolutionY, 720);
+    test.Settings().SetU16(jcs::kOrientation, static_cast<WORD>(orientation));
+    ASSERT_TRUE(test.UseModules(folder));
+    test.Job()->decorations = &JcSheetDecorations();
+    JcSetJobFlags(test.Job(), kJobGuideLines);
+    test.AddPage("")->pageRect = JcRect{0, 0, width, height};
+    ASSERT_TRUE(test.SelectOutputModule());
+    ASSERT_EQ(test.PrintSheet(), 1);
+    const PortData data = DecodePortData(test.PortBytes());
+    ASSERT_EQ(data.sheets.size(), 1u);
+    const PortSheet& sheet = data.sheets[0];
+    ASSERT_EQ(sheet.width, 1200u);
+    ASSERT_EQ(sheet.resolution[0], 1440u);
+    const std::vector<uint32_t> words = SheetWords(sheet);
+    // The last row: runs of 12 points at 1440 dpi, black and white in turn.
+    const uint32_t* row = words.data() + (sheet.height - 1) * sheet.width;
+    std::vector<unsigned> runs;
+    unsigned run = 1;
+    for (unsigned x = 1; x < sheet.width; ++x) {
+      if (row[x] == row[x - 1]) {
+        ++run;
+      } else {
+        runs.push_back(run);
+        run = 1;
+      }
+    }
+    ASSERT_GE(runs.size(), 4u);
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_EQ(runs[i], 240u) << i;
+  }
+}
+
 }  // namespace
