@@ -56,6 +56,13 @@ TEST(PageList, SheetsCopiesAndPageOrderAreListedAsTheJobAsks) {
        3, "P0 ; P1 ; P2 ; B ; $"},
       {"a booklet sheet: outer pair in front, inner pair on the back", With({Flags(kSplLayoutTwoSided), Nup(2)}), 4,
        "P0 P3 ; | P2 P1 ; $"},
+      // Shorter and longer booklets fill each sheet once, padded with blank
+      // pages; one page has a blank back side only and needs no second pass.
+      {"a booklet of one page", With({Flags(kSplLayoutTwoSided), Nup(2)}), 1, "P0 B ; $"},
+      {"a booklet of two pages", With({Flags(kSplLayoutTwoSided), Nup(2)}), 2, "P0 B ; | B P1 ; $"},
+      {"a booklet of three pages", With({Flags(kSplLayoutTwoSided), Nup(2)}), 3, "P0 B ; | P2 P1 ; $"},
+      {"a booklet of five pages", With({Flags(kSplLayoutTwoSided), Nup(2)}), 5, "P0 P3 ; P4 B ; | P2 P1 ; B B ; $"},
+      {"a booklet of eight pages", With({Flags(kSplLayoutTwoSided), Nup(2)}), 8, "P0 P3 ; P4 P7 ; | P2 P1 ; P6 P5 ; $"},
       {"a booklet sheet printed two-sided by the printer", With({Flags(kSplLayoutTwoSided), Nup(2), Sheet(kSplSheetPrinterTwoSided)}),
        4, "P0 P3 ; P2 P1 ; $"},
       {"two sides with a blank back side print no second pass", With({Flags(kSplLayoutTwoSided)}), 2, "P0 ; $", true},
