@@ -80,6 +80,11 @@ DWORD SheetNumberJustCompleted(const SplJobContext* job) {
 
 SplListSelector ListOfOrder(const SplJobContext* job) { return SplHas(job, kSplReverseOrder) ? kBackList : kPageList; }
 
+// Whether each sheet is followed by the entries of its further copies.
+bool UncollatedCopies(const SplJobContext* job) {
+  return !SplHas(job, kSplReverseOrder) && !SplHas(job, kSplCollate) && job->copies.load() >= 2;
+}
+
 }  // namespace
 
 DWORD SplCurrentSheetIndex(const SplJobContext* job) { return SheetNumberJustCompleted(job); }
@@ -145,12 +150,18 @@ int SplOrderBookletSheet(SplJobContext* job) {
     front.push_back(kEntrySheetEnd);
     front += pair(inner);
   } else {
-    front += outerBack ? pair(inner) : pair(outer);
+    const SplListEntry(&frontPair)[2] = outerBack ? inner : outer;
+    const SplListEntry(&backPair)[2] = outerBack ? outer : inner;
+    front += pair(frontPair);
     Bytes back;
     if (copySet) back.push_back(kEntryCopySet);
-    back += outerBack ? pair(outer) : pair(inner);
+    back += pair(backPair);
     back.push_back(kEntrySheetEnd);
     if (!SplWriteToList(job, back.data(), back.size(), kBackList)) return 0;
+    // Further copies print the back side as often as the front; each side's
+    // captured printer data is named after the page it now begins with.
+    if (UncollatedCopies(job) && !SplWriteSheetCopies(job, backPair[0].name, kBackList)) return 0;
+    job->sheetFirstPage = frontPair[0].name;
   }
   if (!RewriteFrom(job, selector, tail.start, front)) return 0;
   SplAddDeviceDataBlock(job->statusBlock, reinterpret_cast<const BYTE*>(&job->deviceData));
@@ -179,8 +190,7 @@ int SplEndSheet(SplJobContext* job) {
     return 0;
   }
   // Uncollated copies follow the sheet in the list it went to.
-  if (!SplHas(job, kSplReverseOrder) && !SplHas(job, kSplCollate) && job->copies.load() >= 2 &&
-      !SplWriteSheetCopies(job, job->sheetFirstPage, sheetList)) {
+  if (UncollatedCopies(job) && !SplWriteSheetCopies(job, job->sheetFirstPage, sheetList)) {
     return 0;
   }
   SplUpdatePageProgress(job);

@@ -33,6 +33,7 @@ auto Nup(WORD kind) {
 }
 auto Sheet(DWORD f) { return [f](TestSettings& s) { s.sheetFlags |= f; }; }
 auto Collate() { return [](TestSettings& s) { s.collate = 1; }; }
+auto BookletOrder(SHORT order) { return [order](TestSettings& s) { s.bookletOrder = order; }; }
 
 TEST(PageList, SheetsCopiesAndPageOrderAreListedAsTheJobAsks) {
   const ListCase cases[] = {
@@ -65,6 +66,15 @@ TEST(PageList, SheetsCopiesAndPageOrderAreListedAsTheJobAsks) {
       {"a booklet of eight pages", With({Flags(kSplLayoutTwoSided), Nup(2)}), 8, "P0 P3 ; P4 P7 ; | P2 P1 ; P6 P5 ; $"},
       {"a booklet sheet printed two-sided by the printer", With({Flags(kSplLayoutTwoSided), Nup(2), Sheet(kSplSheetPrinterTwoSided)}),
        4, "P0 P3 ; P2 P1 ; $"},
+      // Uncollated copies of a booklet's sheet print its back side as often
+      // as its front, each replayed from the capture of its own first page.
+      {"uncollated copies of a booklet sheet", With({Flags(kSplLayoutTwoSided), Nup(2), Copies(3)}), 4,
+       "P0 P3 ; x2 ; | P2 P1 ; x2 ; $"},
+      {"captured copies of a booklet sheet", With({Flags(kSplLayoutTwoSided), Nup(2), Copies(2), Flags(kSplLayoutCaptureCopies)}),
+       4, "C P0 P3 ; R0 ; | C P2 P1 ; R2 ; $"},
+      {"captured copies of a booklet sheet in the other order",
+       With({Flags(kSplLayoutTwoSided), Nup(2), Copies(2), Flags(kSplLayoutCaptureCopies), BookletOrder(1)}), 4,
+       "C P3 P0 ; R3 ; | C P1 P2 ; R1 ; $"},
       {"two sides with a blank back side print no second pass", With({Flags(kSplLayoutTwoSided)}), 2, "P0 ; $", true},
   };
   for (const ListCase& c : cases) {

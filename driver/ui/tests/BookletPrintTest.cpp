@@ -152,3 +152,47 @@ TEST_F(BookletPrintTest, SixPagesPrintAsTwoFoldedSheetsOuterSidesFirstThenInnerS
   const std::vector<std::array<int, 2>> expected = {{4, 1}, {0, 5}, {3, 2}, {0, 6}, {0, 0}};
   EXPECT_EQ(sides, expected);
 }
+
+TEST_F(BookletPrintTest, TwoCopiesOfABookletPrintBothSidesOfEverySheetTwice) {
+  std::vector<BYTE> devMode(kDevModeSize, 0);
+  {
+    CDriverSettings settings(nullptr, printer, name.c_str(), name.c_str());
+    ASSERT_TRUE(settings.IsValid());
+    SetBookletOff(&settings);
+    SetBookletOn(&settings);
+    settings.SetOption(2, 1);
+    settings.CopyDevMode(devMode.data());
+  }
+  const std::string port = StoreDevMode(&devMode);
+  ASSERT_FALSE(port.empty());
+  fs::remove(port);
+
+  LabelPrintOptions options;
+  options.printer = name;
+  options.booklet = true;
+  options.copies = 2;
+  std::string error;
+  ASSERT_TRUE(PrintLabelJob(
+      options, "booklet copies", 4,
+      [](HDC dc, int index, std::string*) {
+        const RECT page{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+        HBRUSH brush = CreateSolidBrush(kPageColours[static_cast<size_t>(index) + 1]);
+        FillRect(dc, &page, brush);
+        DeleteObject(brush);
+        return true;
+      },
+      &error))
+      << error;
+
+  const PortData data = DecodePortData(ReadBytes(port));
+  ASSERT_EQ(data.error, "");
+  std::vector<std::array<int, 2>> sides;
+  for (const PortSheet& sheet : data.sheets) {
+    sides.push_back(
+        {PageAt(sheet, sheet.width / 2, sheet.height / 4), PageAt(sheet, sheet.width / 2, sheet.height * 3 / 4)});
+  }
+  // Uncollated: the outer side twice, then, after the stack is turned, the
+  // inner side twice, and the closing sheet.
+  const std::vector<std::array<int, 2>> expected = {{4, 1}, {4, 1}, {3, 2}, {3, 2}, {0, 0}};
+  EXPECT_EQ(sides, expected);
+}
