@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/base/runtime/Time.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/JobInfo.h"
 #include "platform/print/PortWriter.h"
@@ -219,12 +220,44 @@ DWORD CPrintJobStore::Ids(WStringView printer, std::vector<DWORD>* ids) {
 void CPrintJobStore::RemoveAbandoned(WStringView printer) {
   for (DWORD id : StoredIds(printer)) {
     JobRecord job;
-    if (Get(printer, id, &job) != ERROR_SUCCESS || !(job.status & JOB_STATUS_SPOOLING)) continue;
+    if (Get(printer, id, &job) != ERROR_SUCCESS) continue;
+    const bool spooling = job.status & JOB_STATUS_SPOOLING;
+    const bool unsent = !spooling && (job.status & (JOB_STATUS_PRINTING | JOB_STATUS_ERROR)) &&
+                        !(job.status & (JOB_STATUS_PAUSED | JOB_STATUS_PRINTED));
+    if (!spooling && !unsent) continue;
     // A job of a store written before jobs named their process has no
     // owner to ask about: it is left alone.
     if (job.owner.pid == 0 || job.owner.IsRunning()) continue;
-    Remove(printer, id);
+    if (Remove(printer, id) == ERROR_SUCCESS && unsent) LogDropped(job);
   }
+}
+
+void CPrintJobStore::LogDropped(const JobRecord& job) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char stamp[32];
+  std::snprintf(stamp, sizeof(stamp), "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
+  const std::string why = (job.status & JOB_STATUS_ERROR)
+                              ? "its data could not be delivered" +
+                                    (job.statusText.empty() ? std::string() : " (" + Utf16ToUtf8(job.statusText) + ")") +
+                                    " and its process has ended"
+                              : std::string("its process ended while sending it to the port");
+  std::string line = std::string(stamp) + " dropped job " + std::to_string(job.id) + " \"" +
+                     Utf16ToUtf8(job.document) + "\" of " + Utf16ToUtf8(job.user) + " on \"" +
+                     Utf16ToUtf8(job.printer) + "\": " + why;
+  // A name is the printing program's to choose: it never starts a line.
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  line += '\n';
+  const int log = open(CPrinterStore::LogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (log < 0) return;
+  // One write, so that lines of processes cleaning up at once never mix.
+  if (write(log, line.data(), line.size()) < 0) {
+    // A log that cannot take the line loses it; the job goes all the same.
+  }
+  close(log);
 }
 
 DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {
@@ -246,14 +279,15 @@ DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {
   return Put(*job);
 }
 
-DWORD CPrintJobStore::Despool(JobRecord* job) {
+DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   PrinterRecord printer;
   if (const DWORD error = CPrinterStore::GetPrinter(job->printer, &printer); error != ERROR_SUCCESS) return error;
   job->status = (job->status & ~(JOB_STATUS_ERROR | JOB_STATUS_RESTART)) | JOB_STATUS_PRINTING;
   Put(*job);
   const std::string spool = SpoolFilePath(job->id);
+  *place = Utf16ToUtf8(job->outputFile.empty() ? printer.port : job->outputFile);
   const DWORD error = job->outputFile.empty() ? CPortWriter::Send(printer.port, spool)
-                                              : CPortWriter::CopyToFile(spool, Utf16ToUtf8(job->outputFile));
+                                              : CPortWriter::CopyToFile(spool, *place);
   job->status &= ~JOB_STATUS_PRINTING;
   if (error != ERROR_SUCCESS) {
     job->status |= JOB_STATUS_ERROR;

@@ -15,6 +15,13 @@
 // process has ended (killed, crashed) can never be finished: reading the
 // queue or adding a job removes such jobs with their spool files, and
 // adding a job also removes the named objects no process holds any more.
+// So does a complete job that its process was sending to the port when it
+// ended, or whose data could not be delivered, once that process has
+// ended: nobody is left waiting for it, and sending it later would print a
+// job its user was told had failed (or had given up on), or hang each new
+// job on a port that hung the last. Each such job is named in the print
+// system's log (CPrinterStore::LogPath) as it goes. Paused jobs and jobs a
+// printer keeps once printed stay.
 
 #include <string>
 #include <vector>
@@ -52,13 +59,18 @@ class CPrintJobStore {
   // The printer's jobs in the order they were submitted, after the jobs
   // abandoned by their ended processes were removed.
   static DWORD Ids(WStringView printer, std::vector<DWORD>* ids);
-  // Removes the printer's jobs still spooling whose process has ended.
+  // Removes the printer's jobs that their ended process left unfinished:
+  // still spooling, being sent, or failed to deliver.
   static void RemoveAbandoned(WStringView printer);
   static std::string SpoolFilePath(DWORD id);
   // Appends to the job's spool file and counts the bytes in the record.
   static DWORD Append(JobRecord* job, const void* data, DWORD bytes);
   // Sends a complete job's spool file to its output file or the printer's
   // port and records the outcome: printed (and removed unless the printer
-  // keeps printed jobs), or JOB_STATUS_ERROR with the reason as status text.
-  static DWORD Despool(JobRecord* job);
+  // keeps printed jobs), or JOB_STATUS_ERROR with the reason as status text
+  // and the port or output file the data was for in `place`.
+  static DWORD Despool(JobRecord* job, std::string* place);
+
+ private:
+  static void LogDropped(const JobRecord& job);
 };

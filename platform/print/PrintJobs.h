@@ -11,7 +11,10 @@
 // ERROR_SPL_NO_STARTDOC (no document started on the handle),
 // ERROR_INVALID_PRINTER_STATE (a document already started),
 // ERROR_PRINT_CANCELLED (the job was cancelled while it was written),
-// ERROR_INVALID_PARAMETER (no such job), ERROR_INVALID_LEVEL.
+// ERROR_INVALID_PARAMETER (no such job), ERROR_INVALID_LEVEL. A failure of
+// the files beneath also names where it happened (GetLastErrorPlace): the
+// spool folder for data that could not be stored, the port or output file
+// for data that could not be delivered.
 
 #include "platform/base/types/WinTypes.h"
 #include "platform/print/JobInfo.h"
@@ -22,7 +25,9 @@ BOOL StartPagePrinter(HANDLE printer);
 BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LPDWORD written);
 BOOL EndPagePrinter(HANDLE printer);
 // Sends the job on; FALSE (the job stays queued with JOB_STATUS_ERROR) when
-// its data could not be delivered.
+// its data could not be delivered. A job some of whose data could not be
+// stored (a WritePrinter that failed) is cut: it is dropped, never sent,
+// and EndDocPrinter fails with that write's error and place.
 BOOL EndDocPrinter(HANDLE printer);
 // Drops the handle's job and its data.
 BOOL AbortPrinter(HANDLE printer);

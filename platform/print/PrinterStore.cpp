@@ -170,6 +170,8 @@ std::string CPrinterStore::DriverDirectory() { return Folder("spool/drivers"); }
 
 std::string CPrinterStore::SpoolDirectory() { return Folder("spool/printers"); }
 
+std::string CPrinterStore::LogPath() { return JoinPath(Folder("spool"), "print.log"); }
+
 DWORD CPrinterStore::CanAdminister() {
   Key key;
   return key.Create(kPrintRoot) == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;

@@ -69,6 +69,9 @@ class CPrinterStore {
   // (0755) when missing.
   static std::string DriverDirectory();
   static std::string SpoolDirectory();
+  // The print system's log, <machine root>/spool/print.log: one line for
+  // each job it dropped without printing it.
+  static std::string LogPath();
   // 0 when this process may change the machine's printers, else
   // ERROR_ACCESS_DENIED.
   static DWORD CanAdminister();

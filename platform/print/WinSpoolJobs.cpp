@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrintJobs.h"
@@ -24,6 +26,10 @@ struct OpenDocument {
   DWORD job = 0;
   WString printer;
   bool inPage = false;
+  // The first write that lost data, and where it went: the job is cut and
+  // never reaches the port.
+  DWORD writeError = ERROR_SUCCESS;
+  std::string writePlace;
 };
 
 class COpenDocuments {
@@ -43,6 +49,14 @@ class COpenDocuments {
     std::lock_guard guard(m_lock);
     m_documents[handle] = document;
   }
+  // Changes the handle's document in place: the job's worker writes while
+  // the thread that draws ends pages.
+  template <class Change>
+  void Update(HANDLE handle, Change change) {
+    std::lock_guard guard(m_lock);
+    auto found = m_documents.find(handle);
+    if (found != m_documents.end()) change(found->second);
+  }
   void Drop(HANDLE handle) {
     std::lock_guard guard(m_lock);
     m_documents.erase(handle);
@@ -55,6 +69,11 @@ class COpenDocuments {
 
 BOOL Fail(DWORD error) {
   SetLastError(error);
+  return FALSE;
+}
+
+BOOL FailAt(DWORD error, const std::string& place) {
+  SetLastErrorAt(error, place);
   return FALSE;
 }
 
@@ -96,8 +115,9 @@ WString MachineName() {
 // A complete job that is neither paused nor failed goes to the port.
 BOOL SendIfReady(JobRecord* job) {
   if (job->status & (JOB_STATUS_SPOOLING | JOB_STATUS_PAUSED | JOB_STATUS_PRINTED)) return TRUE;
-  const DWORD error = CPrintJobStore::Despool(job);
-  return error == ERROR_SUCCESS ? TRUE : Fail(error);
+  std::string place;
+  const DWORD error = CPrintJobStore::Despool(job, &place);
+  return error == ERROR_SUCCESS ? TRUE : FailAt(error, place);
 }
 
 template <class Ch>
@@ -166,7 +186,10 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
   job.status = JOB_STATUS_SPOOLING;
   GetSystemTime(&job.submitted);
   if (const DWORD error = CPrintJobStore::Add(&job); error != ERROR_SUCCESS) return Fail(error);
-  COpenDocuments::Instance().Set(printer, OpenDocument{job.id, state.printer, false});
+  OpenDocument document;
+  document.job = job.id;
+  document.printer = state.printer;
+  COpenDocuments::Instance().Set(printer, document);
   return job.id;
 }
 
@@ -174,8 +197,7 @@ BOOL StartPagePrinter(HANDLE printer) {
   OpenDocument document;
   JobRecord job;
   if (!DocumentOf(printer, &document, &job)) return FALSE;
-  document.inPage = true;
-  COpenDocuments::Instance().Set(printer, document);
+  COpenDocuments::Instance().Update(printer, [](OpenDocument& open) { open.inPage = true; });
   return TRUE;
 }
 
@@ -185,7 +207,15 @@ BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LPDWORD written) {
   JobRecord job;
   if (!DocumentOf(printer, &document, &job)) return FALSE;
   if (!data && bytes > 0) return Fail(ERROR_INVALID_PARAMETER);
-  if (const DWORD error = CPrintJobStore::Append(&job, data, bytes); error != ERROR_SUCCESS) return Fail(error);
+  if (const DWORD error = CPrintJobStore::Append(&job, data, bytes); error != ERROR_SUCCESS) {
+    const std::string place = CPrinterStore::SpoolDirectory();
+    COpenDocuments::Instance().Update(printer, [&](OpenDocument& open) {
+      if (open.writeError != ERROR_SUCCESS) return;
+      open.writeError = error;
+      open.writePlace = place;
+    });
+    return FailAt(error, place);
+  }
   if (written) *written = bytes;
   return TRUE;
 }
@@ -195,8 +225,7 @@ BOOL EndPagePrinter(HANDLE printer) {
   JobRecord job;
   if (!DocumentOf(printer, &document, &job)) return FALSE;
   if (document.inPage) {
-    document.inPage = false;
-    COpenDocuments::Instance().Set(printer, document);
+    COpenDocuments::Instance().Update(printer, [](OpenDocument& open) { open.inPage = false; });
     ++job.totalPages;
     if (const DWORD error = CPrintJobStore::Put(job); error != ERROR_SUCCESS) return Fail(error);
   }
@@ -210,6 +239,12 @@ BOOL EndDocPrinter(HANDLE printer) {
   if (!found && GetLastError() != ERROR_PRINT_CANCELLED) return FALSE;
   COpenDocuments::Instance().Drop(printer);
   if (!found) return FALSE;
+  // Data that could not be stored leaves a cut job: it goes, and the
+  // failure is the document's.
+  if (document.writeError != ERROR_SUCCESS) {
+    CPrintJobStore::Remove(document.printer, document.job);
+    return FailAt(document.writeError, document.writePlace);
+  }
   if (document.inPage) ++job.totalPages;
   job.status &= ~JOB_STATUS_SPOOLING;
   if (const DWORD error = CPrintJobStore::Put(job); error != ERROR_SUCCESS) return Fail(error);

@@ -1,14 +1,26 @@
 #include "platform/base/types/WinError.h"
+#include "platform/base/types/LastErrorPlace.h"
 
 #include <cerrno>
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
+thread_local std::string t_lastErrorPlace;
 }
 
 DWORD GetLastError() { return t_lastError; }
 
-void SetLastError(DWORD error) { t_lastError = error; }
+void SetLastError(DWORD error) {
+  t_lastError = error;
+  if (!t_lastErrorPlace.empty()) t_lastErrorPlace.clear();
+}
+
+void SetLastErrorAt(DWORD error, const std::string& place) {
+  t_lastError = error;
+  t_lastErrorPlace = place;
+}
+
+const std::string& GetLastErrorPlace() { return t_lastErrorPlace; }
 
 DWORD WinErrorFromErrno(int err) {
   switch (err) {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/gdi/api/Gdi.h"
@@ -33,6 +35,14 @@ EngPath PathOf(const DeviceFigures& figures, bool closeAll) {
 }
 
 MIX MixOf(int rop2) { return static_cast<MIX>(rop2 | (rop2 << 8)); }
+
+// The answer of a job call that failed: a job the user or the print system
+// cancelled is the user's abort, anything else an error. The last error
+// stays as the failure left it.
+int JobFailure() {
+  const DWORD error = GetLastError();
+  return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED ? SP_USERABORT : SP_ERROR;
+}
 
 // The dash lengths of the pen's style in device pixels (across the page):
 // a thin pen's in pixels, a wide pen's as long as the screen draws them,
@@ -310,24 +320,42 @@ int PrinterDevice::StartDoc(const std::string& name) {
 }
 
 int PrinterDevice::StartPage() {
-  if (!m_inDocument || !StartPagePrinter(m_printer) || !m_engine.StartPage()) return SP_ERROR;
+  if (!m_inDocument) return SP_ERROR;
+  // The driver first: a job it has given up on says why (its job in the
+  // print system is gone by then, which would only say "cancelled").
+  if (!m_engine.StartPage() || !StartPagePrinter(m_printer)) return JobFailure();
   return 1;
 }
 
 int PrinterDevice::EndPage() {
   if (!m_inDocument) return SP_ERROR;
-  const BOOL sent = m_engine.SendPage();
-  const BOOL ended = EndPagePrinter(m_printer);
-  return sent && ended ? 1 : SP_ERROR;
+  if (!m_engine.SendPage()) {
+    // The driver's failure is the one to tell; the spooler's page still ends.
+    const DWORD error = GetLastError();
+    const std::string place = GetLastErrorPlace();
+    EndPagePrinter(m_printer);
+    SetLastErrorAt(error, place);
+    return JobFailure();
+  }
+  return EndPagePrinter(m_printer) ? 1 : JobFailure();
 }
 
 int PrinterDevice::EndDoc() {
   if (!m_inDocument) return SP_ERROR;
   m_inDocument = false;
   m_driverUi.DocumentEvent(m_printer, nullptr, DOCUMENTEVENT_ENDDOC, 0, nullptr, 0, nullptr);
-  const BOOL ended = m_engine.EndDoc();
-  const BOOL delivered = EndDocPrinter(m_printer);
-  return ended && delivered ? 1 : SP_ERROR;
+  SetLastError(ERROR_SUCCESS);
+  if (!m_engine.EndDoc()) {
+    // The driver could not finish the job (its data was cut by a failed
+    // write, or the job was cancelled): a cut job never reaches the port,
+    // so the spooler's job goes rather than being sent.
+    const DWORD error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
+    const std::string place = GetLastErrorPlace();
+    AbortPrinter(m_printer);
+    SetLastErrorAt(error, place);
+    return JobFailure();
+  }
+  return EndDocPrinter(m_printer) ? 1 : JobFailure();
 }
 
 int PrinterDevice::AbortDoc() {

@@ -30,6 +30,11 @@ class PrinterDevice : public DcDevice {
   void Blt(const BltDraw& blt, const Region* clip) override;
   void PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color, int rop2,
                  const Region* clip) override;
+  // A failure answers SP_USERABORT when the job was cancelled (by the user
+  // or in the print system) and SP_ERROR otherwise, with the last error (and
+  // its place) as the driver or the print system left it. A document the
+  // driver could not finish is dropped from the print system, never sent
+  // to the port cut short.
   int StartDoc(const std::string& name) override;
   int StartPage() override;
   int EndPage() override;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include <signal.h>
 #include <sys/mount.h>
@@ -19,6 +21,7 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobStore.h"
+#include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/registry/Registry.h"
 
@@ -320,6 +323,85 @@ TEST_F(PrintJobsTest, AJobOfAKilledProcessLeavesTheQueueWithItsSpoolFile) {
   EXPECT_EQ(Port(), "next");
   EXPECT_FALSE(Job(killed, &info));
   EXPECT_EQ(SpoolFiles(), spoolFiles);
+}
+
+// A complete job its process left unsent, killed while sending it to the
+// port or ended after the port refused it, can never be finished: the next
+// look at the queue drops it with its spool file and names it in the print
+// system's log. (The port that hangs is a pipe nobody reads.)
+TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
+  const fs::path pipePort = m_folder / "hanging-port";
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  const fs::path folderPort = m_folder / "folder-port";
+  fs::create_directories(folderPort);
+  const struct {
+    const char* name;
+    fs::path port;
+    bool killed;
+    std::string why;
+  } cases[] = {
+      {"killed while sending", pipePort, true, "its process ended while sending it to the port"},
+      {"refused by the port", folderPort, false, "its data could not be delivered"},
+  };
+  const std::set<std::string> spoolFiles = SpoolFiles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WString port = Utf8ToUtf16(c.port.string());
+    PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};
+    ASSERT_TRUE(AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(kLocalPortMonitor)));
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(u"Unsent Printer");
+    info.pPortName = const_cast<LPWSTR>(port.c_str());
+    info.pDriverName = const_cast<LPWSTR>(u"Kavelo Driver");
+    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    ASSERT_NE(printer, nullptr);
+    int pipes[2];
+    ASSERT_EQ(pipe(pipes), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipes[0]);
+      DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
+      const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
+      DWORD written = 0;
+      if (id == 0 || !WritePrinter(printer, const_cast<char*>("job"), 3, &written)) _exit(1);
+      if (write(pipes[1], &id, sizeof(id)) != sizeof(id)) _exit(2);
+      _exit(EndDocPrinter(printer) ? 3 : 0);
+    }
+    close(pipes[1]);
+    DWORD id = 0;
+    ASSERT_EQ(read(pipes[0], &id, sizeof(id)), static_cast<ssize_t>(sizeof(id)));
+    close(pipes[0]);
+    const auto status = [&] {
+      DWORD needed = 0;
+      GetJobW(printer, id, 1, nullptr, 0, &needed);
+      std::vector<BYTE> buffer(needed);
+      return needed && GetJobW(printer, id, 1, buffer.data(), needed, &needed)
+                 ? reinterpret_cast<JOB_INFO_1W*>(buffer.data())->Status
+                 : 0;
+    };
+    if (c.killed) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!(status() & JOB_STATUS_PRINTING) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(status() & JOB_STATUS_PRINTING) << "the job is never being sent";
+      kill(child, SIGKILL);
+      EXPECT_EQ(ExitCode(child), 128 + SIGKILL);
+    } else {
+      EXPECT_EQ(ExitCode(child), 0) << "the port took the job";
+    }
+    std::vector<DWORD> ids;
+    CPrintJobStore::Ids(u"Unsent Printer", &ids);
+    EXPECT_EQ(ids, std::vector<DWORD>{}) << "the unsent job stays queued";
+    EXPECT_EQ(SpoolFiles(), spoolFiles);
+    const std::string log = Contents(CPrinterStore::LogPath());
+    const std::size_t line = log.find("dropped job " + std::to_string(id) + " ");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.why), std::string::npos) << log;
+    DeletePrinter(printer);
+    ClosePrinter(printer);
+  }
 }
 
 // What was printed is the user's own: a new port file can be read by its
