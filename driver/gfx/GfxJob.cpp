@@ -13,6 +13,8 @@
 #include "driver/gfx/JobModule.h"
 #include "driver/gfx/SpoolRecords.h"
 #include "driver/ui/settings/DevModeFields.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
@@ -48,6 +50,14 @@ Fn Engine(GfxPdev* pdev, std::size_t slot) {
 }
 
 GfxPdev* PdevOfDeviceSurface(SURFOBJ* surface) { return GfxPdevOfSurface(surface); }
+
+// A page or document that failed because its stream broke fails with the
+// stream's reason (the job module said it when it refused the bytes).
+BOOL Failed(GfxPdev* pdev) {
+  std::string place;
+  if (const DWORD error = OstFailure(pdev->stream, &place)) SetLastErrorAt(error, place);
+  return FALSE;
+}
 
 void CloseJob(GfxPdev* pdev) {
   if (!pdev->job) return;
@@ -195,7 +205,8 @@ BOOL DrvSendPage(SURFOBJ* surface) {
     const DWORD flushed = pdev->stream ? OstFlush(pdev->stream) : 0;
     auto endPage = Umd<PFN_DrvSplJob>(pdev, kUmdEndPage);
     const BOOL taken = pdev->job && endPage ? endPage(pdev->job) : FALSE;
-    return ended && flushed && taken ? TRUE : FALSE;
+    if (ended && flushed && taken) return TRUE;
+    return taken ? Failed(pdev) : FALSE;
   });
 }
 
@@ -213,7 +224,8 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG) {
       if (auto end = Umd<PFN_DrvSplJob>(pdev, kUmdEndDoc)) delivered = end(pdev->job);
     }
     pdev->flags &= ~kPdevHeaderWritten;
-    return flushed && delivered ? TRUE : FALSE;
+    if (!delivered) return FALSE;
+    return flushed ? TRUE : Failed(pdev);
   });
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "driver/gfx/stream/CaptureFile.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobs.h"
 
 namespace {
@@ -16,6 +20,24 @@ bool Usable(const OutputStream* stream) {
 DWORD Broken(OutputStream* stream) {
   stream->flags &= ~kOstHealthy;
   return 0;
+}
+
+// Keeps why the first failed write-out failed: the last error the layer
+// beneath left, and `place` or else the place that layer named.
+void RememberFailure(OutputStream* stream, const std::string& place = {}) {
+  if (stream->error != ERROR_SUCCESS) return;
+  stream->error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
+  const WString wide = Utf8ToUtf16(place.empty() ? GetLastErrorPlace() : place);
+  if (wide.size() >= std::size(stream->errorPlace)) return;
+  std::copy(wide.begin(), wide.end(), stream->errorPlace);
+  stream->errorPlace[wide.size()] = 0;
+}
+
+// The folder of the capture files.
+std::string CaptureFolder(const OutputStream* stream) {
+  const std::string name = Utf16ToUtf8(stream->captureName);
+  const std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash);
 }
 
 void* AllocZeroed(SIZE_T bytes) { return GlobalLock(GlobalAlloc(GPTR, bytes)); }
@@ -163,15 +185,25 @@ DWORD OstWriteOut(OutputStream* stream, const BYTE* bytes, DWORD length, DWORD* 
   if (stream->writer && stream->writerContext) {
     DWORD taken = 0;
     // A writer that takes nothing would make the caller loop for ever.
-    if (!stream->writer(stream->writerContext, bytes, length, &taken) || (taken == 0 && length > 0)) return 0;
+    SetLastError(ERROR_SUCCESS);
+    if (!stream->writer(stream->writerContext, bytes, length, &taken) || (taken == 0 && length > 0)) {
+      RememberFailure(stream);
+      return 0;
+    }
     *written = std::min(taken, length);
     return 1;
   }
   bool ok = true;
-  if ((stream->flags & kOstFramed) && stream->firstCapture) ok = ToCapture(stream, bytes, length);
+  if ((stream->flags & kOstFramed) && stream->firstCapture && !ToCapture(stream, bytes, length)) {
+    RememberFailure(stream, CaptureFolder(stream));
+    ok = false;
+  }
   if (stream->flags & kOstPrinterOutput) {
-    ok = ((stream->flags & kOstFramed) ? FramesToPrinter(stream, bytes, length) : ToPrinter(stream, bytes, length)) &&
-         ok;
+    SetLastError(ERROR_SUCCESS);
+    if (!((stream->flags & kOstFramed) ? FramesToPrinter(stream, bytes, length) : ToPrinter(stream, bytes, length))) {
+      RememberFailure(stream);
+      ok = false;
+    }
   }
   if (ok) *written = length;
   return ok ? 1 : 0;
@@ -244,6 +276,13 @@ WORD OstNextUnit(OutputStream* stream) {
 DWORD OstCaptureOn(OutputStream* stream) { return FlushAndFrame(stream, true); }
 
 DWORD OstCaptureOff(OutputStream* stream) { return FlushAndFrame(stream, false); }
+
+DWORD OstFailure(const OutputStream* stream, std::string* place) {
+  place->clear();
+  if (!stream || stream->error == ERROR_SUCCESS) return ERROR_SUCCESS;
+  *place = Utf16ToUtf8(stream->errorPlace);
+  return stream->error;
+}
 
 WString OstContinuationName(WStringView base, DWORD count) {
   const std::size_t folder = base.find_last_of(u'/');

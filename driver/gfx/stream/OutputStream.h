@@ -104,6 +104,11 @@ struct OutputStream {
   // block.
   DWORD frameSkip;
   WORD frameLowByte;  // 0x100 | byte when pending
+  // Why the stream broke: the error of its first failed write-out and where
+  // the bytes were going (empty when the layer beneath did not say, or the
+  // place is longer than a path may be), for the owner to report.
+  DWORD error;
+  WCHAR errorPlace[260];
 };
 
 WORD OstCreate(const OstCreateParams* params, OutputStream** stream);
@@ -121,6 +126,9 @@ DWORD OstCaptureOn(OutputStream* stream);
 DWORD OstCaptureOff(OutputStream* stream);
 // One block out (the order of preference above); used by the calls above.
 DWORD OstWriteOut(OutputStream* stream, const BYTE* bytes, DWORD length, DWORD* written);
+// The error that broke the stream (0 while it is healthy, and for a null
+// stream), with its place when known.
+DWORD OstFailure(const OutputStream* stream, std::string* place);
 
 // The name of capture continuation `count` for the base name: the base cut
 // at the last "." of its file name (not of its folders), then the count and

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "driver/gfx/stream/CaptureFile.h"
 #include "driver/gfx/tests/TestPrinter.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 
@@ -24,10 +27,16 @@ struct Sink {
   DWORD take = 0;
   bool fail = false;
   bool takeNothing = false;
+  // What a failure says, and where.
+  DWORD error = ERROR_SUCCESS;
+  std::string place;
 
   static BOOL Write(void* context, const BYTE* bytes, DWORD length, DWORD* written) {
     auto* sink = static_cast<Sink*>(context);
-    if (sink->fail) return FALSE;
+    if (sink->fail) {
+      SetLastErrorAt(sink->error, sink->place);
+      return FALSE;
+    }
     const DWORD taken = sink->takeNothing ? 0 : sink->take ? std::min(sink->take, length) : length;
     sink->blocks.emplace_back(bytes, bytes + taken);
     *written = taken;
@@ -105,6 +114,32 @@ TEST_F(OutputStreamTest, ClosingAStreamWhoseLastFlushFailsReportsFailure) {
   m_sink.fail = true;
   EXPECT_EQ(OstClose(m_stream), kOstFailed);
   m_stream = nullptr;
+}
+
+// A stream that broke keeps why, for its owner to tell: the first
+// failure's error and place (a writer that says nothing is a write fault).
+TEST_F(OutputStreamTest, ABrokenStreamKeepsTheErrorAndPlaceOfItsFirstFailure) {
+  std::string place;
+  EXPECT_EQ(OstFailure(m_stream, &place), ERROR_SUCCESS);
+  const auto bytes = Bytes(8);
+  ASSERT_EQ(OstWrite(m_stream, bytes.data(), 8), 1u);
+  m_sink.fail = true;
+  m_sink.error = ERROR_DISK_FULL;
+  m_sink.place = "/var/spool/printers";
+  EXPECT_EQ(OstFlush(m_stream), 0u);
+  EXPECT_EQ(OstFailure(m_stream, &place), ERROR_DISK_FULL);
+  EXPECT_EQ(place, "/var/spool/printers");
+  OutputStream* silent = nullptr;
+  const OstCreateParams params{0, reinterpret_cast<HANDLE>(1), Sink::Write, nullptr, kCapacity};
+  ASSERT_EQ(OstCreate(&params, &silent), kOstOk);
+  Sink quiet;
+  quiet.fail = true;
+  silent->writerContext = &quiet;
+  EXPECT_EQ(OstWrite(silent, bytes.data(), 8), 1u);
+  EXPECT_EQ(OstFlush(silent), 0u);
+  EXPECT_EQ(OstFailure(silent, &place), ERROR_WRITE_FAULT);
+  EXPECT_EQ(place, "");
+  OstClose(silent);
 }
 
 TEST_F(OutputStreamTest, UnitsOpenOnceAndFlushWhenTheyEnd) {

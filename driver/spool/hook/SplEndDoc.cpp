@@ -1,7 +1,7 @@
 // DrvSplEndDoc: the last sheet completed, the marks that end the front pass
 // and the document, the order of reversed and back-side sheets settled in
-// page list 1, and the job's threads waited for; a job that wrote nothing
-// for the printer ends as a failure.
+// page list 1, and the job's threads waited for; a job that failed, was
+// cancelled or wrote nothing for the printer ends as a failure.
 
 #include "driver/spool/hook/SplEntryPoints.h"
 
@@ -15,6 +15,8 @@
 #include "driver/spool/pagefiles/SplSpoolFiles.h"
 #include "driver/spool/job/SplWorker.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/base/runtime/Time.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/system/registry/Registry.h"
@@ -76,6 +78,52 @@ bool ReverseIntoPageList(SplJobContext* job) {
   return true;
 }
 
+// Records the end of the document and puts the pages in their order in
+// page list 1; false (with the failed write's error left) when a list
+// could not be written.
+bool RecordEnd(SplJobContext* job) {
+  if (!SplPadSheet(job)) return false;
+  const bool blankBack = SplHas(job, kSplTwoSided) && !SplHas(job, kSplBooklet) && !job->noSecondPass &&
+                         SplCurrentSheetIndex(job) % 2 == 1;
+  if (blankBack) {
+    if (SplHas2(job, kSpl2PrinterTwoSided)) SplWriteDocumentEnded(job->statusBlock, 1);
+    SplStartPage(job);
+    SplEndPage(job);
+    SplLeaveJobLock(job);
+    SplPadSheet(job);
+    if (!SplHas2(job, kSpl2PrinterTwoSided)) SplWriteDocumentEnded(job->statusBlock, 1);
+  } else {
+    SplWriteDocumentEnded(job->statusBlock, 1);
+  }
+  StartWorkerAtEnd(job);
+  if (SplHas(job, kSplReverseOrder) && !ReverseIntoPageList(job)) return false;
+  if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kPageList)) return false;
+  if (SplHas(job, kSplTwoSided) && !SplHas2(job, kSpl2PrinterTwoSided) && job->backList.IsOpen()) {
+    if (!SplHas2(job, kSpl2BackListOdd | kSpl2BackListReversed)) {
+      const bool blank = SplBackSidesBlank(job);
+      if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kBackList)) return false;
+      std::vector<BYTE> back;
+      if (!SplReadList(job->backList, job->backListSize.load(), &back)) return false;
+      if (!blank) {
+        if (!SplWriteEntry(job, kEntryFrontPassEnd, kPageList) ||
+            !SplWriteToList(job, back.data(), back.size(), kPageList)) {
+          return false;
+        }
+      } else {
+        job->noSecondPass = true;
+      }
+    } else if (!SplWriteEntry(job, kEntryFrontPassEnd, kPageList) || !SplReverseBackList(job)) {
+      return false;
+    }
+  }
+  if (job->backList.IsOpen()) {
+    job->backList.Close();
+    SplDeleteTempFile(job, job->backListName);
+    job->backListName.clear();
+  }
+  return SplWriteEntry(job, kEntryDocumentEnd, kPageList);
+}
+
 }  // namespace
 
 bool SplEndDoc(SplJobContext* job) {
@@ -83,54 +131,23 @@ bool SplEndDoc(SplJobContext* job) {
   SplLeaveJobLock(job);
   if (SplHas(job, kSplCaptureMode)) {
     job->captureFile.Close();
-    return true;
+    return !SplTellFailure(job);
   }
   const bool stored = job->pagesInPart.load() != 0 || job->sheetsBefore.load() != 0;
   if (!SplHas(job, kSplStop | kSplRawPassThrough) && stored) {
-    if (!SplPadSheet(job)) return false;
-    const bool blankBack = SplHas(job, kSplTwoSided) && !SplHas(job, kSplBooklet) && !job->noSecondPass &&
-                           SplCurrentSheetIndex(job) % 2 == 1;
-    if (blankBack) {
-      if (SplHas2(job, kSpl2PrinterTwoSided)) SplWriteDocumentEnded(job->statusBlock, 1);
-      SplStartPage(job);
-      SplEndPage(job);
-      SplLeaveJobLock(job);
-      SplPadSheet(job);
-      if (!SplHas2(job, kSpl2PrinterTwoSided)) SplWriteDocumentEnded(job->statusBlock, 1);
-    } else {
-      SplWriteDocumentEnded(job->statusBlock, 1);
+    SetLastError(ERROR_SUCCESS);
+    // A list that cannot take the end fails the job; its worker, which
+    // waits for the end, stops at its next poll and DrvSplClose joins it.
+    if (!RecordEnd(job)) {
+      SplStoreResult(job, FALSE);
+      return false;
     }
-    StartWorkerAtEnd(job);
-    if (SplHas(job, kSplReverseOrder) && !ReverseIntoPageList(job)) return false;
-    if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kPageList)) return false;
-    if (SplHas(job, kSplTwoSided) && !SplHas2(job, kSpl2PrinterTwoSided) && job->backList.IsOpen()) {
-      if (!SplHas2(job, kSpl2BackListOdd | kSpl2BackListReversed)) {
-        const bool blank = SplBackSidesBlank(job);
-        if (SplHas(job, kSplCollate) && job->copies.load() > 1 && !SplWriteCollatedCopies(job, kBackList)) return false;
-        std::vector<BYTE> back;
-        if (!SplReadList(job->backList, job->backListSize.load(), &back)) return false;
-        if (!blank) {
-          if (!SplWriteEntry(job, kEntryFrontPassEnd, kPageList) ||
-              !SplWriteToList(job, back.data(), back.size(), kPageList)) {
-            return false;
-          }
-        } else {
-          job->noSecondPass = true;
-        }
-      } else if (!SplWriteEntry(job, kEntryFrontPassEnd, kPageList) || !SplReverseBackList(job)) {
-        return false;
-      }
-    }
-    if (job->backList.IsOpen()) {
-      job->backList.Close();
-      SplDeleteTempFile(job, job->backListName);
-      job->backListName.clear();
-    }
-    if (!SplWriteEntry(job, kEntryDocumentEnd, kPageList)) return false;
   }
-  SplJoinThread(&job->workerThread);
-  SplJoinThread(&job->monitorThread);
+  SplJoinJobThreads(job);
   if (SplHas(job, kSplRawPassThrough) && job->stream) {
+    OstFlush(job->stream);
+    std::string place;
+    if (const DWORD error = OstFailure(job->stream, &place)) SplRecordFailure(job, error, place);
     OstClose(job->stream);
     job->stream = nullptr;
   }
@@ -141,6 +158,7 @@ bool SplEndDoc(SplJobContext* job) {
     StoreLE16(value, static_cast<WORD>(job->printerOptions & ~kPrinterOptionWait));
     key.Write(job->statusName.c_str(), REG_BINARY, value, sizeof(value));
   }
+  if (SplTellFailure(job)) return false;
   // A job whose pages left no byte for the printer printed nothing: the
   // caller hears it as a failure rather than a job done. A document
   // without pages had nothing to print.

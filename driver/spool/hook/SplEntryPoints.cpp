@@ -14,8 +14,11 @@
 #include "driver/spool/pagefiles/SplSpoolFiles.h"
 #include "driver/spool/driverdata/SplStrings.h"
 #include "driver/spool/pagefiles/SplTempFolder.h"
+#include "driver/spool/job/SplSpooler.h"
 #include "driver/spool/job/SplWorker.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/Event.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/modules/ModuleLoader.h"
@@ -39,6 +42,7 @@ void FreeJob(SplJobContext* job) {
     delete job->statusBlock;
   }
   if (job->monitorIdle) CloseHandle(job->monitorIdle);
+  if (job->monitorWake) CloseHandle(job->monitorWake);
   if (job->listGrown) CloseHandle(job->listGrown);
   SplUnbindRegistry(&job->registry);
   DeleteCriticalSection(&job->jobLock);
@@ -138,12 +142,60 @@ void ReadPrinterOptions(SplJobContext* job) {
 
 }  // namespace
 
-void SplJoinThread(std::atomic<HANDLE>* thread) {
-  const HANDLE handle = thread->load();
-  if (!handle) return;
-  WaitForSingleObject(handle, INFINITE);
-  CloseHandle(handle);
-  *thread = nullptr;
+void SplJoinJobThreads(SplJobContext* job) {
+  const HANDLE worker = job->workerThread.load();
+  if (worker) WaitForSingleObject(worker, INFINITE);
+  SetEvent(job->monitorWake);
+  if (const HANDLE monitor = job->monitorThread.load()) {
+    WaitForSingleObject(monitor, INFINITE);
+    job->monitorThread = nullptr;
+    CloseHandle(monitor);
+  }
+  if (worker) {
+    job->workerThread = nullptr;
+    CloseHandle(worker);
+  }
+}
+
+void SplRecordFailure(SplJobContext* job, DWORD error, const std::string& place) {
+  {
+    const std::lock_guard guard(job->failureLock);
+    if (job->failure != ERROR_SUCCESS) return;
+    job->failure = error;
+    job->failurePlace = place;
+  }
+  SplSetJobCommand(job, JOB_CONTROL_CANCEL);
+}
+
+bool SplTellFailure(SplJobContext* job) {
+  std::string place;
+  const DWORD error = SplJobFailure(job, &place);
+  if (error == ERROR_SUCCESS) return false;
+  SetLastErrorAt(error, place);
+  return true;
+}
+
+DWORD SplJobFailure(SplJobContext* job, std::string* place) {
+  const std::lock_guard guard(job->failureLock);
+  *place = job->failurePlace;
+  return job->failure;
+}
+
+BOOL SplStoreResult(SplJobContext* job, BOOL stored) {
+  if (stored || !job) return stored;
+  // A file that failed is one of the job's temp files unless the layer
+  // beneath named another place (the spool folder of a pass-through write).
+  const DWORD error = GetLastError();
+  if (error == ERROR_SUCCESS || error == ERROR_INVALID_DATA) {
+    SplRecordFailure(job, ERROR_INVALID_DATA, {});
+  } else {
+    // (The capture file of capture mode is the caller's own, which it names.)
+    const std::string folder = SplHas(job, kSplCaptureMode) ? std::string() : Utf16ToUtf8(job->tempFolder);
+    SplRecordFailure(job, error, GetLastErrorPlace().empty() ? folder : GetLastErrorPlace());
+  }
+  SplStopJob(job);
+  SplTellFailure(job);
+  return FALSE;
 }
 
 void SplLeaveJobLock(SplJobContext* job) {
@@ -154,10 +206,11 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
   auto* job = new SplJobContext();
   InitializeCriticalSection(&job->jobLock);
   job->monitorIdle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  job->monitorWake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   job->listGrown = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   job->dataFile = dataFile;
   WString registryPath;
-  if (!job->monitorIdle || !job->listGrown || !SplGetModulePath(kModuleRegistryUtility, dataFile, &registryPath) ||
+  if (!job->monitorIdle || !job->monitorWake || !job->listGrown || !SplGetModulePath(kModuleRegistryUtility, dataFile, &registryPath) ||
       !SplBindRegistry(&job->registry, registryPath)) {
     return Fail(job, false);
   }
@@ -188,8 +241,9 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
   return job;
 }
 
-BOOL SplStartPage(SplJobContext* job) {
-  if (!job) return FALSE;
+namespace {
+
+BOOL StartPageBody(SplJobContext* job) {
   SplClear(job, kSplSettingsFileWritten);
   if (!SplHas(job, kSplFirstPageStarted)) {
     SplSet(job, kSplFirstPageStarted);
@@ -238,8 +292,7 @@ BOOL SplStartPage(SplJobContext* job) {
   return TRUE;
 }
 
-BOOL SplEndPage(SplJobContext* job) {
-  if (!job) return FALSE;
+BOOL EndPageBody(SplJobContext* job) {
   if (SplHas(job, kSplCaptureMode | kSplStop)) return TRUE;
   SplClear(job, kSplInPage);
   if (!SplHas(job, kSplRawPassThrough)) {
@@ -270,15 +323,29 @@ BOOL SplEndPage(SplJobContext* job) {
   return TRUE;
 }
 
+}  // namespace
+
+BOOL SplStartPage(SplJobContext* job) {
+  if (!job || SplTellFailure(job)) return FALSE;
+  SetLastError(ERROR_SUCCESS);
+  return SplStoreResult(job, StartPageBody(job));
+}
+
+BOOL SplEndPage(SplJobContext* job) {
+  if (!job || SplTellFailure(job)) return FALSE;
+  SetLastError(ERROR_SUCCESS);
+  return SplStoreResult(job, EndPageBody(job));
+}
+
 void SplClose(SplJobContext* job) {
   if (!job) return;
   SplLeaveJobLock(job);
   // The threads end before anything they use goes: a stopped job ends
-  // them at their next poll.
+  // them at their next poll (the worker's is cut short).
   if (job->workerThread.load() || job->monitorThread.load()) {
     SplStopJob(job);
-    SplJoinThread(&job->workerThread);
-    SplJoinThread(&job->monitorThread);
+    SetEvent(job->listGrown);
+    SplJoinJobThreads(job);
   }
   if (job->jobControl.module) FreeLibrary(job->jobControl.module);
   job->jobControl = SplJobControl();

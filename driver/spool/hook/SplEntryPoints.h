@@ -20,14 +20,29 @@ BOOL DrvSplClose(void* job);
 BOOL DrvSplAbort(void* job);
 }
 
-// The work of the entry points, on the job's own type.
+// The work of the entry points, on the job's own type. What the graphics
+// driver hands over is stored whole or the job fails: a failed store keeps
+// its reason for the job (SplRecordFailure, with the temp folder as its
+// place when a file failed) and stops it, since a page cut short must not
+// print.
 SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile);
 BOOL SplWritePrinter(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* taken);
 BOOL SplStartPage(SplJobContext* job);
 BOOL SplEndPage(SplJobContext* job);
-// False when the document's end could not be recorded or the job's pages
-// left no byte for the printer (capture mode writes its own file).
+// False, with the last error and its place set, when the job failed or
+// was cancelled (SplJobFailure), its document's end could not be recorded,
+// or its pages left no byte for the printer (capture mode writes its own
+// file).
 bool SplEndDoc(SplJobContext* job);
 void SplClose(SplJobContext* job);
-// Waits for a thread of the job and forgets its handle.
-void SplJoinThread(std::atomic<HANDLE>* thread);
+// Waits for the job's worker, wakes the monitor and waits for it, and only
+// then lets go of both handles: the monitor reads the worker's handle
+// until its own end.
+void SplJoinJobThreads(SplJobContext* job);
+// The result of a store on the spooler thread: a failure is kept for the
+// job (the error the store left, ERROR_INVALID_DATA when it left none),
+// stops it and is the last error.
+BOOL SplStoreResult(SplJobContext* job, BOOL stored);
+// Sets the job's failure as the last error, with its place; false when
+// the job has none.
+bool SplTellFailure(SplJobContext* job);

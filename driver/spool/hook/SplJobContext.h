@@ -5,6 +5,7 @@
 // the rest belongs to the thread named beside it.
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ constexpr DWORD kPrePrintAbsentGraceMs = 30000;
 // How long the job's worker waits between looks at the spooler's job when
 // the page list has not grown.
 constexpr DWORD kWorkerPollMs = 100;
+// How long the job's monitor waits between its looks at the job, unless
+// the job's end wakes it first.
+constexpr DWORD kMonitorPollMs = 1000;
 
 // Job control, bound by ordinal.
 using JCStartDocFn = void* (*)(const BYTE* settings, const BYTE* devMode, OutputStream* stream,
@@ -194,6 +198,10 @@ struct SplJobContext {
   // Shared status.
   JobStatusHandle* statusBlock = nullptr;
   std::atomic<HANDLE> monitorThread{nullptr};
+  // Set (manual reset) once the job's worker has ended or is ending, so
+  // that the monitor looks at once instead of at its next poll.
+  HANDLE monitorWake = nullptr;
+  DWORD monitorPollMs = kMonitorPollMs;
   JobDataBlock jobDataBlock{};
   HANDLE monitorIdle = nullptr;
   CRITICAL_SECTION jobLock{};
@@ -208,6 +216,12 @@ struct SplJobContext {
   BYTE carryBuffer[40] = {};
   std::atomic<DWORD> onceFlags{0};
   SplRegistry registry;
+
+  // Why the job failed or was cancelled, kept by the thread that saw it
+  // first (SplRecordFailure): the error, and where it happened when known.
+  std::mutex failureLock;
+  DWORD failure = 0;
+  std::string failurePlace;
 };
 
 inline bool SplHas(const SplJobContext* job, DWORD bits) { return (job->jobFlags.load() & bits) != 0; }
@@ -225,3 +239,12 @@ inline bool SplTakeOnce(SplJobContext* job, DWORD bit) { return (job->onceFlags.
 void SplLeaveJobLock(SplJobContext* job);
 // Sets stop, so that every part of the job swallows further work.
 inline void SplStopJob(SplJobContext* job) { SplSet(job, kSplStop); }
+// Keeps why the job cannot end whole (the first reason only): a write that
+// failed and where, ERROR_CANCELLED for the user's cancel, or the job's end
+// in the print system. With the first reason the job's spooler job goes,
+// so that nothing of it reaches the port whatever its caller does next,
+// and every later call of the graphics driver fails with that reason, so
+// that the program that prints stops at its next page.
+void SplRecordFailure(SplJobContext* job, DWORD error, const std::string& place);
+// The reason kept, 0 while there is none.
+DWORD SplJobFailure(SplJobContext* job, std::string* place);

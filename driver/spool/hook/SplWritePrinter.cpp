@@ -16,6 +16,7 @@
 #include "driver/spool/pagefiles/SplSpoolFiles.h"
 #include "driver/spool/job/SplWorker.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr DWORD kPassThroughHead = 16;
 // commands through a stream of its own.
 void PrepareEmfJob(SplJobContext* job) {
   if (SplTakeOnce(job, kOnceMeterBound) && !SplBindProgressMeter(job)) {
+    // The job is discarded: it prints nothing, and says why.
+    SplRecordFailure(job, ERROR_MOD_NOT_FOUND, {});
     SplStopJob(job);
     return;
   }
@@ -136,13 +139,7 @@ BOOL StartPassThrough(SplJobContext* job, const BYTE* buffer, DWORD* taken) {
   return TRUE;
 }
 
-}  // namespace
-
-BOOL SplWritePrinter(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* taken) {
-  DWORD ignored = 0;
-  if (!taken) taken = &ignored;
-  *taken = 0;
-  if (!job) return FALSE;
+BOOL WritePrinterBody(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* taken) {
   if (SplHas(job, kSplCaptureMode)) {
     if (!buffer || !job->captureFile.Append(buffer, length)) return FALSE;
     *taken = length;
@@ -157,4 +154,15 @@ BOOL SplWritePrinter(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD
   if (SplHas(job, kSplRawPassThrough)) return PassThrough(job, buffer, length, taken);
   if (IsPassThroughHead(buffer, length)) return StartPassThrough(job, buffer, taken);
   return SplStorePageData(job, buffer, length, taken) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL SplWritePrinter(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* taken) {
+  DWORD ignored = 0;
+  if (!taken) taken = &ignored;
+  *taken = 0;
+  if (!job || SplTellFailure(job)) return FALSE;
+  SetLastError(ERROR_SUCCESS);
+  return SplStoreResult(job, WritePrinterBody(job, buffer, length, taken));
 }

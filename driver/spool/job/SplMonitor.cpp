@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "driver/spool/hook/SplJobData.h"
 #include "driver/spool/job/SplProgressMeter.h"
 #include "driver/spool/job/SplSpooler.h"
 #include "driver/spool/job/SplWorker.h"
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/system/kernelobjects/Event.h"
 #include "platform/system/processes/Thread.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr DWORD kPollMs = 1000;
 constexpr DWORD kBandScaleLimit = 4096;
 constexpr std::int64_t kEstimateAfterSeconds = 120;
 constexpr std::int64_t kShortestEstimate = 30;
@@ -33,14 +34,14 @@ WorkerState Worker(SplJobContext* job) {
 
 bool Stopping(const SplJobContext* job) { return SplHas(job, kSplStop | kSplClosingSheetStarted); }
 
-// One second between polls; the end of the worker cuts it short.
+// The time between polls, cut short by the job's end: the worker sets the
+// wake as it ends (and the end of the document and the job's close after
+// the worker has ended), so that the monitor then waits only for the
+// worker's last moment. The worker's handle stays open until the monitor
+// has ended.
 void PollPause(SplJobContext* job) {
-  const HANDLE worker = job->workerThread.load();
-  if (worker) {
-    WaitForSingleObject(worker, kPollMs);
-  } else {
-    Sleep(kPollMs);
-  }
+  if (WaitForSingleObject(job->monitorWake, job->monitorPollMs) != WAIT_OBJECT_0) return;
+  if (const HANDLE worker = job->workerThread.load()) WaitForSingleObject(worker, INFINITE);
 }
 
 int SpoolerClass(SplJobContext* job) {
@@ -107,13 +108,22 @@ void ShowProgress(SplJobContext* job, MonitorState* state) {
 
 void SetState(SplJobContext* job, DWORD value) { SplMeterSetAndShow(job, kMeterState, &value); }
 
+// Whether the job ended before all of it printed: it failed or was
+// cancelled, or stopped unfinished. (The closing sheet of a two-sided job
+// ends the monitor as a stop does, after a job that printed whole.)
+bool EndedEarly(SplJobContext* job) {
+  std::string place;
+  return SplJobFailure(job, &place) != ERROR_SUCCESS || SplHas(job, kSplStop);
+}
+
 // The end of the monitor: the job resumes in the spooler, and a cancel is
-// posted for job control.
+// posted for job control. The meter shows the job ended only when it ended
+// early.
 DWORD Finish(SplJobContext* job, bool cancelled) {
   SplSetJobCommand(job, JOB_CONTROL_RESUME);
   if (cancelled) {
     SplPostMonitorState(job->statusBlock, kRunStateCancel);
-    SetState(job, kMeterEnded);
+    if (EndedEarly(job)) SetState(job, kMeterEnded);
   }
   SetEvent(job->monitorIdle);
   return 1;
@@ -191,6 +201,7 @@ DWORD SplJobMonitorThread(void* parameter) {
     } else if (spooler == 1 && emf) {
       pause = true;
     } else if (reply == kReplyCancel) {
+      SplRecordFailure(job, ERROR_CANCELLED, {});
       return Finish(job, true);
     }
     if (!pause) {
@@ -218,7 +229,10 @@ DWORD SplJobMonitorThread(void* parameter) {
         state.pausedSeconds += std::time(nullptr) - pausedAt;
         break;
       }
-      if (now == 1 && reply == kReplyCancel) return Finish(job, true);
+      if (now == 1 && reply == kReplyCancel) {
+        SplRecordFailure(job, ERROR_CANCELLED, {});
+        return Finish(job, true);
+      }
       if (now == 1) continue;
       SplPostMonitorState(job->statusBlock, kRunStateRun);
       break;

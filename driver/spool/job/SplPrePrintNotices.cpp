@@ -5,6 +5,7 @@
 #include "driver/spool/job/SplProgressMeter.h"
 #include "driver/spool/job/SplWorker.h"
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ void SplShowPrePrintNotices(SplJobContext* job) {
   for (;;) {
     const DWORD pending = SplMeterRead(job, kMeterNotices);
     const DWORD reply = SplMeterRead(job, kMeterReply);
-    if (reply == kReplyCancel) SplStopJob(job);
+    if (reply == kReplyCancel) {
+      SplRecordFailure(job, ERROR_CANCELLED, {});
+      SplStopJob(job);
+    }
     if (reply == kReplyPause && SplHas(job, kSplNotice1)) job->pauseAtStart = true;
     if (reply == kReplyStartOption) SplSet2(job, kSpl2StartOption20);
     if (reply == kReplyRememberMode && !job->driverKey.empty()) {

@@ -16,6 +16,7 @@
 #include "driver/spool/pagefiles/SplSpoolFiles.h"
 #include "driver/spool/driverdata/SplStrings.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/base/runtime/Time.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/system/kernelobjects/Event.h"
@@ -185,7 +186,11 @@ int SplPollJobStatus(SplJobContext* job) {
   DWORD status = 0;
   SplGetJobCounts(job, &status, nullptr, nullptr);
   const int kind = SplClassifyJobStatus(status);
-  if (kind >= 2 || JcReadRunState(job->statusBlock) == kRunStateCancel) {
+  const bool cancelled = JcReadRunState(job->statusBlock) == kRunStateCancel;
+  if (kind >= 2 || cancelled) {
+    // A printer that cannot print fails the job; any other end of it in the
+    // spooler, or a cancel, cancels it.
+    SplRecordFailure(job, cancelled ? ERROR_CANCELLED : kind == 4 ? ERROR_WRITE_FAULT : ERROR_PRINT_CANCELLED, {});
     SplStopJob(job);
     SplPostRequestState(job->statusBlock, kRequestOver);
     return 1;
@@ -223,6 +228,7 @@ int SplStartJobWorker(SplJobContext* job, int force) {
   }
   if (reply == kReplyDiscard) {
     job->workerTried = true;
+    SplRecordFailure(job, ERROR_CANCELLED, {});
     SplStopJob(job);
     SplPostRequestState(job->statusBlock, kRequestOver);
     return 1;
@@ -319,19 +325,33 @@ int SendClosingSheet(SplJobContext* job, SplReplayState* state) {
   return 1;
 }
 
+// Keeps why the stream broke, if it did, as the job's failure: printer data
+// that was not written leaves the job cut.
+void KeepStreamFailure(SplJobContext* job) {
+  std::string place;
+  if (const DWORD error = OstFailure(job->stream, &place)) SplRecordFailure(job, error, place);
+}
+
+// Writes out what the stream holds and lets it go.
+void FlushAndClose(SplJobContext* job) {
+  if (!OstFlush(job->stream)) KeepStreamFailure(job);
+  OstClose(job->stream);
+  job->stream = nullptr;
+}
+
 // Whatever way the worker ends: the stream goes, and the post-print
-// commands follow the pre-print ones through a fresh stream.
-void CommonClose(SplJobContext* job) {
+// commands follow the pre-print ones through a fresh stream. The worker's
+// result: 1 for a job that ended whole, 0 for one that failed or stopped.
+DWORD CommonClose(SplJobContext* job) {
   CloseCapture(job->stream, false);
-  OstClose(job->stream);
-  job->stream = nullptr;
-  if (!job->prePrintCommandsSent) return;
-  if (!CreateStream(job, &job->stream)) return;
-  OstCaptureOff(job->stream);
-  SplSendModelCommands(job, kPostPrintCommands);
-  OstFlush(job->stream);
-  OstClose(job->stream);
-  job->stream = nullptr;
+  FlushAndClose(job);
+  if (job->prePrintCommandsSent && CreateStream(job, &job->stream)) {
+    OstCaptureOff(job->stream);
+    SplSendModelCommands(job, kPostPrintCommands);
+    FlushAndClose(job);
+  }
+  std::string place;
+  return SplJobFailure(job, &place) == ERROR_SUCCESS ? 1 : 0;
 }
 
 // A document that is done, or a stop seen at a poll.
@@ -342,12 +362,16 @@ DWORD EndPath(SplJobContext* job, SplReplayState* state) {
     SplSet(job, kSplClosingSheetStarted);
     SendClosingSheet(job, state);
   }
-  CommonClose(job);
-  return 1;
+  return CommonClose(job);
 }
 
 // After a failure, a stop entry or an invalid kind.
 DWORD StopPath(SplJobContext* job, SplReplayState* state, bool closingSheet) {
+  // Why: a cancel that job control saw before the worker's poll, a stream
+  // that broke, or else the replay's own failure.
+  if (JcReadRunState(job->statusBlock) == kRunStateCancel) SplRecordFailure(job, ERROR_CANCELLED, {});
+  KeepStreamFailure(job);
+  SplRecordFailure(job, ERROR_GEN_FAILURE, {});
   SplStopJob(job);
   CloseCapture(job->stream, true);
   if (SplHas(job, kSplCaptureCopies)) OstCaptureOn(job->stream);
@@ -501,10 +525,7 @@ std::size_t LastMark(const std::vector<BYTE>& list, std::size_t from) {
   return mark;
 }
 
-}  // namespace
-
-DWORD SplJobWorkerThread(void* parameter) {
-  auto* job = static_cast<SplJobContext*>(parameter);
+DWORD RunWorker(SplJobContext* job) {
   if (!job || !job->pageList.IsOpen() || SplHas(job, kSplStop)) return 0;
   if (!CreateStream(job, &job->stream)) return 0;
   SplReplayState state;
@@ -550,7 +571,10 @@ DWORD SplJobWorkerThread(void* parameter) {
       while (state.lastMark > processed && state.cursor < state.lastMark) {
         const Step step = HandleEntry(job, &state, &walk);
         processed = state.cursor;
-        if (step == Step::Fail) return StopPath(job, &state, false);
+        // Printer data the stream could not write cuts the job: the sheets
+        // after it are not rendered for nothing.
+        std::string place;
+        if (step == Step::Fail || OstFailure(job->stream, &place) != ERROR_SUCCESS) return StopPath(job, &state, false);
         if (step == Step::FailWithClosingSheet) return StopPath(job, &state, true);
         if (step == Step::Done) done = true;
         if (step == Step::Wait) {
@@ -573,4 +597,14 @@ DWORD SplJobWorkerThread(void* parameter) {
     SplPollJobStatus(job);
     if (SplHas(job, kSplStop) || done) return EndPath(job, &state);
   }
+}
+
+}  // namespace
+
+DWORD SplJobWorkerThread(void* parameter) {
+  auto* job = static_cast<SplJobContext*>(parameter);
+  const DWORD result = RunWorker(job);
+  // The monitor looks at once at a worker that has ended.
+  if (job) SetEvent(job->monitorWake);
+  return result;
 }

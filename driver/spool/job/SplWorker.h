@@ -31,8 +31,10 @@ struct SplReplayState {
 // job discarded); 0 to be tried again later.
 int SplStartJobWorker(SplJobContext* job, int force);
 int SplBindJobControl(SplJobContext* job);
+// The thread: 0 for a job that failed or was cancelled (SplJobFailure
+// says why), else 1. It sets the monitor's wake as it ends.
 DWORD SplJobWorkerThread(void* job);
-// 1 when the job must stop (it then sets stop and posts "over").
+// 1 when the job must stop (it then keeps why, sets stop and posts "over").
 int SplPollJobStatus(SplJobContext* job);
 // The class of a spooler status: 4 error, 3 intervention, 2 printed,
 // 1 paused, 0 printing, -1 anything else.

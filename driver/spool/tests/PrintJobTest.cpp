@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include <signal.h>
@@ -20,8 +23,13 @@
 #include "driver/spool/driverdata/SplStrings.h"
 #include "driver/spool/tests/HookJob.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
+#include "platform/print/PrintJobStore.h"
+#include "platform/print/PrinterStore.h"
+#include "platform/system/kernelobjects/Event.h"
 #include "platform/system/registry/Registry.h"
+#include "testing/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -31,8 +39,8 @@ using Events = std::vector<std::string>;
 
 // Waits (a bounded while) for something another thread does.
 template <class Condition>
-bool Eventually(Condition condition) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+bool Eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -143,10 +151,13 @@ TEST(PrintJob, ThePrePrintPacketsOfTheDataFileComeFirstAndThePostPrintPacketsLas
   EXPECT_EQ(port.substr(port.size() - 4), "E\n\x1B\x40");
 }
 
-TEST(PrintJob, ACancelFromTheMeterStopsTheJobAtTheNextPollAndCloseLeavesNoTempFiles) {
+// A cancel is the end of the job, not of its printing: the job fails as
+// cancelled, its spooler job goes, and the port keeps the last job it had.
+TEST(PrintJob, ACancelFromTheMeterStopsTheJobAtTheNextPollFailsItAndCloseLeavesNoTempFiles) {
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "keeping temp files" : "removing temp files");
     SpoolTestMachine machine;
+    machine.SetPortData("an earlier job");
     if (keep) SetClue(2);
     machine.Meter().cancelAtPagesDone = 1;
     HookJob job(machine);
@@ -157,15 +168,21 @@ TEST(PrintJob, ACancelFromTheMeterStopsTheJobAtTheNextPollAndCloseLeavesNoTempFi
     ASSERT_TRUE(SplStartPage(job.Job()));
     ASSERT_TRUE(Eventually([&] { return SplHas(job.Job(), kSplStop); }));
     EXPECT_EQ(JcReadRunState(job.Job()->statusBlock), kRunStateCancel);
-    ASSERT_TRUE(job.Write(rec::SamplePage(100)));  // swallowed
-    ASSERT_TRUE(SplEndPage(job.Job()));
-    job.End();
+    // The program that prints hears of it at once, and the job's end too.
+    EXPECT_FALSE(job.Write(rec::SamplePage(100)));
+    EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+    EXPECT_FALSE(SplEndPage(job.Job()));
+    EXPECT_FALSE(job.End());
+    EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+    std::vector<BYTE> info;
+    EXPECT_FALSE(SplGetJobInfo(job.Job(), 1, &info)) << "the spooler job stays after the cancel";
     const Events events = machine.JobControl().Events();
     EXPECT_EQ(PagesSent(events).size(), 1u);
     EXPECT_EQ(events.back(), "abort");
     const SplJobContext* context = job.Job();
     const std::string folder = Utf16ToUtf8(context->tempFolder);
     job.Close();
+    EXPECT_EQ(machine.PortData(), "an earlier job");
     std::size_t left = 0;
     for (const auto& entry : fs::directory_iterator(folder)) left += entry.path().filename().string().rfind("DSP", 0) == 0;
     if (keep) {
@@ -218,12 +235,89 @@ TEST(PrintJob, AStoppedWorkerAbortsJobControlSoNoPendingSheetPrints) {
   HookJob job(machine);
   ASSERT_TRUE(job.Start());
   ASSERT_TRUE(job.JobRecord(TestSettings{}));
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(job.Page());
-  job.End();
+  // (A page after the refused one may be refused itself, once the job
+  // has failed.)
+  for (int i = 0; i < 3; ++i) job.Page();
+  EXPECT_FALSE(job.End()) << "a job that printed two of its three pages ended as if whole";
   const Events events = machine.JobControl().Events();
   EXPECT_EQ(PagesSent(events).size(), 2u);
   EXPECT_EQ(events.back(), "abort");
   EXPECT_TRUE(SplHas(job.Job(), kSplStop));
+}
+
+// The end of a job wakes its monitor, which then finds the worker ended
+// (its handle still open): it never sleeps out its poll, and never takes a
+// job that printed whole for one that ended early, two-sided jobs (whose
+// closing sheet also ends the monitor) among them. The one-sided job's
+// monitor polls far less often than the test may take; the two-sided
+// job's polls as usual, since it also carries the turn of the sheets.
+TEST(PrintJob, TheEndOfAWholeJobWakesItsMonitorWhichNeverTakesItForEndedEarly) {
+  for (const bool twoSided : {false, true}) {
+    SCOPED_TRACE(twoSided ? "two-sided" : "one-sided");
+    SpoolTestMachine machine;
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    if (!twoSided) job.Job()->monitorPollMs = 10 * 60 * 1000;
+    TestSettings settings;
+    if (twoSided) settings.layoutFlags = kSplLayoutTwoSided;
+    ASSERT_TRUE(job.JobRecord(settings));
+    ASSERT_TRUE(job.Page());
+    ASSERT_TRUE(job.Page());
+    ASSERT_TRUE(Eventually([&] { return job.Job()->monitorThread.load() != nullptr; }));
+    // The end runs here (this thread holds the job's lock between pages);
+    // a watch cuts the monitor's poll short itself if the end did not.
+    std::atomic<bool> ended{false};
+    std::atomic<bool> late{false};
+    std::thread watch([&] {
+      if (!Eventually([&] { return ended.load(); }, std::chrono::seconds(60))) {
+        late = true;
+        SetEvent(job.Job()->monitorWake);
+      }
+    });
+    const bool whole = job.End();
+    ended = true;
+    watch.join();
+    EXPECT_FALSE(late) << "the end of the job waited for its monitor's poll";
+    EXPECT_TRUE(whole);
+    std::lock_guard guard(machine.Meter().lock);
+    ASSERT_TRUE(machine.Meter().items.count(101));
+    EXPECT_EQ(LoadLE32(machine.Meter().items[101].data()), 1u) << "a whole job was shown as ended early";
+  }
+}
+
+// Every write on the way from the graphics driver to the port carries its
+// failure to the job: the job fails with the write's reason and the folder
+// it wrote into, nothing of it reaches the port, and neither its spool
+// file nor its temp files stay. A full disk is the spooler job's spool
+// file made the system's full device; a page file is cut by a size limit
+// on the files this process writes.
+TEST(PrintJob, AWriteThatFailsOnTheWayToThePortFailsTheJobWithItsReasonAndFolder) {
+  for (const bool spoolFile : {true, false}) {
+    SCOPED_TRACE(spoolFile ? "the spool file on a full disk" : "a page file past the size limit");
+    SpoolTestMachine machine;
+    machine.SetPortData("an earlier job");
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    const std::string spool = CPrintJobStore::SpoolFilePath(job.SpoolerJob());
+    if (spoolFile) {
+      fs::remove(spool);
+      fs::create_symlink("/dev/full", spool);
+    }
+    ASSERT_TRUE(job.JobRecord(TestSettings{}));
+    {
+      std::optional<testing_support::FileSizeLimit> limit;
+      if (!spoolFile) limit.emplace(4u << 20);
+      EXPECT_EQ(job.Page(rec::SamplePage(spoolFile ? 200 : 6u << 20)), spoolFile);
+    }
+    EXPECT_FALSE(job.End());
+    EXPECT_EQ(GetLastError(), WinErrorFromErrno(spoolFile ? ENOSPC : EFBIG));
+    const std::string folder = Utf16ToUtf8(job.Job()->tempFolder);
+    EXPECT_EQ(GetLastErrorPlace(), spoolFile ? CPrinterStore::SpoolDirectory() : folder);
+    job.Close();
+    EXPECT_EQ(machine.PortData(), "an earlier job");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(spool)));
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
 }
 
 TEST(PrintJob, ATwoSidedJobPrintsItsFrontsThenWaitsForTheTurnThenItsBacksAndAClosingSheet) {
@@ -325,7 +419,8 @@ TEST(PrintJob, AJobAskedToWaitForThePrePrintProgramPrintsWhenItNeverStarts) {
 // The end of a document says whether its pages reached the printer: a job
 // whose pages left the spooler's job without a byte (job control opened no
 // job, as with a driver UI that hands out no job records) printed nothing
-// and fails, while a document without pages had nothing to print.
+// and fails (and its spooler job goes), while a document without pages had
+// nothing to print.
 TEST(PrintJob, TheEndOfADocumentFailsWhenItsPagesLeftNoByteForThePrinter) {
   const struct {
     const char* name;
@@ -347,7 +442,12 @@ TEST(PrintJob, TheEndOfADocumentFailsWhenItsPagesLeftNoByteForThePrinter) {
     ASSERT_TRUE(job.JobRecord(TestSettings{}));
     for (int i = 0; i < c.pages; ++i) ASSERT_TRUE(job.Page());
     EXPECT_EQ(job.End(), c.ended);
-    EXPECT_EQ(SplJobHoldsNoBytes(job.Job()), c.empty);
+    if (c.ended) {
+      EXPECT_EQ(SplJobHoldsNoBytes(job.Job()), c.empty);
+    } else {
+      std::vector<BYTE> info;
+      EXPECT_FALSE(SplGetJobInfo(job.Job(), 1, &info)) << "the failed job stays in the print system";
+    }
     job.Close();
     EXPECT_EQ(machine.PortData().empty(), c.empty);
   }

@@ -167,6 +167,10 @@ std::string SpoolTestMachine::PortData() const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void SpoolTestMachine::SetPortData(const std::string& data) const {
+  std::ofstream(m_port, std::ios::binary | std::ios::trunc) << data;
+}
+
 std::vector<std::string> SpoolTestMachine::TempFiles(const SplJobContext* job) const {
   std::vector<std::string> names;
   const fs::path folder(Utf16ToUtf8(job->tempFolder));

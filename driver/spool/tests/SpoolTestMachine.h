@@ -63,6 +63,8 @@ class SpoolTestMachine {
   // Ends the spooler job: its data goes to the port.
   bool EndSpoolerJob();
   std::string PortData() const;
+  // Puts `data` in the port file, as an earlier job would have left it.
+  void SetPortData(const std::string& data) const;
   // The hook's temp files left in its folder for the job.
   std::vector<std::string> TempFiles(const SplJobContext* job) const;
 
