@@ -73,6 +73,9 @@ class Meter {
     Send("printer " + Utf16ToUtf8(printer ? printer : u""));
   }
 
+  // The end of the input ends the window's job. The program started here
+  // handed its window to a process of its own as it began, so collecting
+  // it never waits for a window that stays to say how the job ended.
   ~Meter() {
     if (m_channel >= 0) close(m_channel);
     if (m_window > 0) waitpid(m_window, nullptr, 0);

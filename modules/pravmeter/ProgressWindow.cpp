@@ -87,6 +87,7 @@ void ProgressWindow::Command(int id) {
         if (m_closed) m_closed();
         break;
       }
+      m_cancelAsked = true;
       EnableWindow(GetDlgItem(m_hwnd, IDCANCEL), FALSE);
       EnableWindow(GetDlgItem(m_hwnd, kPause), FALSE);
       SetDlgItemTextA(m_hwnd, kPages, "Cancelling...");
@@ -126,9 +127,12 @@ void ProgressWindow::Take(const std::string& line) {
   } else if (parsed->word == "left" && n.size() == 1) {
     SetDlgItemTextA(m_hwnd, kTimeLeft, Minutes(n[0]).c_str());
   } else if (parsed->word == "state" && n.size() == 1) {
+    // The job ended early: by the user's cancel here, or stopped by the
+    // printer, the print system or a failure, which the program that
+    // printed reports.
     if (n[0] == 8) {
-      m_cancelled = true;
-      SetDlgItemTextA(m_hwnd, kPages, "Printing was cancelled");
+      m_stopped = true;
+      SetDlgItemTextA(m_hwnd, kPages, m_cancelAsked ? "Printing was cancelled" : "Printing stopped before the end");
     }
   } else if (parsed->word == "notices" && n.size() == 1 && n[0] != 0) {
     m_notices |= static_cast<unsigned long>(n[0]);
@@ -138,7 +142,7 @@ void ProgressWindow::Take(const std::string& line) {
 
 bool ProgressWindow::JobOver() {
   m_over = true;
-  if (!m_cancelled || !m_hwnd) return false;
+  if (!m_stopped || !m_hwnd) return false;
   // The cancel stays in view: the other items no longer mean anything, and
   // the one button left closes the window.
   SetDlgItemTextA(m_hwnd, kTimeLeft, "");

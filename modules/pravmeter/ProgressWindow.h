@@ -27,9 +27,11 @@ class ProgressWindow {
   HWND Handle() const { return m_hwnd; }
   // One line from the meter.
   void Take(const std::string& line);
-  // The meter's lines have ended: the job is over. A job that was cancelled
-  // leaves the window up, saying so, until the user closes it (true);
-  // otherwise there is nothing more to show (false).
+  // The meter's lines have ended: the job is over. A job that ended before
+  // all of it printed ("state 8") leaves the window up, saying so, until
+  // the user closes it (true): "cancelled" when the user cancelled it here,
+  // else that it stopped. A job that printed whole leaves nothing more to
+  // show (false).
   bool JobOver();
   // The text of one of the window's items, for its tests.
   std::string Text(int id) const;
@@ -51,7 +53,8 @@ class ProgressWindow {
   std::function<void()> m_closed;
   HWND m_hwnd = nullptr;
   bool m_paused = false;
-  bool m_cancelled = false;
+  bool m_cancelAsked = false;  // the user pressed Cancel
+  bool m_stopped = false;      // the job ended before all of it printed
   bool m_over = false;
   unsigned long m_notices = 0;
 };

@@ -1,8 +1,10 @@
 // kavelo-progress: the progress meter's window. It reads the meter's lines
 // on its standard input and writes the user's replies on its standard
 // output; it ends when its input ends (the job is over), or, when the job
-// was cancelled, once the window that says so has been closed or has
-// stood for a while.
+// ended before all of it printed, once the window that says so has been
+// closed or has stood for a while. The window runs in a process of its
+// own: the one the meter started ends at once, so that the program that
+// prints never waits for a window that stays to say how its job ended.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -60,6 +62,9 @@ void ReadInput(HWND hwnd, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 int main() {
+  // Before anything else runs: the window's process carries on alone
+  // (without a fork it carries on as the meter's child, which still works).
+  if (fork() > 0) _exit(0);
   if (!ui::GtkBackend::Start()) {
     std::fprintf(stderr, "kavelo-progress: cannot open the display\n");
     return 1;

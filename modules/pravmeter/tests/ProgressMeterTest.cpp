@@ -39,29 +39,34 @@ TEST(ProgressWindow, ShowsTheJobAndAnswersWithTheUsersChoices) {
   EXPECT_EQ(replies, (std::vector<std::string>{"notices 0", "reply 1", "reply 2", "reply 3"}));
 }
 
-// The meter's lines end as soon as the job does: a cancelled job's window
-// stays to say so until the user closes it; a finished job's goes at once.
-TEST(ProgressWindow, ACancelledJobStaysInViewUntilClosed) {
+// The meter's lines end as soon as the job does. A job that ended early
+// leaves the window up to say so until the user closes it: cancelled when
+// the user cancelled it here, stopped otherwise (a failure, a cancel in
+// the print system). A job that printed whole leaves at once.
+TEST(ProgressWindow, AJobThatEndedEarlyStaysInViewSayingHowUntilClosed) {
   struct Case {
     const char* name;
+    bool cancel;  // the user presses Cancel first
     std::vector<std::string> lines;
-    bool stays;
+    std::string says;  // empty: the window goes
   };
   const Case cases[] = {
-      {"cancelled", {"document Summer tour.kv4", "pages 0 1", "state 8"}, true},
-      {"printed", {"document Summer tour.kv4", "pages 1 1"}, false},
+      {"cancelled", true, {"document Summer tour.kv4", "pages 0 1", "state 8"}, "Printing was cancelled"},
+      {"stopped", false, {"document Summer tour.kv4", "pages 0 1", "state 8"}, "Printing stopped before the end"},
+      {"printed", false, {"document Summer tour.kv4", "pages 1 1"}, ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     std::vector<std::string> replies;
     int closed = 0;
     ProgressWindow window([&](const std::string& line) { replies.push_back(line); }, [&] { ++closed; });
     ASSERT_TRUE(window.Create());
-    if (c.stays) Click(window.Handle(), IDCANCEL);
+    if (c.cancel) Click(window.Handle(), IDCANCEL);
     for (const std::string& line : c.lines) window.Take(line);
-    EXPECT_EQ(window.JobOver(), c.stays) << c.name;
-    if (!c.stays) continue;
-    EXPECT_TRUE(IsWindowVisible(window.Handle())) << c.name;
-    EXPECT_EQ(window.Text(ProgressWindow::kPages), "Printing was cancelled");
+    EXPECT_EQ(window.JobOver(), !c.says.empty());
+    if (c.says.empty()) continue;
+    EXPECT_TRUE(IsWindowVisible(window.Handle()));
+    EXPECT_EQ(window.Text(ProgressWindow::kPages), c.says);
     EXPECT_EQ(window.Text(IDCANCEL), "Close");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window.Handle(), IDCANCEL)));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(window.Handle(), ProgressWindow::kPause)));
@@ -69,7 +74,8 @@ TEST(ProgressWindow, ACancelledJobStaysInViewUntilClosed) {
     Click(window.Handle(), IDCANCEL);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(IsWindowVisible(window.Handle()));
-    EXPECT_EQ(replies, (std::vector<std::string>{"reply 3"})) << "closing the notice cancels nothing more";
+    EXPECT_EQ(replies, c.cancel ? std::vector<std::string>{"reply 3"} : std::vector<std::string>{})
+        << "closing the notice cancels nothing more";
   }
 }
 

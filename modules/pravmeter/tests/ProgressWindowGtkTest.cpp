@@ -15,6 +15,10 @@
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "testing/TestOutput.h"
 
+// Last: Xlib's names (None, Status) would clash with those above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 void Settle(std::chrono::milliseconds time) {
@@ -23,6 +27,34 @@ void Settle(std::chrono::milliseconds time) {
     ui::GtkBackend::Settle();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+// Whether a window of any program shows the title on the test's display
+// now (asked on a connection of its own: each test has a server of its own).
+bool Shown(const std::string& title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    XCloseDisplay(display);
+    return false;
+  }
+  bool shown = false;
+  for (unsigned int i = 0; i < count && !shown; ++i) {
+    XWindowAttributes attributes{};
+    XTextProperty name{};
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+        !XGetWMName(display, children[i], &name)) {
+      continue;
+    }
+    shown = name.value && std::string(reinterpret_cast<const char*>(name.value)) == title;
+    if (name.value) XFree(name.value);
+  }
+  if (children) XFree(children);
+  XCloseDisplay(display);
+  return shown;
 }
 
 std::string OutputPath(const char* name) { return testing_support::TestOutputPath(name); }
@@ -85,7 +117,37 @@ TEST_F(ProgressWindowOnDisplay, TheModuleRunsTheWindowWhileAJobPrintsAndKeepsANo
   DWORD got = 0;
   ASSERT_EQ(read(meter, job, 203, &value, 4, &got), 1u);
   EXPECT_EQ(value, 4u) << "nobody has turned the sheets yet";
-  close(meter);  // ends the window program and waits for it
+  close(meter);  // ends the window's input
+  FreeLibrary(module);
+}
+
+// A job that ended early leaves its window up to say so, for a while or
+// until the user closes it; the printing program, which closes the meter
+// as its job ends, goes on at once all the same.
+TEST_F(ProgressWindowOnDisplay, ClosingTheMeterNeverWaitsForAWindowThatStaysToSayHowTheJobEnded) {
+  HMODULE module = LoadLibraryA(PRAVMETER_MODULE_PATH);
+  ASSERT_NE(module, nullptr);
+  using Open = void* (*)(LPCWSTR, LPCWSTR, DWORD, const DWORD*);
+  using OpenJob = DWORD (*)(void*, DWORD, const void*);
+  using Set = void (*)(void*, DWORD, DWORD, const void*, DWORD);
+  using Close = void (*)(void*);
+  const auto open = reinterpret_cast<Open>(GetProcAddress(module, MAKEINTRESOURCEA(51)));
+  const auto openJob = reinterpret_cast<OpenJob>(GetProcAddress(module, MAKEINTRESOURCEA(100)));
+  const auto set = reinterpret_cast<Set>(GetProcAddress(module, MAKEINTRESOURCEA(200)));
+  const auto close = reinterpret_cast<Close>(GetProcAddress(module, MAKEINTRESOURCEA(2)));
+  const DWORD id = 8;
+  void* meter = open(u"Stopping Printer", u"port", 2, &id);
+  ASSERT_NE(meter, nullptr);
+  const DWORD job = openJob(meter, 1, &id);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Shown("Printing on Stopping Printer") && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(Shown("Printing on Stopping Printer")) << "the window never came";
+  const DWORD ended = 8;
+  set(meter, job, 101, &ended, 0);
+  close(meter);
+  EXPECT_TRUE(Shown("Printing on Stopping Printer")) << "closing the meter waited until the window had gone";
   FreeLibrary(module);
 }
 
