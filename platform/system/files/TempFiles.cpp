@@ -101,3 +101,27 @@ UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileN
   const UINT result = MakeTempFileName(NativePath(folder), prefix ? AnsiToWide(prefix) : WString(), unique, &name);
   return DeliverName(result, NarrowFromNative(name), tempFileName);
 }
+
+DWORD WriteTempFile(LPCWSTR prefix, std::string_view bytes, WString* path) {
+  std::string name;
+  if (MakeTempFileName(TempFolder(), prefix ? WString(prefix) : WString(), 0, &name) == 0) return GetLastError();
+  const int fd = open(name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  int failure = fd < 0 ? errno : 0;
+  for (std::size_t done = 0; failure == 0 && done < bytes.size();) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failure = put < 0 ? errno : EIO;
+    } else {
+      done += static_cast<std::size_t>(put);
+    }
+  }
+  if (fd >= 0 && close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    unlink(name.c_str());
+    SetLastError(WinErrorFromErrno(failure));
+    return GetLastError();
+  }
+  *path = WideFromNative(name);
+  return ERROR_SUCCESS;
+}

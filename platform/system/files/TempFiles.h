@@ -8,9 +8,20 @@
 // taken, so two callers never get the same file. With a non-zero number it
 // only forms the name. The name buffer holds MAX_PATH characters.
 
+#include <string_view>
+
+#include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinTypes.h"
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
 UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName);
 UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+
+// A new temporary file "<prefix><hex>.tmp" in the temporary folder (made
+// as GetTempFileName with a unique number of 0 makes it) holding exactly
+// `bytes`: written and closed whole, or removed again, so that nothing
+// half-written ever stays behind as if whole (a full disk, a size limit).
+// ERROR_SUCCESS with the file's path in `path`; else the error of what
+// failed, and `path` is left as it was.
+DWORD WriteTempFile(LPCWSTR prefix, std::string_view bytes, WString* path);

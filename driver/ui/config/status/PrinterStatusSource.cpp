@@ -3,7 +3,6 @@
 // "QB_FLAG"), the monitor's agent program that a refresh request starts,
 // and the monitor's status library asked directly.
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/processes/Process.h"
@@ -121,14 +121,9 @@ LONG CPrinterStatus::GetRequestFlag() {
 // One line without line end: the printer's registry key as the agent
 // knows it, quoted so that the names read back whole.
 BOOL CPrinterStatus::WriteRefreshRequestFile(LPWSTR name, UINT count) {
-  WCHAR folder[MAX_PATH] = {};
-  WCHAR file[MAX_PATH] = {};
-  if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, u"qik", 0, file) == 0) return FALSE;
   const WString key = WString(u"SOFTWARE\\Ondix\\PRINTER\\") + m_driverName + u"\\@" + m_printerName;
-  std::ofstream out(Utf16ToUtf8(file), std::ios::binary | std::ios::trunc);
-  out << QuotedValue(WideToAnsi(key));
-  out.close();
-  if (!out) return FALSE;
+  WString file;
+  if (WriteTempFile(u"qik", QuotedValue(WideToAnsi(key)), &file) != ERROR_SUCCESS) return FALSE;
   if (name) SafeStrCopyW(name, count, FileNameOf(file).c_str());
   return TRUE;
 }

@@ -2,9 +2,7 @@
 
 #include "driver/ui/config/driverinfo/PrinterDriverQuery.h"
 #include "driver/ui/config/strings/SafeString.h"
-#include <filesystem>
-#include <fstream>
-
+#include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/files/TempFiles.h"
 #include "platform/system/processes/Process.h"
@@ -66,23 +64,12 @@ LONG RunArgumentsAndWait(const std::vector<WString>& arguments, DWORD millisecon
 }
 
 bool WriteOptionFile(const WString& text, WString* path) {
-  WCHAR folder[MAX_PATH] = {};
-  WCHAR file[MAX_PATH] = {};
-  if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, u"odi", 0, file) == 0) return false;
-  *path = file;
-  std::ofstream out(Utf16ToUtf8(file), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::filesystem::remove(Utf16ToUtf8(file));
-    return false;
-  }
   std::string bytes;
   for (WCHAR c : text) {
     bytes += static_cast<char>(c & 0xFF);
     bytes += static_cast<char>(c >> 8);
   }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  return WriteTempFile(u"odi", bytes, path) == ERROR_SUCCESS;
 }
 
 BOOL GetDriverFolderOfPrinter(HANDLE printer, LPWSTR folder) {

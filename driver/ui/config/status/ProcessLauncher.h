@@ -26,8 +26,8 @@ LONG RunArgumentsAndWait(const std::vector<WString>& arguments, DWORD millisecon
 
 // An option file for a started program: a new "odi" temp file in the
 // user's temp folder holding `text` as UTF-16 little-endian without
-// byte-order mark or terminator. False when it cannot be made or written;
-// a file that could not be opened for writing is removed again.
+// byte-order mark or terminator. False when it cannot be made or written
+// whole; then no file is left.
 bool WriteOptionFile(const WString& text, WString* path);
 
 // The folder of the printer's driver file with its trailing separator
