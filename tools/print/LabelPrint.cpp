@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/ui/settings/DevModeFields.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/print/DevMode.h"
@@ -85,6 +86,20 @@ std::string SystemReason(DWORD error) {
   }
 }
 
+bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED; }
+
+// A failed printer call in words: what failed, then where and why when the
+// system says ("cannot write into FOLDER: No space left on device").
+std::string PrinterFailure(const std::string& what, DWORD error, const std::string& place) {
+  const std::string reason = SystemReason(error);
+  std::string text = what;
+  if (!place.empty()) {
+    std::error_code ignored;
+    text += ": cannot write " + std::string(std::filesystem::is_directory(place, ignored) ? "into " : "") + place;
+  }
+  return reason.empty() ? text : text + ": " + reason;
+}
+
 // Why the stream file could not be written: the driver's error when it
 // names one, else a full disk when the file's disk has no room left.
 std::string StreamWriteFailure(const std::string& path, DWORD lastError) {
@@ -137,15 +152,17 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   }
   const WString document = Utf8ToUtf16(name);
   DOCINFOW doc{sizeof(DOCINFOW), document.c_str(), nullptr, nullptr, 0};
-  // A printer call that fails keeps the system's reason (the drawing's
-  // failures say their own).
+  // A printer call that fails keeps the system's reason and where it
+  // happened (the drawing's failures say their own). A cancelled job is
+  // told as that, whichever call saw it.
   DWORD printerError = ERROR_SUCCESS;
   auto step = [&](const std::function<int()>& call, const std::string& what) {
     SetLastError(ERROR_SUCCESS);
     if (call() > 0) return true;
     printerError = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
-    const std::string reason = SystemReason(printerError);
-    *error = what + (reason.empty() ? std::string() : ": " + reason);
+    *error = IsCancel(printerError)
+                 ? "the print job was cancelled: nothing of it reached the printer's port " + port
+                 : PrinterFailure(what, printerError, GetLastErrorPlace());
     return false;
   };
   bool ok = step([&] { return StartDocW(dc, &doc); }, "the printer refused the job");

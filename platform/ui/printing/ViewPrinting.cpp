@@ -14,6 +14,12 @@
 #include "platform/ui/frames/View.h"
 #include "platform/ui/application/WinApp.h"
 
+namespace {
+
+constexpr UINT AFX_IDP_PRINT_CANCELLED = 61716;  // "The print job was cancelled. ..." (Framework.rc)
+
+}  // namespace
+
 BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
@@ -101,7 +107,13 @@ void CView::OnFilePrint() {
   OnEndPrinting(&dc, &info);
   // The job's context goes with the job.
   dc.Detach();
-  // A job the user or the program stopped ended as meant; any other failure
-  // left pages unprinted, and the user must not take the job as done.
-  if (failure && *failure != SP_USERABORT && *failure != SP_APPABORT) AfxMessageBox(AFX_IDP_FAILED_TO_PRINT);
+  // A job the program stopped ended as meant. One the user cancelled (in
+  // the print system, or in the driver's progress window) is said to be
+  // cancelled, so that nobody takes it as printed; any other failure left
+  // pages unprinted, and the user must not take the job as done.
+  if (failure && *failure == SP_USERABORT) {
+    AfxMessageBox(AFX_IDP_PRINT_CANCELLED);
+  } else if (failure && *failure != SP_APPABORT) {
+    AfxMessageBox(AFX_IDP_FAILED_TO_PRINT);
+  }
 }

@@ -471,29 +471,34 @@ TEST(ViewPrinting, PagesPrintWhileTheJobGoesOn) {
   EXPECT_TRUE(declined.m_events.empty());
 }
 
-TEST(ViewPrinting, AFailedJobIsReportedUnlessItWasStopped) {
+TEST(ViewPrinting, AFailedOrCancelledJobIsToldUnlessTheProgramStoppedIt) {
+  const std::string failed = "The print job did not finish. Some or all of its pages may not have been printed.";
+  const std::string cancelled = "The print job was cancelled. None of its pages were printed.";
   const struct {
     int pageEnd, docEnd;
     std::vector<std::string> job;
-    bool told;
+    std::string told;  // empty: nothing
   } cases[] = {
-      {1, 1, {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, false},
-      {1, SP_ERROR, {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, true},
-      {SP_ERROR, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, true},
-      {0, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, true},
-      {SP_USERABORT, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, false},
-      {SP_APPABORT, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, false},
+      {1, 1, {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, ""},
+      {1, SP_ERROR, {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, failed},
+      {SP_ERROR, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, failed},
+      {0, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, failed},
+      {SP_USERABORT, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, cancelled},
+      {1, SP_USERABORT, {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, cancelled},
+      {SP_APPABORT, 1, {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, ""},
   };
   for (const auto& c : cases) {
     Driver driver;
-    if (c.told) driver.AnswerMessageBox(IDOK);
+    if (!c.told.empty()) driver.AnswerMessageBox(IDOK);
     PagesView view;
     view.m_lastPage = 2;
     view.m_pageEnd = c.pageEnd;
     view.m_docEnd = c.docEnd;
     view.Print();
     EXPECT_EQ(view.m_job, c.job) << c.pageEnd << " " << c.docEnd;
-    EXPECT_EQ(driver.MessageBoxTexts().size(), c.told ? 1u : 0u) << c.pageEnd << " " << c.docEnd;
+    const std::vector<std::string> texts = driver.MessageBoxTexts();
+    EXPECT_EQ(texts, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
+        << c.pageEnd << " " << c.docEnd;
   }
 }
 

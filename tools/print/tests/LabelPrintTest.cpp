@@ -20,6 +20,7 @@
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/print/PrinterStore.h"
 #include "platform/system/registry/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
@@ -481,6 +482,65 @@ TEST(LabelPrint, ASpoolStreamThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   EXPECT_FALSE(printed);
   EXPECT_EQ(error, "cannot write " + options.spoolStream + ": No space left on device");
   EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A job that cannot print whole is told as what happened (a cancel, or a
+// write that failed, with its folder and the system's reason) and leaves
+// the port as the last job left it, with nothing of it in the spool or
+// temp folders. The spool file of the job is made the system's full
+// device once the first page is drawn; the cancel comes from the progress
+// meter while the job waits for its pre-print notice.
+TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItWas) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "a full disk");
+    SpoolTestMachine machine(true, PageDevMode());
+    machine.SetPortData("an earlier job");
+    if (cancel) {
+      HKEY key = nullptr;
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr);
+      const DWORD inkNotice = 0x10;
+      RegSetValueExW(key, u"OdPPCFLAGS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&inkNotice), sizeof(inkNotice));
+      RegCloseKey(key);
+      std::lock_guard guard(machine.Meter().lock);
+      machine.Meter().noticeReadsBeforeDone = 1000000;
+      machine.Meter().reply = 3;
+    }
+    const std::string spoolFolder = CPrinterStore::SpoolDirectory();
+    const auto spoolFiles = [&] {
+      std::vector<fs::path> files;
+      for (const auto& entry : fs::directory_iterator(spoolFolder)) files.push_back(entry.path());
+      return files;
+    };
+    LabelPrintOptions options;
+    options.printer = machine.PrinterName();
+    CDocumentLabel label;
+    std::string error;
+    ASSERT_TRUE(label.Open(Sample(), &error)) << error;
+    const bool printed = PrintLabelJob(options, "Sample2.kvt", 2,
+                                       [&](HDC dc, int page, std::string* why) {
+                                         if (!cancel && page == 0) {
+                                           const std::vector<fs::path> spool = spoolFiles();
+                                           if (spool.size() != 1) return false;
+                                           fs::remove(spool[0]);
+                                           fs::create_symlink("/dev/full", spool[0]);
+                                         }
+                                         return label.Draw(dc, 1, why);
+                                       },
+                                       &error);
+    EXPECT_FALSE(printed);
+    if (cancel) {
+      EXPECT_NE(error.find("the print job was cancelled"), std::string::npos) << error;
+    } else {
+      EXPECT_NE(error.find(": cannot write into " + spoolFolder + ": No space left on device"), std::string::npos)
+          << error;
+    }
+    EXPECT_EQ(machine.PortData(), "an earlier job");
+    EXPECT_EQ(spoolFiles(), std::vector<fs::path>{});
+    std::size_t temp = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(machine.TempBase())) temp += entry.is_regular_file();
+    EXPECT_EQ(temp, 0u);
+  }
 }
 
 TEST(LabelPrint, SaysWhatIsWrong) {
