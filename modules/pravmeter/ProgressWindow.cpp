@@ -113,7 +113,8 @@ void ProgressWindow::ShowNotice() {
 
 void ProgressWindow::Take(const std::string& line) {
   const auto parsed = ParseMeterLine(line);
-  if (!parsed || !m_hwnd) return;
+  // Once the job has ended early the window only says so.
+  if (!parsed || !m_hwnd || m_stopped) return;
   const auto& n = parsed->numbers;
   if (parsed->word == "printer") {
     SetWindowTextA(m_hwnd, ("Printing on " + parsed->text).c_str());
@@ -133,6 +134,7 @@ void ProgressWindow::Take(const std::string& line) {
     if (n[0] == 8) {
       m_stopped = true;
       SetDlgItemTextA(m_hwnd, kPages, m_cancelAsked ? "Printing was cancelled" : "Printing stopped before the end");
+      ShowEnded();
     }
   } else if (parsed->word == "notices" && n.size() == 1 && n[0] != 0) {
     m_notices |= static_cast<unsigned long>(n[0]);
@@ -142,9 +144,14 @@ void ProgressWindow::Take(const std::string& line) {
 
 bool ProgressWindow::JobOver() {
   m_over = true;
-  if (!m_stopped || !m_hwnd) return false;
-  // The cancel stays in view: the other items no longer mean anything, and
-  // the one button left closes the window.
+  return m_stopped && m_hwnd;
+}
+
+void ProgressWindow::ShowEnded() {
+  // The end stays in view at once (the program that printed may still be
+  // telling its user, in a window this one would hide): the other items no
+  // longer mean anything, and the one button left closes the window.
+  m_over = true;
   SetDlgItemTextA(m_hwnd, kTimeLeft, "");
   ShowWindow(GetDlgItem(m_hwnd, kBar), SW_HIDE);
   ShowWindow(GetDlgItem(m_hwnd, kPause), SW_HIDE);
@@ -153,7 +160,6 @@ bool ProgressWindow::JobOver() {
   SetDlgItemTextW(m_hwnd, IDCANCEL, u"Close");
   EnableWindow(GetDlgItem(m_hwnd, IDCANCEL), TRUE);
   ShowWindow(m_hwnd, SW_SHOW);
-  return true;
 }
 
 std::string ProgressWindow::Text(int id) const {

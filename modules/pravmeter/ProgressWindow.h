@@ -28,10 +28,10 @@ class ProgressWindow {
   // One line from the meter.
   void Take(const std::string& line);
   // The meter's lines have ended: the job is over. A job that ended before
-  // all of it printed ("state 8") leaves the window up, saying so, until
-  // the user closes it (true): "cancelled" when the user cancelled it here,
-  // else that it stopped. A job that printed whole leaves nothing more to
-  // show (false).
+  // all of it printed ("state 8", from which on the window says so with a
+  // Close button: "cancelled" when the user cancelled it here, else that it
+  // stopped) leaves the window up until the user closes it (true). A job
+  // that printed whole leaves nothing more to show (false).
   bool JobOver();
   // The text of one of the window's items, for its tests.
   std::string Text(int id) const;
@@ -48,6 +48,8 @@ class ProgressWindow {
   static INT_PTR Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void Command(int id);
   void ShowNotice();
+  // The job ended early: the window says how, and Close ends it.
+  void ShowEnded();
 
   Reply m_reply;
   std::function<void()> m_closed;

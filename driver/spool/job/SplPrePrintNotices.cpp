@@ -47,8 +47,11 @@ void SplShowPrePrintNotices(SplJobContext* job) {
     const DWORD pending = SplMeterRead(job, kMeterNotices);
     const DWORD reply = SplMeterRead(job, kMeterReply);
     if (reply == kReplyCancel) {
+      // Cancelled before it began: the meter says so at once.
       SplRecordFailure(job, ERROR_CANCELLED, {});
       SplStopJob(job);
+      const DWORD ended = kMeterEnded;
+      SplMeterSetAndShow(job, kMeterState, &ended);
     }
     if (reply == kReplyPause && SplHas(job, kSplNotice1)) job->pauseAtStart = true;
     if (reply == kReplyStartOption) SplSet2(job, kSpl2StartOption20);

@@ -93,62 +93,61 @@ TEST_F(ProgressWindowOnDisplay, ShowsTheSheetTheProgressAndANotice) {
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(widget)), "Printing on Ondix DiscJet D1");
 }
 
+// The meter module's entry points, bound by ordinal as the hook binds them.
+struct MeterModule {
+  MeterModule() : module(LoadLibraryA(PRAVMETER_MODULE_PATH)) {}
+  ~MeterModule() {
+    if (module) FreeLibrary(module);
+  }
+  template <class Fn>
+  Fn Entry(int ordinal) const {
+    return reinterpret_cast<Fn>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
+  }
+
+  HMODULE module;
+  void* (*open)(LPCWSTR, LPCWSTR, DWORD, const DWORD*) = Entry<decltype(open)>(51);
+  DWORD (*openJob)(void*, DWORD, const void*) = Entry<decltype(openJob)>(100);
+  void (*set)(void*, DWORD, DWORD, const void*, DWORD) = Entry<decltype(set)>(200);
+  DWORD (*read)(void*, DWORD, DWORD, DWORD*, DWORD, DWORD*) = Entry<decltype(read)>(202);
+  void (*close)(void*) = Entry<decltype(close)>(2);
+};
+
 TEST_F(ProgressWindowOnDisplay, TheModuleRunsTheWindowWhileAJobPrintsAndKeepsANoticePendingUntilConfirmed) {
-  HMODULE module = LoadLibraryA(PRAVMETER_MODULE_PATH);
-  ASSERT_NE(module, nullptr);
-  using Open = void* (*)(LPCWSTR, LPCWSTR, DWORD, const DWORD*);
-  using OpenJob = DWORD (*)(void*, DWORD, const void*);
-  using Set = void (*)(void*, DWORD, DWORD, const void*, DWORD);
-  using Read = DWORD (*)(void*, DWORD, DWORD, DWORD*, DWORD, DWORD*);
-  using Close = void (*)(void*);
-  const auto open = reinterpret_cast<Open>(GetProcAddress(module, MAKEINTRESOURCEA(51)));
-  const auto openJob = reinterpret_cast<OpenJob>(GetProcAddress(module, MAKEINTRESOURCEA(100)));
-  const auto set = reinterpret_cast<Set>(GetProcAddress(module, MAKEINTRESOURCEA(200)));
-  const auto read = reinterpret_cast<Read>(GetProcAddress(module, MAKEINTRESOURCEA(202)));
-  const auto close = reinterpret_cast<Close>(GetProcAddress(module, MAKEINTRESOURCEA(2)));
+  const MeterModule m;
+  ASSERT_NE(m.module, nullptr);
   const DWORD id = 7;
-  void* meter = open(u"Ondix DiscJet D1", u"port", 2, &id);
+  void* meter = m.open(u"Ondix DiscJet D1", u"port", 2, &id);
   ASSERT_NE(meter, nullptr);
-  const DWORD job = openJob(meter, 1, &id);
-  set(meter, job, 23, u"Summer tour.kv4", 1);
+  const DWORD job = m.openJob(meter, 1, &id);
+  m.set(meter, job, 23, u"Summer tour.kv4", 1);
   const DWORD turnOver = 4;
-  set(meter, job, 203, &turnOver, 0);
+  m.set(meter, job, 203, &turnOver, 0);
   DWORD value = 0;
   DWORD got = 0;
-  ASSERT_EQ(read(meter, job, 203, &value, 4, &got), 1u);
+  ASSERT_EQ(m.read(meter, job, 203, &value, 4, &got), 1u);
   EXPECT_EQ(value, 4u) << "nobody has turned the sheets yet";
-  close(meter);  // ends the window's input
-  FreeLibrary(module);
+  m.close(meter);  // ends the window's input
 }
 
 // A job that ended early leaves its window up to say so, for a while or
 // until the user closes it; the printing program, which closes the meter
 // as its job ends, goes on at once all the same.
 TEST_F(ProgressWindowOnDisplay, ClosingTheMeterNeverWaitsForAWindowThatStaysToSayHowTheJobEnded) {
-  HMODULE module = LoadLibraryA(PRAVMETER_MODULE_PATH);
-  ASSERT_NE(module, nullptr);
-  using Open = void* (*)(LPCWSTR, LPCWSTR, DWORD, const DWORD*);
-  using OpenJob = DWORD (*)(void*, DWORD, const void*);
-  using Set = void (*)(void*, DWORD, DWORD, const void*, DWORD);
-  using Close = void (*)(void*);
-  const auto open = reinterpret_cast<Open>(GetProcAddress(module, MAKEINTRESOURCEA(51)));
-  const auto openJob = reinterpret_cast<OpenJob>(GetProcAddress(module, MAKEINTRESOURCEA(100)));
-  const auto set = reinterpret_cast<Set>(GetProcAddress(module, MAKEINTRESOURCEA(200)));
-  const auto close = reinterpret_cast<Close>(GetProcAddress(module, MAKEINTRESOURCEA(2)));
+  const MeterModule m;
+  ASSERT_NE(m.module, nullptr);
   const DWORD id = 8;
-  void* meter = open(u"Stopping Printer", u"port", 2, &id);
+  void* meter = m.open(u"Stopping Printer", u"port", 2, &id);
   ASSERT_NE(meter, nullptr);
-  const DWORD job = openJob(meter, 1, &id);
+  const DWORD job = m.openJob(meter, 1, &id);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!Shown("Printing on Stopping Printer") && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(Shown("Printing on Stopping Printer")) << "the window never came";
   const DWORD ended = 8;
-  set(meter, job, 101, &ended, 0);
-  close(meter);
+  m.set(meter, job, 101, &ended, 0);
+  m.close(meter);
   EXPECT_TRUE(Shown("Printing on Stopping Printer")) << "closing the meter waited until the window had gone";
-  FreeLibrary(module);
 }
 
 }  // namespace
