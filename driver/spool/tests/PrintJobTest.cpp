@@ -279,6 +279,11 @@ TEST(PrintJob, TheEndOfAWholeJobWakesItsMonitorWhichNeverTakesItForEndedEarly) {
     watch.join();
     EXPECT_FALSE(late) << "the end of the job waited for its monitor's poll";
     EXPECT_TRUE(whole);
+    // (A two-sided job's closing sheet ends the monitor as a cancel would.)
+    if (!twoSided) {
+      EXPECT_NE(JcReadRunState(job.Job()->statusBlock), kRunStateCancel)
+          << "the monitor took the ended worker for a missing one";
+    }
     std::lock_guard guard(machine.Meter().lock);
     ASSERT_TRUE(machine.Meter().items.count(101));
     EXPECT_EQ(LoadLE32(machine.Meter().items[101].data()), 1u) << "a whole job was shown as ended early";

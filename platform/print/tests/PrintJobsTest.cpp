@@ -68,6 +68,21 @@ class PrintJobsTest : public ::testing::Test {
     ASSERT_NE(m_printer, nullptr) << GetLastError();
   }
 
+  // A further printer of the driver on its own file port; null when either
+  // cannot be added.
+  static HANDLE AddFilePrinter(const char16_t* name, const fs::path& portFile) {
+    const WString port = Utf8ToUtf16(portFile.string());
+    PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};
+    if (!AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(kLocalPortMonitor))) {
+      return nullptr;
+    }
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(name);
+    info.pPortName = const_cast<LPWSTR>(port.c_str());
+    info.pDriverName = const_cast<LPWSTR>(u"Kavelo Driver");
+    return AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+  }
+
   DWORD Start(const char16_t* name = u"label") {
     DOC_INFO_1W doc{const_cast<LPWSTR>(name), nullptr, nullptr};
     return StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
@@ -346,14 +361,7 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
   const std::set<std::string> spoolFiles = SpoolFiles();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const WString port = Utf8ToUtf16(c.port.string());
-    PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};
-    ASSERT_TRUE(AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(kLocalPortMonitor)));
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(u"Unsent Printer");
-    info.pPortName = const_cast<LPWSTR>(port.c_str());
-    info.pDriverName = const_cast<LPWSTR>(u"Kavelo Driver");
-    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    HANDLE printer = AddFilePrinter(u"Unsent Printer", c.port);
     ASSERT_NE(printer, nullptr);
     int pipes[2];
     ASSERT_EQ(pipe(pipes), 0);
@@ -431,14 +439,7 @@ TEST_F(PrintJobsTest, AFullDiskLeavesNoHalfJobInThePortFile) {
   if (mount("kavelo-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
     GTEST_SKIP() << "a small disk cannot be mounted here: " << std::strerror(errno);
   }
-  const WString port = Utf8ToUtf16((disk / "port.prn").string());
-  PORT_INFO_1W info{const_cast<LPWSTR>(port.c_str())};
-  ASSERT_TRUE(AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&info), const_cast<LPWSTR>(kLocalPortMonitor)));
-  PRINTER_INFO_2W printer{};
-  printer.pPrinterName = const_cast<LPWSTR>(u"Small Disk Printer");
-  printer.pPortName = const_cast<LPWSTR>(port.c_str());
-  printer.pDriverName = const_cast<LPWSTR>(u"Kavelo Driver");
-  HANDLE small = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+  HANDLE small = AddFilePrinter(u"Small Disk Printer", disk / "port.prn");
   ASSERT_NE(small, nullptr);
   auto print = [&](const std::string& data) {
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
