@@ -1,0 +1,88 @@
+#include "testing/journey/Desktop.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/ui/gtk/testing/XvfbServer.h"
+
+namespace journey {
+
+namespace fs = std::filesystem;
+
+Desktop::Desktop() = default;
+
+Desktop::~Desktop() {
+  m_x.reset();
+  m_windowManager.reset();
+  m_server.reset();
+}
+
+bool Desktop::Start(const fs::path& output, std::string* why) {
+  const fs::path runtime = output / "journey-runtime";
+  fs::create_directories(runtime);
+  chmod(runtime.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  m_server = std::make_unique<uitest::XvfbServer>();
+  if (!m_server->Start(why)) return false;
+  m_windowManager = std::make_unique<ChildProcess>();
+  if (!m_windowManager->Start({"openbox", "--sm-disable"}, {}, (output / "journey-openbox.log").string())) {
+    *why = "openbox is not installed";
+    return false;
+  }
+  m_x = std::make_unique<XSession>();
+  if (!m_x->Open(why)) return false;
+  // The window manager is ready once it answers for the screen; a window
+  // shown before that would not be framed.
+  const bool managed = WaitUntil(
+      [] {
+        std::string ignored;
+        XSession probe;
+        return probe.Open(&ignored) && probe.HasWindowManager();
+      },
+      std::chrono::seconds(20));
+  if (!managed) *why = "the window manager did not start";
+  return managed;
+}
+
+fs::path InstallPrinter(const fs::path& binary, const fs::path& output, std::string* why) {
+  const fs::path root = std::getenv("KAVELO_ROOT");
+  // A machine of its own each time: a printer left by an earlier run names
+  // the driver files of an earlier build.
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const std::string log = (output / "journey-printer-setup.log").string();
+  fs::remove(log);
+  const int code = RunToEnd({(binary / "bin" / "kavelo-printer-setup").string(), (binary / "data" / "driver").string()},
+                            {}, log, std::chrono::seconds(60));
+  if (code != 0) {
+    *why = "kavelo-printer-setup ended with " + std::to_string(code) + " (see " + log + ")";
+    return {};
+  }
+  // It says where the printer's port writes.
+  std::ifstream said(log);
+  const std::string words((std::istreambuf_iterator<char>(said)), {});
+  const std::string marker = "printing to ";
+  const auto at = words.rfind(marker);
+  if (at == std::string::npos) {
+    *why = "the printer set-up does not say where the port writes (see " + log + ")";
+    return {};
+  }
+  const fs::path port = words.substr(at + marker.size(), words.find('\n', at) - at - marker.size());
+  std::ofstream(port, std::ios::trunc);
+  return port;
+}
+
+std::map<std::string, std::string> FreshUser(const fs::path& output, const std::string& name) {
+  const fs::path user = output / ("journey-" + name);
+  fs::remove_all(user);
+  for (const char* folder : {"home", "config", "data"}) fs::create_directories(user / folder);
+  return {{"HOME", (user / "home").string()},
+          {"XDG_CONFIG_HOME", (user / "config").string()},
+          {"XDG_DATA_HOME", (user / "data").string()}};
+}
+
+}  // namespace journey

@@ -1,0 +1,50 @@
+#pragma once
+// What a journey suite stands on: a private X server with a window
+// manager and the journey's hands and eyes on it, and the machine made
+// afresh with the shipped printer installed by its own set-up program.
+// Each suite (each file of the journey) starts a desktop of its own.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "testing/journey/ChildProcess.h"
+#include "testing/journey/XSession.h"
+
+namespace uitest {
+class XvfbServer;
+}
+
+namespace journey {
+
+class Desktop {
+ public:
+  Desktop();
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Starts the server and the window manager (its log in `output`) and
+  // waits until the manager answers for the screen; false with the reason.
+  bool Start(const std::filesystem::path& output, std::string* why);
+  XSession& X() { return *m_x; }
+
+ private:
+  std::unique_ptr<uitest::XvfbServer> m_server;
+  std::unique_ptr<ChildProcess> m_windowManager;
+  std::unique_ptr<XSession> m_x;
+};
+
+// The machine ($KAVELO_ROOT) made afresh with the shipped printer installed
+// by kavelo-printer-setup of the build in `binary` (its log in `output`);
+// answers the printer's port file, emptied, or an empty path (with the
+// reason) when there is no printer.
+std::filesystem::path InstallPrinter(const std::filesystem::path& binary, const std::filesystem::path& output,
+                                     std::string* why);
+
+// A person's own folders (home, settings, data) for one journey, made
+// afresh under `output`, as the program's environment.
+std::map<std::string, std::string> FreshUser(const std::filesystem::path& output, const std::string& name);
+
+}  // namespace journey
