@@ -133,6 +133,13 @@ TEST_F(ProgressWindowOnDisplay, TheModuleRunsTheWindowWhileAJobPrintsAndKeepsANo
 // until the user closes it; the printing program, which closes the meter
 // as its job ends, goes on at once all the same.
 TEST_F(ProgressWindowOnDisplay, ClosingTheMeterNeverWaitsForAWindowThatStaysToSayHowTheJobEnded) {
+  // The window is a program of its own, which needs the test's server to
+  // take new connections.
+  if (Display* probe = XOpenDisplay(nullptr)) {
+    XCloseDisplay(probe);
+  } else {
+    GTEST_SKIP() << "the test's X server takes no new connections";
+  }
   const MeterModule m;
   ASSERT_NE(m.module, nullptr);
   const DWORD id = 8;
@@ -143,10 +150,11 @@ TEST_F(ProgressWindowOnDisplay, ClosingTheMeterNeverWaitsForAWindowThatStaysToSa
   while (!Shown("Printing on Stopping Printer") && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_TRUE(Shown("Printing on Stopping Printer")) << "the window never came";
+  const bool came = Shown("Printing on Stopping Printer");
   const DWORD ended = 8;
   m.set(meter, job, 101, &ended, 0);
   m.close(meter);
+  ASSERT_TRUE(came) << "the window never came";
   EXPECT_TRUE(Shown("Printing on Stopping Printer")) << "closing the meter waited until the window had gone";
 }
 

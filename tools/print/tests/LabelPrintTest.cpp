@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
@@ -508,10 +509,11 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
     }
     const std::string spoolFolder = CPrinterStore::SpoolDirectory();
     const auto spoolFiles = [&] {
-      std::vector<fs::path> files;
-      for (const auto& entry : fs::directory_iterator(spoolFolder)) files.push_back(entry.path());
+      std::set<fs::path> files;
+      for (const auto& entry : fs::directory_iterator(spoolFolder)) files.insert(entry.path());
       return files;
     };
+    const std::set<fs::path> before = spoolFiles();
     LabelPrintOptions options;
     options.printer = machine.PrinterName();
     CDocumentLabel label;
@@ -520,10 +522,13 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
     const bool printed = PrintLabelJob(options, "Sample2.kvt", 2,
                                        [&](HDC dc, int page, std::string* why) {
                                          if (!cancel && page == 0) {
-                                           const std::vector<fs::path> spool = spoolFiles();
-                                           if (spool.size() != 1) return false;
-                                           fs::remove(spool[0]);
-                                           fs::create_symlink("/dev/full", spool[0]);
+                                           std::vector<fs::path> job;
+                                           for (const fs::path& file : spoolFiles()) {
+                                             if (!before.count(file)) job.push_back(file);
+                                           }
+                                           if (job.size() != 1) return false;
+                                           fs::remove(job[0]);
+                                           fs::create_symlink("/dev/full", job[0]);
                                          }
                                          return label.Draw(dc, 1, why);
                                        },
@@ -536,7 +541,7 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
           << error;
     }
     EXPECT_EQ(machine.PortData(), "an earlier job");
-    EXPECT_EQ(spoolFiles(), std::vector<fs::path>{});
+    EXPECT_EQ(spoolFiles(), before);
     std::size_t temp = 0;
     for (const auto& entry : fs::recursive_directory_iterator(machine.TempBase())) temp += entry.is_regular_file();
     EXPECT_EQ(temp, 0u);
