@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
@@ -180,6 +181,34 @@ TEST_F(PrintJobsTest, ACancelledJobRefusesFurtherData) {
   EXPECT_FALSE(EndDocPrinter(m_printer));
   EXPECT_EQ(Port(), "");
   EXPECT_NE(Start(), 0u);  // the handle is free for a new document
+}
+
+// Data that could not be stored cuts the job, even for a caller that goes
+// on to end the document: the end fails with the write's reason and the
+// spool folder, the job and its spool file go, and the port keeps the last
+// whole job. (The spool file is made the system's full device for one
+// write, then a file again.)
+TEST_F(PrintJobsTest, AJobWithDataThatCouldNotBeStoredIsDroppedAtItsEndNeverSent) {
+  ASSERT_TRUE(Start() != 0 && Write("a whole job") && EndDocPrinter(m_printer));
+  const std::set<std::string> spoolFiles = SpoolFiles();
+  const DWORD id = Start();
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Write("the first part;"));
+  const std::string spool = CPrintJobStore::SpoolFilePath(id);
+  fs::remove(spool);
+  fs::create_symlink("/dev/full", spool);
+  EXPECT_FALSE(Write("the part the disk had no room for"));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  fs::remove(spool);
+  std::ofstream(spool, std::ios::binary) << "the first part;";
+  EXPECT_TRUE(Write("the last part")) << "a disk with room again takes the rest";
+  EXPECT_FALSE(EndDocPrinter(m_printer)) << "a cut job ended as if whole";
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(GetLastErrorPlace(), CPrinterStore::SpoolDirectory());
+  JOB_INFO_1W info{};
+  EXPECT_FALSE(Job(id, &info)) << "the cut job stays queued";
+  EXPECT_EQ(SpoolFiles(), spoolFiles);
+  EXPECT_EQ(Port(), "a whole job");
 }
 
 TEST_F(PrintJobsTest, OneDocumentAtATimePerHandle) {

@@ -8,11 +8,13 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
@@ -488,15 +490,26 @@ TEST(LabelPrint, ASpoolStreamThatCannotBeWrittenSaysWhyAndLeavesNothing) {
 // A job that cannot print whole is told as what happened (a cancel, or a
 // write that failed, with its folder and the system's reason) and leaves
 // the port as the last job left it, with nothing of it in the spool or
-// temp folders. The spool file of the job is made the system's full
-// device once the first page is drawn; the cancel comes from the progress
-// meter while the job waits for its pre-print notice.
+// temp folders. A cancel comes from the progress meter: while the job
+// waits for its pre-print notice, or once the driver has printed its first
+// page into the job (the second page is drawn only after the meter shows
+// the job ended). A full disk is the job's spool file made the system's
+// full device once the first page is drawn.
 TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItWas) {
-  for (const bool cancel : {true, false}) {
-    SCOPED_TRACE(cancel ? "cancelled" : "a full disk");
+  enum class How { CancelledAtTheNotice, CancelledPartWay, FullDisk };
+  const struct {
+    const char* name;
+    How how;
+  } cases[] = {
+      {"cancelled at its notice", How::CancelledAtTheNotice},
+      {"cancelled after its first page", How::CancelledPartWay},
+      {"a full disk", How::FullDisk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     SpoolTestMachine machine(true, PageDevMode());
     machine.SetPortData("an earlier job");
-    if (cancel) {
+    if (c.how == How::CancelledAtTheNotice) {
       HKEY key = nullptr;
       RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr);
@@ -506,6 +519,9 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
       std::lock_guard guard(machine.Meter().lock);
       machine.Meter().noticeReadsBeforeDone = 1000000;
       machine.Meter().reply = 3;
+    } else if (c.how == How::CancelledPartWay) {
+      std::lock_guard guard(machine.Meter().lock);
+      machine.Meter().cancelAtPagesDone = 1;
     }
     const std::string spoolFolder = CPrinterStore::SpoolDirectory();
     const auto spoolFiles = [&] {
@@ -514,14 +530,20 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
       return files;
     };
     const std::set<fs::path> before = spoolFiles();
+    const auto meterShowsTheEnd = [&] {
+      std::lock_guard guard(machine.Meter().lock);
+      const auto state = machine.Meter().items.find(101);
+      return state != machine.Meter().items.end() && state->second.size() >= 4 && LoadLE32(state->second.data()) == 8;
+    };
     LabelPrintOptions options;
     options.printer = machine.PrinterName();
     CDocumentLabel label;
     std::string error;
     ASSERT_TRUE(label.Open(Sample(), &error)) << error;
+    bool endShown = false;
     const bool printed = PrintLabelJob(options, "Sample2.kvt", 2,
                                        [&](HDC dc, int page, std::string* why) {
-                                         if (!cancel && page == 0) {
+                                         if (c.how == How::FullDisk && page == 0) {
                                            std::vector<fs::path> job;
                                            for (const fs::path& file : spoolFiles()) {
                                              if (!before.count(file)) job.push_back(file);
@@ -530,15 +552,24 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
                                            fs::remove(job[0]);
                                            fs::create_symlink("/dev/full", job[0]);
                                          }
+                                         if (c.how == How::CancelledPartWay && page == 1) {
+                                           const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                                           while (!(endShown = meterShowsTheEnd()) && std::chrono::steady_clock::now() < until) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                           }
+                                         }
                                          return label.Draw(dc, 1, why);
                                        },
                                        &error);
     EXPECT_FALSE(printed);
-    if (cancel) {
-      EXPECT_NE(error.find("the print job was cancelled"), std::string::npos) << error;
-    } else {
+    if (c.how == How::CancelledPartWay) {
+      ASSERT_TRUE(endShown) << "the cancel after the first page never ended the job";
+    }
+    if (c.how == How::FullDisk) {
       EXPECT_NE(error.find(": cannot write into " + spoolFolder + ": No space left on device"), std::string::npos)
           << error;
+    } else {
+      EXPECT_NE(error.find("the print job was cancelled"), std::string::npos) << error;
     }
     EXPECT_EQ(machine.PortData(), "an earlier job");
     EXPECT_EQ(spoolFiles(), before);
