@@ -8,10 +8,17 @@
 #include <iterator>
 
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/TestOutput.h"
 
 namespace journey {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Output() { return testing_support::TestOutputFolder(); }
+
+}  // namespace
 
 Desktop::Desktop() = default;
 
@@ -21,15 +28,15 @@ Desktop::~Desktop() {
   m_server.reset();
 }
 
-bool Desktop::Start(const fs::path& output, std::string* why) {
-  const fs::path runtime = output / "journey-runtime";
+bool Desktop::Start(std::string* why) {
+  const fs::path runtime = Output() / "journey-runtime";
   fs::create_directories(runtime);
   chmod(runtime.c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   m_server = std::make_unique<uitest::XvfbServer>();
   if (!m_server->Start(why)) return false;
   m_windowManager = std::make_unique<ChildProcess>();
-  if (!m_windowManager->Start({"openbox", "--sm-disable"}, {}, (output / "journey-openbox.log").string())) {
+  if (!m_windowManager->Start({"openbox", "--sm-disable"}, {}, (Output() / "journey-openbox.log").string())) {
     *why = "openbox is not installed";
     return false;
   }
@@ -48,15 +55,17 @@ bool Desktop::Start(const fs::path& output, std::string* why) {
   return managed;
 }
 
-fs::path InstallPrinter(const fs::path& binary, const fs::path& output, std::string* why) {
+fs::path BinaryDir() { return fs::path(std::getenv("KAVELO_BINARY_DIR")); }
+
+fs::path InstallPrinter(std::string* why) {
   const fs::path root = std::getenv("KAVELO_ROOT");
   // A machine of its own each time: a printer left by an earlier run names
   // the driver files of an earlier build.
   fs::remove_all(root);
   fs::create_directories(root);
-  const std::string log = (output / "journey-printer-setup.log").string();
+  const std::string log = (Output() / "journey-printer-setup.log").string();
   fs::remove(log);
-  const int code = RunToEnd({(binary / "bin" / "kavelo-printer-setup").string(), (binary / "data" / "driver").string()},
+  const int code = RunToEnd({(BinaryDir() / "bin" / "kavelo-printer-setup").string(), (BinaryDir() / "data" / "driver").string()},
                             {}, log, std::chrono::seconds(60));
   if (code != 0) {
     *why = "kavelo-printer-setup ended with " + std::to_string(code) + " (see " + log + ")";
@@ -76,8 +85,8 @@ fs::path InstallPrinter(const fs::path& binary, const fs::path& output, std::str
   return port;
 }
 
-std::map<std::string, std::string> FreshUser(const fs::path& output, const std::string& name) {
-  const fs::path user = output / ("journey-" + name);
+std::map<std::string, std::string> FreshUser(const std::string& name) {
+  const fs::path user = Output() / ("journey-" + name);
   fs::remove_all(user);
   for (const char* folder : {"home", "config", "data"}) fs::create_directories(user / folder);
   return {{"HOME", (user / "home").string()},

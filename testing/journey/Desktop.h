@@ -2,7 +2,9 @@
 // What a journey suite stands on: a private X server with a window
 // manager and the journey's hands and eyes on it, and the machine made
 // afresh with the shipped printer installed by its own set-up program.
-// Each suite (each file of the journey) starts a desktop of its own.
+// Each suite (each file of the journey) starts a desktop of its own. Logs
+// go to the test's output folder; the programs are the build's
+// ($KAVELO_BINARY_DIR).
 
 #include <filesystem>
 #include <map>
@@ -25,9 +27,9 @@ class Desktop {
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  // Starts the server and the window manager (its log in `output`) and
-  // waits until the manager answers for the screen; false with the reason.
-  bool Start(const std::filesystem::path& output, std::string* why);
+  // Starts the server and the window manager and waits until the manager
+  // answers for the screen; false with the reason.
+  bool Start(std::string* why);
   XSession& X() { return *m_x; }
 
  private:
@@ -36,15 +38,16 @@ class Desktop {
   std::unique_ptr<XSession> m_x;
 };
 
+// The build's folder, which holds the programs the journey runs.
+std::filesystem::path BinaryDir();
+
 // The machine ($KAVELO_ROOT) made afresh with the shipped printer installed
-// by kavelo-printer-setup of the build in `binary` (its log in `output`);
-// answers the printer's port file, emptied, or an empty path (with the
-// reason) when there is no printer.
-std::filesystem::path InstallPrinter(const std::filesystem::path& binary, const std::filesystem::path& output,
-                                     std::string* why);
+// by its set-up program; answers the printer's port file, emptied, or an
+// empty path (with the reason) when there is no printer.
+std::filesystem::path InstallPrinter(std::string* why);
 
 // A person's own folders (home, settings, data) for one journey, made
-// afresh under `output`, as the program's environment.
-std::map<std::string, std::string> FreshUser(const std::filesystem::path& output, const std::string& name);
+// afresh, as the program's environment.
+std::map<std::string, std::string> FreshUser(const std::string& name);
 
 }  // namespace journey

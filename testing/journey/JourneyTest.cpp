@@ -10,7 +10,6 @@
 // the window the window manager shows.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -29,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "testing/TestOutput.h"
 #include "testing/journey/ChildProcess.h"
 #include "testing/journey/Designer.h"
+#include "testing/journey/Desktop.h"
 #include "testing/journey/Picture.h"
 #include "testing/journey/XSession.h"
 #include "driver/output/PortDecoder.h"
@@ -48,7 +47,6 @@ using std::chrono::seconds;
 int DuX(int units) { return units * 6 / 4; }
 int DuY(int units) { return units * 13 / 8; }
 
-fs::path BinaryDir() { return fs::path(std::getenv("KAVELO_BINARY_DIR")); }
 fs::path Output() { return testing_support::TestOutputFolder(); }
 
 // Shots are numbered in the order the journey takes them.
@@ -66,107 +64,32 @@ constexpr char kClass[] = "Kavelo";
 class Journey : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path runtime = Output() / "journey-runtime";
-    fs::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    s_server = new uitest::XvfbServer;
-    if (!s_server->Start(&s_why)) return;
-    s_windowManager = new ChildProcess;
-    if (!s_windowManager->Start({"openbox", "--sm-disable"}, {}, (Output() / "journey-openbox.log").string())) {
-      s_why = "openbox is not installed";
-      return;
-    }
-    s_x = new XSession;
-    if (!s_x->Open(&s_why)) return;
-    // The window manager is ready once it answers for the screen.
-    if (!WaitUntil([] { return WindowManagerRunning(); }, seconds(20))) {
-      s_why = "the window manager did not start";
-      return;
-    }
-    s_ready = true;
+    s_desktop = new Desktop;
+    s_ready = s_desktop->Start(&s_why);
+    if (s_ready) s_x = &s_desktop->X();
   }
   static void TearDownTestSuite() {
-    delete s_x;
     s_x = nullptr;
-    delete s_windowManager;
-    s_windowManager = nullptr;
-    delete s_server;
-    s_server = nullptr;
+    delete s_desktop;
+    s_desktop = nullptr;
   }
   void SetUp() override {
     if (!s_ready) GTEST_SKIP() << "no X server with a window manager: " << s_why;
   }
 
-  static bool WindowManagerRunning();
-
-  static uitest::XvfbServer* s_server;
-  static ChildProcess* s_windowManager;
+  static Desktop* s_desktop;
   static XSession* s_x;
   static std::string s_why;
   static bool s_ready;
 };
 
-uitest::XvfbServer* Journey::s_server = nullptr;
-ChildProcess* Journey::s_windowManager = nullptr;
+Desktop* Journey::s_desktop = nullptr;
 XSession* Journey::s_x = nullptr;
 std::string Journey::s_why;
 bool Journey::s_ready = false;
 
-bool Journey::WindowManagerRunning() {
-  // openbox takes the screen's window-manager selection when it is ready;
-  // a window shown before that would not be framed.
-  std::string why;
-  XSession probe;
-  if (!probe.Open(&why)) return false;
-  return probe.HasWindowManager();
-}
-
 // Writes a picture where the journey's shots go.
 void Keep(const Picture& picture, const std::string& name) { picture.WritePng(ShotPath(name)); }
-
-// A person's own folders (home, settings, data) for one journey, made
-// afresh, as the program's environment.
-std::map<std::string, std::string> FreshUser(const std::string& name) {
-  const fs::path user = Output() / ("journey-" + name);
-  fs::remove_all(user);
-  for (const char* folder : {"home", "config", "data"}) fs::create_directories(user / folder);
-  return {{"HOME", (user / "home").string()},
-          {"XDG_CONFIG_HOME", (user / "config").string()},
-          {"XDG_DATA_HOME", (user / "data").string()}};
-}
-
-// The machine made afresh with the shipped printer installed by its set-up
-// program; answers the printer's port file, emptied (empty when there is
-// no printer).
-fs::path InstallPrinter(std::string* why) {
-  const fs::path root = std::getenv("KAVELO_ROOT");
-  // A machine of its own each time: a printer left by an earlier run names
-  // the driver files of an earlier build.
-  fs::remove_all(root);
-  fs::create_directories(root);
-  const std::string log = (Output() / "journey-printer-setup.log").string();
-  fs::remove(log);
-  const int code = RunToEnd({(BinaryDir() / "bin" / "kavelo-printer-setup").string(),
-                             (BinaryDir() / "data" / "driver").string()},
-                            {}, log, seconds(60));
-  if (code != 0) {
-    *why = "kavelo-printer-setup ended with " + std::to_string(code) + " (see " + log + ")";
-    return {};
-  }
-  // It says where the printer's port writes.
-  std::ifstream said(log);
-  const std::string words((std::istreambuf_iterator<char>(said)), {});
-  const std::string marker = "printing to ";
-  const auto at = words.rfind(marker);
-  if (at == std::string::npos) {
-    *why = "the printer set-up does not say where the port writes (see " + log + ")";
-    return {};
-  }
-  const fs::path port = words.substr(at + marker.size(), words.find('\n', at) - at - marker.size());
-  std::ofstream(port, std::ios::trunc);
-  return port;
-}
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

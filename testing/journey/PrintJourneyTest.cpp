@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-fs::path BinaryDir() { return fs::path(std::getenv("KAVELO_BINARY_DIR")); }
 fs::path Output() { return testing_support::TestOutputFolder(); }
 
 // A control of a dialog template on the screen, from the dialog's client
@@ -75,7 +74,7 @@ class PrintJourney : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_desktop = new Desktop;
-    s_ready = s_desktop->Start(Output(), &s_why);
+    s_ready = s_desktop->Start(&s_why);
   }
   static void TearDownTestSuite() {
     delete s_desktop;
@@ -97,7 +96,7 @@ bool PrintJourney::s_ready = false;
 TEST_F(PrintJourney, APrintCancelledInItsProgressWindowLeavesThePortAsItWasAndIsToldAsCancelled) {
   XSession& x = s_desktop->X();
   std::string why;
-  const fs::path port = InstallPrinter(BinaryDir(), Output(), &why);
+  const fs::path port = InstallPrinter(&why);
   ASSERT_FALSE(port.empty()) << why;
   const std::string before = "the job printed before";
   std::ofstream(port, std::ios::binary | std::ios::trunc) << before;
@@ -110,9 +109,12 @@ TEST_F(PrintJourney, APrintCancelledInItsProgressWindowLeavesThePortAsItWasAndIs
     RegSetValueExW(key, u"OdPPCFLAGS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&inkCheckNotice),
                    sizeof(inkCheckNotice));
     RegCloseKey(key);
+    // The machine is made afresh for each journey: this process must not
+    // keep the one it wrote into open for the next.
+    RegistryCloseHives();
   }
   const std::string log = (Output() / "journey-print-kavelo.log").string();
-  Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser(Output(), "print"), log);
+  Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser("print"), log);
   ASSERT_TRUE(kavelo.Start({}, seconds(90))) << "kavelo did not show its main window (what it printed is in " << log
                                              << ")";
   Picture shot;
