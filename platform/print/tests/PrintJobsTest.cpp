@@ -434,8 +434,10 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
     EXPECT_EQ(SpoolFiles(), spoolFiles);
     const std::string log = Contents(CPrinterStore::LogPath());
     const std::size_t line = log.find("dropped job " + std::to_string(id) + " ");
-    ASSERT_NE(line, std::string::npos) << log;
-    EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.why), std::string::npos) << log;
+    EXPECT_NE(line, std::string::npos) << log;
+    if (line != std::string::npos) {
+      EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.why), std::string::npos) << log;
+    }
     DeletePrinter(printer);
     ClosePrinter(printer);
   }
