@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "platform/base/types/WinError.h"
@@ -125,7 +126,9 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
 
   // The file is made here, with our mode, before SQLite sees it: its -wal
   // and -shm companions then take the same mode.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, fileMode);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, fileMode);
+  const bool made = fd >= 0;
+  if (!made && errno == EEXIST) fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   bool writable = fd >= 0;
   if (fd >= 0) {
     close(fd);
@@ -137,25 +140,34 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   sqlite3* db = nullptr;
   const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
   int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  std::unique_ptr<CRegistryHive> hive;
   if (result != SQLITE_OK) {
     *error = WinErrorFromSqlite(result);
     sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  std::unique_ptr<CRegistryHive> hive(new CRegistryHive(db, writable));
-  if (writable) {
-    // WAL lets readers go on while one process writes. When another process
-    // is switching a brand-new file at this very moment the pragma may fail;
-    // the database then stays in rollback mode, which is just as safe.
-    hive->Exec("PRAGMA journal_mode=WAL");
-    hive->Exec("PRAGMA synchronous=NORMAL");
-    *error = hive->Write([&] { return hive->Exec(kSchema); });
   } else {
-    *error = hive->Read([&] { return hive->KeyExists(kRootKey) ? ERROR_SUCCESS : ERROR_INVALID_DATA; });
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    hive.reset(new CRegistryHive(db, writable));
+    if (writable) {
+      // WAL lets readers go on while one process writes. When another
+      // process is switching a brand-new file at this very moment the pragma
+      // may fail; the database then stays in rollback mode, which is just as
+      // safe.
+      hive->Exec("PRAGMA journal_mode=WAL");
+      hive->Exec("PRAGMA synchronous=NORMAL");
+      *error = hive->Write([&] { return hive->Exec(kSchema); });
+    } else {
+      *error = hive->Read([&] { return hive->KeyExists(kRootKey) ? ERROR_SUCCESS : ERROR_INVALID_DATA; });
+    }
   }
-  if (*error != ERROR_SUCCESS) return nullptr;
-  return hive;
+  if (*error == ERROR_SUCCESS) return hive;
+  hive.reset();
+  // A file made here that never took its tables (a full disk) goes again
+  // with its companions: left behind it would read as a whole, empty store.
+  // (One that another process holds locked is that process's to finish.)
+  if (made && *error != ERROR_LOCK_VIOLATION) {
+    for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
+  }
+  return nullptr;
 }
 
 CRegistryHive::CRegistryHive(sqlite3* db, bool writable) : m_db(db), m_writable(writable) {}

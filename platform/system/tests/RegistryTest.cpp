@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/types/WinError.h"
+#include "platform/system/registry/RegistryHive.h"
 #include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/registry/RegistryValueBytes.h"
 #include "platform/system/tests/ForkedChild.h"
+#include "testing/FileSizeLimit.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -416,6 +420,26 @@ TEST_F(RegistryTest, ClassesRootIsMachineSoftwareClasses) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Classes\\.KVTEST", 0, KEY_READ, &key), ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u".kvtest"), ERROR_SUCCESS);
+}
+
+// A store that cannot be made whole (a full disk, here a size limit on the
+// files this process writes) leaves no file that the next start would read
+// as a whole, empty store; one made with room opens again as it was.
+TEST(RegistryHive, AStoreThatCannotBeMadeWholeLeavesNoFile) {
+  const testing_support::ScratchFolder folder("hive");
+  const std::string path = (folder.Path() / "user.db").string();
+  DWORD error = ERROR_SUCCESS;
+  {
+    const testing_support::FileSizeLimit full(0);
+    EXPECT_EQ(CRegistryHive::Open(path, 0600, 0700, &error), nullptr);
+  }
+  EXPECT_NE(error, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "a store cut short is left as if whole";
+  ASSERT_NE(CRegistryHive::Open(path, 0600, 0700, &error), nullptr) << error;
+  const auto again = CRegistryHive::Open(path, 0600, 0700, &error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(again->Read([&] { return again->KeyExists(CRegistryHive::kRootKey) ? ERROR_SUCCESS : ERROR_INVALID_DATA; }),
+            static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 }  // namespace
