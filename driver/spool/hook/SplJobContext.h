@@ -201,7 +201,7 @@ struct SplJobContext {
   // Set (manual reset) once the job's worker has ended or is ending, so
   // that the monitor looks at once instead of at its next poll.
   HANDLE monitorWake = nullptr;
-  DWORD monitorPollMs = kMonitorPollMs;
+  std::atomic<DWORD> monitorPollMs{kMonitorPollMs};
   JobDataBlock jobDataBlock{};
   HANDLE monitorIdle = nullptr;
   CRITICAL_SECTION jobLock{};

@@ -40,7 +40,7 @@ bool Stopping(const SplJobContext* job) { return SplHas(job, kSplStop | kSplClos
 // worker's last moment. The worker's handle stays open until the monitor
 // has ended.
 void PollPause(SplJobContext* job) {
-  if (WaitForSingleObject(job->monitorWake, job->monitorPollMs) != WAIT_OBJECT_0) return;
+  if (WaitForSingleObject(job->monitorWake, job->monitorPollMs.load()) != WAIT_OBJECT_0) return;
   if (const HANDLE worker = job->workerThread.load()) WaitForSingleObject(worker, INFINITE);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/system/kernelobjects/Event.h"
+#include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/registry/Registry.h"
 #include "testing/FileSizeLimit.h"
 
@@ -249,21 +250,41 @@ TEST(PrintJob, AStoppedWorkerAbortsJobControlSoNoPendingSheetPrints) {
 // (its handle still open): it never sleeps out its poll, and never takes a
 // job that printed whole for one that ended early, two-sided jobs (whose
 // closing sheet also ends the monitor) among them. The one-sided job's
-// monitor polls far less often than the test may take; the two-sided
-// job's polls as usual, since it also carries the turn of the sheets.
+// monitor is held in its last look at the meter's reply, which it takes as
+// the end begins, until the worker has ended (the wake is set, or the
+// worker's handle let go), and from then on polls far less often than the
+// test may take; the two-sided job's monitor polls as usual, since it also
+// carries the turn of the sheets.
 TEST(PrintJob, TheEndOfAWholeJobWakesItsMonitorWhichNeverTakesItForEndedEarly) {
   for (const bool twoSided : {false, true}) {
     SCOPED_TRACE(twoSided ? "two-sided" : "one-sided");
     SpoolTestMachine machine;
     HookJob job(machine);
     ASSERT_TRUE(job.Start());
-    if (!twoSided) job.Job()->monitorPollMs = 10 * 60 * 1000;
+    if (!twoSided) job.Job()->monitorPollMs = 20;
     TestSettings settings;
     if (twoSided) settings.layoutFlags = kSplLayoutTwoSided;
     ASSERT_TRUE(job.JobRecord(settings));
     ASSERT_TRUE(job.Page());
     ASSERT_TRUE(job.Page());
     ASSERT_TRUE(Eventually([&] { return job.Job()->monitorThread.load() != nullptr; }));
+    // (The monitor waits for the job's lock, which this thread holds
+    // between pages, before it looks at the reply.)
+    std::atomic<bool> held{false};
+    if (!twoSided) {
+      SplJobContext* context = job.Job();
+      std::lock_guard guard(machine.Meter().lock);
+      machine.Meter().beforeReplyRead = [context, &held] {
+        if (held.exchange(true)) return;
+        Eventually(
+            [&] {
+              return context->workerThread.load() == nullptr ||
+                     WaitForSingleObject(context->monitorWake, 0) == WAIT_OBJECT_0;
+            },
+            std::chrono::seconds(60));
+        context->monitorPollMs = 10 * 60 * 1000;
+      };
+    }
     // The end runs here (this thread holds the job's lock between pages);
     // a watch cuts the monitor's poll short itself if the end did not.
     std::atomic<bool> ended{false};
@@ -277,6 +298,11 @@ TEST(PrintJob, TheEndOfAWholeJobWakesItsMonitorWhichNeverTakesItForEndedEarly) {
     const bool whole = job.End();
     ended = true;
     watch.join();
+    {
+      std::lock_guard guard(machine.Meter().lock);
+      machine.Meter().beforeReplyRead = nullptr;
+    }
+    EXPECT_EQ(held.load(), !twoSided) << "the monitor never looked at the meter's reply at the end";
     EXPECT_FALSE(late) << "the end of the job waited for its monitor's poll";
     EXPECT_TRUE(whole);
     // (A two-sided job's closing sheet ends the monitor as a cancel would.)

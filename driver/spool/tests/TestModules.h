@@ -5,6 +5,7 @@
 // it stands in for; a test reaches its log through the module's exported
 // "TestLog".
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -67,6 +68,8 @@ struct TestMeterLog {
   // Reads of item 203 that still find the notices pending.
   int noticeReadsBeforeDone = 0;
   DWORD notices = 0;
+  // Called (outside the lock) as the reply item 201 is read, before it is.
+  std::function<void()> beforeReplyRead;
 
   void Clear() {
     std::lock_guard guard(lock);
@@ -77,6 +80,7 @@ struct TestMeterLog {
     reply = 0;
     noticeReadsBeforeDone = 0;
     notices = 0;
+    beforeReplyRead = nullptr;
   }
   std::vector<std::string> Events() {
     std::lock_guard guard(lock);

@@ -76,6 +76,14 @@ __attribute__((visibility("default"))) void MeterSetItem(void*, DWORD, DWORD ite
 __attribute__((visibility("default"))) DWORD MeterShowItem(void*, DWORD, DWORD, DWORD) { return 1; }
 
 __attribute__((visibility("default"))) DWORD MeterReadItem(void*, DWORD, DWORD item, DWORD* value, DWORD, DWORD* got) {
+  if (item == 201) {
+    std::function<void()> hook;
+    {
+      std::lock_guard guard(g_log.lock);
+      hook = g_log.beforeReplyRead;
+    }
+    if (hook) hook();
+  }
   std::lock_guard guard(g_log.lock);
   if (item == 201) {
     *value = g_log.reply;
