@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/document/application/LbxApp.h"
+#include "driver/ui/settings/DriverDevMode.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
 #include "tools/print/LabelPrinterSettings.h"
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "  --printer NAME        the printer (default: the default printer)\n"
     "  --quality NAME        the print quality of that name, one the printer offers\n"
     "                        for the label (listed below; default: the designer's)\n"
-    "  --copies N            copies of each page (1 to 999)\n"
+    "  --copies N            copies of each page (1 to 9999)\n"
     "  --collate             whole copies one after the other\n"
     "  --face N              print only face N, from 1\n"
     "  --repeat N            print the faces N times over (1 to 999, default 1)\n"
@@ -69,11 +70,11 @@ int Fail(const std::string& text) {
   return 1;
 }
 
-bool Number(const char* text, int* out) {
+bool Number(const char* text, int* out, long most = 999) {
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || value < 1 || value > 999) return false;
+  if (errno != 0 || end == text || *end != '\0' || value < 1 || value > most) return false;
   *out = static_cast<int>(value);
   return true;
 }
@@ -101,7 +102,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--status") {
       status = true;
     } else if (arg == "--copies") {
-      if (!hasValue || !Number(argv[++i], &options.copies)) return Fail("--copies takes a number from 1 to 999");
+      // The driver's range, as in the designer's print dialogs.
+      if (!hasValue || !Number(argv[++i], &options.copies, kMostCopies)) {
+        return Fail("--copies takes a number from 1 to " + std::to_string(kMostCopies));
+      }
     } else if (arg == "--repeat") {
       if (!hasValue || !Number(argv[++i], &repeat)) return Fail("--repeat takes a number from 1 to 999");
     } else if (arg == "--face") {
