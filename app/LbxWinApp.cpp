@@ -39,7 +39,7 @@
 #include "app/shell/SplashWnd.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/framework/core/FrameworkIds.h"
-#include "platform/base/strings/FileNames.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/base/strings/UserLanguage.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleLoader.h"
@@ -470,10 +470,11 @@ CDocument* CLbxWinApp::OpenDocumentFile(LPCTSTR lpszPath) {
     return doc;
   }
   if (!m_bStartingUp) {
-    const CString message = CString(FileNameToAnsi(path.GetString()).c_str()) + "\n" +
-                            AfxLoadStringOr(IDS_NOT_LABEL_DOCUMENT, "This is not an Ondix Kavelo file.");
-    ::MessageBoxA(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, message, m_strAppName,
-                  MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    const WString message =
+        CDocument::DisplayName(path) + u"\n" +
+        AnsiToWide(AfxLoadStringOr(IDS_NOT_LABEL_DOCUMENT, "This is not an Ondix Kavelo file.").GetString());
+    ::MessageBoxW(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, message.c_str(),
+                  AnsiToWide(m_strAppName.GetString()).c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return nullptr;
   }
   return OpenPictureAsLabel(path);

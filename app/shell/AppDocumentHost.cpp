@@ -11,6 +11,8 @@ CAppDocumentHost::~CAppDocumentHost() = default;
 
 int CAppDocumentHost::MessageBox(LPCSTR text, UINT type) { return m_window.MessageBox(text, type); }
 
+int CAppDocumentHost::MessageBoxW(WStringView text, UINT type) { return m_window.MessageBoxW(text, type); }
+
 BOOL CAppDocumentHost::PromptSaveFileName(CString& path, LPCSTR filter, LPCSTR defaultExtension,
                                           LPCSTR initialFolder) {
   return m_window.PromptSaveFileName(path, filter, defaultExtension, initialFolder);

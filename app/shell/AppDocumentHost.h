@@ -17,6 +17,7 @@ class CAppDocumentHost : public CLbxDocumentHost {
   ~CAppDocumentHost() override;
 
   int MessageBox(LPCSTR text, UINT type) override;
+  int MessageBoxW(WStringView text, UINT type) override;
   BOOL PromptSaveFileName(CString& path, LPCSTR filter, LPCSTR defaultExtension, LPCSTR initialFolder) override;
   void AddToRecentFileList(LPCSTR path) override;
   void ShowWaitBox(BOOL show) override;

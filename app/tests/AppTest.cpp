@@ -584,8 +584,12 @@ TEST_F(AppTest, ANameWithAccentsShowsInTheTitleAndSaveAsAndIsWrittenAsGiven) {
   EXPECT_EQ(start, folder.string());
   EXPECT_TRUE(fs::exists(folder / copy));
   EXPECT_EQ(std::string(doc->GetPathName().GetString()), (folder / copy).string());
-  // Letters the ANSI code page lacks show as '?' in the title only.
+  // The title is text of the ANSI code page, whose '?' stand for the
+  // letters it lacks; the window shows them all.
   EXPECT_EQ(std::string(doc->GetTitle().GetString()), "Copie d'\xE9t\xE9 ???.kv4");
+  running.app.OnIdle(0);
+  EXPECT_EQ(ui::testing::Driver::Text(running.app.m_pMainWnd->m_hWnd).rfind(copy, 0), 0u)
+      << ui::testing::Driver::Text(running.app.m_pMainWnd->m_hWnd);
 }
 
 TEST_F(AppTest, APathThatIsNoLabelDocumentIsAPictureOnlyAtStartUp) {

@@ -18,6 +18,7 @@
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/parts/VwParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/base/strings/FileNames.h"
 #include "platform/framework/archive/Archive.h"
 #include "platform/framework/documents/DocumentView.h"
@@ -606,19 +607,14 @@ void CLbxDoc::DeleteContents() {
 
 BOOL CLbxDoc::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty()
-                     ? m_strTitle
-                     : CString(FileNameToAnsi(GetFileNameOfPath(m_strPathName).GetString()).c_str());
-  if (name.IsEmpty()) name = m_strPathName;
-  if (name.IsEmpty()) name = AfxLoadStringOr(AFX_IDS_UNTITLED, "Untitled");
-  CString question = AfxLoadStringOr(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?");
-  question.Replace("%1", name);
-  CString prompt = question;
+  WString prompt = SaveChangesPrompt();
   if (CLbxApp::GetCurrent()->m_bTemplateReplaces) {
-    prompt = AfxLoadStringOr(IDP_DISCARD_FOR_NEW, "Discard the data you are editing and create a new document.\n") +
-             question;
+    prompt = AnsiToWide(
+                 AfxLoadStringOr(IDP_DISCARD_FOR_NEW, "Discard the data you are editing and create a new document.\n")
+                     .GetString()) +
+             prompt;
   }
-  switch (AfxGetDocumentHost()->MessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+  switch (AfxGetDocumentHost()->MessageBoxW(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES: return DoFileSave();
     case IDNO: return TRUE;
     default: return FALSE;

@@ -15,7 +15,7 @@
 #include "app/drawlib/parts/FigAttributes.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/container/VwPartsContainer.h"
-#include "platform/base/strings/FileNames.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/framework/archive/Archive.h"
 #include "platform/framework/files/File.h"
 #include "platform/framework/core/SimpleExceptions.h"
@@ -214,10 +214,11 @@ bool CLbxDoc::StartsAsLabelDocument(LPCSTR path) {
 
 void CLbxDoc::ShowNotLabelDocument(LPCSTR path) {
   CLbxApp* app = CLbxApp::GetCurrent();
-  CString message = FileNameToAnsi(path != nullptr ? path : "").c_str();
-  if (!message.IsEmpty()) message += '\n';
-  message += AfxLoadStringOr(IDP_NOT_A_LABEL_DOCUMENT, "This is not an Ondix Kavelo file or the file is damaged.");
+  WString message = DisplayName(path);
+  if (!message.empty()) message += u'\n';
+  message += AnsiToWide(
+      AfxLoadStringOr(IDP_NOT_A_LABEL_DOCUMENT, "This is not an Ondix Kavelo file or the file is damaged.").GetString());
   app->m_bReadErrorShown = TRUE;
-  AfxGetDocumentHost()->MessageBox(message, MB_OK);
+  AfxGetDocumentHost()->MessageBoxW(message, MB_OK);
   app->m_bReadErrorShown = FALSE;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/base/strings/CodePage.h"
 #include "platform/base/strings/FileNames.h"
 #include "platform/framework/archive/Archive.h"
 #include "platform/framework/documents/DocumentHost.h"
@@ -36,6 +37,19 @@ CString FullPath(LPCSTR path) {
 
 CString FileNameOf(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
 
+// A text of the ANSI code page as a window shows it, with every mention of
+// the path in it shown as the path's own name.
+WString ShownWithPath(const CString& text, const CString& path) {
+  WString shown;
+  int from = 0;
+  for (int at = path.IsEmpty() ? -1 : text.Find(path); at >= 0; at = text.Find(path, from)) {
+    shown += AnsiToWide(text.Mid(from, at - from).GetString());
+    shown += FileNameToWide(path.GetString());
+    from = at + path.GetLength();
+  }
+  return shown + AnsiToWide(text.Mid(from).GetString());
+}
+
 }  // namespace
 
 CString AfxLoadStringOr(UINT id, LPCSTR fallback) {
@@ -51,6 +65,16 @@ CDocument::~CDocument() {
 }
 
 void CDocument::SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
+
+WString CDocument::GetDisplayTitle() const {
+  const CString name = FileNameOf(m_strPathName);
+  if (!name.IsEmpty() && m_strTitle == CString(FileNameToAnsi(name.GetString()).c_str())) {
+    return FileNameToWide(name.GetString());
+  }
+  return AnsiToWide(m_strTitle.GetString());
+}
+
+WString CDocument::DisplayName(LPCSTR path) { return FileNameToWide(path != nullptr ? path : ""); }
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
   m_strPathName = FullPath(lpszPathName);
@@ -205,40 +229,40 @@ void CDocument::DeleteContents() {}
 
 void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
   if (e != nullptr && e->IsKindOf(RUNTIME_CLASS(CUserException))) return;
-  CString message = AfxLoadStringOr(nIDPDefault, bSaving ? "Failed to save document." : "Failed to open document.");
+  WString message =
+      AnsiToWide(AfxLoadStringOr(nIDPDefault, bSaving ? "Failed to save document." : "Failed to open document.").GetString());
   // The message always names the file, as a person reads its name; the
   // reason, when there is one, is its last line.
   const CString path = lpszPathName != nullptr ? lpszPathName : "";
-  const CString name = FileNameToAnsi(path.GetString()).c_str();
   CString text;
   char reason[512];
-  if (e != nullptr && e->GetErrorMessage(reason, sizeof reason)) {
-    text = reason;
-    if (!path.IsEmpty()) text.Replace(path, name);
-  }
-  if (!name.IsEmpty() && text.Find(name) < 0) {
-    message += '\n';
-    message += name;
+  if (e != nullptr && e->GetErrorMessage(reason, sizeof reason)) text = reason;
+  if (!path.IsEmpty() && text.Find(path) < 0) {
+    message += u'\n';
+    message += DisplayName(path);
   }
   if (!text.IsEmpty()) {
-    message += '\n';
-    message += text;
+    message += u'\n';
+    message += ShownWithPath(text, path);
   }
-  AfxGetDocumentHost()->MessageBox(message, MB_ICONEXCLAMATION | MB_OK);
+  AfxGetDocumentHost()->MessageBoxW(message, MB_ICONEXCLAMATION | MB_OK);
 }
 
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty() ? m_strTitle
-                                          : CString(FileNameToAnsi(FileNameOf(m_strPathName).GetString()).c_str());
-  if (name.IsEmpty()) name = AfxLoadStringOr(AFX_IDS_UNTITLED, "Untitled");
-  CString prompt = AfxLoadStringOr(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?");
-  prompt.Replace("%1", name);
-  switch (AfxGetDocumentHost()->MessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+  switch (AfxGetDocumentHost()->MessageBoxW(SaveChangesPrompt(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES: return DoFileSave();
     case IDNO: return TRUE;
     default: return FALSE;
   }
+}
+
+WString CDocument::SaveChangesPrompt() const {
+  WString name = m_strPathName.IsEmpty() ? AnsiToWide(m_strTitle.GetString()) : DisplayName(FileNameOf(m_strPathName));
+  if (name.empty()) name = AnsiToWide(AfxLoadStringOr(AFX_IDS_UNTITLED, "Untitled").GetString());
+  WString prompt = AnsiToWide(AfxLoadStringOr(AFX_IDP_ASK_TO_SAVE, "Save changes to %1?").GetString());
+  if (const auto at = prompt.find(u"%1"); at != WString::npos) prompt.replace(at, 2, name);
+  return prompt;
 }
 
 BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace) {

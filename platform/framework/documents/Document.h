@@ -10,6 +10,7 @@
 // target only when the whole write succeeded; on failure only the temporary
 // file is removed.
 
+#include "platform/base/strings/WideString.h"
 #include "platform/framework/core/MessageMap.h"
 #include "platform/framework/collections/PtrList.h"
 #include "platform/framework/types/String.h"
@@ -41,6 +42,13 @@ class CDocument : public CCmdTarget {
 
   const CString& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(LPCSTR lpszTitle);
+  // The title as a window shows it. The title is text of the ANSI code
+  // page, which may lack letters of a file's name: a title that is the
+  // file's name shows the name itself, whatever letters it has.
+  WString GetDisplayTitle() const;
+  // A file's name in the text of a message: the path as a person reads it,
+  // every letter of it.
+  static WString DisplayName(LPCSTR path);
   const CString& GetPathName() const { return m_strPathName; }
   // The full path becomes the path name and its file name the title; with
   // bAddToMRU the path goes to the host's recent-file list.
@@ -88,6 +96,9 @@ class CDocument : public CCmdTarget {
   // Asks whether to save a modified document: Yes saves (FALSE when that
   // fails), No goes on, Cancel answers FALSE. TRUE when not modified.
   virtual BOOL SaveModified();
+  // "Save changes to %1?" with the document's name: its file's name, else
+  // its title (or "Untitled").
+  WString SaveChangesPrompt() const;
   // Saves to lpszPathName, or asks the host for a name when it is null or
   // empty; with bReplace the saved path becomes the document's path name.
   virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/strings/CodePage.h"
 #include "platform/framework/types/String.h"
 
 namespace {
@@ -16,6 +17,7 @@ class CConsoleDocumentHost : public CDocumentHost {
       default: return IDCANCEL;
     }
   }
+  int MessageBoxW(WStringView text, UINT type) override { return MessageBox(Utf16ToUtf8(text).c_str(), type); }
   BOOL PromptSaveFileName(CString&, LPCSTR, LPCSTR, LPCSTR) override { return FALSE; }
   void AddToRecentFileList(LPCSTR) override {}
 };
@@ -24,6 +26,8 @@ CConsoleDocumentHost g_consoleHost;
 CDocumentHost* g_host = nullptr;
 
 }  // namespace
+
+int CDocumentHost::MessageBoxW(WStringView text, UINT type) { return MessageBox(WideToAnsi(text).c_str(), type); }
 
 CDocumentHost* AfxGetDocumentHost() { return g_host != nullptr ? g_host : &g_consoleHost; }
 

@@ -6,6 +6,7 @@
 // changes nothing (Cancel, No, no file name) after writing the question to
 // standard error. Tests install a host of their own to script the answers.
 
+#include "platform/base/strings/WideString.h"
 #include "platform/base/types/MessageBoxCodes.h"
 #include "platform/base/types/WinTypes.h"
 
@@ -18,6 +19,10 @@ class CDocumentHost {
   // A message box of the MB_ type and icon given; answers IDOK, IDCANCEL,
   // IDYES or IDNO as a message box would.
   virtual int MessageBox(LPCSTR text, UINT type) = 0;
+  // The same for a text in UTF-16: one that names a file, whose name the
+  // ANSI code page may not hold. A host that cannot show more than the
+  // ANSI code page gets the text in it.
+  virtual int MessageBoxW(WStringView text, UINT type);
   // Asks for the name to save under. path holds the proposal on entry and
   // the chosen full path on return; filter is in the "Name|*.ext||" form
   // (may be empty), defaultExtension without its dot, initialFolder may be

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/base/strings/CodePage.h"
 #include "platform/framework/types/String.h"
 #include <string>
 
@@ -25,25 +26,36 @@ LPCTSTR AfxGetAppName() {
   return AppName().c_str();
 }
 
-int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
-  HWND owner = GetActiveWindow();
-  if (owner) owner = GetAncestor(owner, GA_ROOT);
-  // A box without an icon gets the one its buttons suggest.
-  if (!(type & MB_ICONMASK)) {
-    switch (type & MB_TYPEMASK) {
-      case MB_OK:
-      case MB_OKCANCEL:
-        type |= MB_ICONEXCLAMATION;
-        break;
-      case MB_YESNO:
-      case MB_YESNOCANCEL:
-        type |= MB_ICONQUESTION;
-        break;
-      default:
-        break;
-    }
+namespace {
+
+// The framework's box is owned by the active window's top-level window.
+HWND BoxOwner() {
+  const HWND active = GetActiveWindow();
+  return active ? GetAncestor(active, GA_ROOT) : nullptr;
+}
+
+// A box without an icon gets the one its buttons suggest.
+UINT WithIcon(UINT type) {
+  if (type & MB_ICONMASK) return type;
+  switch (type & MB_TYPEMASK) {
+    case MB_OK:
+    case MB_OKCANCEL:
+      return type | MB_ICONEXCLAMATION;
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return type | MB_ICONQUESTION;
+    default:
+      return type;
   }
-  return MessageBoxA(owner, text, AfxGetAppName(), type);
+}
+
+}  // namespace
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return MessageBoxA(BoxOwner(), text, AfxGetAppName(), WithIcon(type)); }
+
+int AfxMessageBox(const WCHAR* text, UINT type, UINT) {
+  const WString caption = AnsiToWide(AfxGetAppName());
+  return MessageBoxW(BoxOwner(), text, caption.c_str(), WithIcon(type));
 }
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/base/strings/FileNames.h"
 #include "platform/ui/frames/CmdUI.h"
@@ -45,24 +46,29 @@ void CRecentFileList::WriteList(CWinApp& app) const {
   }
 }
 
-CString CRecentFileList::MenuText(int index, int maxLength) const {
-  // The path as a person reads it.
-  CString path = FileNameToAnsi((*this)[index].GetString()).c_str();
-  if (path.GetLength() > maxLength) {
+WString CRecentFileList::MenuText(int index, int maxLength) const {
+  WString path = FileNameToWide((*this)[index].GetString());
+  const auto length = static_cast<std::size_t>(std::max(maxLength, 0));
+  if (path.size() > length) {
     // Keep the first folder and as much of the end as fits.
-    const int firstSlash = path.Find('/', 1);
-    const CString head = firstSlash > 0 ? path.Left(firstSlash + 1) : CString();
-    CString tail = path.Mid(path.ReverseFind('/'));
-    for (int cut = path.ReverseFind('/') - 1; cut > firstSlash; --cut) {
-      if (path[cut] == '/' && head.GetLength() + 3 + path.GetLength() - cut <= maxLength) tail = path.Mid(cut);
+    const std::size_t firstSlash = path.find(u'/', 1);
+    const std::size_t lastSlash = path.rfind(u'/');
+    const WString head = firstSlash != WString::npos ? path.substr(0, firstSlash + 1) : WString();
+    WString tail = lastSlash != WString::npos ? path.substr(lastSlash) : path;
+    if (firstSlash != WString::npos && lastSlash != WString::npos) {
+      for (std::size_t cut = lastSlash - 1; cut > firstSlash; --cut) {
+        if (path[cut] == u'/' && head.size() + 3 + path.size() - cut <= length) tail = path.substr(cut);
+      }
     }
-    path = head + "..." + tail;
+    path = head + u"..." + tail;
   }
   // An ampersand of the name must not become a mnemonic.
-  path.Replace("&", "&&");
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "&%d ", index + 1);
-  return CString(prefix) + path;
+  WString shown = u"&" + Utf8ToUtf16(std::to_string(index + 1)) + u" ";
+  for (const char16_t c : path) {
+    shown += c;
+    if (c == u'&') shown += u'&';
+  }
+  return shown;
 }
 
 void CRecentFileList::UpdateMenu(CCmdUI* cmdUI) {
@@ -80,7 +86,8 @@ void CRecentFileList::UpdateMenu(CCmdUI* cmdUI) {
   }
   for (int i = 0; i < m_size; ++i) menu->DeleteMenu(m_firstId + static_cast<UINT>(i), MF_BYCOMMAND);
   for (int i = 0; i < GetCount(); ++i) {
-    menu->InsertMenu(cmdUI->m_nIndex++, MF_STRING | MF_BYPOSITION, m_firstId + static_cast<UINT>(i), MenuText(i));
+    ::InsertMenuW(menu->m_hMenu, cmdUI->m_nIndex++, MF_STRING | MF_BYPOSITION, m_firstId + static_cast<UINT>(i),
+                  MenuText(i).c_str());
   }
   // The last item added, and the menu's new length.
   cmdUI->m_nIndex--;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/base/strings/WideString.h"
 #include "platform/framework/types/String.h"
 
 class CCmdUI;
@@ -25,9 +26,10 @@ class CRecentFileList {
   void ReadList(CWinApp& app);
   void WriteList(CWinApp& app) const;
 
-  // The menu text of an entry: "&n " and the path, its middle cut out
-  // ("/home/.../label.kv4") when it is longer than maxLength.
-  CString MenuText(int index, int maxLength = 40) const;
+  // The menu text of an entry: "&n " and the path as a person reads it
+  // (every letter of its name), its middle cut out ("/home/.../label.kv4")
+  // when it is longer than maxLength characters.
+  WString MenuText(int index, int maxLength = 40) const;
   // Replaces the menu item of the first id (and any items of earlier
   // updates) by one item per entry; with no entries the item shows the
   // original text, disabled.

@@ -7,6 +7,8 @@
 
 int CWindowDocumentHost::MessageBox(LPCSTR text, UINT type) { return AfxMessageBox(text, type); }
 
+int CWindowDocumentHost::MessageBoxW(WStringView text, UINT type) { return AfxMessageBox(WString(text).c_str(), type); }
+
 BOOL CWindowDocumentHost::PromptSaveFileName(CString& path, LPCSTR filter, LPCSTR defaultExtension,
                                              LPCSTR initialFolder) {
   CString filters = filter ? filter : "";

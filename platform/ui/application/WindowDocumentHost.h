@@ -9,6 +9,7 @@
 class CWindowDocumentHost : public CDocumentHost {
  public:
   int MessageBox(LPCSTR text, UINT type) override;
+  int MessageBoxW(WStringView text, UINT type) override;
   BOOL PromptSaveFileName(CString& path, LPCSTR filter, LPCSTR defaultExtension, LPCSTR initialFolder) override;
   void AddToRecentFileList(LPCSTR path) override;
 };

@@ -1,7 +1,10 @@
 #include "platform/ui/frames/FrameWnd.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
+#include "platform/base/strings/CodePage.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/system/processes/ShellExecute.h"
 #include "platform/system/resources/ResourceAccess.h"
@@ -213,17 +216,19 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (!m_hWnd) return;
-  CString title = m_strTitle;
+  const WString frame = AnsiToWide(m_strTitle.GetString());
+  WString title = frame;
   // The document's title goes with the frame's: before it with the prefix
-  // style ("Untitled - Program"), else after it.
+  // style ("Untitled - Program"), else after it. It is shown in full: a
+  // file's name may have letters the ANSI code page lacks.
   CDocument* document = GetActiveDocument();
   if (addToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && document != nullptr) {
-    title = (m_dwFrameStyle & FWS_PREFIXTITLE) ? document->GetTitle() + " - " + m_strTitle
-                                               : m_strTitle + " - " + document->GetTitle();
+    const WString shown = document->GetDisplayTitle();
+    title = (m_dwFrameStyle & FWS_PREFIXTITLE) ? shown + u" - " + frame : frame + u" - " + shown;
   }
-  CString current;
-  GetWindowText(current);
-  if (current != title) SetWindowText(title);
+  std::vector<WCHAR> current(static_cast<size_t>(::GetWindowTextLengthW(m_hWnd)) + 1, 0);
+  ::GetWindowTextW(m_hWnd, current.data(), static_cast<int>(current.size()));
+  if (WString(current.data()) != title) ::SetWindowTextW(m_hWnd, title.c_str());
 }
 
 void CFrameWnd::GetMessageString(UINT id, CString& message) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/strings/WideString.h"
 #include "platform/framework/archive/Archive.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/framework/documents/DocumentHost.h"
@@ -55,6 +56,8 @@ class ScriptedHost : public CDocumentHost {
     answers.pop_front();
     return answer;
   }
+  // Questions that name files come whole, kept in UTF-8.
+  int MessageBoxW(WStringView text, UINT type) override { return MessageBox(Utf16ToUtf8(text).c_str(), type); }
   BOOL PromptSaveFileName(CString& path, LPCSTR, LPCSTR, LPCSTR) override {
     if (saveAs.IsEmpty()) return FALSE;
     path = saveAs;
@@ -274,6 +277,38 @@ TEST_F(FrameworkFrame, TheSingleTemplateReusesItsDocumentAndAsksBeforeDroppingCh
   EXPECT_EQ(doc->GetTitle(), CString("Note"));
 }
 
+// A file's name reaches the window whole, whatever its letters (the ANSI
+// code page of the program's texts has none of these): in the title, the
+// recent files and the question before its changes are dropped.
+TEST_F(FrameworkFrame, AFileNameShowsWholeInTheTitleTheRecentFilesAndTheSaveQuestion) {
+  const fs::path folder = OutputFolder("names");
+  const std::string name = "\xC3\x89t\xC3\xA9 \xE3\x83\xA9\xE3\x83\x99\xE3\x83\xAB\xE3\x81\xAE.note";
+  const WString wide = u"\u00C9t\u00E9 \u30E9\u30D9\u30EB\u306E.note";
+  auto* doc = static_cast<CNoteDoc*>(app.Frame()->GetActiveDocument());
+  const CString path = (folder / name).c_str();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_EQ(app.OpenDocumentFile(path), doc);
+  driver.Pump();
+  WCHAR title[128] = {};
+  ::GetWindowTextW(app.m_pMainWnd->m_hWnd, title, 128);
+  EXPECT_EQ(WString(title).find(wide), 0u) << Utf16ToUtf8(title);
+
+  CMenu* file = app.Frame()->GetMenu()->GetSubMenu(0);
+  app.m_pMainWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->m_hMenu), 0);
+  WCHAR item[260] = {};
+  ::GetMenuStringW(file->m_hMenu, ID_FILE_MRU_FILE1, item, 260, MF_BYCOMMAND);
+  const WString shown(item);
+  EXPECT_TRUE(shown.rfind(u"&1 /", 0) == 0 && shown.size() > wide.size() &&
+              shown.compare(shown.size() - wide.size(), wide.size(), wide) == 0)
+      << Utf16ToUtf8(shown);
+
+  doc->SetModifiedFlag();
+  host.answers = {IDCANCEL};
+  Command(ID_FILE_NEW);
+  ASSERT_FALSE(host.questions.empty());
+  EXPECT_EQ(host.questions.back(), "Save changes to " + name + "?");
+}
+
 // A frame deletes itself as its window goes: destroying it through the
 // object, or closing it while closing the documents destroys it, must not
 // read the object afterwards (the sanitizers stop the run if it does).
@@ -349,8 +384,18 @@ TEST(RecentFiles, KeepTheNewestOnceAndLiveInTheProfile) {
   CRecentFileList names(ID_FILE_MRU_FILE1, "x", "File%d", 4);
   names.Add("/home/someone/Documents/Labels/Summer & Winter/label.kv4");
   names.Add("/short & sweet.kv4");
-  EXPECT_EQ(names.MenuText(0), CString("&1 /short && sweet.kv4"));
-  EXPECT_EQ(names.MenuText(1, 40), CString("&2 /home/.../Summer && Winter/label.kv4"));
+  // A name in any script (its UTF-8 holds bytes the ANSI code page leaves
+  // undefined) shows whole and reads back from the profile as it was.
+  const char* japanese = "/\xE5\x86\x99\xE7\x9C\x9F/\xE5\xA4\x8F\xE3\x81\xAE \xC3\xA9t\xC3\xA9.kv4";
+  names.Add(japanese);
+  EXPECT_EQ(names.MenuText(1), WString(u"&2 /short && sweet.kv4"));
+  EXPECT_EQ(names.MenuText(2, 40), WString(u"&3 /home/.../Summer && Winter/label.kv4"));
+  EXPECT_EQ(names.MenuText(0), WString(u"&1 /\u5199\u771F/\u590F\u306E \u00E9t\u00E9.kv4"));
+  names.WriteList(app);
+  CRecentFileList read(ID_FILE_MRU_FILE1, "x", "File%d", 4);
+  read.ReadList(app);
+  ASSERT_EQ(read.GetCount(), 3);
+  EXPECT_EQ(std::string(read[0].GetString()), japanese);
 }
 
 TEST(WindowPlacement, KeepsTheNormalRectangleWhileMinimisedOrMaximised) {
