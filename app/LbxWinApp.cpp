@@ -255,7 +255,9 @@ BOOL CLbxWinApp::InitInstance() {
       m_nCommandAfterSplash = ID_NEW_AFTER_SPLASH;
     }
   }
-  if (!ProcessShellCommand(info)) return FALSE;
+  // A file on the command line that does not open leaves a new label in
+  // its place: the program goes on whenever it has its window.
+  ProcessShellCommand(info);
   if (m_pMainWnd == nullptr) return FALSE;
   ::DragAcceptFiles(m_pMainWnd->m_hWnd, TRUE);
   // Scanning needs a source manager in the Windows folder.
@@ -455,8 +457,10 @@ CDocument* CLbxWinApp::OpenDocumentFile(LPCTSTR lpszPath) {
     CDocument* opened = CLbxShellApp::OpenDocumentFile(path);
     auto* doc = dynamic_cast<CLbxDoc*>(opened);
     if (doc == nullptr) {
+      // The failure has been told. With no label on the screen (a start
+      // on that file has no window yet) a fresh disc label takes its place.
       CMainFrame* frame = MainFrame();
-      if (frame != nullptr && (frame->m_pView == nullptr || frame->m_pView->GetCurrentContainer() == nullptr)) {
+      if (frame == nullptr || frame->m_pView == nullptr || frame->m_pView->GetCurrentContainer() == nullptr) {
         m_bNewWithoutDialog = TRUE;
         OnFileNew();
       }

@@ -30,6 +30,10 @@ void CSplashWnd::ShowSplashScreen(CWnd* parent) {
     c_pSplashWnd = nullptr;
     return;
   }
+  // A picture only: it shows without taking the activation from the
+  // program's windows. (An active splash would own the message boxes of
+  // start-up, and take them with it when it goes.)
+  c_pSplashWnd->ShowWindow(SW_SHOWNOACTIVATE);
   c_pSplashWnd->UpdateWindow();
 }
 
@@ -56,7 +60,7 @@ BOOL CSplashWnd::Create(CWnd* parent) {
   BITMAP info{};
   m_bitmap.GetBitmap(&info);
   LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-  return CreateEx(0, cls, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, info.bmWidth, info.bmHeight), parent, 0);
+  return CreateEx(0, cls, nullptr, WS_POPUP, CRect(0, 0, info.bmWidth, info.bmHeight), parent, 0);
 }
 
 int CSplashWnd::OnCreate(LPCREATESTRUCT cs) {

@@ -22,6 +22,7 @@
 #include "app/SelectTypeDlg.h"
 #include "app/document/sheetdefinitions/SheetDefinition.h"
 #include "app/shell/SDIDocTemplate.h"
+#include "app/shell/SplashWnd.h"
 #include "app/editor/dialogs/ChangeLabelDlg.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
@@ -590,6 +591,38 @@ TEST_F(AppTest, ANameWithAccentsShowsInTheTitleAndSaveAsAndIsWrittenAsGiven) {
   running.app.OnIdle(0);
   EXPECT_EQ(ui::testing::Driver::Text(running.app.m_pMainWnd->m_hWnd).rfind(copy, 0), 0u)
       << ui::testing::Driver::Text(running.app.m_pMainWnd->m_hWnd);
+}
+
+// A start on a file that is not a label document (empty, or not one at
+// all) says so and goes on with a new disc label; the next File New asks.
+TEST_F(AppTest, AStartOnAFileThatIsNoLabelDocumentSaysSoAndGoesOnWithANewLabel) {
+  const fs::path folder = Scratch("not-a-label");
+  std::ofstream(folder / "empty.kv4").close();
+  std::ofstream(folder / "words.kv4") << "not a label document at all";
+  for (const char* file : {"empty.kv4", "words.kv4"}) {
+    SCOPED_TRACE(file);
+    const std::string path = (folder / file).string();
+    ui::testing::Driver driver;
+    std::vector<std::string> said;
+    driver.OnModal([&](HWND box) {
+      said.push_back(ui::testing::Driver::Text(GetDlgItem(box, 0xFFFF)));
+      // The splash's time runs out while the message is up.
+      if (CSplashWnd* splash = CSplashWnd::Current()) splash->HideSplashScreen();
+      ASSERT_TRUE(IsWindow(box)) << "the message went with the splash";
+      driver.Click(GetDlgItem(box, IDOK));
+    });
+    StartedApp running({path.c_str()});
+    ASSERT_TRUE(running.started) << "the program ends";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], path + "\nThis is not an Ondix Kavelo file or the file is damaged.");
+    CLbxDoc* doc = running.app.ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_NE(running.app.MainFrame()->m_pView->GetCurrentContainer(), nullptr) << "no label on the screen";
+    EXPECT_EQ(running.app.m_nLabelKind, CLbxApp::kLabelDisc);
+    EXPECT_FALSE(running.app.m_bNewWithoutDialog) << "the next File New asks for the kind";
+  }
 }
 
 TEST_F(AppTest, APathThatIsNoLabelDocumentIsAPictureOnlyAtStartUp) {
