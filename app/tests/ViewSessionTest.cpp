@@ -800,6 +800,42 @@ TEST_F(ViewSession, AClickedPartShowsItsHandlesInvertedOnTheScreen) {
   }
 }
 
+// A dialog that opens in the middle of a drag (the second press of a
+// double click starts a move, the double click opens the part's dialog)
+// takes the mouse; its button-up never reaches the view. The drag ends
+// there: afterwards the pointer drags no outline with it and leaves no
+// marks.
+TEST_F(ViewSession, ADialogThatTakesTheMouseInTheMiddleOfADragEndsTheDrag) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {300, 200});
+  CVwParts* part = Top();
+  const DRECT before = Box(part);
+  Click({0, -300});
+  ASSERT_TRUE(face->IsSelected(part));
+  const std::vector<uint32_t> shown = Screen();
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "OK" : "Cancel");
+    int opened = 0;
+    driver.OnModal([&](HWND modal) {
+      ++opened;
+      driver.Click(::GetDlgItem(modal, accept ? IDOK : IDCANCEL));
+    });
+    Mouse(WM_LBUTTONDOWN, {0, -300}, MK_LBUTTON);
+    ASSERT_NE(view->GetToolManager()->GetCurrentTool()->GetState(), CVwTool::kIdle);
+    Mouse(WM_LBUTTONDBLCLK, {0, -300}, MK_LBUTTON);
+    ASSERT_EQ(opened, 1) << "the double click opens the part's dialog";
+    EXPECT_EQ(view->GetToolManager()->GetCurrentTool()->GetState(), CVwTool::kIdle);
+    Mouse(WM_MOUSEMOVE, {200, 100});
+    Mouse(WM_MOUSEMOVE, {400, 300});
+    EXPECT_EQ(Screen(), shown) << "an outline follows the pointer with no button held";
+    Click({1500, 1500});
+    Click({0, -300});
+    EXPECT_EQ(Screen(), shown) << "outlines are left on the label";
+    const DRECT after = Box(part);
+    EXPECT_TRUE(EqualDRect(&before, &after));
+  }
+}
+
 // The view and the text sheet's box use one clipboard: the sheet sees the
 // parts the view copied, and text the box copies takes their place, so the
 // view no longer offers to paste parts.

@@ -101,6 +101,11 @@ void CVwToolManager::OnKeyDown(CVwPartsContainer* container, UINT key, UINT repe
   m_pCurrent->OnKeyDown(container, key, repeat, keyFlags);
 }
 
+void CVwToolManager::OnCaptureLost(CVwPartsContainer* container) {
+  if (m_pSink == nullptr || m_pCurrent->GetState() == CVwTool::kIdle) return;
+  m_pCurrent->End(m_bChangePending, container, 1);
+}
+
 void CVwToolManager::RequestTool(int kind) {
   m_nPendingKind = kind;
   m_bChangePending = 1;

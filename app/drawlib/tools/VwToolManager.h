@@ -34,6 +34,10 @@ class CVwToolManager {
   void OnLButtonDblClk(CVwPartsContainer* container, UINT flags, double x, double y);
   void OnRButtonDown(CVwPartsContainer* container, UINT flags, double x, double y);
   void OnKeyDown(CVwPartsContainer* container, UINT key, UINT repeat, UINT keyFlags);
+  // The view lost the mouse while the current tool held it for a drag (a
+  // modal window took it): the button-up will never reach the tool, so
+  // what it was doing is cancelled as Escape cancels it.
+  void OnCaptureLost(CVwPartsContainer* container);
 
   void RequestTool(int kind);
   void ApplyPendingTool();

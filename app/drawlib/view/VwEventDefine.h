@@ -106,6 +106,10 @@ class CVwEventDefine {
 
   CVwView* GetView() const { return m_pView; }
   void SetView(CVwView* view) { m_pView = view; }
+  // Whether a tool lets go of the mouse itself just now: the view hears of
+  // that as a change of the capture like any other, and must not take it
+  // for the mouse taken away.
+  BOOL IsReleasingMouse() const { return m_bReleasingMouse; }
 
   CVwView* m_pView = nullptr;
   // Cleared by a tool whose right-button press cancelled an operation; the
@@ -122,4 +126,6 @@ class CVwEventDefine {
   // context, the window origin moved by the offset when one is given.
   template <class DrawParts>
   void DrawXorOutlines(const DPOINT* offset, DrawParts drawParts);
+
+  BOOL m_bReleasingMouse = FALSE;
 };

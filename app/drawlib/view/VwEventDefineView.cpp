@@ -21,7 +21,13 @@ constexpr COLORREF kHandleColor = RGB(0, 0, 0);
 
 HWND CVwEventDefine::CaptureMouse() { return m_pView != nullptr ? m_pView->SetCapture() : nullptr; }
 
-int CVwEventDefine::ReleaseMouse() { return m_pView != nullptr ? m_pView->ReleaseCapture() : 0; }
+int CVwEventDefine::ReleaseMouse() {
+  if (m_pView == nullptr) return 0;
+  m_bReleasingMouse = TRUE;
+  const int released = m_pView->ReleaseCapture();
+  m_bReleasingMouse = FALSE;
+  return released;
+}
 
 void CVwEventDefine::PointLPtoDP(DPOINT* point) {
   if (m_pView == nullptr) return;

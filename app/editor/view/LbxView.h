@@ -206,6 +206,7 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
   void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnCaptureChanged(CWnd* window);
   void OnRButtonDown(UINT flags, CPoint point);
   void OnContextMenu(CWnd* window, CPoint point);
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
@@ -366,6 +367,10 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   // A disc-label text's auto-size word kept while its sheet's result is
   // laid out.
   WORD m_wSavedAutoSize = 0;
+  // Set while the button-up of a drag is handled: the dialogs it may open
+  // (the text sheet, the picture browser, the block-size message) take the
+  // mouse from the tool that the release then finishes.
+  BOOL m_bFinishingDrag = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };

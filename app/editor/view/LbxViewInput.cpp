@@ -29,6 +29,19 @@ CMainFrame* FrameOf(const CWnd* view) {
   return view->m_hWnd != nullptr ? dynamic_cast<CMainFrame*>(view->GetParentFrame()) : nullptr;
 }
 
+// Sets a flag for the life of a scope, however the scope is left.
+class FlagScope {
+ public:
+  explicit FlagScope(BOOL& flag) : m_flag(flag), m_was(flag) { flag = TRUE; }
+  ~FlagScope() { m_flag = m_was; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  BOOL& m_flag;
+  BOOL m_was;
+};
+
 template <class T>
 T* As(CVwParts* part) {
   return dynamic_cast<T*>(part);
@@ -88,6 +101,7 @@ BOOL CLbxView::FrameTooSmall(CRodurevTextParts* text, CVwParts* part, DPOINT rel
 }
 
 void CLbxView::OnLButtonUp(UINT flags, CPoint point) {
+  const FlagScope finishing(m_bFinishingDrag);
   const DPOINT logical = ToLogical(point);
   CVwTool* tool = m_toolManager.GetCurrentTool();
   CVwParts* inCreation = m_toolManager.GetCurrentKind() == CVwTool::kRectangle ? tool->GetPart() : nullptr;
@@ -135,6 +149,16 @@ void CLbxView::OnLButtonUp(UINT flags, CPoint point) {
       text->Format().autoSize = m_wSavedAutoSize;
     }
   }
+}
+
+void CLbxView::OnCaptureChanged(CWnd* window) {
+  // A modal window disables the frame, which takes the mouse from a tool
+  // in the middle of a drag (a double click's Properties dialog, a
+  // message box): the button-up goes to that window, so the drag ends
+  // here, its outlines taken off the screen. Neither a tool letting go
+  // itself nor a dialog the release of a drag opens is that.
+  if (window != this && !m_bFinishingDrag && !m_event.IsReleasingMouse()) m_toolManager.OnCaptureLost(m_pCurrent);
+  CScrollView::OnCaptureChanged(window);
 }
 
 void CLbxView::OnLButtonDblClk(UINT flags, CPoint point) {
