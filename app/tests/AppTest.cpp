@@ -46,6 +46,7 @@
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/ui/testing/Driver.h"
+#include "platform/ui/backend/WindowSurfaces.h"
 #include "testing/PaperLocale.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TestOutput.h"
@@ -326,6 +327,49 @@ TEST_F(AppTest, TheKindDialogFollowsItsWidestText) {
   CSelectTypeDlg jacket;
   EXPECT_EQ(jacket.DoModal(), IDOK);
   EXPECT_EQ(jacket.m_nKind, 2);
+}
+
+// The kind button with the keyboard's focus shows it (the buttons are
+// pictures the program draws), and Space presses it.
+TEST_F(AppTest, TheKindButtonWithTheFocusShowsItAndSpacePressesIt) {
+  ShellApp app;
+  ui::testing::Driver driver;
+  // What the screen shows of a control (its top-level window's surface).
+  const auto pixels = [](HWND control) {
+    const HWND root = GetAncestor(control, GA_ROOT);
+    cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(root);
+    std::vector<uint32_t> shown;
+    if (surface == nullptr) return shown;
+    cairo_surface_flush(surface);
+    CRect box, window;
+    GetWindowRect(control, &box);
+    GetWindowRect(root, &window);
+    box.OffsetRect(-window.left, -window.top);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = box.top; y < box.bottom; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      shown.insert(shown.end(), row + box.left, row + box.right);
+    }
+    return shown;
+  };
+  std::vector<uint32_t> focused, unfocused;
+  driver.OnModal([&](HWND dialog) {
+    const HWND label = GetDlgItem(dialog, IDC_DISC_LABEL);
+    driver.Focus(label);
+    driver.Pump();
+    focused = pixels(label);
+    driver.Focus(GetDlgItem(dialog, IDC_DISC_JACKET));
+    driver.Pump();
+    unfocused = pixels(label);
+    driver.Focus(label);
+    driver.Key(VK_SPACE);
+  });
+  CSelectTypeDlg select;
+  EXPECT_EQ(select.DoModal(), IDOK);
+  EXPECT_EQ(select.m_nKind, 1) << "Space presses the button with the focus";
+  ASSERT_FALSE(focused.empty());
+  EXPECT_NE(focused, unfocused) << "nothing shows which button has the keyboard";
 }
 
 TEST_F(AppTest, OptionsStoreOnlyWhatChangedAndKeepTheCustomSize) {

@@ -45,4 +45,5 @@ void CStretchToolButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   const int top = item.top + ((item.bottom - item.top) - extent.cy) / 2;
   TextOutA(dis->hDC, item.left + m_nLeftMargin, top, text, text.GetLength());
   RestoreDC(dis->hDC, saved);
+  DrawFocusMark(dis);
 }

@@ -1,5 +1,7 @@
 #include "app/editor/frame/ToolButton.h"
 
+#include "platform/gdi/api/Gdi.h"
+
 IMPLEMENT_DYNCREATE(CToolButton, CButton)
 
 BEGIN_MESSAGE_MAP(CToolButton, CButton)
@@ -29,9 +31,19 @@ void CToolButton::DrawImage(HDC hdc, const RECT& item) {
   ImageList_Draw(m_images, m_nState, hdc, item.left, item.top, ILD_NORMAL);
 }
 
+void CToolButton::DrawFocusMark(const DRAWITEMSTRUCT* dis) {
+  if (!(dis->itemState & ODS_FOCUS)) return;
+  const HWND parent = ::GetParent(dis->hwndItem);
+  if (parent == nullptr || (::GetWindowLongPtrW(parent, GWL_STYLE) & WS_CHILD)) return;
+  RECT mark = dis->rcItem;
+  ::InflateRect(&mark, -4, -4);
+  ::DrawFocusRect(dis->hDC, &mark);
+}
+
 void CToolButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   UpdateState(dis);
   DrawImage(dis->hDC, dis->rcItem);
+  DrawFocusMark(dis);
 }
 
 void CToolButton::OnMouseMove(UINT flags, CPoint point) {

@@ -24,6 +24,10 @@ class CToolButton : public CButton {
  protected:
   // The picture of the present state, drawn on the button face.
   void DrawImage(HDC hdc, const RECT& item);
+  // The keyboard's mark, a dotted frame inside the edge, on the button of
+  // a dialog that has the focus (a bar's buttons are worked with the
+  // mouse and show none).
+  static void DrawFocusMark(const DRAWITEMSTRUCT* dis);
   void OnMouseMove(UINT flags, CPoint point);
   void OnMouseLeave();
 
