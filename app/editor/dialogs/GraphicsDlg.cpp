@@ -3,6 +3,7 @@
 #include "app/editor/frame/StretchToolButton.h"
 #include "app/editor/frame/ToolButtonLayout.h"
 #include "app/res/resource.h"
+#include "platform/ui/frames/FrameWnd.h"
 
 namespace {
 
@@ -55,4 +56,15 @@ BOOL CGraphicsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return CToolButtonDlg::OnCommand(wParam, lParam);
+}
+
+BOOL CGraphicsDlg::PreTranslateMessage(MSG* msg) {
+  m_toolTips.Relay(this, msg);
+  return CToolButtonDlg::PreTranslateMessage(msg);
+}
+
+BOOL CGraphicsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!CFrameWnd::AnswerToolTip(reinterpret_cast<NMHDR*>(lParam))) return CToolButtonDlg::OnNotify(wParam, lParam, result);
+  *result = 0;
+  return TRUE;
 }

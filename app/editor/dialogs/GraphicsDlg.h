@@ -4,6 +4,7 @@
 // Its buttons' commands go to its owner, the main window.
 
 #include "app/editor/dialogs/ToolButtonDlg.h"
+#include "platform/ui/frames/ToolTipRelay.h"
 
 class CGraphicsDlg : public CToolButtonDlg {
  public:
@@ -18,4 +19,11 @@ class CGraphicsDlg : public CToolButtonDlg {
   // Button commands reach the owner (the main window), which selects the
   // tool.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Its buttons show tool tips: the text after the line feed of their
+  // commands' strings.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  CToolTipRelay m_toolTips;
 };

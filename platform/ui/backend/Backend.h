@@ -25,6 +25,7 @@ enum class WindowChange {
   Enabled,
   State,  // the control's own state (check, selection, items, position...)
   Focus,
+  Modal,  // a top-level window's modal loop began or ended
 };
 
 class Backend {

@@ -2,13 +2,17 @@
 // their texts, given directly, by string id or asked for with
 // TTN_GETDISPINFOW when the tip is about to show. Mouse messages reach it
 // through TTM_RELAYEVENT; after the initial delay over a tool the tip shows
-// (its text is the tool tip window's text) until the mouse leaves or
-// presses, or the automatic delay ends.
+// by the pointer (its text is the tool tip window's text, painted in the
+// system's tip colours) until the mouse leaves or presses, or the automatic
+// delay ends.
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/base/strings/CodePage.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/api/GdiConstants.h"
+#include "platform/gdi/text/output/GdiText.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/controls/CommonProcs.h"
 #include "platform/ui/detail/Notify.h"
@@ -125,6 +129,33 @@ void Hide(HWND hwnd, ToolTipState& s) {
   }
 }
 
+// Between the tip's border and its text.
+constexpr int kMargin = 3;
+
+HGDIOBJ TipFont() { return GetStockObject(DEFAULT_GUI_FONT); }
+
+void Paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_INFOBK));
+  FillRect(dc, &client, face);
+  DeleteObject(face);
+  HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_INFOTEXT));
+  FrameRect(dc, &client, edge);
+  DeleteObject(edge);
+  std::vector<WCHAR> text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, 0);
+  GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  const HGDIOBJ old = SelectObject(dc, TipFont());
+  SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  RECT inside{client.left + kMargin + 1, client.top + kMargin, client.right - kMargin, client.bottom - kMargin};
+  DrawTextW(dc, text.data(), -1, &inside, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  EndPaint(hwnd, &ps);
+}
+
 void Show(HWND hwnd, ToolTipState& s) {
   KillTimer(hwnd, kShowTimer);
   if (s.current < 0 || !s.active) return;
@@ -134,10 +165,19 @@ void Show(HWND hwnd, ToolTipState& s) {
   DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   NMHDR nm{hwnd, tool.id, TTN_SHOW};
   SendMessageW(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&nm));
+  // Below and right of the pointer, out of its way, as large as the text
+  // in the tip's font with a margin and a border.
   POINT pt{};
   GetCursorPos(&pt);
-  SetWindowPos(hwnd, HWND_TOPMOST, pt.x + 12, pt.y + 20, static_cast<int>(text.size()) * 6 + 8, 20,
-               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  RECT extent{};
+  if (HDC measure = CreateCompatibleDC(nullptr)) {
+    SelectObject(measure, TipFont());
+    DrawTextW(measure, text.c_str(), static_cast<int>(text.size()), &extent,
+              DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    DeleteDC(measure);
+  }
+  SetWindowPos(hwnd, HWND_TOPMOST, pt.x + 12, pt.y + 20, extent.right - extent.left + 2 * kMargin + 2,
+               extent.bottom - extent.top + 2 * kMargin, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   s.shown = true;
   SetTimer(hwnd, kHideTimer, s.autopop, nullptr);
 }
@@ -164,7 +204,9 @@ void Relay(HWND hwnd, ToolTipState& s, const MSG& m) {
     Hide(hwnd, s);
     s.current = tool;
     if (tool >= 0) SetTimer(hwnd, kShowTimer, wasShown ? s.reshow : s.initial, nullptr);
-  } else if (m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK) {
+  } else if ((m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK) || m.message == WM_MOUSELEAVE) {
+    // A press, or the pointer gone from the tool's window: the tip goes
+    // until the pointer comes (back) to a tool.
     Hide(hwnd, s);
     s.current = -1;
   }
@@ -294,6 +336,9 @@ LRESULT ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCHITTEST:
       return HTTRANSPARENT;
+    case WM_PAINT:
+      Paint(hwnd);
+      return 0;
     default:
       return DefWindowProcW(hwnd, msg, wParam, lParam);
   }

@@ -11,5 +11,9 @@ namespace ui::detail {
 std::vector<HWND> GroupOf(HWND control);
 bool IsAutoRadio(HWND hwnd);
 bool IsRadio(HWND hwnd);
+// Where the keyboard goes for a control it is sent to: for an unchecked
+// radio button, the checked one of its group, when the group has one; for
+// anything else the control itself.
+HWND CheckedRadioOr(HWND control);
 
 }  // namespace ui::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/ThreadState.h"
 
 namespace ui::detail {
@@ -20,10 +21,14 @@ class ModalScope {
       EnableWindow(owner_, FALSE);
       reenable_ = true;
     }
+    // The window system hears of it, so that the keyboard stays with the
+    // modal window.
+    Changed(window_, WindowChange::Modal);
   }
   ~ModalScope() {
     auto& stack = ThreadState::Current().modalStack;
     stack.erase(std::find(stack.begin(), stack.end(), window_));
+    if (IsWindow(window_)) Changed(window_, WindowChange::Modal);
     if (reenable_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
   }
 

@@ -85,6 +85,14 @@ struct ThreadState : std::enable_shared_from_this<ThreadState> {
   IdleScript* idleScript = nullptr;
   UINT_PTR nextThreadTimerId = 1;
   HWND mouseTracked = nullptr;
+  // The last press of a mouse button, which a second one soon after and
+  // near it makes a double click of.
+  struct Press {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    DWORD time = 0;
+    POINT screen{};
+  } lastPress;
 
   // Runs every message other threads sent to this one.
   void RunIncomingSends();

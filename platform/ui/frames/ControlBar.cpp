@@ -80,6 +80,7 @@ void CControlBar::PostNcDestroy() {
 }
 
 void CControlBar::OnDestroy() {
+  m_toolTips.Destroy();
   if (m_pDockSite) {
     m_pDockSite->RemoveControlBar(this);
     m_pDockSite = nullptr;
@@ -200,18 +201,28 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 }
 
 BOOL CControlBar::PreTranslateMessage(MSG* msg) {
+  if (m_dwStyle & CBRS_TOOLTIPS) m_toolTips.Relay(this, msg);
+  const bool ours = msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd);
   // Fly-by: a pointer over one of the bar's controls shows its command's
-  // prompt in the status bar.
-  if (msg->message == WM_MOUSEMOVE && (m_dwStyle & CBRS_FLYBY) && ::IsChild(m_hWnd, msg->hwnd)) {
-    UINT id = static_cast<UINT>(::GetDlgCtrlID(msg->hwnd));
+  // prompt in the status bar, for as long as it stays there.
+  if ((m_dwStyle & CBRS_FLYBY) && ours) {
+    UINT id = msg->hwnd == m_hWnd ? 0 : static_cast<UINT>(::GetDlgCtrlID(msg->hwnd));
     if (id == static_cast<UINT>(IDC_STATIC) || !::IsWindowEnabled(msg->hwnd)) id = 0;
-    if (id != m_nFlybyId) {
-      m_nFlybyId = id;
-      if (CFrameWnd* frame = GetDockingFrame()) frame->SetMessageText(id ? id : AFX_IDS_IDLEMESSAGE);
-      if (id) SetTimer(kFlybyTimer, kFlybyCheckMs);
-    }
+    if (msg->message == WM_MOUSEMOVE) ShowFlyby(id);
+    if (msg->message == WM_MOUSELEAVE && id == m_nFlybyId) ShowFlyby(0);
   }
   return CWnd::PreTranslateMessage(msg);
+}
+
+void CControlBar::ShowFlyby(UINT id) {
+  if (id == m_nFlybyId) return;
+  m_nFlybyId = id;
+  if (CFrameWnd* frame = GetDockingFrame()) frame->SetMessageText(id ? id : AFX_IDS_IDLEMESSAGE);
+  if (id) {
+    SetTimer(kFlybyTimer, kFlybyCheckMs);
+  } else {
+    KillTimer(kFlybyTimer);
+  }
 }
 
 void CControlBar::OnTimer(UINT_PTR id) {
@@ -225,7 +236,5 @@ void CControlBar::OnTimer(UINT_PTR id) {
   if (under && (under == m_hWnd || ::IsChild(m_hWnd, under)) && static_cast<UINT>(::GetDlgCtrlID(under)) == m_nFlybyId) {
     return;
   }
-  KillTimer(kFlybyTimer);
-  m_nFlybyId = 0;
-  if (CFrameWnd* frame = GetDockingFrame()) frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+  ShowFlyby(0);
 }

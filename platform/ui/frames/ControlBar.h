@@ -5,6 +5,7 @@
 // while the program is idle each visible bar updates its controls through
 // the frame's command update handlers (WM_IDLEUPDATECMDUI).
 
+#include "platform/ui/frames/ToolTipRelay.h"
 #include "platform/ui/frames/Wnd.h"
 
 // Bar styles (the low word and bit 22 of the style passed to Create; the
@@ -89,6 +90,14 @@ class CControlBar : public CWnd {
   DWORD m_dwStyle = 0;
   // The command whose prompt the fly-by shows, or 0.
   UINT m_nFlybyId = 0;
+
+ private:
+  // Fly-by (CBRS_FLYBY): the prompt of the control under the pointer, or
+  // the idle message once the pointer has left it.
+  void ShowFlyby(UINT id);
+
+  // Tool tips (CBRS_TOOLTIPS), whose texts the frame gives.
+  CToolTipRelay m_toolTips;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/frames/FrameworkMessages.h"
 #include "platform/ui/window/HtmlHelp.h"
 #include "platform/ui/frames/Menu.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/frames/StatusBar.h"
 #include "platform/ui/frames/View.h"
 #include "platform/ui/application/WinApp.h"
@@ -237,6 +238,27 @@ void CFrameWnd::GetMessageString(UINT id, CString& message) const {
   if (!text.LoadString(id)) return;
   const int newline = text.Find('\n');
   message = newline >= 0 ? text.Left(newline) : text;
+}
+
+BOOL CFrameWnd::AnswerToolTip(NMHDR* header) {
+  if (header == nullptr || header->code != TTN_GETDISPINFOW) return FALSE;
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+  const UINT id = (info->uFlags & TTF_IDISHWND) ? static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)))
+                                                : static_cast<UINT>(header->idFrom);
+  CString text;
+  WString tip;
+  if (id != 0 && text.LoadString(id) && text.Find('\n') >= 0) tip = AnsiToWide(text.Mid(text.Find('\n') + 1).GetString());
+  const std::size_t length = std::min<std::size_t>(tip.size(), std::size(info->szText) - 1);
+  std::copy_n(tip.begin(), length, info->szText);
+  info->szText[length] = 0;
+  info->lpszText = info->szText;
+  return TRUE;
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!AnswerToolTip(reinterpret_cast<NMHDR*>(lParam))) return CWnd::OnNotify(wParam, lParam, result);
+  *result = 0;
+  return TRUE;
 }
 
 void CFrameWnd::SetMessageText(LPCTSTR text) {

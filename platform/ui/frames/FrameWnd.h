@@ -70,6 +70,10 @@ class CFrameWnd : public CWnd {
   void SetMessageText(UINT id);
   // The prompt of a command: its string up to the line feed.
   virtual void GetMessageString(UINT id, CString& message) const;
+  // Answers a tool tip's request for its text (TTN_GETDISPINFO) with the
+  // tip of the tool's command: its string after the line feed (none when
+  // it has no line feed). FALSE for any other notification.
+  static BOOL AnswerToolTip(NMHDR* header);
 
   CControlBar* GetControlBar(UINT id) const;
   void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
@@ -84,6 +88,9 @@ class CFrameWnd : public CWnd {
 
   BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Answers the tool tips of its bars' controls (TTN_GETDISPINFO) with
+  // their commands' tips.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   HMENU m_hMenuDefault = nullptr;
   HACCEL m_hAccelTable = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/ui/frames/FrameWnd.h"
 #include "platform/ui/frames/Menu.h"
 #include "platform/ui/detail/ModalLoop.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/detail/Text.h"
 
 namespace {
@@ -519,6 +520,26 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   if (!DispatchEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom), call, nullptr)) return FALSE;
   *result = call.result;
   return TRUE;
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFOA* info) const {
+  POINT screen = point;
+  ::ClientToScreen(m_hWnd, &screen);
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    if (!::IsWindowVisible(child) || !::PtInRect(&rect, screen)) continue;
+    const int id = ::GetDlgCtrlID(child);
+    if (id == 0 || id == IDC_STATIC || id == 0xFFFF) return -1;
+    if (info != nullptr) {
+      info->hwnd = m_hWnd;
+      info->uId = reinterpret_cast<UINT_PTR>(child);
+      info->uFlags |= TTF_IDISHWND;
+      info->lpszText = LPSTR_TEXTCALLBACKA;
+    }
+    return id;
+  }
+  return -1;
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -14,6 +14,7 @@ class CDataExchange;
 class CFrameWnd;
 class CMenu;
 class CScrollBar;
+struct TOOLINFOA;
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
@@ -154,6 +155,11 @@ class CWnd : public CCmdTarget {
   virtual BOOL PreTranslateMessage(MSG* msg);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Tool tips: the tool at a point of the client area. The base finds the
+  // visible child control there and makes it the tool (TTF_IDISHWND, its
+  // text asked for when the tip shows); answers the control's id, or -1
+  // where there is none.
+  virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const;
   // A parent passes owner-draw and notification messages of a control to the
   // control's own object first.
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

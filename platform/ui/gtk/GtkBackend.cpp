@@ -4,9 +4,11 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +37,7 @@ namespace {
 
 enum class Kind {
   TopLevel, Container, PushButton, CheckButton, RadioButton, GroupBox, Label, Entry, TextView, Combo, List,
-  ScrollBar, Scale, Progress, Notebook, ListView, Tree, Spin, Drawing, Separator, Hidden
+  ScrollBar, Scale, Progress, Notebook, ListView, Tree, Spin, Drawing, Separator
 };
 
 constexpr int kListColumns = 8;
@@ -122,7 +124,7 @@ std::string WithoutMnemonic(const std::string& text) {
 Kind KindOf(HWND hwnd) {
   const std::u16string cls = ClassOf(hwnd);
   const DWORD style = Style(hwnd);
-  if (!(style & WS_CHILD)) return cls == u"tooltips_class32" ? Kind::Hidden : Kind::TopLevel;
+  if (!(style & WS_CHILD)) return Kind::TopLevel;
   if (cls == u"#32770") return Kind::Container;
   if (cls == u"Button") {
     switch (style & BS_TYPEMASK) {
@@ -190,6 +192,15 @@ POINT ClientOrigin(HWND hwnd) {
 }
 
 bool IsDialogClass(HWND hwnd) { return ClassOf(hwnd) == u"#32770"; }
+
+bool IsToolTip(HWND hwnd) { return ClassOf(hwnd) == TOOLTIPS_CLASSW; }
+
+// The pointer passes through a tip to the window under it.
+void OnToolTipRealize(GtkWidget* window, gpointer) {
+  cairo_region_t* nothing = cairo_region_create();
+  gdk_window_input_shape_combine_region(gtk_widget_get_window(window), nothing, 0, 0);
+  cairo_region_destroy(nothing);
+}
 
 }  // namespace
 
@@ -309,6 +320,13 @@ struct GtkBackend::Impl {
   void SyncButtonImage(Record& r);
   void SyncMenuBar(Record& r);
   void SyncWindowState(Record& r);
+  // Tells the window manager whether the window runs a modal loop: a
+  // window manager keeps the keyboard in a modal window, away from the
+  // windows it disables.
+  void SyncModal(Record& r);
+  // A shown window's keyboard focus goes to the control the window model
+  // gave it; a dialog shows where it is (its focus mark) from the start.
+  void SyncKeyboardFocus(Record& r);
 
   // The top-level window whose geometry is being taken from GTK (the user
   // moved or resized it), so that placing it does not push it back.
@@ -537,18 +555,85 @@ bool FrameTakesKey(GtkWidget* window, const GdkEventKey* event, int vk) {
   return true;
 }
 
+// The window a disabled top-level window hands the keyboard to: the
+// enabled popup it owns last active (a modal dialog, or the message box in
+// front of that), as a click on the disabled window brings it forward.
+HWND EnabledPopupOf(HWND hwnd) {
+  HWND target = hwnd;
+  for (int depth = 0; depth < 16 && IsWindow(target) && !IsWindowEnabled(target); ++depth) {
+    const HWND popup = GetLastActivePopup(target);
+    if (!popup || popup == target) return nullptr;
+    target = popup;
+  }
+  return target != hwnd && IsWindow(target) && IsWindowEnabled(target) ? target : nullptr;
+}
+
+gboolean PresentLater(gpointer data) {
+  GtkBackend* backend = GtkBackend::Current();
+  if (backend && IsWindow(HwndOf(data)) && IsWindowVisible(HwndOf(data))) {
+    if (GtkWidget* widget = backend->WidgetOf(HwndOf(data)); widget && GTK_IS_WINDOW(widget)) {
+      gtk_window_present(GTK_WINDOW(widget));
+    }
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// The keys of a dialog that its dialog manager answers, as keys of the
+// focused window: Escape and Enter; Tab and Shift+Tab, which go through the
+// tab stops in the template's order (GTK would go by the places on the
+// screen, and from a focus of its own); and for a button, Space, which
+// presses it, and the arrows, which go through its group. Everything else
+// (typing, a list's arrows) is the GTK control's own. 0 for those.
+int DialogKey(const GdkEventKey* event, HWND focus) {
+  switch (event->keyval) {
+    case GDK_KEY_Escape:
+      return VK_ESCAPE;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+      return VK_RETURN;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      return (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) ? 0 : VK_TAB;
+    default:
+      break;
+  }
+  if (ClassOf(focus) != u"Button") return 0;
+  switch (event->keyval) {
+    case GDK_KEY_space:
+      return VK_SPACE;
+    case GDK_KEY_Left:
+      return VK_LEFT;
+    case GDK_KEY_Right:
+      return VK_RIGHT;
+    case GDK_KEY_Up:
+      return VK_UP;
+    case GDK_KEY_Down:
+      return VK_DOWN;
+    default:
+      return 0;
+  }
+}
+
 gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  HWND hwnd = HwndOf(data);
   const bool down = event->type == GDK_KEY_PRESS;
   POINT pt{};
+  // A window a modal loop disabled takes no keys: they are the modal
+  // window's, which gets the keyboard back.
+  if (!IsWindowEnabled(hwnd)) {
+    const HWND popup = EnabledPopupOf(hwnd);
+    if (!popup) return TRUE;
+    if (down) g_idle_add(PresentLater, popup);
+    if (!IsDialogClass(popup)) return TRUE;
+    hwnd = popup;
+  }
   if (IsDialogClass(hwnd)) {
-    // Escape and Enter reach the dialog manager as keys of the focused window.
-    int vk = 0;
-    if (event->keyval == GDK_KEY_Escape) vk = VK_ESCAPE;
-    if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) vk = VK_RETURN;
-    if (!vk) return FALSE;
     const HWND focus = GetFocus() ? GetFocus() : hwnd;
-    detail::PostInput(focus, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 1, pt);
+    const int vk = DialogKey(event, focus);
+    if (!vk) return FALSE;
+    if (vk == VK_TAB) PostModifier(focus, VK_SHIFT, (event->state & GDK_SHIFT_MASK) != 0);
+    detail::PostInput(focus, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
+                      down ? 1 : static_cast<LPARAM>(0xC0000001u), pt);
     return TRUE;
   }
   const int vk = gtk::VirtualKeyOf(event);
@@ -568,6 +653,14 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
   PostModifier(focus, VK_MENU, (event->state & GDK_MOD1_MASK) != 0);
   detail::PostInput(focus, message, static_cast<WPARAM>(vk), flags, pt);
   return TRUE;
+}
+
+// A top-level window that a modal loop disabled got the keyboard (the user
+// clicked it): the keyboard goes back to the modal window, once GTK is done
+// with this focus change.
+gboolean OnTopLevelFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  if (const HWND popup = EnabledPopupOf(HwndOf(data))) g_idle_add(PresentLater, popup);
+  return FALSE;
 }
 
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
@@ -639,7 +732,6 @@ gboolean OnDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
 UINT ButtonMessage(const GdkEventButton* e, bool down) {
   if (e->button == 3) return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
   if (e->button == 2) return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-  if (down && e->type == GDK_2BUTTON_PRESS) return WM_LBUTTONDBLCLK;
   return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
 }
 
@@ -652,20 +744,32 @@ WPARAM KeyFlags(guint state) {
   return flags;
 }
 
-void PostMouse(GtkWidget* area, HWND hwnd, UINT message, WPARAM flags, double x, double y) {
+// A press (with the input's time) may become a double click; the other
+// mouse messages are queued as they come.
+void PostMouse(GtkWidget* area, HWND hwnd, UINT message, WPARAM flags, double x, double y,
+               std::optional<guint32> pressTime = std::nullopt) {
   const POINT origin = AreaOrigin(area, hwnd);
   POINT client{static_cast<LONG>(x) + origin.x, static_cast<LONG>(y) + origin.y};
   const POINT screen = client;
   ScreenToClient(hwnd, &client);
-  detail::PostInput(hwnd, message, flags, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), screen);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+  if (pressTime) {
+    detail::PostButtonPress(hwnd, message, flags, at, screen, *pressTime);
+  } else {
+    detail::PostInput(hwnd, message, flags, at, screen);
+  }
 }
 
 gboolean OnButton(GtkWidget* area, GdkEventButton* e, gpointer data) {
-  if (e->type == GDK_3BUTTON_PRESS) return TRUE;
+  // The window model makes its own double clicks of the presses, as the
+  // system does: GTK's second press of a double click would come as a
+  // press and then once more as a double click.
+  if (e->type == GDK_2BUTTON_PRESS || e->type == GDK_3BUTTON_PRESS) return TRUE;
   const bool down = e->type != GDK_BUTTON_RELEASE;
   // A click takes the keyboard away from any GTK text field.
   if (down && gtk_widget_get_can_focus(area) && !gtk_widget_has_focus(area)) gtk_widget_grab_focus(area);
-  PostMouse(area, HwndOf(data), ButtonMessage(e, down), KeyFlags(e->state), e->x, e->y);
+  PostMouse(area, HwndOf(data), ButtonMessage(e, down), KeyFlags(e->state), e->x, e->y,
+            down ? std::optional<guint32>(e->time) : std::nullopt);
   return TRUE;
 }
 
@@ -832,10 +936,15 @@ void GtkBackend::Impl::Build(HWND hwnd) {
   r.kind = KindOf(hwnd);
   const gpointer data = hwnd;
   switch (r.kind) {
-    case Kind::Hidden:
-      return;
     case Kind::TopLevel: {
-      r.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      // A tool tip is no window of the window manager's: it never takes the
+      // keyboard, and the pointer passes through it.
+      const bool tip = IsToolTip(hwnd);
+      r.outer = gtk_window_new(tip ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+      if (tip) {
+        gtk_window_set_type_hint(GTK_WINDOW(r.outer), GDK_WINDOW_TYPE_HINT_TOOLTIP);
+        g_signal_connect(r.outer, "realize", G_CALLBACK(OnToolTipRealize), nullptr);
+      }
       const bool resizable = (Style(hwnd) & WS_THICKFRAME) != 0;
       GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
       gtk_container_add(GTK_CONTAINER(r.outer), box);
@@ -868,6 +977,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       g_signal_connect(r.outer, "realize", G_CALLBACK(OnTopLevelRealize), data);
       g_signal_connect(r.outer, "delete-event", G_CALLBACK(OnDelete), data);
       g_object_set_data(G_OBJECT(r.outer), kTopLevelWindow, data);
+      g_signal_connect(r.outer, "focus-in-event", G_CALLBACK(OnTopLevelFocusIn), data);
       g_signal_connect(r.outer, "key-press-event", G_CALLBACK(OnKey), data);
       g_signal_connect(r.outer, "key-release-event", G_CALLBACK(OnKey), data);
       g_signal_connect(r.outer, "configure-event", G_CALLBACK(OnTopLevelConfigure), data);
@@ -1374,7 +1484,6 @@ void GtkBackend::Impl::Sync(Record& r) {
     case Kind::Container:
     case Kind::Spin:
     case Kind::Separator:
-    case Kind::Hidden:
       if (r.inner && GTK_IS_DRAWING_AREA(r.inner)) gtk_widget_queue_draw(r.inner);
       break;
   }
@@ -1453,6 +1562,23 @@ void GtkBackend::Impl::SyncMenuBar(Record& r) {
   } else {
     gtk_drag_dest_unset(r.outer);
   }
+}
+
+void GtkBackend::Impl::SyncModal(Record& r) {
+  GdkWindow* window = gtk_widget_get_window(r.outer);
+  if (!window) return;
+  const auto& modal = detail::ThreadState::Current().modalStack;
+  gdk_window_set_modal_hint(window, std::find(modal.begin(), modal.end(), r.hwnd) != modal.end());
+}
+
+void GtkBackend::Impl::SyncKeyboardFocus(Record& r) {
+  if (IsDialogClass(r.hwnd)) gtk_window_set_focus_visible(GTK_WINDOW(r.outer), TRUE);
+  const HWND focus = GetFocus();
+  if (!focus || focus == r.hwnd || GetAncestor(focus, GA_ROOT) != r.hwnd) return;
+  Record* control = Find(focus);
+  if (!control || !control->inner || !gtk_widget_get_can_focus(control->inner)) return;
+  Syncing guard;
+  gtk_widget_grab_focus(control->inner);
 }
 
 void GtkBackend::Impl::SyncWindowState(Record& r) {
@@ -1607,14 +1733,22 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
     case WindowChange::Visibility:
       if (IsWindowVisible(hwnd) || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
         const bool wasHidden = !gtk_widget_get_visible(r->outer);
+        // A modal window says so before the window manager first sees it.
+        if (r->kind == Kind::TopLevel && wasHidden) {
+          gtk_widget_realize(r->outer);
+          impl_->SyncModal(*r);
+        }
         gtk_widget_show(r->outer);
         // GTK does not take a place given while a window was hidden after it
         // had been shown (a palette moved beside its button): it is placed
         // again once shown.
         if (r->kind == Kind::TopLevel && wasHidden) impl_->PlaceTopLevel(*r);
-        if (r->kind == Kind::TopLevel) {
+        if (r->kind == Kind::TopLevel && IsToolTip(hwnd)) {
+          gdk_window_raise(gtk_widget_get_window(r->outer));
+        } else if (r->kind == Kind::TopLevel) {
           gtk_window_present(GTK_WINDOW(r->outer));
           impl_->SyncWindowState(*r);
+          impl_->SyncKeyboardFocus(*r);
           // Owned windows stay above their owner.
           for (auto& [owned, record] : impl_->records) {
             if (record.kind != Kind::TopLevel || GetWindow(owned, GW_OWNER) != hwnd || !IsWindowVisible(owned)) continue;
@@ -1630,6 +1764,9 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
         Syncing guard;
         gtk_widget_grab_focus(r->inner);
       }
+      break;
+    case WindowChange::Modal:
+      if (r->kind == Kind::TopLevel) impl_->SyncModal(*r);
       break;
     case WindowChange::Style:
       // Menus, accepted files, scroll bars and the frame come with styles.

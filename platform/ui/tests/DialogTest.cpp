@@ -5,6 +5,7 @@
 #include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/window/WinUser.h"
 #include "platform/ui/testing/Driver.h"
+#include "platform/ui/detail/Input.h"
 
 using ui::DialogTemplateBuilder;
 using ui::testing::Driver;
@@ -124,6 +125,37 @@ TEST(DialogBox, KeyboardAndScriptedClicksDriveTheDialog) {
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_NE(std::find(run.commands.begin(), run.commands.end(), static_cast<UINT>(MAKEWPARAM(IDOK, BN_CLICKED))),
             run.commands.end());
+}
+
+// The keyboard never rests on an unchecked radio button: Tab, either way,
+// goes into a group to its checked button.
+TEST(DialogBox, TabGoesIntoARadioGroupAtItsCheckedButton) {
+  const auto bytes = SmallDialog();
+  DialogRun run;
+  Driver driver;
+  driver.OnModal([&](HWND dialog) {
+    CheckRadioButton(dialog, kRadioA, kRadioC, kRadioB);
+    SetFocus(GetDlgItem(dialog, kEdit));
+    driver.Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kRadioB)) << "Tab";
+    driver.Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kCheck));
+    driver.KeyWith(VK_SHIFT, VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kRadioB)) << "Shift+Tab";
+    // Keys typed faster than they are handled, all queued for the focus
+    // of the moment, each go to the focus of their turn.
+    SetFocus(GetDlgItem(dialog, kEdit));
+    for (int i = 0; i < 2; ++i) {
+      ui::detail::PostInput(GetFocus(), WM_KEYDOWN, VK_TAB, 1, POINT{0, 0});
+      ui::detail::PostInput(GetFocus(), WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u), POINT{0, 0});
+    }
+    driver.Pump();
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kCheck)) << "two Tabs queued at once";
+    driver.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, DialogTemplateBuilder::AsTemplate(bytes), nullptr, DialogProc,
+                                    reinterpret_cast<LPARAM>(&run)),
+            IDCANCEL);
 }
 
 TEST(DialogBox, EscapeCancels) {

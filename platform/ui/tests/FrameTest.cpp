@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/framework/archive/Archive.h"
+#include "platform/system/processes/Thread.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/framework/core/FrameworkIds.h"
@@ -33,6 +37,8 @@
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/window/HtmlHelp.h"
 #include "testing/ScopedEnvironment.h"
+#include "platform/ui/window/CommCtrl.h"
+#include "platform/ui/detail/Input.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -307,6 +313,64 @@ TEST_F(FrameworkFrame, AFileNameShowsWholeInTheTitleTheRecentFilesAndTheSaveQues
   Command(ID_FILE_NEW);
   ASSERT_FALSE(host.questions.empty());
   EXPECT_EQ(host.questions.back(), "Save changes to " + name + "?");
+}
+
+// A control of a bar with tips and fly-by prompts shows its command's tip
+// by the pointer once the pointer rests on it, and its prompt in the
+// status bar while the pointer is over it; both go when the pointer goes.
+TEST_F(FrameworkFrame, ABarControlShowsItsTipAndPromptOnlyWhileThePointerIsOnIt) {
+  CNoteFrame* frame = app.Frame();
+  frame->top.SetBarStyle(frame->top.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+  app.OnIdle(0);
+  const HWND button = frame->top.GetDlgItem(ID_VIEW_COMMAND)->m_hWnd;
+  CRect box;
+  ::GetWindowRect(button, &box);
+  const POINT at{box.CenterPoint().x, box.CenterPoint().y};
+  // The thread's loop, as the application runs it, until the condition
+  // holds (the tip waits for the pointer to rest).
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!app.PreTranslateMessage(&msg)) {
+          TranslateMessage(&msg);
+          DispatchMessageW(&msg);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  const auto shownTip = [] {
+    HWND shown = nullptr;
+    ::EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM found) -> BOOL {
+          WCHAR cls[32] = {};
+          ::GetClassNameW(hwnd, cls, 32);
+          if (WString(cls) == TOOLTIPS_CLASSW && ::IsWindowVisible(hwnd)) *reinterpret_cast<HWND*>(found) = hwnd;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+  };
+  CPoint client(at);
+  ::ScreenToClient(button, &client);
+  ui::detail::PostInput(button, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), at);
+  ASSERT_TRUE(runUntil([&] { return shownTip() != nullptr; })) << "no tip shows";
+  EXPECT_EQ(ui::testing::Driver::Text(shownTip()), "View");
+  CRect tip;
+  ::GetWindowRect(shownTip(), &tip);
+  EXPECT_GT(tip.left, at.x);
+  EXPECT_LT(tip.left, at.x + 40) << "the tip shows by the pointer";
+  EXPECT_EQ(frame->status.GetPaneText(0), CString("Handled by the view"));
+
+  // The pointer leaves the button.
+  ui::detail::PostInput(button, WM_MOUSELEAVE, 0, 0, POINT{box.right + 50, box.bottom + 50});
+  EXPECT_TRUE(runUntil([&] { return shownTip() == nullptr; })) << "the tip stays after the pointer left";
+  EXPECT_NE(frame->status.GetPaneText(0), CString("Handled by the view"))
+      << "the prompt stays in the status bar after the pointer left";
 }
 
 // A frame deletes itself as its window goes: destroying it through the

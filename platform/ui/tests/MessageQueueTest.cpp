@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "platform/system/processes/Thread.h"
 #include "platform/ui/window/UnansweredModal.h"
@@ -51,6 +52,77 @@ TEST(MessageQueue, TheLoopTakesPostedThenInputThenPaintThenTimers) {
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
   KillTimer(w, 9);
   DestroyWindow(w);
+}
+
+namespace {
+
+// The mouse buttons a window of a class that may ask for double clicks got.
+std::vector<UINT> buttons;
+
+LRESULT RecordButtons(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) buttons.push_back(msg);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND CreateButtonWindow(bool doubleClicks) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{sizeof(WNDCLASSEXW), CS_DBLCLKS, RecordButtons, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   u"DoubleClicks", nullptr};
+    RegisterClassExW(&wc);
+    wc.style = 0;
+    wc.lpszClassName = u"SingleClicks";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
+  return CreateWindowExW(0, doubleClicks ? u"DoubleClicks" : u"SingleClicks", u"", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                         100, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+// The system's double click: a second press soon after the first and near
+// it comes in its place, once, and only to a window that asks for them.
+TEST(MessageQueue, ASecondPressSoonAndNearIsADoubleClickForAWindowThatAsks) {
+  struct Press {
+    UINT message;
+    DWORD time;
+    POINT at;
+  };
+  struct Case {
+    const char* name;
+    bool doubleClicks;
+    std::vector<Press> presses;
+    std::vector<UINT> got;
+  };
+  const Case cases[] = {
+      {"soon and near", true, {{WM_LBUTTONDOWN, 1000, {50, 50}}, {WM_LBUTTONDOWN, 1300, {51, 49}}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+      {"a third press starts anew", true,
+       {{WM_LBUTTONDOWN, 1000, {50, 50}}, {WM_LBUTTONDOWN, 1100, {50, 50}}, {WM_LBUTTONDOWN, 1200, {50, 50}}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}},
+      {"too late", true, {{WM_LBUTTONDOWN, 1000, {50, 50}}, {WM_LBUTTONDOWN, 1000 + GetDoubleClickTime() + 1, {50, 50}}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+      {"too far", true, {{WM_LBUTTONDOWN, 1000, {50, 50}}, {WM_LBUTTONDOWN, 1100, {58, 50}}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+      {"another button", true, {{WM_LBUTTONDOWN, 1000, {50, 50}}, {WM_RBUTTONDOWN, 1100, {50, 50}}},
+       {WM_LBUTTONDOWN, WM_RBUTTONDOWN}},
+      {"the right button", true, {{WM_RBUTTONDOWN, 1000, {50, 50}}, {WM_RBUTTONDOWN, 1100, {50, 50}}},
+       {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}},
+      {"a class without double clicks", false, {{WM_LBUTTONDOWN, 1000, {50, 50}}, {WM_LBUTTONDOWN, 1100, {50, 50}}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND w = CreateButtonWindow(c.doubleClicks);
+    Drain();
+    buttons.clear();
+    for (const Press& p : c.presses) {
+      ui::detail::PostButtonPress(w, p.message, 0, MAKELPARAM(p.at.x, p.at.y), p.at, p.time);
+      Drain();
+    }
+    EXPECT_EQ(buttons, c.got);
+    DestroyWindow(w);
+  }
 }
 
 namespace {

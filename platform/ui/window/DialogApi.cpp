@@ -13,6 +13,7 @@
 #include "platform/ui/backend/Backend.h"
 #include "platform/ui/resources/DialogTemplate.h"
 #include "platform/ui/window/WinUser.h"
+#include "platform/ui/detail/Groups.h"
 #include "platform/ui/detail/DialogCreation.h"
 #include "platform/ui/detail/DialogState.h"
 #include "platform/ui/detail/ModalLoop.h"
@@ -39,8 +40,8 @@ bool IsDialog(HWND hwnd) { return ControlOf<DialogState>(hwnd) != nullptr; }
 namespace {
 
 HWND FirstTabItem(HWND dialog) {
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  return first;
+  const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  return first ? CheckedRadioOr(first) : nullptr;
 }
 
 // Gives a control the focus as the dialog manager does: an edit gets its
@@ -221,7 +222,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ui::DialogTemplate& t, H
   }
   const HWND firstTab = FirstTabItem(dialog);
   if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), init)) {
-    if (IsWindow(dialog)) FocusControl(GetNextDlgTabItem(dialog, nullptr, FALSE));
+    if (IsWindow(dialog)) FocusControl(FirstTabItem(dialog));
   }
   if (!IsWindow(dialog)) return nullptr;
   if (t.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOWNORMAL);

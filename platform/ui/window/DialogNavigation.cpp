@@ -84,10 +84,24 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
     const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
     const HWND control = ControlOfDialog(dialog, msg->hwnd);
     switch (msg->wParam) {
-      case VK_TAB:
+      case VK_TAB: {
         if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-        if (HWND next = GetNextDlgTabItem(dialog, control, GetKeyState(VK_SHIFT) < 0)) FocusWithSelection(next);
+        // Into a group of radio buttons, the keyboard goes to the checked
+        // one; out of it (backwards from its checked button, the group's
+        // first tab stop leads back to that button) to the next stop.
+        HWND from = control;
+        for (int stops = 0; stops < 256; ++stops) {
+          const HWND next = GetNextDlgTabItem(dialog, from, GetKeyState(VK_SHIFT) < 0);
+          if (!next) break;
+          const HWND target = CheckedRadioOr(next);
+          if (target != control || next == control || next == from) {
+            FocusWithSelection(target);
+            break;
+          }
+          from = next;
+        }
         return TRUE;
+      }
       case VK_RETURN: {
         if (code & DLGC_WANTALLKEYS) break;
         // A focused push button answers Enter itself; otherwise the default
@@ -131,9 +145,11 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
       case VK_DOWN: {
         if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) break;
         const HWND next = GetNextDlgGroupItem(dialog, control, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+        // A radio button the arrows come to is chosen as they come: the
+        // keyboard never rests on an unchecked one.
         if (next && next != control) {
           FocusWithSelection(next);
-          if (IsAutoRadio(next)) SendMessageW(next, BM_CLICK, 0, 0);
+          if (IsRadio(next)) SendMessageW(next, BM_CLICK, 0, 0);
         }
         return TRUE;
       }

@@ -1,6 +1,7 @@
 // Sending, posting, queues and message loops.
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -38,6 +39,15 @@ MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return MSG{hwnd, message, wParam, lParam, GetTickCount(), pt};
 }
 
+// A key goes to the window with the focus when it is taken, as keys come
+// from the keyboard: one queued for the focus of its window before the keys
+// ahead of it moved the focus (Tab, Tab) follows the focus.
+HWND KeyTarget(const ThreadState& t, HWND queuedFor) {
+  const HWND focus = t.focus;
+  if (!focus || focus == queuedFor || !IsWindow(focus) || !IsWindow(queuedFor)) return queuedFor;
+  return GetAncestor(focus, GA_ROOT) == GetAncestor(queuedFor, GA_ROOT) ? focus : queuedFor;
+}
+
 bool TakeFrom(std::deque<MSG>& queue, ThreadState& t, MSG* out, HWND filter, UINT min, UINT max, bool remove,
               bool isInput) {
   for (;;) {
@@ -47,6 +57,7 @@ bool TakeFrom(std::deque<MSG>& queue, ThreadState& t, MSG* out, HWND filter, UIN
     MSG m = *it;
     if (remove) queue.erase(it);
     lock.unlock();
+    if (isInput && IsKeyMessage(m.message)) m.hwnd = KeyTarget(t, m.hwnd);
     if (isInput && IsKeyMessage(m.message) && HasHooks(WH_KEYBOARD)) {
       if (CallHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, m.wParam, m.lParam) != 0) {
         // The hook swallowed the key.
@@ -187,6 +198,27 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT scre
     t->input.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), screen});
   }
   t->Wake();
+}
+
+void PostButtonPress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, DWORD time) {
+  Window* w = WindowTable::Instance().Find(hwnd);
+  if (!w) return;
+  auto t = ThreadState::ForThread(w->threadId);
+  if (!t) return;
+  ThreadState::Press& last = t->lastPress;
+  const bool again = last.hwnd == hwnd && last.message == message && time - last.time <= GetDoubleClickTime() &&
+                     std::abs(screen.x - last.screen.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                     std::abs(screen.y - last.screen.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  const bool wantsDouble = w->windowClass && (w->windowClass->style & CS_DBLCLKS);
+  if (again && wantsDouble) {
+    // WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK and WM_MBUTTONDBLCLK follow their
+    // presses by two.
+    last = ThreadState::Press{};
+    PostInput(hwnd, message + 2, wParam, lParam, screen);
+    return;
+  }
+  last = ThreadState::Press{hwnd, message, time, screen};
+  PostInput(hwnd, message, wParam, lParam, screen);
 }
 
 bool TakesInput(HWND hwnd) {

@@ -3,11 +3,13 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "platform/ui/tests/AllControlsDialog.h"
 #include "platform/ui/tests/NoteFrame.h"
 #include "platform/ui/tests/data/FrameTest.h"
+#include "platform/ui/testing/Driver.h"
 
 using namespace uitest;
 
@@ -612,6 +615,90 @@ gboolean TakeOpenMenu(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The mouse buttons a window of the class "Presses" got (its class asks for
+// double clicks).
+std::vector<UINT> presses;
+
+LRESULT RecordPresses(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) presses.push_back(msg);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Runs GTK and the thread's queue (through the dialog manager of a dialog)
+// until the condition holds or a while has passed.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    ui::GtkBackend::Settle();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      const HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+      WCHAR cls[16] = {};
+      if (top) GetClassNameW(top, cls, 16);
+      if (top && WString(cls) == u"#32770" && IsDialogMessageW(top, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// The names of the atoms of a window's _NET_WM_STATE.
+std::vector<std::string> WindowStates(GtkWidget* window) {
+  std::vector<std::string> names;
+  GdkAtom got = nullptr;
+  gint format = 0, length = 0;
+  guchar* data = nullptr;
+  if (!gdk_property_get(gtk_widget_get_window(window), gdk_atom_intern("_NET_WM_STATE", FALSE),
+                        gdk_atom_intern("ATOM", FALSE), 0, 64, FALSE, &got, &format, &length, &data)) {
+    return names;
+  }
+  const auto* atoms = reinterpret_cast<const GdkAtom*>(data);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(length) / sizeof(GdkAtom); ++i) {
+    gchar* name = gdk_atom_name(atoms[i]);
+    names.emplace_back(name);
+    g_free(name);
+  }
+  g_free(data);
+  return names;
+}
+
+constexpr int kOwnerDrawn = 201, kPlain = 202, kFirstRadio = 203, kSecondRadio = 204, kThirdRadio = 205;
+
+std::vector<BYTE> KeyboardDialog() {
+  ui::DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100, u"Keys");
+  using B = ui::DialogTemplateBuilder;
+  b.Item(B::kButton, u"Drawn", kOwnerDrawn, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 10, 10, 60, 14)
+      .Item(B::kButton, u"Plain", kPlain, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 10, 60, 14)
+      .Item(B::kButton, u"One", kFirstRadio, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 10, 35,
+            60, 10)
+      .Item(B::kButton, u"Two", kSecondRadio, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 10, 47, 60, 10)
+      .Item(B::kButton, u"Three", kThirdRadio, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 10, 59, 60, 10)
+      .Item(B::kButton, u"OK", IDOK, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 80, 80, 50, 14)
+      .Item(B::kButton, u"Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 140, 80, 50, 14);
+  return b.Build();
+}
+
+INT_PTR KeyboardDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      CheckRadioButton(hwnd, kFirstRadio, kThirdRadio, kSecondRadio);
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      FillRect(item->hDC, &item->rcItem, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+      return TRUE;
+    }
+    case WM_COMMAND:
+      commands.push_back(static_cast<UINT>(wParam));
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, LOWORD(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
 
 // A context menu opens with its corner where it was asked to (the pointer),
@@ -728,5 +815,125 @@ TEST_F(GtkBackendTest, ASheetIsAsWideAsItsTabsShowOnTheScreen) {
   GetWindowRect(tab, &frame);
   EXPECT_LE(least, frame.right - frame.left) << "the tabs hang past the frame";
   DestroyWindow(sheet);
+  ui::GtkBackend::Settle();
+}
+
+TEST_F(GtkBackendTest, ADoubleClickComesAsPressReleaseDoubleClickRelease) {
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{sizeof(WNDCLASSEXW), CS_DBLCLKS, RecordPresses, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   u"Presses", nullptr};
+    return RegisterClassExW(&wc);
+  }();
+  ASSERT_TRUE(atom);
+  const HWND hwnd = CreateWindowExW(0, u"Presses", u"presses", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                                    nullptr, nullptr, nullptr, nullptr);
+  PumpFor(std::chrono::milliseconds(300));
+  GdkWindow* window = gtk_widget_get_window(ui::GtkBackend::Current()->WidgetOf(hwnd));
+  ASSERT_TRUE(window);
+  presses.clear();
+  for (int i = 0; i < 2; ++i) {
+    gdk_test_simulate_button(window, 60, 60, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS);
+    gdk_test_simulate_button(window, 60, 60, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_RELEASE);
+  }
+  PumpUntil([] { return presses.size() >= 4; });
+  PumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(presses, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}))
+      << "the second press comes once, as the double click";
+  DestroyWindow(hwnd);
+  ui::GtkBackend::Settle();
+}
+
+// The keyboard of a modal dialog: the window manager is told it is modal;
+// Tab goes through the tab stops in their order and into a radio group at
+// its checked button, the GTK focus following; Space presses the button
+// with the focus, an owner-drawn one too; Enter presses the default button.
+TEST_F(GtkBackendTest, AModalDialogsKeysGoThroughItsDialogManager) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  const std::vector<BYTE> bytes = KeyboardDialog();
+  ui::testing::Driver driver;
+  std::vector<std::string> states;
+  commands.clear();
+  driver.OnModal([&](HWND dialog) {
+    GtkWidget* window = backend.WidgetOf(dialog);
+    ASSERT_TRUE(window);
+    states = WindowStates(window);
+    GdkWindow* shown = gtk_widget_get_window(window);
+    const auto press = [&](guint key, GdkModifierType modifiers = static_cast<GdkModifierType>(0)) {
+      gdk_test_simulate_key(shown, -1, -1, key, modifiers, GDK_KEY_PRESS);
+      gdk_test_simulate_key(shown, -1, -1, key, modifiers, GDK_KEY_RELEASE);
+    };
+    const auto focusReaches = [&](int id) {
+      const HWND control = GetDlgItem(dialog, id);
+      const bool there = PumpUntil([&] { return GetFocus() == control; });
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+      GtkWidget* shownControl = backend.WidgetOf(control);
+      const bool shown = focus != nullptr && (focus == shownControl || gtk_widget_is_ancestor(focus, shownControl));
+      if (!there || !shown) {
+        ADD_FAILURE() << "the focus is on " << GetDlgCtrlID(GetFocus()) << " (GTK's: "
+                      << (focus ? G_OBJECT_TYPE_NAME(focus) : "none") << "), not on " << id;
+      }
+      return there && shown;
+    };
+    EXPECT_TRUE(focusReaches(kOwnerDrawn)) << "the first tab stop";
+    press(GDK_KEY_Tab);
+    EXPECT_TRUE(focusReaches(kPlain)) << "Tab";
+    press(GDK_KEY_Tab);
+    EXPECT_TRUE(focusReaches(kSecondRadio)) << "Tab into the group: its checked button";
+    press(GDK_KEY_Down);
+    EXPECT_TRUE(focusReaches(kThirdRadio)) << "an arrow in the group";
+    EXPECT_EQ(IsDlgButtonChecked(dialog, kThirdRadio), BST_CHECKED) << "the arrow checks where it goes";
+    press(GDK_KEY_Tab, GDK_SHIFT_MASK);
+    EXPECT_TRUE(focusReaches(kPlain)) << "Shift+Tab";
+    press(GDK_KEY_Tab, GDK_SHIFT_MASK);
+    EXPECT_TRUE(focusReaches(kOwnerDrawn)) << "Shift+Tab";
+    press(GDK_KEY_space);
+    const UINT drawnClicked = MAKEWPARAM(kOwnerDrawn, BN_CLICKED);
+    EXPECT_TRUE(PumpUntil([&] { return std::count(commands.begin(), commands.end(), drawnClicked) == 1; }))
+        << "Space presses the owner-drawn button with the focus";
+    press(GDK_KEY_Tab);
+    press(GDK_KEY_Tab);
+    EXPECT_TRUE(focusReaches(kThirdRadio));
+    press(GDK_KEY_Return);
+    // A dialog the keys did not end fails the test rather than waiting.
+    const UINT okClicked = MAKEWPARAM(IDOK, BN_CLICKED);
+    if (!PumpUntil([&] { return std::count(commands.begin(), commands.end(), okClicked) > 0; })) {
+      EndDialog(dialog, IDABORT);
+    }
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), nullptr,
+                                    KeyboardDialogProc, 0),
+            IDOK)
+      << "Enter presses the default button";
+  EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end())
+      << "the window manager is not told the dialog is modal";
+  ui::GtkBackend::Settle();
+}
+
+// A tool tip shows as a window of its own, out of the window manager's
+// hands, painted with its text.
+TEST_F(GtkBackendTest, AToolTipShowsAsAPopupWithItsText) {
+  const HWND owner = CreateClickWindow(u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, nullptr, nullptr);
+  const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner,
+                                   nullptr, nullptr, nullptr);
+  ASSERT_TRUE(tip);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = owner;
+  tool.uId = 1;
+  tool.rect = RECT{0, 0, 300, 200};
+  tool.lpszText = const_cast<LPWSTR>(u"A tip to read");
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  PumpFor(std::chrono::milliseconds(200));
+  MSG move{owner, WM_MOUSEMOVE, 0, MAKELPARAM(50, 50), 0, POINT{100, 100}};
+  SetCursorPos(100, 100);
+  SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }));
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(tip);
+  ASSERT_TRUE(window) << "the tip has no window on the screen";
+  EXPECT_EQ(gtk_window_get_window_type(GTK_WINDOW(window)), GTK_WINDOW_POPUP);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(window) != FALSE; }));
+  EXPECT_GE(Screenshot(window, OutputFolder() + "/ui-gtk-tooltip.png"), 3u) << "the tip's face, border and text";
+  DestroyWindow(tip);
+  DestroyWindow(owner);
   ui::GtkBackend::Settle();
 }
