@@ -66,10 +66,14 @@ const BarButton& Designer::Button(const std::string& name) {
 }
 
 bool Designer::Start(const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
+  if (!Launch(arguments)) return false;
+  return WaitUntil([&] { return !m_process.Running() || Main().has_value(); }, limit) && m_process.Running();
+}
+
+bool Designer::Launch(const std::vector<std::string>& arguments) {
   std::vector<std::string> command{m_program};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  if (!m_process.Start(command, m_environment, m_log)) return false;
-  return WaitUntil([&] { return !m_process.Running() || Main().has_value(); }, limit) && m_process.Running();
+  return m_process.Start(command, m_environment, m_log);
 }
 
 std::optional<ShownWindow> Designer::Main() { return m_x.Find(kMainTitle); }

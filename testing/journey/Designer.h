@@ -39,6 +39,9 @@ class Designer {
   // Starts the program (on the document given) and waits up to `limit`
   // for its main window; false when it did not come.
   bool Start(const std::vector<std::string>& arguments, std::chrono::milliseconds limit);
+  // Starts the program and goes on at once (for what it shows before its
+  // main window); false when it could not start.
+  bool Launch(const std::vector<std::string>& arguments);
   ChildProcess& Process() { return m_process; }
   // The main window as shown now (found again each time: it moves and
   // changes its title).

@@ -173,34 +173,52 @@ Disc DiscIn(const Picture& view) {
 // The designer started with a user's fresh folders, its main window
 // painted with its bars found; null (with the reason as a failure) when it
 // does not come to that.
+std::string DesignerLog() { return (Output() / "journey-kavelo.log").string(); }
+
+std::unique_ptr<Designer> NewDesigner(XSession& x, const std::map<std::string, std::string>& user) {
+  return std::make_unique<Designer>(x, (BinaryDir() / "bin" / "kavelo").string(), user, DesignerLog());
+}
+
+bool ShowsPaintedLabel(XSession& x, Designer& designer, const std::string& shot);
+
 std::unique_ptr<Designer> StartDesigner(XSession& x, const std::map<std::string, std::string>& user,
                                         const std::vector<std::string>& arguments, const std::string& shot) {
-  const std::string log = (Output() / "journey-kavelo.log").string();
-  auto designer = std::make_unique<Designer>(x, (BinaryDir() / "bin" / "kavelo").string(), user, log);
+  auto designer = NewDesigner(x, user);
   if (!designer->Start(arguments, seconds(90))) {
-    ADD_FAILURE() << "kavelo did not show its main window (what it printed is in " << log << ")";
+    ADD_FAILURE() << "kavelo did not show its main window (what it printed is in " << DesignerLog() << ")";
     return nullptr;
+  }
+  return ShowsPaintedLabel(x, *designer, shot) ? std::move(designer) : nullptr;
+}
+
+// The designer's main window painted, with its bars and the label, and
+// nothing else up (the splash gone); false (with the reason as a failure)
+// when it does not come to that.
+bool ShowsPaintedLabel(XSession& x, Designer& designer, const std::string& shot) {
+  if (!WaitUntil([&] { return designer.Main().has_value(); }, seconds(90))) {
+    ADD_FAILURE() << "kavelo did not show its main window (what it printed is in " << DesignerLog() << ")";
+    return false;
   }
   // Painted: its bars are there and the view shows the label's face.
   Picture picture;
   const bool painted = WaitUntil(
       [&] {
-        picture = designer->Shot();
-        return designer->FindBars(picture) && !FaceIn(x.Capture(designer->View())).box.Empty();
+        picture = designer.Shot();
+        return designer.FindBars(picture) && !FaceIn(x.Capture(designer.View())).box.Empty();
       },
       seconds(30), milliseconds(200));
   Keep(picture, shot);
   if (!painted) {
     ADD_FAILURE() << "the main window never shows its bars and the label: a person sees an empty frame (" << shot
                   << ")";
-    return nullptr;
+    return false;
   }
   // A person starts working once the splash has gone.
   if (!WaitUntil([&] { return x.Windows().size() == 1; }, seconds(20), milliseconds(200))) {
     ADD_FAILURE() << "the splash stays over the main window";
-    return nullptr;
+    return false;
   }
-  return designer;
+  return true;
 }
 
 // The menus of the menu bar, with how many lines each holds (items and
@@ -349,6 +367,48 @@ TEST_F(Journey, StartingWithNoFilePaintsTheWindowRestsIdleAndAnswersThePointer) 
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
 }
 
+TEST_F(Journey, StartingWithAFileThatIsNoLabelDocumentSaysSoAndGoesOnWithANewLabel) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("not-a-label");
+  const fs::path empty = Output() / "journey-empty.kv4";
+  std::ofstream(empty, std::ios::trunc).close();
+  auto designer = NewDesigner(x, user);
+  ASSERT_TRUE(designer->Launch({empty.string()}));
+  // The program's message is titled with its name alone.
+  std::optional<ShownWindow> notice;
+  const auto findNotice = [&] {
+    notice.reset();
+    for (const auto& w : x.Windows())
+      if (w.title == "Ondix Kavelo") notice = w;
+    return notice.has_value();
+  };
+  WaitUntil([&] { return findNotice() || !designer->Process().Running(); }, seconds(90));
+  ASSERT_TRUE(notice) << "starting on an empty file shows no message; the program "
+                      << (designer->Process().Running() ? "runs on" : "ended with status ") << designer->Process().Status();
+  Picture said;
+  EXPECT_TRUE(WaitUntil([&] { return (said = x.Capture(notice->frame)).Count(IsDark) > 100; }, seconds(20)))
+      << "the message shows no words";
+  Keep(said, "not-a-label-message");
+  // A click on its words brings it the keyboard; Return is its OK.
+  x.Click(notice->frame.left + 20, notice->frame.top + 12);
+  x.Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !findNotice(); }, seconds(20))) << "Return does not close the message";
+  ASSERT_TRUE(ShowsPaintedLabel(x, *designer, "not-a-label-then-new"));
+  // A disc label's face is round: its box square, its corners the
+  // background's.
+  Face face;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        face = FaceIn(x.Capture(designer->View()));
+        return !face.box.Empty() && std::abs(face.box.Width() - face.box.Height()) <= 4 && face.filled < 0.85;
+      },
+      seconds(20)))
+      << "after the message the program shows no new disc label";
+  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+  EXPECT_TRUE(WIFEXITED(designer->Process().Status()) && WEXITSTATUS(designer->Process().Status()) == 0)
+      << "the program ends with status " << designer->Process().Status();
+}
+
 // The property sheets: their tabs along the top, and the page under them,
 // 7 units in from the sheet's sides.
 constexpr int kTabY = 14;
@@ -385,13 +445,15 @@ std::optional<std::uint32_t> s_dialogFace;
 // its top and sides when nearly all of that band is one light grey (the
 // bottom may hold a button row of another shade). A window that
 // is shown but not yet painted shows whatever lay under it instead, and on
-// a busy machine that stands still for seconds.
-std::optional<std::uint32_t> DialogFace(const Picture& shown) {
+// a busy machine that stands still for seconds. `rightSide` false leaves
+// the right side out (a page narrower than its sheet leaves it white).
+std::optional<std::uint32_t> DialogFace(const Picture& shown, bool rightSide = true) {
   if (shown.Width() < 20 || shown.Height() < 20) return std::nullopt;
   std::map<std::uint32_t, std::size_t> band;
   std::size_t all = 0;
   for (int x = 2; x < shown.Width() - 2; ++x, ++all) ++band[shown.Pixel(x, 2)];
-  for (int y = 2; y < shown.Height() - 2; ++y, all += 2) ++band[shown.Pixel(2, y)], ++band[shown.Pixel(shown.Width() - 3, y)];
+  for (int y = 2; y < shown.Height() - 2; ++y, ++all) ++band[shown.Pixel(2, y)];
+  for (int y = 2; rightSide && y < shown.Height() - 2; ++y, ++all) ++band[shown.Pixel(shown.Width() - 3, y)];
   const auto most = std::max_element(band.begin(), band.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   const std::uint32_t p = most->first;
   const bool lightGrey = Red(p) == Green(p) && Green(p) == Blue(p) && Red(p) >= 0xC0 && Red(p) < 0xFF;
@@ -401,18 +463,27 @@ std::optional<std::uint32_t> DialogFace(const Picture& shown) {
 
 // Waits for a dialog by its title until it shows its own face, and keeps
 // its picture.
-std::optional<ShownWindow> Dialog(XSession& x, const std::string& title, const std::string& shot) {
+std::optional<ShownWindow> Dialog(XSession& x, const std::string& title, const std::string& shot,
+                                  bool rightSide = true) {
   auto dialog = x.WaitFor(title, seconds(20), kClass);
   if (dialog) {
-    // Painted: its face shows, and its picture stops changing.
+    // Painted where it stays: its face shows, and neither its place nor its
+    // picture changes any more (on a busy machine the window manager may
+    // still move a window that has shown).
     Picture last;
+    Box lastFrame;
     const bool painted = WaitUntil(
         [&] {
-          Picture now = x.Capture(dialog->frame);
-          const auto face = DialogFace(now);
-          const bool same = face && now.Differing(last) == 0;
+          const auto now = x.Find(title, kClass);
+          if (!now) return false;
+          Picture picture = x.Capture(now->frame);
+          const auto face = DialogFace(picture, rightSide);
+          const bool same = face && now->frame.left == lastFrame.left && now->frame.top == lastFrame.top &&
+                            picture.Differing(last) == 0;
           if (face) s_dialogFace = face;
-          last = std::move(now);
+          dialog = now;
+          lastFrame = now->frame;
+          last = std::move(picture);
           return same;
         },
         seconds(20), milliseconds(150));
@@ -740,6 +811,78 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   const Box textBox = ink.InkBox(IsDark);
   EXPECT_GT(textBox.Height(), textBox.Width() / 6) << "the text is not bent round the disc";
 
+  // A part's dialog opened by a double click: the text's (closed with
+  // Escape), then the rectangle's (closed with OK). While it is up, a click
+  // on the main window is ignored and the keyboard stays with the dialog,
+  // which the window manager knows to be modal. Once it has gone, the
+  // pointer moved with no button held drags no outline, a click beside the
+  // disc leaves no marks and a right click opens the menu.
+  {
+    // A letter of the text: its ink nearest the middle of the text.
+    int letterX = -1, letterY = -1;
+    long nearest = -1;
+    for (int y = 0; y < ink.Height(); ++y)
+      for (int xx = 0; xx < ink.Width(); ++xx) {
+        if (!IsDark(ink.Pixel(xx, y))) continue;
+        const long d = static_cast<long>(xx - textBox.CentreX()) * (xx - textBox.CentreX()) +
+                       static_cast<long>(y - textBox.top) * (y - textBox.top);
+        if (nearest < 0 || d < nearest) nearest = d, letterX = xx, letterY = y;
+      }
+    struct Case {
+      const char* part;
+      std::pair<int, int> at;  // on the screen
+      const char* dialog;
+      const char* close;  // the key that closes it
+    };
+    const Case cases[] = {
+        {"text", {view.left + letterX, view.top + letterY}, "Text Settings", "Escape"},
+        {"rectangle", {rectangle.CentreX(), rectangle.CentreY()}, "Rectangle", "Return"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.part);
+      const auto [px, py] = c.at;
+      x.Click(px, py);
+      const Picture selected = SteadyView(x, kavelo);
+      Keep(selected, std::string("double-click-") + c.part + "-selected");
+      // The first click of the double click is the one above, a double
+      // click's time ago: two more make the double click.
+      std::this_thread::sleep_for(milliseconds(800));
+      x.DoubleClick(px, py);
+      // (The text's sheet of a text that exists has a tab more than its
+      // page is wide for.)
+      const auto dialog = Dialog(x, c.dialog, std::string("double-click-") + c.part + "-dialog", false);
+      ASSERT_TRUE(dialog) << "a double click on the " << c.part << " opens no " << c.dialog << " dialog";
+      const auto states = x.States(dialog->id);
+      EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end())
+          << "the window manager is not told the " << c.dialog << " dialog is modal";
+      // A click on the main window, on the view's corner below the dialog.
+      const int besideX = dialog->frame.Contains(view.right - 8, view.bottom - 8) ? view.left + 8 : view.right - 8;
+      x.Click(besideX, view.bottom - 8);
+      std::this_thread::sleep_for(milliseconds(300));
+      ASSERT_TRUE(x.Find(c.dialog).has_value()) << "a click on the main window closed the " << c.dialog << " dialog";
+      x.Key(c.close);
+      ASSERT_TRUE(x.WaitGone(c.dialog, seconds(10)))
+          << "after a click on the main window " << c.close << " does not reach the " << c.dialog << " dialog";
+      for (int step = 1; step <= 6; ++step) x.MoveTo(px + step * 25, py - step * 10);
+      const Picture moved = SteadyView(x, kavelo);
+      Keep(moved, std::string("double-click-") + c.part + "-moved");
+      const std::size_t outline = moved.Differing(selected);
+      EXPECT_EQ(outline, 0u) << "after the " << c.dialog << " dialog the pointer, moved with no button held, changes "
+                             << outline << " pixels of the view: an outline follows it";
+      x.Click(view.right - 8, view.bottom - 8);
+      const Picture clicked = SteadyView(x, kavelo);
+      Keep(clicked, std::string("double-click-") + c.part + "-after-click");
+      const std::size_t marks = clicked.Differing(lettered);
+      EXPECT_EQ(marks, 0u) << "after the " << c.dialog << " dialog a click leaves " << marks << " pixels of marks";
+      x.Click(px, py, 3);
+      EXPECT_FALSE(PaintedMenu(x, seconds(10)).Empty())
+          << "after the " << c.dialog << " dialog a right click on the " << c.part << " opens no menu";
+      x.Key("Escape");
+      EXPECT_TRUE(WaitUntil([&] { return OpenedMenu(x).Empty(); }, seconds(5)));
+      x.Click(view.right - 8, view.bottom - 8);
+    }
+  }
+
   // Saved under a name, the program closed, and opened again on the file.
   const fs::path saved = Output() / "journey-label.kv4";
   fs::remove(saved);
@@ -760,11 +903,17 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   EXPECT_TRUE(WIFEXITED(kavelo.Process().Status()) && WEXITSTATUS(kavelo.Process().Status()) == 0)
       << "the program ends with status " << kavelo.Process().Status();
 
-  designer = StartDesigner(x, user, {saved.string()}, "reopened");
+  // Opened again under a name in other scripts (the program's texts are
+  // of a Western code page, which has none of these letters): the title
+  // bar names it whole.
+  const std::string name = "\xC3\x89t\xC3\xA9 \xE3\x83\xA9\xE3\x83\x99\xE3\x83\xAB\xE3\x81\xAE.kv4";
+  const fs::path named = Output() / name;
+  fs::copy_file(saved, named, fs::copy_options::overwrite_existing);
+  designer = StartDesigner(x, user, {named.string()}, "reopened");
   ASSERT_TRUE(designer);
   Designer& again = *designer;
-  ASSERT_TRUE(WaitUntil([&] { return x.Find("journey-label").has_value(); }, seconds(20)))
-      << "the reopened window does not name the file";
+  ASSERT_TRUE(WaitUntil([&] { return x.Find(name + kMainTitle).has_value(); }, seconds(20)))
+      << "the reopened window's title is '" << (again.Main() ? again.Main()->title : std::string()) << "', not the file's name";
   const Picture reopened = SteadyView(x, again);
   Keep(reopened, "reopened-view");
   const std::size_t moved = reopened.Differing(beforeQuit);
@@ -938,9 +1087,9 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   EXPECT_EQ(afterCancel.Differing(carried), 0u) << "after a cancelled dialog the label is not as it was";
   // Saved (Ctrl+S keeps the file's name), so that closing asks nothing;
   // then the main window is closed.
-  const auto savedAt = fs::last_write_time(saved);
+  const auto savedAt = fs::last_write_time(named);
   x.Key("s", {"Control_L"});
-  EXPECT_TRUE(WaitUntil([&] { return fs::last_write_time(saved) != savedAt; }, seconds(20)))
+  EXPECT_TRUE(WaitUntil([&] { return fs::last_write_time(named) != savedAt; }, seconds(20)))
       << "Ctrl+S does not save the label again";
   const bool ended = again.Quit(seconds(30));
   if (!ended) SayWhatHoldsItUp(x, again.Process());

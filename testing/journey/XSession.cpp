@@ -163,6 +163,27 @@ bool XSession::WaitGone(const std::string& title, std::chrono::milliseconds limi
   return WaitUntil([&] { return !Find(title).has_value(); }, limit);
 }
 
+std::vector<std::string> XSession::States(unsigned long window) {
+  std::vector<std::string> names;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                         &actual, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && format == 32; ++i) {
+      if (char* name = XGetAtomName(m_display, atoms[i])) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    }
+    XFree(data);
+  }
+  return names;
+}
+
 int XSession::ScreenWidth() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
 int XSession::ScreenHeight() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
 

@@ -50,6 +50,9 @@ class XSession {
                                      const std::string& className = {});
   // Waits up to `limit` until no such window is shown.
   bool WaitGone(const std::string& title, std::chrono::milliseconds limit);
+  // What the window manager was told of a client window's state (the
+  // names of its _NET_WM_STATE atoms: "_NET_WM_STATE_MODAL", ...).
+  std::vector<std::string> States(unsigned long window);
 
   // The whole screen as it is shown now.
   Picture Screen();
