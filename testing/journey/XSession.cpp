@@ -251,10 +251,14 @@ void XSession::Click(int x, int y, int button) {
 void XSession::DoubleClick(int x, int y) {
   MoveTo(x, y);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The four events reach the server together: waiting for it after each
+  // one would, on a busy machine, put the presses farther apart than a
+  // double click's time.
   for (int i = 0; i < 2; ++i) {
-    Press(1);
-    Release(1);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
   }
+  Sync();
 }
 
 void XSession::Drag(int fromX, int fromY, int toX, int toY) {
