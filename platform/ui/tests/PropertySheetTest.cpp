@@ -106,6 +106,39 @@ TEST(PropertySheet, CancelResetsEveryPageThatWasShown) {
   EXPECT_EQ(calls, (std::vector<std::string>{"second OnSetActive", "second OnCancel"}));
 }
 
+// Tab goes through a sheet in the order a person sees it: from the tabs
+// into the page below them, then to the buttons under the page, and back
+// the same way; the page's controls still take the pointer over the tab
+// control's frame.
+TEST(PropertySheet, TabGoesFromTheTabsIntoThePageThenToTheButtons) {
+  CLogPage first("first", u"First"), second("second", u"Second");
+  CPropertySheet sheet("Sheet");
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    const HWND tab = sheet.GetTabControl();
+    const HWND edit = GetDlgItem(first.m_hWnd, kValue);
+    SetFocus(tab);
+    const HWND forwards[] = {edit, GetDlgItem(hwnd, IDOK), GetDlgItem(hwnd, IDCANCEL), tab};
+    for (const HWND expected : forwards) {
+      driver.Key(VK_TAB);
+      EXPECT_EQ(GetFocus(), expected) << "Tab reaches control " << GetDlgCtrlID(GetFocus()) << ", not "
+                                      << GetDlgCtrlID(expected);
+    }
+    driver.KeyWith(VK_SHIFT, VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDCANCEL)) << "Shift+Tab";
+    SetFocus(edit);
+    driver.KeyWith(VK_SHIFT, VK_TAB);
+    EXPECT_EQ(GetFocus(), tab) << "Shift+Tab from the page";
+    RECT box{};
+    GetWindowRect(edit, &box);
+    EXPECT_EQ(WindowFromPoint(POINT{box.left + 2, box.top + 2}), edit) << "the pointer over the page's edit";
+    driver.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
 namespace {
 
 std::vector<std::string> win32;

@@ -296,6 +296,9 @@ namespace {
 HWND DeepestChildAt(HWND parent, POINT screen) {
   Window* p = WindowTable::Instance().Find(parent);
   if (!p) return parent;
+  // A tab control lets a sibling lying over it (a property sheet's page,
+  // which comes after it in the tab order) take the point.
+  HWND tabs = nullptr;
   for (HWND child : p->children) {
     Window* c = WindowTable::Instance().Find(child);
     if (!c || !c->IsVisible()) continue;
@@ -306,9 +309,13 @@ HWND DeepestChildAt(HWND parent, POINT screen) {
     if (!c->IsEnabled()) return parent;
     if (c->windowClass->name == u"Button" && (c->style & BS_TYPEMASK) == BS_GROUPBOX) continue;
     if (c->windowClass->name == u"Static" && !(c->style & SS_NOTIFY)) continue;
+    if (c->windowClass->name == u"SysTabControl32") {
+      if (!tabs) tabs = child;
+      continue;
+    }
     return DeepestChildAt(child, screen);
   }
-  return parent;
+  return tabs ? tabs : parent;
 }
 
 }  // namespace

@@ -98,8 +98,10 @@ bool CreatePage(HWND sheet, SheetPage& page) {
   page.hwnd = CreateDialogFromTemplate(page.psp.hInstance, t, sheet, page.psp.pfnDlgProc,
                                        reinterpret_cast<LPARAM>(&page.psp));
   if (!page.hwnd) return false;
-  SetWindowPos(page.hwnd, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               SWP_NOACTIVATE);
+  // Right after the tab control in the order of the sheet's children, which
+  // is the tab order: from the tabs into the page, then to the buttons below.
+  SetWindowPos(page.hwnd, GetDlgItem(sheet, AFX_IDC_TAB_CONTROL), area.left, area.top, area.right - area.left,
+               area.bottom - area.top, SWP_NOACTIVATE);
   return true;
 }
 
