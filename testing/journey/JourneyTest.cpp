@@ -579,20 +579,26 @@ Picture NewInk(const Picture& before, const Picture& after) {
 }
 
 // A new label of the kind chosen through File New's dialogs, started from
-// the main bar's New button.
+// the main bar's New button: a jacket with the keyboard, a disc label with
+// the mouse.
 bool NewLabel(XSession& x, Designer& kavelo, bool jacket, const std::string& shot) {
   const auto [nx, ny] = kavelo.Centre(Designer::Button("New"));
   x.Click(nx, ny);
   const auto select = Dialog(x, "Select", shot + "-select");
   if (!select) return false;
-  // The two kinds stand one under the other, each as wide as the dialog.
-  x.Click(select->frame.CentreX(), select->frame.top + DuY(jacket ? 43 + 14 : 9 + 14));
-  if (jacket) {
-    const auto layout = Dialog(x, "Select Layout", shot + "-layout");
-    if (!layout) return false;
-    const auto [ox, oy] = ControlCentre(layout->frame, 149, 157, 50, 14);
-    x.Click(ox, oy);
+  if (!jacket) {
+    // The two kinds stand one under the other, each as wide as the dialog.
+    x.Click(select->frame.CentreX(), select->frame.top + DuY(9 + 14));
+    return x.WaitGone("Select", seconds(20));
   }
+  // The keyboard starts on the first kind; Tab goes to the second and
+  // Enter chooses the kind with the focus, typed as fast as a person types.
+  x.Key("Tab");
+  x.Key("Return");
+  const auto layout = Dialog(x, "Select Layout", shot + "-layout");
+  if (!layout) return false;
+  const auto [ox, oy] = ControlCentre(layout->frame, 149, 157, 50, 14);
+  x.Click(ox, oy);
   return x.WaitGone("Select", seconds(20));
 }
 
@@ -647,7 +653,8 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   ASSERT_TRUE(NewLabel(x, kavelo, false, "disc")) << "File New does not make a disc label";
   Disc disc;
   ASSERT_TRUE(WaitUntil([&] { return (disc = DiscIn(x.Capture(kavelo.View()))).found; }, seconds(20)))
-      << "after choosing a disc label the view does not show a disc with its hole";
+      << "after choosing a disc label the view does not show a disc with its hole"
+      << (x.Find("Select") ? " (a Select dialog is up)" : "");
   const Picture empty = SteadyView(x, kavelo);
   Keep(empty, "disc");
   const Box view = kavelo.View();
