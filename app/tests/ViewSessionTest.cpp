@@ -836,6 +836,41 @@ TEST_F(ViewSession, ADialogThatTakesTheMouseInTheMiddleOfADragEndsTheDrag) {
   }
 }
 
+// A drag whose button-up never came (the button was let go where the view
+// could not hear it) ends at the first move made with no button held: no
+// outline follows the pointer and the part stays where it was.
+TEST_F(ViewSession, ADragEndsAtAMoveWithNoButtonHeld) {
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {300, 200});
+  CVwParts* part = Top();
+  const DRECT before = Box(part);
+  struct Case {
+    const char* drag;
+    DPOINT press;
+  };
+  const Case cases[] = {
+      {"a handle", {0, -300}},
+      {"the part", {0, 0}},
+      {"a rubber band", {1500, 1500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drag);
+    Click({0, -300});
+    ASSERT_TRUE(face->IsSelected(part));
+    const std::vector<uint32_t> selected = Screen();
+    Mouse(WM_LBUTTONDOWN, c.press, MK_LBUTTON);
+    ASSERT_NE(view->GetToolManager()->GetCurrentTool()->GetState(), CVwTool::kIdle);
+    Mouse(WM_MOUSEMOVE, {c.press.x + 200, c.press.y + 100});
+    EXPECT_EQ(view->GetToolManager()->GetCurrentTool()->GetState(), CVwTool::kIdle);
+    const std::vector<uint32_t> ended = Screen();
+    if (c.press.x != 1500) EXPECT_EQ(ended, selected) << "the drag's outline stays on the label";
+    Mouse(WM_MOUSEMOVE, {c.press.x + 400, c.press.y + 250});
+    EXPECT_EQ(Screen(), ended) << "an outline follows the pointer with no button held";
+    const DRECT after = Box(part);
+    EXPECT_TRUE(EqualDRect(&before, &after));
+  }
+}
+
 // The view and the text sheet's box use one clipboard: the sheet sees the
 // parts the view copied, and text the box copies takes their place, so the
 // view no longer offers to paste parts.

@@ -215,6 +215,13 @@ void CVwSelectTool::MoveSelection(CVwPartsContainer* container, UINT flags, DPOI
 
 void CVwSelectTool::OnMouseMove(CVwPartsContainer* container, UINT flags, double x, double y) {
   DPOINT point{x, y};
+  // A drag lasts while the button is held: a move without it means its
+  // button-up went where the view did not hear it, and the drag ends as
+  // Escape ends it.
+  if ((m_nState == kDragging || m_nState == kMoving || m_nState == kRubberBand) && !(flags & MK_LBUTTON)) {
+    End(ChangePending(), container, 1);
+    return;
+  }
   switch (m_nState) {
     case kIdle:
       m_pSink->SetHoverCursor(m_pManager, container, flags, x, y);
