@@ -935,6 +935,11 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   }
   const auto print = Dialog(x, "Print", "print-dialog");
   ASSERT_TRUE(print) << "the Print button shows no Print dialog";
+  {
+    const auto states = x.States(print->id);
+    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end())
+        << "the window manager is not told the Print dialog is modal";
+  }
   // The glossy disc media, which prints at 1440 by 720 dots per inch: the
   // second line of the media list; it brings a notice first.
   {
