@@ -151,15 +151,20 @@ TEST_F(PrintJourney, APrintCancelledInItsProgressWindowLeavesThePortAsItWasAndIs
 
   // The progress window says the job was cancelled, and the designer says
   // so too, in a message of its own, where a job that printed says
-  // nothing; the progress window, in front, goes with its Close button.
+  // nothing. The message comes last and may stand over the progress window,
+  // so it goes first, with Return once it has the keyboard; then the
+  // progress window goes with its Close button.
   std::optional<ShownWindow> told;
   ASSERT_TRUE(WaitUntil([&] { return (told = Titled(x, "Ondix Kavelo")).has_value(); }, seconds(120),
                         milliseconds(200)))
       << "after the cancel the designer says nothing, as if the label had printed";
+  Steady(x, told->frame, "told");
+  x.Click(told->frame.left + 20, told->frame.top + 12);
+  x.Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !Titled(x, "Ondix Kavelo"); }, seconds(20))) << "Return does not close the message";
   Steady(x, progress->frame, "cancelled");
   x.Click(cancelButton.CentreX(), cancelButton.CentreY());
   EXPECT_TRUE(x.WaitGone("Printing on Ondix DiscJet D1", seconds(30))) << "Close does not close the progress window";
-  Steady(x, told->frame, "told");
   EXPECT_EQ(Contents(port), before) << "the cancelled job reached the printer's port";
   // (The printer's port writes into the same folder.)
   std::size_t spooled = 0;
@@ -167,10 +172,6 @@ TEST_F(PrintJourney, APrintCancelledInItsProgressWindowLeavesThePortAsItWasAndIs
     spooled += entry.path().extension() == ".SPL";
   }
   EXPECT_EQ(spooled, 0u) << "the cancelled job stays in the spool folder";
-  // The message goes with Return once it has the keyboard.
-  x.Click(told->frame.left + 20, told->frame.top + 12);
-  x.Key("Return");
-  EXPECT_TRUE(WaitUntil([&] { return !Titled(x, "Ondix Kavelo"); }, seconds(20))) << "Return does not close the message";
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window after the cancelled print does not end the program";
 }
 
