@@ -68,15 +68,25 @@ void CVwPartsContainer::SetBackgroundRect(const DRECT* r) {
   if (m_pBackground) m_pBackground->SetFrameRect(r);
 }
 
+POSITION CVwPartsContainer::FindPart(const CVwParts* part) {
+  if (!Contains(part)) return nullptr;
+  for (POSITION pos = m_parts.GetHeadPosition(); pos != nullptr;) {
+    const POSITION at = pos;
+    ++m_listEntriesSearched;
+    if (m_parts.GetNext(pos) == part) return at;
+  }
+  return nullptr;
+}
+
 int CVwPartsContainer::AddPart(CVwParts* part) {
-  if (part == nullptr || m_parts.Find(part) != nullptr) return 0;
+  if (part == nullptr || !m_members.insert(part).second) return 0;
   part->SetContainer(this);
   m_parts.AddHead(part);
   return 1;
 }
 
 int CVwPartsContainer::MovePart(CVwParts* part, PartOrder order) {
-  const POSITION pos = m_parts.Find(part);
+  const POSITION pos = FindPart(part);
   if (pos == nullptr) return 0;
   POSITION neighbour = pos;
   switch (order) {
@@ -107,19 +117,23 @@ int CVwPartsContainer::MovePart(CVwParts* part, PartOrder order) {
 }
 
 int CVwPartsContainer::RemovePart(CVwParts* part, int deletePart) {
-  const POSITION pos = m_parts.Find(part);
+  const POSITION pos = FindPart(part);
   if (pos == nullptr) return 0;
   Deselect(part);
   m_parts.RemoveAt(pos);
+  Forget(part);
   if (deletePart) delete part;
   return 1;
 }
 
 int CVwPartsContainer::ReplacePart(CVwParts* part, CVwParts* by) {
-  const POSITION pos = m_parts.Find(part);
-  if (pos == nullptr || by == nullptr) return 0;
+  if (by == nullptr || by == part || Contains(by)) return 0;
+  const POSITION pos = FindPart(part);
+  if (pos == nullptr) return 0;
   by->SetContainer(this);
   m_parts.SetAt(pos, by);
+  Forget(part);
+  m_members.insert(by);
   if (const POSITION selected = m_selection.Find(part)) m_selection.SetAt(selected, by);
   if (m_pInPlacePart == part) m_pInPlacePart = nullptr;
   delete part;
@@ -132,6 +146,7 @@ int CVwPartsContainer::DeleteAll() {
   const int hadBackground = m_pBackground ? 1 : 0;
   SetBackground(nullptr);
   m_selection.RemoveAll();
+  m_members.clear();
   while (!m_parts.IsEmpty()) delete AsPart(m_parts.RemoveHead());
   m_blur = FACE_BLUR{};
   return hadBackground;
@@ -280,7 +295,10 @@ void CVwPartsContainer::Serialize(CArchive& ar) {
     ConvertOlderBackground(background);
   }
 
-  for (CVwParts* part : read.Release()) m_parts.AddTail(part);
+  for (CVwParts* part : read.Release()) {
+    m_parts.AddTail(part);
+    m_members.insert(part);
+  }
   SetBackground(background.release());
   m_blur = blur;
   m_pOwner = CLbxDoc::FromArchive(ar);
@@ -322,7 +340,10 @@ void CVwPartsContainer::FixUpLoadedParts() {
     const POSITION at = pos;
     CVwParts* part = AsPart(m_parts.GetNext(pos));
     if (part->ShouldDiscard()) {
-      RemovePart(part, 1);
+      Deselect(part);
+      m_parts.RemoveAt(at);
+      Forget(part);
+      delete part;
       continue;
     }
     if (context.olderProduct) {
@@ -334,6 +355,8 @@ void CVwPartsContainer::FixUpLoadedParts() {
       CVwParts* replacement = conversion->Replace(part, context);
       if (replacement == nullptr) continue;
       m_parts.SetAt(at, replacement);
+      Forget(part);
+      m_members.insert(replacement);
       delete part;
       part = replacement;
       break;
@@ -343,7 +366,7 @@ void CVwPartsContainer::FixUpLoadedParts() {
 }
 
 int CVwPartsContainer::Ungroup(CVwGroupParts* group) {
-  const POSITION groupPos = m_parts.Find(group);
+  const POSITION groupPos = FindPart(group);
   if (groupPos == nullptr) return 0;
   CObList children;
   group->TakeChildren(&children);
@@ -351,6 +374,7 @@ int CVwPartsContainer::Ungroup(CVwGroupParts* group) {
     CVwParts* child = AsPart(children.GetPrev(pos));
     child->SetContainer(this);
     m_parts.InsertBefore(groupPos, child);
+    m_members.insert(child);
   }
   RemovePart(group, 1);
   return 1;

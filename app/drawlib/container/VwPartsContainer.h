@@ -17,7 +17,9 @@
 // that fails to read raises the archive exception and leaves the container
 // as it was before the load.
 
+#include <cstddef>
 #include <memory>
+#include <unordered_set>
 
 #include "app/drawlib/container/FaceBlur.h"
 #include "app/drawlib/geometry/Geometry.h"
@@ -90,6 +92,12 @@ class CVwPartsContainer {
   int Ungroup(CVwGroupParts* group);
 
   const CObList& GetParts() const { return m_parts; }
+  // Whether the part is in the list, without walking it.
+  bool Contains(const CVwParts* part) const { return m_members.count(part) != 0; }
+  // How many list entries the container has looked at, all told, to find
+  // parts in its list: a load adds thousands of parts, and a search of the
+  // list for each would make it quadratic.
+  std::size_t ListEntriesSearched() const { return m_listEntriesSearched; }
   const CPtrList& GetSelection() const { return m_selection; }
   CLbxDoc* GetOwner() const { return m_pOwner; }
   CVwParts* GetInPlacePart() const { return m_pInPlacePart; }
@@ -119,7 +127,17 @@ class CVwPartsContainer {
   std::unique_ptr<CRODurevBackGround> m_pBackground;
   FACE_BLUR m_blur;
   std::unique_ptr<CDIB> m_pCachedImage;
+  // Where the part is in the list, walking it only when the part is in
+  // it: a part that is not answers at once.
+  POSITION FindPart(const CVwParts* part);
+  void Forget(const CVwParts* part) { m_members.erase(part); }
+
   CObList m_parts{10};
+  // The parts of m_parts, so that the duplicate check of AddPart does not
+  // walk the list. Every change to the list goes through the functions of
+  // this class, which keep the two together.
+  std::unordered_set<const CVwParts*> m_members;
+  std::size_t m_listEntriesSearched = 0;
 
   CPtrList m_selection{10};
 };

@@ -11,6 +11,7 @@
 #include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/parts/VwGroupParts.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/tests/PartsTestSupport.h"
 #include "platform/framework/collections/StringList.h"
@@ -69,6 +70,44 @@ TEST(VwPartsContainer, ListAndSelectionRules) {
   EXPECT_EQ(container.DeleteAll(), 0);
   EXPECT_TRUE(container.GetParts().IsEmpty());
   EXPECT_TRUE(container.GetSelection().IsEmpty());
+}
+
+// A part listed twice would be drawn twice and deleted twice. The check
+// must follow every change to the list: a part taken out may come back,
+// and a part put in by a replacement, an ungrouping or a load is in.
+TEST(VwPartsContainer, APartIsListedOnceWhateverChangedTheList) {
+  CVwPartsContainer container(nullptr);
+  CVwParts* a = MakeRect(0, 0, 10, 10);
+  CVwParts* b = MakeRect(20, 0, 30, 10);
+  ASSERT_EQ(container.AddPart(a), 1);
+  ASSERT_EQ(container.AddPart(b), 1);
+
+  EXPECT_EQ(container.RemovePart(a, 0), 1);
+  EXPECT_FALSE(container.Contains(a));
+  EXPECT_EQ(container.AddPart(a), 1) << "a part taken out without deleting it comes back";
+  EXPECT_EQ(container.AddPart(a), 0);
+
+  EXPECT_EQ(container.ReplacePart(a, a), 0) << "a part cannot replace itself (it would be deleted)";
+  EXPECT_EQ(container.ReplacePart(a, b), 0) << "nor be replaced by a part already listed";
+  CVwParts* c = MakeRect(40, 0, 50, 10);
+  EXPECT_EQ(container.ReplacePart(a, c), 1);
+  EXPECT_EQ(container.AddPart(c), 0);
+  EXPECT_EQ(Listed(container.GetParts()), (std::vector<CVwParts*>{c, b}));
+
+  auto* group = new CVwGroupParts;
+  CVwParts* child = MakeRect(60, 0, 70, 10);
+  group->AddChild(child);
+  ASSERT_EQ(container.AddPart(group), 1);
+  ASSERT_EQ(container.Ungroup(group), 1);
+  EXPECT_FALSE(container.Contains(group));
+  EXPECT_EQ(container.AddPart(child), 0) << "an ungrouped child is listed";
+  EXPECT_EQ(Listed(container.GetParts()), (std::vector<CVwParts*>{child, c, b}));
+
+  container.DeleteAll();
+  EXPECT_FALSE(container.Contains(b));
+  CVwParts* fresh = MakeRect(0, 0, 1, 1);
+  EXPECT_EQ(container.AddPart(fresh), 1);
+  EXPECT_EQ(container.GetParts().GetCount(), 1);
 }
 
 TEST(VwPartsContainer, RubberBandSelectsWhollyInsideOrTouching) {
@@ -276,6 +315,25 @@ TEST_F(ContainerArchive, PartsThatAskToBeDiscardedAreRemovedAfterLoading) {
   Load(back, Store(container));
   ASSERT_EQ(back.GetParts().GetCount(), 1);
   EXPECT_EQ(static_cast<CTestHookParts*>(Listed(back.GetParts())[0])->m_discard, 0);
+}
+
+// A label of thousands of parts is loaded and then copied part by part
+// into the document's faces: neither may search the list for each part,
+// which made loading quadratic in the parts.
+TEST_F(ContainerArchive, LoadingAndCopyingALabelNeverSearchesItsList) {
+  constexpr int kParts = 2000;
+  CVwPartsContainer container(&m_doc);
+  for (int i = 0; i < kParts; ++i) container.AddPart(MakeRect(i, 0, i + 10, 10));
+  CVwPartsContainer loaded(nullptr);
+  Load(loaded, Store(container));
+  CVwPartsContainer copy(nullptr);
+  m_doc.CopyContainer(&copy, &loaded, FALSE);
+  ASSERT_EQ(copy.GetParts().GetCount(), kParts);
+  EXPECT_EQ(container.ListEntriesSearched() + loaded.ListEntriesSearched() + copy.ListEntriesSearched(), 0u);
+
+  CVwParts* loadedPart = Listed(loaded.GetParts())[kParts / 2];
+  EXPECT_EQ(loaded.AddPart(loadedPart), 0) << "a loaded part is listed";
+  EXPECT_EQ(copy.RemovePart(loadedPart, 0), 0) << "a part of another container is not in this list";
 }
 
 TEST_F(ContainerArchive, DamagedBodiesLeaveTheContainerAsItWas) {
