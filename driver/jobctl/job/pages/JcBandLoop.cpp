@@ -16,14 +16,14 @@ constexpr LONG kRunPause = 1;
 constexpr LONG kRunCancel = 3;
 
 // 1 go on, 0 cancelled; a pause holds here in one-second sleeps.
-bool WaitWhilePaused(const JcJobContext* job) {
+bool WaitWhilePaused(const JcJobStatusView& status) {
   for (;;) {
-    const LONG state = JcReadRunState(job->jobStatus);
+    const LONG state = status.ReadRunState();
     if (state == kRunCancel) return false;
     if (state != kRunPause) return true;
     do {
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      const LONG again = JcReadRunState(job->jobStatus);
+      const LONG again = status.ReadRunState();
       if (again == 0) return true;
       if (again == kRunCancel) return false;
     } while (true);
@@ -50,9 +50,12 @@ int JcRunSheetBands(JcJobContext* job, DWORD slots, DWORD pagesPerSheet) {
     return 0;
   }
   module = job->outputModule;
+  // One view of the status block for the whole sheet: it is read and
+  // written for every band.
+  const JcJobStatusView status(job->jobStatus);
   if (job->jobStatus) {
     const DWORD progress[2] = {0, bands};
-    JcWriteBandProgress(job->jobStatus, progress);
+    status.WriteBandProgress(progress);
   }
   const bool banding = JcHasJobFlag(job, kJobBanding);
   int result = 1;
@@ -97,7 +100,7 @@ int JcRunSheetBands(JcJobContext* job, DWORD slots, DWORD pagesPerSheet) {
         result = 0;
         allowed = false;
       }
-      if (job->jobStatus && allowed && !WaitWhilePaused(job)) {
+      if (job->jobStatus && allowed && !WaitWhilePaused(status)) {
         result = 0;
         allowed = false;
         cancelled = true;
@@ -106,7 +109,7 @@ int JcRunSheetBands(JcJobContext* job, DWORD slots, DWORD pagesPerSheet) {
       if (job->jobStatus) {
         done += step;
         const DWORD progress[2] = {std::min(done / std::max<DWORD>(pagesPerSheet, 1), bands), bands};
-        JcWriteBandProgress(job->jobStatus, progress);
+        status.WriteBandProgress(progress);
       }
     }
   }
@@ -123,11 +126,11 @@ int JcRunSheetBands(JcJobContext* job, DWORD slots, DWORD pagesPerSheet) {
   }
   if (job->jobStatus) {
     const DWORD progress[2] = {0, bands};
-    JcWriteBandProgress(job->jobStatus, progress);
+    status.WriteBandProgress(progress);
     DWORD counters[2];
-    JcReadPageCounters(job->jobStatus, counters);
+    status.ReadPageCounters(counters);
     counters[0] += 1;
-    JcWritePageCounters(job->jobStatus, counters);
+    status.WritePageCounters(counters);
   }
   if (job->errorWord != 0) job->errorWord |= kErrorAny;
   return result;
