@@ -50,35 +50,41 @@ bool ClipCache::Same(const Entry& entry, const DeviceFigures& figures, int fillM
   return true;
 }
 
+const Region* ClipCache::Keep(const DeviceFigures& figures, int fillMode, const RECT& page, uint64_t hash,
+                              Region* uncached) {
+  const auto [first, end] = m_entries.equal_range(hash);
+  for (auto it = first; it != end; ++it) {
+    if (Same(it->second, figures, fillMode, page)) return &it->second.region;
+  }
+  Region region = ScanConvertPolygons(figures, fillMode, page);
+  const auto rects = static_cast<std::size_t>(region.RectCount());
+  if (m_rects + rects > kMaxRects) {
+    *uncached = std::move(region);
+    return nullptr;
+  }
+  m_rects += rects;
+  return &m_entries.emplace(hash, Entry{figures, fillMode, page, std::move(region)})->second.region;
+}
+
 Region ClipCache::Convert(const DeviceFigures& figures, int fillMode, const RECT& page, const RECT& band) {
   Region part(band);
-  const uint64_t hash = Hash(figures, fillMode);
-  const Region* kept = nullptr;
-  {
-    // Entries stay where they are until the cache is cleared, so a region
-    // found here can be read after the lock is given back.
-    std::lock_guard guard(m_lock);
-    const auto [first, end] = m_entries.equal_range(hash);
-    for (auto it = first; it != end && !kept; ++it) {
-      if (Same(it->second, figures, fillMode, page)) kept = &it->second.region;
-    }
-    if (!kept) {
-      Region region = ScanConvertPolygons(figures, fillMode, page);
-      const auto rects = static_cast<std::size_t>(region.RectCount());
-      if (m_rects + rects > kMaxRects) {
-        part.Intersect(region);
-        return part;
-      }
-      m_rects += rects;
-      kept = &m_entries.emplace(hash, Entry{figures, fillMode, page, std::move(region)})->second.region;
-    }
-  }
-  part.Intersect(*kept);
+  Region uncached;
+  const Region* kept = Find(figures, fillMode, page, &uncached);
+  part.Intersect(kept ? *kept : uncached);
   return part;
+}
+
+const Region* ClipCache::Find(const DeviceFigures& figures, int fillMode, const RECT& page, Region* uncached) {
+  const uint64_t hash = Hash(figures, fillMode);
+  // Entries stay where they are until the cache is cleared, so a region
+  // found here can be read after the lock is given back.
+  std::lock_guard guard(m_lock);
+  return Keep(figures, fillMode, page, hash, uncached);
 }
 
 void ClipCache::Clear() {
   std::lock_guard guard(m_lock);
   m_entries.clear();
   m_rects = 0;
+  ++m_generation;
 }

@@ -9,6 +9,7 @@
 // bands of one page at once share one cache, so it takes calls from several
 // threads; it is cleared only while no band is being painted.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -22,8 +23,14 @@ class ClipCache {
   // the page `page` (kept from an earlier call with the same figures, or
   // converted now) that lie within `band`.
   Region Convert(const DeviceFigures& figures, int fillMode, const RECT& page, const RECT& band);
-  // Forgets every region (a new page).
+  // The region of the figures over the page as the cache keeps it (found,
+  // or converted now), valid until the next Clear; null, with the region in
+  // *uncached, when the cache has no room for it.
+  const Region* Find(const DeviceFigures& figures, int fillMode, const RECT& page, Region* uncached);
+  // Forgets every region (a new page), which ends the life of every region
+  // Find answered: Generation counts the clearings.
   void Clear();
+  uint64_t Generation() const { return m_generation.load(); }
 
  private:
   struct Entry {
@@ -35,7 +42,12 @@ class ClipCache {
   static uint64_t Hash(const DeviceFigures& figures, int fillMode);
   static bool Same(const Entry& entry, const DeviceFigures& figures, int fillMode, const RECT& page);
 
+  // With the lock held: the kept region, made now when there is room.
+  const Region* Keep(const DeviceFigures& figures, int fillMode, const RECT& page, uint64_t hash,
+                     Region* uncached);
+
   std::mutex m_lock;
+  std::atomic<uint64_t> m_generation{0};
   std::unordered_multimap<uint64_t, Entry> m_entries;
   std::size_t m_rects = 0;  // rectangles held by the regions
 };

@@ -41,10 +41,20 @@ WORD With(ImgHandle handle, Fn fn) {
   }
 }
 
-// Runs a call that owns its arguments on the handle's page.
+// Runs a call that owns its arguments on the handle's page (and keeps it
+// for the band while the handle keeps the bands' calls).
 template <class Call>
 WORD Run(ImgHandle handle, Call call, std::size_t copied = 0) {
-  return With(handle, [&](BandPipeline& p) { return p.Run(std::move(call), copied); });
+  return With(handle, [&](BandPipeline& p) { return p.Keeping() ? p.Run(std::move(call), copied) : call(p.Page()); });
+}
+
+// A call on points the caller holds: run on them at once, or, while the
+// handle keeps the bands' calls, as the call `owning()` makes with copies
+// of them. Paths come by the thousand a band (a label's shape), and most
+// handles keep nothing.
+template <class Now, class MakeOwning>
+WORD RunOnPoints(ImgHandle handle, Now now, MakeOwning owning) {
+  return With(handle, [&](BandPipeline& p) { return p.Keeping() ? p.Run(owning()) : now(p.Page()); });
 }
 
 template <class T>
@@ -62,7 +72,7 @@ KAVELO_IMG_EXPORT ImgHandle ImgOpen(const ImgOpenParams* params, const ImgPageSi
     return nullptr;
   }
   try {
-    return new BandPipeline(*params, *size, BandPipeline::DefaultThreads());
+    return new BandPipeline(*params, *size, BandPipeline::DefaultPlan());
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -84,14 +94,22 @@ KAVELO_IMG_EXPORT WORD ImgPageOptions(LONG value, ImgHandle h) {
 KAVELO_IMG_EXPORT WORD ImgDiscardPath(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.DiscardPath(); }); }
 KAVELO_IMG_EXPORT WORD ImgMoveTo32(LONG x, LONG y, ImgHandle h) { return Run(h, [x, y](ImagingPage& p) { return p.MoveTo(x, y); }); }
 KAVELO_IMG_EXPORT WORD ImgLineTo32(const LONG* xy, DWORD count, ImgHandle h) {
-  return Run(h, [v = Copy(xy, 2 * std::size_t{count}), null = !xy, count](ImagingPage& p) {
-    return p.LinesTo(null ? nullptr : v.data(), count);
-  });
+  return RunOnPoints(
+      h, [&](ImagingPage& p) { return p.LinesTo(xy, count); },
+      [&] {
+        return [v = Copy(xy, 2 * std::size_t{count}), null = !xy, count](ImagingPage& p) {
+          return p.LinesTo(null ? nullptr : v.data(), count);
+        };
+      });
 }
 KAVELO_IMG_EXPORT WORD ImgBezierTo32(const LONG* xy, DWORD count, DWORD, ImgHandle h) {
-  return Run(h, [v = Copy(xy, 2 * std::size_t{count}), null = !xy, count](ImagingPage& p) {
-    return p.BeziersTo(null ? nullptr : v.data(), count);
-  });
+  return RunOnPoints(
+      h, [&](ImagingPage& p) { return p.BeziersTo(xy, count); },
+      [&] {
+        return [v = Copy(xy, 2 * std::size_t{count}), null = !xy, count](ImagingPage& p) {
+          return p.BeziersTo(null ? nullptr : v.data(), count);
+        };
+      });
 }
 KAVELO_IMG_EXPORT WORD ImgArcValues(const LONG* v, ImgHandle h) {
   if (!v) return kImgBadArgument;
@@ -118,7 +136,11 @@ KAVELO_IMG_EXPORT WORD ImgChordValues(const LONG* v, ImgHandle h) {
 }
 KAVELO_IMG_EXPORT WORD ImgSpans32(const LONG* pairs, LONG y, DWORD count, ImgHandle h) {
   if (!pairs && count) return kImgBadArgument;
-  return Run(h, [v = Copy(pairs, 2 * std::size_t{count}), y, count](ImagingPage& p) { return p.Spans(v.data(), y, count); });
+  return RunOnPoints(
+      h, [&](ImagingPage& p) { return p.Spans(pairs, y, count); },
+      [&] {
+        return [v = Copy(pairs, 2 * std::size_t{count}), y, count](ImagingPage& p) { return p.Spans(v.data(), y, count); };
+      });
 }
 KAVELO_IMG_EXPORT WORD ImgKeepPath(ImgHandle h) { return Run(h, [](ImagingPage& p) { return p.KeepPath(); }); }
 KAVELO_IMG_EXPORT WORD ImgPenWidth(LONG width, ImgHandle h) { return Run(h, [width](ImagingPage& p) { return p.PenWidth(width); }); }

@@ -96,12 +96,13 @@ WORD ImagingPage::OpenBandAt(LONG top, LONG units) {
   if (!m_stateOnly) {
     const std::size_t words = static_cast<std::size_t>(m_bandRows) * (m_stride / 4);
     try {
-      if (m_band.size() < words) m_band.resize(words, kWhite);
+      if (m_buffer.pixels.size() < words) m_buffer.pixels.resize(words, kWhite);
     } catch (const std::bad_alloc&) {
       return kImgNoMemory;
     }
   }
-  m_drawn.assign(static_cast<std::size_t>(units), RECT{0, 0, 0, 0});
+  m_buffer.drawn.assign(static_cast<std::size_t>(units), RECT{0, 0, 0, 0});
+  m_buffer.top = top;
   m_bandOpen = true;
   m_clips.clear();
   return kImgOk;
@@ -139,52 +140,57 @@ void ImagingPage::BandSourceRows(const ImgPixels& source, LONG y, LONG height, D
 
 void ImagingPage::SetStateOnly(bool stateOnly) {
   m_stateOnly = stateOnly;
-  if (stateOnly) {
-    decltype(m_band)().swap(m_band);
-    m_drawn.clear();
-  }
+  if (stateOnly) m_buffer = BandBuffer();
 }
 
 void ImagingPage::AdoptDrawingState(const ImagingPage& from) {
-  decltype(m_band) band = std::move(m_band);
-  std::vector<RECT> drawn = std::move(m_drawn);
+  BandBuffer buffer = std::move(m_buffer);
   const LONG top = m_bandTop, rows = m_bandRows;
   const bool stateOnly = m_stateOnly;
+  std::vector<LastClip> lastClips = std::move(m_lastClips);
   *this = from;
-  m_band = std::move(band);
-  m_drawn = std::move(drawn);
+  m_lastClips = std::move(lastClips);
+  m_buffer = std::move(buffer);
   m_bandTop = top;
   m_bandRows = rows;
   m_stateOnly = stateOnly;
 }
 
-void ImagingPage::WhitenDrawn() {
-  const std::size_t words = m_stride / 4;
-  for (const RECT& d : m_drawn) {
+void BandBuffer::Whiten(std::size_t strideWords) {
+  for (const RECT& d : drawn) {
     for (LONG y = d.top; y < d.bottom; ++y) {
-      uint32_t* row = m_band.data() + static_cast<std::size_t>(y - m_bandTop) * words;
+      uint32_t* row = pixels.data() + static_cast<std::size_t>(y - top) * strideWords;
       std::fill(row + d.left, row + d.right, kWhite);
     }
   }
-  m_drawn.clear();
+  drawn.clear();
 }
 
-WORD ImagingPage::FlushBand() {
-  if (!m_bandOpen) return kImgOk;
-  for (std::size_t u = 0; u < m_drawn.size(); ++u) {
-    const LONG top = m_bandTop + static_cast<LONG>(u * kImgUnitRows);
+BandBuffer ImagingPage::TakeBand(BandBuffer spare) {
+  BandBuffer band = std::move(m_buffer);
+  m_buffer = std::move(spare);
+  m_bandOpen = false;
+  return band;
+}
+
+WORD ImagingPage::HandOver(const BandBuffer& band) const {
+  for (std::size_t u = 0; u < band.drawn.size(); ++u) {
+    const LONG top = band.top + static_cast<LONG>(u * kImgUnitRows);
     if (top >= static_cast<LONG>(m_size.height)) break;
     const DWORD rows = std::min<DWORD>(kImgUnitRows, m_size.height - static_cast<DWORD>(top));
-    const RECT& d = m_drawn[u];
+    const RECT& d = band.drawn[u];
     const bool drawn = !Empty(d);
     const ImgRect changed{d.left, d.top, d.right - 1, d.bottom - 1};
-    BYTE* pixels = reinterpret_cast<BYTE*>(m_band.data()) + u * kImgUnitRows * m_stride;
+    // The owner reads the pixels only.
+    BYTE* pixels = reinterpret_cast<BYTE*>(const_cast<uint32_t*>(band.pixels.data())) + u * kImgUnitRows * m_stride;
     const WORD code = m_params.bandOut(drawn ? kImgBandDrawn : kImgBandBlank, static_cast<WORD>(top / kImgUnitRows),
                                        pixels, rows, m_params.context, drawn ? &changed : nullptr);
     if (code != kImgOk) return kImgBandOutFailed;
   }
   return kImgOk;
 }
+
+WORD ImagingPage::FlushBand() { return m_bandOpen ? HandOver(m_buffer) : kImgOk; }
 
 WORD ImagingPage::EndPage() {
   if (!m_pageOpen) return kImgBadState;
@@ -249,12 +255,12 @@ Region ImagingPage::Clip() const {
 }
 
 void ImagingPage::MarkDrawn(const RECT& rect) {
-  for (std::size_t u = 0; u < m_drawn.size(); ++u) {
+  for (std::size_t u = 0; u < m_buffer.drawn.size(); ++u) {
     const LONG top = m_bandTop + static_cast<LONG>(u * kImgUnitRows);
     const RECT unit{0, top, static_cast<LONG>(m_size.width), top + static_cast<LONG>(kImgUnitRows)};
     const RECT part = Intersect(rect, unit);
     if (Empty(part)) continue;
-    RECT& d = m_drawn[u];
+    RECT& d = m_buffer.drawn[u];
     d = Empty(d) ? part : RECT{std::min(d.left, part.left), std::min(d.top, part.top), std::max(d.right, part.right),
                                std::max(d.bottom, part.bottom)};
   }
@@ -287,7 +293,7 @@ void ImagingPage::PaintRegion(const Region& area, bool usePattern) {
   for (const RECT& r : region.Rects()) {
     MarkDrawn(r);
     for (LONG y = r.top; y < r.bottom; ++y) {
-      uint32_t* row = m_band.data() + static_cast<std::size_t>(y - m_bandTop) * words;
+      uint32_t* row = m_buffer.pixels.data() + static_cast<std::size_t>(y - m_bandTop) * words;
       if (!usePattern && m_rasterCode == 0xF0) {
         std::fill(row + r.left, row + r.right, m_foreground);
         continue;
@@ -328,7 +334,7 @@ void ImagingPage::PaintMapped(const ImgPixels& source, const HeldRows& held, LON
   for (const RECT& r : region.Rects()) {
     bool any = false;
     for (LONG dy = r.top; dy < r.bottom; ++dy) {
-      uint32_t* row = m_band.data() + static_cast<std::size_t>(dy - m_bandTop) * words;
+      uint32_t* row = m_buffer.pixels.data() + static_cast<std::size_t>(dy - m_bandTop) * words;
       for (LONG dx = r.left; dx < r.right; ++dx) {
         const DevicePoint page = Unmap(dx, dy);
         const int64_t u = SourceIndex(page.x, x, width, source.width);
@@ -587,8 +593,10 @@ WORD ImagingPage::ClipPath(LONG fillMode) {
     ConsumePath();
     return kImgOk;
   }
-  const RECT page{0, 0, static_cast<LONG>(m_size.width), static_cast<LONG>(m_size.height)};
-  Region region = m_clipCache->Convert(AreaFigures(), fillMode == 1 ? WINDING : ALTERNATE, page, BandRect());
+  Region region(BandRect());
+  Region uncached;
+  const Region* kept = ClipRegion(fillMode == 1 ? WINDING : ALTERNATE, &uncached);
+  region.Intersect(kept ? *kept : uncached);
   if (m_clips.empty()) {
     m_clips.emplace_back(std::move(region));
   } else {
@@ -597,6 +605,39 @@ WORD ImagingPage::ClipPath(LONG fillMode) {
   m_keep = false;
   ConsumePath();
   return kImgOk;
+}
+
+bool ImagingPage::PathMapsTo(const DeviceFigures& figures) const {
+  if (figures.size() != m_path.size()) return false;
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const DeviceFigure& to = figures[i];
+    const DeviceFigure& from = m_path[i];
+    if (to.closed != from.closed || to.points.size() != from.points.size()) return false;
+    for (std::size_t k = 0; k < to.points.size(); ++k) {
+      const DevicePoint p = MapArea(from.points[k].x, from.points[k].y);
+      if (p.x != to.points[k].x || p.y != to.points[k].y) return false;
+    }
+  }
+  return true;
+}
+
+const Region* ImagingPage::ClipRegion(int fillMode, Region* uncached) {
+  // A band sets the page's clip and a few of its own (the page area, a
+  // decoration's frame), each again in the next band.
+  constexpr std::size_t kLastClips = 8;
+  const uint64_t generation = m_clipCache->Generation();
+  for (auto it = m_lastClips.begin(); it != m_lastClips.end(); ++it) {
+    if (it->generation != generation || it->fillMode != fillMode || !PathMapsTo(it->figures)) continue;
+    std::rotate(m_lastClips.begin(), it, it + 1);
+    return m_lastClips.front().region;
+  }
+  const RECT page{0, 0, static_cast<LONG>(m_size.width), static_cast<LONG>(m_size.height)};
+  DeviceFigures figures = AreaFigures();
+  const Region* kept = m_clipCache->Find(figures, fillMode, page, uncached);
+  if (kept == nullptr) return nullptr;
+  if (m_lastClips.size() == kLastClips) m_lastClips.pop_back();
+  m_lastClips.insert(m_lastClips.begin(), LastClip{std::move(figures), fillMode, generation, kept});
+  return kept;
 }
 
 WORD ImagingPage::SaveClip() {

@@ -49,6 +49,18 @@ struct BandAllocator {
   }
 };
 
+// A band's pixels (white wherever nothing was painted) and, for each unit
+// of 64 rows, the rectangle painted in it (empty: none).
+struct BandBuffer {
+  std::vector<uint32_t, BandAllocator<uint32_t>> pixels;
+  std::vector<RECT> drawn;
+  LONG top = 0;  // the device row of its first row
+
+  // Paints white again what was painted, so that the buffer is white
+  // everywhere, without clearing it whole; forgets what was painted.
+  void Whiten(std::size_t strideWords);
+};
+
 class ImagingPage {
  public:
   ImagingPage(const ImgOpenParams& params, const ImgPageSize& size);
@@ -123,6 +135,14 @@ class ImagingPage {
   void BandSourceRows(const ImgPixels& source, LONG y, LONG height, DWORD* first, DWORD* end) const;
   // Hands the open band to the owner.
   WORD DeliverBand() { return FlushBand(); }
+  // Takes the painted band out of the page, which closes the band, and
+  // gives the page `spare` to paint the next one into (white, or empty).
+  BandBuffer TakeBand(BandBuffer spare);
+  // Hands a band taken from a page of this page's owner to the owner, unit
+  // by unit in order. Reads only what the page was opened with, so it may
+  // run on another thread than the one drawing on the page.
+  WORD HandOver(const BandBuffer& band) const;
+  DWORD StrideWords() const { return m_stride / 4; }
 
  private:
   // Page coordinates to device coordinates: pixel centres, and the corners
@@ -153,9 +173,8 @@ class ImagingPage {
   // of those pixels, with the raster code and brush.
   void PaintSourceSpan(uint32_t* row, const uint32_t* words, LONG left, LONG right, LONG dy) const;
   void MarkDrawn(const RECT& rect);
-  // Paints white again what the last band drew: the buffer is white
-  // everywhere else, so a new band starts clean without clearing it whole.
-  void WhitenDrawn();
+  // Paints white again what the last band drew, so a new band starts clean.
+  void WhitenDrawn() { m_buffer.Whiten(StrideWords()); }
   WORD FlushBand();
   void ConsumePath();
   bool PageOpen() const { return m_pageOpen; }
@@ -169,10 +188,28 @@ class ImagingPage {
   LONG m_bandTop = 0;
   LONG m_bandRows = 0;
   bool m_bandOpen = false;
-  std::vector<uint32_t, BandAllocator<uint32_t>> m_band;
-  std::vector<RECT> m_drawn;  // per unit of the band: what was painted (empty: nothing)
+  BandBuffer m_buffer;  // the open band
   std::shared_ptr<ClipCache> m_clipCache = std::make_shared<ClipCache>();  // the page's clips, shared by copies
 
+  // The regions of the clip paths set last, kept by the clip cache: job
+  // control sets the same few clips in every band (a label's shape is a
+  // region sent as thousands of rectangles), and matching the path against
+  // those point by point takes neither a copy of it in device coordinates
+  // nor a hash of it.
+  struct LastClip {
+    DeviceFigures figures;  // device coordinates
+    int fillMode = 0;
+    uint64_t generation = 0;  // of the clip cache, whose clearing ends `region`
+    const Region* region = nullptr;
+  };
+  // Whether the path, taken to the device, is `figures`.
+  bool PathMapsTo(const DeviceFigures& figures) const;
+  // The clip path's region over the page: one of those kept last, or the
+  // cache's (then kept); null with the region in *uncached when the cache
+  // has no room for it.
+  const Region* ClipRegion(int fillMode, Region* uncached);
+
+  std::vector<LastClip> m_lastClips;  // the one used last first
   DeviceFigures m_path;  // page coordinates
   bool m_figureOpen = false;
   bool m_keep = false;

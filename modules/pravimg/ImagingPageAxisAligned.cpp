@@ -142,7 +142,7 @@ bool ImagingPage::PaintAxisAligned(const ImgPixels& source, const HeldRows& held
       const int32_t fixed = m_sourceRows[static_cast<std::size_t>(dy - bounds.top)];
       if (fixed < 0) continue;
       any = true;
-      uint32_t* row = m_band.data() + static_cast<std::size_t>(dy - m_bandTop) * words;
+      uint32_t* row = m_buffer.pixels.data() + static_cast<std::size_t>(dy - m_bandTop) * words;
       if (copy) {
         fetch(source, fixed, along, right - left, palette, row + left);
         continue;

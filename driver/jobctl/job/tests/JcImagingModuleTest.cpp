@@ -1,9 +1,13 @@
-// The imaging module's pixel records, bound by ordinal as job control binds
-// them: a picture, glyph or pattern whose rows are shorter than its pixels
-// is refused, in every pixel form, and one whose rows hold them is taken.
+// The imaging module bound by ordinal as job control binds it: a picture,
+// glyph or pattern whose rows are shorter than its pixels is refused, in
+// every pixel form, and one whose rows hold them is taken; and the bands of
+// a page reach the owner in order, none after one it refused, however they
+// are painted and handed over.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "driver/jobctl/job/tests/JcTestSupport.h"
@@ -73,6 +77,84 @@ TEST(JcImagingModuleTest, PixelRecordsWhoseRowsAreShorterThanTheirPixelsAreRefus
   EXPECT_EQ(pageEnd(page), kImgOk);
   close(page);
   FreeLibrary(module);
+}
+
+// The owner of the band test: the units it was handed, refusing one.
+struct BandOwner {
+  std::vector<WORD> units;
+  WORD refused = 0xFFFF;
+};
+
+WORD TakeBand(WORD, WORD unit, BYTE*, DWORD, void* context, const ImgRect*) {
+  auto* owner = static_cast<BandOwner*>(context);
+  owner->units.push_back(unit);
+  return unit == owner->refused ? 1 : kImgOk;
+}
+
+TEST(JcImagingModuleTest, BandsReachTheOwnerInOrderAndNoneAfterOneItRefused) {
+  const char* const kThreads = "KAVELO_BAND_THREADS";
+  const char* before = std::getenv(kThreads);
+  const std::string kept = before ? before : "";
+  // On the calling thread alone, handed over aside, painted two at once.
+  for (const char* threads : {"0", "1", "2"}) {
+    SCOPED_TRACE(threads);
+    setenv(kThreads, threads, 1);
+    HMODULE module = LoadLibraryA(KAVELO_IMAGING_MODULE);
+    ASSERT_NE(module, nullptr);
+    auto entry = [&](WORD ordinal) { return GetProcAddress(module, MAKEINTRESOURCEA(ordinal)); };
+    const auto open = reinterpret_cast<ImgOpenFn>(entry(kImgOpen));
+    const auto close = reinterpret_cast<ImgHandleFn>(entry(kImgClose));
+    const auto pageStart = reinterpret_cast<ImgValueFn>(entry(kImgPageStart));
+    const auto pageEnd = reinterpret_cast<ImgHandleFn>(entry(kImgPageEnd));
+    const auto pageAbandon = reinterpret_cast<ImgHandleFn>(entry(kImgPageAbandon));
+    const auto bandStart = reinterpret_cast<ImgValueFn>(entry(kImgBandStart));
+    const auto rectangle = reinterpret_cast<ImgRectFn>(entry(kImgRectangle));
+    const auto fill = reinterpret_cast<ImgValueFn>(entry(kImgFill));
+    ASSERT_TRUE(open && close && pageStart && pageEnd && pageAbandon && bandStart && rectangle && fill);
+
+    constexpr LONG kBands = 8;
+    BandOwner owner;
+    const ImgOpenParams params{&TakeBand, &owner, 4, 0x40000, 360, {}};
+    const ImgPageSize size{64, kBands * kImgUnitRows, kImgUnitRows};
+    ImgHandle page = open(&params, &size);
+    ASSERT_NE(page, nullptr);
+    // A page handed over whole, then one whose third unit is refused.
+    for (const WORD refused : {WORD{0xFFFF}, WORD{2}}) {
+      owner = BandOwner{{}, refused};
+      ASSERT_EQ(pageStart(2, page), kImgOk);
+      WORD failed = kImgOk;
+      for (LONG band = 0; band < kBands && failed == kImgOk; ++band) {
+        failed = bandStart(1, page);
+        if (failed == kImgOk) {
+          rectangle(0, band * 64, 8, 8, page);
+          fill(0, page);
+        }
+      }
+      const WORD ended = pageEnd(page);
+      if (refused == 0xFFFF) {
+        EXPECT_EQ(failed, kImgOk);
+        EXPECT_EQ(ended, kImgOk);
+        EXPECT_EQ(owner.units, (std::vector<WORD>{0, 1, 2, 3, 4, 5, 6, 7}));
+        continue;
+      }
+      EXPECT_EQ(failed == kImgBandOutFailed || ended == kImgBandOutFailed, true) << failed << " " << ended;
+      ASSERT_GE(owner.units.size(), 3u);
+      EXPECT_EQ(std::vector<WORD>(owner.units.begin(), owner.units.begin() + 3), (std::vector<WORD>{0, 1, 2}));
+      for (std::size_t i = 3; i < owner.units.size(); ++i) EXPECT_EQ(owner.units[i], 2) << "nothing after the refusal";
+    }
+    // A page abandoned part way: the module can still be closed and left.
+    ASSERT_EQ(pageStart(2, page), kImgOk);
+    ASSERT_EQ(bandStart(1, page), kImgOk);
+    ASSERT_EQ(bandStart(1, page), kImgOk);
+    EXPECT_EQ(pageAbandon(page), kImgOk);
+    EXPECT_EQ(close(page), kImgOk);
+    FreeLibrary(module);
+  }
+  if (before) {
+    setenv(kThreads, kept.c_str(), 1);
+  } else {
+    unsetenv(kThreads);
+  }
 }
 
 }  // namespace

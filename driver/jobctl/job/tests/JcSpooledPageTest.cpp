@@ -372,8 +372,9 @@ uint64_t Fingerprint(const std::vector<BYTE>& bytes) {
 // the page and bands cleared only where drawn (the fingerprints were taken
 // then, each band painted as its calls came; at 1440 x 720 since wide pens
 // are round on paper, not in device pixels); and a banded sheet painted
-// one band at a time is the same, byte for byte, as one painted two bands
-// together.
+// one band at a time, on the calling thread alone or with the bands handed
+// over by a thread of their own, is the same, byte for byte, as one painted
+// two bands together.
 TEST(JcSpooledPageTest, ALabelPrintsTheSameDataWithBandsPaintedTogetherOrOneByOne) {
   struct Case {
     DWORD x, y;
@@ -402,8 +403,10 @@ TEST(JcSpooledPageTest, ALabelPrintsTheSameDataWithBandsPaintedTogetherOrOneByOn
     ASSERT_FALSE(together.empty());
     EXPECT_EQ(Fingerprint(together), c.fingerprint) << std::hex << Fingerprint(together);
     if (c.banded) {
-      setenv(kThreads, "1", 1);
-      EXPECT_TRUE(RenderPage(stream, folder, c.banded, 3) == together);
+      for (const char* threads : {"1", "0"}) {
+        setenv(kThreads, threads, 1);
+        EXPECT_TRUE(RenderPage(stream, folder, c.banded, 3) == together) << threads;
+      }
     }
   }
   if (before) {
