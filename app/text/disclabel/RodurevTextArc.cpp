@@ -310,7 +310,7 @@ DPOINT CRodurevTextParts::GetArcCharacterPosition(CDC* dc, int line, int index, 
   const double a2 = band.endAngle;
   const double r = (band.outerRadius + band.innerRadius) / 2;
   if (r <= 0) return {kOffBand, kOffBand};
-  const double width = area.lines[line].width;
+  const double width = area.LineAt(line).width;
   const double u = width / r;
   double w = 0;
   switch (m_format.alignment) {
@@ -331,8 +331,8 @@ DPOINT CRodurevTextParts::GetArcCharacterPosition(CDC* dc, int line, int index, 
       w = 0;
       break;
   }
-  const double position = area.positions[i];
-  const double advance = area.advances[i];
+  const double position = area.PositionAt(i);
+  const double advance = area.AdvanceAt(i);
   const double q = (position + advance / 2) / r;
   const double span = NormalizeRadians(a2 - a1);
   double a = 0;
@@ -385,7 +385,7 @@ DPOINT CRodurevTextParts::GetArcCharacterPosition(CDC* dc, int line, int index, 
     CSelectedFont selected(dc, &font);
     dc->GetTextMetrics(&tm);
   }
-  AdjustToBaseline(pathFlag, m_work.lines[line].height, h, &p, tm);
+  AdjustToBaseline(pathFlag, m_work.LineAt(line).height, h, &p, tm);
   RotateDPoints(n, c.x, c.y, &p, 1);
   return p;
 }

@@ -194,9 +194,9 @@ bool CRodurevTextParts::UnderlinePolygon(CDC* dc, int line, int pathFlag, const 
   TEXTMETRICA tm{};
   dc->GetTextMetrics(&tm);
   const DPOINT origin = GetCharacterOrigin(dc, line, 0, pathFlag, 0, nullptr, 0);
-  const TEXT_LINE& l = MeasureArea(dc).lines[line];
+  const TEXT_LINE& l = MeasureArea(dc).LineAt(line);
   const double half = pathFlag ? tm.tmDescent / 2.0 : (tm.tmHeight + tm.tmAscent) / 2.0;
-  const double thickness = kUnderlineThickness * m_work.lines[line].height;
+  const double thickness = kUnderlineThickness * m_work.LineAt(line).height;
   if (l.width == 0 || thickness == 0) return false;
   DRECT bar{};
   if (IsHorizontal()) {

@@ -118,11 +118,13 @@ double CRodurevTextParts::GetGlyphAdvance(CDC* dc, const BYTE* bytes, int count)
 }
 
 void CRodurevTextParts::LayoutText(CDC* dc, int measure, int longestLine) {
-  m_work = TEXT_LAYOUT_AREA{};
   const double h = LineHeight();
   const auto* s = reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(m_strText));
   const int length = m_strText.GetLength();
   TEXT_LAYOUT_AREA& a = m_work;
+  // Every byte placed is a byte of the text, and every line but the first
+  // follows a line feed.
+  a.Reset(length, static_cast<int>(std::count(s, s + length, '\n')) + 1);
   int n = 0;
   int line = 0;
   // Text beyond the work area's bytes or lines is not placed.
@@ -157,6 +159,14 @@ void CRodurevTextParts::LayoutText(CDC* dc, int measure, int longestLine) {
   }
   a.byteCount = static_cast<WORD>(n);
   a.lineCount = static_cast<WORD>(line + 1);
+  a.text.resize(static_cast<std::size_t>(n));
+  a.advances.resize(static_cast<std::size_t>(n));
+  a.positions.resize(static_cast<std::size_t>(n));
+  a.lines.resize(static_cast<std::size_t>(line + 1));
+  a.text.shrink_to_fit();
+  a.advances.shrink_to_fit();
+  a.positions.shrink_to_fit();
+  a.lines.shrink_to_fit();
   for (int l = 0; l < a.lineCount; ++l) PlaceLineCharacters(l);
   if (!measure) {
     double extent = 0;
@@ -185,7 +195,7 @@ void CRodurevTextParts::PlaceLineCharacters(int line) {
     a.positions[i] = running;
     running += a.advances[i];
     previous = a.advances[i];
-    if (IsPair(a.text, i, end)) {
+    if (IsPair(a.text.data(), i, end)) {
       // The trail byte stands where its character ends.
       a.positions[i + 1] = running;
       ++i;
@@ -195,11 +205,11 @@ void CRodurevTextParts::PlaceLineCharacters(int line) {
 }
 
 int CRodurevTextParts::CountLineCharacters(int line) const {
-  const TEXT_LINE& l = m_work.lines[line];
+  const TEXT_LINE& l = m_work.LineAt(line);
   const int end = l.first + l.count;
   int count = 0;
-  for (int i = l.first; i < end && m_work.text[i] != '\n'; ++i) {
-    if (IsPair(m_work.text, i, end)) ++i;
+  for (int i = l.first; i < end && m_work.TextAt(i) != '\n'; ++i) {
+    if (IsPair(m_work.text.data(), i, end)) ++i;
     ++count;
   }
   return count;
@@ -207,12 +217,12 @@ int CRodurevTextParts::CountLineCharacters(int line) const {
 
 int CRodurevTextParts::CharacterByte(int line, int index) const {
   if (line < 0 || line >= m_work.lineCount || index < 0) return -1;
-  const TEXT_LINE& l = m_work.lines[line];
+  const TEXT_LINE& l = m_work.LineAt(line);
   const int end = l.first + l.count;
   int k = 0;
-  for (int i = l.first; i < end && m_work.text[i] != '\n'; ++i, ++k) {
+  for (int i = l.first; i < end && m_work.TextAt(i) != '\n'; ++i, ++k) {
     if (k == index) return i;
-    if (IsPair(m_work.text, i, end)) ++i;
+    if (IsPair(m_work.text.data(), i, end)) ++i;
   }
   return -1;
 }
@@ -220,10 +230,10 @@ int CRodurevTextParts::CharacterByte(int line, int index) const {
 int CRodurevTextParts::GetCharacterCode(int line, int index, UINT* code, BYTE bytes[2]) const {
   const int i = CharacterByte(line, index);
   if (i < 0) return 0;
-  const TEXT_LINE& l = m_work.lines[line];
-  bytes[0] = m_work.text[i];
-  if (IsPair(m_work.text, i, l.first + l.count)) {
-    bytes[1] = m_work.text[i + 1];
+  const TEXT_LINE& l = m_work.LineAt(line);
+  bytes[0] = m_work.TextAt(i);
+  if (IsPair(m_work.text.data(), i, l.first + l.count)) {
+    bytes[1] = m_work.TextAt(i + 1);
     *code = bytes[0] * 256u + bytes[1];
     return 2;
   }
@@ -270,7 +280,7 @@ void CRodurevTextParts::AlignLine(int line, double extent) {
     const int shift = a.text[i] == '\n' ? characters - 1 : k;
     a.positions[i] += shift * gap;
     right = std::max(right, a.positions[i] + a.advances[i]);
-    if (IsPair(a.text, i, end)) {
+    if (IsPair(a.text.data(), i, end)) {
       ++i;
       a.positions[i] += shift * gap;
     }
@@ -302,7 +312,7 @@ const TEXT_LAYOUT_AREA& CRodurevTextParts::MeasureArea(CDC* dc) const {
 DPOINT CRodurevTextParts::GetTextExtent(CDC* dc) const {
   const TEXT_LAYOUT_AREA& area = MeasureArea(dc);
   double longest = 0;
-  for (int l = 0; l < m_work.lineCount; ++l) longest = std::max(longest, area.lines[l].width);
+  for (int l = 0; l < m_work.lineCount; ++l) longest = std::max(longest, area.LineAt(l).width);
   double block = 0;
   if (m_work.lineCount > 0) {
     const TEXT_LINE& last = m_work.lines[m_work.lineCount - 1];
@@ -433,8 +443,8 @@ DPOINT CRodurevTextParts::GetCharacterOrigin(CDC* dc, int line, int index, int p
   dc->GetTextMetrics(&tm);
   const double h = LineHeight();
   const TEXT_LAYOUT_AREA& area = MeasureArea(dc);
-  const TEXT_LINE& l = m_work.lines[line];
-  const double offset = area.lines[line].offset;
+  const TEXT_LINE& l = m_work.LineAt(line);
+  const double offset = area.LineAt(line).offset;
   DPOINT p{};
   if (IsHorizontal()) {
     p = {offset, l.top};
@@ -448,7 +458,7 @@ DPOINT CRodurevTextParts::GetCharacterOrigin(CDC* dc, int line, int index, int p
     p.y += AtLeastTwoPixels(dc, h * m_style.shadowY / 100);
   }
   const int i = CharacterByte(line, index);
-  if (i >= 0) (IsHorizontal() ? p.x : p.y) += area.positions[i];
+  if (i >= 0) (IsHorizontal() ? p.x : p.y) += area.PositionAt(i);
   AdjustToBaseline(pathFlag, l.height, h, &p, tm);
   if (transform != nullptr && transform->angle != 0) RotateDPoints(transform->angle, transform->cx, transform->cy, &p, 1);
   return p;

@@ -4,6 +4,9 @@
 // part keeps one for the last layout and a copy of the last one made for a
 // printer. Derived data: cleared and rebuilt by every layout, never stored.
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/base/types/WinTypes.h"
 
 struct TEXT_LINE {
@@ -24,11 +27,29 @@ struct TEXT_LAYOUT_AREA {
 
   WORD byteCount = 0;
   WORD lineCount = 0;
-  BYTE text[kMaxBytes] = {};
-  TEXT_LINE lines[kMaxLines] = {};
+  // Held for what the text can place, not for the limits: a part keeps two
+  // of these, and a label of a thousand text parts kept sixty megabytes of
+  // them. Entries a layout did not place read as 0 through the accessors
+  // below (an empty line), up to the limits.
+  std::vector<BYTE> text;
+  std::vector<TEXT_LINE> lines;
   // Along the text direction: the advance of the character starting at each
   // byte (0 for a trail byte and a line feed), and each byte's offset from
   // the start of its line.
-  double advances[kMaxBytes] = {};
-  double positions[kMaxBytes] = {};
+  std::vector<double> advances;
+  std::vector<double> positions;
+
+  // Empties the area and makes room for a layout of at most `bytes` bytes
+  // on at most `lines` lines (each cut to the limits).
+  void Reset(int bytes, int lineLimit);
+  BYTE TextAt(int i) const { return At(text, i); }
+  double AdvanceAt(int i) const { return At(advances, i); }
+  double PositionAt(int i) const { return At(positions, i); }
+  const TEXT_LINE& LineAt(int line) const;
+
+ private:
+  template <class T>
+  static T At(const std::vector<T>& v, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : T{};
+  }
 };

@@ -118,6 +118,36 @@ TEST_F(TextLayout, TextBeyondTheWorkAreaIsCutThere) {
   longText->Draw(picture.Dc(), nullptr);
 }
 
+// A part holds the layout of what its text places, not of the limits: a
+// label of a thousand text parts held sixty megabytes of empty layout. What
+// a layout did not place reads as nothing, as before.
+TEST_F(TextLayout, TheWorkAreaHoldsWhatTheTextPlaces) {
+  const struct {
+    const char* text;
+    std::size_t bytes, lines;
+  } cases[] = {{"", 0, 1}, {"AB\n", 3, 2}, {"A\tB\rC", 3, 1}, {"one\ntwo\nthree", 13, 3}};
+  for (const auto& c : cases) {
+    auto part = MakeText(c.text, "DejaVu Sans", 240);
+    Lay(*part);
+    const TEXT_LAYOUT_AREA& a = part->WorkArea();
+    EXPECT_EQ(a.text.size(), c.bytes) << c.text;
+    EXPECT_EQ(a.advances.size(), c.bytes) << c.text;
+    EXPECT_EQ(a.positions.size(), c.bytes) << c.text;
+    EXPECT_EQ(a.lines.size(), c.lines) << c.text;
+    EXPECT_EQ(a.LineAt(static_cast<int>(c.lines)).width, 0) << c.text;
+    EXPECT_EQ(a.LineAt(-1).count, 0) << c.text;
+    EXPECT_EQ(a.PositionAt(static_cast<int>(c.bytes)), 0) << c.text;
+    EXPECT_EQ(a.TextAt(static_cast<int>(c.bytes)), 0) << c.text;
+  }
+  // A shorter text laid out after a longer one holds only its own.
+  auto part = MakeText("a much longer first text\nof two lines", "DejaVu Sans", 240);
+  Lay(*part);
+  part->SetText("ab");
+  Lay(*part);
+  EXPECT_EQ(part->WorkArea().text.size(), 2u);
+  EXPECT_EQ(part->WorkArea().lines.size(), 1u);
+}
+
 TEST_F(TextLayout, EffectMargins) {
   auto part = MakeText("A", "DejaVu Sans", 240);
   TEXTSTYLE s = part->GetTextStyle();
