@@ -127,7 +127,9 @@ void BandPipeline::CloseBand() {
   Band& band = m_bands.emplace_back();
   band.top = m_bandTop;
   band.units = m_bandRows / static_cast<LONG>(kImgUnitRows);
-  band.pixels = m_page.TakeBand(TakeSpareLocked());
+  // The page gets a buffer when the next band opens, once one is spare:
+  // a page painting in place needs two, the band handed over and its own.
+  band.pixels = m_page.TakeBand(BandBuffer());
   band.state = BandState::kPainted;
   m_changed.notify_all();
 }
@@ -150,6 +152,15 @@ WORD BandPipeline::StartBand(LONG units) {
     });
   }
   if (const WORD failed = Failure(); failed != kImgOk) return failed;
+  if (!m_keeping) {
+    // The page's buffer went with the band before; a white one takes its
+    // place (none yet: the page makes one).
+    std::lock_guard lock(m_lock);
+    if (!m_spares.empty()) {
+      BandBuffer held = m_page.TakeBand(TakeSpareLocked());
+      if (held.pixels.capacity() != 0) m_spares.push_back(std::move(held));
+    }
+  }
   const WORD opened = m_page.OpenBandAt(top, units);
   if (opened != kImgOk) return opened;
   m_bandTop = top;
