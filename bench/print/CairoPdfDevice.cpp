@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "bench/support/JpegFiles.h"
 
 namespace {
 
@@ -60,6 +64,25 @@ CairoPdfDevice::CairoPdfDevice(const std::string& path, int width, int height, i
 CairoPdfDevice::~CairoPdfDevice() {
   cairo_destroy(m_cr);
   cairo_surface_destroy(m_surface);
+  if (m_photograph != nullptr) cairo_surface_destroy(m_photograph);
+}
+
+bool CairoPdfDevice::UsePhotograph(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  auto* bytes = new std::string(std::istreambuf_iterator<char>(in), {});
+  int width = 0, height = 0;
+  cairo_surface_t* decoded = bytes->empty() ? nullptr : JpegSurface(path, 0, &width, &height);
+  if (decoded == nullptr) {
+    delete bytes;
+    return false;
+  }
+  // The PDF surface writes these bytes as the image's stream (DCTDecode)
+  // instead of the decoded pixels.
+  cairo_surface_set_mime_data(decoded, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(bytes->data()),
+                              bytes->size(), [](void* data) { delete static_cast<std::string*>(data); }, bytes);
+  if (m_photograph != nullptr) cairo_surface_destroy(m_photograph);
+  m_photograph = decoded;
+  return true;
 }
 
 bool CairoPdfDevice::Good() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
@@ -126,7 +149,30 @@ void CairoPdfDevice::Blt(const BltDraw& blt, const Region* clip) {
   if (blt.dstW == 0 || blt.dstH == 0) return;
   Clip(clip);
   cairo_save(m_cr);
-  if (blt.source.data != nullptr && blt.srcW != 0 && blt.srcH != 0) {
+  const bool picture = m_photograph != nullptr && blt.rop == SRCCOPY && blt.source.data != nullptr &&
+                       !blt.source.monochrome && blt.srcW != 0 && blt.srcH != 0 && blt.source.width > 0 &&
+                       blt.source.height > 0 &&
+                       (m_pictureSize.cx == 0 ||
+                        (m_pictureSize.cx == blt.source.width && m_pictureSize.cy == blt.source.height));
+  if (picture) {
+    // The blit's source is the whole picture at its working size, of which
+    // it draws a part (a picture is printed in strips): the photograph
+    // takes the whole picture's place once, at the first strip, as a
+    // program places a photograph once, and the other strips are left out.
+    if (m_pictureSize.cx == 0) {
+      m_pictureSize = SIZE{blt.source.width, blt.source.height};
+      const double photoW = cairo_image_surface_get_width(m_photograph);
+      const double photoH = cairo_image_surface_get_height(m_photograph);
+      const double scaleX = static_cast<double>(blt.dstW) / blt.srcW, scaleY = static_cast<double>(blt.dstH) / blt.srcH;
+      cairo_translate(m_cr, blt.dstX - blt.srcX * scaleX, blt.dstY - blt.srcY * scaleY);
+      cairo_scale(m_cr, scaleX * blt.source.width / photoW, scaleY * blt.source.height / photoH);
+      // Without /Interpolate: the printer's imaging maps each device pixel
+      // to the source pixel under it, and so does the raster engine then.
+      cairo_set_source_surface(m_cr, m_photograph, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
+      cairo_paint(m_cr);
+    }
+  } else if (blt.source.data != nullptr && blt.srcW != 0 && blt.srcH != 0) {
     cairo_surface_t* image = CopyPixels(blt.source.data, blt.source.width, blt.source.height, blt.source.stride);
     cairo_translate(m_cr, blt.dstX, blt.dstY);
     cairo_scale(m_cr, static_cast<double>(blt.dstW) / blt.srcW, static_cast<double>(blt.dstH) / blt.srcH);

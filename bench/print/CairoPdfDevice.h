@@ -8,6 +8,13 @@
 // form: a blit that mixes with what is on the page is painted as a copy,
 // and one that only inverts is left out, which a label drawn for printing
 // hardly uses.
+//
+// A label whose one picture is a JPEG photograph can have the PDF carry
+// the file itself (UsePhotograph), as a program that places a photograph
+// in a PDF does: the picture's pixels that the label hands the printer
+// context are the photograph reduced to the label's working size, and a
+// raster engine printing them would skip the decoding that the label's
+// own print does.
 
 #include <optional>
 #include <string>
@@ -35,6 +42,10 @@ class CairoPdfDevice : public DcDevice {
   int EndDoc() override;
   // False when the file could not be written.
   bool Good() const;
+  // The first picture copied onto the page from here on is taken for the
+  // whole of the JPEG file at `path`, which the PDF embeds as it is, and
+  // its further strips are left out; false when the file cannot be read.
+  bool UsePhotograph(const std::string& path);
 
  private:
   void Clip(const Region* clip);
@@ -44,4 +55,6 @@ class CairoPdfDevice : public DcDevice {
   cairo_surface_t* m_surface = nullptr;
   cairo_t* m_cr = nullptr;
   std::optional<Region> m_clip;  // what cairo clips to now
+  cairo_surface_t* m_photograph = nullptr;  // decoded, with the file as its JPEG data
+  SIZE m_pictureSize{0, 0};  // of the picture the photograph stands for, once drawn
 };

@@ -5,10 +5,19 @@
 // Ghostscript turning the same label, exported as PDF, into PWG Raster of
 // the same kind (8-bit sRGB) at the same resolution, both run as programs
 // in the same iterations. The PDF is the label's own drawing for a printer
-// of that resolution, made into cairo's vector drawing (CairoPdfDevice).
+// of that resolution, made into cairo's vector drawing (CairoPdfDevice);
+// the photograph label's PDF carries the JPEG file itself, so that both
+// sides decode it.
 // Labels: 10, 100 and 1000 parts (figures with solid fills and outlines,
 // lines, and a text every tenth part), and a 12-megapixel photograph over
-// the disc; at 720 dpi and at the fine mode's 1440 x 720 dpi.
+// the disc; at 720 dpi and at the fine mode's 1440 x 720 dpi; and labels of
+// 10000 and 30000 parts at 720 dpi, for the memory a print holds.
+//
+// Each benchmark runs one pair untimed first (page cache, font caches),
+// then at least five pairs; its figures are medians of the pairs: the time
+// ratio to Ghostscript, and the peak resident memory of each program with
+// its ratio. BM_WholePrintOnCores prints the same label on one core and on
+// four in each iteration and gives the ratio of the two times.
 //
 // The printer is installed afresh in a machine of the benchmark's own
 // (KAVELO_ROOT under its temporary folder, one per resolution), whose
@@ -18,13 +27,16 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -70,8 +82,36 @@ const fs::path& Folder() {
 
 fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// Runs a program with its output thrown away; its exit status, or -1.
-int Run(const std::vector<std::string>& arguments) {
+struct Ran {
+  int status = -1;      // the exit status, -1 when it did not run or end
+  double peakMiB = 0;   // its peak resident memory
+};
+
+// The first `cores` processors of those this process may use; an empty
+// set when it may use fewer.
+cpu_set_t FirstCores(int cores) {
+  cpu_set_t all, chosen;
+  CPU_ZERO(&chosen);
+  if (sched_getaffinity(0, sizeof all, &all) != 0) return chosen;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+    if (!CPU_ISSET(cpu, &all)) continue;
+    CPU_SET(cpu, &chosen);
+    ++taken;
+  }
+  if (CPU_COUNT(&chosen) < cores) CPU_ZERO(&chosen);
+  return chosen;
+}
+
+// Runs a program with its output thrown away, on the given processors
+// (null: those of this process), which it inherits from this process for
+// the moment of its start. It runs under time(1), which reports its peak
+// resident memory: a program started straight from here would count this
+// process's memory as its own, which the kernel carries over into the
+// peak of a process that a process sharing its memory (a spawn) replaces.
+Ran Run(const std::vector<std::string>& command, const cpu_set_t* cores = nullptr) {
+  const std::string peakFile = (Folder() / "peak-kib").string();
+  std::vector<std::string> arguments = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+  arguments.insert(arguments.end(), command.begin(), command.end());
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -79,13 +119,22 @@ int Run(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  cpu_set_t own;
+  const bool narrowed = cores != nullptr && sched_getaffinity(0, sizeof own, &own) == 0 &&
+                        sched_setaffinity(0, sizeof *cores, cores) == 0;
   pid_t pid = 0;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  if (narrowed) sched_setaffinity(0, sizeof own, &own);
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  Ran ran;
+  if (started != 0) return ran;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (waitpid(pid, &status, 0) != pid) return ran;
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream peak(peakFile);
+  double kib = 0;
+  if (peak >> kib) ran.peakMiB = kib / 1024.0;
+  return ran;
 }
 
 constexpr char16_t kPrinter[] = u"Ondix DiscJet D1";
@@ -149,7 +198,7 @@ bool UsePrivateMachine(int dpiX, int dpiY) {
   setenv("KAVELO_ROOT", root.c_str(), 1);
   RegistryCloseHives();
   if (!fresh) return true;
-  return Run({(ProgramFolder() / "kavelo-printer-setup").string(), KAVELO_DRIVER_DATA_DIR}) == 0 &&
+  return Run({(ProgramFolder() / "kavelo-printer-setup").string(), KAVELO_DRIVER_DATA_DIR}).status == 0 &&
          SetPrinterResolution(dpiX, dpiY);
 }
 
@@ -175,9 +224,11 @@ void AddParts(CVwPartsContainer* label, int parts) {
   }
 }
 
+std::string PhotoFile() { return (Folder() / "photo-12mp.jpg").string(); }
+
 // The photograph as a picture part over the whole disc.
 bool AddPhoto(CVwPartsContainer* label) {
-  const std::string jpeg = (Folder() / "photo-12mp.jpg").string();
+  const std::string jpeg = PhotoFile();
   if (!fs::exists(jpeg)) {
     WriteJpeg(jpeg, kPhotoWidth, kPhotoHeight, [](int y, JSAMPLE* row) {
       for (int x = 0; x < kPhotoWidth; ++x) {
@@ -227,8 +278,9 @@ SIZE PrinterPage() {
 }
 
 // The label drawn for a printer of dpiX x dpiY onto a PDF page of the
-// printer's printable page, where the printer draws it.
-std::string LabelPdf(const std::string& document, int dpiX, int dpiY) {
+// printer's printable page, where the printer draws it; the photograph
+// label's picture as its JPEG file.
+std::string LabelPdf(const std::string& document, int dpiX, int dpiY, bool photograph) {
   const std::string pdf = fs::path(document).replace_extension("").string() + "-" + std::to_string(dpiX) + "x" +
                           std::to_string(dpiY) + ".pdf";
   CDocumentLabel label;
@@ -238,6 +290,7 @@ std::string LabelPdf(const std::string& document, int dpiX, int dpiY) {
   if (printable.cx <= 0 || printable.cy <= 0) return {};
   auto device = std::make_unique<CairoPdfDevice>(pdf, printable.cx, printable.cy, dpiX, dpiY);
   CairoPdfDevice* page = device.get();
+  if (photograph && !page->UsePhotograph(PhotoFile())) return {};
   HDC dc = CreateDeviceDC(std::move(device));
   const bool drawn = label.Draw(dc, 1, &error);
   page->EndPage();
@@ -246,34 +299,57 @@ std::string LabelPdf(const std::string& document, int dpiX, int dpiY) {
   return drawn && written ? pdf : std::string();
 }
 
-void WholePrint(benchmark::State& state, int parts, int dpiX) {
+// The label document and its PDF for a print at dpiX x 720 dpi, made
+// once; false (with the benchmark skipped) when they cannot be made.
+bool Prepare(benchmark::State& state, int parts, int dpiX, std::string* document, std::string* pdf) {
   constexpr int dpiY = 720;
   if (!UsePrivateMachine(dpiX, dpiY)) {
     state.SkipWithError("the printer could not be installed at the resolution");
-    return;
+    return false;
   }
-  const std::string document = LabelDocument(parts);
-  const std::string pdf = document.empty() ? std::string() : LabelPdf(document, dpiX, dpiY);
-  if (pdf.empty()) {
+  *document = LabelDocument(parts);
+  *pdf = document->empty() ? std::string() : LabelPdf(*document, dpiX, dpiY, parts == 0);
+  if (pdf->empty()) {
     state.SkipWithError("the label or its PDF could not be made");
-    return;
+    return false;
   }
-  const std::string print = (ProgramFolder() / "kavelo-print").string();
+  return true;
+}
+
+std::vector<std::string> PrintCommand(const std::string& document) {
+  return {(ProgramFolder() / "kavelo-print").string(), "--printer", "Ondix DiscJet D1", document};
+}
+
+void WholePrint(benchmark::State& state, int parts, int dpiX) {
+  std::string document, pdf;
+  if (!Prepare(state, parts, dpiX, &document, &pdf)) return;
   const std::string raster = (Folder() / "ghostscript.pwg").string();
   const std::vector<std::string> ghostscript = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster",
-                                                "-r" + std::to_string(dpiX) + "x" + std::to_string(dpiY), "-dcupsColorSpace=19", "-dcupsBitsPerColor=8",
-                                                "-sOutputFile=" + raster, pdf};
+                                                "-r" + std::to_string(dpiX) + "x720", "-dcupsColorSpace=19",
+                                                "-dcupsBitsPerColor=8", "-sOutputFile=" + raster, pdf};
+  const std::vector<std::string> print = PrintCommand(document);
+  if (Run(ghostscript).status != 0 || Run(print).status != 0) {
+    state.SkipWithError("the warm-up print failed");
+    return;
+  }
   BaselineRatio ratio(state);
+  std::vector<double> peaks, baselinePeaks, peakRatios;
   for (auto _ : state) {
-    int baseline = 0, subject = 0;
+    Ran baseline, subject;
     ratio.Baseline([&] { baseline = Run(ghostscript); });
-    ratio.Subject([&] { subject = Run({print, "--printer", "Ondix DiscJet D1", document}); });
-    if (baseline != 0 || subject != 0) {
-      state.SkipWithError(baseline != 0 ? "Ghostscript failed" : "kavelo-print failed");
+    ratio.Subject([&] { subject = Run(print); });
+    if (baseline.status != 0 || subject.status != 0) {
+      state.SkipWithError(baseline.status != 0 ? "Ghostscript failed" : "kavelo-print failed");
       return;
     }
+    peaks.push_back(subject.peakMiB);
+    baselinePeaks.push_back(baseline.peakMiB);
+    peakRatios.push_back(subject.peakMiB / std::max(baseline.peakMiB, 1.0));
   }
   ratio.Report("x_ghostscript");
+  state.counters["peak_MiB"] = BaselineRatio::Median(peaks);
+  state.counters["gs_peak_MiB"] = BaselineRatio::Median(baselinePeaks);
+  state.counters["x_ghostscript_memory"] = BaselineRatio::Median(peakRatios);
 }
 
 // Arguments: parts (0: the photograph label) and the horizontal resolution.
@@ -283,9 +359,51 @@ void BM_WholePrint(benchmark::State& state) {
 
 BENCHMARK(BM_WholePrint)
     ->ArgsProduct({{10, 100, 1000, 0}, {720, 1440}})
+    ->Args({10000, 720})
+    ->Args({30000, 720})
     ->ArgNames({"parts", "dpi_x"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
+
+// The same print on the first processor this process may use and on the
+// first four: x_one_core is the time on four over the time on one, the
+// median of the iterations' pairs. The time reported is the print on four.
+void BM_WholePrintOnCores(benchmark::State& state) {
+  const int parts = static_cast<int>(state.range(0));
+  const int dpiX = static_cast<int>(state.range(1));
+  const cpu_set_t one = FirstCores(1), four = FirstCores(4);
+  if (CPU_COUNT(&four) < 4) {
+    state.SkipWithError("the process may use fewer than four processors");
+    return;
+  }
+  std::string document, pdf;
+  if (!Prepare(state, parts, dpiX, &document, &pdf)) return;
+  const std::vector<std::string> print = PrintCommand(document);
+  if (Run(print, &one).status != 0 || Run(print, &four).status != 0) {
+    state.SkipWithError("the warm-up print failed");
+    return;
+  }
+  BaselineRatio ratio(state);
+  for (auto _ : state) {
+    Ran onOne, onFour;
+    ratio.Baseline([&] { onOne = Run(print, &one); });
+    ratio.Subject([&] { onFour = Run(print, &four); });
+    if (onOne.status != 0 || onFour.status != 0) {
+      state.SkipWithError("kavelo-print failed");
+      return;
+    }
+  }
+  ratio.Report("x_one_core");
+}
+
+// The photograph label and a label of 1000 parts, at 1440 x 720 dpi.
+BENCHMARK(BM_WholePrintOnCores)
+    ->Args({0, 1440})
+    ->Args({1000, 1440})
+    ->ArgNames({"parts", "dpi_x"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The photo-correction benchmarks' baseline: the same kinds of work done
-// with OpenCV on one thread, on the same pixels. Analysis: the photograph
+// with OpenCV on the same pixels, on as many threads as the correction
+// it is compared with may use (one unless told otherwise). Analysis: the photograph
 // reduced to the engine's analysis size as the engine reduces it (one source
 // line picked for each row of the reduced image, its pixels averaged into
 // the reduced columns), its hue, saturation and value histograms, its
@@ -25,7 +26,7 @@ class OpenCvCorrection {
   // rgb: packed red, green, blue rows; reduced: the analysis size.
   OpenCvCorrection(const uint8_t* rgb, int width, int height, cv::Size reduced)
       : m_photo(height, width, CV_8UC3, const_cast<uint8_t*>(rgb)), m_reduced(reduced) {
-    cv::setNumThreads(1);
+    SetThreads(1);
     // A gentle S-shaped tone curve, as a correction of contrast gives.
     m_tone = cv::Mat(1, 256, CV_8UC3);
     for (int v = 0; v < 256; ++v) {
@@ -35,6 +36,10 @@ class OpenCvCorrection {
       m_tone.at<cv::Vec3b>(0, v) = {out, out, out};
     }
   }
+
+  // The threads OpenCV's functions spread their work over (for the whole
+  // process).
+  static void SetThreads(int threads) { cv::setNumThreads(threads); }
 
   // Loads the cascade for the face search; false when it cannot be read.
   bool LoadFaces(const std::string& cascade) { return m_faces.load(cascade); }
