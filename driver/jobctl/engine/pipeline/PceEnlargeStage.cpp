@@ -2,7 +2,14 @@
 // rows in the destination's pixel layout, through the kernel that the
 // sharpness level chooses. Output coordinates are in the scaled image; the
 // upstream works in the source image.
+//
+// A group depends only on the source rows of its window, so with more than
+// one usable core the groups are made ahead a chunk at a time: the upstream
+// rows the chunk's windows reach are copied into a ring (the upstream keeps
+// only the lines its consumer holds), and the chunk's groups are made on all
+// cores into a ring of groups, the same bytes as one group after another.
 
+#include "driver/jobctl/engine/PceCores.h"
 #include "driver/jobctl/engine/PceEngine.h"
 #include "driver/jobctl/engine/PceEngineTables.h"
 #include "driver/jobctl/engine/lines/PceEnlarge.h"
@@ -11,10 +18,15 @@
 #include "driver/jobctl/engine/pipeline/PceStages.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/base/runtime/ParallelRows.h"
 
 namespace {
 
 constexpr int32_t kMaxTaps = 5;
+// Groups made ahead at once; the rings hold a chunk and a window.
+constexpr int32_t kChunkGroups = 64;
 
 struct PceEnlargeStage {
   void* self;
@@ -48,6 +60,20 @@ struct PceEnlargeStage {
   PceEnlargeLineFn kernel;
   PceEnlargeWeights weights;
   PceStageOps up;
+  // Made ahead (chunks on), when more than one core may be used.
+  bool chunks;
+  int32_t groupSlots;     // a chunk and the group a consumer holds
+  int32_t sourceSlots;    // a chunk's windows
+  uint64_t outputRowBytes;
+  uint64_t sourceRowBytes;
+  uint8_t* groupRing;     // groupSlots x factor output rows
+  uint8_t* sourceRing;    // copies of the upstream rows
+  int32_t upstreamLeft;   // the columns asked of the upstream
+  int32_t upstreamRight;
+  int32_t above;          // window rows above the first source row that repeat it
+  int32_t groupsMade;
+  int32_t groupsInRect;
+  int32_t copied;         // upstream rows copied into the ring
 };
 
 PceEnlargeStage* Of(void* stage) { return static_cast<PceEnlargeStage*>(stage); }
@@ -67,16 +93,75 @@ const uint8_t* Fetch(PceEnlargeStage* e, int32_t passOn) {
   return line;
 }
 
-void RunKernel(PceEnlargeStage* e) {
+// The group of source row `currentRow` from `window` into `rows`.
+void RunKernel(const PceEnlargeStage* e, int32_t currentRow, const uint8_t* const* window, uint8_t* const* rows) {
   uint8_t* outputs[3] = {};
   for (int32_t i = 0; i < e->factor; ++i) {
-    const int32_t row = e->factor * e->currentRow + i;
+    const int32_t row = e->factor * currentRow + i;
     // The factor-3 kernel skips rows outside the rectangle.
     const bool skip = e->factor == 3 && (row < e->factor * e->sourceTop + e->firstPhase || row > e->outputBottom);
-    outputs[i] = skip ? nullptr : e->rows[i];
+    outputs[i] = skip ? nullptr : rows[i];
   }
-  e->kernel(e->sourceLeft, e->sourceRight, e->window, e->offsets, outputs, e->factor, e->blockStep, e->outputBytes,
+  e->kernel(e->sourceLeft, e->sourceRight, window, e->offsets, outputs, e->factor, e->blockStep, e->outputBytes,
             e->positions[0], e->positions[1], e->positions[2], &e->weights);
+}
+
+void RunKernel(PceEnlargeStage* e) { RunKernel(e, e->currentRow, e->window, e->rows); }
+
+uint8_t* GroupRow(const PceEnlargeStage* e, int32_t group, int32_t phase) {
+  return e->groupRing + (static_cast<uint64_t>(group % e->groupSlots) * e->factor + phase) * e->outputRowBytes;
+}
+
+// Groups [first, end) of the rectangle: the upstream rows their windows
+// reach copied into the ring, then the groups made on all cores.
+void MakeGroups(PceEnlargeStage* e, int32_t first, int32_t end, int32_t passOn) {
+  // Window row j of group g is upstream row g + j - above, the first one
+  // for the rows above it and the last one delivered for those below.
+  const int32_t last = std::min(end - 1 - e->above + e->taps - 1, e->upstreamRows - 1);
+  // At the image's right edge the kernel reads `reach` pixels past the last
+  // column, which the upstream's lines hold as their extension.
+  const uint64_t bytes = 3 * static_cast<uint64_t>(e->upstreamRight - e->upstreamLeft + 1 + e->reach);
+  while (e->copied <= last) {
+    uint8_t* line = nullptr;
+    if (e->copied == 0) {
+      e->up.firstLine(e->upstream, &line, nullptr, passOn);
+    } else {
+      e->up.nextLine(e->upstream, &line, nullptr);
+    }
+    std::memcpy(e->sourceRing + static_cast<uint64_t>(e->copied % e->sourceSlots) * e->sourceRowBytes, line, bytes);
+    ++e->copied;
+  }
+  const auto make = [e, first](int32_t a, int32_t b) {
+    for (int32_t g = first + a; g < first + b; ++g) {
+      const uint8_t* window[kMaxTaps];
+      for (int32_t j = 0; j < e->taps; ++j) {
+        const int32_t row = std::clamp(g + j - e->above, 0, e->upstreamRows - 1);
+        window[j] = e->sourceRing + static_cast<uint64_t>(row % e->sourceSlots) * e->sourceRowBytes;
+      }
+      uint8_t* rows[3] = {};
+      for (int32_t i = 0; i < e->factor; ++i) rows[i] = GroupRow(e, g, i);
+      RunKernel(e, e->sourceTop + g, window, rows);
+    }
+  };
+  try {
+    ParallelRows(end - first, 1, make);
+  } catch (...) {
+    // The pool could not take the work (no memory for its record): the
+    // groups left are made here, the same bytes on one core.
+    make(0, end - first);
+  }
+  e->groupsMade = end;
+}
+
+// The line the consumer asks for, made ahead.
+uint8_t* ChunkLine(PceEnlargeStage* e, int32_t passOn) {
+  const int32_t group = e->handed / e->factor;
+  if (group >= e->groupsMade) {
+    // Past the rectangle (a consumer reaching below it) one group at a time.
+    const int32_t end = group < e->groupsInRect ? std::min(group + e->groupSlots - 1, e->groupsInRect) : group + 1;
+    MakeGroups(e, group, end, passOn);
+  }
+  return GroupRow(e, group, e->handed % e->factor) + e->columnPhase;
 }
 
 int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -92,8 +177,10 @@ int32_t BeginRect(void* stage, int32_t l, int32_t t, int32_t r, int32_t b) {
   const int32_t top = std::max(e->sourceTop - e->reach, 0);
   const int32_t bottom = std::min(e->sourceBottom + 2, e->height - 1);
   e->upstreamRows = bottom - top + 1;
-  e->up.beginRect(e->upstream, std::max(e->sourceLeft - e->reach, 0), top, std::min(e->sourceRight + 3, e->width - 1),
-                  bottom);
+  e->upstreamLeft = std::max(e->sourceLeft - e->reach, 0);
+  e->upstreamRight = std::min(e->sourceRight + 3, e->width - 1);
+  e->groupsInRect = (e->firstPhase + (b - t + 1) + s - 1) / s;
+  e->up.beginRect(e->upstream, e->upstreamLeft, top, e->upstreamRight, bottom);
   return 0;
 }
 
@@ -106,16 +193,23 @@ int32_t FirstLine(void* stage, uint8_t** line, int32_t**, int32_t passOn) {
   // repeat row 0, which the upstream delivers first.
   const int32_t firstRow = e->sourceTop - (e->taps - 3);
   const int32_t above = std::max(-firstRow, 0);
-  e->window[above] = Fetch(e, passOn);
-  for (int32_t j = 0; j < above; ++j) e->window[j] = e->window[above];
-  for (int32_t j = above + 1; j < e->taps; ++j) e->window[j] = Fetch(e, 0);
-
   const int32_t n = e->sourceRight - e->sourceLeft + 4;
   const int32_t fetchedLeft = std::max(e->sourceLeft - e->reach, 0);
   for (int32_t j = 0; j < e->taps; ++j) {
     const int32_t column = e->sourceLeft + j - (e->taps - 3);
     e->offsets[j] = 3 * std::clamp(column - fetchedLeft, 0, n - 1);
   }
+  if (e->chunks) {
+    e->above = above;
+    e->copied = 0;
+    e->groupsMade = 0;
+    *line = ChunkLine(e, passOn);
+    ++e->handed;
+    return 0;
+  }
+  e->window[above] = Fetch(e, passOn);
+  for (int32_t j = 0; j < above; ++j) e->window[j] = e->window[above];
+  for (int32_t j = above + 1; j < e->taps; ++j) e->window[j] = Fetch(e, 0);
   RunKernel(e);
   *line = e->rows[e->handed % e->factor] + e->columnPhase;
   ++e->handed;
@@ -124,6 +218,11 @@ int32_t FirstLine(void* stage, uint8_t** line, int32_t**, int32_t passOn) {
 
 int32_t NextLine(void* stage, uint8_t** line, int32_t**) {
   PceEnlargeStage* e = Of(stage);
+  if (e->chunks) {
+    *line = ChunkLine(e, 0);
+    ++e->handed;
+    return 0;
+  }
   const int32_t phase = e->handed % e->factor;
   if (phase == 0) {
     for (int32_t j = 0; j + 1 < e->taps; ++j) e->window[j] = e->window[j + 1];
@@ -139,6 +238,8 @@ int32_t NextLine(void* stage, uint8_t** line, int32_t**) {
 int32_t FreeRows(PceEnlargeStage* e) {
   int32_t failed = 0;
   for (uint8_t*& row : e->rows) failed |= PceMemRelease(row);
+  failed |= PceMemRelease(e->groupRing);
+  failed |= PceMemRelease(e->sourceRing);
   return failed;
 }
 
@@ -219,6 +320,22 @@ int32_t Create(PceInstance* instance, void** stage, PceStageOps* cells, int32_t 
       PceMemRelease(e);
       return PCE_NO_MEMORY;
     }
+  }
+  if (PceUsableCores() > 1) {
+    // The copies of the upstream rows hold the widest line it delivers,
+    // with its extension.
+    e->groupSlots = kChunkGroups + 1;
+    e->sourceSlots = kChunkGroups + e->taps - 1;
+    e->outputRowBytes = (uint64_t(e->outputWidth) + 20) * e->outputBytes;
+    e->sourceRowBytes = 3 * (uint64_t(e->width) + e->reach);
+    e->groupRing = static_cast<uint8_t*>(PceMemTake(e->outputRowBytes * factor * e->groupSlots, 1));
+    e->sourceRing = static_cast<uint8_t*>(PceMemTake(e->sourceRowBytes * e->sourceSlots, 0));
+    if (e->groupRing == nullptr || e->sourceRing == nullptr) {
+      FreeRows(e);
+      PceMemRelease(e);
+      return PCE_NO_MEMORY;
+    }
+    e->chunks = true;
   }
   e->kernel = Kernel(factor, instance->levels.sharpnessLevel);
   const int32_t* tables[4] = {};

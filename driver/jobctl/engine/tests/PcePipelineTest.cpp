@@ -578,6 +578,48 @@ TEST(PceStages, NoiseLinesAreTheSameOnOneCoreAndOnSeveral) {
   }
 }
 
+// Enlarged on several cores, groups of output rows are made ahead in chunks
+// from copies of the upstream rows; each line's bytes are those one core
+// gives: for rectangles taller than a chunk, rectangles away from the edges
+// at any phase of the enlargement, and lines a consumer asks past the
+// rectangle's bottom (by two: by three the kernel leaves rows outside the
+// rectangle unmade).
+TEST(PceStages, EnlargedLinesAreTheSameOnOneCoreAndOnSeveral) {
+  constexpr int32_t kWidth = 40;
+  constexpr int32_t kHeight = 150;
+  for (const int32_t factor : {2, 3}) {
+    Picture p(Settings(-1, -1), Desc(kWidth, kHeight), 1, factor == 2 ? kHeight * 5 / 2 : kHeight * 5);
+    ASSERT_EQ(p.instance->scaleKind, factor);
+    FakeUpstream fake(kWidth, kHeight, [](int32_t y, int32_t x) { return static_cast<uint8_t>((37 * y + 11 * x) ^ (x * y)); });
+    const int32_t right = p.instance->scaled.width - 1, bottom = p.instance->scaled.height - 1;
+    const int32_t rects[][4] = {{0, 0, right, bottom}, {13, 7, right - 5, 2 * bottom / 3}, {0, bottom - 9, right, bottom}};
+    const auto lines = [&](int32_t cores) {
+      UsingCores using_(cores);
+      const PceStageCreateFn create = factor == 2 ? PceEnlarge2StageCreate : PceEnlarge3StageCreate;
+      const PceStageCellsFn cells = factor == 2 ? PceEnlarge2StageCells : PceEnlarge3StageCells;
+      StageOnFake stage(create, cells, p.instance, 1, &fake);
+      EXPECT_EQ(stage.created, 0);
+      std::vector<uint8_t> bytes;
+      for (const auto& r : rects) {
+        stage.ops.beginRect(stage.stage, r[0], r[1], r[2], r[3]);
+        for (int32_t y = r[1]; y <= r[3] + (factor == 2 ? 3 : 0); ++y) {
+          uint8_t* line = nullptr;
+          if (y == r[1]) {
+            stage.ops.firstLine(stage.stage, &line, nullptr, 0);
+          } else {
+            stage.ops.nextLine(stage.stage, &line, nullptr);
+          }
+          bytes.insert(bytes.end(), line, line + 3 * (r[2] - r[0] + 1));
+        }
+      }
+      return bytes;
+    };
+    const std::vector<uint8_t> one = lines(1);
+    EXPECT_EQ(lines(2), one) << "by " << factor;
+    EXPECT_EQ(lines(3), one) << "by " << factor;
+  }
+}
+
 // On several cores the stage takes the memory of its chunks when it is
 // made, and a shortage is the engine's code; one core takes none of it.
 TEST(PceStages, NoiseChunksWithoutMemoryFailWithTheEnginesCode) {
