@@ -1,6 +1,6 @@
 // The start-up benchmark's baseline program: GTK alone opening one top-level
-// window of the size of the label designer's, and nothing else, until it is
-// ended.
+// window of the size of the label designer's and painting it, and nothing
+// else, until it is ended.
 
 #include <gtk/gtk.h>
 

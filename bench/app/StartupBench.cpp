@@ -1,22 +1,23 @@
-// How long the program takes from start to its main window on screen with
-// a new disc label, and how much memory it then holds, on a private X
-// server.
+// How long the program takes from start to its main window painted with a
+// new disc label, and how much memory it then holds, on a private X server,
+// as a ratio to GTK alone doing the same in the same iterations: a program
+// that opens one bare window, timed from its start to its window's first
+// paint.
 //
-// Cold: the program is started as a new process (libraries, fonts and
-// resources loaded from nothing in that process) and timed until the X
-// server maps its main window; its resident memory is read half a second
-// later, with the empty label shown. Warm: the application object is made
-// again inside this process, whose libraries, fonts and resources are
-// loaded already, and timed until its window is mapped.
+// A window is painted when the X server first sees drawing into it (the
+// damage extension reports it), which a program cannot announce early.
 //
-// Each is reported as a ratio to GTK alone doing the same in the same
-// iterations: a program that opens one bare window (cold), and a bare
-// window made and shown in this process (warm).
+// Cold: every start is the user's first (fresh per-user folders: the
+// settings, the registry hive and the program's folders are made). Warm:
+// the program was started for the user before, so what the first start
+// makes is there. Both start the program as a new process, as the user
+// does; the libraries are in the page cache either way.
 
 #include <benchmark/benchmark.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <gtk/gtk.h>
+#include <X11/extensions/Xdamage.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,18 +26,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/LbxWinApp.h"
 #include "bench/support/BaselineRatio.h"
-#include "platform/ui/frames/Wnd.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/processes/Process.h"
-#include "platform/ui/gtk/GtkBackend.h"
-#include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 
 namespace fs = std::filesystem;
@@ -49,9 +46,12 @@ std::unique_ptr<uitest::XvfbServer> g_server;
 std::string g_program;
 std::string g_bareWindow;
 
-// Fresh per-user folders, so every start is a first start.
-void FreshUser(const fs::path& base) {
-  fs::remove_all(base);
+fs::path UserFolder() { return fs::temp_directory_path() / "kavelo-startup-bench"; }
+
+// Per-user folders, emptied when `fresh`.
+void UseUser(bool fresh) {
+  const fs::path base = UserFolder();
+  if (fresh) fs::remove_all(base);
   for (const char* sub : {"config", "data", "runtime"}) fs::create_directories(base / sub);
   chmod((base / "runtime").c_str(), 0700);
   setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
@@ -60,45 +60,14 @@ void FreshUser(const fs::path& base) {
 }
 
 bool Start() {
-  if (g_server) return ui::GtkBackend::Current() != nullptr;
+  if (g_server) return true;
   g_server = std::make_unique<uitest::XvfbServer>();
   std::string why;
   if (!g_server->Start(&why)) return false;
-  if (!ui::GtkBackend::Start()) return false;
-  g_program = (fs::canonical("/proc/self/exe").parent_path() / "kavelo").string();
-  g_bareWindow = (fs::canonical("/proc/self/exe").parent_path() / "bench_bare_window").string();
+  const fs::path folder = fs::canonical("/proc/self/exe").parent_path();
+  g_program = (folder / "kavelo").string();
+  g_bareWindow = (folder / "bench_bare_window").string();
   return true;
-}
-
-// A mapped top-level window of the process, asked of the X server.
-bool ProcessWindowMapped(Display* display, unsigned long pid) {
-  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-  if (pidAtom == None) return false;
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
-  bool found = false;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data != nullptr) {
-      XWindowAttributes attributes{};
-      if (items == 1 && *reinterpret_cast<unsigned long*>(data) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable && attributes.width > 300) {
-        found = true;
-      }
-      XFree(data);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
 }
 
 double ResidentMiB(unsigned long pid) {
@@ -110,94 +79,128 @@ double ResidentMiB(unsigned long pid) {
   return 0.0;
 }
 
-// Starts a program and waits until the X server maps its main window; the
-// process is left running (null when it did not start).
-std::unique_ptr<PROCESS_INFORMATION> StartShown(Display* display, const std::vector<std::string>& arguments) {
-  auto program = std::make_unique<PROCESS_INFORMATION>();
-  if (!CreateProcessFromArguments(arguments, "", program.get())) return nullptr;
-  const unsigned long pid = GetProcessId(program->hProcess);
-  const auto until = Clock::now() + std::chrono::seconds(30);
-  while (!ProcessWindowMapped(display, pid) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return program;
-}
+// Windows created on the server are watched for drawing from the moment
+// they exist: a top-level window of the process, larger than a splash or a
+// tooltip, is painted at its first damage.
+class PaintWatch {
+ public:
+  PaintWatch() : m_display(XOpenDisplay(std::getenv("DISPLAY"))) {
+    if (m_display == nullptr) return;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // windows that go, input-only windows
+    int error = 0;
+    if (!XDamageQueryExtension(m_display, &m_damageEvent, &error)) return;
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, False);
+    m_ready = true;
+  }
+  ~PaintWatch() {
+    if (m_display != nullptr) XCloseDisplay(m_display);
+  }
+  PaintWatch(const PaintWatch&) = delete;
+  PaintWatch& operator=(const PaintWatch&) = delete;
 
-void End(PROCESS_INFORMATION& program) {
-  TerminateProcess(program.hProcess, 0);
-  CloseHandle(program.hProcess);
-  CloseHandle(program.hThread);
-}
+  bool Ready() const { return m_ready; }
 
-void BM_ColdStartToShownWindow(benchmark::State& state) {
+  // Starts a program and waits for its window's first paint; the process
+  // is left running (null when it did not start or paint).
+  std::unique_ptr<PROCESS_INFORMATION> StartPainted(const std::vector<std::string>& arguments) {
+    auto program = std::make_unique<PROCESS_INFORMATION>();
+    if (!CreateProcessFromArguments(arguments, "", program.get())) return nullptr;
+    const unsigned long pid = GetProcessId(program->hProcess);
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < until) {
+      while (XPending(m_display)) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == CreateNotify) {
+          XDamageCreate(m_display, event.xcreatewindow.window, XDamageReportNonEmpty);
+        } else if (event.type == m_damageEvent + XDamageNotify) {
+          const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(&event);
+          XDamageSubtract(m_display, damage->damage, None, None);
+          if (OwnMainWindow(damage->drawable, pid)) return program;
+        }
+      }
+      const int fd = ConnectionNumber(m_display);
+      fd_set read;
+      FD_ZERO(&read);
+      FD_SET(fd, &read);
+      timeval wait{0, 20000};
+      select(fd + 1, &read, nullptr, nullptr, &wait);
+    }
+    End(*program);
+    return nullptr;
+  }
+
+  static void End(PROCESS_INFORMATION& program) {
+    TerminateProcess(program.hProcess, 0);
+    WaitForSingleObject(program.hProcess, 5000);
+    CloseHandle(program.hProcess);
+    CloseHandle(program.hThread);
+  }
+
+ private:
+  bool OwnMainWindow(Window window, unsigned long pid) {
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool own = false;
+    if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr) {
+      XWindowAttributes attributes{};
+      own = items == 1 && *reinterpret_cast<unsigned long*>(data) == pid &&
+            XGetWindowAttributes(m_display, window, &attributes) && attributes.width > 300;
+      XFree(data);
+    }
+    return own;
+  }
+
+  Display* m_display;
+  int m_damageEvent = 0;
+  bool m_ready = false;
+};
+
+// Cold: a fresh user for every start. Warm: the program has been started
+// for the user before.
+void StartToPaintedWindow(benchmark::State& state, bool cold) {
   if (!Start()) {
     state.SkipWithError("no X server");
     return;
   }
-  Display* display = XOpenDisplay(std::getenv("DISPLAY"));
+  PaintWatch watch;
+  if (!watch.Ready()) {
+    state.SkipWithError("the X server cannot report drawing");
+    return;
+  }
+  if (!cold) {
+    UseUser(true);
+    if (auto first = watch.StartPainted({g_program, "-nologo"})) PaintWatch::End(*first);
+  }
   double rss = 0.0;
   BaselineRatio ratio(state);
   for (auto _ : state) {
-    FreshUser(fs::temp_directory_path() / "kavelo-startup-bench");
+    UseUser(cold);
     std::unique_ptr<PROCESS_INFORMATION> bare, program;
-    ratio.Baseline([&] { bare = StartShown(display, {g_bareWindow}); });
-    if (bare) End(*bare);
-    ratio.Subject([&] { program = StartShown(display, {g_program, "-nologo"}); });
+    ratio.Baseline([&] { bare = watch.StartPainted({g_bareWindow}); });
+    if (bare) PaintWatch::End(*bare);
+    ratio.Subject([&] { program = watch.StartPainted({g_program, "-nologo"}); });
     if (!bare || !program) {
-      state.SkipWithError("the program did not start");
+      state.SkipWithError("a program did not start or paint its window");
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     rss = ResidentMiB(GetProcessId(program->hProcess));
-    End(*program);
+    PaintWatch::End(*program);
   }
   state.counters["resident_MiB"] = rss;
   ratio.Report("x_bare_gtk");
-  XCloseDisplay(display);
-}
-BENCHMARK(BM_ColdStartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-
-// A bare window made and shown by GTK in this process, until it is mapped.
-void ShowBareWindow() {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-  gtk_widget_show_all(window);
-  while (!gtk_widget_get_mapped(window)) uitest::SettleFor(std::chrono::milliseconds(1));
-  gtk_widget_destroy(window);
-  ui::GtkBackend::Settle();
 }
 
-void BM_WarmStartToShownWindow(benchmark::State& state) {
-  if (!Start()) {
-    state.SkipWithError("no X server");
-    return;
-  }
-  BaselineRatio ratio(state);
-  for (auto _ : state) {
-    FreshUser(fs::temp_directory_path() / "kavelo-startup-bench");
-    ratio.Baseline(ShowBareWindow);
-    std::optional<CLbxWinApp> app;
-    bool started = false;
-    ratio.Subject([&] {
-      app.emplace();
-      const char* argv[] = {g_program.c_str(), "-nologo"};
-      app->SetCommandLine(2, argv);
-      started = app->InitInstance();
-      if (!started) return;
-      GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(app->m_pMainWnd->m_hWnd);
-      while (window != nullptr && !gtk_widget_get_mapped(window)) uitest::RunFor(*app, std::chrono::milliseconds(1));
-    });
-    if (!started) {
-      state.SkipWithError("start-up failed");
-      break;
-    }
-    app->m_pMainWnd->DestroyWindow();
-    app->ExitInstance();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    ui::GtkBackend::Settle();
-  }
-  ratio.Report("x_bare_gtk");
-}
-BENCHMARK(BM_WarmStartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+void BM_ColdStartToPaintedWindow(benchmark::State& state) { StartToPaintedWindow(state, true); }
+void BM_WarmStartToPaintedWindow(benchmark::State& state) { StartToPaintedWindow(state, false); }
+BENCHMARK(BM_ColdStartToPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_WarmStartToPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
