@@ -53,17 +53,24 @@ bool BindFaces() {
   return bound;
 }
 
-void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge, int32_t cores) {
-  if (!BindFaces()) {
-    state.SkipWithError("the face-detection library cannot be loaded");
-    return;
-  }
+// The default automatic correction and sharpening, with noise reduction and
+// enlargement as asked.
+CorrectionOptions Options(int32_t noiseFlag, int32_t enlarge) {
   CorrectionOptions options;
   options.settings = DefaultCorrectionSettings(1);
   options.settings.sceneSelector = 1;
   options.settings.correctionSelector = 0;
   options.settings.noiseFlag = noiseFlag;
   options.enlarge = enlarge;
+  return options;
+}
+
+void Correct(benchmark::State& state, int32_t noiseFlag, int32_t enlarge, int32_t cores) {
+  if (!BindFaces()) {
+    state.SkipWithError("the face-detection library cannot be loaded");
+    return;
+  }
+  const CorrectionOptions options = Options(noiseFlag, enlarge);
   RgbPicture out;
   CorrectionReport report;
   std::string error;
@@ -106,12 +113,7 @@ void CorrectOnCores(benchmark::State& state, int32_t noiseFlag, int32_t enlarge)
     state.SkipWithError("the process may use fewer than four cores");
     return;
   }
-  CorrectionOptions options;
-  options.settings = DefaultCorrectionSettings(1);
-  options.settings.sceneSelector = 1;
-  options.settings.correctionSelector = 0;
-  options.settings.noiseFlag = noiseFlag;
-  options.enlarge = enlarge;
+  const CorrectionOptions options = Options(noiseFlag, enlarge);
   RgbPicture out;
   CorrectionReport report;
   std::string error;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "driver/jobctl/job/tests/JcTestSupport.h"
@@ -18,20 +19,43 @@ namespace {
 
 WORD IgnoreBand(WORD, WORD, BYTE*, DWORD, void*, const ImgRect*) { return kImgOk; }
 
-TEST(JcImagingModuleTest, PixelRecordsWhoseRowsAreShorterThanTheirPixelsAreRefused) {
+// The module loaded and bound by ordinal, as job control binds it.
+struct ImagingModule {
   HMODULE module = LoadLibraryA(KAVELO_IMAGING_MODULE);
-  ASSERT_NE(module, nullptr);
-  auto entry = [&](WORD ordinal) { return GetProcAddress(module, MAKEINTRESOURCEA(ordinal)); };
-  const auto open = reinterpret_cast<ImgOpenFn>(entry(kImgOpen));
-  const auto close = reinterpret_cast<ImgHandleFn>(entry(kImgClose));
-  const auto pageStart = reinterpret_cast<ImgValueFn>(entry(kImgPageStart));
-  const auto pageEnd = reinterpret_cast<ImgHandleFn>(entry(kImgPageEnd));
-  const auto bandStart = reinterpret_cast<ImgValueFn>(entry(kImgBandStart));
-  const auto palette = reinterpret_cast<ImgPaletteFn>(entry(kImgPalette));
-  const auto image = reinterpret_cast<ImgImageFn>(entry(kImgImage));
-  const auto glyph = reinterpret_cast<ImgGlyphFn>(entry(kImgGlyph));
-  const auto pattern = reinterpret_cast<ImgPatternFn>(entry(kImgPattern));
-  ASSERT_TRUE(open && close && pageStart && pageEnd && bandStart && palette && image && glyph && pattern);
+  template <class Fn>
+  Fn Entry(WORD ordinal) const {
+    return module ? reinterpret_cast<Fn>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))) : nullptr;
+  }
+  const ImgOpenFn open = Entry<ImgOpenFn>(kImgOpen);
+  const ImgHandleFn close = Entry<ImgHandleFn>(kImgClose);
+  const ImgValueFn pageStart = Entry<ImgValueFn>(kImgPageStart);
+  const ImgHandleFn pageEnd = Entry<ImgHandleFn>(kImgPageEnd);
+  const ImgHandleFn pageAbandon = Entry<ImgHandleFn>(kImgPageAbandon);
+  const ImgValueFn bandStart = Entry<ImgValueFn>(kImgBandStart);
+  const ImgPaletteFn palette = Entry<ImgPaletteFn>(kImgPalette);
+  const ImgImageFn image = Entry<ImgImageFn>(kImgImage);
+  const ImgGlyphFn glyph = Entry<ImgGlyphFn>(kImgGlyph);
+  const ImgPatternFn pattern = Entry<ImgPatternFn>(kImgPattern);
+  const ImgRectFn rectangle = Entry<ImgRectFn>(kImgRectangle);
+  const ImgValueFn fill = Entry<ImgValueFn>(kImgFill);
+
+  ImagingModule() = default;
+  ImagingModule(const ImagingModule&) = delete;
+  ImagingModule& operator=(const ImagingModule&) = delete;
+  ~ImagingModule() {
+    if (module) FreeLibrary(module);
+  }
+  bool Bound() const {
+    return open && close && pageStart && pageEnd && pageAbandon && bandStart && palette && image && glyph &&
+           pattern && rectangle && fill;
+  }
+};
+
+TEST(JcImagingModuleTest, PixelRecordsWhoseRowsAreShorterThanTheirPixelsAreRefused) {
+  const ImagingModule m;
+  ASSERT_TRUE(m.Bound());
+  const auto [open, close, pageStart, pageEnd, bandStart, palette, image, glyph, pattern] =
+      std::tuple{m.open, m.close, m.pageStart, m.pageEnd, m.bandStart, m.palette, m.image, m.glyph, m.pattern};
 
   const ImgOpenParams params{&IgnoreBand, nullptr, 4, 0x40000, 360, {}};
   const ImgPageSize size{64, 64, kImgUnitRows};
@@ -76,7 +100,6 @@ TEST(JcImagingModuleTest, PixelRecordsWhoseRowsAreShorterThanTheirPixelsAreRefus
   }
   EXPECT_EQ(pageEnd(page), kImgOk);
   close(page);
-  FreeLibrary(module);
 }
 
 // The owner of the band test: the units it was handed, refusing one.
@@ -99,18 +122,10 @@ TEST(JcImagingModuleTest, BandsReachTheOwnerInOrderAndNoneAfterOneItRefused) {
   for (const char* threads : {"0", "1", "2"}) {
     SCOPED_TRACE(threads);
     setenv(kThreads, threads, 1);
-    HMODULE module = LoadLibraryA(KAVELO_IMAGING_MODULE);
-    ASSERT_NE(module, nullptr);
-    auto entry = [&](WORD ordinal) { return GetProcAddress(module, MAKEINTRESOURCEA(ordinal)); };
-    const auto open = reinterpret_cast<ImgOpenFn>(entry(kImgOpen));
-    const auto close = reinterpret_cast<ImgHandleFn>(entry(kImgClose));
-    const auto pageStart = reinterpret_cast<ImgValueFn>(entry(kImgPageStart));
-    const auto pageEnd = reinterpret_cast<ImgHandleFn>(entry(kImgPageEnd));
-    const auto pageAbandon = reinterpret_cast<ImgHandleFn>(entry(kImgPageAbandon));
-    const auto bandStart = reinterpret_cast<ImgValueFn>(entry(kImgBandStart));
-    const auto rectangle = reinterpret_cast<ImgRectFn>(entry(kImgRectangle));
-    const auto fill = reinterpret_cast<ImgValueFn>(entry(kImgFill));
-    ASSERT_TRUE(open && close && pageStart && pageEnd && pageAbandon && bandStart && rectangle && fill);
+    const ImagingModule m;
+    ASSERT_TRUE(m.Bound());
+    const auto [open, close, pageStart, pageEnd, pageAbandon, bandStart, rectangle, fill] =
+        std::tuple{m.open, m.close, m.pageStart, m.pageEnd, m.pageAbandon, m.bandStart, m.rectangle, m.fill};
 
     constexpr LONG kBands = 8;
     BandOwner owner;
@@ -148,7 +163,6 @@ TEST(JcImagingModuleTest, BandsReachTheOwnerInOrderAndNoneAfterOneItRefused) {
     ASSERT_EQ(bandStart(1, page), kImgOk);
     EXPECT_EQ(pageAbandon(page), kImgOk);
     EXPECT_EQ(close(page), kImgOk);
-    FreeLibrary(module);
   }
   if (before) {
     setenv(kThreads, kept.c_str(), 1);
