@@ -85,6 +85,12 @@ fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path
 struct Ran {
   int status = -1;      // the exit status, -1 when it did not run or end
   double peakMiB = 0;   // its peak resident memory
+  std::string error;    // the last line it wrote to its standard error
+
+  // What a benchmark skipped for this run's failure says.
+  std::string Failure(const std::string& program) const {
+    return program + " failed (exit status " + std::to_string(status) + ")" + (error.empty() ? "" : ": " + error);
+  }
 };
 
 // The first `cores` processors of those this process may use; an empty
@@ -110,6 +116,7 @@ cpu_set_t FirstCores(int cores) {
 // peak of a process that a process sharing its memory (a spawn) replaces.
 Ran Run(const std::vector<std::string>& command, const cpu_set_t* cores = nullptr) {
   const std::string peakFile = (Folder() / "peak-kib").string();
+  const std::string errorFile = (Folder() / "stderr").string();
   std::vector<std::string> arguments = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
   arguments.insert(arguments.end(), command.begin(), command.end());
   std::vector<char*> argv;
@@ -118,7 +125,7 @@ Ran Run(const std::vector<std::string>& command, const cpu_set_t* cores = nullpt
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   cpu_set_t own;
   const bool narrowed = cores != nullptr && sched_getaffinity(0, sizeof own, &own) == 0 &&
                         sched_setaffinity(0, sizeof *cores, cores) == 0;
@@ -131,6 +138,10 @@ Ran Run(const std::vector<std::string>& command, const cpu_set_t* cores = nullpt
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return ran;
   ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream errors(errorFile);
+  for (std::string line; std::getline(errors, line);) {
+    if (!line.empty()) ran.error = line;
+  }
   std::ifstream peak(peakFile);
   double kib = 0;
   if (peak >> kib) ran.peakMiB = kib / 1024.0;
@@ -328,8 +339,11 @@ void WholePrint(benchmark::State& state, int parts, int dpiX) {
                                                 "-r" + std::to_string(dpiX) + "x720", "-dcupsColorSpace=19",
                                                 "-dcupsBitsPerColor=8", "-sOutputFile=" + raster, pdf};
   const std::vector<std::string> print = PrintCommand(document);
-  if (Run(ghostscript).status != 0 || Run(print).status != 0) {
-    state.SkipWithError("the warm-up print failed");
+  const Ran warmBaseline = Run(ghostscript), warmSubject = Run(print);
+  if (warmBaseline.status != 0 || warmSubject.status != 0) {
+    const std::string why = warmBaseline.status != 0 ? warmBaseline.Failure("the warm-up of Ghostscript")
+                                                     : warmSubject.Failure("the warm-up of kavelo-print");
+    state.SkipWithError(why.c_str());
     return;
   }
   BaselineRatio ratio(state);
@@ -339,7 +353,8 @@ void WholePrint(benchmark::State& state, int parts, int dpiX) {
     ratio.Baseline([&] { baseline = Run(ghostscript); });
     ratio.Subject([&] { subject = Run(print); });
     if (baseline.status != 0 || subject.status != 0) {
-      state.SkipWithError(baseline.status != 0 ? "Ghostscript failed" : "kavelo-print failed");
+      state.SkipWithError(baseline.status != 0 ? baseline.Failure("Ghostscript").c_str()
+                                               : subject.Failure("kavelo-print").c_str());
       return;
     }
     peaks.push_back(subject.peakMiB);
@@ -380,8 +395,10 @@ void BM_WholePrintOnCores(benchmark::State& state) {
   std::string document, pdf;
   if (!Prepare(state, parts, dpiX, &document, &pdf)) return;
   const std::vector<std::string> print = PrintCommand(document);
-  if (Run(print, &one).status != 0 || Run(print, &four).status != 0) {
-    state.SkipWithError("the warm-up print failed");
+  const Ran warmOne = Run(print, &one), warmFour = Run(print, &four);
+  if (warmOne.status != 0 || warmFour.status != 0) {
+    const std::string why = (warmOne.status != 0 ? warmOne : warmFour).Failure("the warm-up of kavelo-print");
+    state.SkipWithError(why.c_str());
     return;
   }
   BaselineRatio ratio(state);
@@ -390,7 +407,9 @@ void BM_WholePrintOnCores(benchmark::State& state) {
     ratio.Baseline([&] { onOne = Run(print, &one); });
     ratio.Subject([&] { onFour = Run(print, &four); });
     if (onOne.status != 0 || onFour.status != 0) {
-      state.SkipWithError("kavelo-print failed");
+      const std::string why = onOne.status != 0 ? onOne.Failure("kavelo-print on one core")
+                                                : onFour.Failure("kavelo-print on four cores");
+      state.SkipWithError(why.c_str());
       return;
     }
   }
