@@ -25,6 +25,9 @@
 namespace {
 
 constexpr int32_t kMaxTaps = 5;
+// Both kernels read two source columns past the column they make, so at the
+// image's right edge two columns of the upstream line's extension.
+constexpr int32_t kRightReach = 2;
 // Groups made ahead at once; the rings hold a chunk and a window.
 constexpr int32_t kChunkGroups = 64;
 
@@ -118,9 +121,10 @@ void MakeGroups(PceEnlargeStage* e, int32_t first, int32_t end, int32_t passOn) 
   // Window row j of group g is upstream row g + j - above, the first one
   // for the rows above it and the last one delivered for those below.
   const int32_t last = std::min(end - 1 - e->above + e->taps - 1, e->upstreamRows - 1);
-  // At the image's right edge the kernel reads `reach` pixels past the last
-  // column, which the upstream's lines hold as their extension.
-  const uint64_t bytes = 3 * static_cast<uint64_t>(e->upstreamRight - e->upstreamLeft + 1 + e->reach);
+  // The columns the kernel reads, from the first one asked of the upstream
+  // to two past the rectangle's last (at the right edge, the upstream
+  // line's extension).
+  const uint64_t bytes = 3 * static_cast<uint64_t>(e->sourceRight + kRightReach + 1 - e->upstreamLeft);
   while (e->copied <= last) {
     uint8_t* line = nullptr;
     if (e->copied == 0) {
@@ -327,7 +331,7 @@ int32_t Create(PceInstance* instance, void** stage, PceStageOps* cells, int32_t 
     e->groupSlots = kChunkGroups + 1;
     e->sourceSlots = kChunkGroups + e->taps - 1;
     e->outputRowBytes = (uint64_t(e->outputWidth) + 20) * e->outputBytes;
-    e->sourceRowBytes = 3 * (uint64_t(e->width) + e->reach);
+    e->sourceRowBytes = 3 * (uint64_t(e->width) + kRightReach);
     e->groupRing = static_cast<uint8_t*>(PceMemTake(e->outputRowBytes * factor * e->groupSlots, 1));
     e->sourceRing = static_cast<uint8_t*>(PceMemTake(e->sourceRowBytes * e->sourceSlots, 0));
     if (e->groupRing == nullptr || e->sourceRing == nullptr) {
