@@ -9,6 +9,7 @@
 #include "driver/spool/job/SplSpooler.h"
 #include "driver/spool/driverdata/SplStrings.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/system/files/CompanionFile.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
@@ -319,11 +320,8 @@ void SplResolveWatermark(SplJobContext* job) {
   } else if (LoadLE32(entry + 2) != 0) {
     // A built-in text mark's bitmap is the driver's own drawing beside the
     // list: the list only names the file, never the folder to read it from.
-    WString name = SplLoadWide(entry + 442, kPathChars);
-    const std::size_t cut = name.find_last_of(u"/\\");
-    if (cut != WString::npos) name.erase(0, cut + 1);
-    const bool named = !name.empty() && name != u"." && name != u"..";
-    SplStoreWide(settings + sb::kWatermarkName, kPathChars, named ? folder + name : WString());
+    const WString name = CompanionFileName(SplLoadWide(entry + 442, kPathChars));
+    SplStoreWide(settings + sb::kWatermarkName, kPathChars, name.empty() ? WString() : folder + name);
   } else {
     SplStoreWide(settings + sb::kWatermarkName, kPathChars, SplLoadWide(entry + 442, kPathChars));
   }
