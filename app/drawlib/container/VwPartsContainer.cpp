@@ -119,11 +119,15 @@ int CVwPartsContainer::MovePart(CVwParts* part, PartOrder order) {
 int CVwPartsContainer::RemovePart(CVwParts* part, int deletePart) {
   const POSITION pos = FindPart(part);
   if (pos == nullptr) return 0;
+  RemoveListed(pos, part, deletePart);
+  return 1;
+}
+
+void CVwPartsContainer::RemoveListed(POSITION pos, CVwParts* part, int deletePart) {
   Deselect(part);
   m_parts.RemoveAt(pos);
   Forget(part);
   if (deletePart) delete part;
-  return 1;
 }
 
 int CVwPartsContainer::ReplacePart(CVwParts* part, CVwParts* by) {
@@ -340,10 +344,7 @@ void CVwPartsContainer::FixUpLoadedParts() {
     const POSITION at = pos;
     CVwParts* part = AsPart(m_parts.GetNext(pos));
     if (part->ShouldDiscard()) {
-      Deselect(part);
-      m_parts.RemoveAt(at);
-      Forget(part);
-      delete part;
+      RemoveListed(at, part, 1);
       continue;
     }
     if (context.olderProduct) {

@@ -130,6 +130,8 @@ class CVwPartsContainer {
   // Where the part is in the list, walking it only when the part is in
   // it: a part that is not answers at once.
   POSITION FindPart(const CVwParts* part);
+  // Takes the part at `pos` out of the list, the selection and the members.
+  void RemoveListed(POSITION pos, CVwParts* part, int deletePart);
   void Forget(const CVwParts* part) { m_members.erase(part); }
 
   CObList m_parts{10};
