@@ -19,8 +19,10 @@ COLORREF CTextStyleMerger::ColourOf(const TEXTFILL& fill) {
   return kNoStopAtStart;
 }
 
-CTextStyleMerger::CTextStyleMerger(CVwEventDefine* sink, CVwPartsContainer* container)
-    : m_container(container), m_sink(sink) {}
+// The view's event sink is taken as the view hands it over; reading the
+// selected texts' styles needs only the container.
+CTextStyleMerger::CTextStyleMerger(CVwEventDefine* /*sink*/, CVwPartsContainer* container)
+    : m_container(container) {}
 
 void CTextStyleMerger::Reset() { commonFace = commonSize = commonColour = TRUE; }
 

@@ -28,5 +28,4 @@ class CTextStyleMerger {
 
  private:
   CVwPartsContainer* m_container;
-  CVwEventDefine* m_sink;
 };

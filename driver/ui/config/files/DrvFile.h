@@ -53,7 +53,6 @@ class CDrvFile {
   WCHAR m_name[MAX_PATH] = {};
   int m_fd = -1;
   DWORD m_named = 0;
-  SECURITY_ATTRIBUTES* m_security = nullptr;  // always default security
 };
 
 // Text converted between the ANSI code page and UTF-16 in a zero-filled
