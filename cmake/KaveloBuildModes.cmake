@@ -31,6 +31,10 @@ if(KAVELO_SANITIZE)
   # test or a fuzz run cannot pass over it.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Every source compiles with threads on, as those that show windows must:
+  # a precompiled header (cmake/KaveloPrecompiledHeaders.cmake) is only
+  # taken by sources compiled with the language options it was compiled with.
+  add_compile_options(-pthread)
 endif()
 
 if(KAVELO_FUZZ)
@@ -43,6 +47,19 @@ if(KAVELO_FUZZ)
   # Every library gets the coverage instrumentation libFuzzer steers by; the
   # fuzz targets alone link libFuzzer itself (kavelo_fuzz_target).
   add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# In the test build, the sources of the test executables themselves compile
+# without optimisation and without the fuzzing coverage: the code they test
+# keeps both and is checked by the sanitizers as before, while a test source
+# compiles in less than half the time. Test sources were more than half of
+# a fresh build.
+set(KAVELO_TEST_SOURCE_OPTIONS)
+if(KAVELO_SANITIZE)
+  list(APPEND KAVELO_TEST_SOURCE_OPTIONS -O0)
+  if(KAVELO_FUZZ)
+    list(APPEND KAVELO_TEST_SOURCE_OPTIONS -fno-sanitize=fuzzer-no-link)
+  endif()
 endif()
 
 set(KAVELO_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
