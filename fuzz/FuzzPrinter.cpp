@@ -5,7 +5,6 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/registry/Registry.h"
 
 namespace {
 
@@ -23,9 +22,6 @@ FuzzPrinter& FuzzPrinter::Get(const std::string& dataFile) {
 }
 
 FuzzPrinter::FuzzPrinter(const std::string& dataFile) : m_folder(FuzzFolder() / "driver") {
-  // The private machine may hold the printer of an earlier run, whose files
-  // are gone: start from a machine without it.
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
   std::filesystem::create_directories(m_folder);
   WriteDataFile(dataFile.data(), dataFile.size());
   WriteFile(m_folder / "libpravgfx.so", "x", 1);
@@ -52,6 +48,12 @@ FuzzPrinter::FuzzPrinter(const std::string& dataFile) : m_folder(FuzzFolder() / 
 
 void FuzzPrinter::WriteDataFile(const void* data, std::size_t size) const {
   WriteFile(m_folder / "driver.ini", data, size);
+}
+
+void FuzzPrinter::AddModule(const std::string& fileName) const {
+  const std::filesystem::path copy = m_folder / fileName;
+  std::filesystem::copy_file(FuzzModule(fileName), copy, std::filesystem::copy_options::overwrite_existing);
+  FuzzKeepLoaded(copy.string());
 }
 
 void FuzzPrinter::WriteModelFile(const void* data, std::size_t size) const {

@@ -19,6 +19,10 @@ class FuzzPrinter {
   static FuzzPrinter& Get(const std::string& dataFile);
 
   void WriteDataFile(const void* data, std::size_t size) const;
+  // Copies the module of this tree of that file name (FuzzModule) into the
+  // driver's folder, where the driver data file names it, and keeps it
+  // loaded for the run (FuzzKeepLoaded).
+  void AddModule(const std::string& fileName) const;
   void WriteModelFile(const void* data, std::size_t size) const;
   HANDLE Handle() const { return m_printer; }
   // The driver's folder, which holds its data file and modules.

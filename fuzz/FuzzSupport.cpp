@@ -1,47 +1,33 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/system/modules/ModuleSearch.h"
+#include "testing/TestOutput.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-void SetIfUnset(const char* name, const fs::path& value) {
-  if (std::getenv(name) == nullptr) {
-    fs::create_directories(value);
-    setenv(name, value.c_str(), 1);
-  }
-}
-
-}  // namespace
 
 const fs::path& FuzzFolder() {
   static const fs::path folder = [] {
-    // The fuzz targets live in <build>/bin.
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const fs::path output = self.parent_path().parent_path() / "test-output" / self.filename();
-    SetIfUnset("KAVELO_ROOT", output / "home" / "root");
-    SetIfUnset("XDG_CONFIG_HOME", output / "home" / "config");
-    SetIfUnset("XDG_DATA_HOME", output / "home" / "data");
-    SetIfUnset("TMPDIR", output / "tmp");
-    const fs::path own = output / ("run-" + std::to_string(getpid()));
-    fs::create_directories(own);
-    // Gone at a normal end; a crash leaves it to look at. The path is kept
-    // apart from this static, which is destroyed before the handler runs.
-    static const std::string* const removeAtExit = new std::string(own.string());
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(*removeAtExit, ignored);
-    });
+    const fs::path own = testing_support::TestOutputFolder();
+    testing_support::UsePrivateFolders(own);
     return own;
   }();
   return folder;
+}
+
+std::string FuzzModule(const std::string& fileName) {
+  const std::string path = ResolveModulePath(fileName, false);
+  if (path.empty()) {
+    throw std::runtime_error("cannot find the module " + fileName + " beside " + ExecutablePath() +
+                             " or in $KAVELO_MODULE_PATH; set KAVELO_MODULE_PATH to the folder that holds it");
+  }
+  return path;
 }
 
 void FuzzKeepLoaded(const std::string& path) {
@@ -64,10 +50,4 @@ extern "C" const char* __lsan_default_suppressions() {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }();
   return suppressions.c_str();
-}
-
-// Before the first input: the private folders, whatever the target reads.
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  FuzzFolder();
-  return 0;
 }

@@ -21,12 +21,19 @@ void FuzzCatchAll(Read&& read) {
   }
 }
 
-// This process's own folder, <build>/test-output/<target>/run-<pid>, made on
-// first use. The first call also points KAVELO_ROOT, the XDG folders and
-// $TMPDIR into <build>/test-output/<target>/ when they are not set (a run
-// by hand), so that nothing a target does reaches the build's machine, the
-// user's settings or /tmp.
+// This process's own folder, made on first use in $TMPDIR (else /tmp) and
+// removed when the run ends (a crash leaves it to look at). The first call
+// also points KAVELO_ROOT, the XDG folders and $TMPDIR into it, so that
+// nothing a target does reaches a machine or settings of the build or of
+// the user, wherever the target is run from.
 const std::filesystem::path& FuzzFolder();
+
+// The path of a module of this tree that the target loads, found by its
+// file name as the program finds modules: beside the executable, then in
+// the folders of $KAVELO_MODULE_PATH. Throws when it is in neither, so that
+// a copy of a target run elsewhere stops at once instead of fuzzing a
+// reader that cannot load what it decodes with.
+std::string FuzzModule(const std::string& fileName);
 
 // Keeps the module at `path` loaded until the process ends. A module built
 // in this tree carries coverage counters that libFuzzer clears before every

@@ -44,9 +44,7 @@ const std::string& UserSettingsPath() {
   static const std::string path = [] {
     const FuzzPrinter& printer = FuzzPrinter::Get(kDataFile);
     // The registry utility the driver keeps its data folder with.
-    const std::filesystem::path utility = printer.Folder() / "libpravreg.so";
-    std::filesystem::copy_file(KAVELO_REGISTRY_UTILITY, utility, std::filesystem::copy_options::overwrite_existing);
-    FuzzKeepLoaded(utility.string());
+    printer.AddModule("libpravreg.so");
     std::string error;
     const std::vector<std::uint8_t> model = BuildModelCapFile(kModel, &error);
     if (model.empty()) throw std::runtime_error("fuzz model: " + error);

@@ -42,9 +42,8 @@ constexpr char kModel[] =
 const std::string& WatermarkListPath() {
   static const std::string path = [] {
     const FuzzPrinter& printer = FuzzPrinter::Get(kDataFile);
-    const std::filesystem::path utility = printer.Folder() / "libpravreg.so";
-    std::filesystem::copy_file(KAVELO_REGISTRY_UTILITY, utility, std::filesystem::copy_options::overwrite_existing);
-    FuzzKeepLoaded(utility.string());
+    // The registry utility the driver keeps its data folder with.
+    printer.AddModule("libpravreg.so");
     std::filesystem::copy_file(KAVELO_WATERMARK_RESOURCES, printer.Folder() / "res1.bin",
                                std::filesystem::copy_options::overwrite_existing);
     std::string error;

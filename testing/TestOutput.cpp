@@ -28,15 +28,23 @@ fs::path ExecutableOutputFolder() {
   return self.parent_path().parent_path() / "test-output" / self.filename();
 }
 
-fs::path MakeRunFolder() {
-  const fs::path base = ExecutableOutputFolder();
+// A new folder named `prefix` and six characters of its own in `base`.
+fs::path MakeFolderIn(const fs::path& base, const std::string& prefix) {
   fs::create_directories(base);
-  std::string pattern = (base / "run-XXXXXX").string();
+  std::string pattern = (base / (prefix + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror(("cannot make the run's folder in " + base.string()).c_str());
     std::abort();
   }
   return pattern;
+}
+
+fs::path MakeRunFolder() { return MakeFolderIn(ExecutableOutputFolder(), "run-"); }
+
+// The temporary folder of the system: $TMPDIR, else /tmp.
+fs::path TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && folder[0] != '\0' ? fs::path(folder) : fs::path("/tmp");
 }
 
 void PointInto(const char* variable, const fs::path& folder) {
@@ -47,6 +55,13 @@ void PointInto(const char* variable, const fs::path& folder) {
 fs::path& RunFolder() {
   static fs::path folder;
   return folder;
+}
+
+// Whether the folder of a process that is no test executable stays when it
+// ends.
+bool& KeepOwnFolder() {
+  static bool keep = std::getenv("KAVELO_KEEP_TEST_OUTPUT") != nullptr;
+  return keep;
 }
 
 }  // namespace
@@ -61,31 +76,43 @@ fs::path PrepareTestRun() {
   }
   folder = MakeRunFolder();
   setenv(kRunVariable, folder.c_str(), 1);
+  UsePrivateFolders(folder);
+  return folder;
+}
+
+void UsePrivateFolders(const fs::path& folder) {
   PointInto("KAVELO_ROOT", folder / "home" / "root");
   PointInto("XDG_CONFIG_HOME", folder / "home" / "config");
   PointInto("XDG_DATA_HOME", folder / "home" / "data");
   // The program's temporary files (GetTempPath); a $TMPDIR that does not
   // exist would send them to /tmp.
   PointInto("TMPDIR", folder / "tmp");
-  return folder;
 }
 
 fs::path TestOutputFolder() {
   fs::path& folder = RunFolder();
   if (folder.empty()) {
-    // No test executable: the folder is this process's alone, and its
-    // environment is left as it is.
-    folder = MakeRunFolder();
+    // No test executable: the folder is this process's alone, in the
+    // temporary folder (a benchmark or fuzz target may be a copy run far
+    // from any build), and its environment is left as it is.
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    folder = MakeFolderIn(TemporaryFolder(), self.filename().string() + "-");
     // Kept apart from the static, which may be gone when the handler runs.
     static const std::string* const removeAtExit = new std::string(folder.string());
     std::atexit([] {
       std::error_code ignored;
-      if (std::getenv("KAVELO_KEEP_TEST_OUTPUT") == nullptr) fs::remove_all(*removeAtExit, ignored);
+      if (KeepOwnFolder()) {
+        std::fprintf(stderr, "The output of this run stays in %s\n", removeAtExit->c_str());
+      } else {
+        fs::remove_all(*removeAtExit, ignored);
+      }
     });
   }
   fs::create_directories(folder);
   return folder;
 }
+
+void KeepTestOutputFolder() { KeepOwnFolder() = true; }
 
 std::string TestOutputPath(std::string_view name) { return (TestOutputFolder() / name).string(); }
 

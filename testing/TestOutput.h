@@ -19,9 +19,13 @@
 namespace testing_support {
 
 // This run's output folder. In a program that is no test executable (a
-// benchmark or fuzz target using a test helper) a folder of the process's
-// own, removed when it ends.
+// benchmark or fuzz target) a folder of the process's own in $TMPDIR (else
+// /tmp), removed when it ends unless KAVELO_KEEP_TEST_OUTPUT is set.
 std::filesystem::path TestOutputFolder();
+
+// In a program that is no test executable: its folder stays when it ends,
+// and its path is printed then (a benchmark that failed keeps what it made).
+void KeepTestOutputFolder();
 
 // A file name inside that folder, as a string for the APIs that take one.
 std::string TestOutputPath(std::string_view name);
@@ -52,5 +56,11 @@ class ScratchFolder {
 // $TMPDIR into it, unless a test of the same run started this process.
 // Answers the folder when this process made it, else an empty path.
 std::filesystem::path PrepareTestRun();
+
+// Points the machine root (KAVELO_ROOT), the XDG folders and $TMPDIR at
+// folders made in `folder` (home/root, home/config, home/data, tmp), so
+// that this process and those it starts reach no other machine, settings
+// or temporary files.
+void UsePrivateFolders(const std::filesystem::path& folder);
 
 }  // namespace testing_support

@@ -35,6 +35,7 @@
 #include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/processes/Process.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -46,7 +47,8 @@ std::unique_ptr<uitest::XvfbServer> g_server;
 std::string g_program;
 std::string g_bareWindow;
 
-fs::path UserFolder() { return fs::temp_directory_path() / "kavelo-startup-bench"; }
+// In the run's own temporary folder, which goes when it ends.
+fs::path UserFolder() { return testing_support::TestOutputFolder() / "user"; }
 
 // Per-user folders, emptied when `fresh`.
 void UseUser(bool fresh) {

@@ -40,6 +40,7 @@
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/backend/WindowSurfaces.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -48,11 +49,10 @@ namespace {
 constexpr int kParts = 100;
 constexpr int kDragged = 50;
 
-// Fresh per-user folders under the build's output, so settings of earlier
-// runs do not change the view.
+// Fresh per-user folders in the run's own temporary folder, so settings
+// of earlier runs do not change the view.
 void FreshUser() {
-  const char* build = std::getenv("KAVELO_BINARY_DIR");
-  const fs::path base = fs::absolute(fs::path(build != nullptr ? build : ".") / "test-output" / "view-bench");
+  const fs::path base = testing_support::TestOutputFolder() / "user";
   fs::remove_all(base);
   for (const char* sub : {"config", "data", "runtime", "root"}) fs::create_directories(base / sub);
   chmod((base / "runtime").c_str(), 0700);

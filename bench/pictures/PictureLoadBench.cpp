@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "app/document/application/LbxApp.h"
@@ -19,6 +18,7 @@
 #include "bench/support/JpegFiles.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
+#include "testing/TestOutput.h"
 
 
 namespace {
@@ -28,7 +28,8 @@ constexpr int kHeight = 4000;
 
 const std::string& TestJpeg() {
   static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() / "kavelo-bench-24mp.jpg").string();
+    // In the run's own temporary folder, which goes when it ends.
+    const std::string file = testing_support::TestOutputPath("photo-24mp.jpg");
     WriteJpeg(file, kWidth, kHeight, [](int y, JSAMPLE* row) {
       for (int x = 0; x < kWidth; ++x) {
         row[3 * x] = static_cast<JSAMPLE>(x * 255 / kWidth);

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "bench/support/JpegFiles.h"
+#include "platform/gdi/api/Gdi.h"
 
 namespace {
 
@@ -47,18 +48,26 @@ void AddRegion(cairo_t* cr, const Region& region) {
 
 }  // namespace
 
-CairoPdfDevice::CairoPdfDevice(const std::string& path, int width, int height, int dpiX, int dpiY) {
-  m_caps = DeviceCaps::Display(width, height, dpiX);
+CairoPdfDevice::CairoPdfDevice(const std::string& path, HDC printer) {
+  const auto caps = [printer](int index) { return GetDeviceCaps(printer, index); };
+  const int dpiX = caps(LOGPIXELSX), dpiY = caps(LOGPIXELSY);
+  m_caps = DeviceCaps::Display(caps(HORZRES), caps(VERTRES), dpiX);
   m_caps.logPixelsY = dpiY;
-  m_caps.vertSizeMm = static_cast<int>((height * 254L + dpiY * 5L) / (dpiY * 10L));
+  m_caps.horzSizeMm = caps(HORZSIZE);
+  m_caps.vertSizeMm = caps(VERTSIZE);
   m_caps.technology = DT_RASPRINTER;
-  m_caps.physicalWidth = width;
-  m_caps.physicalHeight = height;
+  m_caps.physicalWidth = caps(PHYSICALWIDTH);
+  m_caps.physicalHeight = caps(PHYSICALHEIGHT);
+  m_caps.physicalOffsetX = caps(PHYSICALOFFSETX);
+  m_caps.physicalOffsetY = caps(PHYSICALOFFSETY);
   m_caps.printing = true;
   m_caps.rasterCaps |= RC_BANDING;
-  m_surface = cairo_pdf_surface_create(path.c_str(), width * 72.0 / dpiX, height * 72.0 / dpiY);
+  m_surface = cairo_pdf_surface_create(path.c_str(), m_caps.physicalWidth * 72.0 / dpiX,
+                                       m_caps.physicalHeight * 72.0 / dpiY);
   m_cr = cairo_create(m_surface);
   cairo_scale(m_cr, 72.0 / dpiX, 72.0 / dpiY);
+  // The device's pixels are those of the printable area.
+  cairo_translate(m_cr, m_caps.physicalOffsetX, m_caps.physicalOffsetY);
 }
 
 CairoPdfDevice::~CairoPdfDevice() {

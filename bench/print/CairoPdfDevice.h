@@ -26,8 +26,11 @@ typedef struct _cairo_surface cairo_surface_t;
 
 class CairoPdfDevice : public DcDevice {
  public:
-  // A page of width x height pixels at dpiX x dpiY, written to path.
-  CairoPdfDevice(const std::string& path, int width, int height, int dpiX, int dpiY);
+  // The page of a printer context, written to path: the PDF page is the
+  // printer's whole sheet, and the device has the printer's capabilities,
+  // so that a label is drawn where and as the printer draws it, and a
+  // raster engine prints the same sheet from the PDF.
+  CairoPdfDevice(const std::string& path, HDC printer);
   ~CairoPdfDevice() override;
   CairoPdfDevice(const CairoPdfDevice&) = delete;
   CairoPdfDevice& operator=(const CairoPdfDevice&) = delete;

@@ -3,26 +3,30 @@
 // (the printer context, the graphics driver, the spooler hook, job control
 // and the output library writing PWG Raster into the port file), against
 // Ghostscript turning the same label, exported as PDF, into PWG Raster of
-// the same kind (8-bit sRGB) at the same resolution, both run as programs
-// in the same iterations. The PDF is the label's own drawing for a printer
-// of that resolution, made into cairo's vector drawing (CairoPdfDevice);
-// the photograph label's PDF carries the JPEG file itself, so that both
-// sides decode it.
+// the same kind (8-bit sRGB) of the same sheet at the same resolution, both
+// run as programs in the same iterations. kavelo-print prints with the
+// settings of the label's kind and the quality a row names, as the designer
+// does; the PDF is the label's own drawing for a printer context of those
+// same settings, made into cairo's vector drawing on a page of the whole
+// sheet (CairoPdfDevice); the photograph label's PDF carries the JPEG file
+// itself, so that both sides decode it.
 // Labels: 10, 100 and 1000 parts (figures with solid fills and outlines,
 // lines, and a text every tenth part), and a 12-megapixel photograph over
-// the disc; at 720 dpi and at the fine mode's 1440 x 720 dpi; and labels of
-// 10000 and 30000 parts at 720 dpi, for the memory a print holds.
+// the disc; at 720 dpi and in the fine quality at 1440 x 720 dpi; and
+// labels of 10000 and 30000 parts at 720 dpi, for the memory a print holds.
 //
-// Each benchmark runs one pair untimed first (page cache, font caches),
-// then at least five pairs; its figures are medians of the pairs: the time
-// ratio to Ghostscript, and the peak resident memory of each program with
-// its ratio. BM_WholePrintOnCores prints the same label on one core and on
+// Each benchmark runs one pair untimed first (page cache, font caches) and
+// reads the page header of each program's output: a row whose two pages
+// differ in resolution or size, or whose print is not at the row's
+// resolution, fails, and a row that passes names its page. Then at least
+// five pairs; its figures are medians of the pairs: the time ratio to
+// Ghostscript, and the peak resident memory of each program with its
+// ratio. BM_WholePrintOnCores prints the same label on one core and on
 // four in each iteration and gives the ratio of the two times.
 //
-// The printer is installed afresh in a machine of the benchmark's own
-// (KAVELO_ROOT under its temporary folder, one per resolution), whose
-// stored settings ask for the resolution; the build's own machine is left
-// alone.
+// Everything a run makes (the printer installed in a machine of its own,
+// the labels, their PDFs and the outputs) is in a temporary folder of the
+// run's own, removed at the end; a row that fails keeps it to look at.
 
 #include <benchmark/benchmark.h>
 
@@ -50,17 +54,18 @@
 #include "app/drawlib/parts/VwLineParts.h"
 #include "app/text/disclabel/RodurevTextParts.h"
 #include "bench/print/CairoPdfDevice.h"
+#include "bench/print/PwgPage.h"
 #include "bench/support/BaselineRatio.h"
 #include "bench/support/JpegFiles.h"
 #include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/gdi/api/Gdi.h"
-#include "platform/print/DevMode.h"
 #include "platform/print/dc/PrinterDevice.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/registry/Registry.h"
-#include "driver/ui/settings/DevModeFields.h"
+#include "testing/TestOutput.h"
 #include "tools/labelkit/LabelKit.h"
 #include "tools/print/DocumentLabel.h"
+#include "tools/print/LabelPrinterSettings.h"
 
 extern char** environ;
 
@@ -72,12 +77,14 @@ constexpr int kPhotoWidth = 4000;
 constexpr int kPhotoHeight = 3000;
 
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const fs::path f = fs::temp_directory_path() / "kavelo-whole-print-bench";
-    fs::create_directories(f);
-    return f;
-  }();
+  static const fs::path folder = testing_support::TestOutputFolder();
   return folder;
+}
+
+// Skips the benchmark with the reason, and keeps the run's folder.
+void Fail(benchmark::State& state, const std::string& why) {
+  testing_support::KeepTestOutputFolder();
+  state.SkipWithError(why.c_str());
 }
 
 fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
@@ -150,67 +157,38 @@ Ran Run(const std::vector<std::string>& command, const cpu_set_t* cores = nullpt
 
 constexpr char16_t kPrinter[] = u"Ondix DiscJet D1";
 
-// The printer's stored settings changed to print at dpiX x dpiY: the
-// resolutions and the page's extents in dots.
-bool SetPrinterResolution(int dpiX, int dpiY) {
+constexpr int kDpiY = 720;
+
+// The quality a row prints in: the one at 1440 x 720 dpi for a row of 1440,
+// the one at 720 x 720 otherwise.
+std::string QualityAt(int dpiX) { return dpiX == 1440 ? "Fine" : "Standard"; }
+
+// Points this process and the programs it starts at a machine and user
+// folders of the run's own, with the test printer installed; false when it
+// cannot be made.
+bool UsePrivateMachine() {
+  static const bool made = [] {
+    testing_support::UsePrivateFolders(Folder());
+    RegistryCloseHives();
+    return Run({(ProgramFolder() / "kavelo-printer-setup").string(), KAVELO_DRIVER_DATA_DIR}).status == 0;
+  }();
+  return made;
+}
+
+// The file the printer's port writes to; empty when it cannot be read.
+std::string PortFile() {
   HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &access)) return false;
+  if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, nullptr)) return {};
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);
-  bool set = needed != 0 && GetPrinterW(printer, 2, buffer.data(), needed, &needed);
-  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-  if (set && info->pDevMode != nullptr) {
-    std::vector<BYTE> devMode = DevModeBytes(info->pDevMode);
-    CDevModeFields fields(devMode.data());
-    SIZE old{};
-    fields.GetResolution(&old);
-    if (old.cx > 0 && old.cy > 0) {
-      const auto scale = [&](SIZE extent) {
-        return SIZE{extent.cx * dpiX / old.cx, extent.cy * dpiY / old.cy};
-      };
-      SIZE extent{};
-      fields.GetAreaExtent(&extent);
-      extent = scale(extent);
-      fields.SetAreaExtent(&extent);
-      fields.GetAreaExtent2(&extent);
-      extent = scale(extent);
-      fields.SetAreaExtent2(&extent);
-    }
-    // The fine quality is the mode of 1440 x 720 dpi; the others print at 720.
-    if (dpiX > dpiY) fields.SetQualityCode(3);
-    fields.SetPrintQuality(dpiX);
-    fields.SetYResolution(dpiY);
-    fields.SetResolution(dpiX, dpiY);
-    const SIZE base{dpiX, dpiY};
-    fields.SetBaseResolution(&base);
-    info->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
-    set = SetPrinterW(printer, 2, buffer.data(), 0);
-  } else {
-    set = false;
+  std::string port;
+  if (needed != 0 && GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+    const LPWSTR name = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pPortName;
+    if (name != nullptr) port = Utf16ToUtf8(name);
   }
   ClosePrinter(printer);
-  return set;
-}
-
-// Points this process and the programs it starts at a machine of its own
-// with the test printer set to dpiX x dpiY; false when it cannot be made.
-// The machine is made anew once per run: the printer's installation copies
-// the driver's modules, and a machine kept from an earlier run would time
-// the modules of an earlier build.
-bool UsePrivateMachine(int dpiX, int dpiY) {
-  static std::set<fs::path> made;
-  const fs::path root = Folder() / ("machine-" + std::to_string(dpiX) + "x" + std::to_string(dpiY));
-  const bool fresh = made.insert(root).second;
-  std::error_code ignored;
-  if (fresh) fs::remove_all(root, ignored);
-  fs::create_directories(root);
-  setenv("KAVELO_ROOT", root.c_str(), 1);
-  RegistryCloseHives();
-  if (!fresh) return true;
-  return Run({(ProgramFolder() / "kavelo-printer-setup").string(), KAVELO_DRIVER_DATA_DIR}).status == 0 &&
-         SetPrinterResolution(dpiX, dpiY);
+  return port;
 }
 
 void AddParts(CVwPartsContainer* label, int parts) {
@@ -279,73 +257,107 @@ std::string LabelDocument(int parts) {
   return made ? path.string() : std::string();
 }
 
-// The printable page of the printer as it prints now, in dots.
-SIZE PrinterPage() {
-  HDC printer = CreatePrinterDC(kPrinter, nullptr);
-  if (printer == nullptr) return {};
-  const SIZE page{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
-  DeleteDC(printer);
-  return page;
-}
-
-// The label drawn for a printer of dpiX x dpiY onto a PDF page of the
-// printer's printable page, where the printer draws it; the photograph
-// label's picture as its JPEG file.
-std::string LabelPdf(const std::string& document, int dpiX, int dpiY, bool photograph) {
-  const std::string pdf = fs::path(document).replace_extension("").string() + "-" + std::to_string(dpiX) + "x" +
-                          std::to_string(dpiY) + ".pdf";
+// The label drawn onto a PDF page of the sheet kavelo-print prints it on,
+// for a printer context of the settings it prints with (the label kind's,
+// in `quality`); the photograph label's picture as its JPEG file.
+std::string LabelPdf(const std::string& document, const std::string& quality, bool photograph, std::string* error) {
+  const std::string pdf = fs::path(document).replace_extension("").string() + "-" + quality + ".pdf";
   CDocumentLabel label;
-  std::string error;
-  if (!label.Open(document, &error)) return {};
-  const SIZE printable = PrinterPage();
-  if (printable.cx <= 0 || printable.cy <= 0) return {};
-  auto device = std::make_unique<CairoPdfDevice>(pdf, printable.cx, printable.cy, dpiX, dpiY);
+  if (!label.Open(document, error)) return {};
+  CLabelPrinterSettings settings;
+  std::vector<BYTE> devMode;
+  if (!settings.Open(kPrinter, label.LabelKind(), &label.Document(), error) ||
+      !settings.SelectQuality(quality, error) || !settings.DevMode(&devMode, error)) {
+    return {};
+  }
+  HDC printer = CreatePrinterDC(kPrinter, reinterpret_cast<const DEVMODEW*>(devMode.data()));
+  if (printer == nullptr) {
+    *error = "the printer context could not be made";
+    return {};
+  }
+  auto device = std::make_unique<CairoPdfDevice>(pdf, printer);
+  DeleteDC(printer);
   CairoPdfDevice* page = device.get();
-  if (photograph && !page->UsePhotograph(PhotoFile())) return {};
+  if (photograph && !page->UsePhotograph(PhotoFile())) {
+    *error = "cannot read " + PhotoFile();
+    return {};
+  }
   HDC dc = CreateDeviceDC(std::move(device));
-  const bool drawn = label.Draw(dc, 1, &error);
+  const bool drawn = label.Draw(dc, 1, error);
   page->EndPage();
   const bool written = page->EndDoc() == 1;
   DeleteDC(dc);
+  if (drawn && !written) *error = "cannot write " + pdf;
   return drawn && written ? pdf : std::string();
 }
 
-// The label document and its PDF for a print at dpiX x 720 dpi, made
-// once; false (with the benchmark skipped) when they cannot be made.
-bool Prepare(benchmark::State& state, int parts, int dpiX, std::string* document, std::string* pdf) {
-  constexpr int dpiY = 720;
-  if (!UsePrivateMachine(dpiX, dpiY)) {
-    state.SkipWithError("the printer could not be installed at the resolution");
+// The label document (made once) and its PDF for a print in `quality`;
+// false (with the benchmark failed) when they cannot be made.
+bool Prepare(benchmark::State& state, int parts, const std::string& quality, std::string* document,
+             std::string* pdf) {
+  if (!UsePrivateMachine()) {
+    Fail(state, "the printer could not be installed");
     return false;
   }
   *document = LabelDocument(parts);
-  *pdf = document->empty() ? std::string() : LabelPdf(*document, dpiX, dpiY, parts == 0);
+  std::string error = "the label could not be made";
+  *pdf = document->empty() ? std::string() : LabelPdf(*document, quality, parts == 0, &error);
   if (pdf->empty()) {
-    state.SkipWithError("the label or its PDF could not be made");
+    Fail(state, "the label's PDF could not be made: " + error);
     return false;
   }
   return true;
 }
 
-std::vector<std::string> PrintCommand(const std::string& document) {
-  return {(ProgramFolder() / "kavelo-print").string(), "--printer", "Ondix DiscJet D1", document};
+// The page kavelo-print wrote last, which must be at dpiX x 720 dpi; false
+// (with the benchmark failed) when it is not.
+bool PrintedPage(benchmark::State& state, int dpiX, PwgPage* page) {
+  std::string error;
+  if (!ReadPwgPage(PortFile(), page, &error)) {
+    Fail(state, "kavelo-print's output: " + error);
+    return false;
+  }
+  if (page->dpiX != static_cast<unsigned>(dpiX) || page->dpiY != kDpiY) {
+    Fail(state, "kavelo-print printed " + page->Describe() + ", not at " + std::to_string(dpiX) + " x " +
+                    std::to_string(kDpiY) + " dpi");
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> PrintCommand(const std::string& document, const std::string& quality) {
+  return {(ProgramFolder() / "kavelo-print").string(), "--printer", "Ondix DiscJet D1", "--quality", quality, document};
 }
 
 void WholePrint(benchmark::State& state, int parts, int dpiX) {
+  const std::string quality = QualityAt(dpiX);
   std::string document, pdf;
-  if (!Prepare(state, parts, dpiX, &document, &pdf)) return;
+  if (!Prepare(state, parts, quality, &document, &pdf)) return;
   const std::string raster = (Folder() / "ghostscript.pwg").string();
   const std::vector<std::string> ghostscript = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster",
-                                                "-r" + std::to_string(dpiX) + "x720", "-dcupsColorSpace=19",
-                                                "-dcupsBitsPerColor=8", "-sOutputFile=" + raster, pdf};
-  const std::vector<std::string> print = PrintCommand(document);
+                                                "-r" + std::to_string(dpiX) + "x" + std::to_string(kDpiY),
+                                                "-dcupsColorSpace=19", "-dcupsBitsPerColor=8",
+                                                "-sOutputFile=" + raster, pdf};
+  const std::vector<std::string> print = PrintCommand(document, quality);
   const Ran warmBaseline = Run(ghostscript), warmSubject = Run(print);
   if (warmBaseline.status != 0 || warmSubject.status != 0) {
-    const std::string why = warmBaseline.status != 0 ? warmBaseline.Failure("the warm-up of Ghostscript")
-                                                     : warmSubject.Failure("the warm-up of kavelo-print");
-    state.SkipWithError(why.c_str());
+    Fail(state, warmBaseline.status != 0 ? warmBaseline.Failure("the warm-up of Ghostscript")
+                                         : warmSubject.Failure("the warm-up of kavelo-print"));
     return;
   }
+  PwgPage printed, baselinePage;
+  std::string error;
+  if (!PrintedPage(state, dpiX, &printed)) return;
+  if (!ReadPwgPage(raster, &baselinePage, &error)) {
+    Fail(state, "Ghostscript's output: " + error);
+    return;
+  }
+  if (!printed.SameAs(baselinePage)) {
+    Fail(state, "the pages differ: kavelo-print wrote " + printed.Describe() + ", Ghostscript " +
+                    baselinePage.Describe());
+    return;
+  }
+  state.SetLabel("kavelo-print " + printed.Describe() + "; gs " + baselinePage.Describe());
   BaselineRatio ratio(state);
   std::vector<double> peaks, baselinePeaks, peakRatios;
   for (auto _ : state) {
@@ -353,8 +365,7 @@ void WholePrint(benchmark::State& state, int parts, int dpiX) {
     ratio.Baseline([&] { baseline = Run(ghostscript); });
     ratio.Subject([&] { subject = Run(print); });
     if (baseline.status != 0 || subject.status != 0) {
-      state.SkipWithError(baseline.status != 0 ? baseline.Failure("Ghostscript").c_str()
-                                               : subject.Failure("kavelo-print").c_str());
+      Fail(state, baseline.status != 0 ? baseline.Failure("Ghostscript") : subject.Failure("kavelo-print"));
       return;
     }
     peaks.push_back(subject.peakMiB);
@@ -367,7 +378,8 @@ void WholePrint(benchmark::State& state, int parts, int dpiX) {
   state.counters["x_ghostscript_memory"] = BaselineRatio::Median(peakRatios);
 }
 
-// Arguments: parts (0: the photograph label) and the horizontal resolution.
+// Arguments: parts (0: the photograph label) and the horizontal resolution
+// (QualityAt).
 void BM_WholePrint(benchmark::State& state) {
   WholePrint(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
@@ -389,27 +401,29 @@ void BM_WholePrintOnCores(benchmark::State& state) {
   const int dpiX = static_cast<int>(state.range(1));
   const cpu_set_t one = FirstCores(1), four = FirstCores(4);
   if (CPU_COUNT(&four) < 4) {
-    state.SkipWithError("the process may use fewer than four processors");
+    Fail(state, "the process may use fewer than four processors");
     return;
   }
+  const std::string quality = QualityAt(dpiX);
   std::string document, pdf;
-  if (!Prepare(state, parts, dpiX, &document, &pdf)) return;
-  const std::vector<std::string> print = PrintCommand(document);
+  if (!Prepare(state, parts, quality, &document, &pdf)) return;
+  const std::vector<std::string> print = PrintCommand(document, quality);
   const Ran warmOne = Run(print, &one), warmFour = Run(print, &four);
   if (warmOne.status != 0 || warmFour.status != 0) {
-    const std::string why = (warmOne.status != 0 ? warmOne : warmFour).Failure("the warm-up of kavelo-print");
-    state.SkipWithError(why.c_str());
+    Fail(state, (warmOne.status != 0 ? warmOne : warmFour).Failure("the warm-up of kavelo-print"));
     return;
   }
+  PwgPage printed;
+  if (!PrintedPage(state, dpiX, &printed)) return;
+  state.SetLabel("kavelo-print " + printed.Describe());
   BaselineRatio ratio(state);
   for (auto _ : state) {
     Ran onOne, onFour;
     ratio.Baseline([&] { onOne = Run(print, &one); });
     ratio.Subject([&] { onFour = Run(print, &four); });
     if (onOne.status != 0 || onFour.status != 0) {
-      const std::string why = onOne.status != 0 ? onOne.Failure("kavelo-print on one core")
-                                                : onFour.Failure("kavelo-print on four cores");
-      state.SkipWithError(why.c_str());
+      Fail(state, onOne.status != 0 ? onOne.Failure("kavelo-print on one core")
+                                    : onFour.Failure("kavelo-print on four cores"));
       return;
     }
   }

@@ -14,8 +14,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,8 +22,7 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/print/dc/PrinterDevice.h"
 #include "platform/print/WinSpool.h"
-
-namespace fs = std::filesystem;
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -37,17 +34,6 @@ long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
-}
-
-// The tests' machine wants its folders; a benchmark run by hand has none.
-void UseBenchFolders() {
-  const std::string home = std::string(KAVELO_BINARY_DIR) + "/bench-home/spool";
-  for (const auto& [name, folder] : {std::pair{"KAVELO_ROOT", "/root"}, std::pair{"XDG_CONFIG_HOME", "/config"},
-                                     std::pair{"XDG_DATA_HOME", "/data"}}) {
-    fs::create_directories(home + folder);
-    setenv(name, (home + folder).c_str(), 1);
-  }
-  setenv("KAVELO_BINARY_DIR", KAVELO_BINARY_DIR, 0);
 }
 
 // The driver's DEVMODE of an A4 page at 1440 dpi.
@@ -109,7 +95,8 @@ double WriteSeconds(std::size_t bytes, const std::string& path) {
 }
 
 void BM_TenDiscLabelsThroughTheHook(benchmark::State& state) {
-  UseBenchFolders();
+  // The tests' machine wants its folders: the run's own, which go when it ends.
+  testing_support::UsePrivateFolders(testing_support::TestOutputFolder());
   std::vector<BYTE> photo(static_cast<std::size_t>(kPhoto) * kPhoto * 3);
   for (int y = 0; y < kPhoto; ++y) {
     for (int x = 0; x < kPhoto; ++x) {
