@@ -164,12 +164,15 @@ CLbxDoc* CLbxWinApp::ActiveDocument() const {
 CMainFrame* CLbxWinApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 BOOL CLbxWinApp::InitInstance() {
+  // The command line is read once, before the program changes to its own
+  // folder: a file named relative to the folder it was started in is found
+  // there.
+  CLbxCommandLineInfo info;
+  ParseCommandLine(info);
   // One program per user: a later start brings the first one forward and
   // hands it the file it was given.
-  CLbxCommandLineInfo given;
-  ParseCommandLine(given);
   std::vector<std::string> files;
-  if (!given.m_strFileName.IsEmpty()) files.emplace_back(given.m_strFileName.str());
+  if (!info.m_strFileName.IsEmpty()) files.emplace_back(info.m_strFileName.str());
   switch (m_instance.Claim(kInstanceName, files)) {
     case CSingleInstance::Outcome::kFirst:
       break;
@@ -180,9 +183,7 @@ BOOL CLbxWinApp::InitInstance() {
       return FALSE;
   }
 
-  CCommandLineInfo plain;
-  ParseCommandLine(plain);
-  CSplashWnd::EnableSplashScreen(plain.m_bShowSplash);
+  CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
   UpdatePrinterMetrics(m_strPrinterName.IsEmpty());
   // The text sheet's text box needs the rich-edit library; the program does
   // not start without it.
@@ -243,8 +244,6 @@ BOOL CLbxWinApp::InitInstance() {
   EnableShellOpen();
   RegisterShellFileTypes(TRUE);
 
-  CLbxCommandLineInfo info;
-  ParseCommandLine(info);
   if (info.m_nShellCommand == CCommandLineInfo::FileNew) {
     m_nCommandAfterSplash = ID_NEW_AFTER_SPLASH;
   } else if (info.m_nShellCommand != CCommandLineInfo::FileOpen) {

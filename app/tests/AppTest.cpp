@@ -800,6 +800,40 @@ TEST_F(AppTest, ASecondStartHandsItsFileToTheRunningDesigner) {
   EXPECT_EQ(first.app.ActiveDocument()->GetPathName(), CString(path.c_str()));
 }
 
+// A file named relative to the folder the program is started in is that
+// folder's file, at a first start and when a later start hands it over,
+// although the program changes to its own folder while it starts.
+TEST_F(AppTest, AFileNamedRelativeToTheStartingFolderIsThatFoldersFile) {
+  const fs::path folder = Scratch("relative");
+  SaveLabel(folder / "saved.kv4");
+  SaveLabel(folder / "handed.kv4");
+  const fs::path started = fs::current_path();
+  fs::current_path(folder);
+  StartedApp first({"-nologo", "saved.kv4"});
+  fs::current_path(started);
+  ASSERT_TRUE(first.started);
+  ASSERT_NE(first.app.ActiveDocument(), nullptr);
+  EXPECT_EQ(std::string(first.app.ActiveDocument()->GetPathName().GetString()),
+            fs::canonical(folder / "saved.kv4").string());
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    fs::current_path(folder);
+    CLbxWinApp second;
+    const char* argv[] = {"kavelo", "-nologo", "handed.kv4"};
+    second.SetCommandLine(3, argv);
+    _exit(second.InitInstance() || second.m_pMainWnd != nullptr ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start ends without a window";
+  first.app.AnswerLaterStarts();
+  ASSERT_NE(first.app.ActiveDocument(), nullptr);
+  EXPECT_EQ(std::string(first.app.ActiveDocument()->GetPathName().GetString()),
+            fs::canonical(folder / "handed.kv4").string());
+}
+
 // Without $XDG_RUNTIME_DIR the lock lies in "kavelo-<uid>" of the temporary
 // folder, but only in a private folder of this user: a name taken by
 // anything else is passed over for the next numbered one, which every start

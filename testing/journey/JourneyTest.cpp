@@ -911,12 +911,15 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
       << "the program ends with status " << kavelo.Process().Status();
 
   // Opened again under a name in other scripts (the program's texts are
-  // of a Western code page, which has none of these letters): the title
-  // bar names it whole.
+  // of a Western code page, which has none of these letters), started in
+  // the file's folder on its name alone: the title bar names it whole.
   const std::string name = "\xC3\x89t\xC3\xA9 \xE3\x83\xA9\xE3\x83\x99\xE3\x83\xAB\xE3\x81\xAE.kv4";
   const fs::path named = Output() / name;
   fs::copy_file(saved, named, fs::copy_options::overwrite_existing);
-  designer = StartDesigner(x, user, {named.string()}, "reopened");
+  const fs::path testFolder = fs::current_path();
+  fs::current_path(Output());
+  designer = StartDesigner(x, user, {name}, "reopened");
+  fs::current_path(testFolder);
   ASSERT_TRUE(designer);
   Designer& again = *designer;
   ASSERT_TRUE(WaitUntil([&] { return x.Find(name + kMainTitle).has_value(); }, seconds(20)))
@@ -1097,6 +1100,24 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   const Picture afterCancel = SteadyView(x, again);
   Keep(afterCancel, "background-after-sheet");
   EXPECT_EQ(afterCancel.Differing(carried), 0u) << "after a cancelled dialog the label is not as it was";
+  // Closing the changed label asks whether to save it; C, the key its
+  // Cancel button marks, answers it and the program goes on.
+  std::optional<ShownWindow> asked;
+  const auto question = [&] {
+    asked.reset();
+    for (const auto& w : x.Windows())
+      if (w.title == "Ondix Kavelo") asked = w;
+    return asked.has_value();
+  };
+  x.Key("F4", {"Alt_L"});
+  ASSERT_TRUE(WaitUntil(question, seconds(20))) << "closing the changed label asks nothing";
+  std::this_thread::sleep_for(milliseconds(500));
+  Keep(x.Capture(asked->frame), "save-question");
+  // A click on its words brings it the keyboard.
+  x.Click(asked->frame.left + 60, asked->frame.top + 12);
+  x.Key("c");
+  EXPECT_TRUE(WaitUntil([&] { return !question(); }, seconds(10))) << "C does not answer the save question";
+  ASSERT_TRUE(again.Process().Running()) << "Cancel in the save question ends the program";
   // Saved (Ctrl+S keeps the file's name), so that closing asks nothing;
   // then the main window is closed.
   const auto savedAt = fs::last_write_time(named);

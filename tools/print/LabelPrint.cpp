@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/ui/settings/DevModeFields.h"
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/gdi/api/Gdi.h"
@@ -74,36 +75,19 @@ bool AskForSpoolStream(const std::string& path, std::string* error) {
   return set;
 }
 
-// The system's reason behind a print call's failure, in the words of the
-// standard tools; empty when the error names none.
-std::string SystemReason(DWORD error) {
-  switch (error) {
-    case ERROR_DISK_FULL: return std::strerror(ENOSPC);
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
-    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
-    default: return {};
-  }
-}
-
 bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED; }
 
 // A failed printer call in words: what failed, then where and why when the
 // system says ("cannot write into FOLDER: No space left on device").
 std::string PrinterFailure(const std::string& what, DWORD error, const std::string& place) {
-  const std::string reason = SystemReason(error);
-  std::string text = what;
-  if (!place.empty()) {
-    std::error_code ignored;
-    text += ": cannot write " + std::string(std::filesystem::is_directory(place, ignored) ? "into " : "") + place;
-  }
-  return reason.empty() ? text : text + ": " + reason;
+  const std::string words = WriteFailureInWords(error, place);
+  return words.empty() ? what : what + ": " + words;
 }
 
 // Why the stream file could not be written: the driver's error when it
 // names one, else a full disk when the file's disk has no room left.
 std::string StreamWriteFailure(const std::string& path, DWORD lastError) {
-  std::string reason = SystemReason(lastError);
+  std::string reason = ErrorReason(lastError);
   struct statvfs disk {};
   const std::string folder = std::filesystem::absolute(path).parent_path().string();
   if (reason.empty() && statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) {

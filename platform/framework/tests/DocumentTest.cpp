@@ -71,6 +71,10 @@ class TextDocument : public CDocument {
     if (ar.IsStoring()) {
       ar << text;
       if (failAfterWriting) AfxThrowArchiveException(CArchiveException::genericException);
+      if (killedAfterWriting) {
+        ar.Flush();
+        raise(SIGKILL);
+      }
     } else {
       ar >> text;
       if (text == "bad") AfxThrowArchiveException(CArchiveException::badClass);
@@ -83,6 +87,7 @@ class TextDocument : public CDocument {
   }
   CString text;
   bool failAfterWriting = false;
+  bool killedAfterWriting = false;
   int deletions = 0;
 };
 
@@ -262,6 +267,42 @@ TEST(Document, OpeningClearsTheTemporaryFileOfAKilledSave) {
   ASSERT_TRUE(document.OnOpenDocument(path.c_str()));
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(folder / ("other.doc.~" + std::to_string(writer) + ".Ab12Cd")));
+}
+
+// A save killed half-way keeps the document whole and leaves its
+// temporary file; the next save into that folder, of any document, clears
+// it.
+TEST(Document, ASaveClearsItsFolderOfWhatKilledSavesLeft) {
+  const fs::path folder = TestFolder("killed-save-folder");
+  WriteAll(folder / "label.doc", ArchiveString("whole"));
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ScriptedHost host;
+    TextDocument doc;
+    doc.text = std::string(100000, 'x').c_str();
+    doc.killedAfterWriting = true;
+    doc.OnSaveDocument((folder / "label.doc").c_str());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(ReadAll(folder / "label.doc"), ArchiveString("whole"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  ASSERT_EQ(left.size(), 2u);
+  const std::string stale = left[0] == "label.doc" ? left[1] : left[0];
+  EXPECT_EQ(stale.rfind("label.doc.~" + std::to_string(writer) + ".", 0), 0u) << stale;
+  EXPECT_GT(fs::file_size(folder / stale), 100000u);
+
+  ScriptedHost host;
+  TextDocument other;
+  other.text = "another";
+  ASSERT_TRUE(other.OnSaveDocument((folder / "other.doc").c_str()));
+  EXPECT_FALSE(fs::exists(folder / stale));
+  EXPECT_EQ(ReadAll(folder / "label.doc"), ArchiveString("whole"));
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST(Document, SaveModifiedFollowsTheAnswer) {

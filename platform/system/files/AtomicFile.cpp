@@ -28,33 +28,55 @@ std::string ResolvedPath(const std::string& path) {
   return path;
 }
 
-// The temporary names of one target: "<name>.~" is followed by the writer's
-// process id, a dot and mkstemp's six letters.
+// The temporary names of replacements: "<name>.~" is followed by the
+// writer's process id, a dot and mkstemp's six letters.
 constexpr std::string_view kTemporaryMark = ".~";
 constexpr std::size_t kUniqueLetters = 6;
+constexpr std::size_t kLongestPid = 9;
 
-// The writer's process id of a temporary name of `base`, or 0 when the name
-// is not one.
+// The writer's process id of a temporary name of the target named `base`
+// (of any target when `base` is empty), or 0 when the name is not one.
 pid_t TemporaryWriter(std::string_view name, std::string_view base) {
-  if (name.size() <= base.size() + kTemporaryMark.size() || name.substr(0, base.size()) != base) return 0;
-  name.remove_prefix(base.size());
-  if (name.substr(0, kTemporaryMark.size()) != kTemporaryMark) return 0;
-  name.remove_prefix(kTemporaryMark.size());
-  const std::size_t dot = name.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot > 9 || name.size() - dot - 1 != kUniqueLetters) return 0;
+  if (name.size() < kUniqueLetters + 1) return 0;
+  const std::string_view letters = name.substr(name.size() - kUniqueLetters);
+  for (char letter : letters) {
+    if (!std::isalnum(static_cast<unsigned char>(letter))) return 0;
+  }
+  name.remove_suffix(kUniqueLetters);
+  if (name.back() != '.') return 0;
+  name.remove_suffix(1);
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return 0;
+  const std::string_view digits = name.substr(mark + kTemporaryMark.size());
+  if (digits.empty() || digits.size() > kLongestPid) return 0;
+  if (!base.empty() && name.substr(0, mark) != base) return 0;
   long pid = 0;
-  for (char digit : name.substr(0, dot)) {
+  for (char digit : digits) {
     if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
     pid = pid * 10 + (digit - '0');
-  }
-  for (char letter : name.substr(dot + 1)) {
-    if (!std::isalnum(static_cast<unsigned char>(letter))) return 0;
   }
   return static_cast<pid_t>(pid);
 }
 
 // A process that exists, even one we may not signal, may still be writing.
 bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the regular files of `folder` that are temporary names of `base`
+// (of any target when `base` is empty) whose writer no longer runs.
+void RemoveStaleTemporaries(const std::string& folderPath, std::string_view base) {
+  DIR* folder = opendir(folderPath.c_str());
+  if (!folder) return;
+  const int folderFd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    const pid_t writer = TemporaryWriter(entry->d_name, base);
+    if (writer <= 0 || IsRunning(writer)) continue;
+    struct stat info {};
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      unlinkat(folderFd, entry->d_name, 0);
+    }
+  }
+  closedir(folder);
+}
 
 // Answers 0 or the errno value of the failed write.
 int WriteAll(int fd, std::string_view bytes) {
@@ -80,7 +102,9 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
   Abandon();
   m_errno = 0;
   const std::string target = ResolvedPath(path);
-  RemoveStaleReplacements(target);
+  // Saves killed half-way left their temporary files in this folder, this
+  // target's or another's; each goes once its writer has ended.
+  RemoveStaleTemporaries(FolderOf(target), {});
 
   mode_t mode = newFileMode;
   struct stat existing {};
@@ -132,19 +156,7 @@ DWORD FileReplacement::Commit() {
 void RemoveStaleReplacements(const std::string& path) {
   const std::string target = ResolvedPath(path);
   const std::size_t slash = target.find_last_of('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  DIR* folder = opendir(FolderOf(target).c_str());
-  if (!folder) return;
-  const int folderFd = dirfd(folder);
-  while (const dirent* entry = readdir(folder)) {
-    const pid_t writer = TemporaryWriter(entry->d_name, base);
-    if (writer <= 0 || IsRunning(writer)) continue;
-    struct stat info {};
-    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-      unlinkat(folderFd, entry->d_name, 0);
-    }
-  }
-  closedir(folder);
+  RemoveStaleTemporaries(FolderOf(target), slash == std::string::npos ? target : target.substr(slash + 1));
 }
 
 void FileReplacement::Abandon() {

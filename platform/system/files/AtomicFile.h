@@ -6,7 +6,9 @@
 //
 // The temporary file is named "<name>.~<pid>.XXXXXX" after the target and
 // the writing process, so that one left by a killed writer can be told
-// apart: it belongs to this target, and its process no longer runs.
+// apart: it has this naming, and its process no longer runs. Every
+// replacement removes such files from its target's folder (of any target
+// there) before it begins.
 
 #include <string>
 #include <string_view>
@@ -59,7 +61,7 @@ class FileReplacement {
 
 // Removes the temporary files of replacements of `path` whose writing
 // process has ended. Files of other targets and of writers still running
-// are left alone. Every replacement does this before it begins.
+// are left alone.
 void RemoveStaleReplacements(const std::string& path);
 
 // The same as ReplaceFileContents, answering 0 or the errno value of what

@@ -208,4 +208,46 @@ TEST(AtomicFile, StaleReplacementsAreOnlyThoseOfTheTargetWithEndedWriters) {
   EXPECT_EQ(FileNames(folder), expected);
 }
 
+// A replacement clears its folder of what killed writers left, whatever
+// file they were replacing: every name of exactly the temporary naming
+// whose writer has ended goes; a running writer's, a name that merely
+// looks alike and anything but a regular file stay.
+TEST(AtomicFile, AReplacementClearsItsFolderOfEveryEndedWritersTemporaryFile) {
+  const fs::path folder = FreshFolder("atomic-stale-folder");
+  const fs::path elsewhere = FreshFolder("atomic-stale-elsewhere");
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getppid());
+  const std::set<std::string> gone = {
+      "label.kv4.~" + ended + ".Zz9Yy8",
+      "other.kv4.~" + ended + ".Ab12Cd",
+      "notes.ini.~" + ended + ".Qq1Ww2",
+      "a.~1.Bb2Cc3.~" + ended + ".Xx0Yy1",
+  };
+  const std::set<std::string> kept = {
+      "other.kv4.~" + running + ".Ab12Cd",  // a writer still at work
+      "other.kv4.~" + ended + ".short",     // not a temporary name
+      "other.kv4.~" + ended + ".Ab12Cd7",
+      "other.kv4.~" + ended + ".Ab-2Cd",
+      "other.kv4.~" + ended + ".Ab12Cd.bak",
+      "other.kv4.~x" + ended + ".Ab12Cd",
+      "other.kv4.~" + ended + "0123456789.Ab12Cd",
+      "other.kv4." + ended + ".Ab12Cd",
+      ".~" + ended + ".Ab12Cd",
+  };
+  for (const std::string& name : gone) std::ofstream(folder / name) << "half a save";
+  for (const std::string& name : kept) std::ofstream(folder / name) << "x";
+  // Not files of ours: a folder, and a link to a file elsewhere.
+  const std::string directory = "album.kv4.~" + ended + ".Qq1Ww2";
+  const std::string link = "cover.kv4.~" + ended + ".Rr3Tt4";
+  fs::create_directory(folder / directory);
+  std::ofstream(elsewhere / "cover.kv4") << "someone's";
+  fs::create_symlink(elsewhere / "cover.kv4", folder / link);
+
+  ASSERT_EQ(ReplaceFileContents((folder / "label.kv4").string(), "new"), ERROR_SUCCESS);
+  std::set<std::string> expected = kept;
+  expected.insert({"label.kv4", directory, link});
+  EXPECT_EQ(FileNames(folder), expected);
+  EXPECT_EQ(FileNames(elsewhere), std::set<std::string>{"cover.kv4"});
+}
+
 }  // namespace

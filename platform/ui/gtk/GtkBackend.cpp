@@ -541,6 +541,15 @@ void PostModifier(HWND focus, int vk, bool down) {
   detail::PostInput(focus, message, static_cast<WPARAM>(vk), down ? 1 : static_cast<LPARAM>(0xC0000001u), pt);
 }
 
+// Modifiers pressed or let go while another window had the keyboard are
+// caught up, so that the key state of the queue is the keyboard's when a
+// key comes.
+void CatchUpModifiers(HWND focus, guint state) {
+  PostModifier(focus, VK_SHIFT, (state & GDK_SHIFT_MASK) != 0);
+  PostModifier(focus, VK_CONTROL, (state & GDK_CONTROL_MASK) != 0);
+  PostModifier(focus, VK_MENU, (state & GDK_MOD1_MASK) != 0);
+}
+
 // Keys of a frame window go to the focused window object as the keyboard
 // would send them: everything but plain typing into a GTK text field, Alt
 // with a letter (the menu bar's mnemonics) and F10 (the menu bar).
@@ -582,8 +591,10 @@ gboolean PresentLater(gpointer data) {
 // focused window: Escape and Enter; Tab and Shift+Tab, which go through the
 // tab stops in the template's order (GTK would go by the places on the
 // screen, and from a focus of its own); and for a button, Space, which
-// presses it, and the arrows, which go through its group. Everything else
-// (typing, a list's arrows) is the GTK control's own. 0 for those.
+// presses it, the arrows, which go through its group, and a plain letter
+// or digit, which presses the button whose mnemonic it is. Everything else
+// (typing, a list's arrows, Alt with a mnemonic) is the GTK control's own.
+// 0 for those.
 int DialogKey(const GdkEventKey* event, HWND focus) {
   switch (event->keyval) {
     case GDK_KEY_Escape:
@@ -610,8 +621,11 @@ int DialogKey(const GdkEventKey* event, HWND focus) {
     case GDK_KEY_Down:
       return VK_DOWN;
     default:
-      return 0;
+      break;
   }
+  if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return 0;
+  const int vk = gtk::VirtualKeyOf(event);
+  return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') ? vk : 0;
 }
 
 gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
@@ -631,7 +645,9 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     const HWND focus = GetFocus() ? GetFocus() : hwnd;
     const int vk = DialogKey(event, focus);
     if (!vk) return FALSE;
-    if (vk == VK_TAB) PostModifier(focus, VK_SHIFT, (event->state & GDK_SHIFT_MASK) != 0);
+    // Shift+Tab goes backwards; a letter is a plain letter although Ctrl
+    // was let go while another window had the keyboard.
+    CatchUpModifiers(focus, event->state);
     detail::PostInput(focus, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
                       down ? 1 : static_cast<LPARAM>(0xC0000001u), pt);
     return TRUE;
@@ -647,10 +663,7 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     return FALSE;
   }
   if (!FrameTakesKey(window, event, vk)) return FALSE;
-  // Modifiers pressed while another window had the keyboard are caught up.
-  PostModifier(focus, VK_SHIFT, (event->state & GDK_SHIFT_MASK) != 0);
-  PostModifier(focus, VK_CONTROL, (event->state & GDK_CONTROL_MASK) != 0);
-  PostModifier(focus, VK_MENU, (event->state & GDK_MOD1_MASK) != 0);
+  CatchUpModifiers(focus, event->state);
   detail::PostInput(focus, message, static_cast<WPARAM>(vk), flags, pt);
   return TRUE;
 }

@@ -1,8 +1,15 @@
 // The framework's print loop of a view.
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/FileNames.h"
+#include "platform/base/types/ErrorWords.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/gdi/devicecontext/DC.h"
@@ -79,29 +86,33 @@ void CView::OnFilePrint() {
   const UINT first = std::clamp(info.GetFromPage(), info.GetMinPage(), info.GetMaxPage());
   const UINT last = std::clamp(info.GetToPage(), info.GetMinPage(), info.GetMaxPage());
   const int step = last >= first ? 1 : -1;
-  // The first failing answer of the job, if any.
+  // The first failing answer of the job, if any, and why and where it
+  // failed as the print system told it.
   std::optional<int> failure;
+  std::string reason;
+  const auto fails = [&](const std::function<int()>& call) {
+    SetLastError(ERROR_SUCCESS);
+    const int answer = call();
+    if (answer > 0) return false;
+    failure = answer;
+    reason = WriteFailureInWords(GetLastError(), GetLastErrorPlace());
+    return true;
+  };
   for (info.m_nCurPage = first; info.m_nCurPage != last + step; info.m_nCurPage += step) {
     OnPrepareDC(&dc, &info);
     if (!info.m_bContinuePrinting) break;
     info.m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     dc.DPtoLP(&info.m_rectDraw);
-    if (const int started = dc.StartPage(); started <= 0) {
-      failure = started;
-      break;
-    }
+    if (fails([&] { return dc.StartPage(); })) break;
     // A new page resets the context: it is prepared again.
     OnPrepareDC(&dc, &info);
     OnPrint(&dc, &info);
-    if (const int ended = dc.EndPage(); ended <= 0) {
-      failure = ended;
-      break;
-    }
+    if (fails([&] { return dc.EndPage(); })) break;
   }
   if (failure) {
     dc.AbortDoc();
-  } else if (const int ended = dc.EndDoc(); ended <= 0) {
-    failure = ended;
+  } else {
+    fails([&] { return dc.EndDoc(); });
   }
   if (main) main->EnableWindow(TRUE);
   OnEndPrinting(&dc, &info);
@@ -110,10 +121,15 @@ void CView::OnFilePrint() {
   // A job the program stopped ended as meant. One the user cancelled (in
   // the print system, or in the driver's progress window) is said to be
   // cancelled, so that nobody takes it as printed; any other failure left
-  // pages unprinted, and the user must not take the job as done.
+  // pages unprinted, and the user must not take the job as done; the
+  // reason, when the print system gave one, is the message's last line.
   if (failure && *failure == SP_USERABORT) {
     AfxMessageBox(AFX_IDP_PRINT_CANCELLED);
   } else if (failure && *failure != SP_APPABORT) {
-    AfxMessageBox(AFX_IDP_FAILED_TO_PRINT);
+    CString failed;
+    failed.LoadString(AFX_IDP_FAILED_TO_PRINT);
+    WString message = AnsiToWide(failed.GetString());
+    if (!reason.empty()) message += u'\n' + FileNameToWide(reason);
+    AfxMessageBox(message.c_str());
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/window/WinUser.h"
@@ -202,4 +203,72 @@ TEST(MessageBox, AScriptAnswersAndReadsIt) {
   EXPECT_THROW(MessageBoxA(nullptr, "Nobody answers", "Kavelo", MB_OK), ui::UnansweredModal);
   driver.OnModal([&](HWND box) { driver.Key(VK_ESCAPE); (void)box; });
   EXPECT_EQ(MessageBoxA(nullptr, "Escape on a lone OK", "Kavelo", MB_OK), IDOK);
+}
+
+// Every button of a message box answers the key its text marks, whichever
+// button has the focus; a key no button marks leaves the box up.
+TEST(MessageBox, EveryButtonAnswersTheKeyItsTextMarks) {
+  const struct {
+    UINT type;
+    int key;
+    int answer;
+  } cases[] = {
+      {MB_OK, 'O', IDOK},
+      {MB_OKCANCEL, 'O', IDOK},
+      {MB_OKCANCEL, 'C', IDCANCEL},
+      {MB_YESNOCANCEL, 'Y', IDYES},
+      {MB_YESNOCANCEL, 'N', IDNO},
+      {MB_YESNOCANCEL, 'C', IDCANCEL},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, 'Y', IDYES},
+      {MB_YESNO, 'Y', IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, 'N', IDNO},
+      {MB_ABORTRETRYIGNORE, 'A', IDABORT},
+      {MB_ABORTRETRYIGNORE, 'R', IDRETRY},
+      {MB_ABORTRETRYIGNORE, 'I', IDIGNORE},
+      {MB_RETRYCANCEL, 'R', IDRETRY},
+      {MB_RETRYCANCEL, 'C', IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " in a box of type " + std::to_string(c.type));
+    Driver driver;
+    bool stayed = false;
+    driver.OnModal([&](HWND box) {
+      driver.Key('X');
+      driver.Key('5');
+      stayed = IsWindow(box) != FALSE;
+      driver.Key(c.key);
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "Save changes?", "Kavelo", c.type), c.answer);
+    EXPECT_TRUE(stayed) << "a key no button marks answered the box";
+  }
+}
+
+// In a dialog a mnemonic presses its button (a check box takes the focus
+// and changes) unless the focused control takes the key as text.
+TEST(DialogBox, AMnemonicPressesItsButtonUnlessTheFocusTakesText) {
+  DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 120, u"Mnemonics");
+  b.Item(DialogTemplateBuilder::kEdit, u"", kEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10, 10, 80, 12)
+      .Item(DialogTemplateBuilder::kButton, u"&Glossy", kCheck,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 10, 30, 80, 10)
+      .Item(DialogTemplateBuilder::kButton, u"&Print", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 90,
+            100, 50, 14)
+      .Item(DialogTemplateBuilder::kButton, u"Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 145, 100, 50, 14);
+  const auto bytes = b.Build();
+  DialogRun run;
+  Driver driver;
+  driver.OnModal([&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, kEdit));
+    driver.Key('P');
+    driver.Key('G');
+    EXPECT_EQ(Driver::Text(GetDlgItem(dialog, kEdit)), "pg") << "the edit takes letters as text";
+    EXPECT_EQ(IsDlgButtonChecked(dialog, kCheck), BST_UNCHECKED);
+    SetFocus(GetDlgItem(dialog, IDCANCEL));
+    driver.Key('G');
+    EXPECT_EQ(IsDlgButtonChecked(dialog, kCheck), BST_CHECKED);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kCheck));
+    driver.Key('P');
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, DialogTemplateBuilder::AsTemplate(bytes), nullptr, DialogProc,
+                                    reinterpret_cast<LPARAM>(&run)),
+            IDOK);
 }

@@ -9,10 +9,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/devicecontext/DcFactory.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/frames/View.h"
 #include "platform/ui/application/WinApp.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
 using ui::testing::Driver;
@@ -397,16 +401,29 @@ std::vector<std::string> JobCalls(const RecordingDevice* device) {
   return calls;
 }
 
-// A recording printer whose pages and document end with the given answers.
+// The print system's word on a failure: its error and where it happened.
+struct PrintSystemError {
+  DWORD error = ERROR_SUCCESS;
+  std::string place;
+};
+
+// A recording printer whose pages and document end with the given answers;
+// a failing end leaves the print system's error, if any.
 class AnsweringPrinter : public RecordingDevice {
  public:
-  AnsweringPrinter(int pageEnd, int docEnd)
-      : RecordingDevice(nullptr, DeviceCaps::Display(800, 600)), m_pageEnd(pageEnd), m_docEnd(docEnd) {}
-  int EndPage() override { return m_pageEnd; }
-  int EndDoc() override { return m_docEnd; }
+  AnsweringPrinter(int pageEnd, int docEnd, PrintSystemError error)
+      : RecordingDevice(nullptr, DeviceCaps::Display(800, 600)), m_pageEnd(pageEnd), m_docEnd(docEnd),
+        m_error(std::move(error)) {}
+  int EndPage() override { return Answer(m_pageEnd); }
+  int EndDoc() override { return Answer(m_docEnd); }
 
  private:
+  int Answer(int answer) const {
+    if (answer <= 0 && m_error.error != ERROR_SUCCESS) SetLastErrorAt(m_error.error, m_error.place);
+    return answer;
+  }
   int m_pageEnd, m_docEnd;
+  PrintSystemError m_error;
 };
 
 // A view whose job prints into a recording context: its pages go on while
@@ -415,7 +432,7 @@ class PagesView : public CView {
  public:
   BOOL OnPreparePrinting(CPrintInfo* info) override {
     if (!m_prepare) return FALSE;
-    auto printer = std::make_unique<AnsweringPrinter>(m_pageEnd, m_docEnd);
+    auto printer = std::make_unique<AnsweringPrinter>(m_pageEnd, m_docEnd, m_error);
     m_recording = printer.get();
     info->m_pPD->m_pd.hDC = CreateDeviceDC(std::move(printer));
     return TRUE;
@@ -440,6 +457,7 @@ class PagesView : public CView {
 
   bool m_prepare = true;
   int m_pageEnd = 1, m_docEnd = 1;
+  PrintSystemError m_error;
   UINT m_lastPage = 0xFFFF;
   UINT m_stopAt = 0;
   RecordingDevice* m_recording = nullptr;
@@ -499,6 +517,45 @@ TEST(ViewPrinting, AFailedOrCancelledJobIsToldUnlessTheProgramStoppedIt) {
     const std::vector<std::string> texts = driver.MessageBoxTexts();
     EXPECT_EQ(texts, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
         << c.pageEnd << " " << c.docEnd;
+  }
+}
+
+// A job that fails says why and where when the print system tells it (a
+// full spool folder, a port file that may not be written), as the last line
+// of its message; an error left from before the job is no reason.
+TEST(ViewPrinting, AFailedJobSaysWhyAndWhereWhenThePrintSystemTells) {
+  const std::string failed = "The print job did not finish. Some or all of its pages may not have been printed.";
+  const fs::path spool = testing_support::FreshTestFolder("print-loop/spool \xC3\xA9t\xC3\xA9");
+  const fs::path port = spool / "port.prn";
+  std::ofstream(port).close();
+  const struct {
+    const char* name;
+    int pageEnd, docEnd;
+    PrintSystemError error;
+    std::string told;
+  } cases[] = {
+      {"a full spool folder", SP_ERROR, 1, {ERROR_DISK_FULL, spool.string()},
+       failed + "\ncannot write into " + spool.string() + ": No space left on device"},
+      {"a port file refused at the end", 1, SP_ERROR, {ERROR_ACCESS_DENIED, port.string()},
+       failed + "\ncannot write " + port.string() + ": Permission denied"},
+      {"a full disk, nowhere said", 0, 1, {ERROR_DISK_FULL, ""}, failed + "\nNo space left on device"},
+      {"a folder, no reason said", 1, SP_ERROR, {ERROR_GEN_FAILURE, spool.string()},
+       failed + "\ncannot write into " + spool.string()},
+      {"no word at all", SP_ERROR, 1, {}, failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Driver driver;
+    driver.AnswerMessageBox(IDOK);
+    // What an earlier call left is not the job's reason.
+    SetLastErrorAt(ERROR_DISK_FULL, spool.string());
+    PagesView view;
+    view.m_lastPage = 2;
+    view.m_pageEnd = c.pageEnd;
+    view.m_docEnd = c.docEnd;
+    view.m_error = c.error;
+    view.Print();
+    EXPECT_EQ(driver.MessageBoxTexts(), std::vector<std::string>{c.told});
   }
 }
 

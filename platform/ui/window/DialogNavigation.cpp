@@ -1,7 +1,8 @@
 // The dialog manager's keyboard interface: Tab and Shift+Tab through the
-// tab stops, arrows within a group, Enter for the default button and Escape
-// for Cancel.
+// tab stops, arrows within a group, Enter for the default button, Escape
+// for Cancel and a button's mnemonic for the button.
 
+#include <cwctype>
 #include <vector>
 
 #include "platform/ui/window/WinUser.h"
@@ -45,6 +46,43 @@ void FocusWithSelection(HWND control) {
   if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
+// The character a control's text marks with '&' ("&Yes": 'Y'), in upper
+// case; 0 when it marks none ("&&" is an ampersand).
+WCHAR MnemonicOf(HWND control) {
+  std::vector<WCHAR> text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, 0);
+  GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
+  for (size_t i = 0; text[i] != 0; ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&') return static_cast<WCHAR>(std::towupper(static_cast<wint_t>(text[i + 1])));
+    ++i;
+  }
+  return 0;
+}
+
+// Presses the dialog's enabled button whose mnemonic the character is, as a
+// click would (a check box or radio button takes the focus first); false
+// when no button has it.
+bool PressMnemonic(HWND dialog, WCHAR typed) {
+  const WCHAR key = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(typed)));
+  if (key <= u' ') return false;
+  std::vector<HWND> controls;
+  CollectControls(dialog, controls);
+  for (const HWND control : controls) {
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
+    const LRESULT code = SendMessageW(control, WM_GETDLGCODE, 0, 0);
+    if (!(code & DLGC_BUTTON) || MnemonicOf(control) != key) continue;
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+      SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(control));
+    } else {
+      FocusWithSelection(control);
+      SendMessageW(control, BM_CLICK, 0, 0);
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
@@ -80,6 +118,13 @@ HWND GetNextDlgGroupItem(HWND, HWND control, BOOL previous) {
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || !IsWindow(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+  if (msg->message == WM_CHAR || msg->message == WM_SYSCHAR) {
+    // A character typed with Alt, or one the focused control does not take
+    // as text, is a mnemonic.
+    const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    const bool text = msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+    if (!text && PressMnemonic(dialog, static_cast<WCHAR>(msg->wParam))) return TRUE;
+  }
   if (msg->message == WM_KEYDOWN) {
     const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
     const HWND control = ControlOfDialog(dialog, msg->hwnd);

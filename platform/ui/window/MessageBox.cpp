@@ -20,20 +20,22 @@ struct BoxButton {
   const char16_t* label;
 };
 
+// Every button answers the key its text marks (O, C, Y, N, A, R, I), as
+// well as a click, Enter on it and, for Cancel, Escape.
 std::vector<BoxButton> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
-      return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+      return {{IDOK, u"&OK"}, {IDCANCEL, u"&Cancel"}};
     case MB_ABORTRETRYIGNORE:
       return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
     case MB_YESNOCANCEL:
-      return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
+      return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"&Cancel"}};
     case MB_YESNO:
       return {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
     case MB_RETRYCANCEL:
-      return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}};
+      return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"&Cancel"}};
     default:
-      return {{IDOK, u"OK"}};
+      return {{IDOK, u"&OK"}};
   }
 }
 

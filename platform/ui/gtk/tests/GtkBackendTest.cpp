@@ -25,6 +25,7 @@
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XKeyboard.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/tests/AllControlsDialog.h"
 #include "platform/ui/tests/NoteFrame.h"
@@ -906,6 +907,58 @@ TEST_F(GtkBackendTest, AModalDialogsKeysGoThroughItsDialogManager) {
       << "Enter presses the default button";
   EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end())
       << "the window manager is not told the dialog is modal";
+  ui::GtkBackend::Settle();
+}
+
+// A message box answers the key its button's text marks as a person types
+// it: the X server's own key events, through GTK and the dialog manager,
+// with the focus on the box's default button. So it does when the box came
+// from a key with Ctrl held on another window (Ctrl+P opening a dialog),
+// whose Ctrl was let go while the box had the keyboard.
+TEST_F(GtkBackendTest, AMessageBoxAnswersTheKeysItsButtonsMark) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  const HWND owner = CreateClickWindow(u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  GtkWidget* ownerWindow = backend.WidgetOf(owner);
+  const auto shownOnScreen = [](GtkWidget* window) {
+    return PumpUntil([&] {
+      return window != nullptr && gtk_widget_get_window(window) != nullptr &&
+             gdk_window_is_viewable(gtk_widget_get_window(window));
+    });
+  };
+  ASSERT_TRUE(shownOnScreen(ownerWindow));
+  const struct {
+    UINT type;
+    const char* key;
+    int answer;
+    bool afterCtrl;
+  } cases[] = {
+      {MB_YESNOCANCEL, "n", IDNO, false},
+      {MB_YESNOCANCEL, "y", IDYES, false},
+      {MB_YESNOCANCEL, "c", IDCANCEL, false},
+      {MB_OKCANCEL, "o", IDOK, false},
+      {MB_YESNOCANCEL, "n", IDNO, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.afterCtrl ? " after Ctrl" : ""));
+    if (c.afterCtrl) {
+      ASSERT_TRUE(TypeOnKeyboard(ownerWindow, "Control_L", KeyStroke::kPress));
+      PumpFor(std::chrono::milliseconds(200));
+    }
+    ui::testing::Driver driver;
+    driver.OnModal([&](HWND box) {
+      GtkWidget* window = backend.WidgetOf(box);
+      const bool shown = shownOnScreen(window);
+      EXPECT_TRUE(shown) << "the box is not on the screen";
+      const bool typed = shown && (!c.afterCtrl || TypeOnKeyboard(window, "Control_L", KeyStroke::kRelease)) &&
+                         TypeOnKeyboard(window, c.key);
+      EXPECT_TRUE(typed || !shown) << "the X server makes no key events";
+      // A box the key did not answer fails the test rather than waiting.
+      if (!typed || !PumpUntil([&] { return !IsWindowVisible(box); })) EndDialog(box, IDABORT);
+    });
+    EXPECT_EQ(MessageBoxW(owner, u"Save changes to label.kv4?", u"Kavelo", c.type | MB_ICONQUESTION), c.answer);
+  }
+  DestroyWindow(owner);
   ui::GtkBackend::Settle();
 }
 

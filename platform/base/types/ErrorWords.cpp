@@ -1,0 +1,26 @@
+#include "platform/base/types/ErrorWords.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/base/types/WinError.h"
+
+std::string ErrorReason(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    default: return {};
+  }
+}
+
+std::string WriteFailureInWords(DWORD error, const std::string& place) {
+  const std::string reason = ErrorReason(error);
+  if (place.empty()) return reason;
+  std::error_code ignored;
+  const std::string where =
+      "cannot write " + std::string(std::filesystem::is_directory(place, ignored) ? "into " : "") + place;
+  return reason.empty() ? where : where + ": " + reason;
+}
