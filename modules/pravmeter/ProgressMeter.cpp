@@ -61,7 +61,10 @@ class Meter {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    // The window belongs to this process's window, the program that prints.
+    const std::string owner = std::to_string(getpid());
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--owner-process"),
+                    const_cast<char*>(owner.c_str()), nullptr};
     if (posix_spawn(&m_window, program.c_str(), &actions, nullptr, argv, environ) != 0) m_window = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);

@@ -4,9 +4,11 @@
 // about one job at a time. With a display it shows the job in a window of
 // its own program (kavelo-progress, beside the module), whose Pause, Resume
 // and Cancel buttons and notice confirmations come back as the meter's
-// replies; without one it keeps the items and answers that nothing is
-// pending, so a job never waits for a window nobody sees. Closing the meter
-// ends the window's input and never waits for the window itself.
+// replies; the window belongs to the window of the process that prints, and
+// stays above it. Without a display the meter keeps the items and answers
+// that nothing is pending, so a job never waits for a window nobody sees.
+// Closing the meter ends the window's input and never waits for the window
+// itself.
 //
 //   51 open a meter     2 close it       100 open a job    101 close it
 //  200 set an item    201 show an item  202 read an item

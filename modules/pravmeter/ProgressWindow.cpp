@@ -30,7 +30,7 @@ ProgressWindow::~ProgressWindow() {
 
 bool ProgressWindow::Create() {
   using ui::DialogTemplateBuilder;
-  DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE, 0, 0, 240, 118,
+  DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 240, 118,
                           u"Printing");
   b.Item(DialogTemplateBuilder::kStatic, u"", kDocument, WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 8, 224, 10);
   b.Item(DialogTemplateBuilder::kStatic, u"Preparing the job", kPages, WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 22, 224, 10);

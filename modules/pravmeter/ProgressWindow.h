@@ -22,7 +22,9 @@ class ProgressWindow {
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
-  // Makes the window (shown); false when it cannot be made.
+  // Makes the window, hidden until the program shows it (after telling the
+  // window manager whose window it belongs to); false when it cannot be
+  // made.
   bool Create();
   HWND Handle() const { return m_hwnd; }
   // One line from the meter.

@@ -1,19 +1,24 @@
-// kavelo-progress: the progress meter's window. It reads the meter's lines
-// on its standard input and writes the user's replies on its standard
-// output; it ends when its input ends (the job is over), or, when the job
-// ended before all of it printed, once the window that says so has been
-// closed or has stood for a while. The window runs in a process of its
-// own: the one the meter started ends at once, so that the program that
-// prints never waits for a window that stays to say how its job ended.
+// kavelo-progress [--owner-process PID]: the progress meter's window. It
+// reads the meter's lines on its standard input and writes the user's
+// replies on its standard output; it ends when its input ends (the job is
+// over), or, when the job ended before all of it printed, once the window
+// that says so has been closed or has stood for a while. The window runs in
+// a process of its own: the one the meter started ends at once, so that the
+// program that prints never waits for a window that stays to say how its
+// job ended. With --owner-process it belongs to the top-level window of
+// that process (the program that prints), and stays above it.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "modules/pravmeter/MeterProtocol.h"
+#include "modules/pravmeter/OwnerWindow.h"
 #include "modules/pravmeter/ProgressWindow.h"
 #include "platform/ui/gtk/GtkBackend.h"
 
@@ -59,9 +64,17 @@ void ReadInput(HWND hwnd, UINT, UINT_PTR, DWORD) {
   while (const auto line = g_reader.Next()) g_window->Take(*line);
 }
 
+// The process named by --owner-process; 0 when none is.
+pid_t OwnerProcess(int argc, char** argv) {
+  if (argc != 3 || std::strcmp(argv[1], "--owner-process") != 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(argv[2], &end, 10);
+  return end != argv[2] && *end == 0 && pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Before anything else runs: the window's process carries on alone
   // (without a fork it carries on as the meter's child, which still works).
   if (fork() > 0) _exit(0);
@@ -74,6 +87,9 @@ int main() {
     std::fprintf(stderr, "kavelo-progress: cannot make the window\n");
     return 1;
   }
+  // Before the window manager first sees the window.
+  if (const pid_t owner = OwnerProcess(argc, argv)) MarkTransientForOwner(window.Handle(), owner);
+  ShowWindow(window.Handle(), SW_SHOW);
   g_window = &window;
   SetTimer(window.Handle(), kInputTimer, kInputPollMs, &ReadInput);
   MSG message{};

@@ -1,13 +1,17 @@
-// A person prints a label from the real `kavelo` of this build and cancels
-// the job in its progress window, through X input alone: the printer's
-// port keeps the job it had before, nothing of the cancelled job stays in
-// the print system's spool folder, and the designer says that the print
-// was cancelled rather than leaving it to pass for printed.
+// A person prints several copies of a label from the real `kavelo` of this
+// build and cancels the job in its progress window while it prints,
+// through X input alone: the printer's port keeps the job it had before,
+// nothing of the cancelled job stays in the print system's spool folder,
+// and the designer says that the print was cancelled rather than leaving
+// it to pass for printed. The progress window, a program of its own,
+// stays above the designer's window all the while, also when the person
+// brings the designer forward and when the designer says how the job
+// ended.
 //
 // The job waits for its progress window's notice before it prints (the
-// driver's pre-print clue asks for the ink-check notice), so the cancel
-// always comes while the whole job is still to print, however busy the
-// machine is.
+// driver's pre-print clue asks for the ink-check notice), so the person
+// sees the window before the first sheet however busy the machine is; the
+// cancel comes once the window shows the first sheet printing.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,24 @@ std::optional<ShownWindow> Titled(XSession& x, const std::string& title) {
   return std::nullopt;
 }
 
+// Whether the window titled `upper` stands above the client window
+// `lower` in the stacking order the X server reports.
+bool Above(XSession& x, const std::string& upper, unsigned long lower) {
+  const auto windows = x.Windows();
+  int upperAt = -1, lowerAt = -1;
+  for (int i = 0; i < static_cast<int>(windows.size()); ++i) {
+    if (windows[i].title == upper) upperAt = i;
+    if (windows[i].id == lower) lowerAt = i;
+  }
+  return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// Whether the window titled `title` stands above every other window.
+bool OnTop(XSession& x, const std::string& title) {
+  const auto windows = x.Windows();
+  return !windows.empty() && windows.back().title == title;
+}
+
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -93,7 +115,7 @@ Desktop* PrintJourney::s_desktop = nullptr;
 std::string PrintJourney::s_why;
 bool PrintJourney::s_ready = false;
 
-TEST_F(PrintJourney, APrintCancelledInItsProgressWindowLeavesThePortAsItWasAndIsToldAsCancelled) {
+TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgressWindowAboveTheDesigner) {
   XSession& x = s_desktop->X();
   std::string why;
   const fs::path port = InstallPrinter(&why);
@@ -123,7 +145,7 @@ TEST_F(PrintJourney, APrintCancelledInItsProgressWindowLeavesThePortAsItWasAndIs
   ASSERT_TRUE(WaitUntil([&] { return x.Windows().size() == 1; }, seconds(20), milliseconds(200)))
       << "the splash stays over the main window";
 
-  // File > Print, and Print in its dialog.
+  // File > Print; nine copies, and Print in its dialog.
   const auto [menuX, menuY] = kavelo.FirstMenu();
   x.Click(menuX, menuY);
   ASSERT_TRUE(WaitUntil([&] { return !x.Popups().empty(); }, seconds(10))) << "File opens no menu";
@@ -134,37 +156,83 @@ TEST_F(PrintJourney, APrintCancelledInItsProgressWindowLeavesThePortAsItWasAndIs
   const auto print = x.WaitFor("Print", seconds(20), "Kavelo");
   ASSERT_TRUE(print) << "File > Print shows no Print dialog";
   ASSERT_TRUE(Steady(x, print->frame, "dialog")) << "the Print dialog never paints";
+  const Box copies = ControlBox(print->frame, 50, 25, 36, 12);
+  const Picture oneCopy = x.Capture(copies);
+  x.Click(copies.CentreX(), copies.CentreY());
+  x.Key("a", {"Control_L"});
+  x.Type("9");
+  ASSERT_TRUE(WaitUntil([&] { return x.Capture(copies).Differing(oneCopy) > 0; }, seconds(20), milliseconds(200)))
+      << "the copies field does not take the typed count";
+  Steady(x, print->frame, "nine-copies");
   const Box printButton = ControlBox(print->frame, 176, 215, 50, 14);
   x.Click(printButton.CentreX(), printButton.CentreY());
 
-  // The progress window comes, asks to check the ink and waits; Cancel.
-  // (A sanitizer build on a busy machine can take a minute to get there.)
-  const auto progress = x.WaitFor("Printing on Ondix DiscJet D1", seconds(180));
+  // The progress window comes, above the designer, asks to check the ink
+  // and waits. (A sanitizer build on a busy machine can take a minute to
+  // get there.)
+  const std::string progressTitle = "Printing on Ondix DiscJet D1";
+  const auto progress = x.WaitFor(progressTitle, seconds(180));
   ASSERT_TRUE(progress) << "printing shows no progress window";
+  const auto designer = kavelo.Main();
+  ASSERT_TRUE(designer) << "the designer's window went";
   const Box continueButton = ControlBox(progress->frame, 8, 94, 70, 16);
   ASSERT_TRUE(WaitUntil([&] { return x.Capture(continueButton).Count(IsDark) > 20; }, seconds(120),
                         milliseconds(200)))
       << "the progress window never shows the job's notice";
   ASSERT_TRUE(Steady(x, progress->frame, "notice"));
+  EXPECT_TRUE(OnTop(x, progressTitle)) << "the progress window comes behind the designer's windows";
+
+  // The person, in the progress window (a click on its document's name),
+  // brings the designer forward by its title bar while the job waits (the
+  // keyboard leaves the progress window once the window manager has taken
+  // the click): the progress window stays above the designer's windows
+  // (the Print dialog, closed, among them no longer), where its buttons can
+  // be clicked.
+  const Box document = ControlBox(progress->frame, 8, 8, 224, 10);
+  x.Click(document.left + 10, document.CentreY());
+  ASSERT_TRUE(WaitUntil([&] { return x.ActiveWindow() == progress->id; }, seconds(20)))
+      << "a click on the progress window does not give it the keyboard";
+  x.Click(designer->frame.left + 60, designer->frame.top - 8);
+  ASSERT_TRUE(WaitUntil([&] { return x.ActiveWindow() != progress->id; }, seconds(20)))
+      << "a click on the designer's title bar does not bring it forward";
+  x.Screen().WritePng((Output() / "print-journey-designer-forward.png").string());
+  ASSERT_TRUE(OnTop(x, progressTitle)) << "the designer's windows cover the progress window";
+
+  // Continue: the job prints its first sheet, which the window shows in
+  // place of "Preparing the job", still above the designer; Cancel in the
+  // middle of the job.
+  const Box sheets = ControlBox(progress->frame, 8, 22, 224, 10);
+  const Picture preparing = x.Capture(sheets);
+  x.Click(continueButton.CentreX(), continueButton.CentreY());
+  ASSERT_TRUE(WaitUntil([&] { return x.Capture(sheets).Differing(preparing) > 0 || !Titled(x, progressTitle); },
+                        seconds(180), milliseconds(100)))
+      << "the progress window never shows the job printing";
+  ASSERT_TRUE(Titled(x, progressTitle)) << "the job printed whole before it could be cancelled";
+  x.Screen().WritePng((Output() / "print-journey-printing.png").string());
+  EXPECT_TRUE(OnTop(x, progressTitle)) << "the designer's windows cover the progress window as it prints";
   const Box cancelButton = ControlBox(progress->frame, 162, 94, 70, 16);
   x.Click(cancelButton.CentreX(), cancelButton.CentreY());
 
   // The progress window says the job was cancelled, and the designer says
   // so too, in a message of its own, where a job that printed says
-  // nothing. The message comes last and may stand over the progress window,
-  // so it goes first, with Return once it has the keyboard; then the
-  // progress window goes with its Close button.
+  // nothing. The message comes last, over the designer, and has the
+  // keyboard: Return closes it. The progress window stays above the
+  // designer, and goes with its Close button.
   std::optional<ShownWindow> told;
   ASSERT_TRUE(WaitUntil([&] { return (told = Titled(x, "Ondix Kavelo")).has_value(); }, seconds(120),
                         milliseconds(200)))
       << "after the cancel the designer says nothing, as if the label had printed";
   Steady(x, told->frame, "told");
-  x.Click(told->frame.left + 20, told->frame.top + 12);
+  x.Screen().WritePng((Output() / "print-journey-told.png").string());
+  EXPECT_TRUE(Above(x, progressTitle, designer->id))
+      << "the designer's window covers the progress window once it says the job was cancelled";
+  EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == told->id; }, seconds(20)))
+      << "the designer's message does not have the keyboard";
   x.Key("Return");
   EXPECT_TRUE(WaitUntil([&] { return !Titled(x, "Ondix Kavelo"); }, seconds(20))) << "Return does not close the message";
   Steady(x, progress->frame, "cancelled");
   x.Click(cancelButton.CentreX(), cancelButton.CentreY());
-  EXPECT_TRUE(x.WaitGone("Printing on Ondix DiscJet D1", seconds(30))) << "Close does not close the progress window";
+  EXPECT_TRUE(x.WaitGone(progressTitle, seconds(30))) << "Close does not close the progress window";
   EXPECT_EQ(Contents(port), before) << "the cancelled job reached the printer's port";
   // (The printer's port writes into the same folder.)
   std::size_t spooled = 0;

@@ -184,6 +184,21 @@ std::vector<std::string> XSession::States(unsigned long window) {
   return names;
 }
 
+unsigned long XSession::ActiveWindow() {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long active = 0;
+  if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False),
+                         0, 1, False, XA_WINDOW, &actual, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32 && count == 1) active = *reinterpret_cast<const Window*>(data);
+    XFree(data);
+  }
+  return active;
+}
+
 int XSession::ScreenWidth() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
 int XSession::ScreenHeight() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
 

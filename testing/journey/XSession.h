@@ -53,6 +53,8 @@ class XSession {
   // What the window manager was told of a client window's state (the
   // names of its _NET_WM_STATE atoms: "_NET_WM_STATE_MODAL", ...).
   std::vector<std::string> States(unsigned long window);
+  // The client window the window manager gave the keyboard; 0 for none.
+  unsigned long ActiveWindow();
 
   // The whole screen as it is shown now.
   Picture Screen();

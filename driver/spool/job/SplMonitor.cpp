@@ -129,6 +129,19 @@ DWORD Finish(SplJobContext* job, bool cancelled) {
   return 1;
 }
 
+// The user cancelled the job in the meter.
+DWORD Cancel(SplJobContext* job) {
+  SplRecordFailure(job, ERROR_CANCELLED, {});
+  return Finish(job, true);
+}
+
+// Whether the user cancelled since the monitor's last look. Asked once the
+// worker has ended: a cancel given as the last sheet was done still
+// cancels the job, which reaches its port only after the monitor's end.
+bool CancelledLast(SplJobContext* job) {
+  return SplMeterJobOpen(job) && SplMeterRead(job, kMeterReply) == kReplyCancel;
+}
+
 }  // namespace
 
 int SplUpdatePageProgress(SplJobContext* job) {
@@ -173,6 +186,7 @@ DWORD SplJobMonitorThread(void* parameter) {
     const WorkerState worker = Worker(job);
     if (worker == WorkerState::Missing || worker == WorkerState::Failed || Stopping(job)) return Finish(job, true);
     if (worker == WorkerState::Finished) {
+      if (CancelledLast(job)) return Cancel(job);
       SetEvent(job->monitorIdle);
       return 1;
     }
@@ -201,8 +215,7 @@ DWORD SplJobMonitorThread(void* parameter) {
     } else if (spooler == 1 && emf) {
       pause = true;
     } else if (reply == kReplyCancel) {
-      SplRecordFailure(job, ERROR_CANCELLED, {});
-      return Finish(job, true);
+      return Cancel(job);
     }
     if (!pause) {
       SetEvent(job->monitorIdle);
@@ -219,7 +232,7 @@ DWORD SplJobMonitorThread(void* parameter) {
       PollPause(job);
       const WorkerState during = Worker(job);
       if (Stopping(job) || during == WorkerState::Missing || during == WorkerState::Failed) return Finish(job, true);
-      if (during == WorkerState::Finished) return Finish(job, false);
+      if (during == WorkerState::Finished) return CancelledLast(job) ? Cancel(job) : Finish(job, false);
       const int now = SpoolerClass(job);
       if (SplMeterJobOpen(job)) reply = SplMeterRead(job, kMeterReply);
       if (now == 0 || reply == kReplyResume) {
@@ -229,10 +242,7 @@ DWORD SplJobMonitorThread(void* parameter) {
         state.pausedSeconds += std::time(nullptr) - pausedAt;
         break;
       }
-      if (now == 1 && reply == kReplyCancel) {
-        SplRecordFailure(job, ERROR_CANCELLED, {});
-        return Finish(job, true);
-      }
+      if (now == 1 && reply == kReplyCancel) return Cancel(job);
       if (now == 1) continue;
       SplPostMonitorState(job->statusBlock, kRunStateRun);
       break;

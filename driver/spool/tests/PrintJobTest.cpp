@@ -195,6 +195,55 @@ TEST(PrintJob, ACancelFromTheMeterStopsTheJobAtTheNextPollFailsItAndCloseLeavesN
   }
 }
 
+// A cancel counts wherever the job is when the user gives it, also when
+// the monitor, which looks at the meter once a poll, first hears it as the
+// last sheet is done (here its poll is far longer than the job, so it
+// hears it only as the worker ends), and also in a job the user paused
+// before: the job fails as cancelled, the meter shows it ended early and
+// the port keeps the job it had. The copies are sent again by job control
+// or replayed from the first copy's capture.
+TEST(PrintJob, ACancelTheMonitorHearsOnlyAsTheLastSheetIsDoneStillCancelsTheJob) {
+  struct Case {
+    const char* name;
+    bool captured;
+    bool pausedFirst;  // the user paused the job before
+  };
+  for (const Case& c : {Case{"copies sent again", false, false}, Case{"captured copies", true, false},
+                        Case{"paused, then cancelled", false, true}}) {
+    SCOPED_TRACE(c.name);
+    SpoolTestMachine machine;
+    machine.SetPortData("an earlier job");
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    SplJobContext* context = job.Job();
+    context->monitorPollMs = 10 * 60 * 1000;
+    TestMeterLog& meter = machine.Meter();
+    {
+      std::lock_guard guard(meter.lock);
+      meter.beforeReplyRead = [context, &meter, pausedFirst = c.pausedFirst] {
+        const HANDLE worker = context->workerThread.load();
+        const bool ended = worker && WaitForSingleObject(worker, 0) == WAIT_OBJECT_0;
+        std::lock_guard guard(meter.lock);
+        meter.reply = ended ? 3 : pausedFirst ? 1 : 0;
+      };
+    }
+    TestSettings settings;
+    settings.copies = 3;
+    if (c.captured) settings.layoutFlags = kSplLayoutCaptureCopies;
+    ASSERT_TRUE(job.JobRecord(settings));
+    ASSERT_TRUE(job.Page());
+    EXPECT_FALSE(job.End()) << "the job printed whole";
+    EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+    EXPECT_EQ(PagesSent(machine.JobControl().Events()).size(), c.captured ? 1u : 3u);
+    job.Close();
+    EXPECT_EQ(machine.PortData(), "an earlier job");
+    std::lock_guard guard(meter.lock);
+    meter.beforeReplyRead = nullptr;
+    ASSERT_TRUE(meter.items.count(101));
+    EXPECT_EQ(LoadLE32(meter.items[101].data()), 8u) << "the meter was not told the job ended early";
+  }
+}
+
 TEST(PrintJob, CapturedCopiesSendTheFirstCopysDataAgainWithoutRenderingIt) {
   struct CopyCase {
     const char* name;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include "modules/pravmeter/ProgressWindow.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/ui/gtk/GtkBackend.h"
@@ -16,6 +18,7 @@
 #include "testing/TestOutput.h"
 
 // Last: Xlib's names (None, Status) would clash with those above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -29,32 +32,59 @@ void Settle(std::chrono::milliseconds time) {
   }
 }
 
-// Whether a window of any program shows the title on the test's display
-// now (asked on a connection of its own: each test has a server of its own).
-bool Shown(const std::string& title) {
+// The window of any program that shows the title on the test's display
+// now, and the window it is transient for (0: none); asked on a connection
+// of its own (each test has a server of its own, without a window manager).
+struct ShownWindow {
+  Window window = 0;
+  Window transientFor = 0;
+};
+ShownWindow Showing(const std::string& title) {
+  ShownWindow found;
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
+  if (!display) return found;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
     XCloseDisplay(display);
-    return false;
+    return found;
   }
-  bool shown = false;
-  for (unsigned int i = 0; i < count && !shown; ++i) {
+  for (unsigned int i = 0; i < count && !found.window; ++i) {
     XWindowAttributes attributes{};
     XTextProperty name{};
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
         !XGetWMName(display, children[i], &name)) {
       continue;
     }
-    shown = name.value && std::string(reinterpret_cast<const char*>(name.value)) == title;
+    if (name.value && std::string(reinterpret_cast<const char*>(name.value)) == title) {
+      found.window = children[i];
+      XGetTransientForHint(display, children[i], &found.transientFor);
+    }
     if (name.value) XFree(name.value);
   }
   if (children) XFree(children);
   XCloseDisplay(display);
-  return shown;
+  return found;
+}
+
+bool Shown(const std::string& title) { return Showing(title).window != 0; }
+
+// Waits (a bounded while) until a window with the title shows.
+bool WaitShown(const std::string& title) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Shown(title) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return Shown(title);
+}
+
+// Whether the test's server takes the connections of the programs the
+// meter starts.
+bool TakesNewConnections() {
+  Display* probe = XOpenDisplay(nullptr);
+  if (probe) XCloseDisplay(probe);
+  return probe != nullptr;
 }
 
 std::string OutputPath(const char* name) { return testing_support::TestOutputPath(name); }
@@ -135,27 +165,59 @@ TEST_F(ProgressWindowOnDisplay, TheModuleRunsTheWindowWhileAJobPrintsAndKeepsANo
 TEST_F(ProgressWindowOnDisplay, ClosingTheMeterNeverWaitsForAWindowThatStaysToSayHowTheJobEnded) {
   // The window is a program of its own, which needs the test's server to
   // take new connections.
-  if (Display* probe = XOpenDisplay(nullptr)) {
-    XCloseDisplay(probe);
-  } else {
-    GTEST_SKIP() << "the test's X server takes no new connections";
-  }
+  if (!TakesNewConnections()) GTEST_SKIP() << "the test's X server takes no new connections";
   const MeterModule m;
   ASSERT_NE(m.module, nullptr);
   const DWORD id = 8;
   void* meter = m.open(u"Stopping Printer", u"port", 2, &id);
   ASSERT_NE(meter, nullptr);
   const DWORD job = m.openJob(meter, 1, &id);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!Shown("Printing on Stopping Printer") && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  const bool came = Shown("Printing on Stopping Printer");
+  const bool came = WaitShown("Printing on Stopping Printer");
   const DWORD ended = 8;
   m.set(meter, job, 101, &ended, 0);
   m.close(meter);
   ASSERT_TRUE(came) << "the window never came";
   EXPECT_TRUE(Shown("Printing on Stopping Printer")) << "closing the meter waited until the window had gone";
+}
+
+// A top-level window of this process as a toolkit shows it: titled, with
+// the process's id on it, and transient for `owner` when one is given.
+// (Drawn with Xlib on a connection of its own: GTK keeps the display of the
+// first test's server.)
+Window ShowTopLevel(Display* display, const char* title, Window owner) {
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 300, 200, 0, 0, 0xFFFFFF);
+  XStoreName(display, window, title);
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  if (owner) XSetTransientForHint(display, window, owner);
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+// The window belongs to the program that prints, a process of its own:
+// it is marked transient for that program's main window, also when a
+// dialog of the program stands above it, so that the window manager keeps
+// it above the window the program raises (a window manager gives a
+// transient window no keyboard for that).
+TEST_F(ProgressWindowOnDisplay, TheWindowIsTransientForTheMainWindowOfTheProgramThatPrints) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) GTEST_SKIP() << "the test's X server takes no new connections";
+  const Window designer = ShowTopLevel(display, "Designer", 0);
+  ShowTopLevel(display, "A dialog of the designer", designer);
+  const MeterModule m;
+  ASSERT_NE(m.module, nullptr);
+  const DWORD id = 9;
+  void* meter = m.open(u"Owned Printer", u"port", 2, &id);
+  ASSERT_NE(meter, nullptr);
+  m.openJob(meter, 1, &id);
+  const bool came = WaitShown("Printing on Owned Printer");
+  const ShownWindow progress = Showing("Printing on Owned Printer");
+  m.close(meter);
+  XCloseDisplay(display);
+  ASSERT_TRUE(came) << "the window never came";
+  EXPECT_EQ(progress.transientFor, designer) << "the window is not the designer's";
 }
 
 }  // namespace

@@ -1770,6 +1770,13 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
         }
       } else {
         gtk_widget_hide(r->outer);
+        // A hidden top-level window leaves the screen at once, also when
+        // the program goes on to work without looking at its events (a
+        // print job after its dialog): left to the next turn of the loop, a
+        // closed dialog would stand on the screen all that while, modal to
+        // the window manager and taking the clicks meant for the windows
+        // under it.
+        if (r->kind == Kind::TopLevel) gdk_display_flush(gtk_widget_get_display(r->outer));
       }
       break;
     case WindowChange::Focus:

@@ -32,6 +32,10 @@
 #include "platform/ui/tests/data/FrameTest.h"
 #include "platform/ui/testing/Driver.h"
 
+// Last: Xlib's names (None, Status) would clash with those above.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+
 using namespace uitest;
 
 
@@ -988,5 +992,30 @@ TEST_F(GtkBackendTest, AToolTipShowsAsAPopupWithItsText) {
   EXPECT_GE(Screenshot(window, OutputFolder() + "/ui-gtk-tooltip.png"), 3u) << "the tip's face, border and text";
   DestroyWindow(tip);
   DestroyWindow(owner);
+  ui::GtkBackend::Settle();
+}
+
+// A window hidden while the program goes on working without looking at its
+// events (a print job after its dialog) leaves the screen at once: asked on
+// a connection of its own, the X server no longer shows it, though GTK's
+// loop has not run since.
+TEST_F(GtkBackendTest, AHiddenWindowLeavesTheScreenBeforeTheProgramLooksAtItsEventsAgain) {
+  Display* other = XOpenDisplay(nullptr);
+  if (!other) GTEST_SKIP() << "the test's X server takes no new connections";
+  const HWND dialog = CreateClickWindow(u"closed", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 50,
+                                        50, 200, 120, nullptr, nullptr);
+  PumpFor(std::chrono::milliseconds(200));
+  const Window shown = gdk_x11_window_get_xid(gtk_widget_get_window(ui::GtkBackend::Current()->WidgetOf(dialog)));
+  const auto viewable = [&] {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(other, shown, &attributes) && attributes.map_state == IsViewable;
+  };
+  EXPECT_TRUE(viewable());
+  ShowWindow(dialog, SW_HIDE);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (viewable() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(viewable()) << "the hidden window stays on the screen until the program's loop runs";
+  XCloseDisplay(other);
+  DestroyWindow(dialog);
   ui::GtkBackend::Settle();
 }
