@@ -5,57 +5,9 @@
 #include <iterator>
 
 #include "driver/statusmonitor/MonitorQuery.h"
-#include "platform/base/types/ByteOrder.h"
 #include "platform/base/strings/CodePage.h"
-#include "platform/base/runtime/Time.h"
-#include "platform/base/types/WinError.h"
 #include "platform/system/processes/CommandLine.h"
-#include "platform/system/registry/Registry.h"
 #include "platform/system/files/TempFiles.h"
-
-namespace {
-
-constexpr char kKeyPrefix[] = "SOFTWARE\\Ondix\\PRINTER\\";
-
-LONG SetBinary(HKEY key, const WCHAR* name, const void* data, DWORD bytes) {
-  return RegSetValueExW(key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), bytes);
-}
-
-// The reply (when there is one), the time and then the flag, in this
-// order, so that a reader who sees the flag finds the reply it stands for.
-bool StoreResult(const AgentRequest& request, const std::string* reply, std::string* error) {
-  HKEY key = nullptr;
-  const WString path = PrinterStatusKey(request);
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    *error = "cannot open the registry key " + Utf16ToUtf8(path);
-    return false;
-  }
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  BYTE time[16];
-  const WORD fields[8] = {now.wYear, now.wMonth, now.wDayOfWeek, now.wDay,
-                          now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
-  for (int i = 0; i < 8; ++i) StoreLE16(time + 2 * i, fields[i]);
-  BYTE flag[4];
-  StoreLE32(flag, reply ? 2 : kAgentNoAnswerFlag);
-  LONG result = ERROR_SUCCESS;
-  if (reply) result = SetBinary(key, u"QB_STATUS", reply->data(), static_cast<DWORD>(reply->size()));
-  if (result == ERROR_SUCCESS) result = SetBinary(key, u"QB_TIME", time, sizeof time);
-  if (result == ERROR_SUCCESS) result = SetBinary(key, u"QB_FLAG", flag, sizeof flag);
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS) *error = "cannot write the status values of " + Utf16ToUtf8(path);
-  return result == ERROR_SUCCESS;
-}
-
-}  // namespace
-
-WString PrinterStatusKey(const AgentRequest& request) {
-  WString printer = request.printer;
-  for (WCHAR& c : printer)
-    if (c == u'\\') c = u',';
-  return Utf8ToUtf16(kKeyPrefix) + request.driver + u"\\" + printer;
-}
 
 bool ReadRefreshRequest(const std::string& path, AgentRequest* request, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -68,7 +20,7 @@ bool ReadRefreshRequest(const std::string& path, AgentRequest* request, std::str
   std::vector<std::string> values = SplitCommandLine("x " + text);
   values.erase(values.begin());
   const WString key = values.size() == 1 ? AnsiToWide(values[0]) : WString();
-  const WString prefix = Utf8ToUtf16(kKeyPrefix);
+  const WString prefix = kPrinterStatusRoot;
   const std::size_t at = key.find(u"\\@");
   if (key.size() <= prefix.size() || !WStrEqualI(WStringView(key).substr(0, prefix.size()), prefix) ||
       at == WString::npos || at <= prefix.size() || at + 2 >= key.size()) {
@@ -97,12 +49,12 @@ int RunStatusAgent(const std::vector<std::string>& arguments, const std::string&
   if (!ReadRefreshRequest(requestPath, &request, error)) return 2;
   std::filesystem::remove(requestPath);
   std::string reply;
-  const bool answered = QueryPrinterReply(programFolder, Utf8ToUtf16(arguments[1]), request.printer, request.driver,
-                                          &reply, error);
+  if (QueryPrinterReply(programFolder, Utf8ToUtf16(arguments[1]), request.printer, request.driver, &reply, error))
+    return 0;
   std::string storeError;
-  if (!StoreResult(request, answered ? &reply : nullptr, &storeError)) {
+  if (!StoreStatusReply(request.driver, request.printer, nullptr, &storeError)) {
     *error = storeError;
     return 2;
   }
-  return answered ? 0 : 1;
+  return 1;
 }

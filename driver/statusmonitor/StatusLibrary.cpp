@@ -13,7 +13,10 @@
 //       another kind of port.
 //
 // Printer names are in the ANSI code page. A printer answers through the
-// printer simulator of its port file (PrinterSimulator.h).
+// printer simulator of its port file (PrinterSimulator.h). Every reply it
+// gives is also kept as the driver's stored reply (StoredStatusReply.h),
+// so that the driver's pages show what the monitor last read, whoever
+// asked; a reply that cannot be kept is handed out all the same.
 
 #include <cstring>
 #include <mutex>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "driver/statusmonitor/PrinterSimulator.h"
+#include "driver/statusmonitor/StoredStatusReply.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/print/PrinterStore.h"
@@ -38,8 +42,14 @@ bool IsFilePort(const std::string& port) {
   return false;
 }
 
-// The port of an installed printer; false when it is not installed.
-bool PortOfPrinter(const char* printerName, std::string* port) {
+struct InstalledPrinter {
+  WString name;
+  WString driver;
+  std::string port;
+};
+
+// An installed printer by name; false when it is not installed.
+bool FindPrinter(const char* printerName, InstalledPrinter* found) {
   HANDLE printer = nullptr;
   if (!printerName || !OpenPrinterA(const_cast<LPSTR>(printerName), &printer, nullptr)) return false;
   DWORD needed = 0;
@@ -49,7 +59,9 @@ bool PortOfPrinter(const char* printerName, std::string* port) {
   ClosePrinter(printer);
   if (!ok) return false;
   const auto* two = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-  *port = two->pPortName ? Utf16ToUtf8(two->pPortName) : std::string();
+  found->name = two->pPrinterName ? two->pPrinterName : WString();
+  found->driver = two->pDriverName ? two->pDriverName : WString();
+  found->port = two->pPortName ? Utf16ToUtf8(two->pPortName) : std::string();
   return true;
 }
 
@@ -63,12 +75,14 @@ extern "C" {
 __attribute__((visibility("default"))) int PrGetPrinterStatus(const char* printerName, HGLOBAL* reply) {
   if (!reply) return 0;
   *reply = nullptr;
-  std::string port;
+  InstalledPrinter printer;
   SimulatedPrinter state;
-  if (!PortOfPrinter(printerName, &port) || port.empty() ||
-      !LoadSimulatedPrinter(SimulatorStatePath(port), &state, nullptr))
+  if (!FindPrinter(printerName, &printer) || printer.port.empty() ||
+      !LoadSimulatedPrinter(SimulatorStatePath(printer.port), &state, nullptr))
     return 0;
   const std::string bytes = BuildStatusReply(state);
+  std::string notKept;
+  StoreStatusReply(printer.driver, printer.name, &bytes, &notKept);
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, bytes.size());
   if (!block) return 0;
   std::memcpy(block, bytes.data(), bytes.size());
@@ -88,8 +102,8 @@ __attribute__((visibility("default"))) void QbRelease() {
 }
 
 __attribute__((visibility("default"))) int QbGetLocal(const char* printerName) {
-  std::string port;
-  if (!PortOfPrinter(printerName, &port)) return 1;
-  return IsFilePort(port) ? 0 : 2;
+  InstalledPrinter printer;
+  if (!FindPrinter(printerName, &printer)) return 1;
+  return IsFilePort(printer.port) ? 0 : 2;
 }
 }

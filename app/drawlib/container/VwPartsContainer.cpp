@@ -70,12 +70,7 @@ void CVwPartsContainer::SetBackgroundRect(const DRECT* r) {
 
 POSITION CVwPartsContainer::FindPart(const CVwParts* part) {
   if (!Contains(part)) return nullptr;
-  for (POSITION pos = m_parts.GetHeadPosition(); pos != nullptr;) {
-    const POSITION at = pos;
-    ++m_listEntriesSearched;
-    if (m_parts.GetNext(pos) == part) return at;
-  }
-  return nullptr;
+  return m_parts.Find(const_cast<CVwParts*>(part));
 }
 
 int CVwPartsContainer::AddPart(CVwParts* part) {

@@ -17,7 +17,6 @@
 // that fails to read raises the archive exception and leaves the container
 // as it was before the load.
 
-#include <cstddef>
 #include <memory>
 #include <unordered_set>
 
@@ -94,10 +93,6 @@ class CVwPartsContainer {
   const CObList& GetParts() const { return m_parts; }
   // Whether the part is in the list, without walking it.
   bool Contains(const CVwParts* part) const { return m_members.count(part) != 0; }
-  // How many list entries the container has looked at, all told, to find
-  // parts in its list: a load adds thousands of parts, and a search of the
-  // list for each would make it quadratic.
-  std::size_t ListEntriesSearched() const { return m_listEntriesSearched; }
   const CPtrList& GetSelection() const { return m_selection; }
   CLbxDoc* GetOwner() const { return m_pOwner; }
   CVwParts* GetInPlacePart() const { return m_pInPlacePart; }
@@ -139,7 +134,6 @@ class CVwPartsContainer {
   // walk the list. Every change to the list goes through the functions of
   // this class, which keep the two together.
   std::unordered_set<const CVwParts*> m_members;
-  std::size_t m_listEntriesSearched = 0;
 
   CPtrList m_selection{10};
 };

@@ -319,7 +319,8 @@ TEST_F(ContainerArchive, PartsThatAskToBeDiscardedAreRemovedAfterLoading) {
 
 // A label of thousands of parts is loaded and then copied part by part
 // into the document's faces: neither may search the list for each part,
-// which made loading quadratic in the parts.
+// which made loading quadratic in the parts. The lists count every search
+// made of them, whoever makes it.
 TEST_F(ContainerArchive, LoadingAndCopyingALabelNeverSearchesItsList) {
   constexpr int kParts = 2000;
   CVwPartsContainer container(&m_doc);
@@ -329,11 +330,19 @@ TEST_F(ContainerArchive, LoadingAndCopyingALabelNeverSearchesItsList) {
   CVwPartsContainer copy(nullptr);
   m_doc.CopyContainer(&copy, &loaded, FALSE);
   ASSERT_EQ(copy.GetParts().GetCount(), kParts);
-  EXPECT_EQ(container.ListEntriesSearched() + loaded.ListEntriesSearched() + copy.ListEntriesSearched(), 0u);
+  const auto searched = [&] {
+    return container.GetParts().EntriesSearched() + loaded.GetParts().EntriesSearched() +
+           copy.GetParts().EntriesSearched();
+  };
+  EXPECT_EQ(searched(), 0u);
 
   CVwParts* loadedPart = Listed(loaded.GetParts())[kParts / 2];
   EXPECT_EQ(loaded.AddPart(loadedPart), 0) << "a loaded part is listed";
   EXPECT_EQ(copy.RemovePart(loadedPart, 0), 0) << "a part of another container is not in this list";
+  EXPECT_EQ(searched(), 0u) << "neither answer walks a list";
+  // Taking a listed part out has to find it, and the count sees that.
+  EXPECT_EQ(loaded.RemovePart(loadedPart, 1), 1);
+  EXPECT_EQ(loaded.GetParts().EntriesSearched(), static_cast<std::size_t>(kParts / 2 + 1));
 }
 
 TEST_F(ContainerArchive, DamagedBodiesLeaveTheContainerAsItWas) {

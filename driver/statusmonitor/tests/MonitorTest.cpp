@@ -182,6 +182,29 @@ TEST_F(InstalledMonitor, PollingTheStoredReplyAndTheAgent) {
   EXPECT_EQ(MonitorMachine::Flag(), kAgentNoAnswerFlag);
 }
 
+// Whatever reads the printer through the monitor, its reply becomes the
+// driver's stored reply, which the driver's pages show for three minutes:
+// the monitor's report as a person runs it, and the driver's own question
+// before a job.
+TEST_F(InstalledMonitor, EveryReplyTheMonitorReadsIsTheDriversStoredReply) {
+  std::ostringstream out;
+  std::string error;
+  ASSERT_EQ(RunMonitorProgram({"/P", "Ondix DiscJet D1"}, machine.DriverFolder().string(), out, &error), 0) << error;
+  EXPECT_EQ(MonitorMachine::Flag(), 2u);
+  auto page = machine.Status();
+  EXPECT_EQ(page->Poll(), 0) << "the stored reply is fresh";
+  EXPECT_EQ(LevelsOf(*page), "75,60,55,70,40,45");
+
+  machine.SetInk("BK", "30");
+  machine.SetInk("LC", "5");
+  ASSERT_GT(machine.Status()->QueryFromMonitor(), 0);
+  page = machine.Status();
+  EXPECT_EQ(page->Poll(), 0);
+  EXPECT_EQ(LevelsOf(*page), "30,60,55,70,5,45");
+  machine.SetInk("BK", "75");  // the printer is kept for the next tests
+  machine.SetInk("LC", "40");
+}
+
 TEST_F(InstalledMonitor, ARequestFileKeepsAQuotedPrinterNameWhole) {
   const WString odd = u"Odd \"quoted\" Printer";
   CPrinterStatus status(u"Some Driver", odd.c_str(), InkSummary{}, machine.Handle());

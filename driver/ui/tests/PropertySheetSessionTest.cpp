@@ -1,26 +1,37 @@
 // A scripted user of the driver's property sheet: the shipped printer is
 // installed, the print system's DocumentProperties loads its libpravui.so,
 // which shows its pages in the common property-sheet host, and a script
-// answers the sheet and its dialogs as a user would.
+// answers the sheet and its dialogs and reads its ink meters as a user
+// would.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "driver/ui/pages/controls/InkMeter.h"
+#include "driver/ui/sheetsupport/settings/InkInformation.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/print/DriverUi.h"
 #include "platform/print/DriverUiModule.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/Wait.h"
+#include "platform/system/processes/Process.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/processes/Thread.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/ScopedEnvironment.h"
 #include "tools/printer-setup/PrinterSetup.h"
+#include "tools/printer-setup/tests/VariantPrinter.h"
 
 namespace {
 
@@ -32,6 +43,25 @@ constexpr size_t kOptionFlagsCOffset = 884;
 constexpr size_t kMessageFlagsOffset = 944;
 
 using ui::testing::Driver;
+
+// A sheet that opens asks the status monitor's agent for the printer's
+// status ("QB_FLAG" 0 until it has answered) and does not wait for it. An
+// agent still at work when the next test clears the machine would find no
+// status monitor and store into that test's printer that it did not
+// answer, so a test waits for the requests its sheets made.
+void WaitForStatusRequests() {
+  const WString printer = Utf8ToUtf16(kPrinter);
+  const WString key = WString(u"SOFTWARE\\Ondix\\PRINTER\\") + printer + u"\\" + printer;
+  const auto pending = [&] {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != 0) return false;
+    DWORD flag = 0xFFFFFFFF, size = sizeof flag;
+    RegQueryValueExW(opened, u"QB_FLAG", nullptr, nullptr, reinterpret_cast<BYTE*>(&flag), &size);
+    RegCloseKey(opened);
+    return flag == 0;
+  };
+  for (int rounds = 0; pending() && rounds < 1200; ++rounds) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
 
 // A control anywhere in the sheet (its pages and their child dialogs).
 HWND FindDeep(HWND root, int id) {
@@ -109,7 +139,10 @@ class PropertySheetSessionTest : public ::testing::Test {
     driver.OnModal([this](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
     driver.OnModal([this](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
   }
-  void TearDown() override { ClosePrinter(printer); }
+  void TearDown() override {
+    WaitForStatusRequests();
+    ClosePrinter(printer);
+  }
 
   // Shows the sheet; the answer of DocumentProperties and the DEVMODE out.
   LONG ShowSheet(std::vector<BYTE>& out) {
@@ -415,6 +448,150 @@ TEST_F(PropertySheetSessionTest, TheConfirmationCanBeCancelledOrToldNeverToAskAg
   ASSERT_EQ(ShowSheet(out), IDOK);
   EXPECT_TRUE(switchedWithoutAsking);
   EXPECT_NE(ReadDriverValue(u"MESDLG_FLAG", HKEY_CURRENT_USER) & 0x2, 0u);
+}
+
+// ---- the ink meters ----------------------------------------------------------
+
+// The Main page's ink meters as a person reads them: the printer of each
+// shipped model is installed, its simulator is given ink levels, and each
+// meter is read once the page has the printer's status. The printer's inks
+// then change, the status monitor's program reports them, and the sheet
+// opened again shows the new levels.
+
+// The meters of the page: a two-cartridge model's black and colour
+// cartridge, then one for each ink of a model with a cartridge per ink.
+constexpr int kMeters[] = {2475, 2476, kFirstInkMeter, kFirstInkMeter + 1, kFirstInkMeter + 2, kFirstInkMeter + 3,
+                           kFirstInkMeter + 4, kFirstInkMeter + 5, kFirstInkMeter + 6, kFirstInkMeter + 7};
+
+// A meter still in the mode its set-up left it (a one-ink, a cartridge or
+// a per-ink meter) has not been sent any level yet.
+bool AwaitsLevels(const InkMeterState* meter) { return meter->mode == 0 || meter->mode == 5 || meter->mode == 13; }
+
+struct Ink {
+  const char* key;
+  int level;
+};
+
+const InkMeterState* MeterState(HWND meter) {
+  return meter ? reinterpret_cast<const InkMeterState*>(GetWindowLongPtrW(meter, 0)) : nullptr;
+}
+
+std::string PortOf(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+  return Utf16ToUtf8(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
+}
+
+// What the simulator of the printer's port answers: a ready printer with
+// these inks.
+void SetPrinterInks(HANDLE printer, const std::vector<Ink>& inks) {
+  std::ofstream state(PortOf(printer) + ".state");
+  state << "[Printer]\nState=ready\nReply=binary\n[Ink]\n";
+  for (const Ink& ink : inks) state << ink.key << "=" << ink.level << "\n";
+}
+
+// What a person reads on the Main page: for each meter shown, its kind
+// (the ink's colour, or a cartridge's ink count) and the level it stands
+// at, in the order of the meters.
+struct MeterReading {
+  std::vector<LONG> kinds;
+  std::vector<LONG> levels;
+};
+
+class InkLevelsSession : public ::testing::Test {
+ protected:
+  // Opens Properties and reads the meters once every shown meter has been
+  // sent the printer's levels (the page asks the status monitor, which can
+  // take a while on a busy machine).
+  MeterReading ReadMainPage() {
+    MeterReading reading;
+    driver.OnModal([&](HWND sheet) {
+      std::vector<HWND> shown;
+      for (int id : kMeters)
+        if (HWND meter = FindDeep(sheet, id); meter && IsWindowVisible(meter)) shown.push_back(meter);
+      const auto waiting = [&] {
+        for (HWND meter : shown)
+          if (AwaitsLevels(MeterState(meter))) return true;
+        return false;
+      };
+      for (int rounds = 0; waiting() && rounds < 1200; ++rounds) {
+        driver.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      for (HWND meter : shown) {
+        reading.kinds.push_back(MeterState(meter)->kind);
+        reading.levels.push_back(InkMeterDisplayedLevel(MeterState(meter)));
+      }
+      driver.Click(GetDlgItem(sheet, IDCANCEL));
+    });
+    std::vector<BYTE> devMode(kDevModeSize, 0);
+    const WString name = Utf8ToUtf16(kPrinter);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                                  reinterpret_cast<DEVMODEW*>(devMode.data()), nullptr, DM_PROMPT | DM_COPY),
+              IDCANCEL);
+    return reading;
+  }
+
+  // The status monitor's program run as a person runs it to see the
+  // printer's state, without a display: it reports on its output.
+  DWORD RunStatusMonitor() {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return 0xFFFFFFFF;
+    const std::filesystem::path folder =
+        std::filesystem::path(Utf16ToUtf8(reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDataFile))
+            .parent_path();
+    testing_support::ScopedEnvironment noDisplay("DISPLAY", nullptr);
+    testing_support::ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessFromArguments({(folder / "pravmon").string(), "/P", kPrinter}, "", &process)) return 0xFFFFFFFF;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+  }
+
+  void TearDown() override {
+    WaitForStatusRequests();
+    if (printer) ClosePrinter(printer);
+  }
+
+  HANDLE printer = nullptr;
+  Driver driver;
+};
+
+// Both shipped models have a cartridge for each of their six inks, which
+// the printer reports one by one: the page shows a meter for each ink, in
+// the ink's colour and at its own level, and shows what the printer said
+// last, not what it said the first time.
+TEST_F(InkLevelsSession, EachInkShowsItsLevelFromThePrintersLatestStatus) {
+  const std::vector<LONG> kinds = {1, 2, 3, 4, 5, 6};  // black, cyan, magenta, yellow, light cyan, light magenta
+  for (const char* model : {"discjet-d1", "discjet-d2"}) {
+    SCOPED_TRACE(model);
+    std::string error;
+    printer = InstallVariantPrinter(std::string("ink-levels-") + model, ShippedModelSource(model), &error);
+    ASSERT_NE(printer, nullptr) << error;
+
+    SetPrinterInks(printer, {{"BK", 75}, {"CY", 60}, {"MA", 55}, {"YE", 70}, {"LC", 40}, {"LM", 45}});
+    MeterReading first = ReadMainPage();
+    EXPECT_EQ(first.kinds, kinds);
+    EXPECT_EQ(first.levels, (std::vector<LONG>{75, 60, 55, 70, 40, 45}));
+
+    SetPrinterInks(printer, {{"BK", 30}, {"CY", 100}, {"MA", 55}, {"YE", 70}, {"LC", 5}, {"LM", 45}});
+    EXPECT_EQ(RunStatusMonitor(), 0u) << "the monitor reports the printer";
+    MeterReading again = ReadMainPage();
+    EXPECT_EQ(again.kinds, kinds);
+    EXPECT_EQ(again.levels, (std::vector<LONG>{30, 100, 55, 70, 5, 45}));
+
+    WaitForStatusRequests();
+    ClosePrinter(printer);
+    printer = nullptr;
+  }
 }
 
 }  // namespace

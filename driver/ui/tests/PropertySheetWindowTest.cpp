@@ -146,13 +146,15 @@ TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndT
   std::vector<BYTE> panelPixelsBefore;
   driver.OnModal([&](HWND sheet) {
     mainColours = Shot(sheet, "main");
-    // The tray is the sheet feeder's borderless variant; the D1 has a black
-    // and a colour cartridge, so their two meters show and no per-ink ones.
+    // The tray is the sheet feeder's borderless variant; the D1 has a
+    // cartridge for each of its six inks, so their meters show and no
+    // cartridge meters of a two-cartridge model.
     WCHAR variant[64] = {};
     GetWindowTextW(FindDeep(sheet, 2323), variant, 64);
     EXPECT_EQ(Utf16ToUtf8(variant), "Borderless");
-    EXPECT_TRUE(IsWindowVisible(FindDeep(sheet, 2475)) && IsWindowVisible(FindDeep(sheet, 2476)));
-    EXPECT_FALSE(IsWindowVisible(FindDeep(sheet, 2479)));
+    EXPECT_TRUE(IsWindowVisible(FindDeep(sheet, 2479)) && IsWindowVisible(FindDeep(sheet, 2484)));
+    EXPECT_FALSE(IsWindowVisible(FindDeep(sheet, 2485)));
+    EXPECT_FALSE(IsWindowVisible(FindDeep(sheet, 2475)) || IsWindowVisible(FindDeep(sheet, 2476)));
     driver.Click(FindDeep(sheet, 2342));  // the preview panel
     HWND panel = FindPanel();
     ASSERT_NE(panel, nullptr);

@@ -148,10 +148,14 @@ class CList : public CObject {
   POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const {
     CNode* node = startAfter == nullptr ? m_pNodeHead : FromPosition(startAfter)->pNext;
     for (; node != nullptr; node = node->pNext) {
+      ++m_nEntriesSearched;
       if (node->data == searchValue) return ToPosition(node);
     }
     return nullptr;
   }
+  // How many elements Find has compared over the list's life: a list that a
+  // loop searches once per element has a quadratic cost that tests can see.
+  std::size_t EntriesSearched() const { return m_nEntriesSearched; }
   // The element at that index from the head, or nullptr when out of range.
   POSITION FindIndex(INT_PTR nIndex) const {
     if (nIndex < 0 || nIndex >= m_nCount) return nullptr;
@@ -193,4 +197,5 @@ class CList : public CObject {
   CNode* m_pNodeHead = nullptr;
   CNode* m_pNodeTail = nullptr;
   INT_PTR m_nCount = 0;
+  mutable std::size_t m_nEntriesSearched = 0;
 };

@@ -41,6 +41,7 @@ TEST(List, InsertsRemovesAndIterates) {
   EXPECT_EQ(list.Find(&v[3]), list.FindIndex(3));
   EXPECT_EQ(list.Find(&v[1], list.FindIndex(2)), nullptr);
   EXPECT_EQ(list.FindIndex(6), nullptr);
+  EXPECT_EQ(list.EntriesSearched(), 4u + 3u) << "the elements each search compared";
 
   list.RemoveAt(two);
   EXPECT_EQ(list.RemoveHead(), &v[0]);

@@ -48,8 +48,9 @@ struct MeterDialog {
   HWND window;
 };
 
-// A per-ink variant of the D1: capability 0x200 in the flag word at 72.
-std::string PerInkModel() { return SheetTestContext::ModelSource("discjet-d1", "flags72=0x200"); }
+// A two-cartridge variant of the D1: no capability 0x200 in the flag word
+// at 72.
+std::string TwoCartridgeModel() { return SheetTestContext::ModelSource("discjet-d1", "flags72=0"); }
 
 }  // namespace
 
@@ -81,7 +82,7 @@ TEST(InkInformation, ColourIndexesNamesAndTexts) {
 }
 
 TEST(InkInformation, PerInkMetersTakeTheReplyLevels) {
-  SheetTestContext sheet("", PerInkModel());
+  SheetTestContext sheet("discjet-d1");
   MeterDialog dialog(14);
   ShowInkInformation(dialog.window, sheet.Context());
   EXPECT_TRUE(dialog.Shown(kFirstInkMeter + 5)) << "the sixth ink's meter";
@@ -102,7 +103,7 @@ TEST(InkInformation, PerInkMetersTakeTheReplyLevels) {
 }
 
 TEST(InkInformation, FourteenInksUseFourteenMetersAndCountsAreBounded) {
-  SheetTestContext sheet("", PerInkModel());
+  SheetTestContext sheet("discjet-d1");
   MeterDialog dialog(16);
   std::vector<int> levels(40, 50);  // a reply claiming more inks than any model has
   CPrinterStatus status(nullptr, nullptr, InkSummary{}, nullptr);
@@ -115,7 +116,7 @@ TEST(InkInformation, FourteenInksUseFourteenMetersAndCountsAreBounded) {
 }
 
 TEST(InkInformation, NoReplyResetsPerInkMeters) {
-  SheetTestContext sheet("", PerInkModel());
+  SheetTestContext sheet("discjet-d1");
   MeterDialog dialog(6);
   EXPECT_EQ(UpdateInkMeters(dialog.window, sheet.Context(), nullptr), 0);
   EXPECT_EQ(dialog.Meter(kFirstInkMeter)->mode, 18);
@@ -124,7 +125,7 @@ TEST(InkInformation, NoReplyResetsPerInkMeters) {
 }
 
 TEST(InkInformation, TwoCartridgeModelSetsUpItsTwoMeters) {
-  SheetTestContext sheet("discjet-d1", "", "[InkInfo]\nBK=T101\nCL=T102\n");
+  SheetTestContext sheet("", TwoCartridgeModel(), "[InkInfo]\nBK=T101\nCL=T102\n");
   MeterDialog dialog(8);
   CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, dialog.window,
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(2473)), nullptr, nullptr);
@@ -132,7 +133,7 @@ TEST(InkInformation, TwoCartridgeModelSetsUpItsTwoMeters) {
   EXPECT_TRUE(dialog.Shown(2475) && dialog.Shown(2476) && dialog.Shown(2471) && dialog.Shown(2473));
   for (int i = 0; i < 8; ++i) EXPECT_FALSE(dialog.Shown(kFirstInkMeter + i)) << "per-ink meter " << i;
   EXPECT_EQ(dialog.Meter(2475)->kind, 1) << "one black ink";
-  EXPECT_EQ(dialog.Meter(2476)->kind, 6) << "the D1's six inks";
+  EXPECT_EQ(dialog.Meter(2476)->kind, 6) << "the model's six inks";
   WCHAR text[16] = {};
   GetDlgItemTextW(dialog.window, 2473, text, 16);
   EXPECT_EQ(Utf16ToUtf8(text), "T101");
@@ -142,7 +143,7 @@ TEST(InkInformation, TwoCartridgeModelSetsUpItsTwoMeters) {
 // black cartridge's meter shows ink 1, the colour cartridge's the lowest of
 // the others; the hidden per-ink meters get nothing.
 TEST(InkInformation, TwoCartridgeMetersShowTheReplyLevels) {
-  SheetTestContext sheet("discjet-d1", "", "");
+  SheetTestContext sheet("", TwoCartridgeModel());
   MeterDialog dialog(8);
   ShowInkInformation(dialog.window, sheet.Context());
   CPrinterStatus status(nullptr, nullptr, InkSummary{}, nullptr);
