@@ -365,6 +365,25 @@ TEST_F(PrintedSheetTest, ThePageImageIsThePaperWithTheSheetWhereItLiesOnIt) {
   }
 }
 
+// The driver prints every copy as sheets of its own, each sheet again or
+// the whole job again (collated): each sheet's header asks for one copy,
+// or a printer or print server that honours the count would print every
+// copy that many times.
+TEST_F(PrintedSheetTest, EachCopyIsASheetOfItsOwnThatAsksForOneCopy) {
+  const auto blank = [](HDC, int, std::string*) { return true; };
+  const auto unchanged = [](CDriverSettings&) {};
+  for (const bool collate : {false, true}) {
+    SCOPED_TRACE(collate ? "collated" : "not collated");
+    LabelPrintOptions options;
+    options.copies = 3;
+    options.collate = collate;
+    const std::vector<PortSheet> sheets =
+        Print(collate ? "copies-collated" : "copies", kNormal, unchanged, 2, blank, options);
+    ASSERT_EQ(sheets.size(), 6u);
+    for (const PortSheet& sheet : sheets) EXPECT_EQ(sheet.copies, 1u);
+  }
+}
+
 // A watermark keeps its shape and place in every mode.
 TEST_F(PrintedSheetTest, AWatermarkPrintsAtFineAsAtNormal) {
   const auto choose = [](CDriverSettings& s) {
