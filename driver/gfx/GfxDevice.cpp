@@ -179,6 +179,33 @@ Int Poster(const Geometry& g, Int* fx, Int* fy) {
   return std::min(L, J);
 }
 
+// The page at a layouts' scale U: its two logical resolutions, the factors
+// (in 1/10000) from the device's pixels to its own, and its printable size
+// in its own pixels. Px and Py are the resolutions its axes print at, fx
+// and fy its fit factors.
+struct ScaledPage {
+  Int Lx, Ly, kx, ky, horzRes, vertRes;
+};
+
+struct PageScale {
+  const Geometry& g;
+  const GfxPageNumbers& page;
+  Int Px, Py, fx, fy;
+
+  ScaledPage At(Int U) const {
+    ScaledPage p{};
+    p.Lx = Div(Div(U * Px, g.Rx) * fx, g.Rx);
+    p.Ly = Div(Div(U * Py, g.Rx) * fy, g.Ry);
+    // The page numbers count pixels of the device's axes as the page lies:
+    // in landscape its width runs down the paper.
+    p.kx = Div(p.Lx * 10000, g.portrait ? g.Rx : g.Ry);
+    p.ky = Div(p.Ly * 10000, g.portrait ? g.Ry : g.Rx);
+    p.horzRes = static_cast<Int>(page.printableX) * p.kx / 10000;
+    p.vertRes = static_cast<Int>(page.printableY) * p.ky / 10000;
+    return p;
+  }
+};
+
 }  // namespace
 
 void GfxComputeDevice(GfxPdev* pdev, LONG margin1, LONG margin2, GDIINFO* gdi, DEVINFO* devInfo) {
@@ -249,7 +276,9 @@ void GfxComputeDevice(GfxPdev* pdev, LONG margin1, LONG margin2, GDIINFO* gdi, D
   const bool turned = !portrait != (((pdev->flags & kPdevPagesPerSheet) && s.U16(js::kLayoutKind) != 3) !=
                                     ((s.I16(js::kPosterCode) == -4) != ((g.F() & (1u << 6)) != 0)));
   const Int Px = turned ? g.Ry : g.Rx, Py = turned ? g.Rx : g.Ry;
-  Int Ux = Px, Uy = Py;
+  // The layouts' scale of the page, as a resolution across: the device's
+  // own leaves the page at its size.
+  Int U = g.Rx;
   if ((pdev->flags & kPdevPagesPerSheet) || ((pdev->flags & kPdevPoster) && !scaling)) {
     // The layouts' scale, worked out as if both axes had the resolution
     // across, so that every length compares with every other as on paper;
@@ -258,31 +287,33 @@ void GfxComputeDevice(GfxPdev* pdev, LONG margin1, LONG margin2, GDIINFO* gdi, D
     GfxPageNumbers squarePage = page;
     squarePage.margin2 = static_cast<DWORD>(Div(static_cast<Int>(page.margin2) * g.Rx, g.Ry));
     Int fySquare = Div(fy * g.Rx, g.Ry);
-    const Int U = (pdev->flags & kPdevPagesPerSheet) ? TwoUp(square, squarePage, fx, fySquare)
-                                                     : Poster(square, &fx, &fySquare);
+    U = (pdev->flags & kPdevPagesPerSheet) ? TwoUp(square, squarePage, fx, fySquare)
+                                           : Poster(square, &fx, &fySquare);
     fy = Div(fySquare * g.Ry, g.Rx);
-    Ux = Div(U * Px, g.Rx);
-    Uy = Div(U * Py, g.Rx);
   }
-  const Int Lx = Div(Ux * fx, g.Rx), Ly = Div(Uy * fy, g.Ry);
-  info.ulLogPixelsX = static_cast<ULONG>((Lx * static_cast<Int>(percentage) + 50) / 100);
-  info.ulLogPixelsY = static_cast<ULONG>((Ly * static_cast<Int>(percentage) + 50) / 100);
-  // The page numbers count pixels of the device's axes as the page lies:
-  // in landscape its width runs down the paper.
-  const Int kx = Div(Lx * 10000, portrait ? g.Rx : g.Ry), ky = Div(Ly * 10000, portrait ? g.Ry : g.Rx);
+  const PageScale scale{g, page, Px, Py, fx, fy};
+  ScaledPage scaled = scale.At(U);
+  if ((pdev->flags & kPdevPagesPerSheet) && s.U16(js::kLayoutKind) != 2) {
+    // Two and four pages a sheet keep 10/360 inch of the sheet free at
+    // each page's right and bottom. The page is made that much smaller,
+    // whole: a page cut short there would lose what it prints along its
+    // printable edges, which a page of its own prints.
+    const Int roomX = scaled.horzRes - Px * 10 / 360, roomY = scaled.vertRes - Py * 10 / 360;
+    U = std::min(Div(U * roomX, scaled.horzRes), Div(U * roomY, scaled.vertRes));
+    scaled = scale.At(U);
+    // The estimate may miss by the truncations of one step.
+    while (U > 1 && (scaled.horzRes > roomX || scaled.vertRes > roomY)) scaled = scale.At(--U);
+  }
+  const Int kx = scaled.kx, ky = scaled.ky;
+  info.ulLogPixelsX = static_cast<ULONG>((scaled.Lx * static_cast<Int>(percentage) + 50) / 100);
+  info.ulLogPixelsY = static_cast<ULONG>((scaled.Ly * static_cast<Int>(percentage) + 50) / 100);
   info.denStyleStep = static_cast<LONG>(std::max<Int>(kx * g.Rx / 10000 / 50, 1));
   info.ptlPhysOffset = POINTL{static_cast<LONG>(static_cast<Int>(page.offsetX) * kx / 10000),
                               static_cast<LONG>(static_cast<Int>(page.offsetY) * ky / 10000)};
   info.szlPhysSize = SIZEL{static_cast<LONG>(static_cast<Int>(page.width) * kx / 10000),
                            static_cast<LONG>(static_cast<Int>(page.height) * ky / 10000)};
-  Int horzRes = static_cast<Int>(page.printableX) * kx / 10000;
-  Int vertRes = static_cast<Int>(page.printableY) * ky / 10000;
-  if ((pdev->flags & kPdevPagesPerSheet) && s.U16(js::kLayoutKind) != 2) {
-    horzRes -= Px * 10 / 360;
-    vertRes -= Py * 10 / 360;
-  }
-  info.ulHorzRes = static_cast<ULONG>(horzRes);
-  info.ulVertRes = static_cast<ULONG>(vertRes);
+  info.ulHorzRes = static_cast<ULONG>(scaled.horzRes);
+  info.ulVertRes = static_cast<ULONG>(scaled.vertRes);
   page.printableX = info.ulHorzRes;
   page.printableY = info.ulVertRes;
   info.ulAspectX = info.ulAspectY = 507;

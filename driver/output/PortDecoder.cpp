@@ -17,6 +17,7 @@ constexpr std::size_t kHeaderBytes = 1796;
 constexpr std::size_t kMediaType = 128;
 constexpr std::size_t kHwResolution = 276;
 constexpr std::size_t kMediaPosition = 324;
+constexpr std::size_t kNumCopies = 340;
 constexpr std::size_t kPageSize = 352;
 constexpr std::size_t kWidth = 372;
 constexpr std::size_t kHeight = 376;
@@ -66,6 +67,7 @@ bool ReadPageHeader(const std::vector<std::uint8_t>& bytes, std::size_t at, Page
   sheet.resolution[1] = LoadBE32(h + kHwResolution + 4);
   sheet.channels = bits / 8;
   sheet.mediaPosition = LoadBE32(h + kMediaPosition);
+  sheet.copies = LoadBE32(h + kNumCopies);
   sheet.pageSize[0] = LoadBE32(h + kPageSize);
   sheet.pageSize[1] = LoadBE32(h + kPageSize + 4);
   sheet.mediaType = NameAt(h + kMediaType);

@@ -14,11 +14,13 @@ struct PortSheet {
   unsigned resolution[2] = {0, 0};
   // What the page header says of the paper: its size in points
   // (PageSize), the source it is fed from (MediaPosition), its media type
-  // and its PWG size name.
+  // and its PWG size name; and how many copies of the page it asks for
+  // (NumCopies).
   unsigned pageSize[2] = {0, 0};
   unsigned mediaPosition = 0;
   std::string mediaType;
   std::string pageSizeName;
+  unsigned copies = 0;
   std::vector<std::uint8_t> pixels;  // rows top to bottom, width x channels bytes each
 };
 

@@ -73,7 +73,6 @@ PwgOutput::PwgOutput(OutputStream* stream, const JobStructMain& job)
       m_resolutionY(job.resolutionY),
       m_sheetWidth(SheetSide(job.printable[0], job.imageB[0])),
       m_sheetHeight(SheetSide(job.printable[1], job.imageB[1])),
-      m_copies(job.copies),
       m_source(job.defaultSource),
       m_paperCode(job.paperCode),
       m_mediaType(job.mediaType),
@@ -202,7 +201,10 @@ bool PwgOutput::BeginSheet(DWORD width) {
   header.cupsBytesPerLine = pageWidth * m_channels;
   header.PageSize[0] = points[0];
   header.PageSize[1] = points[1];
-  header.NumCopies = std::max<DWORD>(m_copies, 1);
+  // The driver writes every copy as pages of its own (the spooler hook
+  // repeats the sheet or replays its data): a count here would multiply
+  // them.
+  header.NumCopies = 1;
   if (!cupsRasterWriteHeader2(m_raster, &header) || !Emit(kOutMarkPageStart, true)) return false;
   m_across = width;
   m_down = height;

@@ -26,7 +26,8 @@
 // (a size of the user's) the image is the sheet alone. The header names the paper the job chose (its PWG size name), the
 // source it is fed from (MediaPosition: the sheet feeder is the main
 // source, the CD/DVD tray the disc source), the media type and the job's
-// two resolutions.
+// two resolutions; it asks for one copy, as every copy of the job comes as
+// pages of its own.
 //
 // Rows and runs of pixels that the bands' changed rectangles leave out are
 // white; they are written from a white row without being read.
@@ -80,7 +81,6 @@ class PwgOutput {
   // The sheet's sides before it is turned.
   DWORD m_sheetWidth;
   DWORD m_sheetHeight;
-  DWORD m_copies;
   DWORD m_source;     // dmDefaultSource
   DWORD m_paperCode;  // dmPaperSize of the paper printed on
   DWORD m_mediaType;  // dmMediaType

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kDevModeSize = 1016;
-constexpr LONG kNormal = 2, kFine = 3;
+constexpr LONG kDraft = 1, kNormal = 2, kFine = 3;
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -60,27 +60,42 @@ struct Extent {
   double Height() const { return bottom - top; }
 };
 
-// Where the pixels of a sheet that `match` lie, within the pixels from
-// (x0, y0) to (x1, y1) (all of the sheet by default).
+// The pixels of a sheet from (x0, y0) to (x1, y1), right and bottom
+// exclusive (all of the sheet by default), that `match`: the box they lie
+// in (right and bottom exclusive) and how many they are.
+struct PixelBox {
+  unsigned left = 0, top = 0, right = 0, bottom = 0;
+  std::size_t count = 0;
+};
 template <class Match>
-Extent FindPixels(const PortSheet& sheet, Match match, unsigned x0 = 0, unsigned y0 = 0, unsigned x1 = ~0u,
-                  unsigned y1 = ~0u) {
-  unsigned left = sheet.width, top = sheet.height, right = 0, bottom = 0;
+PixelBox FindPixelBox(const PortSheet& sheet, Match match, unsigned x0 = 0, unsigned y0 = 0, unsigned x1 = ~0u,
+                      unsigned y1 = ~0u) {
+  PixelBox box{sheet.width, sheet.height, 0, 0, 0};
   for (unsigned y = y0; y < std::min(y1, sheet.height); ++y) {
     const std::uint8_t* row = sheet.pixels.data() + size_t{y} * sheet.width * sheet.channels;
     for (unsigned x = x0; x < std::min(x1, sheet.width); ++x) {
       const std::uint8_t* p = row + size_t{x} * sheet.channels;
       const int rgb[3] = {p[0], p[sheet.channels == 3 ? 1 : 0], p[sheet.channels == 3 ? 2 : 0]};
       if (!match(rgb)) continue;
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, x + 1);
-      bottom = std::max(bottom, y + 1);
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+      ++box.count;
     }
   }
-  if (right == 0) return Extent{};
+  return box;
+}
+
+// Where the pixels of a sheet that `match` lie, within the pixels from
+// (x0, y0) to (x1, y1) (all of the sheet by default).
+template <class Match>
+Extent FindPixels(const PortSheet& sheet, Match match, unsigned x0 = 0, unsigned y0 = 0, unsigned x1 = ~0u,
+                  unsigned y1 = ~0u) {
+  const PixelBox box = FindPixelBox(sheet, match, x0, y0, x1, y1);
+  if (box.count == 0) return Extent{};
   const double mmX = 25.4 / sheet.resolution[0], mmY = 25.4 / sheet.resolution[1];
-  return Extent{left * mmX, top * mmY, right * mmX, bottom * mmY, true};
+  return Extent{box.left * mmX, box.top * mmY, box.right * mmX, box.bottom * mmY, true};
 }
 
 // Whether a pixel is close to `colour` (each channel within 60).
@@ -183,6 +198,42 @@ void ChooseTwoSidedFitted(CDriverSettings& s) {
   s.SetDuplexKind(2);
   s.SetBindingMarginClamped(118);
   s.SetScalingMode(2);
+}
+
+// The sides of a thin frame of `colour` that a sheet shows whole: a side
+// of the box the colour fills is one when it is inked along nine tenths of
+// its length (where the frame is cut away, only the ends of the two sides
+// that meet the cut are left along it). Bits 1 top, 2 bottom, 4 left and 8
+// right.
+unsigned WholeSides(const PortSheet& sheet, COLORREF colour) {
+  const PixelBox box = FindPixelBox(sheet, Near(colour));
+  if (box.count == 0) return 0;
+  const auto whole = [&](unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+    const std::size_t length = std::max(x1 - x0, y1 - y0);
+    return FindPixelBox(sheet, Near(colour), x0, y0, x1, y1).count * 10 >= length * 9;
+  };
+  return (whole(box.left, box.top, box.right, box.top + 1) ? 1u : 0u) |
+         (whole(box.left, box.bottom - 1, box.right, box.bottom) ? 2u : 0u) |
+         (whole(box.left, box.top, box.left + 1, box.bottom) ? 4u : 0u) |
+         (whole(box.right - 1, box.top, box.right, box.bottom) ? 8u : 0u);
+}
+
+// Page k: a thin frame in the page's colour 0.5 mm within the edges of the
+// printable area that a page of its own has, `width` x `height` mm (as a
+// jacket's cut lines lie): a page that is printed whole prints all of it.
+PageDrawer DrawFrameWithin(double width, double height) {
+  return [=](HDC dc, int index, std::string*) {
+    const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+    HPEN pen = CreatePen(PS_SOLID, 0, kPageColours[index % 4]);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, static_cast<int>(std::lround(0.5 * dx)), static_cast<int>(std::lround(0.5 * dy)),
+              static_cast<int>(std::lround((width - 0.5) * dx)), static_cast<int>(std::lround((height - 0.5) * dy)));
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    return true;
+  };
 }
 
 class PrintedSheetTest : public ::testing::Test {
@@ -322,6 +373,60 @@ TEST_F(PrintedSheetTest, APageLaysOutOnTheSheetAtFineAsAtNormal) {
   }
 }
 
+// A page printed two or four to a sheet, as a poster or in a booklet
+// prints all that a page of its own prints, up to its printable edges:
+// what lies just within them (a jacket's cut lines) is on the sheet at
+// every quality. (Twelve jobs through the whole driver and a first that
+// measures a page of its own.)
+TEST_F(PrintedSheetTest, APageLaidOutOnASheetPrintsUpToItsPrintableEdges) {
+  const auto letter = [](CDriverSettings& s) { s.SetPaperSize(1); };
+  double width = 0, height = 0;
+  Print("printable-area", kNormal, letter, 1, [&](HDC dc, int, std::string*) {
+    width = GetDeviceCaps(dc, HORZRES) * 25.4 / GetDeviceCaps(dc, LOGPIXELSX);
+    height = GetDeviceCaps(dc, VERTRES) * 25.4 / GetDeviceCaps(dc, LOGPIXELSY);
+    return true;
+  });
+  ASSERT_GT(width, 0);
+  ASSERT_GT(height, 0);
+  struct Case {
+    const char* name;
+    std::function<void(CDriverSettings&)> choose;
+    int pages;
+    bool booklet = false;
+  };
+  const Case cases[] = {
+      {"two-up", [](CDriverSettings& s) { s.SetLayoutMode(2); }, 2},
+      {"four-up", [](CDriverSettings& s) { s.SetLayoutMode(3); }, 4},
+      {"poster", [](CDriverSettings& s) { s.SetLayoutMode(-1); }, 1},
+      {"booklet",
+       [](CDriverSettings& s) {
+         SetBookletOff(&s);
+         SetBookletOn(&s);
+       },
+       4, true},
+  };
+  const std::pair<LONG, const char*> qualities[] = {{kDraft, "draft"}, {kNormal, "normal"}, {kFine, "fine"}};
+  for (const Case& c : cases) {
+    for (const auto& [quality, qualityName] : qualities) {
+      SCOPED_TRACE(std::string(c.name) + " at " + qualityName);
+      LabelPrintOptions options;
+      options.booklet = c.booklet;
+      const auto choose = [&](CDriverSettings& s) {
+        letter(s);
+        c.choose(s);
+      };
+      const std::vector<PortSheet> sheets = Print(std::string("edges-") + c.name + "-" + qualityName, quality, choose,
+                                                  c.pages, DrawFrameWithin(width, height), options);
+      ASSERT_FALSE(sheets.empty());
+      for (int k = 0; k < c.pages; ++k) {
+        unsigned sides = 0;
+        for (const PortSheet& sheet : sheets) sides |= WholeSides(sheet, kPageColours[k]);
+        EXPECT_EQ(sides, 15u) << "page " << k + 1 << " (1 top, 2 bottom, 4 left, 8 right)";
+      }
+    }
+  }
+}
+
 // In PWG Raster the page image is the whole paper: its size in points
 // (rounded) and in pixels at the sheet's resolutions, the printable area
 // at its margins and the rest white; the disc sheet of the tray is printed
@@ -362,6 +467,25 @@ TEST_F(PrintedSheetTest, ThePageImageIsThePaperWithTheSheetWhereItLiesOnIt) {
     EXPECT_NEAR(mark.top, c.margin, 0.3);
     EXPECT_NEAR(mark.Width(), 10, 0.3);
     EXPECT_NEAR(mark.Height(), 10, 0.3);
+  }
+}
+
+// The driver prints every copy as sheets of its own, each sheet again or
+// the whole job again (collated): each sheet's header asks for one copy,
+// or a printer or print server that honours the count would print every
+// copy that many times.
+TEST_F(PrintedSheetTest, EachCopyIsASheetOfItsOwnThatAsksForOneCopy) {
+  const auto blank = [](HDC, int, std::string*) { return true; };
+  const auto unchanged = [](CDriverSettings&) {};
+  for (const bool collate : {false, true}) {
+    SCOPED_TRACE(collate ? "collated" : "not collated");
+    LabelPrintOptions options;
+    options.copies = 3;
+    options.collate = collate;
+    const std::vector<PortSheet> sheets =
+        Print(collate ? "copies-collated" : "copies", kNormal, unchanged, 2, blank, options);
+    ASSERT_EQ(sheets.size(), 6u);
+    for (const PortSheet& sheet : sheets) EXPECT_EQ(sheet.copies, 1u);
   }
 }
 
