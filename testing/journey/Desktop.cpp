@@ -1,6 +1,6 @@
 #include "testing/journey/Desktop.h"
 
-#include <sys/stat.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,12 +26,22 @@ Desktop::~Desktop() {
   m_x.reset();
   m_windowManager.reset();
   m_server.reset();
+  std::error_code ignored;
+  if (!m_runtime.empty()) fs::remove_all(m_runtime, ignored);
 }
 
 bool Desktop::Start(std::string* why) {
-  const fs::path runtime = Output() / "journey-runtime";
-  fs::create_directories(runtime);
-  chmod(runtime.c_str(), 0700);
+  // The program's runtime folder holds the socket through which a later
+  // start finds the first one: it lies in /tmp, since under a build folder
+  // deep enough for no socket's path to fit the program would fall back
+  // to the user's shared folder there, and hand itself over to any other
+  // copy of the program that this user runs.
+  std::string runtime = "/tmp/kavelo-journey-XXXXXX";
+  if (mkdtemp(runtime.data()) == nullptr) {
+    *why = "cannot make a runtime folder in /tmp";
+    return false;
+  }
+  m_runtime = runtime;
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   m_server = std::make_unique<uitest::XvfbServer>();
   if (!m_server->Start(why)) return false;

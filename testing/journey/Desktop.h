@@ -36,6 +36,7 @@ class Desktop {
   std::unique_ptr<uitest::XvfbServer> m_server;
   std::unique_ptr<ChildProcess> m_windowManager;
   std::unique_ptr<XSession> m_x;
+  std::filesystem::path m_runtime;
 };
 
 // The build's folder, which holds the programs the journey runs.

@@ -152,21 +152,30 @@ Face FaceIn(const Picture& view) {
 }
 
 // The disc of a picture of the view: the face's box gives its centre and
-// radius, the background from the centre out to the face its hole.
+// radius. The view fills the hole with the face's white and outlines it,
+// so the hole is the circle met first on the way out from the centre, as
+// far on every side.
 Disc DiscIn(const Picture& view) {
   Disc disc;
   const Face face = FaceIn(view);
-  // A disc is round (its box square) and leaves its corners and its hole
-  // to the background.
+  // A disc is round (its box square) and leaves its corners to the
+  // background.
   if (face.box.Empty() || std::abs(face.box.Width() - face.box.Height()) > 4 || face.filled > 0.8) return disc;
   disc.x = (face.box.left + face.box.right) / 2.0;
   disc.y = (face.box.top + face.box.bottom) / 2.0;
   disc.radius = face.box.Width() / 2.0;
   const int cx = static_cast<int>(disc.x), cy = static_cast<int>(disc.y);
-  int hole = 0;
-  while (cx + hole < face.box.right && !IsFace(view.Pixel(cx + hole, cy))) ++hole;
-  disc.hole = hole;
-  disc.found = hole > 0 && hole < disc.radius / 2;
+  // How far the face reaches from the centre in one direction.
+  const auto faceRun = [&](int dx, int dy) {
+    int run = 0;
+    while (face.box.Contains(cx + run * dx, cy + run * dy) && IsFace(view.Pixel(cx + run * dx, cy + run * dy))) ++run;
+    return run;
+  };
+  const int runs[] = {faceRun(1, 0), faceRun(-1, 0), faceRun(0, 1), faceRun(0, -1)};
+  const auto [shortest, longest] = std::minmax_element(std::begin(runs), std::end(runs));
+  disc.hole = (runs[0] + runs[1] + runs[2] + runs[3]) / 4.0;
+  // (The centre may lie half a pixel off the hole's.)
+  disc.found = *shortest > 0 && *longest - *shortest <= 3 && disc.hole < disc.radius / 2;
   return disc;
 }
 
@@ -651,12 +660,14 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
       << "% of the face's box is face)";
   Keep(SteadyView(x, kavelo), "jacket");
   ASSERT_TRUE(NewLabel(x, kavelo, false, "disc")) << "File New does not make a disc label";
+  // Judged once the view stands still: until it has repainted where the
+  // dialog was, the jacket with the dialog's picture on it is no disc.
   Disc disc;
-  ASSERT_TRUE(WaitUntil([&] { return (disc = DiscIn(x.Capture(kavelo.View()))).found; }, seconds(20)))
-      << "after choosing a disc label the view does not show a disc with its hole"
-      << (x.Find("Select") ? " (a Select dialog is up)" : "");
-  const Picture empty = SteadyView(x, kavelo);
+  Picture empty;
+  const bool round = WaitUntil([&] { return (disc = DiscIn(empty = SteadyView(x, kavelo))).found; }, seconds(20));
   Keep(empty, "disc");
+  ASSERT_TRUE(round) << "after choosing a disc label the view does not show a disc with its hole"
+                     << (x.Find("Select") ? " (a Select dialog is up)" : "");
   const Box view = kavelo.View();
   const auto onScreen = [&](double dx, double dy) {
     return std::pair<int, int>{view.left + static_cast<int>(disc.x + dx * disc.radius),
