@@ -81,10 +81,17 @@ bool Above(XSession& x, const std::string& upper, unsigned long lower) {
   return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
-// Whether the window titled `title` stands above every other window.
-bool OnTop(XSession& x, const std::string& title) {
+// Whether the window titled `title` stands above every other window; when
+// it does not, the assertion names the windows from the top down.
+::testing::AssertionResult OnTop(XSession& x, const std::string& title) {
   const auto windows = x.Windows();
-  return !windows.empty() && windows.back().title == title;
+  if (!windows.empty() && windows.back().title == title) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "the windows from the top down:";
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    failure << " \"" << it->title << "\" (" << it->className << ", " << it->frame.left << "," << it->frame.top << ")";
+  }
+  return failure;
 }
 
 std::string Contents(const fs::path& path) {
@@ -198,17 +205,25 @@ TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgres
   x.Screen().WritePng((Output() / "print-journey-designer-forward.png").string());
   ASSERT_TRUE(OnTop(x, progressTitle)) << "the designer's windows cover the progress window";
 
-  // Continue: the job prints its first sheet, which the window shows in
-  // place of "Preparing the job", still above the designer; Cancel in the
-  // middle of the job.
+  // Pause, then Continue: the job starts on its first sheet and holds
+  // there, which the window shows in place of "Preparing the job", still
+  // above the designer; Cancel in the middle of the job. (A label this
+  // small prints all nine copies in a fraction of a second once it runs,
+  // faster than a person or this test can click: the pause holds it in the
+  // middle.)
+  const Box pauseButton = ControlBox(progress->frame, 84, 94, 70, 16);
+  const Picture pause = x.Capture(pauseButton);
+  x.Click(pauseButton.CentreX(), pauseButton.CentreY());
+  ASSERT_TRUE(WaitUntil([&] { return x.Capture(pauseButton).Differing(pause) > 0; }, seconds(20), milliseconds(100)))
+      << "Pause does not turn into Resume";
   const Box sheets = ControlBox(progress->frame, 8, 22, 224, 10);
   const Picture preparing = x.Capture(sheets);
   x.Click(continueButton.CentreX(), continueButton.CentreY());
   ASSERT_TRUE(WaitUntil([&] { return x.Capture(sheets).Differing(preparing) > 0 || !Titled(x, progressTitle); },
                         seconds(180), milliseconds(100)))
       << "the progress window never shows the job printing";
-  ASSERT_TRUE(Titled(x, progressTitle)) << "the job printed whole before it could be cancelled";
-  x.Screen().WritePng((Output() / "print-journey-printing.png").string());
+  ASSERT_TRUE(Titled(x, progressTitle)) << "the job printed whole, Pause or not, before it could be cancelled";
+  Steady(x, progress->frame, "printing");
   EXPECT_TRUE(OnTop(x, progressTitle)) << "the designer's windows cover the progress window as it prints";
   const Box cancelButton = ControlBox(progress->frame, 162, 94, 70, 16);
   x.Click(cancelButton.CentreX(), cancelButton.CentreY());
