@@ -4,7 +4,6 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +53,7 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -71,9 +71,7 @@ class ViewSession : public ::testing::Test {
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
     PrepareMachine();
-    const fs::path runtime = Scratch("runtime");
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
     const char* arguments[] = {"kavelo", "-nologo"};
     app.SetCommandLine(2, arguments);
     ASSERT_TRUE(app.InitInstance());
@@ -168,6 +166,9 @@ class ViewSession : public ::testing::Test {
     WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd), (Scratch("screens") / name).string());
   }
 
+  // The instance socket's folder, short wherever the checkout lies; it
+  // outlives the program.
+  const testing_support::ShortFolder m_runtime{"kavelo-runtime"};
   CLbxWinApp app;
   ui::testing::Driver driver;
   CMainFrame* frame = nullptr;
