@@ -3,6 +3,7 @@
 // frame's routing and dialogs are answered by the script.
 
 #include <cairo.h>
+#include <link.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1128,6 +1129,23 @@ HWND WindowCalled(const char16_t* caption) {
   return search.found;
 }
 
+// Whether a SANE backend module of that file name is loaded.
+bool SaneBackendLoaded(const char* file) {
+  struct Search {
+    const char* file;
+    bool found;
+  } search{file, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        const char* slash = info->dlpi_name != nullptr ? std::strrchr(info->dlpi_name, '/') : nullptr;
+        if (slash != nullptr && std::strncmp(slash + 1, s->file, std::strlen(s->file)) == 0) s->found = true;
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+
 TEST_F(ScanSession, AScanFromTheTestDeviceBecomesAPicturePartPlacedWhereTheUserClicks) {
   ASSERT_TRUE(app.m_bTwainAvailable);
   // The source shows its window; Scan reads the page.
@@ -1140,6 +1158,9 @@ TEST_F(ScanSession, AScanFromTheTestDeviceBecomesAPicturePartPlacedWhereTheUserC
   });
   Command(ID_TWAIN_INPUT);
   EXPECT_TRUE(scanned);
+  // The source manager ended SANE, but the test device's module stays, so
+  // that what its reader thread may leave behind is still SANE's.
+  EXPECT_TRUE(SaneBackendLoaded("libsane-test.so"));
   EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kPoint);
   EXPECT_TRUE(view->GetToolManager()->IsPlacing());
   // The click places the picture.
