@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -58,6 +57,7 @@
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/ShortFolder.h"
 
 using namespace uitest;
 namespace fs = std::filesystem;
@@ -68,10 +68,9 @@ namespace {
 class AppGtkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path runtime = fs::path(OutputFolder()) / "app-runtime";
-    fs::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The instance socket's folder, short wherever the checkout lies.
+    runtime = new testing_support::ShortFolder("kavelo-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
     server = new XvfbServer;
     if (!server->Start(&why)) return;
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
@@ -87,16 +86,20 @@ class AppGtkTest : public ::testing::Test {
     ui::SetBackend(nullptr);
     delete server;
     server = nullptr;
+    delete runtime;
+    runtime = nullptr;
   }
   void SetUp() override {
     if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
   }
 
   static XvfbServer* server;
+  static testing_support::ShortFolder* runtime;
   static std::string why;
 };
 
 XvfbServer* AppGtkTest::server = nullptr;
+testing_support::ShortFolder* AppGtkTest::runtime = nullptr;
 std::string AppGtkTest::why;
 
 // The labels of a menu shell's items, in order.

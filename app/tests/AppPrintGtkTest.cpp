@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <cairo.h>
 #include <gtk/gtk.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +42,7 @@
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/ShortFolder.h"
 #include "tools/port2png/Port2Png.h"
 #include "driver/output/PortDecoder.h"
 #include "tools/printer-setup/PrinterSetup.h"
@@ -91,10 +91,9 @@ bool DriverHandsOutJobRecords() {
 class AppPrintGtkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path runtime = fs::path(OutputFolder()) / "app-print-runtime";
-    fs::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The instance socket's folder, short wherever the checkout lies.
+    runtime = new testing_support::ShortFolder("kavelo-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
     server = new XvfbServer;
     if (!server->Start(&why)) return;
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
@@ -112,16 +111,20 @@ class AppPrintGtkTest : public ::testing::Test {
     ui::SetBackend(nullptr);
     delete server;
     server = nullptr;
+    delete runtime;
+    runtime = nullptr;
   }
   void SetUp() override {
     if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
   }
 
   static XvfbServer* server;
+  static testing_support::ShortFolder* runtime;
   static std::string why;
 };
 
 XvfbServer* AppPrintGtkTest::server = nullptr;
+testing_support::ShortFolder* AppPrintGtkTest::runtime = nullptr;
 std::string AppPrintGtkTest::why;
 
 std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {

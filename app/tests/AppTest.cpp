@@ -49,6 +49,7 @@
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "testing/PaperLocale.h"
 #include "testing/ScopedEnvironment.h"
+#include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -58,16 +59,18 @@ namespace {
 fs::path Scratch(const std::string& name) { return testing_support::FreshTestFolder("app/" + name); }
 
 // Every test starts from a user without settings and with a runtime folder
-// of its own.
+// of its own, short enough for the instance socket wherever the checkout
+// lies.
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\MIRSOL");
-    const fs::path runtime = Scratch("runtime");
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
   }
+
+ private:
+  const testing_support::ShortFolder m_runtime{"kavelo-runtime"};
 };
 
 TEST(Rulers, StepsFollowTheLabelAndTheZoom) {
@@ -839,9 +842,11 @@ TEST_F(AppTest, AFileNamedRelativeToTheStartingFolderIsThatFoldersFile) {
 // anything else is passed over for the next numbered one, which every start
 // of this user finds again.
 TEST_F(AppTest, ARuntimeFolderThatIsNotOursIsPassedOver) {
-  const fs::path tmp = Scratch("tmp-runtime");
-  const std::string temporary = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-  setenv("TMPDIR", tmp.c_str(), 1);
+  // A temporary folder short enough for the socket's path: from a deeper
+  // one the program rightly falls back to /tmp.
+  const testing_support::ShortFolder temporary("kavelo-tmp");
+  const fs::path& tmp = temporary.Path();
+  const testing_support::ScopedEnvironment tmpdir("TMPDIR", tmp.c_str());
   unsetenv("XDG_RUNTIME_DIR");
   const std::string uid = std::to_string(getuid());
   const fs::path taken = tmp / ("kavelo-" + uid);
@@ -888,11 +893,6 @@ TEST_F(AppTest, ARuntimeFolderThatIsNotOursIsPassedOver) {
   CSingleInstance blocked;
   EXPECT_EQ(blocked.Claim(CLbxWinApp::kInstanceName), CSingleInstance::Outcome::kFailed);
   EXPECT_NE(blocked.Problem().find(taken.string()), std::string::npos) << blocked.Problem();
-  if (temporary.empty()) {
-    unsetenv("TMPDIR");
-  } else {
-    setenv("TMPDIR", temporary.c_str(), 1);
-  }
 }
 
 // What the update handlers of a command say.

@@ -3,8 +3,8 @@
 // frame's routing and dialogs are answered by the script.
 
 #include <cairo.h>
+#include <link.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +54,7 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -71,9 +72,7 @@ class ViewSession : public ::testing::Test {
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
     PrepareMachine();
-    const fs::path runtime = Scratch("runtime");
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
     const char* arguments[] = {"kavelo", "-nologo"};
     app.SetCommandLine(2, arguments);
     ASSERT_TRUE(app.InitInstance());
@@ -168,6 +167,9 @@ class ViewSession : public ::testing::Test {
     WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd), (Scratch("screens") / name).string());
   }
 
+  // The instance socket's folder, short wherever the checkout lies; it
+  // outlives the program.
+  const testing_support::ShortFolder m_runtime{"kavelo-runtime"};
   CLbxWinApp app;
   ui::testing::Driver driver;
   CMainFrame* frame = nullptr;
@@ -1127,6 +1129,23 @@ HWND WindowCalled(const char16_t* caption) {
   return search.found;
 }
 
+// Whether a SANE backend module of that file name is loaded.
+bool SaneBackendLoaded(const char* file) {
+  struct Search {
+    const char* file;
+    bool found;
+  } search{file, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        const char* slash = info->dlpi_name != nullptr ? std::strrchr(info->dlpi_name, '/') : nullptr;
+        if (slash != nullptr && std::strncmp(slash + 1, s->file, std::strlen(s->file)) == 0) s->found = true;
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+
 TEST_F(ScanSession, AScanFromTheTestDeviceBecomesAPicturePartPlacedWhereTheUserClicks) {
   ASSERT_TRUE(app.m_bTwainAvailable);
   // The source shows its window; Scan reads the page.
@@ -1139,6 +1158,9 @@ TEST_F(ScanSession, AScanFromTheTestDeviceBecomesAPicturePartPlacedWhereTheUserC
   });
   Command(ID_TWAIN_INPUT);
   EXPECT_TRUE(scanned);
+  // The source manager ended SANE, but the test device's module stays, so
+  // that what its reader thread may leave behind is still SANE's.
+  EXPECT_TRUE(SaneBackendLoaded("libsane-test.so"));
   EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kPoint);
   EXPECT_TRUE(view->GetToolManager()->IsPlacing());
   // The click places the picture.

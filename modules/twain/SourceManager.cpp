@@ -8,10 +8,13 @@
 // the program's own window layer, which the program exports to the
 // modules it loads.
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sane/sane.h>
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "modules/twain/SaneScan.h"
@@ -67,6 +70,29 @@ HINSTANCE ModuleInstance() {
 void CopyText(char (&to)[34], const std::string& text) {
   std::memset(to, 0, sizeof to);
   std::strncpy(to, text.c_str(), sizeof to - 1);
+}
+
+// SANE loads a module for each kind of device (its backends) and unloads
+// them in sane_exit. A backend that reads on a thread of its own, as the
+// test device does, cancels that thread once the last line has been read,
+// which can catch the thread between its last write and freeing its buffer.
+// Unloaded, the backend would leave that memory to a module that no longer
+// exists, where the leak checker cannot tell SANE's leak from one of ours.
+// So a backend, once loaded, stays loaded for the life of the process, as
+// the source manager and SANE's own library do.
+void KeepBackendsLoaded() {
+  std::vector<std::string> backends;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const std::string_view file = path.substr(path.rfind('/') + 1);
+        if (file.starts_with("libsane-")) static_cast<std::vector<std::string>*>(found)->emplace_back(path);
+        return 0;
+      },
+      &backends);
+  // Outside the walk, which holds the loader's lock. The reference taken
+  // here is never given back.
+  for (const std::string& backend : backends) dlopen(backend.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 void ListDevices(Manager& m) {
@@ -277,6 +303,7 @@ TWAIN_EXPORT TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY*, TW_UINT32 gr
     }
     if (message == MSG_CLOSEDSM) {
       if (!m.open || m.handle != nullptr) return TWRC_FAILURE;
+      KeepBackendsLoaded();
       sane_exit();
       m.open = false;
       m.devices.clear();

@@ -7,7 +7,6 @@
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/GtkTreeTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/ShortFolder.h"
 
 using namespace uitest;
 using std::chrono::milliseconds;
@@ -40,10 +40,9 @@ namespace {
 class BrowserGtkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path runtime = fs::path(OutputFolder()) / "browser-runtime";
-    fs::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The instance socket's folder, short wherever the checkout lies.
+    runtime = new testing_support::ShortFolder("kavelo-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
     server = new XvfbServer;
     if (!server->Start(&why)) return;
     setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
@@ -53,15 +52,19 @@ class BrowserGtkTest : public ::testing::Test {
     ui::SetBackend(nullptr);
     delete server;
     server = nullptr;
+    delete runtime;
+    runtime = nullptr;
   }
   void SetUp() override {
     if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
   }
   static XvfbServer* server;
+  static testing_support::ShortFolder* runtime;
   static std::string why;
 };
 
 XvfbServer* BrowserGtkTest::server = nullptr;
+testing_support::ShortFolder* BrowserGtkTest::runtime = nullptr;
 std::string BrowserGtkTest::why;
 
 // The program as `kavelo -nologo` starts it, its program folder moved to

@@ -18,6 +18,7 @@
 #include "driver/statusmonitor/tests/MonitorMachine.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/runtime/Time.h"
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/config/status/ProcessLauncher.h"
 #include "platform/system/processes/CommandLine.h"
 #include "platform/system/files/SpecialFolders.h"
@@ -391,13 +392,13 @@ TEST_F(InstalledDriver, TheImportTakesNothingFromAReplyItRefuses) {
 
 TEST_F(InstalledDriver, StatusMonitorCommandLines) {
   const std::string folder = machine.DriverFolder().string() + "/";
-  WCHAR line[MAX_PATH] = {};
-  EXPECT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, 1, nullptr), 4);
+  WCHAR line[kMonitorCommandLineChars] = {};
+  EXPECT_EQ(settings->LaunchStatusMonitor(line, kMonitorCommandLineChars, 1, nullptr), 4);
   EXPECT_EQ(Utf16ToUtf8(line), folder + "pravmon /I:\"pravmon.prf\" /NP");
   *line = 0;
-  EXPECT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, 5, nullptr), 4);
+  EXPECT_EQ(settings->LaunchStatusMonitor(line, kMonitorCommandLineChars, 5, nullptr), 4);
   EXPECT_EQ(*line, 0);
-  EXPECT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, 6, nullptr), 4);
+  EXPECT_EQ(settings->LaunchStatusMonitor(line, kMonitorCommandLineChars, 6, nullptr), 4);
   EXPECT_EQ(Utf16ToUtf8(line), folder + "libpravmon.so");
 
   struct Case {
@@ -413,7 +414,7 @@ TEST_F(InstalledDriver, StatusMonitorCommandLines) {
       {8, &job, u"/P \"Ondix DiscJet D1\"\r\n/J \"42\"\r\n/OdM \"0\""},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(settings->LaunchStatusMonitor(line, MAX_PATH, c.kind, c.job), 4) << c.kind;
+    ASSERT_EQ(settings->LaunchStatusMonitor(line, kMonitorCommandLineChars, c.kind, c.job), 4) << c.kind;
     const std::vector<WString> parts = SplitCommandLine(WStringView(line));
     ASSERT_EQ(parts.size(), 3u) << c.kind;
     EXPECT_EQ(Utf16ToUtf8(parts[0]), folder + "pravmon");
@@ -429,7 +430,7 @@ TEST_F(InstalledDriver, StatusMonitorCommandLines) {
     EXPECT_NE(out.str().find("state: ready"), std::string::npos);
   }
   // The spooler-side form names the option "/ODM" and takes the printer by handle.
-  ASSERT_EQ(BuildMonitorCommandLine(line, MAX_PATH, machine.Handle(), 7, nullptr, settings), 4);
+  ASSERT_EQ(BuildMonitorCommandLine(line, kMonitorCommandLineChars, machine.Handle(), 7, nullptr, settings), 4);
   EXPECT_EQ(ReadOptionFile(SplitCommandLine(WStringView(line))[2]), u"/P \"Ondix DiscJet D1\"\r\n\r\n/ODM \"1\"");
 }
 

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/statusmonitor/MonitorProgram.h"
 #include "driver/statusmonitor/StatusWindow.h"
@@ -164,8 +165,8 @@ std::vector<guchar> ScreenPixels(int* width, int* height) {
 // monitor button: the monitor with an option file naming the printer.
 std::vector<std::string> MaintenanceMonitorCommand(HANDLE printer) {
   CDriverSettings* settings = CreateDriverSettings(nullptr, printer, MonitorMachine::kPrinter, MonitorMachine::kPrinter);
-  WCHAR line[MAX_PATH] = {};
-  const SHORT result = settings ? settings->LaunchStatusMonitor(line, MAX_PATH, 2, nullptr) : 0;
+  WCHAR line[kMonitorCommandLineChars] = {};
+  const SHORT result = settings ? settings->LaunchStatusMonitor(line, kMonitorCommandLineChars, 2, nullptr) : 0;
   DeleteDriverSettings(settings);
   std::vector<std::string> arguments;
   if (result != 3 && result != 4) return arguments;

@@ -22,6 +22,7 @@
 #include "platform/system/kernelobjects/SharedMemoryMapping.h"
 #include "platform/system/processes/Thread.h"
 #include "platform/system/kernelobjects/Wait.h"
+#include "testing/ShortFolder.h"
 
 namespace {
 
@@ -112,7 +113,10 @@ void SetDword(LPCWSTR key, LPCWSTR name, DWORD value) {
 TEST(JcDriverHelpersTest, AModuleIsTakenFromTheChosenLanguagesFolderWhenItIsThere) {
   CTestPrinter printer;
   printer.Install();
-  const std::string programFiles = TestFolder("program-files");
+  // The program-files folder is read into 260 bytes, 129 characters: a
+  // folder of the test's own under /tmp fits wherever the checkout lies.
+  const testing_support::ShortFolder shortFolder("kavelo-program-files");
+  const std::string programFiles = shortFolder.Path().string();
   {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, nullptr, 0,

@@ -33,6 +33,12 @@ struct MonitorLaunchContext {
   WString monitorOption = u"/ODM";
 };
 
+// Room for a command line built here: the driver folder and the option
+// file's path may each take a whole path's length, beside the program's
+// name and its options. A smaller output cuts the line, and a cut line
+// names a file that does not exist.
+constexpr UINT kMonitorCommandLineChars = 3 * MAX_PATH;
+
 // -1 on failure (the output may hold part of the line), 1 when the
 // installation reports no monitor for the driver, 2 when it answered 2,
 // else 3 for a monitor of version 1 and 4 for a newer one. The output is

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/config/status/ProcessLauncher.h"
 #include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/ddi/exports/DdiExports.h"
@@ -197,9 +198,10 @@ int StartDocPost(HANDLE printer, const DWORD* jobIdIn) {
   DWORD flags = 0;
   if (WriteJobMonitorValue(&flags, jobId, printer, s)) {
     if (flags & 0x2) StartPrePrintProgram(printer, printerName, jobId, 2, s);
-    WCHAR commandLine[MAX_PATH] = {};
+    WCHAR commandLine[kMonitorCommandLineChars] = {};
     const LONG job = static_cast<LONG>(jobId);
-    const LONG answer = BuildMonitorCommandLine(commandLine, MAX_PATH, printer, (flags & 0x1) ? 7 : 8, &job, s);
+    const LONG answer =
+        BuildMonitorCommandLine(commandLine, kMonitorCommandLineChars, printer, (flags & 0x1) ? 7 : 8, &job, s);
     if (answer == 4 || ((answer == 2 || answer == 3) && (flags & 0x1))) {
       WCHAR folder[MAX_PATH] = {};
       GetDriverFolderOfPrinter(printer, folder);

@@ -1,5 +1,6 @@
 #include "driver/ui/ddi/programs/DriverPrograms.h"
 
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/config/status/ProcessLauncher.h"
 #include "driver/ui/ddi/exports/PrinterInfoAccess.h"
 #include "driver/ui/ddi/programs/ProgramStart.h"
@@ -61,8 +62,8 @@ void InstallStatusComponents(HANDLE printer, LPCWSTR printerName, CDriverSetting
     auto install = library ? reinterpret_cast<InstallWithPrinterFn>(GetProcAddress(library, "PrInstallKestrelEx"))
                            : nullptr;
     if (!install) {
-      WCHAR commandLine[MAX_PATH] = {};
-      const LONG answer = BuildMonitorCommandLine(commandLine, MAX_PATH, printer, 0, nullptr, s);
+      WCHAR commandLine[kMonitorCommandLineChars] = {};
+      const LONG answer = BuildMonitorCommandLine(commandLine, kMonitorCommandLineChars, printer, 0, nullptr, s);
       if (answer == 2 || answer == 3 || answer == 4) StartCommandLine(commandLine, DriverFolder(printer));
     } else if (!data.empty()) {
       install(WideToAnsi(data).c_str(), WideToAnsi(WStringView(printerName)).c_str());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/ddi/jobrecords/JobData.h"
 #include "driver/ui/ddi/jobrecords/JobDataRecords.h"
 #include "driver/ui/settings/DriverSettings.h"
@@ -37,8 +38,8 @@ LONG ReadDword(CDriverSettings* s, DWORD id, LONG missing) {
 }
 
 bool MonitorAnswers(HANDLE printer, CDriverSettings* s, LONG mode) {
-  WCHAR commandLine[MAX_PATH] = {};
-  const LONG answer = BuildMonitorCommandLine(commandLine, MAX_PATH, printer, mode, nullptr, s);
+  WCHAR commandLine[kMonitorCommandLineChars] = {};
+  const LONG answer = BuildMonitorCommandLine(commandLine, kMonitorCommandLineChars, printer, mode, nullptr, s);
   return answer == 3 || answer == 4;
 }
 

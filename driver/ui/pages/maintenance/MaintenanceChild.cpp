@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/config/status/ProcessLauncher.h"
 #include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/pages/maintenance/HeadAdjustDialog.h"
@@ -193,8 +194,8 @@ void CMaintenanceChild::OnCommand(int id) {
   CDriverSettings* s = m_context->settings;
   switch (id) {
     case 3010: {
-      WCHAR command[MAX_PATH] = {};
-      const SHORT result = s->LaunchStatusMonitor(command, MAX_PATH, 2, nullptr);
+      WCHAR command[kMonitorCommandLineChars] = {};
+      const SHORT result = s->LaunchStatusMonitor(command, kMonitorCommandLineChars, 2, nullptr);
       if ((result == 3 || result == 4) && RunCommandLine(command, SW_SHOW) != 1) {
         WCHAR text[MAX_PATH] = {}, caption[MAX_PATH] = {};
         if (m_context->resources) {

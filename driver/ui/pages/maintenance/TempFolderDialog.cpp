@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "driver/ui/config/status/MonitorCommandLine.h"
 #include "driver/ui/config/strings/SafeString.h"
 #include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
@@ -280,8 +281,8 @@ void CTempFolderDialog::OnCommand(int id, UINT code) {
         s->ChangePrintFlags(16, Checked(m_dialog, 3417) ? 0 : 1);
       break;
     case 3412: {
-      WCHAR command[1024] = {};
-      const LONG r = BuildMonitorCommandLine(command, 1024, PrinterOf(m_context), 3, nullptr, s);
+      WCHAR command[kMonitorCommandLineChars] = {};
+      const LONG r = BuildMonitorCommandLine(command, kMonitorCommandLineChars, PrinterOf(m_context), 3, nullptr, s);
       if (r == 3 || r == 4) RunCommandLine(command, SW_SHOW);
       break;
     }

@@ -1,5 +1,30 @@
 #include "platform/gdi/text/fonts/FontLibrary.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KAVELO_LEAK_CHECKED 1
+#endif
+#endif
+
+namespace {
+
+// fontconfig leaks a string buffer for each path of more than about a
+// hundred characters that it builds while it reads its configuration: the
+// user's fontconfig folders under a deep $XDG_CONFIG_HOME, such as a test's
+// inside a deep checkout. In the sanitizer build the leak checker's quick
+// unwinding stops at fontconfig's first frame and cannot tell that memory
+// from a leak of ours, so what loading the configuration allocates is left
+// out of the check.
+FcConfig* LoadConfiguration() {
+#ifdef KAVELO_LEAK_CHECKED
+  const __lsan::ScopedDisabler fontconfigStartUp;
+#endif
+  return FcInitLoadConfigAndFonts();
+}
+
+}  // namespace
+
 FontLibrary& FontLibrary::Instance() {
   static FontLibrary library;
   return library;
@@ -27,6 +52,6 @@ FT_Face FontLibrary::Face(const std::string& file, int index) {
 
 FcConfig* FontLibrary::Config() {
   auto lock = Lock();
-  if (!m_config) m_config = FcInitLoadConfigAndFonts();
+  if (!m_config) m_config = LoadConfiguration();
   return m_config;
 }
