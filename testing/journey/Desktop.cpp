@@ -1,13 +1,12 @@
 #include "testing/journey/Desktop.h"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
 
 namespace journey {
@@ -26,8 +25,6 @@ Desktop::~Desktop() {
   m_x.reset();
   m_windowManager.reset();
   m_server.reset();
-  std::error_code ignored;
-  if (!m_runtime.empty()) fs::remove_all(m_runtime, ignored);
 }
 
 bool Desktop::Start(std::string* why) {
@@ -36,13 +33,13 @@ bool Desktop::Start(std::string* why) {
   // deep enough for no socket's path to fit the program would fall back
   // to the user's shared folder there, and hand itself over to any other
   // copy of the program that this user runs.
-  std::string runtime = "/tmp/kavelo-journey-XXXXXX";
-  if (mkdtemp(runtime.data()) == nullptr) {
-    *why = "cannot make a runtime folder in /tmp";
+  try {
+    m_runtime = std::make_unique<testing_support::ShortFolder>("kavelo-journey");
+  } catch (const std::exception& e) {
+    *why = e.what();
     return false;
   }
-  m_runtime = runtime;
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", m_runtime->c_str(), 1);
   m_server = std::make_unique<uitest::XvfbServer>();
   if (!m_server->Start(why)) return false;
   m_windowManager = std::make_unique<ChildProcess>();

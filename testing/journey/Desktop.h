@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "testing/ShortFolder.h"
 #include "testing/journey/ChildProcess.h"
 #include "testing/journey/XSession.h"
 
@@ -36,7 +37,7 @@ class Desktop {
   std::unique_ptr<uitest::XvfbServer> m_server;
   std::unique_ptr<ChildProcess> m_windowManager;
   std::unique_ptr<XSession> m_x;
-  std::filesystem::path m_runtime;
+  std::unique_ptr<testing_support::ShortFolder> m_runtime;
 };
 
 // The build's folder, which holds the programs the journey runs.
