@@ -33,6 +33,11 @@ function(kavelo_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
+# A test that hangs (a dialog nobody answers, say) fails after this many
+# seconds, with what it printed, instead of holding up the whole run; the
+# slowest test takes a few minutes on two busy cores.
+set(KAVELO_TEST_TIMEOUT 900)
+
 # kavelo_test(NAME SOURCES ... [DEPS ...])
 # One executable per module, registered with CTest under the module's name.
 # Everything a test writes stays in its own folder under the build's test
@@ -60,7 +65,8 @@ function(kavelo_test name)
     ${KAVELO_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    ENVIRONMENT "${environment}")
+    ENVIRONMENT "${environment}"
+    TIMEOUT ${KAVELO_TEST_TIMEOUT})
 endfunction()
 
 # kavelo_gtk_test_environment(TEST)

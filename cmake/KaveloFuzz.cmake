@@ -60,5 +60,6 @@ function(kavelo_fuzz_target name)
       $<TARGET_FILE:${target}> "${target}" "${artifacts}" "${corpus}")
   set_tests_properties(${target} PROPERTIES
     LABELS fuzz
-    ENVIRONMENT "${KAVELO_SANITIZER_ENVIRONMENT}")
+    ENVIRONMENT "${KAVELO_SANITIZER_ENVIRONMENT}"
+    TIMEOUT ${KAVELO_TEST_TIMEOUT})
 endfunction()
