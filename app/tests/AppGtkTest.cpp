@@ -693,14 +693,10 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
     gtk_button_clicked(GTK_BUTTON(ControlWidget(shown, IDOK)));
     return true;
   });
-  // A script that stops half way closes the sheet rather than hang.
-  const guint guard = g_timeout_add(90000, [](gpointer sheetWindow) -> gboolean {
-    PostMessageW(*static_cast<HWND*>(sheetWindow), WM_COMMAND, IDCANCEL, 0);
-    return G_SOURCE_REMOVE;
-  }, &shown);
+  // A script stuck half way closes the sheet rather than hang.
+  script.StopWhenStuck(std::chrono::seconds(60), [&] { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
   script.Start();
   const INT_PTR result = sheet.DoModal();
-  g_source_remove(guard);
   ASSERT_EQ(result, IDOK) << "the script stopped at: " << script.Waiting();
 
   sheet.StoreIntoPart(part);

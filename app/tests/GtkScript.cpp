@@ -11,7 +11,15 @@ GtkScript::~GtkScript() {
 
 void GtkScript::Add(std::string name, Step step) { m_steps.push_back(Named{std::move(name), std::move(step)}); }
 
-void GtkScript::Start(guint interval) { m_source = g_timeout_add(interval, &GtkScript::Tick, this); }
+void GtkScript::Start(guint interval) {
+  m_stepSince = std::chrono::steady_clock::now();
+  m_source = g_timeout_add(interval, &GtkScript::Tick, this);
+}
+
+void GtkScript::StopWhenStuck(std::chrono::seconds limit, std::function<void()> stop) {
+  m_stuckLimit = limit;
+  m_stop = std::move(stop);
+}
 
 gboolean GtkScript::Tick(gpointer self) {
   auto* script = static_cast<GtkScript*>(self);
@@ -19,8 +27,15 @@ gboolean GtkScript::Tick(gpointer self) {
     script->m_source = 0;
     return G_SOURCE_REMOVE;
   }
+  const auto now = std::chrono::steady_clock::now();
   if (script->m_steps[script->m_next].step()) {
     ++script->m_next;
+    script->m_stepSince = now;
+  } else if (script->m_stop && now - script->m_stepSince > script->m_stuckLimit) {
+    // Again each time the limit passes (a dialog may stand over another);
+    // the step stays the one waited for, for the report.
+    script->m_stepSince = now;
+    script->m_stop();
   }
   return G_SOURCE_CONTINUE;
 }

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ class GtkScript {
   void Add(std::string name, Step step);
   // Starts the ticks (every `interval` ms).
   void Start(guint interval = 60);
+  // Calls `stop` each time one step has waited `limit` more without being
+  // done, so that a script stuck half way ends the dialogs it drives rather
+  // than hang; a slow machine that goes on through the steps is never
+  // stopped.
+  void StopWhenStuck(std::chrono::seconds limit, std::function<void()> stop);
   bool Done() const { return m_next >= m_steps.size(); }
   // The step being waited for.
   std::string Waiting() const { return Done() ? std::string() : m_steps[m_next].name; }
@@ -32,6 +38,10 @@ class GtkScript {
   std::vector<Named> m_steps;
   size_t m_next = 0;
   guint m_source = 0;
+  std::chrono::seconds m_stuckLimit{0};
+  std::function<void()> m_stop;
+  // When the step waited for now was first tried.
+  std::chrono::steady_clock::time_point m_stepSince;
 };
 
 // The visible top-level window with this caption, or null.

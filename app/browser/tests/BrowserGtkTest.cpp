@@ -304,15 +304,13 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderAndShowsAPictureItCannotRead
     return true;
   });
   script.Add("Cancel", [&] { return click.At(ControlWidget(shown, IDCANCEL)); });
-  script.Start();
   // A step that never comes to pass must not leave the dialogs up for ever.
-  const guint watchdog = g_timeout_add_seconds(60, +[](gpointer) -> gboolean {
+  script.StopWhenStuck(std::chrono::seconds(60), [] {
     for (const char* caption : {"Select Folder", "Select Picture"})
       if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-    return G_SOURCE_CONTINUE;
-  }, nullptr);
+  });
+  script.Start();
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-  g_source_remove(watchdog);
   ASSERT_EQ(script.Waiting(), "");
   EXPECT_EQ(cutName, "holiday.jpg");
   EXPECT_TRUE(crossedOut) << "shown crossed out in the grid";
