@@ -7,23 +7,17 @@
 // with a name of its own, and removed with its contents when the object
 // goes.
 
-#include <filesystem>
 #include <string_view>
+
+#include "testing/TestOutput.h"
 
 namespace testing_support {
 
-class ShortFolder {
+class ShortFolder : public ScratchFolder {
  public:
-  explicit ShortFolder(std::string_view prefix = "kavelo-test");
-  ~ShortFolder();
-  ShortFolder(const ShortFolder&) = delete;
-  ShortFolder& operator=(const ShortFolder&) = delete;
+  explicit ShortFolder(std::string_view prefix = "kavelo-test") : ScratchFolder(prefix, "/tmp") {}
 
-  const std::filesystem::path& Path() const { return m_path; }
-  const char* c_str() const { return m_path.c_str(); }
-
- private:
-  std::filesystem::path m_path;
+  const char* c_str() const { return Path().c_str(); }
 };
 
 }  // namespace testing_support

@@ -123,8 +123,10 @@ fs::path FreshTestFolder(std::string_view name) {
   return folder;
 }
 
-ScratchFolder::ScratchFolder(std::string_view prefix) {
-  std::string pattern = (TestOutputFolder() / (std::string(prefix) + "-XXXXXX")).string();
+ScratchFolder::ScratchFolder(std::string_view prefix) : ScratchFolder(prefix, TestOutputFolder()) {}
+
+ScratchFolder::ScratchFolder(std::string_view prefix, const std::filesystem::path& base) {
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::system_error(errno, std::generic_category(), "cannot make a scratch folder in " + pattern);
   m_path = pattern;

@@ -47,6 +47,10 @@ class ScratchFolder {
   const std::filesystem::path& Path() const { return m_path; }
   std::string File(std::string_view name) const { return (m_path / name).string(); }
 
+ protected:
+  // The same in the folder `base`.
+  ScratchFolder(std::string_view prefix, const std::filesystem::path& base);
+
  private:
   std::filesystem::path m_path;
 };
