@@ -90,16 +90,26 @@ bool PointerClick::At(GtkWidget* widget) {
   gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
                                    gtk_widget_get_allocated_height(widget) / 2, &x, &y);
   GdkWindow* window = gtk_widget_get_window(top);
+  const auto warp = [&] {
+    int rootX = 0;
+    int rootY = 0;
+    gdk_window_get_origin(window, &rootX, &rootY);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    gdk_device_warp(pointer, gdk_screen_get_default(), rootX + x, rootY + y);
+  };
   switch (m_phase++) {
-    case 0: {
-      int rootX = 0;
-      int rootY = 0;
-      gdk_window_get_origin(window, &rootX, &rootY);
-      GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-      gdk_device_warp(pointer, gdk_screen_get_default(), rootX + x, rootY + y);
+    case 0:
+      warp();
       return false;
-    }
     case 1:
+      // A button takes a click only once it has seen the pointer come in,
+      // which a busy machine can deliver after the next tick: until it
+      // has, the pointer is put there again.
+      if (GTK_IS_BUTTON(widget) && !(gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_PRELIGHT)) {
+        warp();
+        m_phase = 1;
+        return false;
+      }
       gdk_test_simulate_button(window, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS);
       return false;
     default:
