@@ -1,11 +1,6 @@
 #include "platform/gdi/text/fonts/FontLibrary.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define KAVELO_LEAK_CHECKED 1
-#endif
-#endif
+#include "platform/base/runtime/LeakChecker.h"
 
 namespace {
 

@@ -2,13 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define KAVELO_LEAK_CHECKED 1
-#endif
-#endif
-
+#include "platform/base/runtime/LeakChecker.h"
 #include "platform/gdi/text/fonts/FontAliasTable.h"
 #include "platform/gdi/text/tests/TestFonts.h"
 
