@@ -385,12 +385,7 @@ TEST_F(Journey, StartingWithAFileThatIsNoLabelDocumentSaysSoAndGoesOnWithANewLab
   ASSERT_TRUE(designer->Launch({empty.string()}));
   // The program's message is titled with its name alone.
   std::optional<ShownWindow> notice;
-  const auto findNotice = [&] {
-    notice.reset();
-    for (const auto& w : x.Windows())
-      if (w.title == "Ondix Kavelo") notice = w;
-    return notice.has_value();
-  };
+  const auto findNotice = [&] { return (notice = x.Titled("Ondix Kavelo")).has_value(); };
   WaitUntil([&] { return findNotice() || !designer->Process().Running(); }, seconds(90));
   ASSERT_TRUE(notice) << "starting on an empty file shows no message; the program "
                       << (designer->Process().Running() ? "runs on" : "ended with status ") << designer->Process().Status();
@@ -964,12 +959,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
     x.Key("Return");
     // Its title is the program's name alone.
     std::optional<ShownWindow> shown;
-    const auto notice = [&] {
-      shown.reset();
-      for (const auto& w : x.Windows())
-        if (w.title == "Ondix Kavelo") shown = w;
-      return shown.has_value();
-    };
+    const auto notice = [&] { return (shown = x.Titled("Ondix Kavelo")).has_value(); };
     ASSERT_TRUE(WaitUntil(notice, seconds(20))) << "the glossy disc media brings no notice";
     std::this_thread::sleep_for(milliseconds(500));
     Keep(x.Capture(shown->frame), "glossy-media-notice");
@@ -1114,12 +1104,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   // Closing the changed label asks whether to save it; C, the key its
   // Cancel button marks, answers it and the program goes on.
   std::optional<ShownWindow> asked;
-  const auto question = [&] {
-    asked.reset();
-    for (const auto& w : x.Windows())
-      if (w.title == "Ondix Kavelo") asked = w;
-    return asked.has_value();
-  };
+  const auto question = [&] { return (asked = x.Titled("Ondix Kavelo")).has_value(); };
   x.Key("F4", {"Alt_L"});
   ASSERT_TRUE(WaitUntil(question, seconds(20))) << "closing the changed label asks nothing";
   std::this_thread::sleep_for(milliseconds(500));

@@ -62,13 +62,6 @@ bool Steady(XSession& x, const Box& box, const std::string& name) {
   return steady;
 }
 
-// The window titled exactly `title`, when one is shown.
-std::optional<ShownWindow> Titled(XSession& x, const std::string& title) {
-  for (const auto& w : x.Windows())
-    if (w.title == title) return w;
-  return std::nullopt;
-}
-
 // Whether the window titled `upper` stands above the client window
 // `lower` in the stacking order the X server reports.
 bool Above(XSession& x, const std::string& upper, unsigned long lower) {
@@ -219,10 +212,10 @@ TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgres
   const Box sheets = ControlBox(progress->frame, 8, 22, 224, 10);
   const Picture preparing = x.Capture(sheets);
   x.Click(continueButton.CentreX(), continueButton.CentreY());
-  ASSERT_TRUE(WaitUntil([&] { return x.Capture(sheets).Differing(preparing) > 0 || !Titled(x, progressTitle); },
+  ASSERT_TRUE(WaitUntil([&] { return x.Capture(sheets).Differing(preparing) > 0 || !x.Titled(progressTitle); },
                         seconds(180), milliseconds(100)))
       << "the progress window never shows the job printing";
-  ASSERT_TRUE(Titled(x, progressTitle)) << "the job printed whole, Pause or not, before it could be cancelled";
+  ASSERT_TRUE(x.Titled(progressTitle)) << "the job printed whole, Pause or not, before it could be cancelled";
   Steady(x, progress->frame, "printing");
   EXPECT_TRUE(OnTop(x, progressTitle)) << "the designer's windows cover the progress window as it prints";
   const Box cancelButton = ControlBox(progress->frame, 162, 94, 70, 16);
@@ -234,7 +227,7 @@ TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgres
   // keyboard: Return closes it. The progress window stays above the
   // designer, and goes with its Close button.
   std::optional<ShownWindow> told;
-  ASSERT_TRUE(WaitUntil([&] { return (told = Titled(x, "Ondix Kavelo")).has_value(); }, seconds(120),
+  ASSERT_TRUE(WaitUntil([&] { return (told = x.Titled("Ondix Kavelo")).has_value(); }, seconds(120),
                         milliseconds(200)))
       << "after the cancel the designer says nothing, as if the label had printed";
   Steady(x, told->frame, "told");
@@ -244,7 +237,7 @@ TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgres
   EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == told->id; }, seconds(20)))
       << "the designer's message does not have the keyboard";
   x.Key("Return");
-  EXPECT_TRUE(WaitUntil([&] { return !Titled(x, "Ondix Kavelo"); }, seconds(20))) << "Return does not close the message";
+  EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close the message";
   Steady(x, progress->frame, "cancelled");
   x.Click(cancelButton.CentreX(), cancelButton.CentreY());
   EXPECT_TRUE(x.WaitGone(progressTitle, seconds(30))) << "Close does not close the progress window";

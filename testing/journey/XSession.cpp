@@ -152,6 +152,13 @@ std::optional<ShownWindow> XSession::Find(const std::string& title, const std::s
   return std::nullopt;
 }
 
+std::optional<ShownWindow> XSession::Titled(const std::string& title) {
+  const auto windows = Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (it->title == title) return *it;
+  return std::nullopt;
+}
+
 std::optional<ShownWindow> XSession::WaitFor(const std::string& title, std::chrono::milliseconds limit,
                                              const std::string& className) {
   std::optional<ShownWindow> found;

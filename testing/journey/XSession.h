@@ -45,6 +45,10 @@ class XSession {
   // The first viewable window whose title contains `title` (and, when
   // given, whose class is `className`).
   std::optional<ShownWindow> Find(const std::string& title, const std::string& className = {});
+  // The topmost viewable window whose title is `title` itself (the
+  // program's own messages are titled with its name alone, which the main
+  // window's title also contains).
+  std::optional<ShownWindow> Titled(const std::string& title);
   // Waits up to `limit` for such a window.
   std::optional<ShownWindow> WaitFor(const std::string& title, std::chrono::milliseconds limit,
                                      const std::string& className = {});
