@@ -28,19 +28,13 @@
 
 namespace fs = std::filesystem;
 using uitest::XvfbServer;
+using ui::testing::Driver;
 
 namespace {
 
 constexpr size_t kDevModeSize = 1016;
 constexpr size_t kLayoutModeOffset = 872;
 constexpr size_t kWatermarkFlagsOffset = 908;
-
-HWND FindDeep(HWND root, int id) {
-  if (HWND direct = GetDlgItem(root, id)) return direct;
-  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (HWND found = FindDeep(child, id)) return found;
-  return nullptr;
-}
 
 class LayoutPagesGtkTest : public ::testing::Test {
  protected:
@@ -97,13 +91,13 @@ TEST_F(LayoutPagesGtkTest, FourUpWithAWatermarkPrintsFourPagesToTheSheet) {
     PropSheet_SetCurSel(sheet, nullptr, 1);
     ui::GtkBackend::Settle();
     // A look at the poster settings first (the next step answers them).
-    driver.Click(FindDeep(sheet, 3292));
-    driver.Click(FindDeep(sheet, 3278));
-    driver.Click(FindDeep(sheet, 3281));
-    driver.Click(FindDeep(sheet, 3272));
-    SendMessageW(GetParent(FindDeep(sheet, 3274)), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2),
-                 reinterpret_cast<LPARAM>(FindDeep(sheet, 3274)));
-    driver.Select(FindDeep(sheet, 3285), 1);
+    driver.Click(Driver::FindDeep(sheet, 3292));
+    driver.Click(Driver::FindDeep(sheet, 3278));
+    driver.Click(Driver::FindDeep(sheet, 3281));
+    driver.Click(Driver::FindDeep(sheet, 3272));
+    SendMessageW(GetParent(Driver::FindDeep(sheet, 3274)), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2),
+                 reinterpret_cast<LPARAM>(Driver::FindDeep(sheet, 3274)));
+    driver.Select(Driver::FindDeep(sheet, 3285), 1);
     uitest::SettleFor(std::chrono::milliseconds(300));
     colours = uitest::Screenshot(backend.WidgetOf(sheet), out + "/driver-layout-page.png");
     PropSheet_SetCurSel(sheet, nullptr, 2);

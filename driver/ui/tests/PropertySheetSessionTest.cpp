@@ -17,6 +17,7 @@
 
 #include "driver/ui/pages/controls/InkMeter.h"
 #include "driver/ui/sheetsupport/settings/InkInformation.h"
+#include "driver/ui/tests/PreviewPanel.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/print/DriverUi.h"
 #include "platform/print/DriverUiModule.h"
@@ -42,6 +43,7 @@ constexpr size_t kMediaIdOffset = 336;
 constexpr size_t kOptionFlagsCOffset = 884;
 constexpr size_t kMessageFlagsOffset = 944;
 
+using driver_ui_testing::FindPreviewPanel;
 using ui::testing::Driver;
 
 // A sheet that opens asks the status monitor's agent for the printer's
@@ -61,25 +63,6 @@ void WaitForStatusRequests() {
     return flag == 0;
   };
   for (int rounds = 0; pending() && rounds < 1200; ++rounds) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
-// A control anywhere in the sheet (its pages and their child dialogs).
-HWND FindDeep(HWND root, int id) {
-  if (HWND direct = GetDlgItem(root, id)) return direct;
-  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (HWND found = FindDeep(child, id)) return found;
-  return nullptr;
-}
-
-// The preview panel: the thread's window that has the panel's close button.
-HWND FindPanel() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
-    if (!GetDlgItem(window, 3958)) return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-  }, reinterpret_cast<LPARAM>(&found));
-  return found;
 }
 
 int FindItem(HWND combo, const char* text) {
@@ -136,7 +119,7 @@ class PropertySheetSessionTest : public ::testing::Test {
   }
   // Opens the advanced settings from the simple ones, confirming.
   void ScriptAdvancedSwitch() {
-    driver.OnModal([this](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+    driver.OnModal([this](HWND sheet) { driver.Click(Driver::FindDeep(sheet, 2343)); });
     driver.OnModal([this](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
   }
   void TearDown() override {
@@ -162,19 +145,19 @@ TEST_F(PropertySheetSessionTest, TheUserSwitchesToTheAdvancedSettingsAndTheNextS
   bool advancedShown = false, panelShown = false;
   HWND panel = nullptr;
   driver.OnModal([&](HWND sheet) {
-    driver.Click(FindDeep(sheet, 2342));  // show the preview panel
-    panel = FindPanel();
+    driver.Click(Driver::FindDeep(sheet, 2342));  // show the preview panel
+    panel = FindPreviewPanel();
   });
   driver.OnModal([&](HWND sheet) {
     ASSERT_NE(panel, nullptr);
     panelShown = IsWindowVisible(panel);
     driver.Click(GetDlgItem(panel, 3958));  // open it every time
-    driver.Click(FindDeep(sheet, 2343));    // advanced, asks first
+    driver.Click(Driver::FindDeep(sheet, 2343));  // advanced, asks first
   });
   driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
   driver.OnModal([&](HWND sheet) {
-    advancedShown = IsWindowVisible(FindDeep(sheet, 2604)) && !IsWindowVisible(FindDeep(sheet, 2321));
-    driver.Click(FindDeep(sheet, 2619));  // always open here
+    advancedShown = IsWindowVisible(Driver::FindDeep(sheet, 2604)) && !IsWindowVisible(Driver::FindDeep(sheet, 2321));
+    driver.Click(Driver::FindDeep(sheet, 2619));  // always open here
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   ASSERT_EQ(ShowSheet(out), IDOK);
@@ -186,8 +169,8 @@ TEST_F(PropertySheetSessionTest, TheUserSwitchesToTheAdvancedSettingsAndTheNextS
   // "MESDLG_FLAG" 0x24: the next sheet opens on the advanced settings with
   // the panel shown beside it.
   driver.OnModal([&](HWND sheet) {
-    advancedShown = IsWindowVisible(FindDeep(sheet, 2604)) && !IsWindowVisible(FindDeep(sheet, 2321));
-    panel = FindPanel();
+    advancedShown = IsWindowVisible(Driver::FindDeep(sheet, 2604)) && !IsWindowVisible(Driver::FindDeep(sheet, 2321));
+    panel = FindPreviewPanel();
     panelShown = panel && IsWindowVisible(panel);
     driver.Click(GetDlgItem(sheet, IDCANCEL));
   });
@@ -204,7 +187,7 @@ TEST_F(PropertySheetSessionTest, ApplyHandsOutTheDevModeAndMirrorsTheOptionFlags
   std::vector<BYTE> before;
   driver.OnModal([&](HWND sheet) {
     WritePmFlag(0xFFF8);
-    HWND media = FindDeep(sheet, 2321);
+    HWND media = Driver::FindDeep(sheet, 2321);
     const int current = static_cast<int>(SendMessageW(media, CB_GETCURSEL, 0, 0));
     driver.Select(media, current == 0 ? 1 : 0);
     driver.Click(GetDlgItem(sheet, IDOK));
@@ -229,17 +212,17 @@ TEST_F(PropertySheetSessionTest, TheColourAdjustmentFieldsTakeWhatAUserTypes) {
   LRESULT sliderMinus = -1;
   ScriptAdvancedSwitch();
   driver.OnModal([&](HWND sheet) {
-    driver.Click(FindDeep(sheet, 2502));
-    driver.SetText(FindDeep(sheet, 2522), "30");
-    shown30 = Driver::Text(FindDeep(sheet, 2522));
-    driver.SetText(FindDeep(sheet, 2523), "-");
-    shownMinus = Driver::Text(FindDeep(sheet, 2523));
-    sliderMinus = SendMessageW(FindDeep(sheet, 2517), TBM_GETPOS, 0, 0);
-    driver.Focus(FindDeep(sheet, 2524));  // leaving the field: -100 becomes 0
-    driver.SetText(FindDeep(sheet, 2524), "5");
-    driver.SetText(FindDeep(sheet, 2524), "123");
-    shown123 = Driver::Text(FindDeep(sheet, 2524));
-    driver.SetText(FindDeep(sheet, 2526), "10");
+    driver.Click(Driver::FindDeep(sheet, 2502));
+    driver.SetText(Driver::FindDeep(sheet, 2522), "30");
+    shown30 = Driver::Text(Driver::FindDeep(sheet, 2522));
+    driver.SetText(Driver::FindDeep(sheet, 2523), "-");
+    shownMinus = Driver::Text(Driver::FindDeep(sheet, 2523));
+    sliderMinus = SendMessageW(Driver::FindDeep(sheet, 2517), TBM_GETPOS, 0, 0);
+    driver.Focus(Driver::FindDeep(sheet, 2524));  // leaving the field: -100 becomes 0
+    driver.SetText(Driver::FindDeep(sheet, 2524), "5");
+    driver.SetText(Driver::FindDeep(sheet, 2524), "123");
+    shown123 = Driver::Text(Driver::FindDeep(sheet, 2524));
+    driver.SetText(Driver::FindDeep(sheet, 2526), "10");
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   ASSERT_EQ(ShowSheet(out), IDOK);
@@ -259,8 +242,8 @@ TEST_F(PropertySheetSessionTest, AUserDefinedSizeIsTypedConvertedAndHandedOut) {
   std::string converted;
   BOOL okEnabled = FALSE;
   driver.OnModal([&](HWND sheet) {
-    if (HWND back = FindDeep(sheet, 2620); back && IsWindowVisible(back)) driver.Click(back);
-    HWND paper = FindDeep(sheet, 2322);
+    if (HWND back = Driver::FindDeep(sheet, 2620); back && IsWindowVisible(back)) driver.Click(back);
+    HWND paper = Driver::FindDeep(sheet, 2322);
     const int user = FindItem(paper, "User-defined size");
     ASSERT_GE(user, 0);
     driver.Select(paper, user);
@@ -290,7 +273,7 @@ TEST_F(PropertySheetSessionTest, SavedSettingsAreKeptUpToTheModelsLimitAndLoadBa
   constexpr int kLimit = 5;  // the model's saved settings
   ScriptAdvancedSwitch();
   for (int i = 0; i <= kLimit; ++i) {
-    driver.OnModal([this](HWND sheet) { driver.Click(FindDeep(sheet, 2618)); });
+    driver.OnModal([this](HWND sheet) { driver.Click(Driver::FindDeep(sheet, 2618)); });
     driver.OnModal([this, i](HWND dialog) {
       driver.SetText(GetDlgItem(dialog, 3502), "Set " + std::to_string(i));
       driver.Click(GetDlgItem(dialog, 3503));
@@ -314,7 +297,7 @@ TEST_F(PropertySheetSessionTest, SavedSettingsAreKeptUpToTheModelsLimitAndLoadBa
   ScriptAdvancedSwitch();
   LRESULT entries = -1, currentEntries = 0;
   driver.OnModal([&](HWND sheet) {
-    HWND combo = FindDeep(sheet, 2617);
+    HWND combo = Driver::FindDeep(sheet, 2617);
     entries = SendMessageW(combo, CB_GETCOUNT, 0, 0);
     for (LRESULT k = 0; k < entries; ++k) {
       WCHAR item[256] = {};
@@ -344,7 +327,7 @@ TEST_F(PropertySheetSessionTest, ThePhotoModeShowsTheMessagePanelAndEscapeCloses
   std::vector<BYTE> out;
   bool shown = false, closed = false, stopped = false;
   driver.OnModal([&](HWND sheet) {
-    driver.Click(FindDeep(sheet, 2305));
+    driver.Click(Driver::FindDeep(sheet, 2305));
     HWND panel = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
       if (!GetDlgItem(window, 3651)) return TRUE;
@@ -370,8 +353,8 @@ TEST_F(PropertySheetSessionTest, ASheetWithoutPermissionShowsItsControlsDisabled
   bool mediaEnabled = true, previewEnabled = true;
   driver.OnModal([&](HWND sheet) {
     driver.Pump();
-    mediaEnabled = IsWindowEnabled(FindDeep(sheet, 2321));
-    previewEnabled = IsWindowEnabled(FindDeep(sheet, 2342));
+    mediaEnabled = IsWindowEnabled(Driver::FindDeep(sheet, 2321));
+    previewEnabled = IsWindowEnabled(Driver::FindDeep(sheet, 2342));
     driver.Click(GetDlgItem(sheet, IDCANCEL));
   });
   DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(out.data()),
@@ -388,7 +371,7 @@ TEST_F(PropertySheetSessionTest, TheCentredPrintableAreaIsExplainedBeforeItIsSet
   std::vector<BYTE> out;
   ScriptAdvancedSwitch();
   driver.OnModal([&](HWND sheet) {
-    driver.Click(FindDeep(sheet, 2612));
+    driver.Click(Driver::FindDeep(sheet, 2612));
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   driver.AnswerMessageBox(IDOK);
@@ -408,7 +391,7 @@ TEST_F(PropertySheetSessionTest, ThePrintersOwnSheetShowsTheDriverVersion) {
   ASSERT_NE(properties, nullptr);
   std::string version;
   driver.OnModal([&](HWND sheet) {
-    version = Driver::Text(FindDeep(sheet, 31105));
+    version = Driver::Text(Driver::FindDeep(sheet, 31105));
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   EXPECT_TRUE(properties(nullptr, printer));
@@ -423,10 +406,10 @@ TEST_F(PropertySheetSessionTest, TheConfirmationCanBeCancelledOrToldNeverToAskAg
   std::vector<BYTE> out;
   bool stillSimple = false, switchedWithoutAsking = false;
   // Cancelled: the simple settings stay, and the switch is forgotten.
-  driver.OnModal([&](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+  driver.OnModal([&](HWND sheet) { driver.Click(Driver::FindDeep(sheet, 2343)); });
   driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4054)); });
   driver.OnModal([&](HWND sheet) {
-    stillSimple = IsWindowVisible(FindDeep(sheet, 2321)) && !IsWindowVisible(FindDeep(sheet, 2604));
+    stillSimple = IsWindowVisible(Driver::FindDeep(sheet, 2321)) && !IsWindowVisible(Driver::FindDeep(sheet, 2604));
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   ASSERT_EQ(ShowSheet(out), IDOK);
@@ -434,15 +417,15 @@ TEST_F(PropertySheetSessionTest, TheConfirmationCanBeCancelledOrToldNeverToAskAg
   EXPECT_EQ(Read32(out, kMessageFlagsOffset) & 0x8, 0);
 
   // Told not to ask again: the next switch goes straight through.
-  driver.OnModal([&](HWND sheet) { driver.Click(FindDeep(sheet, 2343)); });
+  driver.OnModal([&](HWND sheet) { driver.Click(Driver::FindDeep(sheet, 2343)); });
   driver.OnModal([&](HWND confirm) {
     driver.Click(GetDlgItem(confirm, 4052));
     driver.Click(GetDlgItem(confirm, 4053));
   });
   driver.OnModal([&](HWND sheet) {
-    driver.Click(FindDeep(sheet, 2620));  // back to the simple settings
-    driver.Click(FindDeep(sheet, 2343));  // and across again, unasked
-    switchedWithoutAsking = IsWindowVisible(FindDeep(sheet, 2604)) != FALSE;
+    driver.Click(Driver::FindDeep(sheet, 2620));  // back to the simple settings
+    driver.Click(Driver::FindDeep(sheet, 2343));  // and across again, unasked
+    switchedWithoutAsking = IsWindowVisible(Driver::FindDeep(sheet, 2604)) != FALSE;
     driver.Click(GetDlgItem(sheet, IDOK));
   });
   ASSERT_EQ(ShowSheet(out), IDOK);
@@ -510,7 +493,7 @@ class InkLevelsSession : public ::testing::Test {
     driver.OnModal([&](HWND sheet) {
       std::vector<HWND> shown;
       for (int id : kMeters)
-        if (HWND meter = FindDeep(sheet, id); meter && IsWindowVisible(meter)) shown.push_back(meter);
+        if (HWND meter = Driver::FindDeep(sheet, id); meter && IsWindowVisible(meter)) shown.push_back(meter);
       const auto waiting = [&] {
         for (HWND meter : shown)
           if (AwaitsLevels(MeterState(meter))) return true;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/ui/tests/PreviewPanel.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/print/DriverUi.h"
@@ -34,6 +35,8 @@
 #include "tools/printer-setup/PrinterSetup.h"
 
 using namespace uitest;
+using driver_ui_testing::FindPreviewPanel;
+using ui::testing::Driver;
 
 namespace {
 
@@ -41,23 +44,6 @@ constexpr const char* kPrinter = "Ondix DiscJet D1";
 constexpr size_t kDevModeSize = 1016;
 constexpr size_t kMediaIdOffset = 336;
 constexpr auto kSettle = std::chrono::milliseconds(250);
-
-HWND FindDeep(HWND root, int id) {
-  if (HWND direct = GetDlgItem(root, id)) return direct;
-  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (HWND found = FindDeep(child, id)) return found;
-  return nullptr;
-}
-
-HWND FindPanel() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
-    if (!GetDlgItem(window, 3958)) return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-  }, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 int FindItem(HWND combo, const char* text) {
   const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
@@ -150,22 +136,22 @@ TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndT
     // cartridge for each of its six inks, so their meters show and no
     // cartridge meters of a two-cartridge model.
     WCHAR variant[64] = {};
-    GetWindowTextW(FindDeep(sheet, 2323), variant, 64);
+    GetWindowTextW(Driver::FindDeep(sheet, 2323), variant, 64);
     EXPECT_EQ(Utf16ToUtf8(variant), "Borderless");
-    EXPECT_TRUE(IsWindowVisible(FindDeep(sheet, 2479)) && IsWindowVisible(FindDeep(sheet, 2484)));
-    EXPECT_FALSE(IsWindowVisible(FindDeep(sheet, 2485)));
-    EXPECT_FALSE(IsWindowVisible(FindDeep(sheet, 2475)) || IsWindowVisible(FindDeep(sheet, 2476)));
-    driver.Click(FindDeep(sheet, 2342));  // the preview panel
-    HWND panel = FindPanel();
+    EXPECT_TRUE(IsWindowVisible(Driver::FindDeep(sheet, 2479)) && IsWindowVisible(Driver::FindDeep(sheet, 2484)));
+    EXPECT_FALSE(IsWindowVisible(Driver::FindDeep(sheet, 2485)));
+    EXPECT_FALSE(IsWindowVisible(Driver::FindDeep(sheet, 2475)) || IsWindowVisible(Driver::FindDeep(sheet, 2476)));
+    driver.Click(Driver::FindDeep(sheet, 2342));  // the preview panel
+    HWND panel = FindPreviewPanel();
     ASSERT_NE(panel, nullptr);
     panelBefore = Shot(panel, "preview-before");
-    driver.Click(FindDeep(sheet, 2305));  // the photo mode
-    HWND media = FindDeep(sheet, 2321);
+    driver.Click(Driver::FindDeep(sheet, 2305));  // the photo mode
+    HWND media = Driver::FindDeep(sheet, 2321);
     const int current = static_cast<int>(SendMessageW(media, CB_GETCURSEL, 0, 0));
     driver.Select(media, current == 0 ? 1 : 0);
     panelAfter = Shot(panel, "preview-after");
     Shot(sheet, "main-changed");
-    driver.Click(FindDeep(sheet, 2343));
+    driver.Click(Driver::FindDeep(sheet, 2343));
   });
   driver.OnModal([&](HWND confirm) {
     Shot(confirm, "confirm-advanced");
@@ -173,12 +159,12 @@ TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndT
   });
   driver.OnModal([&](HWND sheet) {
     Shot(sheet, "advanced");
-    HWND firstSign = FindDeep(sheet, 2528);  // the sign box of the first adjustment
-    driver.Click(FindDeep(sheet, 2503));  // photo enhancement with its sample
+    HWND firstSign = Driver::FindDeep(sheet, 2528);  // the sign box of the first adjustment
+    driver.Click(Driver::FindDeep(sheet, 2503));  // photo enhancement with its sample
     Shot(sheet, "advanced-photo");
     EXPECT_FALSE(IsWindowVisible(firstSign));
     signColours = ColoursAt(firstSign);
-    HWND paper = FindDeep(sheet, 2606);
+    HWND paper = Driver::FindDeep(sheet, 2606);
     driver.Select(paper, FindItem(paper, "User-defined size"));
   });
   driver.OnModal([&](HWND dialog) {

@@ -61,6 +61,13 @@ bool Driver::ChooseMenuCommand(HMENU, HWND, UINT& command) {
 
 HWND Driver::Find(HWND parent, int id) { return GetDlgItem(parent, id); }
 
+HWND Driver::FindDeep(HWND root, int id) {
+  if (HWND direct = GetDlgItem(root, id)) return direct;
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (HWND found = FindDeep(child, id)) return found;
+  return nullptr;
+}
+
 std::string Driver::Text(HWND hwnd) {
   if (!hwnd) return std::string();
   std::vector<WCHAR> buffer(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, 0);

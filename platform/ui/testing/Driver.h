@@ -38,6 +38,9 @@ class Driver : public detail::IdleScript {
 
   // Control lookup and state.
   static HWND Find(HWND parent, int id);
+  // The first control with the id among root's descendants at any depth
+  // (a property sheet's pages and the dialogs within them).
+  static HWND FindDeep(HWND root, int id);
   static std::string Text(HWND hwnd);
 
   // What a user does.
