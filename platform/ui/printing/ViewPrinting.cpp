@@ -1,7 +1,6 @@
 // The framework's print loop of a view.
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -90,7 +89,7 @@ void CView::OnFilePrint() {
   // failed as the print system told it.
   std::optional<int> failure;
   std::string reason;
-  const auto fails = [&](const std::function<int()>& call) {
+  const auto fails = [&](auto call) {
     SetLastError(ERROR_SUCCESS);
     const int answer = call();
     if (answer > 0) return false;
