@@ -1114,6 +1114,13 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   x.Key("c");
   EXPECT_TRUE(WaitUntil([&] { return !question(); }, seconds(10))) << "C does not answer the save question";
   ASSERT_TRUE(again.Process().Running()) << "Cancel in the save question ends the program";
+  // The next key waits, as a person does, until the main window has the
+  // keyboard again: the window manager hands it back a moment after the
+  // question goes, and a key typed before that reaches no window.
+  const auto main = again.Main();
+  ASSERT_TRUE(main) << "the main window is gone after the save question";
+  EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == main->id; }, seconds(10)))
+      << "the main window does not get the keyboard back after the save question";
   // Saved (Ctrl+S keeps the file's name), so that closing asks nothing;
   // then the main window is closed.
   const auto savedAt = fs::last_write_time(named);
