@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/runtime/UsableProcessors.h"
+
 namespace {
 
 // More threads than this only wait for memory.
@@ -57,7 +59,8 @@ struct Job {
 
 // The helper threads, started on first use and kept: they sleep until a
 // call posts its bands. The pool is never destroyed, so no call made while
-// the process ends finds it gone.
+// the process ends finds it gone. One helper for each further processor the
+// process may run on.
 class RowPool {
  public:
   static RowPool& Instance() {
@@ -81,9 +84,13 @@ class RowPool {
   }
 
  private:
+  // Returns once every helper runs: a process that ends right after its
+  // first call (a small picture did all its bands on the calling thread)
+  // then never ends with a thread still being set up, half-made, which the
+  // sanitizers' leak check reported as leaked memory of the thread library.
   RowPool() {
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-    for (unsigned i = 1; i < cores; ++i) {
+    const int cores = std::clamp(UsableProcessors(), 1, static_cast<int>(kMaxThreads));
+    for (int i = 1; i < cores; ++i) {
       try {
         std::thread(&RowPool::Help, this).detach();
         ++m_threads;
@@ -91,9 +98,16 @@ class RowPool {
         break;  // no more threads to be had: the callers do the bands
       }
     }
+    std::unique_lock guard(m_lock);
+    m_wake.wait(guard, [this] { return m_running == m_threads; });
   }
 
   void Help() {
+    {
+      std::lock_guard guard(m_lock);
+      ++m_running;
+    }
+    m_wake.notify_all();
     for (;;) {
       std::shared_ptr<Job> job;
       {
@@ -109,6 +123,7 @@ class RowPool {
   std::condition_variable m_wake;
   std::deque<std::shared_ptr<Job>> m_jobs;
   int32_t m_threads = 0;
+  int32_t m_running = 0;  // helpers that have started, under m_lock
 };
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "platform/base/runtime/ParallelRows.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "platform/base/runtime/UsableProcessors.h"
 
 struct ParallelRowsCase {
   int32_t rows, minBandRows;
@@ -71,4 +77,33 @@ TEST(ParallelRows, AFailingBandIsRethrownAfterTheOthersFinish) {
                std::runtime_error);
   // Every other band that started ran to its end before the call returned.
   EXPECT_EQ(finished, started - 1);
+}
+
+// Narrows this process to its first `processors` processors, makes a first
+// call and ends with the number of threads the process then has.
+[[noreturn]] void EndWithThreadsAfterAFirstCallOn(int processors) {
+  cpu_set_t own;
+  cpu_set_t narrowed;
+  CPU_ZERO(&narrowed);
+  sched_getaffinity(0, sizeof own, &own);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
+    if (!CPU_ISSET(cpu, &own)) continue;
+    CPU_SET(cpu, &narrowed);
+    ++taken;
+  }
+  sched_setaffinity(0, sizeof narrowed, &narrowed);
+  ParallelRows(1000, 1, [](int32_t, int32_t) {});
+  const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                     std::filesystem::directory_iterator());
+  std::exit(static_cast<int>(threads));
+}
+
+// A program started on fewer processors than the machine has (taskset, a
+// container's share) gets a helper for each further processor it may use,
+// not one for each processor of the machine. The first call is made in a
+// fresh run of this test.
+TEST(ParallelRowsDeathTest, AProcessOnFewerProcessorsThanTheMachineHasStartsAHelperForEachFurtherOneItMayUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const int processors = std::min(UsableProcessors(), 2);
+  EXPECT_EXIT(EndWithThreadsAfterAFirstCallOn(processors), ::testing::ExitedWithCode(processors), "");
 }
