@@ -67,6 +67,23 @@ if(KAVELO_WERROR)
   list(APPEND KAVELO_WARNINGS -Werror)
 endif()
 
+# The leak checker of this compiler's runtime learns where a thread's block
+# of a loaded module's thread-locals lies by watching each first use, and
+# when the block happens to start 16 bytes into a page it takes the 16 bytes
+# before it for an old C library's header giving the block's start and size.
+# Ours gets those blocks from malloc, so the "header" is the allocator's
+# own, and the check at exit scans a range from a few kilobytes to far past
+# any mapping and crashes ("Tracer caught signal 11 ... LeakSanitizer has
+# encountered a fatal error"), failing a run whose tests all passed: how
+# often depends on where the allocator puts things, so it came and went
+# with the checkout's path and the machine's load. The watch is off: the
+# blocks are still scanned, reached from each thread's own thread-local
+# storage through the C library's list of them, so a pointer kept only in a
+# module's thread-local is still no leak. The tests and fuzz runs take it
+# from their environment, the other sanitized programs from
+# cmake/SanitizerDefaults.cpp.
+set(KAVELO_ASAN_TLS_OPTION "intercept_tls_get_addr=0")
+
 # Leaks inside system libraries that the tests cannot avoid; see the file.
 set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 
@@ -83,7 +100,8 @@ set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 # (a print test) can later have heap memory reported as lying in a global's
 # red zone, inside a block it owns, and the run stops on that false report
 # at random. Heap and stack checks are unchanged.
-set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=0:report_globals=0")
+# ${KAVELO_ASAN_TLS_OPTION} is explained where it is set.
+set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=0:report_globals=0:${KAVELO_ASAN_TLS_OPTION}")
 set(KAVELO_SANITIZER_ENVIRONMENT
   "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

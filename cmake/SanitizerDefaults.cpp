@@ -3,13 +3,15 @@
 // environment or their own support code): a tool the build runs, or a
 // program started by hand, then reports leaks as the tests do. The leak
 // suppressions of cmake/lsan.supp need whole stacks to find the frames
-// they name inside system libraries built without frame pointers.
+// they name inside system libraries built without frame pointers, and the
+// leak check must not read thread-local blocks by the runtime's guess
+// (KAVELO_ASAN_TLS_OPTION, see cmake/KaveloBuildModes.cmake).
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:" KAVELO_ASAN_TLS_OPTION; }
 
 // A tool the build runs says nothing of the leaks it was told to ignore.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
