@@ -40,13 +40,12 @@ std::string NameAt(const std::uint8_t* p) {
 // Where a PWG stream starts at or after `from`: the sync word followed by a
 // header whose class names PWG Raster.
 std::size_t FindStream(const std::vector<std::uint8_t>& bytes, std::size_t from) {
-  for (std::size_t at = from; at + 4 + sizeof(kPwgClass) <= bytes.size(); ++at) {
-    if (std::memcmp(bytes.data() + at, kSync, 4) == 0 &&
-        std::memcmp(bytes.data() + at + 4, kPwgClass, sizeof(kPwgClass)) == 0) {
-      return at;
-    }
-  }
-  return bytes.size();
+  // One search for the two together, which stays quick over gigabytes of
+  // data that hold none.
+  static const std::string kStart = std::string(kSync, 4) + std::string(kPwgClass, sizeof(kPwgClass));
+  if (from >= bytes.size()) return bytes.size();
+  const void* found = memmem(bytes.data() + from, bytes.size() - from, kStart.data(), kStart.size());
+  return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data()) : bytes.size();
 }
 
 struct PageHeader {

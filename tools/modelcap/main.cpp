@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::uint8_t> source;
   std::string error;
-  if (!ReadToolInput(argv[1], &source, &error)) {
+  if (!ReadToolInput(argv[1], &source, &error, kModelCapSourceLimit)) {
     std::fprintf(stderr, "modelcap-build: %s\n", error.c_str());
     return 1;
   }

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/print/DevMode.h"
@@ -33,14 +38,38 @@ std::string Read(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// Runs a tool with its own machine and settings folders under `home`.
+// The longest a tool may take on any of these inputs before the test calls
+// it stuck: far beyond what any of them needs, so that only a tool that
+// waits for ever reaches it.
+constexpr auto kStuck = std::chrono::seconds(60);
+
+// Runs a tool with its own machine and settings folders under `home`. A
+// tool that has not ended within kStuck is killed, with its children, and
+// answers exit code -1 and why.
 ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args) {
-  std::string command = "env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
+  std::string command = "exec env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
                         (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + tool + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
   const fs::path out = home / "stdout", err = home / "stderr";
-  command += " > '" + out.string() + "' 2> '" + err.string() + "'";
-  const int status = std::system(command.c_str());
+  command += " > '" + out.string() + "' 2> '" + err.string() + "' < /dev/null";
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (child < 0) return {-1, "", "cannot start " + tool};
+  setpgid(child, child);
+  const auto until = std::chrono::steady_clock::now() + kStuck;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(-child, SIGKILL);
+      waitpid(child, &status, 0);
+      return {-1, Read(out), tool + " had not ended after 60 s and was killed"};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
 }
 
@@ -177,6 +206,52 @@ TEST_F(ToolCommandLine, ReadersOfPrintDataRefuseInputsNoJobCanHold) {
       EXPECT_EQ(run.err, std::string(tool.name) + ": cannot read " + input.input + ": " + input.reason + "\n") << label;
       EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << label;
     }
+  }
+  fs::remove(huge);
+}
+
+// A named pipe that no program writes into is refused at once, not waited
+// on for ever; a file larger than any input of its kind is refused by its
+// size before it is read (a sparse file: it takes no room).
+TEST_F(ToolCommandLine, ReadersRefuseAPipeNobodyWritesAndAFileLargerThanTheirFormat) {
+  const fs::path fifo = scratch.Path() / "inputs" / "fifo";
+  const fs::path huge = scratch.Path() / "inputs" / "huge.txt";
+  fs::create_directories(fifo.parent_path());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  std::ofstream(huge) << "#";
+  fs::resize_file(huge, std::uintmax_t{2} << 30);
+  const std::string fromAPipe = "nothing was written into the pipe";
+  const std::string tooLarge = "bytes, more than the format can hold";
+  const struct {
+    const char* tool;
+    const char* path;
+    std::vector<std::string> (*args)(const std::string& input, const fs::path& outputs);
+    std::string onAPipe;
+    bool hugeIsTooLarge;  // the 2 GB file passes the format's limit
+  } cases[] = {
+      {"spooldump", SPOOLDUMP, kTools[0].args, fromAPipe, false},
+      {"port2png", PORT2PNG, kTools[3].args, fromAPipe, false},
+      {"modelcap-build", MODELCAP_BUILD, kTools[1].args, fromAPipe, true},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT,
+       [](const std::string& input, const fs::path& outputs) {
+         const fs::path picture = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools/photo-correct/tests/data/tiny.png";
+         return std::vector<std::string>{"--data-file", input, picture.string(), (outputs / "photo.png").string()};
+       },
+       "it is a pipe, not a file", true},
+  };
+  for (const auto& c : cases) {
+    const fs::path outputs = scratch.Path() / c.tool / "fifo";
+    fs::create_directories(outputs);
+    ToolRun run = RunTool(outputs, c.path, c.args(fifo.string(), outputs));
+    EXPECT_EQ(run.exitCode, 1) << c.tool << " on a pipe: " << run.err;
+    EXPECT_EQ(run.err, std::string(c.tool) + ": cannot read " + fifo.string() + ": " + c.onAPipe + "\n");
+    EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << c.tool;
+    if (!c.hugeIsTooLarge) continue;
+    run = RunTool(outputs, c.path, c.args(huge.string(), outputs));
+    EXPECT_EQ(run.exitCode, 1) << c.tool << " on a huge file: " << run.err;
+    EXPECT_EQ(run.err.rfind(std::string(c.tool) + ": cannot read " + huge.string() + ": larger than ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
+    EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << c.tool;
   }
   fs::remove(huge);
 }

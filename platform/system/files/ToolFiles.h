@@ -17,13 +17,25 @@
 constexpr std::uint64_t kPrintJobDataLimit = 0xFFFFFFFFu;
 
 // The whole of an input file; false with "cannot read PATH: REASON" in
-// `error` when it cannot be read, is empty, is a device rather than a file,
-// or holds more than `limit` bytes or more than the `memory` the reader can
-// use to hold it. A file is refused by its size before anything is read; a
-// pipe, whose size nobody knows, is read until it passes the smaller of the
-// two, and never takes more memory than that on the way.
+// `error` when it cannot be read, is empty, is a device or anything else
+// that is neither a file nor a pipe, or holds more than `limit` bytes or
+// more than the `memory` the reader can use to hold it. A file is refused
+// by its size before anything is read; a pipe, whose size nobody knows, is
+// read until it passes the smaller of the two, and never takes more memory
+// than that on the way. A pipe is read until its writer closes it, as any
+// reader of a pipe does (`<(cmd)`, `/dev/stdin`); a named pipe that no
+// program holds open for writing is refused at once as empty, never
+// waited for.
 bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error,
                    std::uint64_t limit = UINT64_MAX, std::uint64_t memory = UsableMemory());
+
+// Whether an input that another reader opens by its name (the profile
+// calls, an image loader) is one it can read: false with "cannot read
+// PATH: REASON" in `error` for what ReadToolInput refuses, and for a pipe,
+// whose size nobody knows before it is read and which that reader's own
+// open could wait on for ever.
+bool CheckToolInputFile(const std::string& path, std::string* error, std::uint64_t limit = UINT64_MAX,
+                        std::uint64_t memory = UsableMemory());
 
 // Replaces the whole of an output file; false with "cannot write PATH:
 // REASON" in `error`, and the old file (if any) as it was.

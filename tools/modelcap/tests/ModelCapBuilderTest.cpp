@@ -56,4 +56,17 @@ TEST(ModelCapBuilder, RejectsWhatItCannotPlace) {
   }
 }
 
+// More rows of a kind than the file's 16-bit counts can hold build no file.
+TEST(ModelCapBuilder, RefusesRowsPastTheCounts) {
+  std::string error;
+  std::string rows = "model ink_word=6\n";
+  for (int i = 0; i < 0x10000; ++i) rows += "quality code=2\n";
+  EXPECT_TRUE(BuildModelCapFile(rows, &error).empty());
+  EXPECT_EQ(error, "line 65537: more than 65535 quality rows, the most the file's counts hold");
+  rows.resize(rows.size() - std::string("quality code=2\n").size());
+  const auto f = BuildModelCapFile(rows, &error);
+  ASSERT_FALSE(f.empty()) << error;
+  EXPECT_EQ(LoadLE16(&f[LoadLE32(&f[modelcap::kHeaderModelOffset]) + 54]), 0xFFFF);
+}
+
 }  // namespace

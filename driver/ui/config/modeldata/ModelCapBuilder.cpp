@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "platform/base/types/ByteOrder.h"
@@ -167,6 +166,25 @@ bool InRange(Kind k, long long v) {
   return false;
 }
 
+// Every row count of the file is 16 bits wide.
+constexpr std::size_t kMostRows = 0xFFFF;
+
+// The next blank-separated word of a line from `*at`; empty at its end.
+std::string_view NextWord(std::string_view line, std::size_t* at) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  const std::size_t start = std::min(line.find_first_not_of(kBlanks, *at), line.size());
+  const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+  *at = end;
+  return line.substr(start, end - start);
+}
+
+// A word of the source as a message quotes it: its start when it is long,
+// so that a message stays one short line whatever the source holds.
+std::string Quoted(std::string_view word) {
+  constexpr std::size_t kShown = 40;
+  return word.size() <= kShown ? std::string(word) : std::string(word.substr(0, kShown)) + "...";
+}
+
 struct Record {
   const RecordType* type;
   std::vector<std::uint8_t> bytes;
@@ -187,7 +205,7 @@ std::string SetField(Record& rec, std::string_view name, std::string_view value)
   if (at != std::string_view::npos) {
     long long off = 0;
     if (!ParseKind(name.substr(0, at), &f.kind) || !ParseNumber(name.substr(at + 1), &off) || off < 0)
-      return "bad field '" + std::string(name) + "'";
+      return "bad field '" + Quoted(name) + "'";
     f.offset = static_cast<std::size_t>(off);
     found = true;
   } else {
@@ -198,24 +216,25 @@ std::string SetField(Record& rec, std::string_view name, std::string_view value)
       }
     }
   }
-  if (!found) return "unknown field '" + std::string(name) + "'";
+  if (!found) return "unknown field '" + Quoted(name) + "'";
   if (f.kind == Kind::Bytes) {
     std::size_t i = f.offset;
-    std::stringstream ss{std::string(value)};
-    std::string item;
-    while (std::getline(ss, item, ',')) {
+    for (std::size_t next = 0; next < value.size();) {
+      const std::size_t end = std::min(value.find(',', next), value.size());
+      const std::string_view item = value.substr(next, end - next);
+      next = end + 1;
       unsigned v = 0;
       auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v, 16);
-      if (ec != std::errc() || p != item.data() + item.size() || v > 0xFF) return "bad byte '" + item + "'";
+      if (ec != std::errc() || p != item.data() + item.size() || v > 0xFF) return "bad byte '" + Quoted(item) + "'";
       if (i >= rec.bytes.size()) return "bytes run past the record";
       rec.bytes[i++] = static_cast<std::uint8_t>(v);
     }
     return "";
   }
   long long v = 0;
-  if (!ParseNumber(value, &v)) return "bad number '" + std::string(value) + "'";
-  if (!InRange(f.kind, v)) return "value out of range for '" + std::string(name) + "'";
-  if (f.offset + Width(f.kind) > rec.bytes.size()) return "field '" + std::string(name) + "' lies past the record";
+  if (!ParseNumber(value, &v)) return "bad number '" + Quoted(value) + "'";
+  if (!InRange(f.kind, v)) return "value out of range for '" + Quoted(name) + "'";
+  if (f.offset + Width(f.kind) > rec.bytes.size()) return "field '" + Quoted(name) + "' lies past the record";
   std::uint8_t* p = rec.bytes.data() + f.offset;
   switch (Width(f.kind)) {
     case 1: *p = static_cast<std::uint8_t>(v); break;
@@ -249,21 +268,24 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
   static const char* const kTableNames[modelcap::kTableCount] = {"paper", "frame", "source", "table4",
                                                                   "quality", "media", "table7", "mode240"};
 
-  std::stringstream lines{std::string(source)};
-  std::string line;
-  int lineNo = 0;
+  // The source is walked in place, line by line and word by word, so that
+  // a long source takes no more memory than it holds.
+  std::size_t lineNo = 0;
   auto fail = [&](const std::string& what) {
     if (error) *error = "line " + std::to_string(lineNo) + ": " + what;
     return std::vector<std::uint8_t>{};
   };
-  while (std::getline(lines, line)) {
+  for (std::size_t next = 0; next < source.size();) {
+    const std::size_t end = std::min(source.find('\n', next), source.size());
+    std::string_view line = source.substr(next, end - next);
+    next = end + 1;
     ++lineNo;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::stringstream words(line);
-    std::string kind;
-    if (!(words >> kind)) continue;
+    line = line.substr(0, line.find('#'));
+    std::size_t at = 0;
+    const std::string_view kind = NextWord(line, &at);
+    if (kind.empty()) continue;
     const RecordType* type = FindType(kind);
-    if (!type) return fail("unknown record '" + kind + "'");
+    if (!type) return fail("unknown record '" + Quoted(kind) + "'");
     Record fresh{type, std::vector<std::uint8_t>(type->size, 0)};
     Record* rec = &fresh;
     if (kind == "model") rec = &model;
@@ -272,19 +294,23 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
       rec = &lfp;
       haveLfp = true;
     }
-    std::string pair;
-    while (words >> pair) {
+    for (std::string_view pair = NextWord(line, &at); !pair.empty(); pair = NextWord(line, &at)) {
       const auto eq = pair.find('=');
-      if (eq == std::string::npos) return fail("expected name=value, got '" + pair + "'");
-      if (std::string e = SetField(*rec, std::string_view(pair).substr(0, eq), std::string_view(pair).substr(eq + 1)); !e.empty())
-        return fail(e);
+      if (eq == std::string_view::npos) return fail("expected name=value, got '" + Quoted(pair) + "'");
+      if (std::string e = SetField(*rec, pair.substr(0, eq), pair.substr(eq + 1)); !e.empty()) return fail(e);
     }
-    if (kind == "inkset") inkSets.push_back(fresh);
+    std::vector<Record>* rows = nullptr;
+    if (kind == "inkset") rows = &inkSets;
     else if (kind == "mode") {
       if (fresh.group == 0) return fail("mode row without group");
-      modes[fresh.group - 1].push_back(fresh);
-    } else if (kind == "lfprow") lfpRows.push_back(fresh);
-    else if (rec == &fresh) tables[kind].push_back(fresh);
+      rows = &modes[fresh.group - 1];
+    } else if (kind == "lfprow") rows = &lfpRows;
+    else if (rec == &fresh) rows = &tables[std::string(kind)];
+    if (rows && rows->size() == kMostRows) {
+      return fail("more than " + std::to_string(kMostRows) + " " + std::string(kind) +
+                  " rows, the most the file's counts hold");
+    }
+    if (rows) rows->push_back(std::move(fresh));
   }
 
   // Counts that the file's readers take as the truth.

@@ -27,5 +27,26 @@
 #include <string_view>
 #include <vector>
 
-// The file's bytes, or an empty vector with a message naming the line.
+#include "driver/ui/config/modeldata/ModelCapLayout.h"
+
+// The longest source a model capability file can come from. The file counts
+// each kind of row in 16 bits, so a source describes at most 65535 rows of
+// each of its 13 kinds besides its model, count and LFP header records; a
+// record's line needs its kind, one field for each byte of its record (none
+// longer than "u8@239=0xFF ", 12 characters) and room for a comment as long
+// again. That is some 1.4 GB, tens of thousands of times the sources the
+// printers have: a longer file cannot be a source and is refused unread.
+constexpr std::uint64_t ModelCapSourceLimit() {
+  using namespace modelcap;
+  constexpr std::uint64_t kMostRows = 0xFFFF, kFieldChars = 12, kKindChars = 16;
+  std::uint64_t rowBytes = kInkSetRowSize + 3 * kModeRowSize + kLfpRowSize;
+  for (const std::size_t size : kTableRowSizes) rowBytes += size;
+  const std::uint64_t rows = kMostRows * (1 + kTableCount + 3 + 1) + 3;
+  const std::uint64_t bytes = kMostRows * rowBytes + kModelBlockSize + kCountRecordSize + kLfpHeaderSize;
+  return 2 * (rows * kKindChars + bytes * kFieldChars);
+}
+constexpr std::uint64_t kModelCapSourceLimit = ModelCapSourceLimit();
+
+// The file's bytes, or an empty vector with a message naming the line. A
+// source with more rows of a kind than the file can count is refused.
 std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string* error);
