@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
+#include "platform/base/runtime/UsableMemory.h"
 
 namespace {
 
@@ -32,6 +34,28 @@ bool ParseNumber(const char* text, int low, int high, int* out) {
   if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return false;
   *out = static_cast<int>(value);
   return true;
+}
+
+// The largest picture the drawing library makes is 32767 pixels a side.
+constexpr long kMostPicturePixels = 32767;
+// Each pixel of the picture takes four bytes.
+constexpr std::uint64_t kPixelBytes = 4;
+
+std::string PixelText(SIZE pixels) { return std::to_string(pixels.cx) + " x " + std::to_string(pixels.cy) + " pixels"; }
+
+// Why a picture of this size cannot be drawn, or "" when it can: a side
+// longer than a picture can have, or more bytes than the memory free.
+std::string PictureTooLarge(SIZE pixels) {
+  if (pixels.cx > kMostPicturePixels || pixels.cy > kMostPicturePixels) {
+    return "its picture would be " + PixelText(pixels) + ", and a picture has at most " +
+           std::to_string(kMostPicturePixels) + " pixels a side; choose a lower --dpi or one --label";
+  }
+  const std::uint64_t bytes = std::uint64_t(pixels.cx) * std::uint64_t(pixels.cy) * kPixelBytes;
+  if (const std::uint64_t memory = UsableMemory(); bytes > memory) {
+    return "its picture of " + PixelText(pixels) + " needs " + std::to_string(bytes) + " bytes, more than the " +
+           std::to_string(memory) + " bytes of memory free; choose a lower --dpi or one --label";
+  }
+  return "";
 }
 
 int Fail(const std::string& text) {
@@ -91,11 +115,16 @@ int main(int argc, char** argv) {
     return Fail(input + " has no face " + std::to_string(face) + " (it has " + std::to_string(document.FaceCount()) +
                 ")");
   }
+  SIZE pixels{};
+  if (!FaceArea(document.Document(), options, &pixels)) {
+    return Fail(input + " has no label " + std::to_string(options.label));
+  }
+  if (const std::string tooLarge = PictureTooLarge(pixels); !tooLarge.empty()) {
+    return Fail("cannot draw " + input + " at " + std::to_string(options.dpi) + " dpi: " + tooLarge);
+  }
   CFacePicture picture;
-  const bool drawn = picture.Render(document.Document(), options);
-  if (!drawn) {
-    return Fail(options.label >= 0 ? input + " has no label " + std::to_string(options.label)
-                                   : "cannot draw " + input);
+  if (!picture.Render(document.Document(), options)) {
+    return Fail("cannot draw " + input + ": its picture of " + PixelText(pixels) + " could not be made");
   }
   if (!picture.WritePng(output)) return Fail("cannot write " + output + ": " + std::strerror(errno));
   return 0;

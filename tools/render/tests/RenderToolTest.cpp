@@ -69,6 +69,11 @@ TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {
       {"--face 2 " + Quoted(sample) + " " + Quoted(folder / "f.png"), 1, "has no face 2"},
       {Quoted(sample) + " " + Quoted(folder / "no" / "such" / "out.png"), 1, "cannot write"},
       {"--bogus a b", 1, "unknown option --bogus"},
+      // The whole A4 sheet at the highest resolution is taller than any
+      // picture can be; the answer says so and what to do.
+      {"--dpi 2880 " + Quoted(sample) + " " + Quoted(folder / "d.png"), 1,
+       "cannot draw " + sample.string() + " at 2880 dpi: its picture would be 23811 x 33676 pixels, and a picture "
+       "has at most 32767 pixels a side; choose a lower --dpi or one --label"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -77,4 +82,5 @@ TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
   EXPECT_FALSE(fs::exists(folder / "l.png"));
+  EXPECT_FALSE(fs::exists(folder / "d.png"));
 }
