@@ -256,6 +256,17 @@ TEST_F(ToolCommandLine, ReadersRefuseAPipeNobodyWritesAndAFileLargerThanTheirFor
   fs::remove(huge);
 }
 
+// A model source of nothing but comments holds no model: it builds no file.
+TEST_F(ToolCommandLine, AModelSourceWithNoModelBuildsNoFile) {
+  const std::string source = Input("comments.cap.txt", "# a model to come\n\n# nothing yet\n").string();
+  const fs::path outputs = scratch.Path() / "no-model";
+  fs::create_directories(outputs);
+  const ToolRun run = RunTool(outputs, MODELCAP_BUILD, {source, (outputs / "out.cfg").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "modelcap-build: " + source + ": no model in it: it holds no record, only comments and blank lines\n");
+  EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+}
+
 // An output folder that is not there is told before the long work, with
 // the file and the reason.
 TEST_F(ToolCommandLine, AnOutputThatCannotBeWrittenIsToldFirst) {

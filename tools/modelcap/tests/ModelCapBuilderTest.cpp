@@ -56,9 +56,12 @@ TEST(ModelCapBuilder, RejectsWhatItCannotPlace) {
   }
 }
 
-// More rows of a kind than the file's 16-bit counts can hold build no file.
-TEST(ModelCapBuilder, RefusesRowsPastTheCounts) {
+// A source that describes nothing, and more rows of a kind than the
+// file's 16-bit counts can hold, build no file.
+TEST(ModelCapBuilder, RefusesASourceWithNoModelAndRowsPastTheCounts) {
   std::string error;
+  EXPECT_TRUE(BuildModelCapFile("# a comment\n\n   \n# another # one\n", &error).empty());
+  EXPECT_EQ(error, "no model in it: it holds no record, only comments and blank lines");
   std::string rows = "model ink_word=6\n";
   for (int i = 0; i < 0x10000; ++i) rows += "quality code=2\n";
   EXPECT_TRUE(BuildModelCapFile(rows, &error).empty());

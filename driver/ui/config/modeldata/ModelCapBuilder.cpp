@@ -271,6 +271,7 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
   // The source is walked in place, line by line and word by word, so that
   // a long source takes no more memory than it holds.
   std::size_t lineNo = 0;
+  bool anyRecord = false;
   auto fail = [&](const std::string& what) {
     if (error) *error = "line " + std::to_string(lineNo) + ": " + what;
     return std::vector<std::uint8_t>{};
@@ -284,6 +285,7 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
     std::size_t at = 0;
     const std::string_view kind = NextWord(line, &at);
     if (kind.empty()) continue;
+    anyRecord = true;
     const RecordType* type = FindType(kind);
     if (!type) return fail("unknown record '" + Quoted(kind) + "'");
     Record fresh{type, std::vector<std::uint8_t>(type->size, 0)};
@@ -311,6 +313,10 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
                   " rows, the most the file's counts hold");
     }
     if (rows) rows->push_back(std::move(fresh));
+  }
+  if (!anyRecord) {
+    if (error) *error = "no model in it: it holds no record, only comments and blank lines";
+    return {};
   }
 
   // Counts that the file's readers take as the truth.

@@ -48,5 +48,7 @@ constexpr std::uint64_t ModelCapSourceLimit() {
 constexpr std::uint64_t kModelCapSourceLimit = ModelCapSourceLimit();
 
 // The file's bytes, or an empty vector with a message naming the line. A
-// source with more rows of a kind than the file can count is refused.
+// source with no record in it (only comments and blank lines) holds no
+// model and is refused, as is one with more rows of a kind than the file
+// can count.
 std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string* error);
