@@ -18,10 +18,6 @@ bool Fail(std::string* error, const char* verb, const std::string& path, const s
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // Why an input of `size` bytes is refused: what the format cannot hold is
 // said before what memory cannot.
 std::string TooLarge(std::uint64_t size, std::uint64_t limit, std::uint64_t memory) {
