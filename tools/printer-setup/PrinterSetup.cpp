@@ -8,14 +8,17 @@
 #include <set>
 
 #include "driver/statusmonitor/PrinterSimulator.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
+#include "driver/ui/config/modeldata/ModelCapData.h"
+#include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/files/CompanionFile.h"
-#include "platform/system/files/IniFile.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/system/resources/ResourceBundle.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +47,17 @@ constexpr struct {
                  {kModuleSection, u"PreviewUII"},      {kModuleSection, u"PreviewUI2I"},
                  {u"ExportAPI", u"TvqPreset"}};
 
+// Keys the driver cannot print without: the model file its settings come
+// from, the job module the graphics driver binds when a job begins, and the
+// output module that makes the printer's data.
+constexpr struct {
+  int kind;
+  const char* what;
+} kRequiredKeys[] = {{kKeyCfgFile, "the model file"}, {kKeyUmdModule, "the job module"}, {kKeyOutputModule, "the output module"}};
+
+// Keys whose files the driver loads as resource bundles.
+constexpr const WCHAR* kBundleKeys[] = {u"UIRESModuleI64", u"UIRES2ModuleI64"};
+
 // Files that travel with a program or module of the driver without a key of
 // their own: the progress meter's window, and the status monitor's window
 // module, which its program loads beside itself when it shows a window.
@@ -56,14 +70,78 @@ DWORD Refuse(std::string* message, const std::string& text, DWORD code) {
 
 bool IsModuleFile(const fs::path& path) { return path.extension() == ".so"; }
 
-// A file of the driver: present, a file, not empty.
-DWORD CheckFile(const fs::path& path, std::string* message) {
+// The most a file of a kind can hold, as its reader in the driver says.
+struct SizeLimit {
+  std::uint64_t bytes;
+  const char* kind;
+};
+constexpr SizeLimit kNoLimit{UINT64_MAX, ""};
+
+// A file of the driver: present, a regular file, not empty and within its
+// kind's size, all told by its status before anything opens it: a pipe
+// nobody writes would keep its reader waiting, and a huge file reading.
+DWORD CheckFile(const fs::path& path, std::string* message, const SizeLimit& limit = kNoLimit) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)
     return Refuse(message, "cannot read " + path.string() + ": " + std::strerror(errno), ERROR_FILE_NOT_FOUND);
   if (S_ISDIR(info.st_mode))
     return Refuse(message, "cannot read " + path.string() + ": " + std::strerror(EISDIR), ERROR_FILE_NOT_FOUND);
+  if (!S_ISREG(info.st_mode))
+    return Refuse(message, "cannot read " + path.string() + ": not a regular file", ERROR_BAD_FORMAT);
   if (info.st_size == 0) return Refuse(message, "cannot read " + path.string() + ": the file is empty", ERROR_BAD_FORMAT);
+  if (static_cast<std::uint64_t>(info.st_size) > limit.bytes)
+    return Refuse(message,
+                  "cannot read " + path.string() + ": " + std::to_string(info.st_size) + " bytes, more than " +
+                      limit.kind + " can hold (" + std::to_string(limit.bytes) + ")",
+                  ERROR_BAD_FORMAT);
+  return ERROR_SUCCESS;
+}
+
+// The data file names every file the driver cannot print without, as the
+// driver's own reader of its keys finds them.
+DWORD CheckDataFile(const fs::path& path, std::string* message) {
+  const WString file = Utf8ToUtf16(path.string());
+  for (const auto& [kind, what] : kRequiredKeys) {
+    WCHAR value[MAX_PATH] = {};
+    if (ReadInfoKey(kind, value, MAX_PATH, file.c_str())) continue;
+    return Refuse(message,
+                  path.string() + ": not a driver data file (no " + Utf16ToUtf8(DriverInfoKeyName(kind)) + ", " + what +
+                      ", in its [" + Utf16ToUtf8(DriverInfoSection(kind)) + "] section)",
+                  ERROR_BAD_FORMAT);
+  }
+  return ERROR_SUCCESS;
+}
+
+// The model file, read by the driver's own loader of it.
+DWORD CheckModelFile(const fs::path& path, std::string* message) {
+  if (DWORD error = CheckFile(path, message, {modelcap::kMaxFileSize, "a model file"}); error != ERROR_SUCCESS)
+    return error;
+  CModelCapData model;
+  WString why;
+  if (!model.LoadModelFile(Utf8ToUtf16(path.string()).c_str(), &why))
+    return Refuse(message, path.string() + ": " + Utf16ToUtf8(why), ERROR_BAD_FORMAT);
+  return ERROR_SUCCESS;
+}
+
+// A file the data file names under `key`, in the folder; empty when none.
+fs::path NamedFile(const fs::path& folder, const fs::path& dataFile, const WCHAR* section, const WCHAR* key) {
+  WCHAR value[MAX_PATH] = {};
+  GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, Utf8ToUtf16(dataFile.string()).c_str());
+  const std::string name = CompanionFileName(Utf16ToUtf8(value));
+  return name.empty() ? fs::path() : folder / name;
+}
+
+// The resource bundles of the driver that are in the folder, read as the
+// driver's modules read them.
+DWORD CheckBundles(const fs::path& folder, const fs::path& dataFile, std::string* message) {
+  for (const WCHAR* key : kBundleKeys) {
+    const fs::path bundle = NamedFile(folder, dataFile, kModuleSection, key);
+    std::error_code ignored;
+    if (bundle.empty() || !fs::exists(bundle, ignored)) continue;
+    std::string why;
+    if (!CResourceBundle::Load(bundle.string(), &why))
+      return Refuse(message, bundle.string() + ": " + why, ERROR_BAD_FORMAT);
+  }
   return ERROR_SUCCESS;
 }
 
@@ -201,18 +279,17 @@ DWORD RegisterDriver(const ShippedPrinter& printer, const fs::path& base, const 
 }  // namespace
 
 std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer) {
-  const WString dataFile = Utf8ToUtf16((fs::path(folder) / printer.dataFile).string());
+  const fs::path dataFile = fs::path(folder) / printer.dataFile;
   std::set<std::string> seen;
   std::vector<std::string> files;
   for (const auto& [section, key] : kFileKeys) {
-    WCHAR value[MAX_PATH] = {};
-    GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, dataFile.c_str());
     // A value names a file of the driver's folder, whatever folder it puts
     // before the name, as the driver reads it.
-    const std::string name = CompanionFileName(Utf16ToUtf8(value));
+    const fs::path path = NamedFile(folder, dataFile, section, key);
+    const std::string name = path.filename().string();
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
-    const fs::path path = fs::path(folder) / name;
-    if (fs::exists(path)) files.push_back(path.string());
+    std::error_code ignored;
+    if (fs::exists(path, ignored)) files.push_back(path.string());
   }
   for (const char* name : kCompanionPrograms) {
     const fs::path path = fs::path(folder) / name;
@@ -228,18 +305,22 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
   if (stat(base.c_str(), &info) != 0)
     return Refuse(message, "cannot read " + folder + ": " + std::strerror(errno), ERROR_PATH_NOT_FOUND);
   if (!S_ISDIR(info.st_mode)) return Refuse(message, "cannot read " + folder + ": " + std::strerror(ENOTDIR), ERROR_DIRECTORY);
-  for (const std::string& name : {printer.dataFile, printer.driverModule, printer.configModule}) {
+  const fs::path dataFile = base / printer.dataFile;
+  if (DWORD error = CheckFile(dataFile, message, {kMaxDriverDataFileSize, "a driver data file"}); error != ERROR_SUCCESS)
+    return error;
+  for (const std::string& name : {printer.driverModule, printer.configModule}) {
     if (DWORD error = CheckFile(base / name, message); error != ERROR_SUCCESS) return error;
   }
-  CIniFile data;
-  if (data.Load((base / printer.dataFile).string()) != ERROR_SUCCESS || !data.Value(kModuleSection, u"CfgFileI"))
-    return Refuse(message, (base / printer.dataFile).string() + ": not a driver data file (no model file in its [" +
-                               Utf16ToUtf8(kModuleSection) + "] section)",
-                  ERROR_BAD_FORMAT);
+  if (DWORD error = CheckDataFile(dataFile, message); error != ERROR_SUCCESS) return error;
   const std::vector<std::string> dependent = ShippedDependentFiles(folder, printer);
   for (const std::string& file : dependent) {
     if (DWORD error = CheckFile(file, message); error != ERROR_SUCCESS) return error;
   }
+  // The files the driver reads as data, each by its own reader in the driver.
+  if (DWORD error = CheckModelFile(NamedFile(base, dataFile, kModuleSection, u"CfgFileI"), message);
+      error != ERROR_SUCCESS)
+    return error;
+  if (DWORD error = CheckBundles(base, dataFile, message); error != ERROR_SUCCESS) return error;
   if (DWORD error = CheckModule(base / printer.driverModule, kGraphicsModuleEntryPoints, message); error != ERROR_SUCCESS)
     return error;
   if (DWORD error = CheckModule(base / printer.configModule, kConfigurationModuleEntryPoints, message);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +101,7 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
   auto write = [this](const char* name, const std::string& text) {
     std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << text;
   };
+  auto cut = [this](const char* name, std::uintmax_t size) { fs::resize_file(folder / name, size); };
   const struct {
     const char* name;
     std::function<void()> damage;
@@ -129,14 +133,50 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
       {"an empty model file", [&] { write("discjet-d1.cfg", ""); }, ERROR_BAD_FORMAT, "discjet-d1.cfg: the file is empty"},
       {"random bytes for a companion module", [&] { write("libpravreg.so", "not a module"); }, ERROR_BAD_EXE_FORMAT,
        "libpravreg.so: not a module that loads"},
+      // Damaged files are read as the driver reads them, and refused for
+      // what its readers find wrong.
+      {"a model file cut to 200 bytes", [&] { cut("discjet-d1.cfg", 200); }, ERROR_BAD_FORMAT,
+       "discjet-d1.cfg: The model data file is damaged ("},
+      {"a model file of another version",
+       [&] {
+         std::fstream file(folder / "discjet-d1.cfg", std::ios::binary | std::ios::in | std::ios::out);
+         std::uint32_t countRecord = 0;
+         file.seekg(8);
+         file.read(reinterpret_cast<char*>(&countRecord), 4);
+         file.seekp(countRecord);
+         file.write("\x01\x01", 2);
+       },
+       ERROR_BAD_FORMAT, "discjet-d1.cfg: Version Error of cfg data"},
+      {"a data file cut to 300 bytes", [&] { cut("discjet-d1.ini", 300); }, ERROR_BAD_FORMAT,
+       "discjet-d1.ini: not a driver data file (no UMDModule, the job module, in its "
+       "[User Mode Printer Driver Information] section)"},
+      {"no model file", [this] { fs::remove(folder / "discjet-d1.cfg"); }, ERROR_FILE_NOT_FOUND,
+       "discjet-d1.cfg: No such file or directory"},
+      {"a resource bundle cut short", [&] { cut("pravuires.bin", 40); }, ERROR_BAD_FORMAT, "pravuires.bin: "},
+      // Nothing is read that could not be a file of its kind: not a pipe
+      // nobody writes, not a data file of 2 GB.
+      {"a pipe for the data file", [&] { fs::remove(folder / "discjet-d1.ini"), mkfifo((folder / "discjet-d1.ini").c_str(), 0600); },
+       ERROR_BAD_FORMAT, "discjet-d1.ini: not a regular file"},
+      {"a pipe for the model file", [&] { fs::remove(folder / "discjet-d1.cfg"), mkfifo((folder / "discjet-d1.cfg").c_str(), 0600); },
+       ERROR_BAD_FORMAT, "discjet-d1.cfg: not a regular file"},
+      {"a data file of 2 GB", [&] { fs::resize_file(folder / "discjet-d1.ini", 2ull << 30); }, ERROR_BAD_FORMAT,
+       "discjet-d1.ini: 2147483648 bytes, more than a driver data file can hold"},
+      {"a model file of 2 GB", [&] { fs::resize_file(folder / "discjet-d1.cfg", 2ull << 30); }, ERROR_BAD_FORMAT,
+       "discjet-d1.cfg: 2147483648 bytes, more than a model file can hold"},
   };
   for (const auto& c : cases) {
     SetUp();
+    fs::remove_all(CPrinterStore::DriverDirectory());
     c.damage();
     std::string message;
     EXPECT_EQ(InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message), c.error) << c.name;
     EXPECT_NE(message.find(c.said), std::string::npos) << c.name << ": " << message;
     EXPECT_FALSE(PrinterInstalled()) << c.name;
+    // Nothing registered, nothing copied.
+    std::vector<WString> drivers;
+    CPrinterStore::DriverNames(&drivers);
+    EXPECT_TRUE(drivers.empty()) << c.name;
+    EXPECT_TRUE(fs::is_empty(CPrinterStore::DriverDirectory())) << c.name;
   }
 }
 

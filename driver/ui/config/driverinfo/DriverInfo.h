@@ -12,6 +12,8 @@
 // user's files are kept. Results are 1 for success and 0 for failure; text
 // results are bounded by the caller's capacity.
 
+#include <cstdint>
+
 #include "driver/ui/config/registry/RegSettings.h"
 #include "platform/base/types/WinTypes.h"
 
@@ -43,6 +45,11 @@ enum DriverKeyKind : int {
 
 constexpr const WCHAR* kDriverInfoSection = u"User Mode Printer Driver Information";
 constexpr const WCHAR* kExportApiSection = u"ExportAPI";
+
+// The largest driver data file there is reason to read: it names the
+// driver's files, one short line each, and its reader goes through the
+// whole file at every key it looks up. A larger file is no data file.
+constexpr std::uint64_t kMaxDriverDataFileSize = 1 << 20;
 
 // The key of a kind and its section; null for a kind without key.
 LPCWSTR DriverInfoKeyName(int kind);

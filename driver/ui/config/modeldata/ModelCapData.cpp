@@ -197,10 +197,8 @@ bool CModelCapData::TakeInkSetImage(const std::vector<BYTE>& file) {
   const std::uint64_t modelOff = LoadLE32(file.data() + modelcap::kHeaderModelOffset);
   if (!Inside(file.size(), modelOff, modelcap::kModelBlockSize)) return ReportDamaged(u"model block");
   const BYTE* model = file.data() + modelOff;
-  if (LoadLE16(model + modelcap::kModelVersion) != modelcap::kVersion) {
-    ShowError(u"Version Error of dat data. Please install again.");
-    return false;
-  }
+  if (LoadLE16(model + modelcap::kModelVersion) != modelcap::kVersion)
+    return ReportVersion(u"Version Error of dat data. Please install again.");
   const WORD count = LoadLE16(model + modelcap::kModelInkSetCount);
   const std::uint64_t rowsOff = modelOff + modelcap::kModelBlockSize;
   if (!Inside(file.size(), rowsOff, std::uint64_t{count} * modelcap::kInkSetRowSize)) return ReportDamaged(u"ink-set rows");
@@ -229,17 +227,15 @@ bool CModelCapData::TakeModelImage(const std::vector<BYTE>& file) {
   const BYTE* countRec = file.data() + countOff;
   m_countVersion = LoadLE16(countRec);
   if (m_countVersion != modelcap::kVersion) {
-    ShowError(u"Version Error of cfg data. Please install again.");
     m_countVersion = 0;
-    return false;
+    return ReportVersion(u"Version Error of cfg data. Please install again.");
   }
   if (!Inside(file.size(), modelOff, modelcap::kModelBlockSize)) return Refuse(u"model block");
   const BYTE* model = file.data() + modelOff;
   m_modelVersion = LoadLE16(model + modelcap::kModelVersion);
   if (m_modelVersion != modelcap::kVersion) {
-    ShowError(u"Version Error of dat data. Please install again.");
     FreeModelData();
-    return false;
+    return ReportVersion(u"Version Error of dat data. Please install again.");
   }
 
   WORD k[5];

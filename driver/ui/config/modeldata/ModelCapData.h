@@ -381,6 +381,12 @@ class CModelCapData {
   void LoadCfgFile();
   BOOL EnsureLoaded();
   bool IsLoaded() const { return m_countVersion != 0 && m_modelVersion != 0; }
+  // Loads the model data from the model capability file at `path` the way
+  // the first question loads the printer's own; false, with what the loader
+  // finds wrong with the file in `why` (neither logged nor shown), when it
+  // is refused. The printer set-up reads a driver's model file with it
+  // before it installs the driver, so that the two never disagree.
+  bool LoadModelFile(const WCHAR* path, WString* why);
 
   CDriverInfo& DriverInfo() { return m_driverInfo; }
   CRegSettings& RegSettings() { return m_regSettings; }
@@ -410,12 +416,20 @@ class CModelCapData {
   bool TakeModelImage(const std::vector<BYTE>& file);
   bool TakeInkSetImage(const std::vector<BYTE>& file);
   bool ReadWholeFile(const WCHAR* path, std::vector<BYTE>* file);
-  // Log that a part of the file lies outside it; both answer false.
+  // What is wrong with the file: logged (a version error shown through
+  // ShowError), or only kept while LoadModelFile asks; all answer false.
+  bool Report(const WString& text);
+  bool ReportVersion(const WCHAR* text);
+  bool ReportTooLarge(std::uint64_t size);
+  // That a part of the file lies outside it; Refuse frees the model data
+  // taken so far as well.
   bool ReportDamaged(const WCHAR* what);
   bool Refuse(const WCHAR* what);
 
   CDriverInfo m_driverInfo;
   CRegSettings m_regSettings;
+  // Where LoadModelFile keeps what is wrong with its file; null otherwise.
+  WString* m_failure = nullptr;
 
   WORD m_countVersion = 0;
   WORD m_modelVersion = 0;

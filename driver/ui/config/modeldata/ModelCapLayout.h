@@ -44,4 +44,15 @@ constexpr std::size_t kTableRowSizes[kTableCount] = {56, 16, 64, 16, 8, 48, 8, 2
 constexpr std::size_t kLfpHeaderSize = 16;
 constexpr std::size_t kLfpRowSize = 16;
 
+// The largest a model capability file can be: every block the loader
+// reaches, each as large as its 16-bit counts let it be, laid end to end.
+// The loader refuses a larger file before it reads a byte of it.
+constexpr std::uint64_t kMaxRows = 0xFFFF;
+constexpr std::uint64_t kMaxFileSize = [] {
+  std::uint64_t tableRow = 0;
+  for (const std::size_t size : kTableRowSizes) tableRow += size;
+  return kFileHeaderSize + kCountRecordSize + 3 * kMaxRows * kModeRowSize + kModelBlockSize +
+         kMaxRows * kInkSetRowSize + kMaxRows * tableRow + kLfpHeaderSize + 0xFFFF + kMaxRows * kLfpRowSize;
+}();
+
 }  // namespace modelcap

@@ -25,11 +25,32 @@ int CModelCapData::ShowError(const WCHAR* text) {
   return 0;
 }
 
+bool CModelCapData::Report(const WString& text) {
+  if (m_failure) {
+    *m_failure = text;
+  } else {
+    LogDriverMessageOnce(text.c_str());
+  }
+  return false;
+}
+
+bool CModelCapData::ReportVersion(const WCHAR* text) {
+  if (m_failure) return Report(text);
+  ShowError(text);
+  return false;
+}
+
+bool CModelCapData::ReportTooLarge(std::uint64_t size) {
+  WString text;
+  FormatWide(text, u"The model data file is damaged (%llu bytes, more than a model file can hold). Please install again.",
+             static_cast<unsigned long long>(size));
+  return Report(text);
+}
+
 bool CModelCapData::ReportDamaged(const WCHAR* what) {
   WString text;
   FormatWide(text, u"The model data file is damaged (%s outside the file). Please install again.", what);
-  LogDriverMessageOnce(text.c_str());
-  return false;
+  return Report(text);
 }
 
 BOOL CModelCapData::Init(LPCWSTR printerName, LPCWSTR driverName, HANDLE printer) {
@@ -48,6 +69,7 @@ bool CModelCapData::ReadWholeFile(const WCHAR* path, std::vector<BYTE>* file) {
   if (!f.Open(0)) return false;
   const DWORD size = f.GetSize();
   if (size == 0) return false;
+  if (size > modelcap::kMaxFileSize) return ReportTooLarge(size);
   try {
     file->assign(size, 0);
   } catch (const std::bad_alloc&) {
@@ -159,6 +181,10 @@ void CModelCapData::LoadCfgFile() {
   BuildCfgPath(path, MAX_PATH);
   const DWORD size = ReadCfgFile(nullptr, 0);
   if (size == 0) return;
+  if (size > modelcap::kMaxFileSize) {
+    ReportTooLarge(size);
+    return;
+  }
   std::vector<BYTE> file;
   try {
     file.assign(size, 0);
@@ -173,6 +199,20 @@ void CModelCapData::LoadCfgFile() {
   } catch (const std::bad_alloc&) {
     FreeModelData();
   }
+}
+
+bool CModelCapData::LoadModelFile(const WCHAR* path, WString* why) {
+  FreeModelData();
+  m_inkSetRows.clear();
+  m_inkSetCount = 0;
+  why->clear();
+  m_failure = why;
+  std::vector<BYTE> file;
+  // Any part of the file refused (the ink-set part too) refuses the file.
+  const bool loaded = ReadWholeFile(path, &file) && TakeModelImage(file) && why->empty();
+  m_failure = nullptr;
+  if (!loaded && why->empty()) *why = u"The model data file cannot be read.";
+  return loaded;
 }
 
 BOOL CModelCapData::EnsureLoaded() {
