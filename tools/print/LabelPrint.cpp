@@ -25,6 +25,16 @@ namespace {
 
 constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 
+// What the print system did not find, unless it could not look: the
+// printer settings it keeps could not be read (or written), said with
+// where they are and why.
+std::string NotFound(const std::string& missing) {
+  std::string folder;
+  bool write = false;
+  const DWORD error = RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write);
+  return error == ERROR_SUCCESS ? missing : SettingsFailureInWords("the printer settings", error, folder, write);
+}
+
 // The job's DEVMODE (the printer's own unless the options bring one) with
 // the job's choices, and the printer's port.
 bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BYTE>* devMode, std::string* port,
@@ -33,7 +43,7 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);
   if (needed == 0 || !GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-    *error = "cannot read the printer's settings";
+    *error = NotFound("cannot read the printer's settings");
     return false;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
@@ -104,7 +114,7 @@ bool JobPrinterName(const LabelPrintOptions& options, WString* name, std::string
   WCHAR defaultName[MAX_PATH] = {};
   DWORD chars = MAX_PATH;
   if (!GetDefaultPrinterW(defaultName, &chars)) {
-    *error = "there is no default printer";
+    *error = NotFound("there is no default printer");
     return false;
   }
   *name = defaultName;
@@ -117,7 +127,7 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   if (!JobPrinterName(options, &printerName, error)) return false;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(printerName.data(), &printer, nullptr)) {
-    *error = "no printer named " + Utf16ToUtf8(printerName);
+    *error = NotFound("no printer named " + Utf16ToUtf8(printerName));
     return false;
   }
   std::vector<BYTE> devMode;

@@ -11,6 +11,7 @@
 #include "driver/ui/config/driverinfo/DriverInfo.h"
 #include "driver/ui/config/modeldata/ModelCapData.h"
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
@@ -66,6 +67,18 @@ constexpr const char* kCompanionPrograms[] = {"kavelo-progress", "libpravmonwin.
 DWORD Refuse(std::string* message, const std::string& text, DWORD code) {
   if (message) *message = text;
   return code;
+}
+
+// A step the print system refused: the printer settings that could not
+// be written (or read) when that is why, else what failed with its error.
+DWORD RefusedStep(std::string* message, const std::string& what, DWORD error) {
+  std::string folder;
+  bool write = false;
+  const DWORD hive = RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write);
+  return Refuse(message,
+                hive != ERROR_SUCCESS ? SettingsFailureInWords("the printer settings", hive, folder, write)
+                                      : what + " (error " + std::to_string(error) + ")",
+                error);
 }
 
 bool IsModuleFile(const fs::path& path) { return path.extension() == ".so"; }
@@ -203,16 +216,16 @@ DWORD RegisterStatusMonitor(const fs::path& driverFolder, const ShippedPrinter& 
       RegCloseKey(key);
     }
   }
-  if (error != ERROR_SUCCESS && message)
-    *message = "cannot register the status monitor (error " + std::to_string(error) + ")";
-  return error;
+  if (error != ERROR_SUCCESS) return RefusedStep(message, "cannot register the status monitor", error);
+  return ERROR_SUCCESS;
 }
 
 // The status monitor of an installed printer: its keys, and the state
 // file of the simulator its port answers through.
 DWORD SetUpStatusMonitor(const ShippedPrinter& printer, std::string* message) {
   HANDLE handle = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(printer.printerName.c_str()), &handle, nullptr)) return GetLastError();
+  if (!OpenPrinterW(const_cast<LPWSTR>(printer.printerName.c_str()), &handle, nullptr))
+    return RefusedStep(message, "cannot open the printer " + Quoted(printer.printerName), GetLastError());
   DWORD needed = 0;
   GetPrinterDriverW(handle, nullptr, 2, nullptr, 0, &needed);
   std::vector<BYTE> driver(needed ? needed : 1, 0);
@@ -270,8 +283,7 @@ DWORD RegisterDriver(const ShippedPrinter& printer, const fs::path& base, const 
   driver.pConfigFile = const_cast<LPWSTR>(configPath.c_str());
   driver.pDependentFiles = const_cast<LPWSTR>(dependentList.c_str());
   if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), copyFlags)) {
-    const DWORD error = GetLastError();
-    return Refuse(message, "cannot install the driver (error " + std::to_string(error) + ")", error);
+    return RefusedStep(message, "cannot install the driver", GetLastError());
   }
   return ERROR_SUCCESS;
 }
@@ -356,8 +368,7 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
   if (!CPrinterStore::PortExists(port)) {
     PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};
     if (!AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(kLocalPortMonitor))) {
-      const DWORD error = GetLastError();
-      return Refuse(message, "cannot add the port (error " + std::to_string(error) + ")", error);
+      return RefusedStep(message, "cannot add the port", GetLastError());
     }
   }
 
@@ -369,8 +380,7 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
   printerInfo.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
   HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printerInfo));
   if (!handle) {
-    const DWORD error = GetLastError();
-    return Refuse(message, "cannot add the printer (error " + std::to_string(error) + ")", error);
+    return RefusedStep(message, "cannot add the printer", GetLastError());
   }
   ClosePrinter(handle);
   if (const DWORD error = SetUpStatusMonitor(printer, message); error != ERROR_SUCCESS) return error;

@@ -24,3 +24,9 @@ std::string WriteFailureInWords(DWORD error, const std::string& place) {
       "cannot write " + std::string(std::filesystem::is_directory(place, ignored) ? "into " : "") + place;
   return reason.empty() ? where : where + ": " + reason;
 }
+
+std::string SettingsFailureInWords(const std::string& settings, DWORD error, const std::string& folder, bool write) {
+  const std::string reason = ErrorReason(error);
+  const std::string what = std::string(write ? "cannot write " : "cannot read ") + settings + " in " + folder;
+  return reason.empty() ? what : what + ": " + reason;
+}

@@ -15,3 +15,8 @@ std::string ErrorReason(DWORD error);
 // "cannot write FILE: REASON" for a file; the reason alone without a place,
 // the place alone without a reason, and empty when neither is known.
 std::string WriteFailureInWords(DWORD error, const std::string& place);
+// Settings that could not be read or written where they are kept, as the
+// layer that keeps them told it: "cannot write the printer settings in
+// FOLDER: No space left on device" ("cannot read" for a read); without the
+// reason when the error names none.
+std::string SettingsFailureInWords(const std::string& settings, DWORD error, const std::string& folder, bool write);

@@ -100,17 +100,60 @@ DWORD Walk(CRegistryHive& hive, const RegistryKeyRef& base, std::vector<WString>
 struct Session {
   RegistryKeyRef ref;
   CRegistryHive* hive = nullptr;
+  bool write = false;
 };
 
+// This thread's last call on each hive, when the hive itself failed it.
+struct HiveFailure {
+  DWORD error = ERROR_SUCCESS;
+  bool write = false;
+};
+thread_local HiveFailure t_hiveFailures[2];
+
+HiveFailure& FailureOf(RegistryHiveKind kind) { return t_hiveFailures[kind == RegistryHiveKind::Machine ? 0 : 1]; }
+
+// Errors that only the database gives, never a key or value that is not
+// there or a right the handle lacks.
+bool IsHiveError(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_WRITE_FAULT:
+    case ERROR_INVALID_DATA:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_GEN_FAILURE: return true;
+    default: return false;
+  }
+}
+
 // Looks the handle up and opens its hive. A hive that cannot be opened
-// holds nothing to read and takes no writes.
+// holds nothing to read and takes no writes; why it cannot is kept for
+// RegistryHiveFailure (a hive file that is not there to be read is no
+// failure: it holds nothing yet).
 DWORD Begin(HKEY key, bool write, Session* session) {
   if (!CRegistryHandles::Instance().Lookup(key, &session->ref)) return ERROR_INVALID_HANDLE;
+  session->write = write;
+  HiveFailure& failure = FailureOf(session->ref.hive);
   DWORD error = ERROR_SUCCESS;
   session->hive = CRegistryHandles::Instance().Hive(session->ref.hive, &error);
-  if (!session->hive) return write ? ERROR_ACCESS_DENIED : (error == ERROR_INVALID_DATA ? error : ERROR_FILE_NOT_FOUND);
-  if (write && !session->hive->IsWritable()) return ERROR_ACCESS_DENIED;
+  if (!session->hive) {
+    failure = write || error != ERROR_FILE_NOT_FOUND ? HiveFailure{error, write} : HiveFailure{};
+    return write ? ERROR_ACCESS_DENIED : (error == ERROR_INVALID_DATA ? error : ERROR_FILE_NOT_FOUND);
+  }
+  if (write && !session->hive->IsWritable()) {
+    failure = {ERROR_ACCESS_DENIED, true};
+    return ERROR_ACCESS_DENIED;
+  }
   return ERROR_SUCCESS;
+}
+
+// Runs `work` as the session's read or write transaction, and keeps
+// whether the hive failed it.
+DWORD Transact(Session& session, const std::function<DWORD()>& work) {
+  const DWORD result = session.write ? session.hive->Write(work) : session.hive->Read(work);
+  FailureOf(session.ref.hive) = IsHiveError(result) ? HiveFailure{result, session.write} : HiveFailure{};
+  return result;
 }
 
 // The handle's own key: found for reads, made when missing for writes (only
@@ -135,7 +178,7 @@ DWORD OnOwnKey(HKEY key, bool write, REGSAM rights, bool makeOwnKey, Op op) {
     if (const DWORD found = OwnKey(session, makeOwnKey, &id); found != ERROR_SUCCESS) return found;
     return op(*session.hive, id);
   };
-  return write ? session.hive->Write(work) : session.hive->Read(work);
+  return Transact(session, work);
 }
 
 DWORD OpenOrCreate(HKEY key, LPCWSTR subKey, REGSAM access, bool create, LPCWSTR keyClass, PHKEY result,
@@ -155,7 +198,7 @@ DWORD OpenOrCreate(HKEY key, LPCWSTR subKey, REGSAM access, bool create, LPCWSTR
     return Walk(*session.hive, session.ref, names, view32, create, keyClass ? WStringView(keyClass) : WStringView(),
                 &located);
   };
-  const DWORD error = create ? session.hive->Write(work) : session.hive->Read(work);
+  const DWORD error = Transact(session, work);
   if (error != ERROR_SUCCESS) return error;
   RegistryKeyRef ref;
   ref.hive = session.ref.hive;
@@ -271,7 +314,7 @@ LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR subKey, REGSAM view, DWORD /*reserved*
   Session session;
   if (const DWORD error = Begin(key, true, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   const bool view32 = (view & KEY_WOW64_32KEY) != 0;
-  return static_cast<LSTATUS>(session.hive->Write([&] {
+  return static_cast<LSTATUS>(Transact(session, [&] {
     Located located;
     if (const DWORD error = Walk(*session.hive, session.ref, names, view32, false, {}, &located); error != ERROR_SUCCESS)
       return error;
@@ -291,7 +334,7 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
   Session session;
   if (const DWORD error = Begin(key, true, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   const bool keepKey = !subKey || names.empty();
-  return static_cast<LSTATUS>(session.hive->Write([&] {
+  return static_cast<LSTATUS>(Transact(session, [&] {
     Located located;
     if (const DWORD error = Walk(*session.hive, session.ref, names, false, false, {}, &located); error != ERROR_SUCCESS)
       return error;
@@ -306,7 +349,7 @@ LSTATUS RegCopyTreeW(HKEY source, LPCWSTR subKey, HKEY destination) {
   Session from;
   if (const DWORD error = Begin(source, false, &from); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   TreeCopy tree;
-  const DWORD error = from.hive->Read([&] {
+  const DWORD error = Transact(from, [&] {
     Located located;
     if (const DWORD found = Walk(*from.hive, from.ref, names, false, false, {}, &located); found != ERROR_SUCCESS)
       return found;
@@ -381,7 +424,7 @@ LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work) {
   Session session;
   if (const DWORD error = Begin(key, true, &session); error != ERROR_SUCCESS) return static_cast<LSTATUS>(error);
   // The calls inside find the transaction open on their hive and join it.
-  return static_cast<LSTATUS>(session.hive->Write([&] { return static_cast<DWORD>(work()); }));
+  return static_cast<LSTATUS>(Transact(session, [&] { return static_cast<DWORD>(work()); }));
 }
 
 DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegistryHive::ValueEntry>* values,
@@ -390,7 +433,7 @@ DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegi
   if (const DWORD error = SplitPath(subKey, &names); error != ERROR_SUCCESS) return error;
   Session session;
   if (const DWORD error = Begin(key, false, &session); error != ERROR_SUCCESS) return error;
-  return session.hive->Read([&] {
+  return Transact(session, [&] {
     Located located;
     if (const DWORD error = Walk(*session.hive, session.ref, names, false, false, {}, &located); error != ERROR_SUCCESS)
       return error;
@@ -403,6 +446,16 @@ DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegi
     for (CRegistryHive::KeyEntry& child : children) subKeys->push_back(std::move(child.name));
     return ERROR_SUCCESS;
   });
+}
+
+DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write) {
+  RegistryKeyRef ref;
+  if (!CRegistryHandles::Instance().Lookup(key, &ref)) return ERROR_SUCCESS;
+  const HiveFailure& failure = FailureOf(ref.hive);
+  if (failure.error == ERROR_SUCCESS) return ERROR_SUCCESS;
+  if (folder) *folder = CRegistryHandles::HiveFolder(ref.hive);
+  if (write) *write = failure.write;
+  return failure.error;
 }
 
 void RegistryCloseHives() { CRegistryHandles::Instance().CloseHives(); }

@@ -29,6 +29,7 @@
 // everyone.
 
 #include <functional>
+#include <string>
 
 #include "platform/base/types/SecurityAttributes.h"
 #include "platform/base/types/WinTypes.h"
@@ -120,6 +121,16 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classChars, LPDWORD r
 // none when it answers an error. Calls on the other hive are not part of
 // it. Other threads of this process wait for the hive until it ends.
 LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work);
+
+// Why this thread's last registry call on the hive of `key` failed, when
+// the hive itself failed it: its database could not be opened, read or
+// written (a folder that may not be read or written, a full disk, a
+// damaged file). ERROR_SUCCESS when that call was answered, a key or value
+// that is not there included; otherwise the error, with the folder of the
+// hive's database in `folder` and whether the call was to write in `write`.
+// The layers above turn such a failure into "not found" or "access
+// denied"; a program asks here to tell the user what really happened.
+DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write);
 
 // Closes the hive databases of this process. Open key handles stay valid;
 // the next call reopens the databases from the current environment (tests

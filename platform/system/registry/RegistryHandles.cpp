@@ -44,6 +44,11 @@ CRegistryHive* CRegistryHandles::Hive(RegistryHiveKind kind, DWORD* error) {
   return hive.get();
 }
 
+std::string CRegistryHandles::HiveFolder(RegistryHiveKind kind) {
+  const std::string path = HivePath(kind);
+  return path.substr(0, path.find_last_of('/'));
+}
+
 void CRegistryHandles::CloseHives() {
   std::lock_guard guard(m_lock);
   for (auto& hive : m_hives) hive.reset();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 #include <sys/types.h>
@@ -36,6 +37,8 @@ class CRegistryHandles {
   // its database cannot be opened.
   CRegistryHive* Hive(RegistryHiveKind kind, DWORD* error);
   void CloseHives();
+  // The folder that holds the database of a kind.
+  static std::string HiveFolder(RegistryHiveKind kind);
 
   HKEY Add(RegistryKeyRef ref);
   // Resolves a handle or one of the predefined roots.

@@ -96,6 +96,15 @@ class StatementScope {
 
 }  // namespace
 
+DWORD HiveError(sqlite3* db, int result) {
+  const int code = result & 0xFF;
+  const int system = db ? sqlite3_system_errno(db) : 0;
+  if (system != 0 && (code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_FULL)) {
+    return WinErrorFromErrno(system);
+  }
+  return WinErrorFromSqlite(result);
+}
+
 DWORD WinErrorFromSqlite(int result) {
   switch (result & 0xFF) {
     case SQLITE_OK:
@@ -129,11 +138,14 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, fileMode);
   const bool made = fd >= 0;
   if (!made && errno == EEXIST) fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int openError = errno;
   bool writable = fd >= 0;
   if (fd >= 0) {
     close(fd);
   } else if (access(path.c_str(), R_OK) != 0) {
-    *error = WinErrorFromErrno(errno);
+    // A file that is not there because it could not be made fails for
+    // the reason it could not be made (a folder that may not be written).
+    *error = WinErrorFromErrno(errno == ENOENT && openError != ENOENT ? openError : errno);
     return nullptr;
   }
 
@@ -142,7 +154,7 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   std::unique_ptr<CRegistryHive> hive;
   if (result != SQLITE_OK) {
-    *error = WinErrorFromSqlite(result);
+    *error = HiveError(db, result);
     sqlite3_close(db);
   } else {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -177,7 +189,7 @@ CRegistryHive::~CRegistryHive() {
   sqlite3_close(m_db);
 }
 
-DWORD CRegistryHive::Exec(const char* sql) { return WinErrorFromSqlite(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr)); }
+DWORD CRegistryHive::Exec(const char* sql) { return HiveError(m_db, sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr)); }
 
 sqlite3_stmt* CRegistryHive::Statement(const char* sql) {
   auto found = m_statements.find(sql);
@@ -190,9 +202,9 @@ sqlite3_stmt* CRegistryHive::Statement(const char* sql) {
 
 DWORD CRegistryHive::StepOnce(const char* sql) {
   sqlite3_stmt* s = Statement(sql);
-  if (!s) return WinErrorFromSqlite(sqlite3_errcode(m_db));
+  if (!s) return HiveError(m_db, sqlite3_errcode(m_db));
   StatementScope scope(s);
-  return WinErrorFromSqlite(sqlite3_step(s));
+  return HiveError(m_db, sqlite3_step(s));
 }
 
 DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work) {

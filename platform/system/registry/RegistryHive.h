@@ -109,3 +109,7 @@ class CRegistryHive {
 
 // The Windows error code for a SQLite result.
 DWORD WinErrorFromSqlite(int result);
+// The same for a result of the database `db`, from the system's own error
+// when the system failed it (a folder that may not be written, a full
+// disk), so that the caller can say why.
+DWORD HiveError(sqlite3* db, int result);

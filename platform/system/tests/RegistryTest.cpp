@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -440,6 +443,67 @@ TEST(RegistryHive, AStoreThatCannotBeMadeWholeLeavesNoFile) {
   ASSERT_NE(again, nullptr) << error;
   EXPECT_EQ(again->Read([&] { return again->KeyExists(CRegistryHive::kRootKey) ? ERROR_SUCCESS : ERROR_INVALID_DATA; }),
             static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+}  // namespace
+
+namespace {
+
+// A machine hive that cannot be used says why and where, beside the "not
+// found" and "access denied" its callers expect; a key that is simply not
+// there is no failure of the hive.
+TEST(RegistryHiveFailure, AHiveThatCannotBeUsedSaysWhyAndWhere) {
+  const std::string oldRoot = std::getenv("KAVELO_ROOT") ? std::getenv("KAVELO_ROOT") : "";
+  const testing_support::ScratchFolder root("machine");
+  const std::filesystem::path folder = root.Path() / "registry";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    DWORD error;
+  } cases[] = {
+      // A hive whose file lies on a full disk.
+      {"a full disk",
+       [&] {
+         std::filesystem::create_directories(folder);
+         std::filesystem::create_symlink("/dev/full", folder / "machine.db");
+       },
+       ERROR_DISK_FULL},
+      {"a file for its folder", [&] { std::ofstream(folder) << "x"; }, ERROR_PATH_NOT_FOUND},
+  };
+  setenv("KAVELO_ROOT", root.Path().c_str(), 1);
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder);
+    c.make();
+    RegistryCloseHives();
+    HKEY key = nullptr;
+    std::string place;
+    bool write = true;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << c.name;
+    EXPECT_EQ(RegistryHiveFailure(HKEY_LOCAL_MACHINE, &place, &write), c.error) << c.name;
+    EXPECT_EQ(place, folder.string()) << c.name;
+    EXPECT_FALSE(write) << c.name;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_ACCESS_DENIED)
+        << c.name;
+    EXPECT_EQ(RegistryHiveFailure(HKEY_LOCAL_MACHINE, &place, &write), c.error) << c.name;
+    EXPECT_TRUE(write) << c.name;
+    // The user hive has nothing to do with it.
+    EXPECT_EQ(RegistryHiveFailure(HKEY_CURRENT_USER, nullptr, nullptr), ERROR_SUCCESS) << c.name;
+  }
+  // A hive that works answers a missing key as missing, and forgets the
+  // failure before.
+  std::filesystem::remove_all(folder);
+  RegistryCloseHives();
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\NoSuchKey", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegistryHiveFailure(HKEY_LOCAL_MACHINE, nullptr, nullptr), ERROR_SUCCESS);
+  if (oldRoot.empty()) {
+    unsetenv("KAVELO_ROOT");
+  } else {
+    setenv("KAVELO_ROOT", oldRoot.c_str(), 1);
+  }
+  RegistryCloseHives();
 }
 
 }  // namespace

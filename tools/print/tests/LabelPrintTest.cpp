@@ -591,4 +591,31 @@ TEST(LabelPrint, SaysWhatIsWrong) {
   EXPECT_FALSE(error.empty());
 }
 
+// Printer settings that cannot be read (their folder on a full disk) are
+// told as that, with where and why, never as a printer that is missing.
+TEST(LabelPrint, PrinterSettingsThatCannotBeReadAreNotAMissingPrinter) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const std::string oldRoot = std::getenv("KAVELO_ROOT");
+  const fs::path root = fs::path(oldRoot) / "full-disk";
+  fs::remove_all(root);
+  fs::create_directories(root / "registry");
+  fs::create_symlink("/dev/full", root / "registry" / "machine.db");
+  setenv("KAVELO_ROOT", root.c_str(), 1);
+  RegistryCloseHives();
+  for (const WString& printer : {WString(u"Ondix DiscJet D1"), WString()}) {
+    LabelPrintOptions options;
+    options.printer = printer;
+    std::string error;
+    EXPECT_FALSE(Print(options, 1, &error));
+    EXPECT_EQ(error, "cannot read the printer settings in " + (root / "registry").string() + ": No space left on device");
+  }
+  setenv("KAVELO_ROOT", oldRoot.c_str(), 1);
+  RegistryCloseHives();
+  LabelPrintOptions options;
+  options.printer = u"No Such Printer";
+  std::string error;
+  EXPECT_FALSE(Print(options, 1, &error));
+  EXPECT_EQ(error, "no printer named No Such Printer");
+}
+
 }  // namespace

@@ -180,6 +180,25 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
   }
 }
 
+// Printer settings that cannot be written (their folder on a full disk)
+// are told as that, with where and why, and nothing is installed.
+TEST_F(PrinterSetupTest, PrinterSettingsThatCannotBeWrittenSayWhereAndWhy) {
+  const std::string oldRoot = std::getenv("KAVELO_ROOT");
+  const fs::path root = fs::path(oldRoot) / "full-disk";
+  fs::remove_all(root);
+  fs::create_directories(root / "registry");
+  fs::create_symlink("/dev/full", root / "registry" / "machine.db");
+  setenv("KAVELO_ROOT", root.c_str(), 1);
+  RegistryCloseHives();
+  std::string message;
+  const DWORD error = InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message);
+  setenv("KAVELO_ROOT", oldRoot.c_str(), 1);
+  RegistryCloseHives();
+  EXPECT_NE(error, 0u);
+  EXPECT_EQ(message, "cannot write the printer settings in " + (root / "registry").string() + ": No space left on device");
+  EXPECT_FALSE(fs::exists(root / "spool" / "drivers" / "discjet-d1.ini"));
+}
+
 }  // namespace
 
 namespace {
