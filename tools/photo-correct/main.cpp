@@ -6,6 +6,7 @@
 #include "tools/photo-correct/PhotoCorrector.h"
 #include "tools/photo-correct/PictureFiles.h"
 #include "platform/system/files/ToolFiles.h"
+#include "driver/ui/config/driverinfo/DriverInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,16 +37,6 @@ constexpr const char* kUsage =
     "                   (default: the build's data/driver/discjet-d1.ini)\n"
     "  --report         print what the engine found and decided\n"
     "  --help           print this text\n";
-
-// The driver data file is an INI file of the sections the driver reads
-// (module keys, export interface, printer data, model commands, model
-// information, version, clipping languages, ink information, download,
-// region and the pages' own: 11), each at most the 32767 characters the
-// driver takes of a section (it refuses a longer one as a read error), a
-// character at most three bytes: about 1 MB, hundreds of times the
-// printers' own files. A longer file is no data file and is refused unread.
-constexpr uint64_t kDataFileSections = 11, kSectionChars = 32767, kCharBytes = 3;
-constexpr uint64_t kDataFileLimit = kDataFileSections * kSectionChars * kCharBytes;
 
 bool Number(const char* text, int32_t* out) {
   char* end = nullptr;
@@ -159,7 +150,7 @@ int main(int argc, char** argv) {
   std::string error;
   // The profile calls read the data file by its name; it is looked at
   // first, so that a pipe or a huge file is refused instead of waited on.
-  if (!CheckToolInputFile(dataFile, &error, kDataFileLimit)) {
+  if (!CheckToolInputFile(dataFile, &error, kMaxDriverDataFileSize)) {
     std::fprintf(stderr, "kavelo-photo-correct: %s\n", error.c_str());
     return 1;
   }

@@ -18,6 +18,7 @@
 #include "platform/system/files/CompanionFile.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/files/PrivateProfile.h"
+#include "platform/system/files/ToolFiles.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/resources/ResourceBundle.h"
 
@@ -83,31 +84,15 @@ DWORD RefusedStep(std::string* message, const std::string& what, DWORD error) {
 
 bool IsModuleFile(const fs::path& path) { return path.extension() == ".so"; }
 
-// The most a file of a kind can hold, as its reader in the driver says.
-struct SizeLimit {
-  std::uint64_t bytes;
-  const char* kind;
-};
-constexpr SizeLimit kNoLimit{UINT64_MAX, ""};
-
-// A file of the driver: present, a regular file, not empty and within its
-// kind's size, all told by its status before anything opens it: a pipe
-// nobody writes would keep its reader waiting, and a huge file reading.
-DWORD CheckFile(const fs::path& path, std::string* message, const SizeLimit& limit = kNoLimit) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return Refuse(message, "cannot read " + path.string() + ": " + std::strerror(errno), ERROR_FILE_NOT_FOUND);
-  if (S_ISDIR(info.st_mode))
-    return Refuse(message, "cannot read " + path.string() + ": " + std::strerror(EISDIR), ERROR_FILE_NOT_FOUND);
-  if (!S_ISREG(info.st_mode))
-    return Refuse(message, "cannot read " + path.string() + ": not a regular file", ERROR_BAD_FORMAT);
-  if (info.st_size == 0) return Refuse(message, "cannot read " + path.string() + ": the file is empty", ERROR_BAD_FORMAT);
-  if (static_cast<std::uint64_t>(info.st_size) > limit.bytes)
-    return Refuse(message,
-                  "cannot read " + path.string() + ": " + std::to_string(info.st_size) + " bytes, more than " +
-                      limit.kind + " can hold (" + std::to_string(limit.bytes) + ")",
-                  ERROR_BAD_FORMAT);
-  return ERROR_SUCCESS;
+// A file of the driver: present, a regular file, not empty and within the
+// most a file of its kind can hold, all told before anything reads it: a
+// pipe nobody writes would keep its reader waiting, and a huge file reading.
+DWORD CheckFile(const fs::path& path, std::string* message, std::uint64_t limit = UINT64_MAX) {
+  std::string error;
+  if (CheckToolInputFile(path.string(), &error, limit)) return ERROR_SUCCESS;
+  std::error_code ignored;
+  const bool there = fs::exists(path, ignored) && !fs::is_directory(path, ignored);
+  return Refuse(message, error, there ? ERROR_BAD_FORMAT : ERROR_FILE_NOT_FOUND);
 }
 
 // The data file names every file the driver cannot print without, as the
@@ -127,7 +112,7 @@ DWORD CheckDataFile(const fs::path& path, std::string* message) {
 
 // The model file, read by the driver's own loader of it.
 DWORD CheckModelFile(const fs::path& path, std::string* message) {
-  if (DWORD error = CheckFile(path, message, {modelcap::kMaxFileSize, "a model file"}); error != ERROR_SUCCESS)
+  if (DWORD error = CheckFile(path, message, modelcap::kMaxFileSize); error != ERROR_SUCCESS)
     return error;
   CModelCapData model;
   WString why;
@@ -318,7 +303,7 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
     return Refuse(message, "cannot read " + folder + ": " + std::strerror(errno), ERROR_PATH_NOT_FOUND);
   if (!S_ISDIR(info.st_mode)) return Refuse(message, "cannot read " + folder + ": " + std::strerror(ENOTDIR), ERROR_DIRECTORY);
   const fs::path dataFile = base / printer.dataFile;
-  if (DWORD error = CheckFile(dataFile, message, {kMaxDriverDataFileSize, "a driver data file"}); error != ERROR_SUCCESS)
+  if (DWORD error = CheckFile(dataFile, message, kMaxDriverDataFileSize); error != ERROR_SUCCESS)
     return error;
   for (const std::string& name : {printer.driverModule, printer.configModule}) {
     if (DWORD error = CheckFile(base / name, message); error != ERROR_SUCCESS) return error;

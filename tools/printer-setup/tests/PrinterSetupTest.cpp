@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "platform/base/types/WinError.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/print/DriverUi.h"
@@ -156,13 +157,13 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
       // Nothing is read that could not be a file of its kind: not a pipe
       // nobody writes, not a data file of 2 GB.
       {"a pipe for the data file", [&] { fs::remove(folder / "discjet-d1.ini"), mkfifo((folder / "discjet-d1.ini").c_str(), 0600); },
-       ERROR_BAD_FORMAT, "discjet-d1.ini: not a regular file"},
+       ERROR_BAD_FORMAT, "discjet-d1.ini: it is a pipe, not a file"},
       {"a pipe for the model file", [&] { fs::remove(folder / "discjet-d1.cfg"), mkfifo((folder / "discjet-d1.cfg").c_str(), 0600); },
-       ERROR_BAD_FORMAT, "discjet-d1.cfg: not a regular file"},
+       ERROR_BAD_FORMAT, "discjet-d1.cfg: it is a pipe, not a file"},
       {"a data file of 2 GB", [&] { fs::resize_file(folder / "discjet-d1.ini", 2ull << 30); }, ERROR_BAD_FORMAT,
-       "discjet-d1.ini: 2147483648 bytes, more than a driver data file can hold"},
+       "discjet-d1.ini: larger than 1048576 bytes, more than the format can hold"},
       {"a model file of 2 GB", [&] { fs::resize_file(folder / "discjet-d1.cfg", 2ull << 30); }, ERROR_BAD_FORMAT,
-       "discjet-d1.cfg: 2147483648 bytes, more than a model file can hold"},
+       "discjet-d1.cfg: larger than " + std::to_string(modelcap::kMaxFileSize) + " bytes, more than the format can hold"},
   };
   for (const auto& c : cases) {
     SetUp();
