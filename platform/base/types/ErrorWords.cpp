@@ -12,6 +12,9 @@ std::string ErrorReason(DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
     case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    case ERROR_BAD_EXE_FORMAT: return "not a module";
+    case ERROR_MOD_NOT_FOUND: return "the module cannot be loaded";
+    case ERROR_PROC_NOT_FOUND: return "the module lacks an entry it must have";
     default: return {};
   }
 }
@@ -29,4 +32,16 @@ std::string SettingsFailureInWords(const std::string& settings, DWORD error, con
   const std::string reason = ErrorReason(error);
   const std::string what = std::string(write ? "cannot write " : "cannot read ") + settings + " in " + folder;
   return reason.empty() ? what : what + ": " + reason;
+}
+
+std::string BadValueInWords(DWORD error, const FileValue& value) {
+  const std::string reason = ErrorReason(error);
+  const std::string found =
+      value.value.empty() ? " has no value for " : " has a bad value \"" + value.value + "\" for ";
+  const std::string what = value.what + " " + value.file + found + value.key;
+  return reason.empty() ? what : what + ": " + reason;
+}
+
+std::string FailureInWords(DWORD error, const std::string& place, const FileValue& value) {
+  return value.file.empty() ? WriteFailureInWords(error, place) : BadValueInWords(error, value);
 }

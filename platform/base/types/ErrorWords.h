@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinTypes.h"
 
-// The system's reason behind a Windows error ("No space left on device");
-// empty when the error names none a person can act on.
+// The system's reason behind a Windows error ("No space left on device",
+// "not a module"); empty when the error names none a person can act on.
 std::string ErrorReason(DWORD error);
 // A failed write with the place it went to, as the layer that failed told
 // it (GetLastErrorPlace): "cannot write into FOLDER: REASON" for a folder,
@@ -20,3 +21,12 @@ std::string WriteFailureInWords(DWORD error, const std::string& place);
 // FOLDER: No space left on device" ("cannot read" for a read); without the
 // reason when the error names none.
 std::string SettingsFailureInWords(const std::string& settings, DWORD error, const std::string& folder, bool write);
+// A value of a file that could not be used, as the reader told it: "the
+// driver data file FILE has a bad value \"VALUE\" for KEY: REASON", or
+// "... has no value for KEY" when the key is missing or empty; without the
+// reason when the error names none.
+std::string BadValueInWords(DWORD error, const FileValue& value);
+// A failure as the layer that failed told it (GetLastErrorPlace,
+// GetLastErrorFileValue): a bad value when its place is a value of a file,
+// else a failed write.
+std::string FailureInWords(DWORD error, const std::string& place, const FileValue& value);

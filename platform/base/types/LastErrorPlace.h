@@ -2,7 +2,8 @@
 // Where the thread's last error happened, beside the last error itself
 // (WinError.h), when the layer that set it knows: the file or folder a
 // failed write went to, so that a message can say where as well as why
-// ("cannot write into /var/spool: No space left on device").
+// ("cannot write into /var/spool: No space left on device"), or the value
+// of a file that could not be used.
 // SetLastError forgets the place; SetLastErrorAt sets both.
 
 #include <string>
@@ -11,3 +12,20 @@
 
 void SetLastErrorAt(DWORD error, const std::string& place);
 const std::string& GetLastErrorPlace();
+
+// A value read from a file that the reader could not use (a key of the
+// driver data file naming no module of ours): what the file is to the
+// reader ("the driver data file"), its path, the key and the value found
+// under it (empty when the key is missing).
+struct FileValue {
+  std::string what;
+  std::string file;
+  std::string key;
+  std::string value;
+};
+// The failure came from the value: it is the place, with no file or
+// folder place beside it (a failed write did not happen in that file).
+void SetLastErrorAt(DWORD error, const FileValue& place);
+// The value the last error came from; an empty `file` when its place is
+// none (SetLastError and SetLastErrorAt with a path forget it).
+const FileValue& GetLastErrorFileValue();

@@ -6,6 +6,7 @@
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 thread_local std::string t_lastErrorPlace;
+thread_local FileValue t_lastErrorFileValue;
 }
 
 DWORD GetLastError() { return t_lastError; }
@@ -13,14 +14,25 @@ DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD error) {
   t_lastError = error;
   if (!t_lastErrorPlace.empty()) t_lastErrorPlace.clear();
+  if (!t_lastErrorFileValue.file.empty()) t_lastErrorFileValue = FileValue();
 }
 
+// (Either place may be the one kept: it is assigned, never cleared first.)
 void SetLastErrorAt(DWORD error, const std::string& place) {
   t_lastError = error;
   t_lastErrorPlace = place;
+  if (!t_lastErrorFileValue.file.empty()) t_lastErrorFileValue = FileValue();
+}
+
+void SetLastErrorAt(DWORD error, const FileValue& place) {
+  t_lastError = error;
+  t_lastErrorFileValue = place;
+  if (!t_lastErrorPlace.empty()) t_lastErrorPlace.clear();
 }
 
 const std::string& GetLastErrorPlace() { return t_lastErrorPlace; }
+
+const FileValue& GetLastErrorFileValue() { return t_lastErrorFileValue; }
 
 DWORD WinErrorFromErrno(int err) {
   switch (err) {
