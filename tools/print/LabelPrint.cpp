@@ -87,10 +87,15 @@ bool AskForSpoolStream(const std::string& path, std::string* error) {
 
 bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED; }
 
-// A failed printer call in words: what failed, then where and why when the
-// system says ("cannot write into FOLDER: No space left on device").
-std::string PrinterFailure(const std::string& what, DWORD error, const std::string& place) {
-  const std::string words = WriteFailureInWords(error, place);
+// A failed printer call in words, as the layers beneath told it: what
+// failed, then where and why when the system says ("cannot write into
+// FOLDER: No space left on device"). A bad value in the driver's own files
+// is no refusal of this job: nothing prints to the printer until it is
+// mended.
+std::string PrinterFailure(const std::string& printer, const std::string& what, DWORD error) {
+  const FileValue& value = GetLastErrorFileValue();
+  const std::string words = FailureInWords(error, GetLastErrorPlace(), value);
+  if (!value.file.empty()) return "cannot print to " + printer + ": " + words;
   return words.empty() ? what : what + ": " + words;
 }
 
@@ -150,13 +155,15 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   // happened (the drawing's failures say their own). A cancelled job is
   // told as that, whichever call saw it.
   DWORD printerError = ERROR_SUCCESS;
+  bool badDriverValue = false;
   auto step = [&](const std::function<int()>& call, const std::string& what) {
     SetLastError(ERROR_SUCCESS);
     if (call() > 0) return true;
     printerError = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
+    badDriverValue = !GetLastErrorFileValue().file.empty();
     *error = IsCancel(printerError)
                  ? "the print job was cancelled: nothing of it reached the printer's port " + port
-                 : PrinterFailure(what, printerError, GetLastErrorPlace());
+                 : PrinterFailure(Utf16ToUtf8(printerName), what, printerError);
     return false;
   };
   bool ok = step([&] { return StartDocW(dc, &doc); }, "the printer refused the job");
@@ -173,8 +180,10 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   DeleteDC(dc);
   if (toStream && !ok) {
     // Half a stream is no stream: what was written goes, and a failure to
-    // write it is told as that.
-    if (printerError != ERROR_SUCCESS) *error = StreamWriteFailure(options.spoolStream, printerError);
+    // write it is told as that (a driver that could not start says why).
+    if (printerError != ERROR_SUCCESS && !badDriverValue) {
+      *error = StreamWriteFailure(options.spoolStream, printerError);
+    }
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(options.spoolStream))) {
       std::remove(options.spoolStream.c_str());
     }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -342,6 +343,12 @@ TEST_F(ToolCommandLine, TheSamplesGoOnlyIntoAFolderThatIsThere) {
 
 namespace {
 
+// Our printer installed in `home` as the printer set-up installs it.
+ToolRun InstallPrinter(const fs::path& home) {
+  const fs::path driver = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+  return RunTool(home, KAVELO_PRINTER_SETUP, {driver.string()});
+}
+
 // A machine with our printer installed as the printer set-up installs it,
 // once for all its tests.
 class PrintingMachine : public testing::Test {
@@ -349,8 +356,7 @@ class PrintingMachine : public testing::Test {
   static void SetUpTestSuite() {
     fs::remove_all(Home());
     fs::create_directories(Home());
-    const fs::path driver = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
-    const ToolRun setup = RunTool(Home(), KAVELO_PRINTER_SETUP, {driver.string()});
+    const ToolRun setup = InstallPrinter(Home());
     ASSERT_EQ(setup.exitCode, 0) << setup.err;
   }
   static fs::path Home() { return testing_support::TestOutputFolder() / "printing-machine"; }
@@ -448,3 +454,61 @@ TEST_F(PrintingMachine, KaveloPrintHelpListsTheQualitiesOfThePrinter) {
   EXPECT_NE(run.out.find("Qualities of Ondix DiscJet D1 for a jacket: Fine, Standard, Draft\n"), std::string::npos);
 }
 
+// A driver data file whose key for the registry utility names no module
+// the driver can bind stops every job before it starts: kavelo-print names
+// the printer, the file, the key, the value and why, ends with 1, and
+// leaves the port, the spool folder, the temporary folder and the stream
+// file as they were.
+TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNothing) {
+  const fs::path home = scratch.Path() / "bad-value";
+  fs::create_directories(home);
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path spoolFolder = home / "root" / "spool";
+  const fs::path dataFile = spoolFolder / "drivers" / "discjet-d1.ini";
+  const fs::path port = spoolFolder / "printers" / "discjet-d1.prn";
+  const std::string installed = Read(dataFile);
+  const std::string key = "\nOdAUDF0164=libpravreg.so\n";
+  ASSERT_NE(installed.find(key), std::string::npos) << installed;
+  const auto setValue = [&](const std::string& value) {
+    std::string text = installed;
+    text.replace(text.find(key), key.size(), "\nOdAUDF0164=" + value + "\n");
+    std::ofstream(dataFile, std::ios::binary | std::ios::trunc) << text;
+  };
+  std::ofstream(port) << "an earlier job";
+  const auto files = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const fs::path temp = std::getenv("TMPDIR");
+  const std::vector<std::string> spoolBefore = files(spoolFolder), tempBefore = files(temp);
+  const fs::path stream = home / "label.spl";
+  const std::string prefix =
+      "kavelo-print: cannot print to Ondix DiscJet D1: the driver data file " + dataFile.string();
+  const struct {
+    std::string value;
+    bool toStream;
+    std::string says;
+  } cases[] = {
+      {"libnone.so", false, " has a bad value \"libnone.so\" for OdAUDF0164: No such file or directory"},
+      {"discjet-d1.cfg", false, " has a bad value \"discjet-d1.cfg\" for OdAUDF0164: not a module"},
+      {"libpravgfx.so", false,
+       " has a bad value \"libpravgfx.so\" for OdAUDF0164: the module lacks an entry it must have"},
+      {"", false, " has no value for OdAUDF0164"},
+      {"libnone.so", true, " has a bad value \"libnone.so\" for OdAUDF0164: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value + (c.toStream ? " into a stream" : ""));
+    setValue(c.value);
+    std::vector<std::string> args = {Sample("Sample1.kvt")};
+    if (c.toStream) args.insert(args.begin(), {"--spool-stream", stream.string()});
+    const ToolRun run = RunTool(home, KAVELO_PRINT, args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, prefix + c.says + "\n");
+    EXPECT_EQ(Read(port), "an earlier job");
+    EXPECT_EQ(files(spoolFolder), spoolBefore);
+    EXPECT_EQ(files(temp), tempBefore);
+    EXPECT_FALSE(fs::exists(stream));
+  }
+}

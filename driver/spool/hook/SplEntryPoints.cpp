@@ -23,6 +23,7 @@
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/system/files/FileAttributes.h"
 #include "platform/system/files/SpecialFolders.h"
 #include "platform/system/files/TempFiles.h"
 #include "platform/system/kernelobjects/Wait.h"
@@ -113,6 +114,28 @@ bool ReadClue(SplJobContext* job) {
   if (!SplFile::CreateAlways(path, &job->captureFile)) return false;
   SplSet(job, kSplCaptureMode);
   return true;
+}
+
+// The key of the driver data file that names the registry utility, with
+// the value found under it: the place of a failure to bind it.
+FileValue RegistryUtilityValue(const WString& dataFile) {
+  WString value;
+  SplGetModuleKeyName(kModuleRegistryUtility, dataFile, &value);
+  return {"the driver data file", Utf16ToUtf8(dataFile), Utf16ToUtf8(JcModuleKeyName(kModuleRegistryUtility)),
+          Utf16ToUtf8(value)};
+}
+
+// Binds the registry utility the driver data file names; the reason when
+// it cannot: ERROR_INVALID_DATA for a key that names no file, the system's
+// for a file that is not there, the loader's for one it cannot bind.
+DWORD BindRegistryUtility(SplJobContext* job) {
+  WString path;
+  if (!SplGetModulePath(kModuleRegistryUtility, job->dataFile, &path)) return ERROR_INVALID_DATA;
+  SetLastError(ERROR_SUCCESS);
+  if (SplBindRegistry(&job->registry, path)) return ERROR_SUCCESS;
+  const DWORD bound = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_INVALID_DATA;
+  WIN32_FILE_ATTRIBUTE_DATA entry{};
+  return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &entry) ? bound : GetLastError();
 }
 
 void Publish(SplJobContext* job) {
@@ -209,10 +232,12 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
   job->monitorWake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   job->listGrown = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   job->dataFile = dataFile;
-  WString registryPath;
-  if (!job->monitorIdle || !job->monitorWake || !job->listGrown || !SplGetModulePath(kModuleRegistryUtility, dataFile, &registryPath) ||
-      !SplBindRegistry(&job->registry, registryPath)) {
-    return Fail(job, false);
+  if (!job->monitorIdle || !job->monitorWake || !job->listGrown) return Fail(job, false);
+  if (const DWORD error = BindRegistryUtility(job); error != ERROR_SUCCESS) {
+    // Said last, so that nothing the job's end does clears it.
+    Fail(job, false);
+    SetLastErrorAt(error, RegistryUtilityValue(dataFile));
+    return nullptr;
   }
   job->printerHandle = printer;
   job->jobId = jobId;

@@ -24,7 +24,9 @@ BOOL DrvSplAbort(void* job);
 // driver hands over is stored whole or the job fails: a failed store keeps
 // its reason for the job (SplRecordFailure, with the temp folder as its
 // place when a file failed) and stops it, since a page cut short must not
-// print.
+// print. A job that cannot start is null; when the driver data file's key
+// for the registry utility names no module the hook can bind, the last
+// error says why with that value as its place (GetLastErrorFileValue).
 SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile);
 BOOL SplWritePrinter(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* taken);
 BOOL SplStartPage(SplJobContext* job);
