@@ -74,10 +74,22 @@ void CView::OnFilePrint() {
   if (title.GetLength() > 31) title = title.Left(31);
   DOCINFOA doc{sizeof(DOCINFOA), title, nullptr, nullptr, 0};
   CWnd* main = AfxGetMainWnd();
+  // Why and where a call of the job failed as the print system told it, as
+  // the last line of the message that tells the failure.
+  const auto toldWhy = [] { return FailureInWords(GetLastError(), GetLastErrorPlace(), GetLastErrorFileValue()); };
+  const auto tell = [](UINT id, const std::string& reason) {
+    CString failed;
+    failed.LoadString(id);
+    WString message = AnsiToWide(failed.GetString());
+    if (!reason.empty()) message += u'\n' + FileNameToWide(reason);
+    AfxMessageBox(message.c_str());
+  };
+  SetLastError(ERROR_SUCCESS);
   if (dc.StartDoc(&doc) <= 0) {
+    const std::string reason = toldWhy();
     OnEndPrinting(&dc, &info);
     dc.Detach();
-    AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    tell(AFX_IDP_FAILED_TO_START_PRINT, reason);
     return;
   }
   // The program takes no input while the job prints.
@@ -94,7 +106,7 @@ void CView::OnFilePrint() {
     const int answer = call();
     if (answer > 0) return false;
     failure = answer;
-    reason = WriteFailureInWords(GetLastError(), GetLastErrorPlace());
+    reason = toldWhy();
     return true;
   };
   for (info.m_nCurPage = first; info.m_nCurPage != last + step; info.m_nCurPage += step) {
@@ -125,10 +137,6 @@ void CView::OnFilePrint() {
   if (failure && *failure == SP_USERABORT) {
     AfxMessageBox(AFX_IDP_PRINT_CANCELLED);
   } else if (failure && *failure != SP_APPABORT) {
-    CString failed;
-    failed.LoadString(AFX_IDP_FAILED_TO_PRINT);
-    WString message = AnsiToWide(failed.GetString());
-    if (!reason.empty()) message += u'\n' + FileNameToWide(reason);
-    AfxMessageBox(message.c_str());
+    tell(AFX_IDP_FAILED_TO_PRINT, reason);
   }
 }

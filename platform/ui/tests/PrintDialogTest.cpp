@@ -401,28 +401,37 @@ std::vector<std::string> JobCalls(const RecordingDevice* device) {
   return calls;
 }
 
-// The print system's word on a failure: its error and where it happened.
+// The print system's word on a failure: its error and where it happened
+// (a file or folder, or a value of a file).
 struct PrintSystemError {
   DWORD error = ERROR_SUCCESS;
   std::string place;
+  FileValue value;
 };
 
-// A recording printer whose pages and document end with the given answers;
-// a failing end leaves the print system's error, if any.
+// A recording printer whose document starts and whose pages and document
+// end with the given answers; a failing answer leaves the print system's
+// error, if any.
 class AnsweringPrinter : public RecordingDevice {
  public:
-  AnsweringPrinter(int pageEnd, int docEnd, PrintSystemError error)
-      : RecordingDevice(nullptr, DeviceCaps::Display(800, 600)), m_pageEnd(pageEnd), m_docEnd(docEnd),
-        m_error(std::move(error)) {}
+  AnsweringPrinter(int docStart, int pageEnd, int docEnd, PrintSystemError error)
+      : RecordingDevice(nullptr, DeviceCaps::Display(800, 600)), m_docStart(docStart), m_pageEnd(pageEnd),
+        m_docEnd(docEnd), m_error(std::move(error)) {}
+  int StartDoc(const std::string&) override { return Answer(m_docStart); }
   int EndPage() override { return Answer(m_pageEnd); }
   int EndDoc() override { return Answer(m_docEnd); }
 
  private:
   int Answer(int answer) const {
-    if (answer <= 0 && m_error.error != ERROR_SUCCESS) SetLastErrorAt(m_error.error, m_error.place);
+    if (answer > 0 || m_error.error == ERROR_SUCCESS) return answer;
+    if (m_error.value.file.empty()) {
+      SetLastErrorAt(m_error.error, m_error.place);
+    } else {
+      SetLastErrorAt(m_error.error, m_error.value);
+    }
     return answer;
   }
-  int m_pageEnd, m_docEnd;
+  int m_docStart, m_pageEnd, m_docEnd;
   PrintSystemError m_error;
 };
 
@@ -432,7 +441,7 @@ class PagesView : public CView {
  public:
   BOOL OnPreparePrinting(CPrintInfo* info) override {
     if (!m_prepare) return FALSE;
-    auto printer = std::make_unique<AnsweringPrinter>(m_pageEnd, m_docEnd, m_error);
+    auto printer = std::make_unique<AnsweringPrinter>(m_docStart, m_pageEnd, m_docEnd, m_error);
     m_recording = printer.get();
     info->m_pPD->m_pd.hDC = CreateDeviceDC(std::move(printer));
     return TRUE;
@@ -456,7 +465,7 @@ class PagesView : public CView {
   void Print() { OnFilePrint(); }
 
   bool m_prepare = true;
-  int m_pageEnd = 1, m_docEnd = 1;
+  int m_docStart = 1, m_pageEnd = 1, m_docEnd = 1;
   PrintSystemError m_error;
   UINT m_lastPage = 0xFFFF;
   UINT m_stopAt = 0;
@@ -521,27 +530,34 @@ TEST(ViewPrinting, AFailedOrCancelledJobIsToldUnlessTheProgramStoppedIt) {
 }
 
 // A job that fails says why and where when the print system tells it (a
-// full spool folder, a port file that may not be written), as the last line
-// of its message; an error left from before the job is no reason.
+// full spool folder, a port file that may not be written, a driver whose
+// data file names a module that is not there), as the last line of its
+// message; an error left from before the job is no reason.
 TEST(ViewPrinting, AFailedJobSaysWhyAndWhereWhenThePrintSystemTells) {
   const std::string failed = "The print job did not finish. Some or all of its pages may not have been printed.";
+  const std::string notStarted = "Could not start print job.";
   const fs::path spool = testing_support::FreshTestFolder("print-loop/spool \xC3\xA9t\xC3\xA9");
   const fs::path port = spool / "port.prn";
   std::ofstream(port).close();
+  const FileValue badModule{"the driver data file", (spool / "discjet-d1.ini").string(), "OdAUDF0164", "libnone.so"};
   const struct {
     const char* name;
-    int pageEnd, docEnd;
+    int docStart, pageEnd, docEnd;
     PrintSystemError error;
     std::string told;
   } cases[] = {
-      {"a full spool folder", SP_ERROR, 1, {ERROR_DISK_FULL, spool.string()},
+      {"a full spool folder", 1, SP_ERROR, 1, {ERROR_DISK_FULL, spool.string(), {}},
        failed + "\ncannot write into " + spool.string() + ": No space left on device"},
-      {"a port file refused at the end", 1, SP_ERROR, {ERROR_ACCESS_DENIED, port.string()},
+      {"a port file refused at the end", 1, 1, SP_ERROR, {ERROR_ACCESS_DENIED, port.string(), {}},
        failed + "\ncannot write " + port.string() + ": Permission denied"},
-      {"a full disk, nowhere said", 0, 1, {ERROR_DISK_FULL, ""}, failed + "\nNo space left on device"},
-      {"a folder, no reason said", 1, SP_ERROR, {ERROR_GEN_FAILURE, spool.string()},
+      {"a full disk, nowhere said", 1, 0, 1, {ERROR_DISK_FULL, "", {}}, failed + "\nNo space left on device"},
+      {"a folder, no reason said", 1, 1, SP_ERROR, {ERROR_GEN_FAILURE, spool.string(), {}},
        failed + "\ncannot write into " + spool.string()},
-      {"no word at all", SP_ERROR, 1, {}, failed},
+      {"no word at all", 1, SP_ERROR, 1, {}, failed},
+      {"a data file naming a module that is not there", SP_ERROR, 1, 1, {ERROR_FILE_NOT_FOUND, "", badModule},
+       notStarted + "\nthe driver data file " + badModule.file +
+           " has a bad value \"libnone.so\" for OdAUDF0164: No such file or directory"},
+      {"a job that does not start, no word", SP_ERROR, 1, 1, {}, notStarted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -551,6 +567,7 @@ TEST(ViewPrinting, AFailedJobSaysWhyAndWhereWhenThePrintSystemTells) {
     SetLastErrorAt(ERROR_DISK_FULL, spool.string());
     PagesView view;
     view.m_lastPage = 2;
+    view.m_docStart = c.docStart;
     view.m_pageEnd = c.pageEnd;
     view.m_docEnd = c.docEnd;
     view.m_error = c.error;
