@@ -66,24 +66,35 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
   return true;
 }
 
-// The driver's capture switch for the next job ("OdCLUE" 1 with the file).
-bool AskForSpoolStream(const std::string& path, std::string* error) {
+// The driver's capture switch: "OdCLUE" 1 sends the next job's spool
+// stream to the file "OdCLUEFILE" names (the driver sets it back to 0 when
+// it takes the job), 0 prints it.
+bool SetCaptureSwitch(DWORD clue, const WString& file) {
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClueKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS) {
-    *error = "cannot ask the driver for its spool stream";
     return false;
   }
-  const WString file = Utf8ToUtf16(path);
-  const DWORD one = 1;
-  const bool set = RegSetValueExW(key, u"OdCLUEFILE", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
-                                  static_cast<DWORD>((file.size() + 1) * sizeof(WCHAR))) == ERROR_SUCCESS &&
-                   RegSetValueExW(key, u"OdCLUE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one)) ==
-                       ERROR_SUCCESS;
+  const bool named = file.empty() || RegSetValueExW(key, u"OdCLUEFILE", 0, REG_SZ,
+                                                    reinterpret_cast<const BYTE*>(file.c_str()),
+                                                    static_cast<DWORD>((file.size() + 1) * sizeof(WCHAR))) ==
+                                         ERROR_SUCCESS;
+  const bool set = named && RegSetValueExW(key, u"OdCLUE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&clue),
+                                           sizeof(clue)) == ERROR_SUCCESS;
   RegCloseKey(key);
-  if (!set) *error = "cannot ask the driver for its spool stream";
   return set;
 }
+
+bool AskForSpoolStream(const std::string& path, std::string* error) {
+  if (SetCaptureSwitch(1, Utf8ToUtf16(path))) return true;
+  *error = "cannot ask the driver for its spool stream";
+  return false;
+}
+
+// A job that failed before the driver took the switch must not leave it
+// on: the next job would go into this one's stream file, not to the
+// printer.
+void TakeBackSpoolStream() { SetCaptureSwitch(0, WString()); }
 
 bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED; }
 
@@ -146,6 +157,7 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   }
   HDC dc = CreatePrinterDC(printerName.c_str(), reinterpret_cast<const DEVMODEW*>(devMode.data()));
   if (!dc) {
+    if (toStream) TakeBackSpoolStream();
     *error = "cannot print to " + Utf16ToUtf8(printerName) + " (its driver did not start)";
     return false;
   }
@@ -179,6 +191,7 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   }
   DeleteDC(dc);
   if (toStream && !ok) {
+    TakeBackSpoolStream();
     // Half a stream is no stream: what was written goes, and a failure to
     // write it is told as that (a driver that could not start says why).
     if (printerError != ERROR_SUCCESS && !badDriverValue) {

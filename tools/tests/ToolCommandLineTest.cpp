@@ -458,7 +458,8 @@ TEST_F(PrintingMachine, KaveloPrintHelpListsTheQualitiesOfThePrinter) {
 // the driver can bind stops every job before it starts: kavelo-print names
 // the printer, the file, the key, the value and why, ends with 1, and
 // leaves the port, the spool folder, the temporary folder and the stream
-// file as they were.
+// file as they were. The driver's capture switch of a --spool-stream job
+// does not outlive it: once the value is mended, the next job prints.
 TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNothing) {
   const fs::path home = scratch.Path() / "bad-value";
   fs::create_directories(home);
@@ -511,4 +512,10 @@ TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNot
     EXPECT_EQ(files(temp), tempBefore);
     EXPECT_FALSE(fs::exists(stream));
   }
+  setValue("libpravreg.so");
+  const ToolRun mended = RunTool(home, KAVELO_PRINT, {Sample("Sample1.kvt")});
+  EXPECT_EQ(mended.exitCode, 0) << mended.err;
+  EXPECT_FALSE(fs::exists(stream)) << "the job went into the failed job's stream file";
+  EXPECT_NE(Read(port), "an earlier job");
+  EXPECT_NE(Read(port), "");
 }
