@@ -74,12 +74,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd*) {
     return nullptr;
   }
   context.m_pCurrentFrame = frame;
-  // A frame that fails deletes itself with its window; one whose window
-  // was never made is still ours.
-  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
-    if (!frame->m_hWnd) delete frame;
-    return nullptr;
-  }
+  // A frame that fails has deleted itself, with or without its window.
+  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return nullptr;
   return frame;
 }
 

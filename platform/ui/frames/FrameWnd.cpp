@@ -112,11 +112,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
     delete object;
     return nullptr;
   }
-  // A view lives as long as its window (it deletes itself when that goes).
-  if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, id, context)) {
-    delete view;
-    return nullptr;
-  }
+  // A view lives as long as its window: one that fails has deleted itself.
+  if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, id, context)) return nullptr;
   return view;
 }
 

@@ -164,12 +164,14 @@ void AfxHookWindowCreate(CWnd* wnd) {
   if (!createHook) createHook = SetWindowsHookExW(WH_CBT, CreateHookProc, nullptr, 0);
 }
 
-void AfxUnhookWindowCreate() {
+bool AfxUnhookWindowCreate() {
+  const bool taken = pendingCreate == nullptr;
   pendingCreate = nullptr;
   if (createHook) {
     UnhookWindowsHookEx(createHook);
     createHook = nullptr;
   }
+  return taken;
 }
 
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -214,11 +216,20 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
                    windowName,
                    className ? className : DefaultClass(),
                    exStyle};
-  if (!PreCreateWindow(cs)) return FALSE;
-  AfxHookWindowCreate(this);
-  const HWND hwnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                                    cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  AfxUnhookWindowCreate();
+  HWND hwnd = nullptr;
+  bool madeWindow = false;
+  if (PreCreateWindow(cs)) {
+    AfxHookWindowCreate(this);
+    hwnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                           cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    madeWindow = AfxUnhookWindowCreate();
+  }
+  // A window made and destroyed again while it was being created (its
+  // OnCreate refused) has ended the object with PostNcDestroy, which
+  // deletes a frame or a view. One never made ends the same way, so that
+  // after a failed Create the caller never has to guess whether the
+  // object is still there.
+  if (!hwnd && !madeWindow) PostNcDestroy();
   return hwnd != nullptr;
 }
 

@@ -40,6 +40,9 @@ class CWnd : public CCmdTarget {
 
   virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                       LPVOID param = nullptr);
+  // A Create that fails has ended the object with PostNcDestroy, whether
+  // its window was never made or was destroyed while being created: an
+  // object that lives as long as its window (a frame, a view) is gone.
   virtual BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
                         CWnd* parent, UINT idOrMenu, LPVOID param = nullptr);
   virtual BOOL DestroyWindow();
@@ -256,4 +259,5 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Attaches the object to the next window this thread creates, before that
 // window's first message.
 void AfxHookWindowCreate(CWnd* wnd);
-void AfxUnhookWindowCreate();
+// Whether the object was attached to a window since the hook was set.
+bool AfxUnhookWindowCreate();

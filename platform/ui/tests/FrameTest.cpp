@@ -383,6 +383,65 @@ TEST_F(FrameworkFrame, AFrameThatDeletesItselfAsItsWindowGoesIsNotReadAfterwards
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// A frame or view whose window cannot be made: each counts its deletions,
+// so that one deleted twice, or never, shows (and one read after it went
+// stops the sanitizer build).
+int framesDeleted = 0;
+int viewsDeleted = 0;
+
+class CCountedFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CCountedFrame)
+
+ public:
+  ~CCountedFrame() override { ++framesDeleted; }
+};
+IMPLEMENT_DYNCREATE(CCountedFrame, CFrameWnd)
+
+class CUnmadeFrame : public CCountedFrame {
+  DECLARE_DYNCREATE(CUnmadeFrame)
+
+ public:
+  BOOL PreCreateWindow(CREATESTRUCTA&) override { return FALSE; }
+};
+IMPLEMENT_DYNCREATE(CUnmadeFrame, CCountedFrame)
+
+class CRefusingView : public CView {
+  DECLARE_DYNCREATE(CRefusingView)
+
+ public:
+  ~CRefusingView() override { ++viewsDeleted; }
+  void OnDraw(CDC*) override {}
+
+ protected:
+  int OnCreate(LPCREATESTRUCT) { return -1; }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CRefusingView, CView)
+BEGIN_MESSAGE_MAP(CRefusingView, CView)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+// A frame whose view refuses its window goes with its own window, and one
+// whose window is never made goes as well: the template gives no frame,
+// and each object is deleted once.
+TEST_F(FrameworkFrame, AFrameOrViewWhoseWindowCannotBeMadeIsDeletedOnce) {
+  struct Case {
+    const char* name;
+    CRuntimeClass* frame;
+    int viewsMade;
+  };
+  for (const Case& c : {Case{"the view refuses", RUNTIME_CLASS(CCountedFrame), 1},
+                        Case{"the frame's window is never made", RUNTIME_CLASS(CUnmadeFrame), 0}}) {
+    SCOPED_TRACE(c.name);
+    framesDeleted = viewsDeleted = 0;
+    CSingleDocTemplate refusing(IDR_NOTE, RUNTIME_CLASS(CNoteDoc), c.frame, RUNTIME_CLASS(CRefusingView));
+    CNoteDoc document;
+    EXPECT_EQ(refusing.CreateNewFrame(&document, nullptr), nullptr);
+    EXPECT_EQ(framesDeleted, 1);
+    EXPECT_EQ(viewsDeleted, c.viewsMade);
+  }
+}
+
 TEST_F(FrameworkFrame, ClosingTheMainFrameAsksAndEndsTheProgram) {
   auto* doc = static_cast<CNoteDoc*>(app.Frame()->GetActiveDocument());
   doc->SetModifiedFlag();
