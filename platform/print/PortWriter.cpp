@@ -20,8 +20,8 @@ extern char** environ;
 
 namespace {
 
-// What was printed is the user's: a new port file is theirs alone (the
-// umask may only take away from this).
+// What was printed is the user's: a port file is theirs alone, whatever
+// mode the file it replaces had (the umask may only take away from this).
 constexpr mode_t kPortFileMode = 0600;
 
 // Copies everything from one descriptor into another.
@@ -79,7 +79,7 @@ DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& ta
   const bool stream = stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
   FileReplacement replacement;
   if (!stream) {
-    if (const DWORD error = replacement.Begin(target, kPortFileMode); error != ERROR_SUCCESS) {
+    if (const DWORD error = replacement.Begin(target, kPortFileMode, ReplacedFileMode::New); error != ERROR_SUCCESS) {
       close(from);
       return error;
     }

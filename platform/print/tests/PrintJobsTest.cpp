@@ -461,6 +461,26 @@ TEST_F(PrintJobsTest, ANewPortFileIsReadableByItsUserAlone) {
   }
 }
 
+// A job that replaces a port file leaves it its user's alone, whatever
+// mode the old file had (one made by another program, or under a looser
+// umask).
+TEST_F(PrintJobsTest, AReplacedPortFileIsReadableByItsUserAloneWhateverItsOldMode) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  for (const mode_t old : {mode_t{0644}, mode_t{0666}, mode_t{0600}}) {
+    SCOPED_TRACE(::testing::Message() << "old mode " << std::oct << old);
+    std::ofstream(Utf16ToUtf8(m_port)) << "the last job";
+    ASSERT_EQ(chmod(Utf16ToUtf8(m_port).c_str(), old), 0);
+    ASSERT_NE(Start(), 0u);
+    ASSERT_TRUE(Write("label"));
+    ASSERT_TRUE(EndDocPrinter(m_printer)) << GetLastError();
+    struct stat info {};
+    ASSERT_EQ(stat(Utf16ToUtf8(m_port).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600 & ~mask);
+    EXPECT_EQ(Port(), "label");
+  }
+}
+
 // A port on a full disk: the job fails with the disk's reason, and neither
 // half a job nor a temporary file is left in the port's folder; the last
 // complete job there stays whole.

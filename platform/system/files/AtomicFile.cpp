@@ -98,7 +98,7 @@ DWORD FileReplacement::Fail(int error) {
   return WinErrorFromErrno(error);
 }
 
-DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
+DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, ReplacedFileMode replacedMode) {
   Abandon();
   m_errno = 0;
   const std::string target = ResolvedPath(path);
@@ -108,9 +108,10 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode) {
 
   mode_t mode = newFileMode;
   struct stat existing {};
-  if (stat(target.c_str(), &existing) == 0) {
-    // Windows answers access denied for a folder or device in the way.
-    if (!S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
+  const bool exists = stat(target.c_str(), &existing) == 0;
+  // Windows answers access denied for a folder or device in the way.
+  if (exists && !S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
+  if (exists && replacedMode == ReplacedFileMode::Kept) {
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);

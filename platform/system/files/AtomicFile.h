@@ -16,10 +16,16 @@
 
 #include "platform/base/types/WinTypes.h"
 
-// Mode of a file that did not exist before (an existing file keeps its own).
+// Mode of a file that did not exist before (an existing file keeps its own,
+// unless the writer asks for ReplacedFileMode::New).
 constexpr mode_t kNewFileMode = 0644;
 // The mode of a file for its user alone.
 constexpr mode_t kPrivateFileMode = 0600;
+
+// The mode a replaced file gets: its own (a document keeps what its user
+// gave it), or the mode of a new file whatever the old one had, for a file
+// whose mode is the writer's to decide (printed data kept private).
+enum class ReplacedFileMode { Kept, New };
 
 // Answers a Windows error code (0 on success). A symbolic link is followed,
 // so the file it points at is replaced and the link stays.
@@ -40,7 +46,8 @@ class FileReplacement {
 
   // Answers a Windows error code (0 on success). A target that exists and is
   // not a regular file is refused (ERROR_ACCESS_DENIED).
-  DWORD Begin(const std::string& path, mode_t newFileMode = kNewFileMode);
+  DWORD Begin(const std::string& path, mode_t newFileMode = kNewFileMode,
+              ReplacedFileMode replacedMode = ReplacedFileMode::Kept);
   const std::string& TemporaryPath() const { return m_temporary; }
   // Renames the temporary file over the target and makes the rename durable;
   // on failure the temporary file is removed. Answers a Windows error code.
