@@ -2,11 +2,12 @@
 // Delivers a job's data to a port. A port of the "Local Port" monitor is a
 // file that receives the data (replaced by each job, whole or not at all,
 // and made readable by its user only), or a device that takes it as it
-// comes; a port of the
-// "Command Port" monitor is a command line whose standard input receives
-// it. The command line is split at blanks and run without a shell, so the
-// data can never change what runs; only an administrator can add ports.
+// comes; a port of the "Command Port" monitor is a command line whose
+// standard input is the job's data file. The command line is split at blanks
+// and run without a shell, so the data can never change what runs; only an
+// administrator can add ports.
 
+#include <functional>
 #include <string>
 
 #include "platform/base/strings/WideString.h"
@@ -14,9 +15,18 @@
 
 class CPortWriter {
  public:
+  // Told how many bytes of the data the port has taken: a device or a pipe
+  // takes the data as it comes (told every kProgressStep bytes and once
+  // more when it has them all); a file takes it all at once, when it is
+  // complete; a command holds it all once it runs, as it reads the data
+  // file itself. What a port has taken it keeps even if the sending
+  // process ends.
+  using Progress = std::function<void(ULONGLONG taken)>;
+  static constexpr ULONGLONG kProgressStep = ULONGLONG{1} << 20;
+
   // ERROR_SUCCESS, ERROR_UNKNOWN_PORT for a port that is not installed, or
   // the error of the file or command.
-  static DWORD Send(WStringView port, const std::string& dataFile);
+  static DWORD Send(WStringView port, const std::string& dataFile, const Progress& progress);
   // Writes the data file into a file of the caller's choice (print to file).
-  static DWORD CopyToFile(const std::string& dataFile, const std::string& target);
+  static DWORD CopyToFile(const std::string& dataFile, const std::string& target, const Progress& progress);
 };

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr WCHAR kNextJobId[] = u"Next Job Id";
+constexpr WCHAR kBytesSent[] = u"Bytes Sent";
 
 // Job ids are handed out under one mutex shared by every process that
 // prints, held only while the counter is read and advanced. An owner that
@@ -86,7 +87,8 @@ DWORD WriteJob(const CPrintKey& key, const JobRecord& job) {
                                                        {u"Priority", job.priority},
                                                        {u"Total Pages", job.totalPages},
                                                        {u"Pages Printed", job.pagesPrinted},
-                                                       {u"Size", job.size}};
+                                                       {u"Size", job.size},
+                                                       {kBytesSent, job.bytesSent}};
   for (const auto& [name, value] : numbers) {
     if (const DWORD error = key.SetNumber(name, value); error != ERROR_SUCCESS) return error;
   }
@@ -189,6 +191,7 @@ DWORD CPrintJobStore::Get(WStringView printer, DWORD id, JobRecord* job) {
   job->totalPages = key.Number(u"Total Pages", 0);
   job->pagesPrinted = key.Number(u"Pages Printed", 0);
   job->size = key.Number(u"Size", 0);
+  job->bytesSent = key.Number(kBytesSent, 0);
   DWORD type = 0;
   std::vector<BYTE> submitted;
   if (key.Raw(u"Submitted", &type, &submitted) == ERROR_SUCCESS) job->submitted = TimeFromBytes(submitted);
@@ -228,22 +231,34 @@ void CPrintJobStore::RemoveAbandoned(WStringView printer) {
     // A job of a store written before jobs named their process has no
     // owner to ask about: it is left alone.
     if (job.owner.pid == 0 || job.owner.IsRunning()) continue;
-    if (Remove(printer, id) == ERROR_SUCCESS && unsent) LogDropped(job);
+    if (Remove(printer, id) == ERROR_SUCCESS && unsent) LogRemoved(job);
   }
 }
 
-void CPrintJobStore::LogDropped(const JobRecord& job) {
+void CPrintJobStore::LogRemoved(const JobRecord& job) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   char stamp[32];
   std::snprintf(stamp, sizeof(stamp), "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
                 now.wMinute, now.wSecond);
-  const std::string why = (job.status & JOB_STATUS_ERROR)
-                              ? "its data could not be delivered" +
-                                    (job.statusText.empty() ? std::string() : " (" + Utf16ToUtf8(job.statusText) + ")") +
-                                    " and its process has ended"
-                              : std::string("its process ended while sending it to the port");
-  std::string line = std::string(stamp) + " dropped job " + std::to_string(job.id) + " \"" +
+  const std::string size = std::to_string(job.size);
+  // What the port had taken is known as of the last count: it may have
+  // taken more before the process ended, never less.
+  const bool delivered = !(job.status & JOB_STATUS_ERROR) && job.bytesSent >= job.size;
+  std::string why;
+  if (job.status & JOB_STATUS_ERROR) {
+    why = "its data could not be delivered" +
+          (job.statusText.empty() ? std::string() : " (" + Utf16ToUtf8(job.statusText) + ")") +
+          " and its process has ended";
+  } else if (delivered) {
+    why = "its process ended after the port had taken all " + size + " bytes; removed from the queue";
+  } else {
+    why = "its process ended while sending it to the port, " +
+          (job.bytesSent == 0
+               ? "before the port had taken all of its " + size + " bytes"
+               : "after the port had taken at least " + std::to_string(job.bytesSent) + " of its " + size + " bytes");
+  }
+  std::string line = std::string(stamp) + (delivered ? " job " : " dropped job ") + std::to_string(job.id) + " \"" +
                      Utf16ToUtf8(job.document) + "\" of " + Utf16ToUtf8(job.user) + " on \"" +
                      Utf16ToUtf8(job.printer) + "\": " + why;
   // A name is the printing program's to choose: it never starts a line.
@@ -283,11 +298,22 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   PrinterRecord printer;
   if (const DWORD error = CPrinterStore::GetPrinter(job->printer, &printer); error != ERROR_SUCCESS) return error;
   job->status = (job->status & ~(JOB_STATUS_ERROR | JOB_STATUS_RESTART)) | JOB_STATUS_PRINTING;
+  job->bytesSent = 0;
   Put(*job);
   const std::string spool = SpoolFilePath(job->id);
   *place = Utf16ToUtf8(job->outputFile.empty() ? printer.port : job->outputFile);
-  const DWORD error = job->outputFile.empty() ? CPortWriter::Send(printer.port, spool)
-                                              : CPortWriter::CopyToFile(spool, *place);
+  // Only the count is written as the data goes: whatever else another
+  // process changes in the record meanwhile stays, and a job cancelled
+  // meanwhile has no record to write into.
+  const CPortWriter::Progress progress = [job](ULONGLONG taken) {
+    job->bytesSent = static_cast<DWORD>(taken);
+    CPrintKey key;
+    if (key.Open(JobKey(job->printer, job->id), KEY_ALL_ACCESS) == ERROR_SUCCESS) {
+      key.SetNumber(kBytesSent, job->bytesSent);
+    }
+  };
+  const DWORD error = job->outputFile.empty() ? CPortWriter::Send(printer.port, spool, progress)
+                                              : CPortWriter::CopyToFile(spool, *place, progress);
   job->status &= ~JOB_STATUS_PRINTING;
   if (error != ERROR_SUCCESS) {
     job->status |= JOB_STATUS_ERROR;

@@ -20,8 +20,11 @@
 // ended: nobody is left waiting for it, and sending it later would print a
 // job its user was told had failed (or had given up on), or hang each new
 // job on a port that hung the last. Each such job is named in the print
-// system's log (CPrinterStore::LogPath) as it goes. Paused jobs and jobs a
-// printer keeps once printed stay.
+// system's log (CPrinterStore::LogPath) as it goes, with what is known of
+// it: a job being sent records how much of it the port has taken, so one
+// whose port had taken it all is told as removed from the queue, and one
+// cut short as dropped, with the bytes the port had taken. Paused jobs and
+// jobs a printer keeps once printed stay.
 
 #include <string>
 #include <vector>
@@ -44,6 +47,9 @@ struct JobRecord {
   DWORD totalPages = 0;
   DWORD pagesPrinted = 0;
   DWORD size = 0;
+  // How many of its bytes the port had taken when last told, while the job
+  // is sent (counted as Size is).
+  DWORD bytesSent = 0;
   SYSTEMTIME submitted{};
   ProcessStamp owner;  // the process that spools the job
 };
@@ -66,11 +72,13 @@ class CPrintJobStore {
   // Appends to the job's spool file and counts the bytes in the record.
   static DWORD Append(JobRecord* job, const void* data, DWORD bytes);
   // Sends a complete job's spool file to its output file or the printer's
-  // port and records the outcome: printed (and removed unless the printer
-  // keeps printed jobs), or JOB_STATUS_ERROR with the reason as status text
-  // and the port or output file the data was for in `place`.
+  // port, recording as it goes how much of it the port has taken, and
+  // records the outcome: printed (and removed unless the printer keeps
+  // printed jobs), or JOB_STATUS_ERROR with the reason as status text and
+  // the port or output file the data was for in `place`.
   static DWORD Despool(JobRecord* job, std::string* place);
 
  private:
-  static void LogDropped(const JobRecord& job);
+  // Names in the log a job its ended process left unsent, as it goes.
+  static void LogRemoved(const JobRecord& job);
 };

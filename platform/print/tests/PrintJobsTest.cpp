@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
+#include "platform/print/PortWriter.h"
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
@@ -72,11 +76,13 @@ class PrintJobsTest : public ::testing::Test {
   // A further printer of the driver on its own file port; null when either
   // cannot be added.
   static HANDLE AddFilePrinter(const char16_t* name, const fs::path& portFile) {
-    const WString port = Utf8ToUtf16(portFile.string());
+    return AddPortPrinter(name, portFile.string(), kLocalPortMonitor);
+  }
+  // The same on a port of the monitor's (a file, or a command line).
+  static HANDLE AddPortPrinter(const char16_t* name, const std::string& portName, const WCHAR* monitor) {
+    const WString port = Utf8ToUtf16(portName);
     PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};
-    if (!AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(kLocalPortMonitor))) {
-      return nullptr;
-    }
+    if (!AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(monitor))) return nullptr;
     PRINTER_INFO_2W info{};
     info.pPrinterName = const_cast<LPWSTR>(name);
     info.pPortName = const_cast<LPWSTR>(port.c_str());
@@ -371,27 +377,79 @@ TEST_F(PrintJobsTest, AJobOfAKilledProcessLeavesTheQueueWithItsSpoolFile) {
 
 // A complete job its process left unsent, killed while sending it to the
 // port or ended after the port refused it, can never be finished: the next
-// look at the queue drops it with its spool file and names it in the print
-// system's log. (The port that hangs is a pipe nobody reads.)
+// look at the queue takes it off with its spool file and names it in the
+// print system's log with what is known of it. One whose port had taken all
+// of it is only removed (the port, here a command, has the whole job and
+// reads on); one cut short is dropped with how much the port had taken.
+// (The port that hangs is a pipe nobody reads; the readers of a port keep
+// what they read, then wait until they are released.)
 TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
+  ASSERT_EQ(m_folder.string().find(' '), std::string::npos) << "a command port is split at blanks";
   const fs::path pipePort = m_folder / "hanging-port";
   ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
   const fs::path folderPort = m_folder / "folder-port";
   fs::create_directories(folderPort);
+  const fs::path partPort = m_folder / "partly-read-port";
+  ASSERT_EQ(mkfifo(partPort.c_str(), 0600), 0);
+  // Keeps what it reads of its standard input (all of it, or the first
+  // COUNT bytes while it holds the rest unread), then waits to be released.
+  const fs::path reader = m_folder / "reading-port";
+  std::ofstream(reader) << "#!/bin/sh\n"
+                           "if [ \"$2\" = all ]; then cat >\"$1\"; else head -c \"$2\" >\"$1\"; fi\n"
+                           "read -r line <\"$3\"\n";
+  fs::permissions(reader, fs::perms::owner_all);
+  const fs::path received = m_folder / "received";
+  const fs::path release = m_folder / "release";
+  ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
+  const auto command = [&](const std::string& count) {
+    return reader.string() + " " + received.string() + " " + count + " " + release.string();
+  };
+  constexpr std::size_t kStep = CPortWriter::kProgressStep;
+  constexpr std::size_t kNotKilled = ~std::size_t{0};
   const struct {
     const char* name;
-    fs::path port;
-    bool killed;
-    std::string why;
+    std::string port;
+    const WCHAR* monitor;
+    std::size_t size;
+    std::size_t killedOnceTaken;  // or kNotKilled: the process ends by itself
+    std::size_t kept;             // what the port's reader keeps
+    bool readPartly;              // the test reads the pipe port itself
+    bool dropped;
+    std::string why;  // "{taken}": what the record last counted
   } cases[] = {
-      {"killed while sending", pipePort, true, "its process ended while sending it to the port"},
-      {"refused by the port", folderPort, false, "its data could not be delivered"},
+      {"killed before the port took any of it", pipePort.string(), kLocalPortMonitor, 3, 0, 0, false, true,
+       "its process ended while sending it to the port, before the port had taken all of its 3 bytes"},
+      {"refused by the port", folderPort.string(), kLocalPortMonitor, 3, kNotKilled, 0, false, true,
+       "its data could not be delivered"},
+      {"killed once its command runs", command("all"), kCommandPortMonitor, 4 * kStep, 4 * kStep, 4 * kStep, false,
+       false,
+       "its process ended after the port had taken all " + std::to_string(4 * kStep) +
+           " bytes; removed from the queue"},
+      {"killed while a pipe port's reader holds the rest unread", partPort.string(), kLocalPortMonitor, 4 * kStep,
+       2 * kStep, 2 * kStep, true, true,
+       "its process ended while sending it to the port, after the port had taken at least {taken} of its " +
+           std::to_string(4 * kStep) + " bytes"},
   };
+  // A command left running by a killed process is this test's to wait for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   const std::set<std::string> spoolFiles = SpoolFiles();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HANDLE printer = AddFilePrinter(u"Unsent Printer", c.port);
+    HANDLE printer = AddPortPrinter(u"Unsent Printer", c.port, c.monitor);
     ASSERT_NE(printer, nullptr);
+    if (c.readPartly) {
+      const std::string count = std::to_string(c.kept);
+      const pid_t partReader = fork();
+      ASSERT_GE(partReader, 0);
+      if (partReader == 0) {
+        // The port stays open for the rest, so the sender waits on it.
+        execl("/bin/sh", "sh", "-c", "exec 3<\"$0\"; \"$1\" \"$2\" \"$3\" \"$4\" <&3", partPort.c_str(),
+              reader.c_str(), received.c_str(), count.c_str(), release.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+    }
+    std::string data(c.size, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
     int pipes[2];
     ASSERT_EQ(pipe(pipes), 0);
     const pid_t child = fork();
@@ -401,7 +459,7 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
       DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
       const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
       DWORD written = 0;
-      if (id == 0 || !WritePrinter(printer, const_cast<char*>("job"), 3, &written)) _exit(1);
+      if (id == 0 || !WritePrinter(printer, data.data(), static_cast<DWORD>(data.size()), &written)) _exit(1);
       if (write(pipes[1], &id, sizeof(id)) != sizeof(id)) _exit(2);
       _exit(EndDocPrinter(printer) ? 3 : 0);
     }
@@ -409,35 +467,96 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
     DWORD id = 0;
     ASSERT_EQ(read(pipes[0], &id, sizeof(id)), static_cast<ssize_t>(sizeof(id)));
     close(pipes[0]);
-    const auto status = [&] {
-      DWORD needed = 0;
-      GetJobW(printer, id, 1, nullptr, 0, &needed);
-      std::vector<BYTE> buffer(needed);
-      return needed && GetJobW(printer, id, 1, buffer.data(), needed, &needed)
-                 ? reinterpret_cast<JOB_INFO_1W*>(buffer.data())->Status
-                 : 0;
+    JobRecord job;
+    const auto taken = [&] {
+      return CPrintJobStore::Get(u"Unsent Printer", id, &job) == ERROR_SUCCESS && (job.status & JOB_STATUS_PRINTING)
+                 ? std::optional<std::size_t>(job.bytesSent)
+                 : std::nullopt;
     };
-    if (c.killed) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!(status() & JOB_STATUS_PRINTING) && std::chrono::steady_clock::now() < until) {
+    if (c.killedOnceTaken != kNotKilled) {
+      const auto sending = [&] { return taken().value_or(0) >= c.killedOnceTaken && taken(); };
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!sending() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-      ASSERT_TRUE(status() & JOB_STATUS_PRINTING) << "the job is never being sent";
+      ASSERT_TRUE(sending()) << "the port never takes " << c.killedOnceTaken << " bytes";
       kill(child, SIGKILL);
       EXPECT_EQ(ExitCode(child), 128 + SIGKILL);
     } else {
       EXPECT_EQ(ExitCode(child), 0) << "the port took the job";
     }
+    const std::string lastCount = std::to_string(taken().value_or(0));
     std::vector<DWORD> ids;
     CPrintJobStore::Ids(u"Unsent Printer", &ids);
     EXPECT_EQ(ids, std::vector<DWORD>{}) << "the unsent job stays queued";
     EXPECT_EQ(SpoolFiles(), spoolFiles);
     const std::string log = Contents(CPrinterStore::LogPath());
-    const std::size_t line = log.find("dropped job " + std::to_string(id) + " ");
-    EXPECT_NE(line, std::string::npos) << log;
-    if (line != std::string::npos) {
-      EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.why), std::string::npos) << log;
+    const std::size_t named = log.find(" job " + std::to_string(id) + " \"");
+    ASSERT_NE(named, std::string::npos) << log;
+    const std::size_t start = log.rfind('\n', named) + 1;
+    const std::string line = log.substr(start, log.find('\n', named) - start);
+    std::string why = c.why;
+    if (const std::size_t at = why.find("{taken}"); at != std::string::npos) why.replace(at, 7, lastCount);
+    EXPECT_NE(line.find(": " + why), std::string::npos) << line;
+    EXPECT_EQ(line.find(" dropped job ") != std::string::npos, c.dropped) << line;
+    if (c.kept > 0) {
+      // The command reads the job as it would have if its sender had
+      // lived; the pipe's reader kept what it read before the sender went.
+      const int released = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+          const int end = open(release.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+          if (end >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > until) return end;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }();
+      ASSERT_GE(released, 0) << "the command never waits to be released";
+      close(released);
+      while (waitpid(-1, nullptr, 0) > 0) {
+      }
+      EXPECT_EQ(Contents(received), data.substr(0, c.kept));
+      EXPECT_GE(std::stoull(lastCount), c.kept) << "the port took less than the command read";
     }
+    DeletePrinter(printer);
+    ClosePrinter(printer);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A command port gets the job on its standard input, and its exit status
+// tells whether it took it, whether it read all of it or none: a command
+// that ended without reading fails the job, or prints it.
+TEST_F(PrintJobsTest, ACommandPortTakesTheJobAsItsExitStatusSays) {
+  const fs::path keeper = m_folder / "keeping-port";
+  std::ofstream(keeper) << "#!/bin/sh\ncat >\"$1\"\n";
+  fs::permissions(keeper, fs::perms::owner_all);
+  const fs::path kept = m_folder / "kept";
+  const std::string data(4 * CPortWriter::kProgressStep + 7, 'x');
+  const struct {
+    const char* name;
+    std::string command;
+    DWORD error;
+    std::string kept;
+  } cases[] = {
+      {"reads it all", keeper.string() + " " + kept.string(), ERROR_SUCCESS, data},
+      {"ends at once with success", "true", ERROR_SUCCESS, ""},
+      {"ends at once with failure", "false", ERROR_WRITE_FAULT, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(kept);
+    HANDLE printer = AddPortPrinter(u"Command Printer", c.command, kCommandPortMonitor);
+    ASSERT_NE(printer, nullptr);
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
+    const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
+    ASSERT_NE(id, 0u);
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(printer, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &written));
+    EXPECT_EQ(EndDocPrinter(printer) ? ERROR_SUCCESS : GetLastError(), c.error);
+    JobRecord job;
+    const bool queued = CPrintJobStore::Get(u"Command Printer", id, &job) == ERROR_SUCCESS;
+    EXPECT_EQ(queued, c.error != ERROR_SUCCESS) << "a job the command took stays, or one it failed goes";
+    EXPECT_EQ(Contents(kept), c.kept);
     DeletePrinter(printer);
     ClosePrinter(printer);
   }
