@@ -1,11 +1,18 @@
 #include "platform/print/PrintJobStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "platform/base/runtime/Time.h"
 #include "platform/base/types/WinError.h"
@@ -124,12 +131,112 @@ std::vector<DWORD> StoredIds(WStringView printer) {
   return ids;
 }
 
+std::string SpoolFileName(DWORD id) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "%05u.SPL", static_cast<unsigned>(id));
+  return name;
+}
+
+// The job id whose spool file has this name, or 0 for any other name.
+DWORD SpoolFileId(std::string_view name) {
+  constexpr std::string_view kSuffix = ".SPL";
+  constexpr std::size_t kMostDigits = 10;
+  if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix) return 0;
+  const std::string_view digits = name.substr(0, name.size() - kSuffix.size());
+  if (digits.size() > kMostDigits) return 0;
+  ULONGLONG id = 0;
+  for (char digit : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
+    id = id * 10 + static_cast<ULONGLONG>(digit - '0');
+  }
+  if (id == 0 || id > 0xFFFFFFFFu) return 0;
+  return SpoolFileName(static_cast<DWORD>(id)) == name ? static_cast<DWORD>(id) : 0;
+}
+
+// The job ids of every printer's table.
+std::set<DWORD> AllStoredIds() {
+  std::vector<WString> printers;
+  CPrinterStore::PrinterNames(&printers);
+  std::set<DWORD> ids;
+  for (const WString& printer : printers) {
+    for (DWORD id : StoredIds(printer)) ids.insert(id);
+  }
+  return ids;
+}
+
+// Removes the spool files that no job of any printer names and that no
+// process is making: what a process killed between making a job's spool
+// file and recording the job left behind. A process making a spool file
+// makes it under the job id lock and holds it locked (flock) from then
+// until the job's record is written. So a file that this process can lock
+// while it holds the job id lock has no maker left, and if its job is
+// still not recorded once the file is locked, it never will be.
+void RemoveOrphanSpoolFiles() {
+  const std::string folderPath = CPrinterStore::SpoolDirectory();
+  std::vector<DWORD> unnamed;
+  if (DIR* folder = opendir(folderPath.c_str())) {
+    while (const dirent* entry = readdir(folder)) {
+      if (const DWORD id = SpoolFileId(entry->d_name)) unnamed.push_back(id);
+    }
+    closedir(folder);
+  }
+  if (unnamed.empty()) return;
+  std::set<DWORD> stored = AllStoredIds();
+  std::erase_if(unnamed, [&](DWORD id) { return stored.count(id) != 0; });
+  if (unnamed.empty()) return;
+  const CJobIdLock lock;
+  if (!lock.Held()) return;
+  std::vector<std::pair<DWORD, int>> locked;
+  for (DWORD id : unnamed) {
+    // Only regular files: never a link, a folder or a pipe of that name.
+    const int file = open(CPrintJobStore::SpoolFilePath(id).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) continue;
+    struct stat info {};
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || flock(file, LOCK_EX | LOCK_NB) != 0) {
+      close(file);
+      continue;
+    }
+    locked.emplace_back(id, file);
+  }
+  stored = AllStoredIds();
+  for (const auto& [id, file] : locked) {
+    if (stored.count(id) == 0) unlink(CPrintJobStore::SpoolFilePath(id).c_str());
+    close(file);
+  }
+}
+
+// The spool file of a job being added, held locked until the job's record
+// is written (see RemoveOrphanSpoolFiles).
+class CSpoolFileHold {
+ public:
+  CSpoolFileHold() = default;
+  ~CSpoolFileHold() {
+    if (m_file >= 0) close(m_file);
+  }
+  CSpoolFileHold(const CSpoolFileHold&) = delete;
+  CSpoolFileHold& operator=(const CSpoolFileHold&) = delete;
+  // Makes the file new, never opening one that exists, and locks it: 0,
+  // or the errno value of what failed (EEXIST for a file already there).
+  int Make(const std::string& path) {
+    m_file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (m_file < 0) return errno;
+    // Nobody else can hold a file made this moment under the job id lock.
+    if (flock(m_file, LOCK_EX | LOCK_NB) == 0) return 0;
+    const int error = errno;
+    unlink(path.c_str());
+    close(m_file);
+    m_file = -1;
+    return error;
+  }
+
+ private:
+  int m_file = -1;
+};
+
 }  // namespace
 
 std::string CPrintJobStore::SpoolFilePath(DWORD id) {
-  char name[32];
-  std::snprintf(name, sizeof(name), "%05u.SPL", static_cast<unsigned>(id));
-  return CPrinterStore::SpoolDirectory() + "/" + name;
+  return CPrinterStore::SpoolDirectory() + "/" + SpoolFileName(id);
 }
 
 DWORD CPrintJobStore::Add(JobRecord* job) {
@@ -139,6 +246,7 @@ DWORD CPrintJobStore::Add(JobRecord* job) {
   RemoveAbandoned(job->printer);
   RemoveAbandonedNamedObjects();
   DWORD id = 0;
+  CSpoolFileHold spool;
   {
     const CJobIdLock lock;
     if (!lock.Held()) return ERROR_TIMEOUT;
@@ -147,12 +255,10 @@ DWORD CPrintJobStore::Add(JobRecord* job) {
     DWORD next = std::max<DWORD>(root.Number(kNextJobId, 1), 1);
     for (int attempt = 0; id == 0; ++attempt) {
       if (attempt == kIdAttempts) return ERROR_FILE_EXISTS;
-      const int spool = open(SpoolFilePath(next).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (spool >= 0) {
-        close(spool);
+      if (const int error = spool.Make(SpoolFilePath(next)); error == 0) {
         id = next;
-      } else if (errno != EEXIST) {
-        return WinErrorFromErrno(errno);
+      } else if (error != EEXIST) {
+        return WinErrorFromErrno(error);
       }
       next = next + 1 == 0 ? 1 : next + 1;
     }
@@ -233,6 +339,7 @@ void CPrintJobStore::RemoveAbandoned(WStringView printer) {
     if (job.owner.pid == 0 || job.owner.IsRunning()) continue;
     if (Remove(printer, id) == ERROR_SUCCESS && unsent) LogRemoved(job);
   }
+  RemoveOrphanSpoolFiles();
 }
 
 void CPrintJobStore::LogRemoved(const JobRecord& job) {

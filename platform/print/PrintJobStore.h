@@ -24,7 +24,10 @@
 // it: a job being sent records how much of it the port has taken, so one
 // whose port had taken it all is told as removed from the queue, and one
 // cut short as dropped, with the bytes the port had taken. Paused jobs and
-// jobs a printer keeps once printed stay.
+// jobs a printer keeps once printed stay. A spool file that no job names
+// (its process was killed after making it and before recording its job)
+// goes at the same look once nobody is making it: a process holds the file
+// it makes locked until the job's record is written.
 
 #include <string>
 #include <vector>
@@ -56,7 +59,8 @@ struct JobRecord {
 
 class CPrintJobStore {
  public:
-  // Gives the job the next id, records it and creates its empty spool file.
+  // Gives the job the next id, creates its empty spool file and records it,
+  // holding the file locked until the record is written.
   static DWORD Add(JobRecord* job);
   static DWORD Get(WStringView printer, DWORD id, JobRecord* job);
   static DWORD Put(const JobRecord& job);
@@ -66,7 +70,9 @@ class CPrintJobStore {
   // abandoned by their ended processes were removed.
   static DWORD Ids(WStringView printer, std::vector<DWORD>* ids);
   // Removes the printer's jobs that their ended process left unfinished:
-  // still spooling, being sent, or failed to deliver.
+  // still spooling, being sent, or failed to deliver; and the spool files
+  // (named as SpoolFilePath names them) that no job of any printer names
+  // and no process is making.
   static void RemoveAbandoned(WStringView printer);
   static std::string SpoolFilePath(DWORD id);
   // Appends to the job's spool file and counts the bytes in the record.

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -38,7 +39,12 @@ namespace fs = std::filesystem;
 class PrintJobsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A fresh print system: no printers and no jobs, nor spool files of the
+    // jobs of the tests before.
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    for (const auto& entry : fs::directory_iterator(fs::path(CPrintJobStore::SpoolFilePath(1)).parent_path())) {
+      fs::remove_all(entry.path());
+    }
     m_folder = fs::path(std::getenv("XDG_DATA_HOME")) / "jobs";
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
@@ -326,19 +332,86 @@ TEST_F(PrintJobsTest, AJobBeingStartedIsNeverTakenForAnAbandonedOne) {
 }
 
 // A spool file already on disk under the next number is never written
-// into: the job takes the number after it.
+// into: the job takes the number after it. (The file is held as the
+// process making it holds it until its job is recorded, so that it is not
+// taken for one whose maker was killed.)
 TEST_F(PrintJobsTest, ASpoolFileAlreadyThereIsSkippedNotShared) {
   const DWORD first = Start();
   ASSERT_TRUE(AbortPrinter(m_printer));
   const std::string stray = CPrintJobStore::SpoolFilePath(first + 1);
   std::ofstream(stray) << "another job";
+  const int held = open(stray.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
   const DWORD id = Start();
+  close(held);
   EXPECT_EQ(id, first + 2);
   ASSERT_TRUE(Write("mine"));
   ASSERT_TRUE(EndDocPrinter(m_printer));
   EXPECT_EQ(Port(), "mine");
   EXPECT_EQ(Contents(stray), "another job");
   fs::remove(stray);
+}
+
+// A process killed between making a job's spool file and recording the
+// job leaves a file no job names: the next look at the queue removes it,
+// and every such file, once nobody is making it any more. A file whose
+// maker still holds it (it has yet to record its job), the files of jobs
+// on any printer, and whatever else the folder holds with other names stay.
+TEST_F(PrintJobsTest, ASpoolFileNoJobNamesGoesOnceNobodyIsMakingIt) {
+  const fs::path spool = fs::path(CPrintJobStore::SpoolFilePath(1)).parent_path();
+  ASSERT_NE(Start(), 0u);
+  ASSERT_TRUE(Write("a job being spooled"));
+  HANDLE other = AddFilePrinter(u"Other Printer", m_folder / "other.prn");
+  ASSERT_NE(other, nullptr);
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
+  ASSERT_NE(StartDocPrinterW(other, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
+  const std::string making = CPrintJobStore::SpoolFilePath(90008);
+  int pipes[2];
+  ASSERT_EQ(pipe(pipes), 0);
+  const pid_t maker = fork();
+  ASSERT_GE(maker, 0);
+  if (maker == 0) {
+    close(pipes[0]);
+    const int file = open(making.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0 || flock(file, LOCK_EX) != 0) _exit(1);
+    if (write(pipes[1], "!", 1) != 1) _exit(2);
+    pause();
+    _exit(0);
+  }
+  close(pipes[1]);
+  char made = 0;
+  ASSERT_EQ(read(pipes[0], &made, 1), 1);
+  close(pipes[0]);
+
+  const std::set<std::string> left = {"90001.SPL", "90002.SPL", "100001.SPL"};
+  std::ofstream(spool / "90001.SPL");
+  std::ofstream(spool / "90002.SPL") << "half a job";
+  std::ofstream(spool / "100001.SPL");
+  const std::set<std::string> others = {"9001.SPL",  "90003.spl",  "90004.SPL.bak",
+                                        "9000a.SPL", "090005.SPL", "notes.txt"};
+  for (const std::string& name : others) std::ofstream(spool / name) << "x";
+  fs::create_directory(spool / "90006.SPL");
+  std::ofstream(m_folder / "elsewhere") << "someone's";
+  fs::create_symlink(m_folder / "elsewhere", spool / "90007.SPL");
+  std::set<std::string> expected = SpoolFiles();
+  for (const std::string& name : left) expected.erase(name);
+
+  std::vector<DWORD> ids;
+  CPrintJobStore::Ids(u"Disc Printer", &ids);
+  EXPECT_EQ(SpoolFiles(), expected);
+  EXPECT_EQ(Contents(m_folder / "elsewhere"), "someone's");
+  kill(maker, SIGKILL);
+  EXPECT_EQ(ExitCode(maker), 128 + SIGKILL);
+  CPrintJobStore::Ids(u"Disc Printer", &ids);
+  expected.erase(fs::path(making).filename().string());
+  EXPECT_EQ(SpoolFiles(), expected) << "the file of a maker that was killed stays";
+
+  AbortPrinter(other);
+  DeletePrinter(other);
+  ClosePrinter(other);
+  for (const std::string& name : others) fs::remove(spool / name);
+  fs::remove(spool / "90006.SPL");
+  fs::remove(spool / "90007.SPL");
 }
 
 // A process killed while it spools leaves its job behind; the queue drops
