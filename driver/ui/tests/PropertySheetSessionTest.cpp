@@ -30,6 +30,7 @@
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
+#include "testing/ChildPrograms.h"
 #include "testing/ScopedEnvironment.h"
 #include "tools/printer-setup/PrinterSetup.h"
 #include "tools/printer-setup/tests/VariantPrinter.h"
@@ -47,22 +48,16 @@ using driver_ui_testing::FindPreviewPanel;
 using ui::testing::Driver;
 
 // A sheet that opens asks the status monitor's agent for the printer's
-// status ("QB_FLAG" 0 until it has answered) and does not wait for it. An
-// agent still at work when the next test clears the machine would find no
-// status monitor and store into that test's printer that it did not
-// answer, so a test waits for the requests its sheets made.
+// status and does not wait for it. An agent still at work when the next
+// test clears the machine finds no status monitor and stores into that
+// test's printer that the printer did not answer, and that test's sheets
+// then wait three minutes before they ask. So a test waits for every agent
+// its sheets started: the stored flag ("QB_FLAG" 0 until answered) cannot
+// tell, since a sheet opened before the first answer starts an agent of its
+// own and the flag turns at whichever answers first.
 void WaitForStatusRequests() {
-  const WString printer = Utf8ToUtf16(kPrinter);
-  const WString key = WString(u"SOFTWARE\\Ondix\\PRINTER\\") + printer + u"\\" + printer;
-  const auto pending = [&] {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != 0) return false;
-    DWORD flag = 0xFFFFFFFF, size = sizeof flag;
-    RegQueryValueExW(opened, u"QB_FLAG", nullptr, nullptr, reinterpret_cast<BYTE*>(&flag), &size);
-    RegCloseKey(opened);
-    return flag == 0;
-  };
-  for (int rounds = 0; pending() && rounds < 1200; ++rounds) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(testing_support::WaitForChildPrograms("pravhelper", std::chrono::minutes(1)))
+      << "a status monitor's agent did not end";
 }
 
 int FindItem(HWND combo, const char* text) {
