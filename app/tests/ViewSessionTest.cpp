@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,9 +31,11 @@
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/editor/view/LbxView.h"
+#include "app/editor/view/PictureImporter.h"
 #include "app/editor/frame/MainFrm.h"
 #include "app/editor/dialogs/SetEffectDlg.h"
 #include "app/printing/dialogs/PreviewDlg.h"
+#include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
 #include "app/text/widetext/CDWTextParts.h"
 #include "app/text/textbox/VwTextParts.h"
@@ -755,6 +758,129 @@ TEST_F(ViewSession, FileTemplateStartsWithNothingSelectedAndEndsOnTheSelectTool)
   EXPECT_EQ(g_templateCall.barTool, static_cast<UINT>(ID_FILE_TEMPLATE));
   EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect) << "the bar and the tool agree";
   EXPECT_EQ(frame->m_wndEditBar.GetCurrentTool(), static_cast<UINT>(ID_TOOL_SELECTION));
+}
+
+namespace {
+
+// What the picture browser (Import > Background) and the template browser
+// (File > Template) choose: OK on this file, for this form.
+struct Chosen {
+  std::string file;
+  const FORMDATA* form = nullptr;
+} g_chosen;
+
+int ChooseFile(CWnd*, CPictureImporter::Request*, CString* path) {
+  *path = g_chosen.file.c_str();
+  return CPictureImporter::kFile;
+}
+
+BOOL ChooseTemplateFile(const FORMDATA*, int, CString* file, const FORMDATA** form, int* label) {
+  *file = g_chosen.file.c_str();
+  *form = g_chosen.form;
+  *label = 0;
+  return TRUE;
+}
+
+// The first form of the sheet group (and product, when given).
+const FORMDATA* FirstForm(const CLbxApp& app, LPCSTR group, LPCSTR product = nullptr) {
+  for (const auto& form : app.m_listForms) {
+    if (form->definition.groupName == group && (product == nullptr || form->definition.productName == product)) {
+      return form.get();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A saved label is marked changed by every command that changes what its
+// file holds (the disc's diameters, a face's background and blur, a
+// template's contents), so that closing it asks; saved again, the file
+// holds the change.
+TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
+  const fs::path folder = Scratch("changes");
+  // A disc label of one rectangle.
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -100});
+  const fs::path base = folder / "label.kv4";
+  ASSERT_TRUE(app.ActiveDocument()->OnSaveDocument(base.c_str()));
+  // A background and a template the program ships.
+  const fs::path shipped = app.m_strProgramFolder.GetString();
+  const std::string picture = (shipped / "Bg" / "Dawn.png").string();
+  const std::string dots = (shipped / "Template" / "Circle" / "Dots.tc4").string();
+  // The browsers answer as above until the test ends.
+  struct Browsers {
+    CPictureImporter::Browser pictures = CPictureImporter::SetBrowser(ChooseFile);
+    TemplateChooser templates = SetTemplateChooser(ChooseTemplateFile);
+    ~Browsers() {
+      CPictureImporter::SetBrowser(pictures);
+      SetTemplateChooser(templates);
+    }
+  } browsers;
+  const auto first = [](CLbxDoc& doc) { return doc.containers.front().get(); };
+
+  struct Case {
+    const char* name;
+    // A change saved before the command, when it needs one.
+    std::function<void()> before;
+    std::function<void()> command;
+    // Whether the label read back from its file holds the change.
+    std::function<bool(CLbxDoc&)> holds;
+  };
+  const Case cases[] = {
+      {"Inner/Outer Diameter Settings: an 8 cm disc", nullptr,
+       [&] {
+         driver.OnModal([&](HWND dialog) {
+           driver.Click(::GetDlgItem(dialog, IDC_DISC_8CM));
+           driver.Click(::GetDlgItem(dialog, IDOK));
+         });
+         Command(ID_DIAMETER_SETTINGS);
+       },
+       [&](CLbxDoc& doc) { return doc.GetLabelSize(first(doc)).x == 760.0 && app.m_nExternal == 76; }},
+      {"Blur Settings", nullptr,
+       [&] {
+         driver.OnModal([&](HWND dialog) {
+           driver.Click(::GetDlgItem(dialog, IDC_BLUR_ALL));
+           driver.SetText(::GetDlgItem(dialog, IDC_BLUR_STRENGTH), "40");
+           driver.Click(::GetDlgItem(dialog, IDOK));
+         });
+         Command(ID_BLUR_SETTINGS);
+       },
+       [&](CLbxDoc& doc) { return first(doc)->GetBlur().strength == 40; }},
+      {"Import > Background", nullptr,
+       [&] {
+         g_chosen = Chosen{picture, nullptr};
+         Command(ID_IMPORT_BACKGROUND);
+       },
+       [&](CLbxDoc& doc) { return first(doc)->HasBackground() != FALSE; }},
+      {"File > Template", nullptr,
+       [&] {
+         g_chosen = Chosen{dots, FirstForm(app, sheet_group::kLabel)};
+         Command(ID_FILE_TEMPLATE);
+       },
+       // The label of one rectangle and no background became the template's.
+       [&](CLbxDoc& doc) { return first(doc)->GetParts().GetCount() > 1 && first(doc)->HasBackground(); }},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / ("label-" + std::to_string(i) + ".kv4");
+    fs::copy_file(base, file, fs::copy_options::overwrite_existing);
+    ASSERT_NE(app.OpenDocumentFile(file.c_str()), nullptr);
+    if (c.before) c.before();
+    CLbxDoc* doc = app.ActiveDocument();
+    ASSERT_TRUE(doc->OnSaveDocument(file.c_str()));
+    ASSERT_FALSE(doc->IsModified());
+    c.command();
+    EXPECT_EQ(driver.PendingSteps(), 0u) << "the command's dialog did not open";
+    doc = app.ActiveDocument();
+    EXPECT_TRUE(doc->IsModified()) << "closing would not ask to save";
+    ASSERT_TRUE(doc->OnSaveDocument(file.c_str()));
+    // Read again rather than merely shown.
+    doc->SetPathName("", FALSE);
+    ASSERT_NE(app.OpenDocumentFile(file.c_str()), nullptr);
+    EXPECT_TRUE(c.holds(*app.ActiveDocument())) << "the file does not hold the change";
+  }
 }
 
 TEST_F(ViewSession, NewLineAndFillDefaultsReachTheFigureTheRectangleToolIsAboutToMake) {

@@ -479,6 +479,9 @@ void CMainFrame::OnDiameterSettings() {
   dialog.m_nOuter = app->m_nExternal;
   const BOOL accepted = dialog.DoModal() == IDOK;
   if (accepted) {
+    // The diameters are stored with the label: other ones are a change to
+    // save.
+    const bool changed = dialog.m_nInner != app->m_nBore || dialog.m_nOuter != app->m_nExternal;
     app->m_nBore = dialog.m_nInner;
     app->m_nExternal = dialog.m_nOuter;
     CLbxDoc* doc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
@@ -489,6 +492,7 @@ void CMainFrame::OnDiameterSettings() {
       doc->settings.labelPrintFlags.assign(static_cast<std::size_t>(doc->sheet.definition.GetLabelCount()), 1);
       doc->settings.selectLabels = 0;
       if (m_pView->GetCurrentContainer() != nullptr) doc->RefreshBackgroundCache(m_pView->GetCurrentContainer());
+      if (changed) doc->SetModifiedFlag(TRUE);
     }
   }
   m_wndEditBar.SelectTool(ID_TOOL_SELECTION);
