@@ -794,7 +794,7 @@ const FORMDATA* FirstForm(const CLbxApp& app, LPCSTR group, LPCSTR product = nul
 }  // namespace
 
 // A saved label is marked changed by every command that changes what its
-// file holds (the disc's diameters, a face's background and blur, a
+// file holds (the disc's diameters, a face's background, blur and parts, a
 // template's contents), so that closing it asks; saved again, the file
 // holds the change.
 TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
@@ -860,6 +860,12 @@ TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
        },
        // The label of one rectangle and no background became the template's.
        [&](CLbxDoc& doc) { return first(doc)->GetParts().GetCount() > 1 && first(doc)->HasBackground(); }},
+      {"Undo of a change made before saving",
+       [&] {
+         view->GetCurrentFace()->Select(static_cast<CVwParts*>(view->GetCurrentFace()->GetParts().GetHead()), 0);
+         Command(ID_EDIT_CLEAR_PARTS);
+       },
+       [&] { Command(ID_EDIT_UNDO); }, [&](CLbxDoc& doc) { return first(doc)->GetParts().GetCount() == 1; }},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

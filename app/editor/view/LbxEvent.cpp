@@ -380,6 +380,8 @@ void CLbxEvent::Undo() {
   Trim(m_redo);
   CopyFace(face, m_undo.back().get());
   m_undo.pop_back();
+  // The face is no longer what was last saved.
+  if (CLbxView* view = GetLbxView()) view->SetDocumentModified();
 }
 
 void CLbxEvent::Redo() {

@@ -9,10 +9,10 @@
 // CLbxDrawSink) whether label outlines and fold guides are drawn.
 //
 // Undo: every change is preceded by one copy of the face (SaveUndoState,
-// which also marks the document modified). A command made of several
-// changes keeps the lists aside first (KeepUndoState) and puts them back
-// afterwards (RestoreUndoState), taking one copy of its own in between, so
-// that it counts as one step.
+// which also marks the document modified; undoing one marks it too). A
+// command made of several changes keeps the lists aside first
+// (KeepUndoState) and puts them back afterwards (RestoreUndoState), taking
+// one copy of its own in between, so that it counts as one step.
 
 #include <memory>
 #include <vector>
