@@ -37,6 +37,7 @@
 #include "app/printing/dialogs/PreviewDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
+#include "app/shell/SDIDocTemplate.h"
 #include "app/text/widetext/CDWTextParts.h"
 #include "app/text/textbox/VwTextParts.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
@@ -795,8 +796,8 @@ const FORMDATA* FirstForm(const CLbxApp& app, LPCSTR group, LPCSTR product = nul
 
 // A saved label is marked changed by every command that changes what its
 // file holds (the disc's diameters, a face's background, blur and parts, a
-// template's contents), so that closing it asks; saved again, the file
-// holds the change.
+// template's contents, one label copied onto another), so that closing it
+// asks; saved again, the file holds the change.
 TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
   const fs::path folder = Scratch("changes");
   // A disc label of one rectangle.
@@ -821,7 +822,8 @@ TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
 
   struct Case {
     const char* name;
-    // A change saved before the command, when it needs one.
+    // What is done to the label before it is saved, when the command needs
+    // more than its rectangle.
     std::function<void()> before;
     std::function<void()> command;
     // Whether the label read back from its file holds the change.
@@ -866,6 +868,27 @@ TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
          Command(ID_EDIT_CLEAR_PARTS);
        },
        [&] { Command(ID_EDIT_UNDO); }, [&](CLbxDoc& doc) { return first(doc)->GetParts().GetCount() == 1; }},
+      {"Select Editing Face: a blurred label of no parts pasted onto the other",
+       [&] {
+         app.m_pNewForm = FirstForm(app, sheet_group::kJacket, sheet_group::kStandardTwoUp);
+         ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+         app.m_nLabelKind = CLbxApp::kLabelJacket;
+         app.ActiveDocument()->containers[0]->SetBlur(FACE_BLUR{1, 2, 0, 33});
+       },
+       [&] {
+         driver.OnModal([&](HWND dialog) {
+           driver.Click(::GetDlgItem(dialog, IDC_COPY_FACE));
+           CRect preview;
+           ::GetWindowRect(::GetDlgItem(dialog, IDC_LAYOUT_PREVIEW), &preview);
+           POINT lower{preview.CenterPoint().x, preview.top + preview.Height() * 3 / 4};
+           ::ScreenToClient(dialog, &lower);
+           ::SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+           driver.Click(::GetDlgItem(dialog, IDC_PASTE_FACE));
+           driver.Click(::GetDlgItem(dialog, IDOK));
+         });
+         Command(ID_EDITING_FACE);
+       },
+       [](CLbxDoc& doc) { return doc.containers.size() == 2 && doc.containers[1]->GetBlur().strength == 33; }},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

@@ -178,6 +178,9 @@ void CChangeLabelDlg::OnOK() {
     for (std::size_t i = 0; i < doc->containers.size() && i < m_copies.size(); ++i) {
       doc->CopyContainer(doc->containers[i].get(), m_copies[i].get(), TRUE);
     }
+    // A label of no parts still brings its background and blur, which the
+    // copies above do not count as a change.
+    doc->SetModifiedFlag(TRUE);
   }
   EndDialog(IDOK);
 }
