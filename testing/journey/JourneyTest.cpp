@@ -174,8 +174,9 @@ Disc DiscIn(const Picture& view) {
   const int runs[] = {faceRun(1, 0), faceRun(-1, 0), faceRun(0, 1), faceRun(0, -1)};
   const auto [shortest, longest] = std::minmax_element(std::begin(runs), std::end(runs));
   disc.hole = (runs[0] + runs[1] + runs[2] + runs[3]) / 4.0;
-  // (The centre may lie half a pixel off the hole's.)
-  disc.found = *shortest > 0 && *longest - *shortest <= 3 && disc.hole < disc.radius / 2;
+  // (The centre may lie half a pixel off the hole's. The widest hole a disc
+  // may have is 50 mm in 70.)
+  disc.found = *shortest > 0 && *longest - *shortest <= 3 && disc.hole < disc.radius * 0.8;
   return disc;
 }
 
@@ -637,6 +638,30 @@ Picture SteadyView(XSession& x, Designer& kavelo) {
   return last;
 }
 
+// Ctrl+S on a label never saved: the Save As dialog takes the file's
+// name; false (with the reason as a failure) when the file is not written
+// or the title does not name it.
+bool SaveNewLabel(XSession& x, const fs::path& file, const std::string& shot) {
+  fs::remove(file);
+  x.Key("s", {"Control_L"});
+  const auto saveAs = Dialog(x, "Save As", shot);
+  if (!saveAs) {
+    ADD_FAILURE() << "Save on a new label asks for no name";
+    return false;
+  }
+  const auto [ex, ey] = ControlCentre(saveAs->frame, 6, 31, 130, 12);
+  x.Click(ex, ey);
+  x.Key("a", {"Control_L"});
+  x.Type(file.string());
+  x.Key("Return");
+  const std::string title = file.filename().string();
+  if (!WaitUntil([&] { return fs::exists(file) && x.Find(title + kMainTitle).has_value(); }, seconds(20))) {
+    ADD_FAILURE() << "Save As writes no " << file << " or the title does not name it";
+    return false;
+  }
+  return true;
+}
+
 TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   XSession& x = *s_x;
   std::string why;
@@ -898,19 +923,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
 
   // Saved under a name, the program closed, and opened again on the file.
   const fs::path saved = Output() / "journey-label.kv4";
-  fs::remove(saved);
-  x.Key("s", {"Control_L"});
-  const auto saveAs = Dialog(x, "Save As", "save-as");
-  ASSERT_TRUE(saveAs) << "Save on a new label asks for no name";
-  {
-    const auto [ex, ey] = ControlCentre(saveAs->frame, 6, 31, 130, 12);
-    x.Click(ex, ey);
-    x.Key("a", {"Control_L"});
-    x.Type(saved.string());
-    x.Key("Return");
-  }
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(saved) && x.Find("journey-label").has_value(); }, seconds(20)))
-      << "Save As writes no " << saved << " or the title does not name it";
+  ASSERT_TRUE(SaveNewLabel(x, saved, "save-as"));
   const Picture beforeQuit = SteadyView(x, kavelo);
   ASSERT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
   EXPECT_TRUE(WIFEXITED(kavelo.Process().Status()) && WEXITSTATUS(kavelo.Process().Status()) == 0)
@@ -1130,6 +1143,113 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   const bool ended = again.Quit(seconds(30));
   if (!ended) SayWhatHoldsItUp(x, again.Process());
   EXPECT_TRUE(ended) << "closing the main window after printing does not end the program";
+}
+
+// The disc as a person sees it in the view: whole (DiscIn finds no disc
+// that the view cuts) and in the middle, and its hole's share of its width,
+// which tells a 12 cm disc (43 of 116 mm) from an 8 cm one (43 of 76 mm).
+struct DiscShown {
+  Disc disc;
+  bool whole = false;
+  double holeShare = 0;
+};
+
+DiscShown ShownDisc(const Picture& view) {
+  DiscShown shown;
+  shown.disc = DiscIn(view);
+  if (!shown.disc.found) return shown;
+  shown.holeShare = shown.disc.hole / shown.disc.radius;
+  shown.whole = std::abs(shown.disc.x - view.Width() / 2.0) <= 12 && std::abs(shown.disc.y - view.Height() / 2.0) <= 12;
+  return shown;
+}
+
+TEST_F(Journey, ADiameterChangeKeepsTheLabelInViewAndClosingAsksToSaveIt) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("diameter");
+  const fs::path saved = Output() / "journey-diameter.kv4";
+  {
+    auto designer = StartDesigner(x, user, {}, "diameter-new");
+    ASSERT_TRUE(designer);
+    ASSERT_TRUE(SaveNewLabel(x, saved, "diameter-save-as"));
+    ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the saved label does not end the program";
+  }
+
+  // The saved 12 cm label, opened.
+  auto designer = StartDesigner(x, user, {saved.string()}, "diameter-opened");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+  DiscShown disc;
+  Picture view;
+  ASSERT_TRUE(WaitUntil([&] { return (disc = ShownDisc(view = SteadyView(x, kavelo))).whole; }, seconds(20)))
+      << "the opened label does not show its disc whole in the middle of the view";
+  Keep(view, "diameter-12cm");
+  EXPECT_NEAR(disc.holeShare, 43.0 / 116, 0.05) << "the opened disc is not of 12 cm";
+
+  // File > Inner/Outer Diameter Settings from the keyboard; the 8 cm disc,
+  // OK.
+  x.Key("f", {"Alt_L"});
+  ASSERT_FALSE(PaintedMenu(x, seconds(10)).Empty()) << "Alt+F opens no File menu";
+  x.Key("m");
+  const auto diameters = Dialog(x, "Inner/Outer Diameter Settings", "diameter-dialog");
+  ASSERT_TRUE(diameters) << "Alt+F, M shows no Inner/Outer Diameter Settings dialog";
+  {
+    const auto [rx, ry] = ControlCentre(diameters->frame, 14, 10, 70, 10);
+    x.Click(rx, ry);
+    std::this_thread::sleep_for(milliseconds(300));
+    Keep(x.Capture(diameters->frame), "diameter-dialog-8cm");
+    const auto [ox, oy] = ControlCentre(diameters->frame, 126, 129, 50, 14);
+    x.Click(ox, oy);
+  }
+  ASSERT_TRUE(x.WaitGone("Inner/Outer Diameter Settings", seconds(20))) << "OK does not close the dialog";
+  const bool inView =
+      WaitUntil([&] { return (disc = ShownDisc(view = SteadyView(x, kavelo))).whole; }, seconds(20));
+  Keep(view, "diameter-8cm");
+  EXPECT_TRUE(inView) << "after the diameter change the view does not show the disc whole in its middle";
+  EXPECT_NEAR(disc.holeShare, 43.0 / 76, 0.05) << "the disc shown is not of 8 cm";
+
+  // Scrolled away with the scroll bar under the view, then "Shows the
+  // whole label in the window": the disc whole in the middle again.
+  const Box box = kavelo.View();
+  x.Click(box.right - 20, box.bottom + 8);
+  const bool scrolled = WaitUntil([&] { return !ShownDisc(view = SteadyView(x, kavelo)).whole; }, seconds(10));
+  Keep(view, "diameter-scrolled");
+  ASSERT_TRUE(scrolled) << "a click on the scroll bar does not move the view";
+  {
+    const auto [fx, fy] = kavelo.Centre(Designer::Button("Fit in Window"));
+    x.Click(fx, fy);
+  }
+  const bool fitted = WaitUntil([&] { return (disc = ShownDisc(view = SteadyView(x, kavelo))).whole; }, seconds(20));
+  Keep(view, "diameter-fitted");
+  EXPECT_TRUE(fitted) << "Fit in Window does not bring the whole label back into the view";
+
+  // Closed with the window manager: the label changed, so the program asks
+  // whether to save it; Y saves it and the program ends.
+  const auto before = fs::last_write_time(saved);
+  std::optional<ShownWindow> asked;
+  const auto question = [&] { return (asked = x.Titled("Ondix Kavelo")).has_value(); };
+  x.Key("F4", {"Alt_L"});
+  const bool wasAsked = WaitUntil([&] { return question() || !kavelo.Process().Running(); }, seconds(20)) && asked;
+  ASSERT_TRUE(wasAsked) << "closing the label whose diameters changed asks nothing: the program "
+                        << (kavelo.Process().Running() ? "runs on" : "ended");
+  std::this_thread::sleep_for(milliseconds(500));
+  Keep(x.Capture(asked->frame), "diameter-save-question");
+  // A click on its words brings it the keyboard.
+  x.Click(asked->frame.left + 60, asked->frame.top + 12);
+  x.Key("y");
+  ASSERT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "after Yes the program does not end";
+  EXPECT_TRUE(WIFEXITED(kavelo.Process().Status()) && WEXITSTATUS(kavelo.Process().Status()) == 0)
+      << "the program ends with status " << kavelo.Process().Status();
+  EXPECT_NE(fs::last_write_time(saved), before) << "Yes does not save the label";
+
+  // Opened again, the label is the 8 cm disc.
+  designer = StartDesigner(x, user, {saved.string()}, "diameter-reopened");
+  ASSERT_TRUE(designer);
+  const bool reopened =
+      WaitUntil([&] { return (disc = ShownDisc(view = SteadyView(x, *designer))).whole; }, seconds(20));
+  Keep(view, "diameter-reopened-view");
+  EXPECT_TRUE(reopened) << "the reopened label does not show its disc whole in the middle of the view";
+  EXPECT_NEAR(disc.holeShare, 43.0 / 76, 0.05) << "the label reopens with a disc that is not of 8 cm";
+  EXPECT_TRUE(designer->Quit(seconds(30))) << "closing the unchanged label does not end the program";
 }
 
 }  // namespace

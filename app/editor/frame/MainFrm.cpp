@@ -497,7 +497,9 @@ void CMainFrame::OnDiameterSettings() {
   }
   m_wndEditBar.SelectTool(ID_TOOL_SELECTION);
   if (accepted && m_pView != nullptr) {
-    m_pView->UpdateScrollSizes(FALSE, nullptr);
+    // The label's new size changes the fitted zoom: the place scrolled to
+    // at the old one would show the page beside the label.
+    m_pView->UpdateScrollSizes(TRUE, nullptr);
     m_pView->Invalidate(TRUE);
     UpdateSizePane();
   }

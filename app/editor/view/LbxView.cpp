@@ -126,7 +126,8 @@ void CLbxView::SetZoomPreset(UINT id) {
 }
 
 void CLbxView::FitInWindow() {
-  if (m_nZoomMode == kFitInWindow) return;
+  // Also in the fitting mode: the view may have been scrolled away from the
+  // label, which this brings back whole.
   m_nZoomMode = kFitInWindow;
   UpdateScrollSizes(TRUE, nullptr);
   InvalidateView();
