@@ -474,7 +474,14 @@ class PagesView : public CView {
   std::vector<std::string> m_job;
 };
 
-TEST(ViewPrinting, PagesPrintWhileTheJobGoesOn) {
+// A view prints in a program: the application is there, and with it the
+// framework's strings that tell how a job ended.
+class ViewPrinting : public ::testing::Test {
+ protected:
+  TestApp app;
+};
+
+TEST_F(ViewPrinting, PagesPrintWhileTheJobGoesOn) {
   // A job of unknown length prints one page.
   PagesView one;
   one.Print();
@@ -498,7 +505,7 @@ TEST(ViewPrinting, PagesPrintWhileTheJobGoesOn) {
   EXPECT_TRUE(declined.m_events.empty());
 }
 
-TEST(ViewPrinting, AFailedOrCancelledJobIsToldUnlessTheProgramStoppedIt) {
+TEST_F(ViewPrinting, AFailedOrCancelledJobIsToldUnlessTheProgramStoppedIt) {
   const std::string failed = "The print job did not finish. Some or all of its pages may not have been printed.";
   const std::string cancelled = "The print job was cancelled. None of its pages were printed.";
   const struct {
@@ -533,7 +540,7 @@ TEST(ViewPrinting, AFailedOrCancelledJobIsToldUnlessTheProgramStoppedIt) {
 // full spool folder, a port file that may not be written, a driver whose
 // data file names a module that is not there), as the last line of its
 // message; an error left from before the job is no reason.
-TEST(ViewPrinting, AFailedJobSaysWhyAndWhereWhenThePrintSystemTells) {
+TEST_F(ViewPrinting, AFailedJobSaysWhyAndWhereWhenThePrintSystemTells) {
   const std::string failed = "The print job did not finish. Some or all of its pages may not have been printed.";
   const std::string notStarted = "Could not start print job.";
   const fs::path spool = testing_support::FreshTestFolder("print-loop/spool \xC3\xA9t\xC3\xA9");
