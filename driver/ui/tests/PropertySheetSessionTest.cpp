@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -476,13 +477,44 @@ void SetPrinterInks(HANDLE printer, const std::vector<Ink>& inks) {
 struct MeterReading {
   std::vector<LONG> kinds;
   std::vector<LONG> levels;
+  // Empty when every meter shown was sent the printer's levels, else why
+  // some were not.
+  std::string unsent;
 };
+
+std::vector<BYTE> DriverInfoOf(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) info.clear();
+  return info;
+}
+
+// What the status monitor stored of the printer's last status request
+// ("QB_FLAG": 0 asked, 2 answered, 3 the printer did not answer), -1 when
+// nothing is stored.
+LONG StoredStatusFlag(HANDLE printer) {
+  const std::vector<BYTE> info = DriverInfoOf(printer);
+  if (info.empty()) return -1;
+  const WString driverName = reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pName;
+  const WString key = u"SOFTWARE\\Ondix\\PRINTER\\" + driverName + u"\\" + Utf8ToUtf16(kPrinter);
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != 0) return -1;
+  LONG flag = -1;
+  DWORD size = sizeof flag;
+  RegQueryValueExW(opened, u"QB_FLAG", nullptr, nullptr, reinterpret_cast<BYTE*>(&flag), &size);
+  RegCloseKey(opened);
+  return flag;
+}
 
 class InkLevelsSession : public ::testing::Test {
  protected:
   // Opens Properties and reads the meters once every shown meter has been
-  // sent the printer's levels (the page asks the status monitor, which can
-  // take a while on a busy machine).
+  // sent the printer's levels. The page asks the status monitor's agent,
+  // which can take a while on a busy machine, and looks for its answer
+  // every few milliseconds: meters still without levels well after the
+  // last agent ended, or after a minute, will not get them, and the reading
+  // says why.
   MeterReading ReadMainPage() {
     MeterReading reading;
     driver.OnModal([&](HWND sheet) {
@@ -494,7 +526,23 @@ class InkLevelsSession : public ::testing::Test {
           if (AwaitsLevels(MeterState(meter))) return true;
         return false;
       };
-      for (int rounds = 0; waiting() && rounds < 1200; ++rounds) {
+      using Clock = std::chrono::steady_clock;
+      const Clock::time_point opened = Clock::now();
+      std::optional<Clock::time_point> agentsEnded;
+      while (waiting()) {
+        const Clock::time_point now = Clock::now();
+        if (!agentsEnded && testing_support::WaitForChildPrograms("pravhelper", std::chrono::milliseconds(0)))
+          agentsEnded = now;
+        if (agentsEnded && now - *agentsEnded > std::chrono::seconds(10)) {
+          reading.unsent = "no status monitor's agent runs any more, and the status flag stored is " +
+                           std::to_string(StoredStatusFlag(printer)) +
+                           " (2: a reply, 3: the printer did not answer, 0: nobody answered)";
+          break;
+        }
+        if (now - opened > std::chrono::minutes(1)) {
+          reading.unsent = "a status monitor's agent still runs after a minute";
+          break;
+        }
         driver.Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
@@ -515,10 +563,8 @@ class InkLevelsSession : public ::testing::Test {
   // The status monitor's program run as a person runs it to see the
   // printer's state, without a display: it reports on its output.
   DWORD RunStatusMonitor() {
-    DWORD needed = 0;
-    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return 0xFFFFFFFF;
+    const std::vector<BYTE> info = DriverInfoOf(printer);
+    if (info.empty()) return 0xFFFFFFFF;
     const std::filesystem::path folder =
         std::filesystem::path(Utf16ToUtf8(reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDataFile))
             .parent_path();
@@ -526,7 +572,11 @@ class InkLevelsSession : public ::testing::Test {
     testing_support::ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
     PROCESS_INFORMATION process{};
     if (!CreateProcessFromArguments({(folder / "pravmon").string(), "/P", kPrinter}, "", &process)) return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, INFINITE);
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the status monitor's program did not end in a minute";
+      TerminateProcess(process.hProcess, 0xFFFFFFFF);
+      WaitForSingleObject(process.hProcess, 60000);
+    }
     DWORD code = 0xFFFFFFFF;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
@@ -557,12 +607,14 @@ TEST_F(InkLevelsSession, EachInkShowsItsLevelFromThePrintersLatestStatus) {
 
     SetPrinterInks(printer, {{"BK", 75}, {"CY", 60}, {"MA", 55}, {"YE", 70}, {"LC", 40}, {"LM", 45}});
     MeterReading first = ReadMainPage();
+    ASSERT_EQ(first.unsent, "") << "the meters were sent no levels";
     EXPECT_EQ(first.kinds, kinds);
     EXPECT_EQ(first.levels, (std::vector<LONG>{75, 60, 55, 70, 40, 45}));
 
     SetPrinterInks(printer, {{"BK", 30}, {"CY", 100}, {"MA", 55}, {"YE", 70}, {"LC", 5}, {"LM", 45}});
     EXPECT_EQ(RunStatusMonitor(), 0u) << "the monitor reports the printer";
     MeterReading again = ReadMainPage();
+    ASSERT_EQ(again.unsent, "") << "the meters were sent no levels";
     EXPECT_EQ(again.kinds, kinds);
     EXPECT_EQ(again.levels, (std::vector<LONG>{30, 100, 55, 70, 5, 45}));
 
