@@ -24,11 +24,13 @@ class MonitorMachine {
   static constexpr const char16_t* kPrinter = u"Ondix DiscJet D1";
 
   // The machine's files go to this folder of the run's test output.
-  explicit MonitorMachine(const char* folder = "pravmon") {
+  explicit MonitorMachine(const char* folder = "pravmon")
+      : MonitorMachine(testing_support::FreshTestFolder(folder)) {}
+  // The same in the empty folder `output`.
+  explicit MonitorMachine(const std::filesystem::path& output) {
     namespace fs = std::filesystem;
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
-    const fs::path output = testing_support::FreshTestFolder(folder);
     m_temp = output / "temp";
     fs::create_directories(m_temp);
     setenv("TMPDIR", m_temp.c_str(), 1);

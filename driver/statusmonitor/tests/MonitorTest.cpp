@@ -25,6 +25,8 @@
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/processes/Process.h"
 #include "platform/system/kernelobjects/Wait.h"
+#include "platform/system/registry/Registry.h"
+#include "testing/DeepFolder.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +105,9 @@ TEST(PrinterSimulator, BothReplyFormsReadBackAsTheStateSays) {
 
 class InstalledMonitor : public testing::Test {
  protected:
+  InstalledMonitor() = default;
+  // The machine's files in the empty folder `folder`.
+  explicit InstalledMonitor(const fs::path& folder) : machine(folder) {}
   void SetUp() override { ASSERT_TRUE(machine.Installed()) << machine.Message(); }
   MonitorMachine machine;
 };
@@ -348,6 +353,7 @@ namespace {
 
 class InstalledDriver : public InstalledMonitor {
  protected:
+  using InstalledMonitor::InstalledMonitor;
   void SetUp() override {
     InstalledMonitor::SetUp();
     settings = CreateDriverSettings(nullptr, machine.Handle(), MonitorMachine::kPrinter, MonitorMachine::kPrinter);
@@ -390,7 +396,38 @@ TEST_F(InstalledDriver, TheImportTakesNothingFromAReplyItRefuses) {
   machine.SetState("Reply", "binary");  // the printer is kept for the next tests
 }
 
-TEST_F(InstalledDriver, StatusMonitorCommandLines) {
+// A machine root and a folder for the machine's files (its temporary
+// folder among them) of long paths wherever the checkout lies, in force
+// while the object lives: the driver folder (spool/drivers of the root)
+// and the option files (in temp of the files' folder) of a driver
+// installed meanwhile each take some 235 of a path's 259 characters.
+class DeepMachinePlace {
+ protected:
+  DeepMachinePlace() {
+    setenv("KAVELO_ROOT", root.c_str(), 1);
+    RegistryCloseHives();
+  }
+  ~DeepMachinePlace() {
+    setenv("KAVELO_ROOT", oldRoot.c_str(), 1);
+    setenv("TMPDIR", oldTemp.c_str(), 1);
+    RegistryCloseHives();
+  }
+
+  const std::string oldRoot = std::getenv("KAVELO_ROOT");
+  const std::string oldTemp = std::getenv("TMPDIR");
+  const testing_support::DeepFolder root{220};
+  const testing_support::DeepFolder files{220};
+};
+
+// The place is made before the machine and goes after it.
+class DeeplyInstalledDriver : private DeepMachinePlace, public InstalledDriver {
+ protected:
+  DeeplyInstalledDriver() : InstalledDriver(files.Path()) {}
+};
+
+// Every command line names the driver folder, and most an option file as
+// well: neither is cut.
+TEST_F(DeeplyInstalledDriver, StatusMonitorCommandLines) {
   const std::string folder = machine.DriverFolder().string() + "/";
   WCHAR line[kMonitorCommandLineChars] = {};
   EXPECT_EQ(settings->LaunchStatusMonitor(line, kMonitorCommandLineChars, 1, nullptr), 4);
