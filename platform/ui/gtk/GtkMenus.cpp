@@ -52,32 +52,46 @@ void OnItemActivate(GtkMenuItem* item, gpointer) {
   }
 }
 
-void OnItemSelect(GtkMenuItem* item, gpointer) {
-  const HWND owner = OwnerOf(G_OBJECT(item));
-  const auto menu = static_cast<HMENU>(g_object_get_data(G_OBJECT(item), kMenu));
-  const auto sub = static_cast<HMENU>(g_object_get_data(G_OBJECT(item), kSubMenu));
-  if (!owner) return;
-  // The bar opens: the window prepares its menu once.
-  GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(item));
+// The bar opens: the window prepares its menu once, before any of its
+// submenus is prepared.
+void OpenBar(GtkWidget* item, HWND owner, HMENU menu) {
+  GtkWidget* parent = gtk_widget_get_parent(item);
   if (GTK_IS_MENU_BAR(parent) && !g_object_get_data(G_OBJECT(parent), kOpen)) {
     g_object_set_data(G_OBJECT(parent), kOpen, GINT_TO_POINTER(1));
     SendMessageW(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   }
-  if (sub) {
+}
+
+void OnItemSelect(GtkMenuItem* item, gpointer) {
+  const HWND owner = OwnerOf(G_OBJECT(item));
+  const auto menu = static_cast<HMENU>(g_object_get_data(G_OBJECT(item), kMenu));
+  if (!owner) return;
+  OpenBar(GTK_WIDGET(item), owner, menu);
+  if (g_object_get_data(G_OBJECT(item), kSubMenu)) {
     const UINT index = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kIndex));
     SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(index), MF_POPUP), reinterpret_cast<LPARAM>(menu));
-    SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(static_cast<WORD>(index), FALSE));
-    // Built again now, with what the update handlers made of it. GTK has
-    // already placed the menu (this handler runs after its own), so it is
-    // placed again at the size of its new items.
-    if (GtkWidget* submenu = gtk_menu_item_get_submenu(item)) {
-      Fill(GTK_MENU_SHELL(submenu), sub, owner, nullptr);
-      if (gtk_widget_get_visible(submenu)) gtk_menu_reposition(GTK_MENU(submenu));
-    }
   } else {
     const UINT command = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kCommand));
     SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(command), 0), reinterpret_cast<LPARAM>(menu));
   }
+}
+
+// A submenu is about to pop up: GTK has shown it but not yet measured and
+// placed it, so its items are built again now, with what the update
+// handlers made of them (recent files added, items shown or hidden), and
+// the menu opens at their size. Built after GTK had placed it, the menu
+// kept the size of its old items and scrolled them, away from where a
+// click took them.
+void OnSubmenuShow(GtkWidget* submenu, gpointer data) {
+  GtkWidget* item = GTK_WIDGET(data);
+  const HWND owner = OwnerOf(G_OBJECT(item));
+  const auto menu = static_cast<HMENU>(g_object_get_data(G_OBJECT(item), kMenu));
+  const auto sub = static_cast<HMENU>(g_object_get_data(G_OBJECT(item), kSubMenu));
+  if (!owner) return;
+  OpenBar(item, owner, menu);
+  const UINT index = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), kIndex));
+  SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(static_cast<WORD>(index), FALSE));
+  Fill(GTK_MENU_SHELL(submenu), sub, owner, nullptr);
 }
 
 void OnBarDeactivate(GtkMenuShell* bar, gpointer data) {
@@ -118,9 +132,10 @@ GtkWidget* NewItem(HMENU menu, int index, HWND owner, UINT* choice) {
     g_object_set_data(object, kSubMenu, sub);
     GtkWidget* submenu = gtk_menu_new();
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
-    // Built now as well as when it opens: GTK sizes a menu for the items it
-    // has when it pops up, and an empty one opens as an empty box.
+    // Built now as well as when it opens: a popup menu's submenus have no
+    // window to prepare them, and open with the items built here.
     Fill(GTK_MENU_SHELL(submenu), sub, owner, choice);
+    g_signal_connect(submenu, "show", G_CALLBACK(OnSubmenuShow), item);
   } else {
     g_object_set_data(object, kCommand, GUINT_TO_POINTER(GetMenuItemID(menu, index)));
     g_signal_connect(item, "activate", G_CALLBACK(OnItemActivate), nullptr);

@@ -26,6 +26,7 @@
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XKeyboard.h"
+#include "platform/ui/gtk/testing/XMouse.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/tests/AllControlsDialog.h"
 #include "platform/ui/tests/NoteFrame.h"
@@ -477,6 +478,86 @@ TEST_F(GtkBackendTest, AMenuOfTheBarOpensWholeTheFirstTime) {
   EXPECT_GT(wanted, 60) << "five items and two separators";
   Screenshot(gtk_widget_get_toplevel(submenu), OutputFolder() + "/ui-gtk-first-menu.png");
   gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+  app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+// An application that keeps the commands its main window's menus send
+// instead of running them (Save would ask where to save).
+class CChoosingApp : public CNoteApp {
+ public:
+  std::vector<UINT> chosen;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_COMMAND && m_pMainWnd != nullptr && msg->hwnd == m_pMainWnd->m_hWnd) {
+      chosen.push_back(LOWORD(msg->wParam));
+      return TRUE;
+    }
+    return CNoteApp::PreTranslateMessage(msg);
+  }
+};
+
+// Runs the application until the condition holds or a while has passed.
+bool RunUntil(CWinApp& app, const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < until) RunFor(app, std::chrono::milliseconds(20));
+  return done();
+}
+
+// A widget's place on the screen.
+GdkRectangle OnScreen(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  return GdkRectangle{originX + x, originY + y, gtk_widget_get_allocated_width(widget),
+                      gtk_widget_get_allocated_height(widget)};
+}
+
+}  // namespace
+
+// A menu whose update handlers add items when it opens (the recent files in
+// place of their one greyed item) opens at the size of all its items the
+// first time, and a click on its last item, with the real pointer, chooses
+// that item: a menu placed at the size of the items it had before kept that
+// size and scrolled, hiding the last items and moving the others from where
+// they were drawn.
+TEST_F(GtkBackendTest, AMenuItsUpdateHandlersLengthenOpensWholeAndAClickTakesTheItemUnderThePointer) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  CChoosingApp app;
+  app.AddNoteTemplate();
+  app.LoadStdProfileSettings(4);
+  for (const char* name : {"/notes/one.note", "/notes/two.note", "/notes/three.note", "/notes/four.note"}) {
+    app.AddToRecentFileList(name);
+  }
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(app.m_pMainWnd, nullptr);
+  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
+  ASSERT_TRUE(RunUntil(app, [&] { return gtk_widget_get_mapped(window); }));
+  GtkWidget* file = MenuItemLabelled(FindMenuBar(window), "_File");
+  ASSERT_TRUE(file);
+  GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(file));
+  ASSERT_TRUE(submenu);
+  GtkWidget* shown = gtk_widget_get_toplevel(submenu);
+  const GdkRectangle title = OnScreen(file);
+  ASSERT_TRUE(ClickOnScreen(title.x + title.width / 2, title.y + title.height / 2))
+      << "the server makes no pointer events";
+  ASSERT_TRUE(RunUntil(app, [&] { return gtk_widget_get_mapped(shown); })) << "File opens no menu";
+  GtkWidget* exit = MenuItemLabelled(submenu, "E_xit");
+  ASSERT_TRUE(exit);
+  ASSERT_TRUE(MenuItemLabelled(submenu, "_4 /notes/one.note")) << "the recent files are in the menu";
+  int wanted = 0;
+  gtk_widget_get_preferred_height(submenu, nullptr, &wanted);
+  EXPECT_GE(gdk_window_get_height(gtk_widget_get_window(shown)), wanted) << "the menu opened short, and scrolls";
+  ScreenCapture(shown, OutputFolder() + "/ui-gtk-lengthened-menu.png");
+
+  const GdkRectangle place = OnScreen(exit);
+  ASSERT_TRUE(ClickOnScreen(place.x + place.width / 2, place.y + place.height / 2));
+  EXPECT_TRUE(RunUntil(app, [&] { return !app.chosen.empty(); })) << "the click chose nothing";
+  EXPECT_EQ(app.chosen, std::vector<UINT>{ID_APP_EXIT});
+  if (gtk_widget_get_mapped(shown)) gtk_menu_shell_deactivate(GTK_MENU_SHELL(FindMenuBar(window)));
   app.m_pMainWnd->DestroyWindow();
   ui::GtkBackend::Settle();
 }

@@ -1,0 +1,14 @@
+#pragma once
+// Clicking as a mouse clicks, for the tests that show windows: pointer
+// motion and button events made by the X server itself (its test
+// extension), not events sent to a window, so that they reach whatever
+// window is under the pointer or holds it (an open menu) the way a
+// person's clicks do.
+
+namespace uitest {
+
+// Moves the pointer to the point of the screen, then presses and releases
+// the first button there. False when the server cannot make pointer events.
+bool ClickOnScreen(int x, int y);
+
+}  // namespace uitest
