@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/print/DriverUi.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XMouse.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/port2png/Port2Png.h"
@@ -145,4 +150,105 @@ TEST_F(LayoutPagesGtkTest, FourUpWithAWatermarkPrintsFourPagesToTheSheet) {
   EXPECT_EQ(RunPort2Png({"-o", out + "/driver-four-up", port}, said, complained), 0) << complained.str();
   EXPECT_TRUE(fs::exists(out + "/driver-four-up-1.png"));
   EXPECT_FALSE(fs::exists(out + "/driver-four-up-2.png")) << "four pages fit one sheet";
+}
+
+namespace {
+
+// What the X server shows of a control: its widget's box in its top-level
+// window.
+GdkPixbuf* Shown(HWND control) {
+  GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(control);
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+  return gdk_pixbuf_get_from_window(gtk_widget_get_window(top), x, y, gtk_widget_get_allocated_width(widget),
+                                    gtk_widget_get_allocated_height(widget));
+}
+
+// How many pixels of two pictures differ (all of them when their sizes do).
+int Differing(GdkPixbuf* a, GdkPixbuf* b) {
+  if (gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) || gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b)) {
+    return gdk_pixbuf_get_width(a) * gdk_pixbuf_get_height(a);
+  }
+  int count = 0;
+  const int channels = gdk_pixbuf_get_n_channels(a);
+  for (int y = 0; y < gdk_pixbuf_get_height(a); ++y) {
+    const guchar* rowA = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
+    const guchar* rowB = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
+    for (int x = 0; x < gdk_pixbuf_get_width(a); ++x) {
+      count += std::memcmp(rowA + x * channels, rowB + x * channels, 3) != 0;
+    }
+  }
+  return count;
+}
+
+// Runs GTK and the thread's queue until what the control shows stands
+// still, changed from `before` when one is given, or a while has passed;
+// answers what it shows then (to be released).
+GdkPixbuf* ShownOnceSteady(HWND control, GdkPixbuf* before = nullptr) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  GdkPixbuf* last = nullptr;
+  for (;;) {
+    ui::GtkBackend::Settle();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    GdkPixbuf* now = Shown(control);
+    const bool settled =
+        last != nullptr && (before == nullptr || Differing(now, before) > 0) && Differing(now, last) == 0;
+    if (last != nullptr) g_object_unref(last);
+    last = now;
+    if (settled || std::chrono::steady_clock::now() > until) return last;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace
+
+// The layout's sample is drawn whole: switched from two pages per sheet to
+// four with a click on the up-down, it shows what the four-up sample shows
+// when drawn afresh (the page shown again), where the edges of the
+// landscape two-up sheet stayed beside the upright four-up one.
+TEST_F(LayoutPagesGtkTest, TheFourUpSampleAfterTheTwoUpOneIsDrawnWhole) {
+  const std::string out = uitest::OutputFolder();
+  GdkPixbuf* switched = nullptr;
+  GdkPixbuf* fresh = nullptr;
+  driver.OnModal([&](HWND sheet) {
+    PropSheet_SetCurSel(sheet, nullptr, 1);
+    driver.Click(Driver::FindDeep(sheet, 3292));
+    driver.Click(Driver::FindDeep(sheet, 3272));
+    const HWND upDown = Driver::FindDeep(sheet, 3274);
+    const HWND sample = Driver::FindDeep(sheet, 3277);
+    ASSERT_EQ(LOWORD(SendMessageW(upDown, UDM_GETPOS, 0, 0)), 1) << "two pages per sheet";
+    GdkPixbuf* twoUp = ShownOnceSteady(sample);
+    gdk_pixbuf_save(twoUp, (out + "/driver-layout-two-up.png").c_str(), "png", nullptr, nullptr);
+    // The upper half of the up-down steps up.
+    GtkWidget* arrows = ui::GtkBackend::Current()->WidgetOf(upDown);
+    int x = 0, y = 0, originX = 0, originY = 0;
+    gtk_widget_translate_coordinates(arrows, gtk_widget_get_toplevel(arrows), gtk_widget_get_allocated_width(arrows) / 2,
+                                     gtk_widget_get_allocated_height(arrows) / 4, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(arrows)), &originX, &originY);
+    ASSERT_TRUE(uitest::ClickOnScreen(originX + x, originY + y)) << "the server makes no pointer events";
+    switched = ShownOnceSteady(sample, twoUp);
+    g_object_unref(twoUp);
+    EXPECT_EQ(LOWORD(SendMessageW(upDown, UDM_GETPOS, 0, 0)), 2) << "four pages per sheet";
+    gdk_pixbuf_save(switched, (out + "/driver-layout-four-up.png").c_str(), "png", nullptr, nullptr);
+    // Drawn afresh: the page hidden (another one shows there) and shown
+    // again.
+    PropSheet_SetCurSel(sheet, nullptr, 0);
+    GdkPixbuf* hidden = ShownOnceSteady(sample, switched);
+    PropSheet_SetCurSel(sheet, nullptr, 1);
+    fresh = ShownOnceSteady(sample, hidden);
+    g_object_unref(hidden);
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  std::vector<BYTE> devMode(kDevModeSize, 0);
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(devMode.data()),
+                      nullptr, DM_PROMPT | DM_COPY);
+  ASSERT_TRUE(switched && fresh);
+  EXPECT_EQ(Differing(switched, fresh), 0) << "the four-up sample keeps pixels of the two-up one";
+  g_object_unref(switched);
+  g_object_unref(fresh);
 }

@@ -373,6 +373,11 @@ void CLayoutChild::DrawLayoutSketch(const DRAWITEMSTRUCT* item) {
   SelectObject(memory, oldBrush);
   SelectObject(memory, oldPen);
   SelectObject(memory, oldBitmap);
+  // The sketch goes on with its face colour left out, so the box is
+  // cleared to that colour first: a sheet of another shape drawn before (the
+  // landscape sheet of two pages per sheet, then the upright one of four)
+  // would otherwise stay where the new sketch leaves the face showing.
+  FillRect(item->hDC, &r, brush);
   DrawTransparentBitmapAt(item->hDC, bitmap, r.left, r.top, face);
   DeleteObject(brush);
   DeleteObject(pen);
