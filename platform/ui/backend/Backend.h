@@ -58,6 +58,12 @@ class Backend {
   virtual void ClipboardOpened() {}
   virtual void ClipboardChanged() {}
 
+  // The thread is about to work for a while without looking at the window
+  // system's events (a print job after its dialog): what windows hidden
+  // since uncovered is drawn again now, so that their pictures do not stay
+  // on the screen all that while.
+  virtual void DrawUncovered() {}
+
   // Shows a popup menu and answers the command the user picked, or 0.
   virtual UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) = 0;
 

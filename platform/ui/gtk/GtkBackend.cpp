@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "platform/ui/detail/ThreadState.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/application/DropFiles.h"
+#include "platform/ui/gtk/GtkFrames.h"
 #include "platform/ui/gtk/GtkKeys.h"
 #include "platform/ui/gtk/GtkLook.h"
 #include "platform/ui/gtk/GtkMenus.h"
@@ -206,6 +208,9 @@ void OnToolTipRealize(GtkWidget* window, gpointer) {
 
 struct GtkBackend::Impl {
   std::unordered_map<HWND, Record> records;
+  // The frames of the top-level windows hidden while on the screen, until
+  // they have left it: the windows under them are drawn again after that.
+  std::vector<unsigned long> leavingFrames;
   // Each radio group has a hidden member that is active when none of the
   // group's buttons is checked.
   std::unordered_map<HWND, GtkWidget*> anchors;
@@ -1769,6 +1774,12 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
           }
         }
       } else {
+        if (r->kind == Kind::TopLevel) {
+          std::erase_if(impl_->leavingFrames, [](unsigned long frame) { return !gtk::FrameOnScreen(frame); });
+          if (const unsigned long frame = gtk::ScreenFrameOf(gtk_widget_get_window(r->outer))) {
+            impl_->leavingFrames.push_back(frame);
+          }
+        }
         gtk_widget_hide(r->outer);
         // A hidden top-level window leaves the screen at once, also when
         // the program goes on to work without looking at its events (a
@@ -1819,6 +1830,28 @@ void GtkBackend::Invalidated(HWND hwnd) {
 void GtkBackend::ClipboardOpened() { gtk::ReadForeignClipboard(); }
 
 void GtkBackend::ClipboardChanged() { gtk::OfferClipboard(); }
+
+void GtkBackend::DrawUncovered() {
+  // The window manager takes a hidden window's frame away on its own time
+  // (a few milliseconds); the windows under it hear of it only then.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (const unsigned long frame : impl_->leavingFrames) gtk::WaitUntilOffScreen(frame, until);
+  impl_->leavingFrames.clear();
+  // Once the server has answered, every exposure it sent is here: GTK takes
+  // them in and the windows draw what they lay open at once, not at the
+  // next frame of the loop, which will not run while the work goes on.
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_display_sync(display);
+  Settle();
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  for (auto& [hwnd, r] : impl_->records) {
+    if (r.kind == Kind::TopLevel && gtk_widget_get_mapped(r.outer)) {
+      gdk_window_process_updates(gtk_widget_get_window(r.outer), TRUE);
+    }
+  }
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gdk_display_flush(display);
+}
 
 void GtkBackend::Beep() { gdk_display_beep(gdk_display_get_default()); }
 

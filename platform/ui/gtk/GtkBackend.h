@@ -35,6 +35,7 @@ class GtkBackend : public Backend {
   int TabRowWidth(const std::vector<WString>& titles) const override;
   void ClipboardOpened() override;
   void ClipboardChanged() override;
+  void DrawUncovered() override;
   UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) override;
   void WaitForInput(detail::ThreadState& thread,
                     std::optional<std::chrono::steady_clock::time_point> deadline) override;

@@ -15,6 +15,7 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/api/GdiConstants.h"
 #include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/backend/Backend.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/frames/View.h"
@@ -66,6 +67,10 @@ void CView::OnFilePrint() {
     info.m_bDirect = TRUE;
   }
   if (!OnPreparePrinting(&info)) return;
+  // The print dialog has closed, and the job takes no look at the window
+  // system's events until it ends: what the dialog covered is drawn again
+  // first.
+  ui::CurrentBackend().DrawUncovered();
   CDC dc;
   dc.Attach(info.m_pPD->m_pd.hDC);
   dc.m_bPrinting = TRUE;

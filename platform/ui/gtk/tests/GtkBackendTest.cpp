@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,11 +25,15 @@
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/window/RichEdit.h"
 #include "platform/ui/detail/Input.h"
+#include "platform/ui/printing/PrintDialog.h"
+#include "platform/ui/printing/PrintInfo.h"
+#include "platform/ui/frames/View.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XKeyboard.h"
 #include "platform/ui/gtk/testing/XMouse.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "platform/ui/gtk/tests/JobStartPrinter.h"
 #include "platform/ui/tests/AllControlsDialog.h"
 #include "platform/ui/tests/NoteFrame.h"
 #include "platform/ui/tests/data/FrameTest.h"
@@ -1098,5 +1104,221 @@ TEST_F(GtkBackendTest, AHiddenWindowLeavesTheScreenBeforeTheProgramLooksAtItsEve
   EXPECT_FALSE(viewable()) << "the hidden window stays on the screen until the program's loop runs";
   XCloseDisplay(other);
   DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+// What the X server shows in a box of the screen.
+GdkPixbuf* ScreenBox(const GdkRectangle& box) {
+  return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), box.x, box.y, box.width, box.height);
+}
+
+// How many pixels of two pictures differ (all of them when their sizes do).
+int DifferingPixels(GdkPixbuf* a, GdkPixbuf* b) {
+  if (gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) || gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b)) {
+    return gdk_pixbuf_get_width(a) * gdk_pixbuf_get_height(a);
+  }
+  int count = 0;
+  const int channels = gdk_pixbuf_get_n_channels(a);
+  for (int y = 0; y < gdk_pixbuf_get_height(a); ++y) {
+    const guchar* rowA = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
+    const guchar* rowB = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
+    for (int x = 0; x < gdk_pixbuf_get_width(a); ++x) count += std::memcmp(rowA + x * channels, rowB + x * channels, 3) != 0;
+  }
+  return count;
+}
+
+// A window manager's part played slowly, on a connection and a thread of
+// its own: a frame around a shown window, taken off the screen a while after
+// the window was hidden, as a busy window manager does. Until then the frame
+// covers what the window covered.
+class SlowFrame {
+ public:
+  explicit SlowFrame(Window client) {
+    m_x = XOpenDisplay(nullptr);
+    if (m_x == nullptr) return;
+    XWindowAttributes shown{};
+    XGetWindowAttributes(m_x, client, &shown);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_x, client, shown.root, 0, 0, &x, &y, &child);
+    // A shown window is unmapped and mapped again by the server as it moves
+    // into the frame.
+    m_unmappingsTillHidden = shown.map_state == IsUnmapped ? 1 : 2;
+    m_frame = XCreateSimpleWindow(m_x, shown.root, x - 4, y - 20, static_cast<unsigned>(shown.width + 8),
+                                  static_cast<unsigned>(shown.height + 24), 0, 0, 0x7090C0);
+    XSelectInput(m_x, client, StructureNotifyMask);
+    XReparentWindow(m_x, client, m_frame, 4, 20);
+    XMapWindow(m_x, m_frame);
+    XSync(m_x, False);
+    m_thread = std::thread([this] { TakeAwayOnceHidden(); });
+  }
+  ~SlowFrame() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_x == nullptr) return;
+    XDestroyWindow(m_x, m_frame);
+    XCloseDisplay(m_x);
+  }
+  SlowFrame(const SlowFrame&) = delete;
+  SlowFrame& operator=(const SlowFrame&) = delete;
+  bool TakenAway() const { return m_takenAway; }
+
+ private:
+  void TakeAwayOnceHidden() {
+    // (Events, not questions: the window may be gone by the time one is
+    // asked.)
+    int unmapped = 0;
+    while (!m_stop && unmapped < m_unmappingsTillHidden) {
+      while (XPending(m_x) > 0) {
+        XEvent event;
+        XNextEvent(m_x, &event);
+        if (event.type == UnmapNotify) ++unmapped;
+        if (event.type == DestroyNotify) unmapped = m_unmappingsTillHidden;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (m_stop) return;
+    // The window manager's own time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XUnmapWindow(m_x, m_frame);
+    XSync(m_x, False);
+    m_takenAway = true;
+  }
+
+  Display* m_x = nullptr;
+  Window m_frame = 0;
+  int m_unmappingsTillHidden = 2;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_takenAway{false};
+  std::thread m_thread;
+};
+
+// A print dialog over the main window, in a slow window manager's frame,
+// closed with a click on its Print button (the real pointer, once the
+// dialog shows on the screen).
+struct PrintDialogClick {
+  HWND dialog = nullptr;
+  // The main window's box on the screen and what it showed before.
+  GdkRectangle mainBox{};
+  GdkPixbuf* mainShown = nullptr;
+  std::unique_ptr<SlowFrame> frame;
+  bool clicked = false;
+  // A dialog that never shows is closed then, so that the test ends.
+  std::chrono::steady_clock::time_point giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+};
+
+INT_PTR PrintDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    static_cast<PrintDialogClick*>(reinterpret_cast<void*>(lParam))->dialog = hwnd;
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    EndDialog(hwnd, IDOK);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean ClickPrintOnceShown(gpointer data) {
+  auto* click = static_cast<PrintDialogClick*>(data);
+  if (std::chrono::steady_clock::now() > click->giveUp) {
+    if (click->dialog) EndDialog(click->dialog, IDCANCEL);
+    return G_SOURCE_REMOVE;
+  }
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  GtkWidget* window = click->dialog ? backend.WidgetOf(click->dialog) : nullptr;
+  if (!window || !gtk_widget_get_mapped(window)) return G_SOURCE_CONTINUE;
+  GdkWindow* shown = gtk_widget_get_window(window);
+  if (!click->frame) click->frame = std::make_unique<SlowFrame>(gdk_x11_window_get_xid(shown));
+  if (!gdk_window_is_viewable(shown)) return G_SOURCE_CONTINUE;
+  // Shown once its box no longer shows the main window.
+  GdkRectangle box{};
+  gdk_window_get_frame_extents(shown, &box);
+  if (!gdk_rectangle_intersect(&box, &click->mainBox, &box)) return G_SOURCE_CONTINUE;
+  GdkPixbuf* now = ScreenBox(box);
+  GdkPixbuf* before = gdk_pixbuf_new_subpixbuf(click->mainShown, box.x - click->mainBox.x, box.y - click->mainBox.y,
+                                               box.width, box.height);
+  const bool drawn = DifferingPixels(now, before) > box.width * box.height / 2;
+  g_object_unref(now);
+  g_object_unref(before);
+  if (!drawn) return G_SOURCE_CONTINUE;
+  const GdkRectangle print = OnScreen(backend.WidgetOf(GetDlgItem(click->dialog, IDOK)));
+  click->clicked = ClickOnScreen(print.x + print.width / 2, print.y + print.height / 2);
+  return G_SOURCE_REMOVE;
+}
+
+// A view whose print dialog stands over the main window; its job prints on a
+// printer that looks at the main window's box on the screen when the job
+// starts.
+class CoveredView : public CView {
+ public:
+  PrintDialogClick click;
+  GdkPixbuf* atStart = nullptr;
+  BOOL OnPreparePrinting(CPrintInfo* info) override {
+    ui::DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 60, 40, 200, 120, u"Print");
+    b.Item(ui::DialogTemplateBuilder::kButton, u"Print", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 75,
+           90, 50, 14);
+    const std::vector<BYTE> bytes = b.Build();
+    const guint source = g_timeout_add(20, ClickPrintOnceShown, &click);
+    const INT_PTR answer = DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes),
+                                                   AfxGetMainWnd()->m_hWnd, PrintDialogProc,
+                                                   reinterpret_cast<LPARAM>(&click));
+    if (!click.clicked && std::chrono::steady_clock::now() <= click.giveUp) g_source_remove(source);
+    if (answer != IDOK) return FALSE;
+    info->m_pPD->m_pd.hDC = CreateJobStartPrinterDC([this] { atStart = ScreenBox(click.mainBox); });
+    return TRUE;
+  }
+  void OnDraw(CDC*) override {}
+  void Print() { OnFilePrint(); }
+};
+
+}  // namespace
+
+// The closed print dialog leaves the screen whole before the job starts:
+// what it covered of the main window is drawn again, also when the window
+// manager takes its frame away late, though the program does not look at
+// its events while the job prints.
+TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobStarts) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  CNoteApp app;
+  app.AddNoteTemplate();
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(app.m_pMainWnd, nullptr);
+  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
+  ASSERT_TRUE(RunUntil(app, [&] { return gtk_widget_get_mapped(window); }));
+  CoveredView view;
+  PrintDialogClick& click = view.click;
+  gdk_window_get_frame_extents(gtk_widget_get_window(window), &click.mainBox);
+  // The main window as it stands on the screen, drawn.
+  ASSERT_TRUE(RunUntil(app, [&] {
+    GdkPixbuf* now = ScreenBox(click.mainBox);
+    const bool steady = click.mainShown != nullptr && DifferingPixels(now, click.mainShown) == 0;
+    if (click.mainShown) g_object_unref(click.mainShown);
+    click.mainShown = now;
+    return steady;
+  }));
+  view.Print();
+  ASSERT_TRUE(click.clicked) << "the dialog never showed, or the server makes no pointer events";
+  ASSERT_TRUE(view.atStart) << "the job did not start";
+  gdk_pixbuf_save(view.atStart, (OutputFolder() + "/ui-gtk-print-started.png").c_str(), "png", nullptr, nullptr);
+  // What the main window shows once the frame has gone and the program looks
+  // at its events again.
+  ASSERT_TRUE(click.frame && RunUntil(app, [&] { return click.frame->TakenAway(); }))
+      << "the frame never went (the test's X server takes no new connections?)";
+  GdkPixbuf* after = nullptr;
+  ASSERT_TRUE(RunUntil(app, [&] {
+    GdkPixbuf* now = ScreenBox(click.mainBox);
+    const bool steady = after != nullptr && DifferingPixels(now, after) == 0;
+    if (after) g_object_unref(after);
+    after = now;
+    return steady;
+  }));
+  gdk_pixbuf_save(after, (OutputFolder() + "/ui-gtk-print-ended.png").c_str(), "png", nullptr, nullptr);
+  EXPECT_EQ(DifferingPixels(view.atStart, after), 0) << "the closed dialog's place shows something else";
+  for (GdkPixbuf* picture : {view.atStart, click.mainShown, after}) g_object_unref(picture);
+  app.m_pMainWnd->DestroyWindow();
   ui::GtkBackend::Settle();
 }
