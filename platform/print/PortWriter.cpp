@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -55,7 +56,21 @@ DWORD Pump(int from, int to, const CPortWriter::Progress& progress, ULONGLONG* t
   return ERROR_SUCCESS;
 }
 
-DWORD RunCommand(const std::string& commandLine, int input, const CPortWriter::Progress& progress) {
+// The note of a data file, written just before the file made of it
+// replaces a port file: that file's device and inode. (A command's note is
+// empty: its process makes it as it starts.) One that cannot be written
+// leaves the count alone to tell what the port took.
+void NoteReplacement(const std::string& dataFile, const std::string& replacing) {
+  struct stat info {};
+  if (stat(replacing.c_str(), &info) != 0) return;
+  ReplaceFileContents(CPortWriter::NotePath(dataFile),
+                      std::to_string(info.st_dev) + " " + std::to_string(info.st_ino), kPrivateFileMode);
+}
+
+// A note of an earlier sending of the data file says nothing of this one.
+void ForgetNote(const std::string& dataFile) { unlink(CPortWriter::NotePath(dataFile).c_str()); }
+
+DWORD RunCommand(const std::string& commandLine, const std::string& dataFile, const CPortWriter::Progress& progress) {
   std::vector<std::string> words;
   std::istringstream split(commandLine);
   for (std::string word; split >> word;) words.push_back(word);
@@ -65,16 +80,25 @@ DWORD RunCommand(const std::string& commandLine, int input, const CPortWriter::P
   argv.push_back(nullptr);
   // The command reads the spool file itself: once it runs it holds the
   // whole job, and reads on to its end even if this process goes, so the
-  // job's record counts it all as taken from the start.
+  // job's record counts it all as taken from the start. Its process makes
+  // the data file's note before it opens the data as its standard input and
+  // becomes the command, so that a note is there whenever the command is,
+  // even if this process ends before it is told.
+  const std::string note = CPortWriter::NotePath(dataFile);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, note.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   kPrivateFileMode);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, dataFile.c_str(), O_RDONLY, 0);
   pid_t child = 0;
   const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return WinErrorFromErrno(spawned);
+  if (spawned != 0) {
+    unlink(note.c_str());
+    return WinErrorFromErrno(spawned);
+  }
   struct stat data {};
-  if (progress && fstat(input, &data) == 0) progress(static_cast<ULONGLONG>(data.st_size));
+  if (progress && stat(dataFile.c_str(), &data) == 0) progress(static_cast<ULONGLONG>(data.st_size));
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return WinErrorFromErrno(errno);
@@ -85,6 +109,7 @@ DWORD RunCommand(const std::string& commandLine, int input, const CPortWriter::P
 }  // namespace
 
 DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& target, const Progress& progress) {
+  ForgetNote(dataFile);
   const int from = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return WinErrorFromErrno(errno);
   // A device or pipe takes the data as it comes. A file receives it whole
@@ -112,6 +137,7 @@ DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& ta
   if (close(to) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
   close(from);
   if (error == ERROR_SUCCESS && !stream) {
+    NoteReplacement(dataFile, replacement.TemporaryPath());
     error = replacement.Commit();
     if (error == ERROR_SUCCESS && progress) progress(taken);
   }
@@ -124,13 +150,25 @@ DWORD CPortWriter::Send(WStringView port, const std::string& dataFile, const Pro
   for (const auto& [name, monitor] : ports) {
     if (!WStrEqualI(name, port)) continue;
     if (WStrEqualI(monitor, kCommandPortMonitor)) {
-      const int input = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
-      if (input < 0) return WinErrorFromErrno(errno);
-      const DWORD error = RunCommand(Utf16ToUtf8(name), input, progress);
-      close(input);
-      return error;
+      ForgetNote(dataFile);
+      return RunCommand(Utf16ToUtf8(name), dataFile, progress);
     }
     return CopyToFile(dataFile, Utf16ToUtf8(name), progress);
   }
   return ERROR_UNKNOWN_PORT;
+}
+
+std::string CPortWriter::NotePath(const std::string& dataFile) { return dataFile + ".port"; }
+
+bool CPortWriter::Holds(const std::string& dataFile, const std::string& target) {
+  const int note = open(NotePath(dataFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (note < 0) return false;
+  char text[64] = {};
+  const ssize_t got = read(note, text, sizeof(text) - 1);
+  close(note);
+  if (got == 0) return true;
+  unsigned long long device = 0, inode = 0;
+  struct stat info {};
+  return got > 0 && std::sscanf(text, "%llu %llu", &device, &inode) == 2 && stat(target.c_str(), &info) == 0 &&
+         S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode;
 }

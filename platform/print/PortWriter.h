@@ -6,6 +6,12 @@
 // standard input is the job's data file. The command line is split at blanks
 // and run without a shell, so the data can never change what runs; only an
 // administrator can add ports.
+//
+// A port file that was replaced, or a command that was started, holds the
+// whole job even if the sending process ends the next moment, before it
+// could count what the port had taken. So that this can still be told, the
+// sending leaves a note beside the data file (NotePath) just before that
+// moment; the note goes with the data file.
 
 #include <functional>
 #include <string>
@@ -29,4 +35,9 @@ class CPortWriter {
   static DWORD Send(WStringView port, const std::string& dataFile, const Progress& progress);
   // Writes the data file into a file of the caller's choice (print to file).
   static DWORD CopyToFile(const std::string& dataFile, const std::string& target, const Progress& progress);
+  // Whether the port holds the whole of the data file by its note: the
+  // port's file (`target`: the port, or the caller's file) is still the
+  // file the data was copied into, or the port's command was started on it.
+  static bool Holds(const std::string& dataFile, const std::string& target);
+  static std::string NotePath(const std::string& dataFile);
 };

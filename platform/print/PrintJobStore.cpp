@@ -137,20 +137,43 @@ std::string SpoolFileName(DWORD id) {
   return name;
 }
 
-// The job id whose spool file has this name, or 0 for any other name.
+// The job id whose spool file, or whose spool file's note of what its port
+// holds (CPortWriter::NotePath), has this name, or 0 for any other name.
 DWORD SpoolFileId(std::string_view name) {
   constexpr std::string_view kSuffix = ".SPL";
   constexpr std::size_t kMostDigits = 10;
-  if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix) return 0;
-  const std::string_view digits = name.substr(0, name.size() - kSuffix.size());
-  if (digits.size() > kMostDigits) return 0;
+  const std::size_t end = name.find(kSuffix);
+  if (end == std::string_view::npos || end == 0 || end > kMostDigits) return 0;
   ULONGLONG id = 0;
-  for (char digit : digits) {
+  for (char digit : name.substr(0, end)) {
     if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
     id = id * 10 + static_cast<ULONGLONG>(digit - '0');
   }
   if (id == 0 || id > 0xFFFFFFFFu) return 0;
-  return SpoolFileName(static_cast<DWORD>(id)) == name ? static_cast<DWORD>(id) : 0;
+  const std::string spoolFile = SpoolFileName(static_cast<DWORD>(id));
+  return name == spoolFile || name == CPortWriter::NotePath(spoolFile) ? static_cast<DWORD>(id) : 0;
+}
+
+// Appends a line to the print system's log, after the time, in one write
+// so that the lines of processes cleaning up at once never mix. A name in
+// it is the printing program's to choose: it never starts a line.
+void Log(const std::string& text) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char stamp[32];
+  std::snprintf(stamp, sizeof(stamp), "%04u-%02u-%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
+  std::string line = stamp + text;
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  line += '\n';
+  const int log = open(CPrinterStore::LogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (log < 0) return;
+  if (write(log, line.data(), line.size()) < 0) {
+    // A log that cannot take the line loses it; the job goes all the same.
+  }
+  close(log);
 }
 
 // The job ids of every printer's table.
@@ -166,42 +189,56 @@ std::set<DWORD> AllStoredIds() {
 
 // Removes the spool files that no job of any printer names and that no
 // process is making: what a process killed between making a job's spool
-// file and recording the job left behind. A process making a spool file
-// makes it under the job id lock and holds it locked (flock) from then
-// until the job's record is written. So a file that this process can lock
-// while it holds the job id lock has no maker left, and if its job is
-// still not recorded once the file is locked, it never will be.
+// file and recording the job left behind, each named in the log. A process
+// making a spool file makes it under the job id lock and holds it locked
+// (flock) from then until the job's record is written. So a file that this
+// process can lock while it holds the job id lock has no maker left, and if
+// its job is still not recorded once the file is locked, it never will be.
+// The notes of spool files (a job removed while it was being sent) go the
+// same way, unnamed: they are no jobs.
 void RemoveOrphanSpoolFiles() {
   const std::string folderPath = CPrinterStore::SpoolDirectory();
-  std::vector<DWORD> unnamed;
+  std::vector<std::pair<std::string, DWORD>> unnamed;
   if (DIR* folder = opendir(folderPath.c_str())) {
     while (const dirent* entry = readdir(folder)) {
-      if (const DWORD id = SpoolFileId(entry->d_name)) unnamed.push_back(id);
+      if (const DWORD id = SpoolFileId(entry->d_name)) unnamed.emplace_back(entry->d_name, id);
     }
     closedir(folder);
   }
   if (unnamed.empty()) return;
   std::set<DWORD> stored = AllStoredIds();
-  std::erase_if(unnamed, [&](DWORD id) { return stored.count(id) != 0; });
+  std::erase_if(unnamed, [&](const auto& file) { return stored.count(file.second) != 0; });
   if (unnamed.empty()) return;
   const CJobIdLock lock;
   if (!lock.Held()) return;
-  std::vector<std::pair<DWORD, int>> locked;
-  for (DWORD id : unnamed) {
+  struct Locked {
+    std::string path;
+    DWORD id;
+    int file;
+    off_t size;
+  };
+  std::vector<Locked> locked;
+  for (const auto& [name, id] : unnamed) {
     // Only regular files: never a link, a folder or a pipe of that name.
-    const int file = open(CPrintJobStore::SpoolFilePath(id).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const std::string path = folderPath + "/" + name;
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) continue;
     struct stat info {};
     if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || flock(file, LOCK_EX | LOCK_NB) != 0) {
       close(file);
       continue;
     }
-    locked.emplace_back(id, file);
+    locked.push_back({path, id, file, info.st_size});
   }
   stored = AllStoredIds();
-  for (const auto& [id, file] : locked) {
-    if (stored.count(id) == 0) unlink(CPrintJobStore::SpoolFilePath(id).c_str());
-    close(file);
+  for (const Locked& file : locked) {
+    if (stored.count(file.id) == 0 && unlink(file.path.c_str()) == 0 &&
+        file.path == CPrintJobStore::SpoolFilePath(file.id)) {
+      Log("dropped job " + std::to_string(file.id) +
+          ": its process ended before it recorded the job (its spool file held " + std::to_string(file.size) +
+          " bytes)");
+    }
+    close(file.file);
   }
 }
 
@@ -243,7 +280,7 @@ DWORD CPrintJobStore::Add(JobRecord* job) {
   // A new job is where printing starts: what killed jobs left is cleared
   // first, their queue entries and spool files, and the shared objects
   // through which their processes talked.
-  RemoveAbandoned(job->printer);
+  RemoveAbandoned();
   RemoveAbandonedNamedObjects();
   DWORD id = 0;
   CSpoolFileHold spool;
@@ -315,48 +352,63 @@ DWORD CPrintJobStore::Put(const JobRecord& job) {
 
 DWORD CPrintJobStore::Remove(WStringView printer, DWORD id) {
   std::remove(SpoolFilePath(id).c_str());
+  std::remove(CPortWriter::NotePath(SpoolFilePath(id)).c_str());
   const DWORD error = RegDeleteTreeW(HKEY_LOCAL_MACHINE, JobKey(printer, id).c_str());
   return error == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_PARAMETER : error;
 }
 
 DWORD CPrintJobStore::Ids(WStringView printer, std::vector<DWORD>* ids) {
-  RemoveAbandoned(printer);
+  RemoveAbandoned();
   *ids = StoredIds(printer);
   std::sort(ids->begin(), ids->end());
   return ERROR_SUCCESS;
 }
 
-void CPrintJobStore::RemoveAbandoned(WStringView printer) {
-  for (DWORD id : StoredIds(printer)) {
-    JobRecord job;
-    if (Get(printer, id, &job) != ERROR_SUCCESS) continue;
-    const bool spooling = job.status & JOB_STATUS_SPOOLING;
-    const bool unsent = !spooling && (job.status & (JOB_STATUS_PRINTING | JOB_STATUS_ERROR)) &&
-                        !(job.status & (JOB_STATUS_PAUSED | JOB_STATUS_PRINTED));
-    if (!spooling && !unsent) continue;
-    // A job of a store written before jobs named their process has no
-    // owner to ask about: it is left alone.
-    if (job.owner.pid == 0 || job.owner.IsRunning()) continue;
-    if (Remove(printer, id) == ERROR_SUCCESS && unsent) LogRemoved(job);
+void CPrintJobStore::RemoveAbandoned() {
+  std::vector<WString> printers;
+  CPrinterStore::PrinterNames(&printers);
+  for (const WString& printer : printers) {
+    for (DWORD id : StoredIds(printer)) {
+      JobRecord job;
+      if (Get(printer, id, &job) != ERROR_SUCCESS) continue;
+      const bool spooling = job.status & JOB_STATUS_SPOOLING;
+      const bool unsent = !spooling && (job.status & (JOB_STATUS_PRINTING | JOB_STATUS_ERROR)) &&
+                          !(job.status & (JOB_STATUS_PAUSED | JOB_STATUS_PRINTED));
+      if (!spooling && !unsent) continue;
+      // A job of a store written before jobs named their process has no
+      // owner to ask about: it is left alone.
+      if (job.owner.pid == 0 || job.owner.IsRunning()) continue;
+      // What the port holds of a job being sent is told by the note its
+      // sending left, which goes with the job.
+      bool held = false;
+      if (job.status & JOB_STATUS_PRINTING) {
+        PrinterRecord record;
+        const WString target = !job.outputFile.empty()                                        ? job.outputFile
+                               : CPrinterStore::GetPrinter(printer, &record) == ERROR_SUCCESS ? record.port
+                                                                                              : WString();
+        held = CPortWriter::Holds(SpoolFilePath(id), Utf16ToUtf8(target));
+      }
+      if (Remove(printer, id) == ERROR_SUCCESS) LogRemoved(job, held);
+    }
   }
   RemoveOrphanSpoolFiles();
 }
 
-void CPrintJobStore::LogRemoved(const JobRecord& job) {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  char stamp[32];
-  std::snprintf(stamp, sizeof(stamp), "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond);
+void CPrintJobStore::LogRemoved(const JobRecord& job, bool held) {
   const std::string size = std::to_string(job.size);
   // What the port had taken is known as of the last count: it may have
-  // taken more before the process ended, never less.
-  const bool delivered = !(job.status & JOB_STATUS_ERROR) && job.bytesSent >= job.size;
+  // taken more before the process ended, never less; and all of it when
+  // the port holds the job by the note of its sending.
+  const bool failed = job.status & JOB_STATUS_ERROR;
+  const bool spooling = job.status & JOB_STATUS_SPOOLING;
+  const bool delivered = !failed && !spooling && (held || job.bytesSent >= job.size);
   std::string why;
-  if (job.status & JOB_STATUS_ERROR) {
+  if (failed) {
     why = "its data could not be delivered" +
           (job.statusText.empty() ? std::string() : " (" + Utf16ToUtf8(job.statusText) + ")") +
           " and its process has ended";
+  } else if (spooling) {
+    why = "its process ended while it was being spooled (" + size + " bytes so far); none of it went to the port";
   } else if (delivered) {
     why = "its process ended after the port had taken all " + size + " bytes; removed from the queue";
   } else {
@@ -365,21 +417,8 @@ void CPrintJobStore::LogRemoved(const JobRecord& job) {
                ? "before the port had taken all of its " + size + " bytes"
                : "after the port had taken at least " + std::to_string(job.bytesSent) + " of its " + size + " bytes");
   }
-  std::string line = std::string(stamp) + (delivered ? " job " : " dropped job ") + std::to_string(job.id) + " \"" +
-                     Utf16ToUtf8(job.document) + "\" of " + Utf16ToUtf8(job.user) + " on \"" +
-                     Utf16ToUtf8(job.printer) + "\": " + why;
-  // A name is the printing program's to choose: it never starts a line.
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  }
-  line += '\n';
-  const int log = open(CPrinterStore::LogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (log < 0) return;
-  // One write, so that lines of processes cleaning up at once never mix.
-  if (write(log, line.data(), line.size()) < 0) {
-    // A log that cannot take the line loses it; the job goes all the same.
-  }
-  close(log);
+  Log(std::string(delivered ? "job " : "dropped job ") + std::to_string(job.id) + " \"" + Utf16ToUtf8(job.document) +
+      "\" of " + Utf16ToUtf8(job.user) + " on \"" + Utf16ToUtf8(job.printer) + "\": " + why);
 }
 
 DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {

@@ -13,21 +13,23 @@
 //
 // A job records the process that spools it. A job still spooling whose
 // process has ended (killed, crashed) can never be finished: reading the
-// queue or adding a job removes such jobs with their spool files, and
-// adding a job also removes the named objects no process holds any more.
-// So does a complete job that its process was sending to the port when it
-// ended, or whose data could not be delivered, once that process has
-// ended: nobody is left waiting for it, and sending it later would print a
-// job its user was told had failed (or had given up on), or hang each new
-// job on a port that hung the last. Each such job is named in the print
-// system's log (CPrinterStore::LogPath) as it goes, with what is known of
-// it: a job being sent records how much of it the port has taken, so one
-// whose port had taken it all is told as removed from the queue, and one
-// cut short as dropped, with the bytes the port had taken. Paused jobs and
-// jobs a printer keeps once printed stay. A spool file that no job names
-// (its process was killed after making it and before recording its job)
-// goes at the same look once nobody is making it: a process holds the file
-// it makes locked until the job's record is written.
+// queue or adding a job removes such jobs of every printer with their
+// spool files, and adding a job also removes the named objects no process
+// holds any more. So does a complete job that its process was sending to
+// the port when it ended, or whose data could not be delivered, once that
+// process has ended: nobody is left waiting for it, and sending it later
+// would print a job its user was told had failed (or had given up on), or
+// hang each new job on a port that hung the last. Each such job is named in
+// the print system's log (CPrinterStore::LogPath) as it goes, with what is
+// known of it: a job being sent records how much of it the port has taken,
+// and its sending leaves a note of a port file it replaced or a command it
+// started (CPortWriter::Holds), so one whose port holds it all is told as
+// removed from the queue, and one cut short as dropped, with the bytes the
+// port had taken. Paused jobs and jobs a printer keeps once printed stay. A
+// spool file that no job names (its process was killed after making it and
+// before recording its job) goes at the same look once nobody is making it,
+// named in the log too: a process holds the file it makes locked until the
+// job's record is written.
 
 #include <string>
 #include <vector>
@@ -69,11 +71,11 @@ class CPrintJobStore {
   // The printer's jobs in the order they were submitted, after the jobs
   // abandoned by their ended processes were removed.
   static DWORD Ids(WStringView printer, std::vector<DWORD>* ids);
-  // Removes the printer's jobs that their ended process left unfinished:
-  // still spooling, being sent, or failed to deliver; and the spool files
-  // (named as SpoolFilePath names them) that no job of any printer names
-  // and no process is making.
-  static void RemoveAbandoned(WStringView printer);
+  // Removes the jobs of every printer that their ended process left
+  // unfinished: still spooling, being sent, or failed to deliver; and the
+  // spool files (named as SpoolFilePath names them) that no job of any
+  // printer names and no process is making.
+  static void RemoveAbandoned();
   static std::string SpoolFilePath(DWORD id);
   // Appends to the job's spool file and counts the bytes in the record.
   static DWORD Append(JobRecord* job, const void* data, DWORD bytes);
@@ -85,6 +87,7 @@ class CPrintJobStore {
   static DWORD Despool(JobRecord* job, std::string* place);
 
  private:
-  // Names in the log a job its ended process left unsent, as it goes.
-  static void LogRemoved(const JobRecord& job);
+  // Names in the log a job its ended process left unsent, as it goes;
+  // `held` when the port holds all of it by the note of its sending.
+  static void LogRemoved(const JobRecord& job, bool held);
 };

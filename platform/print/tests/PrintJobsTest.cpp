@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -84,11 +85,15 @@ class PrintJobsTest : public ::testing::Test {
   static HANDLE AddFilePrinter(const char16_t* name, const fs::path& portFile) {
     return AddPortPrinter(name, portFile.string(), kLocalPortMonitor);
   }
-  // The same on a port of the monitor's (a file, or a command line).
+  // The same on a port of the monitor's (a file, or a command line), added
+  // unless an earlier printer of the test added it.
   static HANDLE AddPortPrinter(const char16_t* name, const std::string& portName, const WCHAR* monitor) {
     const WString port = Utf8ToUtf16(portName);
     PORT_INFO_1W portInfo{const_cast<LPWSTR>(port.c_str())};
-    if (!AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(monitor))) return nullptr;
+    if (!CPrinterStore::PortExists(port) &&
+        !AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(monitor))) {
+      return nullptr;
+    }
     PRINTER_INFO_2W info{};
     info.pPrinterName = const_cast<LPWSTR>(name);
     info.pPortName = const_cast<LPWSTR>(port.c_str());
@@ -357,9 +362,13 @@ TEST_F(PrintJobsTest, ASpoolFileAlreadyThereIsSkippedNotShared) {
 // and every such file, once nobody is making it any more. A file whose
 // maker still holds it (it has yet to record its job), the files of jobs
 // on any printer, and whatever else the folder holds with other names stay.
+// Each file that goes is named in the log as a job dropped before it was
+// recorded; a note of what a port holds that no job names goes unnamed.
 TEST_F(PrintJobsTest, ASpoolFileNoJobNamesGoesOnceNobodyIsMakingIt) {
   const fs::path spool = fs::path(CPrintJobStore::SpoolFilePath(1)).parent_path();
-  ASSERT_NE(Start(), 0u);
+  const std::size_t logged = Contents(CPrinterStore::LogPath()).size();
+  const DWORD spooling = Start();
+  ASSERT_NE(spooling, 0u);
   ASSERT_TRUE(Write("a job being spooled"));
   HANDLE other = AddFilePrinter(u"Other Printer", m_folder / "other.prn");
   ASSERT_NE(other, nullptr);
@@ -383,10 +392,12 @@ TEST_F(PrintJobsTest, ASpoolFileNoJobNamesGoesOnceNobodyIsMakingIt) {
   ASSERT_EQ(read(pipes[0], &made, 1), 1);
   close(pipes[0]);
 
-  const std::set<std::string> left = {"90001.SPL", "90002.SPL", "100001.SPL"};
+  const std::set<std::string> left = {"90001.SPL", "90002.SPL", "100001.SPL", "90009.SPL.port"};
   std::ofstream(spool / "90001.SPL");
   std::ofstream(spool / "90002.SPL") << "half a job";
   std::ofstream(spool / "100001.SPL");
+  std::ofstream(spool / "90009.SPL.port");
+  std::ofstream(CPortWriter::NotePath(CPrintJobStore::SpoolFilePath(spooling)));
   const std::set<std::string> others = {"9001.SPL",  "90003.spl",  "90004.SPL.bak",
                                         "9000a.SPL", "090005.SPL", "notes.txt"};
   for (const std::string& name : others) std::ofstream(spool / name) << "x";
@@ -396,15 +407,26 @@ TEST_F(PrintJobsTest, ASpoolFileNoJobNamesGoesOnceNobodyIsMakingIt) {
   std::set<std::string> expected = SpoolFiles();
   for (const std::string& name : left) expected.erase(name);
 
+  const auto dropped = [](DWORD id, int bytes) {
+    return " dropped job " + std::to_string(id) +
+           ": its process ended before it recorded the job (its spool file held " + std::to_string(bytes) + " bytes)\n";
+  };
   std::vector<DWORD> ids;
   CPrintJobStore::Ids(u"Disc Printer", &ids);
   EXPECT_EQ(SpoolFiles(), expected);
   EXPECT_EQ(Contents(m_folder / "elsewhere"), "someone's");
+  std::string log = Contents(CPrinterStore::LogPath()).substr(logged);
+  for (const auto& [id, bytes] : {std::pair{90001u, 0}, std::pair{90002u, 10}, std::pair{100001u, 0}}) {
+    EXPECT_NE(log.find(dropped(id, bytes)), std::string::npos) << log;
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
   kill(maker, SIGKILL);
   EXPECT_EQ(ExitCode(maker), 128 + SIGKILL);
   CPrintJobStore::Ids(u"Disc Printer", &ids);
   expected.erase(fs::path(making).filename().string());
   EXPECT_EQ(SpoolFiles(), expected) << "the file of a maker that was killed stays";
+  log = Contents(CPrinterStore::LogPath()).substr(logged);
+  EXPECT_NE(log.find(dropped(90008, 0)), std::string::npos) << log;
 
   AbortPrinter(other);
   DeletePrinter(other);
@@ -448,12 +470,14 @@ TEST_F(PrintJobsTest, AJobOfAKilledProcessLeavesTheQueueWithItsSpoolFile) {
   EXPECT_EQ(SpoolFiles(), spoolFiles);
 }
 
-// A complete job its process left unsent, killed while sending it to the
-// port or ended after the port refused it, can never be finished: the next
-// look at the queue takes it off with its spool file and names it in the
-// print system's log with what is known of it. One whose port had taken all
-// of it is only removed (the port, here a command, has the whole job and
-// reads on); one cut short is dropped with how much the port had taken.
+// A job its process left unfinished, killed while spooling it or sending
+// it to the port, or ended after the port refused it, can never be
+// finished: the next look at the queue, whichever printer it is for, takes
+// it off with its spool file and names it in the print system's log with
+// what is known of it. One whose port holds all of it is only removed (a
+// command has the whole job and reads on; a port file it replaced keeps
+// it), even if its process ended before it could count what the port took;
+// one cut short or never sent is dropped with how much the port had taken.
 // (The port that hangs is a pipe nobody reads; the readers of a port keep
 // what they read, then wait until they are released.)
 TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
@@ -464,6 +488,8 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
   fs::create_directories(folderPort);
   const fs::path partPort = m_folder / "partly-read-port";
   ASSERT_EQ(mkfifo(partPort.c_str(), 0600), 0);
+  const fs::path filePort = m_folder / "file-port.prn";
+  std::ofstream(filePort) << "an earlier job";
   // Keeps what it reads of its standard input (all of it, or the first
   // COUNT bytes while it holds the rest unread), then waits to be released.
   const fs::path reader = m_folder / "reading-port";
@@ -478,30 +504,43 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
     return reader.string() + " " + received.string() + " " + count + " " + release.string();
   };
   constexpr std::size_t kStep = CPortWriter::kProgressStep;
-  constexpr std::size_t kNotKilled = ~std::size_t{0};
+  // How the job's process ends: by itself (the port refused the job),
+  // killed once the record counts that the port took some bytes, killed
+  // while the job is spooled, or ended the moment its port has the whole
+  // job, before the record can count it (it sends the job as the job's
+  // end does, and the port's first word of progress ends it).
+  enum class End { Itself, OnceCounted, WhileSpooling, AsThePortHasIt };
   const struct {
     const char* name;
     std::string port;
     const WCHAR* monitor;
     std::size_t size;
-    std::size_t killedOnceTaken;  // or kNotKilled: the process ends by itself
-    std::size_t kept;             // what the port's reader keeps
-    bool readPartly;              // the test reads the pipe port itself
+    End end;
+    std::size_t counted;  // End::OnceCounted: the count it is killed at
+    std::size_t kept;     // what the port's reader keeps
+    bool readPartly;      // the test reads the pipe port itself
+    bool lookedAtElsewhere;  // the next look is a job on another printer
     bool dropped;
     std::string why;  // "{taken}": what the record last counted
   } cases[] = {
-      {"killed before the port took any of it", pipePort.string(), kLocalPortMonitor, 3, 0, 0, false, true,
-       "its process ended while sending it to the port, before the port had taken all of its 3 bytes"},
-      {"refused by the port", folderPort.string(), kLocalPortMonitor, 3, kNotKilled, 0, false, true,
+      {"killed before the port took any of it", pipePort.string(), kLocalPortMonitor, 3, End::OnceCounted, 0, 0, false,
+       false, true, "its process ended while sending it to the port, before the port had taken all of its 3 bytes"},
+      {"refused by the port", folderPort.string(), kLocalPortMonitor, 3, End::Itself, 0, 0, false, true, true,
        "its data could not be delivered"},
-      {"killed once its command runs", command("all"), kCommandPortMonitor, 4 * kStep, 4 * kStep, 4 * kStep, false,
-       false,
+      {"killed once its command runs", command("all"), kCommandPortMonitor, 4 * kStep, End::OnceCounted, 4 * kStep,
+       4 * kStep, false, false, false,
        "its process ended after the port had taken all " + std::to_string(4 * kStep) +
            " bytes; removed from the queue"},
       {"killed while a pipe port's reader holds the rest unread", partPort.string(), kLocalPortMonitor, 4 * kStep,
-       2 * kStep, 2 * kStep, true, true,
+       End::OnceCounted, 2 * kStep, 2 * kStep, true, false, true,
        "its process ended while sending it to the port, after the port had taken at least {taken} of its " +
            std::to_string(4 * kStep) + " bytes"},
+      {"killed while it is spooled", pipePort.string(), kLocalPortMonitor, 3, End::WhileSpooling, 0, 0, false, true,
+       true, "its process ended while it was being spooled (3 bytes so far); none of it went to the port"},
+      {"ended as its port file is replaced", filePort.string(), kLocalPortMonitor, 3, End::AsThePortHasIt, 0, 0, false,
+       true, false, "its process ended after the port had taken all 3 bytes; removed from the queue"},
+      {"ended as its command starts", command("all"), kCommandPortMonitor, 3, End::AsThePortHasIt, 0, 3, false, true,
+       false, "its process ended after the port had taken all 3 bytes; removed from the queue"},
   };
   // A command left running by a killed process is this test's to wait for.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -534,6 +573,15 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
       DWORD written = 0;
       if (id == 0 || !WritePrinter(printer, data.data(), static_cast<DWORD>(data.size()), &written)) _exit(1);
       if (write(pipes[1], &id, sizeof(id)) != sizeof(id)) _exit(2);
+      if (c.end == End::WhileSpooling) pause();
+      if (c.end == End::AsThePortHasIt) {
+        JobRecord job;
+        if (CPrintJobStore::Get(u"Unsent Printer", id, &job) != ERROR_SUCCESS) _exit(4);
+        job.status = JOB_STATUS_PRINTING;
+        if (CPrintJobStore::Put(job) != ERROR_SUCCESS) _exit(5);
+        CPortWriter::Send(Utf8ToUtf16(c.port), CPrintJobStore::SpoolFilePath(id), [](ULONGLONG) { raise(SIGKILL); });
+        _exit(6);
+      }
       _exit(EndDocPrinter(printer) ? 3 : 0);
     }
     close(pipes[1]);
@@ -546,32 +594,39 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
                  ? std::optional<std::size_t>(job.bytesSent)
                  : std::nullopt;
     };
-    if (c.killedOnceTaken != kNotKilled) {
-      const auto sending = [&] { return taken().value_or(0) >= c.killedOnceTaken && taken(); };
+    if (c.end == End::OnceCounted) {
+      const auto sending = [&] { return taken().value_or(0) >= c.counted && taken(); };
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!sending() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-      ASSERT_TRUE(sending()) << "the port never takes " << c.killedOnceTaken << " bytes";
-      kill(child, SIGKILL);
-      EXPECT_EQ(ExitCode(child), 128 + SIGKILL);
-    } else {
-      EXPECT_EQ(ExitCode(child), 0) << "the port took the job";
+      ASSERT_TRUE(sending()) << "the port never takes " << c.counted << " bytes";
     }
+    if (c.end == End::OnceCounted || c.end == End::WhileSpooling) kill(child, SIGKILL);
+    EXPECT_EQ(ExitCode(child), c.end == End::Itself ? 0 : 128 + SIGKILL);
     const std::string lastCount = std::to_string(taken().value_or(0));
-    std::vector<DWORD> ids;
-    CPrintJobStore::Ids(u"Unsent Printer", &ids);
-    EXPECT_EQ(ids, std::vector<DWORD>{}) << "the unsent job stays queued";
+    const std::size_t logged = Contents(CPrinterStore::LogPath()).size();
+    if (c.lookedAtElsewhere) {
+      ASSERT_NE(Start(), 0u);
+      ASSERT_TRUE(AbortPrinter(m_printer));
+    } else {
+      std::vector<DWORD> ids;
+      CPrintJobStore::Ids(u"Unsent Printer", &ids);
+    }
+    EXPECT_NE(CPrintJobStore::Get(u"Unsent Printer", id, &job), ERROR_SUCCESS) << "the unsent job stays queued";
     EXPECT_EQ(SpoolFiles(), spoolFiles);
-    const std::string log = Contents(CPrinterStore::LogPath());
+    const std::string log = Contents(CPrinterStore::LogPath()).substr(logged);
     const std::size_t named = log.find(" job " + std::to_string(id) + " \"");
-    ASSERT_NE(named, std::string::npos) << log;
-    const std::size_t start = log.rfind('\n', named) + 1;
-    const std::string line = log.substr(start, log.find('\n', named) - start);
-    std::string why = c.why;
-    if (const std::size_t at = why.find("{taken}"); at != std::string::npos) why.replace(at, 7, lastCount);
-    EXPECT_NE(line.find(": " + why), std::string::npos) << line;
-    EXPECT_EQ(line.find(" dropped job ") != std::string::npos, c.dropped) << line;
+    EXPECT_NE(named, std::string::npos) << "the job is not named in the log: " << log;
+    if (named != std::string::npos) {
+      const std::size_t start = log.rfind('\n', named) + 1;
+      const std::string line = log.substr(start, log.find('\n', named) - start);
+      std::string why = c.why;
+      if (const std::size_t at = why.find("{taken}"); at != std::string::npos) why.replace(at, 7, lastCount);
+      EXPECT_NE(line.find(": " + why), std::string::npos) << line;
+      EXPECT_EQ(line.find(" dropped job ") != std::string::npos, c.dropped) << line;
+    }
+    if (c.port == filePort.string()) EXPECT_EQ(Contents(filePort), data);
     if (c.kept > 0) {
       // The command reads the job as it would have if its sender had
       // lived; the pipe's reader kept what it read before the sender went.
@@ -588,7 +643,9 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
       while (waitpid(-1, nullptr, 0) > 0) {
       }
       EXPECT_EQ(Contents(received), data.substr(0, c.kept));
-      EXPECT_GE(std::stoull(lastCount), c.kept) << "the port took less than the command read";
+      if (c.end == End::OnceCounted) {
+        EXPECT_GE(std::stoull(lastCount), c.kept) << "the port took less than the command read";
+      }
     }
     DeletePrinter(printer);
     ClosePrinter(printer);
