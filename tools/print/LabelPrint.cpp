@@ -25,14 +25,21 @@ namespace {
 
 constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 
-// What the print system did not find, unless it could not look: the
-// printer settings it keeps could not be read (or written), said with
-// where they are and why.
-std::string NotFound(const std::string& missing) {
-  std::string folder;
+// The printer settings the print system keeps, when this thread's last use
+// of them failed: that they could not be read (or written), with where
+// they are and why; empty when they were answered.
+std::string SettingsFailure() {
+  std::string folder, reason;
   bool write = false;
-  const DWORD error = RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write);
-  return error == ERROR_SUCCESS ? missing : SettingsFailureInWords("the printer settings", error, folder, write);
+  if (RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write, &reason) == ERROR_SUCCESS) return {};
+  return SettingsFailureInWords("the printer settings", reason, folder, write);
+}
+
+// What failed (a printer not found, a value not stored), unless the
+// printer settings could not be read or written: then that.
+std::string UnlessSettingsFailed(const std::string& what) {
+  const std::string failure = SettingsFailure();
+  return failure.empty() ? what : failure;
 }
 
 // The job's DEVMODE (the printer's own unless the options bring one) with
@@ -43,7 +50,7 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);
   if (needed == 0 || !GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-    *error = NotFound("cannot read the printer's settings");
+    *error = UnlessSettingsFailed("cannot read the printer's settings");
     return false;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
@@ -87,7 +94,7 @@ bool SetCaptureSwitch(DWORD clue, const WString& file) {
 
 bool AskForSpoolStream(const std::string& path, std::string* error) {
   if (SetCaptureSwitch(1, Utf8ToUtf16(path))) return true;
-  *error = "cannot ask the driver for its spool stream";
+  *error = UnlessSettingsFailed("cannot ask the driver for its spool stream");
   return false;
 }
 
@@ -102,11 +109,13 @@ bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_P
 // failed, then where and why when the system says ("cannot write into
 // FOLDER: No space left on device"). A bad value in the driver's own files
 // is no refusal of this job: nothing prints to the printer until it is
-// mended.
+// mended; nor are printer settings that could not be read or written,
+// which the call tells without a place of its own.
 std::string PrinterFailure(const std::string& printer, const std::string& what, DWORD error) {
   const FileValue& value = GetLastErrorFileValue();
   const std::string words = FailureInWords(error, GetLastErrorPlace(), value);
   if (!value.file.empty()) return "cannot print to " + printer + ": " + words;
+  if (const std::string settings = SettingsFailure(); GetLastErrorPlace().empty() && !settings.empty()) return settings;
   return words.empty() ? what : what + ": " + words;
 }
 
@@ -130,7 +139,7 @@ bool JobPrinterName(const LabelPrintOptions& options, WString* name, std::string
   WCHAR defaultName[MAX_PATH] = {};
   DWORD chars = MAX_PATH;
   if (!GetDefaultPrinterW(defaultName, &chars)) {
-    *error = NotFound("there is no default printer");
+    *error = UnlessSettingsFailed("there is no default printer");
     return false;
   }
   *name = defaultName;
@@ -143,7 +152,7 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   if (!JobPrinterName(options, &printerName, error)) return false;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(printerName.data(), &printer, nullptr)) {
-    *error = NotFound("no printer named " + Utf16ToUtf8(printerName));
+    *error = UnlessSettingsFailed("no printer named " + Utf16ToUtf8(printerName));
     return false;
   }
   std::vector<BYTE> devMode;

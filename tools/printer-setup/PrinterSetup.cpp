@@ -73,11 +73,11 @@ DWORD Refuse(std::string* message, const std::string& text, DWORD code) {
 // A step the print system refused: the printer settings that could not
 // be written (or read) when that is why, else what failed with its error.
 DWORD RefusedStep(std::string* message, const std::string& what, DWORD error) {
-  std::string folder;
+  std::string folder, reason;
   bool write = false;
-  const DWORD hive = RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write);
+  const DWORD hive = RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write, &reason);
   return Refuse(message,
-                hive != ERROR_SUCCESS ? SettingsFailureInWords("the printer settings", hive, folder, write)
+                hive != ERROR_SUCCESS ? SettingsFailureInWords("the printer settings", reason, folder, write)
                                       : what + " (error " + std::to_string(error) + ")",
                 error);
 }

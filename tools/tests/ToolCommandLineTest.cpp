@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,16 +13,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/types/WinError.h"
 #include "platform/print/DevMode.h"
+#include "platform/system/registry/Registry.h"
+#include "testing/FileSizeLimit.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -44,10 +52,12 @@ std::string Read(const fs::path& path) {
 // waits for ever reaches it.
 constexpr auto kStuck = std::chrono::seconds(60);
 
-// Runs a tool with its own machine and settings folders under `home`. A
-// tool that has not ended within kStuck is killed, with its children, and
-// answers exit code -1 and why.
-ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args) {
+// Runs a tool with its own machine and settings folders under `home`, as
+// the user `user` when it is not 0 (a test that runs as root). A tool that
+// has not ended within kStuck is killed, with its children, and answers
+// exit code -1 and why.
+ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args,
+                uid_t user = 0) {
   std::string command = "exec env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
                         (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + tool + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
@@ -56,6 +66,7 @@ ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector
   const pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
+    if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) _exit(126);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -518,4 +529,104 @@ TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNot
   EXPECT_FALSE(fs::exists(stream)) << "the job went into the failed job's stream file";
   EXPECT_NE(Read(port), "an earlier job");
   EXPECT_NE(Read(port), "");
+}
+
+// Printer settings that cannot be read or written, whatever keeps them from
+// it, are told as that with their folder and the system's reason, and end
+// kavelo-print with 1 before anything reaches the port or the spool folder:
+// a folder on a full disk (a file-size limit stands in for it, past which
+// the database tells no reason of the system's), one this user may not
+// write and that has no index for its log yet, a file in the folder's place,
+// and a machine of another user whose settings this one may only read.
+// (Another user is the user nobody's id, for a test that runs as root.)
+TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTheirFolderAndWhy) {
+  constexpr uid_t kAnotherUser = 65534;
+  const bool root = geteuid() == 0;
+  // Lets another user into the folders of this run, and gives it the
+  // machine's folder (for what the tool says) and folders of its own; the
+  // machine itself stays this user's.
+  const auto openTo = [&](const fs::path& home) {
+    for (fs::path folder = home; folder != testing_support::TestOutputFolder().parent_path();
+         folder = folder.parent_path()) {
+      fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    }
+    for (const fs::path& own : {home, home / "config", home / "data", home / "tmp"}) {
+      fs::create_directories(own);
+      ASSERT_EQ(chown(own.c_str(), kAnotherUser, kAnotherUser), 0) << std::strerror(errno);
+    }
+    // What the set-up said, in the files the tool's output goes to next.
+    fs::remove(home / "stdout");
+    fs::remove(home / "stderr");
+  };
+  // Closes the machine's settings as the last program that used them does,
+  // which leaves no index of their log beside them.
+  const auto closeSettings = [](const fs::path& home) {
+    const testing_support::ScopedEnvironment machine("KAVELO_ROOT", (home / "root").c_str());
+    RegistryCloseHives();
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System", 0, KEY_READ, &key) == ERROR_SUCCESS) RegCloseKey(key);
+    RegistryCloseHives();
+  };
+  const struct {
+    const char* name;
+    std::uint64_t fileSizeLimit;  // 0: none
+    bool anotherUser;
+    bool toStream;  // --spool-stream
+    std::function<void(const fs::path& home)> make;
+    std::string says;  // after "kavelo-print: ", with FOLDER for the settings' folder
+  } cases[] = {
+      {"a folder on a full disk", 32 * 1024, false, false, [](const fs::path&) {},
+       "cannot write the printer settings in FOLDER"},
+      {"a folder on a full disk, for a spool stream", 32 * 1024, false, true, [](const fs::path&) {},
+       "cannot write the printer settings in FOLDER"},
+      {"a folder this user may not write", 0, true, false,
+       [&](const fs::path& home) {
+         closeSettings(home);
+         ASSERT_FALSE(fs::exists(home / "root" / "registry" / "machine.db-shm"));
+         fs::permissions(home / "root" / "registry", fs::perms::owner_write, fs::perm_options::remove);
+       },
+       "cannot read the printer settings in FOLDER: Permission denied"},
+      {"a file in the folder's place", 0, false, false,
+       [](const fs::path& home) {
+         fs::rename(home / "root" / "registry", home / "registry-aside");
+         std::ofstream(home / "root" / "registry") << "not a folder";
+       },
+       "cannot read the printer settings in FOLDER: Not a directory"},
+      {"another user's machine", 0, true, false, [](const fs::path&) {},
+       "cannot write the printer settings in FOLDER: Permission denied"},
+  };
+  int skipped = 0;
+  int machine = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.anotherUser && !root) {
+      ++skipped;
+      continue;
+    }
+    const fs::path home = scratch.Path() / ("machine-" + std::to_string(++machine));
+    fs::create_directories(home);
+    ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+    c.make(home);
+    std::optional<testing_support::ScopedEnvironment> temp;
+    if (c.anotherUser) {
+      openTo(home);
+      temp.emplace("TMPDIR", (home / "tmp").c_str());
+    }
+    const fs::path spoolFolder = home / "root" / "spool" / "printers";
+    const std::vector<std::string> spoolBefore = Left(spoolFolder);
+    std::optional<testing_support::FileSizeLimit> limit;
+    if (c.fileSizeLimit) limit.emplace(c.fileSizeLimit);
+    const fs::path stream = home / "label.spl";
+    std::vector<std::string> args = {Sample("Sample1.kvt")};
+    if (c.toStream) args.insert(args.begin(), {"--spool-stream", stream.string()});
+    const ToolRun run = RunTool(home, KAVELO_PRINT, args, c.anotherUser ? kAnotherUser : 0);
+    limit.reset();
+    std::string says = "kavelo-print: " + c.says;
+    says.replace(says.find("FOLDER"), 6, (home / "root" / "registry").string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), says) << run.err;
+    EXPECT_EQ(Left(spoolFolder), spoolBefore) << "nothing reached the port or the spool folder";
+    EXPECT_FALSE(fs::exists(stream));
+  }
+  if (skipped > 0) GTEST_SKIP() << "another user is only to be had as root: " << skipped << " cases not tried";
 }

@@ -28,8 +28,8 @@ std::string WriteFailureInWords(DWORD error, const std::string& place) {
   return reason.empty() ? where : where + ": " + reason;
 }
 
-std::string SettingsFailureInWords(const std::string& settings, DWORD error, const std::string& folder, bool write) {
-  const std::string reason = ErrorReason(error);
+std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& folder,
+                                   bool write) {
   const std::string what = std::string(write ? "cannot write " : "cannot read ") + settings + " in " + folder;
   return reason.empty() ? what : what + ": " + reason;
 }

@@ -19,8 +19,9 @@ std::string WriteFailureInWords(DWORD error, const std::string& place);
 // Settings that could not be read or written where they are kept, as the
 // layer that keeps them told it: "cannot write the printer settings in
 // FOLDER: No space left on device" ("cannot read" for a read); without the
-// reason when the error names none.
-std::string SettingsFailureInWords(const std::string& settings, DWORD error, const std::string& folder, bool write);
+// reason when it told none.
+std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& folder,
+                                   bool write);
 // A value of a file that could not be used, as the reader told it: "the
 // driver data file FILE has a bad value \"VALUE\" for KEY: REASON", or
 // "... has no value for KEY" when the key is missing or empty; without the

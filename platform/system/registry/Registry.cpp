@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/registry/RegistryHandles.h"
 #include "platform/system/registry/RegistryHive.h"
@@ -103,10 +104,14 @@ struct Session {
   bool write = false;
 };
 
-// This thread's last call on each hive, when the hive itself failed it.
+// This thread's last call on each hive, when the hive itself failed it,
+// with the system's error behind it when the system told one (a Windows
+// error says less: a folder that is a file and one that is missing are
+// both a path not found).
 struct HiveFailure {
   DWORD error = ERROR_SUCCESS;
   bool write = false;
+  int systemError = 0;
 };
 thread_local HiveFailure t_hiveFailures[2];
 
@@ -136,9 +141,10 @@ DWORD Begin(HKEY key, bool write, Session* session) {
   session->write = write;
   HiveFailure& failure = FailureOf(session->ref.hive);
   DWORD error = ERROR_SUCCESS;
-  session->hive = CRegistryHandles::Instance().Hive(session->ref.hive, &error);
+  int systemError = 0;
+  session->hive = CRegistryHandles::Instance().Hive(session->ref.hive, &error, &systemError);
   if (!session->hive) {
-    failure = write || error != ERROR_FILE_NOT_FOUND ? HiveFailure{error, write} : HiveFailure{};
+    failure = write || error != ERROR_FILE_NOT_FOUND ? HiveFailure{error, write, systemError} : HiveFailure{};
     return write ? ERROR_ACCESS_DENIED : (error == ERROR_INVALID_DATA ? error : ERROR_FILE_NOT_FOUND);
   }
   if (write && !session->hive->IsWritable()) {
@@ -448,13 +454,14 @@ DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegi
   });
 }
 
-DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write) {
+DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write, std::string* reason) {
   RegistryKeyRef ref;
   if (!CRegistryHandles::Instance().Lookup(key, &ref)) return ERROR_SUCCESS;
   const HiveFailure& failure = FailureOf(ref.hive);
   if (failure.error == ERROR_SUCCESS) return ERROR_SUCCESS;
   if (folder) *folder = CRegistryHandles::HiveFolder(ref.hive);
   if (write) *write = failure.write;
+  if (reason) *reason = failure.systemError != 0 ? std::strerror(failure.systemError) : ErrorReason(failure.error);
   return failure.error;
 }
 

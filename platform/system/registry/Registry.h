@@ -127,10 +127,12 @@ LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work);
 // written (a folder that may not be read or written, a full disk, a
 // damaged file). ERROR_SUCCESS when that call was answered, a key or value
 // that is not there included; otherwise the error, with the folder of the
-// hive's database in `folder` and whether the call was to write in `write`.
-// The layers above turn such a failure into "not found" or "access
-// denied"; a program asks here to tell the user what really happened.
-DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write);
+// hive's database in `folder`, whether the call was to write in `write`,
+// and the system's reason in words in `reason` (empty when it gave none a
+// person can act on). The layers above turn such a failure into "not
+// found" or "access denied"; a program asks here to tell the user what
+// really happened.
+DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write, std::string* reason = nullptr);
 
 // Closes the hive databases of this process. Open key handles stay valid;
 // the next call reopens the databases from the current environment (tests

@@ -22,7 +22,7 @@ CRegistryHandles& CRegistryHandles::Instance() {
   return *handles;
 }
 
-CRegistryHive* CRegistryHandles::Hive(RegistryHiveKind kind, DWORD* error) {
+CRegistryHive* CRegistryHandles::Hive(RegistryHiveKind kind, DWORD* error, int* systemError) {
   std::lock_guard guard(m_lock);
   const pid_t pid = getpid();
   if (pid != m_pid) {
@@ -36,10 +36,11 @@ CRegistryHive* CRegistryHandles::Hive(RegistryHiveKind kind, DWORD* error) {
   }
   auto& hive = m_hives[kind == RegistryHiveKind::Machine ? 0 : 1];
   *error = ERROR_SUCCESS;
+  *systemError = 0;
   if (!hive) {
     const bool machine = kind == RegistryHiveKind::Machine;
     hive = CRegistryHive::Open(HivePath(kind), machine ? kMachineHiveFileMode : kUserHiveFileMode,
-                               machine ? kMachineFolderMode : kUserFolderMode, error);
+                               machine ? kMachineFolderMode : kUserFolderMode, error, systemError);
   }
   return hive.get();
 }

@@ -33,9 +33,9 @@ class CRegistryHandles {
  public:
   static CRegistryHandles& Instance();
 
-  // The hive of a kind, opened on first use; null with a Windows error when
-  // its database cannot be opened.
-  CRegistryHive* Hive(RegistryHiveKind kind, DWORD* error);
+  // The hive of a kind, opened on first use; null with a Windows error (and
+  // the system's error behind it, or 0) when its database cannot be opened.
+  CRegistryHive* Hive(RegistryHiveKind kind, DWORD* error, int* systemError);
   void CloseHives();
   // The folder that holds the database of a kind.
   static std::string HiveFolder(RegistryHiveKind kind);

@@ -96,13 +96,15 @@ class StatementScope {
 
 }  // namespace
 
-DWORD HiveError(sqlite3* db, int result) {
+int HiveSystemError(sqlite3* db, int result) {
   const int code = result & 0xFF;
   const int system = db ? sqlite3_system_errno(db) : 0;
-  if (system != 0 && (code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_FULL)) {
-    return WinErrorFromErrno(system);
-  }
-  return WinErrorFromSqlite(result);
+  return code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_FULL ? system : 0;
+}
+
+DWORD HiveError(sqlite3* db, int result) {
+  const int system = HiveSystemError(db, result);
+  return system != 0 ? WinErrorFromErrno(system) : WinErrorFromSqlite(result);
 }
 
 DWORD WinErrorFromSqlite(int result) {
@@ -128,10 +130,13 @@ DWORD WinErrorFromSqlite(int result) {
 }
 
 std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode_t fileMode, mode_t folderMode,
-                                                   DWORD* error) {
+                                                   DWORD* error, int* systemError) {
   *error = ERROR_SUCCESS;
+  if (systemError) *systemError = 0;
+  int system = 0;
   const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) CreateFolderChain(path.substr(0, slash), folderMode);
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (slash != std::string::npos && slash > 0) CreateFolderChain(folder, folderMode);
 
   // The file is made here, with our mode, before SQLite sees it: its -wal
   // and -shm companions then take the same mode.
@@ -145,7 +150,9 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   } else if (access(path.c_str(), R_OK) != 0) {
     // A file that is not there because it could not be made fails for
     // the reason it could not be made (a folder that may not be written).
-    *error = WinErrorFromErrno(errno == ENOENT && openError != ENOENT ? openError : errno);
+    system = errno == ENOENT && openError != ENOENT ? openError : errno;
+    *error = WinErrorFromErrno(system);
+    if (systemError) *systemError = system;
     return nullptr;
   }
 
@@ -155,6 +162,7 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   std::unique_ptr<CRegistryHive> hive;
   if (result != SQLITE_OK) {
     *error = HiveError(db, result);
+    system = HiveSystemError(db, result);
     sqlite3_close(db);
   } else {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -168,7 +176,15 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
       hive->Exec("PRAGMA synchronous=NORMAL");
       *error = hive->Write([&] { return hive->Exec(kSchema); });
     } else {
-      *error = hive->Read([&] { return hive->KeyExists(kRootKey) ? ERROR_SUCCESS : ERROR_INVALID_DATA; });
+      *error = hive->Read([&] { return hive->FindRootKey(); });
+      // The log beside the database is read through an index file that its
+      // first reader makes there: in a folder this process may not write
+      // into, none can be made, and nothing can be read, for the reason the
+      // folder may not be written.
+      if (*error != ERROR_SUCCESS && *error != ERROR_INVALID_DATA && access(folder.c_str(), W_OK) != 0) {
+        system = errno;
+        *error = WinErrorFromErrno(system);
+      }
     }
   }
   if (*error == ERROR_SUCCESS) return hive;
@@ -179,6 +195,7 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   if (made && *error != ERROR_LOCK_VIOLATION) {
     for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
   }
+  if (systemError) *systemError = system;
   return nullptr;
 }
 
@@ -241,6 +258,20 @@ bool CRegistryHive::KeyExists(KeyId key) {
   StatementScope scope(s);
   sqlite3_bind_int64(s, 1, key);
   return sqlite3_step(s) == SQLITE_ROW;
+}
+
+DWORD CRegistryHive::FindRootKey() {
+  sqlite3_stmt* s = Statement("SELECT 1 FROM keys WHERE id = ?");
+  if (!s) {
+    // A database without the tables of a hive is some other database.
+    const int result = sqlite3_errcode(m_db);
+    return (result & 0xFF) == SQLITE_ERROR ? ERROR_INVALID_DATA : HiveError(m_db, result);
+  }
+  StatementScope scope(s);
+  sqlite3_bind_int64(s, 1, kRootKey);
+  const int result = sqlite3_step(s);
+  if (result == SQLITE_ROW) return ERROR_SUCCESS;
+  return result == SQLITE_DONE ? ERROR_INVALID_DATA : HiveError(m_db, result);
 }
 
 DWORD CRegistryHive::FindChild(KeyId parent, WStringView name, KeyId* child) {

@@ -57,9 +57,10 @@ class CRegistryHive {
   // Opens the database at `path`, creating it (file `fileMode`, missing
   // folders `folderMode`) when it does not exist. A file this process may
   // not write is opened for reading only. Answers null and a Windows error
-  // when the database cannot be used at all.
+  // when the database cannot be used at all, with the system's error behind
+  // it in `systemError` (0 when the system told none).
   static std::unique_ptr<CRegistryHive> Open(const std::string& path, mode_t fileMode, mode_t folderMode,
-                                             DWORD* error);
+                                             DWORD* error, int* systemError = nullptr);
   ~CRegistryHive();
   CRegistryHive(const CRegistryHive&) = delete;
   CRegistryHive& operator=(const CRegistryHive&) = delete;
@@ -73,6 +74,10 @@ class CRegistryHive {
 
   // The operations below run inside Read() or Write().
   bool KeyExists(KeyId key);
+  // ERROR_SUCCESS when the database has the root key of a hive,
+  // ERROR_INVALID_DATA when it is some other database, or the error that
+  // kept it from being read.
+  DWORD FindRootKey();
   DWORD FindChild(KeyId parent, WStringView name, KeyId* child);
   DWORD CreateChild(KeyId parent, WStringView name, WStringView keyClass, KeyId* child);
   DWORD GetValue(KeyId key, WStringView name, ValueEntry* value);
@@ -113,3 +118,5 @@ DWORD WinErrorFromSqlite(int result);
 // when the system failed it (a folder that may not be written, a full
 // disk), so that the caller can say why.
 DWORD HiveError(sqlite3* db, int result);
+// That system's error, or 0 when the system did not fail the result.
+int HiveSystemError(sqlite3* db, int result);

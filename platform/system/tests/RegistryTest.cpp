@@ -460,6 +460,7 @@ TEST(RegistryHiveFailure, AHiveThatCannotBeUsedSaysWhyAndWhere) {
     const char* name;
     std::function<void()> make;
     DWORD error;
+    const char* reason;  // the system's, which the error alone may not tell
   } cases[] = {
       // A hive whose file lies on a full disk.
       {"a full disk",
@@ -467,8 +468,8 @@ TEST(RegistryHiveFailure, AHiveThatCannotBeUsedSaysWhyAndWhere) {
          std::filesystem::create_directories(folder);
          std::filesystem::create_symlink("/dev/full", folder / "machine.db");
        },
-       ERROR_DISK_FULL},
-      {"a file for its folder", [&] { std::ofstream(folder) << "x"; }, ERROR_PATH_NOT_FOUND},
+       ERROR_DISK_FULL, "No space left on device"},
+      {"a file for its folder", [&] { std::ofstream(folder) << "x"; }, ERROR_PATH_NOT_FOUND, "Not a directory"},
   };
   setenv("KAVELO_ROOT", root.Path().c_str(), 1);
   for (const auto& c : cases) {
@@ -476,12 +477,13 @@ TEST(RegistryHiveFailure, AHiveThatCannotBeUsedSaysWhyAndWhere) {
     c.make();
     RegistryCloseHives();
     HKEY key = nullptr;
-    std::string place;
+    std::string place, reason;
     bool write = true;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << c.name;
-    EXPECT_EQ(RegistryHiveFailure(HKEY_LOCAL_MACHINE, &place, &write), c.error) << c.name;
+    EXPECT_EQ(RegistryHiveFailure(HKEY_LOCAL_MACHINE, &place, &write, &reason), c.error) << c.name;
     EXPECT_EQ(place, folder.string()) << c.name;
     EXPECT_FALSE(write) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
     EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),
               ERROR_ACCESS_DENIED)
