@@ -55,7 +55,9 @@
 #include "app/tests/RunningApp.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/detail/TextClipboard.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XKeyboard.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "testing/ShortFolder.h"
 
@@ -723,6 +725,160 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   part->GetFrame(corners, 0);
   EXPECT_GT(corners[1].x - corners[0].x, place.right - place.left) << "36 points, wider text";
   EXPECT_GT(PicturesDiffer(OutputFolder() + "/app-text-before.png", OutputFolder() + "/app-text-after.png"), 0.005);
+}
+
+// GTK's warnings and criticals, kept while the object lives; they are
+// still written to the log. (GLib takes one writer for the life of the
+// process: it is set the first time.)
+class GtkWarnings {
+ public:
+  GtkWarnings() {
+    static const bool writing = (g_log_set_writer_func(&GtkWarnings::Write, nullptr, nullptr), true);
+    (void)writing;
+    s_current = this;
+  }
+  ~GtkWarnings() { s_current = nullptr; }
+  GtkWarnings(const GtkWarnings&) = delete;
+  GtkWarnings& operator=(const GtkWarnings&) = delete;
+  const std::vector<std::string>& Messages() const { return m_messages; }
+
+ private:
+  static GLogWriterOutput Write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+    if (s_current != nullptr && (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))) {
+      std::string domain, message;
+      for (gsize i = 0; i < count; ++i) {
+        const std::string key = fields[i].key;
+        const auto* value = static_cast<const char*>(fields[i].value);
+        const std::string text =
+            fields[i].length < 0 ? std::string(value) : std::string(value, static_cast<size_t>(fields[i].length));
+        if (key == "GLIB_DOMAIN") domain = text;
+        if (key == "MESSAGE") message = text;
+      }
+      if (domain == "Gtk") s_current->m_messages.push_back(message);
+    }
+    return g_log_writer_default(level, fields, count, data);
+  }
+  static inline GtkWarnings* s_current = nullptr;
+  std::vector<std::string> m_messages;
+};
+
+// The text box of the text sheet at its limit of 1024 characters, typed
+// and pasted into on the keyboard: what passes the limit is refused, a
+// paste keeps what fits (never half of a character that takes two UTF-16
+// units), the box shows what its control has and the part gets, and GTK has
+// nothing to warn of.
+TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CCDWTextParts part;
+  part.SetWideText(u"Label");
+  // The clipboard's text starts with a character of two UTF-16 units, so
+  // that a paste with room for one unit left keeps none of it.
+  WString clip = u"\U0001F600";
+  while (clip.size() < 1030) clip += static_cast<char16_t>(u'0' + clip.size() % 10);
+  ui::detail::SetClipboardText(clip);
+
+  CFontSheet sheet(IDS_TEXT_SETTINGS, frame);
+  sheet.LoadFromPart(part);
+  GtkWarnings warnings;
+  GtkScript script;
+  HWND shown = nullptr;
+  GtkWidget* window = nullptr;
+  GtkWidget* box = nullptr;
+  const auto control = [&] { return GetDlgItem(sheet.InputPage().m_hWnd, IDC_TEXT_INPUT); };
+  const auto controlText = [&] {
+    std::vector<WCHAR> text(static_cast<size_t>(GetWindowTextLengthW(control())) + 1, 0);
+    GetWindowTextW(control(), text.data(), static_cast<int>(text.size()));
+    return WString(text.data());
+  };
+  const auto boxText = [&] {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(box));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    const WString wide = Utf8ToUtf16(text);
+    g_free(text);
+    return wide;
+  };
+  // Keys in one step ("Control_L+v": v with Ctrl held); the X server takes
+  // them in order.
+  const auto keys = [&](std::initializer_list<std::string> names) {
+    bool typed = true;
+    for (const std::string& name : names) {
+      const size_t plus = name.find('+');
+      if (plus == std::string::npos) {
+        typed = typed && TypeOnKeyboard(window, name.c_str());
+        continue;
+      }
+      const std::string modifier = name.substr(0, plus);
+      typed = typed && TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kPress) &&
+              TypeOnKeyboard(window, name.substr(plus + 1).c_str()) &&
+              TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kRelease);
+    }
+    EXPECT_TRUE(typed) << "the X server makes no key events";
+    return true;
+  };
+  // What the box and its control both show once the keys have done their
+  // work; each step ends with a key that changes the text, so that a key
+  // refused before it has been dealt with too. A letter typed at the start
+  // of a full box is refused where it was typed, and the caret stays there
+  // (Delete then takes the first letter); an '&' typed is a plain
+  // character, not a mnemonic to drop.
+  const WString full = u"Label" + clip.substr(0, 1019);
+  const WString roomForOne = full.substr(1);
+  const WString ampersand = u"&" + roomForOne;
+  const WString withTwoUnits = roomForOne.substr(0, roomForOne.size() - 1) + u"\U0001F600";
+  WString inControl, inBox;
+  const auto shows = [&](const WString& text) {
+    inControl = controlText();
+    inBox = boxText();
+    return inControl == text && inBox == text;
+  };
+  PointerClick click;
+  script.Add("the sheet", [&] {
+    shown = FindShownWindow("Text Settings");
+    if (shown == nullptr) return false;
+    window = ui::GtkBackend::Current()->WidgetOf(shown);
+    box = ControlWidget(sheet.InputPage().m_hWnd, IDC_TEXT_INPUT);
+    if (GTK_IS_SCROLLED_WINDOW(box)) box = gtk_bin_get_child(GTK_BIN(box));
+    return true;
+  });
+  script.Add("a click in the box", [&] { return click.At(box); });
+  script.Add("the box with the keyboard", [&] {
+    return GetFocus() == control() && gtk_widget_has_focus(box) && keys({"Control_L+v"});
+  });
+  script.Add("the paste cut to the limit", [&] {
+    return shows(full) && keys({"Control_L+Home", "z", "Delete"});
+  });
+  script.Add("a typed letter refused", [&] {
+    return shows(roomForOne) && keys({"Control_L+v", "Shift_L+ampersand"});
+  });
+  script.Add("nothing of a character too wide pasted, one unit typed", [&] {
+    return shows(ampersand) && keys({"BackSpace", "Control_L+End", "BackSpace", "Control_L+v"});
+  });
+  script.Add("a character of two units pasted into room for two", [&] {
+    if (!shows(withTwoUnits)) return false;
+    PostMessageW(shown, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  script.StopWhenStuck(std::chrono::seconds(60), [&] { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+  script.Start();
+  const INT_PTR result = sheet.DoModal();
+  EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().size() << " warnings from GTK, the first: "
+                                           << warnings.Messages().front();
+  const auto ends = [](const WString& text) {
+    const size_t shown = std::min<size_t>(text.size(), 4);
+    return std::to_string(text.size()) + " units, \"" + Utf16ToUtf8(text.substr(0, shown)) + "..." +
+           Utf16ToUtf8(text.substr(text.size() - shown)) + "\"";
+  };
+  ASSERT_EQ(result, IDOK) << "the script stopped at: " << script.Waiting() << "; the box shows " << ends(inBox)
+                          << ", its control " << ends(inControl);
+  sheet.StoreIntoPart(&part);
+  EXPECT_EQ(WString(part.GetWideText()), withTwoUnits);
 }
 
 TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {

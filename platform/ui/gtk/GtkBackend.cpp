@@ -105,6 +105,15 @@ std::string Mnemonic(const std::string& text) {
   return out;
 }
 
+// Windows ends lines with CR LF; GTK with LF.
+std::string WithGtkLineEnds(const std::string& text) {
+  std::string clean;
+  for (char c : text) {
+    if (c != '\r') clean += c;
+  }
+  return clean;
+}
+
 std::string WithoutMnemonic(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -115,12 +124,7 @@ std::string WithoutMnemonic(const std::string& text) {
       out += text[i];
     }
   }
-  // Windows ends lines with CR LF; GTK with LF.
-  std::string clean;
-  for (char c : out) {
-    if (c != '\r') clean += c;
-  }
-  return clean;
+  return WithGtkLineEnds(out);
 }
 
 Kind KindOf(HWND hwnd) {
@@ -391,6 +395,39 @@ void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
   const WString text = Utf8ToUtf16(utf8);
   g_free(utf8);
   SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// The bytes of the longest beginning of UTF-8 `text` that takes at most
+// `units` UTF-16 units: a character goes in whole or not at all.
+size_t FittingBytes(const char* text, size_t bytes, size_t units) {
+  size_t at = 0;
+  while (at < bytes) {
+    const size_t width = g_utf8_get_char(text + at) > 0xFFFF ? 2 : 1;
+    if (width > units) break;
+    units -= width;
+    at = static_cast<size_t>(g_utf8_next_char(text + at) - text);
+  }
+  return at;
+}
+
+// What is typed or pasted into a text view is cut to the room its control's
+// limit leaves before GTK inserts it: cut afterwards, the buffer would
+// change under the iterator GTK is still inserting with.
+void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length, gpointer data) {
+  if (syncing) return;
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const size_t used = Utf8ToUtf16(shown).size();
+  g_free(shown);
+  const auto limit = static_cast<size_t>(SendMessageW(HwndOf(data), EM_GETLIMITTEXT, 0, 0));
+  const size_t bytes = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  const size_t fits = FittingBytes(text, bytes, limit > used ? limit - used : 0);
+  if (fits == bytes) return;
+  g_signal_stop_emission_by_name(buffer, "insert-text");
+  // What fits comes through here again and goes in, which leaves `location`
+  // after it, where GTK goes on from.
+  if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
 }
 
 // The texts of a combo box's list.
@@ -1057,6 +1094,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(r.inner), GTK_WRAP_WORD);
       gtk_container_add(GTK_CONTAINER(r.outer), r.inner);
       gtk_widget_show(r.inner);
+      g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner)), "insert-text", G_CALLBACK(OnBufferInsert), data);
       g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner)), "changed", G_CALLBACK(OnBufferChanged), data);
       break;
     case Kind::Combo:
@@ -1401,7 +1439,8 @@ void GtkBackend::Impl::Sync(Record& r) {
     }
     case Kind::TextView: {
       GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner));
-      const std::string text = WithoutMnemonic(TextOf(hwnd));
+      // What the user typed, an '&' among it, is not a label's mnemonic.
+      const std::string text = WithGtkLineEnds(TextOf(hwnd));
       GtkTextIter start, end;
       gtk_text_buffer_get_bounds(buffer, &start, &end);
       gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
