@@ -4,7 +4,8 @@
 // item per line: "printer <name>", "document <name>", "state <n>",
 // "pages <done> <expected>", "bands <progress> <whole>", "left <seconds>",
 // "notices <bits>". Window to module: "reply <n>" (1 pause, 2 resume,
-// 3 cancel) and "notices <bits>" (the notices still pending).
+// 3 cancel), "notices <bits>" (the notices still pending) and "state 8"
+// (the window shows on the screen that the job ended early).
 
 #include <cstdint>
 #include <optional>

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -34,6 +36,11 @@ constexpr DWORD kItemBands = 103;
 constexpr DWORD kItemSecondsLeft = 104;
 constexpr DWORD kItemReply = 201;
 constexpr DWORD kItemNotices = 203;
+constexpr std::uint32_t kStateEnded = 8;
+// How long closing the meter waits for the window to show that the job
+// ended early: a window that never does (its program stuck) must not hold
+// the program that prints for ever.
+constexpr int kEndShownLimitMs = 30000;
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -78,8 +85,13 @@ class Meter {
 
   // The end of the input ends the window's job. The program started here
   // handed its window to a process of its own as it began, so collecting
-  // it never waits for a window that stays to say how the job ended.
+  // it never waits for a window that stays to say how the job ended. That
+  // window is on the screen first, though: the program that prints tells
+  // its user next, in a message that must come above it with the keyboard,
+  // and a window coming later (its program slow to start, or shown again
+  // after the user hid it) would be put over the message.
   ~Meter() {
+    if (m_endSent) AwaitEndShown();
     if (m_channel >= 0) close(m_channel);
     if (m_window > 0) waitpid(m_window, nullptr, 0);
   }
@@ -101,6 +113,7 @@ class Meter {
         break;
       case kItemState:
         Send("state " + std::to_string(LoadLE32(bytes)));
+        if (LoadLE32(bytes) == kStateEnded) m_endSent = true;
         break;
       case kItemPages:
         Send("pages " + std::to_string(LoadLE32(bytes)) + " " + std::to_string(LoadLE32(bytes + 4)));
@@ -158,6 +171,21 @@ class Meter {
       if (!parsed || parsed->numbers.empty()) continue;
       if (parsed->word == "reply") m_reply = static_cast<DWORD>(parsed->numbers[0]);
       if (parsed->word == "notices") m_notices = static_cast<DWORD>(parsed->numbers[0]);
+      if (parsed->word == "state" && parsed->numbers[0] == kStateEnded) m_endShown = true;
+    }
+  }
+
+  // Waits until the window shows that the job ended early, is gone, or has
+  // let the limit pass.
+  void AwaitEndShown() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndShownLimitMs);
+    while (!m_endShown && m_channel >= 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return;
+      pollfd fd{m_channel, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
+      Poll();
     }
   }
 
@@ -175,6 +203,8 @@ class Meter {
   DWORD m_reply = 0;
   DWORD m_notices = 0;
   DWORD m_nextJob = 1;
+  bool m_endSent = false;   // the window was told that the job ended early
+  bool m_endShown = false;  // and said that it shows so
 };
 
 Meter* MeterOf(void* meter) { return static_cast<Meter*>(meter); }

@@ -8,7 +8,9 @@
 // stays above it. Without a display the meter keeps the items and answers
 // that nothing is pending, so a job never waits for a window nobody sees.
 // Closing the meter ends the window's input and never waits for the window
-// itself.
+// to go; after a job that ended early it first waits until the window shows
+// so (a bounded while), so that the message the program that prints shows
+// next comes above it.
 //
 //   51 open a meter     2 close it       100 open a job    101 close it
 //  200 set an item    201 show an item  202 read an item

@@ -148,9 +148,10 @@ bool ProgressWindow::JobOver() {
 }
 
 void ProgressWindow::ShowEnded() {
-  // The end stays in view at once (the program that printed may still be
-  // telling its user, in a window this one would hide): the other items no
-  // longer mean anything, and the one button left closes the window.
+  // The end stays in view at once, and the meter hears that it does: the
+  // program that printed tells its user next, in a window that must come
+  // above this one. The other items no longer mean anything, and the one
+  // button left closes the window.
   m_over = true;
   SetDlgItemTextA(m_hwnd, kTimeLeft, "");
   ShowWindow(GetDlgItem(m_hwnd, kBar), SW_HIDE);
@@ -160,6 +161,7 @@ void ProgressWindow::ShowEnded() {
   SetDlgItemTextW(m_hwnd, IDCANCEL, u"Close");
   EnableWindow(GetDlgItem(m_hwnd, IDCANCEL), TRUE);
   ShowWindow(m_hwnd, SW_SHOW);
+  m_reply("state 8");
 }
 
 std::string ProgressWindow::Text(int id) const {

@@ -3,7 +3,8 @@
 // progress bar, the time left, the notice that asks the user to do
 // something (turn the sheets over, check the ink...), and Pause/Resume,
 // Cancel and Continue buttons. It takes the meter's lines and answers with
-// the user's replies through the function it is given.
+// the user's replies, and with "state 8" once it shows that the job ended
+// early, through the function it is given.
 
 #include <functional>
 #include <string>

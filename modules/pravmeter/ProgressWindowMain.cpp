@@ -1,14 +1,16 @@
 // kavelo-progress [--owner-process PID]: the progress meter's window. It
 // reads the meter's lines on its standard input and writes the user's
-// replies on its standard output; it ends when its input ends (the job is
-// over), or, when the job ended before all of it printed, once the window
-// that says so has been closed or has stood for a while. The window runs in
+// replies on its standard output, and that it shows a job that ended early
+// once it does; it ends when its input ends (the job is over), or, when the
+// job ended before all of it printed, once the window that says so has
+// been closed or has stood for a while. The window runs in
 // a process of its own: the one the meter started ends at once, so that the
 // program that prints never waits for a window that stays to say how its
 // job ended. With --owner-process it belongs to the top-level window of
 // that process (the program that prints), and stays above it.
 
 #include <fcntl.h>
+#include <gdk/gdk.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -33,7 +35,11 @@ constexpr UINT kNoticeMs = 15000;
 ProgressWindow* g_window = nullptr;
 MeterLineReader g_reader;
 
+// What the window answers it has shown: the X server has taken the window
+// as it is before the meter hears, so that a window the program that
+// prints shows next comes after this one, above it.
 void Answer(const std::string& line) {
+  gdk_display_sync(gdk_display_get_default());
   const std::string text = line + "\n";
   if (write(1, text.data(), text.size()) < 0) {
     // The meter is gone; nothing is listening any more.

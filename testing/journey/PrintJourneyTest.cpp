@@ -6,7 +6,9 @@
 // it to pass for printed. The progress window, a program of its own,
 // stays above the designer's window all the while, also when the person
 // brings the designer forward and when the designer says how the job
-// ended.
+// ended. A job that cannot be written (a full disk) is said not to have
+// finished in a message that comes above the progress window with the
+// keyboard, also when that window comes late.
 //
 // The job waits for its progress window's notice before it prints (the
 // driver's pre-print clue asks for the ink-check notice), so the person
@@ -22,6 +24,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/types/WinError.h"
 #include "platform/system/registry/Registry.h"
@@ -87,6 +90,32 @@ bool Above(XSession& x, const std::string& upper, unsigned long lower) {
   return failure;
 }
 
+// Starts the designer and waits until its main window, bars painted, stands
+// alone on the screen.
+void Start(XSession& x, Designer& kavelo, const std::string& log) {
+  ASSERT_TRUE(kavelo.Start({}, seconds(90))) << "kavelo did not show its main window (what it printed is in " << log
+                                             << ")";
+  Picture shot;
+  ASSERT_TRUE(WaitUntil([&] { return kavelo.FindBars(shot = kavelo.Shot()); }, seconds(30), milliseconds(200)))
+      << "the main window never shows its bars";
+  ASSERT_TRUE(WaitUntil([&] { return x.Windows().size() == 1; }, seconds(20), milliseconds(200)))
+      << "the splash stays over the main window";
+}
+
+// File > Print by the keyboard: the Print dialog, once it has painted.
+std::optional<ShownWindow> OpenPrintDialog(XSession& x, Designer& kavelo) {
+  const auto [menuX, menuY] = kavelo.FirstMenu();
+  x.Click(menuX, menuY);
+  if (!WaitUntil([&] { return !x.Popups().empty(); }, seconds(10))) return std::nullopt;
+  // Up from the bottom: Exit, Options, Print (the recent file of a new
+  // user is greyed out, and the keys pass over it).
+  for (int i = 0; i < 3; ++i) x.Key("Up");
+  x.Key("Return");
+  const auto print = x.WaitFor("Print", seconds(20), "Kavelo");
+  if (!print || !Steady(x, print->frame, "dialog")) return std::nullopt;
+  return print;
+}
+
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -137,25 +166,11 @@ TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgres
   }
   const std::string log = (Output() / "journey-print-kavelo.log").string();
   Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser("print"), log);
-  ASSERT_TRUE(kavelo.Start({}, seconds(90))) << "kavelo did not show its main window (what it printed is in " << log
-                                             << ")";
-  Picture shot;
-  ASSERT_TRUE(WaitUntil([&] { return kavelo.FindBars(shot = kavelo.Shot()); }, seconds(30), milliseconds(200)))
-      << "the main window never shows its bars";
-  ASSERT_TRUE(WaitUntil([&] { return x.Windows().size() == 1; }, seconds(20), milliseconds(200)))
-      << "the splash stays over the main window";
+  ASSERT_NO_FATAL_FAILURE(Start(x, kavelo, log));
 
   // File > Print; nine copies, and Print in its dialog.
-  const auto [menuX, menuY] = kavelo.FirstMenu();
-  x.Click(menuX, menuY);
-  ASSERT_TRUE(WaitUntil([&] { return !x.Popups().empty(); }, seconds(10))) << "File opens no menu";
-  // Up from the bottom: Exit, Options, Print (the recent file of a new
-  // user is greyed out, and the keys pass over it).
-  for (int i = 0; i < 3; ++i) x.Key("Up");
-  x.Key("Return");
-  const auto print = x.WaitFor("Print", seconds(20), "Kavelo");
-  ASSERT_TRUE(print) << "File > Print shows no Print dialog";
-  ASSERT_TRUE(Steady(x, print->frame, "dialog")) << "the Print dialog never paints";
+  const auto print = OpenPrintDialog(x, kavelo);
+  ASSERT_TRUE(print) << "File > Print shows no Print dialog that paints";
   const Box copies = ControlBox(print->frame, 50, 25, 36, 12);
   const Picture oneCopy = x.Capture(copies);
   x.Click(copies.CentreX(), copies.CentreY());
@@ -249,6 +264,79 @@ TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgres
   }
   EXPECT_EQ(spooled, 0u) << "the cancelled job stays in the spool folder";
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window after the cancelled print does not end the program";
+}
+
+// The machine's disk is full where the job is spooled, and the progress
+// window comes late, as on a busy machine (its program starts only once
+// the job has ended early): the designer's message that the job did not
+// finish comes above the progress window all the same, with the keyboard.
+// The job's spool file is made the system's full device as soon as it is
+// there (a page takes the designer a long while to draw before it writes
+// the first of it).
+TEST_F(PrintJourney, AFailedJobsMessageComesAboveAProgressWindowThatCameLate) {
+  XSession& x = s_desktop->X();
+  std::string why;
+  const fs::path port = InstallPrinter(&why);
+  ASSERT_FALSE(port.empty()) << why;
+  const std::string before = "the job printed before";
+  std::ofstream(port, std::ios::binary | std::ios::trunc) << before;
+  const fs::path window = fs::path(std::getenv("KAVELO_ROOT")) / "spool" / "drivers" / "kavelo-progress";
+  ASSERT_TRUE(fs::exists(window)) << "the printer has no progress window program";
+  fs::rename(window, fs::path(window) += ".late");
+  std::ofstream(window) << "#!/bin/sh\n"
+                           "lines=\n"
+                           "while IFS= read -r line; do\n"
+                           "  lines=\"$lines$line\n\"\n"
+                           "  [ \"$line\" = \"state 8\" ] && break\n"
+                           "done\n"
+                           "{ printf '%s' \"$lines\"; exec cat; } | \"$0.late\" \"$@\"\n";
+  fs::permissions(window, fs::perms::owner_all);
+  const fs::path spool = fs::path(std::getenv("KAVELO_ROOT")) / "spool" / "printers";
+  const auto spooled = [&] {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(spool)) {
+      if (entry.path().extension() == ".SPL") files.push_back(entry.path());
+    }
+    return files;
+  };
+
+  const std::string log = (Output() / "journey-print-full-kavelo.log").string();
+  Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser("print-full"), log);
+  ASSERT_NO_FATAL_FAILURE(Start(x, kavelo, log));
+  const auto print = OpenPrintDialog(x, kavelo);
+  ASSERT_TRUE(print) << "File > Print shows no Print dialog that paints";
+  const Box printButton = ControlBox(print->frame, 176, 215, 50, 14);
+  x.Click(printButton.CentreX(), printButton.CentreY());
+  std::vector<fs::path> job;
+  ASSERT_TRUE(WaitUntil([&] { return !(job = spooled()).empty(); }, seconds(180), milliseconds(5)))
+      << "the job never comes to the spool folder";
+  fs::remove(job[0]);
+  fs::create_symlink("/dev/full", job[0]);
+
+  // The designer says the job did not finish, and the progress window comes
+  // to say that it stopped; the message stands above it, and above the
+  // designer, with the keyboard: Return closes it.
+  const std::string progressTitle = "Printing on Ondix DiscJet D1";
+  std::optional<ShownWindow> told;
+  ASSERT_TRUE(WaitUntil([&] { return (told = x.Titled("Ondix Kavelo")).has_value(); }, seconds(180),
+                        milliseconds(200)))
+      << "the designer says nothing of the job that could not be written";
+  const auto progress = x.WaitFor(progressTitle, seconds(120));
+  ASSERT_TRUE(progress) << "the progress window never comes";
+  Steady(x, progress->frame, "stopped");
+  Steady(x, told->frame, "not-finished");
+  x.Screen().WritePng((Output() / "print-journey-not-finished.png").string());
+  EXPECT_TRUE(OnTop(x, "Ondix Kavelo")) << "the designer's message opens behind the progress window";
+  EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == told->id; }, seconds(20)))
+      << "the designer's message does not have the keyboard";
+  x.Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close the message";
+  const Box closeButton = ControlBox(progress->frame, 162, 94, 70, 16);
+  x.Click(closeButton.CentreX(), closeButton.CentreY());
+  EXPECT_TRUE(x.WaitGone(progressTitle, seconds(30))) << "Close does not close the progress window";
+  EXPECT_EQ(Contents(port), before) << "the job that could not be written reached the printer's port";
+  EXPECT_EQ(spooled(), std::vector<fs::path>{}) << "the job that could not be written stays in the spool folder";
+  EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window after the failed print does not end the program";
 }
 
 }  // namespace

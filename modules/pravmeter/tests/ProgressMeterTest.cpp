@@ -74,8 +74,11 @@ TEST(ProgressWindow, AJobThatEndedEarlyStaysInViewSayingHowUntilClosed) {
     Click(window.Handle(), IDCANCEL);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(IsWindowVisible(window.Handle()));
-    EXPECT_EQ(replies, c.cancel ? std::vector<std::string>{"reply 3"} : std::vector<std::string>{})
-        << "closing the notice cancels nothing more";
+    // The meter hears that the window shows the end; closing the notice
+    // cancels nothing more.
+    const std::vector<std::string> told =
+        c.cancel ? std::vector<std::string>{"reply 3", "state 8"} : std::vector<std::string>{"state 8"};
+    EXPECT_EQ(replies, told);
   }
 }
 

@@ -161,8 +161,11 @@ TEST_F(ProgressWindowOnDisplay, TheModuleRunsTheWindowWhileAJobPrintsAndKeepsANo
 
 // A job that ended early leaves its window up to say so, for a while or
 // until the user closes it; the printing program, which closes the meter
-// as its job ends, goes on at once all the same.
-TEST_F(ProgressWindowOnDisplay, ClosingTheMeterNeverWaitsForAWindowThatStaysToSayHowTheJobEnded) {
+// as its job ends, does not wait for the window to go. It goes on once the
+// window is on the screen, though, also when the job ended before the
+// window's program had shown it: what the printing program shows next (its
+// message of how the job went) comes after the window, above it.
+TEST_F(ProgressWindowOnDisplay, ClosingTheMeterAfterAJobEndedEarlyGoesOnOnceTheWindowShowsSoNotWhenItGoes) {
   // The window is a program of its own, which needs the test's server to
   // take new connections.
   if (!TakesNewConnections()) GTEST_SKIP() << "the test's X server takes no new connections";
@@ -172,12 +175,11 @@ TEST_F(ProgressWindowOnDisplay, ClosingTheMeterNeverWaitsForAWindowThatStaysToSa
   void* meter = m.open(u"Stopping Printer", u"port", 2, &id);
   ASSERT_NE(meter, nullptr);
   const DWORD job = m.openJob(meter, 1, &id);
-  const bool came = WaitShown("Printing on Stopping Printer");
   const DWORD ended = 8;
   m.set(meter, job, 101, &ended, 0);
   m.close(meter);
-  ASSERT_TRUE(came) << "the window never came";
-  EXPECT_TRUE(Shown("Printing on Stopping Printer")) << "closing the meter waited until the window had gone";
+  EXPECT_TRUE(Shown("Printing on Stopping Printer")) << "closing the meter went on before the window showed";
+  EXPECT_TRUE(WaitShown("Printing on Stopping Printer")) << "the window never came";
 }
 
 // A top-level window of this process as a toolkit shows it: titled, with

@@ -79,6 +79,14 @@ void CView::OnFilePrint() {
   if (title.GetLength() > 31) title = title.Left(31);
   DOCINFOA doc{sizeof(DOCINFOA), title, nullptr, nullptr, 0};
   CWnd* main = AfxGetMainWnd();
+  // The job's context goes with the job, before the user is told how the
+  // job went: that ends the driver's part of it, whose own window (a
+  // progress window) has then shown how the job ended, so that the message
+  // comes after it, above it, with the keyboard.
+  const auto endContext = [&] {
+    DeleteDC(dc.Detach());
+    info.m_pPD->m_pd.hDC = nullptr;
+  };
   // Why and where a call of the job failed as the print system told it, as
   // the last line of the message that tells the failure.
   const auto toldWhy = [] { return FailureInWords(GetLastError(), GetLastErrorPlace(), GetLastErrorFileValue()); };
@@ -93,7 +101,7 @@ void CView::OnFilePrint() {
   if (dc.StartDoc(&doc) <= 0) {
     const std::string reason = toldWhy();
     OnEndPrinting(&dc, &info);
-    dc.Detach();
+    endContext();
     tell(AFX_IDP_FAILED_TO_START_PRINT, reason);
     return;
   }
@@ -132,8 +140,7 @@ void CView::OnFilePrint() {
   }
   if (main) main->EnableWindow(TRUE);
   OnEndPrinting(&dc, &info);
-  // The job's context goes with the job.
-  dc.Detach();
+  endContext();
   // A job the program stopped ended as meant. One the user cancelled (in
   // the print system, or in the driver's progress window) is said to be
   // cancelled, so that nobody takes it as printed; any other failure left
