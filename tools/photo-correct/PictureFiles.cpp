@@ -6,6 +6,7 @@
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/AtomicFile.h"
+#include "platform/system/files/ToolFiles.h"
 
 #include <png.h>
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -83,28 +83,19 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
 } // namespace
 
 bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    *error = std::strerror(EISDIR);
-    return false;
-  }
-  if (info.st_size == 0) {
-    *error = "the file is empty";
-    return false;
-  }
+  NamedToolInput input;
+  if (!input.Open(path, error)) return false;
   HGLOBAL block = nullptr;
-  const int code = IsPng(path) ? LoadPNG(path.c_str(), &block) : LoadJPEG(path.c_str(), &block);
-  if (code != kLoadOk) {
-    if (block != nullptr) GlobalFree(block);
+  const std::string& name = input.Path();
+  const int code = IsPng(name) ? LoadPNG(name.c_str(), &block) : LoadJPEG(name.c_str(), &block);
+  bool ok = code == kLoadOk;
+  if (!ok) {
     *error = Reason(code);
-    return false;
+  } else {
+    ok = Unpack(block, out, error);
   }
-  const bool ok = Unpack(block, out, error);
-  GlobalFree(block);
+  if (block != nullptr) GlobalFree(block);
+  if (!ok) *error = "cannot read " + path + ": " + *error;
   return ok;
 }
 

@@ -7,7 +7,8 @@
 
 #include <string>
 
-// False with the reason ("not a PNG or JPEG picture", "damaged or ends
-// early", ...) in `error`.
+// Reads a picture from a file or a pipe; false with "cannot read PATH:
+// REASON" in `error` (the file is empty, not a PNG or JPEG picture, damaged
+// or ends early, ...).
 bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error);
 bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::string* error);

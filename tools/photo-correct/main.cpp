@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   }
   RgbPicture in;
   if (!ReadPicture(paths[0], &in, &error)) {
-    std::fprintf(stderr, "kavelo-photo-correct: cannot read %s: %s\n", paths[0].c_str(), error.c_str());
+    std::fprintf(stderr, "kavelo-photo-correct: %s\n", error.c_str());
     return 1;
   }
   // Face detection runs on the thread that loaded the library, as in a job.

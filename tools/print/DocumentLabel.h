@@ -10,7 +10,8 @@
 
 class CDocumentLabel {
  public:
-  // Reads the document; false with the reason.
+  // Reads the document, from a file or a pipe; false with "cannot read
+  // PATH: REASON" in `error`.
   bool Open(const std::string& path, std::string* error) { return m_document.Open(path, error); }
   int FaceCount() const { return m_document.FaceCount(); }
   // CLbxApp::kLabelDisc or kLabelJacket.

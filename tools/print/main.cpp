@@ -2,12 +2,9 @@
 // the label designer prints, so that printer data (or the driver's spool
 // stream) can be made without writing a program.
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -130,13 +127,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  struct stat info {};
-  if (stat(input.c_str(), &info) != 0) return Fail("cannot read " + input + ": " + std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return Fail("cannot read " + input + ": Is a directory");
-  if (info.st_size == 0) return Fail("cannot read " + input + ": the file is empty");
   CDocumentLabel label;
   std::string error;
-  if (!label.Open(input, &error)) return Fail("cannot read " + input + ": " + error);
+  if (!label.Open(input, &error)) return Fail(error);
   // A document without faces has no first face to print either.
   if (face > label.FaceCount() || label.FaceCount() == 0) {
     return Fail(input + " has no face " + std::to_string(face ? face : 1) + " (it has " +

@@ -2,8 +2,6 @@
 // into a PNG at a chosen resolution, for looking at documents without the
 // program.
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -103,14 +101,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  struct stat info {};
-  if (stat(input.c_str(), &info) != 0) return Fail("cannot read " + input + ": " + std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return Fail("cannot read " + input + ": Is a directory");
-  if (info.st_size == 0) return Fail("cannot read " + input + ": the file is empty");
-
   CToolDocument document;
   std::string reason;
-  if (!document.Open(input, &reason)) return Fail("cannot read " + input + ": " + reason);
+  if (!document.Open(input, &reason)) return Fail(reason);
   if (!document.SelectFace(face)) {
     return Fail(input + " has no face " + std::to_string(face) + " (it has " + std::to_string(document.FaceCount()) +
                 ")");

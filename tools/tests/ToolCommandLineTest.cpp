@@ -52,17 +52,19 @@ std::string Read(const fs::path& path) {
 // waits for ever reaches it.
 constexpr auto kStuck = std::chrono::seconds(60);
 
-// Runs a tool with its own machine and settings folders under `home`, as
-// the user `user` when it is not 0 (a test that runs as root). A tool that
-// has not ended within kStuck is killed, with its children, and answers
-// exit code -1 and why.
+// Runs a tool with its own machine and settings folders under `home`, its
+// standard input a pipe that `piped` (a file) is written into, or nothing,
+// as the user `user` when it is not 0 (a test that runs as root). A tool
+// that has not ended within kStuck is killed, with its children, and
+// answers exit code -1 and why.
 ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args,
-                uid_t user = 0) {
+                const std::string& piped = "", uid_t user = 0) {
   std::string command = "exec env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
                         (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + tool + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
   const fs::path out = home / "stdout", err = home / "stderr";
-  command += " > '" + out.string() + "' 2> '" + err.string() + "' < /dev/null";
+  command += " > '" + out.string() + "' 2> '" + err.string() + "'";
+  command = piped.empty() ? command + " < /dev/null" : "cat '" + piped + "' | " + command;
   const pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
@@ -456,6 +458,42 @@ TEST_F(PrintingMachine, KaveloPrintRefusesWhatItCannotPrintAndPrintsNothing) {
   EXPECT_EQ(PortFile(), "") << "nothing reached the printer";
 }
 
+// A document or a picture given as a pipe (`cat x | tool /dev/stdin`) is
+// read as the same file would be.
+TEST_F(PrintingMachine, ToolsReadADocumentOrAPictureFromAPipe) {
+  const std::string picture =
+      (fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools/photo-correct/tests/data/tiny.png").string();
+  const fs::path outputs = Home() / "piped";
+  fs::create_directories(outputs);
+  const struct {
+    const char* tool;
+    const char* path;
+    std::string input;
+    std::vector<std::string> (*args)(const std::string& input, const fs::path& output);
+  } cases[] = {
+      {"kavelo-print", KAVELO_PRINT, Sample("Sample1.kvt"),
+       [](const std::string& input, const fs::path& output) {
+         return std::vector<std::string>{"--spool-stream", output.string(), input};
+       }},
+      {"kavelo-render", KAVELO_RENDER, Sample("Sample1.kvt"),
+       [](const std::string& input, const fs::path& output) { return std::vector<std::string>{input, output.string()}; }},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, picture,
+       [](const std::string& input, const fs::path& output) { return std::vector<std::string>{input, output.string()}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const fs::path fromFile = outputs / "from-file", fromPipe = outputs / "from-pipe";
+    ASSERT_EQ(RunTool(Home(), c.path, c.args(c.input, fromFile)).exitCode, 0);
+    const ToolRun run = RunTool(Home(), c.path, c.args("/dev/stdin", fromPipe), c.input);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    // A job's stream names its document, "stdin" here.
+    EXPECT_EQ(Read(fromPipe).size(), Read(fromFile).size());
+    if (std::string(c.tool) != "kavelo-print") EXPECT_EQ(Read(fromPipe), Read(fromFile));
+  }
+  EXPECT_EQ(PortFile(), "") << "streams only";
+}
+
 // --help names --quality and the qualities the printer offers.
 TEST_F(PrintingMachine, KaveloPrintHelpListsTheQualitiesOfThePrinter) {
   const ToolRun run = Print({"--help"});
@@ -619,7 +657,7 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
     const fs::path stream = home / "label.spl";
     std::vector<std::string> args = {Sample("Sample1.kvt")};
     if (c.toStream) args.insert(args.begin(), {"--spool-stream", stream.string()});
-    const ToolRun run = RunTool(home, KAVELO_PRINT, args, c.anotherUser ? kAnotherUser : 0);
+    const ToolRun run = RunTool(home, KAVELO_PRINT, args, "", c.anotherUser ? kAnotherUser : 0);
     limit.reset();
     std::string says = "kavelo-print: " + c.says;
     says.replace(says.find("FOLDER"), 6, (home / "root" / "registry").string());

@@ -3,6 +3,7 @@
 #include "app/document/faces/ChildDoc.h"
 #include "app/document/label/LbxDoc.h"
 #include "platform/gdi/devicecontext/DC.h"
+#include "platform/system/files/ToolFiles.h"
 
 CToolDocument::CToolDocument() {
   m_app.LoadFormDefinitions();
@@ -19,13 +20,19 @@ CToolDocument::~CToolDocument() {
 }
 
 bool CToolDocument::Open(const std::string& path, std::string* error) {
+  NamedToolInput input;
+  if (!input.Open(path, error)) {
+    m_doc.reset();
+    return false;
+  }
   m_doc = std::make_unique<CLbxDoc>();
   m_doc->m_bAutoDelete = FALSE;
   m_host.message.clear();
-  if (!m_doc->OnOpenDocument(path.c_str())) {
+  if (!m_doc->OnOpenDocument(input.Path().c_str())) {
     // The message's last line names the reason.
     const std::size_t newline = m_host.message.find_last_of('\n');
-    *error = newline == std::string::npos ? m_host.message : m_host.message.substr(newline + 1);
+    *error = "cannot read " + path + ": " +
+             (newline == std::string::npos ? m_host.message : m_host.message.substr(newline + 1));
     m_doc.reset();
     return false;
   }

@@ -20,7 +20,8 @@ class CToolDocument {
   CToolDocument(const CToolDocument&) = delete;
   CToolDocument& operator=(const CToolDocument&) = delete;
 
-  // Reads the document; false with the reason.
+  // Reads the document, from a file or a pipe; false with "cannot read
+  // PATH: REASON" in `error`.
   bool Open(const std::string& path, std::string* error);
   int FaceCount() const;
   // Makes face `face` (from 1) the one drawn; false when there is none.

@@ -78,7 +78,8 @@ void RemoveStaleTemporaries(const std::string& folderPath, std::string_view base
   closedir(folder);
 }
 
-// Answers 0 or the errno value of the failed write.
+}  // namespace
+
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -90,8 +91,6 @@ int WriteAll(int fd, std::string_view bytes) {
   }
   return 0;
 }
-
-}  // namespace
 
 DWORD FileReplacement::Fail(int error) {
   m_errno = error;

@@ -74,3 +74,7 @@ void RemoveStaleReplacements(const std::string& path);
 // The same as ReplaceFileContents, answering 0 or the errno value of what
 // failed, for callers that report the reason in words.
 int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode = kNewFileMode);
+
+// Writes the whole of `bytes` into an open file; answers 0 or the errno
+// value of the write that failed.
+int WriteAll(int fd, std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,100 +26,130 @@ std::string TooLarge(std::uint64_t size, std::uint64_t limit, std::uint64_t memo
                       : "larger than the " + std::to_string(memory) + " bytes of memory free to hold it";
 }
 
-// An input opened for reading: a file whose size is within the bound, or a
-// pipe; -1 with the reason in `reason` for anything else.
-struct OpenedInput {
-  int fd = -1;
-  bool pipe = false;
-  std::uint64_t size = 0;  // a file's
-};
-
-OpenedInput OpenInput(const std::string& path, std::uint64_t limit, std::uint64_t memory, std::string* reason) {
-  // Opened without waiting: the open of a pipe that no program writes into
-  // would otherwise wait for one for ever.
-  OpenedInput input;
-  input.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (input.fd < 0) {
-    *reason = std::strerror(errno);
-    return input;
-  }
-  struct stat info {};
-  if (fstat(input.fd, &info) != 0) {
-    *reason = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    *reason = std::strerror(EISDIR);
-  } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
-    // A device has no end a file format could hold (/dev/zero never ends).
-    *reason = "it is a device, not a file";
-  } else if (S_ISFIFO(info.st_mode)) {
-    input.pipe = true;
-    return input;
-  } else if (!S_ISREG(info.st_mode)) {
-    *reason = "it is not a file";
-  } else {
-    input.size = static_cast<std::uint64_t>(info.st_size);
-    if (input.size > std::min(limit, memory)) {
-      *reason = TooLarge(input.size, limit, memory);
-    } else if (input.size == 0) {
-      *reason = "the file is empty";
-    } else {
-      return input;
-    }
-  }
-  close(input.fd);
-  input.fd = -1;
-  return input;
-}
-
 }  // namespace
 
-bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error, std::uint64_t limit,
-                   std::uint64_t memory) {
-  std::vector<std::uint8_t>().swap(*bytes);
+ToolInput::~ToolInput() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+bool ToolInput::Open(const std::string& path, std::string* error, std::uint64_t limit, std::uint64_t memory) {
+  m_path = path;
+  m_limit = limit;
+  m_memory = memory;
+  // Opened without waiting: the open of a pipe that no program writes into
+  // would otherwise wait for one for ever.
+  m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (m_fd < 0) return Fail(error, "read", path, std::strerror(errno));
   std::string reason;
-  const OpenedInput input = OpenInput(path, limit, memory, &reason);
-  if (input.fd < 0) return Fail(error, "read", path, reason);
-  auto refuse = [&](const std::string& why) {
-    close(input.fd);
-    std::vector<std::uint8_t>().swap(*bytes);
-    return Fail(error, "read", path, why);
-  };
-  const std::uint64_t bound = std::min(limit, memory);
-  bytes->reserve(static_cast<std::size_t>(input.size));
-  std::uint8_t buffer[65536];
+  struct stat info {};
+  if (fstat(m_fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+  } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    // A device has no end a file format could hold (/dev/zero never ends).
+    reason = "it is a device, not a file";
+  } else if (S_ISFIFO(info.st_mode)) {
+    m_pipe = true;
+    return true;
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = "it is not a file";
+  } else {
+    m_size = static_cast<std::uint64_t>(info.st_size);
+    if (m_size > std::min(limit, memory)) {
+      reason = TooLarge(m_size, limit, memory);
+    } else if (m_size == 0) {
+      reason = "the file is empty";
+    } else {
+      return true;
+    }
+  }
+  close(m_fd);
+  m_fd = -1;
+  return Fail(error, "read", path, reason);
+}
+
+std::size_t ToolInput::Read(std::uint8_t* into, std::size_t most) {
+  if (m_fd < 0 || !m_failure.empty()) return 0;
   for (;;) {
-    const ssize_t got = read(input.fd, buffer, sizeof buffer);
+    const ssize_t got = read(m_fd, into, most);
     if (got < 0 && errno == EINTR) continue;
     // A pipe whose writer has nothing yet: wait for data or its end, as
     // any reader of a pipe does.
     if (got < 0 && errno == EAGAIN) {
-      pollfd ready{input.fd, POLLIN, 0};
-      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return refuse(std::strerror(errno));
+      pollfd ready{m_fd, POLLIN, 0};
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return Stop(std::strerror(errno));
       continue;
     }
-    if (got < 0) return refuse(std::strerror(errno));
-    if (got == 0) break;
-    const std::size_t size = bytes->size() + static_cast<std::size_t>(got);
-    if (size > bound) return refuse(TooLarge(size, limit, memory));
+    if (got < 0) return Stop(std::strerror(errno));
+    // A named pipe that no program holds open for writing reads as ended
+    // at once.
+    if (got == 0 && m_read == 0) return Stop(m_pipe ? "nothing was written into the pipe" : "the file is empty");
+    m_read += static_cast<std::uint64_t>(got);
+    if (m_read > std::min(m_limit, m_memory)) return Stop(TooLarge(m_read, m_limit, m_memory));
+    return static_cast<std::size_t>(got);
+  }
+}
+
+bool ToolInput::Failed(std::string* error) const {
+  if (m_failure.empty()) return false;
+  if (error) *error = m_failure;
+  return true;
+}
+
+std::size_t ToolInput::Stop(const std::string& reason) {
+  Fail(&m_failure, "read", m_path, reason);
+  return 0;
+}
+
+bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error, std::uint64_t limit,
+                   std::uint64_t memory) {
+  std::vector<std::uint8_t>().swap(*bytes);
+  ToolInput input;
+  if (!input.Open(path, error, limit, memory)) return false;
+  const std::uint64_t bound = std::min(limit, memory);
+  bytes->reserve(static_cast<std::size_t>(input.FileSize()));
+  std::uint8_t buffer[65536];
+  for (std::size_t got = 0; (got = input.Read(buffer, sizeof buffer)) != 0;) {
+    const std::size_t size = bytes->size() + got;
     // The buffer grows as a vector would, but never past the bound.
     if (size > bytes->capacity()) {
       bytes->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(std::max(size, 2 * bytes->capacity()), bound)));
     }
     bytes->insert(bytes->end(), buffer, buffer + got);
   }
-  close(input.fd);
-  // A named pipe that no program holds open for writing reads as ended at
-  // once.
-  if (bytes->empty()) return Fail(error, "read", path, input.pipe ? "nothing was written into the pipe" : "the file is empty");
-  return true;
+  if (!input.Failed(error)) return true;
+  std::vector<std::uint8_t>().swap(*bytes);
+  return false;
 }
 
 bool CheckToolInputFile(const std::string& path, std::string* error, std::uint64_t limit, std::uint64_t memory) {
-  std::string reason;
-  const OpenedInput input = OpenInput(path, limit, memory, &reason);
-  if (input.fd < 0) return Fail(error, "read", path, reason);
-  close(input.fd);
-  if (input.pipe) return Fail(error, "read", path, "it is a pipe, not a file");
+  ToolInput input;
+  if (!input.Open(path, error, limit, memory)) return false;
+  if (input.IsPipe()) return Fail(error, "read", path, "it is a pipe, not a file");
+  return true;
+}
+
+NamedToolInput::~NamedToolInput() {
+  if (m_copy >= 0) close(m_copy);
+}
+
+bool NamedToolInput::Open(const std::string& path, std::string* error, std::uint64_t limit, std::uint64_t memory) {
+  ToolInput input;
+  if (!input.Open(path, error, limit, memory)) return false;
+  if (!input.IsPipe()) {
+    m_path = path;
+    return true;
+  }
+  m_copy = memfd_create("kavelo-tool-input", MFD_CLOEXEC);
+  if (m_copy < 0) return Fail(error, "read", path, std::strerror(errno));
+  std::uint8_t buffer[65536];
+  for (std::size_t got = 0; (got = input.Read(buffer, sizeof buffer)) != 0;) {
+    const int written = WriteAll(m_copy, std::string_view(reinterpret_cast<const char*>(buffer), got));
+    if (written != 0) return Fail(error, "read", path, std::strerror(written));
+  }
+  if (input.Failed(error)) return false;
+  m_path = "/proc/self/fd/" + std::to_string(m_copy);
   return true;
 }
 

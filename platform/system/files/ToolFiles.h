@@ -5,6 +5,7 @@
 // directory"), and an output is written to a temporary file in its folder
 // and renamed over the old one only when it is complete.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,68 @@ bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, st
 // open could wait on for ever.
 bool CheckToolInputFile(const std::string& path, std::string* error, std::uint64_t limit = UINT64_MAX,
                         std::uint64_t memory = UsableMemory());
+
+// An input read in pieces, opened and refused as ReadToolInput opens and
+// refuses one, for a tool that walks it once (a spool stream, printer
+// data) and so holds no more of it than it looks at: its memory is not
+// what bounds it, only `limit` is.
+class ToolInput {
+ public:
+  ToolInput() = default;
+  ~ToolInput();
+  ToolInput(const ToolInput&) = delete;
+  ToolInput& operator=(const ToolInput&) = delete;
+
+  // False with "cannot read PATH: REASON" in `error`. `memory` is what the
+  // reader can use to hold the input, for a reader that holds it whole.
+  bool Open(const std::string& path, std::string* error, std::uint64_t limit = UINT64_MAX,
+            std::uint64_t memory = UINT64_MAX);
+  // Up to `most` of the input's next bytes into `into`: how many, 0 at its
+  // end and once it cannot be read further (Failed tells which). A pipe
+  // that passes the bound or that nothing was written into cannot.
+  std::size_t Read(std::uint8_t* into, std::size_t most);
+  // Whether the reading failed, with "cannot read PATH: REASON" in `error`.
+  bool Failed(std::string* error) const;
+  bool IsPipe() const { return m_pipe; }
+  // A file's size when it was opened; 0 for a pipe.
+  std::uint64_t FileSize() const { return m_size; }
+
+ private:
+  std::size_t Stop(const std::string& reason);
+
+  std::string m_path;
+  int m_fd = -1;
+  bool m_pipe = false;
+  std::uint64_t m_size = 0;
+  std::uint64_t m_limit = UINT64_MAX;
+  std::uint64_t m_memory = UINT64_MAX;
+  std::uint64_t m_read = 0;
+  std::string m_failure;
+};
+
+// An input that a reader of its own opens by its name (a label document, a
+// picture), given as a file or as a pipe (`<(cmd)`, /dev/stdin): a file is
+// that reader's to open; a pipe, which can be read only once and has no
+// size, is read whole as ReadToolInput reads one, within the same limits,
+// into a file in memory that the reader opens instead while this object
+// lives.
+class NamedToolInput {
+ public:
+  NamedToolInput() = default;
+  ~NamedToolInput();
+  NamedToolInput(const NamedToolInput&) = delete;
+  NamedToolInput& operator=(const NamedToolInput&) = delete;
+
+  // False with "cannot read PATH: REASON" in `error`.
+  bool Open(const std::string& path, std::string* error, std::uint64_t limit = UINT64_MAX,
+            std::uint64_t memory = UsableMemory());
+  // The name the reader opens the input by.
+  const std::string& Path() const { return m_path; }
+
+ private:
+  int m_copy = -1;  // the pipe's bytes
+  std::string m_path;
+};
 
 // Replaces the whole of an output file; false with "cannot write PATH:
 // REASON" in `error`, and the old file (if any) as it was.
