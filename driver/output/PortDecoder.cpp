@@ -38,14 +38,12 @@ std::string NameAt(const std::uint8_t* p) {
 }
 
 // Where a PWG stream starts at or after `from`: the sync word followed by a
-// header whose class names PWG Raster.
-std::size_t FindStream(const std::vector<std::uint8_t>& bytes, std::size_t from) {
+// header whose class names PWG Raster; UINT64_MAX when none does.
+std::uint64_t FindStream(ByteWindow& window, std::uint64_t from) {
   // One search for the two together, which stays quick over gigabytes of
   // data that hold none.
   static const std::string kStart = std::string(kSync, 4) + std::string(kPwgClass, sizeof(kPwgClass));
-  if (from >= bytes.size()) return bytes.size();
-  const void* found = memmem(bytes.data() + from, bytes.size() - from, kStart.data(), kStart.size());
-  return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data()) : bytes.size();
+  return window.Find(kStart, from);
 }
 
 struct PageHeader {
@@ -55,9 +53,9 @@ struct PageHeader {
 
 // The page header at `at`: false when fewer bytes remain or its sizes do
 // not describe a page (which ends the stream).
-bool ReadPageHeader(const std::vector<std::uint8_t>& bytes, std::size_t at, PageHeader* page) {
-  if (bytes.size() - at < kHeaderBytes) return false;
-  const std::uint8_t* h = bytes.data() + at;
+bool ReadPageHeader(ByteWindow& window, std::uint64_t at, PageHeader* page) {
+  if (!window.Reach(at + kHeaderBytes)) return false;
+  const std::uint8_t* h = window.At(at);
   const std::uint32_t bits = LoadBE32(h + kBitsPerPixel);
   PortSheet& sheet = page->sheet;
   sheet.width = LoadBE32(h + kWidth);
@@ -86,31 +84,32 @@ bool ReadPageHeader(const std::vector<std::uint8_t>& bytes, std::size_t at, Page
 // byte) and runs of pixels, a byte of 0-127 repeating the next pixel that
 // many times plus one, 129-255 taking 257 minus it pixels as they are, 128
 // filling the rest of the line with white. False when the data ends first
-// or a run passes the line's end.
-bool DecodeLines(const std::vector<std::uint8_t>& bytes, std::size_t* at, bool whiteIsFull, PortSheet* sheet) {
+// or a run passes the line's end. The data of a line is let go of once the
+// line is decoded.
+bool DecodeLines(ByteWindow& window, std::uint64_t* at, bool whiteIsFull, PortSheet* sheet) {
   const std::size_t pixel = sheet->channels;
   const std::size_t line = std::size_t{sheet->width} * pixel;
   const std::size_t total = line * sheet->height;
   std::vector<std::uint8_t> row(line);
-  std::size_t p = *at;
+  std::uint64_t p = *at;
   for (std::size_t y = 0; y < sheet->height;) {
-    if (p >= bytes.size()) return false;
-    const std::size_t repeat = std::min<std::size_t>(bytes[p++] + std::size_t{1}, sheet->height - y);
+    if (!window.Reach(p + 1)) return false;
+    const std::size_t repeat = std::min<std::size_t>(*window.At(p++) + std::size_t{1}, sheet->height - y);
     for (std::size_t x = 0; x < line;) {
-      if (p >= bytes.size()) return false;
-      const unsigned control = bytes[p++];
+      if (!window.Reach(p + 1)) return false;
+      const unsigned control = *window.At(p++);
       if (control == 128) {
         std::memset(row.data() + x, whiteIsFull ? 0xFF : 0x00, line - x);
         x = line;
       } else if (control < 128) {
         const std::size_t count = control + std::size_t{1};
-        if (bytes.size() - p < pixel || (line - x) / pixel < count) return false;
-        for (std::size_t i = 0; i < count; ++i, x += pixel) std::memcpy(row.data() + x, bytes.data() + p, pixel);
+        if (!window.Reach(p + pixel) || (line - x) / pixel < count) return false;
+        for (std::size_t i = 0; i < count; ++i, x += pixel) std::memcpy(row.data() + x, window.At(p), pixel);
         p += pixel;
       } else {
         const std::size_t count = 257 - std::size_t{control};
-        if ((bytes.size() - p) / pixel < count || (line - x) / pixel < count) return false;
-        std::memcpy(row.data() + x, bytes.data() + p, count * pixel);
+        if (!window.Reach(p + count * pixel) || (line - x) / pixel < count) return false;
+        std::memcpy(row.data() + x, window.At(p), count * pixel);
         x += count * pixel;
         p += count * pixel;
       }
@@ -121,69 +120,125 @@ bool DecodeLines(const std::vector<std::uint8_t>& bytes, std::size_t* at, bool w
     for (std::size_t i = 0; i < repeat; ++i) sheet->pixels.insert(sheet->pixels.end(), row.begin(), row.end());
     y += repeat;
     *at = p;
+    window.Release(p);
   }
-  *at = p;
   return true;
 }
+
+// Reads up to `count` bytes of a source into `into`; answers how many.
+std::size_t ReadUpTo(const ByteSource& source, std::uint8_t* into, std::size_t count) {
+  std::size_t done = 0;
+  for (std::size_t got = 1; done < count && got != 0; done += got) got = source(into + done, count - done);
+  return done;
+}
+
+bool IsCaptureHead(const std::uint8_t* head, std::size_t size) {
+  return size >= kCaptureHead && std::memcmp(head, kMagic, 32) == 0;
+}
+
+// The bytes of a capture's chunks in order, from the capture after its
+// head, a chunk at a time: a marker (a head of 0 and its type) holds none,
+// and a chunk cut short by the capture's end is left out, its end told.
+class CaptureChunks {
+ public:
+  CaptureChunks(ByteSource capture, std::string* error) : m_capture(std::move(capture)), m_error(error) {}
+  std::size_t operator()(std::uint8_t* into, std::size_t most) {
+    while (m_at == m_chunk.size()) {
+      if (!NextChunk()) return 0;
+    }
+    const std::size_t count = std::min(most, m_chunk.size() - m_at);
+    std::memcpy(into, m_chunk.data() + m_at, count);
+    m_at += count;
+    return count;
+  }
+
+ private:
+  bool NextChunk() {
+    m_chunk.clear();
+    m_at = 0;
+    std::uint8_t head[2];
+    if (ReadUpTo(m_capture, head, 2) < 2) return false;
+    const unsigned value = head[0] | (head[1] << 8);
+    if (value == 0) return ReadUpTo(m_capture, head, 2) == 2;  // the marker's type
+    m_chunk.resize(value & 0x7FFF);
+    if (ReadUpTo(m_capture, m_chunk.data(), m_chunk.size()) < m_chunk.size()) {
+      if (m_error) *m_error = "a chunk runs past the end of the capture";
+      m_chunk.clear();
+      return false;
+    }
+    return true;
+  }
+
+  ByteSource m_capture;
+  std::string* m_error;
+  std::vector<std::uint8_t> m_chunk;
+  std::size_t m_at = 0;
+};
 
 }  // namespace
 
 std::vector<std::uint8_t> UnframeCapture(const std::vector<std::uint8_t>& capture, std::string* error) {
   std::vector<std::uint8_t> out;
-  if (capture.size() < kCaptureHead || std::memcmp(capture.data(), kMagic, 32) != 0) {
+  if (!IsCaptureHead(capture.data(), capture.size())) {
     if (error) *error = "not a capture file";
     return out;
   }
-  for (std::size_t at = kCaptureHead; at + 2 <= capture.size();) {
-    const unsigned head = capture[at] | (capture[at + 1] << 8);
-    at += 2;
-    if (head == 0) {
-      at += 2;  // the marker's type
-      continue;
-    }
-    const std::size_t length = head & 0x7FFF;
-    if (at + length > capture.size()) {
-      if (error) *error = "a chunk runs past the end of the capture";
-      break;
-    }
-    out.insert(out.end(), capture.begin() + static_cast<std::ptrdiff_t>(at),
-               capture.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
-  }
+  CaptureChunks chunks(MemoryByteSource(std::span(capture).subspan(kCaptureHead)), error);
+  std::uint8_t piece[65536];
+  for (std::size_t got = 0; (got = chunks(piece, sizeof piece)) != 0;) out.insert(out.end(), piece, piece + got);
   return out;
+}
+
+ByteSource PortDataSource(ByteSource source, std::string* framingError) {
+  std::vector<std::uint8_t> head(kCaptureHead);
+  head.resize(ReadUpTo(source, head.data(), head.size()));
+  if (IsCaptureHead(head.data(), head.size())) return CaptureChunks(std::move(source), framingError);
+  // Not a capture: the bytes read to tell, then the rest.
+  return [head = std::move(head), at = std::size_t{0}, source = std::move(source)](std::uint8_t* into,
+                                                                                    std::size_t most) mutable {
+    if (at == head.size()) return source(into, most);
+    const std::size_t count = std::min(most, head.size() - at);
+    std::memcpy(into, head.data() + at, count);
+    at += count;
+    return count;
+  };
+}
+
+std::string ReadPortSheets(const ByteSource& source, const std::function<bool(PortSheet&& sheet)>& take,
+                           std::uint64_t maxSheetBytes) {
+  ByteWindow window(source);
+  std::uint64_t start = FindStream(window, 0);
+  if (start == UINT64_MAX) return "no PWG Raster data";
+  std::size_t sheets = 0;
+  while (start != UINT64_MAX) {
+    std::uint64_t at = start + 4;
+    PageHeader page;
+    while (ReadPageHeader(window, at, &page)) {
+      at += kHeaderBytes;
+      PortSheet sheet = page.sheet;
+      if (sheet.channels != 3 && sheet.channels != 1) return "unsupported pixel format";
+      if (sheet.height > (1u << 20) || std::uint64_t{sheet.width} * sheet.channels * sheet.height > maxSheetBytes) {
+        return "sheet " + std::to_string(sheets + 1) + " is larger than a sheet can be";
+      }
+      // A sheet whose data ends before its last line is left out: every
+      // sheet handed on has all the rows its size says.
+      if (!DecodeLines(window, &at, page.whiteIsFull, &sheet)) return "sheet " + std::to_string(sheets + 1) + " ends early";
+      ++sheets;
+      if (!take(std::move(sheet))) return "";
+    }
+    start = FindStream(window, std::max(at, start + 4));
+  }
+  return "";
 }
 
 PortData DecodePortData(const std::vector<std::uint8_t>& bytes, std::uint64_t maxSheetBytes) {
   PortData result;
-  std::size_t start = FindStream(bytes, 0);
-  if (start == bytes.size()) {
-    result.error = "no PWG Raster data";
-    return result;
-  }
-  while (start < bytes.size()) {
-    std::size_t at = start + 4;
-    PageHeader page;
-    while (ReadPageHeader(bytes, at, &page)) {
-      at += kHeaderBytes;
-      PortSheet sheet = page.sheet;
-      if (sheet.channels != 3 && sheet.channels != 1) {
-        result.error = "unsupported pixel format";
-        return result;
-      }
-      if (sheet.height > (1u << 20) ||
-          std::uint64_t{sheet.width} * sheet.channels * sheet.height > maxSheetBytes) {
-        result.error = "sheet " + std::to_string(result.sheets.size() + 1) + " is larger than a sheet can be";
-        return result;
-      }
-      // A sheet whose data ends before its last line is left out: every
-      // sheet handed back has all the rows its size says.
-      if (!DecodeLines(bytes, &at, page.whiteIsFull, &sheet)) {
-        result.error = "sheet " + std::to_string(result.sheets.size() + 1) + " ends early";
-        return result;
-      }
-      result.sheets.push_back(std::move(sheet));
-    }
-    start = FindStream(bytes, std::max(at, start + 4));
-  }
+  result.error = ReadPortSheets(
+      MemoryByteSource(bytes),
+      [&](PortSheet&& sheet) {
+        result.sheets.push_back(std::move(sheet));
+        return true;
+      },
+      maxSheetBytes);
   return result;
 }

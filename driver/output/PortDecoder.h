@@ -4,8 +4,11 @@
 // command packets around them, each sheet a PWG page.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/base/runtime/ByteWindow.h"
 
 struct PortSheet {
   unsigned width = 0;
@@ -34,8 +37,24 @@ struct PortData {
 // The data of a capture file (its 556-byte head and framed records) made
 // plain: the bytes of its chunks in order.
 std::vector<std::uint8_t> UnframeCapture(const std::vector<std::uint8_t>& capture, std::string* error);
+// The printer data of `source`, which may be a capture of it: its bytes as
+// they are, or, when they start as a capture file, the bytes of its chunks
+// in order, unframed as they are read. Why the unframing stopped before the
+// capture's end ("a chunk runs past the end of the capture") goes into
+// `framingError`, which outlives the source.
+ByteSource PortDataSource(ByteSource source, std::string* framingError);
+
 // Sheets are decoded line by line, their pixels growing with the data; a
 // sheet of more than `maxSheetBytes` of pixels (the default is more than a
 // 44-inch banner at 1440 x 720 dpi) is refused before any of it is read.
 constexpr std::uint64_t kMaxPortSheetBytes = std::uint64_t{3} << 30;
 PortData DecodePortData(const std::vector<std::uint8_t>& bytes, std::uint64_t maxSheetBytes = kMaxPortSheetBytes);
+
+// Decodes the printer data of `source` as DecodePortData does, handing
+// each sheet to `take` as soon as it is read whole instead of keeping it:
+// what is held is one sheet and the line of data being decoded, so that
+// data of any length is read in the memory of its largest sheet. `take`
+// answering false stops the reading. Answers "" when everything was read
+// (or `take` stopped it), else why the reading stopped.
+std::string ReadPortSheets(const ByteSource& source, const std::function<bool(PortSheet&& sheet)>& take,
+                           std::uint64_t maxSheetBytes = kMaxPortSheetBytes);

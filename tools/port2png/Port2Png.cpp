@@ -88,9 +88,11 @@ int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::os
     return 2;
   }
   if (prefix.empty()) prefix = (fs::path(input).parent_path() / fs::path(input).stem()).string();
-  std::vector<std::uint8_t> bytes;
+  // The data is read as it is decoded, a sheet at a time: a port file of
+  // gigabytes is never held whole.
+  ToolInput data;
   std::string reason;
-  if (!ReadToolInput(input, &bytes, &reason, kPrintJobDataLimit)) {
+  if (!data.Open(input, &reason, kPrintJobDataLimit)) {
     err << "port2png: " << reason << "\n";
     return 1;
   }
@@ -100,27 +102,32 @@ int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::os
     return 1;
   }
   std::string framing;
-  const std::vector<std::uint8_t> plain = UnframeCapture(bytes, &framing);
-  const PortData data = DecodePortData(framing.empty() ? plain : bytes);
-  if (data.sheets.empty()) {
-    err << "port2png: " << input << ": " << (data.error.empty() ? "no sheets" : data.error) << "\n";
+  std::size_t written = 0;
+  bool unwritten = false;
+  const std::string stopped = ReadPortSheets(
+      PortDataSource([&data](std::uint8_t* into, std::size_t most) { return data.Read(into, most); }, &framing),
+      [&](PortSheet&& read) {
+        const std::string path = prefix + "-" + std::to_string(written + 1) + ".png";
+        const PortSheet sheet = square ? SquarePixels(read) : std::move(read);
+        if (!WritePng(sheet, path, &reason)) {
+          err << "port2png: " << (reason.rfind("cannot write", 0) == 0 ? "" : "cannot write " + path + ": ") << reason
+              << "\n";
+          unwritten = true;
+          return false;
+        }
+        ++written;
+        out << path << ": " << sheet.width << " x " << sheet.height << " at " << sheet.resolution[0] << " x "
+            << sheet.resolution[1] << " dpi\n";
+        return true;
+      });
+  if (unwritten) return 1;
+  if (data.Failed(&reason)) {
+    err << "port2png: " << reason << "\n";
     return 1;
   }
-  for (std::size_t i = 0; i < data.sheets.size(); ++i) {
-    const std::string path = prefix + "-" + std::to_string(i + 1) + ".png";
-    PortSheet squared;
-    if (square) squared = SquarePixels(data.sheets[i]);
-    const PortSheet& sheet = square ? squared : data.sheets[i];
-    if (!WritePng(sheet, path, &reason)) {
-      err << "port2png: " << (reason.rfind("cannot write", 0) == 0 ? "" : "cannot write " + path + ": ") << reason
-          << "\n";
-      return 1;
-    }
-    out << path << ": " << sheet.width << " x " << sheet.height << " at " << sheet.resolution[0] << " x "
-        << sheet.resolution[1] << " dpi\n";
-  }
-  if (!data.error.empty()) {
-    err << "port2png: " << input << ": " << data.error << "\n";
+  const std::string error = stopped.empty() ? framing : stopped;
+  if (written == 0 || !error.empty()) {
+    err << "port2png: " << input << ": " << (error.empty() ? "no sheets" : error) << "\n";
     return 1;
   }
   return 0;

@@ -1,9 +1,9 @@
 // spooldump: lists the records of a spool record stream file, one a line.
 //   spooldump FILE
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/system/files/ToolFiles.h"
 #include "driver/gfx/stream/SpoolDecoder.h"
@@ -26,18 +26,25 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::vector<std::uint8_t> bytes;
+  // The stream is listed as it is read, a record at a time: a stream of
+  // gigabytes is never held whole.
+  ToolInput stream;
   std::string error;
-  if (!ReadToolInput(argv[1], &bytes, &error, kPrintJobDataLimit)) {
+  if (!stream.Open(argv[1], &error, kPrintJobDataLimit)) {
     std::fprintf(stderr, "spooldump: %s\n", error.c_str());
     return 1;
   }
-  const DecodedStream stream = DecodeSpoolStream(bytes);
-  for (const DecodedRecord& record : stream.records) {
-    std::printf("%08zx %02x %6zu  %s\n", record.offset, record.kind, record.length, record.text.c_str());
+  const std::string stopped = ReadSpoolStream(
+      [&stream](std::uint8_t* into, std::size_t most) { return stream.Read(into, most); },
+      stream.IsPipe() ? UINT64_MAX : stream.FileSize(), [](const DecodedRecord& record) {
+        std::printf("%08zx %02x %6zu  %s\n", record.offset, record.kind, record.length, record.text.c_str());
+      });
+  if (stream.Failed(&error)) {
+    std::fprintf(stderr, "spooldump: %s\n", error.c_str());
+    return 1;
   }
-  if (!stream.error.empty()) {
-    std::fprintf(stderr, "spooldump: %s: %s\n", argv[1], stream.error.c_str());
+  if (!stopped.empty()) {
+    std::fprintf(stderr, "spooldump: %s: %s\n", argv[1], stopped.c_str());
     return 1;
   }
   return 0;

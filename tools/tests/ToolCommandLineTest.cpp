@@ -7,6 +7,7 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,7 @@ struct ToolRun {
   int exitCode;
   std::string out;
   std::string err;
+  long peakKiB = 0;  // the most memory the tool had resident
 };
 
 std::string Read(const fs::path& path) {
@@ -76,7 +78,8 @@ ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector
   setpgid(child, child);
   const auto until = std::chrono::steady_clock::now() + kStuck;
   int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
+  rusage usage {};
+  while (wait4(child, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > until) {
       kill(-child, SIGKILL);
       waitpid(child, &status, 0);
@@ -84,7 +87,7 @@ ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err), usage.ru_maxrss};
 }
 
 // The files and folders a run left in the folder, its own output aside.
@@ -279,6 +282,58 @@ TEST_F(ToolCommandLine, AModelSourceWithNoModelBuildsNoFile) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "modelcap-build: " + source + ": no model in it: it holds no record, only comments and blank lines\n");
   EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+}
+
+// The readers of print data read a long input in pieces as they go: a
+// gigabyte of a spool stream's pass-through data, or of other bytes before
+// a port file's sheet, costs them a small part of that in memory (sparse
+// files: they take no room).
+TEST_F(ToolCommandLine, ReadersOfPrintDataHoldLittleOfALongInput) {
+  constexpr std::uint64_t kLong = std::uint64_t{1} << 30;
+  constexpr long kMostKiB = 256 * 1024;
+  const fs::path folder = scratch.Path() / "inputs";
+  fs::create_directories(folder);
+  // One pass-through record of all the stream: its kind, then the length
+  // of its data at 4, in a head of 16 bytes.
+  const fs::path stream = folder / "long.spl";
+  std::string head(16, '\0');
+  head[0] = 0x17;
+  for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<char>((kLong - 16) >> (8 * i));
+  std::ofstream(stream, std::ios::binary) << head;
+  fs::resize_file(stream, kLong);
+  // A sheet of one grey pixel after the gigabyte: the sync word, the page
+  // header (big-endian fields) and one line of one run.
+  const fs::path port = folder / "long.prn";
+  std::string sheet = std::string("RaS2PwgRaster") + std::string(1796 - 9, '\0');
+  // Resolution, width, height, bits a pixel, bytes a line, grey.
+  const std::pair<std::size_t, std::uint32_t> fields[] = {{276, 300}, {280, 300}, {372, 1}, {376, 1},
+                                                          {388, 8},   {392, 1},   {400, 18}};
+  for (const auto& [at, value] : fields) {
+    for (int i = 0; i < 4; ++i) sheet[4 + at + i] = static_cast<char>(value >> (24 - 8 * i));
+  }
+  sheet += std::string("\x00\x00\x80", 3);
+  std::ofstream(port, std::ios::binary).close();
+  fs::resize_file(port, kLong);
+  std::ofstream(port, std::ios::binary | std::ios::in | std::ios::ate) << sheet;
+  const fs::path outputs = scratch.Path() / "long";
+  fs::create_directories(outputs);
+  const struct {
+    const char* tool;
+    ToolRun run;
+    std::string out;
+  } cases[] = {
+      {"spooldump", RunTool(outputs, SPOOLDUMP, {stream.string()}),
+       "00000000 17 " + std::to_string(kLong) + "  pass-through " + std::to_string(kLong - 16) + " bytes\n"},
+      {"port2png", RunTool(outputs, PORT2PNG, {"-o", (outputs / "sheet").string(), port.string()}),
+       (outputs / "sheet").string() + "-1.png: 1 x 1 at 300 x 300 dpi\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.run.exitCode, 0) << c.tool << ": " << c.run.err;
+    EXPECT_EQ(c.run.out, c.out) << c.tool;
+    EXPECT_LT(c.run.peakKiB, kMostKiB) << c.tool << " held " << c.run.peakKiB << " KiB";
+  }
+  fs::remove(stream);
+  fs::remove(port);
 }
 
 // An output folder that is not there is told before the long work, with

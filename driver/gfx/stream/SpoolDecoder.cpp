@@ -1,6 +1,8 @@
 #include "driver/gfx/stream/SpoolDecoder.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -8,35 +10,43 @@ namespace {
 // A field read past the end of what the record may hold.
 struct RecordCutShort {};
 
-// The fields of one record. Every read is checked against the bytes the
-// record may use: the rest of the stream until the record's length is
-// known, then that length (Within). A read past them raises RecordCutShort,
-// so no decoder below can read outside the stream whatever it forgets to
-// check.
+// The fields of one record, read from the stream's window as they are
+// asked for. Every read is checked against the bytes the record may use:
+// the rest of the stream until the record's length is known, then that
+// length (Within), which the stream must hold (as far as its length tells
+// before it is read) and no field read before may pass either. A read past
+// them raises RecordCutShort, so no decoder below can read outside the
+// record whatever it forgets to check.
 class Reader {
  public:
-  Reader(const std::vector<std::uint8_t>& bytes, std::size_t at)
-      : m_bytes(bytes), m_at(at), m_limit(bytes.size() - at) {}
-  // Narrows the reads to the record's own `length` bytes, which the
-  // stream must hold.
+  Reader(ByteWindow& window, std::uint64_t at) : m_window(window), m_at(at) {}
+  // Narrows the reads to the record's own `length` bytes.
   void Within(std::size_t length) {
-    if (length > m_limit) throw RecordCutShort{};
+    if (m_read > length || m_window.EndsBefore(m_at + length)) throw RecordCutShort{};
     m_limit = length;
   }
-  std::uint32_t U8(std::size_t at) const {
-    if (at >= m_limit) throw RecordCutShort{};
-    return m_bytes[m_at + at];
+  // Lets go of the record's bytes before `at`, which are not read again:
+  // the data between the fields read is never held.
+  void Skip(std::size_t at) {
+    if (m_window.EndsBefore(m_at + at)) throw RecordCutShort{};
+    m_window.Release(m_at + at);
   }
-  std::uint32_t U16(std::size_t at) const { return U8(at) | (U8(at + 1) << 8); }
-  std::uint32_t U32(std::size_t at) const { return U16(at) | (U16(at + 2) << 16); }
-  std::int32_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
-  std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
-  std::int32_t Coord(std::size_t at, bool wide) const { return wide ? I32(at) : I16(at); }
+  std::uint32_t U8(std::size_t at) {
+    if (at >= m_limit || !m_window.Reach(m_at + at + 1)) throw RecordCutShort{};
+    m_read = std::max(m_read, at + 1);
+    return *m_window.At(m_at + at);
+  }
+  std::uint32_t U16(std::size_t at) { return U8(at) | (U8(at + 1) << 8); }
+  std::uint32_t U32(std::size_t at) { return U16(at) | (U16(at + 2) << 16); }
+  std::int32_t I16(std::size_t at) { return static_cast<std::int16_t>(U16(at)); }
+  std::int32_t I32(std::size_t at) { return static_cast<std::int32_t>(U32(at)); }
+  std::int32_t Coord(std::size_t at, bool wide) { return wide ? I32(at) : I16(at); }
 
  private:
-  const std::vector<std::uint8_t>& m_bytes;
-  std::size_t m_at;
-  std::size_t m_limit;
+  ByteWindow& m_window;
+  std::uint64_t m_at;
+  std::size_t m_limit = SIZE_MAX;
+  std::size_t m_read = 0;  // past the farthest byte read
 };
 
 __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
@@ -51,7 +61,7 @@ __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...
 long L(std::uint32_t v) { return static_cast<long>(v); }
 long L(std::int32_t v) { return v; }
 
-std::string Rect(const Reader& r, std::size_t at, bool wide) {
+std::string Rect(Reader& r, std::size_t at, bool wide) {
   const std::size_t step = wide ? 4 : 2;
   return Format("(%ld,%ld)-(%ld,%ld)", L(r.Coord(at, wide)), L(r.Coord(at + step, wide)), L(r.Coord(at + 2 * step, wide)),
                 L(r.Coord(at + 3 * step, wide)));
@@ -121,22 +131,26 @@ std::size_t Decode(Reader& r, std::string* text) {
       // The destination, then an optional source part (rectangle, length L
       // and L bytes of bitmap description and bits) and an optional mask
       // part (position, length M and M bytes): the whole length is known
-      // only once both lengths are read.
+      // only once both lengths are read. The fields before the bits are
+      // read first, then those of the mask part behind them.
       const bool big = kind == 0x42;
       const std::size_t source = big ? 20 : 12;
       const std::size_t info = source + (big ? 20 : 12);
       std::size_t length = source;
       if (flags & 1) length = info + r.U32(source + (big ? 16 : 8));
       const std::size_t mask = length;
-      if (flags & 2) length = mask + (big ? 12 : 8) + r.U32(mask + (big ? 8 : 4));
-      r.Within(length);
       *text = Format("image parts %ld rop 0x%lx dest ", L(flags), L(r.U16(2))) + Rect(r, 4, big);
       if (flags & 1) {
         *text += " source " + Rect(r, source, big) +
                  Format(" format %ld encoding %ld %ldx%ld row %ld palette %ld", L(r.U16(info)), L(r.U16(info + 2)),
                         L(r.U32(info + 4)), L(r.U32(info + 8)), L(r.U32(info + 12)), L(r.U32(info + 16)));
       }
-      if (flags & 2) *text += Format(" mask at (%ld,%ld)", L(r.Coord(mask, big)), L(r.Coord(mask + (big ? 4 : 2), big)));
+      if (flags & 2) {
+        r.Skip(mask);
+        length = mask + (big ? 12 : 8) + r.U32(mask + (big ? 8 : 4));
+        *text += Format(" mask at (%ld,%ld)", L(r.Coord(mask, big)), L(r.Coord(mask + (big ? 4 : 2), big)));
+      }
+      r.Within(length);
       return length;
     }
     case 0x52: r.Within(4); *text = "clip off"; return 4;
@@ -168,26 +182,32 @@ std::size_t Decode(Reader& r, std::string* text) {
 
 }  // namespace
 
-DecodedStream DecodeSpoolStream(const std::vector<std::uint8_t>& bytes) {
-  DecodedStream stream;
-  for (std::size_t at = 0; at < bytes.size();) {
+std::string ReadSpoolStream(const ByteSource& source, std::uint64_t size,
+                            const std::function<void(const DecodedRecord&)>& take) {
+  ByteWindow window(source, size);
+  for (std::uint64_t at = 0; window.Reach(at + 1);) {
     DecodedRecord record;
-    record.kind = bytes[at];
-    record.offset = at;
-    Reader reader(bytes, at);
+    record.kind = *window.At(at);
+    record.offset = static_cast<std::size_t>(at);
+    Reader reader(window, at);
     try {
       record.length = Decode(reader, &record.text);
+      // The record is whole when the stream holds all of it.
+      if (record.length != 0 && !window.Release(at + record.length)) throw RecordCutShort{};
     } catch (RecordCutShort) {
-      stream.error = Format("record 0x%02x at offset %zu is cut short", bytes[at], at);
-      break;
+      return Format("record 0x%02x at offset %zu is cut short", record.kind, record.offset);
     }
-    if (record.length == 0) {
-      stream.error = Format("unknown record 0x%02x at offset %zu", bytes[at], at);
-      break;
-    }
-    stream.records.push_back(record);
+    if (record.length == 0) return Format("unknown record 0x%02x at offset %zu", record.kind, record.offset);
+    take(record);
     at += record.length;
   }
+  return "";
+}
+
+DecodedStream DecodeSpoolStream(const std::vector<std::uint8_t>& bytes) {
+  DecodedStream stream;
+  stream.error = ReadSpoolStream(MemoryByteSource(bytes), bytes.size(),
+                                 [&](const DecodedRecord& record) { stream.records.push_back(record); });
   return stream;
 }
 

@@ -5,7 +5,9 @@
 #include <cups/raster.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,25 +30,43 @@ ssize_t Append(void* context, unsigned char* bytes, size_t length) {
   return static_cast<ssize_t>(length);
 }
 
-// Printer data: a command packet, then a PWG stream of two 8 x 4 sheets
-// (red, then green) at `xdpi` x `ydpi`.
-std::vector<std::uint8_t> PortBytes(unsigned xdpi = 300, unsigned ydpi = 300) {
+// Printer data: a command packet, then a PWG stream of two `width` x 4
+// sheets (red, then green, every second pixel a shade darker) at `xdpi` x
+// `ydpi`.
+std::vector<std::uint8_t> PortBytes(unsigned xdpi = 300, unsigned ydpi = 300, unsigned width = 8) {
   std::vector<std::uint8_t> bytes = {'J', 'S', 4, 0, 0, 0, 0, 0};
   cups_raster_t* raster = cupsRasterOpenIO(&Append, &bytes, CUPS_RASTER_WRITE_PWG);
   for (int sheet = 0; sheet < 2; ++sheet) {
     cups_page_header2_t header;
     cupsRasterInitPWGHeader(&header, pwgMediaForPWG("na_letter_8.5x11in"), "srgb_8", static_cast<int>(xdpi), static_cast<int>(ydpi),
                             "one-sided", nullptr);
-    header.cupsWidth = 8;
+    header.cupsWidth = width;
     header.cupsHeight = 4;
-    header.cupsBytesPerLine = 24;
+    header.cupsBytesPerLine = 3 * width;
     cupsRasterWriteHeader2(raster, &header);
-    std::vector<unsigned char> row(24, 0);
-    for (int x = 0; x < 8; ++x) row[3 * x + sheet] = 255;
-    for (int y = 0; y < 4; ++y) cupsRasterWritePixels(raster, row.data(), 24);
+    std::vector<unsigned char> row(3 * width, 0);
+    for (unsigned x = 0; x < width; ++x) row[3 * x + sheet] = static_cast<unsigned char>(255 - x % 2);
+    for (int y = 0; y < 4; ++y) cupsRasterWritePixels(raster, row.data(), 3 * width);
   }
   cupsRasterClose(raster);
   return bytes;
+}
+
+// The data in a capture file: its head, then the data in chunks of up to
+// `chunk` bytes, a marker after the first.
+std::vector<std::uint8_t> Capture(const std::vector<std::uint8_t>& data, std::size_t chunk) {
+  std::vector<std::uint8_t> capture(556, 0);
+  const std::u16string magic = u"OndixPrintDriver";
+  std::memcpy(capture.data(), magic.data(), 32);
+  for (std::size_t at = 0; at < data.size(); at += chunk) {
+    const std::size_t length = std::min(chunk, data.size() - at);
+    capture.push_back(static_cast<std::uint8_t>(length));
+    capture.push_back(static_cast<std::uint8_t>(length >> 8));
+    capture.insert(capture.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                   data.begin() + static_cast<std::ptrdiff_t>(at + length));
+    if (at == 0) capture.insert(capture.end(), {0, 0, 1, 0});
+  }
+  return capture;
 }
 
 int RunTool(const std::vector<std::string>& args, std::string* out, std::string* err) {
@@ -233,6 +253,60 @@ TEST(Port2PngTest, PageHeadersThatClaimMoreThanTheDataHoldAreReadLineByLine) {
     EXPECT_EQ(data.error, c.error) << c.name;
     for (const PortSheet& sheet : data.sheets) EXPECT_LT(sheet.pixels.size(), 4096u) << c.name;
   }
+}
+
+// Printer data read in pieces of any size reads as it does whole, a
+// capture of it through its framing as the data itself; a capture cut in a
+// chunk says so. The tool writes the sheets of a capture as of its data.
+TEST(Port2PngTest, DataReadInPiecesReadsAsAWholeAndACaptureAsItsData) {
+  // Lines longer than the pieces the data is read in: sheets thirty
+  // thousand pixels wide, none the same as the next.
+  const std::vector<std::uint8_t> data = PortBytes(1440, 720, 30000);
+  const std::vector<std::uint8_t> capture = Capture(data, 1000);
+  const std::vector<std::uint8_t> cutCapture(capture.begin(), capture.end() - 10);
+  const PortData whole = DecodePortData(data);
+  const struct {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    std::string framing;
+  } cases[] = {
+      {"data", data, ""},
+      {"capture", capture, ""},
+      {"cut capture", cutCapture, "a chunk runs past the end of the capture"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{70000}}) {
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+      std::size_t at = 0;
+      std::string framing;
+      const ByteSource source = PortDataSource(
+          [&](std::uint8_t* into, std::size_t most) {
+            const std::size_t count = std::min({most, piece, c.bytes.size() - at});
+            std::memcpy(into, c.bytes.data() + at, count);
+            at += count;
+            return count;
+          },
+          &framing);
+      std::vector<PortSheet> sheets;
+      const std::string error = ReadPortSheets(source, [&](PortSheet&& sheet) {
+        sheets.push_back(std::move(sheet));
+        return true;
+      });
+      EXPECT_EQ(framing, c.framing);
+      const PortData expected = c.framing.empty() ? whole : DecodePortData(UnframeCapture(c.bytes, &framing));
+      EXPECT_EQ(error, expected.error);
+      ASSERT_EQ(sheets.size(), expected.sheets.size());
+      for (std::size_t i = 0; i < sheets.size(); ++i) EXPECT_TRUE(sheets[i].pixels == expected.sheets[i].pixels);
+    }
+  }
+  ASSERT_EQ(whole.sheets.size(), 2u);
+  const fs::path folder = Folder();
+  std::ofstream((folder / "job.cap").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(capture.data()), static_cast<std::streamsize>(capture.size()));
+  std::string out, err;
+  EXPECT_EQ(RunTool({(folder / "job.cap").string()}, &out, &err), 0) << err;
+  EXPECT_EQ(out, (folder / "job-1.png").string() + ": 30000 x 4 at 1440 x 720 dpi\n" + (folder / "job-2.png").string() +
+                     ": 30000 x 4 at 1440 x 720 dpi\n");
 }
 
 }  // namespace
