@@ -91,7 +91,10 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       ListQualities(options);
       return 0;
-    } else if (arg == "--printer" && hasValue) {
+    } else if (arg == "--printer") {
+      // An empty name would be taken for no name, and the job would go to
+      // the default printer.
+      if (!hasValue || argv[i + 1][0] == '\0') return Fail("--printer takes the name of a printer");
       options.printer = Utf8ToUtf16(argv[++i]);
     } else if (arg == "--quality") {
       if (!hasValue || argv[i + 1][0] == '\0') return Fail("--quality takes the name of a print quality");

@@ -493,7 +493,8 @@ TEST_F(PrintingMachine, KaveloPrintPrintsALabelWithTheSettingsOfItsKind) {
 
 // What cannot be printed is refused with one line and a non-zero exit
 // before the printer is asked for anything: a quality the printer does not
-// offer for the label, and a document without a face.
+// offer for the label, a document without a face, and a printer of no
+// name (which is not the default printer).
 TEST_F(PrintingMachine, KaveloPrintRefusesWhatItCannotPrintAndPrintsNothing) {
   const struct {
     std::vector<std::string> args;
@@ -504,6 +505,7 @@ TEST_F(PrintingMachine, KaveloPrintRefusesWhatItCannotPrintAndPrintsNothing) {
       {{"--quality", "Best", Fixture("jacket.kv4")},
        "kavelo-print: Ondix DiscJet D1 has no quality \"Best\" for this label (it offers Fine, Standard, Draft)\n"},
       {{Fixture("no-face.kv4")}, "kavelo-print: " + Fixture("no-face.kv4") + " has no face 1 (it has 0)\n"},
+      {{"--printer", "", Sample("Sample1.kvt")}, "kavelo-print: --printer takes the name of a printer\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Print(c.args);
