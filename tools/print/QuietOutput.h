@@ -1,9 +1,9 @@
 #pragma once
 // The status monitor the driver starts for a job reports on the standard
-// output it inherits from the printing program. While an object of this
-// class lives (and is asked to be quiet), standard output is /dev/null, so
-// that what a job starts keeps off the tool's own output; it comes back when
-// the object goes.
+// output and error it inherits from the printing program. While an object
+// of this class lives (and is asked to be quiet), the programs a job starts
+// write them nowhere, so that they keep off the tool's own output; the
+// tool's own messages are not touched.
 
 class QuietOutput {
  public:
@@ -13,5 +13,5 @@ class QuietOutput {
   QuietOutput& operator=(const QuietOutput&) = delete;
 
  private:
-  int m_kept = -1;  // the real standard output while quiet
+  bool m_quiet;
 };

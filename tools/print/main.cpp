@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
                 std::to_string(label.FaceCount()) + ")");
   }
   if (!LabelSettings(label, quality, &options, &error)) return Fail(error);
-  // The status monitor the driver starts reports on standard output.
+  // The status monitor the driver starts reports on standard output and error.
   const QuietOutput quiet(!status);
   const int faces = face ? 1 : label.FaceCount();
   const std::string name = input.substr(input.find_last_of('/') + 1);

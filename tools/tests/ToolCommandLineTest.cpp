@@ -725,3 +725,20 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
   }
   if (skipped > 0) GTEST_SKIP() << "another user is only to be had as root: " << skipped << " cases not tried";
 }
+
+// A printer whose status nobody answers (a port with no status file beside
+// it) still prints: the status monitor the job starts says it does not
+// answer, and that keeps off kavelo-print's output as the rest of its
+// report does.
+TEST_F(ToolCommandLine, KaveloPrintKeepsTheStatusMonitorOffItsOutput) {
+  const fs::path home = scratch.Path() / "no-status";
+  fs::create_directories(home);
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path port = home / "root" / "spool" / "printers" / "discjet-d1.prn";
+  ASSERT_TRUE(fs::remove(port.string() + ".state"));
+  const ToolRun run = RunTool(home, KAVELO_PRINT, {Sample("Sample1.kvt")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(Read(port), "");
+}

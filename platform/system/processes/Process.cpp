@@ -1,11 +1,13 @@
 #include "platform/system/processes/Process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +27,8 @@
 extern char** environ;
 
 namespace {
+
+std::atomic<bool> g_startedProgramsQuiet{false};
 
 // A started program. A thread of its own waits for it, so that it is reaped
 // as soon as it ends and its handle becomes signalled then.
@@ -161,6 +165,11 @@ BOOL Spawn(const std::string& program, const std::vector<std::string>& arguments
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!currentDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, currentDirectory.c_str());
+  if (g_startedProgramsQuiet) {
+    for (const int output : {STDOUT_FILENO, STDERR_FILENO}) {
+      posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0);
+    }
+  }
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -249,6 +258,8 @@ BOOL CreateProcessFromArguments(const std::vector<std::string>& arguments, const
   }
   return Spawn(program, arguments, nullptr, currentDirectory, processInformation);
 }
+
+void SetStartedProgramsQuiet(bool quiet) { g_startedProgramsQuiet = quiet; }
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   auto object = CKernelHandleTable::Instance().LookupAs<CProcess>(process);

@@ -102,3 +102,10 @@ DWORD GetProcessId(HANDLE process);
 // The path that a program name resolves to by the rules above, or an empty
 // string when there is none.
 std::string FindProgram(const std::string& name);
+
+// Whether the programs started from now on write their standard output and
+// error nowhere instead of sharing ours: a tool whose own output must carry
+// nothing of what its work starts (the status monitor a print job starts
+// reports there) asks for this while the work runs. Programs already
+// started keep what they have.
+void SetStartedProgramsQuiet(bool quiet);
