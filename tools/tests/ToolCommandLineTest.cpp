@@ -284,6 +284,19 @@ TEST_F(ToolCommandLine, AModelSourceWithNoModelBuildsNoFile) {
   EXPECT_EQ(Left(outputs), std::vector<std::string>{});
 }
 
+// A model source cut in the middle of a record (its last line has no line
+// end) could build a model short of what the cut took: it builds no file.
+TEST_F(ToolCommandLine, AModelSourceCutInARecordBuildsNoFile) {
+  const std::string source = Input("cut.cap.txt", "model ink_word=6\ninkset codes=01,02\npaper size=9 width=29").string();
+  const fs::path outputs = scratch.Path() / "cut-model";
+  fs::create_directories(outputs);
+  const ToolRun run = RunTool(outputs, MODELCAP_BUILD, {source, (outputs / "out.cfg").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "modelcap-build: " + source + ": line 3: the record is cut short: the source ends before its line does\n");
+  EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+}
+
 // The readers of print data read a long input in pieces as they go: a
 // gigabyte of a spool stream's pass-through data, or of other bytes before
 // a port file's sheet, costs them a small part of that in memory (sparse

@@ -72,4 +72,30 @@ TEST(ModelCapBuilder, RefusesASourceWithNoModelAndRowsPastTheCounts) {
   EXPECT_EQ(LoadLE16(&f[LoadLE32(&f[modelcap::kHeaderModelOffset]) + 54]), 0xFFFF);
 }
 
+// Every line of a text ends with a line end: a source whose last record
+// has none was cut in that record, and what the cut took (a field, a
+// value's last digits) cannot be told, so it builds no file. A source cut
+// in a comment, or with its last record whole, builds.
+TEST(ModelCapBuilder, RefusesASourceCutInARecordNamingItsLine) {
+  const std::string whole = "model ink_word=6\n# papers\npaper size=9 width=2976\n";
+  const struct {
+    const char* name;
+    std::string source;
+    std::string error;  // empty: builds
+  } cases[] = {
+      {"whole", whole, ""},
+      {"cut in a value", whole.substr(0, whole.size() - 3), "line 3: the record is cut short: the source ends before its line does"},
+      {"cut after a field", whole.substr(0, whole.size() - 12), "line 3: the record is cut short: the source ends before its line does"},
+      {"cut in its kind", whole.substr(0, whole.rfind("paper") + 3), "line 3: unknown record 'pap'"},
+      {"cut in a comment", "model ink_word=6\n# pap", ""},
+      {"one record and no line end", "model ink_word=6", "line 1: the record is cut short: the source ends before its line does"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto bytes = BuildModelCapFile(c.source, &error);
+    EXPECT_EQ(bytes.empty(), !c.error.empty()) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
 }  // namespace

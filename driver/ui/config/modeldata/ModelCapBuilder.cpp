@@ -278,6 +278,9 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
   };
   for (std::size_t next = 0; next < source.size();) {
     const std::size_t end = std::min(source.find('\n', next), source.size());
+    // Every line of a text ends with a line end: a source without one
+    // after its last line was cut short in that line.
+    const bool cut = end == source.size();
     std::string_view line = source.substr(next, end - next);
     next = end + 1;
     ++lineNo;
@@ -301,6 +304,9 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
       if (eq == std::string_view::npos) return fail("expected name=value, got '" + Quoted(pair) + "'");
       if (std::string e = SetField(*rec, pair.substr(0, eq), pair.substr(eq + 1)); !e.empty()) return fail(e);
     }
+    // What the cut took away cannot be told: a field, a value's last
+    // digits.
+    if (cut) return fail("the record is cut short: the source ends before its line does");
     std::vector<Record>* rows = nullptr;
     if (kind == "inkset") rows = &inkSets;
     else if (kind == "mode") {

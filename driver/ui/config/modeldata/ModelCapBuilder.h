@@ -50,5 +50,6 @@ constexpr std::uint64_t kModelCapSourceLimit = ModelCapSourceLimit();
 // The file's bytes, or an empty vector with a message naming the line. A
 // source with no record in it (only comments and blank lines) holds no
 // model and is refused, as is one with more rows of a kind than the file
-// can count.
+// can count, and one whose last record has no line end after it (a source
+// cut short in the middle of that record).
 std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string* error);
