@@ -564,6 +564,21 @@ TEST_F(PrintingMachine, ToolsReadADocumentOrAPictureFromAPipe) {
   EXPECT_EQ(PortFile(), "") << "streams only";
 }
 
+// A stream file that is there already is made its user's alone, as a port
+// file is, whatever mode it had: the job's data is theirs.
+TEST_F(PrintingMachine, KaveloPrintMakesAStreamFileItsUsersAlone) {
+  const fs::path stream = Home() / "old.spl";
+  for (const fs::perms old : {fs::perms{0644}, fs::perms{0664}, fs::perms{0600}}) {
+    SCOPED_TRACE(::testing::Message() << "old mode " << std::oct << static_cast<int>(old));
+    std::ofstream(stream) << "an earlier stream";
+    fs::permissions(stream, old);
+    const ToolRun run = Print({"--spool-stream", stream.string(), Sample("Sample1.kvt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(fs::status(stream).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    EXPECT_NE(Read(stream), "an earlier stream");
+  }
+}
+
 // --help names --quality and the qualities the printer offers.
 TEST_F(PrintingMachine, KaveloPrintHelpListsTheQualitiesOfThePrinter) {
   const ToolRun run = Print({"--help"});

@@ -62,7 +62,18 @@ bool SplFile::CreateTemp(const WString& folder, const WCHAR* prefix, SplFile* fi
 }
 
 bool SplFile::CreateAlways(const WString& path, SplFile* file) {
-  return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC, file);
+  SplFile opened;
+  if (!OpenWith(path, O_RDWR | O_CREAT, &opened)) return false;
+  // A file that was there keeps its mode through the open: it is made its
+  // user's alone, as a new one is, before anything of it is changed.
+  struct stat info {};
+  if (fstat(opened.m_fd, &info) != 0) return Fail();
+  if (S_ISREG(info.st_mode)) {
+    if ((info.st_mode & 077) != 0 && fchmod(opened.m_fd, info.st_mode & 0600) != 0) return Fail();
+    if (ftruncate(opened.m_fd, 0) != 0) return Fail();
+  }
+  *file = std::move(opened);
+  return true;
 }
 
 bool SplFile::OpenExisting(const WString& path, bool write, SplFile* file) {

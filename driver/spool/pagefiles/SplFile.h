@@ -23,7 +23,8 @@ class SplFile {
   // exclusively and owner-only; `path` receives its full path. False with
   // the last error set.
   static bool CreateTemp(const WString& folder, const WCHAR* prefix, SplFile* file, WString* path);
-  // Creates or empties the file, owner-only.
+  // Creates or empties the file, owner-only: a file that was there is made
+  // its user's alone first (it is left as it was when it cannot be).
   static bool CreateAlways(const WString& path, SplFile* file);
   // An existing file, for reading or for reading and writing.
   static bool OpenExisting(const WString& path, bool write, SplFile* file);
