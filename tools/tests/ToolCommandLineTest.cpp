@@ -7,6 +7,7 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,19 @@ ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err), usage.ru_maxrss};
+}
+
+// Whether anything read from the file while `run` ran, as the system tells
+// its reads (inotify): a file refused by its size alone is never read.
+bool ReadFrom(const fs::path& file, const std::function<void()>& run) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0) << std::strerror(errno);
+  EXPECT_GE(inotify_add_watch(watch, file.c_str(), IN_ACCESS), 0) << std::strerror(errno);
+  run();
+  alignas(inotify_event) char events[4096];
+  const bool read = ::read(watch, events, sizeof events) > 0;
+  close(watch);
+  return read;
 }
 
 // The files and folders a run left in the folder, its own output aside.
@@ -229,7 +243,7 @@ TEST_F(ToolCommandLine, ReadersOfPrintDataRefuseInputsNoJobCanHold) {
 
 // A named pipe that no program writes into is refused at once, not waited
 // on for ever; a file larger than any input of its kind is refused by its
-// size before it is read (a sparse file: it takes no room).
+// size before any of it is read (a sparse file: it takes no room).
 TEST_F(ToolCommandLine, ReadersRefuseAPipeNobodyWritesAndAFileLargerThanTheirFormat) {
   const fs::path fifo = scratch.Path() / "inputs" / "fifo";
   const fs::path huge = scratch.Path() / "inputs" / "huge.txt";
@@ -264,7 +278,8 @@ TEST_F(ToolCommandLine, ReadersRefuseAPipeNobodyWritesAndAFileLargerThanTheirFor
     EXPECT_EQ(run.err, std::string(c.tool) + ": cannot read " + fifo.string() + ": " + c.onAPipe + "\n");
     EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << c.tool;
     if (!c.hugeIsTooLarge) continue;
-    run = RunTool(outputs, c.path, c.args(huge.string(), outputs));
+    EXPECT_FALSE(ReadFrom(huge, [&] { run = RunTool(outputs, c.path, c.args(huge.string(), outputs)); }))
+        << c.tool << " read the huge file";
     EXPECT_EQ(run.exitCode, 1) << c.tool << " on a huge file: " << run.err;
     EXPECT_EQ(run.err.rfind(std::string(c.tool) + ": cannot read " + huge.string() + ": larger than ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
