@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -165,23 +164,6 @@ GdkPixbuf* Shown(HWND control) {
                                     gtk_widget_get_allocated_height(widget));
 }
 
-// How many pixels of two pictures differ (all of them when their sizes do).
-int Differing(GdkPixbuf* a, GdkPixbuf* b) {
-  if (gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) || gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b)) {
-    return gdk_pixbuf_get_width(a) * gdk_pixbuf_get_height(a);
-  }
-  int count = 0;
-  const int channels = gdk_pixbuf_get_n_channels(a);
-  for (int y = 0; y < gdk_pixbuf_get_height(a); ++y) {
-    const guchar* rowA = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
-    const guchar* rowB = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
-    for (int x = 0; x < gdk_pixbuf_get_width(a); ++x) {
-      count += std::memcmp(rowA + x * channels, rowB + x * channels, 3) != 0;
-    }
-  }
-  return count;
-}
-
 // Runs GTK and the thread's queue until what the control shows stands
 // still, changed from `before` when one is given, or a while has passed;
 // answers what it shows then (to be released).
@@ -197,7 +179,7 @@ GdkPixbuf* ShownOnceSteady(HWND control, GdkPixbuf* before = nullptr) {
     }
     GdkPixbuf* now = Shown(control);
     const bool settled =
-        last != nullptr && (before == nullptr || Differing(now, before) > 0) && Differing(now, last) == 0;
+        last != nullptr && (before == nullptr || uitest::DifferingPixels(now, before) > 0) && uitest::DifferingPixels(now, last) == 0;
     if (last != nullptr) g_object_unref(last);
     last = now;
     if (settled || std::chrono::steady_clock::now() > until) return last;
@@ -248,7 +230,7 @@ TEST_F(LayoutPagesGtkTest, TheFourUpSampleAfterTheTwoUpOneIsDrawnWhole) {
   DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(devMode.data()),
                       nullptr, DM_PROMPT | DM_COPY);
   ASSERT_TRUE(switched && fresh);
-  EXPECT_EQ(Differing(switched, fresh), 0) << "the four-up sample keeps pixels of the two-up one";
+  EXPECT_EQ(uitest::DifferingPixels(switched, fresh), 0) << "the four-up sample keeps pixels of the two-up one";
   g_object_unref(switched);
   g_object_unref(fresh);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -66,6 +67,22 @@ size_t ScreenCapture(GtkWidget* window, const std::string& path) {
   }
   g_object_unref(pixels);
   return colours.size();
+}
+
+int DifferingPixels(GdkPixbuf* a, GdkPixbuf* b) {
+  if (gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) || gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b)) {
+    return gdk_pixbuf_get_width(a) * gdk_pixbuf_get_height(a);
+  }
+  int count = 0;
+  const int channels = gdk_pixbuf_get_n_channels(a);
+  for (int y = 0; y < gdk_pixbuf_get_height(a); ++y) {
+    const guchar* rowA = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
+    const guchar* rowB = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
+    for (int x = 0; x < gdk_pixbuf_get_width(a); ++x) {
+      count += std::memcmp(rowA + x * channels, rowB + x * channels, 3) != 0;
+    }
+  }
+  return count;
 }
 
 void SettleFor(std::chrono::milliseconds time) {

@@ -7,6 +7,7 @@
 #include <string>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkPixbuf GdkPixbuf;
 class CWinApp;
 
 namespace uitest {
@@ -19,6 +20,8 @@ size_t Screenshot(GtkWidget* window, const std::string& path);
 // What the X server shows of the window (its frame's inside), as PNG;
 // answers how many different colours it has (up to 64).
 size_t ScreenCapture(GtkWidget* window, const std::string& path);
+// How many pixels of two pictures differ (all of them when their sizes do).
+int DifferingPixels(GdkPixbuf* a, GdkPixbuf* b);
 // Runs GTK (only) for a while.
 void SettleFor(std::chrono::milliseconds time);
 // Presses and releases the first mouse button at the centre of a widget, as

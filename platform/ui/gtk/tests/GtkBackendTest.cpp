@@ -1114,21 +1114,6 @@ GdkPixbuf* ScreenBox(const GdkRectangle& box) {
   return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), box.x, box.y, box.width, box.height);
 }
 
-// How many pixels of two pictures differ (all of them when their sizes do).
-int DifferingPixels(GdkPixbuf* a, GdkPixbuf* b) {
-  if (gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) || gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b)) {
-    return gdk_pixbuf_get_width(a) * gdk_pixbuf_get_height(a);
-  }
-  int count = 0;
-  const int channels = gdk_pixbuf_get_n_channels(a);
-  for (int y = 0; y < gdk_pixbuf_get_height(a); ++y) {
-    const guchar* rowA = gdk_pixbuf_get_pixels(a) + y * gdk_pixbuf_get_rowstride(a);
-    const guchar* rowB = gdk_pixbuf_get_pixels(b) + y * gdk_pixbuf_get_rowstride(b);
-    for (int x = 0; x < gdk_pixbuf_get_width(a); ++x) count += std::memcmp(rowA + x * channels, rowB + x * channels, 3) != 0;
-  }
-  return count;
-}
-
 // A window manager's part played slowly, on a connection and a thread of
 // its own: a frame around a shown window, taken off the screen a while after
 // the window was hidden, as a busy window manager does. Until then the frame
