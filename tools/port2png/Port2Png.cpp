@@ -105,7 +105,7 @@ int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::os
   std::size_t written = 0;
   bool unwritten = false;
   const std::string stopped = ReadPortSheets(
-      PortDataSource([&data](std::uint8_t* into, std::size_t most) { return data.Read(into, most); }, &framing),
+      PortDataSource(data.Source(), &framing),
       [&](PortSheet&& read) {
         const std::string path = prefix + "-" + std::to_string(written + 1) + ".png";
         const PortSheet sheet = square ? SquarePixels(read) : std::move(read);

@@ -28,12 +28,7 @@ constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 // The printer settings the print system keeps, when this thread's last use
 // of them failed: that they could not be read (or written), with where
 // they are and why; empty when they were answered.
-std::string SettingsFailure() {
-  std::string folder, reason;
-  bool write = false;
-  if (RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write, &reason) == ERROR_SUCCESS) return {};
-  return SettingsFailureInWords("the printer settings", reason, folder, write);
-}
+std::string SettingsFailure() { return RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, "the printer settings"); }
 
 // What failed (a printer not found, a value not stored), unless the
 // printer settings could not be read or written: then that.

@@ -11,7 +11,6 @@
 #include "driver/ui/config/driverinfo/DriverInfo.h"
 #include "driver/ui/config/modeldata/ModelCapData.h"
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
-#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
@@ -73,13 +72,8 @@ DWORD Refuse(std::string* message, const std::string& text, DWORD code) {
 // A step the print system refused: the printer settings that could not
 // be written (or read) when that is why, else what failed with its error.
 DWORD RefusedStep(std::string* message, const std::string& what, DWORD error) {
-  std::string folder, reason;
-  bool write = false;
-  const DWORD hive = RegistryHiveFailure(HKEY_LOCAL_MACHINE, &folder, &write, &reason);
-  return Refuse(message,
-                hive != ERROR_SUCCESS ? SettingsFailureInWords("the printer settings", reason, folder, write)
-                                      : what + " (error " + std::to_string(error) + ")",
-                error);
+  const std::string settings = RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, "the printer settings");
+  return Refuse(message, !settings.empty() ? settings : what + " (error " + std::to_string(error) + ")", error);
 }
 
 bool IsModuleFile(const fs::path& path) { return path.extension() == ".so"; }

@@ -1,7 +1,6 @@
 // spooldump: lists the records of a spool record stream file, one a line.
 //   spooldump FILE
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -34,11 +33,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "spooldump: %s\n", error.c_str());
     return 1;
   }
-  const std::string stopped = ReadSpoolStream(
-      [&stream](std::uint8_t* into, std::size_t most) { return stream.Read(into, most); },
-      stream.IsPipe() ? UINT64_MAX : stream.FileSize(), [](const DecodedRecord& record) {
-        std::printf("%08zx %02x %6zu  %s\n", record.offset, record.kind, record.length, record.text.c_str());
-      });
+  const std::string stopped = ReadSpoolStream(stream.Source(), stream.SourceSize(), [](const DecodedRecord& record) {
+    std::printf("%08zx %02x %6zu  %s\n", record.offset, record.kind, record.length, record.text.c_str());
+  });
   if (stream.Failed(&error)) {
     std::fprintf(stderr, "spooldump: %s\n", error.c_str());
     return 1;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/runtime/ByteWindow.h"
 #include "platform/base/runtime/UsableMemory.h"
 
 // The most a print job's data can be: the print system counts a job's bytes
@@ -62,6 +63,13 @@ class ToolInput {
   bool IsPipe() const { return m_pipe; }
   // A file's size when it was opened; 0 for a pipe.
   std::uint64_t FileSize() const { return m_size; }
+  // The input as a source for a ByteWindow (reading it as Read does, while
+  // this object lives), and its length as the window takes it: UINT64_MAX
+  // for a pipe, whose length is not known before it is read.
+  ByteSource Source() {
+    return [this](std::uint8_t* into, std::size_t most) { return Read(into, most); };
+  }
+  std::uint64_t SourceSize() const { return m_pipe ? UINT64_MAX : m_size; }
 
  private:
   std::size_t Stop(const std::string& reason);

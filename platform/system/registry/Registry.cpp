@@ -465,4 +465,11 @@ DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write, std::strin
   return failure.error;
 }
 
+std::string RegistryHiveFailureInWords(HKEY key, const std::string& settings) {
+  std::string folder, reason;
+  bool write = false;
+  if (RegistryHiveFailure(key, &folder, &write, &reason) == ERROR_SUCCESS) return {};
+  return SettingsFailureInWords(settings, reason, folder, write);
+}
+
 void RegistryCloseHives() { CRegistryHandles::Instance().CloseHives(); }

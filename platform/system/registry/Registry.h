@@ -133,6 +133,10 @@ LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work);
 // found" or "access denied"; a program asks here to tell the user what
 // really happened.
 DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write, std::string* reason = nullptr);
+// That failure as a person reads it, for the settings the hive keeps
+// (`settings`, "the printer settings"): "cannot write SETTINGS in FOLDER:
+// REASON" ("cannot read" for a read); empty when the last call was answered.
+std::string RegistryHiveFailureInWords(HKEY key, const std::string& settings);
 
 // Closes the hive databases of this process. Open key handles stay valid;
 // the next call reopens the databases from the current environment (tests

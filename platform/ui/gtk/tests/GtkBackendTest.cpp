@@ -1114,6 +1114,22 @@ GdkPixbuf* ScreenBox(const GdkRectangle& box) {
   return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), box.x, box.y, box.width, box.height);
 }
 
+// What the X server shows in a box of the screen once it stands still, the
+// application running meanwhile (to be released); null when it never does.
+GdkPixbuf* SteadyScreenBox(CWinApp& app, const GdkRectangle& box) {
+  GdkPixbuf* last = nullptr;
+  const bool steady = RunUntil(app, [&] {
+    GdkPixbuf* now = ScreenBox(box);
+    const bool same = last != nullptr && DifferingPixels(now, last) == 0;
+    if (last) g_object_unref(last);
+    last = now;
+    return same;
+  });
+  if (steady) return last;
+  g_object_unref(last);
+  return nullptr;
+}
+
 // A window manager's part played slowly, on a connection and a thread of
 // its own: a frame around a shown window, taken off the screen a while after
 // the window was hidden, as a busy window manager does. Until then the frame
@@ -1278,13 +1294,8 @@ TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobSt
   PrintDialogClick& click = view.click;
   gdk_window_get_frame_extents(gtk_widget_get_window(window), &click.mainBox);
   // The main window as it stands on the screen, drawn.
-  ASSERT_TRUE(RunUntil(app, [&] {
-    GdkPixbuf* now = ScreenBox(click.mainBox);
-    const bool steady = click.mainShown != nullptr && DifferingPixels(now, click.mainShown) == 0;
-    if (click.mainShown) g_object_unref(click.mainShown);
-    click.mainShown = now;
-    return steady;
-  }));
+  click.mainShown = SteadyScreenBox(app, click.mainBox);
+  ASSERT_TRUE(click.mainShown);
   view.Print();
   ASSERT_TRUE(click.clicked) << "the dialog never showed, or the server makes no pointer events";
   ASSERT_TRUE(view.atStart) << "the job did not start";
@@ -1293,14 +1304,8 @@ TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobSt
   // at its events again.
   ASSERT_TRUE(click.frame && RunUntil(app, [&] { return click.frame->TakenAway(); }))
       << "the frame never went (the test's X server takes no new connections?)";
-  GdkPixbuf* after = nullptr;
-  ASSERT_TRUE(RunUntil(app, [&] {
-    GdkPixbuf* now = ScreenBox(click.mainBox);
-    const bool steady = after != nullptr && DifferingPixels(now, after) == 0;
-    if (after) g_object_unref(after);
-    after = now;
-    return steady;
-  }));
+  GdkPixbuf* after = SteadyScreenBox(app, click.mainBox);
+  ASSERT_TRUE(after);
   gdk_pixbuf_save(after, (OutputFolder() + "/ui-gtk-print-ended.png").c_str(), "png", nullptr, nullptr);
   EXPECT_EQ(DifferingPixels(view.atStart, after), 0) << "the closed dialog's place shows something else";
   for (GdkPixbuf* picture : {view.atStart, click.mainShown, after}) g_object_unref(picture);
