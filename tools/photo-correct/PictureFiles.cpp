@@ -11,9 +11,11 @@
 #include <png.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -28,11 +30,22 @@ std::string Reason(int code) {
   }
 }
 
-// PNG by its signature, otherwise JPEG by its start-of-image marker.
+// A picture is told by its first bytes: PNG by its eight-byte signature,
+// JPEG by its start-of-image marker.
+constexpr std::size_t kSignatureBytes = 8;
+
+bool StartsAsPng(std::span<const std::uint8_t> head) {
+  return head.size() >= kSignatureBytes && png_sig_cmp(head.data(), 0, kSignatureBytes) == 0;
+}
+
+bool StartsAsJpeg(std::span<const std::uint8_t> head) { return head.size() >= 2 && head[0] == 0xFF && head[1] == 0xD8; }
+
+// PNG by its signature, otherwise JPEG (whose loader tells a file that is
+// neither).
 bool IsPng(const std::string& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  unsigned char head[8] = {};
-  return file && std::fread(head, 1, 8, file.get()) == 8 && png_sig_cmp(head, 0, 8) == 0;
+  std::uint8_t head[kSignatureBytes] = {};
+  return file && StartsAsPng(std::span<const std::uint8_t>(head, std::fread(head, 1, sizeof head, file.get())));
 }
 
 // Rows of a 24-bit bottom-up packed bitmap as red, green, blue top-down;
@@ -83,8 +96,13 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
 } // namespace
 
 bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error) {
+  const ToolInputFormat picture{kSignatureBytes,
+                                [](std::span<const std::uint8_t> head) {
+                                  return StartsAsPng(head) || StartsAsJpeg(head);
+                                },
+                                Reason(kLoadUnsupported)};
   NamedToolInput input;
-  if (!input.Open(path, error)) return false;
+  if (!input.Open(path, picture, error)) return false;
   HGLOBAL block = nullptr;
   const std::string& name = input.Path();
   const int code = IsPng(name) ? LoadPNG(name.c_str(), &block) : LoadJPEG(name.c_str(), &block);

@@ -30,6 +30,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/print/DevMode.h"
 #include "platform/system/registry/Registry.h"
+#include "testing/CountingPipe.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TestOutput.h"
@@ -56,21 +57,26 @@ std::string Read(const fs::path& path) {
 constexpr auto kStuck = std::chrono::seconds(60);
 
 // Runs a tool with its own machine and settings folders under `home`, its
-// standard input a pipe that `piped` (a file) is written into, or nothing,
-// as the user `user` when it is not 0 (a test that runs as root). A tool
-// that has not ended within kStuck is killed, with its children, and
-// answers exit code -1 and why.
+// standard input a pipe that `piped` (a file) is written into, the open
+// pipe `input`, or nothing, as the user `user` when it is not 0 (a test
+// that runs as root). A tool that has not ended within kStuck is killed,
+// with its children, and answers exit code -1 and why.
 ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args,
-                const std::string& piped = "", uid_t user = 0) {
+                const std::string& piped = "", uid_t user = 0, int input = -1) {
   std::string command = "exec env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
                         (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + tool + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
   const fs::path out = home / "stdout", err = home / "stderr";
   command += " > '" + out.string() + "' 2> '" + err.string() + "'";
-  command = piped.empty() ? command + " < /dev/null" : "cat '" + piped + "' | " + command;
+  if (!piped.empty()) {
+    command = "cat '" + piped + "' | " + command;
+  } else if (input < 0) {
+    command += " < /dev/null";
+  }
   const pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
+    if (input >= 0 && dup2(input, STDIN_FILENO) < 0) _exit(125);
     if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) _exit(126);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -286,6 +292,38 @@ TEST_F(ToolCommandLine, ReadersRefuseAPipeNobodyWritesAndAFileLargerThanTheirFor
     EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << c.tool;
   }
   fs::remove(huge);
+}
+
+// A document or a picture given as a pipe is looked at by its first bytes
+// before the rest is read: a pipe that does not start as one (of zeros,
+// more than any look at a start needs) is refused at once as what it is
+// not, having taken little more than the pipe holds, and leaves nothing.
+TEST_F(ToolCommandLine, ReadersOfADocumentOrAPictureRefuseAPipeThatStartsAsNoneAtOnce) {
+  constexpr std::uint64_t kOffered = std::uint64_t{64} << 20;
+  constexpr std::uint64_t kMostTaken = std::uint64_t{1} << 20;
+  const std::string notALabel = "This is not an Ondix Kavelo file or the file is damaged.";
+  const struct {
+    const char* tool;
+    const char* path;
+    std::vector<std::string> (*args)(const std::string& input, const fs::path& outputs);
+    std::string says;
+  } cases[] = {
+      {"kavelo-print", KAVELO_PRINT, kTools[5].args, notALabel},
+      {"kavelo-render", KAVELO_RENDER, kTools[4].args, notALabel},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, kTools[6].args, "not a PNG or JPEG picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const fs::path outputs = scratch.Path() / c.tool / "zeros";
+    fs::create_directories(outputs);
+    testing_support::CountingPipe zeros("", kOffered);
+    const ToolRun run = RunTool(outputs, c.path, c.args("/dev/stdin", outputs), "", 0, zeros.ReadEnd());
+    const std::uint64_t taken = zeros.Taken();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(c.tool) + ": cannot read /dev/stdin: " + c.says + "\n");
+    EXPECT_LT(taken, kMostTaken) << "of " << kOffered << " bytes";
+    EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+  }
 }
 
 // A model source of nothing but comments holds no model: it builds no file.

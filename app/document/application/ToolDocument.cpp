@@ -20,8 +20,14 @@ CToolDocument::~CToolDocument() {
 }
 
 bool CToolDocument::Open(const std::string& path, std::string* error) {
+  // A pipe is looked at by its first bytes before it is read whole.
+  const ToolInputFormat labelDocument{CLbxDoc::kHeadBytes,
+                                      [](std::span<const std::uint8_t> head) {
+                                        return CLbxDoc::StartsAsLabelDocument(head);
+                                      },
+                                      CLbxDoc::NotLabelDocumentText().GetString()};
   NamedToolInput input;
-  if (!input.Open(path, error)) {
+  if (!input.Open(path, labelDocument, error)) {
     m_doc.reset();
     return false;
   }

@@ -31,6 +31,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "app/document/faces/ChildDoc.h"
 #include "app/document/faces/FaceSettings.h"
@@ -75,6 +76,15 @@ class CLbxDoc : public CDocument {
   static constexpr LPCSTR kOlderProductTitle = "ONDIX Fenwory for Windows";
   static constexpr int kTitleBytes = 64;
   static constexpr int kPreviewSize = 200;
+  // The bytes that tell a label document: its kind (4 bytes) and title.
+  static constexpr int kHeadBytes = 4 + kTitleBytes;
+
+  // Whether a file's first bytes (up to kHeadBytes of them, fewer for a
+  // shorter file) start a label document.
+  static bool StartsAsLabelDocument(std::span<const BYTE> head);
+  // Why a file that is no label document is refused: "This is not an Ondix
+  // Kavelo file or the file is damaged."
+  static CString NotLabelDocumentText();
 
   CLbxDoc();
   ~CLbxDoc() override;

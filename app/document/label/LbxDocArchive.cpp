@@ -18,6 +18,7 @@
 #include "platform/base/strings/CodePage.h"
 #include "platform/framework/archive/Archive.h"
 #include "platform/framework/files/File.h"
+#include "platform/framework/files/MemFile.h"
 #include "platform/framework/core/SimpleExceptions.h"
 
 namespace {
@@ -201,6 +202,18 @@ bool CLbxDoc::StartsAsLabelDocument(LPCSTR path) {
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return true;
   if (file.GetLength() == 0) return false;
   if (IsOlderChunkedPath(path)) return true;
+  BYTE head[kHeadBytes];
+  try {
+    return StartsAsLabelDocument(std::span<const BYTE>(head, file.Read(head, kHeadBytes)));
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+}
+
+bool CLbxDoc::StartsAsLabelDocument(std::span<const BYTE> head) {
+  std::vector<BYTE> bytes(head.begin(), head.end());
+  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     DOCUMENT_HEADER header;
@@ -212,12 +225,15 @@ bool CLbxDoc::StartsAsLabelDocument(LPCSTR path) {
   }
 }
 
+CString CLbxDoc::NotLabelDocumentText() {
+  return AfxLoadStringOr(IDP_NOT_A_LABEL_DOCUMENT, "This is not an Ondix Kavelo file or the file is damaged.");
+}
+
 void CLbxDoc::ShowNotLabelDocument(LPCSTR path) {
   CLbxApp* app = CLbxApp::GetCurrent();
   WString message = DisplayName(path);
   if (!message.empty()) message += u'\n';
-  message += AnsiToWide(
-      AfxLoadStringOr(IDP_NOT_A_LABEL_DOCUMENT, "This is not an Ondix Kavelo file or the file is damaged.").GetString());
+  message += AnsiToWide(NotLabelDocumentText().GetString());
   app->m_bReadErrorShown = TRUE;
   AfxGetDocumentHost()->MessageBoxW(message, MB_OK);
   app->m_bReadErrorShown = FALSE;

@@ -134,19 +134,34 @@ NamedToolInput::~NamedToolInput() {
   if (m_copy >= 0) close(m_copy);
 }
 
-bool NamedToolInput::Open(const std::string& path, std::string* error, std::uint64_t limit, std::uint64_t memory) {
+bool NamedToolInput::Open(const std::string& path, const ToolInputFormat& format, std::string* error,
+                          std::uint64_t limit, std::uint64_t memory) {
   ToolInput input;
   if (!input.Open(path, error, limit, memory)) return false;
   if (!input.IsPipe()) {
     m_path = path;
     return true;
   }
+  // The first bytes decide, before the rest is read: a pipe of anything
+  // else (of zeros without end) is refused having given no more.
+  std::vector<std::uint8_t> head(format.headBytes);
+  std::size_t held = 0;
+  for (std::size_t got = 0; held < head.size() && (got = input.Read(head.data() + held, head.size() - held)) != 0;) {
+    held += got;
+  }
+  if (input.Failed(error)) return false;
+  head.resize(held);
+  if (!format.starts(head)) return Fail(error, "read", path, format.notOne);
   m_copy = memfd_create("kavelo-tool-input", MFD_CLOEXEC);
   if (m_copy < 0) return Fail(error, "read", path, std::strerror(errno));
+  const auto copy = [&](const std::uint8_t* bytes, std::size_t count) {
+    const int written = WriteAll(m_copy, std::string_view(reinterpret_cast<const char*>(bytes), count));
+    return written == 0 || Fail(error, "read", path, std::strerror(written));
+  };
+  if (!copy(head.data(), head.size())) return false;
   std::uint8_t buffer[65536];
   for (std::size_t got = 0; (got = input.Read(buffer, sizeof buffer)) != 0;) {
-    const int written = WriteAll(m_copy, std::string_view(reinterpret_cast<const char*>(buffer), got));
-    if (written != 0) return Fail(error, "read", path, std::strerror(written));
+    if (!copy(buffer, got)) return false;
   }
   if (input.Failed(error)) return false;
   m_path = "/proc/self/fd/" + std::to_string(m_copy);

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,10 +86,22 @@ class ToolInput {
   std::string m_failure;
 };
 
+// What a reader of its own (a label document's, a picture loader) takes,
+// as far as its first bytes tell: how many of them tell, whether they start
+// one, and the reason for an input that does not start so, in the reader's
+// own words.
+struct ToolInputFormat {
+  std::size_t headBytes;
+  std::function<bool(std::span<const std::uint8_t> head)> starts;
+  std::string notOne;
+};
+
 // An input that a reader of its own opens by its name (a label document, a
 // picture), given as a file or as a pipe (`<(cmd)`, /dev/stdin): a file is
 // that reader's to open; a pipe, which can be read only once and has no
-// size, is read whole as ReadToolInput reads one, within the same limits,
+// size, is looked at first: one that does not start as the format's input
+// is refused at once, with none of it read past its first bytes; one that
+// does is read whole as ReadToolInput reads one, within the same limits,
 // into a file in memory that the reader opens instead while this object
 // lives.
 class NamedToolInput {
@@ -98,8 +112,8 @@ class NamedToolInput {
   NamedToolInput& operator=(const NamedToolInput&) = delete;
 
   // False with "cannot read PATH: REASON" in `error`.
-  bool Open(const std::string& path, std::string* error, std::uint64_t limit = UINT64_MAX,
-            std::uint64_t memory = UsableMemory());
+  bool Open(const std::string& path, const ToolInputFormat& format, std::string* error,
+            std::uint64_t limit = UINT64_MAX, std::uint64_t memory = UsableMemory());
   // The name the reader opens the input by.
   const std::string& Path() const { return m_path; }
 
