@@ -4,16 +4,12 @@
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"
 #include "platform/base/runtime/GlobalMemory.h"
-#include "platform/base/types/WinError.h"
-#include "platform/system/files/AtomicFile.h"
 #include "platform/system/files/ToolFiles.h"
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <span>
 
@@ -79,16 +75,6 @@ bool Unpack(HGLOBAL block, RgbPicture* out, std::string* error) {
   return true;
 }
 
-std::string WriteReason(DWORD code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
-    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
-    case ERROR_DISK_FULL: return std::strerror(ENOSPC);
-    default: return "cannot be written (system error " + std::to_string(code) + ")";
-  }
-}
-
 void Append(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
@@ -123,12 +109,12 @@ bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::st
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    *error = "not enough memory";
+    *error = "cannot write " + path + ": not enough memory";
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    *error = "the picture cannot be encoded";
+    *error = "cannot write " + path + ": the picture cannot be encoded";
     return false;
   }
   png_set_write_fn(png, &bytes, Append, nullptr);
@@ -144,9 +130,5 @@ bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::st
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (DWORD code = ReplaceFileContents(path, bytes); code != 0) {
-    *error = WriteReason(code);
-    return false;
-  }
-  return true;
+  return WriteToolOutput(path, bytes, error);
 }

@@ -11,4 +11,6 @@
 // REASON" in `error` (the file is empty, not a PNG or JPEG picture, damaged
 // or ends early, ...).
 bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error);
+// Writes a picture as a PNG file; false with "cannot write PATH: REASON" in
+// `error`, and the old file (if any) as it was.
 bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::string* error);

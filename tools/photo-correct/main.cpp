@@ -159,6 +159,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelo-photo-correct: %s\n", error.c_str());
     return 1;
   }
+  // Correcting takes long: an output that cannot be written is told first.
+  if (!CanWriteInto(paths[1], &error)) {
+    std::fprintf(stderr, "kavelo-photo-correct: %s\n", error.c_str());
+    return 1;
+  }
   // Face detection runs on the thread that loaded the library, as in a job.
   const std::u16string dataPath(dataFile.begin(), dataFile.end());
   if (PceFaceTlsAlloc() != 1 || PceFaceLoadModule(dataPath.c_str()) != 1) {
@@ -177,7 +182,7 @@ int main(int argc, char** argv) {
   }
   if (report) Report(found);
   if (!WritePngPicture(paths[1], out, &error)) {
-    std::fprintf(stderr, "kavelo-photo-correct: cannot write %s: %s\n", paths[1].c_str(), error.c_str());
+    std::fprintf(stderr, "kavelo-photo-correct: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
 #include "platform/base/runtime/UsableMemory.h"
+#include "platform/system/files/ToolFiles.h"
 
 namespace {
 
@@ -115,10 +116,14 @@ int main(int argc, char** argv) {
   if (const std::string tooLarge = PictureTooLarge(pixels); !tooLarge.empty()) {
     return Fail("cannot draw " + input + " at " + std::to_string(options.dpi) + " dpi: " + tooLarge);
   }
+  // Drawing takes long: an output that cannot be written is told first.
+  if (!CanWriteInto(output, &reason)) return Fail(reason);
   CFacePicture picture;
   if (!picture.Render(document.Document(), options)) {
     return Fail("cannot draw " + input + ": its picture of " + PixelText(pixels) + " could not be made");
   }
-  if (!picture.WritePng(output)) return Fail("cannot write " + output + ": " + std::strerror(errno));
+  if (int failed = 0; !picture.WritePng(output, &failed)) {
+    return Fail("cannot write " + output + ": " + std::strerror(failed));
+  }
   return 0;
 }

@@ -632,6 +632,33 @@ TEST_F(PrintingMachine, KaveloPrintMakesAStreamFileItsUsersAlone) {
   }
 }
 
+// A tool that cannot do its work says why in one line, ends with 1 and
+// leaves nothing behind: an output that is a folder is named as one.
+TEST_F(PrintingMachine, ToolsThatCannotDoTheirWorkSayWhy) {
+  const fs::path folder = Home() / "a-folder";
+  fs::create_directories(folder);
+  const std::string picture =
+      (fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools/photo-correct/tests/data/tiny.png").string();
+  const struct {
+    const char* name;
+    const char* tool;
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {"a folder for the picture of a face", KAVELO_RENDER, {Sample("Sample1.kvt"), folder.string()},
+       "kavelo-render: cannot write " + folder.string() + ": Is a directory\n"},
+      {"a folder for the corrected picture", KAVELO_PHOTO_CORRECT, {picture, folder.string()},
+       "kavelo-photo-correct: cannot write " + folder.string() + ": Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = RunTool(Home(), c.tool, c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.says);
+    EXPECT_EQ(Left(folder), std::vector<std::string>{});
+  }
+}
+
 // --help names --quality and the qualities the printer offers.
 TEST_F(PrintingMachine, KaveloPrintHelpListsTheQualitiesOfThePrinter) {
   const ToolRun run = Print({"--help"});

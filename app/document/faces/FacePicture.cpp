@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cerrno>
 #include <cmath>
 
 #include "app/document/label/LbxDoc.h"
@@ -109,10 +110,17 @@ COLORREF CFacePicture::Pixel(int x, int y) const {
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-BOOL CFacePicture::WritePng(const std::string& path) const {
-  if (m_surface == nullptr) return FALSE;
+BOOL CFacePicture::WritePng(const std::string& path, int* reason) const {
+  const auto fail = [reason](int error) {
+    if (reason != nullptr) *reason = error;
+    return FALSE;
+  };
+  if (m_surface == nullptr) return fail(EINVAL);
   FileReplacement replacement;
-  if (replacement.Begin(path) != 0) return FALSE;
-  if (!WriteSurfacePng(m_surface, replacement.TemporaryPath())) return FALSE;
-  return replacement.Commit() == 0;
+  if (replacement.Begin(path) != 0) return fail(replacement.LastErrno());
+  errno = 0;
+  // Why the PNG writer's file calls failed, as they left it.
+  if (!WriteSurfacePng(m_surface, replacement.TemporaryPath())) return fail(errno != 0 ? errno : EIO);
+  if (replacement.Commit() != 0) return fail(replacement.LastErrno());
+  return TRUE;
 }

@@ -48,8 +48,9 @@ class CFacePicture {
   int Height() const;
   COLORREF Pixel(int x, int y) const;
   // Writes a PNG through a temporary file renamed over the path when
-  // complete; FALSE on failure (the path is then untouched).
-  BOOL WritePng(const std::string& path) const;
+  // complete; FALSE on failure (the path is then untouched), with the errno
+  // value of what failed in `reason` (EISDIR for a folder in the way).
+  BOOL WritePng(const std::string& path, int* reason = nullptr) const;
 
  private:
   cairo_surface_t* m_surface = nullptr;
