@@ -36,6 +36,9 @@ constexpr WCHAR kBytesSent[] = u"Bytes Sent";
 // died holding it leaves it abandoned, which still hands it over.
 class CJobIdLock {
  public:
+  // How long the lock is waited for.
+  static constexpr DWORD kWaitMs = 10000;
+
   CJobIdLock() : m_mutex(CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds")) {
     if (m_mutex && WaitForSingleObject(m_mutex, kWaitMs) == WAIT_TIMEOUT) {
       CloseHandle(m_mutex);
@@ -52,7 +55,6 @@ class CJobIdLock {
   bool Held() const { return m_mutex != nullptr; }
 
  private:
-  static constexpr DWORD kWaitMs = 10000;
   HANDLE m_mutex;
 };
 
@@ -276,7 +278,7 @@ std::string CPrintJobStore::SpoolFilePath(DWORD id) {
   return CPrinterStore::SpoolDirectory() + "/" + SpoolFileName(id);
 }
 
-DWORD CPrintJobStore::Add(JobRecord* job) {
+DWORD CPrintJobStore::Add(JobRecord* job, std::string* waited) {
   // A new job is where printing starts: what killed jobs left is cleared
   // first, their queue entries and spool files, and the shared objects
   // through which their processes talked.
@@ -286,7 +288,11 @@ DWORD CPrintJobStore::Add(JobRecord* job) {
   CSpoolFileHold spool;
   {
     const CJobIdLock lock;
-    if (!lock.Held()) return ERROR_TIMEOUT;
+    if (!lock.Held()) {
+      *waited = std::to_string(CJobIdLock::kWaitMs / 1000) +
+                " s for a job number while another process held the print system's job numbers";
+      return ERROR_TIMEOUT;
+    }
     CPrintKey root;
     if (const DWORD error = root.Create(CPrinterStore::RootKeyPath()); error != ERROR_SUCCESS) return error;
     DWORD next = std::max<DWORD>(root.Number(kNextJobId, 1), 1);

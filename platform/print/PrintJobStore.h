@@ -62,8 +62,10 @@ struct JobRecord {
 class CPrintJobStore {
  public:
   // Gives the job the next id, creates its empty spool file and records it,
-  // holding the file locked until the record is written.
-  static DWORD Add(JobRecord* job);
+  // holding the file locked until the record is written. ERROR_TIMEOUT when
+  // no id could be had in time, with how long it waited and for what in
+  // `waited`.
+  static DWORD Add(JobRecord* job, std::string* waited);
   static DWORD Get(WStringView printer, DWORD id, JobRecord* job);
   static DWORD Put(const JobRecord& job);
   // Removes the record and the spool file.

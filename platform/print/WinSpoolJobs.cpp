@@ -185,7 +185,8 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
   job.machine = MachineName();
   job.status = JOB_STATUS_SPOOLING;
   GetSystemTime(&job.submitted);
-  if (const DWORD error = CPrintJobStore::Add(&job); error != ERROR_SUCCESS) return Fail(error);
+  std::string waited;
+  if (const DWORD error = CPrintJobStore::Add(&job, &waited); error != ERROR_SUCCESS) return FailAt(error, waited);
   OpenDocument document;
   document.job = job.id;
   document.printer = state.printer;

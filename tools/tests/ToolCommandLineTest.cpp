@@ -29,6 +29,9 @@
 
 #include "platform/base/types/WinError.h"
 #include "platform/print/DevMode.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/registry/Registry.h"
 #include "testing/CountingPipe.h"
 #include "testing/FileSizeLimit.h"
@@ -632,31 +635,69 @@ TEST_F(PrintingMachine, KaveloPrintMakesAStreamFileItsUsersAlone) {
   }
 }
 
+namespace {
+
+// The job numbers of the print system of the machine at `root`, held by
+// this process for the life of the object, as a process taking one holds
+// them meanwhile.
+class HeldJobNumbers {
+ public:
+  explicit HeldJobNumbers(const fs::path& root)
+      : m_machine("KAVELO_ROOT", root.c_str()), m_lock(CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds")) {
+    EXPECT_EQ(WaitForSingleObject(m_lock, 0), WAIT_OBJECT_0);
+  }
+  ~HeldJobNumbers() {
+    ReleaseMutex(m_lock);
+    CloseHandle(m_lock);
+  }
+  HeldJobNumbers(const HeldJobNumbers&) = delete;
+  HeldJobNumbers& operator=(const HeldJobNumbers&) = delete;
+
+ private:
+  testing_support::ScopedEnvironment m_machine;
+  HANDLE m_lock;
+};
+
+}  // namespace
+
 // A tool that cannot do its work says why in one line, ends with 1 and
-// leaves nothing behind: an output that is a folder is named as one.
+// leaves nothing behind: an output that is a folder is named as one, and a
+// print that got no job number in the time a job waits for one (10 s) says
+// what it waited for and that another process held it.
 TEST_F(PrintingMachine, ToolsThatCannotDoTheirWorkSayWhy) {
   const fs::path folder = Home() / "a-folder";
   fs::create_directories(folder);
   const std::string picture =
       (fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools/photo-correct/tests/data/tiny.png").string();
+  const fs::path spool = Home() / "root" / "spool";
   const struct {
     const char* name;
     const char* tool;
     std::vector<std::string> args;
+    bool jobNumbersHeld;
     std::string says;
   } cases[] = {
-      {"a folder for the picture of a face", KAVELO_RENDER, {Sample("Sample1.kvt"), folder.string()},
+      {"a folder for the picture of a face", KAVELO_RENDER, {Sample("Sample1.kvt"), folder.string()}, false,
        "kavelo-render: cannot write " + folder.string() + ": Is a directory\n"},
-      {"a folder for the corrected picture", KAVELO_PHOTO_CORRECT, {picture, folder.string()},
+      {"a folder for the corrected picture", KAVELO_PHOTO_CORRECT, {picture, folder.string()}, false,
        "kavelo-photo-correct: cannot write " + folder.string() + ": Is a directory\n"},
+      {"a job number another process holds", KAVELO_PRINT, {Sample("Sample1.kvt")}, true,
+       "kavelo-print: the printer refused the job: it waited 10 s for a job number while another process held "
+       "the print system's job numbers\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::vector<std::string> spoolBefore = Left(spool);
+    std::optional<HeldJobNumbers> held;
+    if (c.jobNumbersHeld) held.emplace(Home() / "root");
     const ToolRun run = RunTool(Home(), c.tool, c.args);
+    held.reset();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, c.says);
     EXPECT_EQ(Left(folder), std::vector<std::string>{});
+    EXPECT_EQ(Left(spool), spoolBefore);
   }
+  EXPECT_EQ(PortFile(), "") << "nothing reached the printer";
 }
 
 // --help names --quality and the qualities the printer offers.

@@ -1,7 +1,7 @@
 // A failure in words as the layer that failed told it: a failed write with
-// its file or folder, or a value of a file that could not be used, with
-// the key and the value found; and the thread's last error keeping the one
-// place it was given.
+// its file or folder, a wait that timed out with what it waited for, or a
+// value of a file that could not be used, with the key and the value
+// found; and the thread's last error keeping the one place it was given.
 
 #include "platform/base/types/ErrorWords.h"
 
@@ -36,6 +36,8 @@ TEST(ErrorWords, AFailureSaysWhereAndWhyAsItsLayerToldIt) {
       {"a reason, nowhere said", ERROR_DISK_FULL, "", {}, "No space left on device"},
       {"a place, no reason said", ERROR_GEN_FAILURE, folder, {}, "cannot write into " + folder},
       {"no word at all", ERROR_GEN_FAILURE, "", {}, ""},
+      {"a wait that timed out", ERROR_TIMEOUT, "10 s for a job number while another process held them", {},
+       "it waited 10 s for a job number while another process held them"},
       {"a value naming no file", ERROR_FILE_NOT_FOUND, "", kModuleKey, badValue + ": No such file or directory"},
       {"a value naming a file that is no module", ERROR_BAD_EXE_FORMAT, "", kModuleKey, badValue + ": not a module"},
       {"a value naming a module that cannot be loaded", ERROR_MOD_NOT_FOUND, "", kModuleKey,

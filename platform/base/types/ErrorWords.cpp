@@ -43,5 +43,7 @@ std::string BadValueInWords(DWORD error, const FileValue& value) {
 }
 
 std::string FailureInWords(DWORD error, const std::string& place, const FileValue& value) {
-  return value.file.empty() ? WriteFailureInWords(error, place) : BadValueInWords(error, value);
+  if (!value.file.empty()) return BadValueInWords(error, value);
+  if (error == ERROR_TIMEOUT && !place.empty()) return "it waited " + place;
+  return WriteFailureInWords(error, place);
 }

@@ -2,8 +2,10 @@
 // Where the thread's last error happened, beside the last error itself
 // (WinError.h), when the layer that set it knows: the file or folder a
 // failed write went to, so that a message can say where as well as why
-// ("cannot write into /var/spool: No space left on device"), or the value
-// of a file that could not be used.
+// ("cannot write into /var/spool: No space left on device"); for a wait
+// that timed out (ERROR_TIMEOUT), how long it waited and for what ("10 s
+// for a job number while another process held the print system's job
+// numbers"); or the value of a file that could not be used.
 // SetLastError forgets the place; SetLastErrorAt sets both.
 
 #include <string>
