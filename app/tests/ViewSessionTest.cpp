@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/LbxWinApp.h"
+#include "app/browser/albums/TemplateFolders.h"
 #include "app/document/faces/FacePicture.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
@@ -46,6 +47,7 @@
 #include "platform/framework/files/SharedFile.h"
 #include "platform/gdi/bitmaps/DibFormat.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/ui/window/Clipboard.h"
@@ -768,6 +770,7 @@ namespace {
 struct Chosen {
   std::string file;
   const FORMDATA* form = nullptr;
+  int label = 0;
 } g_chosen;
 
 int ChooseFile(CWnd*, CPictureImporter::Request*, CString* path) {
@@ -778,7 +781,7 @@ int ChooseFile(CWnd*, CPictureImporter::Request*, CString* path) {
 BOOL ChooseTemplateFile(const FORMDATA*, int, CString* file, const FORMDATA** form, int* label) {
   *file = g_chosen.file.c_str();
   *form = g_chosen.form;
-  *label = 0;
+  *label = g_chosen.label;
   return TRUE;
 }
 
@@ -910,6 +913,152 @@ TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
     ASSERT_NE(app.OpenDocumentFile(file.c_str()), nullptr);
     EXPECT_TRUE(c.holds(*app.ActiveDocument())) << "the file does not hold the change";
   }
+}
+
+namespace {
+
+// The pixels of a part drawn alone as printed, without the clip of its
+// label, on a background of the colour: the part's frame and room around
+// it for ink past the frame (a pen's width, a text's letters), at a pixel
+// for four units (0.4 mm).
+struct PartDrawn {
+  static constexpr double kPixelsPerUnit = 0.25;
+  DRECT area{};
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  PartDrawn(CVwParts* part, COLORREF background) {
+    DPOINT frame[4];
+    part->GetDrawFrame(frame, 1.0);
+    BoundingDRect(&area, frame, 4);
+    area = DRECT{std::floor(area.left) - 100, std::floor(area.top) - 100, std::ceil(area.right) + 100,
+                 std::ceil(area.bottom) + 100};
+    width = static_cast<int>((area.right - area.left) * kPixelsPerUnit);
+    height = static_cast<int>((area.bottom - area.top) * kPixelsPerUnit);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    CDC dc;
+    dc.Attach(CreateImageDC(surface, static_cast<int>(254 * kPixelsPerUnit)));
+    const RECT all{0, 0, width, height};
+    dc.FillSolidRect(&all, background);
+    dc.m_bPrinting = TRUE;
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(static_cast<int>(area.left), static_cast<int>(area.top));
+    dc.SetWindowExt(static_cast<int>(area.right - area.left), static_cast<int>(area.bottom - area.top));
+    dc.SetViewportExt(width, height);
+    part->Draw(&dc, nullptr);
+    dc.DeleteDC();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
+      for (int x = 0; x < width; ++x) pixels.push_back(row[x] & 0xFFFFFF);
+    }
+    cairo_surface_destroy(surface);
+  }
+};
+
+// How many pixels of a part's ink fall where its label takes none: off a
+// disc's ring between the hole and the rim (printing paints both white), or
+// off a jacket label's rectangle (printing clips to it), with a pixel of
+// smoothing allowed at each edge. Drawn on white and on black, so that
+// white ink counts as well.
+int InkOffItsLabel(CVwParts* part, const LabelRecord& label) {
+  const PartDrawn onWhite(part, RGB(255, 255, 255));
+  const PartDrawn onBlack(part, RGB(0, 0, 0));
+  const double slack = 1 / PartDrawn::kPixelsPerUnit;
+  const bool round = label.shape == sheet_shape::kDisc || label.shape == sheet_shape::kEllipse;
+  // A disc's hole: its centre from the label's, and its half sizes (none
+  // without a hole).
+  const FORMDATA_DECO* hole = label.shape == sheet_shape::kDisc ? label.Hole() : nullptr;
+  const DPOINT holeCentre = hole != nullptr ? DPOINT{(hole->left + hole->right - label.width) / 2,
+                                                     (hole->top + hole->bottom - label.height) / 2}
+                                            : DPOINT{};
+  const DPOINT holeHalf = hole != nullptr ? DPOINT{(hole->right - hole->left) / 2 - slack,
+                                                   (hole->bottom - hole->top) / 2 - slack}
+                                          : DPOINT{};
+  int off = 0;
+  for (int y = 0; y < onWhite.height; ++y) {
+    for (int x = 0; x < onWhite.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * onWhite.width + x;
+      if (onWhite.pixels[i] == 0xFFFFFF && onBlack.pixels[i] == 0) continue;
+      // The pixel's centre, from the label's centre.
+      const double ux = onWhite.area.left + (x + 0.5) / PartDrawn::kPixelsPerUnit;
+      const double uy = onWhite.area.top + (y + 0.5) / PartDrawn::kPixelsPerUnit;
+      const bool inHole = hole != nullptr &&
+                          std::hypot((ux - holeCentre.x) / holeHalf.x, (uy - holeCentre.y) / holeHalf.y) < 1;
+      const bool inside = round ? std::hypot(ux / (label.width / 2 + slack), uy / (label.height / 2 + slack)) <= 1 &&
+                                      !inHole
+                                : std::abs(ux) <= label.width / 2 + slack && std::abs(uy) <= label.height / 2 + slack;
+      if (!inside) ++off;
+    }
+  }
+  return off;
+}
+
+}  // namespace
+
+// Every template we ship, put onto each layout of its kind by File >
+// Template, has all of its parts where the label takes ink, so that the
+// print shows what the template's picture and the view show: nothing on a
+// disc's hole or past its rim, nothing past a jacket label's edges.
+TEST_F(ViewSession, EveryShippedTemplateLaysItsPartsWhereTheLabelPrints) {
+  const fs::path templates = fs::path(app.m_strProgramFolder.GetString()) / kTemplateRootName;
+  const fs::path out = Scratch("shipped-templates");
+  struct Browser {
+    TemplateChooser templates = SetTemplateChooser(ChooseTemplateFile);
+    ~Browser() { SetTemplateChooser(templates); }
+  } browser;
+  int applied = 0;
+  for (const TEMPLATE_FOLDER& kind : TemplateFolders) {
+    const std::string product = std::to_string(kind.jacketKind);
+    const FORMDATA* form = kind.jacketKind == 0 ? FirstForm(app, sheet_group::kLabel)
+                                                : FirstForm(app, sheet_group::kJacket, product.c_str());
+    ASSERT_NE(form, nullptr) << kind.folder;
+    // The templates of each face of the layout.
+    for (int label = 0; label < 2; ++label) {
+      const char* folder = label == 0 ? kind.folder : kind.secondFolder;
+      if (folder[0] == '\0') continue;
+      std::vector<fs::path> files;
+      for (const auto& file : fs::directory_iterator(templates / folder)) {
+        if (file.path().extension() == kTemplateExtension) files.push_back(file.path());
+      }
+      std::sort(files.begin(), files.end());
+      ASSERT_FALSE(files.empty()) << folder;
+      for (const fs::path& file : files) {
+        const std::string name = (kind.jacketKind == 0 ? std::string("disc") : product) + "-face" +
+                                 std::to_string(label) + "-" + file.stem().string();
+        SCOPED_TRACE(name);
+        // The label before goes without the question whether to save it.
+        app.ActiveDocument()->SetModifiedFlag(FALSE);
+        g_chosen = Chosen{file.string(), form, label};
+        Command(ID_FILE_TEMPLATE);
+        CLbxDoc* doc = app.ActiveDocument();
+        CVwPartsContainer* container = doc->GetLabelContainer(app.m_nJacketPart);
+        ASSERT_NE(container, nullptr);
+        const std::optional<LabelRecord> record = doc->GetLabelRecord(container);
+        ASSERT_TRUE(record);
+        ASSERT_FALSE(container->GetParts().IsEmpty()) << "the template's parts are on the chosen label";
+        // The label as printed, to look at.
+        FacePictureOptions options;
+        options.dpi = 72;
+        options.printing = true;
+        options.label = app.m_nJacketPart;
+        CFacePicture printed;
+        ASSERT_TRUE(printed.Render(*doc, options));
+        printed.WritePng((out / (name + ".png")).string());
+        int index = 0;
+        for (POSITION pos = container->GetParts().GetTailPosition(); pos != nullptr; ++index) {
+          auto* part = static_cast<CVwParts*>(container->GetParts().GetPrev(pos));
+          if (part->GetStateWord() != 0) continue;  // hidden parts are not printed
+          EXPECT_EQ(InkOffItsLabel(part, *record), 0)
+              << "part " << index << " from the back, a " << part->GetRuntimeClass()->m_lpszClassName;
+        }
+        ++applied;
+      }
+    }
+  }
+  // Three disc labels, two front covers on each face of two layouts, two
+  // back covers and a booklet.
+  EXPECT_EQ(applied, 3 + 2 * 3 + 2 + 1);
 }
 
 TEST_F(ViewSession, NewLineAndFillDefaultsReachTheFigureTheRectangleToolIsAboutToMake) {

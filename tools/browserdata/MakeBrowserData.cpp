@@ -89,14 +89,17 @@ void DiscSky(CVwPartsContainer* label, double, double) {
   label->AddPart(Text("Volume 1", DPOINT{0, 350}, 300, RGB(250, 250, 250)));
 }
 
+// The middle of a disc is its hole, which takes no ink: the title stands
+// on the ring above it, in a band that two rings by the hole and two by the
+// rim leave free (the disc of 116 mm with its hole of 43 mm takes ink from
+// 215 to 580 units off its centre).
 void DiscRings(CVwPartsContainer* label, double, double) {
   label->SetBackground(Gradation(0, 90, RGB(255, 210, 120), RGB(210, 60, 40)));
   const FIG_FILL none{};
-  for (int r = 300; r <= 540; r += 80) {
-    label->AddPart(Figure(DRECT{-double(r), -double(r), double(r), double(r)}, CVwFigParts::kEllipse, none,
-                          RGB(255, 245, 220), 8));
+  for (const double r : {250, 290, 510, 550}) {
+    label->AddPart(Figure(DRECT{-r, -r, r, r}, CVwFigParts::kEllipse, none, RGB(255, 245, 220), 8));
   }
-  label->AddPart(Text("PHOTOS", DPOINT{0, 0}, 360, RGB(90, 20, 10)));
+  label->AddPart(Text("PHOTOS", DPOINT{0, -400}, 320, RGB(90, 20, 10), 300));
 }
 
 void DiscDots(CVwPartsContainer* label, double, double) {
@@ -148,7 +151,9 @@ void BackPlain(CVwPartsContainer* label, double w, double h) {
 
 void BookletFold(CVwPartsContainer* label, double w, double h) {
   label->SetBackground(Gradation(0, 90, RGB(255, 240, 250), RGB(160, 90, 160)));
-  label->AddPart(Line(DPOINT{-w / 2, 0}, DPOINT{w / 2, 0}, RGB(255, 255, 255), 4));
+  // The fold's line ends within the cut edges: its round ends reach half
+  // its width past its end points.
+  label->AddPart(Line(DPOINT{-w / 2 + 2, 0}, DPOINT{w / 2 - 2, 0}, RGB(255, 255, 255), 4));
   label->AddPart(Text("BOOKLET", DPOINT{0, -h / 4}, 560, RGB(80, 20, 80)));
   label->AddPart(Text("inside", DPOINT{0, h / 4}, 400, RGB(255, 255, 255)));
 }

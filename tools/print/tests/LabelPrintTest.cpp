@@ -372,6 +372,55 @@ TEST(LabelPrint, ThePrinterDataNameTheSourceMediaAndPaperTheJobChose) {
   }
 }
 
+// The disc template "Rings" we ship prints its title whole, on the ring
+// above the hole, as its picture in the template browser shows it: the
+// print leaves out the hole and what passes the rim (a disc takes no ink
+// there), which once took the middle of a title laid across the hole and
+// left its first and last letters. A disc template is a disc label of the
+// default disc, as File > Template makes of it, printed here on a disc in
+// the tray.
+TEST(LabelPrint, TheShippedRingsTemplatePrintsItsTitleWhole) {
+  const std::string rings = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/browser/Template/Circle/Rings.tc4";
+  std::vector<BYTE> devMode = PageDevMode();
+  SetDevModeU16(&devMode, 78, 9);     // A4
+  SetDevModeU16(&devMode, 88, 4);     // the disc tray
+  SetDevModeU32(&devMode, 196, 283);  // a printable disc
+  SpoolTestMachine machine(true, devMode);
+  const std::string output = TestFolder("label-print/rings-template");
+  const PortData data = PrintAndRender(machine, rings, output);
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u);
+  const PortSheet& sheet = data.sheets[0];
+  WriteTestPng(output + "/printed.png", SheetWords(sheet), sheet.width, sheet.height);
+  // The disc (all its ink) and the title's dark red, which nothing else
+  // of the label comes near; per column of the sheet, whether it has any.
+  InkExtent disc, title;
+  std::vector<bool> titleColumns(sheet.width, false);
+  for (unsigned y = 0; y < sheet.height; ++y) {
+    for (unsigned x = 0; x < sheet.width; ++x) {
+      const std::uint8_t* p = sheet.pixels.data() + (std::size_t{y} * sheet.width + x) * sheet.channels;
+      if (p[0] + p[1] + p[2] < 3 * 245) disc.Add(sheet, x, y);
+      if (p[0] < 150 && p[1] < 60 && p[2] < 50) {
+        title.Add(sheet, x, y);
+        titleColumns[x] = true;
+      }
+    }
+  }
+  ASSERT_GT(disc.right, 0) << "the sheet is blank";
+  ASSERT_GT(title.right, 0) << "no title";
+  // Its six letters side by side, 40 mm and more of the width, with no
+  // more than the narrow gaps between letters that take no ink.
+  const double perMm = sheet.resolution[0] / 25.4;
+  const auto column = [&](double mm) { return static_cast<unsigned>(mm * perMm); };
+  unsigned inked = 0;
+  for (unsigned x = column(title.left); x < column(title.right); ++x) inked += titleColumns[x] ? 1 : 0;
+  EXPECT_GT(title.right - title.left, 40.0);
+  EXPECT_GT(inked, (column(title.right) - column(title.left)) * 3 / 4)
+      << "of " << title.right - title.left << " mm of title, " << inked / perMm << " mm have ink";
+  // On the ring above the 43 mm hole.
+  EXPECT_LT(title.bottom, (disc.top + disc.bottom) / 2 - 43.0 / 2);
+}
+
 // Where ink lies on a picture: the first and last rows and columns that are
 // not white.
 struct InkBox {
