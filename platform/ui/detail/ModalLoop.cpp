@@ -42,6 +42,8 @@ class ModalScope {
 
 void SetPreTranslateFilter(PreTranslateFilter filter) { preTranslate = filter; }
 
+bool ModalLoopRunning() { return !ThreadState::Current().modalStack.empty(); }
+
 HWND ModalOwner(HWND parent) { return parent ? GetAncestor(parent, GA_ROOT) : nullptr; }
 
 bool PreTranslateModalMessage(HWND window, MSG* msg) {

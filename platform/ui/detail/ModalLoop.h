@@ -23,6 +23,11 @@ void RunModalLoop(HWND window, HWND owner, const std::function<bool()>& ended);
 // the modal window; true when one of them took it.
 bool PreTranslateModalMessage(HWND window, MSG* msg);
 
+// Whether a modal loop runs on this thread: a dialog, message box or
+// property sheet waits for its answer, and the code that showed it waits
+// with it.
+bool ModalLoopRunning();
+
 // The top-level window that a modal window should disable: the root of the
 // given parent.
 HWND ModalOwner(HWND parent);

@@ -20,6 +20,7 @@
 #include "platform/ui/frames/StatusBar.h"
 #include "platform/ui/frames/View.h"
 #include "platform/ui/application/WinApp.h"
+#include "platform/ui/detail/ModalLoop.h"
 
 namespace {
 
@@ -392,6 +393,18 @@ void CFrameWnd::HtmlHelp(DWORD_PTR data, UINT command) {
 void CFrameWnd::OnHelp() { WinHelp(HID_BASE_RESOURCE + m_nIDHelp, HELP_CONTEXT); }
 void CFrameWnd::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
 void CFrameWnd::OnHelpIndex() { WinHelp(0, HELP_INDEX); }
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The code that shows a dialog or message box goes on with the frame, its
+  // views and its documents once the answer comes: the frame is not taken
+  // away under it, whether the modal window is the frame's own (which holds
+  // the frame disabled, as a print job does too) or no window's. The window
+  // manager's close, File > Exit or a close sent by code is let go, as a
+  // click on a window that a modal one holds is; the frame closes when it
+  // is asked again after the answer.
+  if (message == WM_CLOSE && (ui::detail::ModalLoopRunning() || !IsWindowEnabled())) return 0;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
 
 void CFrameWnd::OnClose() {
   CWinApp* app = AfxGetApp();

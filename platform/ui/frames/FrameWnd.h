@@ -100,6 +100,9 @@ class CFrameWnd : public CWnd {
 
  protected:
   void PostNcDestroy() override;
+  // A close that comes while a dialog or message box waits for its answer
+  // leaves the frame as it is (see the source).
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   int OnCreate(LPCREATESTRUCT cs);
   void OnClose();

@@ -31,6 +31,7 @@
 #include "platform/ui/application/RecentFileList.h"
 #include "platform/ui/frames/ScrollView.h"
 #include "platform/ui/frames/StatusBar.h"
+#include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/application/WinApp.h"
 #include "platform/ui/tests/NoteFrame.h"
 #include "platform/ui/tests/data/FrameTest.h"
@@ -458,6 +459,71 @@ TEST_F(FrameworkFrame, ClosingTheMainFrameAsksAndEndsTheProgram) {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) quit = quit || msg.message == WM_QUIT;
   EXPECT_TRUE(quit);
   EXPECT_EQ(app.GetDocTemplate(0)->GetDocumentCount(), 0);
+}
+
+INT_PTR EndOnOk(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) EndDialog(dialog, IDOK);
+  return message == WM_COMMAND;
+}
+
+// The window manager's close of the main window, or File > Exit, while a
+// message box or modal dialog waits for its answer (the frame's own, which
+// holds it, or one of no window, which does not) leaves the frame, its view
+// and its document to the code that waits for the answer; so does a close
+// while a print job holds the frame disabled. Answered, the frame closes
+// as ever.
+TEST_F(FrameworkFrame, AFrameIsNotClosedUnderAMessageBoxOrModalDialog) {
+  ui::DialogTemplateBuilder builder(DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 120, 40, u"Waiting");
+  builder.Item(ui::DialogTemplateBuilder::kButton, u"OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 35, 15, 50,
+               14);
+  const std::vector<BYTE> waiting = builder.Build();
+  struct Case {
+    const char* name;
+    std::function<INT_PTR(HWND frame)> show;
+  };
+  const Case cases[] = {
+      {"a message box of the frame",
+       [](HWND frame) { return MessageBoxA(frame, "Could not load image.", "Note", MB_OK); }},
+      {"a message box of no window",
+       [](HWND) { return MessageBoxA(nullptr, "Could not load image.", "Note", MB_OK); }},
+      {"a dialog of the frame",
+       [&](HWND frame) {
+         return DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(waiting), frame, EndOnOk, 0);
+       }},
+      {"a dialog of no window",
+       [&](HWND) {
+         return DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(waiting), nullptr, EndOnOk, 0);
+       }},
+  };
+  const HWND frame = app.m_pMainWnd->m_hWnd;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The window manager's close comes through the queue, File > Exit as a
+    // command; the answer comes once both have been handled.
+    driver.OnModal([&](HWND) {
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+      SendMessageW(frame, WM_COMMAND, ID_APP_EXIT, 0);
+    });
+    driver.OnModal([&](HWND modal) {
+      EXPECT_TRUE(IsWindow(frame)) << "the frame closed under its modal window";
+      driver.Click(GetDlgItem(modal, IDOK));
+    });
+    EXPECT_EQ(c.show(frame), IDOK) << "the modal window went before its answer";
+    ASSERT_TRUE(IsWindow(frame));
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_NE(app.Frame()->GetActiveDocument(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+  }
+  EnableWindow(frame, FALSE);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  driver.Pump();
+  ASSERT_TRUE(IsWindow(frame)) << "the frame closed while a print job held it";
+  EnableWindow(frame, TRUE);
+
+  app.m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 TEST(CommandLine, ParsesSwitchesAndTheFile) {
