@@ -473,11 +473,7 @@ CDocument* CLbxWinApp::OpenDocumentFile(LPCTSTR lpszPath) {
     return doc;
   }
   if (!m_bStartingUp) {
-    const WString message =
-        CDocument::DisplayName(path) + u"\n" +
-        AnsiToWide(AfxLoadStringOr(IDS_NOT_LABEL_DOCUMENT, "This is not an Ondix Kavelo file.").GetString());
-    ::MessageBoxW(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, message.c_str(),
-                  AnsiToWide(m_strAppName.GetString()).c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    WarnAboutFile(path, IDS_NOT_LABEL_DOCUMENT, "This is not an Ondix Kavelo file.");
     return nullptr;
   }
   return OpenPictureAsLabel(path);
@@ -509,12 +505,20 @@ CDocument* CLbxWinApp::OpenPictureAsLabel(CString path) {
     doc->SetModifiedFlag(TRUE);
   } else {
     background.reset();
-    ::MessageBoxA(nullptr, AfxLoadStringOr(IDS_CANNOT_LOAD_IMAGE, "Could not load image."), m_strAppName,
-                  MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    WarnAboutFile(path, IDS_CANNOT_LOAD_IMAGE, "Could not load image.");
     doc->SetModifiedFlag(FALSE);
   }
   FinishOpenedDocument(doc);
   return doc;
+}
+
+void CLbxWinApp::WarnAboutFile(const CString& path, UINT messageId, LPCSTR fallback) {
+  // The main window waits for the message: the document it shows stays as
+  // it is until the message is answered.
+  const WString message =
+      CDocument::DisplayName(path) + u"\n" + AnsiToWide(AfxLoadStringOr(messageId, fallback).GetString());
+  ::MessageBoxW(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, message.c_str(),
+                AnsiToWide(m_strAppName.GetString()).c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
 }
 
 void CLbxWinApp::FinishOpenedDocument(CLbxDoc* doc) {

@@ -83,6 +83,9 @@ class CLbxWinApp : public CLbxShellApp {
   // A path given at start-up that is no label document: a new disc label
   // with the picture (or the picture named by a ".TXT" file) as background.
   CDocument* OpenPictureAsLabel(CString path);
+  // A warning that names the file it is about, held by the main window
+  // (when there is one) until it is answered.
+  void WarnAboutFile(const CString& path, UINT messageId, LPCSTR fallback);
   // The document's kind and jacket paper after it was opened or made.
   void FinishOpenedDocument(CLbxDoc* doc);
   static void OnInstanceTimer(HWND hwnd, UINT message, UINT_PTR id, DWORD time);

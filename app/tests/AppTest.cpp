@@ -684,6 +684,8 @@ TEST_F(AppTest, APathThatIsNoLabelDocumentIsAPictureOnlyAtStartUp) {
   cairo_surface_destroy(surface);
   std::ofstream(folder / "list.txt") << (folder / "cover.png").string() << "\n";
   std::ofstream(folder / "bad.txt") << (folder / "missing.png").string() << "\n";
+  std::ofstream(folder / "words.jpg") << "a line of text, not a picture\n";
+  fs::copy_file(fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin" / "Sample1.kvt", folder / "Sample1.kvt");
 
   for (const char* given : {"cover.png", "list.txt"}) {
     SCOPED_TRACE(given);
@@ -697,14 +699,28 @@ TEST_F(AppTest, APathThatIsNoLabelDocumentIsAPictureOnlyAtStartUp) {
     ASSERT_NE(label, nullptr);
     EXPECT_NE(label->GetBackground(), nullptr) << "the picture is the label's background";
   }
-  {
+  // A picture that does not load: named in a message that the main window
+  // waits for (a list names its picture; a template is no picture).
+  struct Unloaded {
+    const char* given;
+    const char* named;
+  };
+  for (const Unloaded& c : {Unloaded{"bad.txt", "missing.png"}, Unloaded{"words.jpg", "words.jpg"},
+                            Unloaded{"Sample1.kvt", "Sample1.kvt"}}) {
+    SCOPED_TRACE(c.given);
     ui::testing::Driver driver;
+    driver.OnModal([](HWND box) {
+      CWnd* main = AfxGetMainWnd();
+      ASSERT_NE(main, nullptr);
+      EXPECT_EQ(GetWindow(box, GW_OWNER), main->m_hWnd) << "the message is not the main window's";
+      EXPECT_FALSE(main->IsWindowEnabled()) << "the main window takes input under its message";
+    });
     driver.AnswerMessageBox(IDOK);
-    const std::string path = (folder / "bad.txt").string();
+    const std::string path = (folder / c.given).string();
     StartedApp running({"-nologo", path.c_str()});
     ASSERT_TRUE(running.started);
     ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxTexts()[0], "Could not load image.");
+    EXPECT_EQ(driver.MessageBoxTexts()[0], (folder / c.named).string() + "\nCould not load image.");
     CLbxDoc* doc = running.app.ActiveDocument();
     ASSERT_NE(doc, nullptr);
     EXPECT_FALSE(doc->IsModified());

@@ -414,6 +414,68 @@ TEST_F(Journey, StartingWithAFileThatIsNoLabelDocumentSaysSoAndGoesOnWithANewLab
       << "the program ends with status " << designer->Process().Status();
 }
 
+// A start on a file that is neither a label document nor a picture (a line
+// of text named .jpg) says so in a message of the main window, over it,
+// which holds it: the main window's menus do not open, and its frame's
+// close button ends nothing and breaks nothing, while the message is up.
+// Once the message is answered the program ends as ever.
+TEST_F(Journey, StartingWithAFileThatIsNoPictureSaysSoInAMessageThatHoldsTheMainWindow) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("not-a-picture");
+  const fs::path file = Output() / "journey-not-a-picture.jpg";
+  std::ofstream(file, std::ios::trunc) << "a line of text, not a picture\n";
+  auto designer = NewDesigner(x, user);
+  ASSERT_TRUE(designer->Launch({file.string()}));
+  // The message over the main window, the splash gone.
+  std::optional<ShownWindow> notice, main;
+  const auto settled = [&] {
+    notice = x.Titled("Ondix Kavelo");
+    main = designer->Main();
+    return notice && main && x.Windows().size() == 2;
+  };
+  WaitUntil([&] { return settled() || !designer->Process().Running(); }, seconds(90));
+  ASSERT_TRUE(notice && main) << "starting on a text named .jpg shows no message over a main window; the program "
+                              << (designer->Process().Running() ? "runs on" : "ended with status ")
+                              << designer->Process().Status();
+  Picture said;
+  EXPECT_TRUE(WaitUntil([&] { return (said = x.Capture(notice->frame)).Count(IsDark) > 100; }, seconds(20)))
+      << "the message shows no words";
+  Keep(said, "not-a-picture-message");
+  EXPECT_EQ(x.OwnerOf(notice->id), main->id) << "the message is no dialog of the main window";
+  EXPECT_EQ(x.Windows().back().id, notice->id) << "the message is under the main window";
+
+  // A click on the main window's first menu opens nothing; the message
+  // keeps the keyboard.
+  const std::size_t popups = x.Popups().size();
+  x.Click(main->frame.left + 20, main->frame.top + 10);
+  EXPECT_FALSE(WaitUntil([&] { return x.Popups().size() > popups; }, seconds(2)))
+      << "the main window's menu opens under its message";
+  Keep(x.Screen(), "not-a-picture-menu-click");
+  if (x.Popups().size() > popups) x.Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == notice->id; }, seconds(10)))
+      << "the message does not keep the keyboard";
+
+  // The close button at the right end of the main window's title bar.
+  x.Click(main->frame.right - 10, main->frame.top - 10);
+  EXPECT_FALSE(designer->Process().WaitForExit(seconds(3)))
+      << "closing the main window under its message ends the program with status " << designer->Process().Status();
+  ASSERT_TRUE(designer->Process().Running());
+  EXPECT_TRUE(x.Titled("Ondix Kavelo").has_value()) << "the message went before it was answered";
+  ASSERT_TRUE(designer->Main().has_value()) << "the main window went before its message was answered";
+  Keep(x.Screen(), "not-a-picture-closed-under-message");
+
+  // A click on its words brings the message the keyboard; Return is its OK.
+  notice = x.Titled("Ondix Kavelo");
+  ASSERT_TRUE(notice);
+  x.Click(notice->frame.left + 20, notice->frame.top + 12);
+  x.Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo").has_value(); }, seconds(20)))
+      << "Return does not close the message";
+  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+  EXPECT_TRUE(WIFEXITED(designer->Process().Status()) && WEXITSTATUS(designer->Process().Status()) == 0)
+      << "the program ends with status " << designer->Process().Status();
+}
+
 // The property sheets: their tabs along the top, and the page under them,
 // 7 units in from the sheet's sides.
 constexpr int kTabY = 14;

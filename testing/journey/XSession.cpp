@@ -191,6 +191,11 @@ std::vector<std::string> XSession::States(unsigned long window) {
   return names;
 }
 
+unsigned long XSession::OwnerOf(unsigned long window) {
+  Window owner = 0;
+  return XGetTransientForHint(m_display, window, &owner) ? owner : 0;
+}
+
 unsigned long XSession::ActiveWindow() {
   Atom actual = None;
   int format = 0;

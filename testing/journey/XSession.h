@@ -57,6 +57,9 @@ class XSession {
   // What the window manager was told of a client window's state (the
   // names of its _NET_WM_STATE atoms: "_NET_WM_STATE_MODAL", ...).
   std::vector<std::string> States(unsigned long window);
+  // The client window a window stands over as its dialog (what it told the
+  // window manager it is transient for); 0 for none.
+  unsigned long OwnerOf(unsigned long window);
   // The client window the window manager gave the keyboard; 0 for none.
   unsigned long ActiveWindow();
 
