@@ -8,9 +8,10 @@
 #include "app/sheets/background/BackGroundGradationPage.h"
 #include "app/sheets/background/BackGroundSheet.h"
 #include "app/sheets/picture/DibSheet.h"
+#include "platform/ui/application/WinApp.h"
 
 BOOL ChooseTemplate(const FORMDATA* current, int label, CString* file, const FORMDATA** form, int* chosenLabel) {
-  CViewerSheet sheet(IDS_SELECT_TEMPLATE);
+  CViewerSheet sheet(IDS_SELECT_TEMPLATE, AfxGetMainWnd());
   for (const auto& candidate : CLbxApp::GetCurrent()->m_listForms) sheet.m_arrForms.push_back(candidate.get());
   sheet.m_pForm = current;
   sheet.m_nFace = label;

@@ -506,7 +506,7 @@ void CMainFrame::OnDiameterSettings() {
 }
 
 void CMainFrame::OnOptions() {
-  COptionDlg dialog(nullptr);
+  COptionDlg dialog(this);
   // A jacket on another paper is a sheet of another size.
   if (dialog.DoModal() == IDOK && m_pView != nullptr) m_pView->UpdateScrollSizes(FALSE, nullptr);
 }

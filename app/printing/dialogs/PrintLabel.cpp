@@ -148,7 +148,7 @@ void CPrintLabel::OnMediaChange() {
   m_tvq.SelectMediaType(SelectedText(&m_mediaTypes));
   CLbxApp* app = CLbxApp::GetCurrent();
   if (app->m_nShowPrtMode && m_tvq.GetDiscMediaIndex() > 0) {
-    CMessageBoxDlg notice(nullptr);
+    CMessageBoxDlg notice(this);
     if (notice.DoModal() == IDOK) app->m_nShowPrtMode = !notice.m_bDoNotShowAgain;
   }
 }
@@ -161,7 +161,7 @@ void CPrintLabel::OnPatternKind(UINT id) {
 }
 
 void CPrintLabel::OnPatternColor() {
-  CPaletteDialog palette(&m_colorButton, nullptr);
+  CPaletteDialog palette(&m_colorButton, this);
   palette.m_color = m_crPattern;
   if (palette.DoModal() != IDOK) return;
   m_crPattern = palette.m_color;
