@@ -9,6 +9,7 @@
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/parts/VwWmfParts.h"
 #include "app/res/resource.h"
+#include "app/sheets/picture/DibSheet.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/window/Clipboard.h"
@@ -20,7 +21,6 @@
 namespace {
 
 CPictureImporter::Browser g_browser = nullptr;
-CPictureImporter::AdjustmentSheet g_adjustment = nullptr;
 
 constexpr LPCSTR kPictureFilter =
     "Pictures|*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pcd;*.wmf;*.emf|All files|*.*||";
@@ -40,6 +40,20 @@ int ChooseFile(CWnd* parent, LPCSTR filter, CString* path) {
   return CPictureImporter::kFile;
 }
 
+// The picture adjustment sheet over a new picture part, on the picture the
+// part shows; after OK the part takes the sheet's adjustments.
+BOOL AdjustNewPicture(CWnd* parent, CVwImageParts* part) {
+  CDibSheet sheet(IDS_PICTURE_ADJUSTMENT, 0, parent);
+  BYTE block[IMAGE_ATTR::kSize] = {};
+  part->GetAttribute(CVwImageParts::kAttrImage, block, 0);
+  sheet.m_adjust.Read(block);
+  sheet.m_pSource = part->GetWorkingDib();
+  if (sheet.DoModal() != IDOK) return FALSE;
+  sheet.m_adjust.Write(block);
+  part->SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
+  return TRUE;
+}
+
 void ActivateMainWindow() {
   CWnd* main = AfxGetMainWnd();
   if (main == nullptr || main->m_hWnd == nullptr) return;
@@ -53,12 +67,6 @@ void ActivateMainWindow() {
 CPictureImporter::Browser CPictureImporter::SetBrowser(Browser browser) {
   Browser previous = g_browser;
   g_browser = browser;
-  return previous;
-}
-
-CPictureImporter::AdjustmentSheet CPictureImporter::SetAdjustmentSheet(AdjustmentSheet sheet) {
-  AdjustmentSheet previous = g_adjustment;
-  g_adjustment = sheet;
   return previous;
 }
 
@@ -143,8 +151,9 @@ BOOL CPictureImporter::SelectPicture(CWnd* parent, CVwParts** part) {
       return LoadPicturePart(path, part, nullptr);
     case kFileToAdjust: {
       if (!LoadPicturePart(path, part, nullptr)) return FALSE;
-      if (dynamic_cast<CVwImageParts*>(*part) == nullptr || g_adjustment == nullptr) return TRUE;
-      if (g_adjustment(parent, *part)) return TRUE;
+      // A metafile has nothing to adjust: it is placed as chosen.
+      auto* image = dynamic_cast<CVwImageParts*>(*part);
+      if (image == nullptr || AdjustNewPicture(parent, image)) return TRUE;
       delete *part;
       *part = nullptr;
       return FALSE;

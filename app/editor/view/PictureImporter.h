@@ -32,10 +32,6 @@ class CPictureImporter {
   // The browser: answers a kind, with the chosen file's path.
   using Browser = int (*)(CWnd* parent, Request* request, CString* path);
   static Browser SetBrowser(Browser browser);
-  // The picture adjustment sheet for kind 2: TRUE after OK with the part's
-  // adjustments set.
-  using AdjustmentSheet = BOOL (*)(CWnd* parent, CVwParts* part);
-  static AdjustmentSheet SetAdjustmentSheet(AdjustmentSheet sheet);
 
   BOOL SelectPicture(CWnd* parent, CVwParts** part);
   // The caller passes its background (or null) and keeps it; a new one
