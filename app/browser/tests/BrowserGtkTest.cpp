@@ -1,15 +1,21 @@
 // The browser in the running program on a private X server, through the
 // real GTK widgets: a photograph chosen from a folder and placed on the
 // label, a subfolder reached through Select Folder with a picture that
-// cannot be read, a collage of six pictures as the label's background, and
-// File > Template. Screenshots are left in the test output.
+// cannot be read, a collage of six pictures as the label's background,
+// File > Template, and a photograph adjusted on its way to the label.
+// Screenshots are left in the test output.
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,14 +27,21 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/editor/view/LbxView.h"
+#include "app/document/sheetdefinitions/SheetDefinition.h"
+#include "app/editor/dialogs/ChangeLabelDlg.h"
 #include "app/editor/frame/MainFrm.h"
+#include "app/editor/frame/ToolButton.h"
 #include "app/res/resource.h"
+#include "app/sheets/picture/DibSheet.h"
+#include "app/shell/SDIDocTemplate.h"
 #include "app/tests/GtkScript.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/commondialogs/ShlObj.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/GtkTreeTesting.h"
+#include "platform/ui/gtk/testing/XMouse.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "platform/ui/window/PropSheet.h"
 #include "testing/ShortFolder.h"
 
 using namespace uitest;
@@ -448,6 +461,186 @@ TEST_F(BrowserGtkTest, FileTemplateAppliesTheTemplateChosen) {
   EXPECT_NE(label->GetBackground(), nullptr) << "the template's background came with it";
   EXPECT_FALSE(label->GetParts().IsEmpty());
   EXPECT_GT(ScreenCapture(window, OutputFolder() + "/browser-template-applied.png"), 8u);
+}
+
+// A click of the X server's own pointer (its test extension) at the
+// centre of a shown widget, or at a point of a window's client area.
+bool ClickWithMouse(GtkWidget* widget) {
+  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  return ClickOnScreen(originX + x, originY + y);
+}
+
+bool ClickWithMouse(HWND hwnd, POINT client) {
+  ::ClientToScreen(hwnd, &client);
+  return ClickOnScreen(client.x, client.y);
+}
+
+// A step that clicks with the mouse until what the click brings about has
+// come, again every tenth tick: a click that comes while a window is still
+// being placed is lost.
+GtkScript::Step ClickUntil(std::function<GtkWidget*()> target, std::function<bool()> done) {
+  auto ticks = std::make_shared<int>(0);
+  return [=] {
+    if (done()) return true;
+    if ((*ticks)++ % 10 == 0) ClickWithMouse(target());
+    return false;
+  };
+}
+
+// What the screen shows of a box (screen pixels); the caller unrefs it.
+GdkPixbuf* ShownBox(const RECT& box) {
+  return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), box.left, box.top, box.right - box.left,
+                                    box.bottom - box.top);
+}
+
+GdkPixbuf* ShownWindowBox(HWND hwnd) {
+  RECT box{};
+  ::GetWindowRect(hwnd, &box);
+  return ShownBox(box);
+}
+
+// How many blocks of one colour, at least three pixels long, a row of a
+// shown picture crosses between x0 and x1; white is not the picture. A
+// picture whose colour changes only across shows the blocks of its mosaic
+// so.
+int BlocksAcross(GdkPixbuf* shown, int y, int x0, int x1) {
+  const int channels = gdk_pixbuf_get_n_channels(shown);
+  const guchar* row = gdk_pixbuf_get_pixels(shown) + y * gdk_pixbuf_get_rowstride(shown);
+  const auto colour = [&](int x) {
+    const guchar* p = row + x * channels;
+    return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+  };
+  int blocks = 0;
+  for (int x = x0; x < x1;) {
+    int end = x + 1;
+    while (end < x1 && colour(end) == colour(x)) ++end;
+    if (end - x >= 3 && colour(x) != 0xFFFFFF) ++blocks;
+    x = end;
+  }
+  return blocks;
+}
+
+// The Picture Adjustment button of Select Picture opens the picture
+// adjustment sheet for the chosen photograph, and its Image Adjustment
+// page previews a 32 x 32 mosaic with the blocks the label then shows:
+// 25 across an 800 pixel photograph.
+TEST_F(BrowserGtkTest, PictureAdjustmentOpensItsSheetWhosePreviewShowsTheLabelsMosaic) {
+  const fs::path photos = fs::path(OutputFolder()) / "browser-adjust-photo";
+  fs::remove_all(photos);
+  fs::create_directories(photos);
+  // Its colour changes across only, and is never white.
+  browsertest::WritePng(photos / "IMG_0100.png", 800, 600, [](int x, int) {
+    return static_cast<std::uint32_t>(40 + x * 170 / 799) << 16 | static_cast<std::uint32_t>(200 - x * 150 / 799) << 8 |
+           90u;
+  });
+  RunningApp running(ProgramFolder());
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame && frame->m_pView);
+  CLbxView* view = frame->m_pView;
+  app.WriteProfileString("Viewer", "RecentFolder01", photos.c_str());
+  app.WriteProfileInt("Viewer", "Illust", 1);
+
+  GtkScript script;
+  HWND browser = nullptr;
+  CViewerSheet* sheet = nullptr;
+  HWND adjustment = nullptr;
+  CDibSheet* adjust = nullptr;
+  int previewBlocks = -1;
+  int ticks = 0;
+  script.Add("Picture", ClickUntil([&] { return WidgetOf(frame->m_wndEditBar.FindButton(ID_IMPORT_PICTURE)->m_hWnd); },
+                                   [&] { return (browser = FindShownWindow("Select Picture")) != nullptr; }));
+  script.Add("the browser shows the photograph", [&] {
+    sheet = dynamic_cast<CViewerSheet*>(CWnd::FromHandlePermanent(browser));
+    return sheet != nullptr && sheet->m_pageFolder.Entries().GetCount() == 1;
+  });
+  script.Add("the photograph chosen", [&] {
+    if (sheet->m_pageFolder.GetCurrentIndex() == 0) return true;
+    if (++ticks % 5 == 1) ClickWithMouse(sheet->m_pageFolder.m_hWnd, EntryPoint(sheet->m_pageFolder, 0));
+    return false;
+  });
+  // The browser closes and the sheet opens: a click on a closed browser
+  // is not made again.
+  script.Add("Picture Adjustment",
+             ClickUntil([&] { return FindShownWindow("Select Picture") ? ControlWidget(browser, IDC_VIEWER_ADJUST) : nullptr; },
+                        [&] { return FindShownWindow("Select Picture") == nullptr; }));
+  script.Add("the Picture Adjustment sheet", [&] {
+    adjustment = FindShownWindow("Picture Adjustment");
+    adjust = adjustment ? dynamic_cast<CDibSheet*>(CWnd::FromHandlePermanent(adjustment)) : nullptr;
+    return adjust != nullptr;
+  });
+  script.Add("the Image Adjustment tab", [&] {
+    if (adjust->GetActivePage() == &adjust->m_brightPage) return true;
+    GtkNotebook* tabs = GTK_NOTEBOOK(ControlWidget(adjustment, AFX_IDC_TAB_CONTROL));
+    if (++ticks % 5 == 1) ClickWithMouse(gtk_notebook_get_tab_label(tabs, gtk_notebook_get_nth_page(tabs, 3)));
+    return false;
+  });
+  script.Add("Change Mosaic Pattern", [&] {
+    if (::IsDlgButtonChecked(adjust->m_brightPage.m_hWnd, IDC_MOSAIC) == BST_CHECKED) return true;
+    if (++ticks % 5 == 1) ClickWithMouse(ControlWidget(adjust->m_brightPage.m_hWnd, IDC_MOSAIC));
+    return false;
+  });
+  script.Add("32 x 32", [&] {
+    if (adjust->m_adjust.mosaic == 32) return true;
+    if (++ticks % 5 == 1) ClickWithMouse(ControlWidget(adjust->m_brightPage.m_hWnd, IDC_MOSAIC_32));
+    return false;
+  });
+  script.Add("the preview", [&] {
+    if (++ticks % 10 != 0) return false;
+    const HWND area = ::GetDlgItem(adjust->m_brightPage.m_hWnd, IDC_PREVIEW_AREA);
+    GdkPixbuf* shown = ShownWindowBox(area);
+    gdk_pixbuf_save(shown, (OutputFolder() + "/browser-adjust-preview.png").c_str(), "png", nullptr, nullptr);
+    previewBlocks = BlocksAcross(shown, gdk_pixbuf_get_height(shown) / 2, 0, gdk_pixbuf_get_width(shown));
+    g_object_unref(shown);
+    ScreenCapture(WidgetOf(adjustment), OutputFolder() + "/browser-adjust-sheet.png");
+    return true;
+  });
+  script.Add("OK", ClickUntil([&] { return ControlWidget(adjustment, IDOK); },
+                              [&] { return FindShownWindow("Picture Adjustment") == nullptr; }));
+  script.StopWhenStuck(std::chrono::seconds(30), [] {
+    for (const char* caption : {"Picture Adjustment", "Select Picture"})
+      if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_EQ(RunScript(app, script, milliseconds(60000)), "");
+  RunFor(app, milliseconds(800));
+
+  CVwPartsContainer* face = view->GetCurrentContainer();
+  ASSERT_FALSE(face->GetParts().IsEmpty());
+  auto* part = dynamic_cast<CVwImageParts*>(static_cast<CVwParts*>(face->GetParts().GetHead()));
+  ASSERT_NE(part, nullptr);
+  BYTE block[IMAGE_ATTR::kSize] = {};
+  part->GetAttribute(CVwImageParts::kAttrImage, block, 0);
+  IMAGE_ATTR placed;
+  placed.Read(block);
+  EXPECT_EQ(placed.mosaic, 32) << "the picture took the sheet's adjustment";
+
+  // The picture on the screen: the pixels of its blue, which the mosaic
+  // keeps; counted a row above its middle handles.
+  GdkPixbuf* shown = ShownWindowBox(view->m_hWnd);
+  ASSERT_NE(shown, nullptr);
+  gdk_pixbuf_save(shown, (OutputFolder() + "/browser-adjust-label.png").c_str(), "png", nullptr, nullptr);
+  const int channels = gdk_pixbuf_get_n_channels(shown);
+  RECT box{gdk_pixbuf_get_width(shown), gdk_pixbuf_get_height(shown), 0, 0};
+  for (int y = 0; y < gdk_pixbuf_get_height(shown); ++y) {
+    const guchar* row = gdk_pixbuf_get_pixels(shown) + y * gdk_pixbuf_get_rowstride(shown);
+    for (int x = 0; x < gdk_pixbuf_get_width(shown); ++x) {
+      if (row[x * channels + 2] != 90) continue;
+      box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                 std::max<LONG>(box.bottom, y + 1)};
+    }
+  }
+  ASSERT_LT(box.left, box.right) << "the picture is not on the screen";
+  const int labelBlocks = BlocksAcross(shown, (box.top * 3 + box.bottom) / 4, box.left, box.right);
+  g_object_unref(shown);
+  EXPECT_NEAR(labelBlocks, 25, 2) << "the label's blocks";
+  EXPECT_NEAR(previewBlocks, labelBlocks, 2) << "the preview's blocks against the label's";
 }
 
 }  // namespace

@@ -78,6 +78,11 @@ class CDIB : public CObject {
   BOOL GaussianBlur(double strength);  // 24 bits only
   BOOL Colorize(BYTE red, BYTE green, BYTE blue);
   BOOL Mosaic(int blockSize);  // 24 bits only
+  // The mosaic of a picture of fullWidth x fullHeight pixels shown on this
+  // reduced copy of it: a block covers the pixels that came from one of
+  // that picture's blocks, so the copy shows as many blocks as the picture
+  // gets. 24 bits only.
+  BOOL Mosaic(int blockSize, LONG fullWidth, LONG fullHeight);
   // Resamples its own bitmap (filters of ResampleDib); the old one is freed
   // only when the new one is accepted.
   BOOL Resize(int width, int height, int filter);

@@ -239,17 +239,29 @@ BOOL CDIB::Colorize(BYTE red, BYTE green, BYTE blue) {
              : FALSE;
 }
 
-BOOL CDIB::Mosaic(int blockSize) {
-  if (blockSize <= 1) return FALSE;
-  const int n = std::min(blockSize, 32);
+BOOL CDIB::Mosaic(int blockSize) { return Mosaic(blockSize, GetWidth(), GetHeight()); }
+
+BOOL CDIB::Mosaic(int blockSize, LONG fullWidth, LONG fullHeight) {
+  if (blockSize <= 1 || fullWidth < 1 || fullHeight < 1) return FALSE;
+  const long long n = std::min(blockSize, 32);
   LockedDib dib(m_hDib);
   if (!dib.Ok() || dib.BitCount() != 24) return FALSE;
   const LONG w = dib.Width();
   const LONG h = dib.Height();
-  for (LONG y0 = 0; y0 < h; y0 += n) {
-    const LONG y1 = std::min<LONG>(y0 + n, h);
-    for (LONG x0 = 0; x0 < w; x0 += n) {
-      const LONG x1 = std::min<LONG>(x0 + n, w);
+  // Where the full picture's k-th block begins here, rounded half up; on
+  // the full picture itself that is k x n.
+  const auto edge = [n](long long k, LONG here, LONG full) {
+    return static_cast<LONG>(std::min<long long>((2 * k * n * here + full) / (2 * full), here));
+  };
+  for (long long row = 0; edge(row, h, fullHeight) < h; ++row) {
+    const LONG y0 = edge(row, h, fullHeight);
+    const LONG y1 = edge(row + 1, h, fullHeight);
+    // A block narrower than a pixel here may have none of its own.
+    if (y1 <= y0) continue;
+    for (long long column = 0; edge(column, w, fullWidth) < w; ++column) {
+      const LONG x0 = edge(column, w, fullWidth);
+      const LONG x1 = edge(column + 1, w, fullWidth);
+      if (x1 <= x0) continue;
       ULONGLONG sum[3] = {0, 0, 0};
       for (LONG y = y0; y < y1; ++y) {
         const BYTE* p = dib.Row(y) + 3 * static_cast<SIZE_T>(x0);

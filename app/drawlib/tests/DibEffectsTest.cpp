@@ -104,6 +104,27 @@ TEST(EffectsTest, MosaicClipsTheLastBlocksAndCapsTheSize) {
   EXPECT_FALSE(wide->Mosaic(1));
 }
 
+// A copy reduced from 800 x 600 to 256 x 192 gets the blocks of the
+// picture's 32 x 32 mosaic: 25 across and 19 up (the last row a short
+// one), each 10.24 pixels of the copy, where blocks of 32 of its own
+// pixels would make 8 across.
+TEST(EffectsTest, TheMosaicOfAReducedCopyHasThePicturesBlocks) {
+  std::unique_ptr<CDIB> copy(Picture(256, 192, [](LONG x, LONG y) { return RGB(x, y, 0); }));
+  ASSERT_TRUE(copy->Mosaic(32, 800, 600));
+  int across = 1;
+  for (LONG x = 1; x < 256; ++x) across += copy->GetPixel(x, 0) != copy->GetPixel(x - 1, 0);
+  int up = 1;
+  for (LONG y = 1; y < 192; ++y) up += copy->GetPixel(0, y) != copy->GetPixel(0, y - 1);
+  EXPECT_EQ(across, 25);
+  EXPECT_EQ(up, 19);
+  // At the picture's own size it is the plain mosaic.
+  std::unique_ptr<CDIB> plain(Picture(10, 1, [](LONG x, LONG) { return RGB(x * 10, 0, 0); }));
+  std::unique_ptr<CDIB> same(Picture(10, 1, [](LONG x, LONG) { return RGB(x * 10, 0, 0); }));
+  ASSERT_TRUE(plain->Mosaic(4));
+  ASSERT_TRUE(same->Mosaic(4, 10, 1));
+  for (LONG x = 0; x < 10; ++x) EXPECT_EQ(plain->GetPixel(x, 0), same->GetPixel(x, 0));
+}
+
 TEST(ResampleTest, EdgeRuleCopiesAndUnknownFilterFails) {
   HGLOBAL one = MakeDib24(1, 1, [](LONG, LONG) { return RGB(10, 20, 30); });
   HGLOBAL three = ResampleDib(one, 3, 3, 1);

@@ -294,7 +294,8 @@ void CDibBright::OnPaint() {
     if (a.colorize != 0) {
       m_working.Colorize(GetRValue(a.colorizeColor), GetGValue(a.colorizeColor), GetBValue(a.colorizeColor));
     }
-    if (a.mosaic > 0) m_working.Mosaic(a.mosaic);
+    // The blocks count in the source's pixels, as on the label.
+    if (a.mosaic > 0) m_working.Mosaic(a.mosaic, m_sizeSource.cx, m_sizeSource.cy);
   }
   if (m_working.IsEmpty()) return;
   const CRect at = ImageRect();

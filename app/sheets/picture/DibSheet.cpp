@@ -45,9 +45,10 @@ CDIB* CDibSheet::PreparePreview() {
 BOOL CDibSheet::OnInitDialog() {
   // The pages need both pointers before the first of them is created.
   CDIB* picture = PreparePreview();
+  const SIZE source = m_pSource != nullptr ? SIZE{m_pSource->GetWidth(), m_pSource->GetHeight()} : SIZE{0, 0};
   for (CDibPage* page : std::initializer_list<CDibPage*>{&m_stylePage, &m_transPage, &m_framePage, &m_brightPage,
                                                          &m_kirinukiPage}) {
-    page->SetPicture(picture);
+    page->SetPicture(picture, source);
     page->SetAdjust(&m_adjust);
   }
   return CPSheet::OnInitDialog();
