@@ -22,6 +22,8 @@
 
 #include "app/LbxWinApp.h"
 #include "app/browser/albums/TemplateFolders.h"
+#include "app/browser/sheet/ViewerSheet.h"
+#include "app/drawlib/background/RODurevBackGround.h"
 #include "app/document/faces/FacePicture.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
@@ -1059,6 +1061,255 @@ TEST_F(ViewSession, EveryShippedTemplateLaysItsPartsWhereTheLabelPrints) {
   // Three disc labels, two front covers on each face of two layouts, two
   // back covers and a booklet.
   EXPECT_EQ(applied, 3 + 2 * 3 + 2 + 1);
+}
+
+namespace {
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A picture background brightened by 60, as a face of a label holds it.
+CRODurevBackGround* BrightenedBackground(const std::string& picture) {
+  auto* background = new CRODurevBackGround;
+  EXPECT_TRUE(background->SetImageFile(picture.c_str()));
+  background->m_adjust.brightness = 60;
+  // Chosen from the browser's first page, which it opens on again.
+  background->m_wSourcePage = 0;
+  background->RefreshAdjustedImage();
+  return background;
+}
+
+// The middle of the page's thumbnail, in the page's client pixels.
+LPARAM ThumbnailPoint(const CViewerPropertyPage& page, int index) {
+  RECT area{};
+  page.GetGridRect(&area, FALSE);
+  InflateRect(&area, -CThumbnailGrid::kGridInset, -CThumbnailGrid::kGridInset);
+  const CThumbnailGrid& grid = page.Grid();
+  const RECT cell = grid.CellRect(area, index % grid.Columns(), index / grid.Columns());
+  return MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+}
+
+HWND ShownPage(HWND sheet) { return reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+}  // namespace
+
+// Every dialog the label's commands open, changed and then cancelled,
+// leaves the label as it was: saved again it is the same file byte for
+// byte, and it is not marked changed. The sheets that work on the label's
+// objects as the user goes (the background browser and its options and
+// adjustment sheets) are cancelled after changes too.
+TEST_F(ViewSession, EveryDialogCancelledLeavesTheLabelAsItWas) {
+  const fs::path folder = Scratch("cancel");
+  const fs::path shipped = app.m_strProgramFolder.GetString();
+  // A disc label: a brightened picture background, a picture part with
+  // adjustments of its own, a text and a rectangle.
+  CLbxDoc* doc = app.ActiveDocument();
+  face->SetBackground(BrightenedBackground((shipped / "Bg" / "Dawn.png").string()));
+  const DRECT label = doc->GetViewLabelRect(view);
+  face->SetBackgroundRect(&label);
+  auto* picture = new CVwImageParts;
+  ASSERT_TRUE(picture->LoadFile((shipped / "Bg" / "Ocean.png").c_str(), nullptr, nullptr));
+  BYTE block[IMAGE_ATTR::kSize] = {};
+  picture->GetAttribute(CVwImageParts::kAttrImage, block, 0);
+  IMAGE_ATTR adjust;
+  adjust.Read(block);
+  adjust.brightness = 30;
+  adjust.mosaic = 8;
+  adjust.Write(block);
+  picture->SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
+  const DRECT picturePlace{-400, -300, 0, 0};
+  picture->SetFrameDRect(&picturePlace);
+  face->AddPart(picture);
+  auto* text = new CCDWTextParts;
+  text->SetWideText(u"Label");
+  const DRECT textPlace{-300, 200, 300, 320};
+  text->SetFrameDRect(&textPlace);
+  face->AddPart(text);
+  Command(ID_TOOL_RECTANGLE);
+  Drag({100, -300}, {300, -100});
+  const fs::path disc = folder / "disc.kv4";
+  ASSERT_TRUE(doc->OnSaveDocument(disc.c_str()));
+  // A jacket whose second face has the brightened background.
+  app.m_pNewForm = FirstForm(app, sheet_group::kJacket, sheet_group::kStandardTwoUp);
+  ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+  app.m_nLabelKind = CLbxApp::kLabelJacket;
+  doc = app.ActiveDocument();
+  ASSERT_EQ(doc->containers.size(), 2u);
+  doc->containers[1]->SetBackground(BrightenedBackground((shipped / "Bg" / "Dusk.png").string()));
+  doc->FitBackgroundsToLabels();
+  const fs::path jacket = folder / "jacket.kv4";
+  ASSERT_TRUE(doc->OnSaveDocument(jacket.c_str()));
+
+  const auto current = [&] { return view->GetCurrentFace(); };
+  // The part of this class on the face.
+  const auto partOf = [&](const CRuntimeClass* kind) {
+    for (POSITION pos = current()->GetParts().GetHeadPosition(); pos != nullptr;) {
+      auto* part = static_cast<CVwParts*>(current()->GetParts().GetNext(pos));
+      if (part->IsKindOf(kind)) return part;
+    }
+    return static_cast<CVwParts*>(nullptr);
+  };
+  const auto select = [&](const CRuntimeClass* kind) {
+    return [&, kind] {
+      CVwParts* part = partOf(kind);
+      ASSERT_NE(part, nullptr);
+      current()->Select(part, 0);
+    };
+  };
+  const auto cancel = [&](HWND modal) { driver.Click(::GetDlgItem(modal, IDCANCEL)); };
+  const auto browser = [](HWND modal) { return dynamic_cast<CViewerSheet*>(CWnd::FromHandlePermanent(modal)); };
+
+  using Step = ui::testing::Driver::ModalStep;
+  struct Case {
+    const char* name;
+    const fs::path* label;
+    // What is done before the label is saved (a face chosen), and after (a
+    // part selected: saving ends the selection).
+    std::function<void()> before;
+    std::function<void()> select;
+    UINT command;
+    // One answer for each dialog, in the order they open.
+    std::vector<Step> answers;
+  };
+  const Case cases[] = {
+      {"Background, cancelled at once", &disc, nullptr, nullptr, ID_IMPORT_BACKGROUND, {cancel}},
+      {"Background of the jacket's second face, cancelled at once", &jacket,
+       [&] { frame->SelectEditingFace(1); }, nullptr, ID_IMPORT_BACKGROUND, {cancel}},
+      {"Background: the colour page looked at", &disc, nullptr, nullptr, ID_IMPORT_BACKGROUND,
+       {[&](HWND modal) {
+         ::SendMessageW(modal, PSM_SETCURSEL, 3, 0);
+         cancel(modal);
+       }}},
+      {"Background: the gradation page looked at", &disc, nullptr, nullptr, ID_IMPORT_BACKGROUND,
+       {[&](HWND modal) {
+         ::SendMessageW(modal, PSM_SETCURSEL, 4, 0);
+         cancel(modal);
+       }}},
+      {"Background: Background Options tiled and framed, then Cancel twice", &disc, nullptr, nullptr,
+       ID_IMPORT_BACKGROUND,
+       {[&](HWND modal) {
+          driver.Click(::GetDlgItem(modal, IDC_BACKGROUND_OPTIONS));
+          cancel(modal);
+        },
+        [&](HWND options) {
+          const HWND page = ShownPage(options);
+          driver.Click(::GetDlgItem(page, IDC_BG_TILE));
+          driver.Click(::GetDlgItem(page, IDC_BG_ADD_FRAME));
+          cancel(options);
+        }}},
+      {"Background: Image Adjustment darkened, then Cancel twice", &disc, nullptr, nullptr, ID_IMPORT_BACKGROUND,
+       {[&](HWND modal) {
+          driver.Click(::GetDlgItem(modal, IDC_VIEWER_ADJUST));
+          cancel(modal);
+        },
+        [&](HWND sheet) {
+          ::SendMessageW(sheet, PSM_SETCURSEL, 2, 0);
+          driver.SetText(::GetDlgItem(ShownPage(sheet), IDC_BRIGHTNESS), "-40");
+          cancel(sheet);
+        }}},
+      {"Picture, cancelled", &disc, nullptr, nullptr, ID_IMPORT_PICTURE, {cancel}},
+      {"Picture: Picture Adjustment darkened, then Cancel", &disc, nullptr, nullptr, ID_IMPORT_PICTURE,
+       {[&](HWND modal) {
+          CViewerSheet* sheet = browser(modal);
+          ASSERT_NE(sheet, nullptr);
+          ::SendMessageW(modal, PSM_SETCURSEL, 0, 0);
+          ::SendMessageW(sheet->m_pageAlbum.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, ThumbnailPoint(sheet->m_pageAlbum, 0));
+          ::SendMessageW(sheet->m_pageAlbum.m_hWnd, WM_LBUTTONUP, 0, ThumbnailPoint(sheet->m_pageAlbum, 0));
+          driver.Click(::GetDlgItem(modal, IDC_VIEWER_ADJUST));
+        },
+        [&](HWND sheet) {
+          ::SendMessageW(sheet, PSM_SETCURSEL, 3, 0);
+          driver.SetText(::GetDlgItem(ShownPage(sheet), IDC_BRIGHTNESS), "-40");
+          cancel(sheet);
+        }}},
+      {"Text, typed and cancelled", &disc, nullptr, nullptr, ID_IMPORT_TEXT,
+       {[&](HWND sheet) {
+         driver.SetText(ui::testing::Driver::FindDeep(sheet, IDC_TEXT_INPUT), "Something else");
+         cancel(sheet);
+       }}},
+      {"Properties of the picture, darkened and turned", &disc, nullptr, select(RUNTIME_CLASS(CVwImageParts)),
+       ID_PROPERTIES,
+       {[&](HWND sheet) {
+         ::SendMessageW(sheet, PSM_SETCURSEL, 3, 0);
+         driver.SetText(::GetDlgItem(ShownPage(sheet), IDC_BRIGHTNESS), "-40");
+         ::SendMessageW(sheet, PSM_SETCURSEL, 4, 0);
+         driver.SetText(::GetDlgItem(ShownPage(sheet), IDC_ROTATION), "45");
+         cancel(sheet);
+       }}},
+      {"Properties of the text, retyped", &disc, nullptr, select(RUNTIME_CLASS(CCDWTextParts)), ID_PROPERTIES,
+       {[&](HWND sheet) {
+         driver.SetText(ui::testing::Driver::FindDeep(sheet, IDC_TEXT_INPUT), "Something else");
+         cancel(sheet);
+       }}},
+      {"Properties of the rectangle, a wider line", &disc, nullptr, select(RUNTIME_CLASS(CVwFigParts)), ID_PROPERTIES,
+       {[&](HWND sheet) {
+         driver.SetText(::GetDlgItem(ShownPage(sheet), IDC_LINE_WIDTH), "2.5");
+         cancel(sheet);
+       }}},
+      {"Line and fill settings, a wider line", &disc, nullptr, nullptr, ID_FIGURE_SETTINGS,
+       {[&](HWND sheet) {
+         driver.SetText(::GetDlgItem(ShownPage(sheet), IDC_LINE_WIDTH), "2.5");
+         cancel(sheet);
+       }}},
+      {"Blur Settings, a blur", &disc, nullptr, nullptr, ID_BLUR_SETTINGS,
+       {[&](HWND dialog) {
+         driver.Click(::GetDlgItem(dialog, IDC_BLUR_ALL));
+         driver.SetText(::GetDlgItem(dialog, IDC_BLUR_STRENGTH), "40");
+         cancel(dialog);
+       }}},
+      {"Inner/Outer Diameter Settings, an 8 cm disc", &disc, nullptr, nullptr, ID_DIAMETER_SETTINGS,
+       {[&](HWND dialog) {
+         driver.Click(::GetDlgItem(dialog, IDC_DISC_8CM));
+         cancel(dialog);
+       }}},
+      {"File > Template", &disc, nullptr, nullptr, ID_FILE_TEMPLATE, {cancel}},
+      {"Options, a custom size", &disc, nullptr, nullptr, ID_OPTIONS,
+       {[&](HWND dialog) {
+         driver.Click(::GetDlgItem(dialog, IDC_SIZE_CUSTOM));
+         cancel(dialog);
+       }}},
+      {"Grid Settings, the grid shown", &disc, nullptr, nullptr, ID_GRID_SETTINGS,
+       {[&](HWND dialog) {
+         driver.Click(::GetDlgItem(dialog, IDC_DISPLAY_GRID));
+         cancel(dialog);
+       }}},
+      {"Change Display Color", &disc, nullptr, nullptr, ID_DISPLAY_COLOR, {cancel}},
+      {"Text colour of the sub bar", &disc, nullptr, select(RUNTIME_CLASS(CCDWTextParts)), ID_TEXT_COLOR,
+       // The picker is dismissed with the right button.
+       {[&](HWND picker) { ::SendMessageW(picker, WM_RBUTTONUP, 0, 0); }}},
+      {"Select Editing Face, a face copied onto the other", &jacket, nullptr, nullptr, ID_EDITING_FACE,
+       {[&](HWND dialog) {
+         driver.Click(::GetDlgItem(dialog, IDC_COPY_FACE));
+         CRect preview;
+         ::GetWindowRect(::GetDlgItem(dialog, IDC_LAYOUT_PREVIEW), &preview);
+         POINT lower{preview.CenterPoint().x, preview.top + preview.Height() * 3 / 4};
+         ::ScreenToClient(dialog, &lower);
+         ::SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+         driver.Click(::GetDlgItem(dialog, IDC_PASTE_FACE));
+         cancel(dialog);
+       }}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(app.OpenDocumentFile(c.label->c_str()), nullptr);
+    if (c.before) c.before();
+    doc = app.ActiveDocument();
+    const fs::path before = folder / ("before-" + std::to_string(i) + ".kv4");
+    const fs::path after = folder / ("after-" + std::to_string(i) + ".kv4");
+    ASSERT_TRUE(doc->OnSaveDocument(before.c_str()));
+    if (c.select) c.select();
+    for (const Step& answer : c.answers) driver.OnModal(answer);
+    Command(c.command);
+    // Answers left over would answer the next row's dialogs.
+    ASSERT_EQ(driver.PendingSteps(), 0u) << "a dialog did not open";
+    doc = app.ActiveDocument();
+    EXPECT_FALSE(doc->IsModified()) << "marked changed";
+    ASSERT_TRUE(doc->OnSaveDocument(after.c_str()));
+    EXPECT_TRUE(FileBytes(before) == FileBytes(after)) << "the saved label differs";
+  }
 }
 
 TEST_F(ViewSession, NewLineAndFillDefaultsReachTheFigureTheRectangleToolIsAboutToMake) {

@@ -2,8 +2,9 @@
 // real GTK widgets: a photograph chosen from a folder and placed on the
 // label, a subfolder reached through Select Folder with a picture that
 // cannot be read, a collage of six pictures as the label's background,
-// File > Template, and a photograph adjusted on its way to the label.
-// Screenshots are left in the test output.
+// File > Template, a jacket face's background browser cancelled, and a
+// photograph adjusted on its way to the label. Screenshots are left in the
+// test output.
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -504,6 +505,116 @@ GdkPixbuf* ShownWindowBox(HWND hwnd) {
   return ShownBox(box);
 }
 
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const FORMDATA* JacketForm(const CLbxApp& app) {
+  for (const auto& form : app.m_listForms) {
+    const CSheetDefinition& definition = form->definition;
+    if (definition.groupName == sheet_group::kJacket && definition.productName == sheet_group::kStandardTwoUp)
+      return form.get();
+  }
+  return nullptr;
+}
+
+// A jacket whose second face has a picture background brightened by 60:
+// Cancel in that face's background browser leaves the face as it was, on
+// the screen and in the file, and the label is not marked changed.
+TEST_F(BrowserGtkTest, TheBackgroundBrowserCancelledLeavesAJacketFacesAdjustedBackground) {
+  const fs::path program = ProgramFolder();
+  const fs::path folder = fs::path(OutputFolder()) / "browser-cancel";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  RunningApp running(program);
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame && frame->m_pView);
+  CLbxView* view = frame->m_pView;
+
+  app.m_pNewForm = JacketForm(app);
+  ASSERT_NE(app.m_pNewForm, nullptr);
+  ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+  app.m_nLabelKind = CLbxApp::kLabelJacket;
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_EQ(doc->containers.size(), 2u);
+  auto* brightened = new CRODurevBackGround;
+  ASSERT_TRUE(brightened->SetImageFile((program / "Bg" / "Dusk.png").c_str()));
+  brightened->m_adjust.brightness = 60;
+  brightened->RefreshAdjustedImage();
+  doc->containers[1]->SetBackground(brightened);
+  doc->FitBackgroundsToLabels();
+  const fs::path file = folder / "jacket.kv4";
+  ASSERT_TRUE(doc->OnSaveDocument(file.c_str()));
+  ASSERT_NE(app.OpenDocumentFile(file.c_str()), nullptr);
+  doc = app.ActiveDocument();
+  RunFor(app, milliseconds(500));
+
+  GtkScript script;
+  HWND chooser = nullptr;
+  HWND browser = nullptr;
+  GdkPixbuf* before = nullptr;
+  const fs::path saved = folder / "before.kv4";
+  script.Add("Select Editing Face",
+             ClickUntil([&] { return WidgetOf(frame->m_wndMainBar.FindButton(ID_EDITING_FACE)->m_hWnd); },
+                        [&] { return (chooser = FindShownWindow("Select Editing Face")) != nullptr; }));
+  // The face is picked in the layout as the dialog hears a press there.
+  script.Add("the second face", [&] {
+    auto* dialog = dynamic_cast<CChangeLabelDlg*>(CWnd::FromHandlePermanent(chooser));
+    if (dialog == nullptr) return false;
+    RECT preview{};
+    ::GetWindowRect(::GetDlgItem(chooser, IDC_LAYOUT_PREVIEW), &preview);
+    POINT lower{(preview.left + preview.right) / 2, preview.top + (preview.bottom - preview.top) * 3 / 4};
+    ::ScreenToClient(chooser, &lower);
+    ::SendMessageW(chooser, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(lower.x, lower.y));
+    ::SendMessageW(chooser, WM_LBUTTONUP, 0, MAKELPARAM(lower.x, lower.y));
+    return dialog->m_nSelected == 1;
+  });
+  script.Add("OK", ClickUntil([&] { return ControlWidget(chooser, IDOK); },
+                              [&] { return FindShownWindow("Select Editing Face") == nullptr; }));
+  int ticks = 0;
+  script.Add("the second face shown", [&] {
+    if (view->GetCurrentContainer() != doc->containers[1].get()) return false;
+    if (++ticks < 10) return false;
+    before = ShownWindowBox(view->m_hWnd);
+    gdk_pixbuf_save(before, (folder / "face-before.png").c_str(), "png", nullptr, nullptr);
+    return doc->OnSaveDocument(saved.c_str()) != FALSE;
+  });
+  script.Add("Background",
+             ClickUntil([&] { return WidgetOf(frame->m_wndEditBar.FindButton(ID_IMPORT_BACKGROUND)->m_hWnd); },
+                        [&] { return (browser = FindShownWindow("Select Background")) != nullptr; }));
+  script.Add("a look at the browser", [&] {
+    return ScreenCapture(WidgetOf(browser), (folder / "browser.png").string()) > 8;
+  });
+  script.Add("Cancel", ClickUntil([&] { return ControlWidget(browser, IDCANCEL); },
+                                  [&] { return FindShownWindow("Select Background") == nullptr; }));
+  script.StopWhenStuck(std::chrono::seconds(30), [] {
+    for (const char* caption : {"Select Background", "Select Editing Face"})
+      if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_EQ(RunScript(app, script, milliseconds(60000)), "");
+  RunFor(app, milliseconds(800));
+  ASSERT_NE(before, nullptr);
+  GdkPixbuf* after = ShownWindowBox(view->m_hWnd);
+  gdk_pixbuf_save(after, (folder / "face-after.png").c_str(), "png", nullptr, nullptr);
+  const int differing = DifferingPixels(before, after);
+  const int all = gdk_pixbuf_get_width(after) * gdk_pixbuf_get_height(after);
+  g_object_unref(before);
+  g_object_unref(after);
+  EXPECT_LT(differing, all / 1000) << "the face looks other than before: " << differing << " pixels of " << all;
+
+  CRODurevBackGround* background = doc->containers[1]->GetBackground();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->m_adjust.brightness, 60);
+  EXPECT_FALSE(doc->IsModified()) << "marked changed";
+  const fs::path again = folder / "after.kv4";
+  ASSERT_TRUE(doc->OnSaveDocument(again.c_str()));
+  EXPECT_TRUE(FileBytes(saved) == FileBytes(again)) << "the saved label differs";
+}
+
 // How many blocks of one colour, at least three pixels long, a row of a
 // shown picture crosses between x0 and x1; white is not the picture. A
 // picture whose colour changes only across shows the blocks of its mosaic
@@ -568,9 +679,10 @@ TEST_F(BrowserGtkTest, PictureAdjustmentOpensItsSheetWhosePreviewShowsTheLabelsM
   });
   // The browser closes and the sheet opens: a click on a closed browser
   // is not made again.
+  const auto shownBrowser = [&] { return FindShownWindow("Select Picture") != nullptr; };
   script.Add("Picture Adjustment",
-             ClickUntil([&] { return FindShownWindow("Select Picture") ? ControlWidget(browser, IDC_VIEWER_ADJUST) : nullptr; },
-                        [&] { return FindShownWindow("Select Picture") == nullptr; }));
+             ClickUntil([&] { return shownBrowser() ? ControlWidget(browser, IDC_VIEWER_ADJUST) : nullptr; },
+                        [&] { return !shownBrowser(); }));
   script.Add("the Picture Adjustment sheet", [&] {
     adjustment = FindShownWindow("Picture Adjustment");
     adjust = adjustment ? dynamic_cast<CDibSheet*>(CWnd::FromHandlePermanent(adjustment)) : nullptr;

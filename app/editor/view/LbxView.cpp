@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/label/LbxDoc.h"
@@ -441,16 +442,13 @@ std::unique_ptr<CDIB> CLbxView::RenderBackgroundPreview(CRODurevBackGround* back
   dc.SetMapMode(MM_ANISOTROPIC);
   dc.SetViewportExt(kSide, kSide);
   dc.SetWindowExt(kSide, kSide);
-  // The preview shows the picture alone: the fill and the frame are put
-  // back as they were afterwards.
-  const BG_FILL fill = background->m_fill;
-  const BG_FRAME frame = background->m_frame;
-  const DWORD addFrame = background->m_bAddFrame;
-  background->ResetAttributes(FALSE);
-  background->DrawPreview(&dc, RECT{0, 0, kSide, kSide}, 5);
-  background->m_fill = fill;
-  background->m_frame = frame;
-  background->m_bAddFrame = addFrame;
+  // The preview shows the picture without its adjustments. A copy that
+  // shares the pictures draws it, so that the face's background keeps its
+  // adjustments and the adjusted picture it holds whatever the browser
+  // is answered.
+  const std::unique_ptr<CRODurevBackGround> shown(static_cast<CRODurevBackGround*>(background->Clone(1)));
+  shown->ResetAttributes(FALSE);
+  shown->DrawPreview(&dc, RECT{0, 0, kSide, kSide}, 5);
   dc.SetMapMode(MM_TEXT);
   dc.SelectObject(previous);
   HGLOBAL block = CreateDIBFromBitmap(&dc, &bitmap, kSide, kSide);

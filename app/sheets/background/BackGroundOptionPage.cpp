@@ -63,8 +63,8 @@ BOOL CBackGroundOptionPage::OnInitDialog() {
   m_colorButton.SubclassDlgItem(IDC_BG_COLOR, this);
   int width = 1;
   if (CRODurevBackGround* b = m_pBackGround) {
-    m_saved = Saved{b->m_bAddFrame, b->m_frame.paint.color, b->m_frame.width, b->m_fill.tile, b->m_fill.tileSize,
-                    b->m_fill.alternate, b->m_wExpansion};
+    m_saved = Saved{b->m_bAddFrame, b->m_frame, b->m_fill.tile, b->m_fill.tileSize, b->m_fill.alternate,
+                    b->m_wExpansion};
     m_bFrame = b->m_bAddFrame != 0;
     m_colorButton.m_color = b->m_frame.paint.color;
     width = static_cast<int>(b->m_frame.width);
@@ -213,8 +213,7 @@ BOOL CBackGroundOptionPage::OnKillActive() {
 void CBackGroundOptionPage::OnCancel() {
   if (CRODurevBackGround* b = m_pBackGround) {
     b->m_bAddFrame = m_saved.addFrame;
-    b->m_frame.paint.color = m_saved.frameColour;
-    b->m_frame.width = m_saved.frameWidth;
+    b->m_frame = m_saved.frame;
     b->m_fill.tile = m_saved.tile;
     b->m_fill.tileSize = m_saved.tileSize;
     b->m_fill.alternate = m_saved.alternate;

@@ -3,8 +3,9 @@
 // background sheet: a frame along the label's edge (colour and width),
 // tiling a gradation or picture (size, alternate rows) and the expansion of
 // a jacket's background beyond its edge. It writes into the background as
-// the user works and puts the seven values it found back on Cancel.
+// the user works and puts back what it found on Cancel.
 
+#include "app/drawlib/background/BackgroundBlocks.h"
 #include "app/sheets/palette/ColorButton.h"
 #include "platform/ui/dialogs/PropertyPage.h"
 
@@ -46,11 +47,11 @@ class CBackGroundOptionPage : public CPropertyPage {
   BOOL ValidateWidth();
   void RefreshPreview();
 
-  // What the background held when the page opened, for Cancel.
+  // What the background held when the page opened, for Cancel: the whole
+  // frame, since storing the frame's colour makes it a solid one.
   struct Saved {
     DWORD addFrame = 0;
-    COLORREF frameColour = 0;
-    DWORD frameWidth = 1;
+    BG_FRAME frame;
     DWORD tile = 0;
     DWORD tileSize = 0;
     DWORD alternate = 0;

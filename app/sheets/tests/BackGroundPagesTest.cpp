@@ -143,11 +143,15 @@ TEST(BackGroundPages, TheGradationPageFindsAndWritesPresets) {
   again.DoModal();
 }
 
-TEST(BackGroundOptionPage, CancelPutsBackTheSevenValues) {
+// Everything the page wrote is put back, the frame's hatch too, which
+// storing the frame's colour made solid.
+TEST(BackGroundOptionPage, CancelPutsBackWhatThePageChanged) {
   CLbxApp::GetCurrent()->m_nLabelKind = CLbxApp::kLabelJacket;
   CRODurevBackGround background;
   background.m_fill.paint.kind = 2;
   background.m_bAddFrame = 1;
+  background.m_frame.paint.kind = 1;
+  background.m_frame.paint.hatch = 3;
   background.m_frame.paint.color = kBlue;
   background.m_frame.width = 25;
   background.m_fill.tile = 0;
@@ -173,6 +177,7 @@ TEST(BackGroundOptionPage, CancelPutsBackTheSevenValues) {
     sheet.m_optionPage.m_colorButton.m_color = kRed;
     driver.Click(GetDlgItem(page, IDC_BG_ADD_FRAME));
     EXPECT_EQ(background.m_bAddFrame, 0u);
+    EXPECT_EQ(background.m_frame.paint.kind, 0);
     EXPECT_EQ(background.m_frame.paint.color, kRed);
     EXPECT_EQ(background.m_frame.width, 123u);
     EXPECT_EQ(background.m_fill.tile, 1u);
@@ -183,6 +188,8 @@ TEST(BackGroundOptionPage, CancelPutsBackTheSevenValues) {
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(background.m_bAddFrame, 1u);
+  EXPECT_EQ(background.m_frame.paint.kind, 1);
+  EXPECT_EQ(background.m_frame.paint.hatch, 3u);
   EXPECT_EQ(background.m_frame.paint.color, kBlue);
   EXPECT_EQ(background.m_frame.width, 25u);
   EXPECT_EQ(background.m_fill.tile, 0u);
