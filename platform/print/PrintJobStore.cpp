@@ -17,6 +17,7 @@
 #include "platform/base/runtime/Time.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/JobInfo.h"
+#include "platform/print/PortLock.h"
 #include "platform/print/PortWriter.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterStore.h"
@@ -449,11 +450,20 @@ DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {
 DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   PrinterRecord printer;
   if (const DWORD error = CPrinterStore::GetPrinter(job->printer, &printer); error != ERROR_SUCCESS) return error;
+  const WString& target = job->outputFile.empty() ? printer.port : job->outputFile;
+  *place = Utf16ToUtf8(target);
+  if (const DWORD error = Send(job, target); error != ERROR_SUCCESS) return error;
+  job->status |= JOB_STATUS_PRINTED;
+  job->pagesPrinted = job->totalPages;
+  if (printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) return Put(*job);
+  return Remove(job->printer, job->id);
+}
+
+DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
   job->status = (job->status & ~(JOB_STATUS_ERROR | JOB_STATUS_RESTART)) | JOB_STATUS_PRINTING;
   job->bytesSent = 0;
   Put(*job);
   const std::string spool = SpoolFilePath(job->id);
-  *place = Utf16ToUtf8(job->outputFile.empty() ? printer.port : job->outputFile);
   // Only the count is written as the data goes: whatever else another
   // process changes in the record meanwhile stays, and a job cancelled
   // meanwhile has no record to write into.
@@ -464,17 +474,22 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
       key.SetNumber(kBytesSent, job->bytesSent);
     }
   };
-  const DWORD error = job->outputFile.empty() ? CPortWriter::Send(printer.port, spool, progress)
-                                              : CPortWriter::CopyToFile(spool, *place, progress);
+  // The job waits while another is sent to its port; one cancelled while it
+  // waits (its record gone) sends nothing.
+  CPortLock port;
+  DWORD error = port.Acquire(target, [job] {
+    JobRecord now;
+    return Get(job->printer, job->id, &now) == ERROR_SUCCESS;
+  });
+  if (error == ERROR_SUCCESS) {
+    error = job->outputFile.empty() ? CPortWriter::Send(target, spool, progress)
+                                    : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), progress);
+  }
   job->status &= ~JOB_STATUS_PRINTING;
   if (error != ERROR_SUCCESS) {
     job->status |= JOB_STATUS_ERROR;
     job->statusText = u"The data could not be sent to the port.";
     Put(*job);
-    return error;
   }
-  job->status |= JOB_STATUS_PRINTED;
-  job->pagesPrinted = job->totalPages;
-  if (printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) return Put(*job);
-  return Remove(job->printer, job->id);
+  return error;
 }

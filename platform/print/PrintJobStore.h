@@ -85,10 +85,16 @@ class CPrintJobStore {
   // port, recording as it goes how much of it the port has taken, and
   // records the outcome: printed (and removed unless the printer keeps
   // printed jobs), or JOB_STATUS_ERROR with the reason as status text and
-  // the port or output file the data was for in `place`.
+  // the port or output file the data was for in `place`. A port (or an
+  // output file) takes one job at a time: a job waits while another is
+  // sent to it (CPortLock), and one cancelled while it waits fails with
+  // ERROR_PRINT_CANCELLED.
   static DWORD Despool(JobRecord* job, std::string* place);
 
  private:
+  // Sends the spool file to `target` (Despool), leaving a job that fails in
+  // error.
+  static DWORD Send(JobRecord* job, const WString& target);
   // Names in the log a job its ended process left unsent, as it goes;
   // `held` when the port holds all of it by the note of its sending.
   static void LogRemoved(const JobRecord& job, bool held);

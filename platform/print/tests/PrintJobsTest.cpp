@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -651,6 +652,138 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
     ClosePrinter(printer);
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A port takes one job at a time, whole, whatever the processes that send
+// to it: jobs sent at once to a pipe port (as to a device) arrive one after
+// the other, each in one piece. A job that waits for the port while
+// another is sent can be cancelled, or its process killed: nothing of it
+// reaches the port, the job being sent arrives whole, and the port takes
+// the next job. (The test reads the pipe only once the jobs are being sent
+// or wait, each larger than the pieces a sender writes, and holds a writer
+// of its own so that the pipe never ends between jobs.)
+TEST_F(PrintJobsTest, APortTakesOneJobAtATimeWholeAndAWaitingJobCanGoWithoutHarm) {
+  const fs::path pipePort = m_folder / "pipe-port";
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  HANDLE printer = AddPortPrinter(u"Pipe Printer", pipePort.string(), kLocalPortMonitor);
+  ASSERT_NE(printer, nullptr);
+  const int reader = open(pipePort.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int keeper = open(pipePort.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(keeper, 0);
+  constexpr std::size_t kSize = 1 << 20;
+  const auto data = [](char letter) {
+    std::string bytes(kSize, letter);
+    for (std::size_t at = 0; at < kSize; at += 4096) bytes[at] = '|';
+    return bytes;
+  };
+  // Prints a job of the letter's data in a process of its own, which ends
+  // with 0 when the job printed and 10 when it was cancelled.
+  struct Sender {
+    pid_t pid;
+    DWORD job;
+  };
+  const auto send = [&](char letter) {
+    int ids[2];
+    EXPECT_EQ(pipe(ids), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(ids[0]);
+      close(reader);
+      close(keeper);
+      const std::string bytes = data(letter);
+      DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
+      const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
+      DWORD written = 0;
+      if (id == 0 || !WritePrinter(printer, const_cast<char*>(bytes.data()), static_cast<DWORD>(kSize), &written)) _exit(1);
+      if (write(ids[1], &id, sizeof(id)) != sizeof(id)) _exit(2);
+      if (EndDocPrinter(printer)) _exit(0);
+      _exit(GetLastError() == ERROR_PRINT_CANCELLED ? 10 : 11);
+    }
+    close(ids[1]);
+    Sender sender{child, 0};
+    EXPECT_EQ(read(ids[0], &sender.job, sizeof(sender.job)), static_cast<ssize_t>(sizeof(sender.job)));
+    close(ids[0]);
+    // Its process has ended the document: the job is being sent, or waits.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    JobRecord job;
+    while (!(CPrintJobStore::Get(u"Pipe Printer", sender.job, &job) == ERROR_SUCCESS &&
+             (job.status & JOB_STATUS_PRINTING)) &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(job.status & JOB_STATUS_PRINTING) << "job of " << letter << " never sent";
+    return sender;
+  };
+  // The exit code of a sender, or -1 when it has not ended in time (then
+  // it is killed).
+  const auto ended = [&](const Sender& sender) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (waitpid(sender.pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(sender.pid, SIGKILL);
+        waitpid(sender.pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  };
+  // What the port takes: `bytes` of it, then whatever follows in a while.
+  const auto take = [&](std::size_t bytes) {
+    std::string got;
+    std::vector<char> piece(65536);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool all = false;
+    for (bool more = true; more;) {
+      const ssize_t n = read(reader, piece.data(), piece.size());
+      if (n > 0) {
+        got.append(piece.data(), static_cast<std::size_t>(n));
+        if (!all && got.size() >= bytes) until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        all = got.size() >= bytes;
+        continue;
+      }
+      more = std::chrono::steady_clock::now() < until;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return got;
+  };
+  const auto pieces = [](const std::string& got) {
+    std::string letters;
+    for (std::size_t at = 1; at < got.size(); at += 65536) letters += got[at];
+    return letters;
+  };
+
+  const Sender a = send('a');
+  const Sender b = send('b');
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string got = take(2 * kSize);
+  EXPECT_EQ(ended(a), 0);
+  EXPECT_EQ(ended(b), 0);
+  EXPECT_TRUE(got == data('a') + data('b') || got == data('b') + data('a'))
+      << "the port took " << got.size() << " bytes in pieces of " << pieces(got);
+
+  const Sender sent = send('c');
+  const Sender cancelled = send('d');
+  const Sender killed = send('e');
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(SetJobW(printer, cancelled.job, 0, nullptr, JOB_CONTROL_CANCEL));
+  EXPECT_EQ(ended(cancelled), 10) << "a job cancelled while it waited for the port";
+  kill(killed.pid, SIGKILL);
+  EXPECT_EQ(ended(killed), 128 + SIGKILL);
+  got = take(kSize);
+  EXPECT_EQ(ended(sent), 0);
+  EXPECT_TRUE(got == data('c')) << "the port took " << got.size() << " bytes in pieces of " << pieces(got);
+
+  const Sender next = send('f');
+  got = take(kSize);
+  EXPECT_EQ(ended(next), 0);
+  EXPECT_TRUE(got == data('f')) << "the port took " << got.size() << " bytes in pieces of " << pieces(got);
+  close(reader);
+  close(keeper);
+  DeletePrinter(printer);
+  ClosePrinter(printer);
 }
 
 // A command port gets the job on its standard input, and its exit status
