@@ -452,7 +452,12 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   if (const DWORD error = CPrinterStore::GetPrinter(job->printer, &printer); error != ERROR_SUCCESS) return error;
   const WString& target = job->outputFile.empty() ? printer.port : job->outputFile;
   *place = Utf16ToUtf8(target);
-  if (const DWORD error = Send(job, target); error != ERROR_SUCCESS) return error;
+  // A job whose data reached the printer another way (its driver delivered
+  // it itself and said so, JOB_CONTROL_SENT_TO_PRINTER) sends nothing: its
+  // port keeps what it had.
+  if (!(job->status & JOB_STATUS_COMPLETE)) {
+    if (const DWORD error = Send(job, target); error != ERROR_SUCCESS) return error;
+  }
   job->status |= JOB_STATUS_PRINTED;
   job->pagesPrinted = job->totalPages;
   if (printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) return Put(*job);

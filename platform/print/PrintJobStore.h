@@ -88,7 +88,8 @@ class CPrintJobStore {
   // the port or output file the data was for in `place`. A port (or an
   // output file) takes one job at a time: a job waits while another is
   // sent to it (CPortLock), and one cancelled while it waits fails with
-  // ERROR_PRINT_CANCELLED.
+  // ERROR_PRINT_CANCELLED. A job whose data already reached the printer
+  // (JOB_STATUS_COMPLETE) sends nothing and is recorded as printed.
   static DWORD Despool(JobRecord* job, std::string* place);
 
  private:

@@ -5,7 +5,10 @@
 // to the printer's port (or the document's output file) when the document
 // ends, unless the job is paused then. GetJob and SetJob read and steer
 // any job of the printer: its status bits, document, priority, and the
-// commands pause, resume, cancel, restart and delete.
+// commands pause, resume, cancel, restart and delete; "sent to printer"
+// marks a job whose data reached the printer by another way than its port
+// (JOB_STATUS_COMPLETE): at its end it is recorded as printed and nothing of
+// it goes to the port, which keeps what it had.
 //
 // Failures set the last error: ERROR_INVALID_HANDLE (not a printer handle),
 // ERROR_SPL_NO_STARTDOC (no document started on the handle),

@@ -335,6 +335,11 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWORD comman
       return error == ERROR_SUCCESS ? TRUE : Fail(error);
     }
     case JOB_CONTROL_SENT_TO_PRINTER:
+      // The job's data has reached the printer: told while the job is still
+      // written, by a driver that delivers its job itself, the job is not
+      // sent to the port at its end.
+      job.status |= JOB_STATUS_COMPLETE;
+      break;
     case JOB_CONTROL_LAST_PAGE_EJECTED:
       return TRUE;
     default:

@@ -131,7 +131,12 @@ bool SplEndDoc(SplJobContext* job) {
   SplLeaveJobLock(job);
   if (SplHas(job, kSplCaptureMode)) {
     job->captureFile.Close();
-    return !SplTellFailure(job);
+    if (SplTellFailure(job)) return false;
+    // The stream is all the job gives, and the spooler's job holds none of
+    // it: it is told that its data has reached the printer, so that nothing
+    // goes to the port, which keeps what it had.
+    SetLastError(ERROR_SUCCESS);
+    return SplStoreResult(job, SplSetJobCommand(job, JOB_CONTROL_SENT_TO_PRINTER)) != FALSE;
   }
   const bool stored = job->pagesInPart.load() != 0 || job->sheetsBefore.load() != 0;
   if (!SplHas(job, kSplStop | kSplRawPassThrough) && stored) {

@@ -100,8 +100,8 @@ SpoolTestMachine::SpoolTestMachine(bool realDriver, const std::vector<BYTE>& giv
   info.pPrinterName = const_cast<LPWSTR>(kPrinterName);
   info.pPortName = const_cast<LPWSTR>(port.c_str());
   info.pDriverName = const_cast<LPWSTR>(kDriverName);
-  std::vector<BYTE> devMode = givenDevMode.empty() ? TestDevMode() : givenDevMode;
-  if (realDriver) info.pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+  m_devMode = givenDevMode.empty() ? TestDevMode() : givenDevMode;
+  if (realDriver) info.pDevMode = reinterpret_cast<DEVMODEW*>(m_devMode.data());
   m_printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   EXPECT_NE(m_printer, nullptr) << GetLastError();
 
@@ -133,6 +133,24 @@ SpoolTestMachine::~SpoolTestMachine() {
   for (HMODULE module : m_modules) {
     if (module) FreeLibrary(module);
   }
+}
+
+bool SpoolTestMachine::AddPrinter(const WString& name, const std::string& port, const WCHAR* monitor) const {
+  const WString portName = Utf8ToUtf16(port);
+  PORT_INFO_1W portInfo{const_cast<LPWSTR>(portName.c_str())};
+  if (!CPrinterStore::PortExists(portName) &&
+      !AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&portInfo), const_cast<LPWSTR>(monitor))) {
+    return false;
+  }
+  std::vector<BYTE> devMode = m_devMode;
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(name.c_str());
+  info.pPortName = const_cast<LPWSTR>(portName.c_str());
+  info.pDriverName = const_cast<LPWSTR>(kDriverName);
+  if (m_realDriver) info.pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+  const HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+  if (printer) ClosePrinter(printer);
+  return printer != nullptr;
 }
 
 void SpoolTestMachine::WriteDataFile(const std::string& modelCommands) {

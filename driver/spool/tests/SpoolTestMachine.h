@@ -50,6 +50,9 @@ class SpoolTestMachine {
   SpoolTestMachine(const SpoolTestMachine&) = delete;
   SpoolTestMachine& operator=(const SpoolTestMachine&) = delete;
 
+  // Another printer of the machine's driver and settings, on a port of the
+  // monitor's (a file, or a command line), added unless the port is there.
+  bool AddPrinter(const WString& name, const std::string& port, const WCHAR* monitor) const;
   // Extra lines for section "ModelDependentCommand" of the data file.
   void SetModelCommands(const std::string& lines);
   HANDLE Printer() const { return m_printer; }
@@ -83,6 +86,7 @@ class SpoolTestMachine {
   std::string m_tempBase;
   std::string m_port;
   bool m_realDriver = false;
+  std::vector<BYTE> m_devMode;
   WString m_dataFile;
   WString m_driverKey;
   HMODULE m_modules[3] = {};

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -24,6 +25,7 @@
 #include "driver/spool/tests/SpoolTestMachine.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/print/PrinterStore.h"
+#include "platform/print/WinSpool.h"
 #include "platform/system/registry/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
@@ -68,6 +70,12 @@ bool Print(const LabelPrintOptions& options, int pages, std::string* error, cons
   if (!label.Open(Sample(sample), error)) return false;
   return PrintLabelJob(options, sample, pages, [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); },
                        error);
+}
+
+// The whole of a file; empty when there is none.
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 void KeepTempFiles(DWORD clue) {
@@ -494,18 +502,34 @@ TEST(LabelPrint, CollatedCopiesPrintTheWholeJobAgain) {
   EXPECT_EQ(Count(port, " DSP"), 6u) << port;
 }
 
+// The spool stream goes to its file instead of the printer: nothing of the
+// job reaches the printer's port, which keeps what it had, be it a file or
+// a command (which is not even run).
 TEST(LabelPrint, TheSpoolStreamGoesToItsFileInsteadOfThePrinter) {
   SpoolTestMachine machine(true, PageDevMode());
-  LabelPrintOptions options;
-  options.printer = machine.PrinterName();
-  options.spoolStream = TestFolder("label-print-stream") + "/label.spool";
-  std::string error;
-  ASSERT_TRUE(Print(options, 1, &error)) << error;
-  std::ifstream in(options.spoolStream, std::ios::binary);
-  const std::string stream((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_GT(stream.size(), 2400u);
-  EXPECT_EQ(stream[0], 0x11) << "the job record first";
-  EXPECT_TRUE(machine.JobControl().Events().empty());
+  const fs::path folder = TestFolder("label-print-stream");
+  ASSERT_EQ(folder.string().find(' '), std::string::npos) << "a command port is split at blanks";
+  const fs::path keeper = folder / "keeping-port";
+  std::ofstream(keeper) << "#!/bin/sh\ncat >\"$1\"\n";
+  fs::permissions(keeper, fs::perms::owner_all);
+  const fs::path kept = folder / "kept";
+  ASSERT_TRUE(machine.AddPrinter(u"Command Printer", keeper.string() + " " + kept.string(), kCommandPortMonitor));
+  machine.SetPortData("an earlier job");
+  for (const WString& printer : {machine.PrinterName(), WString(u"Command Printer")}) {
+    SCOPED_TRACE(Utf16ToUtf8(printer));
+    LabelPrintOptions options;
+    options.printer = printer;
+    options.spoolStream = (folder / "label.spool").string();
+    fs::remove(options.spoolStream);
+    std::string error;
+    ASSERT_TRUE(Print(options, 1, &error)) << error;
+    const std::string stream = Contents(options.spoolStream);
+    ASSERT_GT(stream.size(), 2400u);
+    EXPECT_EQ(stream[0], 0x11) << "the job record first";
+    EXPECT_TRUE(machine.JobControl().Events().empty());
+    EXPECT_EQ(machine.PortData(), "an earlier job");
+    EXPECT_FALSE(fs::exists(kept)) << "the command port was run";
+  }
 }
 
 // A spool stream that cannot be written is told as that, with the
