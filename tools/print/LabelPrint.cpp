@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "driver/spool/driverdata/SplCaptureRequest.h"
 #include "driver/ui/settings/DevModeFields.h"
 #include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/LastErrorPlace.h"
@@ -18,12 +19,11 @@
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
+#include "platform/system/processes/ProcessStamp.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/files/ToolFiles.h"
 
 namespace {
-
-constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 
 // The printer settings the print system keeps, when this thread's last use
 // of them failed: that they could not be read (or written), with where
@@ -68,35 +68,32 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
   return true;
 }
 
-// The driver's capture switch: "OdCLUE" 1 sends the next job's spool
-// stream to the file "OdCLUEFILE" names (the driver sets it back to 0 when
-// it takes the job), 0 prints it.
-bool SetCaptureSwitch(DWORD clue, const WString& file) {
+// Asks the driver for the spool stream of this process's next job, into
+// `file` (SplCaptureRequest.h): no other process's job takes it.
+bool AskForSpoolStream(const std::string& file, std::string* error) {
+  const WString request = CaptureRequestName(ProcessStamp::Current());
+  const WString path = Utf8ToUtf16(file);
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClueKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    return false;
+  bool asked = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCaptureSwitchKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                               nullptr) == ERROR_SUCCESS;
+  if (asked) {
+    asked = RegSetValueExW(key, request.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                           static_cast<DWORD>((path.size() + 1) * sizeof(WCHAR))) == ERROR_SUCCESS;
+    RegCloseKey(key);
   }
-  const bool named = file.empty() || RegSetValueExW(key, u"OdCLUEFILE", 0, REG_SZ,
-                                                    reinterpret_cast<const BYTE*>(file.c_str()),
-                                                    static_cast<DWORD>((file.size() + 1) * sizeof(WCHAR))) ==
-                                         ERROR_SUCCESS;
-  const bool set = named && RegSetValueExW(key, u"OdCLUE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&clue),
-                                           sizeof(clue)) == ERROR_SUCCESS;
+  if (!asked) *error = UnlessSettingsFailed("cannot ask the driver for its spool stream");
+  return asked;
+}
+
+// The request goes with the job, also when the job failed before the
+// driver took it; true when it was still there, untaken.
+bool TakeBackSpoolStream() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCaptureSwitchKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
+  const bool untaken = RegDeleteValueW(key, CaptureRequestName(ProcessStamp::Current()).c_str()) == ERROR_SUCCESS;
   RegCloseKey(key);
-  return set;
+  return untaken;
 }
-
-bool AskForSpoolStream(const std::string& path, std::string* error) {
-  if (SetCaptureSwitch(1, Utf8ToUtf16(path))) return true;
-  *error = UnlessSettingsFailed("cannot ask the driver for its spool stream");
-  return false;
-}
-
-// A job that failed before the driver took the switch must not leave it
-// on: the next job would go into this one's stream file, not to the
-// printer.
-void TakeBackSpoolStream() { SetCaptureSwitch(0, WString()); }
 
 bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED; }
 
@@ -194,8 +191,14 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
     AbortDoc(dc);
   }
   DeleteDC(dc);
-  if (toStream && !ok) {
-    TakeBackSpoolStream();
+  if (!toStream) return ok;
+  // A job that ended without taking the request was printed, not written
+  // (a driver that knows no such request).
+  if (TakeBackSpoolStream() && ok) {
+    *error = "cannot write " + options.spoolStream + ": the printer's driver printed the job instead";
+    return false;
+  }
+  if (!ok) {
     // Half a stream is no stream: what was written goes, and a failure to
     // write it is told as that (a driver that could not start says why).
     if (printerError != ERROR_SUCCESS && !badDriverValue) {

@@ -2,9 +2,10 @@
 // Printing pages to an installed printer the way the label designer does:
 // a printer context of the printer with its own settings changed for the
 // job (copies, collation, two-sided, booklet), one page drawn after the
-// other. With a spool-stream file the driver's record stream goes to that
-// file instead of the printer (the driver's capture switch), for looking at
-// it with spooldump.
+// other. With a spool-stream file the driver's record stream of the job
+// goes to that file instead of the printer, for looking at it with
+// spooldump: the driver captures this process's job and no other, and
+// nothing of the job reaches the printer's port.
 
 #include <functional>
 #include <string>

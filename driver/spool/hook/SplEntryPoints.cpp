@@ -6,6 +6,7 @@
 
 #include "driver/gfx/stream/OutputStream.h"
 #include "driver/spool/hook/SplJobData.h"
+#include "driver/spool/driverdata/SplCaptureRequest.h"
 #include "driver/spool/driverdata/SplModuleKeys.h"
 #include "driver/spool/pagefiles/SplPageList.h"
 #include "driver/spool/pagefiles/SplPageWriter.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr WCHAR kDivisionKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdFILDIV";
-constexpr WCHAR kClueKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 
 // The job could not be set up: the hook has no window of its own, so the
 // message goes to the error output of the process that prints.
@@ -99,21 +99,34 @@ void DailyCleanUp(SplJobContext* job) {
   }
 }
 
-// "OdCLUE" 2 keeps the temp files; 1 sends the next job's raw stream to the
-// file "OdCLUEFILE" names (and goes back to 0). Without that file the job
-// prints normally. False when the capture file cannot be made.
+// The job's raw stream goes to the file instead of job control; false
+// when the file cannot be made.
+bool StartCapture(SplJobContext* job, const WString& path) {
+  if (!SplFile::CreateAlways(path, &job->captureFile)) return false;
+  SplSet(job, kSplCaptureMode);
+  return true;
+}
+
+// The capture switch (SplCaptureRequest.h). This process's own request for
+// its next job's stream is this job's, and goes as it is taken. Otherwise
+// "OdCLUE" 2 keeps the temp files, and 1 sends the raw stream to the file
+// "OdCLUEFILE" names (and goes back to 0). Without a file the job prints
+// normally. False when the capture file cannot be made.
 bool ReadClue(SplJobContext* job) {
-  const SplRegKey key(job->registry, kClueKey, kRegReadWrite);
+  const SplRegKey key(job->registry, kCaptureSwitchKey, kRegReadWrite);
+  const WString request = CaptureRequestName(ProcessStamp::Current());
+  WString path;
+  if (key.ReadString(request.c_str(), &path)) {
+    key.Delete(request.c_str());
+    return path.empty() || StartCapture(job, path);
+  }
   DWORD clue = 0;
   if (!key.ReadDword(u"OdCLUE", &clue)) return true;
   if (clue == 2) SplSet(job, kSplKeepTempFiles);
   if (clue != 1) return true;
   key.WriteDword(u"OdCLUE", 0);
-  WString path;
   if (!key.ReadString(u"OdCLUEFILE", &path) || path.empty()) return true;
-  if (!SplFile::CreateAlways(path, &job->captureFile)) return false;
-  SplSet(job, kSplCaptureMode);
-  return true;
+  return StartCapture(job, path);
 }
 
 // The key of the driver data file that names the registry utility, with

@@ -5,7 +5,10 @@
 // stream into a file.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -19,6 +22,7 @@
 
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
+#include "driver/gfx/stream/SpoolDecoder.h"
 #include "driver/gfx/tests/TestPrinter.h"
 #include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
@@ -26,6 +30,9 @@
 #include "platform/base/types/ByteOrder.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/registry/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
@@ -76,6 +83,65 @@ bool Print(const LabelPrintOptions& options, int pages, std::string* error, cons
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The records of a spool stream, one a line. (The streams of one job
+// printed by two processes differ only in the numbers by which each
+// process names its pictures, which this leaves out.)
+std::string Listing(const std::string& stream) {
+  const DecodedStream decoded = DecodeSpoolStream(std::vector<std::uint8_t>(stream.begin(), stream.end()));
+  std::string lines = decoded.error;
+  for (const DecodedRecord& record : decoded.records) {
+    lines += std::to_string(record.offset) + " " + std::to_string(record.length) + " " + record.text + "\n";
+  }
+  return lines;
+}
+
+// Waits (a bounded while) for what another process does.
+template <class Condition>
+bool Eventually(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The exit code of a child process, or -1 when it has not ended in time
+// (it is killed then).
+int ExitCode(pid_t child) {
+  int status = 0;
+  if (!Eventually([&] { return waitpid(child, &status, WNOHANG) != 0; })) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the driver has been asked for a spool stream into `path` (or
+// into a file beside it that will become it), whoever asked.
+bool SpoolStreamAskedFor(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool asked = false;
+  for (DWORD index = 0; !asked; ++index) {
+    WCHAR name[256];
+    DWORD chars = 256;
+    DWORD type = 0;
+    WCHAR text[1024] = {};
+    DWORD bytes = sizeof(text) - sizeof(WCHAR);
+    if (RegEnumValueW(key, index, name, &chars, nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    asked = type == REG_SZ && Utf16ToUtf8(text).rfind(path, 0) == 0;
+  }
+  RegCloseKey(key);
+  return asked;
 }
 
 void KeepTempFiles(DWORD clue) {
@@ -529,6 +595,71 @@ TEST(LabelPrint, TheSpoolStreamGoesToItsFileInsteadOfThePrinter) {
     EXPECT_TRUE(machine.JobControl().Events().empty());
     EXPECT_EQ(machine.PortData(), "an earlier job");
     EXPECT_FALSE(fs::exists(kept)) << "the command port was run";
+  }
+}
+
+// A spool stream is the job of the process that asked for it, and of no
+// other: a job that another process prints on another printer while the
+// asking process is between its request and its job prints on its own port
+// as usual, and the stream holds the asking process's job alone (which
+// leaves its own printer's port as it was). A request left by a process
+// that was killed before its job began takes nobody's job. (This process
+// holds the print system's job-id lock, which every job takes as it
+// starts, to keep the asking process between its request and its job until
+// its own job has started.)
+TEST(LabelPrint, ASpoolStreamIsTheJobOfTheProcessThatAskedForItAndNoOther) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const fs::path folder = TestFolder("label-print-stream-owner");
+  const fs::path otherPort = folder / "other.prn";
+  ASSERT_TRUE(machine.AddPrinter(u"Other Printer", otherPort.string(), kLocalPortMonitor));
+  CDocumentLabel label;
+  std::string error;
+  ASSERT_TRUE(label.Open(Sample(), &error)) << error;
+  LabelPrintOptions asking;
+  asking.printer = machine.PrinterName();
+  asking.spoolStream = (folder / "alone.spool").string();
+  ASSERT_TRUE(Print(asking, 1, &error)) << error;
+  const std::string alone = Contents(asking.spoolStream);
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the asking process killed" : "the asking process printing");
+    machine.SetPortData("an earlier job");
+    fs::remove(otherPort);
+    asking.spoolStream = (folder / (killed ? "killed.spool" : "asked.spool")).string();
+    const HANDLE jobIds = CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds");
+    ASSERT_NE(jobIds, nullptr);
+    ASSERT_EQ(WaitForSingleObject(jobIds, 10000), WAIT_OBJECT_0);
+    const pid_t child = fork();
+    if (child == 0) _exit(Print(asking, 1, &error) ? 0 : 1);
+    const bool asked = Eventually([&] { return SpoolStreamAskedFor(asking.spoolStream); });
+    if (killed) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    bool started = false;
+    LabelPrintOptions other;
+    other.printer = u"Other Printer";
+    const bool printed = PrintLabelJob(other, "other", 1,
+                                       [&](HDC dc, int, std::string* why) {
+                                         if (!started) ReleaseMutex(jobIds);
+                                         started = true;
+                                         return label.Draw(dc, 1, why);
+                                       },
+                                       &error);
+    if (!started) ReleaseMutex(jobIds);
+    CloseHandle(jobIds);
+    EXPECT_TRUE(asked) << "the asking process never asked";
+    EXPECT_TRUE(printed) << error;
+    const std::string port = Contents(otherPort);
+    EXPECT_EQ(Count(port, " DSP"), 1u) << "the other job on its port: " << port;
+    if (killed) {
+      EXPECT_FALSE(fs::exists(asking.spoolStream)) << "the other job went into the dead process's stream";
+    } else {
+      EXPECT_EQ(ExitCode(child), 0);
+      const std::string stream = Contents(asking.spoolStream);
+      EXPECT_EQ(stream.size(), alone.size());
+      EXPECT_EQ(Listing(stream), Listing(alone)) << "the stream is not the asking job alone";
+    }
+    EXPECT_EQ(machine.PortData(), "an earlier job");
   }
 }
 
