@@ -1,9 +1,11 @@
 #include "tools/print/LabelPrint.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
+#include "platform/system/files/AtomicFile.h"
 #include "platform/system/processes/ProcessStamp.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/files/ToolFiles.h"
@@ -95,6 +98,36 @@ bool TakeBackSpoolStream() {
   return untaken;
 }
 
+// The file the driver writes the stream into: a temporary file beside the
+// stream file (its user's alone), which replaces it only once the job has
+// ended whole, so that a job that fails leaves a file that was there as it
+// was; a device takes the stream as it comes.
+bool BeginStreamFile(const std::string& path, FileReplacement* replacement, std::string* written, std::string* error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    *written = path;
+    return true;
+  }
+  if (replacement->Begin(path, kPrivateFileMode, ReplacedFileMode::New) != ERROR_SUCCESS) {
+    *error = "cannot write " + path + ": " + std::strerror(replacement->LastErrno());
+    return false;
+  }
+  *written = replacement->TemporaryPath();
+  return true;
+}
+
+// Makes the whole stream the stream file's; false with the reason (and the
+// file as it was).
+bool CommitStreamFile(const std::string& path, FileReplacement* replacement, std::string* error) {
+  if (replacement->TemporaryPath().empty()) return true;
+  const int file = open(replacement->TemporaryPath().c_str(), O_RDONLY | O_CLOEXEC);
+  int failed = file < 0 || fsync(file) != 0 ? errno : 0;
+  if (file >= 0) close(file);
+  if (failed == 0 && replacement->Commit() != ERROR_SUCCESS) failed = replacement->LastErrno();
+  if (failed != 0) *error = "cannot write " + path + ": " + std::strerror(failed);
+  return failed == 0;
+}
+
 bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED; }
 
 // A failed printer call in words, as the layers beneath told it: what
@@ -153,7 +186,11 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   ClosePrinter(printer);
   if (!settings) return false;
   const bool toStream = !options.spoolStream.empty();
-  if (toStream && (!CanWriteInto(options.spoolStream, error) || !AskForSpoolStream(options.spoolStream, error))) {
+  FileReplacement streamFile;
+  std::string streamWritten;
+  if (toStream && (!CanWriteInto(options.spoolStream, error) ||
+                   !BeginStreamFile(options.spoolStream, &streamFile, &streamWritten, error) ||
+                   !AskForSpoolStream(streamWritten, error))) {
     return false;
   }
   HDC dc = CreatePrinterDC(printerName.c_str(), reinterpret_cast<const DEVMODEW*>(devMode.data()));
@@ -198,15 +235,11 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
     *error = "cannot write " + options.spoolStream + ": the printer's driver printed the job instead";
     return false;
   }
-  if (!ok) {
-    // Half a stream is no stream: what was written goes, and a failure to
-    // write it is told as that (a driver that could not start says why).
-    if (printerError != ERROR_SUCCESS && !badDriverValue) {
-      *error = StreamWriteFailure(options.spoolStream, printerError);
-    }
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(options.spoolStream))) {
-      std::remove(options.spoolStream.c_str());
-    }
+  // Half a stream is no stream: what was written goes with the temporary
+  // file, and a failure to write it is told as that (a driver that could
+  // not start says why).
+  if (!ok && printerError != ERROR_SUCCESS && !badDriverValue) {
+    *error = StreamWriteFailure(options.spoolStream, printerError);
   }
-  return ok;
+  return ok && CommitStreamFile(options.spoolStream, &streamFile, error);
 }

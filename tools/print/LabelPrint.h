@@ -4,8 +4,9 @@
 // job (copies, collation, two-sided, booklet), one page drawn after the
 // other. With a spool-stream file the driver's record stream of the job
 // goes to that file instead of the printer, for looking at it with
-// spooldump: the driver captures this process's job and no other, and
-// nothing of the job reaches the printer's port.
+// spooldump: the driver captures this process's job and no other, nothing
+// of the job reaches the printer's port, and the file is replaced only once
+// the stream is whole.
 
 #include <functional>
 #include <string>

@@ -664,9 +664,10 @@ TEST(LabelPrint, ASpoolStreamIsTheJobOfTheProcessThatAskedForItAndNoOther) {
 }
 
 // A spool stream that cannot be written is told as that, with the
-// system's reason, and no part of it is left: a missing folder before any
-// work, a full disk when it fills.
-TEST(LabelPrint, ASpoolStreamThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+// system's reason, and leaves the stream file that was there as it was,
+// with nothing beside it: a missing folder before any work, a full disk
+// when it fills, and a job that fails on its way (its drawing).
+TEST(LabelPrint, ASpoolStreamThatCannotBeWrittenSaysWhyAndLeavesTheFileAsItWas) {
   SpoolTestMachine machine(true, PageDevMode());
   LabelPrintOptions options;
   options.printer = machine.PrinterName();
@@ -682,13 +683,28 @@ TEST(LabelPrint, ASpoolStreamThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     GTEST_SKIP() << "a small disk cannot be mounted here: " << std::strerror(errno);
   }
   options.spoolStream = (disk / "label.spool").string();
+  std::ofstream(options.spoolStream) << "an earlier stream";
+  const auto left = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk)) names.push_back(entry.path().filename().string());
+    return names;
+  };
   const bool printed = Print(options, 1, &error);
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(disk)) left.push_back(entry.path().filename().string());
-  umount2(disk.c_str(), MNT_DETACH);
   EXPECT_FALSE(printed);
   EXPECT_EQ(error, "cannot write " + options.spoolStream + ": No space left on device");
-  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_EQ(left(), std::vector<std::string>{"label.spool"});
+  EXPECT_EQ(Contents(options.spoolStream), "an earlier stream");
+  const bool drawn = PrintLabelJob(options, "failing", 1,
+                                   [](HDC, int, std::string* why) {
+                                     *why = "the drawing failed";
+                                     return false;
+                                   },
+                                   &error);
+  EXPECT_FALSE(drawn);
+  EXPECT_EQ(error, "the drawing failed");
+  EXPECT_EQ(left(), std::vector<std::string>{"label.spool"});
+  EXPECT_EQ(Contents(options.spoolStream), "an earlier stream");
+  umount2(disk.c_str(), MNT_DETACH);
 }
 
 // A job that cannot print whole is told as what happened (a cancel, or a
