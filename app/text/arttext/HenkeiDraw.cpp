@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/drawlib/dc/DevicePixels.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/text/arttext/ArtShared.h"
 #include "app/text/glyphs/BezierMath.h"

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/drawlib/dc/DevicePixels.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/text/arttext/ArtShared.h"
 #include "app/text/glyphs/TTBezier.h"

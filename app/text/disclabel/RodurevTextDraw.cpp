@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/document/application/LbxApp.h"
+#include "app/drawlib/dc/DevicePixels.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/view/VwEventDefine.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/document/application/LbxApp.h"
+#include "app/drawlib/dc/DevicePixels.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/FigAttributes.h"

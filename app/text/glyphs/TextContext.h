@@ -57,13 +57,3 @@ class CSelectedFont {
   CDC* m_pDC;
   CFont* m_pOld = nullptr;
 };
-
-// Logical units per device pixel along x and y (signed, as the mapping
-// turns them), for converting glyph outlines, which come in device pixels
-// relative to their origin.
-inline DPOINT LogicalPerDevicePixel(const CDC* dc) {
-  constexpr int kSpan = 1 << 16;
-  POINT p[2] = {{0, 0}, {kSpan, kSpan}};
-  dc->DPtoLP(p, 2);
-  return {static_cast<double>(p[1].x - p[0].x) / kSpan, static_cast<double>(p[1].y - p[0].y) / kSpan};
-}

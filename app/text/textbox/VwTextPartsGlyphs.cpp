@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/drawlib/dc/DevicePixels.h"
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/FigAttributes.h"
