@@ -110,12 +110,16 @@ class CDIB : public CObject {
   // degrees (any angle), corners filled white.
   HGLOBAL RotateDibFree(HGLOBAL hDib, const RECT* frame, int flags, int angle);
   // Regions in device coordinates: the frame turned by the angle (none for 0
-  // and 180), and the cut-out shape of the attributes.
-  BOOL MakeRotatedClipRegion(CRgn* region, const RECT* deviceRect, int angle);
-  BOOL MakeCutOutRegion(CRgn* region, const RECT* deviceRect, const IMAGE_ATTR* attr, int flags, int angle);
-  // Rotation state used by the turning operations.
+  // and 180), and the cut-out shape of the attributes. They turn as on
+  // paper on a device whose pixels are `aspect` times as narrow as they are
+  // high (DevicePixelAspect).
+  BOOL MakeRotatedClipRegion(CRgn* region, const RECT* deviceRect, int angle, double aspect = 1);
+  BOOL MakeCutOutRegion(CRgn* region, const RECT* deviceRect, const IMAGE_ATTR* attr, int flags, int angle,
+                        double aspect = 1);
+  // Rotation state used by the turning operations; a point turns in pixels
+  // of the aspect as above.
   void SetRotation(double degrees);
-  POINT RotatePoint(int x, int y, int cx, int cy) const;
+  POINT RotatePoint(int x, int y, int cx, int cy, double aspect = 1) const;
   void RotateRectBounds(RECT* rect) const;
 
   // Owners of a shared instance (SharedObject.h).

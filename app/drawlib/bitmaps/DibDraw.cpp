@@ -10,6 +10,7 @@
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/DibCutOut.h"
 #include "app/drawlib/bitmaps/DibPixel.h"
+#include "app/drawlib/dc/DevicePixels.h"
 #include "app/drawlib/geometry/Geometry.h"
 #include "app/drawlib/bitmaps/ImageAttr.h"
 #include "app/drawlib/bitmaps/LockedDib.h"
@@ -208,7 +209,8 @@ void CDIB::Draw(CDC* dc, const RECT* rect, BOOL realizePalette, BOOL paletteBack
   if (previous) dc->SelectPalette(previous, paletteBackground);
 }
 
-BOOL CDIB::MakeCutOutRegion(CRgn* region, const RECT* r, const IMAGE_ATTR* attr, int flags, int angle) {
+BOOL CDIB::MakeCutOutRegion(CRgn* region, const RECT* r, const IMAGE_ATTR* attr, int flags, int angle,
+                            double aspect) {
   int e = angle;
   if (e != 0) {
     if (flags & 1) e = 360 - e;
@@ -228,14 +230,14 @@ BOOL CDIB::MakeCutOutRegion(CRgn* region, const RECT* r, const IMAGE_ATTR* attr,
   const double turn = DegreesToRadians(-e);
   const double c = std::cos(turn), s = std::sin(turn);
   // Outline points are relative to the inset's centre: moved by the offset,
-  // turned, then placed and truncated.
+  // turned (in square pixels), then placed and truncated.
   std::vector<POINT> points;
   const std::vector<DPOINT> outline = CutOutOutline(GetCutOutShape(attr->cutOutShape), inset);
   if (outline.empty()) return TRUE;  // an outline that never flattened clips nothing
   for (const DPOINT& p : outline) {
     double x = p.x + ox, y = p.y + oy;
     if (e != 0) {
-      const double xt = x * c - y * s, yt = y * c + x * s;
+      const double xt = (x / aspect * c - y * s) * aspect, yt = y * c + x / aspect * s;
       x = xt, y = yt;
     }
     points.push_back(POINT{static_cast<LONG>(x + cx), static_cast<LONG>(y + cy)});
@@ -315,9 +317,10 @@ void CDIB::DrawWithAttributes(CDC* dc, int left, int top, int right, int bottom,
       };
       RECT device{left, top, right, bottom};
       dc->LPtoDP(&device);
+      const double aspect = DevicePixelAspect(dc);
       CRgn region;
-      const bool clipped = cutOut ? MakeCutOutRegion(&region, &device, attr, flags, angle)
-                                  : MakeRotatedClipRegion(&region, &device, angle);
+      const bool clipped = cutOut ? MakeCutOutRegion(&region, &device, attr, flags, angle, aspect)
+                                  : MakeRotatedClipRegion(&region, &device, angle, aspect);
       dc->SaveDC();
       if (clipped && region.GetSafeHandle()) {
         ToDevicePixels(dc, &dest);

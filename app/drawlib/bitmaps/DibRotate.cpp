@@ -28,11 +28,12 @@ void CDIB::SetRotation(double degrees) {
 }
 
 // Worked in doubles and held in the int range: a frame can reach the ends
-// of it.
-POINT CDIB::RotatePoint(int x, int y, int cx, int cy) const {
-  const double dx = static_cast<double>(x) - cx;
+// of it. x is turned in square pixels: divided by the aspect, turned and
+// multiplied back.
+POINT CDIB::RotatePoint(int x, int y, int cx, int cy, double aspect) const {
+  const double dx = (static_cast<double>(x) - cx) / aspect;
   const double dy = static_cast<double>(y) - cy;
-  return POINT{TruncateToInt(dx * m_dCos - dy * m_dSin + cx), TruncateToInt(dy * m_dCos + dx * m_dSin + cy)};
+  return POINT{TruncateToInt((dx * m_dCos - dy * m_dSin) * aspect + cx), TruncateToInt(dy * m_dCos + dx * m_dSin + cy)};
 }
 
 void CDIB::RotateRectBounds(RECT* r) const {
@@ -155,19 +156,24 @@ HGLOBAL CDIB::RotateDibFree(HGLOBAL hDib, const RECT* frame, int flags, int angl
   return block;
 }
 
-BOOL CDIB::MakeRotatedClipRegion(CRgn* region, const RECT* r, int angle) {
+BOOL CDIB::MakeRotatedClipRegion(CRgn* region, const RECT* r, int angle, double aspect) {
   angle = NormalizedAngle(angle);
   if (angle == 0 || angle == 180) return FALSE;
   const int cx = (r->left + r->right + 1) / 2;
   const int cy = (r->top + r->bottom + 1) / 2;
   if (angle == 90 || angle == 270) {
-    const int left = cx - (r->bottom - r->top) / 2;
-    const int top = cy - (r->right - r->left) / 2;
-    return region->CreateRectRgn(left, top, left + (r->bottom - r->top), top + (r->right - r->left));
+    // The frame's height becomes its width and its width its height, each
+    // counted in the pixels of its new direction.
+    const int width = RoundHalfAway((r->bottom - r->top) * aspect);
+    const int height = RoundHalfAway((r->right - r->left) / aspect);
+    const int left = cx - width / 2;
+    const int top = cy - height / 2;
+    return region->CreateRectRgn(left, top, left + width, top + height);
   }
   SetRotation(-angle);
-  const POINT corners[4] = {RotatePoint(r->left, r->top, cx, cy), RotatePoint(r->right, r->top, cx, cy),
-                            RotatePoint(r->right, r->bottom, cx, cy), RotatePoint(r->left, r->bottom, cx, cy)};
+  const POINT corners[4] = {RotatePoint(r->left, r->top, cx, cy, aspect), RotatePoint(r->right, r->top, cx, cy, aspect),
+                            RotatePoint(r->right, r->bottom, cx, cy, aspect),
+                            RotatePoint(r->left, r->bottom, cx, cy, aspect)};
   region->CreatePolygonRgn(corners, 4, ALTERNATE);
   return TRUE;
 }

@@ -16,7 +16,7 @@ bool SameLogFont(const LOGFONTW& a, const LOGFONTW& b) { return std::memcmp(&a, 
 
 }  // namespace
 
-std::shared_ptr<RealizedFont> FontRealizations::Get(FontObject& font, const LOGFONTW& deviceFont) {
+std::shared_ptr<RealizedFont> FontRealizations::Get(FontObject& font, const LOGFONTW& deviceFont, double aspect) {
   FontRealizations* forms;
   {
     std::lock_guard<std::mutex> lock(AttachMutex());
@@ -26,9 +26,9 @@ std::shared_ptr<RealizedFont> FontRealizations::Get(FontObject& font, const LOGF
     }
     forms = static_cast<FontRealizations*>(font.realized);
   }
-  if (auto found = forms->Find(deviceFont)) return found;
+  if (auto found = forms->Find(deviceFont, aspect)) return found;
   // Realising opens and reads the face; do it outside the lock.
-  auto made = RealizedFont::Create(deviceFont);
+  auto made = RealizedFont::Create(deviceFont, aspect);
   if (!made) return nullptr;
   std::lock_guard<std::mutex> lock(forms->m_mutex);
   forms->m_forms.insert(forms->m_forms.begin(), made);
@@ -36,10 +36,10 @@ std::shared_ptr<RealizedFont> FontRealizations::Get(FontObject& font, const LOGF
   return made;
 }
 
-std::shared_ptr<RealizedFont> FontRealizations::Find(const LOGFONTW& deviceFont) {
+std::shared_ptr<RealizedFont> FontRealizations::Find(const LOGFONTW& deviceFont, double aspect) {
   std::lock_guard<std::mutex> lock(m_mutex);
   for (std::size_t i = 0; i < m_forms.size(); ++i) {
-    if (!SameLogFont(m_forms[i]->LogFont(), deviceFont)) continue;
+    if (m_forms[i]->Aspect() != aspect || !SameLogFont(m_forms[i]->LogFont(), deviceFont)) continue;
     auto found = m_forms[i];
     m_forms.erase(m_forms.begin() + static_cast<long>(i));
     m_forms.insert(m_forms.begin(), found);

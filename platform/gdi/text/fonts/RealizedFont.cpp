@@ -162,18 +162,19 @@ PixelBounds BoundsOf(const GlyphOutlineData& outline) {
 
 }  // namespace
 
-std::shared_ptr<RealizedFont> RealizedFont::Create(const LOGFONTW& deviceFont) {
+std::shared_ptr<RealizedFont> RealizedFont::Create(const LOGFONTW& deviceFont, double aspect) {
   auto match = FontMatcher::Match(deviceFont);
   if (!match) return nullptr;
-  return CreateForFace(*match, deviceFont);
+  return CreateForFace(*match, deviceFont, aspect);
 }
 
-std::shared_ptr<RealizedFont> RealizedFont::CreateForFace(const FontMatch& faceMatch, const LOGFONTW& deviceFont) {
-  return Realize(faceMatch, deviceFont, nullptr);
+std::shared_ptr<RealizedFont> RealizedFont::CreateForFace(const FontMatch& faceMatch, const LOGFONTW& deviceFont,
+                                                          double aspect) {
+  return Realize(faceMatch, deviceFont, aspect, nullptr);
 }
 
 std::shared_ptr<RealizedFont> RealizedFont::Realize(const FontMatch& faceMatch, const LOGFONTW& deviceFont,
-                                                    const RealizedFont* base) {
+                                                    double aspect, const RealizedFont* base) {
   auto match = std::optional<FontMatch>(faceMatch);
   FT_Face face = FontLibrary::Instance().Face(match->file, match->index);
   if (!face || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
@@ -219,10 +220,14 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const FontMatch& faceMatch, 
   }
   font->m_averageUnits = averageUnits;
   // A width is the average character width the caller wants: the glyphs are
-  // stretched horizontally to give it.
+  // stretched horizontally to give it. Without one they keep their own
+  // proportions on paper, which on a device of unequal resolutions are
+  // the aspect's pixels across for each pixel down.
+  font->m_aspect = base ? base->m_aspect : aspect > 0 ? aspect : 1;
   if (base) font->m_xScale = base->m_xScale;
   else if (deviceFont.lfWidth != 0)
     font->m_xScale = std::min(std::fabs(static_cast<double>(deviceFont.lfWidth)), kMaxEm) / (averageUnits * s);
+  else font->m_xScale = font->m_aspect;
   font->m_angle = deviceFont.lfEscapement / 10.0 * std::numbers::pi / 180.0;
 
   const double underlinePos = post && post->underlineThickness ? post->underlinePosition : -upem / 10.0;
@@ -327,10 +332,14 @@ int RealizedFont::Advance(UINT glyph) const {
   return static_cast<int>(Round(Record(glyph).advanceUnits * m_scale * m_xScale));
 }
 
-GlyphTransform RealizedFont::DeviceTransform() const {
-  const GlyphTransform scale{m_scale * m_xScale, 0, 0, m_scale, 0, 0};
+GlyphTransform RealizedFont::DeviceTransform(bool turned) const {
+  // The glyph is slanted and turned in square pixels, then stretched across
+  // by the device's aspect.
+  const GlyphTransform square{m_scale * m_xScale / m_aspect, 0, 0, m_scale, 0, 0};
   const GlyphTransform slant{1, m_simulatedItalic ? kSimulatedSlant : 0, 0, 1, 0, 0};
-  return Turn().After(slant.After(scale));
+  const GlyphTransform across{m_aspect, 0, 0, 1, 0, 0};
+  const GlyphTransform upright = slant.After(square);
+  return across.After(turned ? Turn().After(upright) : upright);
 }
 
 GlyphTransform RealizedFont::Turn() const {
@@ -345,9 +354,22 @@ GlyphTransform RealizedFont::Turn() const {
   return {c, -s, s, c, 0, 0};
 }
 
-GlyphOutlineData RealizedFont::DeviceOutline(UINT glyph, const GlyphTransform& extra) const {
+GlyphTransform RealizedFont::DeviceTurn() const {
+  const GlyphTransform intoSquare{1 / m_aspect, 0, 0, 1, 0, 0};
+  const GlyphTransform across{m_aspect, 0, 0, 1, 0, 0};
+  return across.After(Turn().After(intoSquare));
+}
+
+RealizedFont::Directions RealizedFont::TextDirections() const {
+  // Along the baseline is (1, 0) and towards the descent (0, -1) in the
+  // y-up space of the turn; the page's y runs down.
+  const GlyphTransform t = DeviceTurn();
+  return {t.xx, -t.yx, -t.xy, t.yy};
+}
+
+GlyphOutlineData RealizedFont::DeviceOutline(UINT glyph, const GlyphTransform& extra, bool turned) const {
   GlyphOutlineData outline = Record(glyph).outline;
-  const GlyphTransform m = extra.After(DeviceTransform());
+  const GlyphTransform m = extra.After(DeviceTransform(turned));
   for (auto& p : outline.points) m.Apply(p.x, p.y);
   return outline;
 }
@@ -355,9 +377,7 @@ GlyphOutlineData RealizedFont::DeviceOutline(UINT glyph, const GlyphTransform& e
 ABC RealizedFont::AbcWidths(UINT glyph) const {
   if (const RealizedFont* linked = LinkedOwner(glyph)) return linked->AbcWidths(glyph);
   // Measured on the unturned glyph: widths run along the baseline.
-  const GlyphTransform turn = Turn();
-  const GlyphTransform unturn{turn.xx, turn.yx, turn.xy, turn.yy, 0, 0};
-  const GlyphOutlineData outline = DeviceOutline(glyph, unturn);
+  const GlyphOutlineData outline = DeviceOutline(glyph, GlyphTransform{}, false);
   const int advance = Advance(glyph);
   ABC abc{0, 0, advance};
   if (outline.points.empty()) return abc;
@@ -396,7 +416,7 @@ DWORD RealizedFont::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS* metrics,
   // The advance turns with the text and the matrix; cell increments are in
   // device directions (y down).
   double incX = Advance(glyph), incY = 0;
-  extra.After(Turn()).Apply(incX, incY);
+  extra.After(DeviceTurn()).Apply(incX, incY);
   gm.gmCellIncX = static_cast<SHORT>(Round(incX));
   gm.gmCellIncY = static_cast<SHORT>(-Round(incY));
   if (metrics) *metrics = gm;

@@ -8,6 +8,13 @@
 // Device space here is y-up and relative to the glyph origin on the baseline
 // (as glyph outline records have it); GlyphPath turns it into the page's
 // y-down pixels.
+//
+// A device's pixels need not be square (1440 x 720 dpi): a font is realised
+// with its aspect, the device pixels across one pixel down for the same
+// length on paper. The escapement turns the glyphs and their baseline as on
+// paper: in square pixels, which the aspect then stretches across. Turned
+// in the device's own pixels, a glyph would be sheared and its baseline
+// bent off its angle.
 
 #include <memory>
 #include <mutex>
@@ -60,11 +67,14 @@ struct GlyphPathPoint {
 
 class RealizedFont {
  public:
-  // Realises a logical font whose height and width are in device pixels.
-  // Null only when no scalable font is installed.
-  static std::shared_ptr<RealizedFont> Create(const LOGFONTW& deviceFont);
+  // Realises a logical font whose height is in device pixels down and
+  // whose width is in device pixels across, on a device of the aspect
+  // above; a width of 0 is the face's own, as wide on paper as it is
+  // meant. Null only when no scalable font is installed.
+  static std::shared_ptr<RealizedFont> Create(const LOGFONTW& deviceFont, double aspect = 1);
   // Realises a given installed face (font enumeration reports each face).
-  static std::shared_ptr<RealizedFont> CreateForFace(const FontMatch& face, const LOGFONTW& deviceFont);
+  static std::shared_ptr<RealizedFont> CreateForFace(const FontMatch& face, const LOGFONTW& deviceFont,
+                                                     double aspect = 1);
 
   // The face's style name ("Regular", "Bold Oblique", ...) and the OS/2 code
   // page bits (ulCodePageRange1 and 2) that say which character sets it covers.
@@ -80,14 +90,24 @@ class RealizedFont {
   const WString& FaceName() const { return m_match.faceName; }
 
   double EmPixels() const { return m_em; }
+  // Device pixels across per pixel of the em for an unturned glyph: the
+  // logical font's stretch and the device's aspect.
   double HorizontalScale() const { return m_xScale; }
+  double Aspect() const { return m_aspect; }
   int UnitsPerEm() const { return m_unitsPerEm; }
   // Extra advance in font units that simulated bold adds to every glyph.
   int BoldExtraUnits() const { return m_boldExtra; }
   bool SimulatedBold() const { return m_boldExtra != 0; }
   bool SimulatedItalic() const { return m_simulatedItalic; }
-  // Text direction, radians counter-clockwise from the x axis (escapement).
-  double Angle() const { return m_angle; }
+  // The text's directions in page pixels (y down), turned by the
+  // escapement: one pixel of advance along the baseline (advances count
+  // the device's pixels across, as for unturned text), and one pixel of
+  // the cell across the baseline towards the descent (cell heights count
+  // the device's pixels down).
+  struct Directions {
+    double alongX, alongY, descentX, descentY;
+  };
+  Directions TextDirections() const;
 
   // Glyph of a character in this face; characters it lacks give the
   // default glyph 0.
@@ -131,7 +151,7 @@ class RealizedFont {
   RealizedFont() = default;
   // Realises a face; a linked face takes the em size and stretch of the
   // font it stands in for (`base`) rather than working them out itself.
-  static std::shared_ptr<RealizedFont> Realize(const FontMatch& face, const LOGFONTW& deviceFont,
+  static std::shared_ptr<RealizedFont> Realize(const FontMatch& face, const LOGFONTW& deviceFont, double aspect,
                                                const RealizedFont* base);
   // The linked face that holds a linked glyph code, the code made a plain
   // glyph index of that face; null for this face's own glyphs (and for
@@ -147,18 +167,21 @@ class RealizedFont {
     bool upright = false;  // a full-width glyph turned upright in a vertical face
   };
   const GlyphRecord& Record(UINT glyph) const;
-  // Font units to y-up device pixels for a glyph (scale, stretch, slant, turn).
-  GlyphTransform DeviceTransform() const;
-  // The turn of the escapement alone.
+  // Font units to y-up device pixels for a glyph (scale, stretch, slant,
+  // and the turn unless unturned).
+  GlyphTransform DeviceTransform(bool turned = true) const;
+  // The turn of the escapement in square pixels.
   GlyphTransform Turn() const;
-  GlyphOutlineData DeviceOutline(UINT glyph, const GlyphTransform& extra) const;
+  // The same turn in device pixels: into square pixels, turned, and back.
+  GlyphTransform DeviceTurn() const;
+  GlyphOutlineData DeviceOutline(UINT glyph, const GlyphTransform& extra, bool turned = true) const;
 
   LOGFONTW m_logFont{};
   FontMatch m_match;
   FT_FaceRec_* m_face = nullptr;
   int m_unitsPerEm = 2048;
   double m_winAscent = 0, m_winDescent = 0, m_averageUnits = 0;
-  double m_em = 0, m_scale = 0, m_xScale = 1, m_angle = 0;
+  double m_em = 0, m_scale = 0, m_xScale = 1, m_aspect = 1, m_angle = 0;
   int m_boldExtra = 0;
   bool m_simulatedItalic = false;
   double m_underlineOffset = 0, m_underlineThickness = 1, m_strikeOffset = 0, m_strikeThickness = 1;

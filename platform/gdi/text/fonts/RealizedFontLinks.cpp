@@ -52,7 +52,7 @@ UINT RealizedFont::LinkFor(char32_t ch) const {
   // The linked face is realised from this font's own logical font, so that
   // bold and italic are simulated where the linked face lacks them.
   std::shared_ptr<RealizedFont> made;
-  if (face) made = Realize(*face, m_logFont, this);
+  if (face) made = Realize(*face, m_logFont, m_aspect, this);
 
   const std::lock_guard<std::mutex> lock(m_linkMutex);
   if (auto it = m_linkOf.find(ch); it != m_linkOf.end()) return it->second;  // another thread was first

@@ -31,16 +31,11 @@ std::shared_ptr<RealizedFont> DcText::SelectedFont(const DeviceContext& dc) {
   const double scaleX = std::fabs(dc.ScaleX()), scaleY = std::fabs(dc.ScaleY());
   device.lfHeight = ScaleSize(font->logFont.lfHeight, scaleY);
   device.lfWidth = ScaleSize(std::abs(font->logFont.lfWidth), scaleX);
-  if (device.lfWidth == 0 && scaleX > 0 && scaleY > 0 && std::fabs(scaleX / scaleY - 1) > 1e-9) {
-    // The face's own width at this height is a logical width too: on a
-    // device whose pixels are not square (1440 x 720 dpi) the glyphs take
-    // the x mapping across, as the characters' positions do.
-    const std::shared_ptr<RealizedFont> square = FontRealizations::Get(*font, device);
-    if (!square) return nullptr;
-    const double natural = square->AverageWidthUnits() * square->EmPixels() / square->UnitsPerEm();
-    device.lfWidth = std::max<LONG>(1, std::lround(natural * scaleX / scaleY));
-  }
-  return FontRealizations::Get(*font, device);
+  // Logical units are alike both ways: where the mapping makes more pixels
+  // of one across than down (1440 x 720 dpi), the font takes that aspect,
+  // so that its glyphs keep their logical shape, turned or not.
+  const double aspect = scaleX > 0 && scaleY > 0 ? scaleX / scaleY : 1;
+  return FontRealizations::Get(*font, device, aspect);
 }
 
 LONG DcText::ToLogicalX(double device) const { return std::lround(device / m_scaleX); }

@@ -84,11 +84,11 @@ BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   // is half a pixel up and left of the reference pixel's centre.
   RunFrame frame{};
   run.BaselineStart(device.x - 0.5, device.y - 0.5, align, frame.startX, frame.startY);
-  const double angle = font.Angle();
-  frame.ux = std::cos(angle);
-  frame.uy = -std::sin(angle);
-  frame.dx = std::sin(angle);
-  frame.dy = std::cos(angle);
+  const RealizedFont::Directions directions = font.TextDirections();
+  frame.ux = directions.alongX;
+  frame.uy = directions.alongY;
+  frame.dx = directions.descentX;
+  frame.dy = directions.descentY;
 
   std::vector<GlyphPathPoint> path;
   run.AppendPath(frame.startX, frame.startY, path);

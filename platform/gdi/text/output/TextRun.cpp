@@ -1,6 +1,5 @@
 #include "platform/gdi/text/output/TextRun.h"
 
-#include <cmath>
 
 #include "platform/gdi/text/output/ComplexShaping.h"
 
@@ -26,40 +25,38 @@ TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const in
 }
 
 void TextRun::BaselineStart(double refX, double refY, UINT align, double& x, double& y) const {
-  const double angle = m_font.Angle();
-  const double ux = std::cos(angle), uy = -std::sin(angle);  // along the baseline
-  const double dx = std::sin(angle), dy = std::cos(angle);   // towards the descent
+  const RealizedFont::Directions d = m_font.TextDirections();
   double along = 0;
   if ((align & TA_CENTER) == TA_CENTER) along = m_width / 2.0;
   else if (align & TA_RIGHT) along = m_width;
   double across = m_font.Metrics().tmAscent;  // TA_TOP: the reference is the cell's top
   if ((align & TA_BASELINE) == TA_BASELINE) across = 0;
   else if (align & TA_BOTTOM) across = -m_font.Metrics().tmDescent;
-  x = refX - along * ux + across * dx;
-  y = refY - along * uy + across * dy;
+  x = refX - along * d.alongX + across * d.descentX;
+  y = refY - along * d.alongY + across * d.descentY;
 }
 
 void TextRun::MovedReference(double refX, double refY, UINT align, double& x, double& y) const {
   double along = 0;
   if ((align & TA_CENTER) == TA_LEFT) along = m_width;
   else if ((align & TA_CENTER) == TA_RIGHT) along = -m_width;
-  const double angle = m_font.Angle();
-  x = refX + along * std::cos(angle);
-  y = refY - along * std::sin(angle);
+  const RealizedFont::Directions d = m_font.TextDirections();
+  x = refX + along * d.alongX;
+  y = refY + along * d.alongY;
 }
 
 void TextRun::AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const {
-  const double angle = m_font.Angle();
-  const double ux = std::cos(angle), uy = -std::sin(angle);
-  // Up from the baseline is against the descent direction (sin, cos).
-  const double upX = -std::sin(angle), upY = -std::cos(angle);
-  for (const Glyph& g : m_glyphs)
-    m_font.GlyphPath(g.index, startX + g.offset * ux + g.rise * upX, startY + g.offset * uy + g.rise * upY, out);
+  const RealizedFont::Directions d = m_font.TextDirections();
+  // Up from the baseline is against the descent.
+  for (const Glyph& g : m_glyphs) {
+    m_font.GlyphPath(g.index, startX + g.offset * d.alongX - g.rise * d.descentX,
+                     startY + g.offset * d.alongY - g.rise * d.descentY, out);
+  }
   // Underline and strike-out are bars under and through the whole run.
   auto bar = [&](double offset, double thickness) {
-    const double dx = std::sin(angle), dy = std::cos(angle);
+    const double dx = d.descentX, dy = d.descentY;
     const double x0 = startX + offset * dx, y0 = startY + offset * dy;
-    const double x1 = x0 + m_width * ux, y1 = y0 + m_width * uy;
+    const double x1 = x0 + m_width * d.alongX, y1 = y0 + m_width * d.alongY;
     out.push_back({x0, y0, PT_MOVETO});
     out.push_back({x1, y1, PT_LINETO});
     out.push_back({x1 + thickness * dx, y1 + thickness * dy, PT_LINETO});
