@@ -16,18 +16,32 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
 
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
+#include "app/document/application/ToolDocumentHost.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/drawlib/bitmaps/ImageAttr.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/fonts/VwFontList.h"
+#include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
+#include "app/text/arttext/VwArtTextParts.h"
+#include "app/text/widetext/CDWTextParts.h"
 #include "driver/gfx/stream/SpoolDecoder.h"
 #include "driver/gfx/tests/TestPrinter.h"
 #include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/imaging/DibRows.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
@@ -36,6 +50,7 @@
 #include "platform/system/registry/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
+#include "tools/labelkit/LabelKit.h"
 #include "tools/port2png/Port2Png.h"
 
 namespace fs = std::filesystem;
@@ -397,6 +412,277 @@ TEST(LabelPrint, ALabelKeepsItsSizeAndShapeWhereTheTwoResolutionsDiffer) {
   for (const Edge& edge : edges) EXPECT_NEAR(edge.fine, edge.square, 0.5) << edge.name;
   EXPECT_NEAR(fine.penAcross, square.penAcross, 0.15) << "the outline's side";
   EXPECT_NEAR(fine.penDown, square.penDown, 0.15) << "the outline's top";
+}
+
+// A part of every kind on a disc label, each in a cell of its own (logical
+// units from the disc's middle), for the table below.
+struct PartRow {
+  const char* name;
+  DRECT cell;
+  std::function<CVwParts*(CDC* measuring)> make;
+};
+
+// A wide text part as the text sheet makes it, centred in its frame.
+CCDWTextParts* WideText(const char16_t* text, DRECT frame, WORD size, COLORREF colour) {
+  auto* part = new CCDWTextParts;
+  TEXTSTYLE style;
+  std::snprintf(style.face, sizeof style.face, "%s", "DejaVu Sans");
+  style.size = size;
+  style.fill.kind = TEXTFILL::kSolid;
+  style.fill.faceColor = colour;
+  part->SetTextStyle(style);
+  part->SetWideText(text);
+  part->SetFrameDRect(&frame);
+  part->Format().alignment = TEXTFORMAT::kCentre;
+  return part;
+}
+
+template <class Part>
+Part* Turned(Part* part, double degrees) {
+  part->Rotate(degrees, nullptr);
+  return part;
+}
+
+// A picture of blue and yellow squares over the frame, turned, its frame
+// cut out in a shape (5: the frame's own rectangle, which pictures have by
+// default; 2: a diamond; 0: none, the turned frame clips it).
+CVwImageParts* Picture(DRECT frame, double degrees, SHORT cutOut) {
+  auto* part = new CVwImageParts;
+  HGLOBAL dib = NewPackedDib(60, 40, 24);
+  DibRows rows(dib);
+  for (LONG y = 0; y < 40; ++y) {
+    BYTE* p = rows.RowFromTop(y);
+    for (LONG x = 0; x < 60; ++x, p += 3) {
+      const bool blue = (x / 10 + y / 10) % 2 != 0;
+      p[0] = blue ? 200 : 0, p[1] = blue ? 60 : 200, p[2] = blue ? 30 : 250;
+    }
+  }
+  part->SetDib(dib);
+  part->SetFrameDRect(&frame);
+  IMAGE_ATTR attr = part->GetImageAttr();
+  attr.cutOutShape = cutOut;
+  BYTE block[IMAGE_ATTR::kSize];
+  attr.Write(block);
+  part->SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
+  return Turned(part, degrees);
+}
+
+FIG_FILL Gradation() {
+  FIG_FILL fill = SolidFill(0);
+  fill.mode = 3;
+  fill.grad.dibSize = 256;
+  fill.grad.stopColor[0] = RGB(230, 20, 20);
+  fill.grad.stopColor[1] = RGB(20, 20, 230);
+  return fill;
+}
+
+// Where a label's part prints on a sheet of square pixels: the disc's middle
+// is found from a mark of pure green at (-110, -400), 40 units a side.
+constexpr DRECT kMark{-130, -420, -90, -380};
+
+const std::vector<PartRow>& PartRows() {
+  static const std::vector<PartRow> rows = {
+      {"straight text", {-150, 230, 150, 400},
+       [](CDC*) { return WideText(u"Straight", {-140, 280, 140, 350}, 140, RGB(0, 90, 0)); }},
+      {"text turned right 90 degrees", {-480, -170, -180, 0},
+       [](CDC*) { return Turned(WideText(u"Spine", {-400, -115, -260, -55}, 140, RGB(0, 0, 150)), -90); }},
+      {"text turned freely", {180, -170, 480, 0},
+       [](CDC*) { return Turned(WideText(u"Free Turn", {200, -115, 460, -55}, 140, RGB(150, 0, 0)), 30); }},
+      {"arc text of Latin and Japanese", {-560, -580, 560, -300},
+       [](CDC*) {
+         CCDWTextParts* arc =
+             WideText(u"Tom & Jerry \u00fcn\u00ef \u65e5\u672c\u8a9e", {-500, -560, 500, -470}, 140, 0);
+         arc->Format().autoSize = 0;
+         arc->InitLayout(nullptr);
+         arc->SetDiscCentred(TRUE);
+         arc->SetArcLayout(1);
+         return arc;
+       }},
+      {"outlined text turned (drawn as glyph outlines)", {-480, -370, -180, -200},
+       [](CDC*) {
+         CCDWTextParts* text = WideText(u"Outline", {-440, -315, -220, -255}, 140, RGB(250, 200, 0));
+         TEXTSTYLE style = text->GetTextStyle();
+         style.outlineOn = 1;
+         style.outlineKind = 6;
+         style.outlineWidth = 3;
+         style.outlineColor = RGB(0, 0, 0);
+         text->SetTextStyle(style);
+         return Turned(text, 20);
+       }},
+      {"art text along a path", {180, -370, 480, -200},
+       [](CDC* measuring) {
+         ARTTEXTSTYLE style;
+         style.SetText("Art Path");
+         std::snprintf(style.face, sizeof style.face, "%s", "DejaVu Sans");
+         style.size = 140;
+         style.preset = 1;
+         style.fillKind = ARTTEXTSTYLE::kSolid;
+         style.fillColor = RGB(120, 0, 120);
+         style.horizontal = 1;
+         auto* art = new CVwArtTextParts;
+         art->Create(measuring, style, FALSE, 254.0, 200, -350);
+         return art;
+       }},
+      {"envelope text", {-480, 230, -180, 400},
+       [](CDC*) {
+         CCDWTextParts* text = WideText(u"Envelope", {-460, 250, -200, 380}, 140, RGB(0, 110, 110));
+         text->Format().autoSize = 0;
+         text->Layout().mode = TEXTLAYOUT::kEnvelope;
+         text->Layout().envelope.preset = 30;
+         return text;
+       }},
+      {"picture turned freely", {-480, 30, -180, 200}, [](CDC*) { return Picture({-420, 60, -240, 170}, 30, 5); }},
+      {"picture turned in a diamond", {180, 30, 480, 200}, [](CDC*) { return Picture({240, 60, 420, 170}, 30, 2); }},
+      {"picture turned right 90 degrees, uncut", {-150, -370, 150, -200},
+       [](CDC*) { return Picture({-80, -315, 80, -255}, -90, 0); }},
+      {"figure turned", {180, 230, 480, 400},
+       [](CDC*) {
+         return Turned(Figure({240, 270, 420, 360}, CVwFigParts::kRectangle, SolidFill(RGB(240, 160, 0)), 0, 4), 30);
+       }},
+      {"gradation turned", {-150, 430, 150, 560},
+       [](CDC*) { return Turned(Figure({-100, 460, 100, 530}, CVwFigParts::kRectangle, Gradation(), 0, 2), 20); }},
+  };
+  return rows;
+}
+
+// Writes a disc label of the rows and the mark; false when it cannot.
+bool WritePartRows(const std::string& path) {
+  CLbxApp app;
+  app.LoadFormDefinitions();
+  CVwFontList fonts;
+  CDC screen;
+  screen.Attach(CreateCompatibleDC(nullptr));
+  fonts.Enumerate(&screen);
+  app.m_pFontList = &fonts;
+  CToolDocumentHost host;
+  AfxSetDocumentHost(&host);
+  auto document = std::make_unique<CLbxDoc>();
+  document->m_bAutoDelete = FALSE;
+  bool written = document->OnNewDocument() && !document->containers.empty();
+  if (written) {
+    CVwPartsContainer* label = document->containers.front().get();
+    for (const PartRow& row : PartRows()) label->AddPart(row.make(&screen));
+    label->AddPart(Figure(kMark, CVwFigParts::kRectangle, SolidFill(RGB(0, 255, 0)), 0xFFFFFFFF, 0));
+    written = document->OnSaveDocument(path.c_str()) != FALSE;
+  }
+  document.reset();
+  AfxSetDocumentHost(nullptr);
+  screen.DeleteDC();
+  return written;
+}
+
+bool Inked(const PortSheet& sheet, int x, int y) {
+  if (x < 0 || y < 0 || x >= static_cast<int>(sheet.width) || y >= static_cast<int>(sheet.height)) return false;
+  const std::uint8_t* p = sheet.pixels.data() + (std::size_t(y) * sheet.width + x) * sheet.channels;
+  const int sum = sheet.channels == 3 ? p[0] + p[1] + p[2] : 3 * p[0];
+  return sum < 3 * 230;
+}
+
+// The middle of the mark on a sheet: the pure green pixels' middle.
+bool FindMark(const PortSheet& sheet, double* x, double* y) {
+  double sumX = 0, sumY = 0;
+  int count = 0;
+  for (unsigned row = 0; row < sheet.height; ++row) {
+    for (unsigned column = 0; column < sheet.width; ++column) {
+      const std::uint8_t* p = sheet.pixels.data() + (std::size_t{row} * sheet.width + column) * sheet.channels;
+      if (sheet.channels == 3 && p[0] < 40 && p[1] > 215 && p[2] < 40) {
+        sumX += column + 0.5;
+        sumY += row + 0.5;
+        ++count;
+      }
+    }
+  }
+  if (count == 0) return false;
+  *x = sumX / count;
+  *y = sumY / count;
+  return true;
+}
+
+// How far one print of a cell is from another: the share of the ink of both
+// that has no ink of the other within a pixel of it (0.14 mm at 180 dpi).
+double Mismatch(const PortSheet& a, const PortSheet& b, const RECT& cell, int* inked) {
+  auto near = [](const PortSheet& sheet, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (Inked(sheet, x + dx, y + dy)) return true;
+    return false;
+  };
+  int ink = 0, lone = 0;
+  for (int y = cell.top; y < cell.bottom; ++y) {
+    for (int x = cell.left; x < cell.right; ++x) {
+      const bool inA = Inked(a, x, y), inB = Inked(b, x, y);
+      ink += inA + inB;
+      if (inA && !near(b, x, y)) ++lone;
+      if (inB && !near(a, x, y)) ++lone;
+    }
+  }
+  *inked = ink;
+  return ink == 0 ? 1.0 : static_cast<double>(lone) / ink;
+}
+
+// Every kind of part prints on a sheet of two resolutions (Fine's 1440 x
+// 720 dpi, here at a quarter of each) in the shape it has on a square sheet
+// (Standard's 720 x 720): the Fine sheet, scaled to square pixels, against
+// the Standard one, cell by cell, as kavelo-print prints a label on the disc
+// tray and as Test Print prints it on plain paper from the sheet feeder.
+// Turned text and pictures were turned in the device's pixels: glyphs
+// along an arc or a free turn were sheared, a text turned a quarter was
+// pressed to half its height, and a turned picture's outline was bent.
+TEST(LabelPrint, EveryKindOfPartPrintsAtTwoResolutionsAsAtOne) {
+  const std::string output = TestFolder("label-print/turned-parts");
+  const std::string document = output + "/parts.kv4";
+  ASSERT_TRUE(WritePartRows(document));
+  struct Path {
+    const char* name;
+    bool testPrint;
+  };
+  for (const Path& path : {Path{"disc tray", false}, Path{"test print", true}}) {
+    SCOPED_TRACE(path.name);
+    PortSheet sheets[2];
+    double markX[2], markY[2];
+    const DWORD across[2] = {180, 360};
+    for (int i = 0; i < 2; ++i) {
+      std::vector<BYTE> devMode = PageDevMode(across[i], 180);
+      if (path.testPrint) {
+        // Plain A4 paper from the sheet feeder, with its margins.
+        SetDevModeU16(&devMode, 88, 7);
+        SetDevModeU32(&devMode, 196, 1);
+        SetDevModeU16(&devMode, 778, 9);
+        const DWORD frame[4] = {21, 21, 21, 99};
+        for (std::size_t k = 0; k < 4; ++k) {
+          SetDevModeU32(&devMode, 816 + 4 * k, frame[k] * across[i] / 180);
+          SetDevModeU32(&devMode, 856 + 4 * k, frame[k] * across[i] / 180);
+        }
+      }
+      SpoolTestMachine machine(true, devMode);
+      const std::string folder = output + "/" + (path.testPrint ? "test-print-" : "tray-") + std::to_string(across[i]);
+      fs::create_directories(folder);
+      const PortData data = PrintAndRender(machine, document, folder);
+      ASSERT_EQ(data.error, "");
+      ASSERT_EQ(data.sheets.size(), 1u);
+      ASSERT_EQ(data.sheets[0].resolution[0], across[i]);
+      sheets[i] = SquarePixels(data.sheets[0]);
+      WriteTestPng(folder + "/square.png", SheetWords(sheets[i]), sheets[i].width, sheets[i].height);
+      ASSERT_TRUE(FindMark(sheets[i], &markX[i], &markY[i])) << "no mark on the sheet";
+    }
+    EXPECT_NEAR(markX[1], markX[0], 1.0);
+    EXPECT_NEAR(markY[1], markY[0], 1.0);
+    const double perUnit = 180 / 254.0;
+    const double middleX = markX[0] - (kMark.left + kMark.right) / 2 * perUnit;
+    const double middleY = markY[0] - (kMark.top + kMark.bottom) / 2 * perUnit;
+    for (const PartRow& row : PartRows()) {
+      SCOPED_TRACE(row.name);
+      auto x = [&](double units) { return static_cast<LONG>(middleX + units * perUnit); };
+      auto y = [&](double units) { return static_cast<LONG>(middleY + units * perUnit); };
+      const RECT cell{x(row.cell.left), y(row.cell.top), x(row.cell.right), y(row.cell.bottom)};
+      int inked = 0;
+      const double mismatch = Mismatch(sheets[0], sheets[1], cell, &inked);
+      EXPECT_GT(inked, 400) << "the part prints";
+      // Edges may move by a pixel; a sheared glyph or a bent outline moves
+      // a tenth of the ink and more.
+      EXPECT_LT(mismatch, 0.04) << "of its ink prints elsewhere at two resolutions";
+    }
+  }
 }
 
 // The printer data say where the paper comes from, what it is and its size
