@@ -108,6 +108,42 @@ TEST(DcText, AFontKeepsItsShapeWhereTheMappingStretchesOneAxis) {
   EXPECT_NEAR(wide.ink.left, 2 * square.ink.left, 2);
 }
 
+// Text turned by its escapement keeps its logical shape on such a device
+// too: it is turned as on paper and only then stretched across, so its ink
+// covers the same logical box as on the square device. Turned in the
+// device's own pixels, a quarter turn pressed the glyphs to half their
+// height and any other turn sheared them off their angle.
+TEST(DcText, TurnedTextKeepsItsShapeWhereTheMappingStretchesOneAxis) {
+  struct Turn {
+    LONG escapement;
+    POINT reference;
+  };
+  const Turn turns[] = {{900, {180, 380}}, {2700, {220, 20}}, {300, {40, 300}}, {1350, {300, 300}}};
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.escapement);
+    RECT ink[2]{};
+    for (int scaleX = 1; scaleX <= 2; ++scaleX) {
+      TextDc image(400 * scaleX, 400, TestLogFont(u"DejaVu Sans", -48, FW_NORMAL, turn.escapement));
+      const HDC dc = image.hdc;
+      SetMapMode(dc, MM_ANISOTROPIC);
+      SetWindowExtEx(dc, 100, 100, nullptr);
+      SetViewportExtEx(dc, 100 * scaleX, 100, nullptr);
+      ASSERT_TRUE(TextOutW(dc, turn.reference.x, turn.reference.y, u"Spine Title", 11));
+      ink[scaleX - 1] = image.Ink();
+    }
+    const RECT& square = ink[0];
+    const RECT& wide = ink[1];
+    ASSERT_GT(square.right, square.left) << "the text is drawn";
+    // Advances are whole pixels of each device, so the run's length may
+    // differ by a few per cent; a glyph pressed or sheared is off by far more.
+    const double across = 2 + 0.04 * (square.right - square.left), down = 2 + 0.04 * (square.bottom - square.top);
+    EXPECT_NEAR(wide.left, 2 * square.left, 2 * across);
+    EXPECT_NEAR(wide.right, 2 * square.right, 2 * across);
+    EXPECT_NEAR(wide.top, square.top, down);
+    EXPECT_NEAR(wide.bottom, square.bottom, down);
+  }
+}
+
 TEST(DcText, NarrowTextGoesThroughTheAnsiCodePage) {
   TextDc image(100, 40, TestLogFont(u"DejaVu Sans", -16));
   SIZE narrow{}, wide{};
