@@ -163,6 +163,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual LONG GetSiblingForColour(LONG row);
   virtual LONG GetSiblingForMonochrome(LONG row);
   virtual LONG GetSiblingForThirdColour(LONG row);
+  // Whether the current print mode (its media and quality) prints in the
+  // colour mode: the row of its sibling quality for that mode supports it.
+  virtual BOOL OffersColourMode(LONG colourMode);
   virtual LONG FindModeQuality(LONG code);
   virtual void ApplyModeRow(LONG row);
   virtual void SelectModeRow(LONG row);

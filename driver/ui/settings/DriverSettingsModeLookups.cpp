@@ -115,6 +115,11 @@ LONG CDriverSettings::GetSiblingForColour(LONG row) { return FindModeIndex(GetMe
 LONG CDriverSettings::GetSiblingForMonochrome(LONG row) { return FindModeIndex(GetMediaId(), SiblingQualityCode(row, 0)); }
 LONG CDriverSettings::GetSiblingForThirdColour(LONG row) { return FindModeIndex(GetMediaId(), SiblingQualityCode(row, 2)); }
 
+BOOL CDriverSettings::OffersColourMode(LONG colourMode) {
+  const LONG sibling = FindModeIndex(GetMediaId(), SiblingQualityCode(GetModeIndex(), colourMode));
+  return TestRow240Flags40(static_cast<UINT>(sibling), ColourSupportBit(colourMode));
+}
+
 // The quality code of the row's sibling for a colour mode: the word at 44
 // for monochrome, 46 for the third colour mode and 42 for colour.
 LONG CDriverSettings::SiblingQualityCode(LONG row, LONG colourMode) {

@@ -69,8 +69,7 @@ void CDriverSettings::SetOption(LONG type, LONG value) {
         else if (mode == 1)
           SelectPresetFor(value, 21);
       } else if (mode == 0) {
-        const LONG sibling = FindModeIndex(GetMediaId(), SiblingQualityCode(GetModeIndex(), value));
-        if (!TestRow240Flags40(static_cast<UINT>(sibling), ColourSupportBit(value))) {
+        if (!OffersColourMode(value)) {
           RestorePreviousColourMode();
         } else {
           CDevModeFields::SetColourMode(value);
@@ -223,8 +222,7 @@ void CDriverSettings::SelectPresetLevel(LONG value) {
 
 void CDriverSettings::ChangeColourModeIndividually(LONG type, LONG mode) {
   if (type == 1 || type == 21) {
-    const LONG sibling = FindModeIndex(GetMediaId(), SiblingQualityCode(GetModeIndex(), mode));
-    if (!TestRow240Flags40(static_cast<UINT>(sibling), ColourSupportBit(mode))) {
+    if (!OffersColourMode(mode)) {
       if (type == 1 || !SelectModeForColourSupport(mode)) {
         RestorePreviousColourMode();
         return;

@@ -3,7 +3,8 @@
 // media and quality and opens the preview, the advanced settings and the
 // user paper-size dialog as a user would, screenshots of each are kept
 // under the test output, and a job printed with the sheet's DEVMODE
-// carries the new settings.
+// carries the new settings. Monochrome is ticked with the X server's own
+// pointer events, and the sheet read back from the printer's port.
 
 #include <gtest/gtest.h>
 #include <cairo.h>
@@ -13,10 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "driver/output/PortDecoder.h"
 #include "driver/ui/tests/PreviewPanel.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/gdi/api/Gdi.h"
@@ -30,9 +34,11 @@
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XMouse.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/printer-setup/PrinterSetup.h"
+#include "tools/printer-setup/tests/VariantPrinter.h"
 
 using namespace uitest;
 using driver_ui_testing::FindPreviewPanel;
@@ -214,3 +220,159 @@ TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndT
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kMonochromeBox = 2335;          // on the simple settings
+constexpr int kAdvancedMonochromeBox = 2615;  // on the advanced ones
+constexpr int kAdvancedMediaCombo = 2604;
+constexpr int kFineMode = 2302;    // the mode buttons of the simple settings
+constexpr int kNormalMode = 2304;
+
+// A click of the X server's pointer at the middle of a control, as a
+// user's; answers once the control shows the state `checked`.
+bool ClickUntil(HWND control, bool checked) {
+  GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(control);
+  if (!widget || !gtk_widget_get_mapped(widget)) return false;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  if (!uitest::ClickOnScreen(originX + x, originY + y)) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) != checked) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    SettleFor(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+struct BoxState {
+  bool shown = false, enabled = false, checked = false;
+};
+BoxState StateOf(HWND sheet, int id) {
+  HWND box = Driver::FindDeep(sheet, id);
+  if (!box) return {};
+  return {IsWindowVisible(box) != FALSE, IsWindowEnabled(box) != FALSE,
+          SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED};
+}
+
+std::string PortOf(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+  return Utf16ToUtf8(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
+}
+
+// A red square printed with `devMode`, as the port holds it.
+PortData PrintRedSquare(const WString& name, const std::string& port, const std::vector<BYTE>& devMode) {
+  std::ofstream(port, std::ios::trunc);
+  HDC dc = CreatePrinterDC(name.c_str(), reinterpret_cast<const DEVMODEW*>(devMode.data()));
+  if (!dc) return {};
+  DOCINFOW page{sizeof(DOCINFOW), u"Monochrome", nullptr, nullptr, 0};
+  if (StartDocW(dc, &page) > 0 && StartPage(dc) > 0) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT square{100, 100, 400, 400};
+    FillRect(dc, &square, red);
+    DeleteObject(red);
+    EndPage(dc);
+    EndDoc(dc);
+  }
+  DeleteDC(dc);
+  std::ifstream in(port, std::ios::binary);
+  return DecodePortData(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+}
+
+}  // namespace
+
+// Monochrome ticked with the pointer in the shown sheet prints grey, and
+// the sheet opened again on those settings shows it ticked, on the simple
+// and on the advanced settings. It is offered only where the print mode
+// has it: not at the D1's fine quality or on its photo paper, and nowhere
+// on a model without monochrome.
+TEST_F(PropertySheetWindowTest, MonochromeIsOfferedWhereThePrinterHasItPrintedAndShownAgain) {
+  WString name = Utf8ToUtf16(kPrinter);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  const auto show = [&](std::vector<BYTE>* devMode, DWORD mode) {
+    std::vector<BYTE> in = *devMode;
+    devMode->assign(kDevModeSize, 0);
+    return DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                               reinterpret_cast<DEVMODEW*>(devMode->data()),
+                               in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data()), mode | DM_PROMPT | DM_COPY);
+  };
+  BoxState fine, offered, ticked;
+  bool clicked = false;
+  driver.OnModal([&](HWND sheet) {
+    // The D1 prints plain paper in monochrome at draft and normal quality,
+    // at fine quality only in colour.
+    driver.Click(Driver::FindDeep(sheet, kFineMode));
+    fine = StateOf(sheet, kMonochromeBox);
+    driver.Click(Driver::FindDeep(sheet, kNormalMode));
+    offered = StateOf(sheet, kMonochromeBox);
+    clicked = ClickUntil(Driver::FindDeep(sheet, kMonochromeBox), true);
+    ticked = StateOf(sheet, kMonochromeBox);
+    Shot(sheet, "monochrome-ticked");
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  std::vector<BYTE> chosen;
+  ASSERT_EQ(show(&chosen, 0), IDOK);
+  EXPECT_TRUE(fine.shown && !fine.enabled && !fine.checked) << "fine quality prints only in colour";
+  EXPECT_TRUE(offered.shown && offered.enabled && !offered.checked) << "normal quality prints in monochrome";
+  ASSERT_TRUE(clicked) << "the box did not take the click";
+  EXPECT_TRUE(ticked.checked);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(chosen.data())->dmColor, 1) << "the settings print in monochrome";
+
+  // Opened again on them: ticked, on the advanced settings too. Photo
+  // paper has no monochrome: chosen there, the box is unticked and cannot
+  // be ticked, and so on the simple settings.
+  BoxState again, advanced, photo, photoSimple;
+  driver.OnModal([&](HWND sheet) {
+    again = StateOf(sheet, kMonochromeBox);
+    driver.Click(Driver::FindDeep(sheet, 2343));
+  });
+  driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
+  driver.OnModal([&](HWND sheet) {
+    advanced = StateOf(sheet, kAdvancedMonochromeBox);
+    HWND media = Driver::FindDeep(sheet, kAdvancedMediaCombo);
+    driver.Select(media, FindItem(media, "Photo paper"));
+    photo = StateOf(sheet, kAdvancedMonochromeBox);
+    driver.Click(Driver::FindDeep(sheet, 2620));
+    photoSimple = StateOf(sheet, kMonochromeBox);
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  std::vector<BYTE> reopened = chosen;
+  ASSERT_EQ(show(&reopened, DM_IN_BUFFER), IDCANCEL);
+  EXPECT_TRUE(again.checked && again.enabled) << "the sheet shows the monochrome it prints in";
+  EXPECT_TRUE(advanced.checked && advanced.enabled) << "the advanced settings show it too";
+  EXPECT_FALSE(photo.checked || photo.enabled) << "photo paper offers no monochrome";
+  EXPECT_FALSE(photoSimple.checked || photoSimple.enabled);
+
+  // Printed with the settings chosen: a sheet of greys.
+  const PortData printed = PrintRedSquare(name, PortOf(printer), chosen);
+  ClosePrinter(printer);
+  ASSERT_EQ(printed.error, "");
+  ASSERT_EQ(printed.sheets.size(), 1u);
+  EXPECT_EQ(printed.sheets[0].channels, 1u) << "the sheet is printed in colour";
+
+  // A model without monochrome does not offer it.
+  std::string source = ShippedModelSource("discjet-d1"), error;
+  for (size_t at = source.find("colours=3"); at != std::string::npos; at = source.find("colours=3", at)) {
+    source.replace(at, 9, "colours=2");
+  }
+  HANDLE variant = InstallVariantPrinter("colour-only-driver", source, &error);
+  ASSERT_NE(variant, nullptr) << error;
+  ClosePrinter(variant);
+  BoxState colourOnly;
+  driver.OnModal([&](HWND sheet) {
+    colourOnly = StateOf(sheet, kMonochromeBox);
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  std::vector<BYTE> none;
+  show(&none, 0);
+  ClosePrinter(printer);
+  EXPECT_FALSE(colourOnly.checked || colourOnly.enabled);
+}

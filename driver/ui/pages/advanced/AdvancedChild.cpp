@@ -155,6 +155,7 @@ void OnMediaOrQuality(HWND child, SheetContext* context, int id) {
     RefreshAdvancedChild(child, context, 1);
   } else {
     SyncOptionMode(child, context, 6);
+    UpdateMonochromeCheckBox(child, context, kAdvancedChildTemplate);
   }
   AfterModeChange(child, context);
 }
@@ -225,15 +226,15 @@ void OnSaveSettings(HWND child, SheetContext* context) {
 bool Checked(HWND child, int id) { return IsDlgButtonChecked(child, id) == BST_CHECKED; }
 
 // The box the model uses for monochrome printing.
-int MonochromeBox(CDriverSettings* settings) { return TestModelFeature2(settings, 0x1) ? kBlackOnlyBox : kMonochromeBox; }
+int MonochromeBox(CDriverSettings* settings) { return MonochromeBoxOf(settings, kAdvancedChildTemplate); }
 
 // Checked means monochrome (colour mode 0).
-void OnMonochrome(HWND child, SheetContext* context, int box) {
+void OnMonochrome(HWND child, SheetContext* context) {
   CDriverSettings* settings = context->settings;
-  const bool monochrome = Checked(child, box);
+  const bool monochrome = Checked(child, MonochromeBox(settings));
   if (monochrome == (settings->GetColourMode() == 0)) return;
   settings->MarkSettingsChanged();
-  settings->SetColourMode(monochrome ? 0 : 1);
+  if (!ChangeMonochrome(child, context, kAdvancedChildTemplate)) return;
   if (monochrome) CheckRadioButton(child, 2502, 2504, 2502);
   UpdateColorMethodAvailability(child, context);
   EnableAdjustments(child, context, monochrome ? 2 : 0);
@@ -316,7 +317,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
       break;
     case kMonochromeBox:
     case kBlackOnlyBox:
-      if (id == MonochromeBox(settings)) OnMonochrome(child, context, id);
+      if (id == MonochromeBox(settings)) OnMonochrome(child, context);
       break;
     case kPrintOption4Box:
       settings->SetOption(15, Checked(child, id) ? 1 : 0);

@@ -40,6 +40,7 @@ constexpr int kAdjustmentBox = 2331;
 constexpr int kVividBox = 2332;
 constexpr int kReverseBox = 2333;
 constexpr int kOption80Box = 2334;
+constexpr int kMonochromeBox = 2335;
 constexpr int kPortrait = 2339;
 constexpr int kLandscape = 2340;
 constexpr int kPaperPicture = 2341;
@@ -501,6 +502,7 @@ void SelectMode(HWND child, SheetContext* context, LONG mode) {
   settings->SelectModeRow(row);
   settings->ChangeOptionFlagsC(kCentredArea, centred ? 1 : 0);
   settings->SetOption(18, option8 ? 1 : 0);
+  UpdateMonochromeCheckBox(child, context, kMainChildTemplate);
   SheetState* state = context->state;
   state->changedSettingsMask &= ~(settings->GetColourMode() == 1 ? 0x706u : 0x702u);
   state->changedSettingsMask &= ~0x18u;
@@ -595,6 +597,21 @@ void OnAdjustmentMethod(HWND child, SheetContext* context) {
   Changed(child);
 }
 
+// The monochrome box sets the colour mode; the mode pictures show it, and
+// the advanced page's colour group follows it (in monochrome it offers
+// only the brightness and the contrast).
+void OnMonochrome(HWND child, SheetContext* context) {
+  if (!ChangeMonochrome(child, context, kMainChildTemplate)) return;
+  CDriverSettings* settings = context->settings;
+  context->state->changedSettingsMask |= 0x4;
+  if (!TestModelFeature(settings, 128)) LoadCurrentWatermarkBitmap(child, context);
+  NoteSettingChanged(child, context, TRUE);
+  MainPageShowModeGroup(child, context);
+  RedrawModePictures(child);
+  SendPageRequest(GetParent(child), kRequestColourSync);
+  Changed(child);
+}
+
 void OnOrientation(HWND child, SheetContext* context, LONG orientation) {
   CDriverSettings* settings = context->settings;
   if (settings->GetOrientation() == orientation) return;
@@ -643,6 +660,9 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
         break;
       case kAdjustmentBox:
         OnAdjustmentMethod(child, context);
+        break;
+      case kMonochromeBox:
+        OnMonochrome(child, context);
         break;
       case kOption80Box:
         settings->ChangePrintFlagsB(kOption80, IsDlgButtonChecked(child, kOption80Box) == BST_CHECKED ? 1 : 0);

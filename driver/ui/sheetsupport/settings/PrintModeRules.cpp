@@ -451,15 +451,37 @@ BOOL ForceColorForMediaQuality(HWND dialog, const SheetContext* context, int box
   return ForceColour(dialog, context, box, TestMediaQualityEntryFlags2(s, GetCurrentMediaQualityIndex(s), 0x20) != 0);
 }
 
+int MonochromeBoxOf(CDriverSettings* settings, int pageId) {
+  return pageId == 2300 ? 2335 : TestModelFeature2(settings, 0x1) ? 2627 : 2615;
+}
+
 BOOL UpdateMonochromeCheckBox(HWND dialog, const SheetContext* context, int pageId) {
   CDriverSettings* s = Settings(context);
-  const int box = pageId == 2300 ? 2335 : TestModelFeature2(s, 0x1) ? 2627 : 2615;
+  const int box = MonochromeBoxOf(s, pageId);
   if (!ForceColorForSource(dialog, context, box) || !ForceColorForMedia(dialog, context, box) ||
       !ForceColorForMediaQuality(dialog, context, box))
     return 0;
+  // The box shows the colour mode the settings print in, and offers
+  // monochrome only where the print mode has it.
+  const bool monochrome = s->GetColourMode() == 0;
+  CheckDlgButton(dialog, box, monochrome ? BST_CHECKED : BST_UNCHECKED);
   const LONG quality = GetMediaQualityEntryLevel(s, GetCurrentMediaQualityIndex(s));
-  EnableWindow(GetDlgItem(dialog, box), !IsSpecialPrintModeKind(context, quality));
+  EnableWindow(GetDlgItem(dialog, box),
+               !IsSpecialPrintModeKind(context, quality) && (monochrome || s->OffersColourMode(0)));
   return 1;
+}
+
+BOOL ChangeMonochrome(HWND dialog, const SheetContext* context, int pageId) {
+  CDriverSettings* s = Settings(context);
+  const int box = MonochromeBoxOf(s, pageId);
+  const bool monochrome = IsDlgButtonChecked(dialog, box) == BST_CHECKED;
+  const LONG previous = s->GetColourMode();
+  if (monochrome == (previous == 0)) return 0;
+  s->SetColourMode(monochrome ? 0 : 1);
+  if (previous == 2) s->RefreshModeDependents();
+  // The model may keep the colour mode (a print mode without monochrome).
+  CheckDlgButton(dialog, box, s->GetColourMode() == 0 ? BST_CHECKED : BST_UNCHECKED);
+  return s->GetColourMode() != previous;
 }
 
 void UpdateMediaModeButton(HWND dialog, const SheetContext* context) {

@@ -41,5 +41,16 @@ BOOL OnOptionModeCommand(HWND dialog, const SheetContext* context, int controlId
 BOOL ForceColorForSource(HWND dialog, const SheetContext* context, int checkBoxId);
 BOOL ForceColorForMedia(HWND dialog, const SheetContext* context, int checkBoxId);
 BOOL ForceColorForMediaQuality(HWND dialog, const SheetContext* context, int checkBoxId);
+// The monochrome box of a page (2300 the simple page, else the advanced
+// one): 2335, or on the advanced page 2627 when the model has feature word
+// 2's 0x1, else 2615.
+int MonochromeBoxOf(CDriverSettings* settings, int pageId);
+// The page's monochrome box: checked while the settings print in
+// monochrome, enabled where the print mode offers it; 0 when a rule forced
+// colour.
 BOOL UpdateMonochromeCheckBox(HWND dialog, const SheetContext* context, int pageId);
+// The box of the page clicked: the colour mode it asks for (checked:
+// monochrome), as far as the print mode allows; 1 when the colour mode
+// changed. The box then shows the colour mode the settings hold.
+BOOL ChangeMonochrome(HWND dialog, const SheetContext* context, int pageId);
 void UpdateMediaModeButton(HWND dialog, const SheetContext* context);
