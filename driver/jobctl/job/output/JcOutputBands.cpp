@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "driver/jobctl/job/output/JcColourAdjustment.h"
 #include "driver/jobctl/job/pages/JcJobContext.h"
 #include "driver/jobctl/job/output/JcOutputDraw.h"
 #include "platform/base/types/ByteOrder.h"
@@ -29,7 +30,13 @@ WORD JcBandOut(WORD kind, WORD unit, BYTE* pixels, DWORD rows, void* context, co
   const OutputRect band{0, top, static_cast<LONG>(width), top + 64};
   const OutputRect drawn = changed ? OutputRect{changed->left, changed->top, changed->right + 1, changed->bottom + 1}
                                    : OutputRect{0, 0, 0, 0};
-  const OutputPixelBlock block{RowBytes(width), pixels};
+  const BYTE* handed = pixels;
+  if (m->colours && kind != kImgBandBlank && changed) {
+    handed = m->colours->AdjustUnit(pixels, RowBytes(width), rows, drawn.left, drawn.top - top, drawn.right,
+                                    drawn.bottom - top);
+    if (!handed) return kImgBandOutFailed;
+  }
+  const OutputPixelBlock block{RowBytes(width), handed};
   LONG result = 0;
   if (m->out.bandEx) {
     result = m->out.bandEx(m->outputContext, &drawn, &block, nullptr, &band, &header,

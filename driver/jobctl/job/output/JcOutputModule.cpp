@@ -4,6 +4,7 @@
 #include <new>
 
 #include "driver/gfx/stream/OutputStream.h"
+#include "driver/jobctl/job/output/JcColourAdjustment.h"
 #include "driver/jobctl/job/displaylist/JcGlyphCache.h"
 #include "driver/jobctl/job/pages/JcJobContext.h"
 #include "driver/jobctl/job/helpers/JcModuleKeys.h"
@@ -115,6 +116,7 @@ void FreeModule(JcJobContext* job) {
   if (m->imagingLibrary) FreeLibrary(m->imagingLibrary);
   if (m->outputLibrary) FreeLibrary(m->outputLibrary);
   if (m->driverUiLibrary) FreeLibrary(m->driverUiLibrary);
+  delete m->colours;
   delete m;
   job->outputModule = nullptr;
 }
@@ -378,6 +380,13 @@ int JcCreateOutputModule(JcJobContext* job) {
   if (!m) return 0;
   job->outputModule = m;
   JcInitModuleGeometry(job, m);
+  if (JcColourAdjustment colours(job->devMode); colours.Active()) {
+    m->colours = new (std::nothrow) JcColourAdjustment(std::move(colours));
+    if (!m->colours) {
+      FreeModule(job);
+      return 0;
+    }
+  }
   m->imagingLibrary = LoadModule(job, kModuleImaging);
   m->driverUiLibrary = LoadModule(job, kModuleDriverUi);
   if (!m->imagingLibrary || !m->driverUiLibrary) {

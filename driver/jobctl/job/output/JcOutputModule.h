@@ -10,6 +10,7 @@
 #include "driver/output/OutputApi.h"
 #include "platform/base/types/WinTypes.h"
 
+class JcColourAdjustment;
 struct JcJobContext;
 struct JcGlyphLru;
 struct JobInfoRequest;
@@ -140,6 +141,9 @@ struct JcOutputModule {
   JcOutputEntries out;
   JcDriverUiEntries ui;
   void* outputContext;
+  // The colour adjustments of the job's settings, applied to every drawn
+  // unit before the output library gets it; null when they ask for none.
+  JcColourAdjustment* colours;
 };
 
 constexpr DWORD kOutputPageOpen = 0x1;

@@ -24,6 +24,7 @@
 
 #include "driver/output/PortDecoder.h"
 #include "driver/output/PortSheetPng.h"
+#include "driver/ui/pages/advanced/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/strings/WideString.h"
@@ -522,4 +523,162 @@ TEST_F(PrintedSheetTest, TheDiscTrayPrintsNoWatermark) {
   EXPECT_FALSE(on);
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_FALSE(FindInk(sheets[0]).found) << "a mark printed on the disc sheet";
+}
+
+namespace {
+
+// A photograph of patches of colour and grey, none of them white: 8 x 4
+// patches of 6 mm, 8 pixels each in the picture.
+bool DrawPhotograph(HDC dc, int, std::string*) {
+  constexpr int kColumns = 8, kRows = 4, kPatch = 8;
+  constexpr int kWidth = kColumns * kPatch, kHeight = kRows * kPatch;
+  static const BYTE kPatches[kRows][kColumns][3] = {
+      {{200, 60, 50}, {230, 150, 40}, {220, 210, 70}, {90, 180, 60}, {50, 160, 170}, {60, 90, 200}, {140, 70, 180},
+       {200, 90, 150}},
+      {{160, 110, 90}, {120, 150, 110}, {100, 120, 160}, {180, 160, 120}, {110, 90, 70}, {70, 110, 90},
+       {150, 130, 170}, {200, 180, 160}},
+      {{20, 20, 20}, {50, 50, 50}, {80, 80, 80}, {110, 110, 110}, {140, 140, 140}, {170, 170, 170}, {200, 200, 200},
+       {230, 230, 230}},
+      {{120, 40, 30}, {40, 100, 40}, {30, 50, 120}, {240, 190, 170}, {170, 220, 230}, {210, 240, 170},
+       {100, 60, 40}, {60, 60, 90}},
+  };
+  constexpr int kStride = kWidth * 3;
+  std::vector<BYTE> bits(size_t{kStride} * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const BYTE* rgb = kPatches[y / kPatch][x / kPatch];
+      // Bottom-up rows of blue, green, red.
+      BYTE* p = bits.data() + static_cast<size_t>(kHeight - 1 - y) * kStride + static_cast<size_t>(x) * 3;
+      p[0] = rgb[2];
+      p[1] = rgb[1];
+      p[2] = rgb[0];
+    }
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+  return StretchDIBits(dc, static_cast<int>(std::lround(20 * dx)), static_cast<int>(std::lround(20 * dy)),
+                       static_cast<int>(std::lround(kColumns * 6 * dx)), static_cast<int>(std::lround(kRows * 6 * dy)), 0,
+                       0, kWidth, kHeight, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
+// What the eye reads in the photograph as a sheet prints it: its mean
+// lightness, how far its lightness spreads (contrast), how far its colours
+// lie from grey (saturation) and its mean red, green and blue (each the
+// less the more of the ink that absorbs it: cyan, magenta, yellow).
+struct Looks {
+  double lightness = 0, spread = 0, saturation = 0, rgb[3] = {0, 0, 0};
+};
+
+Looks LooksOf(const PortSheet& sheet, const PixelBox& photo) {
+  Looks looks;
+  std::vector<double> lightness;
+  for (unsigned y = photo.top; y < photo.bottom; ++y) {
+    for (unsigned x = photo.left; x < photo.right; ++x) {
+      const std::uint8_t* p = sheet.pixels.data() + (size_t{y} * sheet.width + x) * sheet.channels;
+      const int rgb[3] = {p[0], p[sheet.channels == 3 ? 1 : 0], p[sheet.channels == 3 ? 2 : 0]};
+      lightness.push_back(0.30 * rgb[0] + 0.59 * rgb[1] + 0.11 * rgb[2]);
+      looks.saturation += std::max({rgb[0], rgb[1], rgb[2]}) - std::min({rgb[0], rgb[1], rgb[2]});
+      for (int c = 0; c < 3; ++c) looks.rgb[c] += rgb[c];
+    }
+  }
+  const double n = static_cast<double>(lightness.size());
+  if (n == 0) return looks;
+  for (const double l : lightness) looks.lightness += l / n;
+  for (const double l : lightness) looks.spread += (l - looks.lightness) * (l - looks.lightness) / n;
+  looks.spread = std::sqrt(looks.spread);
+  looks.saturation /= n;
+  for (double& c : looks.rgb) c /= n;
+  return looks;
+}
+
+}  // namespace
+
+// The Advanced page's colour adjustments print as they say, each in the
+// colour modes where the page lets it be set (in monochrome only the
+// brightness, the contrast and the gamma): a photograph printed with it,
+// measured against the same photograph printed without it, is lighter,
+// more contrasty, more saturated, more cyan... A photograph printed without
+// any is the photograph as drawn.
+TEST_F(PrintedSheetTest, EachColourAdjustmentChangesThePrintedPhotographAsItSays) {
+  enum Measure { kLightness, kSpread, kSaturation, kRed, kGreen, kBlue };
+  struct Case {
+    const char* name;
+    bool monochrome;
+    std::function<void(CDriverSettings&)> choose;
+    Measure measure;
+    int direction;  // +1 more, -1 less than without the adjustment
+  };
+  const auto slider = [](int index, LONG value) {
+    return [=](CDriverSettings& s) { SetAdjustmentDisplayValue(&s, index, value); };
+  };
+  const auto gamma = [](LONG item) { return [=](CDriverSettings& s) { s.SetOption(13, item); }; };
+  const auto rendering = [](LONG choice) { return [=](CDriverSettings& s) { s.SetOption(12, choice); }; };
+  constexpr LONG kGamma18 = 1, kGamma22 = 2, kVivid = 1, kNatural = 2;
+  // Each adjustment once, in both directions between the two modes.
+  const Case cases[] = {
+      {"brightness -25", false, slider(0, -25), kLightness, -1},
+      {"contrast +25", false, slider(1, 25), kSpread, +1},
+      {"saturation -25", false, slider(2, -25), kSaturation, -1},
+      {"cyan +25", false, slider(3, 25), kRed, -1},
+      {"magenta -25", false, slider(4, -25), kGreen, +1},
+      {"yellow +25", false, slider(5, 25), kBlue, -1},
+      {"gamma 2.2", false, gamma(kGamma22), kLightness, -1},
+      {"vivid colour", false, rendering(kVivid), kSaturation, +1},
+      {"natural colour", false, rendering(kNatural), kSaturation, -1},
+      {"monochrome brightness +25", true, slider(0, 25), kLightness, +1},
+      {"monochrome contrast -25", true, slider(1, -25), kSpread, -1},
+      {"monochrome gamma 1.8", true, gamma(kGamma18), kLightness, -1},
+  };
+  const auto print = [&](const std::string& label, bool monochrome, const std::function<void(CDriverSettings&)>& choose) {
+    const std::vector<PortSheet> sheets = Print(label, kDraft, [&](CDriverSettings& s) {
+      // The pages keep the mode choice with the quality.
+      s.SetModeSelector(s.GetSizeRowWord328());
+      if (monochrome) s.SetColourMode(0);
+      choose(s);
+    }, 1, DrawPhotograph);
+    return sheets.size() == 1 ? sheets[0] : PortSheet{};
+  };
+  const auto unadjusted = [](CDriverSettings&) {};
+  const PortSheet colour = print("colour-unadjusted", false, unadjusted);
+  const PortSheet grey = print("colour-unadjusted-monochrome", true, unadjusted);
+  ASSERT_EQ(colour.channels, 3u);
+  ASSERT_EQ(grey.channels, 1u) << "monochrome prints grey";
+  const auto notWhite = [](const int* rgb) { return rgb[0] < 255 || rgb[1] < 255 || rgb[2] < 255; };
+  const PixelBox photo = FindPixelBox(colour, notWhite);
+  ASSERT_GT(photo.count, 0u) << "the photograph did not print";
+  EXPECT_GT(FindPixelBox(colour, [](const int* rgb) { return rgb[0] == 200 && rgb[1] == 60 && rgb[2] == 50; }).count,
+            0u)
+      << "the photograph prints its colours as drawn";
+  const Looks plain = LooksOf(colour, photo), plainGrey = LooksOf(grey, photo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PortSheet sheet = print(std::string("colour-") + c.name, c.monochrome, c.choose);
+    ASSERT_EQ(sheet.channels, c.monochrome ? 1u : 3u);
+    ASSERT_EQ(sheet.width, colour.width);
+    ASSERT_EQ(sheet.height, colour.height);
+    const PixelBox inked = FindPixelBox(sheet, notWhite);
+    EXPECT_TRUE(inked.left >= photo.left && inked.top >= photo.top && inked.right <= photo.right &&
+                inked.bottom <= photo.bottom)
+        << "the paper around it stays white";
+    const Looks looks = LooksOf(sheet, photo), before = c.monochrome ? plainGrey : plain;
+    const auto value = [&](const Looks& l) {
+      switch (c.measure) {
+        case kLightness: return l.lightness;
+        case kSpread: return l.spread;
+        case kSaturation: return l.saturation;
+        case kRed: return l.rgb[0];
+        case kGreen: return l.rgb[1];
+        default: return l.rgb[2];
+      }
+    };
+    // A clear change (each of them moves its measure by 10 or more here),
+    // in the direction the adjustment says.
+    EXPECT_GT(c.direction * (value(looks) - value(before)), 4.0) << value(before) << " -> " << value(looks);
+  }
 }
