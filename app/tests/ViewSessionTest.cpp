@@ -45,6 +45,7 @@
 #include "app/text/textbox/VwTextParts.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/framework/files/SharedFile.h"
 #include "platform/gdi/bitmaps/DibFormat.h"
@@ -64,6 +65,7 @@
 #include "platform/ui/testing/Driver.h"
 #include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
+#include "tools/printer-setup/PrinterSetup.h"
 
 namespace fs = std::filesystem;
 
@@ -1099,10 +1101,24 @@ HWND ShownPage(HWND sheet) { return reinterpret_cast<HWND>(::SendMessageW(sheet,
 // leaves the label as it was: saved again it is the same file byte for
 // byte, and it is not marked changed. The sheets that work on the label's
 // objects as the user goes (the background browser and its options and
-// adjustment sheets) are cancelled after changes too.
+// adjustment sheets) are cancelled after changes too, and so are the print
+// dialogs on the printer we ship, whose print position was adjusted once.
 TEST_F(ViewSession, EveryDialogCancelledLeavesTheLabelAsItWas) {
   const fs::path folder = Scratch("cancel");
   const fs::path shipped = app.m_strProgramFolder.GetString();
+  const ShippedPrinter printer;
+  std::string message;
+  ASSERT_EQ(InstallShippedPrinter((fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver").string(), printer,
+                                  &message),
+            0u)
+      << message;
+  // The other tests of the program find no printer.
+  const struct Uninstall {
+    ~Uninstall() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print"); }
+  } uninstall;
+  ASSERT_TRUE(SetDefaultPrinterW(printer.printerName.c_str()));
+  app.UpdatePrinterSelection(TRUE);
+  ASSERT_TRUE(app.SetPrintPositionOffset(Utf16ToUtf8(printer.printerName).c_str(), 15, -5));
   // A disc label: a brightened picture background, a picture part with
   // adjustments of its own, a text and a rectangle.
   CLbxDoc* doc = app.ActiveDocument();
@@ -1290,6 +1306,57 @@ TEST_F(ViewSession, EveryDialogCancelledLeavesTheLabelAsItWas) {
          driver.Click(::GetDlgItem(dialog, IDC_PASTE_FACE));
          cancel(dialog);
        }}},
+      // The print dialog puts the printer's print-position offsets into the
+      // label, which stores them.
+      {"File > Print: Other Printer and back, glossy discs (with their notice), copies, a pattern, the tray and "
+       "the print position looked at, then Cancel",
+       &disc, nullptr, nullptr, ID_FILE_PRINT,
+       {[&](HWND dialog) {
+          const HWND printers = ::GetDlgItem(dialog, IDC_PRINTER);
+          driver.Select(printers, static_cast<int>(::SendMessageA(printers, CB_GETCOUNT, 0, 0)) - 1);
+          driver.Select(printers, 0);
+          driver.Select(::GetDlgItem(dialog, IDC_MEDIA_TYPE), 1);
+          driver.SetText(::GetDlgItem(dialog, IDC_COPIES), "3");
+          driver.Click(::GetDlgItem(dialog, IDC_PATTERN_DENSITY));
+          driver.Click(::GetDlgItem(dialog, IDC_TRAY));
+          driver.Click(::GetDlgItem(dialog, IDC_ADJUST_POSITION));
+          cancel(dialog);
+        },
+        // The notice has OK alone.
+        [&](HWND notice) { driver.Click(::GetDlgItem(notice, IDOK)); }, cancel,
+        [&](HWND position) {
+          driver.Scroll(::GetDlgItem(position, IDC_POSITION_HSCROLL), SB_PAGERIGHT);
+          cancel(position);
+        }}},
+      {"File > Print: Adjust Print Position moved and kept, then Cancel", &disc, nullptr, nullptr, ID_FILE_PRINT,
+       {[&](HWND dialog) {
+          driver.Click(::GetDlgItem(dialog, IDC_ADJUST_POSITION));
+          cancel(dialog);
+        },
+        [&](HWND position) {
+          driver.Scroll(::GetDlgItem(position, IDC_POSITION_VSCROLL), SB_PAGEDOWN);
+          driver.Click(::GetDlgItem(position, IDOK));
+        }}},
+      {"File > Print: Test Print cancelled", &disc, nullptr, nullptr, ID_FILE_PRINT,
+       {[&](HWND dialog) { driver.Click(::GetDlgItem(dialog, IDC_TEST_PRINT)); }, cancel}},
+      {"File > Print: Manual Print's printer settings cancelled", &disc, nullptr, nullptr, ID_FILE_PRINT,
+       {[&](HWND dialog) { driver.Click(::GetDlgItem(dialog, IDC_MANUAL_PRINT)); }, cancel}},
+      {"File > Print, then Cancel at the notice of an inner diameter below 40 mm", &disc, [&] { app.m_nBore = 30; },
+       nullptr, ID_FILE_PRINT,
+       {[&](HWND dialog) {
+         driver.AnswerMessageBox(IDCANCEL);
+         driver.Click(::GetDlgItem(dialog, IDOK));
+       }}},
+      {"File > Print of the jacket: photo paper, its other quality, two copies, then Manual Print's printer "
+       "settings cancelled",
+       &jacket, nullptr, nullptr, ID_FILE_PRINT,
+       {[&](HWND dialog) {
+          driver.Select(::GetDlgItem(dialog, IDC_MEDIA_TYPE), 1);
+          driver.Select(::GetDlgItem(dialog, IDC_QUALITY), 1);
+          driver.SetText(::GetDlgItem(dialog, IDC_COPIES), "2");
+          driver.Click(::GetDlgItem(dialog, IDC_MANUAL_PRINT));
+        },
+        cancel}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

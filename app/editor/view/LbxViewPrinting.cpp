@@ -29,10 +29,22 @@ constexpr int kPreviewSide = 600;
 }  // namespace
 
 BOOL CLbxView::OnPreparePrinting(CPrintInfo* info) {
-  if (!PreparePrintJob(info)) return FALSE;
-  CLbxApp* app = CLbxApp::GetCurrent();
-  app->UpdatePrinterMetrics(FALSE);
-  return app->ConfirmInnerDiameter();
+  // The disc-label print dialog puts the chosen printer's print-position
+  // offsets into the label for the job, and the label stores them: a job
+  // that does not go ahead leaves the label's offsets as they were.
+  CLbxDoc* doc = GetDocument();
+  const LONG offsetX = doc ? doc->settings.printOffsetX : 0;
+  const LONG offsetY = doc ? doc->settings.printOffsetY : 0;
+  if (PreparePrintJob(info)) {
+    CLbxApp* app = CLbxApp::GetCurrent();
+    app->UpdatePrinterMetrics(FALSE);
+    if (app->ConfirmInnerDiameter()) return TRUE;
+  }
+  if (doc) {
+    doc->settings.printOffsetX = offsetX;
+    doc->settings.printOffsetY = offsetY;
+  }
+  return FALSE;
 }
 
 void CLbxView::OnBeginPrinting(CDC*, CPrintInfo* info) { info->SetMaxPage(kStopPage); }
