@@ -76,6 +76,10 @@ class CDIB : public CObject {
   // Pixels counted by lightness ((max + min) / 2 of the channels).
   BOOL Histogram(DWORD counts[256]) const;
   BOOL GaussianBlur(double strength);  // 24 bits only
+  // The blur of a picture of fullWidth x fullHeight pixels shown on this
+  // reduced copy of it: the kernel reaches as far across the copy as it
+  // does across that picture. 24 bits only.
+  BOOL GaussianBlur(double strength, LONG fullWidth, LONG fullHeight);
   BOOL Colorize(BYTE red, BYTE green, BYTE blue);
   BOOL Mosaic(int blockSize);  // 24 bits only
   // The mosaic of a picture of fullWidth x fullHeight pixels shown on this

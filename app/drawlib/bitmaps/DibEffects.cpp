@@ -37,6 +37,23 @@ bool ForEachColor(HGLOBAL block, Map map) {
   return true;
 }
 
+// One side of a bitmap `here` pixels long that is a reduced copy of a
+// picture `full` pixels long: effects whose sizes count in the picture's
+// pixels (the blur's reach, the mosaic's blocks) are laid on the copy
+// through it, so that it shows what the picture gets. On the picture
+// itself (here = full) it changes nothing.
+struct CopyScale {
+  LONG here;
+  LONG full;
+  // A distance of the picture's pixels, in the copy's.
+  double Span(double distance) const { return distance * here / full; }
+  // Where the picture's pixel `at` begins on the copy, rounded half up and
+  // at most the copy's length.
+  LONG Edge(long long at) const {
+    return static_cast<LONG>(std::min<long long>((2 * at * here + full) / (2 * full), here));
+  }
+};
+
 }  // namespace
 
 BOOL CDIB::Histogram(DWORD counts[256]) const {
@@ -129,11 +146,14 @@ COLORREF CDIB::AdjustColor(int contrast, int brightness, double gamma, BOOL wash
   return RGB(t[GetRValue(color)], t[256 + GetGValue(color)], t[512 + GetBValue(color)]);
 }
 
-BOOL CDIB::GaussianBlur(double strength) {
+BOOL CDIB::GaussianBlur(double strength) { return GaussianBlur(strength, GetWidth(), GetHeight()); }
+
+BOOL CDIB::GaussianBlur(double strength, LONG fullWidth, LONG fullHeight) {
   {
     LockedDib probe(m_hDib);
     if (!probe.Ok() || probe.BitCount() != 24) return FALSE;
   }
+  if (fullWidth < 1 || fullHeight < 1) return FALSE;
   if (!(strength >= 0.01)) return TRUE;
   const double s = std::min(strength, 20.0);
   CWaitCursorScope wait;
@@ -153,23 +173,59 @@ BOOL CDIB::GaussianBlur(double strength) {
     }
     const LONG w = src.Width();
     const LONG h = src.Height();
+    // The kernel's taps lie whole pixels of the picture apart; on a
+    // reduced copy that falls between the copy's pixels, which are read
+    // there (bilinear). A tap off the bitmap does not count.
+    struct Tap {
+      LONG whole;
+      double part;
+    };
+    const auto tapsOf = [](CopyScale scale, Tap* taps) {
+      bool between = false;
+      for (int d = -3; d <= 3; ++d) {
+        const double at = scale.Span(d);
+        const double whole = std::floor(at);
+        taps[d + 3] = Tap{static_cast<LONG>(whole), at - whole};
+        between = between || at != whole;
+      }
+      return between;
+    };
+    Tap across[7], down[7];
+    const bool betweenAcross = tapsOf(CopyScale{w, fullWidth}, across);
+    const bool between = tapsOf(CopyScale{h, fullHeight}, down) || betweenAcross;
+    const auto lies = [](LONG at, const Tap& tap, LONG length) {
+      return at >= 0 && at + (tap.part > 0 ? 1 : 0) < length;
+    };
     for (LONG y = 0; y < h; ++y) {
       BYTE* out = dst.Row(y);
       for (LONG x = 0; x < w; ++x, out += 3) {
         double sum[3] = {0, 0, 0};
         double total = 0;
         for (int dy = -3; dy <= 3; ++dy) {
-          const LONG yy = y + dy;
-          if (yy < 0 || yy >= h) continue;
+          const Tap& ty = down[dy + 3];
+          const LONG yy = y + ty.whole;
+          if (!lies(yy, ty, h)) continue;
           const BYTE* row = src.Row(yy);
+          const BYTE* next = ty.part > 0 ? src.Row(yy + 1) : row;
           for (int dx = -3; dx <= 3; ++dx) {
-            const LONG xx = x + dx;
-            if (xx < 0 || xx >= w) continue;
+            const Tap& tx = across[dx + 3];
+            const LONG xx = x + tx.whole;
+            if (!lies(xx, tx, w)) continue;
             const double wgt = weight[dy + 3][dx + 3];
             const BYTE* p = row + 3 * static_cast<SIZE_T>(xx);
-            sum[0] += wgt * p[0];
-            sum[1] += wgt * p[1];
-            sum[2] += wgt * p[2];
+            if (!between) {
+              sum[0] += wgt * p[0];
+              sum[1] += wgt * p[1];
+              sum[2] += wgt * p[2];
+            } else {
+              const SIZE_T right = 3 * static_cast<SIZE_T>(tx.part > 0 ? xx + 1 : xx);
+              const BYTE* q = next + 3 * static_cast<SIZE_T>(xx);
+              const double a = (1 - tx.part) * (1 - ty.part), b = tx.part * (1 - ty.part);
+              const double c = (1 - tx.part) * ty.part, d = tx.part * ty.part;
+              for (int k = 0; k < 3; ++k) {
+                sum[k] += wgt * (a * p[k] + b * row[right + k] + c * q[k] + d * next[right + k]);
+              }
+            }
             total += wgt;
           }
         }
@@ -248,19 +304,16 @@ BOOL CDIB::Mosaic(int blockSize, LONG fullWidth, LONG fullHeight) {
   if (!dib.Ok() || dib.BitCount() != 24) return FALSE;
   const LONG w = dib.Width();
   const LONG h = dib.Height();
-  // Where the full picture's k-th block begins here, rounded half up; on
-  // the full picture itself that is k x n.
-  const auto edge = [n](long long k, LONG here, LONG full) {
-    return static_cast<LONG>(std::min<long long>((2 * k * n * here + full) / (2 * full), here));
-  };
-  for (long long row = 0; edge(row, h, fullHeight) < h; ++row) {
-    const LONG y0 = edge(row, h, fullHeight);
-    const LONG y1 = edge(row + 1, h, fullHeight);
+  const CopyScale across{w, fullWidth};
+  const CopyScale down{h, fullHeight};
+  for (long long row = 0; down.Edge(row * n) < h; ++row) {
+    const LONG y0 = down.Edge(row * n);
+    const LONG y1 = down.Edge((row + 1) * n);
     // A block narrower than a pixel here may have none of its own.
     if (y1 <= y0) continue;
-    for (long long column = 0; edge(column, w, fullWidth) < w; ++column) {
-      const LONG x0 = edge(column, w, fullWidth);
-      const LONG x1 = edge(column + 1, w, fullWidth);
+    for (long long column = 0; across.Edge(column * n) < w; ++column) {
+      const LONG x0 = across.Edge(column * n);
+      const LONG x1 = across.Edge((column + 1) * n);
       if (x1 <= x0) continue;
       ULONGLONG sum[3] = {0, 0, 0};
       for (LONG y = y0; y < y1; ++y) {

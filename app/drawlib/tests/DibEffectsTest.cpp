@@ -84,6 +84,29 @@ TEST(EffectsTest, BlurAveragesOnlyNeighboursInsideThePicture) {
   EXPECT_GT(GetRValue(dot->GetPixel(0, 0)), GetRValue(dot->GetPixel(1, 1)));
 }
 
+// A copy reduced to a quarter of a 64 x 8 picture, with an edge in its
+// middle: the picture's kernel reaches three of its pixels, less than one
+// of the copy's, so only the two pixels beside the edge take from each
+// other, where a blur of the copy's own pixels reaches three. A flat copy
+// stays flat to its edges.
+TEST(EffectsTest, TheBlurOfAReducedCopyReachesAsFarAsThePicturesBlur) {
+  const auto edge = [](LONG x, LONG) { return x < 8 ? RGB(0, 0, 0) : RGB(200, 200, 200); };
+  std::unique_ptr<CDIB> copy(Picture(16, 2, edge));
+  ASSERT_TRUE(copy->GaussianBlur(5.0, 64, 8));
+  for (LONG y = 0; y < 2; ++y) {
+    EXPECT_EQ(copy->GetPixel(6, y), RGB(0, 0, 0));
+    EXPECT_GT(GetRValue(copy->GetPixel(7, y)), 0);
+    EXPECT_LT(GetRValue(copy->GetPixel(8, y)), 200);
+    EXPECT_EQ(copy->GetPixel(9, y), RGB(200, 200, 200));
+  }
+  std::unique_ptr<CDIB> own(Picture(16, 2, edge));
+  ASSERT_TRUE(own->GaussianBlur(5.0));
+  EXPECT_GT(GetRValue(own->GetPixel(5, 0)), 0);
+  std::unique_ptr<CDIB> flat(Picture(16, 2, [](LONG, LONG) { return RGB(90, 90, 90); }));
+  ASSERT_TRUE(flat->GaussianBlur(5.0, 64, 8));
+  for (LONG x = 0; x < 16; ++x) EXPECT_EQ(flat->GetPixel(x, 1), RGB(90, 90, 90)) << x;
+}
+
 TEST(EffectsTest, ColorizeKeepsLightnessInTheGivenHue) {
   std::unique_ptr<CDIB> dib(Picture(3, 1, [](LONG x, LONG) { return RGB(x * 127, x * 127, x * 127); }));
   EXPECT_TRUE(dib->Colorize(255, 0, 0));

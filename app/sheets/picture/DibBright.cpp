@@ -290,11 +290,14 @@ void CDibBright::OnPaint() {
   if (m_working.IsEmpty() && m_working.Copy(*m_pDib)) {
     const IMAGE_ATTR& a = *m_pAdjust;
     m_working.ApplyAdjustment(a.contrast, a.brightness, a.gamma, FALSE);
-    if (a.blur > 0) m_working.GaussianBlur(a.blur < 50 ? 0.5 : a.blur < 75 ? 1.0 : 5.0);
+    // The blur's reach and the mosaic's blocks count in the source's
+    // pixels, as on the label.
+    if (a.blur > 0) {
+      m_working.GaussianBlur(a.blur < 50 ? 0.5 : a.blur < 75 ? 1.0 : 5.0, m_sizeSource.cx, m_sizeSource.cy);
+    }
     if (a.colorize != 0) {
       m_working.Colorize(GetRValue(a.colorizeColor), GetGValue(a.colorizeColor), GetBValue(a.colorizeColor));
     }
-    // The blocks count in the source's pixels, as on the label.
     if (a.mosaic > 0) m_working.Mosaic(a.mosaic, m_sizeSource.cx, m_sizeSource.cy);
   }
   if (m_working.IsEmpty()) return;

@@ -28,7 +28,8 @@ class CDibPage : public CPropertyPage {
 
   CDIB* m_pDib = nullptr;
   // The source's size in pixels: effects whose sizes count in pixels
-  // (the mosaic's blocks) are previewed at the source's scale.
+  // (the blur's reach, the mosaic's blocks) are previewed at the
+  // source's scale.
   SIZE m_sizeSource{0, 0};
   IMAGE_ATTR* m_pAdjust = nullptr;
 };

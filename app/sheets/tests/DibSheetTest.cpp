@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwImageParts.h"
 #include "app/res/resource.h"
 #include "app/sheets/picture/DibSheet.h"
 #include "app/sheets/tests/SheetTestSupport.h"
@@ -82,6 +86,61 @@ TEST(DibSheet, TheAdjustmentPageReadsTheBlockAndEveryPageShowsThePicture) {
   EXPECT_EQ(sheet.m_adjust.mosaic, 12);
   EXPECT_EQ(sheet.m_adjust.brightness, 30);
   EXPECT_EQ(sheet.m_adjust.gamma, 1.5);
+}
+
+// The Image Adjustment page previews the blur the label gets, whose kernel
+// reaches three of the picture's pixels to each side: on a picture eight
+// times as wide as the preview's reduced copy, the preview shows each edge
+// as sharp as the label does, but for the pixel or two an edge takes on the
+// screen. Blurring three of the copy's own pixels to each side showed every
+// edge eight times as soft.
+TEST(DibSheet, TheAdjustmentPageShowsTheBlurOfTheLabel) {
+  constexpr LONG kWidth = 2048, kHeight = 256, kStripe = 256;
+  constexpr int kEdges = kWidth / kStripe - 1;
+  constexpr BYTE kDark = 40, kLight = 200;
+  auto picture = sheettest::MakePicture(kWidth, kHeight, [](LONG x, LONG) {
+    const BYTE grey = (x / kStripe) % 2 == 0 ? kDark : kLight;
+    return RGB(grey, grey, grey);
+  });
+  // How many of the greys lie clearly between the stripes' two: how far
+  // the blur reaches across the edges.
+  const auto softened = [](const std::vector<BYTE>& greys) {
+    return std::count_if(greys.begin(), greys.end(), [](BYTE grey) { return grey > kDark + 4 && grey < kLight - 4; });
+  };
+  IMAGE_ATTR adjust;
+  adjust.blur = 100;
+  const std::unique_ptr<CDIB> label(MakeProcessedDib(*picture, adjust));
+  ASSERT_NE(label, nullptr);
+  std::vector<BYTE> labelRow;
+  for (LONG x = 0; x < kWidth; ++x) labelRow.push_back(GetRValue(label->GetPixel(x, kHeight / 2)));
+  const auto labelSoftened = softened(labelRow);
+  ASSERT_GE(labelSoftened, kEdges) << "the label's picture is blurred";
+
+  CDibSheet sheet(IDS_PICTURE, 0);
+  sheet.m_pSource = picture.get();
+  sheet.m_adjust = adjust;
+  std::vector<BYTE> shown;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    driver.Select(sheet.GetTabControl(), 3);
+    const HWND area = GetDlgItem(sheet.m_brightPage.m_hWnd, IDC_PREVIEW_AREA);
+    RECT client{};
+    GetClientRect(area, &client);
+    // The picture lies 10 pixels inside the area, on white.
+    for (LONG x = client.left + 10; x < client.right - 10; ++x) {
+      const COLORREF colour = sheettest::PixelAt(area, x, (client.top + client.bottom) / 2);
+      if (colour != RGB(255, 255, 255)) shown.push_back(GetRValue(colour));
+    }
+    sheettest::SaveWindow(hwnd, "picture-blur-preview.png");
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
+  sheet.DoModal();
+  ASSERT_GT(shown.size(), 100u);
+  const double width = static_cast<double>(shown.size());
+  // In widths of the picture.
+  EXPECT_LE(softened(shown) / width, static_cast<double>(labelSoftened) / kWidth + 2.0 * kEdges / width)
+      << softened(shown) << " of the preview's " << shown.size() << " pixels are softened, " << labelSoftened
+      << " of the label's " << kWidth;
 }
 
 TEST(DibSheet, OkRefusesAContrastOutOfRangeAndKeepsThePage) {
