@@ -1379,6 +1379,84 @@ TEST_F(ViewSession, EveryDialogCancelledLeavesTheLabelAsItWas) {
   }
 }
 
+namespace {
+
+// The mean colour shown in the square of 2 x half + 1 pixels around the
+// middle of a window's client area.
+COLORREF ShownAroundMiddle(HWND hwnd, int half) {
+  const HWND top = ::GetAncestor(hwnd, GA_ROOT);
+  ::RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT client{};
+  ::GetClientRect(hwnd, &client);
+  POINT middle{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+  ::ClientToScreen(hwnd, &middle);
+  RECT window{};
+  ::GetWindowRect(top, &window);
+  cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(top);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  long sum[3] = {0, 0, 0};
+  for (int y = middle.y - half; y <= middle.y + half; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y - window.top) * stride);
+    for (int x = middle.x - half; x <= middle.x + half; ++x) {
+      const uint32_t pixel = row[x - window.left];
+      sum[0] += (pixel >> 16) & 0xFF;
+      sum[1] += (pixel >> 8) & 0xFF;
+      sum[2] += pixel & 0xFF;
+    }
+  }
+  const long count = (2L * half + 1) * (2L * half + 1);
+  return RGB(sum[0] / count, sum[1] / count, sum[2] / count);
+}
+
+}  // namespace
+
+// The background browser's Image Adjustment previews a background
+// brightened by 60 as bright as the label shows it, where it was handed
+// the brightened picture and brightened it again.
+TEST_F(ViewSession, TheBackgroundsImageAdjustmentPreviewsTheBrightnessTheLabelShows) {
+  const fs::path shipped = app.m_strProgramFolder.GetString();
+  CRODurevBackGround* background = BrightenedBackground((shipped / "Bg" / "Dusk.png").string());
+  face->SetBackground(background);
+  const DRECT label = app.ActiveDocument()->GetViewLabelRect(view);
+  face->SetBackgroundRect(&label);
+  // The label's picture around its middle, over about the share of it that
+  // the preview's square below shows.
+  const CDIB* adjusted = background->m_pAdjusted;
+  ASSERT_NE(adjusted, nullptr);
+  long sum[3] = {0, 0, 0};
+  long count = 0;
+  for (int y = adjusted->GetHeight() / 2 - 6; y <= adjusted->GetHeight() / 2 + 6; ++y) {
+    for (int x = adjusted->GetWidth() / 2 - 6; x <= adjusted->GetWidth() / 2 + 6; ++x, ++count) {
+      const COLORREF pixel = adjusted->GetPixel(x, y);
+      sum[0] += GetRValue(pixel);
+      sum[1] += GetGValue(pixel);
+      sum[2] += GetBValue(pixel);
+    }
+  }
+  COLORREF previewed = 0;
+  driver.OnModal([&](HWND browser) {
+    driver.Click(::GetDlgItem(browser, IDC_VIEWER_ADJUST));
+    driver.Click(::GetDlgItem(browser, IDCANCEL));
+  });
+  driver.OnModal([&](HWND sheet) {
+    ::SendMessageW(sheet, PSM_SETCURSEL, 2, 0);
+    const HWND page = ShownPage(sheet);
+    EXPECT_EQ(ui::testing::Driver::Text(::GetDlgItem(page, IDC_BRIGHTNESS)), "60");
+    previewed = ShownAroundMiddle(::GetDlgItem(page, IDC_PREVIEW_AREA), 3);
+    WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(sheet),
+                    (Scratch("screens") / "background-adjustment.png").string());
+    driver.Click(::GetDlgItem(sheet, IDCANCEL));
+  });
+  Command(ID_IMPORT_BACKGROUND);
+  ASSERT_EQ(driver.PendingSteps(), 0u) << "the browser or its adjustment sheet did not open";
+  const int shown[3] = {GetRValue(previewed), GetGValue(previewed), GetBValue(previewed)};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(shown[c], sum[c] / count, 4) << "channel " << c << " (red, green, blue)";
+  }
+}
+
 TEST_F(ViewSession, NewLineAndFillDefaultsReachTheFigureTheRectangleToolIsAboutToMake) {
   Command(ID_TOOL_RECTANGLE);
   ASSERT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kRectangle);

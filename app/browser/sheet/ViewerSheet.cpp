@@ -283,7 +283,9 @@ void CViewerSheet::OnAdjust() {
   if (m_nKind != kBackgroundSheet || !m_pBackground || !parts.runImageAdjustment) return;
   ApplyToBackground();
   if (!HoldsImage(m_pBackground)) return;
-  CDIB* picture = m_pBackground->m_pAdjusted ? m_pBackground->m_pAdjusted : m_pBackground->m_pFillImage->GetWorkingDib();
+  // The sheet previews its block's adjustments on the picture as it is,
+  // as the label applies them: the adjusted picture would show them twice.
+  CDIB* picture = m_pBackground->m_pFillImage->GetWorkingDib();
   IMAGE_ADJUST adjust = m_pBackground->m_adjust;
   if (parts.runImageAdjustment(this, picture, &adjust)) m_pBackground->m_adjust = adjust;
 }
