@@ -74,6 +74,11 @@ bool IMAGE_ATTR::IsNeutral() const {
   return brightness == 0 && contrast == 0 && gamma == 1.0 && washOut == 0 && blur == 0 && !colorize && mosaic == 0;
 }
 
+double IMAGE_ATTR::BlurStrength() const {
+  if (blur <= 0) return 0;
+  return blur < 50 ? 0.5 : blur < 75 ? 1.0 : 5.0;
+}
+
 CArchive& operator<<(CArchive& ar, const IMAGE_ATTR& a) {
   BYTE block[IMAGE_ATTR::kSize];
   a.Write(block);

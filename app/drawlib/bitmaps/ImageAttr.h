@@ -52,6 +52,9 @@ struct IMAGE_ATTR {
   // The adjustments that change the processed picture, compared.
   bool SameAdjustment(const IMAGE_ATTR& other) const;
   bool IsNeutral() const;
+  // The strength of the Gaussian blur the blur setting asks for, in the
+  // picture's own pixels; 0 for none.
+  double BlurStrength() const;
 };
 static_assert(sizeof(IMAGE_ATTR) == IMAGE_ATTR::kSize);
 static_assert(offsetof(IMAGE_ATTR, cutOutShape) == 32);

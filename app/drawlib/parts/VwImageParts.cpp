@@ -42,12 +42,6 @@ IMAGE_ATTR ReadOlderAttr(const BYTE* p) {
   return a;
 }
 
-int BlurOf(LONG blur, double* strength) {
-  if (blur <= 0) return 0;
-  *strength = blur < 50 ? 0.5 : blur < 75 ? 1.0 : 5.0;
-  return 1;
-}
-
 }  // namespace
 
 void AdjustTransparentColors(IMAGE_ATTR* attr, const CDIB& dib) {
@@ -63,8 +57,7 @@ CDIB* MakeProcessedDib(const CDIB& source, const IMAGE_ATTR& attr) {
     return nullptr;
   }
   dib->ApplyAdjustment(attr.contrast, attr.brightness, attr.gamma, attr.washOut);
-  double strength = 0;
-  if (BlurOf(attr.blur, &strength)) dib->GaussianBlur(strength);
+  if (const double strength = attr.BlurStrength(); strength > 0) dib->GaussianBlur(strength);
   if (attr.colorize)
     dib->Colorize(GetRValue(attr.colorizeColor), GetGValue(attr.colorizeColor), GetBValue(attr.colorizeColor));
   if (attr.mosaic > 0) dib->Mosaic(attr.mosaic);

@@ -292,8 +292,8 @@ void CDibBright::OnPaint() {
     m_working.ApplyAdjustment(a.contrast, a.brightness, a.gamma, FALSE);
     // The blur's reach and the mosaic's blocks count in the source's
     // pixels, as on the label.
-    if (a.blur > 0) {
-      m_working.GaussianBlur(a.blur < 50 ? 0.5 : a.blur < 75 ? 1.0 : 5.0, m_sizeSource.cx, m_sizeSource.cy);
+    if (const double strength = a.BlurStrength(); strength > 0) {
+      m_working.GaussianBlur(strength, m_sizeSource.cx, m_sizeSource.cy);
     }
     if (a.colorize != 0) {
       m_working.Colorize(GetRValue(a.colorizeColor), GetGValue(a.colorizeColor), GetBValue(a.colorizeColor));
