@@ -27,6 +27,23 @@ LONG Ratio(LONG source, LONG destination) {
   return static_cast<LONG>((s * kScaleOne + d / 2) / d);
 }
 
+// One axis of an image: where its destination starts and how long it is,
+// and the same of its source.
+struct Span {
+  LONG d, dsize, s, ssize;
+};
+
+// Whether `cut`, a part of the image along one axis, still lies where that
+// part of the `whole` image lies, to within a pixel at both of its ends.
+bool InPlace(const Span& whole, const Span& cut) {
+  if (whole.ssize <= 0) return true;
+  const auto at = [&](LONG source) {
+    return whole.d + static_cast<LONG>((static_cast<std::int64_t>(source - whole.s) * whole.dsize + whole.ssize / 2) /
+                                       whole.ssize);
+  };
+  return std::abs(at(cut.s) - cut.d) <= 1 && std::abs(at(cut.s + cut.ssize) - (cut.d + cut.dsize)) <= 1;
+}
+
 }  // namespace
 
 JcImageObject::JcImageObject(JcJobContext* job, const JcRecordRef& ref) : JcPageObject(job, ref) {
@@ -234,15 +251,18 @@ bool JcImageObject::CropToPage(Geometry& g, const LONG scale[2]) const {
   }
   const JcPageContext* page = Page();
   const bool poster = JcHasJobFlag(m_job, kJobPoster);
-  LONG left = page ? page->tileOrigin[0] : 0, top = page ? page->tileOrigin[1] : 0;
-  LONG right = static_cast<LONG>(s.U32(jcs::kSheetWidth)), bottom = static_cast<LONG>(s.U32(jcs::kSheetHeight));
+  LONG width = static_cast<LONG>(s.U32(jcs::kSheetWidth)), height = static_cast<LONG>(s.U32(jcs::kSheetHeight));
   if (s.U8(jcs::kMarginFlags) & 0x10) {
-    right = static_cast<LONG>(s.U32(jcs::kPageWidth));
-    bottom = static_cast<LONG>(s.U32(jcs::kPageHeight));
+    width = static_cast<LONG>(s.U32(jcs::kPageWidth));
+    height = static_cast<LONG>(s.U32(jcs::kPageHeight));
   } else if (s.U32(jcs::kSheetFlags) & 0x1000) {
-    right = std::max<LONG>(right, static_cast<LONG>(s.U32(jcs::kPageWidth)));
-    bottom = std::max<LONG>(bottom, static_cast<LONG>(s.U32(jcs::kPageHeight)));
+    width = std::max<LONG>(width, static_cast<LONG>(s.U32(jcs::kPageWidth)));
+    height = std::max<LONG>(height, static_cast<LONG>(s.U32(jcs::kPageHeight)));
   }
+  // A poster's sheet shows the page from its tile's origin on, so the far
+  // limits lie a sheet past that origin, not past the page's.
+  LONG left = page ? page->tileOrigin[0] : 0, top = page ? page->tileOrigin[1] : 0;
+  LONG right = left + width, bottom = top + height;
   if (poster && page) {
     left -= page->placement[0];
     top -= page->placement[1];
@@ -265,15 +285,26 @@ bool JcImageObject::CropToPage(Geometry& g, const LONG scale[2]) const {
     ssize -= Scaled(over, sc);
     dsize -= over;
   };
-  cutStart(g.dx, g.dw, g.sx, g.sw, left, scale[0]);
-  cutStart(g.dy, g.dh, g.sy, g.sh, top, scale[1]);
-  cutEnd(g.dx, g.dw, g.sw, right, scale[0]);
-  cutEnd(g.dy, g.dh, g.sh, bottom, scale[1]);
+  Geometry cut = g;
+  cutStart(cut.dx, cut.dw, cut.sx, cut.sw, left, scale[0]);
+  cutStart(cut.dy, cut.dh, cut.sy, cut.sh, top, scale[1]);
+  cutEnd(cut.dx, cut.dw, cut.sw, right, scale[0]);
+  cutEnd(cut.dy, cut.dh, cut.sh, bottom, scale[1]);
   if (poster && m_hasSource) {
-    if (g.sw <= 0 && g.dw > 0) g.sw = 1;
-    if (g.sh <= 0 && g.dh > 0) g.sh = 1;
+    if (cut.sw <= 0 && cut.dw > 0) cut.sw = 1;
+    if (cut.sh <= 0 && cut.dh > 0) cut.sh = 1;
   }
-  return g.dw > 0 && g.dh > 0 && (!m_hasSource || (g.sw > 0 && g.sh > 0));
+  if (cut.dw <= 0 || cut.dh <= 0 || (m_hasSource && (cut.sw <= 0 || cut.sh <= 0))) return false;
+  // A cut whose source rounds to whole pixels away from where its
+  // destination was cut (an enlarged picture cut at a poster tile's edge)
+  // would move and stretch the rest: it is not made, the image is drawn
+  // whole and the imaging module clips it, so that the tiles of a picture
+  // meet.
+  if (!m_hasSource || (InPlace({g.dx, g.dw, g.sx, g.sw}, {cut.dx, cut.dw, cut.sx, cut.sw}) &&
+                       InPlace({g.dy, g.dh, g.sy, g.sh}, {cut.dy, cut.dh, cut.sy, cut.sh}))) {
+    g = cut;
+  }
+  return true;
 }
 
 void JcImageObject::CropToBand(Geometry& g, const LONG scale[2], LONG minimum) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -680,5 +681,237 @@ TEST_F(PrintedSheetTest, EachColourAdjustmentChangesThePrintedPhotographAsItSays
     // A clear change (each of them moves its measure by 10 or more here),
     // in the direction the adjustment says.
     EXPECT_GT(c.direction * (value(looks) - value(before)), 4.0) << value(before) << " -> " << value(looks);
+  }
+}
+
+namespace {
+
+// A page of kCells x kCells cells, each of a colour of its own (red 4 x
+// column + 2, green 4 x row + 2, blue 128), drawn as one picture over the
+// whole printable page.
+constexpr int kCells = 64;
+
+bool DrawCells(HDC dc, int, std::string* error) {
+  std::vector<BYTE> bits(std::size_t{kCells} * kCells * 3);
+  for (int row = 0; row < kCells; ++row) {
+    for (int column = 0; column < kCells; ++column) {
+      BYTE* pixel = &bits[(std::size_t{static_cast<unsigned>(row)} * kCells + column) * 3];  // blue, green, red
+      pixel[0] = 128;
+      pixel[1] = static_cast<BYTE>(4 * row + 2);
+      pixel[2] = static_cast<BYTE>(4 * column + 2);
+    }
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kCells;
+  info.bmiHeader.biHeight = -kCells;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  if (StretchDIBits(dc, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), 0, 0, kCells, kCells,
+                    bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) == 0) {
+    *error = "the picture was refused";
+    return false;
+  }
+  return true;
+}
+
+// The cell whose colour a pixel has (a pixel between two cells, of the
+// paper or of a mark has none).
+bool CellOf(const int* rgb, int cell[2]) {
+  if (std::abs(rgb[2] - 128) > 2) return false;
+  for (int axis = 0; axis < 2; ++axis) {
+    const int index = rgb[axis] / 4;
+    if (index >= kCells || std::abs(rgb[axis] - (4 * index + 2)) > 1) return false;
+    cell[axis] = index;
+  }
+  return true;
+}
+
+// What a sheet shows of the page of cells, along the page's width (axis
+// 0) and its height (1): the first and last cell, in cells (a cell the
+// sheet shows in part counts in part). The sheet carries a piece of the
+// page as it is when each axis of the page runs along one axis of the
+// sheet, its cells one after the other without a gap, all of one size,
+// and no cell of the piece missing; a sheet of a two-sheet page lies
+// across the page.
+struct PageWindow {
+  bool shows = false;   // some pixel of the page
+  bool asItIs = false;  // the piece as the page has it
+  double from[2] = {0, 0}, to[2] = {0, 0};
+  double cellPixels[2] = {0, 0};  // a cell's size on the sheet
+  std::vector<bool> cells = std::vector<bool>(kCells * kCells, false);
+};
+
+PageWindow WindowOnPage(const PortSheet& sheet) {
+  PageWindow window;
+  // Per page axis and sheet axis: the sheet pixels each cell index covers,
+  // across the sheet in every 16th row and down it in every 16th column
+  // (a cell is larger than that on every sheet).
+  constexpr unsigned kStep = 16;
+  int low[2][2][kCells], high[2][2][kCells];
+  for (auto& page : low) for (auto& axis : page) std::fill(std::begin(axis), std::end(axis), INT32_MAX);
+  for (auto& page : high) for (auto& axis : page) std::fill(std::begin(axis), std::end(axis), -1);
+  const auto look = [&](unsigned x, unsigned y, int axis) {
+    const std::uint8_t* p = sheet.pixels.data() + (std::size_t{y} * sheet.width + x) * sheet.channels;
+    const int rgb[3] = {p[0], p[sheet.channels == 3 ? 1 : 0], p[sheet.channels == 3 ? 2 : 0]};
+    int cell[2];
+    if (!CellOf(rgb, cell)) return;
+    window.shows = true;
+    window.cells[static_cast<std::size_t>(cell[1]) * kCells + cell[0]] = true;
+    const int at = static_cast<int>(axis == 0 ? x : y);
+    for (int page = 0; page < 2; ++page) {
+      low[page][axis][cell[page]] = std::min(low[page][axis][cell[page]], at);
+      high[page][axis][cell[page]] = std::max(high[page][axis][cell[page]], at);
+    }
+  };
+  for (unsigned y = 0; y < sheet.height; y += kStep) {
+    for (unsigned x = 0; x < sheet.width; ++x) look(x, y, 0);
+  }
+  for (unsigned x = 0; x < sheet.width; x += kStep) {
+    for (unsigned y = 0; y < sheet.height; ++y) look(x, y, 1);
+  }
+  if (!window.shows) return window;
+  window.asItIs = true;
+  for (int page = 0; page < 2; ++page) {
+    const auto seen = [&](int i) { return high[page][0][i] >= 0 || high[page][1][i] >= 0; };
+    int first = 0, last = kCells - 1;
+    while (!seen(first)) ++first;
+    while (!seen(last)) --last;
+    // The sheet axis the page axis runs along: the one its cells follow
+    // each other on, forwards or backwards.
+    bool found = false;
+    for (int axis = 0; axis < 2 && !found; ++axis) {
+      for (const int direction : {1, -1}) {
+        const auto lo = [&](int i) { return direction > 0 ? low[page][axis][i] : -high[page][axis][i]; };
+        const auto hi = [&](int i) { return direction > 0 ? high[page][axis][i] : -low[page][axis][i]; };
+        bool inOrder = true;
+        int narrowest = INT32_MAX, widest = 0;
+        for (int i = first; i <= last && inOrder; ++i) {
+          inOrder = high[page][axis][i] >= 0 && (i == last || hi(i) < lo(i + 1));
+          if (inOrder && i > first && i < last) {
+            narrowest = std::min(narrowest, hi(i) - lo(i) + 1);
+            widest = std::max(widest, hi(i) - lo(i) + 1);
+          }
+        }
+        if (!inOrder || last - first < 2 || widest - narrowest > 2) continue;
+        found = true;
+        const double size = (narrowest + widest) / 2.0;
+        window.cellPixels[page] = size;
+        window.from[page] = first + 1 - (hi(first) - lo(first) + 1) / size;
+        window.to[page] = last + (hi(last) - lo(last) + 1) / size;
+        break;
+      }
+    }
+    window.asItIs = window.asItIs && found;
+  }
+  return window;
+}
+
+// The groups of neighbouring columns (or rows) of a sheet in which at
+// least three fifths of the pixels are black: the lines drawn across it.
+int BlackLines(const PortSheet& sheet, bool columns) {
+  const unsigned length = columns ? sheet.height : sheet.width, count = columns ? sheet.width : sheet.height;
+  int lines = 0;
+  bool inLine = false;
+  for (unsigned i = 0; i < count; ++i) {
+    unsigned black = 0;
+    for (unsigned j = 0; j < length; ++j) {
+      const unsigned x = columns ? i : j, y = columns ? j : i;
+      const std::uint8_t* p = sheet.pixels.data() + (std::size_t{y} * sheet.width + x) * sheet.channels;
+      if (p[0] < 60 && p[sheet.channels == 3 ? 1 : 0] < 60 && p[sheet.channels == 3 ? 2 : 0] < 60) ++black;
+    }
+    const bool line = black * 5 >= length * 3;
+    if (line && !inLine) ++lines;
+    inLine = line;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A poster prints its page enlarged over its sheets: each sheet carries its
+// own tile of the page as it is, the sheets together carry all of it, and
+// neighbouring tiles share the strip the poster's guides ask for: none,
+// the cut lines' (which lie in it and hide it), or the overlap that is
+// glued under the registration marks. Every poster the layout offers, the
+// 2 x 2 and the two-sheet page at two qualities; the page is a picture of
+// cells, each of a colour of its own, so that every printed pixel says
+// where on the page it belongs. (Eight jobs through the whole driver.)
+TEST_F(PrintedSheetTest, EachSheetOfAPosterCarriesItsOwnTileOfThePage) {
+  struct Case {
+    const char* name;
+    LONG layout;       // the poster
+    LONG quality;
+    DWORD options;     // the poster dialog's: 1 cut lines, 2 | 8 overlap margins
+    int across, down;  // tiles
+    int overlap;       // the strip of the page neighbouring sheets both show, 1/360 inch
+  };
+  const Case cases[] = {
+      {"2x2", -1, kNormal, 0, 2, 2, 0},
+      {"2x2-draft", -1, kDraft, 0, 2, 2, 0},
+      {"3x3-draft", -2, kDraft, 0, 3, 3, 0},
+      {"4x4-draft", -3, kDraft, 0, 4, 4, 0},
+      {"two-sheets", -4, kNormal, 0, 1, 2, 0},
+      {"two-sheets-draft", -4, kDraft, 0, 1, 2, 0},
+      {"2x2-cut-lines", -1, kDraft, 1, 2, 2, 0},
+      {"3x3-overlap", -2, kDraft, 2 | 8, 3, 3, 142},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PortSheet> sheets = Print(
+        std::string("poster-") + c.name, c.quality,
+        [&](CDriverSettings& s) {
+          s.SetLayoutMode(c.layout);
+          if (c.options) SetPosterOption(&s, c.options, 1);
+        },
+        1, DrawCells);
+    ASSERT_EQ(sheets.size(), static_cast<std::size_t>(c.across * c.down));
+    std::vector<PageWindow> windows;
+    std::vector<bool> covered(kCells * kCells, false);
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+      windows.push_back(WindowOnPage(sheets[k]));
+      const PageWindow& w = windows.back();
+      EXPECT_TRUE(w.shows) << "sheet " << k + 1 << " shows nothing of the page";
+      EXPECT_TRUE(!w.shows || w.asItIs) << "sheet " << k + 1 << " does not show a piece of the page as it is";
+      for (std::size_t i = 0; i < covered.size(); ++i) covered[i] = covered[i] || w.cells[i];
+    }
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), false), 0) << "cells of the page on no sheet";
+    // Sheet k carries tile k: tiles run along the rows, the first sheet of
+    // a row (or column) begins in the first half of its tile, and every
+    // other sheet's piece of the page begins where its neighbour's ends,
+    // less the strip both show.
+    const double strip = c.overlap * sheets[0].resolution[0] / 360.0;
+    for (int k = 0; k < c.across * c.down; ++k) {
+      const PageWindow& w = windows[static_cast<std::size_t>(k)];
+      if (!w.asItIs) continue;
+      for (int axis = 0; axis < 2; ++axis) {
+        const bool first = axis == 0 ? k % c.across == 0 : k / c.across == 0;
+        const int before = axis == 0 ? k - 1 : k - c.across;
+        if (first) {
+          EXPECT_LT(w.from[axis], kCells / (axis == 0 ? c.across : c.down) / 2.0) << "sheet " << k + 1;
+        } else if (windows[static_cast<std::size_t>(before)].asItIs) {
+          const double shared = (windows[static_cast<std::size_t>(before)].to[axis] - w.from[axis]) * w.cellPixels[axis];
+          EXPECT_NEAR(shared, strip, 3) << "pixels both sheet " << before + 1 << " and sheet " << k + 1
+                                        << " show, along axis " << axis;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+      const int column = static_cast<int>(k) % c.across, row = static_cast<int>(k) / c.across;
+      if (c.options == 1) {
+        // A cut line inside each edge that meets another tile.
+        EXPECT_EQ(BlackLines(sheets[k], true), (column > 0) + (column < c.across - 1)) << "sheet " << k + 1;
+        EXPECT_EQ(BlackLines(sheets[k], false), (row > 0) + (row < c.down - 1)) << "sheet " << k + 1;
+      }
+      if (c.options & 8) {
+        // Registration marks (red lines) in every corner.
+        const PortSheet& s = sheets[k];
+        for (unsigned quarter = 0; quarter < 4; ++quarter) {
+          const unsigned x0 = quarter & 1 ? s.width / 2 : 0, y0 = quarter & 2 ? s.height / 2 : 0;
+          EXPECT_TRUE(FindPixels(s, Near(RGB(255, 0, 0)), x0, y0, x0 + s.width / 2, y0 + s.height / 2).found)
+              << "sheet " << k + 1 << " quarter " << quarter;
+        }
+      }
+    }
   }
 }
