@@ -6,8 +6,14 @@
 
 #include <cairo.h>
 
-GlyphMask::GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
-  if (path.empty()) return;
+namespace {
+
+// The most pixels an image surface holds on a side.
+constexpr LONG kMostPixels = 32767;
+
+// The pixels of the limit the path's ink may touch; empty for none.
+RECT InkWithin(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
+  if (path.empty()) return RECT{0, 0, 0, 0};
   // Curves lie inside their control points, so the points bound the ink.
   double minX = path[0].x, maxX = path[0].x, minY = path[0].y, maxY = path[0].y;
   for (const auto& p : path) {
@@ -21,11 +27,30 @@ GlyphMask::GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& limit)
   const double top = std::max<double>(std::floor(minY + 0.5), limit.top);
   const double right = std::min<double>(std::ceil(maxX + 0.5), limit.right);
   const double bottom = std::min<double>(std::ceil(maxY + 0.5), limit.bottom);
-  if (right <= left || bottom <= top) return;
-  m_x = static_cast<int>(left);
-  m_y = static_cast<int>(top);
-  m_width = static_cast<int>(right - left);
-  m_height = static_cast<int>(bottom - top);
+  if (right <= left || bottom <= top) return RECT{0, 0, 0, 0};
+  return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+}
+
+}  // namespace
+
+std::vector<RECT> GlyphMask::Pieces(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
+  const RECT ink = InkWithin(path, limit);
+  std::vector<RECT> pieces;
+  for (LONG top = ink.top; top < ink.bottom; top = std::min(ink.bottom, top + kMostPixels)) {
+    for (LONG left = ink.left; left < ink.right; left = std::min(ink.right, left + kMostPixels)) {
+      pieces.push_back(RECT{left, top, std::min(ink.right, left + kMostPixels), std::min(ink.bottom, top + kMostPixels)});
+    }
+  }
+  return pieces;
+}
+
+GlyphMask::GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
+  const RECT ink = InkWithin(path, limit);
+  if (ink.right <= ink.left || ink.bottom <= ink.top) return;
+  m_x = ink.left;
+  m_y = ink.top;
+  m_width = ink.right - ink.left;
+  m_height = ink.bottom - ink.top;
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, m_width, m_height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

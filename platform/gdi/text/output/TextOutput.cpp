@@ -131,10 +131,12 @@ BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
       }
     }
     if (background.size() >= 3) dc.FillDeviceFigures({DeviceFigure{background, true}}, ALTERNATE, state.bkColor);
-    const GlyphMask mask(path, box);
-    if (!mask.Empty()) {
-      dc.PaintDeviceMask(mask.X(), mask.Y(), mask.Coverage(), mask.Width(), mask.Height(), mask.Stride(),
-                         state.textColor);
+    for (const RECT& piece : GlyphMask::Pieces(path, box)) {
+      const GlyphMask mask(path, piece);
+      if (!mask.Empty()) {
+        dc.PaintDeviceMask(mask.X(), mask.Y(), mask.Coverage(), mask.Width(), mask.Height(), mask.Stride(),
+                           state.textColor);
+      }
     }
   }
 

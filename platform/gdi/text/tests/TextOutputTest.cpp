@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "platform/gdi/devicecontext/DcDevice.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/gdi/text/tests/TextDc.h"
 
 namespace {
@@ -220,6 +223,63 @@ TEST(TextOutput, RecordingContextKeepsTheTextCall) {
   EXPECT_EQ(call.logical, (std::vector<LONG>{100, -200, static_cast<LONG>(ETO_CLIPPED)}));
   EXPECT_EQ(call.device, (std::vector<LONG>{38, 76}));
   EXPECT_EQ(call.detail, "Caf\u00e9");
+  DeleteDC(dc);
+  DeleteObject(font);
+}
+
+// A device as wide as a poster's enlarged page that keeps no pixels, only
+// the columns the text masks it is given ink.
+class InkedColumns : public DcDevice {
+ public:
+  InkedColumns(int width, int height, std::vector<bool>* inked)
+      : m_caps(DeviceCaps::Display(width, height)), m_inked(inked) {
+    m_inked->assign(static_cast<std::size_t>(width), false);
+  }
+  const DeviceCaps& Caps() const override { return m_caps; }
+  RECT Bounds() const override { return RECT{0, 0, m_caps.horzRes, m_caps.vertRes}; }
+  void DrawFigure(const FigureDraw&, const Region*) override {}
+  void Blt(const BltDraw&, const Region*) override {}
+  void PaintMask(int x, int, const BYTE* coverage, int width, int height, int stride, COLORREF, int,
+                 const Region*) override {
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        if (coverage[static_cast<std::size_t>(row) * stride + column] >= 128) {
+          (*m_inked)[static_cast<std::size_t>(x + column)] = true;
+        }
+      }
+    }
+  }
+
+ private:
+  DeviceCaps m_caps;
+  std::vector<bool>* m_inked;
+};
+
+// A run longer than an image surface's 32767 pixels (a line across a
+// poster's page enlarged three or four times at 1440 dpi) is drawn from its
+// start to its end, as a shorter one is.
+TEST(TextOutput, ARunLongerThanAnImageSurfaceIsDrawnWhole) {
+  std::vector<bool> inked;
+  const HDC dc = CreateDeviceDC(std::make_unique<InkedColumns>(45000, 120, &inked));
+  const LOGFONTW lf = TestLogFont(u"DejaVu Sans", -100);
+  const HFONT font = CreateFontIndirectW(&lf);
+  SelectObject(dc, font);
+  const WString text(560, u'H');
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent));
+  ASSERT_GT(extent.cx, 36000);
+  ASSERT_LT(extent.cx, 44800);
+  ASSERT_TRUE(TextOutW(dc, 100, 10, text.c_str(), static_cast<int>(text.size())));
+  // The ink runs from the run's start to its end, each letter a stretch of
+  // columns of its own, on both sides of the 32767th column.
+  const auto first = std::find(inked.begin(), inked.end(), true);
+  ASSERT_TRUE(first != inked.end()) << "nothing drawn";
+  const auto last = std::find(inked.rbegin(), inked.rend(), true);
+  EXPECT_NEAR(first - inked.begin(), 100, 20);
+  EXPECT_NEAR(inked.rend() - last, 100 + extent.cx, 20);
+  int letters = 0;
+  for (std::size_t x = 1; x < inked.size(); ++x) letters += inked[x] && !inked[x - 1];
+  EXPECT_EQ(letters, static_cast<int>(text.size()));
   DeleteDC(dc);
   DeleteObject(font);
 }
