@@ -160,6 +160,15 @@ std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {
   return script.Waiting();
 }
 
+// What a stuck script does: cancels whichever of these windows is still up, so
+// that the test fails on its step instead of hanging in a modal loop.
+std::function<void()> CancelShownWindows(std::initializer_list<const char*> captions) {
+  return [names = std::vector<const char*>(captions)] {
+    for (const char* caption : names)
+      if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+  };
+}
+
 fs::path Photographs(const std::string& name, int count) {
   const fs::path folder = fs::path(OutputFolder()) / name;
   fs::remove_all(folder);
@@ -319,10 +328,7 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderAndShowsAPictureItCannotRead
   });
   script.Add("Cancel", [&] { return click.At(ControlWidget(shown, IDCANCEL)); });
   // A step that never comes to pass must not leave the dialogs up for ever.
-  script.StopWhenStuck(std::chrono::seconds(60), [] {
-    for (const char* caption : {"Select Folder", "Select Picture"})
-      if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-  });
+  script.StopWhenStuck(std::chrono::seconds(60), CancelShownWindows({"Select Folder", "Select Picture"}));
   script.Start();
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   ASSERT_EQ(script.Waiting(), "");
@@ -591,10 +597,7 @@ TEST_F(BrowserGtkTest, TheBackgroundBrowserCancelledLeavesAJacketFacesAdjustedBa
   });
   script.Add("Cancel", ClickUntil([&] { return ControlWidget(browser, IDCANCEL); },
                                   [&] { return FindShownWindow("Select Background") == nullptr; }));
-  script.StopWhenStuck(std::chrono::seconds(30), [] {
-    for (const char* caption : {"Select Background", "Select Editing Face"})
-      if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-  });
+  script.StopWhenStuck(std::chrono::seconds(30), CancelShownWindows({"Select Background", "Select Editing Face"}));
   ASSERT_EQ(RunScript(app, script, milliseconds(60000)), "");
   RunFor(app, milliseconds(800));
   ASSERT_NE(before, nullptr);
@@ -716,10 +719,7 @@ TEST_F(BrowserGtkTest, PictureAdjustmentOpensItsSheetWhosePreviewShowsTheLabelsM
   });
   script.Add("OK", ClickUntil([&] { return ControlWidget(adjustment, IDOK); },
                               [&] { return FindShownWindow("Picture Adjustment") == nullptr; }));
-  script.StopWhenStuck(std::chrono::seconds(30), [] {
-    for (const char* caption : {"Picture Adjustment", "Select Picture"})
-      if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-  });
+  script.StopWhenStuck(std::chrono::seconds(30), CancelShownWindows({"Picture Adjustment", "Select Picture"}));
   ASSERT_EQ(RunScript(app, script, milliseconds(60000)), "");
   RunFor(app, milliseconds(800));
 
