@@ -157,9 +157,7 @@ BOOL CPartProperties::EditPictureProperties(CVwParts* part, CPositionPage& page)
   auto* picture = static_cast<CVwImageParts*>(part);
   CDibSheet sheet(IDS_PICTURE, 0, m_pParent);
   sheet.AddPage(&page);
-  BYTE block[IMAGE_ATTR::kSize] = {};
-  picture->GetAttribute(CVwImageParts::kAttrImage, block, 0);
-  sheet.m_adjust.Read(block);
+  sheet.m_adjust = picture->GetImageAttr();
   sheet.m_pSource = picture->GetWorkingDib();
   const Geometry g = Measure(part);
   const Remembered before(page);
@@ -169,6 +167,7 @@ BOOL CPartProperties::EditPictureProperties(CVwParts* part, CPositionPage& page)
 
   if (m_pEvents != nullptr) m_pEvents->SaveUndoState();
   part->Invalidate(m_pEvents, 0);
+  BYTE block[IMAGE_ATTR::kSize];
   sheet.m_adjust.Write(block);
   part->SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
   const Remembered after(page);

@@ -44,11 +44,10 @@ int ChooseFile(CWnd* parent, LPCSTR filter, CString* path) {
 // part shows; after OK the part takes the sheet's adjustments.
 BOOL AdjustNewPicture(CWnd* parent, CVwImageParts* part) {
   CDibSheet sheet(IDS_PICTURE_ADJUSTMENT, 0, parent);
-  BYTE block[IMAGE_ATTR::kSize] = {};
-  part->GetAttribute(CVwImageParts::kAttrImage, block, 0);
-  sheet.m_adjust.Read(block);
+  sheet.m_adjust = part->GetImageAttr();
   sheet.m_pSource = part->GetWorkingDib();
   if (sheet.DoModal() != IDOK) return FALSE;
+  BYTE block[IMAGE_ATTR::kSize];
   sheet.m_adjust.Write(block);
   part->SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
   return TRUE;

@@ -44,13 +44,12 @@ std::vector<RECT> GlyphMask::Pieces(const std::vector<GlyphPathPoint>& path, con
   return pieces;
 }
 
-GlyphMask::GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
-  const RECT ink = InkWithin(path, limit);
-  if (ink.right <= ink.left || ink.bottom <= ink.top) return;
-  m_x = ink.left;
-  m_y = ink.top;
-  m_width = ink.right - ink.left;
-  m_height = ink.bottom - ink.top;
+GlyphMask::GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& piece) {
+  if (path.empty() || piece.right <= piece.left || piece.bottom <= piece.top) return;
+  m_x = piece.left;
+  m_y = piece.top;
+  m_width = piece.right - piece.left;
+  m_height = piece.bottom - piece.top;
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, m_width, m_height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -13,13 +13,14 @@
 
 class GlyphMask {
  public:
-  GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& limit);
-
   // The pieces of the limit that hold the path's ink, each small enough for
   // one mask: a mask is one image surface, of at most 32767 pixels a side,
   // so that a longer run (a line across a poster's enlarged page) is
   // filled and painted piece by piece.
   static std::vector<RECT> Pieces(const std::vector<GlyphPathPoint>& path, const RECT& limit);
+
+  // The mask of one of those pieces, covering it exactly.
+  GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& piece);
 
   bool Empty() const { return m_width <= 0 || m_height <= 0; }
   // Device pixel of the mask's first byte.
