@@ -23,6 +23,7 @@
 #include "app/LbxWinApp.h"
 #include "app/browser/albums/TemplateFolders.h"
 #include "app/browser/sheet/ViewerSheet.h"
+#include "app/browser/tests/EntryPoint.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/document/faces/FacePicture.h"
 #include "app/document/label/LbxDoc.h"
@@ -72,6 +73,11 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Scratch(const std::string& name) { return testing_support::FreshTestFolder("view/" + name); }
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The program started without its splash, with a new disc label, and the
 // hands of a user on its view.
@@ -651,11 +657,7 @@ TEST_F(ViewSession, TheSaveButtonAsksBeforeOverwritingAndPrintPositionEndsOnTheS
 
   const fs::path file = Scratch("save-button") / "label.kv4";
   ASSERT_TRUE(doc->DoSave(file.c_str()));
-  const auto bytes = [&] {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
-  const std::string saved = bytes();
+  const std::string saved = FileBytes(file);
   Command(ID_TOOL_RECTANGLE);
   Drag({-300, -300}, {-100, -100});
   const size_t before = driver.MessageBoxTexts().size();
@@ -663,10 +665,10 @@ TEST_F(ViewSession, TheSaveButtonAsksBeforeOverwritingAndPrintPositionEndsOnTheS
   Command(ID_BAR_SAVE);
   ASSERT_EQ(driver.MessageBoxTexts().size(), before + 1);
   EXPECT_EQ(driver.MessageBoxTexts().back(), "The exixting file will be overwritten. Are you sure?");
-  EXPECT_EQ(bytes(), saved) << "No keeps the file";
+  EXPECT_EQ(FileBytes(file), saved) << "No keeps the file";
   driver.AnswerMessageBox(IDYES);
   Command(ID_BAR_SAVE);
-  EXPECT_NE(bytes(), saved) << "Yes saves the rectangle";
+  EXPECT_NE(FileBytes(file), saved) << "Yes saves the rectangle";
   EXPECT_FALSE(doc->IsModified());
 
   // Adjust Print Position without a printer changes nothing and leaves the
@@ -1067,11 +1069,6 @@ TEST_F(ViewSession, EveryShippedTemplateLaysItsPartsWhereTheLabelPrints) {
 
 namespace {
 
-std::string FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A picture background brightened by 60, as a face of a label holds it.
 CRODurevBackGround* BrightenedBackground(const std::string& picture) {
   auto* background = new CRODurevBackGround;
@@ -1081,16 +1078,6 @@ CRODurevBackGround* BrightenedBackground(const std::string& picture) {
   background->m_wSourcePage = 0;
   background->RefreshAdjustedImage();
   return background;
-}
-
-// The middle of the page's thumbnail, in the page's client pixels.
-LPARAM ThumbnailPoint(const CViewerPropertyPage& page, int index) {
-  RECT area{};
-  page.GetGridRect(&area, FALSE);
-  InflateRect(&area, -CThumbnailGrid::kGridInset, -CThumbnailGrid::kGridInset);
-  const CThumbnailGrid& grid = page.Grid();
-  const RECT cell = grid.CellRect(area, index % grid.Columns(), index / grid.Columns());
-  return MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
 }
 
 HWND ShownPage(HWND sheet) { return reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
@@ -1231,8 +1218,9 @@ TEST_F(ViewSession, EveryDialogCancelledLeavesTheLabelAsItWas) {
           CViewerSheet* sheet = browser(modal);
           ASSERT_NE(sheet, nullptr);
           ::SendMessageW(modal, PSM_SETCURSEL, 0, 0);
-          ::SendMessageW(sheet->m_pageAlbum.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, ThumbnailPoint(sheet->m_pageAlbum, 0));
-          ::SendMessageW(sheet->m_pageAlbum.m_hWnd, WM_LBUTTONUP, 0, ThumbnailPoint(sheet->m_pageAlbum, 0));
+          const POINT first = browsertest::EntryPoint(sheet->m_pageAlbum, 0);
+          ::SendMessageW(sheet->m_pageAlbum.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+          ::SendMessageW(sheet->m_pageAlbum.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(first.x, first.y));
           driver.Click(::GetDlgItem(modal, IDC_VIEWER_ADJUST));
         },
         [&](HWND sheet) {

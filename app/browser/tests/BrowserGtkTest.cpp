@@ -23,6 +23,7 @@
 #include "app/LbxWinApp.h"
 #include "app/browser/sheet/ViewerSheet.h"
 #include "app/browser/tests/BrowserTestSupport.h"
+#include "app/browser/tests/EntryPoint.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/container/VwPartsContainer.h"
@@ -143,16 +144,6 @@ class PointClick {
   int m_phase = 0;
 };
 
-// The middle of a thumbnail of the page, in the page's client pixels.
-POINT EntryPoint(const CViewerPropertyPage& page, int index) {
-  RECT area{};
-  page.GetGridRect(&area, FALSE);
-  InflateRect(&area, -CThumbnailGrid::kGridInset, -CThumbnailGrid::kGridInset);
-  const CThumbnailGrid& grid = page.Grid();
-  const RECT cell = grid.CellRect(area, index % grid.Columns(), index / grid.Columns());
-  return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-}
-
 std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {
   script.Start();
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -215,7 +206,7 @@ TEST_F(BrowserGtkTest, APhotographChosenFromAFolderIsPlacedOnTheLabel) {
   script.Add("a look at the grid", [&] {
     return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-picture-grid.png") > 8;
   });
-  script.Add("a thumbnail clicked", [&] { return point.At(sheet.m_pageFolder.m_hWnd, EntryPoint(sheet.m_pageFolder, 2)); });
+  script.Add("a thumbnail clicked", [&] { return point.At(sheet.m_pageFolder.m_hWnd, browsertest::EntryPoint(sheet.m_pageFolder, 2)); });
   script.Add("chosen", [&] { return sheet.m_pageFolder.GetCurrentIndex() == 2; });
   script.Add("a look at the choice", [&] {
     return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-picture-chosen.png") > 8;
@@ -312,7 +303,7 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderAndShowsAPictureItCannotRead
   script.Add("a look at the page", [&] {
     return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-unreadable-picture.png") > 8;
   });
-  script.Add("the picture cut short clicked", [&] { return point.At(page.m_hWnd, EntryPoint(page, 2)); });
+  script.Add("the picture cut short clicked", [&] { return point.At(page.m_hWnd, browsertest::EntryPoint(page, 2)); });
   std::string cutName;
   bool crossedOut = false;
   std::string note;
@@ -454,7 +445,7 @@ TEST_F(BrowserGtkTest, FileTemplateAppliesTheTemplateChosen) {
     return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-templates.png") > 8;
   });
   script.Add("the second template", [&] {
-    return point.At(sheet->m_pageTemplate.m_hWnd, EntryPoint(sheet->m_pageTemplate, 1));
+    return point.At(sheet->m_pageTemplate.m_hWnd, browsertest::EntryPoint(sheet->m_pageTemplate, 1));
   });
   script.Add("chosen", [&] { return sheet->m_pageTemplate.GetCurrentIndex() == 1; });
   script.Add("OK", [&] { return click.At(ControlWidget(shown, IDOK)); });
@@ -509,11 +500,6 @@ GdkPixbuf* ShownWindowBox(HWND hwnd) {
   RECT box{};
   ::GetWindowRect(hwnd, &box);
   return ShownBox(box);
-}
-
-std::string FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const FORMDATA* JacketForm(const CLbxApp& app) {
@@ -615,7 +601,7 @@ TEST_F(BrowserGtkTest, TheBackgroundBrowserCancelledLeavesAJacketFacesAdjustedBa
   EXPECT_FALSE(doc->IsModified()) << "marked changed";
   const fs::path again = folder / "after.kv4";
   ASSERT_TRUE(doc->OnSaveDocument(again.c_str()));
-  EXPECT_TRUE(FileBytes(saved) == FileBytes(again)) << "the saved label differs";
+  EXPECT_TRUE(browsertest::ReadBytes(saved) == browsertest::ReadBytes(again)) << "the saved label differs";
 }
 
 // How many blocks of one colour, at least three pixels long, a row of a
@@ -677,7 +663,7 @@ TEST_F(BrowserGtkTest, PictureAdjustmentOpensItsSheetWhosePreviewShowsTheLabelsM
   });
   script.Add("the photograph chosen", [&] {
     if (sheet->m_pageFolder.GetCurrentIndex() == 0) return true;
-    if (++ticks % 5 == 1) ClickWithMouse(sheet->m_pageFolder.m_hWnd, EntryPoint(sheet->m_pageFolder, 0));
+    if (++ticks % 5 == 1) ClickWithMouse(sheet->m_pageFolder.m_hWnd, browsertest::EntryPoint(sheet->m_pageFolder, 0));
     return false;
   });
   // The browser closes and the sheet opens: a click on a closed browser

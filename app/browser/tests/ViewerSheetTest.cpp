@@ -12,6 +12,7 @@
 #include "app/browser/albums/ThumbnailCache.h"
 #include "app/browser/sheet/ViewerSheet.h"
 #include "app/browser/tests/BrowserTestSupport.h"
+#include "app/browser/tests/EntryPoint.h"
 #include "app/document/application/DocumentPaths.h"
 #include "app/document/sheetdefinitions/FormData.h"
 #include "app/drawlib/background/RODurevBackGround.h"
@@ -29,17 +30,6 @@ using ui::testing::Driver;
 namespace {
 
 constexpr const char* kViewer = "Viewer";
-
-// The middle of entry `index`'s picture cell on the page.
-POINT EntryPoint(const CViewerPropertyPage& page, int index) {
-  RECT area{};
-  page.GetGridRect(&area, FALSE);
-  InflateRect(&area, -CThumbnailGrid::kGridInset, -CThumbnailGrid::kGridInset);
-  const CThumbnailGrid& grid = page.Grid();
-  const int visible = index - grid.FirstVisible();
-  const RECT cell = grid.CellRect(area, visible % grid.Columns(), visible / grid.Columns());
-  return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-}
 
 void ClickEntry(CViewerPropertyPage& page, int index, UINT message = WM_LBUTTONDOWN) {
   const POINT at = EntryPoint(page, index);

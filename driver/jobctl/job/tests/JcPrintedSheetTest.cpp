@@ -528,6 +528,19 @@ TEST_F(PrintedSheetTest, TheDiscTrayPrintsNoWatermark) {
 
 namespace {
 
+// The header of a 24-bit picture of blue, green and red pixels, its rows
+// bottom-up for a positive height and top-down for a negative one.
+BITMAPINFO Rgb24(LONG width, LONG height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 // A photograph of patches of colour and grey, none of them white: 8 x 4
 // patches of 6 mm, 8 pixels each in the picture.
 bool DrawPhotograph(HDC dc, int, std::string*) {
@@ -555,13 +568,7 @@ bool DrawPhotograph(HDC dc, int, std::string*) {
       p[2] = rgb[0];
     }
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = Rgb24(kWidth, kHeight);
   const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
   return StretchDIBits(dc, static_cast<int>(std::lround(20 * dx)), static_cast<int>(std::lround(20 * dy)),
                        static_cast<int>(std::lround(kColumns * 6 * dx)), static_cast<int>(std::lround(kRows * 6 * dy)), 0,
@@ -701,12 +708,7 @@ bool DrawCells(HDC dc, int, std::string* error) {
       pixel[2] = static_cast<BYTE>(4 * column + 2);
     }
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kCells;
-  info.bmiHeader.biHeight = -kCells;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  const BITMAPINFO info = Rgb24(kCells, -kCells);
   if (StretchDIBits(dc, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), 0, 0, kCells, kCells,
                     bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) == 0) {
     *error = "the picture was refused";
