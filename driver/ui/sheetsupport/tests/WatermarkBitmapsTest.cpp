@@ -14,6 +14,7 @@
 #include "driver/ui/sheetsupport/sheet/SwbFile.h"
 #include "driver/ui/sheetsupport/preview/WatermarkBitmaps.h"
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
+#include "testing/ShortFolder.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/system/files/KaveloFolders.h"
 
@@ -71,10 +72,12 @@ void StorePath(BYTE* field, const std::u16string& path) {
 
 // The sheet with user marks of kind 5 (bitmap files) behind the list's
 // built-in marks, each naming its file and a cache in the user's folder.
+// A mark's record holds its file's path in 260 characters, so the files lie
+// in a short folder, wherever the checkout lies.
 class WatermarkTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder = SheetTestContext::OutputFolder("watermark-bitmaps");
+    folder = files.Path().string();
     settings = sheet.Settings();
     ASSERT_TRUE(settings->EnsureLoaded(3));
     settings->GetBuiltInCount(&builtIn);
@@ -115,6 +118,7 @@ class WatermarkTest : public testing::Test {
 
   SheetTestContext sheet;
   CDriverSettings* settings = nullptr;
+  const testing_support::ShortFolder files{"kavelo-watermarks"};
   std::string folder;
   LONG builtIn = 0;
 };
