@@ -297,7 +297,8 @@ BOOL CDriverInfo::GetUcfFilePath(LPWSTR path, UINT capacity, LPCWSTR suffix) {
   if (!ok || name.empty()) return FALSE;
   WCHAR folder[MAX_PATH] = {};
   if (!GetDataFolder(m_driverName, folder, MAX_PATH)) return FALSE;
-  SafeStrCatW(folder, MAX_PATH, name.c_str());
+  // A name cut to fit would be another file's, or share one with another.
+  if (!SafeStrCatW(folder, MAX_PATH, name.c_str())) return FALSE;
   return SafeStrCopyW(path, capacity, folder);
 }
 
@@ -312,6 +313,6 @@ BOOL CDriverInfo::GetWatermarkFilePathFor(HANDLE printer, LPWSTR path, UINT capa
   if (!QueryDriverName(m_printer, &driverName)) return FALSE;
   WCHAR folder[MAX_PATH] = {};
   if (!GetDataFolder(driverName.c_str(), folder, MAX_PATH)) return FALSE;
-  SafeStrCatW(folder, MAX_PATH, CompanionFileName(value).c_str());
+  if (!SafeStrCatW(folder, MAX_PATH, CompanionFileName(value).c_str())) return FALSE;
   return SafeStrCopyW(path, capacity, folder);
 }

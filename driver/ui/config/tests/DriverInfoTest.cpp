@@ -120,6 +120,24 @@ TEST_F(DriverInfoTest, TheDataFolderIsMadeOnceWritableByItsOwnerOnly) {
   EXPECT_EQ(WString(again), path + u"marks.wat");
 }
 
+// A data folder so deep that a file's name no longer fits in a path
+// beside it names no file at all: a name cut to fit would be another
+// file's, or one file's for two (the settings and the marks).
+TEST_F(DriverInfoTest, AFileWhoseNameDoesNotFitInItsDataFolderHasNoPath) {
+  WCHAR folder[MAX_PATH];
+  ASSERT_TRUE(info.GetDataFolder(DriverTestPrinter::kDriver, folder, MAX_PATH));
+  const WString deep = u"/" + WString(MAX_PATH - 6, u'd') + u"/";
+  constexpr DWORD kDataFolderValue = 105, kBothViews = 4;
+  ASSERT_EQ(info.RegSettings().SetValue(nullptr, nullptr, kDataFolderValue, REG_SZ, deep.c_str(),
+                                        static_cast<DWORD>((deep.size() + 1) * sizeof(WCHAR)), kBothViews),
+            0);
+  ASSERT_TRUE(info.GetDataFolder(DriverTestPrinter::kDriver, folder, MAX_PATH));
+  ASSERT_EQ(WString(folder), deep);
+  WCHAR path[MAX_PATH] = {};
+  EXPECT_FALSE(info.GetUcfFilePath(path, MAX_PATH, nullptr)) << Utf16ToUtf8(path);
+  EXPECT_FALSE(info.GetWatermarkFilePath(path, MAX_PATH)) << Utf16ToUtf8(path);
+}
+
 // The data file names files, never where they lie: every file value is a
 // file of the data file's own folder (the user settings file one of the
 // driver's data folder), whatever folders it puts before the name, and a
