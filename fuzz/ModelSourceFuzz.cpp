@@ -11,6 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
-  BuildModelCapFile(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+  BuildWholeModelCapFile(std::string_view(reinterpret_cast<const char*>(data), size), &error);
   return 0;
 }

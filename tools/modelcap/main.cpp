@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "modelcap-build: %s\n", error.c_str());
     return 1;
   }
-  const auto bytes = BuildModelCapFile(std::string_view(reinterpret_cast<const char*>(source.data()), source.size()),
+  const auto bytes = BuildWholeModelCapFile(std::string_view(reinterpret_cast<const char*>(source.data()), source.size()),
                                        &error);
   if (bytes.empty()) {
     std::fprintf(stderr, "modelcap-build: %s: %s\n", argv[1], error.c_str());

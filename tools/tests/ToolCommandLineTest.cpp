@@ -353,6 +353,23 @@ TEST_F(ToolCommandLine, AModelSourceCutInARecordBuildsNoFile) {
   EXPECT_EQ(Left(outputs), std::vector<std::string>{});
 }
 
+// A printer's model source cut at the end of a line, before its print
+// modes, reads as a shorter source: it builds no file, naming its last line
+// and what it lacks.
+TEST_F(ToolCommandLine, AModelSourceCutBeforeItsModeLinesBuildsNoFile) {
+  std::ifstream shipped(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/model/discjet-d1.cap.txt");
+  const std::string whole(std::istreambuf_iterator<char>(shipped), {});
+  const std::string cut = whole.substr(0, whole.find("\nmode240 ") + 1);
+  const std::string source = Input("before-modes.cap.txt", cut).string();
+  const fs::path outputs = scratch.Path() / "model-before-modes";
+  fs::create_directories(outputs);
+  const ToolRun run = RunTool(outputs, MODELCAP_BUILD, {source, (outputs / "out.cfg").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "modelcap-build: " + source + ": line " + std::to_string(std::count(cut.begin(), cut.end(), '\n')) +
+                         ": the source ends before the model is whole: it has no mode240 or mode records\n");
+  EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+}
+
 // The readers of print data read a long input in pieces as they go: a
 // gigabyte of a spool stream's pass-through data, or of other bytes before
 // a port file's sheet, costs them a small part of that in memory (sparse

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "platform/base/types/ByteOrder.h"
 
@@ -95,6 +100,57 @@ TEST(ModelCapBuilder, RefusesASourceCutInARecordNamingItsLine) {
     const auto bytes = BuildModelCapFile(c.source, &error);
     EXPECT_EQ(bytes.empty(), !c.error.empty()) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
+std::string ShippedSource(const char* model) {
+  std::ifstream in(std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/data/model/" + model + ".cap.txt");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The number of the line that ends the source.
+std::size_t LastLine(const std::string& source) {
+  std::size_t lines = 0;
+  for (const char c : source) lines += c == '\n';
+  return lines + (!source.empty() && source.back() != '\n');
+}
+
+// A printer's model is built only from a whole source: one cut at the end
+// of a line, before the rows of a list the printer's settings choose from,
+// reads as a shorter source and builds no file, naming its last line and
+// what it lacks. The same cut source still builds a partial model for the
+// tests that want one.
+TEST(ModelCapBuilder, ABuiltModelOfAPrinterNeedsAWholeSource) {
+  for (const char* model : {"discjet-d1", "discjet-d2"}) {
+    SCOPED_TRACE(model);
+    const std::string whole = ShippedSource(model);
+    ASSERT_NE(whole.find("\nmode group="), std::string::npos);
+    const auto before = [&](const char* line) { return whole.substr(0, whole.find(std::string("\n") + line) + 1); };
+    const struct {
+      const char* name;
+      std::string source;
+      std::string lacks;  // empty: builds
+    } cases[] = {
+        {"whole", whole, ""},
+        {"cut before its print modes", before("mode240 "), "mode240 or mode"},
+        {"cut before its mode rows", before("mode group="), "mode"},
+        {"cut after its count record", before("inkset "), "inkset, source, paper, frame, quality, media, mode240 or mode"},
+        {"without its model record", whole.substr(whole.find("\ncount ") + 1), "model"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string error;
+      const auto bytes = BuildWholeModelCapFile(c.source, &error);
+      if (c.lacks.empty()) {
+        EXPECT_EQ(bytes, BuildModelCapFile(c.source, &error)) << error;
+        EXPECT_FALSE(bytes.empty());
+        continue;
+      }
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_EQ(error, "line " + std::to_string(LastLine(c.source)) +
+                           ": the source ends before the model is whole: it has no " + c.lacks + " records");
+      EXPECT_FALSE(BuildModelCapFile(c.source, &error).empty()) << error;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "platform/base/types/ByteOrder.h"
@@ -254,9 +255,22 @@ void Append(std::vector<std::uint8_t>& out, const std::vector<Record>& rows) {
   for (const Record& r : rows) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
 }
 
-}  // namespace
+// The records a printer's model is not whole without: its model and count
+// records and a row of every list its settings choose from. A printer may
+// go without the rest (table4, table7, the roll paper's lfp records).
+constexpr std::string_view kWholeModelKinds[] = {"model", "count",   "inkset",  "source", "paper",
+                                                 "frame", "quality", "media",   "mode240", "mode"};
 
-std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string* error) {
+// "a, b or c".
+std::string Listed(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+  }
+  return text;
+}
+
+std::vector<std::uint8_t> Build(std::string_view source, std::string* error, bool whole) {
   Record model{FindType("model"), std::vector<std::uint8_t>(modelcap::kModelBlockSize, 0)};
   Record count{FindType("count"), std::vector<std::uint8_t>(modelcap::kCountRecordSize, 0)};
   Record lfp{FindType("lfp"), std::vector<std::uint8_t>(modelcap::kLfpHeaderSize, 0)};
@@ -272,6 +286,7 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
   // a long source takes no more memory than it holds.
   std::size_t lineNo = 0;
   bool anyRecord = false;
+  std::set<std::string_view> kinds;
   auto fail = [&](const std::string& what) {
     if (error) *error = "line " + std::to_string(lineNo) + ": " + what;
     return std::vector<std::uint8_t>{};
@@ -291,6 +306,7 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
     anyRecord = true;
     const RecordType* type = FindType(kind);
     if (!type) return fail("unknown record '" + Quoted(kind) + "'");
+    kinds.insert(type->name);
     Record fresh{type, std::vector<std::uint8_t>(type->size, 0)};
     Record* rec = &fresh;
     if (kind == "model") rec = &model;
@@ -324,6 +340,17 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
     if (error) *error = "no model in it: it holds no record, only comments and blank lines";
     return {};
   }
+  // A source cut at the end of a line reads as a shorter source: what it
+  // lacks tells it.
+  if (whole) {
+    std::vector<std::string_view> missing;
+    for (const std::string_view kind : kWholeModelKinds) {
+      if (!kinds.contains(kind)) missing.push_back(kind);
+    }
+    if (!missing.empty()) {
+      return fail("the source ends before the model is whole: it has no " + Listed(missing) + " records");
+    }
+  }
 
   // Counts that the file's readers take as the truth.
   StoreLE16(model.bytes.data() + modelcap::kModelInkSetCount, static_cast<std::uint16_t>(inkSets.size()));
@@ -347,4 +374,14 @@ std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string
     Append(out, lfpRows);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string* error) {
+  return Build(source, error, false);
+}
+
+std::vector<std::uint8_t> BuildWholeModelCapFile(std::string_view source, std::string* error) {
+  return Build(source, error, true);
 }

@@ -53,3 +53,12 @@ constexpr std::uint64_t kModelCapSourceLimit = ModelCapSourceLimit();
 // can count, and one whose last record has no line end after it (a source
 // cut short in the middle of that record).
 std::vector<std::uint8_t> BuildModelCapFile(std::string_view source, std::string* error);
+
+// The file of a printer's model, built as BuildModelCapFile builds it from a
+// source that must also be whole: one that lacks the model or count record,
+// or every row of a list the printer's settings choose from (ink sets,
+// sources, papers, frames, qualities, media, print modes, mode rows), is
+// refused, naming its last line: a source cut short at the end of a line
+// reads as a shorter source, and only what it lacks tells it. Tests build
+// the models they need, small and partial, with BuildModelCapFile.
+std::vector<std::uint8_t> BuildWholeModelCapFile(std::string_view source, std::string* error);
