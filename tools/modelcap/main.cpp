@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/system/files/ToolFiles.h"
 #include "driver/ui/config/modeldata/ModelCapBuilder.h"
@@ -26,7 +25,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::vector<std::uint8_t> source;
+  GrowingBuffer source;
   std::string error;
   if (!ReadToolInput(argv[1], &source, &error, kModelCapSourceLimit)) {
     std::fprintf(stderr, "modelcap-build: %s\n", error.c_str());

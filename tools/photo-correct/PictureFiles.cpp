@@ -4,12 +4,19 @@
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/system/files/AtomicFile.h"
+#include "platform/system/files/TempFiles.h"
 #include "platform/system/files/ToolFiles.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -79,6 +86,41 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
+// A picture held from a pipe, given to the loaders as they take one: a
+// file they open by its name and may go back in (the JPEG loader starts
+// again after its look at the first bytes). The copy lies in the temporary
+// folder with no name of its own, removed as soon as it is made, so that
+// nothing of it stays whatever becomes of the tool; the loaders reach it
+// through this process's descriptor of it.
+class UnnamedCopy {
+ public:
+  UnnamedCopy() = default;
+  ~UnnamedCopy() {
+    if (m_file >= 0) close(m_file);
+  }
+  UnnamedCopy(const UnnamedCopy&) = delete;
+  UnnamedCopy& operator=(const UnnamedCopy&) = delete;
+
+  // False with the reason in `error`.
+  bool Make(std::span<const std::uint8_t> bytes, std::string* error) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    std::string name = std::string(folder) + "tmpXXXXXX";
+    m_file = mkostemp(name.data(), O_CLOEXEC);
+    int failed = errno;
+    if (m_file >= 0) {
+      unlink(name.c_str());
+      failed = WriteAll(m_file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    if (failed != 0) *error = std::string("cannot copy it into ") + folder + ": " + std::strerror(failed);
+    return failed == 0;
+  }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(m_file); }
+
+ private:
+  int m_file = -1;
+};
+
 } // namespace
 
 bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error) {
@@ -87,10 +129,19 @@ bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error) {
                                   return StartsAsPng(head) || StartsAsJpeg(head);
                                 },
                                 Reason(kLoadUnsupported)};
-  NamedToolInput input;
-  if (!input.Open(path, picture, error)) return false;
+  UnnamedCopy copy;
+  std::string name = path;
+  {
+    NamedToolInput input;
+    if (!input.Open(path, picture, error)) return false;
+    std::string why;
+    if (input.Held() && !copy.Make(input.Bytes(), &why)) {
+      *error = "cannot read " + path + ": " + why;
+      return false;
+    }
+    if (input.Held()) name = copy.Path();
+  }  // the bytes held go before the picture is decoded
   HGLOBAL block = nullptr;
-  const std::string& name = input.Path();
   const int code = IsPng(name) ? LoadPNG(name.c_str(), &block) : LoadJPEG(name.c_str(), &block);
   bool ok = code == kLoadOk;
   if (!ok) {

@@ -622,9 +622,13 @@ TEST_F(PrintingMachine, ToolsReadADocumentOrAPictureFromAPipe) {
        [](const std::string& input, const fs::path& output) { return std::vector<std::string>{input, output.string()}; }},
       {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, picture,
        [](const std::string& input, const fs::path& output) { return std::vector<std::string>{input, output.string()}; }},
+      // The JPEG loader goes back to the start of its file after its look
+      // at the first bytes.
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, fs::path(picture).replace_extension(".jpg").string(),
+       [](const std::string& input, const fs::path& output) { return std::vector<std::string>{input, output.string()}; }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.tool);
+    SCOPED_TRACE(c.input);
     const fs::path fromFile = outputs / "from-file", fromPipe = outputs / "from-pipe";
     ASSERT_EQ(RunTool(Home(), c.path, c.args(c.input, fromFile)).exitCode, 0);
     const ToolRun run = RunTool(Home(), c.path, c.args("/dev/stdin", fromPipe), c.input);
@@ -635,6 +639,75 @@ TEST_F(PrintingMachine, ToolsReadADocumentOrAPictureFromAPipe) {
     if (std::string(c.tool) != "kavelo-print") EXPECT_EQ(Read(fromPipe), Read(fromFile));
   }
   EXPECT_EQ(PortFile(), "") << "streams only";
+}
+
+// A pipe that starts as what its reader reads and goes on without end is
+// held only up to half of the memory free (lowered here to 64 MiB, as a
+// small machine would have it): the tool takes no more of it, refuses it
+// with the reason and leaves nothing behind, neither an output nor a
+// temporary file. What it held was its own memory, counted in its resident
+// size (with twice the memory free it holds 32 MiB more), so that memory
+// running out would end the tool and no other program.
+TEST_F(ToolCommandLine, ReadersHoldNoMoreOfAPipeThanHalfOfTheMemoryFree) {
+  constexpr std::uint64_t kFree = std::uint64_t{64} << 20, kHalf = kFree / 2, kOffered = std::uint64_t{256} << 20;
+  const fs::path temporary = scratch.Path() / "tmp";
+  fs::create_directories(temporary);
+  const testing_support::ScopedEnvironment temp("TMPDIR", temporary.c_str());
+  const std::string label = Read(Sample("Sample1.kvt"));
+  const std::string picture =
+      Read(fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools/photo-correct/tests/data/tiny.jpg");
+  const struct {
+    const Tool& tool;
+    std::string head;  // then zeros
+  } cases[] = {
+      {kTools[5], label}, {kTools[4], label}, {kTools[6], picture}, {kTools[1], ""}, {kTools[2], ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool.name);
+    const fs::path outputs = scratch.Path() / c.tool.name / "endless";
+    fs::create_directories(outputs);
+    long peakKiB[2] = {};
+    for (const std::uint64_t free : {kFree, 2 * kFree}) {
+      const testing_support::ScopedEnvironment lowered("KAVELO_FREE_MEMORY", std::to_string(free).c_str());
+      testing_support::CountingPipe endless(c.head, kOffered);
+      const ToolRun run =
+          RunTool(outputs, c.tool.path, c.tool.args("/dev/stdin", outputs), "", 0, endless.ReadEnd());
+      const std::uint64_t taken = endless.Taken();
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, std::string(c.tool.name) + ": cannot read /dev/stdin: larger than " +
+                             std::to_string(free / 2) + " bytes, half of the memory free to hold it\n");
+      EXPECT_LE(taken, free / 2 + (std::uint64_t{2} << 20)) << "of " << kOffered << " bytes";
+      EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+      EXPECT_EQ(Left(temporary), std::vector<std::string>{});
+      peakKiB[free == kFree ? 0 : 1] = run.peakKiB;
+    }
+    EXPECT_GE(peakKiB[1] - peakKiB[0], static_cast<long>(kHalf * 3 / 4 / 1024))
+        << "resident at most " << peakKiB[0] << " KiB holding 32 MiB, " << peakKiB[1] << " KiB holding 64 MiB";
+  }
+}
+
+// A picture piped to kavelo-photo-correct reaches the picture loaders,
+// which read a file by its name, as a copy in the temporary folder; when
+// that copy cannot be written (a full disk; here a size limit on files)
+// the picture is refused naming the folder and why, and nothing is left.
+TEST_F(ToolCommandLine, APipedPictureWhoseCopyCannotBeWrittenIsRefused) {
+  const fs::path temporary = scratch.Path() / "tmp-for-copies", outputs = scratch.Path() / "uncopied";
+  fs::create_directories(temporary);
+  fs::create_directories(outputs);
+  const testing_support::ScopedEnvironment temp("TMPDIR", temporary.c_str());
+  const std::string picture =
+      Read(fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools/photo-correct/tests/data/tiny.jpg");
+  testing_support::CountingPipe piped(picture, 64 * 1024);
+  ToolRun run;
+  {
+    const testing_support::FileSizeLimit limit(4096);
+    run = RunTool(outputs, KAVELO_PHOTO_CORRECT, kTools[6].args("/dev/stdin", outputs), "", 0, piped.ReadEnd());
+  }
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kavelo-photo-correct: cannot read /dev/stdin: cannot copy it into " + temporary.string() +
+                         "/: File too large\n");
+  EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+  EXPECT_EQ(Left(temporary), std::vector<std::string>{});
 }
 
 // A stream file that is there already is made its user's alone, as a port

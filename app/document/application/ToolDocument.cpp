@@ -2,8 +2,46 @@
 
 #include "app/document/faces/ChildDoc.h"
 #include "app/document/label/LbxDoc.h"
+#include "platform/framework/files/MemFile.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/system/files/ToolFiles.h"
+
+namespace {
+
+// Bytes held in memory read as a file of the given name: a memory file over
+// them, of any length (a caller's block is otherwise counted in 32 bits),
+// which never frees or grows them.
+class CHeldFile : public CMemFile {
+ public:
+  CHeldFile(std::span<const std::uint8_t> bytes, LPCSTR name) : CMemFile(0) {
+    m_lpBuffer = const_cast<BYTE*>(bytes.data());
+    m_nBufferSize = m_nFileSize = bytes.size();
+    m_bAutoDelete = FALSE;
+    SetFilePath(name);
+  }
+};
+
+// A label document read from a tool's input: a file as any document reads
+// it, a pipe from the bytes the input holds of it, which stand in for the
+// file of the pipe's name while the document is read.
+class CInputDocument : public CLbxDoc {
+ public:
+  BOOL OpenInput(const NamedToolInput& input) {
+    m_held = input.Held() ? &input : nullptr;
+    const BOOL opened = OnOpenDocument(input.Path().c_str());
+    m_held = nullptr;
+    return opened;
+  }
+  CFile* GetFile(LPCSTR name, UINT flags, CFileException* error) override {
+    if (m_held == nullptr || m_held->Path() != name) return CLbxDoc::GetFile(name, flags, error);
+    return new CHeldFile(m_held->Bytes(), name);
+  }
+
+ private:
+  const NamedToolInput* m_held = nullptr;
+};
+
+}  // namespace
 
 CToolDocument::CToolDocument() {
   m_app.LoadFormDefinitions();
@@ -20,7 +58,7 @@ CToolDocument::~CToolDocument() {
 }
 
 bool CToolDocument::Open(const std::string& path, std::string* error) {
-  // A pipe is looked at by its first bytes before it is read whole.
+  // A pipe is looked at by its first bytes before it is held whole.
   const ToolInputFormat labelDocument{CLbxDoc::kHeadBytes,
                                       [](std::span<const std::uint8_t> head) {
                                         return CLbxDoc::StartsAsLabelDocument(head);
@@ -31,10 +69,11 @@ bool CToolDocument::Open(const std::string& path, std::string* error) {
     m_doc.reset();
     return false;
   }
-  m_doc = std::make_unique<CLbxDoc>();
+  auto* document = new CInputDocument;
+  m_doc.reset(document);
   m_doc->m_bAutoDelete = FALSE;
   m_host.message.clear();
-  if (!m_doc->OnOpenDocument(input.Path().c_str())) {
+  if (!document->OpenInput(input)) {
     // The message's last line names the reason.
     const std::size_t newline = m_host.message.find_last_of('\n');
     *error = "cannot read " + path + ": " +

@@ -237,10 +237,11 @@ class CLbxDoc : public CDocument {
   // The archive's two directions (LbxDocArchive.cpp).
   void StoreArchive(CArchive& ar);
   void LoadArchive(CArchive& ar);
-  // Whether the file at the path starts as a label document (an older
-  // chunked document: holds anything at all). A file that cannot be opened
-  // counts as one here: the framework's open reports why.
-  static bool StartsAsLabelDocument(LPCSTR path);
+  // Whether the file at the path, as GetFile opens it, starts as a label
+  // document (an older chunked document: holds anything at all). A file
+  // that cannot be opened counts as one here: the framework's open reports
+  // why.
+  bool StartsAsLabelDocument(LPCSTR path);
   // "This is not an Ondix Kavelo file or the file is damaged.", below the
   // file's name.
   void ShowNotLabelDocument(LPCSTR path);

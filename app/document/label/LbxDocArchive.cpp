@@ -198,17 +198,18 @@ void CLbxDoc::LoadArchive(CArchive& ar) {
 }
 
 bool CLbxDoc::StartsAsLabelDocument(LPCSTR path) {
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return true;
-  if (file.GetLength() == 0) return false;
-  if (IsOlderChunkedPath(path)) return true;
-  BYTE head[kHeadBytes];
+  CFile* file = GetFile(path, CFile::modeRead | CFile::shareDenyWrite, nullptr);
+  if (file == nullptr) return true;
+  bool starts = false;
   try {
-    return StartsAsLabelDocument(std::span<const BYTE>(head, file.Read(head, kHeadBytes)));
+    BYTE head[kHeadBytes];
+    starts = file->GetLength() != 0 &&
+             (IsOlderChunkedPath(path) || StartsAsLabelDocument(std::span<const BYTE>(head, file->Read(head, kHeadBytes))));
   } catch (CException* e) {
     e->Delete();
-    return false;
   }
+  ReleaseFile(file, TRUE);
+  return starts;
 }
 
 bool CLbxDoc::StartsAsLabelDocument(std::span<const BYTE> head) {

@@ -57,6 +57,14 @@ std::uint64_t CgroupLeft() {
   return UINT64_MAX;
 }
 
+// The most the process counts as free when KAVELO_FREE_MEMORY (bytes) says
+// so: tests lower it to try a reader's bounds at small sizes.
+std::uint64_t SettingLeft() {
+  const char* value = std::getenv("KAVELO_FREE_MEMORY");
+  if (value == nullptr || *value < '0' || *value > '9') return UINT64_MAX;
+  return std::strtoull(value, nullptr, 10);
+}
+
 }  // namespace
 
 std::uint64_t UsableMemory() {
@@ -65,5 +73,6 @@ std::uint64_t UsableMemory() {
   std::uint64_t usable = GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : UINT64_MAX;
   usable = std::min(usable, LimitLeft(RLIMIT_AS, "VmSize"));
   usable = std::min(usable, LimitLeft(RLIMIT_DATA, "VmData"));
+  usable = std::min(usable, SettingLeft());
   return std::min(usable, CgroupLeft());
 }

@@ -2,9 +2,10 @@
 // The memory this process can still take, in bytes: what the machine has
 // available without swapping (GlobalMemoryStatusEx's available physical
 // memory), within what the process's own limits (its address space and data
-// segment) and its control group leave it. A reader that holds a whole input
-// in memory bounds it by this, so that a long input is refused with a
-// reason instead of ending the process.
+// segment) and its control group leave it, and never more than the bytes
+// that KAVELO_FREE_MEMORY in the environment names, when it names any. A
+// reader that holds a whole input in memory bounds it by this, so that a
+// long input is refused with a reason instead of ending the process.
 
 #include <cstdint>
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,34 @@ bool Fail(std::string* error, const char* verb, const std::string& path, const s
 std::string TooLarge(std::uint64_t size, std::uint64_t limit, std::uint64_t memory) {
   return size > limit ? "larger than " + std::to_string(limit) + " bytes, more than the format can hold"
                       : "larger than the " + std::to_string(memory) + " bytes of memory free to hold it";
+}
+
+// Holds the rest of a pipe after the `head` read from it already: the
+// buffer grows as the pipe does, and each growth asks what is free again,
+// so that the room never grows past half of it. False with the reason in
+// `error`, the bytes held given back.
+bool HoldPipe(const std::string& path, ToolInput& input, std::span<const std::uint8_t> head, GrowingBuffer* held,
+              const FreeMemory& memory, std::string* error) {
+  held->Clear();
+  const auto hold = [&](const std::uint8_t* bytes, std::size_t count) {
+    const std::uint64_t needed = held->size() + count;
+    if (needed > held->Capacity()) {
+      const std::uint64_t most = memory() / 2;
+      if (needed > most) {
+        return Fail(error, "read", path,
+                    "larger than " + std::to_string(most) + " bytes, half of the memory free to hold it");
+      }
+      const std::uint64_t grown = std::min(std::max<std::uint64_t>(needed, 2 * held->Capacity()), most);
+      if (!held->Reserve(static_cast<std::size_t>(grown))) return Fail(error, "read", path, std::strerror(errno));
+    }
+    return held->Append(bytes, count) || Fail(error, "read", path, std::strerror(errno));
+  };
+  bool ok = hold(head.data(), head.size());
+  std::uint8_t buffer[65536];
+  for (std::size_t got = 0; ok && (got = input.Read(buffer, sizeof buffer)) != 0;) ok = hold(buffer, got);
+  if (ok && !input.Failed(error)) return true;
+  held->Clear();
+  return false;
 }
 
 }  // namespace
@@ -86,7 +113,9 @@ std::size_t ToolInput::Read(std::uint8_t* into, std::size_t most) {
     // at once.
     if (got == 0 && m_read == 0) return Stop(m_pipe ? "nothing was written into the pipe" : "the file is empty");
     m_read += static_cast<std::uint64_t>(got);
-    if (m_read > std::min(m_limit, m_memory)) return Stop(TooLarge(m_read, m_limit, m_memory));
+    // A pipe's reader bounds what it holds of it by the memory as it goes.
+    const std::uint64_t most = m_pipe ? m_limit : std::min(m_limit, m_memory);
+    if (m_read > most) return Stop(TooLarge(m_read, m_limit, m_memory));
     return static_cast<std::size_t>(got);
   }
 }
@@ -102,24 +131,23 @@ std::size_t ToolInput::Stop(const std::string& reason) {
   return 0;
 }
 
-bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error, std::uint64_t limit,
-                   std::uint64_t memory) {
-  std::vector<std::uint8_t>().swap(*bytes);
+bool ReadToolInput(const std::string& path, GrowingBuffer* bytes, std::string* error, std::uint64_t limit,
+                   const FreeMemory& memory) {
+  bytes->Clear();
   ToolInput input;
-  if (!input.Open(path, error, limit, memory)) return false;
-  const std::uint64_t bound = std::min(limit, memory);
-  bytes->reserve(static_cast<std::size_t>(input.FileSize()));
+  if (!input.Open(path, error, limit, memory())) return false;
+  if (input.IsPipe()) return HoldPipe(path, input, {}, bytes, memory, error);
+  if (!bytes->Reserve(static_cast<std::size_t>(input.FileSize()))) return Fail(error, "read", path, std::strerror(errno));
   std::uint8_t buffer[65536];
   for (std::size_t got = 0; (got = input.Read(buffer, sizeof buffer)) != 0;) {
-    const std::size_t size = bytes->size() + got;
-    // The buffer grows as a vector would, but never past the bound.
-    if (size > bytes->capacity()) {
-      bytes->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(std::max(size, 2 * bytes->capacity()), bound)));
+    if (!bytes->Append(buffer, got)) {
+      Fail(error, "read", path, std::strerror(errno));
+      bytes->Clear();
+      return false;
     }
-    bytes->insert(bytes->end(), buffer, buffer + got);
   }
   if (!input.Failed(error)) return true;
-  std::vector<std::uint8_t>().swap(*bytes);
+  bytes->Clear();
   return false;
 }
 
@@ -130,18 +158,15 @@ bool CheckToolInputFile(const std::string& path, std::string* error, std::uint64
   return true;
 }
 
-NamedToolInput::~NamedToolInput() {
-  if (m_copy >= 0) close(m_copy);
-}
-
 bool NamedToolInput::Open(const std::string& path, const ToolInputFormat& format, std::string* error,
-                          std::uint64_t limit, std::uint64_t memory) {
+                          std::uint64_t limit, const FreeMemory& memory) {
+  m_path = path;
+  m_pipe = false;
+  m_held.Clear();
   ToolInput input;
-  if (!input.Open(path, error, limit, memory)) return false;
-  if (!input.IsPipe()) {
-    m_path = path;
-    return true;
-  }
+  if (!input.Open(path, error, limit, memory())) return false;
+  m_pipe = input.IsPipe();
+  if (!m_pipe) return true;
   // The first bytes decide, before the rest is read: a pipe of anything
   // else (of zeros without end) is refused having given no more.
   std::vector<std::uint8_t> head(format.headBytes);
@@ -152,20 +177,7 @@ bool NamedToolInput::Open(const std::string& path, const ToolInputFormat& format
   if (input.Failed(error)) return false;
   head.resize(held);
   if (!format.starts(head)) return Fail(error, "read", path, format.notOne);
-  m_copy = memfd_create("kavelo-tool-input", MFD_CLOEXEC);
-  if (m_copy < 0) return Fail(error, "read", path, std::strerror(errno));
-  const auto copy = [&](const std::uint8_t* bytes, std::size_t count) {
-    const int written = WriteAll(m_copy, std::string_view(reinterpret_cast<const char*>(bytes), count));
-    return written == 0 || Fail(error, "read", path, std::strerror(written));
-  };
-  if (!copy(head.data(), head.size())) return false;
-  std::uint8_t buffer[65536];
-  for (std::size_t got = 0; (got = input.Read(buffer, sizeof buffer)) != 0;) {
-    if (!copy(buffer, got)) return false;
-  }
-  if (input.Failed(error)) return false;
-  m_path = "/proc/self/fd/" + std::to_string(m_copy);
-  return true;
+  return HoldPipe(path, input, head, &m_held, memory, error);
 }
 
 bool WriteToolOutput(const std::string& path, std::string_view bytes, std::string* error) {

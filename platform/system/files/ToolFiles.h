@@ -11,27 +11,34 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/base/runtime/ByteWindow.h"
+#include "platform/base/runtime/GrowingBuffer.h"
 #include "platform/base/runtime/UsableMemory.h"
 
 // The most a print job's data can be: the print system counts a job's bytes
 // in 32 bits, so no spool stream or port file is ever larger.
 constexpr std::uint64_t kPrintJobDataLimit = 0xFFFFFFFFu;
 
+// The memory a reader counts as free, in bytes: asked again each time a
+// pipe it holds grows, as what is free changes while the pipe is read.
+using FreeMemory = std::function<std::uint64_t()>;
+
 // The whole of an input file; false with "cannot read PATH: REASON" in
-// `error` when it cannot be read, is empty, is a device or anything else
-// that is neither a file nor a pipe, or holds more than `limit` bytes or
-// more than the `memory` the reader can use to hold it. A file is refused
-// by its size before anything is read; a pipe, whose size nobody knows, is
-// read until it passes the smaller of the two, and never takes more memory
-// than that on the way. A pipe is read until its writer closes it, as any
-// reader of a pipe does (`<(cmd)`, `/dev/stdin`); a named pipe that no
-// program holds open for writing is refused at once as empty, never
-// waited for.
-bool ReadToolInput(const std::string& path, std::vector<std::uint8_t>* bytes, std::string* error,
-                   std::uint64_t limit = UINT64_MAX, std::uint64_t memory = UsableMemory());
+// `error` (and nothing held) when it cannot be read, is empty, is a device
+// or anything else that is neither a file nor a pipe, or holds more than
+// `limit` bytes or more than the reader can hold of the `memory` free. A
+// file is refused by its size before anything is read, when it is larger
+// than the memory free. A pipe, whose size nobody knows, is held as it is
+// read, in room that is never made larger than half of the memory free
+// when it grows (the bytes held already no longer free), so that its
+// reader and the other programs keep the rest; a pipe that needs more, or
+// more than `limit`, is refused. A pipe is read until its writer closes
+// it, as any reader of a pipe does (`<(cmd)`, `/dev/stdin`); a named pipe
+// that no program holds open for writing is refused at once as empty,
+// never waited for.
+bool ReadToolInput(const std::string& path, GrowingBuffer* bytes, std::string* error, std::uint64_t limit = UINT64_MAX,
+                   const FreeMemory& memory = UsableMemory);
 
 // Whether an input that another reader opens by its name (the profile
 // calls, an image loader) is one it can read: false with "cannot read
@@ -52,8 +59,9 @@ class ToolInput {
   ToolInput(const ToolInput&) = delete;
   ToolInput& operator=(const ToolInput&) = delete;
 
-  // False with "cannot read PATH: REASON" in `error`. `memory` is what the
-  // reader can use to hold the input, for a reader that holds it whole.
+  // False with "cannot read PATH: REASON" in `error`. `memory` is what a
+  // reader that holds the input whole can hold: a file larger than that is
+  // refused by its size; a pipe is bounded by the reader as it holds it.
   bool Open(const std::string& path, std::string* error, std::uint64_t limit = UINT64_MAX,
             std::uint64_t memory = UINT64_MAX);
   // Up to `most` of the input's next bytes into `into`: how many, 0 at its
@@ -96,30 +104,29 @@ struct ToolInputFormat {
   std::string notOne;
 };
 
-// An input that a reader of its own opens by its name (a label document, a
-// picture), given as a file or as a pipe (`<(cmd)`, /dev/stdin): a file is
-// that reader's to open; a pipe, which can be read only once and has no
-// size, is looked at first: one that does not start as the format's input
-// is refused at once, with none of it read past its first bytes; one that
-// does is read whole as ReadToolInput reads one, within the same limits,
-// into a file in memory that the reader opens instead while this object
-// lives.
+// An input that a reader of its own reads (a label document, a picture),
+// given as a file or as a pipe (`<(cmd)`, /dev/stdin): a file is that
+// reader's to open by its name; a pipe, which can be read only once and has
+// no size, is looked at first: one that does not start as the format's
+// input is refused at once, with none of it read past its first bytes; one
+// that does is held whole, as ReadToolInput holds a pipe and within the
+// same bounds, and the reader reads the bytes held while this object lives.
 class NamedToolInput {
  public:
-  NamedToolInput() = default;
-  ~NamedToolInput();
-  NamedToolInput(const NamedToolInput&) = delete;
-  NamedToolInput& operator=(const NamedToolInput&) = delete;
-
   // False with "cannot read PATH: REASON" in `error`.
   bool Open(const std::string& path, const ToolInputFormat& format, std::string* error,
-            std::uint64_t limit = UINT64_MAX, std::uint64_t memory = UsableMemory());
-  // The name the reader opens the input by.
+            std::uint64_t limit = UINT64_MAX, const FreeMemory& memory = UsableMemory);
+  // The name the input was given by: the file the reader opens, or the
+  // pipe whose bytes are held.
   const std::string& Path() const { return m_path; }
+  // Whether the input was a pipe, held whole: its reader reads Bytes().
+  bool Held() const { return m_pipe; }
+  std::span<const std::uint8_t> Bytes() const { return m_held.Bytes(); }
 
  private:
-  int m_copy = -1;  // the pipe's bytes
   std::string m_path;
+  bool m_pipe = false;
+  GrowingBuffer m_held;
 };
 
 // Replaces the whole of an output file; false with "cannot write PATH:

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   if (script.empty() || output.empty()) return Usage();
   std::string error;
   // A script that is missing, a folder or empty is no script at all.
-  if (std::vector<std::uint8_t> text; !ReadToolInput(script, &text, &error)) {
+  if (GrowingBuffer text; !ReadToolInput(script, &text, &error)) {
     std::cerr << "kavelo-rc: " << error << "\n";
     return 1;
   }
