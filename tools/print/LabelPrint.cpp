@@ -40,8 +40,38 @@ std::string UnlessSettingsFailed(const std::string& what) {
   return failure.empty() ? what : failure;
 }
 
+// Whether the printer prints a job of `devMode` on both sides of the
+// paper, and as a booklet, as the options ask: the driver takes the
+// settings as it takes the job's and keeps to what the printer can (one
+// side where the paper's source cannot feed a sheet through twice); false
+// with the reason, naming the printer, when it would not print as asked,
+// so that nothing is printed other than asked.
+bool PrintsSidesAsAsked(HANDLE printer, const std::string& name, const LabelPrintOptions& options,
+                        std::vector<BYTE>* devMode, std::string* error) {
+  const LONG size = DocumentPropertiesW(nullptr, printer, nullptr, nullptr, nullptr, 0);
+  std::vector<BYTE> taken(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (taken.size() < kDriverDevModeSize ||
+      DocumentPropertiesW(nullptr, printer, nullptr, reinterpret_cast<DEVMODEW*>(taken.data()),
+                          reinterpret_cast<DEVMODEW*>(devMode->data()), DM_IN_BUFFER | DM_OUT_BUFFER) < 0) {
+    *error = UnlessSettingsFailed("cannot read the printer's settings");
+    return false;
+  }
+  CDevModeFields fields(taken.data());
+  const bool twoSided = fields.GetDuplex() != DMDUP_SIMPLEX;
+  if (options.booklet && !(twoSided && fields.TestUnitFlags(1))) {
+    *error = name + " cannot print this job as a booklet";
+    return false;
+  }
+  if (!twoSided) {
+    *error = name + " cannot print this job on both sides of the paper";
+    return false;
+  }
+  return true;
+}
+
 // The job's DEVMODE (the printer's own unless the options bring one) with
-// the job's choices, and the printer's port.
+// the job's choices, and the printer's port; false with the reason when the
+// printer would not print the job as the options ask.
 bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BYTE>* devMode, std::string* port,
                 std::string* error) {
   DWORD needed = 0;
@@ -65,10 +95,21 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
   CDevModeFields fields(devMode->data());
   fields.SetCopies(options.copies);
   fields.SetCollate(options.collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
-  fields.SetDuplex(options.twoSided || options.booklet ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
+  const bool sides = options.twoSided || options.booklet;
+  if (!sides) {
+    fields.SetDuplex(DMDUP_SIMPLEX);
+  } else if (fields.GetDuplex() == DMDUP_SIMPLEX) {
+    // Turned about the edge the settings bind on, as the layout page turns
+    // one-sided printing two-sided.
+    fields.SetDuplex(fields.GetBindingEdge() == 2 ? DMDUP_VERTICAL : DMDUP_HORIZONTAL);
+  }
+  // The driver takes the sides asked for only when the DEVMODE says it
+  // carries them.
+  if (sides) fields.SetFields(fields.GetFields() | static_cast<LONG>(DM_DUPLEX));
   // A booklet is two-sided printing with the booklet unit flag.
   fields.SetUnitFlags(options.booklet ? (fields.GetUnitFlags() | 1) : (fields.GetUnitFlags() & ~1));
-  return true;
+  return !sides || PrintsSidesAsAsked(printer, info->pPrinterName ? Utf16ToUtf8(info->pPrinterName) : std::string(),
+                                      options, devMode, error);
 }
 
 // Asks the driver for the spool stream of this process's next job, into

@@ -601,6 +601,81 @@ TEST_F(PrintingMachine, KaveloPrintRefusesWhatItCannotPrintAndPrintsNothing) {
   EXPECT_EQ(PortFile(), "") << "nothing reached the printer";
 }
 
+// Printing on both sides of the paper, or as a booklet, is the printer's
+// to offer: the D1 feeds no paper through twice, so a job that asks for
+// either is refused, naming the printer, before anything is printed: what
+// reached the printer's port is as it was, no stream file is made, and no
+// spool or temporary file is left.
+TEST_F(PrintingMachine, KaveloPrintRefusesSidesThePrinterCannotPrint) {
+  const std::string bothSides = "kavelo-print: Ondix DiscJet D1 cannot print this job on both sides of the paper\n";
+  const std::string booklet = "kavelo-print: Ondix DiscJet D1 cannot print this job as a booklet\n";
+  const fs::path stream = Home() / "sides.spl";
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--two-sided", "--repeat", "2", Fixture("jacket.kv4")}, bothSides},
+      {{"--booklet", "--repeat", "3", Fixture("jacket.kv4")}, booklet},
+      {{"--two-sided", "--booklet", Fixture("jacket.kv4")}, booklet},
+      {{"--two-sided", Sample("Sample1.kvt")}, bothSides},
+      {{"--two-sided", "--spool-stream", stream.string(), Fixture("jacket.kv4")}, bothSides},
+  };
+  const fs::path spool = Home() / "root" / "spool", temporary = std::getenv("TMPDIR");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const std::string port = PortFile();
+    const std::vector<std::string> spoolBefore = Left(spool), temporaryBefore = Left(temporary);
+    const ToolRun run = Print(c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.says);
+    EXPECT_TRUE(PortFile() == port) << "the port file changed";
+    EXPECT_FALSE(fs::exists(stream));
+    EXPECT_EQ(Left(spool), spoolBefore);
+    EXPECT_EQ(Left(temporary), temporaryBefore);
+  }
+}
+
+// Where the printer can print both sides of the label's paper (here a D1
+// whose sheet feeder takes a sheet through twice, its model built with the
+// tools from the shipped source), a job that asks for both sides or for a
+// booklet is printed so, as the sheets read back from the port tell: the
+// two pages of a jacket printed twice come out on the two sides of one
+// sheet, or as a booklet of one folded sheet, each followed by the blank
+// sheet that closes a two-sided job (one-sided, they are two sheets). A
+// disc label, which the disc tray prints on one side only, is refused.
+TEST_F(ToolCommandLine, KaveloPrintPrintsBothSidesWhereThePrinterCan) {
+  const fs::path home = scratch.Path() / "two-sided-machine", driver = home / "driver";
+  fs::create_directories(driver);
+  const fs::path shipped = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
+  for (const auto& entry : fs::directory_iterator(shipped)) {
+    if (entry.path().filename() != "discjet-d1.cfg") fs::create_symlink(entry.path(), driver / entry.path().filename());
+  }
+  std::string source = Read(fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "data/model/discjet-d1.cap.txt");
+  const std::string feeder = "source number=7 code=0 flags=0x0 ";
+  ASSERT_NE(source.find(feeder), std::string::npos);
+  source.replace(source.find(feeder), feeder.size(), "source number=7 code=0 flags=0x100000 ");
+  const fs::path model = Input("two-sided.cap.txt", source);
+  ASSERT_EQ(RunTool(home, MODELCAP_BUILD, {model.string(), (driver / "discjet-d1.cfg").string()}).exitCode, 0);
+  ASSERT_EQ(RunTool(home, KAVELO_PRINTER_SETUP, {driver.string()}).exitCode, 0);
+  const fs::path port = home / "root" / "spool" / "printers" / "discjet-d1.prn";
+  for (const char* option : {"--two-sided", "--booklet"}) {
+    SCOPED_TRACE(option);
+    const ToolRun run = RunTool(home, KAVELO_PRINT, {"--quality", "Draft", "--repeat", "2", option, Fixture("jacket.kv4")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const fs::path sheets = home / "sheets";
+    fs::remove_all(sheets);
+    fs::create_directories(sheets);
+    const ToolRun read = RunTool(home, PORT2PNG, {"-o", (sheets / "sheet").string(), port.string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(std::count(read.out.begin(), read.out.end(), '\n'), 3) << read.out;
+  }
+  const std::string printed = Read(port);
+  const ToolRun disc = RunTool(home, KAVELO_PRINT, {"--two-sided", Sample("Sample1.kvt")});
+  EXPECT_EQ(disc.exitCode, 1);
+  EXPECT_EQ(disc.err, "kavelo-print: Ondix DiscJet D1 cannot print this job on both sides of the paper\n");
+  EXPECT_TRUE(Read(port) == printed) << "the port file changed";
+}
+
 // A document or a picture given as a pipe (`cat x | tool /dev/stdin`) is
 // read as the same file would be.
 TEST_F(PrintingMachine, ToolsReadADocumentOrAPictureFromAPipe) {
