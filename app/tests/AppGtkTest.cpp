@@ -321,15 +321,6 @@ double PicturesDiffer(const std::string& a, const std::string& b) {
   return share;
 }
 
-// Runs the program until the script is done (or a time runs out); answers
-// the step that did not finish.
-std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {
-  script.Start();
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!script.Done() && std::chrono::steady_clock::now() < until) RunFor(app, milliseconds(50));
-  return script.Waiting();
-}
-
 TEST_F(AppGtkTest, AJacketMadeSavedAndOpenedAgainThroughTheWindow) {
   const fs::path folder = fs::path(OutputFolder()) / "app-session";
   fs::remove_all(folder);
@@ -807,19 +798,7 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
   // Keys in one step ("Control_L+v": v with Ctrl held); the X server takes
   // them in order.
   const auto keys = [&](std::initializer_list<std::string> names) {
-    bool typed = true;
-    for (const std::string& name : names) {
-      const size_t plus = name.find('+');
-      if (plus == std::string::npos) {
-        typed = typed && TypeOnKeyboard(window, name.c_str());
-        continue;
-      }
-      const std::string modifier = name.substr(0, plus);
-      typed = typed && TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kPress) &&
-              TypeOnKeyboard(window, name.substr(plus + 1).c_str()) &&
-              TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kRelease);
-    }
-    EXPECT_TRUE(typed) << "the X server makes no key events";
+    EXPECT_TRUE(TypeKeys(window, names)) << "the X server makes no key events";
     return true;
   };
   // What the box and its control both show once the keys have done their

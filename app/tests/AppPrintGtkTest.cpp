@@ -127,13 +127,6 @@ XvfbServer* AppPrintGtkTest::server = nullptr;
 testing_support::ShortFolder* AppPrintGtkTest::runtime = nullptr;
 std::string AppPrintGtkTest::why;
 
-std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {
-  script.Start();
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!script.Done() && std::chrono::steady_clock::now() < until) RunFor(app, milliseconds(50));
-  return script.Waiting();
-}
-
 // Selects a line of a combo box as a user picks it from its list. The pick
 // happens from the main loop once the script's tick is over: a choice that
 // brings a modal notice runs that notice's loop, in which the script's

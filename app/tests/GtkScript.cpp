@@ -2,8 +2,12 @@
 
 #include <gdk/gdk.h>
 
+#include <memory>
+
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XKeyboard.h"
+#include "platform/ui/gtk/testing/XMouse.h"
 
 GtkScript::~GtkScript() {
   if (m_source != 0) g_source_remove(m_source);
@@ -117,4 +121,57 @@ bool PointerClick::At(GtkWidget* widget) {
       m_phase = 0;
       return true;
   }
+}
+
+std::string RunScript(CWinApp& app, GtkScript& script, std::chrono::milliseconds limit) {
+  script.Start();
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!script.Done() && std::chrono::steady_clock::now() < until) uitest::RunFor(app, std::chrono::milliseconds(50));
+  return script.Waiting();
+}
+
+bool ClickWithMouse(GtkWidget* widget) {
+  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  return uitest::ClickOnScreen(originX + x, originY + y);
+}
+
+bool ClickWithMouse(HWND hwnd, POINT client) {
+  ::ClientToScreen(hwnd, &client);
+  return uitest::ClickOnScreen(client.x, client.y);
+}
+
+GtkScript::Step RepeatUntil(std::function<void()> action, std::function<bool()> done) {
+  auto ticks = std::make_shared<int>(0);
+  return [=] {
+    if (done()) return true;
+    if ((*ticks)++ % 10 == 0) action();
+    return false;
+  };
+}
+
+GtkScript::Step ClickUntil(std::function<GtkWidget*()> target, std::function<bool()> done) {
+  return RepeatUntil([target] { ClickWithMouse(target()); }, std::move(done));
+}
+
+bool TypeKeys(GtkWidget* window, const std::vector<std::string>& names) {
+  using uitest::KeyStroke;
+  using uitest::TypeOnKeyboard;
+  bool typed = true;
+  for (const std::string& name : names) {
+    const size_t plus = name.find('+');
+    if (plus == std::string::npos) {
+      typed = typed && TypeOnKeyboard(window, name.c_str());
+      continue;
+    }
+    const std::string modifier = name.substr(0, plus);
+    typed = typed && TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kPress) &&
+            TypeOnKeyboard(window, name.substr(plus + 1).c_str()) &&
+            TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kRelease);
+  }
+  return typed;
 }

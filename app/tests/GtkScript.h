@@ -12,6 +12,8 @@
 
 #include "platform/ui/window/WinUser.h"
 
+class CWinApp;
+
 class GtkScript {
  public:
   using Step = std::function<bool()>;
@@ -64,3 +66,21 @@ class PointerClick {
  private:
   int m_phase = 0;
 };
+
+// Runs the program until the script is done (or `limit` has passed);
+// answers the step that did not finish.
+std::string RunScript(CWinApp& app, GtkScript& script, std::chrono::milliseconds limit);
+// A click of the X server's own pointer (its test extension) at the
+// centre of a shown widget, or at a point of a window's client area.
+bool ClickWithMouse(GtkWidget* widget);
+bool ClickWithMouse(HWND hwnd, POINT client);
+// A step that does something (a click with the mouse) until what it brings
+// about has come, again every tenth tick: a click that comes while a window
+// is still being placed is lost.
+GtkScript::Step RepeatUntil(std::function<void()> action, std::function<bool()> done);
+// The same for a click at the centre of a widget.
+GtkScript::Step ClickUntil(std::function<GtkWidget*()> target, std::function<bool()> done);
+// Keys pressed on the X server's own keyboard (its test extension) into a
+// shown window, in order: X key names, a modifier held with a key written
+// before it ("Control_L+v"). False when the server makes no key events.
+bool TypeKeys(GtkWidget* window, const std::vector<std::string>& names);

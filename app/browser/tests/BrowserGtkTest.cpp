@@ -41,7 +41,6 @@
 #include "platform/ui/commondialogs/ShlObj.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/GtkTreeTesting.h"
-#include "platform/ui/gtk/testing/XMouse.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/window/PropSheet.h"
 #include "testing/ShortFolder.h"
@@ -143,13 +142,6 @@ class PointClick {
  private:
   int m_phase = 0;
 };
-
-std::string RunScript(CLbxWinApp& app, GtkScript& script, milliseconds limit) {
-  script.Start();
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!script.Done() && std::chrono::steady_clock::now() < until) RunFor(app, milliseconds(50));
-  return script.Waiting();
-}
 
 // What a stuck script does: cancels whichever of these windows is still up, so
 // that the test fails on its step instead of hanging in a modal loop.
@@ -459,35 +451,6 @@ TEST_F(BrowserGtkTest, FileTemplateAppliesTheTemplateChosen) {
   EXPECT_NE(label->GetBackground(), nullptr) << "the template's background came with it";
   EXPECT_FALSE(label->GetParts().IsEmpty());
   EXPECT_GT(ScreenCapture(window, OutputFolder() + "/browser-template-applied.png"), 8u);
-}
-
-// A click of the X server's own pointer (its test extension) at the
-// centre of a shown widget, or at a point of a window's client area.
-bool ClickWithMouse(GtkWidget* widget) {
-  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0, originX = 0, originY = 0;
-  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
-                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
-  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-  return ClickOnScreen(originX + x, originY + y);
-}
-
-bool ClickWithMouse(HWND hwnd, POINT client) {
-  ::ClientToScreen(hwnd, &client);
-  return ClickOnScreen(client.x, client.y);
-}
-
-// A step that clicks with the mouse until what the click brings about has
-// come, again every tenth tick: a click that comes while a window is still
-// being placed is lost.
-GtkScript::Step ClickUntil(std::function<GtkWidget*()> target, std::function<bool()> done) {
-  auto ticks = std::make_shared<int>(0);
-  return [=] {
-    if (done()) return true;
-    if ((*ticks)++ % 10 == 0) ClickWithMouse(target());
-    return false;
-  };
 }
 
 // What the screen shows of a box (screen pixels); the caller unrefs it.
