@@ -16,18 +16,22 @@ PreTranslateFilter preTranslate = nullptr;
 class ModalScope {
  public:
   ModalScope(HWND window, HWND owner) : window_(window), owner_(owner) {
-    ThreadState::Current().modalStack.push_back(window);
+    ThreadState& thread = ThreadState::Current();
+    thread.modalStack.push_back(window);
     if (owner_ && IsWindowEnabled(owner_)) {
       EnableWindow(owner_, FALSE);
       reenable_ = true;
+      thread.disabledOwners.emplace_back(window_, owner_);
     }
     // The window system hears of it, so that the keyboard stays with the
     // modal window.
     Changed(window_, WindowChange::Modal);
   }
   ~ModalScope() {
-    auto& stack = ThreadState::Current().modalStack;
+    ThreadState& thread = ThreadState::Current();
+    auto& stack = thread.modalStack;
     stack.erase(std::find(stack.begin(), stack.end(), window_));
+    std::erase_if(thread.disabledOwners, [this](const auto& entry) { return entry.first == window_; });
     if (IsWindow(window_)) Changed(window_, WindowChange::Modal);
     if (reenable_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
   }
@@ -43,6 +47,13 @@ class ModalScope {
 void SetPreTranslateFilter(PreTranslateFilter filter) { preTranslate = filter; }
 
 bool ModalLoopRunning() { return !ThreadState::Current().modalStack.empty(); }
+
+HWND OwnerDisabledBy(HWND window) {
+  for (const auto& [modal, owner] : ThreadState::Current().disabledOwners) {
+    if (modal == window) return owner;
+  }
+  return nullptr;
+}
 
 HWND ModalOwner(HWND parent) { return parent ? GetAncestor(parent, GA_ROOT) : nullptr; }
 

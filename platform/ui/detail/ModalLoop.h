@@ -28,6 +28,12 @@ bool PreTranslateModalMessage(HWND window, MSG* msg);
 // with it.
 bool ModalLoopRunning();
 
+// The owner that the modal loop of `window` disabled, and that gets the
+// input back when the window ends; null when no loop runs for it, or its
+// owner was disabled already: by the loop of the dialog it was opened
+// from, which keeps the owner until it ends itself.
+HWND OwnerDisabledBy(HWND window);
+
 // The top-level window that a modal window should disable: the root of the
 // given parent.
 HWND ModalOwner(HWND parent);

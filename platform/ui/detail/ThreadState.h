@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/window/WinUser.h"
@@ -82,6 +83,9 @@ struct ThreadState : std::enable_shared_from_this<ThreadState> {
   int crossThreadDepth = 0;
   MSG lastMessage{};
   std::vector<HWND> modalStack;
+  // The owner each running modal loop disabled, by its modal window; an
+  // owner that was disabled already (by an outer loop) is not listed.
+  std::vector<std::pair<HWND, HWND>> disabledOwners;
   IdleScript* idleScript = nullptr;
   UINT_PTR nextThreadTimerId = 1;
   HWND mouseTracked = nullptr;

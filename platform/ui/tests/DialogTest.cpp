@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/ui/resources/DialogTemplateBuilder.h"
@@ -90,6 +91,54 @@ TEST(DialogBox, AnUnansweredModalDialogFailsTheTest) {
                ui::UnansweredModal);
   EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner comes back however the loop ends";
   DestroyWindow(owner);
+}
+
+// A dialog or message box opened while a modal dialog runs, but owned by
+// the window under that one (which its loop disabled), leaves that window
+// disabled when it ends: the window takes input again only once the dialog
+// that disabled it has ended.
+TEST(DialogBox, ADialogOwnedByAWindowAnOuterDialogDisabledLeavesItDisabled) {
+  const auto bytes = SmallDialog();
+  struct Inner {
+    const char* name;
+    std::function<void(HWND owner, Driver& driver)> run;
+  };
+  const Inner inners[] = {
+      {"a message box",
+       [](HWND owner, Driver& driver) {
+         driver.AnswerMessageBox(IDOK);
+         MessageBoxA(owner, "Inner", "Kavelo", MB_OK);
+       }},
+      {"a dialog",
+       [&bytes](HWND owner, Driver& driver) {
+         driver.OnModal([](HWND inner) { EndDialog(inner, IDCANCEL); });
+         DialogRun run;
+         DialogBoxIndirectParamW(nullptr, DialogTemplateBuilder::AsTemplate(bytes), owner, DialogProc,
+                                 reinterpret_cast<LPARAM>(&run));
+       }},
+  };
+  for (const Inner& inner : inners) {
+    SCOPED_TRACE(inner.name);
+    const HWND main = CreateWindowExW(0, u"#32770", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+    Driver driver;
+    bool mainEnabledAfterInner = true;
+    bool outerEnabledAfterInner = false;
+    driver.OnModal([&](HWND outer) {
+      inner.run(main, driver);
+      mainEnabledAfterInner = IsWindowEnabled(main) != FALSE;
+      outerEnabledAfterInner = IsWindowEnabled(outer) != FALSE;
+      EndDialog(outer, IDOK);
+    });
+    DialogRun run;
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, DialogTemplateBuilder::AsTemplate(bytes), main, DialogProc,
+                                      reinterpret_cast<LPARAM>(&run)),
+              IDOK);
+    EXPECT_FALSE(mainEnabledAfterInner) << "the main window takes input under the outer dialog";
+    EXPECT_TRUE(outerEnabledAfterInner);
+    EXPECT_TRUE(IsWindowEnabled(main)) << "the main window comes back when the outer dialog ends";
+    DestroyWindow(main);
+  }
 }
 
 TEST(DialogBox, KeyboardAndScriptedClicksDriveTheDialog) {

@@ -303,8 +303,11 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   DialogState& s = DialogStateOf(dialog);
   s.ended = true;
   s.result = result;
-  // The owner comes back before the dialog goes, so that it is activated.
-  if (HWND owner = GetWindow(dialog, GW_OWNER)) EnableWindow(owner, TRUE);
+  // The owner that this dialog's loop disabled comes back before the
+  // dialog goes, so that it is activated. One that was disabled already
+  // stays so: the dialog this one was opened from still runs, and has the
+  // input next.
+  if (HWND owner = OwnerDisabledBy(dialog)) EnableWindow(owner, TRUE);
   ShowWindow(dialog, SW_HIDE);
   PostMessageW(dialog, WM_NULL, 0, 0);
   return TRUE;
