@@ -39,8 +39,12 @@ BOOL CAppDocumentHost::SetPrintPositionOffset(LPCSTR printer, int horizontal, in
 }
 
 BOOL CAppDocumentHost::RunPrintPositionDialog(int* horizontal, int* vertical, int minimum, int maximum) {
+  // The dialog belongs to the window that has the input (the print dialog
+  // it is opened from), which it keeps from input until it ends and then
+  // gives the input back to, never to the main window under that one.
   CWinApp* app = AfxGetApp();
-  COptionOffset dialog(app != nullptr ? app->m_pMainWnd : nullptr);
+  CWnd* main = app != nullptr ? app->m_pMainWnd : nullptr;
+  COptionOffset dialog(main != nullptr ? CWnd::FromHandle(::GetLastActivePopup(main->m_hWnd)) : nullptr);
   dialog.m_nHorizontal = *horizontal;
   dialog.m_nVertical = *vertical;
   dialog.m_nLowest = minimum;

@@ -23,7 +23,7 @@ class CAppDocumentHost : public CLbxDocumentHost {
   void ShowWaitBox(BOOL show) override;
   BOOL GetPrintPositionOffset(LPCSTR printer, int offsets[2], int* minimum, int* maximum) override;
   BOOL SetPrintPositionOffset(LPCSTR printer, int horizontal, int vertical) override;
-  // The "Adjust Print Position" dialog over the application's main window.
+  // The "Adjust Print Position" dialog over the window that has the input.
   BOOL RunPrintPositionDialog(int* horizontal, int* vertical, int minimum, int maximum) override;
 
  private:

@@ -28,6 +28,7 @@
 #include "app/editor/frame/MainFrm.h"
 #include "app/SelectFormDlg.h"
 #include "app/printing/dialogs/PrintJacket.h"
+#include "app/sheets/palette/PaletteDialog.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
 #include "app/tests/GtkScript.h"
@@ -42,6 +43,7 @@
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "platform/ui/window/PropSheet.h"
 #include "testing/ShortFolder.h"
 #include "tools/port2png/Port2Png.h"
 #include "driver/output/PortDecoder.h"
@@ -482,6 +484,280 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   ASSERT_EQ(crossed.size(), 4u);
   const double expectedLines[] = {15.0, 135.0, 145.0, 265.0};
   for (std::size_t i = 0; i < crossed.size(); ++i) EXPECT_NEAR(crossed[i], expectedLines[i], 0.6) << "line " << i;
+}
+
+// Where a person clicks in one of the program's windows, named by its
+// caption: a control of it (or of its sheet's page), a tab of its sheet
+// (-n: the n-th), or a spot where nothing is (0).
+struct Target {
+  const char* window;
+  int control;
+};
+
+// The colour picker has no caption.
+constexpr char kColourPicker[] = "(the colour picker)";
+constexpr char kMessage[] = "Ondix Kavelo";
+constexpr char kPosition[] = " Adjust Print Position ";
+
+HWND Shown(const char* name) {
+  if (std::string(name) != kColourPicker) return FindShownWindow(name);
+  HWND found = nullptr;
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        if (!::IsWindowVisible(hwnd) || dynamic_cast<CPaletteDialog*>(CWnd::FromHandlePermanent(hwnd)) == nullptr) {
+          return TRUE;
+        }
+        *reinterpret_cast<HWND*>(data) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A shown control of a window, on a page of its sheet too.
+HWND ControlOf(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  ::EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (::GetDlgCtrlID(child) != s->id || !::IsWindowVisible(child)) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+GtkNotebook* TabsOf(HWND sheet) {
+  GtkWidget* tabs = sheet != nullptr ? ControlWidget(sheet, AFX_IDC_TAB_CONTROL) : nullptr;
+  return tabs != nullptr && GTK_IS_NOTEBOOK(tabs) ? GTK_NOTEBOOK(tabs) : nullptr;
+}
+
+bool ClickAt(const Target& target) {
+  HWND window = Shown(target.window);
+  if (window == nullptr) return false;
+  if (target.control > 0) return ClickWithMouse(ui::GtkBackend::Current()->WidgetOf(ControlOf(window, target.control)));
+  if (target.control < 0) {
+    GtkNotebook* tabs = TabsOf(window);
+    GtkWidget* page = tabs != nullptr ? gtk_notebook_get_nth_page(tabs, -target.control - 1) : nullptr;
+    return page != nullptr && ClickWithMouse(gtk_notebook_get_tab_label(tabs, page));
+  }
+  RECT client{};
+  ::GetClientRect(window, &client);
+  return ClickWithMouse(window, POINT{3, client.bottom - 3});
+}
+
+// A step of the way to a nested window: a click that opens a window, ticks
+// a check box or turns a sheet's page, or a click into a field and keys
+// typed there (which may open a window too).
+struct Hop {
+  Target at;
+  const char* opens = nullptr;
+  std::vector<std::string> keys = {};
+};
+
+// A dialog (or message box) opened from another modal one, and closed.
+struct Nested {
+  const char* name;
+  std::vector<std::string> menu;  // the main window's menu item that opens the first dialog
+  std::vector<Hop> way;
+  Target close;        // what closes the last window opened
+  const char* backTo;  // the window that has the input then; null: the main window
+  std::vector<Target> rest;  // what closes the windows still up, from the top down
+};
+
+// What a person finds at one nesting, for the report.
+struct Found {
+  bool cameFromEnabled = true;  // the window it came from took input while it was up
+  bool mainEnabledDuring = true;
+  bool backShown = false, backEnabled = false;
+  bool mainEnabledAfter = true;
+  bool menuOpenedAfter = true;
+  bool mainEnabledAtEnd = false, menuOpenedAtEnd = false;
+};
+
+GtkWidget* MenuTitle(GtkWidget* window, const std::string& label) {
+  return MenuItemLabelled(FindMenuBar(window), label.c_str());
+}
+
+GtkWidget* MenuItem(GtkWidget* window, const std::vector<std::string>& path) {
+  GtkWidget* title = MenuTitle(window, path[0]);
+  return title != nullptr ? MenuItemLabelled(gtk_menu_item_get_submenu(GTK_MENU_ITEM(title)), path[1].c_str())
+                          : nullptr;
+}
+
+bool MenuOpen(GtkWidget* title) {
+  GtkWidget* menu = title != nullptr ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(title)) : nullptr;
+  return menu != nullptr && gtk_widget_get_mapped(menu);
+}
+
+// What the whole screen shows, as PNG.
+void WriteScreen(const std::string& path) {
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* shown =
+      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+  if (shown == nullptr) return;
+  gdk_pixbuf_save(shown, path.c_str(), "png", nullptr, nullptr);
+  g_object_unref(shown);
+}
+
+// Whether a click on the main window's File menu opens it (a window that
+// takes no input drops the click); the menu is closed again. The X server
+// has made the click's events before the step that looks.
+void AddMenuProbe(GtkScript& script, GtkWidget* window, bool* opened) {
+  script.Add("a click on the main window's File menu", [=] {
+    if (!ClickWithMouse(MenuTitle(window, "_File"))) return false;
+    gdk_display_sync(gdk_display_get_default());
+    return true;
+  });
+  script.Add("what the click did", [=] {
+    *opened = MenuOpen(MenuTitle(window, "_File"));
+    if (*opened) CloseMenus(window);
+    return true;
+  });
+}
+
+// A dialog opened from another modal dialog (or a message box opened from
+// one) keeps that dialog from input while it is up, and gives the input
+// back to it when it ends: the main window under both takes none (a
+// person's click opens none of its menus) until the last dialog ends.
+TEST_F(AppPrintGtkTest, ADialogOpenedFromAnotherGivesTheInputBackToItNotToTheMainWindow) {
+  const std::vector<std::string> print = {"_File", "_Print..."};
+  const Nested nestings[] = {
+      {"Adjust Print Position", print, {{{"Print", IDC_ADJUST_POSITION}, kPosition}}, {kPosition, IDCANCEL}, "Print",
+       {{"Print", IDCANCEL}}},
+      {"Tray", print, {{{"Print", IDC_TRAY}, "Tray"}}, {"Tray", IDCANCEL}, "Print", {{"Print", IDCANCEL}}},
+      {"a message box of the Print dialog",
+       print,
+       {{{"Print", IDC_COPIES}, nullptr, {"Control_L+a", "0"}}, {{"Print", IDOK}, kMessage}},
+       {kMessage, IDOK},
+       "Print",
+       {{"Print", IDCANCEL}}},
+      {"a message box of Adjust Print Position",
+       print,
+       {{{"Print", IDC_ADJUST_POSITION}, kPosition},
+        {{kPosition, IDC_ENTER_VALUES}},
+        {{kPosition, IDC_ENTER_WIDTH}, kMessage, {"Control_L+a", "9", "9", "Tab"}}},
+       {kMessage, IDOK},
+       kPosition,
+       {{kPosition, IDCANCEL}, {"Print", IDCANCEL}}},
+      {"the pattern's colour picker and its palette",
+       print,
+       {{{"Print", IDC_PATTERN_COLOR}, kColourPicker}, {{kColourPicker, IDC_PALETTE_BUTTON}, "Edit Palette"}},
+       {"Edit Palette", IDCANCEL},
+       kColourPicker,
+       {{kColourPicker, 0}, {"Print", IDCANCEL}}},
+      {"Manual Print, Printer Settings, Properties",
+       print,
+       {{{"Print", IDC_MANUAL_PRINT}, "Printer Settings"}, {{"Printer Settings", 1025}, "Printing Preferences"}},
+       {"Printing Preferences", IDCANCEL},
+       "Printer Settings",
+       {{"Printer Settings", IDCANCEL}}},
+      {"Test Print", print, {{{"Print", IDC_TEST_PRINT}, "Test Print"}}, {"Test Print", IDCANCEL}, nullptr, {}},
+      {"the text sheet's colour picker, its palette and the colour dialog",
+       {"_Import", "_Text..."},
+       {{{"Text Settings", -3}},
+        {{"Text Settings", IDC_START_COLOR}, kColourPicker},
+        {{kColourPicker, IDC_PALETTE_BUTTON}, "Edit Palette"},
+        {{"Edit Palette", IDC_CHANGE_COLOR}, "Color"}},
+       {"Color", IDCANCEL},
+       "Edit Palette",
+       {{"Edit Palette", IDCANCEL}, {kColourPicker, 0}, {"Text Settings", IDCANCEL}}},
+  };
+
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(1500));
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+  HWND main = app.m_pMainWnd->m_hWnd;
+  for (const Nested& nested : nestings) {
+    SCOPED_TRACE(nested.name);
+    const std::string shot = OutputFolder() + "/nested-" + std::to_string(&nested - nestings);
+    Found found;
+    GtkScript script;
+    const char* first = nested.way.front().at.window;
+    script.Add("the main window's menu", ClickUntil([&] { return MenuTitle(window, nested.menu[0]); },
+                                                    [&] { return MenuOpen(MenuTitle(window, nested.menu[0])); }));
+    script.Add(nested.menu[1], ClickUntil([&] { return MenuItem(window, nested.menu); },
+                                          [&] { return Shown(first) != nullptr; }));
+    for (const Hop& hop : nested.way) {
+      const std::string where = std::string(hop.at.window) + " " + std::to_string(hop.at.control);
+      const auto control = [&hop] { return ControlOf(Shown(hop.at.window), hop.at.control); };
+      if (!hop.keys.empty()) {
+        script.Add(where + ": the field", RepeatUntil([&] { ClickAt(hop.at); }, [=] {
+                     GtkWidget* field = ui::GtkBackend::Current()->WidgetOf(control());
+                     return field != nullptr && gtk_widget_is_focus(field);
+                   }));
+        script.Add(where + ": the keys", [&] {
+          return TypeKeys(ui::GtkBackend::Current()->WidgetOf(Shown(hop.at.window)), hop.keys);
+        });
+        if (hop.opens != nullptr) script.Add(hop.opens, [&] { return Shown(hop.opens) != nullptr; });
+        continue;
+      }
+      script.Add(where, RepeatUntil([&] { ClickAt(hop.at); },
+                                    [=, &hop] {
+                                      if (hop.opens != nullptr) return Shown(hop.opens) != nullptr;
+                                      if (hop.at.control > 0) {
+                                        return ::SendMessageW(control(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                                      }
+                                      GtkNotebook* tabs = TabsOf(Shown(hop.at.window));
+                                      return tabs != nullptr &&
+                                             gtk_notebook_get_current_page(tabs) == -hop.at.control - 1;
+                                    }));
+    }
+    const char* cameFrom = nested.way.back().at.window;
+    const char* opened = nested.close.window;
+    script.Add(std::string(opened) + " over " + cameFrom, [&] {
+      found.cameFromEnabled = ::IsWindowEnabled(Shown(cameFrom)) != FALSE;
+      found.mainEnabledDuring = ::IsWindowEnabled(main) != FALSE;
+      WriteScreen(shot + "-opened.png");
+      return true;
+    });
+    script.Add(std::string(opened) + " closed",
+               RepeatUntil([&] { ClickAt(nested.close); }, [&] { return Shown(opened) == nullptr; }));
+    script.Add("the window it came from", [&] {
+      WriteScreen(shot + "-back.png");
+      HWND back = nested.backTo != nullptr ? Shown(nested.backTo) : main;
+      found.backShown = back != nullptr && ::IsWindowVisible(back);
+      found.backEnabled = back != nullptr && ::IsWindowEnabled(back);
+      found.mainEnabledAfter = ::IsWindowEnabled(main) != FALSE;
+      return true;
+    });
+    AddMenuProbe(script, window, &found.menuOpenedAfter);
+    for (const Target& target : nested.rest) {
+      script.Add(std::string(target.window) + " closed",
+                 RepeatUntil([&] { ClickAt(target); }, [&] { return Shown(target.window) == nullptr; }));
+    }
+    script.Add("the main window alone", [&] {
+      found.mainEnabledAtEnd = ::IsWindowEnabled(main) != FALSE;
+      return found.mainEnabledAtEnd;
+    });
+    AddMenuProbe(script, window, &found.menuOpenedAtEnd);
+    script.StopWhenStuck(std::chrono::seconds(60), [] {
+      for (const char* caption : {"Color", "Edit Palette", kMessage, kPosition, "Tray", "Printing Preferences",
+                                  "Printer Settings", "Test Print", "Text Settings", "Print"}) {
+        if (HWND left = FindShownWindow(caption)) ::PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+      }
+      if (HWND picker = Shown(kColourPicker)) ::EndDialog(picker, IDCANCEL);
+    });
+    EXPECT_EQ(RunScript(app, script, milliseconds(180000)), "");
+    EXPECT_FALSE(found.cameFromEnabled) << cameFrom << " takes input while " << opened << " is up";
+    EXPECT_FALSE(found.mainEnabledDuring) << "the main window takes input while " << opened << " is up";
+    EXPECT_TRUE(found.backShown && found.backEnabled)
+        << (nested.backTo != nullptr ? nested.backTo : "the main window") << " does not have the input back";
+    EXPECT_EQ(found.mainEnabledAfter, nested.backTo == nullptr) << "the main window after " << opened;
+    EXPECT_EQ(found.menuOpenedAfter, nested.backTo == nullptr) << "a click on the main window's File menu after "
+                                                               << opened;
+    EXPECT_TRUE(found.mainEnabledAtEnd);
+    EXPECT_TRUE(found.menuOpenedAtEnd) << "the click on the File menu opens it once the dialogs are gone";
+  }
+  if (CLbxDoc* doc = app.ActiveDocument()) doc->SetModifiedFlag(FALSE);
 }
 
 }  // namespace
