@@ -443,11 +443,28 @@ void CLbxWinApp::OnFileOpen() {
   if (dialog.DoModal() != IDOK) return;
   const CString path = SetTrailingSeparator(dialog.m_strFolder, TRUE) + dialog.m_strFileName;
   CLbxDoc* current = ActiveDocument();
-  // The same file is read again rather than merely shown.
-  if (current != nullptr && current->GetPathName() == path) current->SetPathName("", FALSE);
+  const bool again = current != nullptr && current->GetPathName() == path;
+  BOOL changed = FALSE;
+  if (again) {
+    // The same file is read again rather than merely shown. Its changes
+    // are asked about by its own name, and kept in it, before the path
+    // goes: Cancel (or a save that failed) leaves the label as it is, and
+    // after No the file is read as it is on disk, without a second
+    // question about a label that no longer has a name.
+    if (!current->SaveModified()) return;
+    changed = current->IsModified();
+    current->SetModifiedFlag(FALSE);
+    current->ClearPathName();
+  }
   m_bStartingUp = FALSE;
-  OpenDocumentFile(path);
-  if (CLbxDoc* opened = ActiveDocument()) opened->UpdateAllViews(nullptr);
+  const bool opened = OpenDocumentFile(path) != nullptr;
+  // A file that could not be read again leaves the label as it was, and
+  // it keeps its name and its unsaved changes.
+  if (again && !opened && ActiveDocument() == current && current->GetPathName().IsEmpty()) {
+    current->SetPathName(path, FALSE);
+    current->SetModifiedFlag(changed);
+  }
+  if (CLbxDoc* shown = ActiveDocument()) shown->UpdateAllViews(nullptr);
 }
 
 CDocument* CLbxWinApp::OpenDocumentFile(LPCTSTR lpszPath) {

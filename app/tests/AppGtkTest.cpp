@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -488,6 +489,129 @@ TEST_F(AppGtkTest, TheOpenDialogShowsAnAccentedNameAndReturnOpensIt) {
   const char* title = gtk_window_get_title(GTK_WINDOW(window));
   EXPECT_EQ(std::string(title != nullptr ? title : "").rfind("Mon \xC3\xA9tiquette \xC3\xA9t\xC3\xA9 2.kv4", 0), 0u)
       << (title != nullptr ? title : "");
+}
+
+// The parts of every label of the document.
+int PartCount(const CLbxDoc& doc) {
+  int count = 0;
+  for (const auto& container : doc.containers) count += static_cast<int>(container->GetParts().GetCount());
+  return count;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A label opened from its file, its parts deleted, and the same file
+// opened again through File > Open, with the keyboard and the mouse: the
+// question names the file, and each answer keeps the label's name. Yes
+// saves the change into the file itself and reads it back; No reads the
+// file as it is; Cancel changes nothing; a file that cannot be read again
+// leaves the label with its change, still to be saved.
+TEST_F(AppGtkTest, OpeningTheOpenChangedLabelAgainAsksByItsNameAndKeepsIt) {
+  struct Answer {
+    const char* name;
+    int button;
+    bool damagedMeanwhile;  // the file is spoilt on disk before the answer
+    bool changed;           // the label is still marked changed after
+    bool partsBack;         // the file's parts are shown again
+    bool fileHasChange;     // the file on disk holds the deletion
+  };
+  const Answer answers[] = {
+      {"Yes", IDYES, false, false, false, true},
+      {"No", IDNO, false, false, true, false},
+      {"Cancel", IDCANCEL, false, true, false, false},
+      {"No, the file spoilt meanwhile", IDNO, true, true, false, false},
+  };
+  const fs::path sample = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "data/samples/Sample2.kvt";
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    const fs::path folder = fs::path(OutputFolder()) / "open-again";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = folder / "s1.kv4";
+    fs::copy_file(sample, file);
+    const std::string original = FileBytes(file);
+
+    RunningApp running({"-nologo", file.c_str()});
+    ASSERT_TRUE(running.started);
+    CLbxWinApp& app = running.app;
+    RunFor(app, milliseconds(1500));
+    GtkWidget* window = running.Window();
+    ASSERT_TRUE(window);
+    CLbxDoc* doc = app.ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetPathName(), CString(file.c_str()));
+    const int parts = PartCount(*doc);
+    ASSERT_GT(parts, 0) << "the sample has parts to delete";
+
+    GtkScript script;
+    CString question, told;
+    bool savedAs = false;
+    script.Add("Ctrl+A, Delete", [&] { return TypeKeys(window, {"Control_L+a", "Delete"}); });
+    script.Add("the parts deleted", [&] { return PartCount(*doc) == 0 && doc->IsModified(); });
+    script.Add("Ctrl+O", [&] { return TypeKeys(window, {"Control_L+o"}); });
+    HWND open = nullptr;
+    script.Add("the Open dialog on the label's file", [&] {
+      open = FindShownWindow("Open");
+      auto* dialog = dynamic_cast<CFileOpenDlg*>(CWnd::FromHandlePermanent(open));
+      return dialog != nullptr && dialog->m_strFileName == "s1.kv4";
+    });
+    HWND box = nullptr;
+    script.Add("OK", ClickUntil([&] { return ControlWidget(open, IDOK); },
+                                [&] { return (box = FindShownWindow("Ondix Kavelo")) != nullptr; }));
+    script.Add(answer.name, [&] {
+      ::GetDlgItemTextA(box, 0xFFFF, question.GetBuffer(256), 256);
+      question.ReleaseBuffer();
+      ScreenCapture(ui::GtkBackend::Current()->WidgetOf(box), OutputFolder() + "/open-again-question.png");
+      if (answer.damagedMeanwhile) std::ofstream(file, std::ios::binary | std::ios::trunc) << "spoilt";
+      return true;
+    });
+    script.Add("the answer clicked", ClickUntil([&] { return ControlWidget(box, answer.button); },
+                                                [&] { return !::IsWindow(box) || !::IsWindowVisible(box); }));
+    // What follows the answer: a Save As (cancelled, to go on) or a
+    // message (answered), until the window stands alone.
+    script.Add("the label's window alone", [&] {
+      if (HWND saveAs = FindShownWindow("Save As")) {
+        savedAs = true;
+        ::PostMessageW(saveAs, WM_COMMAND, IDCANCEL, 0);
+        return false;
+      }
+      if (HWND message = FindShownWindow("Ondix Kavelo")) {
+        if (told.IsEmpty()) {
+          ::GetDlgItemTextA(message, 0xFFFF, told.GetBuffer(512), 512);
+          told.ReleaseBuffer();
+        }
+        ClickWithMouse(ControlWidget(message, IDOK));
+        return false;
+      }
+      return FindShownWindow("Open") == nullptr;
+    });
+    script.StopWhenStuck(std::chrono::seconds(60), [] {
+      for (const char* caption : {"Save As", "Ondix Kavelo", "Open"}) {
+        if (HWND left = FindShownWindow(caption)) ::PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+      }
+    });
+    EXPECT_EQ(RunScript(app, script, milliseconds(120000)), "");
+    RunFor(app, milliseconds(300));
+    ScreenCapture(window, OutputFolder() + "/open-again-" + std::to_string(&answer - answers) + ".png");
+
+    EXPECT_EQ(question, CString("Save changes to s1.kv4?"));
+    EXPECT_FALSE(savedAs) << "the label's own file is not asked for again";
+    EXPECT_EQ(answer.damagedMeanwhile, !told.IsEmpty()) << "the file that cannot be read again is told: " << told;
+    EXPECT_EQ(doc->GetPathName(), CString(file.c_str()));
+    const char* title = gtk_window_get_title(GTK_WINDOW(window));
+    EXPECT_STREQ(title, "s1.kv4 - Ondix Kavelo");
+    EXPECT_EQ(doc->IsModified() != FALSE, answer.changed);
+    EXPECT_EQ(PartCount(*doc), answer.partsBack ? parts : 0);
+    if (!answer.damagedMeanwhile) EXPECT_EQ(FileBytes(file) != original, answer.fileHasChange);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"s1.kv4"}) << "nothing is written beside the label's file";
+    // Nothing is left to ask when the program is closed.
+    doc->SetModifiedFlag(FALSE);
+  }
 }
 
 TEST_F(AppGtkTest, ASecondStartRaisesTheFirstWindowAndEnds) {
