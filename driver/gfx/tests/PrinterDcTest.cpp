@@ -133,4 +133,71 @@ TEST_F(PrinterDcTest, AWideStyledPenHasDashesInMultiplesOfItsWidth) {
   }
 }
 
+// A picture of 1, 4 or 8 bits per pixel reaches the driver in the depth it
+// has, with its own colours: job control tells a drawing from a photograph
+// by it (a one-bit mask laid beside a photograph must not join it), where
+// the printer context once handed every picture over as 32-bit pixels.
+TEST_F(PrinterDcTest, APictureWithAColourTableReachesTheDriverInItsOwnDepthAndColours) {
+  struct Case {
+    WORD depth;
+    int kind;  // the packed bitmap's kind in the record
+  };
+  const Case cases[] = {{1, 0}, {4, 1}, {8, 2}};
+  HDC dc = CreatePrinterDC(m_printer.Name().c_str(), nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW doc{sizeof(DOCINFOW), u"palettes", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  std::vector<std::vector<RGBQUAD>> tables;
+  int y = 100;
+  for (const Case& c : cases) {
+    const int entries = 1 << c.depth;
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 4 * static_cast<std::size_t>(entries), 0);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = 8;
+    header->biHeight = 2;
+    header->biPlanes = 1;
+    header->biBitCount = c.depth;
+    std::vector<RGBQUAD> table;
+    for (int i = 0; i < entries; ++i) {
+      table.push_back(RGBQUAD{static_cast<BYTE>(40 + i), static_cast<BYTE>(200 - i / 2), static_cast<BYTE>(3 * i / 2), 0});
+    }
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), table.data(), 4 * table.size());
+    tables.push_back(table);
+    const std::vector<BYTE> bits(2 * 8, 0x5A);  // two rows, as long as eight bits per pixel makes them
+    ASSERT_NE(StretchDIBits(dc, 100, y, 80, 20, 0, 0, 8, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(info.data()),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);
+    y += 100;
+  }
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  const std::string port = m_printer.PortData();
+  const DecodedStream stream = DecodeSpoolStream(std::vector<std::uint8_t>(port.begin(), port.end()));
+  ASSERT_EQ(stream.error, "");
+  std::vector<const DecodedRecord*> images;
+  for (const DecodedRecord& record : stream.records) {
+    if (record.kind == 0x41) images.push_back(&record);
+  }
+  ASSERT_EQ(images.size(), std::size(cases)) << SpoolKinds(stream);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(::testing::Message() << c.depth << " bits: " << images[i]->text);
+    // The record's bitmap: its 28-byte head 24 bytes in, then the colours.
+    const auto* bitmap = reinterpret_cast<const BYTE*>(port.data()) + images[i]->offset + 24;
+    EXPECT_EQ(bitmap[0], c.kind);
+    const DWORD paletteBytes = bitmap[16] | (bitmap[17] << 8) | (bitmap[18] << 16);
+    ASSERT_EQ(paletteBytes, 4u << c.depth);
+    for (int entry = 0; entry < (1 << c.depth); ++entry) {
+      const BYTE* colour = bitmap + 28 + 4 * entry;
+      const RGBQUAD& want = tables[i][static_cast<std::size_t>(entry)];
+      EXPECT_TRUE(colour[0] == want.rgbBlue && colour[1] == want.rgbGreen && colour[2] == want.rgbRed)
+          << "entry " << entry;
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // Bit-block transfers between contexts and from packed DIBs.
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "platform/gdi/devicecontext/DeviceContext.h"
 #include "platform/gdi/bitmaps/DibPixels.h"
@@ -27,6 +29,24 @@ std::string RopName(DWORD rop) {
     case WHITENESS: return "WHITENESS";
     default: return std::to_string(rop);
   }
+}
+
+// Gives the view of a DIB its own rows and colour table (see PixelView) when
+// it is an uncompressed DIB of 1, 4 or 8 bits per pixel; `colours` holds the
+// table, padded to the depth's full count with black as the decoded pixels
+// read an index past it, for as long as the view is used.
+void AttachIndexedRows(const BITMAPINFOHEADER& header, const void* table, const void* bits, UINT usage,
+                       const PaletteObject* palette, std::vector<uint32_t>* colours, PixelView* view) {
+  const WORD depth = header.biBitCount;
+  if ((depth != 1 && depth != 4 && depth != 8) || header.biCompression != BI_RGB || !bits) return;
+  *colours = DibTableToPixels(header, table, usage, palette);
+  colours->resize(std::size_t{1} << depth, 0);
+  const auto rowBytes = static_cast<std::ptrdiff_t>(DibRowBytes(header.biWidth, depth));
+  const bool bottomUp = header.biHeight > 0;
+  view->indexed = static_cast<const BYTE*>(bits) + (bottomUp ? (view->height - 1) * rowBytes : 0);
+  view->indexStride = bottomUp ? -rowBytes : rowBytes;
+  view->indexBits = depth;
+  view->indexColours = colours->data();
 }
 
 }  // namespace
@@ -100,6 +120,8 @@ int DeviceContext::StretchDIBits(int x, int y, int w, int h, int sx, int sy, int
       DecodeDibPixels(header, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette));
   if (!pixels) return 0;
   PixelView view{pixels.get(), header.biWidth, static_cast<int>(height), header.biWidth, false};
+  std::vector<uint32_t> colours;
+  AttachIndexedRows(header, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette), &colours, &view);
   // Rows of a bottom-up DIB are counted from its bottom edge.
   int top = header.biHeight > 0 ? static_cast<int>(height) - (sy + sh) : sy;
   DoBlt(x, y, w, h, view, sx, top, sw, sh, rop, false);
@@ -121,6 +143,8 @@ int DeviceContext::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int sx, int
       DecodeDibPixels(part, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette));
   if (!pixels) return 0;
   PixelView view{pixels.get(), full.biWidth, static_cast<int>(scans), full.biWidth, false};
+  std::vector<uint32_t> colours;
+  AttachIndexedRows(part, info->bmiColors, bits, usage, GdiFind<PaletteObject>(m_state.palette), &colours, &view);
   // The given scans are rows startScan.. of the whole DIB (from the bottom
   // for bottom-up DIBs); the source rectangle is in whole-DIB coordinates.
   int srcTop;

@@ -6,6 +6,7 @@
 // centre lies inside it, left and top edges included, right and bottom
 // edges excluded.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -96,6 +97,15 @@ struct PixelView {
   int height = 0;
   int stride = 0;
   bool monochrome = false;  // a 1-bit bitmap: black pixels are 0, white 1
+  // The picture's own rows when it came from a DIB of 1, 4 or 8 bits per
+  // pixel (null otherwise): top row first, `indexStride` bytes apart
+  // (negative for a DIB stored bottom up), with its colour table as pixel
+  // words, 2^indexBits of them. A printer takes the picture in the depth it
+  // has, as its driver tells a photograph from a drawing by it.
+  const BYTE* indexed = nullptr;
+  std::ptrdiff_t indexStride = 0;
+  int indexBits = 0;
+  const uint32_t* indexColours = nullptr;
 };
 
 // A bit-block transfer. The rectangles are device pixels as (x, y, width,

@@ -10,6 +10,7 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/api/GdiConstants.h"
 #include "platform/gdi/devices/PenRasterizer.h"
+#include "platform/gdi/devices/PixelOps.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/WinSpool.h"
 #include "platform/print/engine/EngServices.h"
@@ -233,16 +234,25 @@ void PrinterDevice::Blt(const BltDraw& blt, const Region* clip) {
     m_engine.BitBlt(nullptr, nullptr, engineClip, nullptr, &dest, nullptr, nullptr, brush.get(), &brushOrigin, rop4);
     return;
   }
-  // The source in device colours: 32-bit words, or a 1-bit bitmap whose
-  // bits take the text and background colours.
+  // The source in device colours: 32-bit words, a 1-bit bitmap whose bits
+  // take the text and background colours, or a DIB's own rows of 1, 4 or 8
+  // bits with its colour table.
   const PixelView& view = blt.source;
-  std::shared_ptr<EngSurface> source = MakeEngBitmap(SIZEL{view.width, view.height}, view.monochrome ? BMF_1BPP : BMF_32BPP);
+  const bool indexed = view.indexed && !view.monochrome;
+  ULONG format = view.monochrome ? BMF_1BPP : BMF_32BPP;
+  if (indexed) format = view.indexBits == 1 ? BMF_1BPP : view.indexBits == 4 ? BMF_4BPP : BMF_8BPP;
+  std::shared_ptr<EngSurface> source = MakeEngBitmap(SIZEL{view.width, view.height}, format);
   EngXlate xlate{};
   xlate.flXlate = XO_TRIVIAL;
   xlate.iSrcType = PAL_BGR;
   xlate.iDstType = PAL_BGR;
+  const std::size_t indexedBytes = (static_cast<std::size_t>(view.width) * view.indexBits + 7) / 8;
   for (int y = 0; y < view.height; ++y) {
     BYTE* row = static_cast<BYTE*>(source->pvScan0) + y * source->lDelta;
+    if (indexed) {
+      std::memcpy(row, view.indexed + y * view.indexStride, indexedBytes);
+      continue;
+    }
     for (int x = 0; x < view.width; ++x) {
       const uint32_t pixel = view.data[static_cast<std::size_t>(y) * view.stride + x];
       if (view.monochrome) {
@@ -254,9 +264,15 @@ void PrinterDevice::Blt(const BltDraw& blt, const Region* clip) {
   }
   if (view.monochrome) {
     xlate.table = {DeviceColor(blt.textColor), DeviceColor(blt.bkColor)};
+  } else if (indexed) {
+    for (int i = 0; i < (1 << view.indexBits); ++i) {
+      xlate.table.push_back(DeviceColor(ColorRefFromPixel(view.indexColours[i])));
+    }
+  }
+  if (view.monochrome || indexed) {
     xlate.flXlate = XO_TABLE;
     xlate.iSrcType = PAL_INDEXED;
-    xlate.cEntries = 2;
+    xlate.cEntries = static_cast<ULONG>(xlate.table.size());
     xlate.pulXlate = xlate.table.data();
   }
   RECTL sourceRect{blt.srcX, blt.srcY, blt.srcX + blt.srcW, blt.srcY + blt.srcH};

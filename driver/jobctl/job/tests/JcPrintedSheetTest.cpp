@@ -23,16 +23,24 @@
 #include <string>
 #include <vector>
 
+#include "app/document/application/LbxApp.h"
+#include "app/document/application/ToolDocumentHost.h"
+#include "app/document/label/LbxDoc.h"
+#include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/parts/VwImageParts.h"
 #include "driver/output/PortDecoder.h"
 #include "driver/output/PortSheetPng.h"
 #include "driver/ui/pages/advanced/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/gdi/api/Gdi.h"
+#include "platform/imaging/DibRows.h"
 #include "platform/print/WinSpool.h"
 #include "testing/TestOutput.h"
 #include "tools/port2png/Port2Png.h"
+#include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
 #include "tools/printer-setup/tests/VariantPrinter.h"
 
@@ -916,4 +924,94 @@ TEST_F(PrintedSheetTest, EachSheetOfAPosterCarriesItsOwnTileOfThePage) {
       }
     }
   }
+}
+
+namespace {
+
+// A disc label as the designer makes it, with a photograph of 320 x 256
+// pixels, 80 x 64 mm, over its middle: a gradient from warm red at the top left
+// to cool blue at the top right and teal at the bottom right. Printed, the
+// label is cut to its disc by white laid over the sheet outside the disc and
+// over its hole, each a picture of one bit per pixel.
+bool WriteDiscLabelWithPhotograph(const std::string& path) {
+  CLbxApp app;
+  app.LoadFormDefinitions();
+  CToolDocumentHost host;
+  AfxSetDocumentHost(&host);
+  auto document = std::make_unique<CLbxDoc>();
+  document->m_bAutoDelete = FALSE;
+  bool written = document->OnNewDocument() && !document->containers.empty();
+  if (written) {
+    constexpr LONG kWidth = 320, kHeight = 256;
+    HGLOBAL dib = NewPackedDib(kWidth, kHeight, 24);
+    DibRows rows(dib);
+    for (LONG y = 0; y < kHeight; ++y) {
+      BYTE* p = rows.RowFromTop(y);  // blue, green, red
+      for (LONG x = 0; x < kWidth; ++x, p += 3) {
+        p[0] = static_cast<BYTE>(40 + x * 150 / kWidth);
+        p[1] = static_cast<BYTE>(60 + y * 120 / kHeight);
+        p[2] = static_cast<BYTE>(200 - (x + y) * 100 / (kWidth + kHeight));
+      }
+    }
+    auto* photograph = new CVwImageParts;
+    photograph->SetDib(dib);
+    DRECT frame{-400, -320, 400, 320};
+    photograph->SetFrameDRect(&frame);
+    document->containers.front()->AddPart(photograph);
+    written = document->OnSaveDocument(path.c_str()) != FALSE;
+  }
+  document.reset();
+  AfxSetDocumentHost(nullptr);
+  return written;
+}
+
+// The share of a sheet's pixels in `box` that are bluer than they are red.
+double CoolShare(const PortSheet& sheet, const PixelBox& box) {
+  std::size_t cool = 0, all = 0;
+  for (unsigned y = box.top; y < box.bottom; ++y) {
+    for (unsigned x = box.left; x < box.right; ++x) {
+      const std::uint8_t* p = sheet.pixels.data() + (size_t{y} * sheet.width + x) * sheet.channels;
+      if (sheet.channels != 3 || (p[0] == 255 && p[1] == 255 && p[2] == 255)) continue;
+      ++all;
+      if (p[2] > p[0] + 20) ++cool;
+    }
+  }
+  return all ? static_cast<double>(cool) / static_cast<double>(all) : 0;
+}
+
+}  // namespace
+
+// Photo enhancement prints on a disc label as on a jacket: a photograph on
+// the disc printed with the Sepia scene comes out in warm browns, where
+// printed without it it keeps its blues. The white that cuts the label to
+// its disc touches the photograph; it once reached job control as pictures
+// of 32-bit pixels, joined the photograph as pieces of it drawn at other
+// scales, and the photograph was then corrected without its scene and
+// printed as it was.
+TEST_F(PrintedSheetTest, PhotoEnhancementPrintsOnADiscLabel) {
+  const std::string path = testing_support::TestOutputPath("disc-label-photograph.kv4");
+  ASSERT_TRUE(WriteDiscLabelWithPhotograph(path));
+  CDocumentLabel label;
+  std::string error;
+  ASSERT_TRUE(label.Open(path, &error)) << error;
+  const auto drawLabel = [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); };
+  const auto print = [&](const std::string& name, bool sepia) {
+    const std::vector<PortSheet> sheets = Print(name, kNormal, [&](CDriverSettings& s) {
+      ChooseDiscTray(s);
+      if (sepia) {
+        s.SetOption(7, 2);  // photo enhancement
+        s.SetOption(9, 3);  // its Sepia scene
+      }
+    }, 1, drawLabel);
+    return sheets.size() == 1 ? sheets[0] : PortSheet{};
+  };
+  const PortSheet plain = print("disc-photograph", false);
+  const PortSheet sepia = print("disc-photograph-sepia", true);
+  ASSERT_EQ(plain.channels, 3u);
+  ASSERT_EQ(sepia.channels, 3u);
+  const PixelBox photograph =
+      FindPixelBox(plain, [](const int* rgb) { return rgb[0] < 255 || rgb[1] < 255 || rgb[2] < 255; });
+  ASSERT_GT(photograph.count, 0u) << "the photograph did not print";
+  EXPECT_GT(CoolShare(plain, photograph), 0.2) << "the photograph prints its blues without enhancement";
+  EXPECT_LT(CoolShare(sepia, photograph), 0.01) << "the Sepia scene left blues in the photograph";
 }
