@@ -349,7 +349,7 @@ void ImagingPage::PaintMapped(const ImgPixels& source, const HeldRows& held, LON
         const uint32_t s = SourceWord(source.bits, line, static_cast<std::size_t>(u), m_palette.data());
         uint32_t p = m_foreground;
         if (!BrushAt(dx, dy, &p)) p = row[dx];
-        row[dx] = m_rasterCode == 0xCC ? s : ApplyRop3(rop, p, s, row[dx]);
+        row[dx] = m_rasterCode == 0xCC ? s : MixImagePixel(rop, p, s, row[dx]);
         any = true;
       }
     }

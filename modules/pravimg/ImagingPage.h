@@ -5,7 +5,9 @@
 // every finished unit of 64 rows to its owner. Shapes become pixel regions
 // by the drawing layer's scan conversion and pen rasteriser, and every
 // pixel is painted with the ternary raster code of pattern, source and
-// destination bit by bit, so raster mixes are exact.
+// destination bit by bit, so raster mixes are exact; only an image laid
+// onto the page with the code that ANDs it there is mixed in as ink over
+// ink (MixImagePixel).
 //
 // Images and glyphs are mapped back from each device pixel to the source
 // pixel under it. Drawn without rotation or shear (the common case), a
@@ -26,6 +28,7 @@
 #include "modules/pravimg/ImagingApi.h"
 #include "modules/pravimg/ImagingSourcePixels.h"
 #include "platform/gdi/devicecontext/DeviceDrawing.h"
+#include "platform/gdi/devices/PixelOps.h"
 #include "platform/gdi/regions/Region.h"
 
 // The band buffer's memory. A band of a few megabytes is filled with white
@@ -34,6 +37,23 @@
 // that its first fill takes one fault per 2 MiB instead of one per 4 KiB.
 void* AllocateBandMemory(std::size_t bytes);
 void FreeBandMemory(void* memory, std::size_t bytes);
+
+// An image's pixel s painted over the page's pixel d with the ternary
+// raster code rop and brush p. The code that ANDs the image onto the page
+// (a mark laid over a page: white leaves it as it was) multiplies each
+// channel instead, as ink printed over ink: a grey darkens every colour
+// under it and keeps its hue, where bit by bit a mid grey turned a light
+// blue olive or maroon. Over black and white the two agree, so masks laid
+// with it cut as they did.
+inline uint32_t MixImagePixel(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
+  if (((rop >> 16) & 0xFF) != 0x88) return ApplyRop3(rop, p, s, d);
+  uint32_t mixed = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t channel = ((s >> shift) & 0xFF) * ((d >> shift) & 0xFF);
+    mixed |= ((channel + 127) / 255) << shift;
+  }
+  return mixed;
+}
 
 template <typename T>
 struct BandAllocator {

@@ -169,15 +169,15 @@ bool ImagingPage::PaintAxisAligned(const ImgPixels& source, const HeldRows& held
 void ImagingPage::PaintSourceSpan(uint32_t* row, const uint32_t* words, LONG left, LONG right, LONG dy) const {
   const DWORD rop = static_cast<DWORD>(m_rasterCode) << 16;
   if (!Rop3UsesPattern(rop)) {
-    for (LONG dx = left; dx < right; ++dx) row[dx] = ApplyRop3(rop, 0, words[dx - left], row[dx]);
+    for (LONG dx = left; dx < right; ++dx) row[dx] = MixImagePixel(rop, 0, words[dx - left], row[dx]);
   } else if (!m_patternOn || m_patternWidth <= 0 || m_patternHeight <= 0) {
     const uint32_t p = m_foreground;
-    for (LONG dx = left; dx < right; ++dx) row[dx] = ApplyRop3(rop, p, words[dx - left], row[dx]);
+    for (LONG dx = left; dx < right; ++dx) row[dx] = MixImagePixel(rop, p, words[dx - left], row[dx]);
   } else {
     for (LONG dx = left; dx < right; ++dx) {
       uint32_t p = m_foreground;
       if (!BrushAt(dx, dy, &p)) p = row[dx];
-      row[dx] = ApplyRop3(rop, p, words[dx - left], row[dx]);
+      row[dx] = MixImagePixel(rop, p, words[dx - left], row[dx]);
     }
   }
 }

@@ -30,14 +30,17 @@
 #include "app/drawlib/parts/VwImageParts.h"
 #include "driver/output/PortDecoder.h"
 #include "driver/output/PortSheetPng.h"
+#include "driver/ui/config/files/WatermarkFileRecords.h"
 #include "driver/ui/pages/advanced/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/WideString.h"
+#include "platform/base/types/ByteOrder.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/imaging/DibRows.h"
 #include "platform/print/WinSpool.h"
+#include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
 #include "tools/port2png/Port2Png.h"
 #include "tools/print/DocumentLabel.h"
@@ -513,6 +516,136 @@ TEST_F(PrintedSheetTest, AWatermarkPrintsAtFineAsAtNormal) {
   const Extent mark = FindInk(normal[0]);
   ASSERT_TRUE(mark.found) << "no mark printed";
   ExpectSameExtent(FindInk(fine[0]), mark, "the mark");
+}
+
+namespace {
+
+// A page filled with a smooth blue gradient: red 0 to 100 and blue 255 to
+// 150 across it, green 40 to 160 down it.
+bool DrawBlueGradient(HDC dc, int, std::string* error) {
+  constexpr int kWidth = 128, kHeight = 128;
+  std::vector<BYTE> bits(std::size_t{kWidth} * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      BYTE* pixel = &bits[(std::size_t{static_cast<unsigned>(y)} * kWidth + x) * 3];  // blue, green, red
+      pixel[0] = static_cast<BYTE>(255 - x * 105 / kWidth);
+      pixel[1] = static_cast<BYTE>(40 + y * 120 / kHeight);
+      pixel[2] = static_cast<BYTE>(x * 100 / kWidth);
+    }
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = -kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  if (StretchDIBits(dc, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), 0, 0, kWidth, kHeight,
+                    bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) == 0) {
+    *error = "the gradient was refused";
+    return false;
+  }
+  return true;
+}
+
+// A BMP file of the user's for a mark: 40 x 20 pixels of 24 bits, black
+// within a white rim of 5 pixels.
+void WriteMarkBmp(const std::string& path) {
+  constexpr DWORD kWidth = 40, kHeight = 20, kStride = kWidth * 3, kPixels = kStride * kHeight;
+  std::vector<BYTE> file(54 + kPixels, 0xFF);
+  const auto put16 = [&](std::size_t at, DWORD v) { file[at] = BYTE(v), file[at + 1] = BYTE(v >> 8); };
+  const auto put32 = [&](std::size_t at, DWORD v) { put16(at, v & 0xFFFF), put16(at + 2, v >> 16); };
+  file[0] = 'B', file[1] = 'M';
+  put32(2, static_cast<DWORD>(file.size()));
+  put32(6, 0);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, kWidth);
+  put32(22, kHeight);
+  put16(26, 1);
+  put16(28, 24);
+  put32(30, 0);
+  put32(34, kPixels);
+  put32(38, 2835), put32(42, 2835), put32(46, 0), put32(50, 0);
+  for (DWORD y = 5; y < kHeight - 5; ++y) std::fill_n(file.begin() + 54 + y * kStride + 15, (kWidth - 10) * 3, BYTE{0});
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+}
+
+// Chooses a mark of the user's BMP file with the density given, as the
+// layout page's list makes one: the first time, the mark is added to the
+// printer's watermark list with the first mark's values and the file's own.
+void ChooseUserMark(CDriverSettings& s, const std::string& bmp, SHORT density) {
+  const WString path = Utf8ToUtf16(bmp);
+  ASSERT_LT(path.size(), 260u);
+  LONG total = 0, users = 0;
+  ASSERT_TRUE(s.GetTotalCount(&total) && s.GetUserCount(&users));
+  std::vector<BYTE> mark(wat::kRecordSize, 0);
+  LONG index = 0;
+  for (; index < total; ++index) {
+    WCHAR named[MAX_PATH] = {};
+    if (s.CopyMarkBitmapPath(index, named, MAX_PATH) && WString(named) == path) break;
+  }
+  if (index == total) {
+    ASSERT_TRUE(s.CopyMarkRecord(0, mark.data(), static_cast<UINT>(mark.size())));
+    StoreLE16(mark.data() + offsetof(wat::MarkRecord, index), static_cast<WORD>(total));
+    StoreLE32(mark.data() + offsetof(wat::MarkRecord, textId), 0);
+    StoreLE32(mark.data() + offsetof(wat::MarkRecord, kind), 5);
+    StoreLE16(mark.data() + offsetof(wat::MarkRecord, onValue), 1);
+    StoreLE32(mark.data() + offsetof(wat::MarkRecord, color), 0);
+    std::fill_n(mark.begin() + offsetof(wat::MarkRecord, bitmapPath), 2 * 260, BYTE{0});
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      StoreLE16(mark.data() + offsetof(wat::MarkRecord, bitmapPath) + 2 * i, path[i]);
+    }
+    ASSERT_TRUE(s.SetUserCount(users + 1) && s.SetTotalCount(total + 1));
+  } else {
+    ASSERT_TRUE(s.CopyMarkRecord(index, mark.data(), static_cast<UINT>(mark.size())));
+  }
+  StoreLE16(mark.data() + offsetof(wat::MarkRecord, density), static_cast<WORD>(density));
+  ASSERT_TRUE(s.SetMarkRecord(index, mark.data(), static_cast<UINT>(mark.size())));
+  ASSERT_TRUE(s.CWatermarkFile::Save());
+  SelectWatermark(&s, index);
+  SetWatermarkState(&s, 1);
+  ASSERT_TRUE(s.IsWatermarkOn());
+}
+
+}  // namespace
+
+// A watermark of the user's own BMP lies over the page as ink over ink: at
+// every density, each pixel under the mark's black keeps its hue and is
+// darkened by the density, each pixel under its white stays as it was.
+// The mark was ANDed onto the page bit by bit, so that over a blue
+// gradient a dense mark printed bands of orange, maroon and olive.
+TEST_F(PrintedSheetTest, AWatermarkDarkensThePageUnderItByItsDensityKeepingEveryHue) {
+  const testing_support::ShortFolder folder("kavelo-mark");
+  const std::string bmp = (fs::path(folder.Path()) / "mark.bmp").string();
+  WriteMarkBmp(bmp);
+  const std::vector<PortSheet> plain = Print("gradient", kDraft, [](CDriverSettings&) {}, 1, DrawBlueGradient);
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(plain[0].channels, 3u);
+  for (const SHORT density : {20, 50, 80, 100}) {
+    SCOPED_TRACE(::testing::Message() << "density " << density);
+    const std::vector<PortSheet> marked =
+        Print("gradient-mark-" + std::to_string(density), kDraft,
+              [&](CDriverSettings& s) { ChooseUserMark(s, bmp, density); }, 1, DrawBlueGradient);
+    ASSERT_EQ(marked.size(), 1u);
+    ASSERT_EQ(marked[0].pixels.size(), plain[0].pixels.size());
+    // The mark's black, faded by the density, is this share of full ink.
+    const int mark = 255 - 255 * density / 100;
+    std::size_t under = 0, wrong = 0;
+    for (std::size_t at = 0; at < plain[0].pixels.size(); at += 3) {
+      const std::uint8_t* page = &plain[0].pixels[at];
+      const std::uint8_t* printed = &marked[0].pixels[at];
+      if (std::equal(page, page + 3, printed)) continue;
+      ++under;
+      bool off = false;
+      for (int c = 0; c < 3; ++c) off = off || std::abs(printed[c] - (page[c] * mark + 127) / 255) > 2;
+      if (off && wrong++ < 5) {
+        ADD_FAILURE() << "page (" << int(page[0]) << ", " << int(page[1]) << ", " << int(page[2]) << ") printed ("
+                      << int(printed[0]) << ", " << int(printed[1]) << ", " << int(printed[2]) << ")";
+      }
+    }
+    EXPECT_GT(under, plain[0].pixels.size() / 3 / 50) << "the mark printed over too little of the page";
+    EXPECT_EQ(wrong, 0u) << "of " << under << " pixels under the mark";
+  }
 }
 
 // The disc sheet of the tray carries only the disc, which lies where the
