@@ -173,6 +173,9 @@ class CDriverSettings : public CDevModeFields, public CUserDataFiles {
   virtual LONG GetModeRowMediaIndex(LONG row);
   virtual LONG FindCurrentModeRow();
   virtual LONG FindModeRowByCode(LONG code);
+  // The mode row of the code for the current media and colour mode, as
+  // FindModeRowByCode finds it; -1 when the media has none of that code.
+  LONG FindOfferedModeRow(LONG code);
   virtual BOOL FindModeRowBySizeRow(LONG kind, LONG* row);
   virtual LONG FindQualityInFirstGroup(LONG code);
   virtual LONG FindQualityInThirdGroup(LONG code);

@@ -6,6 +6,7 @@
 // model, copied whole into SizeRow. Lookups that find nothing answer 0,
 // the index of the first row.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -184,7 +185,9 @@ LONG CDriverSettings::GetModeRowMediaIndex(LONG row) {
   return GetModeMediaIndex(FindModeIndex(mediaId, quality));
 }
 
-LONG CDriverSettings::FindModeRowByCode(LONG code) {
+LONG CDriverSettings::FindModeRowByCode(LONG code) { return std::max<LONG>(FindOfferedModeRow(code), 0); }
+
+LONG CDriverSettings::FindOfferedModeRow(LONG code) {
   const LONG k2 = ModeCountK2();
   const LONG media = FindCurrentInModelList();
   for (LONG i = 0; i < k2; ++i) {
@@ -193,7 +196,7 @@ LONG CDriverSettings::FindModeRowByCode(LONG code) {
     if (GetModeRowMediaIndex(i) != media) continue;
     if (GetRow128Word12(static_cast<UINT>(i), &colour) && colour == GetColourMode()) return i;
   }
-  return 0;
+  return -1;
 }
 
 LONG CDriverSettings::FindCurrentModeRow() { return FindModeRowByCode(GetSizeRowWord328()); }

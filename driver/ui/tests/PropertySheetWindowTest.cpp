@@ -230,8 +230,8 @@ constexpr int kFineMode = 2302;    // the mode buttons of the simple settings
 constexpr int kNormalMode = 2304;
 
 // A click of the X server's pointer at the middle of a control, as a
-// user's; answers once the control shows the state `checked`.
-bool ClickUntil(HWND control, bool checked) {
+// user's; false when the control is not on the screen.
+bool PointerClick(HWND control) {
   GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(control);
   if (!widget || !gtk_widget_get_mapped(widget)) return false;
   GtkWidget* top = gtk_widget_get_toplevel(widget);
@@ -239,7 +239,12 @@ bool ClickUntil(HWND control, bool checked) {
   gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
                                    gtk_widget_get_allocated_height(widget) / 2, &x, &y);
   gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-  if (!uitest::ClickOnScreen(originX + x, originY + y)) return false;
+  return uitest::ClickOnScreen(originX + x, originY + y);
+}
+
+// The same; answers once the control shows the state `checked`.
+bool ClickUntil(HWND control, bool checked) {
+  if (!PointerClick(control)) return false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while ((SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) != checked) {
     if (std::chrono::steady_clock::now() > until) return false;
@@ -375,4 +380,113 @@ TEST_F(PropertySheetWindowTest, MonochromeIsOfferedWhereThePrinterHasItPrintedAn
   show(&none, 0);
   ClosePrinter(printer);
   EXPECT_FALSE(colourOnly.checked || colourOnly.enabled);
+}
+
+namespace {
+
+constexpr int kBorderlessBox = 2323;  // the sheet feeder's borderless variant: the CD/DVD tray
+constexpr int kMediaCombo = 2321;
+constexpr int kAdvancedQualityCombo = 2605;
+
+std::string TextOf(HWND sheet, int id) {
+  WCHAR text[128] = {};
+  GetWindowTextW(Driver::FindDeep(sheet, id), text, 128);
+  return Utf16ToUtf8(text);
+}
+
+}  // namespace
+
+// The D1's "Printable disc" prints only in colour, and has print modes for
+// two of the mode buttons: the others, and monochrome, are unavailable
+// whatever is clicked in between, and the media stays the person's. A click
+// on "Fine" once printed plain paper at draft quality: monochrome came on
+// offer, the sheet still showed the disc, the advanced settings showed no
+// media or quality, and the settings came back as plain paper.
+TEST_F(PropertySheetWindowTest, AMediaKeepsWhatItOffersWhicheverModeIsClicked) {
+  WString name = Utf8ToUtf16(kPrinter);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  const auto show = [&](std::vector<BYTE> in, std::vector<BYTE>* out) {
+    out->assign(kDevModeSize, 0);
+    return DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(out->data()),
+                               in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data()),
+                               (in.empty() ? 0 : DM_IN_BUFFER) | DM_PROMPT | DM_COPY);
+  };
+  // A disc in the tray, chosen as a user chooses it: the tray's notice
+  // answered, and the disc media that comes with it.
+  std::string chosenMedia;
+  driver.OnModal([&](HWND sheet) { ClickUntil(Driver::FindDeep(sheet, kBorderlessBox), true); });
+  driver.OnModal([&](HWND notice) { driver.Click(GetDlgItem(notice, IDOK)); });
+  driver.OnModal([&](HWND sheet) {
+    chosenMedia = TextOf(sheet, kMediaCombo);
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  std::vector<BYTE> disc;
+  ASSERT_EQ(show({}, &disc), IDOK);
+  ASSERT_EQ(chosenMedia, "Printable disc");
+
+  struct Button {
+    int id;
+    const char* label;
+    bool offered;
+  };
+  const Button buttons[] = {{2302, "Best", true}, {2303, "Fine", false}, {2304, "Text", true},
+                            {2305, "Photo", false}, {2306, "Disc", false}};
+  BoxState opened, afterModes, afterTick;
+  std::vector<BoxState> modes;
+  std::string mediaAfter, advancedMedia, advancedQuality;
+  bool best = false, text = false;
+  driver.OnModal([&](HWND sheet) {
+    opened = StateOf(sheet, kMonochromeBox);
+    for (const Button& b : buttons) modes.push_back(StateOf(sheet, b.id));
+    // Every button clicked; a click on an unavailable one does nothing, as
+    // the next click, on an available one, shows once it is taken.
+    for (const Button& b : buttons) {
+      if (b.offered) continue;
+      PointerClick(Driver::FindDeep(sheet, b.id));
+    }
+    best = ClickUntil(Driver::FindDeep(sheet, 2302), true);
+    afterModes = StateOf(sheet, kMonochromeBox);
+    PointerClick(Driver::FindDeep(sheet, kMonochromeBox));
+    text = ClickUntil(Driver::FindDeep(sheet, 2304), true);
+    afterTick = StateOf(sheet, kMonochromeBox);
+    mediaAfter = TextOf(sheet, kMediaCombo);
+    Shot(sheet, "disc-modes");
+    driver.Click(Driver::FindDeep(sheet, 2343));
+  });
+  driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
+  driver.OnModal([&](HWND sheet) {
+    advancedMedia = TextOf(sheet, kAdvancedMediaCombo);
+    advancedQuality = TextOf(sheet, kAdvancedQualityCombo);
+    Shot(sheet, "disc-advanced");
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  std::vector<BYTE> chosen;
+  ASSERT_EQ(show(disc, &chosen), IDOK);
+  EXPECT_TRUE(opened.shown && !opened.enabled && !opened.checked) << "the disc prints only in colour";
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    EXPECT_EQ(modes[i].enabled, buttons[i].offered) << buttons[i].label;
+  }
+  ASSERT_TRUE(best && text) << "the offered modes did not take the pointer's clicks";
+  EXPECT_FALSE(afterModes.enabled || afterModes.checked) << "a mode click put monochrome on offer";
+  EXPECT_FALSE(afterTick.enabled || afterTick.checked) << "monochrome was ticked";
+  EXPECT_EQ(mediaAfter, "Printable disc");
+  EXPECT_EQ(advancedMedia, "Printable disc");
+  EXPECT_EQ(advancedQuality, "Standard");
+
+  // Opened again on the settings: the disc in the tray, in colour.
+  std::string reopenedMedia;
+  BoxState borderless;
+  driver.OnModal([&](HWND sheet) {
+    reopenedMedia = TextOf(sheet, kMediaCombo);
+    borderless = StateOf(sheet, kBorderlessBox);
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  std::vector<BYTE> unused;
+  ASSERT_EQ(show(chosen, &unused), IDCANCEL);
+  ClosePrinter(printer);
+  EXPECT_EQ(reopenedMedia, "Printable disc");
+  EXPECT_TRUE(borderless.checked) << "the tray was left";
+  EXPECT_EQ(Read32(chosen, kMediaIdOffset), 283);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(chosen.data())->dmColor, 2) << "the settings print in colour";
 }

@@ -492,10 +492,17 @@ void LoadSavedFromPopup(HWND child, SheetContext* context, LONG number) {
   SendPageRequest(GetParent(child), kRequestAdvancedChanged);
 }
 
-void SelectMode(HWND child, SheetContext* context, LONG mode) {
+// Selects the mode of a button; false when the current media has no mode
+// row of it for the colour mode, which leaves the settings as they are
+// rather than taking the model's first row, another media's.
+bool SelectMode(HWND child, SheetContext* context, LONG mode) {
   CDriverSettings* settings = context->settings;
+  const LONG row = settings->FindOfferedModeRow(mode);
+  if (row < 0) {
+    MainPageShowModeGroup(child, context);
+    return false;
+  }
   settings->SetModeSelector(mode);
-  const LONG row = settings->FindModeRowByCode(mode);
   // The printable-area option and print-option flag 8 outlive the new row.
   const bool centred = settings->TestOptionFlagsC(kCentredArea) != 0;
   const bool option8 = TestPrintOptionFlags(settings, 8) != 0;
@@ -512,6 +519,7 @@ void SelectMode(HWND child, SheetContext* context, LONG mode) {
   RedrawModePictures(child);
   Changed(child);
   if (const ModeButtons* buttons = ButtonsOfMode(mode)) SetFocus(GetDlgItem(child, buttons->radio));
+  return true;
 }
 
 // Media combo: the item data is the media index; choosing the current one
@@ -639,8 +647,7 @@ void OnCommand(HWND child, SheetContext* context, int id, UINT code) {
     return;
   }
   if (const LONG mode = ModeOfControl(id); mode >= 0) {
-    SelectMode(child, context, mode);
-    if (mode == 1 || mode == 6) ShowPhotoMessage(child, context, mode);
+    if (SelectMode(child, context, mode) && (mode == 1 || mode == 6)) ShowPhotoMessage(child, context, mode);
   } else {
     switch (id) {
       case kMediaCombo:
@@ -748,7 +755,14 @@ void MainPageShowModeGroup(HWND child, SheetContext* context) {
     SetDlgItemTextW(child, kCustomRadio, text);
   }
   const ModeButtons* current = fromSaved ? nullptr : ButtonsOfMode(mode);
-  for (const ModeButtons& m : kModes) CheckDlgButton(child, m.radio, &m == current ? BST_CHECKED : BST_UNCHECKED);
+  for (const ModeButtons& m : kModes) {
+    CheckDlgButton(child, m.radio, &m == current ? BST_CHECKED : BST_UNCHECKED);
+    // A mode the media has no print mode for in the colour mode is not on
+    // offer.
+    const BOOL offered = settings->FindOfferedModeRow(m.mode) >= 0;
+    EnableWindow(GetDlgItem(child, m.radio), offered);
+    EnableWindow(GetDlgItem(child, m.picture), offered);
+  }
   CheckDlgButton(child, kCustomRadio, fromSaved || (custom && !current) ? BST_CHECKED : BST_UNCHECKED);
   if (current) EnableWindow(GetDlgItem(child, kAdjustmentBox), mode != 4);
   if (settings->GetColourMode() == 0) EnableWindow(GetDlgItem(child, kAdjustmentBox), FALSE);

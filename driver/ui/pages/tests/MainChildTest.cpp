@@ -115,6 +115,29 @@ TEST(MainChildTest, StatusFlag8HidesTheInkDisplay) {
   }
 }
 
+// A mode the media has no print mode for changes nothing, even when its
+// button's command comes: the D1's printable disc in the tray has no
+// "Fine" (mode 5), and the command once chose the model's first mode row,
+// plain paper at draft quality, with monochrome on offer.
+TEST(MainChildTest, AModeTheMediaDoesNotOfferLeavesTheSettings) {
+  SheetTestContext sheet("discjet-d1");
+  CDriverSettings* settings = sheet.Settings();
+  settings->SetDefaultSource(4, 1);
+  settings->SetOption(5, 2);
+  ASSERT_EQ(settings->GetMediaId(), 283);
+  Driver driver;
+  MainChildOnPage page(sheet);
+  ASSERT_NE(page.child, nullptr);
+  const LONG quality = settings->GetQualityCode(), mode = settings->GetModeSelector();
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.child, 2303)));
+  page.Click(2303, true);
+  EXPECT_EQ(settings->GetMediaId(), 283);
+  EXPECT_EQ(settings->GetQualityCode(), quality);
+  EXPECT_EQ(settings->GetModeSelector(), mode);
+  EXPECT_EQ(IsDlgButtonChecked(page.child, 2303), BST_UNCHECKED) << "the button shows the mode chosen";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.child, 2335))) << "monochrome came on offer";
+}
+
 // Photo enhancement (box 2331) clears bit 0 of the mode flags; leaving it
 // keeps the bit as the print mode's attribute asks (attribute 0 on a row
 // without the flag: unchanged).
