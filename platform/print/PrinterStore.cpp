@@ -1,16 +1,12 @@
 #include "platform/print/PrinterStore.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterInfo.h"
+#include "platform/system/files/AtomicFile.h"
 #include "platform/system/files/KaveloFolders.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
@@ -42,11 +38,11 @@ std::string Folder(const char* relative) {
 // process that has the old module loaded keeps its file, and nobody ever
 // sees half a driver.
 DWORD ReplaceDriverFile(const fs::path& source, const fs::path& target) {
-  std::string pattern = target.string() + ".XXXXXX";
-  const int descriptor = mkstemp(pattern.data());
-  if (descriptor < 0) return ERROR_ACCESS_DENIED;
-  close(descriptor);
-  const fs::path temporary(pattern);
+  FileReplacement replacement;
+  if (replacement.Begin(target.string(), kNewFileMode, ReplacedFileMode::New) != ERROR_SUCCESS) {
+    return ERROR_ACCESS_DENIED;
+  }
+  const fs::path temporary(replacement.TemporaryPath());
   std::error_code error;
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
   // Readable by everyone, writable by its installer; a program (a driver's
@@ -56,11 +52,7 @@ DWORD ReplaceDriverFile(const fs::path& source, const fs::path& target) {
     perms |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   }
   if (!error) fs::permissions(temporary, perms, error);
-  if (!error) fs::rename(temporary, target, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return ERROR_ACCESS_DENIED;
-  }
+  if (error || replacement.Commit() != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
   return ERROR_SUCCESS;
 }
 

@@ -700,6 +700,31 @@ Picture SteadyView(XSession& x, Designer& kavelo) {
   return last;
 }
 
+// The file's path typed over the name in the Save As dialog, and Return.
+void TypeFileToSave(XSession& x, const ShownWindow& saveAs, const fs::path& file) {
+  const auto [ex, ey] = ControlCentre(saveAs.frame, 6, 31, 130, 12);
+  x.Click(ex, ey);
+  x.Key("a", {"Control_L"});
+  x.Type(file.string());
+  x.Key("Return");
+}
+
+// The dialog a command of the File menu shows, chosen from the keyboard:
+// Alt+F, then the command's key; none (with the reason as a failure) when
+// the menu or the dialog does not show.
+std::optional<ShownWindow> FileMenuDialog(XSession& x, const std::string& key, const std::string& title,
+                                          const std::string& shot) {
+  x.Key("f", {"Alt_L"});
+  if (PaintedMenu(x, seconds(10)).Empty()) {
+    ADD_FAILURE() << "Alt+F opens no File menu";
+    return std::nullopt;
+  }
+  x.Key(key);
+  auto dialog = Dialog(x, title, shot);
+  if (!dialog) ADD_FAILURE() << "Alt+F, " << key << " shows no " << title << " dialog";
+  return dialog;
+}
+
 // Ctrl+S on a label never saved: the Save As dialog takes the file's
 // name; false (with the reason as a failure) when the file is not written
 // or the title does not name it.
@@ -711,11 +736,7 @@ bool SaveNewLabel(XSession& x, const fs::path& file, const std::string& shot) {
     ADD_FAILURE() << "Save on a new label asks for no name";
     return false;
   }
-  const auto [ex, ey] = ControlCentre(saveAs->frame, 6, 31, 130, 12);
-  x.Click(ex, ey);
-  x.Key("a", {"Control_L"});
-  x.Type(file.string());
-  x.Key("Return");
+  TypeFileToSave(x, *saveAs, file);
   const std::string title = file.filename().string();
   if (!WaitUntil([&] { return fs::exists(file) && x.Find(title + kMainTitle).has_value(); }, seconds(20))) {
     ADD_FAILURE() << "Save As writes no " << file << " or the title does not name it";
@@ -1249,11 +1270,8 @@ TEST_F(Journey, ADiameterChangeKeepsTheLabelInViewAndClosingAsksToSaveIt) {
 
   // File > Inner/Outer Diameter Settings from the keyboard; the 8 cm disc,
   // OK.
-  x.Key("f", {"Alt_L"});
-  ASSERT_FALSE(PaintedMenu(x, seconds(10)).Empty()) << "Alt+F opens no File menu";
-  x.Key("m");
-  const auto diameters = Dialog(x, "Inner/Outer Diameter Settings", "diameter-dialog");
-  ASSERT_TRUE(diameters) << "Alt+F, M shows no Inner/Outer Diameter Settings dialog";
+  const auto diameters = FileMenuDialog(x, "m", "Inner/Outer Diameter Settings", "diameter-dialog");
+  ASSERT_TRUE(diameters);
   {
     const auto [rx, ry] = ControlCentre(diameters->frame, 14, 10, 70, 10);
     x.Click(rx, ry);
@@ -1312,6 +1330,48 @@ TEST_F(Journey, ADiameterChangeKeepsTheLabelInViewAndClosingAsksToSaveIt) {
   EXPECT_TRUE(reopened) << "the reopened label does not show its disc whole in the middle of the view";
   EXPECT_NEAR(disc.holeShare, 43.0 / 76, 0.05) << "the label reopens with a disc that is not of 8 cm";
   EXPECT_TRUE(designer->Quit(seconds(30))) << "closing the unchanged label does not end the program";
+}
+
+// A name is as long as the file system takes it: Save As writes a label
+// under a name of 250 characters; a name of 256 it does not take is
+// refused with the program's message, writing nothing, and the label stays
+// saved where it was.
+TEST_F(Journey, SaveAsTakesAnyNameTheFileSystemTakesAndRefusesALongerOne) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("long-name");
+  const fs::path folder = Output() / "journey-long-names";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path saved = folder / (std::string(246, 'l') + ".kv4");
+  auto designer = StartDesigner(x, user, {}, "long-name-new");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+  ASSERT_TRUE(SaveNewLabel(x, saved, "long-name-save-as"));
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+    return found;
+  };
+  EXPECT_EQ(names(), std::vector<std::string>{saved.filename().string()}) << "a temporary file is left beside it";
+
+  // File > Save As from the keyboard, a name of 256 characters.
+  const auto saveAs = FileMenuDialog(x, "a", "Save As", "long-name-save-as-again");
+  ASSERT_TRUE(saveAs);
+  TypeFileToSave(x, *saveAs, folder / (std::string(252, 'm') + ".kv4"));
+  std::optional<ShownWindow> refused;
+  ASSERT_TRUE(WaitUntil([&] { return (refused = x.Titled("Ondix Kavelo")).has_value(); }, seconds(20)))
+      << "a name too long to be saved is not refused with a message";
+  std::this_thread::sleep_for(milliseconds(500));
+  Keep(x.Capture(refused->frame), "long-name-refused");
+  EXPECT_EQ(names(), std::vector<std::string>{saved.filename().string()}) << "the refused save left a file";
+  // A click on its words brings it the keyboard; Return closes it.
+  x.Click(refused->frame.left + 60, refused->frame.top + 12);
+  x.Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo").has_value(); }, seconds(20)))
+      << "Return does not close the message";
+  EXPECT_TRUE(x.Find(saved.filename().string() + kMainTitle).has_value())
+      << "after the refused save the title no longer names the saved label";
+  EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the saved label does not end the program";
 }
 
 }  // namespace

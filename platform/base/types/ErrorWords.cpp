@@ -12,6 +12,7 @@ std::string ErrorReason(DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
     case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    case ERROR_FILENAME_EXCED_RANGE: return std::strerror(ENAMETOOLONG);
     case ERROR_BAD_EXE_FORMAT: return "not a module";
     case ERROR_MOD_NOT_FOUND: return "the module cannot be loaded";
     case ERROR_PROC_NOT_FOUND: return "the module lacks an entry it must have";

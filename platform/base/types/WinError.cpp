@@ -51,7 +51,7 @@ DWORD WinErrorFromErrno(int err) {
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ENOSPC:
     case EDQUOT: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_INVALID_NAME;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EPIPE: return ERROR_BROKEN_PIPE;
     case EBUSY:
     case ETXTBSY: return ERROR_SHARING_VIOLATION;

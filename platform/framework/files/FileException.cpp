@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/WinError.h"
 
 IMPLEMENT_DYNAMIC(CFileException, CException)
@@ -29,8 +30,15 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
       "An attempt was made to access %s past its end.",
   };
   const int index = (m_cause >= none && m_cause <= endOfFile) ? m_cause : genericException;
+  const char* name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString();
   CString text;
-  text.Format(kTexts[index], m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString());
+  // A name longer than its folder takes is no invalid path: it says so in
+  // the system's words.
+  if (m_lOsError == static_cast<LONG>(ERROR_FILENAME_EXCED_RANGE)) {
+    text.Format("%s: %s.", name, ErrorReason(ERROR_FILENAME_EXCED_RANGE).c_str());
+  } else {
+    text.Format(kTexts[index], name);
+  }
   return CopyMessage(text, lpszError, nMaxError);
 }
 
@@ -40,6 +48,7 @@ int CFileException::OsErrorToException(LONG lOsError) {
     case ERROR_FILE_NOT_FOUND: return fileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BAD_PATHNAME: return badPath;
     case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
     case ERROR_ACCESS_DENIED:

@@ -171,6 +171,28 @@ TEST(Document, SavingIntoAMissingFolderReportsAndCreatesNothing) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// A document saves under any name its folder takes, 255 bytes at most; a
+// longer one is refused in the file system's own words, leaving nothing.
+TEST(Document, SavesUnderAnyNameItsFolderTakesAndSaysWhenANameIsTooLong) {
+  ScriptedHost host;
+  const fs::path folder = TestFolder("long-names");
+  const std::string taken = std::string(251, 'n') + ".doc";
+  TextDocument doc;
+  doc.text = "kept under a long name";
+  EXPECT_TRUE(doc.OnSaveDocument((folder / taken).c_str()));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(ReadAll(folder / taken), ArchiveString("kept under a long name"));
+
+  const std::string refused = std::string(252, 'n') + ".doc";
+  doc.SetModifiedFlag();
+  EXPECT_FALSE(doc.OnSaveDocument((folder / refused).c_str()));
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Failed to save document.", 0), 0u);
+  EXPECT_NE(host.messages[0].find("File name too long"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST(Document, AFailedReadReportsOnceAndLeavesTheDocumentEmpty) {
   const fs::path folder = TestFolder("failed-open");
   WriteAll(folder / "bad.doc", ArchiveString("bad"));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <climits>
@@ -29,14 +30,39 @@ std::string ResolvedPath(const std::string& path) {
 }
 
 // The temporary names of replacements: "<name>.~" is followed by the
-// writer's process id, a dot and mkstemp's six letters.
+// writer's process id, a dot and mkstemp's six letters. A name too long to
+// take that suffix within the folder's limit on names is cut, whole
+// characters at a time, so that every name the file system takes can be
+// replaced.
 constexpr std::string_view kTemporaryMark = ".~";
 constexpr std::size_t kUniqueLetters = 6;
 constexpr std::size_t kLongestPid = 9;
 
+// The longest name, in bytes, the folder takes.
+std::size_t LongestName(const std::string& folderPath) {
+  const long longest = pathconf(folderPath.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+std::string TemporarySuffix(pid_t pid) {
+  return std::string(kTemporaryMark) + std::to_string(pid) + "." + std::string(kUniqueLetters, 'X');
+}
+
+// The part of the target's name that leads its temporary names: the whole
+// name, or as much of it as leaves room for the suffix, cut before a
+// character's first byte (names are UTF-8 here), never to nothing.
+std::string_view TemporaryLead(std::string_view base, std::size_t suffixLength, std::size_t longest) {
+  if (base.size() + suffixLength <= longest) return base;
+  std::size_t length = longest > suffixLength ? longest - suffixLength : 0;
+  while (length > 0 && (static_cast<unsigned char>(base[length]) & 0xC0) == 0x80) --length;
+  return base.substr(0, std::max<std::size_t>(length, 1));
+}
+
 // The writer's process id of a temporary name of the target named `base`
-// (of any target when `base` is empty), or 0 when the name is not one.
-pid_t TemporaryWriter(std::string_view name, std::string_view base) {
+// (of any target when `base` is empty) in a folder whose names are at most
+// `longest` bytes, or 0 when the name is not one.
+pid_t TemporaryWriter(std::string_view name, std::string_view base, std::size_t longest) {
+  const std::string_view whole = name;
   if (name.size() < kUniqueLetters + 1) return 0;
   const std::string_view letters = name.substr(name.size() - kUniqueLetters);
   for (char letter : letters) {
@@ -49,7 +75,7 @@ pid_t TemporaryWriter(std::string_view name, std::string_view base) {
   if (mark == std::string_view::npos || mark == 0) return 0;
   const std::string_view digits = name.substr(mark + kTemporaryMark.size());
   if (digits.empty() || digits.size() > kLongestPid) return 0;
-  if (!base.empty() && name.substr(0, mark) != base) return 0;
+  if (!base.empty() && name.substr(0, mark) != TemporaryLead(base, whole.size() - mark, longest)) return 0;
   long pid = 0;
   for (char digit : digits) {
     if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
@@ -67,8 +93,9 @@ void RemoveStaleTemporaries(const std::string& folderPath, std::string_view base
   DIR* folder = opendir(folderPath.c_str());
   if (!folder) return;
   const int folderFd = dirfd(folder);
+  const std::size_t longest = LongestName(folderPath);
   while (const dirent* entry = readdir(folder)) {
-    const pid_t writer = TemporaryWriter(entry->d_name, base);
+    const pid_t writer = TemporaryWriter(entry->d_name, base, longest);
     if (writer <= 0 || IsRunning(writer)) continue;
     struct stat info {};
     if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
@@ -105,6 +132,13 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
   // target's or another's; each goes once its writer has ended.
   RemoveStaleTemporaries(FolderOf(target), {});
 
+  // A name the folder cannot hold is refused as the file system refuses it,
+  // before anything is written.
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(target.find_last_of('/') + 1);
+  const std::size_t longest = LongestName(folder);
+  if (name.size() > longest) return Fail(ENAMETOOLONG);
+
   mode_t mode = newFileMode;
   struct stat existing {};
   const bool exists = stat(target.c_str(), &existing) == 0;
@@ -120,8 +154,10 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
   // Never hand a file to everyone for writing, whatever the old mode said.
   mode &= ~static_cast<mode_t>(S_IWOTH);
 
-  std::vector<char> temporary(target.begin(), target.end());
-  const std::string suffix = std::string(kTemporaryMark) + std::to_string(getpid()) + ".XXXXXX";
+  const std::string suffix = TemporarySuffix(getpid());
+  const std::string lead = target.substr(0, target.size() - name.size()) +
+                           std::string(TemporaryLead(name, suffix.size(), longest));
+  std::vector<char> temporary(lead.begin(), lead.end());
   temporary.insert(temporary.end(), suffix.begin(), suffix.end());
   temporary.push_back('\0');
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);

@@ -6,9 +6,11 @@
 //
 // The temporary file is named "<name>.~<pid>.XXXXXX" after the target and
 // the writing process, so that one left by a killed writer can be told
-// apart: it has this naming, and its process no longer runs. Every
-// replacement removes such files from its target's folder (of any target
-// there) before it begins.
+// apart: it has this naming, and its process no longer runs. A name too
+// long for the folder to take it with that suffix leads it cut short, so
+// that any name the file system takes can be written. Every replacement
+// removes such files from its target's folder (of any target there) before
+// it begins.
 
 #include <string>
 #include <string_view>
@@ -45,7 +47,9 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   // Answers a Windows error code (0 on success). A target that exists and is
-  // not a regular file is refused (ERROR_ACCESS_DENIED).
+  // not a regular file is refused (ERROR_ACCESS_DENIED), and so is a name
+  // longer than its folder takes (ERROR_FILENAME_EXCED_RANGE), before
+  // anything is made.
   DWORD Begin(const std::string& path, mode_t newFileMode = kNewFileMode,
               ReplacedFileMode replacedMode = ReplacedFileMode::Kept);
   const std::string& TemporaryPath() const { return m_temporary; }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,14 +161,11 @@ std::set<std::string> FileNames(const fs::path& folder) {
   return names;
 }
 
-// A writer killed half-way leaves its temporary file under a name that
-// tells whose it was; the next replacement of that file removes it.
-TEST(AtomicFile, AReplacementKilledHalfWayIsClearedByTheNextOne) {
-  const fs::path folder = FreshFolder("atomic-killed");
-  const std::string path = (folder / "label.kv4").string();
-  ASSERT_EQ(ReplaceFileContents(path, "old"), ERROR_SUCCESS);
+// A writer of the file killed half-way through a replacement, its
+// temporary file begun: its process id, or 0 when it could not begin.
+pid_t KillAWriterHalfWay(const std::string& path) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return 0;
   if (child == 0) {
     FileReplacement replacement;
     if (replacement.Begin(path) != ERROR_SUCCESS) _exit(1);
@@ -175,8 +173,17 @@ TEST(AtomicFile, AReplacementKilledHalfWayIsClearedByTheNextOne) {
     raise(SIGKILL);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  return waitpid(child, &status, 0) == child && WIFSIGNALED(status) ? child : 0;
+}
+
+// A writer killed half-way leaves its temporary file under a name that
+// tells whose it was; the next replacement of that file removes it.
+TEST(AtomicFile, AReplacementKilledHalfWayIsClearedByTheNextOne) {
+  const fs::path folder = FreshFolder("atomic-killed");
+  const std::string path = (folder / "label.kv4").string();
+  ASSERT_EQ(ReplaceFileContents(path, "old"), ERROR_SUCCESS);
+  const pid_t child = KillAWriterHalfWay(path);
+  ASSERT_GT(child, 0);
   std::set<std::string> left = FileNames(folder);
   ASSERT_EQ(left.size(), 2u);
   const std::string stale = *left.rbegin();
@@ -248,6 +255,80 @@ TEST(AtomicFile, AReplacementClearsItsFolderOfEveryEndedWritersTemporaryFile) {
   expected.insert({"label.kv4", directory, link});
   EXPECT_EQ(FileNames(folder), expected);
   EXPECT_EQ(FileNames(elsewhere), std::set<std::string>{"cover.kv4"});
+}
+
+// Names are bytes: "日" takes three of the 255 a name may have.
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Every name the file system takes is replaced, up to its 255 bytes, in
+// letters of one byte or of three; one byte more is refused as the file
+// system refuses it, with nothing left behind.
+TEST(AtomicFile, EveryNameTheFileSystemTakesIsReplacedAndNoLongerOne) {
+  const fs::path folder = FreshFolder("atomic-long");
+  const struct {
+    const char* what;
+    std::string name;
+    bool taken;
+  } cases[] = {
+      {"240 letters", std::string(240, 'a'), true},
+      {"250 letters", std::string(250, 'b'), true},
+      {"255 letters", std::string(255, 'c'), true},
+      {"85 Japanese characters (255 bytes)", Repeated("日", 85), true},
+      {"84 Japanese characters and 3 letters", Repeated("本", 84) + "abc", true},
+      {"256 letters", std::string(256, 'd'), false},
+      {"86 Japanese characters (258 bytes)", Repeated("語", 86), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (folder / c.name).string();
+    for (const char* content : {"first", "second"}) {
+      if (c.taken) {
+        ASSERT_EQ(ReplaceFileContents(path, content), ERROR_SUCCESS);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), content);
+      } else {
+        EXPECT_EQ(ReplaceFileContents(path, content), ERROR_FILENAME_EXCED_RANGE);
+        EXPECT_EQ(ReplaceFileContentsErrno(path, content), ENAMETOOLONG);
+      }
+    }
+    const std::set<std::string> expected =
+        c.taken ? std::set<std::string>{c.name} : std::set<std::string>{};
+    EXPECT_EQ(FileNames(folder), expected);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+}
+
+// The temporary file of a name too long to take the whole suffix is led by
+// the name cut short, whole characters kept; one a killed writer left goes
+// with the next look at that file, as any other.
+TEST(AtomicFile, ALongNamesTemporaryFileFitsAndIsClearedAfterAKilledWriter) {
+  const fs::path folder = FreshFolder("atomic-long-killed");
+  for (const std::string& name : {std::string(250, 'a'), Repeated("日", 85)}) {
+    const std::string path = (folder / name).string();
+    ASSERT_EQ(ReplaceFileContents(path, "old"), ERROR_SUCCESS);
+    const pid_t child = KillAWriterHalfWay(path);
+    ASSERT_GT(child, 0) << "the writer could not begin";
+    std::set<std::string> left = FileNames(folder);
+    left.erase(name);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string stale = *left.begin();
+    const std::string suffix = ".~" + std::to_string(child) + ".";
+    const std::size_t mark = stale.rfind(suffix);
+    ASSERT_NE(mark, std::string::npos) << stale;
+    EXPECT_LE(stale.size(), 255u);
+    EXPECT_EQ(stale.size() - mark, suffix.size() + 6) << stale;
+    const std::string lead = stale.substr(0, mark);
+    EXPECT_EQ(name.rfind(lead, 0), 0u) << "led by the name's first bytes: " << stale;
+    EXPECT_EQ(lead.size() % (name[0] == 'a' ? 1 : 3), 0u) << "cut between characters: " << stale;
+    RemoveStaleReplacements(path);
+    EXPECT_EQ(FileNames(folder), std::set<std::string>{name});
+    fs::remove(path);
+  }
 }
 
 }  // namespace
