@@ -3,19 +3,23 @@
 // rows are decoded straight into the block, made once from the sizes. A
 // picture larger than the readable bound is refused from its sizes alone.
 // Besides the whole picture (LoadJPEG) the module gives it reduced in the
-// decoder (LoadJPEGToFit), for callers that only need a smaller one.
+// decoder (LoadJPEGToFit), for callers that only need a smaller one. Either
+// comes the way up the file's Exif orientation says, as picture viewers show
+// it: a photograph taken with the camera turned is upright.
 
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types/WinTypes.h"
+#include "platform/imaging/LoaderResult.h"
+#include "platform/imaging/Orientation.h"
 #include "platform/imaging/PackedDib.h"
 #include "platform/imaging/PictureRows.h"
-#include "platform/imaging/LoaderResult.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -53,6 +57,10 @@ void FailAtEndOfData(j_common_ptr info, int level) {
 // it has no backing store and refuses the file.
 constexpr long kMaxDecoderMemory = 256L << 20;
 
+// Exif travels in an APP1 segment, at most 64 KiB like every segment.
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr unsigned kLongestSegment = 0xFFFF;
+
 struct Decompressor {
   jpeg_decompress_struct info{};
   JumpingErrorManager error{};
@@ -65,14 +73,29 @@ struct Decompressor {
 // The smallest of the decoder's scales n/8 at which the picture is still
 // no smaller than itself fitted within boxWidth x boxHeight: the fit's scale
 // is the smaller of box / picture along the two sides, so n/8 need only
-// reach one of them. 8 (whole size) when no box is given.
-unsigned ScaleToFit(JDIMENSION width, JDIMENSION height, LONG boxWidth, LONG boxHeight) {
+// reach one of them. 8 (whole size) when no box is given. The box is for
+// the picture as shown: one shown turned meets it with its stored sides
+// swapped.
+unsigned ScaleToFit(JDIMENSION width, JDIMENSION height, LONG boxWidth, LONG boxHeight, int orientation) {
   if (boxWidth <= 0 || boxHeight <= 0) return 8;
+  if (OrientationSwapsSides(orientation)) std::swap(boxWidth, boxHeight);
   for (unsigned n = 1; n < 8; ++n)
     if (std::uint64_t{n} * width >= 8 * static_cast<std::uint64_t>(boxWidth) ||
         std::uint64_t{n} * height >= 8 * static_cast<std::uint64_t>(boxHeight))
       return n;
   return 8;
+}
+
+// The orientation an Exif block of the file gives, or the stored one. The
+// decoder keeps the APP1 segments as it reads the header; XMP's share the
+// marker and give none.
+int ExifOrientation(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
+    if (marker->marker != kExifMarker) continue;
+    const int orientation = ReadExifOrientation(marker->data, marker->data_length);
+    if (orientation != kOrientationAsStored) return orientation;
+  }
+  return kOrientationAsStored;
 }
 
 // The rows are decoded into the block as they come; a file that ends early
@@ -84,11 +107,13 @@ int Decode(FILE* file, Decompressor& d, LONG boxWidth, LONG boxHeight, std::vect
   d.created = true;
   jpeg_stdio_src(&d.info, file);
   d.info.mem->max_memory_to_use = kMaxDecoderMemory;
+  jpeg_save_markers(&d.info, kExifMarker, kLongestSegment);
   if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) return kLoadUnsupported;
   if (!IsReadablePictureSize(d.info.image_width, d.info.image_height)) return kLoadInvalid;
+  const int orientation = ExifOrientation(d.info);
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  d.info.scale_num = ScaleToFit(d.info.image_width, d.info.image_height, boxWidth, boxHeight);
+  d.info.scale_num = ScaleToFit(d.info.image_width, d.info.image_height, boxWidth, boxHeight, orientation);
   d.info.scale_denom = 8;
   jpeg_start_decompress(&d.info);
   const JDIMENSION width = d.info.output_width;
@@ -97,7 +122,7 @@ int Decode(FILE* file, Decompressor& d, LONG boxWidth, LONG boxHeight, std::vect
   // Adobe writes CMYK inverted; a plain CMYK file is taken the same way, as
   // the files seen in practice all come from that family of programs.
   row.resize(static_cast<SIZE_T>(width) * (cmyk ? 4 : 3));
-  rows.emplace(static_cast<LONG>(width), static_cast<LONG>(height), 24);
+  rows.emplace(static_cast<LONG>(width), static_cast<LONG>(height), 24, 0, orientation);
   while (d.info.output_scanline < height) {
     BYTE* target = rows->NextRow();
     if (!target) return kLoadNoMemory;

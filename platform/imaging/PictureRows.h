@@ -5,25 +5,34 @@
 // large block is mapped, not filled, so what a loader holds in memory still
 // follows the rows a file actually gives. A few bytes that declare a huge
 // picture fail at their first missing row having touched next to nothing.
+//
+// A file that says its picture is to be shown turned or mirrored
+// (Orientation.h) gives its rows as stored; they are placed where they are
+// shown, so that the block holds the picture the right way up.
 
 #include <optional>
+#include <vector>
 
 #include "platform/base/types/WinTypes.h"
 #include "platform/imaging/DibRows.h"
+#include "platform/imaging/Orientation.h"
 
 class PictureRows {
  public:
-  // A picture of width x height pixels of `bitCount` bits with a colour
-  // table of `tableLength` entries (0 for the depth's full table).
-  PictureRows(LONG width, LONG height, WORD bitCount, DWORD tableLength = 0);
+  // A picture stored width x height pixels of `bitCount` bits with a colour
+  // table of `tableLength` entries (0 for the depth's full table), shown as
+  // `orientation` says. A picture that is not shown as stored needs whole
+  // bytes per pixel (8, 24 or 32 bits); another depth makes no block.
+  PictureRows(LONG width, LONG height, WORD bitCount, DWORD tableLength = 0, int orientation = kOrientationAsStored);
   ~PictureRows();
   PictureRows(const PictureRows&) = delete;
   PictureRows& operator=(const PictureRows&) = delete;
 
-  // The next row to fill (Stride() bytes, zeroed), or null when the block
-  // could not be made or every row has been given.
+  // The next stored row to fill (width x the bytes of a pixel, zeroed), or
+  // null when the block could not be made or every row has been given. The
+  // row before it is placed in the picture when this is asked for (or at
+  // Finish).
   BYTE* NextRow();
-  DWORD Stride() const { return m_dib ? m_dib->Stride() : 0; }
   LONG RowCount() const { return m_rows; }
 
   // The packed bitmap, handed to the caller, once every row has been given;
@@ -31,8 +40,18 @@ class PictureRows {
   HGLOBAL Finish();
 
  private:
+  // Whether stored rows are whole rows of the picture shown, in the same
+  // order of pixels: then they are decoded straight into it.
+  bool RowsInPlace() const;
+  void PlacePendingRow();
+
+  LONG m_width;
   LONG m_height;
+  int m_orientation;
+  int m_bytesPerPixel;
   LONG m_rows = 0;
   HGLOBAL m_block;
   std::optional<DibRows> m_dib;  // the block, locked until it is handed over
+  std::vector<BYTE> m_pending;   // a stored row waiting to be placed
+  bool m_hasPending = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/LoaderResult.h"
+#include "testing/TurnedJpeg.h"
 
 using namespace browsertest;
 
@@ -28,6 +29,43 @@ std::vector<std::string> Names(const CThumbnailList& list) {
   std::vector<std::string> names;
   for (int i = 0; i < list.GetCount(); ++i) names.push_back(fs::path(list.GetAt(i)->m_strPath.GetString()).filename());
   return names;
+}
+
+// A photograph 256 x 384 pixels as shown, of 2 x 3 blocks of its own
+// colours, stored turned a quarter as a camera held upright stores it: the
+// file says it is to be turned clockwise for showing.
+const testing_support::TestPicture& UprightPhoto() {
+  static const testing_support::TestPicture shown = testing_support::BlockPicture(2, 3, 128);
+  return shown;
+}
+
+void WriteTurnedPhoto(const fs::path& path) {
+  ASSERT_TRUE(testing_support::WriteTurnedJpeg(path.string(), testing_support::StoredFor(UprightPhoto(), 6), 6));
+}
+
+// Whether a picture of the photograph at `width` x `height` shows each of
+// its blocks where it is shown upright; pixel(x, y) is 0xRRGGBB.
+template <class Pixel>
+::testing::AssertionResult ShowsUpright(LONG width, LONG height, Pixel&& pixel) {
+  if (width * 3 != height * 2) return ::testing::AssertionFailure() << width << " x " << height << " is not upright";
+  const LONG side = width / 2;
+  for (int by = 0; by < 3; ++by)
+    for (int bx = 0; bx < 2; ++bx) {
+      const std::uint32_t want = UprightPhoto().At(bx * 128 + 64, by * 128 + 64);
+      const std::uint32_t got = pixel(bx * side + side / 2, by * side + side / 2);
+      for (int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>(want >> shift & 0xFF) - static_cast<int>(got >> shift & 0xFF);
+        if (std::abs(difference) > 24) {
+          return ::testing::AssertionFailure() << "block " << bx << ", " << by << " is " << std::hex << got
+                                               << " where " << want << " is shown";
+        }
+      }
+    }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ThumbnailUpright(const CAlbumObj& entry) {
+  return ShowsUpright(entry.m_nWidth, entry.m_nHeight, [&](int x, int y) { return DibPixel(entry.m_hDib, x, y); });
 }
 
 class PictureFolderTest : public ::testing::Test {
@@ -197,6 +235,38 @@ TEST_F(PictureFolderTest, APictureThatCannotBeReadIsListedWithWhyAndNeverStored)
   LoadFolderThroughAlbum(folder.c_str(), left);
   EXPECT_EQ(Names(left), (std::vector<std::string>{"a.png"}));
   EXPECT_EQ(std::string(UnreadablePicturesNote(left)), "");
+}
+
+// The browser reads a photograph the way up its file says wherever it reads
+// one: its thumbnail (reduced in the decoder), the full picture of the
+// preview and the collage, and the folder's thumbnails.
+TEST_F(PictureFolderTest, APhotographTurnedByItsFileShowsUprightInEveryLoader) {
+  const fs::path folder = Scratch("turned-photo");
+  const fs::path photo = folder / "portrait.jpg";
+  WriteTurnedPhoto(photo);
+
+  int result = -1;
+  HGLOBAL thumbnail = DecodePictureForThumbnail(photo.c_str(), &result);
+  ASSERT_NE(thumbnail, nullptr) << result;
+  CNewAlbumObj entry;
+  ASSERT_EQ(entry.Attach(thumbnail), 0);
+  EXPECT_TRUE(ThumbnailUpright(entry));
+
+  for (const auto& load : {LoadPictureFile, LoadCollagePicture}) {
+    std::unique_ptr<CDIB> full(load(photo.c_str()));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->GetWidth(), 256);
+    EXPECT_TRUE(ShowsUpright(full->GetWidth(), full->GetHeight(), [&](int x, int y) {
+      const COLORREF c = full->GetPixel(x, y);
+      return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    }));
+  }
+
+  CThumbnailList list;
+  LoadFolderThroughAlbum(folder.c_str(), list);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetAt(0)->m_nHeight, 150);
+  EXPECT_TRUE(ThumbnailUpright(*list.GetAt(0)));
 }
 
 TEST_F(PictureFolderTest, ThumbnailsShrinkToFitAndLoadersFollowTheExtension) {

@@ -23,6 +23,7 @@
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/imaging/LoaderResult.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
+#include "testing/TurnedJpeg.h"
 
 namespace {
 
@@ -154,6 +155,39 @@ TEST(PictureTest, LargeJpegAtTheWorkingSizeIsCloseToTheWholePictureResampled) {
     EXPECT_LT(static_cast<double>(total) / (300 * 214 * 3), 1.0);
     EXPECT_LE(worst, 12);
   }
+}
+
+// A photograph whose file says it is to be turned is placed upright, and
+// stays upright when its document decodes it again from the file's bytes.
+TEST(PictureTest, APhotographTurnedByItsFileIsPlacedUprightAndReadBackSo) {
+  CLbxApp app;
+  const testing_support::TestPicture shown = testing_support::BlockPicture(2, 3, 16);
+  const std::string path = WriteTestFile("turned.jpg", {});
+  ASSERT_TRUE(testing_support::WriteTurnedJpeg(path, testing_support::StoredFor(shown, 8), 8));
+  CVwImageParts part;
+  ASSERT_TRUE(part.LoadFile(path.c_str(), nullptr, nullptr));
+  part.FitToContent(nullptr);
+  const Bytes stored = StoreToFile("turned-part.bin", [&](CArchive& ar) { part.Serialize(ar); });
+  CVwImageParts loaded;
+  LoadFromFile("turned-part.bin", stored, 1280, [&](CArchive& ar) { loaded.Serialize(ar); });
+  for (const CVwImageParts* p : {&part, &loaded}) {
+    const CDIB* picture = p->GetWorkingDib();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->GetWidth(), 32);
+    ASSERT_EQ(picture->GetHeight(), 48);
+    for (int by = 0; by < 3; ++by)
+      for (int bx = 0; bx < 2; ++bx) {
+        const std::uint32_t want = shown.At(bx * 16 + 8, by * 16 + 8);
+        const COLORREF got = picture->GetPixel(bx * 16 + 8, by * 16 + 8);
+        EXPECT_NEAR(GetRValue(got), want >> 16, 24) << bx << ", " << by;
+        EXPECT_NEAR(GetGValue(got), want >> 8 & 0xFF, 24) << bx << ", " << by;
+        EXPECT_NEAR(GetBValue(got), want & 0xFF, 24) << bx << ", " << by;
+      }
+  }
+  // Its frame has the picture's shape: 32 by 48 tenths of a millimetre.
+  const DPOINT* frame = part.GetPointArray();
+  EXPECT_DOUBLE_EQ(std::abs(frame[1].x - frame[0].x), 32);
+  EXPECT_DOUBLE_EQ(std::abs(frame[1].y - frame[0].y), 48);
 }
 
 TEST(PictureTest, WorkingSizeZeroTurnsTheReductionOff) {

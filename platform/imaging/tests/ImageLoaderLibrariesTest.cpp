@@ -22,6 +22,7 @@
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"
 #include "testing/TestOutput.h"
+#include "testing/TurnedJpeg.h"
 
 #include <jpeglib.h>
 
@@ -280,6 +281,52 @@ TEST(ImageLoaderLibrariesTest, JpegToFitIsCloseToTheFullDecodeAveragedDown) {
       }
   EXPECT_LT(static_cast<double>(total) / count, 1.5);
   EXPECT_LE(worst, 24);
+}
+
+// A photograph whose file says it is turned or mirrored comes upright, as
+// viewers show it: at every orientation, in either byte order of its Exif
+// block, whole and reduced in the decoder (the box met by the picture as
+// shown, not as stored).
+TEST(ImageLoaderLibrariesTest, JpegComesTheWayUpItsExifOrientationSays) {
+  using testing_support::TestPicture;
+  // 2 x 3 blocks of 32 pixels, each of its own colour.
+  const TestPicture shown = testing_support::BlockPicture(2, 3, 32);
+  struct Decode {
+    const char* name;
+    LONG boxWidth, boxHeight;  // 0: the whole picture
+    LONG width, height;
+  };
+  // Fitted within 24 x 96 the picture is 24 x 36: three eighths of it.
+  const Decode decodes[] = {{"whole", 0, 0, 64, 96}, {"reduced", 24, 96, 24, 36}};
+  // 0: no Exif block at all.
+  for (int orientation = 0; orientation <= 8; ++orientation) {
+    for (const bool bigEndian : {false, true}) {
+      const std::string path = TestPath("turned-" + std::to_string(orientation) + (bigEndian ? "-mm" : "-ii") + ".jpg");
+      ASSERT_TRUE(testing_support::WriteTurnedJpeg(path, testing_support::StoredFor(shown, orientation), orientation,
+                                                   bigEndian));
+      for (const Decode& decode : decodes) {
+        SCOPED_TRACE(std::string(decode.name) + " orientation " + std::to_string(orientation) +
+                     (bigEndian ? " Motorola" : " Intel"));
+        HGLOBAL dib = nullptr;
+        ASSERT_EQ(decode.boxWidth > 0 ? LoadJPEGToFit(path.c_str(), decode.boxWidth, decode.boxHeight, &dib)
+                                      : LoadJPEG(path.c_str(), &dib),
+                  kLoadOk);
+        const Decoded d = Take(dib);
+        ASSERT_EQ(d.header.width, decode.width);
+        ASSERT_EQ(d.header.height, decode.height);
+        // The middle of every block has the block's colour.
+        const int side = decode.width / 2;
+        for (int by = 0; by < 3; ++by)
+          for (int bx = 0; bx < 2; ++bx) {
+            const std::uint32_t want = shown.At(bx * 32 + 16, by * 32 + 16);
+            const BYTE* got = d.Pixel(bx * side + side / 2, by * side + side / 2);
+            const int wanted[3] = {static_cast<int>(want & 0xFF), static_cast<int>(want >> 8 & 0xFF),
+                                   static_cast<int>(want >> 16)};
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], wanted[c], 24) << "block " << bx << ", " << by;
+          }
+      }
+    }
+  }
 }
 
 TEST(ImageLoaderLibrariesTest, TiffDecodesColours) {

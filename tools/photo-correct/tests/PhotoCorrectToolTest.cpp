@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include "testing/TestOutput.h"
+#include "testing/TurnedJpeg.h"
+#include "tools/photo-correct/PictureFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +61,32 @@ TEST(PhotoCorrectTool, CorrectsAPictureAndFindsItsFace) {
   const fs::path twice = folder / "face-x2.png";
   ASSERT_EQ(Correct("--enlarge 2 " + Quoted(kFace) + " " + Quoted(twice)).exitCode, 0);
   EXPECT_EQ(PngSize(twice), (std::pair<uint32_t, uint32_t>{639, 479}));
+}
+
+// A portrait taken with the camera turned, or upside down, is corrected
+// the way up its file says: its face is found and the picture written
+// upright, as for the photograph stored upright.
+TEST(PhotoCorrectTool, AFileTurnedByItsOrientationIsCorrectedUpright) {
+  const fs::path folder = Folder();
+  RgbPicture face;
+  std::string error;
+  ASSERT_TRUE(ReadPicture(kFace.string(), &face, &error)) << error;
+  testing_support::TestPicture upright;
+  upright.width = face.width;
+  upright.height = face.height;
+  upright.rgb = face.pixels;
+  // 0: stored upright, with no orientation.
+  for (const int orientation : {0, 3, 6, 8}) {
+    SCOPED_TRACE(orientation);
+    const fs::path turned = folder / ("face-" + std::to_string(orientation) + ".jpg");
+    ASSERT_TRUE(testing_support::WriteTurnedJpeg(turned.string(), testing_support::StoredFor(upright, orientation),
+                                                 orientation));
+    const fs::path out = folder / ("face-" + std::to_string(orientation) + ".png");
+    const ToolRun run = Correct("--report " + Quoted(turned) + " " + Quoted(out));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("faces found 1, kept by the decision 1"), std::string::npos) << run.output;
+    EXPECT_EQ(PngSize(out), (std::pair<uint32_t, uint32_t>{320, 240}));
+  }
 }
 
 TEST(PhotoCorrectTool, PicturesTooSmallToAnalyseAreOnlyEnlarged) {
