@@ -1,7 +1,7 @@
 // LoadTIFF: the first page of a TIFF file, whatever its photometric and
-// compression, through libtiff's RGBA reader, as a 24-bit packed bitmap.
-// Alpha is laid over white. A picture larger than the readable bound is
-// refused from its sizes alone.
+// compression, through libtiff's RGBA reader, as a 24-bit packed bitmap the
+// way up the file's orientation says. Alpha is laid over white. A picture
+// larger than the readable bound is refused from its sizes alone.
 
 #include <tiffio.h>
 
@@ -35,6 +35,21 @@ struct ImageEnder {
 };
 
 BYTE Over(uint32_t value, uint32_t alpha) { return static_cast<BYTE>((value * alpha + 255 * (255 - alpha) + 127) / 255); }
+
+// libtiff brings a picture to the top-left orientation only by mirroring:
+// one stored to be shown turned (orientations 5 to 8, whose stored rows are
+// the picture's columns) comes mirrored as the orientation of the same
+// corner (1 to 4) would be, and is still to be mirrored about a diagonal,
+// from the top left (5) or from the top right (7), to be the right way up.
+int OrientationLeftByLibtiff(int orientation) {
+  switch (orientation) {
+    case ORIENTATION_LEFTTOP:
+    case ORIENTATION_RIGHTBOT: return ORIENTATION_LEFTTOP;
+    case ORIENTATION_RIGHTTOP:
+    case ORIENTATION_LEFTBOT: return ORIENTATION_RIGHTBOT;
+    default: return ORIENTATION_TOPLEFT;
+  }
+}
 
 }  // namespace
 
@@ -90,7 +105,7 @@ extern "C" int LoadTIFF(LPCSTR path, HGLOBAL* dib) {
   // A file stored bottom-up holds the picture's first rows in its last
   // bands, and gives each band turned over: its bands are read from the end.
   const uint32_t bands = (height + bandRows - 1) / bandRows;
-  PictureRows rows(static_cast<LONG>(width), static_cast<LONG>(height), 24);
+  PictureRows rows(static_cast<LONG>(width), static_cast<LONG>(height), 24, 0, OrientationLeftByLibtiff(image.orientation));
   for (uint32_t i = 0; i < bands; ++i) {
     const uint32_t first = (bottomUp ? bands - 1 - i : i) * bandRows;
     const uint32_t count = std::min(bandRows, height - first);

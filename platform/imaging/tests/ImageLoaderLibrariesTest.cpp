@@ -329,6 +329,40 @@ TEST(ImageLoaderLibrariesTest, JpegComesTheWayUpItsExifOrientationSays) {
   }
 }
 
+// A TIFF whose orientation says its stored rows are shown turned or
+// mirrored comes the right way up, pixel for pixel, at every orientation.
+TEST(ImageLoaderLibrariesTest, TiffComesTheWayUpItsOrientationSays) {
+  const testing_support::TestPicture shown = testing_support::BlockPicture(2, 3, 2);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const testing_support::TestPicture stored = testing_support::StoredFor(shown, orientation);
+    const std::string path = TestPath("turned-" + std::to_string(orientation) + ".tif");
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, stored.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, stored.height);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+    for (int y = 0; y < stored.height; ++y) {
+      std::vector<BYTE> row(stored.rgb.begin() + y * stored.width * 3, stored.rgb.begin() + (y + 1) * stored.width * 3);
+      TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFClose(t);
+    HGLOBAL dib = nullptr;
+    ASSERT_EQ(LoadTIFF(path.c_str(), &dib), kLoadOk);
+    const Decoded d = Take(dib);
+    ASSERT_EQ(d.header.width, shown.width);
+    ASSERT_EQ(d.header.height, shown.height);
+    for (int y = 0; y < shown.height; ++y)
+      for (int x = 0; x < shown.width; ++x) {
+        const BYTE* got = d.Pixel(x, y);
+        EXPECT_EQ(static_cast<std::uint32_t>(got[2]) << 16 | got[1] << 8 | got[0], shown.At(x, y)) << x << ", " << y;
+      }
+  }
+}
+
 TEST(ImageLoaderLibrariesTest, TiffDecodesColours) {
   const std::string path = TestPath("two.tif");
   {
