@@ -27,13 +27,29 @@ constexpr const char* kPictureExtensions[] = {".BMP", ".JPG", ".PCD", ".PNG", ".
 // it equals the file's size: files of 2 GiB and more never match.
 bool SameSize(DWORD stored, long long actual) { return static_cast<long long>(static_cast<int32_t>(stored)) == actual; }
 
+// A photograph is shown the way up its file says (the orientation of a
+// JPEG's Exif block or of a TIFF), and so is its thumbnail; one stored
+// before thumbnails were made that way may show it sideways. Such
+// thumbnails carry this mark in their entry's name, a caption that is
+// otherwise always empty, so that an older one is made again once, whatever
+// the file's size and time say.
+constexpr const char* kShownUprightMark = "upright";
+
+bool TurnsAsItsFileSays(const CString& name) {
+  const CString tail = LastFourUpper(name);
+  return tail == ".JPG" || tail == ".TIF";
+}
+
+// The name an entry for the file carries.
+CString EntryName(const CString& name) { return TurnsAsItsFileSays(name) ? kShownUprightMark : ""; }
+
 // Takes out of the old entries the first one for this file that is still
 // valid, or null.
 std::unique_ptr<CNewAlbumObj> TakeUnchanged(AlbumEntries& old, const CString& name, long long size, CTime modified) {
   for (auto it = old.begin(); it != old.end(); ++it) {
     const CNewAlbumObj& entry = **it;
     if (strcasecmp(GetFileNameOfPath(entry.m_strPath), name) == 0 && SameSize(entry.m_dwFileSize, size) &&
-        entry.m_timeModified == modified) {
+        entry.m_timeModified == modified && entry.m_strName == EntryName(name)) {
       std::unique_ptr<CNewAlbumObj> taken = std::move(*it);
       old.erase(it);
       return taken;
@@ -114,7 +130,7 @@ void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list, bool ke
       }
     }
     entry->m_strPath = path;
-    entry->m_strName.Empty();
+    entry->m_strName = EntryName(name);
     entry->m_bMetafile = metafile;
     list.InsertSorted(std::move(entry));
   }

@@ -25,7 +25,9 @@ void BuildFolderThumbnails(const CString& folder, CThumbnailList& list);
 // Fills the empty list with the folder's pictures sorted by path
 // (CNewAlbumObj): an unchanged file (same name without regard to case,
 // same size, same modification time as in the album file) keeps its stored
-// thumbnail, others are decoded, vanished ones are dropped. The album file
+// thumbnail, others are decoded, vanished ones are dropped. A JPEG's or a
+// TIFF's thumbnail stored before thumbnails came the way up the file says
+// is decoded again. The album file
 // is rewritten only when something changed and the list is not empty.
 // A picture that cannot be read is left out, or with keepUnreadable kept
 // as an entry without a bitmap that carries what its reader said; such an

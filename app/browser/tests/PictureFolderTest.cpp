@@ -269,6 +269,47 @@ TEST_F(PictureFolderTest, APhotographTurnedByItsFileShowsUprightInEveryLoader) {
   EXPECT_TRUE(ThumbnailUpright(*list.GetAt(0)));
 }
 
+// A folder's album file made before photographs came upright holds a turned
+// photograph's thumbnail sideways under the file's own size and time: it is
+// made again once and stored, and the next visit reuses it; other pictures'
+// thumbnails are reused as they were.
+TEST_F(PictureFolderTest, ASidewaysThumbnailStoredBeforeIsMadeAgainOnce) {
+  const fs::path folder = Scratch("turned-album");
+  const fs::path photo = folder / "portrait.jpg";
+  WriteTurnedPhoto(photo);
+  WritePhoto(folder / "flat.png", 60, 40, 0x3060C0);
+  for (const fs::path& file : {photo, folder / "flat.png"}) SetModified(file, 1500000000);
+
+  // The album as it was stored: the photograph's thumbnail as its pixels
+  // are stored, and one for the PNG that its file would not give.
+  CThumbnailList before;
+  for (const auto& [file, stored] : {std::pair{photo, MakeDib(150, 100, 24, 7)},
+                                     std::pair{folder / "flat.png", MakeDib(30, 20, 24, 9)}}) {
+    auto old = std::make_unique<CNewAlbumObj>();
+    ASSERT_EQ(old->Attach(stored), 0);
+    old->m_strPath = file.c_str();
+    old->m_dwFileSize = static_cast<DWORD>(fs::file_size(file));
+    old->m_timeModified = CTime(1500000000);
+    before.InsertSorted(std::move(old));
+  }
+  ASSERT_TRUE(WriteAlbumFile(folder.c_str(), before));
+
+  CThumbnailList first;
+  LoadFolderThroughAlbum(folder.c_str(), first);
+  ASSERT_EQ(Names(first), (std::vector<std::string>{"flat.png", "portrait.jpg"}));
+  EXPECT_EQ(first.GetAt(0)->m_nWidth, 30) << "the PNG's stored thumbnail is kept";
+  EXPECT_TRUE(ThumbnailUpright(*first.GetAt(1)));
+
+  // Stored: a visit that cannot decode the photograph any more (its bytes
+  // gone bad, its size and time kept) shows the upright thumbnail.
+  WriteBytes(photo, std::vector<BYTE>(fs::file_size(photo), 0xEE));
+  SetModified(photo, 1500000000);
+  CThumbnailList second;
+  LoadFolderThroughAlbum(folder.c_str(), second);
+  ASSERT_EQ(second.GetCount(), 2);
+  EXPECT_EQ(BlockBytes(second.GetAt(1)->m_hDib), BlockBytes(first.GetAt(1)->m_hDib));
+}
+
 TEST_F(PictureFolderTest, ThumbnailsShrinkToFitAndLoadersFollowTheExtension) {
   struct Fit {
     LONG width, height, fitWidth, fitHeight;
