@@ -52,6 +52,7 @@
 #include "platform/gdi/bitmaps/DibFormat.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
 #include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/imaging/PackedDib.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/ui/window/Clipboard.h"
@@ -178,6 +179,36 @@ class ViewSession : public ::testing::Test {
     }
     return nullptr;
   }
+  // A 24-bit bitmap of one colour put on the clipboard as a device-
+  // independent bitmap and pasted.
+  void PastePicture(int width, int height, COLORREF colour = RGB(0, 0, 0)) {
+    HGLOBAL dib = NewPackedDib(width, height, 24);
+    BYTE* bits = static_cast<BYTE*>(GlobalLock(dib)) + kDibHeaderSize;
+    const std::uint64_t stride = DibStride(width, 24);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        BYTE* pixel = bits + y * stride + 3 * x;
+        pixel[0] = GetBValue(colour);
+        pixel[1] = GetGValue(colour);
+        pixel[2] = GetRValue(colour);
+      }
+    GlobalUnlock(dib);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_DIB, dib);
+    ::CloseClipboard();
+    Command(ID_EDIT_PASTE);
+  }
+  // The label of the face as the screen (or the printer) draws it, at 100
+  // dots per inch.
+  bool RenderLabel(CFacePicture& picture, bool printing) {
+    FacePictureOptions options;
+    options.dpi = kLabelDpi;
+    options.label = 0;
+    options.printing = printing;
+    return picture.Render(*app.ActiveDocument(), options);
+  }
+  static constexpr int kLabelDpi = 100;
   void SaveScreen(const std::string& name) {
     driver.Pump();
     WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd), (Scratch("screens") / name).string());
@@ -340,16 +371,12 @@ TEST_F(ViewSession, ANewTextLaidRoundTheDiscLiesOnItsPrintableRingOnScreenAndOnP
   // the disc.
   for (const bool printing : {false, true}) {
     SCOPED_TRACE(printing ? "printed" : "on screen");
-    FacePictureOptions options;
-    options.dpi = 100;
-    options.label = 0;
-    options.printing = printing;
     CFacePicture picture;
-    ASSERT_TRUE(picture.Render(*doc, options));
+    ASSERT_TRUE(RenderLabel(picture, printing));
     picture.WritePng((Scratch(printing ? "arc-printed" : "arc-drawn") / "label.png").string());
     const double centreX = picture.Width() / 2.0;
     const double centreY = picture.Height() / 2.0;
-    const double pixelsPerUnit = options.dpi / 254.0;
+    const double pixelsPerUnit = kLabelDpi / 254.0;
     int inked = 0;
     int outside = 0;
     for (int y = 0; y < picture.Height(); ++y) {
@@ -727,6 +754,78 @@ TEST_F(ViewSession, TheBlurDialogsPrintPreviewShowsItsPicture) {
   EXPECT_EQ(driver.PendingSteps(), 0u) << "the preview opened";
   ASSERT_NE(rendered, nullptr);
   EXPECT_EQ(previewed, rendered) << "the blur dialog's own picture";
+}
+
+// Blur Settings' "All" softens the label's pictures with its background:
+// the view shows them softened as they print, also after a picture moves
+// (nothing of it left where it was), and not only the background.
+TEST_F(ViewSession, ABlurOfAllShowsThePicturesSoftenedAsTheyPrint) {
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  // A blue picture pasted in, dragged across the top of the disc's rim.
+  PastePicture(400, 400, RGB(0, 0, 200));
+  ASSERT_EQ(Count(), 1);
+  const auto centre = [&] {
+    const DRECT box = Box(Top());
+    return DPOINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  };
+  Drag(centre(), {0, -450});
+  const double rim = app.m_nExternal * 5.0;
+
+  driver.OnModal([&](HWND dialog) {
+    driver.Click(::GetDlgItem(dialog, IDC_BLUR_ALL));
+    driver.Click(::GetDlgItem(dialog, IDC_BLUR_OUTER));
+    driver.SetText(::GetDlgItem(dialog, IDC_BLUR_STRENGTH), "61");
+    driver.Click(::GetDlgItem(dialog, IDOK));
+  });
+  Command(ID_BLUR_SETTINGS);
+  ASSERT_EQ(face->GetBlur().target, 2u);
+  ASSERT_EQ(face->GetBlur().strength, 61u);
+
+  // The colour (0xRRGGBB) the view shows at a point, and the one the label
+  // prints there.
+  const auto shown = [&](DPOINT at) {
+    const std::vector<uint32_t> screen = Screen();
+    CRect client;
+    view->GetClientRect(&client);
+    const CPoint p = At(at);
+    return screen[static_cast<size_t>(p.y) * client.Width() + p.x] & 0xFFFFFF;
+  };
+  const auto printed = [&](DPOINT at) {
+    CFacePicture picture;
+    EXPECT_TRUE(RenderLabel(picture, true));
+    const COLORREF c = picture.Pixel(static_cast<int>(picture.Width() / 2.0 + at.x * kLabelDpi / 254.0),
+                                     static_cast<int>(picture.Height() / 2.0 + at.y * kLabelDpi / 254.0));
+    return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
+  // Alike: no channel further apart than the two renderings' own sizes
+  // explain.
+  const auto alike = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 48) return false;
+    }
+    return true;
+  };
+  const auto red = [](uint32_t c) { return static_cast<int>(c >> 16); };
+
+  for (const double y : {-1.0, 1.0}) {
+    SCOPED_TRACE(y < 0 ? "across the top of the rim" : "moved across the bottom");
+    if (y > 0) Drag(centre(), {0, 450});
+    SaveScreen(y < 0 ? "blur-all-top.png" : "blur-all-bottom.png");
+    const DPOINT edge{0, y * (rim - 15)};
+    const DPOINT inside{0, y * 350};
+    // Printed: deep blue inside the ring, faded towards white at its rim.
+    ASSERT_LT(red(printed(inside)), 40);
+    ASSERT_GT(red(printed(edge)), red(printed(inside)) + 60);
+    for (const DPOINT at : {edge, inside}) {
+      EXPECT_TRUE(alike(shown(at), printed(at)))
+          << std::hex << "at " << at.y << " the view shows " << shown(at) << ", the label prints " << printed(at);
+    }
+  }
+  // Where the picture was, nothing of it is left.
+  const DPOINT left{0, -350};
+  EXPECT_TRUE(alike(shown(left), printed(left))) << std::hex << shown(left) << " " << printed(left);
+  EXPECT_GT(red(shown(left)), 200);
 }
 
 namespace {
@@ -1695,22 +1794,7 @@ TEST_F(ViewSession, ClipboardDataThatIsNoPartsArchiveIsRefusedWithoutPasting) {
 
 TEST_F(ViewSession, APictureOnTheClipboardBecomesAPicturePartOfAtMost400Units) {
   // A 1000 x 500 bitmap of 24 bits.
-  const int w = 1000;
-  const int h = 500;
-  const int row = (w * 3 + 3) & ~3;
-  HGLOBAL dib = GlobalAlloc(GHND, 40 + static_cast<SIZE_T>(row) * h);
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
-  header->biSize = 40;
-  header->biWidth = w;
-  header->biHeight = h;
-  header->biPlanes = 1;
-  header->biBitCount = 24;
-  GlobalUnlock(dib);
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  ::SetClipboardData(CF_DIB, dib);
-  ::CloseClipboard();
-  Command(ID_EDIT_PASTE);
+  PastePicture(1000, 500);
   ASSERT_EQ(Count(), 1);
   ASSERT_TRUE(Top()->IsKindOf(RUNTIME_CLASS(CVwImageParts)));
   const DRECT box = Box(Top());

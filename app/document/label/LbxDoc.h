@@ -68,6 +68,9 @@ struct LabelRecord {
 RECT CentredLabelRect(double width, double height);
 // A label drawn with a soft edge: its blur has a target and a strength.
 bool HasSoftEdge(const CVwPartsContainer* container);
+// A soft-edged label whose blur takes its parts with its background: its
+// cached picture (RefreshBackgroundCache) holds the parts softened.
+bool SoftEdgeTakesParts(const CVwPartsContainer* container);
 
 class CLbxDoc : public CDocument {
   DECLARE_DYNCREATE(CLbxDoc)
@@ -182,7 +185,19 @@ class CLbxDoc : public CDocument {
   void DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink);
   HGLOBAL RenderBackgroundDIB(CDC* dc, CVwPartsContainer* container, BOOL backgroundOnly);
   void RefreshBackgroundCache(CVwPartsContainer* container);
+  // The label's background from its cached picture (soft-edged labels) or
+  // drawn directly; with the parts too where the picture holds them as
+  // they print (PrintsPartsSoftened), with nothing to draw when the label
+  // has neither.
   void DrawLabelBackground(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink);
+  // Whether the label's parts print softened with its background (a
+  // soft-edged label of a free layout whose blur takes its parts): the
+  // screen then shows them from the label's cached picture, as they print.
+  bool PrintsPartsSoftened(const CVwPartsContainer* container) const;
+  // Every change of a label's parts marks the document (and every undo or
+  // cancel marks it back): a cached picture that holds the parts is stale
+  // then, and is made again when next drawn.
+  void SetModifiedFlag(BOOL bModified = TRUE) override;
   void FinishRoundLabel(CDC* dc, CVwPartsContainer* container, int index, DPOINT position, DPOINT size, int shape);
   void SetLabelOrigin(CDC* dc, POINT origin, const DRECT& sheetRect, DPOINT position, DPOINT size);
   // Thumbnails: one label fitted into a box (enlarged when smaller), and
@@ -267,10 +282,13 @@ class CLbxDoc : public CDocument {
   void ResetPrintStates();
   std::unique_ptr<ContentsSetAside> m_setAside;
 
+  // Which parts a drawing takes: those shown (hidden parts left out on
+  // paper), those printed (hidden parts left out everywhere), or only those
+  // a label's cached picture leaves out (its hidden parts, on screen).
+  enum class PartsDrawn { kShown, kPrinted, kLeftOutOfPicture };
   // The parts of the container whose drawn frame touches the clip box,
-  // bottom to top; hidden parts are left out on paper, and everywhere with
-  // hideEverywhere.
-  void DrawPartsTouchingClip(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink, bool hideEverywhere);
+  // bottom to top.
+  void DrawPartsTouchingClip(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink, PartsDrawn which);
   // The disc-label sheet for the current tray and diameters, or the
   // built-in default sheet when the application has no disc-label form.
   FORMDATA DiscLabelSheet() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/label/LbxDoc.h"
@@ -151,6 +152,13 @@ DRECT GrownLabelRect(const LabelRecord& record, const CVwPartsContainer* contain
   return DRECT{-record.width / 2 - grow, -record.height / 2 - grow, record.width / 2 + grow, record.height / 2 + grow};
 }
 
+// The rectangle a label's picture is rendered for: the grown label
+// rectangle in whole units.
+RECT RenderedLabelRect(const LabelRecord& record, const CVwPartsContainer* container) {
+  const DRECT rect = GrownLabelRect(record, container);
+  return RECT{RoundHalfAway(rect.left), RoundHalfAway(rect.top), RoundHalfAway(rect.right), RoundHalfAway(rect.bottom)};
+}
+
 }  // namespace
 
 void CLbxDoc::DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink) {
@@ -225,11 +233,10 @@ void CLbxDoc::DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, CLbxDrawSi
 HGLOBAL CLbxDoc::RenderBackgroundDIB(CDC* dc, CVwPartsContainer* container, BOOL backgroundOnly) {
   const std::optional<LabelRecord> record = GetLabelRecord(container);
   if (!record) return nullptr;
-  DRECT rect = GrownLabelRect(*record, container);
-  rect = DRECT{static_cast<double>(RoundHalfAway(rect.left)), static_cast<double>(RoundHalfAway(rect.top)),
-               static_cast<double>(RoundHalfAway(rect.right)), static_cast<double>(RoundHalfAway(rect.bottom))};
-  RECT device{static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
-              static_cast<int>(rect.bottom)};
+  const RECT whole = RenderedLabelRect(*record, container);
+  const DRECT rect{static_cast<double>(whole.left), static_cast<double>(whole.top), static_cast<double>(whole.right),
+                   static_cast<double>(whole.bottom)};
+  RECT device = whole;
   dc->LPtoDP(&device);
   const int width = std::abs(device.right - device.left);
   const int height = std::abs(device.bottom - device.top);
@@ -276,24 +283,39 @@ void CLbxDoc::RefreshBackgroundCache(CVwPartsContainer* container) {
 
 void CLbxDoc::DrawLabelBackground(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* /*sink*/) {
   CRODurevBackGround* background = container->GetBackground();
-  if (background == nullptr) return;
+  const bool withParts = PrintsPartsSoftened(container);
+  if (background == nullptr && !withParts) return;
   const int saved = dc->SaveDC();
   const int shape = ClipToLabelShape(dc, container);
   if (HasSoftEdge(container)) {
     if (container->GetCachedImage() == nullptr) RefreshBackgroundCache(container);
     if (CDIB* cached = container->GetCachedImage()) {
-      const int grow = background->GetExpansion();
-      const DPOINT* points = background->GetPointArray();
-      if (background->GetPointCount() >= 2) {
-        const RECT frame{static_cast<int>(std::min(points[0].x, points[1].x)) - grow,
-                         static_cast<int>(std::min(points[0].y, points[1].y)) - grow,
-                         static_cast<int>(std::max(points[0].x, points[1].x)) + grow,
-                         static_cast<int>(std::max(points[0].y, points[1].y)) + grow};
-        cached->Draw(dc, &frame, FALSE, TRUE);
+      // Over the background's frame grown by its extension; a label of
+      // parts alone over the rectangle its picture was rendered for.
+      std::optional<RECT> frame;
+      if (background != nullptr) {
+        const int grow = background->GetExpansion();
+        const DPOINT* points = background->GetPointArray();
+        if (background->GetPointCount() >= 2) {
+          frame = RECT{static_cast<int>(std::min(points[0].x, points[1].x)) - grow,
+                       static_cast<int>(std::min(points[0].y, points[1].y)) - grow,
+                       static_cast<int>(std::max(points[0].x, points[1].x)) + grow,
+                       static_cast<int>(std::max(points[0].y, points[1].y)) + grow};
+        }
+      } else if (const std::optional<LabelRecord> record = GetLabelRecord(container)) {
+        frame = RenderedLabelRect(*record, container);
       }
+      if (frame) cached->Draw(dc, &*frame, FALSE, TRUE);
     }
   } else {
     background->DrawBackground(dc, nullptr, shape);
   }
   dc->RestoreDC(saved);
+}
+
+void CLbxDoc::SetModifiedFlag(BOOL bModified) {
+  CDocument::SetModifiedFlag(bModified);
+  for (const auto& container : containers) {
+    if (SoftEdgeTakesParts(container.get())) container->SetCachedImage(nullptr);
+  }
 }

@@ -32,6 +32,15 @@ bool HasSoftEdge(const CVwPartsContainer* container) {
   return blur.target != 0 && blur.strength != 0;
 }
 
+bool SoftEdgeTakesParts(const CVwPartsContainer* container) {
+  return HasSoftEdge(container) && container->GetBlur().target == 2;
+}
+
+bool CLbxDoc::PrintsPartsSoftened(const CVwPartsContainer* container) const {
+  // Only labels of a free layout print soft-edged (DrawSheet).
+  return sheet.definition.layoutKind == sheet_layout::kFree && SoftEdgeTakesParts(container);
+}
+
 void CLbxDoc::SetLabelOrigin(CDC* dc, POINT origin, const DRECT& sheetRect, DPOINT position, DPOINT size) {
   dc->SetWindowOrg(origin.x - static_cast<int>(size.x * 0.5 + sheetRect.left + position.x),
                    origin.y - static_cast<int>(size.y * 0.5 + sheetRect.top + position.y));
@@ -126,7 +135,10 @@ void CLbxDoc::DrawLabelContents(CDC* dc, CVwPartsContainer* container, int mode,
         background->DrawBackground(dc, nullptr, record != nullptr ? record->shape : sheet_shape::kNone);
       }
     }
-    DrawPartsTouchingClip(dc, container, sink, false);
+    // Where the screen shows the label's parts softened from its cached
+    // picture (DrawLabelBackground), only those it leaves out are drawn.
+    const bool fromPicture = mode == 3 && !printing && PrintsPartsSoftened(container);
+    DrawPartsTouchingClip(dc, container, sink, fromPicture ? PartsDrawn::kLeftOutOfPicture : PartsDrawn::kShown);
     if (!printing && sink != nullptr && sink->m_bOffScreen == 0) {
       const CPtrList& selection = container->GetSelection();
       for (POSITION pos = selection.GetHeadPosition(); pos != nullptr;) {
@@ -154,10 +166,10 @@ void CLbxDoc::DrawLabelContents(CDC* dc, CVwPartsContainer* container, int mode,
 }
 
 void CLbxDoc::DrawPartsInClip(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink) {
-  DrawPartsTouchingClip(dc, container, sink, true);
+  DrawPartsTouchingClip(dc, container, sink, PartsDrawn::kPrinted);
 }
 
-void CLbxDoc::DrawPartsTouchingClip(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink, bool hideEverywhere) {
+void CLbxDoc::DrawPartsTouchingClip(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink, PartsDrawn which) {
   RECT clip{};
   dc->GetClipBox(&clip);
   const RECT visible{std::min(clip.left, clip.right) - 1, std::min(clip.top, clip.bottom) - 1,
@@ -166,7 +178,9 @@ void CLbxDoc::DrawPartsTouchingClip(CDC* dc, CVwPartsContainer* container, CLbxD
   const CObList& parts = container->GetParts();
   for (POSITION pos = parts.GetTailPosition(); pos != nullptr;) {
     auto* part = static_cast<CVwParts*>(parts.GetPrev(pos));
-    if (part->GetStateWord() != 0 && (printing || hideEverywhere)) continue;
+    const bool hidden = part->GetStateWord() != 0;
+    if (hidden && (printing || which == PartsDrawn::kPrinted)) continue;
+    if (!hidden && which == PartsDrawn::kLeftOutOfPicture) continue;
     DPOINT frame[4];
     part->GetDrawFrame(frame, 1.0);
     DRECT bounds{};

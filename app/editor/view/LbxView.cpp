@@ -257,7 +257,7 @@ void CLbxView::OnDraw(CDC* dc) {
   if (empty) return;
   DrawLabelFrames(dc, TRUE);
   m_screenCounters.frames = 0;
-  if (m_pCurrent->GetBackground() != nullptr) doc->DrawLabelBackground(dc, m_pCurrent, &m_event);
+  doc->DrawLabelBackground(dc, m_pCurrent, &m_event);
   DrawGrid(dc);
   doc->DrawSheet(dc, this, FALSE);
   DrawLabelFrames(dc, FALSE);

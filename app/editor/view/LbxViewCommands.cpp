@@ -371,8 +371,8 @@ void CLbxView::OnBlurSettings() {
     blur.position = static_cast<DWORD>(dialog.m_nPosition);
     blur.strength = static_cast<DWORD>(dialog.m_nStrength);
     m_pCurrent->SetBlur(blur);
-    if (CLbxDoc* doc = GetDocument()) doc->RefreshBackgroundCache(m_pCurrent);
     SetDocumentModified();
+    if (CLbxDoc* doc = GetDocument()) doc->RefreshBackgroundCache(m_pCurrent);
     InvalidateView();
   }
   ShowEditBarTool(this, ID_TOOL_SELECTION);
