@@ -10,14 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +29,7 @@
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
 #include "app/tests/GtkScript.h"
+#include "app/tests/PrintedSheet.h"
 #include "app/tests/RunningApp.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/types/WinError.h"
@@ -46,7 +44,6 @@
 #include "platform/ui/window/PropSheet.h"
 #include "testing/ShortFolder.h"
 #include "tools/port2png/Port2Png.h"
-#include "driver/output/PortDecoder.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
 using namespace uitest;
@@ -56,28 +53,6 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr char16_t kPrinter[] = u"Ondix DiscJet D1";
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The port file of the printer, emptied.
-fs::path EmptyPort() {
-  HANDLE printer = nullptr;
-  WString name = kPrinter;
-  if (!OpenPrinterW(name.data(), &printer, nullptr)) return {};
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  fs::path port;
-  if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-    port = Utf16ToUtf8(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
-  }
-  ClosePrinter(printer);
-  if (!port.empty()) std::ofstream(port, std::ios::trunc);
-  return port;
-}
 
 // Whether the installed driver hands job control the job's records; without
 // them a job stops in job control and the port stays empty.
@@ -150,26 +125,6 @@ bool PickLine(HWND dialog, int id, const char* text) {
       },
       new Pick{ControlWidget(dialog, id), static_cast<int>(line)}, [](gpointer data) { delete static_cast<Pick*>(data); });
   return true;
-}
-
-// The box around a picture's ink (pixels darker than mid-grey).
-struct InkBox {
-  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-  void Add(int x, int y) {
-    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-  }
-};
-
-InkBox PrintedInk(const PortSheet& sheet) {
-  InkBox box;
-  for (unsigned y = 0; y < sheet.height; ++y) {
-    for (unsigned x = 0; x < sheet.width; ++x) {
-      const std::uint8_t* p = sheet.pixels.data() + (static_cast<std::size_t>(y) * sheet.width + x) * sheet.channels;
-      const int r = p[0], g = sheet.channels == 3 ? p[1] : p[0], b = sheet.channels == 3 ? p[2] : p[0];
-      if (r + g + b < 3 * 128) box.Add(static_cast<int>(x), static_cast<int>(y));
-    }
-  }
-  return box;
 }
 
 // The printed sheet at 50 dpi both ways, small enough to look at beside the
@@ -246,7 +201,7 @@ PrintedJob PrintThroughTheWindow(const fs::path& document,
                                  const std::function<void(RunningApp&, GtkScript&)>& prepare,
                                  const std::string& dialogCaption, const std::function<bool(HWND)>& inDialog,
                                  const std::string& shot, std::unique_ptr<RunningApp>* kept) {
-  const fs::path port = EmptyPort();
+  const fs::path port = EmptyPort(kPrinter);
   const std::string path = document.string();
   std::vector<const char*> arguments;
   if (!document.empty()) arguments.push_back(path.c_str());
@@ -288,7 +243,7 @@ PrintedJob PrintThroughTheWindow(const fs::path& document,
   }
   std::ostringstream out, err;
   RunPort2Png({"-o", OutputFolder() + "/" + shot + "-printed", port.string()}, out, err);
-  job.sheets = DecodePortData(ReadBytes(port)).sheets;
+  job.sheets = PortSheets(port);
   return job;
 }
 
