@@ -105,7 +105,8 @@ class CVwTvq {
   BOOL SetupLabelPrint(LONG mediaType, LONG copies);
   BOOL SetupJacketPrint(LONG paperSize, LONG orientation, LONG paperSource, LONG mediaType, LONG quality, LONG copies);
   BOOL SetupTestPrint();
-  // -1 unbound; 0 the tray of full-size discs, 1 the tray of small discs.
+  // -1 unbound; else the tray (0 "Tray 1", 1 "Tray 2") of the printable
+  // disc area, by GuessTrayForArea.
   int GuessTray();
   double GetPrintableWidth() const { return m_dPrintableWidth; }
   double GetPrintableHeight() const { return m_dPrintableHeight; }
@@ -137,8 +138,9 @@ class CVwTvq {
   PaperList m_qualities{10};
 };
 
-// The disc tray for a printable area (0.1 mm): 1 when it is nearer the small
-// discs' area 750 x 675 than the full-size discs' 1410 x 1390; a tie gives 0.
+// The disc tray for a printable disc area (0.1 mm): 1 when the middle of
+// the area is nearer the disc centre of "Tray 2" than that of "Tray 1"
+// (CLbxApp::TrayDiscCentre); a tie gives 0.
 int GuessTrayForArea(double width, double height);
 
 // A printer's PRINTER_INFO_2 in a new movable block, or null.

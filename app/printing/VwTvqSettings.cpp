@@ -2,6 +2,7 @@
 // jacket and test print.
 
 #include "app/printing/VwTvq.h"
+#include "app/document/application/LbxApp.h"
 #include "platform/base/types/MulDiv.h"
 
 namespace {
@@ -166,6 +167,13 @@ BOOL CVwTvq::SetupTestPrint() {
 int CVwTvq::GuessTray() { return IsSupportedPrinter() ? GuessTrayForArea(m_dPrintableWidth, m_dPrintableHeight) : -1; }
 
 int GuessTrayForArea(double width, double height) {
-  auto distance = [&](double w, double h) { return (width - w) * (width - w) + (height - h) * (height - h); };
-  return distance(750, 675) < distance(1410, 1390) ? 1 : 0;
+  // The disc lies about the middle of the printable disc area. The area's
+  // size is its far corner, twice that middle: a tray chosen by it would
+  // centre the label there, past the disc.
+  const DPOINT middle{width / 2, height / 2};
+  auto distance = [&](int tray) {
+    const DPOINT centre = CLbxApp::TrayDiscCentre(tray);
+    return (middle.x - centre.x) * (middle.x - centre.x) + (middle.y - centre.y) * (middle.y - centre.y);
+  };
+  return distance(1) < distance(0) ? 1 : 0;
 }

@@ -31,6 +31,8 @@
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/drawlib/parts/VwBezierParts.h"
 #include "app/drawlib/parts/VwFigParts.h"
+#include "app/drawlib/parts/VwFigureSupport.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/VwImageParts.h"
@@ -41,6 +43,7 @@
 #include "app/printing/dialogs/PreviewDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
+#include "app/tests/PrintedSheet.h"
 #include "app/shell/SDIDocTemplate.h"
 #include "app/text/widetext/CDWTextParts.h"
 #include "app/text/textbox/VwTextParts.h"
@@ -1192,7 +1195,7 @@ HWND ShownPage(HWND sheet) { return reinterpret_cast<HWND>(::SendMessageW(sheet,
 TEST_F(ViewSession, EveryDialogCancelledLeavesTheLabelAsItWas) {
   const fs::path folder = Scratch("cancel");
   const fs::path shipped = app.m_strProgramFolder.GetString();
-  const ShippedPrinter printer;
+  const ShippedPrinter printer{};
   std::string message;
   ASSERT_EQ(InstallShippedPrinter((fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver").string(), printer,
                                   &message),
@@ -1960,6 +1963,98 @@ TEST_F(ScanSession, ClosingTheSourcesWindowEndsTheScanWithoutAPicture) {
   EXPECT_EQ(Count(), 0);
   EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect);
   EXPECT_TRUE(driver.MessageBoxTexts().empty());
+}
+
+// The program started with the printer we ship installed as the machine's
+// default printer; its port file holds what a job printed.
+class PrintSession : public ViewSession {
+ protected:
+  void PrepareMachine() override {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+    std::string message;
+    ASSERT_EQ(InstallShippedPrinter((fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver").string(), printer,
+                                    &message),
+              0u)
+        << message;
+    ASSERT_TRUE(SetDefaultPrinterW(printer.printerName.c_str()));
+  }
+  void TearDown() override {
+    ViewSession::TearDown();
+    // The other tests of the program find no printer.
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
+  }
+
+  // The current label covered by a black rectangle: printed, its ink is the
+  // label's shape.
+  void CoverLabel() {
+    auto* cover = new CVwFigParts;
+    const DRECT frame{-700, -700, 700, 700};
+    cover->SetFrameDRect(&frame);
+    cover->SetShape(CVwFigParts::kRectangle);
+    FIG_FILL fill{};
+    InitFigAttributes(nullptr, nullptr, &fill);
+    fill.mode = 1;
+    fill.faceColor = RGB(0, 0, 0);
+    cover->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
+    view->GetCurrentFace()->AddPart(cover);
+  }
+
+  // The middle of the ink of the one sheet a job printed, in millimetres
+  // from the paper's corner, when the label is printed through File > Print
+  // with the confirmation pattern chosen (its radio button).
+  DPOINT PrintedInkMiddle(int pattern) {
+    const fs::path port = EmptyPort(printer.printerName.c_str());
+    EXPECT_FALSE(port.empty());
+    driver.OnModal([this, pattern](HWND dialog) {
+      driver.Click(::GetDlgItem(dialog, pattern));
+      driver.Click(::GetDlgItem(dialog, IDOK));
+    });
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(driver.PendingSteps(), 0u) << "a dialog did not open";
+    const std::vector<PortSheet> sheets = PortSheets(port);
+    EXPECT_EQ(sheets.size(), 1u);
+    if (sheets.empty()) return {-1, -1};
+    const PortSheet& sheet = sheets[0];
+    const InkBox ink = PrintedInk(sheet);
+    EXPECT_FALSE(ink.Empty()) << "the sheet is blank";
+    return {(ink.left + ink.right + 1) / 2.0 * 25.4 / sheet.resolution[0],
+            (ink.top + ink.bottom + 1) / 2.0 * 25.4 / sheet.resolution[1]};
+  }
+
+  const ShippedPrinter printer{};
+};
+
+// The disc lies in the tray of the printer we ship with its centre 75 mm
+// from the sheet's left edge and 67.5 mm from its top. Every disc print
+// lands there, whatever was printed before it in the same run: the label
+// the program starts with, a confirmation pattern printed after it, and a
+// label made after both.
+TEST_F(PrintSession, EveryDiscPrintLandsOnTheDiscWhateverWasPrintedBefore) {
+  const DPOINT disc{75.0, 67.5};
+  CoverLabel();
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    int pattern;
+  };
+  const Case cases[] = {
+      {"the label made at the start", nullptr, IDC_PATTERN_NONE},
+      {"the density pattern", nullptr, IDC_PATTERN_DENSITY},
+      {"a label made with File > New after those prints",
+       [&] {
+         driver.OnModal([this](HWND select) { driver.Click(::GetDlgItem(select, IDC_DISC_LABEL)); });
+         Command(ID_FILE_NEW);
+         CoverLabel();
+       },
+       IDC_PATTERN_NONE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) c.before();
+    const DPOINT middle = PrintedInkMiddle(c.pattern);
+    EXPECT_NEAR(middle.x, disc.x, 1.0);
+    EXPECT_NEAR(middle.y, disc.y, 1.0);
+  }
 }
 
 TEST_F(ViewSession, APrintJobPrintsPageOneOfTheLabelOnTheInstalledPrinter) {

@@ -91,6 +91,8 @@ void CLbxApp::LoadFormDefinitions() {
   for (const auto& form : m_listForms) FitJacketToPaper(form.get(), TRUE);
 }
 
+DPOINT CLbxApp::TrayDiscCentre(int tray) { return kTrayCentres[tray == 0 ? 0 : 1]; }
+
 void CLbxApp::ApplyDiscDiameters(FORMDATA* out, int tray, int outer, int inner) const {
   if (tray < 0) tray = m_nTray;
   if (outer < 0) outer = m_nExternal;
@@ -104,7 +106,7 @@ void CLbxApp::ApplyDiscDiameters(FORMDATA* out, int tray, int outer, int inner) 
   }
   if (label == nullptr) return;
   *out = *label;
-  const DPOINT centre = kTrayCentres[tray == 0 ? 0 : 1];
+  const DPOINT centre = TrayDiscCentre(tray);
   const double O = outer * 10.0;
   const double I = inner * 10.0;
   const FORMDATA_DECO hole{sheet_shape::kHole, (O - I) / 2, (O - I) / 2, (O + I) / 2, (O + I) / 2};

@@ -68,6 +68,9 @@ class CLbxApp {
   // argument takes m_nTray, m_nExternal or m_nBore. Without a "Label"
   // definition out is left as it is.
   void ApplyDiscDiameters(FORMDATA* out, int tray = -1, int outer = -1, int inner = -1) const;
+  // The centre of the disc in a tray (0 "Tray 1", any other "Tray 2") on
+  // the sheet, in tenths of a millimetre.
+  static DPOINT TrayDiscCentre(int tray);
   // The first jacket definition of the kind (0 standard, 1 standard with
   // back cover, 2 double fold; others count as 0); out is unchanged when the
   // list has none.

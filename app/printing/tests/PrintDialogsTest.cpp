@@ -178,7 +178,7 @@ TEST_F(PrintDialogs, PrintMakesTheDiscLabelsPrinterCurrentAsTheDriverIsAsked) {
     EXPECT_EQ(m_app.GetProfileInt("Printings", "CardinalPos", 9), 2u);
     EXPECT_EQ(m_app.m_dPrintGamma, 2.0);
     EXPECT_EQ(m_app.m_nTestPrintMode, 1) << "the density pattern prints sample 1";
-    EXPECT_EQ(m_app.m_nTray, 0) << "the full-size discs' printable area";
+    EXPECT_EQ(m_app.m_nTray, 1) << "the tray whose disc lies in the printer's disc area";
     EXPECT_EQ(m_doc.labelPrintState.PrinterName(), CString(kShipped));
     EXPECT_EQ(m_doc.labelPrintState.values[0], 283);
     EXPECT_EQ(m_doc.labelPrintState.values[1], std::atoi(c.copies));

@@ -155,7 +155,7 @@ TEST_F(VwTvqTest, PrintSetUpsGiveTheirDevModes) {
   // The printable disc area of the tray in 0.1 mm, and the tray it means.
   EXPECT_EQ(wrapper.GetPrintableWidth(), 1410.0);
   EXPECT_EQ(wrapper.GetPrintableHeight(), 1390.0);
-  EXPECT_EQ(wrapper.GuessTray(), 0);
+  EXPECT_EQ(wrapper.GuessTray(), 1);
   EXPECT_STREQ(wrapper.GetCurrentMediaTypeName(), "Printable disc");
   wrapper.FillMediaTypeCombo(&combo, TRUE);
   EXPECT_EQ(Names(combo), (std::vector<std::string>{"Printable disc", "Glossy printable disc"}));
@@ -238,11 +238,15 @@ TEST_F(VwTvqTest, DevNames) {
   GlobalFree(names);
 }
 
-TEST(VwTvqTray, NearerAreaDecides) {
+// The disc lies about the middle of the printable disc area, never at its
+// far corner: an area of 1410 x 1390 holds the disc of "Tray 2", centred at
+// (750, 675), where the disc of "Tray 1" would be centred on the corner.
+TEST(VwTvqTray, TheTrayWhoseDiscIsNearerTheAreasMiddleDecides) {
   const struct {
     double width, height;
     int tray;
-  } cases[] = {{1410, 1390, 0}, {750, 675, 1}, {1080, 1032.5, 0}, {1081, 1033, 0}, {1079, 1032, 1}, {0, 0, 1}};
+  } cases[] = {{1410, 1390, 1}, {1500, 1350, 1}, {2820, 2780, 0}, {2160, 2065, 0},
+               {2162, 2066, 0}, {2158, 2064, 1}, {0, 0, 1}};
   for (const auto& c : cases) EXPECT_EQ(GuessTrayForArea(c.width, c.height), c.tray) << c.width << "x" << c.height;
 }
 
