@@ -38,6 +38,12 @@ struct FACE_SETTINGS {
 
   // Every label printed, as after a load or a rebuild.
   void ResetPrintFlags(int labelCount) { labelPrintFlags.assign(static_cast<std::size_t>(labelCount), 1); }
+  // Whether label `index` of a layout of labels is printed: every one,
+  // unless labels are chosen; then those whose flag is set.
+  bool PrintsLabel(int index) const {
+    return !selectLabels || (index >= 0 && index < static_cast<int>(labelPrintFlags.size()) &&
+                             labelPrintFlags[static_cast<std::size_t>(index)] != 0);
+  }
 };
 
 // The face name of header and footer of a new face.

@@ -59,9 +59,8 @@ void CLbxDoc::DrawSheet(CDC* dc, CLbxViewLink* view, BOOL all, CLbxDrawSink* sin
   const auto oneLabel = [&](int index, CVwPartsContainer* container, const LabelRecord& record, int frameWidth,
                             bool blurAllowed) {
     if (container == nullptr) return;
-    const bool flagged = index < static_cast<int>(settings.labelPrintFlags.size()) &&
-                         settings.labelPrintFlags[static_cast<std::size_t>(index)] != 0;
-    if (settings.selectLabels && !flagged) {
+    const bool prints = settings.PrintsLabel(index);
+    if (!prints) {
       if (!printing) DrawLabelContents(dc, container, 0, sink, &record.position, &record, frameWidth);
     } else if (outlineOnly) {
       DrawLabelContents(dc, container, 1, sink, &record.position, &record, frameWidth);
@@ -77,7 +76,7 @@ void CLbxDoc::DrawSheet(CDC* dc, CLbxViewLink* view, BOOL all, CLbxDrawSink* sin
       if (round) FinishRoundLabel(dc, container, index, record.position, size, record.shape);
       dc->RestoreDC(saved);
     }
-    if (view != nullptr) view->CountDrawnLabel(dc, !settings.selectLabels || flagged);
+    if (view != nullptr) view->CountDrawnLabel(dc, prints);
   };
 
   const CSheetDefinition& s = sheet.definition;
