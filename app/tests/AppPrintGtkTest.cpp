@@ -193,14 +193,99 @@ void KeepSheetType(DWORD type) {
   RegCloseKey(key);
 }
 
+// The step that chooses a command from the window's menu bar, by the
+// labels of its menu and item.
+void AddMenuStep(GtkScript& script, GtkWidget* window, const std::string& name, std::vector<std::string> path) {
+  script.Add(name, [window, path] {
+    GtkWidget* item = OpenMenuPath(window, path);
+    if (item == nullptr) return false;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    CloseMenus(window);
+    return true;
+  });
+}
+
+void AddFilePrintStep(GtkScript& script, GtkWidget* window) {
+  AddMenuStep(script, window, "File > Print", {"_File", "_Print..."});
+}
+
+// Steps that make a new jacket as a user does, through File > Create New,
+// CD/DVD Jacket and the layout the chooser offers first; `product` gets
+// the layout's name.
+void AddNewJacketSteps(RunningApp& started, GtkScript& script, PointerClick& click, CString* product) {
+  CLbxWinApp* app = &started.app;
+  AddMenuStep(script, started.Window(), "File > Create New", {"_File", "Create _New..."});
+  script.Add("CD/DVD Jacket", [&click] {
+    HWND dialog = FindShownWindow("Select");
+    return dialog != nullptr && click.At(ControlWidget(dialog, IDC_DISC_JACKET));
+  });
+  script.Add("Select Layout: OK", [product] {
+    HWND dialog = FindShownWindow("Select Layout");
+    if (dialog == nullptr) return false;
+    auto* chooser = dynamic_cast<CSelectFormDlg*>(CWnd::FromHandlePermanent(dialog));
+    if (chooser == nullptr || chooser->m_pForm == nullptr) return false;
+    *product = chooser->m_pForm->definition.productName;
+    gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
+    return true;
+  });
+  script.Add("the jacket", [app] {
+    return FindShownWindow("Select Layout") == nullptr && app->m_nLabelKind == CLbxApp::kLabelJacket;
+  });
+}
+
+// The printer settings' orientation button "Landscape".
+constexpr int kLandscapeButton = 1057;
+
+// Steps for the printer settings that the print dialog's Manual Print
+// opens: Landscape, then OK, each clicked with the X server's pointer.
+void AddLandscapeSteps(GtkScript& script) {
+  const auto settings = [] { return FindShownWindow("Printer Settings"); };
+  script.Add("Printer Settings: Landscape",
+             ClickUntil([settings] { return ControlWidget(settings(), kLandscapeButton); },
+                        [settings] { return IsDlgButtonChecked(settings(), kLandscapeButton) == BST_CHECKED; }));
+  script.Add("Printer Settings: OK", ClickUntil([settings] { return ControlWidget(settings(), IDOK); },
+                                                [settings] { return settings() == nullptr; }));
+}
+
+// The message box on the screen, or null; its text is the static 0xFFFF.
+HWND ShownMessageBox() {
+  HWND found = nullptr;
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        if (!::IsWindowVisible(hwnd) || ::GetPropW(hwnd, u"MessageBox") == nullptr) return TRUE;
+        *reinterpret_cast<HWND*>(data) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+constexpr int kMessageBoxText = 0xFFFF;
+
+// Steps that wait for the program's message box, keep its text and its
+// picture (`shot`), and click its button `answer` with the X server's
+// pointer.
+void AddAnswerSteps(GtkScript& script, int answer, const std::string& shot, std::string* text) {
+  script.Add("the message box", [=] {
+    HWND box = ShownMessageBox();
+    char said[1024] = {};
+    if (box == nullptr || ::GetDlgItemTextA(box, kMessageBoxText, said, sizeof said) == 0) return false;
+    *text = said;
+    Screenshot(ui::GtkBackend::Current()->WidgetOf(box), OutputFolder() + "/" + shot + ".png");
+    return true;
+  });
+  script.Add("the message box answered", ClickUntil([answer] { return ControlWidget(ShownMessageBox(), answer); },
+                                                    [] { return ShownMessageBox() == nullptr; }));
+}
+
 // Starts the program (on the document given, or on its first label), lets
 // `prepare` add the steps that make the document to print, prints it
-// through File > Print with the dialog steps given, and answers the port's
-// sheets.
+// through File > Print with the dialog steps given (and `afterDialog`'s
+// steps for the windows that follow it), and answers the port's sheets.
 PrintedJob PrintThroughTheWindow(const fs::path& document,
                                  const std::function<void(RunningApp&, GtkScript&)>& prepare,
                                  const std::string& dialogCaption, const std::function<bool(HWND)>& inDialog,
-                                 const std::string& shot, std::unique_ptr<RunningApp>* kept) {
+                                 const std::function<void(GtkScript&)>& afterDialog, const std::string& shot,
+                                 std::unique_ptr<RunningApp>* kept) {
   const fs::path port = EmptyPort(kPrinter);
   const std::string path = document.string();
   std::vector<const char*> arguments;
@@ -214,19 +299,14 @@ PrintedJob PrintThroughTheWindow(const fs::path& document,
   GtkWidget* window = running.Window();
   GtkScript script;
   if (prepare) prepare(running, script);
-  script.Add("File > Print", [&] {
-    GtkWidget* item = OpenMenuPath(window, {"_File", "_Print..."});
-    if (item == nullptr) return false;
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
-    CloseMenus(window);
-    return true;
-  });
+  AddFilePrintStep(script, window);
   script.Add("the print dialog", [&] {
     HWND dialog = FindShownWindow(dialogCaption.c_str());
     if (dialog == nullptr) return false;
     ScreenCapture(ui::GtkBackend::Current()->WidgetOf(dialog), OutputFolder() + "/" + shot + "-dialog.png");
     return inDialog(dialog);
   });
+  if (afterDialog) afterDialog(script);
   script.Add("the port's printer data", [&] {
     std::error_code error;
     return fs::file_size(port, error) > 0 && !error;
@@ -273,7 +353,7 @@ TEST_F(AppPrintGtkTest, ADiscLabelPrintsOnTheDiscThroughFilePrint) {
         gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
         return true;
       },
-      "app-print-label", &running);
+      nullptr, "app-print-label", &running);
   ASSERT_EQ(job.waiting, "");
   ASSERT_EQ(job.sheets.size(), 1u);
   CLbxDoc* doc = running->app.ActiveDocument();
@@ -334,31 +414,7 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   CString product;
   BOOL cutoffLines = FALSE, foldLines = FALSE;
   const auto makeJacket = [&](RunningApp& started, GtkScript& script) {
-    GtkWidget* window = started.Window();
-    CLbxWinApp* app = &started.app;
-    script.Add("File > Create New", [window] {
-      GtkWidget* item = OpenMenuPath(window, {"_File", "Create _New..."});
-      if (item == nullptr) return false;
-      gtk_menu_item_activate(GTK_MENU_ITEM(item));
-      CloseMenus(window);
-      return true;
-    });
-    script.Add("CD/DVD Jacket", [&] {
-      HWND dialog = FindShownWindow("Select");
-      return dialog != nullptr && click.At(ControlWidget(dialog, IDC_DISC_JACKET));
-    });
-    script.Add("Select Layout: OK", [&] {
-      HWND dialog = FindShownWindow("Select Layout");
-      if (dialog == nullptr) return false;
-      auto* chooser = dynamic_cast<CSelectFormDlg*>(CWnd::FromHandlePermanent(dialog));
-      if (chooser == nullptr || chooser->m_pForm == nullptr) return false;
-      product = chooser->m_pForm->definition.productName;
-      gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
-      return true;
-    });
-    script.Add("the jacket", [app] {
-      return FindShownWindow("Select Layout") == nullptr && app->m_nLabelKind == CLbxApp::kLabelJacket;
-    });
+    AddNewJacketSteps(started, script, click, &product);
   };
   const PrintedJob job = PrintThroughTheWindow(
       fs::path(), makeJacket, "Print",
@@ -370,7 +426,7 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
         gtk_button_clicked(GTK_BUTTON(ControlWidget(dialog, IDOK)));
         return true;
       },
-      "app-print-jacket", &running);
+      nullptr, "app-print-jacket", &running);
   ASSERT_EQ(job.waiting, "");
   ASSERT_EQ(job.sheets.size(), 1u);
   CLbxDoc* doc = running->app.ActiveDocument();
@@ -427,15 +483,7 @@ TEST_F(AppPrintGtkTest, AJacketPrintsOnA4ThroughFilePrint) {
   }
   // Down the paper's middle the printed lines are the covers' top and
   // bottom edges, two squares and not one frame.
-  const unsigned middle = static_cast<unsigned>(105.0 * across);
-  std::vector<double> crossed;
-  bool inLine = false;
-  for (unsigned y = 0; y < sheet.height && middle < sheet.width; ++y) {
-    const std::uint8_t* p = sheet.pixels.data() + (static_cast<std::size_t>(y) * sheet.width + middle) * sheet.channels;
-    const bool ink = p[0] + (sheet.channels == 3 ? p[1] + p[2] : 2 * p[0]) < 3 * 128;
-    if (ink && !inLine) crossed.push_back(y / down);
-    inLine = ink;
-  }
+  const std::vector<double> crossed = InkLinesMet(sheet, Walk::kDown, 105.0);
   ASSERT_EQ(crossed.size(), 4u);
   const double expectedLines[] = {15.0, 135.0, 145.0, 265.0};
   for (std::size_t i = 0; i < crossed.size(); ++i) EXPECT_NEAR(crossed[i], expectedLines[i], 0.6) << "line " << i;
@@ -713,6 +761,70 @@ TEST_F(AppPrintGtkTest, ADialogOpenedFromAnotherGivesTheInputBackToItNotToTheMai
     EXPECT_TRUE(found.menuOpenedAtEnd) << "the click on the File menu opens it once the dialogs are gone";
   }
   if (CLbxDoc* doc = app.ActiveDocument()) doc->SetModifiedFlag(FALSE);
+}
+
+// A jacket laid out on A4 portrait, printed Landscape (chosen in Manual
+// Print's printer settings), would come out turned on the portrait sheet
+// with its lower label cut. Before the job starts the program says so in a
+// message box: Cancel there starts no job and leaves the port as it was;
+// OK prints the page as it is set, cut.
+TEST_F(AppPrintGtkTest, AJacketThatALandscapePageWouldCutAsksBeforeItsJobStarts) {
+  if (!DriverHandsOutJobRecords()) GTEST_SKIP() << "the installed driver hands job control no job records yet";
+  KeepSheetType(0);
+  std::unique_ptr<RunningApp> running;
+  PointerClick click;
+  CString product;
+  std::string declined, accepted;
+  std::uintmax_t portAfterCancel = 1;
+  const fs::path port = EmptyPort(kPrinter);
+  const auto settingsShown = [] { return FindShownWindow("Printer Settings") != nullptr; };
+  const auto manualPrint = [] { return ControlWidget(FindShownWindow("Print"), IDC_MANUAL_PRINT); };
+  // The jacket, then a first print whose question is answered Cancel.
+  const auto declineFirst = [&](RunningApp& started, GtkScript& script) {
+    AddNewJacketSteps(started, script, click, &product);
+    CLbxWinApp* app = &started.app;
+    AddFilePrintStep(script, started.Window());
+    script.Add("the print dialog: Manual Print", ClickUntil(manualPrint, settingsShown));
+    AddLandscapeSteps(script);
+    AddAnswerSteps(script, IDCANCEL, "app-print-landscape-question", &declined);
+    // The print command has ended: the program takes input again.
+    script.Add("back at the jacket", [app, &port, &portAfterCancel] {
+      if (ShownMessageBox() != nullptr || FindShownWindow("Print") != nullptr ||
+          !::IsWindowEnabled(app->m_pMainWnd->m_hWnd)) {
+        return false;
+      }
+      std::error_code error;
+      portAfterCancel = fs::file_size(port, error);
+      return !error;
+    });
+  };
+  const PrintedJob job = PrintThroughTheWindow(
+      fs::path(), declineFirst, "Print", [](HWND) { return true; },
+      [&](GtkScript& script) {
+        script.Add("the print dialog: Manual Print", ClickUntil(manualPrint, settingsShown));
+        AddLandscapeSteps(script);
+        AddAnswerSteps(script, IDOK, "app-print-landscape-question-again", &accepted);
+      },
+      "app-print-landscape", &running);
+  ASSERT_EQ(job.waiting, "");
+  EXPECT_EQ(product, CString(sheet_group::kStandardTwoUp));
+  CString question;
+  ASSERT_TRUE(question.LoadString(IDS_LABEL_CUT_BY_PAGE));
+  EXPECT_EQ(declined, std::string(question.GetString()));
+  EXPECT_EQ(accepted, declined);
+  EXPECT_EQ(portAfterCancel, 0u) << "Cancel started a job";
+  // OK printed the page as set, turned a quarter on the portrait paper:
+  // the two front covers' cut-off lines, 250 mm from the first's top to
+  // the second's bottom, lie side by side across the 210 mm paper, and
+  // the far side of one of them is cut off. Across the covers' middle the
+  // sheet shows three of their four edges.
+  ASSERT_EQ(job.sheets.size(), 1u);
+  const PortSheet& sheet = job.sheets[0];
+  WriteSheetPreview(sheet, OutputFolder() + "/app-print-landscape-printed-small.png");
+  const InkBox printed = PrintedInk(sheet);
+  ASSERT_FALSE(printed.Empty());
+  const double middle = (printed.top + printed.bottom) / 2.0 * 25.4 / sheet.resolution[1];
+  EXPECT_EQ(InkLinesMet(sheet, Walk::kAcross, middle).size(), 3u);
 }
 
 }  // namespace

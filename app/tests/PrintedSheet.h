@@ -23,3 +23,10 @@ struct InkBox {
 };
 
 InkBox PrintedInk(const PortSheet& sheet);
+
+// Where the lines of ink that a straight walk over the sheet meets begin,
+// in millimetres from the sheet's edge the walk starts at: down the column
+// `at` millimetres from the left edge, or across the row `at` millimetres
+// from the top.
+enum class Walk { kDown, kAcross };
+std::vector<double> InkLinesMet(const PortSheet& sheet, Walk walk, double at);

@@ -40,6 +40,7 @@
 #include "app/editor/view/PictureImporter.h"
 #include "app/editor/frame/MainFrm.h"
 #include "app/editor/dialogs/SetEffectDlg.h"
+#include "app/printing/VwTvq.h"
 #include "app/printing/dialogs/PreviewDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
@@ -2055,6 +2056,64 @@ TEST_F(PrintSession, EveryDiscPrintLandsOnTheDiscWhateverWasPrintedBefore) {
     EXPECT_NEAR(middle.x, disc.x, 1.0);
     EXPECT_NEAR(middle.y, disc.y, 1.0);
   }
+}
+
+// Every label we ship fits its paper as its print dialog sets the printer
+// (a disc label on the tray; a jacket on A4 or on Letter, Portrait as it
+// is laid out) and goes to the job without a word. Set Landscape, the page
+// would cut the jacket: the program asks first, and Cancel there ends the
+// command.
+TEST_F(PrintSession, TheProgramAsksBeforeAPageThatCutsTheLabelAndOnlyThen) {
+  const CString printerName(Utf16ToUtf8(printer.printerName).c_str());
+  // The printer set up as a print dialog sets it made current.
+  const auto setUp = [&](const std::function<void(CVwTvq&)>& settings) {
+    CVwTvq tvq;
+    ASSERT_TRUE(tvq.OpenByName(printerName, nullptr));
+    settings(tvq);
+    ASSERT_TRUE(app.SetCurrentPrinter(&tvq));
+  };
+  // Print Preview prepares the job as printing does, on the printer the
+  // program has current, and then shows the sheet.
+  const auto preview = [&](bool asks) {
+    const std::size_t told = driver.MessageBoxTexts().size();
+    if (asks) {
+      driver.AnswerMessageBox(IDCANCEL);
+    } else {
+      driver.OnModal([this](HWND sheet) { driver.Click(::GetDlgItem(sheet, IDOK)); });
+    }
+    Command(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(driver.PendingSteps(), 0u) << (asks ? "nothing was asked" : "the preview did not show");
+    EXPECT_EQ(driver.MessageBoxTexts().size(), told + (asks ? 1 : 0));
+  };
+  {
+    SCOPED_TRACE("the disc label on the tray");
+    setUp([](CVwTvq& tvq) { tvq.SetupLabelPrint(283, 1); });
+    preview(false);
+  }
+  const struct {
+    int sheetType;
+    LONG paperSize;
+    const char* name;
+  } papers[] = {{0, 9, "A4"}, {1, 1, "Letter"}};
+  for (const auto& paper : papers) {
+    app.SetSheetType(paper.sheetType);
+    for (const LPCSTR product :
+         {sheet_group::kStandardTwoUp, sheet_group::kStandardBackCover, sheet_group::kDoubleFold}) {
+      app.m_pNewForm = FirstForm(app, sheet_group::kJacket, product);
+      ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+      app.m_nLabelKind = CLbxApp::kLabelJacket;
+      for (const LONG orientation : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
+        SCOPED_TRACE(std::string(product) + " on " + paper.name +
+                     (orientation == DMORIENT_PORTRAIT ? " Portrait" : " Landscape"));
+        setUp([&](CVwTvq& tvq) { tvq.SetupJacketPrint(paper.paperSize, orientation, 7, 1, -1, 1); });
+        preview(orientation == DMORIENT_LANDSCAPE);
+      }
+    }
+  }
+  CString question;
+  ASSERT_TRUE(question.LoadString(IDS_LABEL_CUT_BY_PAGE));
+  ASSERT_FALSE(driver.MessageBoxTexts().empty());
+  EXPECT_EQ(driver.MessageBoxTexts().back(), std::string(question.GetString()));
 }
 
 TEST_F(ViewSession, APrintJobPrintsPageOneOfTheLabelOnTheInstalledPrinter) {

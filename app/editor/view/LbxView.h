@@ -242,6 +242,11 @@ class CLbxView : public CScrollView, public CLbxViewLink {
   // The label or jacket print dialog on the job's print dialog; FALSE on
   // Cancel.
   BOOL RunPrintDialog(CPrintInfo* info);
+  // Whether the job may go on: TRUE when every label that prints lies on
+  // the printable area of the job's page as the printed mapping puts it;
+  // otherwise when the user, told that the page cuts the label (a sheet
+  // laid out Portrait on a page set to Landscape, say), prints anyway.
+  BOOL ConfirmLabelsOnPage(HDC printer);
   void OnSize(UINT type, int cx, int cy);
   BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   void OnSetFocus(CWnd* old);

@@ -6,10 +6,12 @@
 #include "app/document/label/LbxDoc.h"
 #include "app/document/faces/TestPrintDoc.h"
 #include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/geometry/Geometry.h"
 #include "app/editor/view/LbxView.h"
 #include "app/printing/dialogs/PrintJacket.h"
 #include "app/printing/dialogs/PreviewDlg.h"
 #include "app/printing/dialogs/PrintLabel.h"
+#include "app/printing/res/PrintingIds.h"
 #include "platform/base/types/MulDiv.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/gdi/devicecontext/DC.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/application/WinApp.h"
+#include "platform/ui/application/AfxMessageBox.h"
 
 namespace {
 
@@ -38,13 +41,39 @@ BOOL CLbxView::OnPreparePrinting(CPrintInfo* info) {
   if (PreparePrintJob(info)) {
     CLbxApp* app = CLbxApp::GetCurrent();
     app->UpdatePrinterMetrics(FALSE);
-    if (app->ConfirmInnerDiameter()) return TRUE;
+    if (app->ConfirmInnerDiameter() && ConfirmLabelsOnPage(info->m_pPD->m_pd.hDC)) return TRUE;
   }
   if (doc) {
     doc->settings.printOffsetX = offsetX;
     doc->settings.printOffsetY = offsetY;
   }
   return FALSE;
+}
+
+BOOL CLbxView::ConfirmLabelsOnPage(HDC printer) {
+  CLbxDoc* doc = GetDocument();
+  if (!doc || !printer) return TRUE;
+  CDC dc;
+  dc.Attach(printer);
+  dc.m_bPrinting = TRUE;
+  const int saved = dc.SaveDC();
+  PrepareDCForPrinter(&dc, nullptr);
+  const int width = dc.GetDeviceCaps(HORZRES);
+  const int height = dc.GetDeviceCaps(VERTRES);
+  const DRECT sheet = doc->GetSheetRect();
+  const CSheetDefinition& definition = doc->sheet.definition;
+  bool cut = false;
+  for (int i = 0; i < definition.GetLabelCount() && !cut; ++i) {
+    DRECT label{};
+    if (!doc->settings.PrintsLabel(i) || !definition.GetLabelRect(i, &label)) continue;
+    RECT device{RoundHalfAway(sheet.left + label.left), RoundHalfAway(sheet.top + label.top),
+                RoundHalfAway(sheet.left + label.right), RoundHalfAway(sheet.top + label.bottom)};
+    dc.LPtoDP(&device);
+    cut = device.left < 0 || device.top < 0 || device.right > width || device.bottom > height;
+  }
+  dc.RestoreDC(saved);
+  dc.Detach();
+  return !cut || AfxMessageBox(IDS_LABEL_CUT_BY_PAGE, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }
 
 void CLbxView::OnBeginPrinting(CDC*, CPrintInfo* info) { info->SetMaxPage(kStopPage); }
