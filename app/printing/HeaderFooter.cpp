@@ -1,5 +1,8 @@
 #include "app/printing/HeaderFooter.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/document/application/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "platform/base/types/MulDiv.h"
@@ -22,6 +25,14 @@ UINT Alignment(LONG align) {
 }
 
 bool Drawable(LONG align, const CString& text) { return align != 0 && !text.IsEmpty(); }
+
+// The offsets come from the document, where a damaged one may hold any
+// 32-bit values: the text's rectangle is worked out in 64 bits and its
+// edges kept within the range a rectangle holds.
+LONG Clamped(long long v) {
+  return static_cast<LONG>(
+      std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
 
 }  // namespace
 
@@ -51,9 +62,11 @@ void CHeaderFooter::Draw(CDC* dc, const RECT& page, const RECT& printable) const
   const int previousMode = dc->SetBkMode(TRANSPARENT);
   // A printable area that reaches the page's right edge keeps the left
   // margin on the right as well.
-  RECT text{printable.left, page.top + headerOffset,
-            printable.right < page.right ? printable.right : page.right - (printable.left - page.left),
-            page.bottom - footerOffset};
+  using Wide = long long;
+  RECT text{printable.left, Clamped(Wide{page.top} + headerOffset),
+            printable.right < page.right ? printable.right
+                                         : Clamped(Wide{page.right} - (Wide{printable.left} - page.left)),
+            Clamped(Wide{page.bottom} - footerOffset)};
   if (header) dc->DrawText(headerText, &text, DT_SINGLELINE | DT_TOP | DT_NOPREFIX | Alignment(headerAlign));
   if (footer) dc->DrawText(footerText, &text, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | Alignment(footerAlign));
   dc->SetBkMode(previousMode);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "app/document/application/LbxApp.h"
@@ -150,6 +151,46 @@ TEST_F(HeaderFooterDrawing, AlignmentsOffsetsAndThePrintableArea) {
   record.faceName = "No Such Face Here";
   record.Draw(&dc, page, printable);
   EXPECT_EQ(InkColumns(0, 600).second, -1) << "a face the font list does not know draws nothing";
+}
+
+// Offsets and sizes as a damaged document may hold them (any 32-bit value),
+// and pages at the edges of the range, are drawn without overflow: text
+// moved off the page is not seen.
+TEST_F(HeaderFooterDrawing, OffsetsAndSizesOfADamagedDocumentDrawWithoutOverflow) {
+  constexpr LONG kMin = std::numeric_limits<LONG>::min();
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  struct Case {
+    const char* name;
+    LONG headerOffset, footerOffset, size;
+    RECT page, printable;
+    bool inked;
+  };
+  const RECT page{0, 0, 800, 600};
+  const RECT printable{100, 0, 600, 600};
+  const Case cases[] = {
+      // The offsets of the document the fuzzer found, in its sheet.
+      {"offsets past the page", 1766203502, 1952999273, 0, {-1079, -1397, 1080, 1397}, {-1079, -1397, 1080, 1397},
+       false},
+      {"the largest offsets", kMax, kMax, 100, page, printable, false},
+      {"the least offsets", kMin, kMin, 100, page, printable, false},
+      {"a page at the edges of the range", 20, 20, 100, {kMin, kMin, kMax, kMax}, {kMin, kMin, kMax, kMax}, false},
+      {"a left margin wider than the range", 20, 20, 100, {kMin, 0, 800, 600}, {100, 0, 800, 600}, false},
+      // Glyphs hundreds of millions of units high: the header's hang below
+      // the page from its top, the footer's stand above it.
+      {"the largest size", 20, 20, kMax, page, printable, false},
+  };
+  record.headerAlign = 2;
+  record.headerText = "Header";
+  record.footerAlign = 3;
+  record.footerText = "Footer";
+  for (const Case& c : cases) {
+    dc.FillSolidRect(0, 0, 800, 600, RGB(255, 255, 255));
+    record.headerOffset = c.headerOffset;
+    record.footerOffset = c.footerOffset;
+    record.pointSize = c.size;
+    record.Draw(&dc, c.page, c.printable);
+    EXPECT_EQ(InkColumns(0, 600).second >= 0, c.inked) << c.name;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,18 @@ TEST(RenderTool, DrawsASampleIntoAPng) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// A damaged document whose header and footer offsets reach past the range
+// of a coordinate (1766203502 and 1952999273 tenths of a millimetre) draws
+// its face; the header and footer lie off the sheet.
+TEST(RenderTool, DrawsADocumentWhoseHeaderAndFooterLieFarOffTheSheet) {
+  const fs::path folder = Folder();
+  const fs::path document = fs::path(KAVELO_SOURCE) / "tools" / "tests" / "data" / "header-footer-far-off.kv4";
+  const fs::path out = folder / "far-off.png";
+  const ToolRun run = Render("--dpi 50 " + Quoted(document) + " " + Quoted(out));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::is_regular_file(out));
+}
+
 TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {
   const fs::path folder = Folder();
   std::ofstream(folder / "empty.kv4");

@@ -1,8 +1,15 @@
 #include "platform/gdi/text/output/DrawTextLayout.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
+
+// A rectangle (from a caller, or a document's page and offsets) and a line
+// height may hold any 32-bit values: the layout adds and subtracts them in
+// 64 bits and hands back what lies beyond the 32-bit range at its edge.
+using Wide = long long;
+int Clamped(Wide v) { return static_cast<int>(std::clamp<Wide>(v, INT_MIN, INT_MAX)); }
 
 // Removes prefix marks: "&&" is an ampersand, "&x" underlines x.
 WString StripPrefixes(WStringView text, int& prefixIndex) {
@@ -69,9 +76,10 @@ DrawTextLayout::DrawTextLayout(WStringView text, const RECT& rect, UINT format, 
     }
     lines.push_back(one);
   } else {
+    const int room = Clamped(Wide{rect.right} - rect.left);
     for (const auto& paragraph : SplitParagraphs(plain)) {
       if (format & DT_WORDBREAK) {
-        for (auto& line : WrapParagraph(paragraph, rect.right - rect.left, measure)) lines.push_back(std::move(line));
+        for (auto& line : WrapParagraph(paragraph, room, measure)) lines.push_back(std::move(line));
       } else {
         lines.push_back(paragraph);
       }
@@ -79,35 +87,35 @@ DrawTextLayout::DrawTextLayout(WStringView text, const RECT& rect, UINT format, 
   }
 
   const int count = static_cast<int>(lines.size());
-  const int height = count * lineHeight;
-  int top = rect.top;
+  const Wide height = Wide{count} * lineHeight;
+  Wide top = rect.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_BOTTOM) top = rect.bottom - lineHeight;
-    else if (format & DT_VCENTER) top = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
+    if (format & DT_BOTTOM) top = Wide{rect.bottom} - lineHeight;
+    else if (format & DT_VCENTER) top = rect.top + (Wide{rect.bottom} - rect.top - lineHeight) / 2;
   }
   int widest = 0;
   int consumed = 0;  // characters of the plain text before the current line (for the prefix mark)
   for (int i = 0; i < count; ++i) {
-    Line line{std::move(lines[i]), rect.left, top + i * lineHeight, 0, -1};
+    Line line{std::move(lines[i]), rect.left, Clamped(top + Wide{i} * lineHeight), 0, -1};
     line.width = measure(line.text);
     widest = std::max(widest, line.width);
-    if (format & DT_RIGHT) line.x = rect.right - line.width;
-    else if (format & DT_CENTER) line.x = rect.left + (rect.right - rect.left - line.width) / 2;
+    if (format & DT_RIGHT) line.x = Clamped(Wide{rect.right} - line.width);
+    else if (format & DT_CENTER) line.x = Clamped(rect.left + (Wide{rect.right} - rect.left - line.width) / 2);
     const int length = static_cast<int>(line.text.size());
     if (prefix >= consumed && prefix < consumed + length) line.prefixIndex = prefix - consumed;
     consumed += length;
     m_lines.push_back(std::move(line));
   }
   const bool offsetResult = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM));
-  m_result = offsetResult ? top + lineHeight - rect.top : height;
+  m_result = Clamped(offsetResult ? top + lineHeight - rect.top : height);
   m_calcRect = rect;
   if (format & DT_CENTER) {
-    m_calcRect.left = rect.left + (rect.right - rect.left - widest) / 2;
-    m_calcRect.right = m_calcRect.left + widest;
+    m_calcRect.left = Clamped(rect.left + (Wide{rect.right} - rect.left - widest) / 2);
+    m_calcRect.right = Clamped(Wide{m_calcRect.left} + widest);
   } else if (format & DT_RIGHT) {
-    m_calcRect.left = rect.right - widest;
+    m_calcRect.left = Clamped(Wide{rect.right} - widest);
   } else {
-    m_calcRect.right = rect.left + widest;
+    m_calcRect.right = Clamped(Wide{rect.left} + widest);
   }
-  m_calcRect.bottom = rect.top + height;
+  m_calcRect.bottom = Clamped(rect.top + height);
 }

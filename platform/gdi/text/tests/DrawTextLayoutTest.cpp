@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 // Every character is 10 units wide; lines are 20 high.
@@ -64,6 +67,54 @@ TEST(DrawTextLayout, CalcRectBoundsTheText) {
   EXPECT_EQ(wrapped.CalculatedRect().bottom, 90);
   const DrawTextLayout prefix(u"a&bc", kBox, DT_SINGLELINE, 20, TenEach);
   EXPECT_EQ(prefix.Lines()[0].prefixIndex, 1);
+}
+
+// A rectangle may hold any 32-bit values (a damaged document's page and
+// offsets give one whose bottom lies far above its top): lines, the answer
+// and the calculated rectangle are worked out without overflow, and what
+// lies beyond the 32-bit range stops at its edge.
+TEST(DrawTextLayout, RectanglesAtTheEdgesOfTheRangeDoNotOverflow) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    RECT rect;
+    UINT format;
+    int lineHeight;
+    std::vector<POINT> lines;  // where each line goes
+    int result;
+    RECT calculated;
+  };
+  const Case cases[] = {
+      // The footer of the damaged document: its bottom far above its top.
+      {"bottom far above the top", {100, 1766202105, 300, -1952997876}, DT_SINGLELINE | DT_BOTTOM, 20,
+       {{100, -1952997896}}, kMin, {100, 1766202105, 160, 1766202125}},
+      {"bottom far below the top", {100, kMin + 10, 300, kMax - 10}, DT_SINGLELINE | DT_BOTTOM, 20,
+       {{100, kMax - 30}}, kMax, {100, kMin + 10, 160, kMin + 30}},
+      {"centred across the whole range", {kMin, kMin, kMax, kMax}, DT_SINGLELINE | DT_VCENTER | DT_CENTER, 20,
+       {{-31, -11}}, kMax, {-31, kMin, 29, kMin + 20}},
+      {"right of the least right edge", {kMin, 0, kMin + 5, 100}, DT_SINGLELINE | DT_RIGHT, 20, {{kMin, 0}}, 20,
+       {kMin, 0, kMin + 5, 20}},
+      {"lines past the last row", {0, kMax - 50, 100, kMax}, DT_LEFT, 1 << 30,
+       {{0, kMax - 50}, {0, kMax}, {0, kMax}}, kMax, {0, kMax - 50, 10, kMax}},
+      {"wrapped in a room wider than the range", {kMin, 0, kMax, 100}, DT_WORDBREAK, 20, {{kMin, 0}}, 20,
+       {kMin, 0, kMin + 60, 20}},
+  };
+  for (const Case& c : cases) {
+    const WString text = std::string(c.name) == "lines past the last row" ? u"a\nb\nc" : u"Footer";
+    const DrawTextLayout layout(text, c.rect, c.format, c.lineHeight, TenEach);
+    ASSERT_EQ(layout.Lines().size(), c.lines.size()) << c.name;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(layout.Lines()[i].x, c.lines[i].x) << c.name << " " << i;
+      EXPECT_EQ(layout.Lines()[i].y, c.lines[i].y) << c.name << " " << i;
+    }
+    EXPECT_EQ(layout.Result(), c.result) << c.name;
+    const RECT r = layout.CalculatedRect();
+    EXPECT_EQ(r.left, c.calculated.left) << c.name;
+    EXPECT_EQ(r.top, c.calculated.top) << c.name;
+    EXPECT_EQ(r.right, c.calculated.right) << c.name;
+    EXPECT_EQ(r.bottom, c.calculated.bottom) << c.name;
+  }
 }
 
 }  // namespace
