@@ -1,7 +1,9 @@
 #include "platform/gdi/text/output/ComplexShaping.h"
 
+#include <fribidi.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -12,10 +14,6 @@
 
 namespace {
 
-bool IsRightToLeft(char16_t u) {
-  return (u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
-}
-
 bool IsComplex(char16_t u) {
   return (u >= 0x0300 && u <= 0x036F) ||  // combining marks
          (u >= 0x0590 && u <= 0x08FF) ||  // Hebrew, Arabic, Syriac, Thaana, N'Ko
@@ -25,14 +23,6 @@ bool IsComplex(char16_t u) {
          (u >= 0x1780 && u <= 0x17FF) ||  // Khmer
          (u >= 0x1AB0 && u <= 0x1AFF) || (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF) ||
          (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE20 && u <= 0xFE2F) || (u >= 0xFE70 && u <= 0xFEFF);
-}
-
-// Strong direction of a unit: 1 right to left, 0 left to right, -1 none
-// (spaces, digits, punctuation keep the run they are in).
-int Direction(char16_t u) {
-  if (IsRightToLeft(u)) return 1;
-  if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0x00C0) return 0;
-  return -1;
 }
 
 // The shaping faces of font files, made once each and kept for the life of
@@ -71,8 +61,64 @@ bool IsMark(char32_t c) {
   }
 }
 
-// A stretch of a direction run drawn from one face: the selected face, or
-// the linked face of characters it lacks.
+// A stretch of text at one bidirectional level.
+struct LevelRun {
+  std::size_t start, end;
+  FriBidiLevel level;
+};
+
+// The text's runs of one level in the order they are drawn along the
+// baseline. Text output reads a string as a left-to-right paragraph (as it
+// does unless asked to read from the right): right-to-left words read from
+// the right, numbers and left-to-right words inside them from the left.
+std::vector<LevelRun> VisualRuns(WStringView text) {
+  std::vector<FriBidiChar> chars;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length;
+    starts.push_back(i);
+    chars.push_back(CodePointAt(text, i, &length));
+    i += length;
+  }
+  const auto n = static_cast<FriBidiStrIndex>(chars.size());
+  std::vector<FriBidiCharType> types(n);
+  std::vector<FriBidiBracketType> brackets(n);
+  std::vector<FriBidiLevel> levels(n, 0);
+  fribidi_get_bidi_types(chars.data(), n, types.data());
+  fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
+  FriBidiParType direction = FRIBIDI_PAR_LTR;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data())) {
+    std::fill(levels.begin(), levels.end(), 0);
+  }
+  std::vector<LevelRun> runs;
+  for (FriBidiStrIndex i = 0; i < n; ++i) {
+    const std::size_t end = i + 1 < n ? starts[i + 1] : text.size();
+    if (!runs.empty() && runs.back().level == levels[i]) {
+      runs.back().end = end;
+    } else {
+      runs.push_back({starts[i], end, levels[i]});
+    }
+  }
+  // The runs' order along the baseline, from their levels alone.
+  const auto count = static_cast<FriBidiStrIndex>(runs.size());
+  std::vector<FriBidiCharType> runTypes(count, FRIBIDI_TYPE_LTR);
+  std::vector<FriBidiLevel> runLevels(count);
+  std::vector<FriBidiStrIndex> order(count);
+  for (FriBidiStrIndex r = 0; r < count; ++r) {
+    runLevels[r] = runs[r].level;
+    order[r] = r;
+  }
+  if (!fribidi_reorder_line(0, runTypes.data(), count, 0, FRIBIDI_PAR_LTR, runLevels.data(), nullptr,
+                            order.data())) {
+    return runs;
+  }
+  std::vector<LevelRun> visual;
+  for (FriBidiStrIndex r : order) visual.push_back(runs[r]);
+  return visual;
+}
+
+// A stretch of a level run drawn from one face: the selected face, or the
+// linked face of characters it lacks.
 struct FaceSegment {
   std::size_t start, end;
   const RealizedFont* face;
@@ -149,29 +195,16 @@ bool ShapeText(const RealizedFont& font, WStringView text, int extra, std::vecto
     hb_buffer_destroy(buffer);
     hb_font_destroy(shaping);
   };
-  std::size_t start = 0;
-  while (start < text.size()) {
-    // The run goes on while no unit of the other direction comes.
-    int direction = -1;
-    std::size_t end = start;
-    for (; end < text.size(); ++end) {
-      const int d = Direction(text[end]);
-      if (d < 0) continue;
-      if (direction < 0) {
-        direction = d;
-      } else if (d != direction) {
-        break;
-      }
-    }
+  for (const LevelRun& run : VisualRuns(text)) {
     // A right-to-left run reads from the right: its later stretches come
     // first along the baseline.
-    const auto segments = FaceSegments(font, text, start, end);
+    const int direction = run.level & 1;
+    const auto segments = FaceSegments(font, text, run.start, run.end);
     if (direction == 1) {
       for (auto it = segments.rbegin(); it != segments.rend(); ++it) shape(*it, direction);
     } else {
       for (const FaceSegment& segment : segments) shape(segment, direction);
     }
-    start = end;
   }
   if (!glyphs->empty()) pen += extra;
   *width = static_cast<int>(pen);

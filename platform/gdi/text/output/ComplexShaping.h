@@ -3,9 +3,10 @@
 // scripts: runs with combining marks or letters of scripts that join,
 // reorder or stack (Arabic, Hebrew, the Indic scripts, Thai and others) go
 // through HarfBuzz in the realised font, so that glyphs join, marks sit on
-// their bases and syllables take their written order. Right-to-left runs
-// come out in visual order; runs follow each other in logical order. Plain
-// text keeps the one-glyph-per-character layout of TextRun.
+// their bases and syllables take their written order. The text is read as
+// a left-to-right paragraph by the bidirectional algorithm: its runs of one
+// direction are drawn in visual order, right-to-left ones reading from the
+// right. Plain text keeps the one-glyph-per-character layout of TextRun.
 
 #include <vector>
 

@@ -202,8 +202,8 @@ TEST(TextRun, ComplexScriptsAreShaped) {
   EXPECT_EQ(apart.Glyphs()[0].index, serif->GlyphIndex(0x0628));
   EXPECT_EQ(apart.Glyphs()[2].index, serif->GlyphIndex(0x0627));
 
-  // Latin with a Hebrew word: runs follow each other in logical order, the
-  // Hebrew letters right to left within their run.
+  // Latin with a Hebrew word: the Latin first, the Hebrew letters right to
+  // left after it.
   const TextRun mixed(*serif, u"ab \u05d0\u05d1", 0);
   ASSERT_EQ(mixed.Glyphs().size(), 5u);
   EXPECT_EQ(mixed.Glyphs()[3].index, serif->GlyphIndex(0x05D1));
@@ -221,6 +221,71 @@ TEST(TextRun, ComplexScriptsAreShaped) {
   const TextRun accent(*serif, u"x\u0301", 0);
   ASSERT_EQ(accent.Glyphs().size(), 2u);
   EXPECT_LT(accent.Glyphs()[1].offset, accent.Width());
+}
+
+// Text is read as a left-to-right paragraph by the bidirectional
+// algorithm: a number inside a right-to-left word keeps its digits in
+// order, and the spaces between words of two directions stay between them.
+TEST(TextRun, RunsOfBothDirectionsAreOrderedForDisplay) {
+  const auto font = RealizedFont::Create(TestLogFont(u"DejaVu Sans", -30));
+  ASSERT_TRUE(font);
+  struct Case {
+    const char* what;
+    const char16_t* text;
+    std::vector<char32_t> drawn;  // the characters whose glyphs are drawn, from left to right
+  };
+  const Case cases[] = {
+      {"a number in Hebrew", u"\u05e9\u05dc\u05d5\u05dd 123",
+       {U'1', U'2', U'3', U' ', 0x05DD, 0x05D5, 0x05DC, 0x05E9}},
+      {"Hebrew between Latin words", u"ab \u05d0\u05d1 cd", {U'a', U'b', U' ', 0x05D1, 0x05D0, U' ', U'c', U'd'}},
+      {"Latin between Hebrew words", u"\u05d0 ab \u05d1", {0x05D0, U' ', U'a', U'b', U' ', 0x05D1}},
+      // Read from the right, "(" is drawn as ")" and the other way round.
+      {"brackets in Hebrew", u"\u05d0(\u05d1)", {U'(', 0x05D1, U')', 0x05D0}},
+  };
+  for (const Case& c : cases) {
+    const TextRun run(*font, c.text, 0);
+    std::vector<UINT> expected;
+    for (char32_t ch : c.drawn) expected.push_back(font->GlyphIndex(ch));
+    std::vector<UINT> drawn;
+    for (std::size_t i = 0; i < run.Glyphs().size(); ++i) {
+      drawn.push_back(run.Glyphs()[i].index);
+      if (i > 0) EXPECT_GT(run.Glyphs()[i].offset, run.Glyphs()[i - 1].offset) << c.what << " " << i;
+    }
+    EXPECT_EQ(drawn, expected) << c.what;
+  }
+}
+
+// A letter drawn on its own between zero-width joiners takes the form it
+// has inside a word, in the selected face and in a linked face alike (the
+// joiners are shaped with the letter, whichever face has them), and the
+// joiners take no room.
+TEST(TextRun, JoinersGiveALetterDrawnAloneItsFormInAWord) {
+  for (const char16_t* face : {u"DejaVu Sans", u"Liberation Sans"}) {
+    const auto font = RealizedFont::Create(TestLogFont(face, -40));
+    ASSERT_TRUE(font);
+    auto visible = [&](WStringView text) {
+      std::vector<UINT> glyphs;
+      const TextRun run(*font, text, 0);
+      for (const auto& g : run.Glyphs()) {
+        std::vector<GlyphPathPoint> outline;
+        font->GlyphPath(g.index, 0, 0, outline);
+        if (!outline.empty()) glyphs.push_back(g.index);
+      }
+      return glyphs;
+    };
+    // beh at the end, in the middle and at the start of a word of three,
+    // from left to right.
+    const WString word = u"\u0628\u0628\u0628";
+    const std::vector<UINT> forms = visible(word);
+    ASSERT_EQ(forms.size(), 3u);
+    const std::vector<UINT> alone = visible(u"\u0628");
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_NE(forms[1], alone[0]);
+    EXPECT_EQ(visible(u"\u200d\u0628\u200d"), std::vector<UINT>{forms[1]}) << "middle";
+    EXPECT_EQ(visible(u"\u0628\u200d"), std::vector<UINT>{forms[2]}) << "start";
+    EXPECT_EQ(visible(u"\u200d\u0628"), std::vector<UINT>{forms[0]}) << "end";
+    EXPECT_EQ(TextRun(*font, u"\u200d\u0628\u200d", 0).Width(), TextRun(*font, word, 0).Advances()[1]);
+  }
 }
 
 }  // namespace
