@@ -1,7 +1,8 @@
 #pragma once
 // The complex-script module ("USP10.DLL"): itemising, shaping, breaking and
-// placing Unicode text. The program loads it by name and binds the seven
-// entry points below; every structure has the published layout.
+// placing Unicode text and ordering its runs for display. The program loads
+// it by name and binds the eight entry points below; every structure has the
+// published layout.
 
 #include "platform/base/types/WinTypes.h"
 #include "platform/base/types/HResult.h"
@@ -99,7 +100,7 @@ constexpr WORD SCRIPT_UNDEFINED = 0;
 
 constexpr HRESULT USP_E_SCRIPT_NOT_IN_FONT = static_cast<HRESULT>(0x80040200u);
 
-// The module exports these seven and nothing else.
+// The module exports these eight and nothing else.
 #define USP10_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
@@ -114,4 +115,5 @@ USP10_EXPORT HRESULT ScriptPlace(HDC hdc, SCRIPT_CACHE* psc, const WORD* pwGlyph
 USP10_EXPORT HRESULT ScriptGetLogicalWidths(const SCRIPT_ANALYSIS* psa, int cChars, int cGlyphs, const int* piGlyphWidth,
                                const WORD* pwLogClust, const SCRIPT_VISATTR* psva, int* piDx);
 USP10_EXPORT HRESULT ScriptFreeCache(SCRIPT_CACHE* psc);
+USP10_EXPORT HRESULT ScriptLayout(int cRuns, const BYTE* pbLevel, int* piVisualToLogical, int* piLogicalToVisual);
 }

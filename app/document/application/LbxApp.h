@@ -234,7 +234,7 @@ class CLbxApp {
   // binds them with BindComplexScripts. The application frees the module
   // when it ends.
   SCRIPT_ENTRY_POINTS m_script;
-  // Loads "USP10.DLL" and binds its seven entry points (start-up calls it
+  // Loads "USP10.DLL" and binds its eight entry points (start-up calls it
   // once, right after the rich-edit library).
   void BindComplexScripts();
 

@@ -14,7 +14,7 @@ void Bind(HMODULE module, const char* name, F*& out) {
 bool SCRIPT_ENTRY_POINTS::Complete() const {
   return module != nullptr && ScriptIsComplex != nullptr && ScriptItemize != nullptr && ScriptShape != nullptr &&
          ScriptBreak != nullptr && ScriptPlace != nullptr && ScriptGetLogicalWidths != nullptr &&
-         ScriptFreeCache != nullptr;
+         ScriptFreeCache != nullptr && ScriptLayout != nullptr;
 }
 
 SCRIPT_ENTRY_POINTS BindScriptEntryPoints() {
@@ -28,6 +28,7 @@ SCRIPT_ENTRY_POINTS BindScriptEntryPoints() {
   Bind(points.module, "ScriptPlace", points.ScriptPlace);
   Bind(points.module, "ScriptGetLogicalWidths", points.ScriptGetLogicalWidths);
   Bind(points.module, "ScriptFreeCache", points.ScriptFreeCache);
+  Bind(points.module, "ScriptLayout", points.ScriptLayout);
   return points;
 }
 

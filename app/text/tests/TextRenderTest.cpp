@@ -366,4 +366,78 @@ TEST(TextRender, PrinterGetsGammaCorrectedColours) {
   EXPECT_EQ(part->GetTextStyle().fill.faceColor, RGB(128, 128, 128));
 }
 
+// How a Hebrew or Arabic word is drawn on a label, through each way a
+// pass puts its clusters out: straight into the context, as glyph outlines
+// filled as a region (a gradation), each cluster turned on an arc over the
+// disc, or mapped into an envelope.
+struct RightToLeftRoute {
+  const char* name;
+  std::function<void(CRodurevTextParts&)> make;
+};
+
+const RightToLeftRoute kRightToLeftRoutes[] = {
+    {"text out", [](CRodurevTextParts&) {}},
+    {"glyph outlines",
+     [](CRodurevTextParts& part) {
+       TEXTSTYLE s = part.GetTextStyle();
+       s.fill = Gradation(RGB(0, 0, 0), RGB(60, 0, 90), 0, 0);
+       part.SetTextStyle(s);
+     }},
+    {"arc", [](CRodurevTextParts& part) { OnDisc(part, 0); }},
+    {"envelope",
+     [](CRodurevTextParts& part) {
+       part.Format().autoSize = 0;
+       part.Layout().mode = TEXTLAYOUT::kEnvelope;
+       part.Layout().envelope.preset = 30;
+     }},
+};
+
+// The word drawn alone on the face, in a picture of its own.
+void DrawWord(WStringView text, const char* face, const RightToLeftRoute& route, TextPicture& picture,
+              const std::string& name) {
+  auto part = Wide(text, face, 360, {-510, -560, 510, -430});
+  route.make(*part);
+  if (!part->IsInitialised()) part->InitLayout(nullptr);
+  part->Draw(picture.Dc(), nullptr);
+  WriteSurfacePng(picture.Surface(), TestOutputFile(name + ".png"));
+}
+
+// A Hebrew word reads from the right: of lamed and three vavs, the lamed,
+// whose stem alone rises above the others, is drawn rightmost. (It was
+// drawn leftmost, the letters in the order they were typed.)
+TEST(TextRender, HebrewReadsFromTheRight) {
+  TextTestApp t;
+  t.WithScripts();
+  for (const RightToLeftRoute& route : kRightToLeftRoutes) {
+    if (std::string(route.name) == "arc") continue;  // the arc turns the stem
+    TextPicture picture(kSide, 300, 150, {kOrigin.x, -600});
+    DrawWord(u"\u05dc\u05d5\u05d5\u05d5", "DejaVu Sans", route, picture,
+             std::string("text_hebrew_") + route.name);
+    const RECT ink = InkBox(picture);
+    ASSERT_GT(ink.right, ink.left) << route.name;
+    // The rows above the vavs hold the lamed's stem, in the right half.
+    const int stemBottom = ink.top + (ink.bottom - ink.top) / 5;
+    const int middle = (ink.left + ink.right) / 2;
+    EXPECT_GT(picture.Inked(middle, ink.top, ink.right, stemBottom), 0) << route.name;
+    EXPECT_EQ(picture.Inked(ink.left, ink.top, middle, stemBottom), 0) << route.name;
+  }
+}
+
+// Arabic letters join: the five letters of "marhaba" make two connected
+// shapes and the dot of the beh, in a face with Arabic and in one without
+// it (drawn from a linked face); apart, they made six.
+TEST(TextRender, ArabicLettersJoin) {
+  TextTestApp t;
+  t.WithScripts();
+  for (const char* face : {"DejaVu Sans", "Liberation Sans"}) {
+    for (const RightToLeftRoute& route : kRightToLeftRoutes) {
+      TextPicture picture(kSide, 700, 150, {kOrigin.x, -650});
+      DrawWord(u"\u0645\u0631\u062d\u0628\u0627", face, route, picture,
+               std::string("text_arabic_") + route.name + "_" + face);
+      EXPECT_GT(picture.Inked(), 500) << face << ", " << route.name;
+      EXPECT_EQ(InkBlobs(picture), 3) << face << ", " << route.name;
+    }
+  }
+}
+
 }  // namespace

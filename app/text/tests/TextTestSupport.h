@@ -22,6 +22,7 @@
 #include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/bitmaps/PngWriter.h"
+#include "testing/InkPatches.h"
 #include "testing/TestOutput.h"
 
 // The application of a test, with the font list the main window would give
@@ -170,6 +171,13 @@ class TextPicture {
   cairo_surface_t* m_surface;
   CDC m_dc;
 };
+
+// The number of separate patches of ink: letters that join make fewer
+// than letters apart.
+inline int InkBlobs(const TextPicture& picture) {
+  return testing_support::CountInkPatches(picture.Width(), picture.Height(),
+                                          [&](int x, int y) { return picture.Inked(x, y, x + 1, y + 1) != 0; });
+}
 
 // Share of pixels whose channels differ by more than `level`.
 inline double DifferingShare(cairo_surface_t* a, cairo_surface_t* b, int level) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
 #include "app/text/tests/TextTestSupport.h"
+#include "app/text/widetext/WideTextContext.h"
 #include "platform/gdi/text/output/GdiText.h"
 
 namespace {
@@ -200,6 +202,111 @@ TEST_F(WideTextLayout, EachItemIsShapedInTheRoomLeftAndATooSmallRoomGrows) {
   for (const auto* b : {spied.get(), grown.get()}) {
     EXPECT_EQ(Clusters(*b, 0), Clusters(*plain, 0));
     EXPECT_DOUBLE_EQ(b->lines[0].width, plain->lines[0].width);
+  }
+}
+
+// The clusters of line 0 from the left (horizontal text): their first
+// units by position.
+std::vector<int> DisplayOrder(const WIDE_TEXT_LAYOUT& b) {
+  std::vector<std::pair<double, int>> placed;
+  for (auto [unit, length] : Clusters(b, 0)) placed.emplace_back(b.positions[unit], unit);
+  std::sort(placed.begin(), placed.end());
+  std::vector<int> units;
+  for (auto [position, unit] : placed) units.push_back(unit);
+  return units;
+}
+
+// Right-to-left words read from the right; a line reads in the direction
+// of its first letter, so that a line that begins in Hebrew has its first
+// word rightmost, as the text sheet's input box shows it.
+TEST_F(WideTextLayout, RightToLeftTextIsPlacedFromTheRight) {
+  app.WithScripts();
+  struct Case {
+    const char* what;
+    const char16_t* text;
+    std::vector<int> fromLeft;  // first units of the clusters, from the left
+  };
+  const Case cases[] = {
+      {"Hebrew", u"\u05e9\u05dc\u05d5\u05dd", {3, 2, 1, 0}},
+      {"Arabic", kArabic, {4, 3, 2, 1, 0}},
+      {"Latin, then Hebrew", u"ab \u05d0\u05d1", {0, 1, 2, 4, 3}},
+      {"a number in Hebrew", u"\u05d0\u05d1 12", {3, 4, 2, 1, 0}},
+      // Hebrew, Latin, Arabic: the Arabic word leftmost, the Hebrew word
+      // rightmost, "Hello" between them from the left.
+      {"Hebrew, then Latin and Arabic", u"\u05e9\u05dc\u05d5\u05dd Hello \u0645\u0631\u062d\u0628\u0627",
+       {15, 14, 13, 12, 11, 10, 5, 6, 7, 8, 9, 4, 3, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    auto part = MakeWide(c.text, "DejaVu Sans", 240);
+    const auto b = WideLayout(*part, Dc());
+    EXPECT_EQ(DisplayOrder(*b), c.fromLeft) << c.what;
+    // Abutting, as any line: the first from the left at 0, each after the
+    // one before it.
+    const std::vector<int> order = DisplayOrder(*b);
+    double end = 0;
+    for (int unit : order) {
+      EXPECT_DOUBLE_EQ(b->positions[unit], end) << c.what << " " << unit;
+      end += b->advances[unit];
+    }
+    EXPECT_DOUBLE_EQ(b->lines[0].width, end) << c.what;
+  }
+}
+
+TEST_F(WideTextLayout, JustifiedRightToLeftTextSpreadsFromTheLeft) {
+  app.WithScripts();
+  auto part = MakeWide(u"\u05e9\u05dc\u05d5\u05dd", "DejaVu Sans", 240);
+  part->Format().alignment = TEXTFORMAT::kJustified;
+  const auto plain = WideLayout(*part, Dc());
+  const DRECT frame{0, 0, plain->lines[0].width + 30, 100};
+  part->SetFrameDRect(&frame);
+  const auto justified = WideLayout(*part, Dc(), 0);
+  // The last letter is leftmost and stays; the first moves all the slack.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(justified->positions[i] - plain->positions[i], 10.0 * (3 - i), 1e-9) << i;
+}
+
+// Letters of a joining script are drawn one cluster at a time, each with
+// zero-width joiners where it joins its neighbours, and measured as drawn.
+TEST_F(WideTextLayout, ArabicClustersJoinTheirNeighboursInTheirWord) {
+  app.WithScripts();
+  constexpr BYTE kBefore = WIDE_TEXT_LAYOUT::kJoinsBefore;
+  constexpr BYTE kAfter = WIDE_TEXT_LAYOUT::kJoinsAfter;
+  struct Case {
+    const char* what;
+    const char16_t* text;
+    const char* face;
+    std::vector<BYTE> joins;  // per unit
+  };
+  const Case cases[] = {
+      // meem joins reh; reh does not join what follows; hah, beh, alef join.
+      {"a word", kArabic, "DejaVu Sans", {kAfter, kBefore, kAfter, kBefore | kAfter, kBefore}},
+      {"a word in a face without Arabic", kArabic, "Liberation Sans",
+       {kAfter, kBefore, kAfter, kBefore | kAfter, kBefore}},
+      // A mark between two letters does not part them; it is in the first
+      // letter's cluster.
+      {"a mark", u"\u0628\u064e\u0628", "DejaVu Sans", {kAfter, 0, kBefore}},
+      {"two words", u"\u0628\u0628 \u0628", "DejaVu Sans", {kAfter, kBefore, 0, 0}},
+      {"Hebrew does not join", u"\u05d0\u05d1", "DejaVu Sans", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto part = MakeWide(c.text, c.face, 300);
+    const auto b = WideLayout(*part, Dc());
+    const std::vector<BYTE> joins(b->joins, b->joins + b->unitCount);
+    EXPECT_EQ(joins, c.joins) << c.what;
+    CFont font;
+    part->CreateTextFont(Dc(), &font, 0);
+    const int saved = Dc()->SaveDC();
+    Dc()->SetMapMode(MM_TEXT);
+    CSelectedFont selected(Dc(), &font);
+    for (auto [unit, length] : Clusters(*b, 0)) {
+      const WString drawn = ClusterText(*b, unit);
+      EXPECT_EQ(drawn.front() == 0x200D, (b->joins[unit] & kBefore) != 0) << c.what << " " << unit;
+      EXPECT_EQ(drawn.back() == 0x200D, (b->joins[unit] & kAfter) != 0) << c.what << " " << unit;
+      SIZE s{};
+      GetTextExtentPoint32W(Dc()->GetSafeHdc(), drawn.data(), static_cast<int>(drawn.size()), &s);
+      EXPECT_EQ(b->advances[unit], s.cx) << c.what << " " << unit;
+    }
+    Dc()->RestoreDC(saved);
   }
 }
 

@@ -3,6 +3,7 @@
 // alignment, each cluster at its centre angle and turned to stand on the
 // ring.
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/drawlib/geometry/Angles.h"
@@ -82,8 +83,9 @@ DPOINT CCDWTextParts::GetArcClusterPosition(CDC* dc, int line, int unit, const W
   if (Format().alignment == TEXTFORMAT::kJustified) {
     const int k = CountLineClusters(line, block);
     if (k >= 2) {
-      int before = 0;
-      for (int i = l.first; i < unit; i += std::max<int>(block.clusterLengths[i], 1)) ++before;
+      // Clusters before this one along the arc, in display order.
+      const WORD* order = block.visualOrder + l.first;
+      const int before = static_cast<int>(std::find(order, order + k, unit) - order);
       u += (span - d) / (k - 1) * before;
     }
   } else {

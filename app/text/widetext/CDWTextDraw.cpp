@@ -14,6 +14,7 @@
 #include "app/drawlib/geometry/Angles.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
 #include "app/text/widetext/CDWTextParts.h"
+#include "app/text/widetext/WideTextContext.h"
 #include "app/text/glyphs/TextContext.h"
 #include "platform/gdi/api/GdiObject.h"
 #include "platform/gdi/text/output/GdiText.h"
@@ -24,14 +25,14 @@ constexpr WCHAR kCR = 13;
 // The underline bar is this part of the line height thick.
 constexpr double kUnderlineThickness = 0.06;
 
-// Visits the clusters of a line: visit(unit, count) from its first unit up
-// to its CR or its end.
+// Visits the clusters of a line: visit(unit, text) from its first unit up
+// to its CR or its end, with the units the cluster is drawn with.
 template <class Visit>
 void ForEachCluster(const WIDE_TEXT_LAYOUT& block, int line, Visit visit) {
   const WIDE_TEXT_LINE& l = block.lines[line];
   const int end = l.first + l.count;
   for (int i = l.first; i < end && block.text[i] != kCR; i += std::max<int>(block.clusterLengths[i], 1))
-    visit(i, std::max<int>(block.clusterLengths[i], 1));
+    visit(i, ClusterText(block, i));
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ void CCDWTextParts::DrawPass(CDC* dc, int shadowPass) {
   dc->SetTextColor(oldText);
 }
 
-bool CCDWTextParts::RecordCluster(CDC* dc, const WCHAR* units, int count, double x, double y, CURVE_FIGURES* out) {
+bool CCDWTextParts::RecordCluster(CDC* dc, WStringView text, double x, double y, CURVE_FIGURES* out) {
   const HDC hdc = dc->GetSafeHdc();
   POINT window{};
   POINT viewport{};
@@ -93,7 +94,7 @@ bool CCDWTextParts::RecordCluster(CDC* dc, const WCHAR* units, int count, double
   out->Clear();
   bool made = false;
   if (dc->BeginPath()) {
-    TextOutW(hdc, 0, 0, units, count);
+    TextOutW(hdc, 0, 0, text.data(), static_cast<int>(text.size()));
     dc->EndPath();
     made = GetPathCurves(dc, x, y, out);
     dc->AbortPath();
@@ -122,15 +123,15 @@ void CCDWTextParts::DrawStraightText(CDC* dc, int shadowPass, const TEXT_TRANSFO
   PassRegion pass;
   CURVE_FIGURES figures;
   for (int line = 0; line < block->lineCount; ++line) {
-    ForEachCluster(*block, line, [&](int unit, int count) {
+    ForEachCluster(*block, line, [&](int unit, const WString& text) {
       const DPOINT o = GetClusterOrigin(dc, line, unit, *block, shadowPass, &t, 0);
       const int x = RoundHalfAway(o.x + f.left);
       const int y = RoundHalfAway(o.y + f.top);
       if (route == Route::kDirect) {
-        TextOutW(dc->GetSafeHdc(), x, y, block->text + unit, count);
+        TextOutW(dc->GetSafeHdc(), x, y, text.data(), static_cast<int>(text.size()));
         return;
       }
-      if (!RecordCluster(dc, block->text + unit, count, x, y, &figures)) return;
+      if (!RecordCluster(dc, text, x, y, &figures)) return;
       MirrorCurvePoints(&figures, t);
       if (route == Route::kStroke) {
         StrokeCurves(dc, figures);
@@ -180,7 +181,7 @@ void CCDWTextParts::DrawArcText(CDC* dc, int shadowPass, const TEXT_TRANSFORM& t
   PassRegion pass;
   CURVE_FIGURES figures;
   for (int line = 0; line < block->lineCount; ++line) {
-    ForEachCluster(*block, line, [&](int unit, int count) {
+    ForEachCluster(*block, line, [&](int unit, const WString& text) {
       double escapement = 0;
       const DPOINT p = GetArcClusterPosition(dc, line, unit, *block, shadowPass, &t, &escapement);
       if (p.x == kOffBand && p.y == kOffBand) return;
@@ -191,10 +192,10 @@ void CCDWTextParts::DrawArcText(CDC* dc, int shadowPass, const TEXT_TRANSFORM& t
       const int x = RoundHalfAway(p.x + f.left);
       const int y = RoundHalfAway(p.y + f.top);
       if (route == Route::kDirect) {
-        TextOutW(dc->GetSafeHdc(), x, y, block->text + unit, count);
+        TextOutW(dc->GetSafeHdc(), x, y, text.data(), static_cast<int>(text.size()));
         return;
       }
-      if (!RecordCluster(dc, block->text + unit, count, x, y, &figures)) return;
+      if (!RecordCluster(dc, text, x, y, &figures)) return;
       MirrorCurvePoints(&figures, t);
       if (route == Route::kStroke) {
         StrokeCurves(dc, figures);
@@ -222,9 +223,9 @@ void CCDWTextParts::DrawEnvelopeText(CDC* dc, int shadowPass, const TEXT_TRANSFO
   PassRegion pass;
   CURVE_FIGURES figures;
   for (int line = 0; line < block->lineCount; ++line) {
-    ForEachCluster(*block, line, [&](int unit, int count) {
+    ForEachCluster(*block, line, [&](int unit, const WString& text) {
       const DPOINT origin = GetClusterOrigin(dc, line, unit, *block, 0, nullptr, 1);
-      if (!RecordCluster(dc, block->text + unit, count, 0, 0, &figures)) return;
+      if (!RecordCluster(dc, text, 0, 0, &figures)) return;
       MapClusterIntoEnvelope(origin, extent, &record, &figures);
       if (route == Route::kStroke) {
         StrokeCurves(dc, figures);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "app/drawlib/geometry/Angles.h"
 #include "app/text/widetext/CDWTextParts.h"
@@ -20,15 +21,23 @@ constexpr WCHAR kCR = 13;
 bool IsHighSurrogate(WCHAR u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(WCHAR u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// The advance of units on their own, in the context's units (which are
-// pixels: the layout measures in MM_TEXT).
+// Until shaping orders a line for display, its clusters follow each other
+// in logical order.
+void OrderClustersLogically(int line, WIDE_TEXT_LAYOUT* block) {
+  const WIDE_TEXT_LINE& l = block->lines[line];
+  const int end = l.first + l.count;
+  int at = l.first;
+  for (int i = l.first; i < end && block->text[i] != kCR; i += std::max<int>(block->clusterLengths[i], 1))
+    block->visualOrder[at++] = static_cast<WORD>(i);
+}
+
+}  // namespace
+
 double MeasureUnitWidth(CDC* dc, const WCHAR* units, int count) {
   SIZE size{};
   if (!GetTextExtentPoint32W(dc->GetSafeHdc(), units, count, &size)) return 0;
   return size.cx;
 }
-
-}  // namespace
 
 double AtLeastTwoUnits(CDC* dc, double length) {
   if (length == 0 || IsPrinterContext(dc)) return length;
@@ -99,6 +108,7 @@ void CCDWTextParts::BreakLinesAndMeasure(CDC* dc, WIDE_TEXT_LAYOUT* block) {
     ++l.count;
     if (text[j] == kCR) {
       block->advances[j] = 0;
+      OrderClustersLogically(line, block);
       ShapeComplexLine(dc, line, block);
       PlaceLineClusters(line, block);
       // A text of more lines than the table holds (only a damaged or foreign
@@ -125,6 +135,7 @@ void CCDWTextParts::BreakLinesAndMeasure(CDC* dc, WIDE_TEXT_LAYOUT* block) {
     block->advances[j] = MeasureUnitWidth(dc, text + j, 1);
   }
   if (!full) {
+    OrderClustersLogically(line, block);
     ShapeComplexLine(dc, line, block);
     PlaceLineClusters(line, block);
   }
@@ -135,12 +146,17 @@ void CCDWTextParts::BreakLinesAndMeasure(CDC* dc, WIDE_TEXT_LAYOUT* block) {
 void CCDWTextParts::PlaceLineClusters(int line, WIDE_TEXT_LAYOUT* block) const {
   WIDE_TEXT_LINE& l = block->lines[line];
   const double spacing = Format().charSpacing;
+  const int clusters = CountLineClusters(line, *block);
+  // Along the line in display order; a closing CR comes last.
+  std::vector<int> order(block->visualOrder + l.first, block->visualOrder + l.first + clusters);
   const int end = l.first + l.count;
+  if (l.count > 0 && block->text[end - 1] == kCR) order.push_back(end - 1);
   double b = 0;
-  double previous = l.count > 0 ? block->advances[l.first] : 0;
-  for (int i = l.first; i < end; i += std::max<int>(block->clusterLengths[i], 1)) {
+  double previous = order.empty() ? 0 : block->advances[order.front()];
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int i = order[k];
     const double advance = block->advances[i];
-    if (i > l.first && spacing != 0) b += spacing * (previous + advance) / 200;
+    if (k > 0 && spacing != 0) b += spacing * (previous + advance) / 200;
     block->positions[i] = b;
     if (block->text[i] != kCR) b += advance;
     previous = advance;
@@ -176,14 +192,12 @@ void CCDWTextParts::AlignLine(int line, double length, WIDE_TEXT_LAYOUT* block) 
     l.offset = (length - l.width) / 2;
     return;
   }
-  // The slack goes between the clusters; the CR moves with the last one.
+  // The slack goes between the clusters in display order; the CR moves with
+  // the last one.
   const double gap = (length - l.width) / (k - 1);
+  for (int v = 0; v < k; ++v) block->positions[block->visualOrder[l.first + v]] += v * gap;
   const int end = l.first + l.count;
-  int index = 0;
-  for (int i = l.first; i < end; i += std::max<int>(block->clusterLengths[i], 1)) {
-    block->positions[i] += (block->text[i] == kCR ? k - 1 : index) * gap;
-    ++index;
-  }
+  if (block->text[end - 1] == kCR) block->positions[end - 1] += (k - 1) * gap;
   l.width = length;
 }
 

@@ -9,14 +9,17 @@
 //
 // Its layout is its own: lines split at CR, every unit measured, the units
 // of a complex-script line regrouped into clusters by the complex-script
-// module (CLbxApp::m_script) with their logical widths, then spacing,
+// module (CLbxApp::m_script) with their logical widths and put in display
+// order (right-to-left text reading from the right), then spacing,
 // alignment and justification per cluster. Drawing puts each cluster out
-// with TextOutW, straight into the context in the text colour or recorded
-// as a path, turned into cubic figures and filled as a region. The work is
-// split by concern: data and record (CDWTextParts.cpp), placement and
-// sizing (CDWTextPlacement.cpp), layout (CDWTextLayout.cpp), shaping
-// (CDWTextShaping.cpp), the arc (CDWTextArc.cpp), drawing (CDWTextDraw.cpp)
-// and the figures of the path route (CDWTextCurves.cpp).
+// with TextOutW (a letter of a joining script with the joiners that give
+// it its form in its word, WideTextContext.h), straight into the context in
+// the text colour or recorded as a path, turned into cubic figures and
+// filled as a region. The work is split by concern: data and record
+// (CDWTextParts.cpp), placement and sizing (CDWTextPlacement.cpp), layout
+// (CDWTextLayout.cpp), shaping (CDWTextShaping.cpp), the arc
+// (CDWTextArc.cpp), drawing (CDWTextDraw.cpp) and the figures of the path
+// route (CDWTextCurves.cpp).
 //
 // Record after the narrow part's: DWORD n, n UTF-16 units (no
 // terminator; the first 1024 kept), DWORD size and that many bytes of edit
@@ -161,7 +164,7 @@ class CCDWTextParts : public CRodurevTextParts {
   std::unique_ptr<WIDE_TEXT_LAYOUT> BuildArcLayout(CDC* dc);
   // Records the cluster's TextOutW as a path at the origin and answers its
   // figures moved to (x, y); false when it gave none.
-  bool RecordCluster(CDC* dc, const WCHAR* units, int count, double x, double y, CURVE_FIGURES* out);
+  bool RecordCluster(CDC* dc, WStringView text, double x, double y, CURVE_FIGURES* out);
   // The underline bar's four corners on the page; false when it has no
   // width or height.
   bool UnderlinePolygon(CDC* dc, int line, const WIDE_TEXT_LAYOUT& block, const TEXT_TRANSFORM& t, POINT out[4]);
@@ -187,3 +190,7 @@ class CCDWTextParts : public CRodurevTextParts {
 // zero with a magnitude of at least 2 (measured in pixels, where one unit is
 // one pixel).
 double AtLeastTwoUnits(CDC* dc, double length);
+
+// The advance of units drawn on their own with the context's font, in the
+// context's units (pixels: the layout measures in MM_TEXT).
+double MeasureUnitWidth(CDC* dc, const WCHAR* units, int count);

@@ -1,14 +1,19 @@
 // Shaping one line of a wide-character text part through the complex-script
 // module the application bound (CLbxApp::m_script): the line is split into
-// items, each item shaped and placed, and the logical widths of its units
-// folded into clusters that start at a caret stop. Without the module, or
-// without any of its seven entry points, lines keep the widths measured
-// unit by unit.
+// items of one script and direction (the line reading from the right when
+// its first strong character does), each item shaped and placed, and the
+// logical widths of its units folded into clusters that start at a caret
+// stop; the items are then put in display order, and the clusters of a
+// joining script measured with the joiners they are drawn with. Without the
+// module, or without any of its entry points, lines keep the widths
+// measured unit by unit, in logical order.
 
+#include <algorithm>
 #include <vector>
 
 #include "app/document/application/LbxApp.h"
 #include "app/text/widetext/CDWTextParts.h"
+#include "app/text/widetext/WideTextContext.h"
 #include "app/text/glyphs/TextContext.h"
 
 namespace {
@@ -68,6 +73,31 @@ bool ShapeItem(const SCRIPT_ENTRY_POINTS& s, CDC* dc, const WCHAR* units, int p,
   return done;
 }
 
+// Puts the line's clusters in display order: the items by their levels
+// (ScriptLayout), and the clusters of a right-to-left item from its end.
+void OrderClustersForDisplay(const SCRIPT_ENTRY_POINTS& s, const SCRIPT_ITEM* items, int count,
+                             const WIDE_TEXT_LINE& l, WIDE_TEXT_LAYOUT* block) {
+  std::vector<BYTE> levels(count);
+  for (int k = 0; k < count; ++k) levels[k] = static_cast<BYTE>(items[k].a.s.uBidiLevel);
+  std::vector<int> visualToLogical(count);
+  if (s.ScriptLayout(count, levels.data(), visualToLogical.data(), nullptr) != S_OK) {
+    for (int k = 0; k < count; ++k) {
+      visualToLogical[k] = k;
+      levels[k] = 0;
+    }
+  }
+  int at = l.first;
+  for (int k : visualToLogical) {
+    const int from = l.first + std::clamp(items[k].iCharPos, 0, static_cast<int>(l.count));
+    const int to = l.first + std::clamp(items[k + 1].iCharPos, 0, static_cast<int>(l.count));
+    const int first = at;
+    for (int u = from; u < to; ++u) {
+      if (block->clusterLengths[u] > 0) block->visualOrder[at++] = static_cast<WORD>(u);
+    }
+    if (levels[k] & 1) std::reverse(block->visualOrder + first, block->visualOrder + at);
+  }
+}
+
 }  // namespace
 
 int CCDWTextParts::ShapeComplexLine(CDC* dc, int line, WIDE_TEXT_LAYOUT* block) {
@@ -84,8 +114,10 @@ int CCDWTextParts::ShapeComplexLine(CDC* dc, int line, WIDE_TEXT_LAYOUT* block) 
   CFont font;
   CreateTextFont(dc, &font, 0);
   CSelectedFont selected(dc, &font);
+  SCRIPT_STATE state{};
+  state.uBidiLevel = ReadsFromRight(units, m) ? 1 : 0;
   int count = 0;
-  if (s.ScriptItemize(units, m, static_cast<int>(b.items.size()), nullptr, nullptr, b.items.data(), &count) != S_OK)
+  if (s.ScriptItemize(units, m, static_cast<int>(b.items.size()), nullptr, &state, b.items.data(), &count) != S_OK)
     return 1;
   for (int k = 0; k < count; ++k) {
     const int p = b.items[k].iCharPos;
@@ -110,6 +142,15 @@ int CCDWTextParts::ShapeComplexLine(CDC* dc, int line, WIDE_TEXT_LAYOUT* block) 
       ++block->clusterLengths[start];
       ++j;
     }
+  }
+  OrderClustersForDisplay(s, b.items.data(), count, l, block);
+  // A cluster that joins its neighbours is drawn with joiners, which give
+  // it the form (and the advance) it has in its word.
+  MarkJoiningClusters(units, m, block->clusterLengths + l.first, block->joins + l.first);
+  for (int u = l.first; u < l.first + m; ++u) {
+    if (block->clusterLengths[u] == 0 || block->joins[u] == 0) continue;
+    const WString text = ClusterText(*block, u);
+    block->advances[u] = MeasureUnitWidth(dc, text.data(), static_cast<int>(text.size()));
   }
   return 1;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The layout of a wide-character text part's text for one device context:
 // its lines, and per UTF-16 unit the advance, the position along its line
-// and the length of the cluster that starts there. A working block made
-// for one layout and dropped by whoever asked for it; never stored.
+// and the length of the cluster that starts there, with the order the
+// clusters are drawn in and how they join. A working block made for one
+// layout and dropped by whoever asked for it; never stored.
 
 #include "platform/base/types/WinTypes.h"
 
@@ -31,4 +32,14 @@ struct WIDE_TEXT_LAYOUT {
   double advances[kMaxUnits] = {};
   double positions[kMaxUnits] = {};
   WORD clusterLengths[kMaxUnits] = {};
+  // Per line, from its first unit on, the starts of its clusters (its CR
+  // left out) in the order they follow each other along the text
+  // direction: their logical order, turned round where the line holds
+  // right-to-left text.
+  WORD visualOrder[kMaxUnits] = {};
+  // Per cluster start, where its letters join those of the cluster before
+  // or after it in logical order (a joining script's letters in one word).
+  static constexpr BYTE kJoinsBefore = 1;
+  static constexpr BYTE kJoinsAfter = 2;
+  BYTE joins[kMaxUnits] = {};
 };

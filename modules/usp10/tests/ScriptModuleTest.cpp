@@ -28,6 +28,7 @@ struct ScriptModule {
   decltype(&ScriptPlace) Place = Bind<decltype(ScriptPlace)>("ScriptPlace");
   decltype(&ScriptGetLogicalWidths) LogicalWidths = Bind<decltype(ScriptGetLogicalWidths)>("ScriptGetLogicalWidths");
   decltype(&ScriptFreeCache) FreeCache = Bind<decltype(ScriptFreeCache)>("ScriptFreeCache");
+  decltype(&ScriptLayout) Layout = Bind<decltype(ScriptLayout)>("ScriptLayout");
 };
 
 ScriptModule& Module() {
@@ -42,7 +43,7 @@ class ScriptModuleTest : public ::testing::Test {
     for (void* f : {reinterpret_cast<void*>(Module().IsComplex), reinterpret_cast<void*>(Module().Itemize),
                     reinterpret_cast<void*>(Module().Shape), reinterpret_cast<void*>(Module().Break),
                     reinterpret_cast<void*>(Module().Place), reinterpret_cast<void*>(Module().LogicalWidths),
-                    reinterpret_cast<void*>(Module().FreeCache)}) {
+                    reinterpret_cast<void*>(Module().FreeCache), reinterpret_cast<void*>(Module().Layout)}) {
       ASSERT_NE(f, nullptr);
     }
   }
@@ -92,6 +93,38 @@ TEST_F(ScriptModuleTest, ItemsSplitAtScriptAndDirection) {
   const char16_t* emoji = u"a\U0001F600b";
   ASSERT_EQ(m.Itemize(emoji, Len(emoji), 8, nullptr, nullptr, items, &count), S_OK);
   for (int i = 0; i < count; ++i) EXPECT_NE(items[i].iCharPos, 2);
+}
+
+TEST_F(ScriptModuleTest, RunsAreOrderedForDisplayByTheirLevels) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> levels;
+    std::vector<int> visualToLogical;
+  };
+  const Case cases[] = {
+      {"left to right", {0, 0, 0}, {0, 1, 2}},
+      {"right to left", {1, 1, 1}, {2, 1, 0}},
+      {"a right-to-left stretch in left-to-right text", {0, 1, 1, 0}, {0, 2, 1, 3}},
+      {"left-to-right runs in right-to-left text keep their order", {1, 2, 2, 1}, {3, 1, 2, 0}},
+      {"a number in a right-to-left word in left-to-right text", {0, 1, 2, 1, 0}, {0, 3, 2, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.levels.size());
+    std::vector<int> visual(n, -1), logical(n, -1);
+    ASSERT_EQ(m.Layout(n, c.levels.data(), visual.data(), logical.data()), S_OK) << c.what;
+    EXPECT_EQ(visual, c.visualToLogical) << c.what;
+    for (int v = 0; v < n; ++v) EXPECT_EQ(logical[visual[v]], v) << c.what;
+    // Either answer may be left out.
+    std::vector<int> alone(n, -1);
+    ASSERT_EQ(m.Layout(n, c.levels.data(), alone.data(), nullptr), S_OK) << c.what;
+    EXPECT_EQ(alone, c.visualToLogical) << c.what;
+  }
+  const BYTE levels[] = {0, 1};
+  int order[2];
+  EXPECT_EQ(m.Layout(2, nullptr, order, nullptr), E_INVALIDARG);
+  EXPECT_EQ(m.Layout(-1, levels, order, nullptr), E_INVALIDARG);
+  const BYTE beyond[] = {0, 200};
+  EXPECT_EQ(m.Layout(2, beyond, order, nullptr), E_INVALIDARG);
 }
 
 // Shapes one item as the wide text layout does and checks what it relies on:
