@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/RightToLeftLabel.h"
 #include "testing/TestOutput.h"
 #include "testing/journey/ChildProcess.h"
 #include "testing/journey/Designer.h"
@@ -723,6 +724,29 @@ std::optional<ShownWindow> FileMenuDialog(XSession& x, const std::string& key, c
   auto dialog = Dialog(x, title, shot);
   if (!dialog) ADD_FAILURE() << "Alt+F, " << key << " shows no " << title << " dialog";
   return dialog;
+}
+
+// A label of Hebrew and Arabic opened in the designer shows them as they are
+// read: the Hebrew word and the line that begins with it from the right,
+// the Arabic letters joined. (The view drew both in the order they were
+// typed, the Arabic letters apart, though the text sheet's box showed them
+// right.)
+TEST_F(Journey, ALabelOfHebrewAndArabicShowsThemReadFromTheRightAndJoined) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("right-to-left");
+  const fs::path document = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools" / "tests" / "data" / "right-to-left.kv4";
+  auto designer = StartDesigner(x, user, {document.string()}, "right-to-left");
+  ASSERT_TRUE(designer);
+  const Picture view = SteadyView(x, *designer);
+  Keep(view, "right-to-left-view");
+  const RightToLeftLabel found = ReadRightToLeftLabel(view.Width(), view.Height(), [&](int px, int py, int rgb[3]) {
+    const std::uint32_t p = view.Pixel(px, py);
+    rgb[0] = Red(p), rgb[1] = Green(p), rgb[2] = Blue(p);
+  });
+  EXPECT_TRUE(found.hebrewReadsFromTheRight);
+  EXPECT_EQ(found.arabicPatches, 3);
+  EXPECT_TRUE(found.lineReadsFromTheRight);
+  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
 }
 
 // Ctrl+S on a label never saved: the Save As dialog takes the file's

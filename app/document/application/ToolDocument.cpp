@@ -45,6 +45,8 @@ class CInputDocument : public CLbxDoc {
 
 CToolDocument::CToolDocument() {
   m_app.LoadFormDefinitions();
+  // Text of complex scripts is laid out and drawn as the designer does it.
+  m_app.BindComplexScripts();
   CDC screen;
   screen.CreateCompatibleDC(nullptr);
   m_fonts.Enumerate(&screen);

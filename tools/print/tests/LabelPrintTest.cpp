@@ -52,6 +52,7 @@
 #include "tools/print/LabelPrint.h"
 #include "tools/labelkit/LabelKit.h"
 #include "tools/port2png/Port2Png.h"
+#include "testing/RightToLeftLabel.h"
 
 namespace fs = std::filesystem;
 
@@ -683,6 +684,31 @@ TEST(LabelPrint, EveryKindOfPartPrintsAtTwoResolutionsAsAtOne) {
       EXPECT_LT(mismatch, 0.04) << "of its ink prints elsewhere at two resolutions";
     }
   }
+}
+
+// Hebrew reads from the right and Arabic letters join on the printed sheet
+// as on the screen: kavelo-print lays text out through the complex-script
+// module as the designer does, and the printed sheet, read back from the
+// printer's data, shows it. (Printed without it, both came out in the order
+// they were typed, the Arabic letters apart.)
+TEST(LabelPrint, RightToLeftTextPrintsFromTheRightWithArabicJoined) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const std::string output = TestFolder("label-print/right-to-left");
+  const std::string document = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/tools/tests/data/right-to-left.kv4";
+  const PortData data = PrintAndRender(machine, document, output);
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u);
+  const PortSheet& sheet = data.sheets[0];
+  ASSERT_EQ(sheet.channels, 3u);
+  WriteTestPng(output + "/printed.png", SheetWords(sheet), sheet.width, sheet.height);
+  const RightToLeftLabel found =
+      ReadRightToLeftLabel(static_cast<int>(sheet.width), static_cast<int>(sheet.height), [&](int x, int y, int rgb[3]) {
+        const std::uint8_t* p = sheet.pixels.data() + (std::size_t(y) * sheet.width + x) * 3;
+        rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+      });
+  EXPECT_TRUE(found.hebrewReadsFromTheRight);
+  EXPECT_EQ(found.arabicPatches, 3);
+  EXPECT_TRUE(found.lineReadsFromTheRight);
 }
 
 // The printer data say where the paper comes from, what it is and its size

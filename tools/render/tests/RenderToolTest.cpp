@@ -1,11 +1,14 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include "testing/TestOutput.h"
+#include "testing/RightToLeftLabel.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +34,14 @@ fs::path Folder() { return testing_support::FreshTestFolder("render-tool"); }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// Renders a document of the tools' test data with the options into `out`,
+// a picture in a fresh folder.
+ToolRun RenderTestDocument(const std::string& name, const std::string& options, fs::path* out) {
+  const fs::path document = fs::path(KAVELO_SOURCE) / "tools" / "tests" / "data" / name;
+  *out = Folder() / (fs::path(name).stem().string() + ".png");
+  return Render(options + " " + Quoted(document) + " " + Quoted(*out));
+}
+
 }  // namespace
 
 TEST(RenderTool, DrawsASampleIntoAPng) {
@@ -50,12 +61,33 @@ TEST(RenderTool, DrawsASampleIntoAPng) {
 // of a coordinate (1766203502 and 1952999273 tenths of a millimetre) draws
 // its face; the header and footer lie off the sheet.
 TEST(RenderTool, DrawsADocumentWhoseHeaderAndFooterLieFarOffTheSheet) {
-  const fs::path folder = Folder();
-  const fs::path document = fs::path(KAVELO_SOURCE) / "tools" / "tests" / "data" / "header-footer-far-off.kv4";
-  const fs::path out = folder / "far-off.png";
-  const ToolRun run = Render("--dpi 50 " + Quoted(document) + " " + Quoted(out));
+  fs::path out;
+  const ToolRun run = RenderTestDocument("header-footer-far-off.kv4", "--dpi 50", &out);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(fs::is_regular_file(out));
+}
+
+// Hebrew reads from the right and Arabic letters join in the picture, as
+// the designer draws them: the tool lays text out through the complex-script
+// module as the designer does. (It bound none, and drew both in the order
+// they were typed, the Arabic letters apart.)
+TEST(RenderTool, DrawsRightToLeftTextFromTheRightWithArabicJoined) {
+  fs::path out;
+  const ToolRun run = RenderTestDocument("right-to-left.kv4", "--dpi 150 --label 0", &out);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(out.c_str());
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const RightToLeftLabel found = ReadRightToLeftLabel(
+      cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture), [&](int x, int y, int rgb[3]) {
+        const auto p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+        rgb[0] = (p >> 16) & 0xFF, rgb[1] = (p >> 8) & 0xFF, rgb[2] = p & 0xFF;
+      });
+  cairo_surface_destroy(picture);
+  EXPECT_TRUE(found.hebrewReadsFromTheRight);
+  EXPECT_EQ(found.arabicPatches, 3);
+  EXPECT_TRUE(found.lineReadsFromTheRight);
 }
 
 TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {
