@@ -9,9 +9,12 @@
 // "OdCLUEFILE." followed by the process's stamp (id and start time), its
 // text the file. Only the next job that process starts takes it (and
 // deletes it); a process that has ended never comes back with the same
-// stamp, so a request it left captures nobody.
+// stamp, so a request it left captures nobody, and it goes at the next
+// job's start.
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinTypes.h"
@@ -19,7 +22,26 @@
 
 inline constexpr WCHAR kCaptureSwitchKey[] = u"SOFTWARE\\Ondix\\PRINTER\\OdCLUE";
 
+inline constexpr char kCaptureRequestPrefix[] = "OdCLUEFILE.";
+
 // The name of the value by which `process` asks for its next job's stream.
 inline WString CaptureRequestName(const ProcessStamp& process) {
-  return Utf8ToUtf16("OdCLUEFILE." + std::to_string(process.pid) + "." + std::to_string(process.started));
+  return Utf8ToUtf16(kCaptureRequestPrefix + std::to_string(process.pid) + "." + std::to_string(process.started));
+}
+
+// The process that asks by the value `name`; false for a name that is no
+// request (the switch's own values among them).
+inline bool CaptureRequestProcess(WStringView name, ProcessStamp* process) {
+  const std::string text = Utf16ToUtf8(name);
+  const std::string_view prefix = kCaptureRequestPrefix;
+  if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
+  unsigned long pid = 0;
+  unsigned long long started = 0;
+  int read = 0;
+  if (std::sscanf(text.c_str() + prefix.size(), "%lu.%llu%n", &pid, &started, &read) != 2 ||
+      static_cast<std::size_t>(read) != text.size() - prefix.size() || pid == 0 || pid > 0xFFFFFFFFul) {
+    return false;
+  }
+  *process = ProcessStamp{static_cast<DWORD>(pid), started};
+  return true;
 }

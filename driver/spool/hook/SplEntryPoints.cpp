@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/gfx/stream/OutputStream.h"
 #include "driver/spool/hook/SplJobData.h"
@@ -107,13 +108,37 @@ bool StartCapture(SplJobContext* job, const WString& path) {
   return true;
 }
 
+// Requests of processes that have ended (killed before their job took its
+// request) go: they capture nobody. The registry utility lists no values,
+// so the key's values are listed from the registry itself.
+void RemoveEndedRequests(const SplRegKey& key) {
+  HKEY listed = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCaptureSwitchKey, 0, KEY_READ, &listed) != ERROR_SUCCESS) return;
+  std::vector<WString> ended;
+  for (DWORD index = 0;; ++index) {
+    WCHAR name[256] = {};
+    DWORD chars = 256;
+    const LONG result = RegEnumValueW(listed, index, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_MORE_DATA) continue;  // a name too long for a request
+    if (result != ERROR_SUCCESS) break;
+    ProcessStamp process;
+    if (CaptureRequestProcess(WStringView(name, chars), &process) && !process.IsRunning()) {
+      ended.emplace_back(name, chars);
+    }
+  }
+  RegCloseKey(listed);
+  for (const WString& name : ended) key.Delete(name.c_str());
+}
+
 // The capture switch (SplCaptureRequest.h). This process's own request for
-// its next job's stream is this job's, and goes as it is taken. Otherwise
+// its next job's stream is this job's, and goes as it is taken; requests of
+// ended processes go too. Otherwise
 // "OdCLUE" 2 keeps the temp files, and 1 sends the raw stream to the file
 // "OdCLUEFILE" names (and goes back to 0). Without a file the job prints
 // normally. False when the capture file cannot be made.
 bool ReadClue(SplJobContext* job) {
   const SplRegKey key(job->registry, kCaptureSwitchKey, kRegReadWrite);
+  RemoveEndedRequests(key);
   const WString request = CaptureRequestName(ProcessStamp::Current());
   WString path;
   if (key.ReadString(request.c_str(), &path)) {

@@ -36,6 +36,7 @@
 #include "driver/gfx/tests/TestPrinter.h"
 #include "driver/jobctl/job/output/JcOutputModule.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
+#include "driver/spool/driverdata/SplCaptureRequest.h"
 #include "driver/spool/tests/SpoolTestMachine.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/types/ByteOrder.h"
@@ -1109,6 +1110,59 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
     for (const auto& entry : fs::recursive_directory_iterator(machine.TempBase())) temp += entry.is_regular_file();
     EXPECT_EQ(temp, 0u);
   }
+}
+
+// A request for a spool stream whose process has ended (a kavelo-print
+// killed before its job took it) goes at the next job's start, whoever
+// prints it; the request of a process that runs stays. (This process holds
+// the print system's job-id lock, which every job takes as it starts, to
+// keep the asking process between its request and its job.)
+TEST(LabelPrint, ARequestForASpoolStreamGoesWithItsProcessAtTheNextJob) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const fs::path folder = TestFolder("label-print-stale-request");
+  LabelPrintOptions asking;
+  asking.printer = machine.PrinterName();
+  asking.spoolStream = (folder / "killed.spool").string();
+  const HANDLE jobIds = CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds");
+  ASSERT_NE(jobIds, nullptr);
+  ASSERT_EQ(WaitForSingleObject(jobIds, 10000), WAIT_OBJECT_0);
+  const pid_t killed = fork();
+  if (killed == 0) {
+    std::string error;
+    _exit(Print(asking, 1, &error) ? 0 : 1);
+  }
+  const bool asked = Eventually([&] { return SpoolStreamAskedFor(asking.spoolStream); });
+  kill(killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+  ReleaseMutex(jobIds);
+  CloseHandle(jobIds);
+  ASSERT_TRUE(asked) << "the killed process never asked";
+  ASSERT_TRUE(SpoolStreamAskedFor(asking.spoolStream));
+
+  const pid_t running = fork();
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  const WString request = CaptureRequestName(ProcessStamp::Of(static_cast<DWORD>(running)));
+  const WString path = Utf8ToUtf16((folder / "running.spool").string());
+  HKEY key = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCaptureSwitchKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
+  RegSetValueExW(key, request.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                 static_cast<DWORD>((path.size() + 1) * sizeof(WCHAR)));
+
+  LabelPrintOptions options;
+  options.printer = machine.PrinterName();
+  std::string error;
+  EXPECT_TRUE(Print(options, 1, &error)) << error;
+  EXPECT_FALSE(SpoolStreamAskedFor(asking.spoolStream)) << "the killed process's request stays";
+  EXPECT_TRUE(SpoolStreamAskedFor(Utf16ToUtf8(path))) << "the running process's request went";
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  RegDeleteValueW(key, request.c_str());
+  RegCloseKey(key);
 }
 
 TEST(LabelPrint, SaysWhatIsWrong) {
