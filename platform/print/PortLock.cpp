@@ -1,33 +1,155 @@
 #include "platform/print/PortLock.h"
 
-#include "platform/base/types/WinError.h"
-#include "platform/system/kernelobjects/KernelHandleTable.h"
-#include "platform/system/kernelobjects/NamedMutex.h"
-#include "platform/system/kernelobjects/Wait.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-CPortLock::~CPortLock() {
-  if (m_held) ReleaseMutex(m_mutex);
-  if (m_mutex) CloseHandle(m_mutex);
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/base/runtime/Time.h"
+#include "platform/base/strings/NameHash.h"
+#include "platform/base/types/WinError.h"
+
+namespace {
+
+constexpr char kLockFolder[] = "/dev/shm";
+constexpr std::string_view kLockFilePrefix = "kavelo-port.";
+// Readable by every user, whose jobs wait on it; writable by its maker.
+constexpr mode_t kLockFileMode = 0644;
+
+std::string Hex(unsigned long long value) {
+  char text[24];
+  std::snprintf(text, sizeof(text), "%llx", value);
+  return text;
 }
 
-DWORD CPortLock::Acquire(WStringView port, const std::function<bool()>& wanted) {
-  // Port names compare regardless of case, as the printer store compares them.
-  WString name = u"KaveloPrintPort ";
-  for (const WCHAR c : port) name.push_back(WCharToLower(c));
-  m_mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (!m_mutex) return GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
-  for (;;) {
-    switch (WaitForSingleObject(m_mutex, kWaitStepMs)) {
-      case WAIT_OBJECT_0:
-      case WAIT_ABANDONED:  // the process that held the port has died
-        m_held = true;
-        // A job cancelled as the port came free is no more to send.
-        return wanted() ? ERROR_SUCCESS : ERROR_PRINT_CANCELLED;
-      case WAIT_TIMEOUT:
-        if (!wanted()) return ERROR_PRINT_CANCELLED;
-        break;
-      default:
-        return GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
-    }
+// What a port reaches, as a name: the same for every name of one port.
+std::string PortIdentity(const std::string& port, bool command) {
+  if (command) {
+    // Port names compare regardless of case, as the printer store compares them.
+    std::string lower;
+    for (const char c : port) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return "command." + Hex(NameHash(lower));
   }
+  struct stat node {};
+  if (stat(port.c_str(), &node) == 0 && !S_ISREG(node.st_mode) && !S_ISDIR(node.st_mode)) {
+    return "node." + Hex(node.st_dev) + "." + Hex(node.st_ino);
+  }
+  // A port file is replaced by every job, which makes it a new file: it
+  // goes by the place the name leads to, its links followed.
+  std::string file = port;
+  if (char resolved[PATH_MAX]; realpath(port.c_str(), resolved)) file = resolved;
+  const std::size_t slash = file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  struct stat place {};
+  if (stat(folder.c_str(), &place) != 0) return "name." + Hex(NameHash(port));
+  return "file." + Hex(place.st_dev) + "." + Hex(place.st_ino) + "." + Hex(NameHash(name));
+}
+
+// Opens the lock file, making it when it is not there: 0, or the errno
+// value of what failed (EACCES for a name that is no plain file).
+int OpenLockFile(const std::string& path, int* file) {
+  for (;;) {
+    int opened = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0 && errno == ENOENT) {
+      opened = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLockFileMode);
+      if (opened < 0 && errno == EEXIST) continue;  // another job made it this moment
+      // The umask may have taken from other users what they need of it.
+      if (opened >= 0 && fchmod(opened, kLockFileMode) != 0) {
+        const int error = errno;
+        unlink(path.c_str());
+        close(opened);
+        return error;
+      }
+    }
+    if (opened < 0) return errno == ELOOP ? EACCES : errno;
+    struct stat info {};
+    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(opened);
+      return EACCES;
+    }
+    *file = opened;
+    return 0;
+  }
+}
+
+// Whether the path still names the open file.
+bool StillNamed(int file, const std::string& path) {
+  struct stat held {}, named {};
+  return fstat(file, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+std::string LockFilePath(const std::string& port, bool command) {
+  return std::string(kLockFolder) + "/" + std::string(kLockFilePrefix) + PortIdentity(port, command);
+}
+
+// Removes the lock files that nobody holds and this user may remove: what
+// jobs killed while they held their port left. Each goes locked, as a job
+// lets go of its own.
+void RemoveUnheldLockFiles() {
+  DIR* folder = opendir(kLockFolder);
+  if (!folder) return;
+  while (const dirent* entry = readdir(folder)) {
+    if (std::string_view(entry->d_name).substr(0, kLockFilePrefix.size()) != kLockFilePrefix) continue;
+    const std::string path = std::string(kLockFolder) + "/" + entry->d_name;
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) continue;
+    struct stat info {};
+    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
+        StillNamed(file, path)) {
+      unlink(path.c_str());
+    }
+    close(file);
+  }
+  closedir(folder);
+}
+
+}  // namespace
+
+CPortLock::~CPortLock() {
+  if (m_file < 0) return;
+  // The lock file goes as the lock is let go, so that the folder keeps no
+  // file of every port ever printed to; a job that waits on it meanwhile
+  // finds it gone once it has the lock, and takes the port's next file.
+  // (Only the file's maker may remove it from the sticky folder: another
+  // user's job leaves it for the next.)
+  unlink(m_path.c_str());
+  close(m_file);
+}
+
+DWORD CPortLock::Acquire(const std::string& port, bool command, const std::function<bool()>& wanted) {
+  RemoveUnheldLockFiles();
+  const std::string path = LockFilePath(port, command);
+  for (;;) {
+    int file = -1;
+    if (const int error = OpenLockFile(path, &file); error != 0) return WinErrorFromErrno(error);
+    while (flock(file, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK || !wanted()) {
+        close(file);
+        return error == EWOULDBLOCK ? ERROR_PRINT_CANCELLED : WinErrorFromErrno(error);
+      }
+      Sleep(kWaitStepMs);
+    }
+    if (StillNamed(file, path)) {
+      m_file = file;
+      m_path = path;
+      break;
+    }
+    // The job before removed the file as it let go: the port is locked by
+    // the file that has its name now.
+    close(file);
+  }
+  // A job cancelled as the port came free is no more to send.
+  return wanted() ? ERROR_SUCCESS : ERROR_PRINT_CANCELLED;
 }

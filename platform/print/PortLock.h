@@ -2,9 +2,23 @@
 // One job at a time on a port, as every spooler sends jobs: a job holds its
 // port while it is sent, so that the data of two jobs never mix in a device
 // or a pipe, and a command or a file of a port takes one job after the
-// other. The lock is a named mutex of the system layer, shared by every
-// process that prints on the machine; when the process holding it dies, the
-// next job in line takes it over.
+// other, whichever user's process sends them (the printers are the
+// machine's).
+//
+// The lock goes by what the port reaches, not by the name it was given, so
+// that any two names of one port (a symbolic link, a doubled slash) wait
+// for each other: a device or a pipe by its device and inode; a port file,
+// which every job replaces with a new file, by the folder it lies in (its
+// device and inode) and its name there, once links are followed; a command
+// port by its command line. The lock is an flock of a lock file named by
+// that identity in the machine's folder for shared objects (/dev/shm, owned
+// by root and sticky: every user may make files in it, and only a file's
+// owner may remove it). A lock file is made readable by everyone and
+// writable by its maker alone, as flock needs no more than reading; a name
+// there that is no plain file (a link, a pipe someone made) is refused. The
+// kernel lets go of the lock when its process ends, so a job killed while
+// it held the port leaves it to the next job in line; the file it leaves
+// goes at the next job's start, as does every lock file nobody holds.
 //
 // A job waits for its port as long as the port is busy, but never beyond
 // the job's own life: it looks every kWaitStepMs whether it is still wanted,
@@ -12,8 +26,8 @@
 // the port. A waiting process holds nothing, so killing it harms no job.
 
 #include <functional>
+#include <string>
 
-#include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinTypes.h"
 
 class CPortLock {
@@ -23,15 +37,17 @@ class CPortLock {
   CPortLock(const CPortLock&) = delete;
   CPortLock& operator=(const CPortLock&) = delete;
 
-  // Waits until `port` (a port's name, or the file a job prints to) is this
-  // job's: ERROR_SUCCESS, ERROR_PRINT_CANCELLED when `wanted` answered false
-  // first, or the error of the named object. The port is held until this
-  // object goes.
-  DWORD Acquire(WStringView port, const std::function<bool()>& wanted);
-
- private:
+  // How often a waiting job looks whether it is still wanted.
   static constexpr DWORD kWaitStepMs = 100;
 
-  HANDLE m_mutex = nullptr;
-  bool m_held = false;
+  // Waits until the port is this job's: `port` is the path of a file,
+  // device or pipe, or with `command` a command port's command line.
+  // ERROR_SUCCESS, ERROR_PRINT_CANCELLED when `wanted` answered false
+  // first, or the error of the lock file. The port is held until this
+  // object goes.
+  DWORD Acquire(const std::string& port, bool command, const std::function<bool()>& wanted);
+
+ private:
+  int m_file = -1;
+  std::string m_path;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/types/WinError.h"
+#include "platform/print/PortLock.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/files/AtomicFile.h"
@@ -106,9 +107,8 @@ DWORD RunCommand(const std::string& commandLine, const std::string& dataFile, co
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
-}  // namespace
-
-DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& target, const Progress& progress) {
+// Writes the data file into a device, a pipe or a file.
+DWORD WriteInto(const std::string& dataFile, const std::string& target, const CPortWriter::Progress& progress) {
   ForgetNote(dataFile);
   const int from = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return WinErrorFromErrno(errno);
@@ -132,7 +132,7 @@ DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& ta
     return error;
   }
   ULONGLONG taken = 0;
-  DWORD error = Pump(from, to, stream ? progress : Progress(), &taken);
+  DWORD error = Pump(from, to, stream ? progress : CPortWriter::Progress(), &taken);
   if (!stream && error == ERROR_SUCCESS && fsync(to) != 0) error = WinErrorFromErrno(errno);
   if (close(to) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
   close(from);
@@ -144,16 +144,29 @@ DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& ta
   return error;
 }
 
-DWORD CPortWriter::Send(WStringView port, const std::string& dataFile, const Progress& progress) {
+// Sends the data file to a port of either kind once the port is the job's.
+DWORD SendWhenFree(const std::string& target, bool command, const std::string& dataFile,
+                   const CPortWriter::Sending& sending) {
+  CPortLock port;
+  const auto wanted = [&] { return !sending.wanted || sending.wanted(); };
+  if (const DWORD error = port.Acquire(target, command, wanted); error != ERROR_SUCCESS) return error;
+  if (!command) return WriteInto(dataFile, target, sending.progress);
+  ForgetNote(dataFile);
+  return RunCommand(target, dataFile, sending.progress);
+}
+
+}  // namespace
+
+DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& target, const Sending& sending) {
+  return SendWhenFree(target, false, dataFile, sending);
+}
+
+DWORD CPortWriter::Send(WStringView port, const std::string& dataFile, const Sending& sending) {
   std::vector<std::pair<WString, WString>> ports;
   if (const DWORD error = CPrinterStore::Ports(&ports); error != ERROR_SUCCESS) return error;
   for (const auto& [name, monitor] : ports) {
     if (!WStrEqualI(name, port)) continue;
-    if (WStrEqualI(monitor, kCommandPortMonitor)) {
-      ForgetNote(dataFile);
-      return RunCommand(Utf16ToUtf8(name), dataFile, progress);
-    }
-    return CopyToFile(dataFile, Utf16ToUtf8(name), progress);
+    return SendWhenFree(Utf16ToUtf8(name), WStrEqualI(monitor, kCommandPortMonitor), dataFile, sending);
   }
   return ERROR_UNKNOWN_PORT;
 }

@@ -7,6 +7,10 @@
 // and run without a shell, so the data can never change what runs; only an
 // administrator can add ports.
 //
+// A port takes one job at a time (CPortLock): the sending waits while
+// another job is sent to the same port, and a job that is no longer wanted
+// (cancelled) ends its wait and sends nothing.
+//
 // A port file that was replaced, or a command that was started, holds the
 // whole job even if the sending process ends the next moment, before it
 // could count what the port had taken. So that this can still be told, the
@@ -30,11 +34,21 @@ class CPortWriter {
   using Progress = std::function<void(ULONGLONG taken)>;
   static constexpr ULONGLONG kProgressStep = ULONGLONG{1} << 20;
 
-  // ERROR_SUCCESS, ERROR_UNKNOWN_PORT for a port that is not installed, or
-  // the error of the file or command.
-  static DWORD Send(WStringView port, const std::string& dataFile, const Progress& progress);
+  // What a sending tells the job it sends and asks of it as it goes. Each
+  // may be left empty: nothing told, a job always wanted.
+  struct Sending {
+    Progress progress;
+    // Whether the job is still to be sent (it was not cancelled): asked
+    // while the job waits for its port.
+    std::function<bool()> wanted;
+  };
+
+  // ERROR_SUCCESS, ERROR_PRINT_CANCELLED for a job no longer wanted,
+  // ERROR_UNKNOWN_PORT for a port that is not installed, or the error of
+  // the file or command.
+  static DWORD Send(WStringView port, const std::string& dataFile, const Sending& sending);
   // Writes the data file into a file of the caller's choice (print to file).
-  static DWORD CopyToFile(const std::string& dataFile, const std::string& target, const Progress& progress);
+  static DWORD CopyToFile(const std::string& dataFile, const std::string& target, const Sending& sending);
   // Whether the port holds the whole of the data file by its note: the
   // port's file (`target`: the port, or the caller's file) is still the
   // file the data was copied into, or the port's command was started on it.

@@ -17,7 +17,6 @@
 #include "platform/base/runtime/Time.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/JobInfo.h"
-#include "platform/print/PortLock.h"
 #include "platform/print/PortWriter.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterStore.h"
@@ -469,10 +468,11 @@ DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
   job->bytesSent = 0;
   Put(*job);
   const std::string spool = SpoolFilePath(job->id);
+  CPortWriter::Sending sending;
   // Only the count is written as the data goes: whatever else another
   // process changes in the record meanwhile stays, and a job cancelled
   // meanwhile has no record to write into.
-  const CPortWriter::Progress progress = [job](ULONGLONG taken) {
+  sending.progress = [job](ULONGLONG taken) {
     job->bytesSent = static_cast<DWORD>(taken);
     CPrintKey key;
     if (key.Open(JobKey(job->printer, job->id), KEY_ALL_ACCESS) == ERROR_SUCCESS) {
@@ -481,15 +481,12 @@ DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
   };
   // The job waits while another is sent to its port; one cancelled while it
   // waits (its record gone) sends nothing.
-  CPortLock port;
-  DWORD error = port.Acquire(target, [job] {
+  sending.wanted = [job] {
     JobRecord now;
     return Get(job->printer, job->id, &now) == ERROR_SUCCESS;
-  });
-  if (error == ERROR_SUCCESS) {
-    error = job->outputFile.empty() ? CPortWriter::Send(target, spool, progress)
-                                    : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), progress);
-  }
+  };
+  const DWORD error = job->outputFile.empty() ? CPortWriter::Send(target, spool, sending)
+                                              : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), sending);
   job->status &= ~JOB_STATUS_PRINTING;
   if (error != ERROR_SUCCESS) {
     job->status |= JOB_STATUS_ERROR;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -32,10 +33,25 @@
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/registry/Registry.h"
+#include "testing/ScopedEnvironment.h"
+#include "testing/ShortFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A machine root of a test's own for a while: the registry's hives are
+// opened from it, and from the run's own again once the object goes.
+class OwnMachine {
+ public:
+  explicit OwnMachine(const fs::path& root) : m_root("KAVELO_ROOT", root.c_str()) { RegistryCloseHives(); }
+  ~OwnMachine() { RegistryCloseHives(); }
+  OwnMachine(const OwnMachine&) = delete;
+  OwnMachine& operator=(const OwnMachine&) = delete;
+
+ private:
+  testing_support::ScopedEnvironment m_root;
+};
 
 // One printer on a file port in a scratch folder.
 class PrintJobsTest : public ::testing::Test {
@@ -49,18 +65,7 @@ class PrintJobsTest : public ::testing::Test {
     }
     m_folder = fs::path(std::getenv("XDG_DATA_HOME")) / "jobs";
     fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-    std::ofstream(m_folder / "libpravgfx.so") << "driver";
-    std::ofstream(m_folder / "PRAVDATA.INI") << "data";
-    const WString driverPath = Utf8ToUtf16((m_folder / "libpravgfx.so").string());
-    const WString dataFile = Utf8ToUtf16((m_folder / "PRAVDATA.INI").string());
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(u"Kavelo Driver");
-    driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
-    driver.pDataFile = const_cast<LPWSTR>(dataFile.c_str());
-    driver.pConfigFile = const_cast<LPWSTR>(driverPath.c_str());
-    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), 0)) << GetLastError();
+    InstallDriver(m_folder);
     m_port = Utf8ToUtf16((m_folder / "port.prn").string());
     PORT_INFO_1W port{const_cast<LPWSTR>(m_port.c_str())};
     ASSERT_TRUE(AddPortExW(nullptr, 1, reinterpret_cast<BYTE*>(&port), const_cast<LPWSTR>(kLocalPortMonitor)));
@@ -68,6 +73,22 @@ class PrintJobsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (m_printer) ClosePrinter(m_printer);
+  }
+
+  // Installs the driver, its files made in `folder`.
+  static void InstallDriver(const fs::path& folder) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "libpravgfx.so") << "driver";
+    std::ofstream(folder / "PRAVDATA.INI") << "data";
+    const WString driverPath = Utf8ToUtf16((folder / "libpravgfx.so").string());
+    const WString dataFile = Utf8ToUtf16((folder / "PRAVDATA.INI").string());
+    DRIVER_INFO_3W driver{};
+    driver.cVersion = 3;
+    driver.pName = const_cast<LPWSTR>(u"Kavelo Driver");
+    driver.pDriverPath = const_cast<LPWSTR>(driverPath.c_str());
+    driver.pDataFile = const_cast<LPWSTR>(dataFile.c_str());
+    driver.pConfigFile = const_cast<LPWSTR>(driverPath.c_str());
+    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), 0)) << GetLastError();
   }
 
   void Install(DWORD attributes) {
@@ -127,6 +148,98 @@ class PrintJobsTest : public ::testing::Test {
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // A pipe port the test reads: opened for reading without blocking, and
+  // for writing too, so that the pipe never ends between jobs.
+  class PipeReader {
+   public:
+    explicit PipeReader(const fs::path& pipe)
+        : m_reader(open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          m_keeper(open(pipe.c_str(), O_WRONLY | O_CLOEXEC)) {}
+    ~PipeReader() {
+      if (m_reader >= 0) close(m_reader);
+      if (m_keeper >= 0) close(m_keeper);
+    }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+    bool Open() const { return m_reader >= 0 && m_keeper >= 0; }
+    int Reader() const { return m_reader; }
+    // A process forked to send a job holds neither end.
+    void LetGoInChild() const {
+      close(m_reader);
+      close(m_keeper);
+    }
+
+   private:
+    int m_reader;
+    int m_keeper;
+  };
+  // A job's data for a pipe port: larger than the pieces a sender writes,
+  // of the letter, with a mark every 4 KiB.
+  static constexpr std::size_t kPipeJobSize = 1 << 20;
+  static std::string PipeJobData(char letter) {
+    std::string bytes(kPipeJobSize, letter);
+    for (std::size_t at = 0; at < kPipeJobSize; at += 4096) bytes[at] = '|';
+    return bytes;
+  }
+  // A job of the letter's data (PipeJobData) printed in a process of its
+  // own, which runs `first` and then prints on the printer of that name,
+  // and ends with 0 when the job printed, 10 when it was cancelled, other
+  // codes when it failed; the job's id comes back once its data is written.
+  struct Sender {
+    pid_t pid;
+    DWORD job;
+  };
+  static Sender SendInAProcessOfItsOwn(const char16_t* printerName, char letter, const std::function<void()>& first) {
+    int ids[2];
+    EXPECT_EQ(pipe(ids), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(ids[0]);
+      first();
+      const std::string bytes = PipeJobData(letter);
+      HANDLE printer = nullptr;
+      if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, nullptr)) _exit(6);
+      DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
+      const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
+      DWORD written = 0;
+      const DWORD size = static_cast<DWORD>(bytes.size());
+      if (id == 0 || !WritePrinter(printer, const_cast<char*>(bytes.data()), size, &written)) _exit(1);
+      if (write(ids[1], &id, sizeof(id)) != sizeof(id)) _exit(2);
+      if (EndDocPrinter(printer)) _exit(0);
+      _exit(GetLastError() == ERROR_PRINT_CANCELLED ? 10 : 11);
+    }
+    close(ids[1]);
+    Sender sender{child, 0};
+    EXPECT_EQ(read(ids[0], &sender.job, sizeof(sender.job)), static_cast<ssize_t>(sizeof(sender.job)));
+    close(ids[0]);
+    return sender;
+  }
+  // What a pipe port takes, read from `reader` (opened without blocking):
+  // `bytes` of it, then whatever follows in a while.
+  static std::string Take(int reader, std::size_t bytes) {
+    std::string got;
+    std::vector<char> piece(65536);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool all = false;
+    for (bool more = true; more;) {
+      const ssize_t n = read(reader, piece.data(), piece.size());
+      if (n > 0) {
+        got.append(piece.data(), static_cast<std::size_t>(n));
+        if (!all && got.size() >= bytes) until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        all = got.size() >= bytes;
+        continue;
+      }
+      more = std::chrono::steady_clock::now() < until;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return got;
+  }
+  // The letter of each piece of 64 KiB that a pipe port took.
+  static std::string Pieces(const std::string& got) {
+    std::string letters;
+    for (std::size_t at = 1; at < got.size(); at += 65536) letters += got[at];
+    return letters;
   }
   bool Job(DWORD id, JOB_INFO_1W* info) {
     DWORD needed = 0;
@@ -509,7 +622,8 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
   // killed once the record counts that the port took some bytes, killed
   // while the job is spooled, or ended the moment its port has the whole
   // job, before the record can count it (it sends the job as the job's
-  // end does, and the port's first word of progress ends it).
+  // end does, and the port's first word that it has some of the job ends
+  // it).
   enum class End { Itself, OnceCounted, WhileSpooling, AsThePortHasIt };
   const struct {
     const char* name;
@@ -580,7 +694,10 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
         if (CPrintJobStore::Get(u"Unsent Printer", id, &job) != ERROR_SUCCESS) _exit(4);
         job.status = JOB_STATUS_PRINTING;
         if (CPrintJobStore::Put(job) != ERROR_SUCCESS) _exit(5);
-        CPortWriter::Send(Utf8ToUtf16(c.port), CPrintJobStore::SpoolFilePath(id), [](ULONGLONG) { raise(SIGKILL); });
+        CPortWriter::Send(Utf8ToUtf16(c.port), CPrintJobStore::SpoolFilePath(id),
+                          {.progress = [](ULONGLONG taken) {
+                            if (taken > 0) raise(SIGKILL);
+                          }});
         _exit(6);
       }
       _exit(EndDocPrinter(printer) ? 3 : 0);
@@ -667,43 +784,11 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeWholeAndAWaitingJobCanGoWithoutHarm
   ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
   HANDLE printer = AddPortPrinter(u"Pipe Printer", pipePort.string(), kLocalPortMonitor);
   ASSERT_NE(printer, nullptr);
-  const int reader = open(pipePort.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  const int keeper = open(pipePort.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  ASSERT_GE(keeper, 0);
-  constexpr std::size_t kSize = 1 << 20;
-  const auto data = [](char letter) {
-    std::string bytes(kSize, letter);
-    for (std::size_t at = 0; at < kSize; at += 4096) bytes[at] = '|';
-    return bytes;
-  };
-  // Prints a job of the letter's data in a process of its own, which ends
-  // with 0 when the job printed and 10 when it was cancelled.
-  struct Sender {
-    pid_t pid;
-    DWORD job;
-  };
+  const PipeReader pipeReader(pipePort);
+  ASSERT_TRUE(pipeReader.Open());
+  const int reader = pipeReader.Reader();
   const auto send = [&](char letter) {
-    int ids[2];
-    EXPECT_EQ(pipe(ids), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(ids[0]);
-      close(reader);
-      close(keeper);
-      const std::string bytes = data(letter);
-      DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), nullptr, nullptr};
-      const DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
-      DWORD written = 0;
-      if (id == 0 || !WritePrinter(printer, const_cast<char*>(bytes.data()), static_cast<DWORD>(kSize), &written)) _exit(1);
-      if (write(ids[1], &id, sizeof(id)) != sizeof(id)) _exit(2);
-      if (EndDocPrinter(printer)) _exit(0);
-      _exit(GetLastError() == ERROR_PRINT_CANCELLED ? 10 : 11);
-    }
-    close(ids[1]);
-    Sender sender{child, 0};
-    EXPECT_EQ(read(ids[0], &sender.job, sizeof(sender.job)), static_cast<ssize_t>(sizeof(sender.job)));
-    close(ids[0]);
+    const Sender sender = SendInAProcessOfItsOwn(u"Pipe Printer", letter, [&] { pipeReader.LetGoInChild(); });
     // Its process has ended the document: the job is being sent, or waits.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     JobRecord job;
@@ -730,39 +815,15 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeWholeAndAWaitingJobCanGoWithoutHarm
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   };
-  // What the port takes: `bytes` of it, then whatever follows in a while.
-  const auto take = [&](std::size_t bytes) {
-    std::string got;
-    std::vector<char> piece(65536);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool all = false;
-    for (bool more = true; more;) {
-      const ssize_t n = read(reader, piece.data(), piece.size());
-      if (n > 0) {
-        got.append(piece.data(), static_cast<std::size_t>(n));
-        if (!all && got.size() >= bytes) until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        all = got.size() >= bytes;
-        continue;
-      }
-      more = std::chrono::steady_clock::now() < until;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return got;
-  };
-  const auto pieces = [](const std::string& got) {
-    std::string letters;
-    for (std::size_t at = 1; at < got.size(); at += 65536) letters += got[at];
-    return letters;
-  };
 
   const Sender a = send('a');
   const Sender b = send('b');
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::string got = take(2 * kSize);
+  std::string got = Take(reader, 2 * kPipeJobSize);
   EXPECT_EQ(ended(a), 0);
   EXPECT_EQ(ended(b), 0);
-  EXPECT_TRUE(got == data('a') + data('b') || got == data('b') + data('a'))
-      << "the port took " << got.size() << " bytes in pieces of " << pieces(got);
+  EXPECT_TRUE(got == PipeJobData('a') + PipeJobData('b') || got == PipeJobData('b') + PipeJobData('a'))
+      << "the port took " << got.size() << " bytes in pieces of " << Pieces(got);
 
   const Sender sent = send('c');
   const Sender cancelled = send('d');
@@ -772,18 +833,94 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeWholeAndAWaitingJobCanGoWithoutHarm
   EXPECT_EQ(ended(cancelled), 10) << "a job cancelled while it waited for the port";
   kill(killed.pid, SIGKILL);
   EXPECT_EQ(ended(killed), 128 + SIGKILL);
-  got = take(kSize);
+  got = Take(reader, kPipeJobSize);
   EXPECT_EQ(ended(sent), 0);
-  EXPECT_TRUE(got == data('c')) << "the port took " << got.size() << " bytes in pieces of " << pieces(got);
+  EXPECT_TRUE(got == PipeJobData('c')) << "the port took " << got.size() << " bytes in pieces of " << Pieces(got);
 
   const Sender next = send('f');
-  got = take(kSize);
+  got = Take(reader, kPipeJobSize);
   EXPECT_EQ(ended(next), 0);
-  EXPECT_TRUE(got == data('f')) << "the port took " << got.size() << " bytes in pieces of " << pieces(got);
-  close(reader);
-  close(keeper);
+  EXPECT_TRUE(got == PipeJobData('f')) << "the port took " << got.size() << " bytes in pieces of " << Pieces(got);
   DeletePrinter(printer);
   ClosePrinter(printer);
+}
+
+// A port takes one job at a time from every user of the machine and under
+// every name it has: jobs sent at once to a pipe port by root and by
+// another user (the machine's folder theirs), or by one user under two
+// names of the port (a link to it, its path with a doubled slash), arrive
+// one after the other, each whole. (The test reads the pipe once both jobs
+// are being sent or wait, each larger than the pieces a sender writes, and
+// holds a writer of its own so that the pipe never ends between jobs.)
+TEST_F(PrintJobsTest, APortTakesOneJobAtATimeFromEveryUserUnderEveryName) {
+  constexpr uid_t kOtherUser = 65534;
+  if (getuid() != 0) GTEST_SKIP() << "only root can print as another user";
+  // A machine of its own, in a folder the other user can reach, theirs
+  // (root may write in it all the same).
+  testing_support::ShortFolder shared("kavelo-port-users");
+  const fs::path machine = shared.Path() / "machine";
+  const OwnMachine own(machine);
+  const fs::path pipePort = shared.Path() / "pipe-port";
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  fs::create_symlink(pipePort, shared.Path() / "linked-port");
+  const struct {
+    const char16_t* printer;
+    std::string port;
+  } names[] = {
+      {u"Pipe Printer", pipePort.string()},
+      {u"Linked Printer", (shared.Path() / "linked-port").string()},
+      {u"Doubled Printer", shared.Path().string() + "//pipe-port"},
+  };
+  InstallDriver(shared.Path() / "driver");
+  for (const auto& name : names) {
+    HANDLE printer = AddPortPrinter(name.printer, name.port, kLocalPortMonitor);
+    ASSERT_NE(printer, nullptr) << Utf16ToUtf8(name.printer);
+    ClosePrinter(printer);
+  }
+  CPrinterStore::SpoolDirectory();
+  for (const auto& entry : fs::recursive_directory_iterator(shared.Path())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherUser), 0) << entry.path();
+  }
+  ASSERT_EQ(lchown(shared.Path().c_str(), kOtherUser, kOtherUser), 0);
+  const PipeReader pipeReader(pipePort);
+  ASSERT_TRUE(pipeReader.Open());
+  const int reader = pipeReader.Reader();
+  // The other user's process has the user's folders of its own.
+  const auto becomeUser = [&](uid_t user) {
+    pipeReader.LetGoInChild();
+    if (user == 0) return;
+    setenv("XDG_CONFIG_HOME", (shared.Path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (shared.Path() / "data").c_str(), 1);
+    if (setgid(user) != 0 || setuid(user) != 0) _exit(5);
+  };
+  const auto sending = [](const char16_t* printer, DWORD id) {
+    JobRecord job;
+    return CPrintJobStore::Get(printer, id, &job) == ERROR_SUCCESS && (job.status & JOB_STATUS_PRINTING);
+  };
+  const struct {
+    const char* name;
+    int second;  // the second job's printer among the names
+    uid_t user;  // who sends the second job
+  } cases[] = {
+      {"two users", 0, kOtherUser},
+      {"a link to the port", 1, 0},
+      {"the port's path with a doubled slash", 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Sender a = SendInAProcessOfItsOwn(names[0].printer, 'a', [&] { becomeUser(0); });
+    const Sender b = SendInAProcessOfItsOwn(names[c.second].printer, 'b', [&] { becomeUser(c.user); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(sending(names[0].printer, a.job) && sending(names[c.second].printer, b.job)) &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string got = Take(reader, 2 * kPipeJobSize);
+    EXPECT_EQ(ExitCode(a.pid), 0);
+    EXPECT_EQ(ExitCode(b.pid), 0);
+    EXPECT_TRUE(got == PipeJobData('a') + PipeJobData('b') || got == PipeJobData('b') + PipeJobData('a'))
+        << "the port took " << got.size() << " bytes in pieces of " << Pieces(got);
+  }
 }
 
 // A command port gets the job on its standard input, and its exit status

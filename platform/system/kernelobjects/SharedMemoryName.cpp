@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/base/strings/NameHash.h"
 #include "platform/system/files/KaveloFolders.h"
 #include "platform/system/kernelobjects/SharedMemorySegment.h"
 
@@ -32,17 +33,11 @@ unsigned long long Fnv1a(WStringView text) {
   return hash;
 }
 
-unsigned long long Fnv1a(const std::string& text) {
-  unsigned long long hash = 14695981039346656037ULL;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ULL;
-  return hash;
-}
-
 }  // namespace
 
 std::string MachineScope() {
   char scope[12];
-  std::snprintf(scope, sizeof scope, "%08llx", Fnv1a(KaveloMachineRoot()) & 0xFFFFFFFFULL);
+  std::snprintf(scope, sizeof scope, "%08llx", NameHash(KaveloMachineRoot()) & 0xFFFFFFFFULL);
   return scope;
 }
 
