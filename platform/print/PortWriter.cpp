@@ -1,6 +1,7 @@
 #include "platform/print/PortWriter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/runtime/Time.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PortLock.h"
 #include "platform/print/PrinterStore.h"
@@ -22,39 +24,89 @@ extern char** environ;
 
 namespace {
 
+using Sending = CPortWriter::Sending;
+
 // What was printed is the user's: a port file is theirs alone, whatever
 // mode the file it replaces had (the umask may only take away from this).
 constexpr mode_t kPortFileMode = 0600;
 
+bool Wanted(const Sending& sending) { return !sending.wanted || sending.wanted(); }
+
+void Tell(const Sending& sending, ULONGLONG taken) {
+  if (sending.progress) sending.progress(taken);
+}
+
+DWORD DeliverIfWanted(const Sending& sending, const std::function<DWORD()>& deliver) {
+  if (sending.deliverIfWanted) return sending.deliverIfWanted(deliver);
+  return Wanted(sending) ? deliver() : ERROR_PRINT_CANCELLED;
+}
+
+// Waits until a port opened without blocking (a pipe) takes data again, as
+// long as the job is wanted: a reader that stops reading holds the job no
+// longer than the job's own life.
+DWORD AwaitRoom(int to, const Sending& sending) {
+  for (;;) {
+    pollfd port{to, POLLOUT, 0};
+    const int ready = poll(&port, 1, static_cast<int>(CPortLock::kWaitStepMs));
+    // Room, or a reader gone: the next write says which.
+    if (ready > 0) return ERROR_SUCCESS;
+    if (ready < 0 && errno != EINTR) return WinErrorFromErrno(errno);
+    if (!Wanted(sending)) return ERROR_PRINT_CANCELLED;
+  }
+}
+
 // Copies everything from one descriptor into another, counting in `taken`
-// what was written, and telling `progress` (when there is one) every
-// kProgressStep bytes and once more at the end.
-DWORD Pump(int from, int to, const CPortWriter::Progress& progress, ULONGLONG* taken) {
+// what was written. A job no longer wanted stops before its next piece. A
+// stream (a device or pipe) has taken what was written: the job is told
+// every kProgressStep bytes and once more at the end, however it ends.
+DWORD Pump(int from, int to, const Sending& sending, bool stream, ULONGLONG* taken) {
   std::vector<char> chunk(65536);
   ULONGLONG told = 0;
-  for (;;) {
+  DWORD error = ERROR_SUCCESS;
+  while (error == ERROR_SUCCESS) {
     const ssize_t got = read(from, chunk.data(), chunk.size());
     if (got == 0) break;
     if (got < 0) {
-      if (errno == EINTR) continue;
-      return WinErrorFromErrno(errno);
+      if (errno != EINTR) error = WinErrorFromErrno(errno);
+      continue;
     }
-    for (ssize_t done = 0; done < got;) {
+    if (!Wanted(sending)) {
+      error = ERROR_PRINT_CANCELLED;
+      break;
+    }
+    for (ssize_t done = 0; done < got && error == ERROR_SUCCESS;) {
       const ssize_t put = write(to, chunk.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return WinErrorFromErrno(errno);
+      if (put >= 0) {
+        done += put;
+        *taken += static_cast<ULONGLONG>(put);
+      } else if (errno == EAGAIN) {
+        error = AwaitRoom(to, sending);
+      } else if (errno != EINTR) {
+        error = WinErrorFromErrno(errno);
       }
-      done += put;
-      *taken += static_cast<ULONGLONG>(put);
     }
-    if (progress && *taken - told >= CPortWriter::kProgressStep) {
+    if (stream && *taken - told >= CPortWriter::kProgressStep) {
       told = *taken;
-      progress(told);
+      Tell(sending, told);
     }
   }
-  if (progress && *taken != told) progress(*taken);
-  return ERROR_SUCCESS;
+  if (stream && *taken != told) Tell(sending, *taken);
+  return error;
+}
+
+// Opens a device or a pipe for the job's data. A pipe is opened without
+// blocking: while nobody reads it, the job waits for its port, looking
+// every step whether it is still wanted, where an open would have held the
+// sending process for ever.
+DWORD OpenStream(const std::string& target, bool pipe, const Sending& sending, int* to) {
+  for (;;) {
+    *to = open(target.c_str(), O_WRONLY | O_CLOEXEC | (pipe ? O_NONBLOCK : 0));
+    if (*to >= 0) return ERROR_SUCCESS;
+    if (errno == EINTR) continue;
+    if (!pipe || errno != ENXIO) return WinErrorFromErrno(errno);
+    if (!Wanted(sending)) return ERROR_PRINT_CANCELLED;
+    Sleep(CPortLock::kWaitStepMs);
+  }
 }
 
 // The note of a data file, written just before the file made of it
@@ -71,7 +123,7 @@ void NoteReplacement(const std::string& dataFile, const std::string& replacing) 
 // A note of an earlier sending of the data file says nothing of this one.
 void ForgetNote(const std::string& dataFile) { unlink(CPortWriter::NotePath(dataFile).c_str()); }
 
-DWORD RunCommand(const std::string& commandLine, const std::string& dataFile, const CPortWriter::Progress& progress) {
+DWORD RunCommand(const std::string& commandLine, const std::string& dataFile, const Sending& sending) {
   std::vector<std::string> words;
   std::istringstream split(commandLine);
   for (std::string word; split >> word;) words.push_back(word);
@@ -86,20 +138,22 @@ DWORD RunCommand(const std::string& commandLine, const std::string& dataFile, co
   // becomes the command, so that a note is there whenever the command is,
   // even if this process ends before it is told.
   const std::string note = CPortWriter::NotePath(dataFile);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, note.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   kPrivateFileMode);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, dataFile.c_str(), O_RDONLY, 0);
   pid_t child = 0;
-  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  const DWORD started = DeliverIfWanted(sending, [&] {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, note.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     kPrivateFileMode);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, dataFile.c_str(), O_RDONLY, 0);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) return static_cast<DWORD>(ERROR_SUCCESS);
     unlink(note.c_str());
     return WinErrorFromErrno(spawned);
-  }
+  });
+  if (started != ERROR_SUCCESS) return started;
   struct stat data {};
-  if (progress && stat(dataFile.c_str(), &data) == 0) progress(static_cast<ULONGLONG>(data.st_size));
+  if (stat(dataFile.c_str(), &data) == 0) Tell(sending, static_cast<ULONGLONG>(data.st_size));
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return WinErrorFromErrno(errno);
@@ -108,7 +162,7 @@ DWORD RunCommand(const std::string& commandLine, const std::string& dataFile, co
 }
 
 // Writes the data file into a device, a pipe or a file.
-DWORD WriteInto(const std::string& dataFile, const std::string& target, const CPortWriter::Progress& progress) {
+DWORD WriteInto(const std::string& dataFile, const std::string& target, const Sending& sending) {
   ForgetNote(dataFile);
   const int from = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return WinErrorFromErrno(errno);
@@ -118,41 +172,42 @@ DWORD WriteInto(const std::string& dataFile, const std::string& target, const CP
   struct stat info {};
   const bool stream = stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
   FileReplacement replacement;
-  if (!stream) {
-    if (const DWORD error = replacement.Begin(target, kPortFileMode, ReplacedFileMode::New); error != ERROR_SUCCESS) {
-      close(from);
-      return error;
-    }
+  int to = -1;
+  DWORD error = ERROR_SUCCESS;
+  if (stream) {
+    error = OpenStream(target, S_ISFIFO(info.st_mode), sending, &to);
+  } else if (error = replacement.Begin(target, kPortFileMode, ReplacedFileMode::New); error == ERROR_SUCCESS) {
+    to = open(replacement.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (to < 0) error = WinErrorFromErrno(errno);
   }
-  const std::string& written = stream ? target : replacement.TemporaryPath();
-  const int to = open(written.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (to < 0) {
-    const DWORD error = WinErrorFromErrno(errno);
+  if (error != ERROR_SUCCESS) {
     close(from);
     return error;
   }
+  if (stream) Tell(sending, 0);
   ULONGLONG taken = 0;
-  DWORD error = Pump(from, to, stream ? progress : CPortWriter::Progress(), &taken);
+  error = Pump(from, to, sending, stream, &taken);
   if (!stream && error == ERROR_SUCCESS && fsync(to) != 0) error = WinErrorFromErrno(errno);
   if (close(to) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
   close(from);
   if (error == ERROR_SUCCESS && !stream) {
     NoteReplacement(dataFile, replacement.TemporaryPath());
-    error = replacement.Commit();
-    if (error == ERROR_SUCCESS && progress) progress(taken);
+    error = DeliverIfWanted(sending, [&] { return replacement.Commit(); });
+    if (error == ERROR_SUCCESS) Tell(sending, taken);
+    if (error == ERROR_PRINT_CANCELLED) ForgetNote(dataFile);
   }
   return error;
 }
 
 // Sends the data file to a port of either kind once the port is the job's.
-DWORD SendWhenFree(const std::string& target, bool command, const std::string& dataFile,
-                   const CPortWriter::Sending& sending) {
+DWORD SendWhenFree(const std::string& target, bool command, const std::string& dataFile, const Sending& sending) {
   CPortLock port;
-  const auto wanted = [&] { return !sending.wanted || sending.wanted(); };
-  if (const DWORD error = port.Acquire(target, command, wanted); error != ERROR_SUCCESS) return error;
-  if (!command) return WriteInto(dataFile, target, sending.progress);
+  if (const DWORD error = port.Acquire(target, command, [&] { return Wanted(sending); }); error != ERROR_SUCCESS) {
+    return error;
+  }
+  if (!command) return WriteInto(dataFile, target, sending);
   ForgetNote(dataFile);
-  return RunCommand(target, dataFile, sending.progress);
+  return RunCommand(target, dataFile, sending);
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 // administrator can add ports.
 //
 // A port takes one job at a time (CPortLock): the sending waits while
-// another job is sent to the same port, and a job that is no longer wanted
-// (cancelled) ends its wait and sends nothing.
+// another job is sent to the same port. It also waits, without blocking,
+// for a pipe that nobody reads yet. A job that is no longer wanted
+// (cancelled) ends its wait and sends nothing, and one cancelled while it
+// is sent stops at its next piece; a port file keeps what it had unless the
+// job was still wanted at the moment the file was replaced.
 //
 // A port file that was replaced, or a command that was started, holds the
 // whole job even if the sending process ends the next moment, before it
@@ -26,21 +29,28 @@
 class CPortWriter {
  public:
   // Told how many bytes of the data the port has taken: a device or a pipe
-  // takes the data as it comes (told every kProgressStep bytes and once
-  // more when it has them all); a file takes it all at once, when it is
-  // complete; a command holds it all once it runs, as it reads the data
-  // file itself. What a port has taken it keeps even if the sending
-  // process ends.
+  // takes the data as it comes (told 0 once it is open for the job, then
+  // every kProgressStep bytes and once more when the sending ends); a file
+  // takes it all at once, when it is complete; a command holds it all once
+  // it runs, as it reads the data file itself. What a port has taken it
+  // keeps even if the sending process ends.
   using Progress = std::function<void(ULONGLONG taken)>;
   static constexpr ULONGLONG kProgressStep = ULONGLONG{1} << 20;
 
   // What a sending tells the job it sends and asks of it as it goes. Each
-  // may be left empty: nothing told, a job always wanted.
+  // may be left empty: nothing told, a job always wanted, a step run as it
+  // comes.
   struct Sending {
     Progress progress;
     // Whether the job is still to be sent (it was not cancelled): asked
-    // while the job waits for its port.
+    // while the job waits for its port and before each piece of data.
     std::function<bool()> wanted;
+    // Runs `deliver`, the step that hands the port the whole job at once
+    // (a port file's replacement, a command's start), only if the job is
+    // still wanted, and at one moment with any cancel of the job, so that a
+    // cancel comes either before it (ERROR_PRINT_CANCELLED, nothing
+    // delivered) or once the port has the job.
+    std::function<DWORD(const std::function<DWORD()>& deliver)> deliverIfWanted;
   };
 
   // ERROR_SUCCESS, ERROR_PRINT_CANCELLED for a job no longer wanted,

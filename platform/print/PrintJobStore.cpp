@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr WCHAR kNextJobId[] = u"Next Job Id";
 constexpr WCHAR kBytesSent[] = u"Bytes Sent";
+constexpr WCHAR kPortTaking[] = u"Port Taking";
 
 // Job ids are handed out under one mutex shared by every process that
 // prints, held only while the counter is read and advanced. An owner that
@@ -97,7 +99,8 @@ DWORD WriteJob(const CPrintKey& key, const JobRecord& job) {
                                                        {u"Total Pages", job.totalPages},
                                                        {u"Pages Printed", job.pagesPrinted},
                                                        {u"Size", job.size},
-                                                       {kBytesSent, job.bytesSent}};
+                                                       {kBytesSent, job.bytesSent},
+                                                       {kPortTaking, job.portTaking ? 1u : 0u}};
   for (const auto& [name, value] : numbers) {
     if (const DWORD error = key.SetNumber(name, value); error != ERROR_SUCCESS) return error;
   }
@@ -176,6 +179,17 @@ void Log(const std::string& text) {
     // A log that cannot take the line loses it; the job goes all the same.
   }
   close(log);
+}
+
+// A job as the log names it: its id, document, user and printer.
+std::string JobInWords(const JobRecord& job) {
+  return std::to_string(job.id) + " \"" + Utf16ToUtf8(job.document) + "\" of " + Utf16ToUtf8(job.user) + " on \"" +
+         Utf16ToUtf8(job.printer) + "\"";
+}
+
+// What the port had taken of a job as last counted: "N of its SIZE bytes".
+std::string TakenOfSize(const JobRecord& job) {
+  return std::to_string(job.bytesSent) + " of its " + std::to_string(job.size) + " bytes";
 }
 
 // The job ids of every printer's table.
@@ -341,6 +355,7 @@ DWORD CPrintJobStore::Get(WStringView printer, DWORD id, JobRecord* job) {
   job->pagesPrinted = key.Number(u"Pages Printed", 0);
   job->size = key.Number(u"Size", 0);
   job->bytesSent = key.Number(kBytesSent, 0);
+  job->portTaking = key.Number(kPortTaking, 0) != 0;
   DWORD type = 0;
   std::vector<BYTE> submitted;
   if (key.Raw(u"Submitted", &type, &submitted) == ERROR_SUCCESS) job->submitted = TimeFromBytes(submitted);
@@ -417,14 +432,14 @@ void CPrintJobStore::LogRemoved(const JobRecord& job, bool held) {
     why = "its process ended while it was being spooled (" + size + " bytes so far); none of it went to the port";
   } else if (delivered) {
     why = "its process ended after the port had taken all " + size + " bytes; removed from the queue";
+  } else if (!job.portTaking) {
+    why = "its process ended before its port took any of it";
   } else {
     why = "its process ended while sending it to the port, " +
-          (job.bytesSent == 0
-               ? "before the port had taken all of its " + size + " bytes"
-               : "after the port had taken at least " + std::to_string(job.bytesSent) + " of its " + size + " bytes");
+          (job.bytesSent == 0 ? "before the port had taken all of its " + size + " bytes"
+                              : "after the port had taken at least " + TakenOfSize(job));
   }
-  Log(std::string(delivered ? "job " : "dropped job ") + std::to_string(job.id) + " \"" + Utf16ToUtf8(job.document) +
-      "\" of " + Utf16ToUtf8(job.user) + " on \"" + Utf16ToUtf8(job.printer) + "\": " + why);
+  Log(std::string(delivered ? "job " : "dropped job ") + JobInWords(job) + ": " + why);
 }
 
 DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {
@@ -455,40 +470,69 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   // it itself and said so, JOB_CONTROL_SENT_TO_PRINTER) sends nothing: its
   // port keeps what it had.
   if (!(job->status & JOB_STATUS_COMPLETE)) {
-    if (const DWORD error = Send(job, target); error != ERROR_SUCCESS) return error;
+    if (const DWORD error = Send(job, target); error != ERROR_SUCCESS) {
+      if (error == ERROR_PRINT_CANCELLED) *place = job->bytesSent == 0 ? std::string() : TakenOfSize(*job);
+      return error;
+    }
   }
   job->status |= JOB_STATUS_PRINTED;
   job->pagesPrinted = job->totalPages;
-  if (printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) return Put(*job);
-  return Remove(job->printer, job->id);
+  const DWORD error =
+      printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS ? Put(*job) : Remove(job->printer, job->id);
+  // A cancel that came once the port had the job took its record: the job
+  // printed all the same.
+  return error == ERROR_INVALID_PARAMETER ? ERROR_SUCCESS : error;
 }
 
 DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
   job->status = (job->status & ~(JOB_STATUS_ERROR | JOB_STATUS_RESTART)) | JOB_STATUS_PRINTING;
   job->bytesSent = 0;
+  job->portTaking = false;
   Put(*job);
   const std::string spool = SpoolFilePath(job->id);
+  const WString key = JobKey(job->printer, job->id);
   CPortWriter::Sending sending;
   // Only the count is written as the data goes: whatever else another
   // process changes in the record meanwhile stays, and a job cancelled
   // meanwhile has no record to write into.
-  sending.progress = [job](ULONGLONG taken) {
+  sending.progress = [job, &key](ULONGLONG taken) {
     job->bytesSent = static_cast<DWORD>(taken);
-    CPrintKey key;
-    if (key.Open(JobKey(job->printer, job->id), KEY_ALL_ACCESS) == ERROR_SUCCESS) {
-      key.SetNumber(kBytesSent, job->bytesSent);
-    }
+    job->portTaking = true;
+    RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+      CPrintKey record;
+      DWORD error = record.Open(key, KEY_ALL_ACCESS);
+      if (error == ERROR_SUCCESS) error = record.SetNumber(kBytesSent, job->bytesSent);
+      if (error == ERROR_SUCCESS) error = record.SetNumber(kPortTaking, 1);
+      return static_cast<LSTATUS>(error);
+    });
   };
-  // The job waits while another is sent to its port; one cancelled while it
-  // waits (its record gone) sends nothing.
-  sending.wanted = [job] {
-    JobRecord now;
-    return Get(job->printer, job->id, &now) == ERROR_SUCCESS;
+  // A cancel removes the job's record: the job is wanted while it is there.
+  sending.wanted = [&key] {
+    CPrintKey record;
+    return record.Open(key, KEY_READ) == ERROR_SUCCESS;
+  };
+  // The look at the record and the step that gives the port the whole job
+  // are one write of the registry, which a cancel's removal of the record
+  // comes before or after, never between.
+  sending.deliverIfWanted = [&key](const std::function<DWORD()>& deliver) {
+    std::optional<DWORD> delivered;  // once the step has run
+    const LSTATUS looked = RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+      CPrintKey record;
+      if (record.Open(key, KEY_READ) != ERROR_SUCCESS) return static_cast<LSTATUS>(ERROR_PRINT_CANCELLED);
+      delivered = deliver();
+      return static_cast<LSTATUS>(*delivered);
+    });
+    // Once the step has run, the port has what it gave, whatever became of
+    // the registry's write.
+    return delivered ? *delivered : static_cast<DWORD>(looked);
   };
   const DWORD error = job->outputFile.empty() ? CPortWriter::Send(target, spool, sending)
                                               : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), sending);
   job->status &= ~JOB_STATUS_PRINTING;
-  if (error != ERROR_SUCCESS) {
+  if (error == ERROR_PRINT_CANCELLED) {
+    Log("cancelled job " + JobInWords(*job) + ": " +
+        (job->bytesSent == 0 ? "none of it went to the port" : "the port had taken " + TakenOfSize(*job)));
+  } else if (error != ERROR_SUCCESS) {
     job->status |= JOB_STATUS_ERROR;
     job->statusText = u"The data could not be sent to the port.";
     Put(*job);

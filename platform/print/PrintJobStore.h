@@ -24,8 +24,9 @@
 // known of it: a job being sent records how much of it the port has taken,
 // and its sending leaves a note of a port file it replaced or a command it
 // started (CPortWriter::Holds), so one whose port holds it all is told as
-// removed from the queue, and one cut short as dropped, with the bytes the
-// port had taken. Paused jobs and jobs a printer keeps once printed stay. A
+// removed from the queue, one cut short as dropped, with the bytes the
+// port had taken, and one whose port had not begun to take it (it waited
+// for the port) as dropped with none of it sent. Paused jobs and jobs a printer keeps once printed stay. A
 // spool file that no job names (its process was killed after making it and
 // before recording its job) goes at the same look once nobody is making it,
 // named in the log too: a process holds the file it makes locked until the
@@ -55,6 +56,10 @@ struct JobRecord {
   // How many of its bytes the port had taken when last told, while the job
   // is sent (counted as Size is).
   DWORD bytesSent = 0;
+  // Whether the port has begun to take the job (CPortWriter::Progress: a
+  // device or pipe open for it, a port file replaced by it, its command
+  // started): until then the port has none of it.
+  bool portTaking = false;
   SYSTEMTIME submitted{};
   ProcessStamp owner;  // the process that spools the job
 };
@@ -87,8 +92,12 @@ class CPrintJobStore {
   // printed jobs), or JOB_STATUS_ERROR with the reason as status text and
   // the port or output file the data was for in `place`. A port (or an
   // output file) takes one job at a time: a job waits while another is
-  // sent to it (CPortLock), and one cancelled while it waits fails with
-  // ERROR_PRINT_CANCELLED. A job whose data already reached the printer
+  // sent to it (CPortLock). A job cancelled (its record removed) while it
+  // waits or is sent stops there and fails with ERROR_PRINT_CANCELLED, with
+  // how much of it the port had taken in `place` ("N of its SIZE bytes";
+  // empty when the port took none of it, a port file keeping what it had),
+  // and is named in the log; one cancelled once its port had it all was
+  // printed. A job whose data already reached the printer
   // (JOB_STATUS_COMPLETE) sends nothing and is recorded as printed.
   static DWORD Despool(JobRecord* job, std::string* place);
 

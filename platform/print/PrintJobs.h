@@ -28,7 +28,9 @@ BOOL StartPagePrinter(HANDLE printer);
 BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LPDWORD written);
 BOOL EndPagePrinter(HANDLE printer);
 // Sends the job on; FALSE (the job stays queued with JOB_STATUS_ERROR) when
-// its data could not be delivered. A job some of whose data could not be
+// its data could not be delivered, and FALSE with ERROR_PRINT_CANCELLED for
+// a job cancelled while it waited for its port or was sent, with how much
+// of it the port had taken as the error's place (none: no place). A job some of whose data could not be
 // stored (a WritePrinter that failed) is cut: it is dropped, never sent,
 // and EndDocPrinter fails with that write's error and place.
 BOOL EndDocPrinter(HANDLE printer);

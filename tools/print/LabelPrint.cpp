@@ -171,6 +171,15 @@ bool CommitStreamFile(const std::string& path, FileReplacement* replacement, std
 
 bool IsCancel(DWORD error) { return error == ERROR_CANCELLED || error == ERROR_PRINT_CANCELLED; }
 
+// A cancelled job in words, with how much of it the printer's port had
+// taken as the print system told it: none, unless the job was cancelled on
+// its way there (a port file keeps what it had).
+std::string CancelledInWords(const std::string& port) {
+  const std::string& taken = GetLastErrorPlace();
+  return "the print job was cancelled: " + (taken.empty() ? "nothing of it reached the printer's port " + port
+                                                          : "the printer's port " + port + " had taken " + taken);
+}
+
 // A failed printer call in words, as the layers beneath told it: what
 // failed, then where and why when the system says ("cannot write into
 // FOLDER: No space left on device"). A bad value in the driver's own files
@@ -252,9 +261,8 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
     if (call() > 0) return true;
     printerError = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
     badDriverValue = !GetLastErrorFileValue().file.empty();
-    *error = IsCancel(printerError)
-                 ? "the print job was cancelled: nothing of it reached the printer's port " + port
-                 : PrinterFailure(Utf16ToUtf8(printerName), what, printerError);
+    *error = IsCancel(printerError) ? CancelledInWords(port)
+                                    : PrinterFailure(Utf16ToUtf8(printerName), what, printerError);
     return false;
   };
   bool ok = step([&] { return StartDocW(dc, &doc); }, "the printer refused the job");

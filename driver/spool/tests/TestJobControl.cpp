@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -87,14 +88,22 @@ __attribute__((visibility("default"))) LONG JCSendPage(void* handle, LPCWSTR pag
   }
   const int turn = (job->context.optionFlags & kOptionTurn) ? 1 : 0;
   int index = 0;
+  std::size_t fill = 0;
   {
     std::lock_guard guard(g_log.lock);
     index = g_log.pagesSent++;
     g_log.events.push_back("page " + name + " " + std::to_string(mask) + " turn=" + std::to_string(turn));
     if (pageFile) g_log.pageBytes.push_back(bytes);
     if (index == g_log.refusePage) return 0;
+    fill = g_log.pageFill;
   }
   Record(job->stream, 3, "P" + std::to_string(index) + " " + name + "\n", true);
+  // A chunk of a capture holds at most 32767 bytes.
+  for (std::size_t left = fill; left > 0;) {
+    const std::size_t piece = std::min<std::size_t>(left, 32000);
+    Text(job->stream, std::string(piece, '.'), false);
+    left -= piece;
+  }
   Record(job->stream, 4, ".\n");
   return 1;
 }

@@ -22,6 +22,7 @@ struct TestJobControlLog {
   bool refuseStart = false;  // JCStartDoc opens no job and writes nothing
   int pagesSent = 0;
   std::vector<long long> pageBytes;  // the size of each named page file when it was sent
+  std::size_t pageFill = 0;  // bytes each page writes after its line, for jobs of a printer's size
 
   void Clear() {
     std::lock_guard guard(lock);
@@ -30,6 +31,7 @@ struct TestJobControlLog {
     refuseStart = false;
     pagesSent = 0;
     pageBytes.clear();
+    pageFill = 0;
   }
   std::vector<std::string> Events() {
     std::lock_guard guard(lock);

@@ -5,7 +5,9 @@
 // ("cannot write into /var/spool: No space left on device"); for a wait
 // that timed out (ERROR_TIMEOUT), how long it waited and for what ("10 s
 // for a job number while another process held the print system's job
-// numbers"); or the value of a file that could not be used.
+// numbers"); for a print job cancelled on its way to its port
+// (ERROR_PRINT_CANCELLED), how much of it the port had taken ("1048576 of
+// its 1776215 bytes"); or the value of a file that could not be used.
 // SetLastError forgets the place; SetLastErrorAt sets both.
 
 #include <string>

@@ -638,8 +638,8 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
     bool dropped;
     std::string why;  // "{taken}": what the record last counted
   } cases[] = {
-      {"killed before the port took any of it", pipePort.string(), kLocalPortMonitor, 3, End::OnceCounted, 0, 0, false,
-       false, true, "its process ended while sending it to the port, before the port had taken all of its 3 bytes"},
+      {"killed while it waits for a pipe port nobody reads", pipePort.string(), kLocalPortMonitor, 3, End::OnceCounted,
+       0, 0, false, false, true, "its process ended before its port took any of it"},
       {"refused by the port", folderPort.string(), kLocalPortMonitor, 3, End::Itself, 0, 0, false, true, true,
        "its data could not be delivered"},
       {"killed once its command runs", command("all"), kCommandPortMonitor, 4 * kStep, End::OnceCounted, 4 * kStep,

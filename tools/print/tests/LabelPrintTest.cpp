@@ -5,8 +5,10 @@
 // stream into a file.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,9 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/imaging/DibRows.h"
+#include "platform/print/PortLock.h"
+#include "platform/print/PortWriter.h"
+#include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
@@ -1110,6 +1115,203 @@ TEST(LabelPrint, AJobThatIsCancelledOrCannotBeWrittenSaysSoAndLeavesThePortAsItW
     for (const auto& entry : fs::recursive_directory_iterator(machine.TempBase())) temp += entry.is_regular_file();
     EXPECT_EQ(temp, 0u);
   }
+}
+
+// A print in a process of its own, as kavelo-print prints.
+struct ToolPrint {
+  pid_t pid = -1;
+  int message = -1;  // what it says when it fails
+};
+
+ToolPrint PrintInAProcessOfItsOwn(const LabelPrintOptions& options, int pages) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    std::string error;
+    const bool printed = Print(options, pages, &error);
+    if (write(ends[1], error.data(), error.size()) < 0) _exit(3);
+    _exit(printed ? 0 : 1);
+  }
+  close(ends[1]);
+  return {child, ends[0]};
+}
+
+// How the print ended: its exit code (-1 when it did not end in time), and
+// its message in `message`.
+int Finished(const ToolPrint& run, std::string* message) {
+  message->clear();
+  char piece[512];
+  for (ssize_t got; (got = read(run.message, piece, sizeof(piece))) != 0;) {
+    if (got < 0 && errno != EINTR) break;
+    if (got > 0) message->append(piece, static_cast<std::size_t>(got));
+  }
+  close(run.message);
+  return ExitCode(run.pid);
+}
+
+// The printer's job once it is being sent to the port (spooled whole, and
+// printing); false when none comes in time.
+bool JobBeingSent(const WString& printer, JobRecord* job) {
+  return Eventually([&] {
+    std::vector<DWORD> ids;
+    CPrintJobStore::Ids(printer, &ids);
+    return ids.size() == 1 && CPrintJobStore::Get(printer, ids[0], job) == ERROR_SUCCESS &&
+           (job->status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) == JOB_STATUS_PRINTING;
+  });
+}
+
+void CancelJob(const WString& printer, DWORD id) {
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &handle, nullptr));
+  EXPECT_TRUE(SetJobW(handle, id, 0, nullptr, JOB_CONTROL_CANCEL));
+  ClosePrinter(handle);
+}
+
+// Another job's hold on a port, in a process of its own, until it lets go.
+class PortHeld {
+ public:
+  explicit PortHeld(const std::string& port) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(m_release) != 0) return;
+    m_holder = fork();
+    if (m_holder == 0) {
+      close(ready[0]);
+      close(m_release[1]);
+      CPortLock lock;
+      const char held = lock.Acquire(port, false, [] { return true; }) == ERROR_SUCCESS ? 1 : 0;
+      char released = 0;
+      if (write(ready[1], &held, 1) != 1 || read(m_release[0], &released, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(m_release[0]);
+    char held = 0;
+    m_held = read(ready[0], &held, 1) == 1 && held == 1;
+    close(ready[0]);
+  }
+  ~PortHeld() { Release(); }
+  PortHeld(const PortHeld&) = delete;
+  PortHeld& operator=(const PortHeld&) = delete;
+
+  bool Held() const { return m_held; }
+  // (A word through the pipe, not its end: processes forked meanwhile
+  // hold its writing end too.)
+  void Release() {
+    if (m_holder <= 0) return;
+    const char release = 1;
+    if (write(m_release[1], &release, 1) != 1) kill(m_holder, SIGKILL);
+    close(m_release[1]);
+    waitpid(m_holder, nullptr, 0);
+    m_holder = -1;
+  }
+
+ private:
+  pid_t m_holder = -1;
+  int m_release[2] = {-1, -1};
+  bool m_held = false;
+};
+
+// The line of the print system's log that names the job.
+std::string LogLineOf(DWORD id) {
+  const std::string log = Contents(CPrinterStore::LogPath());
+  const std::size_t named = log.find(" job " + std::to_string(id) + " \"");
+  if (named == std::string::npos) return log;
+  const std::size_t start = log.rfind('\n', named) + 1;
+  return log.substr(start, log.find('\n', named) - start);
+}
+
+// A job cancelled on its way to the printer's port stops there, and is
+// told as cancelled, by the tool (which ends with 1) and in the print
+// system's log, with how much of it the port had taken. One cancelled as a
+// pipe port reads it (slowly: the test reads half of it, cancels it, then
+// reads whatever still comes) stops at its next piece; one cancelled as
+// its file is renamed into place leaves the port file as it was. Nothing
+// of either stays in the spool folder.
+TEST(LabelPrint, AJobCancelledOnItsWayToThePortSaysHowMuchOfItThePortTook) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const fs::path folder = TestFolder("label-print-cancel-sent");
+  const std::string spoolFolder = CPrinterStore::SpoolDirectory();
+  const auto spooled = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(spoolFolder)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = spooled();
+  constexpr int kPages = 4;
+  {
+    // Each page as large as a printer's page, so that the pipe reads a job
+    // of many pieces.
+    std::lock_guard guard(machine.JobControl().lock);
+    machine.JobControl().pageFill = 512 * 1024;
+  }
+
+  const fs::path pipePort = folder / "slow-port";
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  ASSERT_TRUE(machine.AddPrinter(u"Slow Printer", pipePort.string(), kLocalPortMonitor));
+  LabelPrintOptions options;
+  options.printer = u"Slow Printer";
+  ToolPrint run = PrintInAProcessOfItsOwn(options, kPages);
+  JobRecord job;
+  ASSERT_TRUE(JobBeingSent(options.printer, &job)) << "the job never goes to its port";
+  const int reader = open(pipePort.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::size_t received = 0;
+  std::vector<char> piece(65536);
+  const auto receive = [&](std::size_t most) {
+    const ssize_t got = read(reader, piece.data(), std::min(piece.size(), most));
+    if (got > 0) received += static_cast<std::size_t>(got);
+    return got;
+  };
+  while (received < job.size / 2 && receive(job.size / 2 - received) > 0) {
+  }
+  ASSERT_NO_FATAL_FAILURE(CancelJob(options.printer, job.id));
+  while (receive(piece.size()) > 0) {
+  }
+  close(reader);
+  std::string message;
+  EXPECT_EQ(Finished(run, &message), 1);
+  EXPECT_LT(received, job.size) << "the cancelled job went on to its end";
+  const std::string taken = std::to_string(received) + " of its " + std::to_string(job.size) + " bytes";
+  EXPECT_EQ(message, "the print job was cancelled: the printer's port " + pipePort.string() + " had taken " + taken);
+  std::string line = LogLineOf(job.id);
+  EXPECT_NE(line.find(" cancelled job " + std::to_string(job.id) + " \"Sample2.kvt\" of "), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with(" on \"Slow Printer\": the port had taken " + taken)) << line;
+  EXPECT_EQ(spooled(), before);
+
+  // The cancel comes as the job's file is renamed into place. The job
+  // waits for its port, which another job holds, until the test holds the
+  // registry's write (where a cancel and the rename meet); then the port
+  // comes free, and once the job's file is complete (its note written) the
+  // test cancels the job.
+  const fs::path fileFolder = folder / "file-port";
+  fs::create_directories(fileFolder);
+  const fs::path filePort = fileFolder / "port.prn";
+  std::ofstream(filePort) << "an earlier job";
+  ASSERT_TRUE(machine.AddPrinter(u"File Printer", filePort.string(), kLocalPortMonitor));
+  options.printer = u"File Printer";
+  PortHeld another(filePort.string());
+  ASSERT_TRUE(another.Held());
+  run = PrintInAProcessOfItsOwn(options, kPages);
+  ASSERT_TRUE(JobBeingSent(options.printer, &job)) << "the job never goes to its port";
+  const std::string note = CPortWriter::NotePath(CPrintJobStore::SpoolFilePath(job.id));
+  RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+    another.Release();
+    EXPECT_TRUE(Eventually([&] { return fs::exists(note); })) << "the job's file is never complete";
+    CancelJob(options.printer, job.id);
+    return static_cast<LSTATUS>(ERROR_SUCCESS);
+  });
+  EXPECT_EQ(Finished(run, &message), 1);
+  EXPECT_EQ(message, "the print job was cancelled: nothing of it reached the printer's port " + filePort.string());
+  const std::string kept = Contents(filePort);
+  EXPECT_TRUE(kept == "an earlier job") << "the port file holds " << kept.size() << " bytes";
+  std::set<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(fileFolder)) beside.insert(entry.path().filename().string());
+  EXPECT_EQ(beside, std::set<std::string>{"port.prn"});
+  line = LogLineOf(job.id);
+  EXPECT_TRUE(line.ends_with(" on \"File Printer\": none of it went to the port")) << line;
+  EXPECT_EQ(spooled(), before);
 }
 
 // A request for a spool stream whose process has ended (a kavelo-print
