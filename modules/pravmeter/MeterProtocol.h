@@ -1,7 +1,8 @@
 #pragma once
 // The lines the progress meter module and its window program exchange
 // through the window's standard input and output. Module to window, one
-// item per line: "printer <name>", "document <name>", "state <n>",
+// item per line: "printer <name>", "job <id>" (the print system's job, when
+// the meter was told it), "document <name>", "state <n>",
 // "pages <done> <expected>", "bands <progress> <whole>", "left <seconds>",
 // "notices <bits>". Window to module: "reply <n>" (1 pause, 2 resume,
 // 3 cancel), "notices <bits>" (the notices still pending) and "state 8"

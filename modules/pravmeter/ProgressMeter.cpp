@@ -58,7 +58,9 @@ std::string WindowProgram() {
 
 class Meter {
  public:
-  Meter(LPCWSTR printer) {
+  // `jobId`: the print system's job (none: null), which the window's Cancel
+  // cancels there.
+  Meter(LPCWSTR printer, const DWORD* jobId) {
     if (!HasDisplay()) return;
     const std::string program = WindowProgram();
     if (program.empty()) return;
@@ -81,6 +83,7 @@ class Meter {
     }
     m_channel = ends[0];
     Send("printer " + Utf16ToUtf8(printer ? printer : u""));
+    if (jobId) Send("job " + std::to_string(*jobId));
   }
 
   // The end of the input ends the window's job. The program started here
@@ -213,10 +216,10 @@ Meter* MeterOf(void* meter) { return static_cast<Meter*>(meter); }
 
 extern "C" {
 
-__attribute__((visibility("default"))) void* MeterOpen(LPCWSTR printer, LPCWSTR, DWORD mode, const DWORD*) {
+__attribute__((visibility("default"))) void* MeterOpen(LPCWSTR printer, LPCWSTR, DWORD mode, const DWORD* jobId) {
   if (mode != 1 && mode != 2) return nullptr;
   try {
-    return new Meter(printer);
+    return new Meter(printer, mode == 2 ? jobId : nullptr);
   } catch (...) {
     return nullptr;
   }

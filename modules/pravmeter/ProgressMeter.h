@@ -5,7 +5,10 @@
 // its own program (kavelo-progress, beside the module), whose Pause, Resume
 // and Cancel buttons and notice confirmations come back as the meter's
 // replies; the window belongs to the window of the process that prints, and
-// stays above it. Without a display the meter keeps the items and answers
+// stays above it. Told the print system's job (opened in mode 2), the
+// window's Cancel also cancels that job in the print system, which ends it
+// wherever it is, also once the driver has handed it on (it may wait for
+// its port, or be on its way there). Without a display the meter keeps the items and answers
 // that nothing is pending, so a job never waits for a window nobody sees.
 // Closing the meter ends the window's input and never waits for the window
 // to go; after a job that ended early it first waits until the window shows

@@ -92,6 +92,9 @@ void ProgressWindow::Command(int id) {
       EnableWindow(GetDlgItem(m_hwnd, kPause), FALSE);
       SetDlgItemTextA(m_hwnd, kPages, "Cancelling...");
       m_reply("reply 3");
+      // The driver hears the reply while it prints the job; once it has
+      // handed the job on, only the print system can end it.
+      if (m_cancelJob && m_job != 0) m_cancelJob(m_printer, m_job);
       break;
     case kContinue:
       m_notices = 0;
@@ -117,7 +120,10 @@ void ProgressWindow::Take(const std::string& line) {
   if (!parsed || !m_hwnd || m_stopped) return;
   const auto& n = parsed->numbers;
   if (parsed->word == "printer") {
+    m_printer = parsed->text;
     SetWindowTextA(m_hwnd, ("Printing on " + parsed->text).c_str());
+  } else if (parsed->word == "job" && n.size() == 1 && n[0] > 0 && n[0] <= 0xFFFFFFFF) {
+    m_job = static_cast<DWORD>(n[0]);
   } else if (parsed->word == "document") {
     SetDlgItemTextA(m_hwnd, kDocument, parsed->text.c_str());
   } else if (parsed->word == "pages" && n.size() == 2) {

@@ -4,7 +4,9 @@
 // something (turn the sheets over, check the ink...), and Pause/Resume,
 // Cancel and Continue buttons. It takes the meter's lines and answers with
 // the user's replies, and with "state 8" once it shows that the job ended
-// early, through the function it is given.
+// early, through the function it is given. Told the print system's job
+// ("job <id>"), its Cancel also cancels that job in the print system,
+// through the function it is given for that.
 
 #include <functional>
 #include <string>
@@ -14,11 +16,13 @@
 class ProgressWindow {
  public:
   using Reply = std::function<void(const std::string& line)>;
+  // Cancels job `job` of printer `printer` in the print system.
+  using CancelJob = std::function<void(const std::string& printer, DWORD job)>;
 
   // `closed` is called when the user closes the window after the job is
   // over (JobOver).
-  explicit ProgressWindow(Reply reply, std::function<void()> closed = nullptr)
-      : m_reply(std::move(reply)), m_closed(std::move(closed)) {}
+  explicit ProgressWindow(Reply reply, std::function<void()> closed = nullptr, CancelJob cancelJob = nullptr)
+      : m_reply(std::move(reply)), m_closed(std::move(closed)), m_cancelJob(std::move(cancelJob)) {}
   ~ProgressWindow();
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
@@ -56,7 +60,10 @@ class ProgressWindow {
 
   Reply m_reply;
   std::function<void()> m_closed;
+  CancelJob m_cancelJob;
   HWND m_hwnd = nullptr;
+  std::string m_printer;
+  DWORD m_job = 0;  // the print system's job; 0 when not told
   bool m_paused = false;
   bool m_cancelAsked = false;  // the user pressed Cancel
   bool m_stopped = false;      // the job ended before all of it printed

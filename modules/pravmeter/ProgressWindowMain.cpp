@@ -3,7 +3,9 @@
 // replies on its standard output, and that it shows a job that ended early
 // once it does; it ends when its input ends (the job is over), or, when the
 // job ended before all of it printed, once the window that says so has
-// been closed or has stood for a while. The window runs in
+// been closed or has stood for a while. Its Cancel cancels the job in the
+// print system as well, when the meter said which job it is. The window
+// runs in
 // a process of its own: the one the meter started ends at once, so that the
 // program that prints never waits for a window that stays to say how its
 // job ended. With --owner-process it belongs to the top-level window of
@@ -22,6 +24,8 @@
 #include "modules/pravmeter/MeterProtocol.h"
 #include "modules/pravmeter/OwnerWindow.h"
 #include "modules/pravmeter/ProgressWindow.h"
+#include "platform/print/PrintJobs.h"
+#include "platform/print/WinSpool.h"
 #include "platform/ui/gtk/GtkBackend.h"
 
 namespace {
@@ -70,6 +74,17 @@ void ReadInput(HWND hwnd, UINT, UINT_PTR, DWORD) {
   while (const auto line = g_reader.Next()) g_window->Take(*line);
 }
 
+// The Cancel of a job the driver may have handed on already: the print
+// system ends it wherever it is (waiting for its port, or on its way
+// there). A job that is gone already has nothing left to cancel.
+void CancelInPrintSystem(const std::string& printer, DWORD job) {
+  WString name = Utf8ToUtf16(printer);
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(name.data(), &handle, nullptr)) return;
+  SetJobW(handle, job, 0, nullptr, JOB_CONTROL_CANCEL);
+  ClosePrinter(handle);
+}
+
 // The process named by --owner-process; 0 when none is.
 pid_t OwnerProcess(int argc, char** argv) {
   if (argc != 3 || std::strcmp(argv[1], "--owner-process") != 0) return 0;
@@ -88,7 +103,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelo-progress: cannot open the display\n");
     return 1;
   }
-  ProgressWindow window(&Answer, [] { PostQuitMessage(0); });
+  ProgressWindow window(&Answer, [] { PostQuitMessage(0); }, &CancelInPrintSystem);
   if (!window.Create()) {
     std::fprintf(stderr, "kavelo-progress: cannot make the window\n");
     return 1;

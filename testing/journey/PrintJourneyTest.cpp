@@ -15,7 +15,10 @@
 // sees the window before the first sheet however busy the machine is; the
 // cancel comes once the window shows the first sheet printing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +30,8 @@
 #include <vector>
 
 #include "platform/base/types/WinError.h"
+#include "platform/print/JobInfo.h"
+#include "platform/print/PrintJobStore.h"
 #include "platform/system/registry/Registry.h"
 #include "testing/TestOutput.h"
 #include "testing/journey/Designer.h"
@@ -114,6 +119,16 @@ std::optional<ShownWindow> OpenPrintDialog(XSession& x, Designer& kavelo) {
   const auto print = x.WaitFor("Print", seconds(20), "Kavelo");
   if (!print || !Steady(x, print->frame, "dialog")) return std::nullopt;
   return print;
+}
+
+// File > Print, and Print in the dialog as it opens; false when no Print
+// dialog comes.
+bool PrintWithTheDialog(XSession& x, Designer& kavelo) {
+  const auto print = OpenPrintDialog(x, kavelo);
+  if (!print) return false;
+  const Box printButton = ControlBox(print->frame, 176, 215, 50, 14);
+  x.Click(printButton.CentreX(), printButton.CentreY());
+  return true;
 }
 
 std::string Contents(const fs::path& path) {
@@ -266,6 +281,87 @@ TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgres
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window after the cancelled print does not end the program";
 }
 
+// The printer's port is a pipe that nobody reads: the job waits for its
+// port, and meanwhile the designer answers the window manager (its window
+// never shows as not responding) under the progress window, whose Cancel
+// ends the job: the designer says the job was cancelled and takes input
+// again, and a reader that comes to the port later gets nothing of it.
+TEST_F(PrintJourney, AJobWaitingForAPortNobodyReadsLeavesTheWindowAnsweringAndCancelEndsIt) {
+  XSession& x = s_desktop->X();
+  std::string why;
+  const fs::path port = InstallPrinter(&why);
+  ASSERT_FALSE(port.empty()) << why;
+  fs::remove(port);
+  ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+  const std::string log = (Output() / "journey-print-pipe-kavelo.log").string();
+  Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser("print-pipe"), log);
+  ASSERT_NO_FATAL_FAILURE(Start(x, kavelo, log));
+  ASSERT_TRUE(PrintWithTheDialog(x, kavelo)) << "File > Print shows no Print dialog that paints";
+
+  // The job is printed and waits for its port, as the print system's queue
+  // says; the progress window stays, above the designer.
+  const WString printer = u"Ondix DiscJet D1";
+  const auto waiting = [&] {
+    std::vector<DWORD> ids;
+    CPrintJobStore::Ids(printer, &ids);
+    JobRecord job;
+    const bool sent = ids.size() == 1 && CPrintJobStore::Get(printer, ids[0], &job) == ERROR_SUCCESS &&
+                      (job.status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING)) == JOB_STATUS_PRINTING;
+    RegistryCloseHives();
+    return sent;
+  };
+  ASSERT_TRUE(WaitUntil(waiting, seconds(180), milliseconds(200))) << "the job never goes to its port";
+  const std::string progressTitle = "Printing on Ondix DiscJet D1";
+  const auto progress = x.WaitFor(progressTitle, seconds(120));
+  ASSERT_TRUE(progress) << "the progress window goes while the job waits for its port";
+  const auto designer = kavelo.Main();
+  ASSERT_TRUE(designer) << "the designer's window went";
+  EXPECT_TRUE(x.AnswersPing(designer->id, seconds(30)))
+      << "the designer does not answer the window manager while its job waits for its port";
+  Steady(x, progress->frame, "waiting-for-port");
+  x.Screen().WritePng((Output() / "print-journey-waiting-for-port.png").string());
+  EXPECT_TRUE(waiting()) << "the job does not wait for its port";
+
+  // Cancel in the progress window: the progress window goes with the job,
+  // and the designer says the job was cancelled, in a message with the
+  // keyboard that Return closes.
+  const Box cancelButton = ControlBox(progress->frame, 162, 94, 70, 16);
+  x.Click(cancelButton.CentreX(), cancelButton.CentreY());
+  std::optional<ShownWindow> told;
+  ASSERT_TRUE(WaitUntil([&] { return (told = x.Titled("Ondix Kavelo")).has_value(); }, seconds(60),
+                        milliseconds(200)))
+      << "after the cancel the designer says nothing: the job still waits for its port";
+  EXPECT_TRUE(x.WaitGone(progressTitle, seconds(30))) << "the progress window stays once the job has ended";
+  EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == told->id; }, seconds(20)))
+      << "the designer's message does not have the keyboard";
+  Steady(x, told->frame, "pipe-told");
+  x.Screen().WritePng((Output() / "print-journey-pipe-told.png").string());
+  x.Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close the message";
+
+  // The designer takes input again: its first menu opens.
+  const auto [menuX, menuY] = kavelo.FirstMenu();
+  x.Click(menuX, menuY);
+  EXPECT_TRUE(WaitUntil([&] { return !x.Popups().empty(); }, seconds(20))) << "the designer's menu does not open";
+  x.Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return x.Popups().empty(); }, seconds(20)));
+
+  // A reader that comes now finds no writer at the port, and nothing of
+  // the job; nor is anything of it left in the print system.
+  const int reader = open(port.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "the cancelled job still writes into the port";
+  close(reader);
+  EXPECT_FALSE(waiting());
+  std::size_t spooled = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(std::getenv("KAVELO_ROOT")) / "spool" / "printers")) {
+    spooled += entry.path().extension() == ".SPL";
+  }
+  EXPECT_EQ(spooled, 0u) << "the cancelled job stays in the spool folder";
+  EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window after the cancelled print does not end the program";
+}
+
 // The machine's disk is full where the job is spooled, and the progress
 // window comes late, as on a busy machine (its program starts only once
 // the job has ended early): the designer's message that the job did not
@@ -303,10 +399,7 @@ TEST_F(PrintJourney, AFailedJobsMessageComesAboveAProgressWindowThatCameLate) {
   const std::string log = (Output() / "journey-print-full-kavelo.log").string();
   Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser("print-full"), log);
   ASSERT_NO_FATAL_FAILURE(Start(x, kavelo, log));
-  const auto print = OpenPrintDialog(x, kavelo);
-  ASSERT_TRUE(print) << "File > Print shows no Print dialog that paints";
-  const Box printButton = ControlBox(print->frame, 176, 215, 50, 14);
-  x.Click(printButton.CentreX(), printButton.CentreY());
+  ASSERT_TRUE(PrintWithTheDialog(x, kavelo)) << "File > Print shows no Print dialog that paints";
   std::vector<fs::path> job;
   ASSERT_TRUE(WaitUntil([&] { return !(job = spooled()).empty(); }, seconds(180), milliseconds(5)))
       << "the job never comes to the spool folder";

@@ -214,6 +214,44 @@ unsigned long XSession::ActiveWindow() {
 int XSession::ScreenWidth() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
 int XSession::ScreenHeight() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
 
+bool XSession::AnswersPing(unsigned long window, std::chrono::milliseconds limit) {
+  const Window root = DefaultRootWindow(m_display);
+  const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(m_display, "_NET_WM_PING", False);
+  // The program answers on the root window, to whoever listens there for
+  // its windows' changes: the window manager, and this session meanwhile.
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(m_display, root, &attributes);
+  XSelectInput(m_display, root, attributes.your_event_mask | SubstructureNotifyMask);
+  const long stamp = ++m_pings;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = stamp;
+  event.xclient.data.l[2] = static_cast<long>(window);
+  XSendEvent(m_display, window, False, NoEventMask, &event);
+  Sync();
+  const bool answered = WaitUntil(
+      [&] {
+        XEvent reply{};
+        bool found = false;
+        while (XCheckTypedEvent(m_display, ClientMessage, &reply)) {
+          const long* data = reply.xclient.data.l;
+          found = found || (reply.xclient.message_type == protocols && data[0] == static_cast<long>(ping) &&
+                            data[1] == stamp && data[2] == static_cast<long>(window));
+        }
+        return found;
+      },
+      limit);
+  XSelectInput(m_display, root, attributes.your_event_mask);
+  // What came meanwhile of the root window's other changes is no concern here.
+  XSync(m_display, True);
+  return answered;
+}
+
 Picture XSession::Screen() { return Capture(Box{0, 0, ScreenWidth(), ScreenHeight()}); }
 
 Picture XSession::Capture(const Box& wanted) {

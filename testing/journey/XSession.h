@@ -62,6 +62,11 @@ class XSession {
   unsigned long OwnerOf(unsigned long window);
   // The client window the window manager gave the keyboard; 0 for none.
   unsigned long ActiveWindow();
+  // Whether the program of a client window answers the window manager's
+  // ping (_NET_WM_PING), sent to it as the window manager sends it, within
+  // `limit`: a program that does not look at its events shows as not
+  // responding.
+  bool AnswersPing(unsigned long window, std::chrono::milliseconds limit);
 
   // The whole screen as it is shown now.
   Picture Screen();
@@ -90,6 +95,7 @@ class XSession {
   void Sync();
 
   Display* m_display = nullptr;
+  long m_pings = 0;
 };
 
 // Polls `condition` every few milliseconds until it holds or `limit` passes.

@@ -39,6 +39,35 @@ TEST(ProgressWindow, ShowsTheJobAndAnswersWithTheUsersChoices) {
   EXPECT_EQ(replies, (std::vector<std::string>{"notices 0", "reply 1", "reply 2", "reply 3"}));
 }
 
+// Cancel also cancels the job in the print system, which ends it wherever
+// it is (the driver may have handed it on to wait for its port), once the
+// meter has said which job it is; a Close after the job is over cancels
+// nothing.
+TEST(ProgressWindow, CancelCancelsThePrintSystemsJobItWasTold) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> cancelled;
+  } cases[] = {
+      {"told its job", {"printer Ondix DiscJet D1", "job 7", "document label"}, {"Ondix DiscJet D1 7"}},
+      {"told no job", {"printer Ondix DiscJet D1", "document label"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> cancelled;
+    ProgressWindow window([](const std::string&) {}, nullptr, [&](const std::string& printer, DWORD job) {
+      cancelled.push_back(printer + " " + std::to_string(job));
+    });
+    ASSERT_TRUE(window.Create());
+    for (const std::string& line : c.lines) window.Take(line);
+    Click(window.Handle(), IDCANCEL);
+    window.Take("state 8");
+    EXPECT_TRUE(window.JobOver());
+    Click(window.Handle(), IDCANCEL);
+    EXPECT_EQ(cancelled, c.cancelled);
+  }
+}
+
 // The meter's lines end as soon as the job does. A job that ended early
 // leaves the window up to say so until the user closes it: cancelled when
 // the user cancelled it here, stopped otherwise (a failure, a cancel in

@@ -214,3 +214,10 @@ int StartPage(HDC hdc);
 int EndPage(HDC hdc);
 int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
+// The application's abort procedure, which a printer context calls now and
+// then while its document's end waits for the printer's port (one another
+// job holds, a pipe nobody reads yet), so that the application can keep
+// its windows answering meanwhile; a FALSE from it cancels the job. Null
+// takes it away.
+using ABORTPROC = BOOL (*)(HDC hdc, int error);
+int SetAbortProc(HDC hdc, ABORTPROC proc);

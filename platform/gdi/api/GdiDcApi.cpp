@@ -457,3 +457,9 @@ int EndDoc(HDC hdc) {
 int AbortDoc(HDC hdc) {
   return WithDc(hdc, SP_ERROR, [](DeviceContext& dc) { return dc.AbortDoc(); });
 }
+int SetAbortProc(HDC hdc, ABORTPROC proc) {
+  return WithDc(hdc, SP_ERROR, [&](DeviceContext& dc) {
+    dc.SetAbortProc(proc ? std::function<bool()>([proc, hdc] { return proc(hdc, 0) != FALSE; }) : nullptr);
+    return 1;
+  });
+}

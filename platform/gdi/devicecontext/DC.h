@@ -212,4 +212,5 @@ class CDC {
   int EndPage();
   int EndDoc();
   int AbortDoc();
+  int SetAbortProc(ABORTPROC proc);
 };

@@ -6,6 +6,7 @@
 // file), RecordingDevice (keeps the calls for tests and may forward them);
 // other layers add their own (the printer context drives a driver).
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,10 @@ class DcDevice {
   virtual int EndPage() { return 1; }
   virtual int EndDoc() { return 1; }
   virtual int AbortDoc() { return 1; }
+  // The application's word on whether to go on with its document, which a
+  // device asks now and then while the document's end waits (SetAbortProc);
+  // a device that never waits has no use for it.
+  virtual void SetAbortProc(std::function<bool()> keepPrinting) { (void)keepPrinting; }
 
   // Every call the context receives, before it acts on it; the context only
   // builds the record when Records answers true.

@@ -483,3 +483,7 @@ int DeviceContext::AbortDoc() {
   RecordCall("AbortDoc", {}, {});
   return m_device->AbortDoc();
 }
+
+void DeviceContext::SetAbortProc(std::function<bool()> keepPrinting) {
+  m_device->SetAbortProc(std::move(keepPrinting));
+}

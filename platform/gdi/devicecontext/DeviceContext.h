@@ -4,6 +4,7 @@
 // position), a stack of saved states, and the device it draws on. The HDC
 // functions in Gdi.h are thin wrappers over these members.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,6 +205,7 @@ class DeviceContext : public GdiObject {
   int EndPage();
   int EndDoc();
   int AbortDoc();
+  void SetAbortProc(std::function<bool()> keepPrinting);
 
   // Resolved objects for drawing (also used by the text layer).
   PenSpec CurrentPenSpec() const;

@@ -1,7 +1,9 @@
 #include "platform/print/dc/PrinterDevice.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include "platform/base/types/LastErrorPlace.h"
@@ -36,6 +38,10 @@ EngPath PathOf(const DeviceFigures& figures, bool closeAll) {
 }
 
 MIX MixOf(int rop2) { return static_cast<MIX>(rop2 | (rop2 << 8)); }
+
+// How often the application is asked whether to go on while its job waits
+// for the printer's port.
+constexpr std::chrono::milliseconds kAskEvery{50};
 
 // The answer of a job call that failed: a job the user or the print system
 // cancelled is the user's abort, anything else an error. The last error
@@ -326,6 +332,7 @@ int PrinterDevice::StartDoc(const std::string& name) {
   }
   DWORD job = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&info));
   if (job == 0) return SP_ERROR;
+  m_job = job;
   if (!m_engine.StartDoc(document, job)) {
     AbortPrinter(m_printer);
     return SP_ERROR;
@@ -371,7 +378,35 @@ int PrinterDevice::EndDoc() {
     SetLastErrorAt(error, place);
     return JobFailure();
   }
-  return EndDocPrinter(m_printer) ? 1 : JobFailure();
+  return SendJob() ? 1 : JobFailure();
+}
+
+bool PrinterDevice::SendJob() {
+  if (!m_keepPrinting) return EndDocPrinter(m_printer) != FALSE;
+  // The job may wait for its port as long as the port keeps it waiting: the
+  // print system sends it on a thread of its own, while this one asks the
+  // application now and then whether to go on (its abort procedure, which
+  // keeps its windows answering meanwhile). A job the application no
+  // longer wants is cancelled in the print system, which ends its sending.
+  struct Outcome {
+    BOOL sent;
+    DWORD error;
+    std::string place;
+  };
+  std::future<Outcome> sending = std::async(std::launch::async, [printer = m_printer] {
+    const BOOL sent = EndDocPrinter(printer);
+    return Outcome{sent, GetLastError(), GetLastErrorPlace()};
+  });
+  bool cancelled = false;
+  while (sending.wait_for(kAskEvery) != std::future_status::ready) {
+    if (!m_keepPrinting() && !cancelled) {
+      cancelled = true;
+      SetJobW(m_printer, m_job, 0, nullptr, JOB_CONTROL_CANCEL);
+    }
+  }
+  const Outcome outcome = sending.get();
+  SetLastErrorAt(outcome.error, outcome.place);
+  return outcome.sent != FALSE;
 }
 
 int PrinterDevice::AbortDoc() {

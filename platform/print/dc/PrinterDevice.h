@@ -6,7 +6,9 @@
 // call; documents and pages open a job of the printer and pass it to the
 // driver.
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/devicecontext/DcDevice.h"
@@ -40,6 +42,7 @@ class PrinterDevice : public DcDevice {
   int EndPage() override;
   int EndDoc() override;
   int AbortDoc() override;
+  void SetAbortProc(std::function<bool()> keepPrinting) override { m_keepPrinting = std::move(keepPrinting); }
 
   // A changed DEVMODE within the job (ResetDC).
   bool Reset(const std::vector<BYTE>& devMode);
@@ -55,8 +58,14 @@ class PrinterDevice : public DcDevice {
   // reset (CREATEDCPRE, RESETDCPRE): its copy, or the record itself when
   // the driver gives none; empty when the driver refuses it.
   std::vector<BYTE> ValidatedDevMode(int event, const std::vector<BYTE>& devMode, bool* refused);
+  // Ends the document in the print system, which sends the job to the
+  // printer's port; false with the last error (and its place) as the print
+  // system left it.
+  bool SendJob();
 
   HANDLE m_printer = nullptr;
+  DWORD m_job = 0;
+  std::function<bool()> m_keepPrinting;
   CDriverUiModule m_driverUi;
   CEngDevice m_engine;
   DeviceCaps m_caps;

@@ -25,6 +25,26 @@ namespace {
 
 constexpr UINT AFX_IDP_PRINT_CANCELLED = 61716;  // "The print job was cancelled. ..." (Framework.rc)
 
+// The job's abort procedure: a job may wait for its printer's port for as
+// long as the port keeps it waiting (one another job holds, a pipe nobody
+// reads yet), and meanwhile the program's windows are drawn and answer the
+// window system, and the driver's own window (a program of its own) can
+// cancel it. The program still takes no input: its main window is
+// disabled while the job prints. The quit message stays for the program's
+// own loop.
+BOOL KeepWindowsAnswering(HDC, int) {
+  MSG msg{};
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
@@ -68,12 +88,13 @@ void CView::OnFilePrint() {
   }
   if (!OnPreparePrinting(&info)) return;
   // The print dialog has closed, and the job takes no look at the window
-  // system's events until it ends: what the dialog covered is drawn again
-  // first.
+  // system's events while it prints its pages: what the dialog covered is
+  // drawn again first.
   ui::CurrentBackend().DrawUncovered();
   CDC dc;
   dc.Attach(info.m_pPD->m_pd.hDC);
   dc.m_bPrinting = TRUE;
+  dc.SetAbortProc(&KeepWindowsAnswering);
   OnBeginPrinting(&dc, &info);
   CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
   if (title.GetLength() > 31) title = title.Left(31);
