@@ -165,9 +165,21 @@ bool Designer::Idle(std::chrono::milliseconds span, double* runningShare, double
   return looks > 10 && *runningShare <= 0.2 && *processorShare <= 0.1;
 }
 
+void Designer::Close(std::chrono::milliseconds limit) {
+  // The window manager's close, which reaches the window it gave the
+  // keyboard. Once a window over the main window has gone (a message
+  // answered, a dialog or the progress window closed), the manager hears
+  // of it after the screen shows it gone, and only then gives the main
+  // window the keyboard; a close pressed in between reaches no window at
+  // all. A person presses it once the main window shows as the active one.
+  if (const auto main = Main()) {
+    WaitUntil([&] { return m_x.ActiveWindow() == main->id; }, limit);
+    m_x.Key("F4", {"Alt_L"});
+  }
+}
+
 bool Designer::Quit(std::chrono::milliseconds limit) {
-  // The window manager's close, which reaches the focused window.
-  if (Main()) m_x.Key("F4", {"Alt_L"});
+  Close(limit);
   return m_process.WaitForExit(limit);
 }
 

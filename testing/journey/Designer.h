@@ -77,9 +77,12 @@ class Designer {
   // the processor time it took are given back.
   bool Idle(std::chrono::milliseconds span, double* runningShare, double* processorShare);
 
-  // Ends the program by closing its main window as a person does (the
-  // window manager's close), and waits up to `limit` for the process to
-  // end. False when it did not.
+  // Closes the main window as a person does: the window manager's close,
+  // once the main window is the active one (waiting up to `limit` for
+  // that). The program may ask something first.
+  void Close(std::chrono::milliseconds limit);
+  // Ends the program by closing its main window, and waits up to `limit`
+  // for the process to end. False when it did not.
   bool Quit(std::chrono::milliseconds limit);
 
  private:
