@@ -285,9 +285,21 @@ void CLbxWinApp::OnInstanceTimer(HWND, UINT, UINT_PTR, DWORD) {
 
 void CLbxWinApp::AnswerLaterStarts() {
   std::vector<std::string> files;
-  if (!m_instance.TakeRaiseRequest(&files)) return;
-  RaiseMainWindow();
-  for (const std::string& file : files) OpenDocumentFile(file.c_str());
+  if (m_instance.TakeRaiseRequest(&files)) {
+    RaiseMainWindow();
+    m_laterFiles.insert(m_laterFiles.end(), files.begin(), files.end());
+  }
+  // The timer fires in a dialog's or message's loop too. A file opened
+  // there would replace the label that the dialog edits or the question
+  // asks about, under it: it waits for the answer. Opening one may ask a
+  // question in turn, under which the next waits.
+  while (!m_laterFiles.empty()) {
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->InModalState()) return;
+    const std::string file = std::move(m_laterFiles.front());
+    m_laterFiles.pop_front();
+    OpenDocumentFile(file.c_str());
+  }
 }
 
 void CLbxWinApp::RaiseMainWindow() {

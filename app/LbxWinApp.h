@@ -6,6 +6,7 @@
 // and pictures, owns File New, File Open, File > Template, Printer Setup and
 // About, and stores the print settings when it ends.
 
+#include <deque>
 #include <string>
 
 #include "app/shell/ShellApp.h"
@@ -64,7 +65,9 @@ class CLbxWinApp : public CLbxShellApp {
   // when minimised: what a later start asks for.
   void RaiseMainWindow();
   // What later starts asked since the last call: the window comes forward
-  // and the files they were given are opened, one after the other.
+  // at once, and the files they were given are opened one after the other
+  // once no dialog, message or question waits for an answer (nor a print
+  // job holds the window); until then they wait, in the order they came.
   void AnswerLaterStarts();
 
   CSingleInstance m_instance;
@@ -89,6 +92,9 @@ class CLbxWinApp : public CLbxShellApp {
   // The document's kind and jacket paper after it was opened or made.
   void FinishOpenedDocument(CLbxDoc* doc);
   static void OnInstanceTimer(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
+
+  // Files that later starts handed over and that are not opened yet.
+  std::deque<std::string> m_laterFiles;
 
   DECLARE_MESSAGE_MAP()
 };

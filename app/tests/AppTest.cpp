@@ -33,6 +33,8 @@
 #include "app/text/widetext/CDWTextParts.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/ui/frames/CmdUI.h"
+#include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/application/RecentFileList.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "app/editor/dialogs/FileOpenDlg.h"
 #include "app/editor/view/LbxView.h"
@@ -817,6 +819,64 @@ TEST_F(AppTest, ASecondStartHandsItsFileToTheRunningDesigner) {
   first.app.AnswerLaterStarts();
   ASSERT_NE(first.app.ActiveDocument(), nullptr);
   EXPECT_EQ(first.app.ActiveDocument()->GetPathName(), CString(path.c_str()));
+}
+
+// Files that later starts hand over while the designer waits for an
+// answer (a message is up, or a print job holds the window disabled) wait
+// for it: the label the message is about stays shown until it is answered,
+// and then each file is opened in the order the starts came, none lost.
+TEST_F(AppTest, FilesHandedOverWaitUntilNothingWaitsForAnAnswer) {
+  const fs::path folder = Scratch("handed-over-later");
+  SaveLabel(folder / "first.kv4");
+  SaveLabel(folder / "second.kv4");
+  const std::string first = (folder / "first.kv4").string();
+  const std::string second = (folder / "second.kv4").string();
+  ui::testing::Driver driver;
+  struct Case {
+    const char* name;
+    // Holds the designer waiting while `meanwhile` runs.
+    std::function<void(CLbxWinApp& app, const std::function<void()>& meanwhile)> hold;
+  };
+  const Case cases[] = {
+      {"a message box",
+       [&](CLbxWinApp&, const std::function<void()>& meanwhile) {
+         driver.OnModal([&](HWND box) {
+           meanwhile();
+           driver.Click(GetDlgItem(box, IDOK));
+         });
+         AfxMessageBox("Held.", MB_OK);
+       }},
+      {"a print job holding the window disabled",
+       [](CLbxWinApp& app, const std::function<void()>& meanwhile) {
+         app.m_pMainWnd->EnableWindow(FALSE);
+         meanwhile();
+         app.m_pMainWnd->EnableWindow(TRUE);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The recent files start empty, so that they show what was opened.
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
+    StartedApp running({"-nologo"});
+    ASSERT_TRUE(running.started);
+    CLbxWinApp& app = running.app;
+    const CString before = app.ActiveDocument()->GetPathName();
+    c.hold(app, [&] {
+      for (const std::string& file : {first, second}) {
+        CSingleInstance later;
+        EXPECT_EQ(later.Claim(CLbxWinApp::kInstanceName, {file}), CSingleInstance::Outcome::kRunning);
+        app.AnswerLaterStarts();
+        EXPECT_EQ(app.ActiveDocument()->GetPathName(), before) << "a file opened under what waits for an answer";
+      }
+    });
+    app.AnswerLaterStarts();
+    ASSERT_NE(app.ActiveDocument(), nullptr);
+    EXPECT_EQ(app.ActiveDocument()->GetPathName(), CString(second.c_str()));
+    const CRecentFileList* recent = app.GetRecentFileList();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->GetCount(), 2) << "not each file was opened once";
+    EXPECT_EQ((*recent)[1], CString(first.c_str())) << "the first file was not opened before the second";
+  }
 }
 
 // A file named relative to the folder the program is started in is that

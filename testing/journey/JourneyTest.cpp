@@ -769,6 +769,158 @@ bool SaveNewLabel(XSession& x, const fs::path& file, const std::string& shot) {
   return true;
 }
 
+// A later start as a file manager makes one for a double click on a label
+// document while the designer runs: a process of its own, which hands its
+// file to the running designer and ends (as a start that did not start the
+// program, with status 1); true once it has ended without a window.
+bool HandOver(XSession& x, const std::map<std::string, std::string>& user, const fs::path& file) {
+  auto later = NewDesigner(x, user);
+  if (!later->Launch({file.string()}) || !later->Process().WaitForExit(seconds(60))) return false;
+  return WIFEXITED(later->Process().Status());
+}
+
+// The window manager's minimise button, the first of the three buttons at
+// the right end of a title bar, in pixels left of the window's right edge.
+constexpr int kMinimiseFromRight = 42;
+
+// Minimises the designer with its title bar's button, as a person does
+// before turning to a file manager; true once its main window has gone.
+bool Minimise(XSession& x, Designer& kavelo) {
+  const auto main = kavelo.Main();
+  if (!main) return false;
+  x.Click(main->frame.right - kMinimiseFromRight, main->frame.top - 10);
+  return WaitUntil([&] { return !kavelo.Main().has_value(); }, seconds(20));
+}
+
+// The program's message (titled with its name alone) once it shows its
+// face and words where it stays, kept as a picture; none when no message
+// shows them in time.
+std::optional<ShownWindow> ShownMessage(XSession& x, const std::string& shot) {
+  std::optional<ShownWindow> message;
+  Picture said;
+  const bool shown = WaitUntil(
+      [&] {
+        const auto now = x.Titled("Ondix Kavelo");
+        if (!now) return false;
+        Picture picture = x.Capture(now->frame);
+        const bool same = message && now->frame.left == message->frame.left && now->frame.top == message->frame.top &&
+                          picture.Differing(said) == 0;
+        message = now;
+        said = std::move(picture);
+        return same && DialogFace(said) && said.Count(IsDark) > 100;
+      },
+      seconds(30), milliseconds(150));
+  if (!shown) return std::nullopt;
+  Keep(said, shot);
+  return message;
+}
+
+// Answers a message with the key of one of its buttons (the letter its
+// text marks): a click on its words brings it the keyboard first.
+void Answer(XSession& x, const ShownWindow& message, const std::string& key) {
+  x.Click(message.frame.left + 20, message.frame.top + 12);
+  x.Key(key);
+}
+
+// A file that a later start hands over while the designer waits for an
+// answer waits for it too. A person has the Text Settings of a text of
+// one label open, minimises the designer and double-clicks another label
+// in a file manager: the designer comes back with its dialog, still on the
+// first label, and opens the other once the dialog is answered (asking
+// first about the label that OK changed). Then, with the other label
+// changed and its window closing, the save question up, a double click on
+// a third label brings the designer back with that question alone: Yes
+// saves the change and the designer ends, the third label untouched.
+TEST_F(Journey, AFileHandedOverByALaterStartWaitsUntilTheDialogOrQuestionIsAnswered) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("later-start");
+  // The test-print samples beside the program: the second has a white
+  // face, the disc's outlines and a text below the hole.
+  const fs::path samples = BinaryDir() / "bin";
+  const fs::path first = Output() / "journey-first.kv4";
+  const fs::path second = Output() / "journey-second.kv4";
+  const fs::path third = Output() / "journey-third.kv4";
+  fs::copy_file(samples / "Sample2.kvt", first, fs::copy_options::overwrite_existing);
+  fs::copy_file(samples / "Sample1.kvt", second, fs::copy_options::overwrite_existing);
+  fs::copy_file(samples / "Sample2.kvt", third, fs::copy_options::overwrite_existing);
+  const auto titled = [&](const fs::path& file) { return x.Find(file.filename().string() + kMainTitle).has_value(); };
+  auto designer = StartDesigner(x, user, {first.string()}, "later-start");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+  ASSERT_TRUE(WaitUntil([&] { return titled(first); }, seconds(20))) << "the title does not name the file opened";
+
+  // The text "TEST PRINT 2" stands 38 mm below the centre of the disc,
+  // whose outer radius is 58 mm: a double click on its ink nearest there.
+  Disc disc;
+  Picture shown;
+  ASSERT_TRUE(WaitUntil([&] { return (disc = DiscIn(shown = SteadyView(x, kavelo))).found; }, seconds(20)))
+      << "the view shows no disc";
+  const int aimX = static_cast<int>(disc.x), aimY = static_cast<int>(disc.y + disc.radius * 380 / 580);
+  int letterX = -1, letterY = -1;
+  long nearest = -1;
+  for (int y = aimY - 20; y <= aimY + 20; ++y)
+    for (int xx = aimX - 60; xx <= aimX + 60; ++xx) {
+      if (xx < 0 || y < 0 || xx >= shown.Width() || y >= shown.Height() || !IsInk(shown.Pixel(xx, y))) continue;
+      const long d = static_cast<long>(xx - aimX) * (xx - aimX) + static_cast<long>(y - aimY) * (y - aimY);
+      if (nearest < 0 || d < nearest) nearest = d, letterX = xx, letterY = y;
+    }
+  ASSERT_GE(letterX, 0) << "the view shows no text below the disc's hole";
+  const Box view = kavelo.View();
+  x.DoubleClick(view.left + letterX, view.top + letterY);
+  ASSERT_TRUE(Dialog(x, "Text Settings", "later-start-text-sheet", false))
+      << "a double click on the text opens no Text Settings dialog";
+
+  ASSERT_TRUE(Minimise(x, kavelo)) << "the title bar's minimise button leaves the designer shown";
+  ASSERT_TRUE(HandOver(x, user, second)) << "a later start does not end once it has handed its file over";
+  ASSERT_TRUE(WaitUntil([&] { return kavelo.Main() && x.Find("Text Settings", kClass); }, seconds(30)))
+      << "the later start does not bring the designer back with its dialog";
+  const auto sheet = Dialog(x, "Text Settings", "later-start-back-with-text-settings", false);
+  ASSERT_TRUE(sheet);
+  Keep(x.Screen(), "later-start-back-with-text-settings-screen");
+  EXPECT_TRUE(titled(first)) << "the file handed over was opened under the Text Settings dialog";
+  {
+    const auto [ox, oy] = SheetOk(*sheet, 3);
+    x.Click(ox, oy);
+  }
+  ASSERT_TRUE(x.WaitGone("Text Settings", seconds(10))) << "OK does not close the Text Settings dialog";
+  // OK changed the first label: the second is opened once the question
+  // about the first is answered (No: it stays as it was).
+  auto question = ShownMessage(x, "later-start-first-question");
+  ASSERT_TRUE(kavelo.Process().Running()) << "OK in the Text Settings dialog ends the designer with status "
+                                          << kavelo.Process().Status();
+  ASSERT_TRUE(question) << "opening the file handed over does not ask about the changed label";
+  Answer(x, *question, "n");
+  ASSERT_TRUE(WaitUntil([&] { return titled(second); }, seconds(30)))
+      << "the file handed over is not opened once the dialog is answered";
+  EXPECT_EQ(ReadBytes(first), ReadBytes(samples / "Sample2.kvt")) << "No wrote the first label";
+  Keep(SteadyView(x, kavelo), "later-start-second");
+
+  // Every part of the second label deleted, and its window closed.
+  const auto before = fs::file_size(second);
+  x.Key("a", {"Control_L"});
+  x.Key("Delete");
+  kavelo.Close(seconds(10));
+  ASSERT_TRUE(question = ShownMessage(x, "later-start-save-question")) << "closing the changed label asks nothing";
+  ASSERT_TRUE(Minimise(x, kavelo)) << "the title bar's minimise button leaves the designer shown";
+  ASSERT_TRUE(HandOver(x, user, third)) << "a later start does not end once it has handed its file over";
+  ASSERT_TRUE(WaitUntil([&] { return kavelo.Main().has_value(); }, seconds(30)))
+      << "the later start does not bring the designer back";
+  ASSERT_TRUE(question = ShownMessage(x, "later-start-back-with-question"))
+      << "the designer comes back without its question";
+  Keep(x.Screen(), "later-start-back-with-question-screen");
+  const auto questions = [&] {
+    const auto windows = x.Windows();
+    return std::count_if(windows.begin(), windows.end(), [](const ShownWindow& w) { return w.title == "Ondix Kavelo"; });
+  };
+  EXPECT_EQ(questions(), 1) << "a second question stands over the first";
+  Answer(x, *question, "y");
+  ASSERT_TRUE(kavelo.Process().WaitForExit(seconds(60))) << "Yes on the save question does not end the designer";
+  EXPECT_TRUE(WIFEXITED(kavelo.Process().Status()) && WEXITSTATUS(kavelo.Process().Status()) == 0)
+      << "the designer ends with status " << kavelo.Process().Status();
+  EXPECT_LT(fs::file_size(second), before) << "Yes did not save the label's change";
+  EXPECT_EQ(ReadBytes(third), ReadBytes(samples / "Sample2.kvt")) << "the third label was written";
+}
+
 TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   XSession& x = *s_x;
   std::string why;

@@ -402,9 +402,11 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // manager's close, File > Exit or a close sent by code is let go, as a
   // click on a window that a modal one holds is; the frame closes when it
   // is asked again after the answer.
-  if (message == WM_CLOSE && (ui::detail::ModalLoopRunning() || !IsWindowEnabled())) return 0;
+  if (message == WM_CLOSE && InModalState()) return 0;
   return CWnd::WindowProc(message, wParam, lParam);
 }
+
+BOOL CFrameWnd::InModalState() const { return ui::detail::ModalLoopRunning() || !IsWindowEnabled(); }
 
 void CFrameWnd::OnClose() {
   CWinApp* app = AfxGetApp();

@@ -57,6 +57,13 @@ class CFrameWnd : public CWnd {
   // command.
   void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
 
+  // Whether the frame waits for an answer: a dialog, message box or
+  // property sheet is up on this thread (the frame's own or no window's),
+  // or something holds the frame disabled (a print job being sent). The
+  // code that asked goes on with the frame, its view and its documents
+  // once it has its answer, so nothing may take them away meanwhile.
+  BOOL InModalState() const;
+
   CView* GetActiveView() const { return m_pViewActive; }
   virtual void SetActiveView(CView* view, BOOL notify = TRUE);
   virtual CDocument* GetActiveDocument();
