@@ -177,7 +177,12 @@ BOOL CLbxWinApp::InitInstance() {
     case CSingleInstance::Outcome::kFirst:
       break;
     case CSingleInstance::Outcome::kRunning:
-      return FALSE;
+      // Handing the files over was this start's whole work: it ends at
+      // once, with success, and leaves the settings to the program that
+      // runs (it read none of them, so it writes none back).
+      m_bHandedOver = TRUE;
+      ::PostQuitMessage(0);
+      return TRUE;
     case CSingleInstance::Outcome::kFailed:
       std::fprintf(stderr, "kavelo: cannot start: %s\n", m_instance.Problem().c_str());
       return FALSE;
@@ -318,11 +323,13 @@ void CLbxWinApp::RaiseMainWindow() {
 }
 
 int CLbxWinApp::ExitInstance() {
-  WriteProfileInt("Printings", "Tray", m_nTray);
-  WriteProfileInt("Printings", "TrayUser", m_nTrayUser);
-  WriteProfileInt("Printings", "Bore", m_nBore);
-  WriteProfileInt("Printings", "External", m_nExternal);
-  WriteProfileInt("Printings", "ShowPrtMode", m_nShowPrtMode);
+  if (!m_bHandedOver) {
+    WriteProfileInt("Printings", "Tray", m_nTray);
+    WriteProfileInt("Printings", "TrayUser", m_nTrayUser);
+    WriteProfileInt("Printings", "Bore", m_nBore);
+    WriteProfileInt("Printings", "External", m_nExternal);
+    WriteProfileInt("Printings", "ShowPrtMode", m_nShowPrtMode);
+  }
   DeleteFaces();
   for (INT_PTR i = 0; i < m_arrFaceViews.GetSize(); ++i) delete m_arrFaceViews[i];
   m_arrFaceViews.RemoveAll();

@@ -95,6 +95,8 @@ class CLbxWinApp : public CLbxShellApp {
 
   // Files that later starts handed over and that are not opened yet.
   std::deque<std::string> m_laterFiles;
+  // This start found the program running and handed it its files.
+  BOOL m_bHandedOver = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -638,7 +638,7 @@ TEST_F(AppGtkTest, ASecondStartRaisesTheFirstWindowAndEnds) {
   CloseHandle(second.hProcess);
   CloseHandle(second.hThread);
   EXPECT_NE(code, STILL_ACTIVE) << "the second start ends";
-  EXPECT_NE(code, 0u) << "without starting";
+  EXPECT_EQ(code, 0u) << "its work, handing over to the running designer, is done";
   RunFor(app, milliseconds(500));
   EXPECT_FALSE(frame->IsIconic()) << "the first window is restored";
   EXPECT_EQ(::GetForegroundWindow(), frame->m_hWnd);

@@ -781,17 +781,36 @@ TEST_F(AppTest, TheNextStartReadsWhatTheLastOneLeft) {
   EXPECT_EQ(again.app.ActiveDocument()->defaults.parts.textFont.size, 105) << "a new document takes the frame's";
 }
 
+// A start while the designer runs: it hands the running one what it was
+// given, and ends there, its work done: its start asks the program to end
+// with status 0 (which the test takes from the queue), without a window.
+bool EndsAsAHandOver(CLbxWinApp& later, std::vector<const char*> argv) {
+  later.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+  const BOOL started = later.InitInstance();
+  MSG quit{};
+  const bool ends = ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && quit.wParam == 0;
+  return started && ends && later.m_pMainWnd == nullptr;
+}
+
 TEST_F(AppTest, ASecondStartEndsWhileTheFirstRuns) {
   StartedApp first({"-nologo"});
   ASSERT_TRUE(first.started);
   CLbxWinApp second;
-  const char* argv[] = {"kavelo", "-nologo"};
-  second.SetCommandLine(2, argv);
-  EXPECT_FALSE(second.InitInstance());
-  EXPECT_EQ(second.m_pMainWnd, nullptr);
+  EXPECT_TRUE(EndsAsAHandOver(second, {"kavelo", "-nologo"}));
   // The first one was asked to come forward.
   EXPECT_TRUE(first.app.m_instance.TakeRaiseRequest());
   EXPECT_FALSE(first.app.m_instance.TakeRaiseRequest());
+  // The settings are the running program's: the second start, which read
+  // none of them, writes none as it ends.
+  second.ExitInstance();
+  EXPECT_EQ(second.GetProfileInt("Printings", "Bore", -1), -1) << "the second start wrote settings it never read";
+}
+
+// The same in a process of its own, as it is for the user, given a file:
+// status 0 once it has handed the file over, 1 for any other end.
+[[noreturn]] void RunLaterStart(const char* file) {
+  CLbxWinApp later;
+  _exit(EndsAsAHandOver(later, {"kavelo", "-nologo", file}) ? 0 : 1);
 }
 
 // A start with a file while the designer runs hands the file over: the
@@ -806,15 +825,11 @@ TEST_F(AppTest, ASecondStartHandsItsFileToTheRunningDesigner) {
   // The second start is a process of its own, as it is for the user.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    CLbxWinApp second;
-    const char* argv[] = {"kavelo", "-nologo", path.c_str()};
-    second.SetCommandLine(3, argv);
-    _exit(second.InitInstance() || second.m_pMainWnd != nullptr ? 1 : 0);
-  }
+  if (child == 0) RunLaterStart(path.c_str());
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start ends without a window";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the second start ends, its work done, without a window";
   EXPECT_EQ(first.app.ActiveDocument()->GetPathName(), before) << "nothing opens before the request is read";
   first.app.AnswerLaterStarts();
   ASSERT_NE(first.app.ActiveDocument(), nullptr);
@@ -899,14 +914,12 @@ TEST_F(AppTest, AFileNamedRelativeToTheStartingFolderIsThatFoldersFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     fs::current_path(folder);
-    CLbxWinApp second;
-    const char* argv[] = {"kavelo", "-nologo", "handed.kv4"};
-    second.SetCommandLine(3, argv);
-    _exit(second.InitInstance() || second.m_pMainWnd != nullptr ? 1 : 0);
+    RunLaterStart("handed.kv4");
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second start ends without a window";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the second start ends, its work done, without a window";
   first.app.AnswerLaterStarts();
   ASSERT_NE(first.app.ActiveDocument(), nullptr);
   EXPECT_EQ(std::string(first.app.ActiveDocument()->GetPathName().GetString()),

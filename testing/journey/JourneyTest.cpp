@@ -771,12 +771,15 @@ bool SaveNewLabel(XSession& x, const fs::path& file, const std::string& shot) {
 
 // A later start as a file manager makes one for a double click on a label
 // document while the designer runs: a process of its own, which hands its
-// file to the running designer and ends (as a start that did not start the
-// program, with status 1); true once it has ended without a window.
+// file to the running designer and ends, its work done, with status 0;
+// true once it has ended without a window.
 bool HandOver(XSession& x, const std::map<std::string, std::string>& user, const fs::path& file) {
   auto later = NewDesigner(x, user);
   if (!later->Launch({file.string()}) || !later->Process().WaitForExit(seconds(60))) return false;
-  return WIFEXITED(later->Process().Status());
+  const int status = later->Process().Status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "a later start that handed its file over ends with status " << status;
+  return WIFEXITED(status);
 }
 
 // The window manager's minimise button, the first of the three buttons at
