@@ -130,15 +130,7 @@ std::string RunScript(CWinApp& app, GtkScript& script, std::chrono::milliseconds
   return script.Waiting();
 }
 
-bool ClickWithMouse(GtkWidget* widget) {
-  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0, originX = 0, originY = 0;
-  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
-                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
-  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-  return uitest::ClickOnScreen(originX + x, originY + y);
-}
+bool ClickWithMouse(GtkWidget* widget) { return uitest::ClickOnWidget(widget); }
 
 bool ClickWithMouse(HWND hwnd, POINT client) {
   ::ClientToScreen(hwnd, &client);

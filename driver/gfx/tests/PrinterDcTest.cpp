@@ -28,6 +28,15 @@ class PrinterDcTest : public ::testing::Test {
   void TearDown() override {
     if (m_jobModule) FreeLibrary(m_jobModule);
   }
+  // Ends the page and the document, lets the context go and reads back
+  // the record stream that reached the port.
+  DecodedStream EndAndRead(HDC dc) {
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const std::string port = m_printer.PortData();
+    return DecodeSpoolStream(std::vector<std::uint8_t>(port.begin(), port.end()));
+  }
 
   CTestPrinter m_printer;
   HMODULE m_jobModule = nullptr;
@@ -64,14 +73,9 @@ TEST_F(PrinterDcTest, APageOfARectangleADashedLineTextAndAPictureBecomesItsRecor
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(20 * i);
   ASSERT_NE(StretchDIBits(dc, 1000, 1000, 40, 20, 0, 0, 4, 2, pixels.data(), &picture, DIB_RGB_COLORS, SRCCOPY), 0);
 
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
+  const DecodedStream stream = EndAndRead(dc);
   DeleteObject(blue);
   DeleteObject(dashed);
-
-  const std::string port = m_printer.PortData();
-  const DecodedStream stream = DecodeSpoolStream(std::vector<std::uint8_t>(port.begin(), port.end()));
   EXPECT_EQ(stream.error, "");
   std::vector<std::string> listing;
   for (const DecodedRecord& record : stream.records) listing.push_back(record.text);
@@ -115,11 +119,7 @@ TEST_F(PrinterDcTest, AWideStyledPenHasDashesInMultiplesOfItsWidth) {
     DeleteObject(pen);
     y += 100;
   }
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  const std::string port = m_printer.PortData();
-  const DecodedStream stream = DecodeSpoolStream(std::vector<std::uint8_t>(port.begin(), port.end()));
+  const DecodedStream stream = EndAndRead(dc);
   ASSERT_EQ(stream.error, "");
   std::vector<std::string> pens;
   for (const DecodedRecord& record : stream.records) {
@@ -171,12 +171,9 @@ TEST_F(PrinterDcTest, APictureWithAColourTableReachesTheDriverInItsOwnDepthAndCo
               0);
     y += 100;
   }
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
 
+  const DecodedStream stream = EndAndRead(dc);
   const std::string port = m_printer.PortData();
-  const DecodedStream stream = DecodeSpoolStream(std::vector<std::uint8_t>(port.begin(), port.end()));
   ASSERT_EQ(stream.error, "");
   std::vector<const DecodedRecord*> images;
   for (const DecodedRecord& record : stream.records) {

@@ -231,16 +231,7 @@ constexpr int kNormalMode = 2304;
 
 // A click of the X server's pointer at the middle of a control, as a
 // user's; false when the control is not on the screen.
-bool PointerClick(HWND control) {
-  GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(control);
-  if (!widget || !gtk_widget_get_mapped(widget)) return false;
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0, originX = 0, originY = 0;
-  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
-                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
-  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-  return uitest::ClickOnScreen(originX + x, originY + y);
-}
+bool PointerClick(HWND control) { return uitest::ClickOnWidget(ui::GtkBackend::Current()->WidgetOf(control)); }
 
 // The same; answers once the control shows the state `checked`.
 bool ClickUntil(HWND control, bool checked) {

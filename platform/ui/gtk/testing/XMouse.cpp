@@ -22,4 +22,14 @@ bool ClickOnScreen(int x, int y) {
   return true;
 }
 
+bool ClickOnWidget(GtkWidget* widget) {
+  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
+                                   gtk_widget_get_allocated_height(widget) / 2, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  return ClickOnScreen(originX + x, originY + y);
+}
+
 }  // namespace uitest

@@ -5,10 +5,16 @@
 // window is under the pointer or holds it (an open menu) the way a
 // person's clicks do.
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace uitest {
 
 // Moves the pointer to the point of the screen, then presses and releases
 // the first button there. False when the server cannot make pointer events.
 bool ClickOnScreen(int x, int y);
+
+// The same at the centre of a widget shown on the screen; false when it is
+// not shown (not mapped) or the server cannot make pointer events.
+bool ClickOnWidget(GtkWidget* widget);
 
 }  // namespace uitest
