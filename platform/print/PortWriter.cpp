@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,6 +41,44 @@ DWORD DeliverIfWanted(const Sending& sending, const std::function<DWORD()>& deli
   if (sending.deliverIfWanted) return sending.deliverIfWanted(deliver);
   return Wanted(sending) ? deliver() : ERROR_PRINT_CANCELLED;
 }
+
+// A write into a pipe whose reader has gone fails with EPIPE, and raises
+// SIGPIPE at the writing thread, whose default ends the whole process (a
+// program's unsaved work with it), unless something in the program has
+// happened to set the signal aside. While a job's data goes out the
+// signal waits in this thread, and one that a write of the job raised is
+// taken before the thread lets the signal through again; the failed write
+// tells the job what became of it.
+class BrokenPipeHeld {
+ public:
+  BrokenPipeHeld() {
+    sigemptyset(&m_brokenPipe);
+    sigaddset(&m_brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &m_brokenPipe, &m_before);
+    m_raisedBefore = Raised();
+  }
+  ~BrokenPipeHeld() {
+    if (!m_raisedBefore && Raised()) {
+      const timespec none{};
+      while (sigtimedwait(&m_brokenPipe, nullptr, &none) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+  }
+  BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+  BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+
+ private:
+  static bool Raised() {
+    sigset_t raised;
+    sigpending(&raised);
+    return sigismember(&raised, SIGPIPE) == 1;
+  }
+
+  sigset_t m_brokenPipe{};
+  sigset_t m_before{};
+  bool m_raisedBefore = false;
+};
 
 // Waits until a port opened without blocking (a pipe) takes data again, as
 // long as the job is wanted: a reader that stops reading holds the job no
@@ -186,7 +225,10 @@ DWORD WriteInto(const std::string& dataFile, const std::string& target, const Se
   }
   if (stream) Tell(sending, 0);
   ULONGLONG taken = 0;
-  error = Pump(from, to, sending, stream, &taken);
+  {
+    const BrokenPipeHeld held;
+    error = Pump(from, to, sending, stream, &taken);
+  }
   if (!stream && error == ERROR_SUCCESS && fsync(to) != 0) error = WinErrorFromErrno(errno);
   if (close(to) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
   close(from);

@@ -13,6 +13,7 @@ std::string ErrorReason(DWORD error) {
     case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
     case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
     case ERROR_FILENAME_EXCED_RANGE: return std::strerror(ENAMETOOLONG);
+    case ERROR_BROKEN_PIPE: return std::strerror(EPIPE);
     case ERROR_BAD_EXE_FORMAT: return "not a module";
     case ERROR_MOD_NOT_FOUND: return "the module cannot be loaded";
     case ERROR_PROC_NOT_FOUND: return "the module lacks an entry it must have";

@@ -1213,13 +1213,30 @@ class PortHeld {
   bool m_held = false;
 };
 
-// The line of the print system's log that names the job.
+// The last line of the print system's log that names the job (a job of
+// an earlier test in this process may have had its number).
 std::string LogLineOf(DWORD id) {
   const std::string log = Contents(CPrinterStore::LogPath());
-  const std::size_t named = log.find(" job " + std::to_string(id) + " \"");
+  const std::size_t named = log.rfind(" job " + std::to_string(id) + " \"");
   if (named == std::string::npos) return log;
   const std::size_t start = log.rfind('\n', named) + 1;
   return log.substr(start, log.find('\n', named) - start);
+}
+
+// Prints a job of four pages, each as large as a printer's page (so that
+// a pipe reads it in many pieces), in a process of its own, to the printer
+// `options.printer` added with a new pipe port at `pipePort`; `job` is the
+// job once it goes to its port, where it waits for a reader.
+void PrintIntoAPipePort(SpoolTestMachine& machine, const fs::path& pipePort, const LabelPrintOptions& options,
+                        ToolPrint* run, JobRecord* job) {
+  {
+    std::lock_guard guard(machine.JobControl().lock);
+    machine.JobControl().pageFill = 512 * 1024;
+  }
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  ASSERT_TRUE(machine.AddPrinter(options.printer, pipePort.string(), kLocalPortMonitor));
+  *run = PrintInAProcessOfItsOwn(options, 4);
+  ASSERT_TRUE(JobBeingSent(options.printer, job)) << "the job never goes to its port";
 }
 
 // A job cancelled on its way to the printer's port stops there, and is
@@ -1239,22 +1256,12 @@ TEST(LabelPrint, AJobCancelledOnItsWayToThePortSaysHowMuchOfItThePortTook) {
     return names;
   };
   const std::set<std::string> before = spooled();
-  constexpr int kPages = 4;
-  {
-    // Each page as large as a printer's page, so that the pipe reads a job
-    // of many pieces.
-    std::lock_guard guard(machine.JobControl().lock);
-    machine.JobControl().pageFill = 512 * 1024;
-  }
-
   const fs::path pipePort = folder / "slow-port";
-  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
-  ASSERT_TRUE(machine.AddPrinter(u"Slow Printer", pipePort.string(), kLocalPortMonitor));
   LabelPrintOptions options;
   options.printer = u"Slow Printer";
-  ToolPrint run = PrintInAProcessOfItsOwn(options, kPages);
+  ToolPrint run;
   JobRecord job;
-  ASSERT_TRUE(JobBeingSent(options.printer, &job)) << "the job never goes to its port";
+  ASSERT_NO_FATAL_FAILURE(PrintIntoAPipePort(machine, pipePort, options, &run, &job));
   const int reader = open(pipePort.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   std::size_t received = 0;
@@ -1293,7 +1300,7 @@ TEST(LabelPrint, AJobCancelledOnItsWayToThePortSaysHowMuchOfItThePortTook) {
   options.printer = u"File Printer";
   PortHeld another(filePort.string());
   ASSERT_TRUE(another.Held());
-  run = PrintInAProcessOfItsOwn(options, kPages);
+  run = PrintInAProcessOfItsOwn(options, 4);
   ASSERT_TRUE(JobBeingSent(options.printer, &job)) << "the job never goes to its port";
   const std::string note = CPortWriter::NotePath(CPrintJobStore::SpoolFilePath(job.id));
   RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
@@ -1312,6 +1319,39 @@ TEST(LabelPrint, AJobCancelledOnItsWayToThePortSaysHowMuchOfItThePortTook) {
   line = LogLineOf(job.id);
   EXPECT_TRUE(line.ends_with(" on \"File Printer\": none of it went to the port")) << line;
   EXPECT_EQ(spooled(), before);
+}
+
+// A pipe port whose reader goes away in the middle of a job ends that job
+// with a word of why, and the printing process goes on: the write that
+// finds nobody reading is an error of the port, not a signal that ends the
+// process.
+TEST(LabelPrint, APipePortWhoseReaderGoesAwayFailsTheJobNotTheProcess) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const fs::path pipePort = fs::path(TestFolder("label-print-reader-gone")) / "left-port";
+  LabelPrintOptions options;
+  options.printer = u"Left Printer";
+  ToolPrint run;
+  JobRecord job;
+  ASSERT_NO_FATAL_FAILURE(PrintIntoAPipePort(machine, pipePort, options, &run, &job));
+  const int reader = open(pipePort.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::vector<char> piece(65536);
+  ASSERT_GT(read(reader, piece.data(), piece.size()), 0);
+  close(reader);
+  std::string message;
+  EXPECT_EQ(Finished(run, &message), 1) << "the print ended otherwise than with its own word";
+  EXPECT_EQ(message, "the job's data did not reach the printer's port " + pipePort.string() + ": cannot write " +
+                         pipePort.string() + ": Broken pipe");
+  // The job stays in the queue as one its port refused while its process
+  // lives, and goes, named in the log, at the next look once it has ended.
+  std::vector<DWORD> ids;
+  ASSERT_EQ(CPrintJobStore::Ids(options.printer, &ids), ERROR_SUCCESS);
+  EXPECT_TRUE(ids.empty());
+  const std::string line = LogLineOf(job.id);
+  EXPECT_TRUE(line.ends_with(": its data could not be delivered (The data could not be sent to the port.) and its "
+                             "process has ended"))
+      << line;
+  EXPECT_FALSE(fs::exists(CPrintJobStore::SpoolFilePath(job.id)));
 }
 
 // A request for a spool stream whose process has ended (a kavelo-print
