@@ -1,33 +1,22 @@
 #include "app/text/widetext/WideTextContext.h"
 
-#include <fribidi.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "platform/gdi/text/output/BidiText.h"
 
 namespace {
 
 constexpr WCHAR kZeroWidthJoiner = 0x200D;
 
-// The code points of the units, each with the unit it starts at.
-struct CodePoints {
-  CodePoints(const WCHAR* units, int count) {
-    const WStringView text(units, static_cast<std::size_t>(std::max(count, 0)));
-    for (std::size_t i = 0; i < text.size();) {
-      std::size_t length;
-      starts.push_back(static_cast<int>(i));
-      chars.push_back(CodePointAt(text, i, &length));
-      i += length;
-    }
-  }
-  std::vector<FriBidiChar> chars;
-  std::vector<int> starts;
-};
+WStringView Units(const WCHAR* units, int count) {
+  return WStringView(units, static_cast<std::size_t>(std::max(count, 0)));
+}
 
 }  // namespace
 
 bool ReadsFromRight(const WCHAR* units, int count) {
-  const CodePoints points(units, count);
+  const BidiText points(Units(units, count));
   const auto n = static_cast<FriBidiStrIndex>(points.chars.size());
   std::vector<FriBidiCharType> types(n);
   fribidi_get_bidi_types(points.chars.data(), n, types.data());
@@ -36,14 +25,14 @@ bool ReadsFromRight(const WCHAR* units, int count) {
 
 void MarkJoiningClusters(const WCHAR* units, int count, const WORD* clusterLengths, BYTE* joins) {
   std::fill(joins, joins + std::max(count, 0), BYTE{0});
-  const CodePoints points(units, count);
+  const BidiText points(Units(units, count));
   const auto n = static_cast<int>(points.chars.size());
   // The cluster each code point belongs to: the start of the nearest
   // cluster at or before it.
   std::vector<int> cluster(n);
   int current = 0;
   for (int k = 0; k < n; ++k) {
-    if (clusterLengths[points.starts[k]] > 0) current = points.starts[k];
+    if (clusterLengths[points.starts[k]] > 0) current = static_cast<int>(points.starts[k]);
     cluster[k] = current;
   }
   // Two letters join when the first joins what follows it and the second

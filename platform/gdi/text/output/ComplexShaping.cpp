@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/gdi/text/fonts/RealizedFont.h"
+#include "platform/gdi/text/output/BidiText.h"
 
 namespace {
 
@@ -72,46 +73,30 @@ struct LevelRun {
 // does unless asked to read from the right): right-to-left words read from
 // the right, numbers and left-to-right words inside them from the left.
 std::vector<LevelRun> VisualRuns(WStringView text) {
-  std::vector<FriBidiChar> chars;
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length;
-    starts.push_back(i);
-    chars.push_back(CodePointAt(text, i, &length));
-    i += length;
-  }
-  const auto n = static_cast<FriBidiStrIndex>(chars.size());
+  const BidiText bidi(text);
+  const auto n = static_cast<FriBidiStrIndex>(bidi.chars.size());
   std::vector<FriBidiCharType> types(n);
   std::vector<FriBidiBracketType> brackets(n);
   std::vector<FriBidiLevel> levels(n, 0);
-  fribidi_get_bidi_types(chars.data(), n, types.data());
-  fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
+  fribidi_get_bidi_types(bidi.chars.data(), n, types.data());
+  fribidi_get_bracket_types(bidi.chars.data(), n, types.data(), brackets.data());
   FriBidiParType direction = FRIBIDI_PAR_LTR;
   if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data())) {
     std::fill(levels.begin(), levels.end(), 0);
   }
   std::vector<LevelRun> runs;
   for (FriBidiStrIndex i = 0; i < n; ++i) {
-    const std::size_t end = i + 1 < n ? starts[i + 1] : text.size();
+    const std::size_t end = i + 1 < n ? bidi.starts[i + 1] : text.size();
     if (!runs.empty() && runs.back().level == levels[i]) {
       runs.back().end = end;
     } else {
-      runs.push_back({starts[i], end, levels[i]});
+      runs.push_back({bidi.starts[i], end, levels[i]});
     }
   }
-  // The runs' order along the baseline, from their levels alone.
-  const auto count = static_cast<FriBidiStrIndex>(runs.size());
-  std::vector<FriBidiCharType> runTypes(count, FRIBIDI_TYPE_LTR);
-  std::vector<FriBidiLevel> runLevels(count);
-  std::vector<FriBidiStrIndex> order(count);
-  for (FriBidiStrIndex r = 0; r < count; ++r) {
-    runLevels[r] = runs[r].level;
-    order[r] = r;
-  }
-  if (!fribidi_reorder_line(0, runTypes.data(), count, 0, FRIBIDI_PAR_LTR, runLevels.data(), nullptr,
-                            order.data())) {
-    return runs;
-  }
+  std::vector<FriBidiLevel> runLevels;
+  for (const LevelRun& run : runs) runLevels.push_back(run.level);
+  const std::vector<FriBidiStrIndex> order = VisualRunOrder(runLevels.data(), static_cast<int>(runs.size()));
+  if (order.size() != runs.size()) return runs;
   std::vector<LevelRun> visual;
   for (FriBidiStrIndex r : order) visual.push_back(runs[r]);
   return visual;
