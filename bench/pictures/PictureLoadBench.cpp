@@ -1,5 +1,7 @@
 // Loading a 24-megapixel JPEG: whole through the JPEG module, against a
-// plain libjpeg decode of the same file into one buffer; and as a picture
+// plain libjpeg decode of the same file into one buffer (also a photograph
+// whose Exif block says it was taken with the camera turned, which the
+// module turns upright as it decodes); and as a picture
 // part (decoding, keeping the file's bytes, reducing to the working picture
 // and building the processed picture of a brightness adjustment), against
 // the same reduction done with general libraries: libjpeg decoding at the
@@ -19,6 +21,7 @@
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "testing/TestOutput.h"
+#include "testing/TurnedJpeg.h"
 
 
 namespace {
@@ -42,6 +45,27 @@ const std::string& TestJpeg() {
   return path;
 }
 
+// The same picture as a camera held turned stores it: its sensor's rows
+// are the picture's columns, and the Exif orientation 6 says so.
+const std::string& TurnedTestJpeg() {
+  static const std::string path = [] {
+    const std::string file = testing_support::TestOutputPath("photo-24mp-turned.jpg");
+    const std::vector<JOCTET> exif = testing_support::ExifOrientationBlock(6, false);
+    WriteJpeg(
+        file, kHeight, kWidth,
+        [](int y, JSAMPLE* row) {
+          for (int x = 0; x < kHeight; ++x) {
+            row[3 * x] = static_cast<JSAMPLE>(y * 255 / kWidth);
+            row[3 * x + 1] = static_cast<JSAMPLE>(x * 255 / kHeight);
+            row[3 * x + 2] = static_cast<JSAMPLE>((x ^ y) & 0xFF);
+          }
+        },
+        &exif);
+    return file;
+  }();
+  return path;
+}
+
 bool LoadAsPicturePart(const std::string& path) {
   CVwImageParts part;
   if (!part.LoadFile(path.c_str(), nullptr, nullptr)) return false;
@@ -56,8 +80,8 @@ bool LoadAsPicturePart(const std::string& path) {
   return true;
 }
 
-void BM_LoadJpegWhole(benchmark::State& state) {
-  const std::string& path = TestJpeg();
+// The file loaded whole through the JPEG module, against its plain decode.
+void LoadWholeAgainstPlainDecode(benchmark::State& state, const std::string& path) {
   BaselineRatio ratio(state);
   for (auto _ : state) {
     bool ok = true;
@@ -74,7 +98,12 @@ void BM_LoadJpegWhole(benchmark::State& state) {
   }
   ratio.Report("x_plain_decode");
 }
+
+void BM_LoadJpegWhole(benchmark::State& state) { LoadWholeAgainstPlainDecode(state, TestJpeg()); }
 BENCHMARK(BM_LoadJpegWhole)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_LoadTurnedJpegWhole(benchmark::State& state) { LoadWholeAgainstPlainDecode(state, TurnedTestJpeg()); }
+BENCHMARK(BM_LoadTurnedJpegWhole)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_LoadJpegAsPicturePart(benchmark::State& state) {
   const std::string& path = TestJpeg();

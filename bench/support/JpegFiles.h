@@ -18,9 +18,12 @@
 #include <jpeglib.h>
 
 // Writes a width x height RGB picture; fill(y, row) sets the 3 x width
-// bytes of row y. False when the file cannot be made.
+// bytes of row y. `exif`, when given, is the payload of an APP1 segment
+// written before the picture (a camera's Exif block). False when the file
+// cannot be made.
 template <class Fill>
-bool WriteJpeg(const std::string& path, int width, int height, Fill&& fill) {
+bool WriteJpeg(const std::string& path, int width, int height, Fill&& fill,
+               const std::vector<JOCTET>* exif = nullptr) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   jpeg_compress_struct c{};
@@ -35,6 +38,7 @@ bool WriteJpeg(const std::string& path, int width, int height, Fill&& fill) {
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 90, TRUE);
   jpeg_start_compress(&c, TRUE);
+  if (exif) jpeg_write_marker(&c, JPEG_APP0 + 1, exif->data(), static_cast<unsigned>(exif->size()));
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
   while (c.next_scanline < static_cast<JDIMENSION>(height)) {
     fill(static_cast<int>(c.next_scanline), row.data());

@@ -1,6 +1,9 @@
 #include "platform/imaging/PictureRows.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/PackedDib.h"
@@ -26,9 +29,7 @@ PictureRows::PictureRows(LONG width, LONG height, WORD bitCount, DWORD tableLeng
       m_orientation(orientation),
       m_bytesPerPixel(bitCount / 8),
       m_block(NewShownBlock(width, height, bitCount, tableLength, orientation)) {
-  if (!m_block) return;
-  m_dib.emplace(m_block);
-  if (!RowsInPlace() && m_dib->Bits()) m_pending.assign(static_cast<std::size_t>(width) * m_bytesPerPixel, 0);
+  if (m_block) m_dib.emplace(m_block);
 }
 
 PictureRows::~PictureRows() {
@@ -36,35 +37,67 @@ PictureRows::~PictureRows() {
   if (m_block) GlobalFree(m_block);
 }
 
-bool PictureRows::RowsInPlace() const { return m_orientation == kOrientationAsStored || m_orientation == 4; }
-
-void PictureRows::PlacePendingRow() {
-  if (!m_hasPending) return;
-  m_hasPending = false;
-  const LONG y = m_rows - 1;
-  const BYTE* from = m_pending.data();
-  for (LONG x = 0; x < m_width; ++x, from += m_bytesPerPixel) {
+void PictureRows::PlacePendingRows() {
+  if (m_pendingRows == 0) return;
+  const LONG first = m_rows - m_pendingRows;
+  const LONG count = m_pendingRows;
+  m_pendingRows = 0;
+  // The stored rows' pixels lie along lines of the picture shown: a place,
+  // a step from pixel to pixel of a stored row and one from stored row to
+  // stored row.
+  const auto place = [&](LONG x, LONG y) {
     const ShownPoint at = ShownPosition(m_orientation, x, y, m_width, m_height);
-    std::memcpy(m_dib->RowFromTop(at.y) + static_cast<std::size_t>(at.x) * m_bytesPerPixel, from, m_bytesPerPixel);
+    return m_dib->RowFromTop(at.y) + static_cast<std::ptrdiff_t>(at.x) * m_bytesPerPixel;
+  };
+  BYTE* const origin = place(0, first);
+  const std::ptrdiff_t step = m_width > 1 ? place(1, first) - origin : 0;
+  const std::ptrdiff_t rowStep = count > 1 ? place(0, first + 1) - origin : 0;
+  const std::size_t rowBytes = static_cast<std::size_t>(m_width) * m_bytesPerPixel;
+  // The copies follow the picture's rows where the stored rows cross them
+  // (a picture turned a quarter), so that the writes stay close together.
+  const bool acrossRows = std::abs(step) > std::abs(rowStep);
+  const auto copy = [&](auto bytes) {
+    if (acrossRows) {
+      for (LONG x = 0; x < m_width; ++x) {
+        const BYTE* from = m_pending.data() + static_cast<std::size_t>(x) * bytes;
+        BYTE* to = origin + x * step;
+        for (LONG r = 0; r < count; ++r, from += rowBytes, to += rowStep) std::memcpy(to, from, bytes);
+      }
+      return;
+    }
+    for (LONG r = 0; r < count; ++r) {
+      const BYTE* from = m_pending.data() + r * rowBytes;
+      BYTE* to = origin + r * rowStep;
+      for (LONG x = 0; x < m_width; ++x, from += bytes, to += step) std::memcpy(to, from, bytes);
+    }
+  };
+  switch (m_bytesPerPixel) {
+    case 1: copy(std::integral_constant<std::size_t, 1>()); break;
+    case 3: copy(std::integral_constant<std::size_t, 3>()); break;
+    case 4: copy(std::integral_constant<std::size_t, 4>()); break;
+    default: copy(static_cast<std::size_t>(m_bytesPerPixel)); break;
   }
 }
 
 BYTE* PictureRows::NextRow() {
   if (!m_dib || !m_dib->Bits()) return nullptr;
-  PlacePendingRow();
+  if (m_pendingRows == kHeldRows || m_rows >= m_height) PlacePendingRows();
   if (m_rows >= m_height) return nullptr;
   const LONG y = m_rows++;
   if (m_orientation == kOrientationAsStored) return m_dib->RowFromTop(y);
   // Mirrored top to bottom: the stored row is whole, only its place moves.
   if (m_orientation == 4) return m_dib->RowFromTop(m_height - 1 - y);
-  std::memset(m_pending.data(), 0, m_pending.size());
-  m_hasPending = true;
-  return m_pending.data();
+  // The rows held grow with the rows given, as the picture's block does.
+  const std::size_t rowBytes = static_cast<std::size_t>(m_width) * m_bytesPerPixel;
+  const std::size_t at = static_cast<std::size_t>(m_pendingRows++) * rowBytes;
+  if (m_pending.size() < at + rowBytes) m_pending.resize(at + rowBytes);
+  std::memset(m_pending.data() + at, 0, rowBytes);
+  return m_pending.data() + at;
 }
 
 HGLOBAL PictureRows::Finish() {
   if (!m_dib || !m_dib->Bits()) return nullptr;
-  PlacePendingRow();
+  PlacePendingRows();
   if (m_rows != m_height) return nullptr;
   m_dib.reset();
   HGLOBAL block = m_block;

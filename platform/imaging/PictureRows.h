@@ -30,8 +30,8 @@ class PictureRows {
 
   // The next stored row to fill (width x the bytes of a pixel, zeroed), or
   // null when the block could not be made or every row has been given. The
-  // row before it is placed in the picture when this is asked for (or at
-  // Finish).
+  // rows given are in the picture by Finish (a picture not shown as stored
+  // takes them a few at a time, as they come).
   BYTE* NextRow();
   LONG RowCount() const { return m_rows; }
 
@@ -40,10 +40,11 @@ class PictureRows {
   HGLOBAL Finish();
 
  private:
-  // Whether stored rows are whole rows of the picture shown, in the same
-  // order of pixels: then they are decoded straight into it.
-  bool RowsInPlace() const;
-  void PlacePendingRow();
+  // Stored rows not shown in place wait in `m_pending`, this many at most,
+  // and are placed together: a picture turned a quarter takes each stored
+  // row as a column, and so its rows are written a run of pixels at a time.
+  static constexpr LONG kHeldRows = 64;
+  void PlacePendingRows();
 
   LONG m_width;
   LONG m_height;
@@ -52,6 +53,6 @@ class PictureRows {
   LONG m_rows = 0;
   HGLOBAL m_block;
   std::optional<DibRows> m_dib;  // the block, locked until it is handed over
-  std::vector<BYTE> m_pending;   // a stored row waiting to be placed
-  bool m_hasPending = false;
+  std::vector<BYTE> m_pending;   // stored rows waiting to be placed
+  LONG m_pendingRows = 0;
 };
