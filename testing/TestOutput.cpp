@@ -1,6 +1,7 @@
 #include "testing/TestOutput.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,6 +53,39 @@ void PointInto(const char* variable, const fs::path& folder) {
   setenv(variable, folder.c_str(), 1);
 }
 
+// The run's folder by a short path, wherever the checkout lies: the
+// machine's and the user's folders, and files a test makes, are named in
+// records of 260 characters (a watermark's bitmap, the driver's data files,
+// job control's modules), which a folder under a deep checkout's build
+// would pass. A folder of its own in /tmp, which only its maker may change,
+// holds a link to the run's folder; it goes when the process ends, and the
+// run's folder stays where it is.
+fs::path ShortRunLink(const fs::path& folder) {
+  const fs::path base = MakeFolderIn("/tmp", "kavelo-run-");
+  const fs::path link = base / "run";
+  std::error_code error;
+  // Other users' programs that a test starts (printing as another user)
+  // pass through it too; only its maker may change it.
+  fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec, error);
+  if (!error) fs::create_directory_symlink(folder, link, error);
+  if (error) {
+    fs::remove(base, error);
+    return folder;
+  }
+  // Kept apart from the static, which may be gone when the handler runs;
+  // a child forked by a test that ends through exit leaves it.
+  static const std::string* const removeAtExit = new std::string(base.string());
+  static const pid_t maker = getpid();
+  std::atexit([] {
+    if (getpid() != maker) return;
+    std::error_code ignored;
+    fs::remove(fs::path(*removeAtExit) / "run", ignored);
+    fs::remove(*removeAtExit, ignored);
+  });
+  return link;
+}
+
 fs::path& RunFolder() {
   static fs::path folder;
   return folder;
@@ -74,10 +108,11 @@ fs::path PrepareTestRun() {
     folder = inherited;
     return {};
   }
-  folder = MakeRunFolder();
+  const fs::path made = MakeRunFolder();
+  folder = ShortRunLink(made);
   setenv(kRunVariable, folder.c_str(), 1);
   UsePrivateFolders(folder);
-  return folder;
+  return made;
 }
 
 void UsePrivateFolders(const fs::path& folder) {

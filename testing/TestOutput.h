@@ -8,9 +8,11 @@
 // of one build at the same time share no file. Before main it is made, and
 // the machine root (KAVELO_ROOT), the XDG folders and $TMPDIR are pointed
 // into it; a process the test starts inherits them and writes into the same
-// run. The folder goes when every test of the run passed; it stays, and its
-// path is printed, when one failed or KAVELO_KEEP_TEST_OUTPUT is set (to
-// look at pictures a passing run wrote).
+// run. While the run lasts, its folder is reached by a short link in a
+// folder of its own in /tmp, so that every path in it is as short wherever
+// the checkout lies. The folder goes when every test of the run passed; it
+// stays, and its own path is printed, when one failed or
+// KAVELO_KEEP_TEST_OUTPUT is set (to look at pictures a passing run wrote).
 
 #include <filesystem>
 #include <string>
@@ -58,7 +60,8 @@ class ScratchFolder {
 // For the start of every test executable (TestRun.cpp, before main): makes
 // this run's folder and points the machine root, the XDG folders and
 // $TMPDIR into it, unless a test of the same run started this process.
-// Answers the folder when this process made it, else an empty path.
+// Answers the folder (its own path, not the link's) when this process made
+// it, else an empty path.
 std::filesystem::path PrepareTestRun();
 
 // Points the machine root (KAVELO_ROOT), the XDG folders and $TMPDIR at

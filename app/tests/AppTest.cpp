@@ -602,7 +602,8 @@ TEST_F(AppTest, ALabelCutShortLeavesTheOpenOneInTheWindow) {
 }
 
 TEST_F(AppTest, ANameWithAccentsShowsInTheTitleAndSaveAsAndIsWrittenAsGiven) {
-  const fs::path folder = Scratch("accents");
+  // By its path with links followed, as the program names a document.
+  const fs::path folder = fs::canonical(Scratch("accents"));
   const std::string name = "Mon \xC3\xA9tiquette \xC3\xA9t\xC3\xA9 2.kv4";
   SaveLabel(folder / name);
   const std::string full = (folder / name).string();

@@ -36,6 +36,7 @@
 #include "testing/CountingPipe.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/ScopedEnvironment.h"
+#include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -644,7 +645,11 @@ TEST_F(PrintingMachine, KaveloPrintRefusesSidesThePrinterCannotPrint) {
 // sheet that closes a two-sided job (one-sided, they are two sheets). A
 // disc label, which the disc tray prints on one side only, is refused.
 TEST_F(ToolCommandLine, KaveloPrintPrintsBothSidesWhereThePrinterCan) {
-  const fs::path home = scratch.Path() / "two-sided-machine", driver = home / "driver";
+  // The driver finds its model beside its module by the module's own path
+  // (links followed), in a record of 260 characters: the machine lies in a
+  // short folder, wherever the checkout lies.
+  const testing_support::ShortFolder machine("two-sided-machine");
+  const fs::path home = machine.Path(), driver = home / "driver";
   fs::create_directories(driver);
   const fs::path shipped = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
   for (const auto& entry : fs::directory_iterator(shipped)) {

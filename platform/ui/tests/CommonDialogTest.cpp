@@ -21,7 +21,8 @@ fs::path Sample() {
   const fs::path folder = fs::path(home ? home : fs::temp_directory_path().string()) / "dialogs";
   fs::create_directories(folder / "covers");
   for (const char* name : {"one.kv4", "two.kv4", "cover.png"}) std::ofstream(folder / name) << "x";
-  return folder;
+  // By its path with links followed, as the dialog answers paths.
+  return fs::canonical(folder);
 }
 
 std::vector<std::string> Items(HWND list) {

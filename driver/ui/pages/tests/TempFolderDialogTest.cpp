@@ -42,7 +42,8 @@ std::vector<std::string> ListItems(HWND list) {
 
 TEST(TempFolderDialog, RequestTakesAWritableStoredFolderOnly) {
   SheetTestContext sheet;
-  const fs::path root = SheetTestContext::OutputFolder("TempFolderRequest");
+  // By its path with links followed, as the request takes a folder.
+  const fs::path root = fs::weakly_canonical(SheetTestContext::OutputFolder("TempFolderRequest"));
   fs::create_directories(root / "ok");
   fs::create_directories(root / "locked");
   fs::permissions(root / "locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
