@@ -192,6 +192,12 @@ std::string TakenOfSize(const JobRecord& job) {
   return std::to_string(job.bytesSent) + " of its " + std::to_string(job.size) + " bytes";
 }
 
+// Names a cancelled job in the log, with what its port had taken of it.
+void LogCancelled(const JobRecord& job) {
+  Log("cancelled job " + JobInWords(job) + ": " +
+      (job.bytesSent == 0 ? "none of it went to the port" : "the port had taken " + TakenOfSize(job)));
+}
+
 // The job ids of every printer's table.
 std::set<DWORD> AllStoredIds() {
   std::vector<WString> printers;
@@ -286,6 +292,24 @@ class CSpoolFileHold {
   int m_file = -1;
 };
 
+// Appends the bytes to the job's spool file.
+DWORD AppendToSpoolFile(DWORD id, const void* data, DWORD bytes) {
+  const int spool = open(CPrintJobStore::SpoolFilePath(id).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (spool < 0) return WinErrorFromErrno(errno);
+  const auto* at = static_cast<const BYTE*>(data);
+  for (DWORD done = 0; done < bytes;) {
+    const ssize_t put = write(spool, at + done, bytes - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      const DWORD error = WinErrorFromErrno(errno);
+      close(spool);
+      return error;
+    }
+    done += static_cast<DWORD>(put);
+  }
+  return close(spool) == 0 ? ERROR_SUCCESS : WinErrorFromErrno(errno);
+}
+
 }  // namespace
 
 std::string CPrintJobStore::SpoolFilePath(DWORD id) {
@@ -371,11 +395,37 @@ DWORD CPrintJobStore::Put(const JobRecord& job) {
   }));
 }
 
-DWORD CPrintJobStore::Remove(WStringView printer, DWORD id) {
-  std::remove(SpoolFilePath(id).c_str());
-  std::remove(CPortWriter::NotePath(SpoolFilePath(id)).c_str());
-  const DWORD error = RegDeleteTreeW(HKEY_LOCAL_MACHINE, JobKey(printer, id).c_str());
-  return error == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_PARAMETER : error;
+DWORD CPrintJobStore::Remove(WStringView printer, DWORD id) { return Take(printer, id, nullptr); }
+
+DWORD CPrintJobStore::Cancel(WStringView printer, DWORD id) {
+  JobRecord job;
+  if (const DWORD error = Take(printer, id, &job); error != ERROR_SUCCESS) return error;
+  // A job being sent tells its cancel itself, with what its port took
+  // (Send); a job printed and kept is only taken off the list.
+  const bool sending = (job.status & JOB_STATUS_PRINTING) && job.owner.IsRunning();
+  if (!sending && !(job.status & JOB_STATUS_PRINTED)) LogCancelled(job);
+  return ERROR_SUCCESS;
+}
+
+DWORD CPrintJobStore::Take(WStringView printer, DWORD id, JobRecord* job) {
+  // The files go inside the write that removes the record, so that a
+  // process that finds a file of the job gone and then asks about the job
+  // (Recorded) hears that the job was removed.
+  const LSTATUS error = RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+    if (job && Get(printer, id, job) != ERROR_SUCCESS) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    std::remove(SpoolFilePath(id).c_str());
+    std::remove(CPortWriter::NotePath(SpoolFilePath(id)).c_str());
+    return static_cast<LSTATUS>(RegDeleteTreeW(HKEY_LOCAL_MACHINE, JobKey(printer, id).c_str()));
+  });
+  return error == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_PARAMETER : static_cast<DWORD>(error);
+}
+
+bool CPrintJobStore::Recorded(const JobRecord& job) {
+  const LSTATUS looked = RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+    CPrintKey record;
+    return static_cast<LSTATUS>(record.Open(JobKey(job.printer, job.id), KEY_READ));
+  });
+  return looked != ERROR_FILE_NOT_FOUND;
 }
 
 DWORD CPrintJobStore::Ids(WStringView printer, std::vector<DWORD>* ids) {
@@ -443,22 +493,14 @@ void CPrintJobStore::LogRemoved(const JobRecord& job, bool held) {
 }
 
 DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {
-  const int spool = open(SpoolFilePath(job->id).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (spool < 0) return WinErrorFromErrno(errno);
-  const auto* at = static_cast<const BYTE*>(data);
-  for (DWORD done = 0; done < bytes;) {
-    const ssize_t put = write(spool, at + done, bytes - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      const DWORD error = WinErrorFromErrno(errno);
-      close(spool);
-      return error;
-    }
-    done += static_cast<DWORD>(put);
+  DWORD error = AppendToSpoolFile(job->id, data, bytes);
+  if (error == ERROR_SUCCESS) {
+    job->size += bytes;
+    error = Put(*job);
   }
-  if (close(spool) != 0) return WinErrorFromErrno(errno);
-  job->size += bytes;
-  return Put(*job);
+  // A cancel takes the job's spool file with its record: what failed for
+  // that (the file gone, the record gone) is the cancel.
+  return error == ERROR_SUCCESS || Recorded(*job) ? error : ERROR_PRINT_CANCELLED;
 }
 
 DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
@@ -469,26 +511,32 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   // A job whose data reached the printer another way (its driver delivered
   // it itself and said so, JOB_CONTROL_SENT_TO_PRINTER) sends nothing: its
   // port keeps what it had.
-  if (!(job->status & JOB_STATUS_COMPLETE)) {
-    if (const DWORD error = Send(job, target); error != ERROR_SUCCESS) {
-      if (error == ERROR_PRINT_CANCELLED) *place = job->bytesSent == 0 ? std::string() : TakenOfSize(*job);
-      return error;
+  const bool sent = !(job->status & JOB_STATUS_COMPLETE);
+  DWORD error = sent ? Send(job, target) : ERROR_SUCCESS;
+  if (error == ERROR_SUCCESS) {
+    job->status |= JOB_STATUS_PRINTED;
+    job->pagesPrinted = job->totalPages;
+    error = printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS ? Put(*job) : Remove(job->printer, job->id);
+    // A cancel that came once the port had the job took its record: the
+    // job was cancelled, as late as that, and is told so with what the
+    // port had taken of it (all of it), by this process when the canceller
+    // saw it being sent.
+    if (error == ERROR_INVALID_PARAMETER) {
+      error = ERROR_PRINT_CANCELLED;
+      if (sent) LogCancelled(*job);
     }
   }
-  job->status |= JOB_STATUS_PRINTED;
-  job->pagesPrinted = job->totalPages;
-  const DWORD error =
-      printer.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS ? Put(*job) : Remove(job->printer, job->id);
-  // A cancel that came once the port had the job took its record: the job
-  // printed all the same.
-  return error == ERROR_INVALID_PARAMETER ? ERROR_SUCCESS : error;
+  if (error == ERROR_PRINT_CANCELLED) *place = job->bytesSent == 0 ? std::string() : TakenOfSize(*job);
+  return error;
 }
 
 DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
   job->status = (job->status & ~(JOB_STATUS_ERROR | JOB_STATUS_RESTART)) | JOB_STATUS_PRINTING;
   job->bytesSent = 0;
   job->portTaking = false;
-  Put(*job);
+  // A job cancelled before it is sent has no record to write into: its
+  // canceller saw it unsent and told its cancel.
+  if (Put(*job) == ERROR_INVALID_PARAMETER) return ERROR_PRINT_CANCELLED;
   const std::string spool = SpoolFilePath(job->id);
   const WString key = JobKey(job->printer, job->id);
   CPortWriter::Sending sending;
@@ -526,16 +574,17 @@ DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
     // the registry's write.
     return delivered ? *delivered : static_cast<DWORD>(looked);
   };
-  const DWORD error = job->outputFile.empty() ? CPortWriter::Send(target, spool, sending)
-                                              : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), sending);
+  DWORD error = job->outputFile.empty() ? CPortWriter::Send(target, spool, sending)
+                                        : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), sending);
   job->status &= ~JOB_STATUS_PRINTING;
-  if (error == ERROR_PRINT_CANCELLED) {
-    Log("cancelled job " + JobInWords(*job) + ": " +
-        (job->bytesSent == 0 ? "none of it went to the port" : "the port had taken " + TakenOfSize(*job)));
-  } else if (error != ERROR_SUCCESS) {
+  if (error != ERROR_SUCCESS && error != ERROR_PRINT_CANCELLED) {
     job->status |= JOB_STATUS_ERROR;
     job->statusText = u"The data could not be sent to the port.";
-    Put(*job);
+    // A cancel takes the spool file with the record: a job that has no
+    // record left to take its failure (its data gone as it was opened) was
+    // cancelled.
+    if (Put(*job) == ERROR_INVALID_PARAMETER) error = ERROR_PRINT_CANCELLED;
   }
+  if (error == ERROR_PRINT_CANCELLED) LogCancelled(*job);
   return error;
 }

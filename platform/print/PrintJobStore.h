@@ -31,6 +31,10 @@
 // before recording its job) goes at the same look once nobody is making it,
 // named in the log too: a process holds the file it makes locked until the
 // job's record is written.
+//
+// A job cancelled is named in the log once, whatever moment the cancel
+// comes at: by the process that cancels it, or, while it is being sent,
+// by the process that sends it, which alone knows what its port took.
 
 #include <string>
 #include <vector>
@@ -75,6 +79,11 @@ class CPrintJobStore {
   static DWORD Put(const JobRecord& job);
   // Removes the record and the spool file.
   static DWORD Remove(WStringView printer, DWORD id);
+  // Cancels the job: removes it as Remove does, and names it in the log as
+  // cancelled unless it is being sent, which tells its own cancel
+  // (Despool), or was printed and kept. The process that spools the job
+  // finds it cancelled at its next write (ERROR_PRINT_CANCELLED).
+  static DWORD Cancel(WStringView printer, DWORD id);
   // The printer's jobs in the order they were submitted, after the jobs
   // abandoned by their ended processes were removed.
   static DWORD Ids(WStringView printer, std::vector<DWORD>* ids);
@@ -84,7 +93,8 @@ class CPrintJobStore {
   // printer names and no process is making.
   static void RemoveAbandoned();
   static std::string SpoolFilePath(DWORD id);
-  // Appends to the job's spool file and counts the bytes in the record.
+  // Appends to the job's spool file and counts the bytes in the record;
+  // ERROR_PRINT_CANCELLED for a job cancelled meanwhile.
   static DWORD Append(JobRecord* job, const void* data, DWORD bytes);
   // Sends a complete job's spool file to its output file or the printer's
   // port, recording as it goes how much of it the port has taken, and
@@ -92,13 +102,14 @@ class CPrintJobStore {
   // printed jobs), or JOB_STATUS_ERROR with the reason as status text and
   // the port or output file the data was for in `place`. A port (or an
   // output file) takes one job at a time: a job waits while another is
-  // sent to it (CPortLock). A job cancelled (its record removed) while it
-  // waits or is sent stops there and fails with ERROR_PRINT_CANCELLED, with
-  // how much of it the port had taken in `place` ("N of its SIZE bytes";
-  // empty when the port took none of it, a port file keeping what it had),
-  // and is named in the log; one cancelled once its port had it all was
-  // printed. A job whose data already reached the printer
-  // (JOB_STATUS_COMPLETE) sends nothing and is recorded as printed.
+  // sent to it (CPortLock). A job cancelled (its record removed) at any
+  // moment before it is recorded as printed (before it is sent, as it
+  // waits or is sent, or once its port has it all) stops there and fails
+  // with ERROR_PRINT_CANCELLED, with how much of it the port had taken in
+  // `place` ("N of its SIZE bytes"; empty when the port took none of it, a
+  // port file keeping what it had), and is named in the log. A job whose
+  // data already reached the printer (JOB_STATUS_COMPLETE) sends nothing
+  // and is recorded as printed.
   static DWORD Despool(JobRecord* job, std::string* place);
 
  private:
@@ -108,4 +119,11 @@ class CPrintJobStore {
   // Names in the log a job its ended process left unsent, as it goes;
   // `held` when the port holds all of it by the note of its sending.
   static void LogRemoved(const JobRecord& job, bool held);
+  // Removes the record and the files of the job in one write of the
+  // registry, the record as it was in `job` when asked for.
+  static DWORD Take(WStringView printer, DWORD id, JobRecord* job);
+  // Whether the job is still in the table, asked as a write of the
+  // registry, so that a removal under way (which takes the files of the
+  // job first) is waited for.
+  static bool Recorded(const JobRecord& job);
 };

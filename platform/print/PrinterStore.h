@@ -70,7 +70,7 @@ class CPrinterStore {
   static std::string DriverDirectory();
   static std::string SpoolDirectory();
   // The print system's log, <machine root>/spool/print.log: one line for
-  // each job it dropped without printing it.
+  // each job it dropped without printing it, and for each job cancelled.
   static std::string LogPath();
   // 0 when this process may change the machine's printers, else
   // ERROR_ACCESS_DENIED.

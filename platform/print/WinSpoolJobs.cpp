@@ -77,6 +77,10 @@ BOOL FailAt(DWORD error, const std::string& place) {
   return FALSE;
 }
 
+// The answer of a write into the record of the handle's own job: a job
+// whose record has gone was cancelled.
+BOOL FailOwnJob(DWORD error) { return Fail(error == ERROR_INVALID_PARAMETER ? ERROR_PRINT_CANCELLED : error); }
+
 bool PrinterOf(HANDLE handle, PrinterHandleState* state) {
   if (!CPrinterHandles::Instance().Lookup(handle, state) || state->server) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -209,6 +213,7 @@ BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LPDWORD written) {
   if (!DocumentOf(printer, &document, &job)) return FALSE;
   if (!data && bytes > 0) return Fail(ERROR_INVALID_PARAMETER);
   if (const DWORD error = CPrintJobStore::Append(&job, data, bytes); error != ERROR_SUCCESS) {
+    if (error == ERROR_PRINT_CANCELLED) return Fail(error);
     const std::string place = CPrinterStore::SpoolDirectory();
     COpenDocuments::Instance().Update(printer, [&](OpenDocument& open) {
       if (open.writeError != ERROR_SUCCESS) return;
@@ -228,7 +233,7 @@ BOOL EndPagePrinter(HANDLE printer) {
   if (document.inPage) {
     COpenDocuments::Instance().Update(printer, [](OpenDocument& open) { open.inPage = false; });
     ++job.totalPages;
-    if (const DWORD error = CPrintJobStore::Put(job); error != ERROR_SUCCESS) return Fail(error);
+    if (const DWORD error = CPrintJobStore::Put(job); error != ERROR_SUCCESS) return FailOwnJob(error);
   }
   return TRUE;
 }
@@ -248,7 +253,7 @@ BOOL EndDocPrinter(HANDLE printer) {
   }
   if (document.inPage) ++job.totalPages;
   job.status &= ~JOB_STATUS_SPOOLING;
-  if (const DWORD error = CPrintJobStore::Put(job); error != ERROR_SUCCESS) return Fail(error);
+  if (const DWORD error = CPrintJobStore::Put(job); error != ERROR_SUCCESS) return FailOwnJob(error);
   return SendIfReady(&job);
 }
 
@@ -331,7 +336,7 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWORD comman
       return SendIfReady(&job);
     case JOB_CONTROL_CANCEL:
     case JOB_CONTROL_DELETE: {
-      const DWORD error = CPrintJobStore::Remove(state.printer, jobId);
+      const DWORD error = CPrintJobStore::Cancel(state.printer, jobId);
       return error == ERROR_SUCCESS ? TRUE : Fail(error);
     }
     case JOB_CONTROL_SENT_TO_PRINTER:

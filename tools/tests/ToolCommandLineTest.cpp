@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,11 @@
 
 #include "platform/base/types/WinError.h"
 #include "platform/print/DevMode.h"
+#include "platform/print/PrintJobStore.h"
+#include "platform/print/PrintJobs.h"
+#include "platform/print/PrintKey.h"
+#include "platform/print/PrinterStore.h"
+#include "platform/print/WinSpool.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/kernelobjects/NamedMutex.h"
 #include "platform/system/kernelobjects/Wait.h"
@@ -99,6 +105,34 @@ ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err), usage.ru_maxrss};
+}
+
+// The user nobody's id, another user for a test that runs as root.
+constexpr uid_t kAnotherUser = 65534;
+
+// Lets another user into the folders of a run of `home` and gives it the
+// tool's folders there (for what the tool says, its settings and its
+// temporary files); `machineToo` gives it the machine as well, which a
+// machine's administrator would do to share it with that user (root may
+// write in it all the same).
+void OpenToAnotherUser(const fs::path& home, bool machineToo) {
+  for (fs::path folder = home; folder != testing_support::TestOutputFolder().parent_path();
+       folder = folder.parent_path()) {
+    fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+  }
+  for (const fs::path& own : {home, home / "config", home / "data", home / "tmp"}) {
+    fs::create_directories(own);
+    ASSERT_EQ(chown(own.c_str(), kAnotherUser, kAnotherUser), 0) << std::strerror(errno);
+  }
+  if (machineToo) {
+    for (const auto& entry : fs::recursive_directory_iterator(home / "root")) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kAnotherUser, kAnotherUser), 0) << entry.path();
+    }
+    ASSERT_EQ(chown((home / "root").c_str(), kAnotherUser, kAnotherUser), 0);
+  }
+  // What the set-up said, in the files the tool's output goes to next.
+  fs::remove(home / "stdout");
+  fs::remove(home / "stderr");
 }
 
 // Whether anything read from the file while `run` ran, as the system tells
@@ -954,24 +988,7 @@ TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNot
 // and a machine of another user whose settings this one may only read.
 // (Another user is the user nobody's id, for a test that runs as root.)
 TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTheirFolderAndWhy) {
-  constexpr uid_t kAnotherUser = 65534;
   const bool root = geteuid() == 0;
-  // Lets another user into the folders of this run, and gives it the
-  // machine's folder (for what the tool says) and folders of its own; the
-  // machine itself stays this user's.
-  const auto openTo = [&](const fs::path& home) {
-    for (fs::path folder = home; folder != testing_support::TestOutputFolder().parent_path();
-         folder = folder.parent_path()) {
-      fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
-    }
-    for (const fs::path& own : {home, home / "config", home / "data", home / "tmp"}) {
-      fs::create_directories(own);
-      ASSERT_EQ(chown(own.c_str(), kAnotherUser, kAnotherUser), 0) << std::strerror(errno);
-    }
-    // What the set-up said, in the files the tool's output goes to next.
-    fs::remove(home / "stdout");
-    fs::remove(home / "stderr");
-  };
   // Closes the machine's settings as the last program that used them does,
   // which leaves no index of their log beside them.
   const auto closeSettings = [](const fs::path& home) {
@@ -1023,7 +1040,8 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
     c.make(home);
     std::optional<testing_support::ScopedEnvironment> temp;
     if (c.anotherUser) {
-      openTo(home);
+      // The machine itself stays this user's.
+      ASSERT_NO_FATAL_FAILURE(OpenToAnotherUser(home, false));
       temp.emplace("TMPDIR", (home / "tmp").c_str());
     }
     const fs::path spoolFolder = home / "root" / "spool" / "printers";
@@ -1043,6 +1061,74 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
     EXPECT_FALSE(fs::exists(stream));
   }
   if (skipped > 0) GTEST_SKIP() << "another user is only to be had as root: " << skipped << " cases not tried";
+}
+
+// kavelo-print run by another user than root, on a machine the two share
+// (the other user's), tells a cancel of root's that comes while its job is
+// spooled as a cancel, with status 1, the port and the spool folder left as
+// they were, and the print system's log names the job as cancelled (in the
+// line of root's process, which cancelled it).
+TEST_F(ToolCommandLine, KaveloPrintOfAnotherUserTellsACancelWhileItSpools) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  const fs::path home = scratch.Path() / "shared-machine";
+  fs::create_directories(home);
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path spoolFolder = home / "root" / "spool" / "printers";
+  const fs::path port = spoolFolder / "discjet-d1.prn";
+  const fs::path log = home / "root" / "spool" / "print.log";
+  std::ofstream(port) << "an earlier job";
+  ASSERT_NO_FATAL_FAILURE(OpenToAnotherUser(home, true));
+  const testing_support::ScopedEnvironment temp("TMPDIR", (home / "tmp").c_str());
+  const testing_support::ScopedEnvironment machine("KAVELO_ROOT", (home / "root").c_str());
+  RegistryCloseHives();
+  const WString printer = u"Ondix DiscJet D1";
+  const std::vector<std::string> args = {"--quality", "Draft", "--face", "1", Fixture("jacket.kv4")};
+  const std::vector<std::string> spooledBefore = Left(spoolFolder);
+  DWORD job = 0;
+  {
+    CPrintKey root;
+    ASSERT_EQ(root.Open(CPrinterStore::RootKeyPath(), KEY_READ), ERROR_SUCCESS);
+    job = root.Number(u"Next Job Id", 1);
+  }
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &handle, nullptr));
+  // The job is cancelled once its record shows it spooled with some of its
+  // data, in the write of the registry that sees it so.
+  std::atomic<bool> ended = false;
+  ToolRun run;
+  std::thread print([&] {
+    run = RunTool(home, KAVELO_PRINT, args, "", kAnotherUser);
+    ended = true;
+  });
+  const auto spooledSome = [&] {
+    JobRecord record;
+    return CPrintJobStore::Get(printer, job, &record) == ERROR_SUCCESS && (record.status & JOB_STATUS_SPOOLING) &&
+           record.size > 0;
+  };
+  bool cancelled = false;
+  while (!cancelled && !ended) {
+    if (spooledSome()) {
+      RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+        cancelled = spooledSome() && SetJobW(handle, job, 0, nullptr, JOB_CONTROL_CANCEL);
+        return static_cast<LSTATUS>(ERROR_SUCCESS);
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  print.join();
+  ClosePrinter(handle);
+  ASSERT_TRUE(cancelled) << "the job was never seen spooled: " << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kavelo-print: the print job was cancelled: nothing of it reached the printer's port " +
+                         port.string() + "\n");
+  EXPECT_EQ(Read(port), "an earlier job");
+  EXPECT_EQ(Left(spoolFolder), spooledBefore);
+  const std::string line = " cancelled job " + std::to_string(job) +
+                           " \"jacket.kv4\" of nobody on \"Ondix DiscJet D1\": none of it went to the port\n";
+  const std::string logged = Read(log);
+  EXPECT_NE(logged.find(line), std::string::npos) << logged;
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  RegistryCloseHives();
 }
 
 // A printer whose status nobody answers (a port with no status file beside

@@ -11,12 +11,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -51,6 +55,70 @@ class OwnMachine {
 
  private:
   testing_support::ScopedEnvironment m_root;
+};
+
+// A machine root of a test's own that root and another user (the user
+// nobody's id) print on, in a folder of its own that the other user can
+// reach. It is opened to the other user once it is set up, as an
+// administrator would share it: made the other user's (root may write in
+// it all the same).
+class SharedMachine {
+ public:
+  static constexpr uid_t kOtherUser = 65534;
+  static constexpr gid_t kOtherGroup = 65534;
+
+  explicit SharedMachine(std::string_view name) : m_folder(name), m_own(m_folder.Path() / "machine") {}
+
+  const fs::path& Folder() const { return m_folder.Path(); }
+  // Everything in the folder becomes the other user's.
+  void MakeTheOtherUsers() const {
+    // The folders a job writes into are there before they change hands.
+    CPrinterStore::SpoolDirectory();
+    CPrinterStore::LogPath();
+    for (const auto& entry : fs::recursive_directory_iterator(Folder())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherGroup), 0) << entry.path();
+    }
+    ASSERT_EQ(lchown(Folder().c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  // Makes the process forked for the user (0: root) that user's, with
+  // user folders of its own in the machine's folder.
+  void Become(uid_t user) const {
+    if (user == 0) return;
+    setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Folder() / "data").c_str(), 1);
+    if (setgroups(0, nullptr) != 0 || setgid(kOtherGroup) != 0 || setuid(user) != 0) _exit(5);
+  }
+
+ private:
+  testing_support::ShortFolder m_folder;
+  OwnMachine m_own;
+};
+
+// A process forked to run `work` as a user of a shared machine (0: root),
+// under a umask that keeps what it makes from everyone else.
+class UserProcess {
+ public:
+  UserProcess(const SharedMachine& machine, uid_t user, const std::function<bool()>& work) {
+    m_pid = fork();
+    if (m_pid == 0) {
+      machine.Become(user);
+      umask(077);
+      _exit(work() ? 0 : 1);
+    }
+  }
+  UserProcess(const UserProcess&) = delete;
+  UserProcess& operator=(const UserProcess&) = delete;
+
+  pid_t Pid() const { return m_pid; }
+  // How it ended: 0 when `work` answered true.
+  int Ended() const {
+    int status = 0;
+    if (waitpid(m_pid, &status, 0) != m_pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t m_pid = -1;
 };
 
 // One printer on a file port in a scratch folder.
@@ -123,13 +191,15 @@ class PrintJobsTest : public ::testing::Test {
     return AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   }
 
-  DWORD Start(const char16_t* name = u"label") {
+  DWORD Start(const char16_t* name = u"label") { return StartOn(m_printer, name); }
+  static DWORD StartOn(HANDLE printer, const char16_t* name = u"label") {
     DOC_INFO_1W doc{const_cast<LPWSTR>(name), nullptr, nullptr};
-    return StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
+    return StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
   }
-  bool Write(const std::string& text) {
+  bool Write(const std::string& text) { return WriteTo(m_printer, text); }
+  static bool WriteTo(HANDLE printer, const std::string& text) {
     DWORD written = 0;
-    return WritePrinter(m_printer, const_cast<char*>(text.data()), static_cast<DWORD>(text.size()), &written) &&
+    return WritePrinter(printer, const_cast<char*>(text.data()), static_cast<DWORD>(text.size()), &written) &&
            written == text.size();
   }
   static std::string Contents(const fs::path& path) {
@@ -240,6 +310,30 @@ class PrintJobsTest : public ::testing::Test {
     std::string letters;
     for (std::size_t at = 1; at < got.size(); at += 65536) letters += got[at];
     return letters;
+  }
+  // Waits (a bounded while) for what another process does.
+  static bool Eventually(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  // Whether the process sleeps, as one waiting for a lock another holds.
+  static bool Sleeping(pid_t pid) {
+    const std::string stat = Contents("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+  }
+  // The lines of the print system's log that name the job.
+  static std::vector<std::string> LogLinesOf(DWORD id) {
+    std::vector<std::string> lines;
+    std::istringstream log(Contents(CPrinterStore::LogPath()));
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(" job " + std::to_string(id) + " \"") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
   }
   bool Job(DWORD id, JOB_INFO_1W* info) {
     DWORD needed = 0;
@@ -853,45 +947,32 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeWholeAndAWaitingJobCanGoWithoutHarm
 // are being sent or wait, each larger than the pieces a sender writes, and
 // holds a writer of its own so that the pipe never ends between jobs.)
 TEST_F(PrintJobsTest, APortTakesOneJobAtATimeFromEveryUserUnderEveryName) {
-  constexpr uid_t kOtherUser = 65534;
   if (getuid() != 0) GTEST_SKIP() << "only root can print as another user";
-  // A machine of its own, in a folder the other user can reach, theirs
-  // (root may write in it all the same).
-  testing_support::ShortFolder shared("kavelo-port-users");
-  const fs::path machine = shared.Path() / "machine";
-  const OwnMachine own(machine);
-  const fs::path pipePort = shared.Path() / "pipe-port";
+  const SharedMachine shared("kavelo-port-users");
+  const fs::path pipePort = shared.Folder() / "pipe-port";
   ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
-  fs::create_symlink(pipePort, shared.Path() / "linked-port");
+  fs::create_symlink(pipePort, shared.Folder() / "linked-port");
   const struct {
     const char16_t* printer;
     std::string port;
   } names[] = {
       {u"Pipe Printer", pipePort.string()},
-      {u"Linked Printer", (shared.Path() / "linked-port").string()},
-      {u"Doubled Printer", shared.Path().string() + "//pipe-port"},
+      {u"Linked Printer", (shared.Folder() / "linked-port").string()},
+      {u"Doubled Printer", shared.Folder().string() + "//pipe-port"},
   };
-  InstallDriver(shared.Path() / "driver");
+  InstallDriver(shared.Folder() / "driver");
   for (const auto& name : names) {
     HANDLE printer = AddPortPrinter(name.printer, name.port, kLocalPortMonitor);
     ASSERT_NE(printer, nullptr) << Utf16ToUtf8(name.printer);
     ClosePrinter(printer);
   }
-  CPrinterStore::SpoolDirectory();
-  for (const auto& entry : fs::recursive_directory_iterator(shared.Path())) {
-    ASSERT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherUser), 0) << entry.path();
-  }
-  ASSERT_EQ(lchown(shared.Path().c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_NO_FATAL_FAILURE(shared.MakeTheOtherUsers());
   const PipeReader pipeReader(pipePort);
   ASSERT_TRUE(pipeReader.Open());
   const int reader = pipeReader.Reader();
-  // The other user's process has the user's folders of its own.
   const auto becomeUser = [&](uid_t user) {
     pipeReader.LetGoInChild();
-    if (user == 0) return;
-    setenv("XDG_CONFIG_HOME", (shared.Path() / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (shared.Path() / "data").c_str(), 1);
-    if (setgid(user) != 0 || setuid(user) != 0) _exit(5);
+    shared.Become(user);
   };
   const auto sending = [](const char16_t* printer, DWORD id) {
     JobRecord job;
@@ -902,7 +983,7 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeFromEveryUserUnderEveryName) {
     int second;  // the second job's printer among the names
     uid_t user;  // who sends the second job
   } cases[] = {
-      {"two users", 0, kOtherUser},
+      {"two users", 0, SharedMachine::kOtherUser},
       {"a link to the port", 1, 0},
       {"the port's path with a doubled slash", 2, 0},
   };
@@ -921,6 +1002,135 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeFromEveryUserUnderEveryName) {
     EXPECT_TRUE(got == PipeJobData('a') + PipeJobData('b') || got == PipeJobData('b') + PipeJobData('a'))
         << "the port took " << got.size() << " bytes in pieces of " << Pieces(got);
   }
+}
+
+// A job cancelled through the print system, here by another user's
+// process, is told as cancelled at whatever moment the cancel comes, and
+// named in the log once, with what its port had taken: while it is
+// spooled, between its writes or as one of them lands (the cancel then
+// waits for the registry, which this process holds as it writes, so that
+// the write lands whole and the cancel comes after it, where the job's
+// spool file went first and the write failed for it); once spooled, while
+// it waits for a pipe port nobody reads; and once its port has it all (a
+// command port that has read all of it waits to be released), where
+// nothing of it is left to stop. Nothing of it stays in the spool folder.
+TEST_F(PrintJobsTest, ACancelAtAnyMomentOfAJobIsToldAsACancelWithItsLogLine) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can cancel as another user";
+  const SharedMachine machine("kavelo-cancel-users");
+  const fs::path folder = machine.Folder();
+  InstallDriver(folder / "driver");
+  HANDLE spooling = AddFilePrinter(u"File Printer", folder / "port.prn");
+  ASSERT_NE(spooling, nullptr);
+  const fs::path pipePort = folder / "unread-port";
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  HANDLE waiting = AddPortPrinter(u"Pipe Printer", pipePort.string(), kLocalPortMonitor);
+  ASSERT_NE(waiting, nullptr);
+  ClosePrinter(waiting);
+  // Keeps what it reads, then waits to be released.
+  const fs::path reader = folder / "reading-port";
+  std::ofstream(reader) << "#!/bin/sh\ncat >\"$1\"\nread -r line <\"$2\"\nexit 0\n";
+  fs::permissions(reader, fs::perms::owner_all);
+  const fs::path received = folder / "received";
+  const fs::path release = folder / "release";
+  ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
+  HANDLE command = AddPortPrinter(
+      u"Command Printer", reader.string() + " " + received.string() + " " + release.string(), kCommandPortMonitor);
+  ASSERT_NE(command, nullptr);
+  ClosePrinter(command);
+  ASSERT_NO_FATAL_FAILURE(machine.MakeTheOtherUsers());
+  const std::set<std::string> spoolFiles = SpoolFiles();
+  // Starts the other user's process that cancels the job; `before` runs
+  // in it first.
+  const auto canceller = [&](const char16_t* printer, DWORD id, const std::function<bool()>& before) {
+    return std::make_unique<UserProcess>(machine, SharedMachine::kOtherUser, [=] {
+      HANDLE handle = nullptr;
+      return OpenPrinterW(const_cast<LPWSTR>(printer), &handle, nullptr) && before() &&
+             SetJobW(handle, id, 0, nullptr, JOB_CONTROL_CANCEL);
+    });
+  };
+  const auto cancelled = [](std::unique_ptr<UserProcess> canceller) {
+    EXPECT_EQ(canceller->Ended(), 0) << "the cancel failed";
+  };
+  const auto loggedOnce = [](DWORD id, const std::string& printer, const std::string& taken) {
+    const std::vector<std::string> lines = LogLinesOf(id);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(lines[0].ends_with(" cancelled job " + std::to_string(id) + " \"label\" of root on \"" + printer +
+                                   "\": " + taken))
+        << lines[0];
+  };
+
+  {
+    SCOPED_TRACE("while it is spooled, between its writes");
+    const DWORD id = StartOn(spooling);
+    ASSERT_TRUE(id != 0 && WriteTo(spooling, "the first piece"));
+    cancelled(canceller(u"File Printer", id, [] { return true; }));
+    EXPECT_FALSE(WriteTo(spooling, "the next piece"));
+    EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+    EXPECT_FALSE(EndDocPrinter(spooling));
+    EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+    loggedOnce(id, "File Printer", "none of it went to the port");
+  }
+  {
+    SCOPED_TRACE("while it is spooled, as one of its writes lands");
+    const DWORD id = StartOn(spooling);
+    ASSERT_TRUE(id != 0 && WriteTo(spooling, "the first piece"));
+    int ready[2], go[2];
+    ASSERT_TRUE(pipe(ready) == 0 && pipe(go) == 0);
+    auto process = canceller(u"File Printer", id, [&] {
+      char byte = 1;
+      return write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1;
+    });
+    close(ready[1]);
+    close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    bool landed = false;
+    DWORD error = ERROR_SUCCESS;
+    RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
+      EXPECT_EQ(write(go[1], &byte, 1), 1);
+      EXPECT_TRUE(Eventually([&] { return Sleeping(process->Pid()); })) << "the cancel never waits";
+      landed = WriteTo(spooling, "the piece the cancel meets");
+      error = GetLastError();
+      return static_cast<LSTATUS>(ERROR_SUCCESS);
+    });
+    close(ready[0]);
+    close(go[1]);
+    EXPECT_TRUE(landed) << "the write failed with " << error;
+    cancelled(std::move(process));
+    EXPECT_FALSE(EndDocPrinter(spooling));
+    EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+    loggedOnce(id, "File Printer", "none of it went to the port");
+  }
+  EXPECT_FALSE(fs::exists(folder / "port.prn")) << "a cancelled job reached the port";
+  ClosePrinter(spooling);
+  {
+    SCOPED_TRACE("once spooled, while it waits for its port");
+    const Sender sender = SendInAProcessOfItsOwn(u"Pipe Printer", 'w', [] {});
+    JobRecord job;
+    ASSERT_TRUE(Eventually([&] {
+      return CPrintJobStore::Get(u"Pipe Printer", sender.job, &job) == ERROR_SUCCESS &&
+             (job.status & JOB_STATUS_PRINTING);
+    })) << "the job never waits for its port";
+    cancelled(canceller(u"Pipe Printer", sender.job, [] { return true; }));
+    EXPECT_EQ(ExitCode(sender.pid), 10) << "not told as cancelled";
+    loggedOnce(sender.job, "Pipe Printer", "none of it went to the port");
+  }
+  {
+    SCOPED_TRACE("once its port has it all");
+    const Sender sender = SendInAProcessOfItsOwn(u"Command Printer", 'c', [] {});
+    ASSERT_TRUE(Eventually([&] { return Contents(received).size() == kPipeJobSize; })) << "the port never has it all";
+    cancelled(canceller(u"Command Printer", sender.job, [] { return true; }));
+    int released = -1;
+    ASSERT_TRUE(Eventually([&] { return (released = open(release.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+        << "the command never waits to be released";
+    EXPECT_EQ(write(released, "\n", 1), 1);
+    close(released);
+    EXPECT_EQ(ExitCode(sender.pid), 10) << "not told as cancelled";
+    const std::string all = std::to_string(kPipeJobSize);
+    loggedOnce(sender.job, "Command Printer", "the port had taken " + all + " of its " + all + " bytes");
+    EXPECT_TRUE(Contents(received) == PipeJobData('c'));
+  }
+  EXPECT_EQ(SpoolFiles(), spoolFiles);
 }
 
 // A command port gets the job on its standard input, and its exit status
