@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -159,9 +161,66 @@ DWORD SpoolFileId(std::string_view name) {
   return name == spoolFile || name == CPortWriter::NotePath(spoolFile) ? static_cast<DWORD>(id) : 0;
 }
 
+// The print system's log is one file that the processes of every user
+// who prints on the machine add lines to, whichever of them makes it. Root
+// hands the log it makes to the owner and group of the folder it lies in
+// (as the printer settings' database does with the files it makes beside
+// itself), so that the user the machine was given to can write it; and
+// where the folder lets its group add files (a machine shared through a
+// group), the folder's group may write it too. Never everyone: no user may
+// rewrite the lines of another. Its mode is set as it is made, whatever the
+// umask of the process that happens to make it; every line is appended.
+// Another user may own the folder: the log is opened without following a
+// link, and only a plain file is written.
+constexpr mode_t kLogMode = 0644;
+// What OpenLog answers for a name that is no plain file (a link, a pipe).
+constexpr int kNotAPlainFile = -1;
+
+// Gives the log this process has just made in `folder` its owner, group
+// and mode. Where the system refuses them, the log keeps what it was made
+// with: its lines are written all the same, and a user who may not write
+// it then says so.
+void SetUpNewLog(int log, const struct stat& folder) {
+  if (geteuid() == 0 && fchown(log, folder.st_uid, folder.st_gid) != 0) return;
+  struct stat made {};
+  if (fstat(log, &made) != 0) return;
+  const mode_t groupWrite = made.st_gid == folder.st_gid ? folder.st_mode & S_IWGRP : 0;
+  fchmod(log, kLogMode | groupWrite);
+}
+
+// Opens the log for appending, making it when it is not there: 0,
+// kNotAPlainFile, or the errno value of what failed.
+int OpenLog(const std::string& path, int* log) {
+  for (;;) {
+    int opened = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0 && errno == ENOENT) {
+      struct stat folder {};
+      if (stat(path.substr(0, path.find_last_of('/')).c_str(), &folder) != 0) return errno;
+      opened = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLogMode);
+      if (opened < 0 && errno == EEXIST) continue;  // another process made it this moment
+      if (opened >= 0) SetUpNewLog(opened, folder);
+    }
+    if (opened < 0) return errno == ELOOP ? kNotAPlainFile : errno;
+    struct stat info {};
+    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(opened);
+      return kNotAPlainFile;
+    }
+    *log = opened;
+    return 0;
+  }
+}
+
+// The first line of the log that this process could not write since it
+// was last asked, in words.
+std::mutex g_logFailureLock;
+std::string g_logFailure;
+
 // Appends a line to the print system's log, after the time, in one write
 // so that the lines of processes cleaning up at once never mix. A name in
-// it is the printing program's to choose: it never starts a line.
+// it is the printing program's to choose: it never starts a line. A line
+// that cannot be written is kept in words for the program to tell
+// (CPrintJobStore::TakeLogFailure): the job goes all the same.
 void Log(const std::string& text) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
@@ -173,12 +232,20 @@ void Log(const std::string& text) {
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
   }
   line += '\n';
-  const int log = open(CPrinterStore::LogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (log < 0) return;
-  if (write(log, line.data(), line.size()) < 0) {
-    // A log that cannot take the line loses it; the job goes all the same.
+  const std::string path = CPrinterStore::LogPath();
+  int log = -1;
+  int error = OpenLog(path, &log);
+  if (error == 0) {
+    const ssize_t written = write(log, line.data(), line.size());
+    error = written < 0 ? errno : static_cast<std::size_t>(written) != line.size() ? ENOSPC : 0;
+    if (close(log) != 0 && error == 0) error = errno;
   }
-  close(log);
+  if (error == 0) return;
+  const std::lock_guard guard(g_logFailureLock);
+  if (g_logFailure.empty()) {
+    g_logFailure = "cannot write the print log " + path + ": " +
+                   (error == kNotAPlainFile ? std::string("not a plain file") : std::string(std::strerror(error)));
+  }
 }
 
 // A job as the log names it: its id, document, user and printer.
@@ -426,6 +493,11 @@ bool CPrintJobStore::Recorded(const JobRecord& job) {
     return static_cast<LSTATUS>(record.Open(JobKey(job.printer, job.id), KEY_READ));
   });
   return looked != ERROR_FILE_NOT_FOUND;
+}
+
+std::string CPrintJobStore::TakeLogFailure() {
+  const std::lock_guard guard(g_logFailureLock);
+  return std::exchange(g_logFailure, std::string());
 }
 
 DWORD CPrintJobStore::Ids(WStringView printer, std::vector<DWORD>* ids) {

@@ -111,6 +111,11 @@ class CPrintJobStore {
   // data already reached the printer (JOB_STATUS_COMPLETE) sends nothing
   // and is recorded as printed.
   static DWORD Despool(JobRecord* job, std::string* place);
+  // The first line of the print system's log that this process could not
+  // write since it last asked, in words ("cannot write the print log PATH:
+  // REASON"); empty when every line was written. The program that prints
+  // tells it, so that no line is lost unsaid.
+  static std::string TakeLogFailure();
 
  private:
   // Sends the spool file to `target` (Despool), leaving a job that fails in

@@ -10,6 +10,7 @@
 
 #include "app/document/application/LbxApp.h"
 #include "driver/ui/settings/DriverDevMode.h"
+#include "platform/print/PrintJobStore.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
 #include "tools/print/LabelPrinterSettings.h"
@@ -144,6 +145,11 @@ int main(int argc, char** argv) {
   const int faces = face ? 1 : label.FaceCount();
   const std::string name = input.substr(input.find_last_of('/') + 1);
   const auto draw = [&](HDC dc, int page, std::string* why) { return label.Draw(dc, face ? face : page % faces + 1, why); };
-  if (!PrintLabelJob(options, name, faces * repeat, draw, &error)) return Fail(error);
-  return 0;
+  const bool printed = PrintLabelJob(options, name, faces * repeat, draw, &error);
+  // A line that the print system's log could not take is told, whatever
+  // became of the job.
+  const std::string unlogged = CPrintJobStore::TakeLogFailure();
+  if (!printed) Fail(error);
+  if (!unlogged.empty()) Fail(unlogged);
+  return printed && unlogged.empty() ? 0 : 1;
 }

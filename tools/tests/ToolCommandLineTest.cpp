@@ -1064,11 +1064,16 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
 }
 
 // kavelo-print run by another user than root, on a machine the two share
-// (the other user's), tells a cancel of root's that comes while its job is
-// spooled as a cancel, with status 1, the port and the spool folder left as
-// they were, and the print system's log names the job as cancelled (in the
-// line of root's process, which cancelled it).
-TEST_F(ToolCommandLine, KaveloPrintOfAnotherUserTellsACancelWhileItSpools) {
+// (the other user's), where root's process made the print system's log:
+// the tool's own line (the drop of a spool file that no job names, at its
+// job's start) reaches the log; a cancel of root's that comes while its job
+// is spooled is told as a cancel, with status 1, the port and the spool
+// folder left as they were, and the log names the job as cancelled (in the
+// line of root's process, which cancelled it). A line of its own that the
+// log cannot take (the log left root's and 0644, as an earlier version made
+// it) is told with the log and the reason, and ends it with 1, though its
+// job was done (into a spool stream).
+TEST_F(ToolCommandLine, KaveloPrintOfAnotherUserTellsACancelWhileItSpoolsAndEveryLineOfTheLog) {
   if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
   const fs::path home = scratch.Path() / "shared-machine";
   fs::create_directories(home);
@@ -1083,7 +1088,17 @@ TEST_F(ToolCommandLine, KaveloPrintOfAnotherUserTellsACancelWhileItSpools) {
   RegistryCloseHives();
   const WString printer = u"Ondix DiscJet D1";
   const std::vector<std::string> args = {"--quality", "Draft", "--face", "1", Fixture("jacket.kv4")};
+  const auto dropped = [](const char* id) {
+    return " dropped job " + std::string(id) +
+           ": its process ended before it recorded the job (its spool file held 0 bytes)\n";
+  };
+  // Root's process makes the log.
+  std::ofstream(spoolFolder / "90001.SPL");
+  std::vector<DWORD> ids;
+  CPrintJobStore::Ids(printer, &ids);
+  ASSERT_EQ(CPrintJobStore::TakeLogFailure(), "");
   const std::vector<std::string> spooledBefore = Left(spoolFolder);
+  std::ofstream(spoolFolder / "90002.SPL");
   DWORD job = 0;
   {
     CPrintKey root;
@@ -1123,11 +1138,26 @@ TEST_F(ToolCommandLine, KaveloPrintOfAnotherUserTellsACancelWhileItSpools) {
                          port.string() + "\n");
   EXPECT_EQ(Read(port), "an earlier job");
   EXPECT_EQ(Left(spoolFolder), spooledBefore);
-  const std::string line = " cancelled job " + std::to_string(job) +
-                           " \"jacket.kv4\" of nobody on \"Ondix DiscJet D1\": none of it went to the port\n";
+  const std::string lines[] = {dropped("90001"), dropped("90002"),
+                               " cancelled job " + std::to_string(job) +
+                                   " \"jacket.kv4\" of nobody on \"Ondix DiscJet D1\": none of it went to the port\n"};
   const std::string logged = Read(log);
-  EXPECT_NE(logged.find(line), std::string::npos) << logged;
-  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  for (const std::string& line : lines) EXPECT_NE(logged.find(line), std::string::npos) << line << "in\n" << logged;
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 3) << logged;
+
+  ASSERT_EQ(chown(log.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(log.c_str(), 0644), 0);
+  const fs::path unrecorded = spoolFolder / "90003.SPL";
+  std::ofstream{unrecorded};
+  const fs::path stream = home / "tmp" / "label.spl";
+  std::vector<std::string> toStream = {"--spool-stream", stream.string()};
+  toStream.insert(toStream.end(), args.begin(), args.end());
+  run = RunTool(home, KAVELO_PRINT, toStream, "", kAnotherUser);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kavelo-print: cannot write the print log " + log.string() + ": Permission denied\n");
+  EXPECT_TRUE(fs::exists(stream)) << "the job was not done";
+  EXPECT_FALSE(fs::exists(unrecorded));
+  EXPECT_EQ(Read(log), logged);
   RegistryCloseHives();
 }
 

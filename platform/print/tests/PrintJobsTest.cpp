@@ -61,7 +61,7 @@ class OwnMachine {
 // nobody's id) print on, in a folder of its own that the other user can
 // reach. It is opened to the other user once it is set up, as an
 // administrator would share it: made the other user's (root may write in
-// it all the same).
+// it all the same), or kept root's with a group the other user is in.
 class SharedMachine {
  public:
   static constexpr uid_t kOtherUser = 65534;
@@ -71,15 +71,11 @@ class SharedMachine {
 
   const fs::path& Folder() const { return m_folder.Path(); }
   // Everything in the folder becomes the other user's.
-  void MakeTheOtherUsers() const {
-    // The folders a job writes into are there before they change hands.
-    CPrinterStore::SpoolDirectory();
-    CPrinterStore::LogPath();
-    for (const auto& entry : fs::recursive_directory_iterator(Folder())) {
-      ASSERT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherGroup), 0) << entry.path();
-    }
-    ASSERT_EQ(lchown(Folder().c_str(), kOtherUser, kOtherGroup), 0);
-  }
+  void MakeTheOtherUsers() const { Open(kOtherUser, 0); }
+  // Everything in the folder stays root's and becomes the other user's
+  // group's, which may write in its folders (their files going to the
+  // group) and into its files.
+  void ShareWithTheOtherUsersGroup() const { Open(0, kOtherGroup); }
   // Makes the process forked for the user (0: root) that user's, with
   // user folders of its own in the machine's folder.
   void Become(uid_t user) const {
@@ -90,6 +86,20 @@ class SharedMachine {
   }
 
  private:
+  void Open(uid_t owner, gid_t group) const {
+    // The folders a job writes into are there before they change hands.
+    CPrinterStore::SpoolDirectory();
+    CPrinterStore::LogPath();
+    const auto open = [&](const fs::path& path) {
+      ASSERT_EQ(lchown(path.c_str(), owner, group ? group : owner), 0) << path;
+      if (group == 0 || fs::is_symlink(path)) return;
+      const mode_t groupWrites = fs::is_directory(path) ? S_ISGID | 0775 : 0664;
+      ASSERT_EQ(chmod(path.c_str(), groupWrites), 0) << path;
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(Folder())) open(entry.path());
+    open(Folder());
+  }
+
   testing_support::ShortFolder m_folder;
   OwnMachine m_own;
 };
@@ -99,19 +109,34 @@ class SharedMachine {
 class UserProcess {
  public:
   UserProcess(const SharedMachine& machine, uid_t user, const std::function<bool()>& work) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
     m_pid = fork();
     if (m_pid == 0) {
+      close(ends[0]);
       machine.Become(user);
       umask(077);
-      _exit(work() ? 0 : 1);
+      const bool done = work();
+      const std::string unlogged = CPrintJobStore::TakeLogFailure();
+      if (write(ends[1], unlogged.data(), unlogged.size()) < 0) _exit(3);
+      _exit(done ? 0 : 1);
     }
+    close(ends[1]);
+    m_report = ends[0];
   }
   UserProcess(const UserProcess&) = delete;
   UserProcess& operator=(const UserProcess&) = delete;
 
   pid_t Pid() const { return m_pid; }
-  // How it ended: 0 when `work` answered true.
-  int Ended() const {
+  // How it ended: 0 when `work` answered true, with what it told of a line
+  // the print system's log could not take in `unlogged`.
+  int Ended(std::string* unlogged) {
+    unlogged->clear();
+    char piece[256];
+    for (ssize_t got; (got = read(m_report, piece, sizeof(piece))) > 0;) {
+      unlogged->append(piece, static_cast<std::size_t>(got));
+    }
+    close(m_report);
     int status = 0;
     if (waitpid(m_pid, &status, 0) != m_pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -119,6 +144,7 @@ class UserProcess {
 
  private:
   pid_t m_pid = -1;
+  int m_report = -1;
 };
 
 // One printer on a file port in a scratch folder.
@@ -1004,6 +1030,118 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeFromEveryUserUnderEveryName) {
   }
 }
 
+// The print system's log takes the lines of every user who prints on a
+// machine they share, whoever's process makes it: root and another user
+// each drop a spool file that no job names and cancel a job being spooled,
+// in processes whose umask keeps what they make from everyone else, and
+// all four lines reach the log, whichever user writes first, on a machine
+// that is the other user's as on one of root's shared with a group the
+// other user is in. The log is the machine's group's (and its owner's when
+// root made it, else its maker's), and only they (and root) may write it:
+// never everyone.
+TEST_F(PrintJobsTest, TheLogTakesTheLinesOfEveryUserOfASharedMachine) {
+  constexpr uid_t kOther = SharedMachine::kOtherUser;
+  if (getuid() != 0) GTEST_SKIP() << "only root can print as another user";
+  const struct {
+    const char* name;
+    bool throughGroup;
+    uid_t first;
+  } cases[] = {
+      {"the other user's machine, root first", false, 0},
+      {"the other user's machine, the other user first", false, kOther},
+      {"root's machine shared with a group, root first", true, 0},
+      {"root's machine shared with a group, the other user first", true, kOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SharedMachine machine("kavelo-log-users");
+    InstallDriver(machine.Folder() / "driver");
+    HANDLE printer = AddFilePrinter(u"Shared Printer", machine.Folder() / "port.prn");
+    ASSERT_NE(printer, nullptr);
+    ASSERT_NO_FATAL_FAILURE(c.throughGroup ? machine.ShareWithTheOtherUsersGroup() : machine.MakeTheOtherUsers());
+    std::vector<std::string> lines;
+    DWORD unrecorded = 90001;
+    for (const uid_t user : {c.first, c.first == 0 ? kOther : uid_t{0}}) {
+      const DWORD job = StartOn(printer);
+      ASSERT_NE(job, 0u);
+      std::ofstream(CPrintJobStore::SpoolFilePath(unrecorded));
+      UserProcess writer(machine, user, [&] {
+        std::vector<DWORD> ids;
+        CPrintJobStore::Ids(u"Shared Printer", &ids);
+        HANDLE own = nullptr;
+        return OpenPrinterW(const_cast<LPWSTR>(u"Shared Printer"), &own, nullptr) &&
+               SetJobW(own, job, 0, nullptr, JOB_CONTROL_CANCEL) && ClosePrinter(own);
+      });
+      std::string unlogged;
+      EXPECT_EQ(writer.Ended(&unlogged), 0);
+      EXPECT_EQ(unlogged, "");
+      lines.push_back(" dropped job " + std::to_string(unrecorded++) +
+                      ": its process ended before it recorded the job (its spool file held 0 bytes)\n");
+      lines.push_back(" cancelled job " + std::to_string(job) +
+                      " \"label\" of root on \"Shared Printer\": none of it went to the port\n");
+      EXPECT_FALSE(EndDocPrinter(printer)) << "the cancelled job printed";
+    }
+    const std::string log = Contents(CPrinterStore::LogPath());
+    for (const std::string& line : lines) EXPECT_NE(log.find(line), std::string::npos) << line << "in\n" << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+    struct stat info {};
+    ASSERT_EQ(stat(CPrinterStore::LogPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.throughGroup ? c.first : kOther);
+    EXPECT_EQ(info.st_gid, SharedMachine::kOtherGroup);
+    EXPECT_EQ(info.st_mode & 07777, c.throughGroup ? 0664u : 0644u);
+    DeletePrinter(printer);
+    ClosePrinter(printer);
+  }
+}
+
+// A line that the print system's log cannot take is told by the process
+// that wrote it, never dropped unsaid, and the job it names goes all the
+// same: in a machine of another user, a log that root made before (as an
+// earlier version made it, root's and 0644), which the other user may not
+// write; and a log that is a link to a file elsewhere, which root (who may
+// write into any file) does not follow.
+TEST_F(PrintJobsTest, ALineTheLogCannotTakeIsToldNotDropped) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can print as another user";
+  const struct {
+    const char* name;
+    uid_t user;  // whose process writes the line
+    bool link;
+    std::string says;
+  } cases[] = {
+      {"a log root made before, and a line of the other user", SharedMachine::kOtherUser, false, "Permission denied"},
+      {"a log that is a link, and a line of root", 0, true, "not a plain file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SharedMachine machine("kavelo-log-refused");
+    InstallDriver(machine.Folder() / "driver");
+    HANDLE printer = AddFilePrinter(u"Shared Printer", machine.Folder() / "port.prn");
+    ASSERT_NE(printer, nullptr);
+    ClosePrinter(printer);
+    ASSERT_NO_FATAL_FAILURE(machine.MakeTheOtherUsers());
+    const fs::path log = CPrinterStore::LogPath();
+    const fs::path written = c.link ? machine.Folder() / "elsewhere" : log;
+    std::ofstream(written) << "an earlier line\n";
+    if (c.link) {
+      fs::create_symlink(written, log);
+    } else {
+      ASSERT_EQ(chown(log.c_str(), 0, 0), 0);
+      ASSERT_EQ(chmod(log.c_str(), 0644), 0);
+    }
+    const fs::path unrecorded = CPrintJobStore::SpoolFilePath(90001);
+    std::ofstream(unrecorded) << "half a job";
+    UserProcess writer(machine, c.user, [] {
+      std::vector<DWORD> ids;
+      return CPrintJobStore::Ids(u"Shared Printer", &ids) == ERROR_SUCCESS;
+    });
+    std::string unlogged;
+    EXPECT_EQ(writer.Ended(&unlogged), 0);
+    EXPECT_EQ(unlogged, "cannot write the print log " + log.string() + ": " + c.says);
+    EXPECT_FALSE(fs::exists(unrecorded)) << "the job whose line was lost stays";
+    EXPECT_EQ(Contents(written), "an earlier line\n");
+  }
+}
+
 // A job cancelled through the print system, here by another user's
 // process, is told as cancelled at whatever moment the cancel comes, and
 // named in the log once, with what its port had taken: while it is
@@ -1049,7 +1187,9 @@ TEST_F(PrintJobsTest, ACancelAtAnyMomentOfAJobIsToldAsACancelWithItsLogLine) {
     });
   };
   const auto cancelled = [](std::unique_ptr<UserProcess> canceller) {
-    EXPECT_EQ(canceller->Ended(), 0) << "the cancel failed";
+    std::string unlogged;
+    EXPECT_EQ(canceller->Ended(&unlogged), 0) << "the cancel failed";
+    EXPECT_EQ(unlogged, "");
   };
   const auto loggedOnce = [](DWORD id, const std::string& printer, const std::string& taken) {
     const std::vector<std::string> lines = LogLinesOf(id);
