@@ -4,6 +4,7 @@
 
 #include "driver/spool/job/JobStatusBlock.h"
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/ErrorWords.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/kernelobjects/NamedMutex.h"
 
@@ -50,7 +51,12 @@ int RunPrePrint(const PrePrintArguments& arguments, unsigned waitForBlockMs, uns
   const WString mutexName = WString(status.name) + u"_PRAM";
   HANDLE own = CreateMutexW(nullptr, TRUE, mutexName.c_str());
   int result = 0;
-  if (!own || !SplAnswerRequest(&status, kReplyGoAhead)) {
+  if (!own) {
+    // No room for it in the shared-object folder, most often.
+    std::fprintf(stderr, "kavelo-preprint: cannot make the mutex of the job's status block: %s\n",
+                 FailureInWords(GetLastError(), GetLastErrorPlace(), {}).c_str());
+    result = 1;
+  } else if (!SplAnswerRequest(&status, kReplyGoAhead)) {
     std::fprintf(stderr, "kavelo-preprint: cannot answer the job\n");
     result = 1;
   } else {

@@ -16,10 +16,10 @@
 #include "platform/base/runtime/Time.h"
 #include "platform/base/strings/NameHash.h"
 #include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/SharedMemorySegment.h"
 
 namespace {
 
-constexpr char kLockFolder[] = "/dev/shm";
 constexpr std::string_view kLockFilePrefix = "kavelo-port.";
 // Readable by every user, whose jobs wait on it; writable by its maker.
 constexpr mode_t kLockFileMode = 0644;
@@ -54,30 +54,38 @@ std::string PortIdentity(const std::string& port, bool command) {
   return "file." + Hex(place.st_dev) + "." + Hex(place.st_ino) + "." + Hex(NameHash(name));
 }
 
-// Opens the lock file, making it when it is not there: 0, or the errno
-// value of what failed (EACCES for a name that is no plain file).
-int OpenLockFile(const std::string& path, int* file) {
+// Opens the lock file, making it when it is not there: ERROR_SUCCESS, or
+// the failure (ERROR_ACCESS_DENIED for a name that is no plain file), with
+// its place when it could not be made (CPortLock::Acquire).
+DWORD OpenLockFile(const std::string& path, int* file, std::string* place) {
   for (;;) {
     int opened = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0 && errno == ENOENT) {
       opened = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLockFileMode);
       if (opened < 0 && errno == EEXIST) continue;  // another job made it this moment
+      // A file that cannot be made is the folder's failure: no room, or no
+      // free name, left in it.
+      if (opened < 0) {
+        *place = kSharedObjectFolder;
+        return WinErrorFromErrno(errno);
+      }
       // The umask may have taken from other users what they need of it.
-      if (opened >= 0 && fchmod(opened, kLockFileMode) != 0) {
+      if (fchmod(opened, kLockFileMode) != 0) {
         const int error = errno;
         unlink(path.c_str());
         close(opened);
-        return error;
+        *place = path;
+        return WinErrorFromErrno(error);
       }
     }
-    if (opened < 0) return errno == ELOOP ? EACCES : errno;
+    if (opened < 0) return WinErrorFromErrno(errno == ELOOP ? EACCES : errno);
     struct stat info {};
     if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
       close(opened);
-      return EACCES;
+      return ERROR_ACCESS_DENIED;
     }
     *file = opened;
-    return 0;
+    return ERROR_SUCCESS;
   }
 }
 
@@ -89,18 +97,18 @@ bool StillNamed(int file, const std::string& path) {
 }
 
 std::string LockFilePath(const std::string& port, bool command) {
-  return std::string(kLockFolder) + "/" + std::string(kLockFilePrefix) + PortIdentity(port, command);
+  return std::string(kSharedObjectFolder) + "/" + std::string(kLockFilePrefix) + PortIdentity(port, command);
 }
 
 // Removes the lock files that nobody holds and this user may remove: what
 // jobs killed while they held their port left. Each goes locked, as a job
 // lets go of its own.
 void RemoveUnheldLockFiles() {
-  DIR* folder = opendir(kLockFolder);
+  DIR* folder = opendir(kSharedObjectFolder);
   if (!folder) return;
   while (const dirent* entry = readdir(folder)) {
     if (std::string_view(entry->d_name).substr(0, kLockFilePrefix.size()) != kLockFilePrefix) continue;
-    const std::string path = std::string(kLockFolder) + "/" + entry->d_name;
+    const std::string path = std::string(kSharedObjectFolder) + "/" + entry->d_name;
     const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) continue;
     struct stat info {};
@@ -126,18 +134,21 @@ CPortLock::~CPortLock() {
   close(m_file);
 }
 
-DWORD CPortLock::Acquire(const std::string& port, bool command, const std::function<bool()>& wanted) {
+DWORD CPortLock::Acquire(const std::string& port, bool command, const std::function<bool()>& wanted,
+                         std::string* place) {
   RemoveUnheldLockFiles();
   const std::string path = LockFilePath(port, command);
   for (;;) {
     int file = -1;
-    if (const int error = OpenLockFile(path, &file); error != 0) return WinErrorFromErrno(error);
+    if (const DWORD error = OpenLockFile(path, &file, place); error != ERROR_SUCCESS) return error;
     while (flock(file, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       if (error == EINTR) continue;
       if (error != EWOULDBLOCK || !wanted()) {
         close(file);
-        return error == EWOULDBLOCK ? ERROR_PRINT_CANCELLED : WinErrorFromErrno(error);
+        if (error == EWOULDBLOCK) return ERROR_PRINT_CANCELLED;
+        *place = path;
+        return WinErrorFromErrno(error);
       }
       Sleep(kWaitStepMs);
     }

@@ -43,9 +43,10 @@ class CPortLock {
   // Waits until the port is this job's: `port` is the path of a file,
   // device or pipe, or with `command` a command port's command line.
   // ERROR_SUCCESS, ERROR_PRINT_CANCELLED when `wanted` answered false
-  // first, or the error of the lock file. The port is held until this
-  // object goes.
-  DWORD Acquire(const std::string& port, bool command, const std::function<bool()>& wanted);
+  // first, or the error of the lock file; one that could not be made has
+  // its place in `place`, the shared-object folder (no room or no free name
+  // there). The port is held until this object goes.
+  DWORD Acquire(const std::string& port, bool command, const std::function<bool()>& wanted, std::string* place);
 
  private:
   int m_file = -1;

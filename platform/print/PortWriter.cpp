@@ -242,9 +242,11 @@ DWORD WriteInto(const std::string& dataFile, const std::string& target, const Se
 }
 
 // Sends the data file to a port of either kind once the port is the job's.
-DWORD SendWhenFree(const std::string& target, bool command, const std::string& dataFile, const Sending& sending) {
+DWORD SendWhenFree(const std::string& target, bool command, const std::string& dataFile, const Sending& sending,
+                   std::string* place) {
   CPortLock port;
-  if (const DWORD error = port.Acquire(target, command, [&] { return Wanted(sending); }); error != ERROR_SUCCESS) {
+  if (const DWORD error = port.Acquire(target, command, [&] { return Wanted(sending); }, place);
+      error != ERROR_SUCCESS) {
     return error;
   }
   if (!command) return WriteInto(dataFile, target, sending);
@@ -254,16 +256,17 @@ DWORD SendWhenFree(const std::string& target, bool command, const std::string& d
 
 }  // namespace
 
-DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& target, const Sending& sending) {
-  return SendWhenFree(target, false, dataFile, sending);
+DWORD CPortWriter::CopyToFile(const std::string& dataFile, const std::string& target, const Sending& sending,
+                              std::string* place) {
+  return SendWhenFree(target, false, dataFile, sending, place);
 }
 
-DWORD CPortWriter::Send(WStringView port, const std::string& dataFile, const Sending& sending) {
+DWORD CPortWriter::Send(WStringView port, const std::string& dataFile, const Sending& sending, std::string* place) {
   std::vector<std::pair<WString, WString>> ports;
   if (const DWORD error = CPrinterStore::Ports(&ports); error != ERROR_SUCCESS) return error;
   for (const auto& [name, monitor] : ports) {
     if (!WStrEqualI(name, port)) continue;
-    return SendWhenFree(Utf16ToUtf8(name), WStrEqualI(monitor, kCommandPortMonitor), dataFile, sending);
+    return SendWhenFree(Utf16ToUtf8(name), WStrEqualI(monitor, kCommandPortMonitor), dataFile, sending, place);
   }
   return ERROR_UNKNOWN_PORT;
 }

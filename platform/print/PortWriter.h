@@ -54,11 +54,13 @@ class CPortWriter {
   };
 
   // ERROR_SUCCESS, ERROR_PRINT_CANCELLED for a job no longer wanted,
-  // ERROR_UNKNOWN_PORT for a port that is not installed, or the error of
-  // the file or command.
-  static DWORD Send(WStringView port, const std::string& dataFile, const Sending& sending);
+  // ERROR_UNKNOWN_PORT for a port that is not installed, the error of the
+  // file or command, or that of the port's lock (CPortLock::Acquire) with
+  // its place in `place`, which is left alone for a failure at the port.
+  static DWORD Send(WStringView port, const std::string& dataFile, const Sending& sending, std::string* place);
   // Writes the data file into a file of the caller's choice (print to file).
-  static DWORD CopyToFile(const std::string& dataFile, const std::string& target, const Sending& sending);
+  static DWORD CopyToFile(const std::string& dataFile, const std::string& target, const Sending& sending,
+                          std::string* place);
   // Whether the port holds the whole of the data file by its note: the
   // port's file (`target`: the port, or the caller's file) is still the
   // file the data was copied into, or the port's command was started on it.

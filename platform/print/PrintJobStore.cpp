@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/JobInfo.h"
 #include "platform/print/PortWriter.h"
@@ -44,9 +45,15 @@ class CJobIdLock {
   static constexpr DWORD kWaitMs = 10000;
 
   CJobIdLock() : m_mutex(CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds")) {
-    if (m_mutex && WaitForSingleObject(m_mutex, kWaitMs) == WAIT_TIMEOUT) {
+    if (!m_mutex) {
+      m_failure = GetLastError();
+      m_place = GetLastErrorPlace();
+    } else if (WaitForSingleObject(m_mutex, kWaitMs) == WAIT_TIMEOUT) {
       CloseHandle(m_mutex);
       m_mutex = nullptr;
+      m_failure = ERROR_TIMEOUT;
+      m_place = std::to_string(kWaitMs / 1000) +
+                " s for a job number while another process held the print system's job numbers";
     }
   }
   ~CJobIdLock() {
@@ -57,9 +64,18 @@ class CJobIdLock {
   CJobIdLock(const CJobIdLock&) = delete;
   CJobIdLock& operator=(const CJobIdLock&) = delete;
   bool Held() const { return m_mutex != nullptr; }
+  // Why it is not held, with the failure's place: ERROR_TIMEOUT with what
+  // it waited for, or why the mutex could not be made (no room for it in
+  // the shared-object folder).
+  DWORD Failure(std::string* place) const {
+    *place = m_place;
+    return m_failure;
+  }
 
  private:
   HANDLE m_mutex;
+  DWORD m_failure = ERROR_SUCCESS;
+  std::string m_place;
 };
 
 // Ids tried past one whose spool file exists (left by a job of another
@@ -383,7 +399,7 @@ std::string CPrintJobStore::SpoolFilePath(DWORD id) {
   return CPrinterStore::SpoolDirectory() + "/" + SpoolFileName(id);
 }
 
-DWORD CPrintJobStore::Add(JobRecord* job, std::string* waited) {
+DWORD CPrintJobStore::Add(JobRecord* job, std::string* place) {
   // A new job is where printing starts: what killed jobs left is cleared
   // first, their queue entries and spool files, and the shared objects
   // through which their processes talked.
@@ -393,11 +409,7 @@ DWORD CPrintJobStore::Add(JobRecord* job, std::string* waited) {
   CSpoolFileHold spool;
   {
     const CJobIdLock lock;
-    if (!lock.Held()) {
-      *waited = std::to_string(CJobIdLock::kWaitMs / 1000) +
-                " s for a job number while another process held the print system's job numbers";
-      return ERROR_TIMEOUT;
-    }
+    if (!lock.Held()) return lock.Failure(place);
     CPrintKey root;
     if (const DWORD error = root.Create(CPrinterStore::RootKeyPath()); error != ERROR_SUCCESS) return error;
     DWORD next = std::max<DWORD>(root.Number(kNextJobId, 1), 1);
@@ -584,7 +596,7 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   // it itself and said so, JOB_CONTROL_SENT_TO_PRINTER) sends nothing: its
   // port keeps what it had.
   const bool sent = !(job->status & JOB_STATUS_COMPLETE);
-  DWORD error = sent ? Send(job, target) : ERROR_SUCCESS;
+  DWORD error = sent ? Send(job, target, place) : ERROR_SUCCESS;
   if (error == ERROR_SUCCESS) {
     job->status |= JOB_STATUS_PRINTED;
     job->pagesPrinted = job->totalPages;
@@ -602,7 +614,7 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
   return error;
 }
 
-DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
+DWORD CPrintJobStore::Send(JobRecord* job, const WString& target, std::string* place) {
   job->status = (job->status & ~(JOB_STATUS_ERROR | JOB_STATUS_RESTART)) | JOB_STATUS_PRINTING;
   job->bytesSent = 0;
   job->portTaking = false;
@@ -646,8 +658,8 @@ DWORD CPrintJobStore::Send(JobRecord* job, const WString& target) {
     // the registry's write.
     return delivered ? *delivered : static_cast<DWORD>(looked);
   };
-  DWORD error = job->outputFile.empty() ? CPortWriter::Send(target, spool, sending)
-                                        : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), sending);
+  DWORD error = job->outputFile.empty() ? CPortWriter::Send(target, spool, sending, place)
+                                        : CPortWriter::CopyToFile(spool, Utf16ToUtf8(target), sending, place);
   job->status &= ~JOB_STATUS_PRINTING;
   if (error != ERROR_SUCCESS && error != ERROR_PRINT_CANCELLED) {
     job->status |= JOB_STATUS_ERROR;

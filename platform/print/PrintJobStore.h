@@ -73,8 +73,9 @@ class CPrintJobStore {
   // Gives the job the next id, creates its empty spool file and records it,
   // holding the file locked until the record is written. ERROR_TIMEOUT when
   // no id could be had in time, with how long it waited and for what in
-  // `waited`.
-  static DWORD Add(JobRecord* job, std::string* waited);
+  // `place`; the error of the lock on the ids when it cannot be made, with
+  // its place (the shared-object folder that has no room for it).
+  static DWORD Add(JobRecord* job, std::string* place);
   static DWORD Get(WStringView printer, DWORD id, JobRecord* job);
   static DWORD Put(const JobRecord& job);
   // Removes the record and the spool file.
@@ -100,12 +101,13 @@ class CPrintJobStore {
   // port, recording as it goes how much of it the port has taken, and
   // records the outcome: printed (and removed unless the printer keeps
   // printed jobs), or JOB_STATUS_ERROR with the reason as status text and
-  // the port or output file the data was for in `place`. A port (or an
-  // output file) takes one job at a time: a job waits while another is
-  // sent to it (CPortLock). A job cancelled (its record removed) at any
-  // moment before it is recorded as printed (before it is sent, as it
-  // waits or is sent, or once its port has it all) stops there and fails
-  // with ERROR_PRINT_CANCELLED, with how much of it the port had taken in
+  // the port or output file the data was for in `place` (or the port's
+  // lock, when that failed: CPortWriter::Send). A port (or an output file)
+  // takes one job at a time: a job waits while another is sent to it
+  // (CPortLock). A job cancelled (its record removed) at any moment before
+  // it is recorded as printed (before it is sent, as it waits or is sent,
+  // or once its port has it all) stops there and fails with
+  // ERROR_PRINT_CANCELLED, with how much of it the port had taken in
   // `place` ("N of its SIZE bytes"; empty when the port took none of it, a
   // port file keeping what it had), and is named in the log. A job whose
   // data already reached the printer (JOB_STATUS_COMPLETE) sends nothing
@@ -119,8 +121,8 @@ class CPrintJobStore {
 
  private:
   // Sends the spool file to `target` (Despool), leaving a job that fails in
-  // error.
-  static DWORD Send(JobRecord* job, const WString& target);
+  // error; `place` as CPortWriter::Send leaves it.
+  static DWORD Send(JobRecord* job, const WString& target, std::string* place);
   // Names in the log a job its ended process left unsent, as it goes;
   // `held` when the port holds all of it by the note of its sending.
   static void LogRemoved(const JobRecord& job, bool held);

@@ -189,8 +189,8 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
   job.machine = MachineName();
   job.status = JOB_STATUS_SPOOLING;
   GetSystemTime(&job.submitted);
-  std::string waited;
-  if (const DWORD error = CPrintJobStore::Add(&job, &waited); error != ERROR_SUCCESS) return FailAt(error, waited);
+  std::string place;
+  if (const DWORD error = CPrintJobStore::Add(&job, &place); error != ERROR_SUCCESS) return FailAt(error, place);
   OpenDocument document;
   document.job = job.id;
   document.printer = state.printer;

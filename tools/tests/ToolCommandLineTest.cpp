@@ -43,6 +43,7 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
+#include "testing/SmallSharedObjectFolder.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -902,6 +903,54 @@ TEST_F(PrintingMachine, ToolsThatCannotDoTheirWorkSayWhy) {
     EXPECT_EQ(Left(spool), spoolBefore);
   }
   EXPECT_EQ(PortFile(), "") << "nothing reached the printer";
+}
+
+// A print whose objects in /dev/shm have no room there says so, naming the
+// folder and why, ends with 1 and leaves nothing in the folder, wherever
+// the job runs out of room: its job number's lock (no page left), its
+// status block as the driver starts it (two pages, short of its mapping),
+// or its port's lock file (three free names, all of them the status
+// block's by then). Three pages hold the status block, and the job prints
+// whole without the status data for the driver's status programs, which
+// has no room left (as the driver goes on when it cannot be made). Before,
+// each of these ended the tool with SIGBUS as it touched a page of an
+// object the folder had no room for, leaving the object half made, or
+// blamed the port for the lock file's want of a name.
+TEST_F(PrintingMachine, KaveloPrintSaysSoWhenSharedMemoryIsFullAndLeavesNothingThere) {
+  const std::string port = (Home() / "root" / "spool" / "printers" / "discjet-d1.prn").string();
+  const fs::path spool = Home() / "root" / "spool";
+  const std::string noRoom = "cannot write into /dev/shm: No space left on device\n";
+  const struct {
+    const char* name;
+    std::size_t pages, names;
+    std::string told;  // the exit status and the error output
+  } cases[] = {
+      {"no page for the job number's lock", 0, 100, "status 1\nkavelo-print: the printer refused the job: " + noRoom},
+      {"no page for the status block's mapping", 2, 100,
+       "status 1\nOndix: Fatal Error\nkavelo-print: the printer refused the job: " + noRoom},
+      {"no page for the status data", 3, 100, "status 0\n"},
+      {"no name for the port's lock file", 100, 3,
+       "status 1\nkavelo-print: the job's data did not reach the printer's port " + port + ": " + noRoom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(port) << "an earlier job";
+    const std::vector<std::string> spoolBefore = Left(spool);
+    // A jacket in draft quality is the quickest print.
+    const std::string told = testing_support::InSmallSharedObjectFolder(c.pages, c.names, [] {
+      const ToolRun run = Print({"--quality", "Draft", Fixture("jacket.kv4")});
+      return "status " + std::to_string(run.exitCode) + "\n" + run.err;
+    });
+    if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+    EXPECT_EQ(told, c.told + "left:");
+    // (A job its port failed stays queued in error, as any does.)
+    if (c.told.find("refused the job") != std::string::npos) EXPECT_EQ(Left(spool), spoolBefore);
+    if (c.told == "status 0\n") {
+      EXPECT_GT(PortFile().size(), 1000u) << "the job did not reach the port whole";
+    } else {
+      EXPECT_EQ(PortFile(), "an earlier job");
+    }
+  }
 }
 
 // --help names --quality and the qualities the printer offers.

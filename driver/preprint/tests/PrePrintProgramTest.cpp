@@ -1,6 +1,7 @@
-// The pre-print status program: its command line, its go-ahead, and a
-// program that dies while the job waits for it.
+// The pre-print status program: its command line, its go-ahead, a program
+// that dies while the job waits for it, and one that cannot make its mutex.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,11 +9,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "driver/spool/job/JobStatusBlock.h"
 #include "driver/preprint/PrePrintProgram.h"
 #include "platform/system/kernelobjects/SharedMemoryMapping.h"
+#include "testing/SmallSharedObjectFolder.h"
 
 extern char** environ;
 
@@ -97,6 +103,41 @@ TEST_F(PrePrintRun, AProgramKilledWhileHoldingItsMutexReleasesTheJobMemory) {
   kill(m_child, SIGKILL);
   Ended();
   EXPECT_EQ(SplIsJobMemoryReleased(&m_status), 1);
+}
+
+// A program that cannot make its mutex, /dev/shm having no room left for
+// it once the job's block is there, says so with the folder and why, gives
+// the job no answer and ends with 1, leaving nothing in the folder; it
+// ended with SIGBUS, and the name of its mutex half made.
+TEST(PrePrintProgram, AProgramThatCannotMakeItsMutexSaysWhyAndGivesNoAnswer) {
+  const std::string base = "OndixPPEXESMNAME" + std::to_string(800000 + getpid() % 99999);
+  const std::string errors = (std::filesystem::path(std::getenv("TMPDIR")) / "preprint-errors").string();
+  // The block takes three pages: its mapping and its two mutexes.
+  const std::string told = testing_support::InSmallSharedObjectFolder(3, 16, [&] {
+    JobStatusHandle status{};
+    SplOpenJobStatusBlock(&status, Utf8ToUtf16(base).c_str(), 0, 1);
+    if (!SplHasStatusMapping(&status)) return std::string("no block\n");
+    const std::string line = base + ",/data.ini,Printer,2,0";
+    char* argv[] = {const_cast<char*>(PREPRINT_PROGRAM), const_cast<char*>(line.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    int ended = 0;
+    const bool ran = posix_spawn(&child, PREPRINT_PROGRAM, &actions, nullptr, argv, environ) == 0 &&
+                     waitpid(child, &ended, 0) == child && WIFEXITED(ended);
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string answer = "status " + (ran ? std::to_string(WEXITSTATUS(ended)) : std::string("none")) +
+                               ", reply " + std::to_string(SplReadReply(&status)) + "\n";
+    SplCloseJobStatusBlock(&status);
+    return answer;
+  });
+  if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+  EXPECT_EQ(told, "status 1, reply 0\nleft:");
+  std::ifstream said(errors);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}),
+            "kavelo-preprint: cannot make the mutex of the job's status block: cannot write into /dev/shm: No space "
+            "left on device\n");
 }
 
 }  // namespace

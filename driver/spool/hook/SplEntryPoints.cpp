@@ -300,7 +300,15 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
     if (job->statusBlock) SplPostRequestState(job->statusBlock, kRequestPrinting);
     return job;
   }
-  if (!job->statusBlock) return Fail(job, true);
+  if (!job->statusBlock) {
+    // Why it could not be made (no room for it in the shared-object
+    // folder), said last, so that nothing the job's end does clears it.
+    const DWORD error = GetLastError();
+    const std::string place = GetLastErrorPlace();
+    Fail(job, true);
+    SetLastErrorAt(error, place);
+    return nullptr;
+  }
   return job;
 }
 

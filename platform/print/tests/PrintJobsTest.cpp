@@ -36,9 +36,12 @@
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/kernelobjects/KernelHandleTable.h"
+#include "platform/system/kernelobjects/NamedMutex.h"
 #include "platform/system/registry/Registry.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
+#include "testing/SmallSharedObjectFolder.h"
 
 namespace {
 
@@ -814,10 +817,12 @@ TEST_F(PrintJobsTest, AJobItsEndedProcessLeftUnsentIsDroppedAndLogged) {
         if (CPrintJobStore::Get(u"Unsent Printer", id, &job) != ERROR_SUCCESS) _exit(4);
         job.status = JOB_STATUS_PRINTING;
         if (CPrintJobStore::Put(job) != ERROR_SUCCESS) _exit(5);
+        std::string place;
         CPortWriter::Send(Utf8ToUtf16(c.port), CPrintJobStore::SpoolFilePath(id),
                           {.progress = [](ULONGLONG taken) {
                             if (taken > 0) raise(SIGKILL);
-                          }});
+                          }},
+                          &place);
         _exit(6);
       }
       _exit(EndDocPrinter(printer) ? 3 : 0);
@@ -1347,6 +1352,49 @@ TEST_F(PrintJobsTest, AReplacedPortFileIsReadableByItsUserAloneWhateverItsOldMod
     ASSERT_EQ(stat(Utf16ToUtf8(m_port).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600 & ~mask);
     EXPECT_EQ(Port(), "label");
+  }
+}
+
+// A job whose shared objects /dev/shm has no room, or no free name, for
+// fails with ERROR_DISK_FULL and the folder as the error's place wherever
+// it needs one: the lock on the job ids as it starts (no page left, or no
+// name), and its port's lock file as it is sent (no name left, the last
+// one taken meanwhile); it leaves nothing in the folder, and the port as
+// it was. (The job ids' lock, sized and then touched, ended the process
+// with SIGBUS; a name it could not make was told as 10 s of waiting for
+// it; and a lock file it could not make as a port that could not be
+// written.)
+TEST_F(PrintJobsTest, AJobThatHasNoRoomForItsSharedObjectsSaysSoAndLeavesNothing) {
+  std::ofstream(Utf16ToUtf8(m_port)) << "the last job";
+  const auto failure = [](const char* step) {
+    return std::string(step) + ": " + std::to_string(GetLastError()) + " at " + GetLastErrorPlace() + "\n";
+  };
+  const auto start = [&] { return Start() != 0 ? std::string("started\n") : failure("start"); };
+  const struct {
+    const char* name;
+    std::size_t pages, names;
+    std::function<std::string()> job;
+    std::string told;
+  } cases[] = {
+      {"no page left", 0, 8, start, "start: 112 at /dev/shm\n"},
+      {"no name left", 8, 0, start, "start: 112 at /dev/shm\n"},
+      {"no name left for the port's lock", 8, 1,
+       [&] {
+         std::string told = start();
+         if (!Write("label")) return told + failure("write");
+         HANDLE lastName = CreateMutexW(nullptr, FALSE, u"KaveloTestLastName");
+         told += EndDocPrinter(m_printer) ? "sent\n" : failure("send");
+         CloseHandle(lastName);
+         return told;
+       },
+       "started\nsend: 112 at /dev/shm\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string told = testing_support::InSmallSharedObjectFolder(c.pages, c.names, c.job);
+    if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+    EXPECT_EQ(told, c.told + "left:");
+    EXPECT_EQ(Port(), "the last job");
   }
 }
 

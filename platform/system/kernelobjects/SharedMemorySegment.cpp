@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 
 namespace {
@@ -33,6 +34,17 @@ void* MapWhole(int fd, std::size_t size) {
   return base == MAP_FAILED ? nullptr : base;
 }
 
+// Sizes a new object with every page of it taken from the file system at
+// once (a memory file system hands out a page only when it is touched,
+// unless asked first): 0, or the errno value of the failure.
+int SizeWithRoom(int fd, std::size_t size) {
+  int error;
+  do {
+    error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+  } while (error == EINTR);
+  return error;
+}
+
 }  // namespace
 
 CSharedMemorySegment::CSharedMemorySegment(int fd, std::string posixName, std::size_t size, void* base)
@@ -43,11 +55,17 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
                                                                       const std::function<void(void*)>& initialise,
                                                                       bool* created) {
   if (created) *created = false;
+  const bool mayCreate = disposition == Disposition::CreateOrOpen;
   for (;;) {
-    const int flags = O_RDWR | O_CLOEXEC | (disposition == Disposition::CreateOrOpen ? O_CREAT : 0);
-    const int fd = shm_open(posixName.c_str(), flags, 0600);
+    const int fd = shm_open(posixName.c_str(), O_RDWR | O_CLOEXEC | (mayCreate ? O_CREAT : 0), 0600);
     if (fd < 0) {
-      SetLastError(WinErrorFromErrno(errno));
+      // A name that could not be made is the folder's failure (no inode
+      // left in it, most often); one that is not there is only missing.
+      if (mayCreate) {
+        SetLastErrorAt(WinErrorFromErrno(errno), kSharedObjectFolder);
+      } else {
+        SetLastError(WinErrorFromErrno(errno));
+      }
       return nullptr;
     }
     auto fail = [&](DWORD error) -> std::unique_ptr<CSharedMemorySegment> {
@@ -66,9 +84,19 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
     if (isNew && disposition == Disposition::OpenExisting) return fail(ERROR_FILE_NOT_FOUND);  // still being made
     const std::size_t length = isNew ? size : static_cast<std::size_t>(info.st_size);
     if (length == 0) return fail(ERROR_INVALID_PARAMETER);
-    if (isNew && ftruncate(fd, static_cast<off_t>(length)) != 0) return fail(WinErrorFromErrno(errno));
+    // A new object that cannot be made whole goes again, its name with it
+    // (nobody else holds it, and every opener waits on the guard byte).
+    auto unmake = [&](int error, const char* place) -> std::unique_ptr<CSharedMemorySegment> {
+      shm_unlink(posixName.c_str());
+      close(fd);
+      SetLastErrorAt(WinErrorFromErrno(error), place);
+      return nullptr;
+    };
+    if (isNew) {
+      if (const int error = SizeWithRoom(fd, length); error != 0) return unmake(error, kSharedObjectFolder);
+    }
     void* base = MapWhole(fd, length);
-    if (!base) return fail(WinErrorFromErrno(errno));
+    if (!base) return isNew ? unmake(errno, "") : fail(WinErrorFromErrno(errno));
     if (isNew && initialise) initialise(base);
     SetLock(fd, F_RDLCK, kHolderByte, true);
     SetLock(fd, F_UNLCK, kGuardByte, false);
@@ -80,7 +108,7 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
 
 void CSharedMemorySegment::RemoveUnheld(const std::string& posixPrefix) {
   // Named objects are the files of /dev/shm, their names without the '/'.
-  DIR* folder = opendir("/dev/shm");
+  DIR* folder = opendir(kSharedObjectFolder);
   if (!folder) return;
   const std::string prefix = posixPrefix.substr(posixPrefix.rfind('/') + 1);
   while (const dirent* entry = readdir(folder)) {
@@ -106,9 +134,13 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::CreateAnonymous(std:
     return nullptr;
   }
   const int fd = memfd_create("kavelo-anonymous", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
+  if (fd < 0) {
     SetLastError(WinErrorFromErrno(errno));
-    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  if (const int error = SizeWithRoom(fd, size); error != 0) {
+    SetLastError(WinErrorFromErrno(error));
+    close(fd);
     return nullptr;
   }
   void* base = MapWhole(fd, size);

@@ -13,6 +13,13 @@
 // (link count 0) starts again and makes a new object.
 //
 // Objects are created with mode 0600: only the owning user can open them.
+//
+// A new object is given all its memory as it is made, before anyone maps
+// it: the folder of named objects is a memory file system of limited size
+// (a container's is 64 MB), and a page that it has no room for when it is
+// first touched would end the process with SIGBUS. So a lack of room is a
+// failure of the call, which leaves nothing behind, and an opener never
+// sees an object shorter than its maker made it.
 
 #include <cstddef>
 #include <functional>
@@ -20,6 +27,10 @@
 #include <string>
 
 #include "platform/base/types/WinTypes.h"
+
+// The folder in which named objects and other files shared by every
+// process of the machine live.
+constexpr char kSharedObjectFolder[] = "/dev/shm";
 
 class CSharedMemorySegment {
  public:
@@ -29,7 +40,9 @@ class CSharedMemorySegment {
   // bytes, zero-filled, and handed to `initialise` before any other process
   // can see it; `created` tells which happened. On failure answers null with
   // the Windows error set (ERROR_FILE_NOT_FOUND when OpenExisting finds
-  // nothing).
+  // nothing); an object that could not be made there, for want of room or
+  // of a free name (ERROR_DISK_FULL), has the shared-object folder as the
+  // error's place.
   static std::unique_ptr<CSharedMemorySegment> OpenNamed(const std::string& posixName, std::size_t size,
                                                          Disposition disposition,
                                                          const std::function<void(void*)>& initialise, bool* created);

@@ -7,12 +7,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
+#include "platform/system/kernelobjects/Event.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/kernelobjects/Semaphore.h"
 #include "platform/system/kernelobjects/SharedMemoryName.h"
 #include "platform/system/tests/ForkedChild.h"
+#include "testing/ChildOutput.h"
+#include "testing/SmallSharedObjectFolder.h"
 
 TEST(SharedMemoryName, MapsWindowsNamesToSafePosixNames) {
   const std::string prefix = "/kavelo." + std::to_string(getuid()) + "." + MachineScope() + ".";
@@ -177,4 +183,98 @@ TEST(SharedMemory, ViewsAndMappingsRefuseBadRequests) {
   EXPECT_EQ(MapViewOfFile(reinterpret_cast<HANDLE>(0x7000), FILE_MAP_READ, 0, 0, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(0x7000)));
+}
+
+namespace {
+
+using testing_support::InSmallSharedObjectFolder;
+using testing_support::OutputOfChild;
+using testing_support::OutputsOfChildren;
+
+const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+// One object's making in words: "made", or "refused (ERROR at PLACE)".
+std::string Made(const char* what, HANDLE object) {
+  if (object) return std::string(what) + ": made\n";
+  return std::string(what) + ": refused (" + std::to_string(GetLastError()) + " at " + GetLastErrorPlace() + ")\n";
+}
+
+std::string Refusal(const char* what) { return std::string(what) + ": refused (112 at /dev/shm)\n"; }
+
+// A mapping of `bytes` made and every byte of it written.
+std::string MakeAndFillMapping(const char* what, const WString& name, std::size_t bytes, HANDLE* made) {
+  *made = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes), name.c_str());
+  const std::string told = Made(what, *made);
+  if (!*made) return told;
+  auto* view = static_cast<BYTE*>(MapViewOfFile(*made, FILE_MAP_WRITE, 0, 0, 0));
+  if (!view) return told + "no view\n";
+  std::memset(view, 0x5A, bytes);
+  UnmapViewOfFile(view);
+  return told;
+}
+
+}  // namespace
+
+// A named object that /dev/shm has no room for, or no free name, is
+// refused as it is made (ERROR_DISK_FULL, with the folder as the error's
+// place) and leaves nothing there, where it was made sparse and its first
+// touch of a page the folder could not give ended the process with SIGBUS;
+// one that fits has every page it was made with, which another process
+// opening it sees whole. Processes making and opening one object at once
+// that has no room each see it refused, never half made.
+TEST(SharedMemory, AnObjectThatHasNoRoomInTheFolderIsRefusedAndLeavesNothing) {
+  const WString mapping = UniqueObjectName("KaveloRoomMapping");
+  const WString other = UniqueObjectName("KaveloRoomOther");
+  const WString sync = UniqueObjectName("KaveloRoomSync");
+  const std::string room = InSmallSharedObjectFolder(2, 8, [&] {
+    HANDLE big = nullptr, fits = nullptr;
+    std::string told = MakeAndFillMapping("3 pages", mapping, 3 * kPage, &big);
+    told += MakeAndFillMapping("2 pages", mapping, 2 * kPage, &fits);
+    told += OutputOfChild([&] {
+      HANDLE opened = OpenFileMappingW(FILE_MAP_READ, FALSE, mapping.c_str());
+      const auto* view = opened ? static_cast<const BYTE*>(MapViewOfFile(opened, FILE_MAP_READ, 0, 0, 0)) : nullptr;
+      if (!view) return std::string("opened: no view\n");
+      const bool whole = view[0] == 0x5A && view[2 * kPage - 1] == 0x5A;
+      return std::string(whole ? "opened: whole\n" : "opened: not whole\n");
+    });
+    told += Made("a mutex", CreateMutexW(nullptr, TRUE, sync.c_str()));
+    told += Made("an event", CreateEventW(nullptr, TRUE, FALSE, sync.c_str()));
+    told += Made("a semaphore", CreateSemaphoreW(nullptr, 1, 1, sync.c_str()));
+    CloseHandle(fits);
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, sync.c_str());
+    told += Made("a mutex once the mapping went", mutex);
+    CloseHandle(mutex);
+    return told;
+  });
+  if (room.rfind("skip: ", 0) == 0) GTEST_SKIP() << room;
+  EXPECT_EQ(room, Refusal("3 pages") + "2 pages: made\nopened: whole\n" + Refusal("a mutex") + Refusal("an event") +
+                      Refusal("a semaphore") + "a mutex once the mapping went: made\nleft:");
+
+  const std::string noName = InSmallSharedObjectFolder(4, 0, [&] {
+    HANDLE made = nullptr;
+    return MakeAndFillMapping("a mapping", mapping, kPage, &made) +
+           Made("a mutex", CreateMutexW(nullptr, FALSE, sync.c_str()));
+  });
+  EXPECT_EQ(noName, Refusal("a mapping") + Refusal("a mutex") + "left:");
+
+  // Four processes at once, each making the others' objects too; only
+  // what is not a refusal is told.
+  const std::string atOnce = InSmallSharedObjectFolder(1, 8, [&] {
+    std::string told;
+    for (const std::string& answer : OutputsOfChildren(4, [&](int process) {
+           std::string mine;
+           for (int round = 0; round < 20; ++round) {
+             HANDLE made = nullptr;
+             const std::string one =
+                 MakeAndFillMapping("2 pages", (process + round) % 2 ? mapping : other, 2 * kPage, &made);
+             if (made) CloseHandle(made);
+             if (one != Refusal("2 pages")) mine += one;
+           }
+           return mine;
+         })) {
+      told += answer;
+    }
+    return told;
+  });
+  EXPECT_EQ(atOnce, "left:");
 }

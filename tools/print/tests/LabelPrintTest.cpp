@@ -1180,7 +1180,8 @@ class PortHeld {
       close(ready[0]);
       close(m_release[1]);
       CPortLock lock;
-      const char held = lock.Acquire(port, false, [] { return true; }) == ERROR_SUCCESS ? 1 : 0;
+      std::string place;
+      const char held = lock.Acquire(port, false, [] { return true; }, &place) == ERROR_SUCCESS ? 1 : 0;
       char released = 0;
       if (write(ready[1], &held, 1) != 1 || read(m_release[0], &released, 1) < 0) _exit(1);
       _exit(0);
