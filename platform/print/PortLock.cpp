@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "platform/base/runtime/Time.h"
@@ -54,9 +56,46 @@ std::string PortIdentity(const std::string& port, bool command) {
   return "file." + Hex(place.st_dev) + "." + Hex(place.st_ino) + "." + Hex(NameHash(name));
 }
 
+// The name of a user, or the user's number where it has none.
+std::string UserName(uid_t user) {
+  passwd entry {};
+  passwd* found = nullptr;
+  char buffer[1024];
+  if (getpwuid_r(user, &entry, buffer, sizeof(buffer), &found) == 0 && found) return found->pw_name;
+  return std::to_string(user);
+}
+
+// What a node that is no plain file is, in words.
+const char* KindInWords(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+// A lock file that is there and cannot be used, as ERROR_LOCK_FAILED with
+// what is wrong with it in `place`: what the name is when it is no plain
+// file (`node`, as it was opened, or else as it is named), or why the file
+// could not be opened (`error`), and whose it is, as another user's job
+// may have left it or planted it.
+DWORD UnusableLockFile(const std::string& path, const struct stat* node, int error, std::string* place) {
+  struct stat named {};
+  if (!node && lstat(path.c_str(), &named) == 0) node = &named;
+  const std::string file = "the port's lock file " + path;
+  if (!node) {
+    *place = file + " cannot be opened: " + std::strerror(error);
+  } else if (S_ISREG(node->st_mode)) {
+    *place = file + " of the user " + UserName(node->st_uid) + " cannot be opened: " + std::strerror(error);
+  } else {
+    *place = file + " is " + KindInWords(node->st_mode) + " of the user " + UserName(node->st_uid) +
+             ", not a plain file";
+  }
+  return ERROR_LOCK_FAILED;
+}
+
 // Opens the lock file, making it when it is not there: ERROR_SUCCESS, or
-// the failure (ERROR_ACCESS_DENIED for a name that is no plain file), with
-// its place when it could not be made (CPortLock::Acquire).
+// the failure with its place (CPortLock::Acquire).
 DWORD OpenLockFile(const std::string& path, int* file, std::string* place) {
   for (;;) {
     int opened = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -78,11 +117,16 @@ DWORD OpenLockFile(const std::string& path, int* file, std::string* place) {
         return WinErrorFromErrno(error);
       }
     }
-    if (opened < 0) return WinErrorFromErrno(errno == ELOOP ? EACCES : errno);
+    if (opened < 0) return UnusableLockFile(path, nullptr, errno, place);
     struct stat info {};
-    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(opened, &info) != 0) {
+      const int error = errno;
       close(opened);
-      return ERROR_ACCESS_DENIED;
+      return UnusableLockFile(path, nullptr, error, place);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      close(opened);
+      return UnusableLockFile(path, &info, 0, place);
     }
     *file = opened;
     return ERROR_SUCCESS;
@@ -94,10 +138,6 @@ bool StillNamed(int file, const std::string& path) {
   struct stat held {}, named {};
   return fstat(file, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
-}
-
-std::string LockFilePath(const std::string& port, bool command) {
-  return std::string(kSharedObjectFolder) + "/" + std::string(kLockFilePrefix) + PortIdentity(port, command);
 }
 
 // Removes the lock files that nobody holds and this user may remove: what
@@ -122,6 +162,10 @@ void RemoveUnheldLockFiles() {
 }
 
 }  // namespace
+
+std::string CPortLock::LockFilePath(const std::string& port, bool command) {
+  return std::string(kSharedObjectFolder) + "/" + std::string(kLockFilePrefix) + PortIdentity(port, command);
+}
 
 CPortLock::~CPortLock() {
   if (m_file < 0) return;

@@ -14,11 +14,13 @@
 // that identity in the machine's folder for shared objects (/dev/shm, owned
 // by root and sticky: every user may make files in it, and only a file's
 // owner may remove it). A lock file is made readable by everyone and
-// writable by its maker alone, as flock needs no more than reading; a name
-// there that is no plain file (a link, a pipe someone made) is refused. The
-// kernel lets go of the lock when its process ends, so a job killed while
-// it held the port leaves it to the next job in line; the file it leaves
-// goes at the next job's start, as does every lock file nobody holds.
+// writable by its maker alone, as flock needs no more than reading. A name
+// there that is no plain file (a link, a pipe someone made) is refused,
+// naming it and what it is: every job to the port fails so until its owner
+// removes it. The kernel lets go of the lock when its process ends, so a
+// job killed while it held the port leaves it to the next job in line; the
+// file it leaves goes at the next job's start, as does every lock file
+// nobody holds.
 //
 // A job waits for its port as long as the port is busy, but never beyond
 // the job's own life: it looks every kWaitStepMs whether it is still wanted,
@@ -43,10 +45,15 @@ class CPortLock {
   // Waits until the port is this job's: `port` is the path of a file,
   // device or pipe, or with `command` a command port's command line.
   // ERROR_SUCCESS, ERROR_PRINT_CANCELLED when `wanted` answered false
-  // first, or the error of the lock file; one that could not be made has
-  // its place in `place`, the shared-object folder (no room or no free name
-  // there). The port is held until this object goes.
+  // first, or the failure of the lock file with its place in `place`: the
+  // error of making it, in the shared-object folder (no room or no free
+  // name there), or ERROR_LOCK_FAILED with what is wrong with the name it
+  // has ("the port's lock file PATH is a symbolic link of the user nobody,
+  // not a plain file"). The port is held until this object goes.
   DWORD Acquire(const std::string& port, bool command, const std::function<bool()>& wanted, std::string* place);
+  // The lock file of a port (as Acquire takes it): the same for every name
+  // of the port.
+  static std::string LockFilePath(const std::string& port, bool command);
 
  private:
   int m_file = -1;

@@ -47,5 +47,6 @@ std::string BadValueInWords(DWORD error, const FileValue& value) {
 std::string FailureInWords(DWORD error, const std::string& place, const FileValue& value) {
   if (!value.file.empty()) return BadValueInWords(error, value);
   if (error == ERROR_TIMEOUT && !place.empty()) return "it waited " + place;
+  if (error == ERROR_LOCK_FAILED) return place;
   return WriteFailureInWords(error, place);
 }

@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -32,6 +33,7 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
+#include "platform/print/PortLock.h"
 #include "platform/print/PortWriter.h"
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
@@ -1351,6 +1353,51 @@ TEST_F(PrintJobsTest, AReplacedPortFileIsReadableByItsUserAloneWhateverItsOldMod
     struct stat info {};
     ASSERT_EQ(stat(Utf16ToUtf8(m_port).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600 & ~mask);
+    EXPECT_EQ(Port(), "label");
+  }
+}
+
+// A name of the port's lock file that is no plain file, planted by another
+// user (a symbolic link, a pipe, a folder), fails a job to the port as it
+// is to be sent with ERROR_LOCK_FAILED and, as its place, the lock file,
+// what it is and whose, where the job said its port could not be written
+// (Permission denied); the port keeps what it had and the name stays. Once
+// its owner removes it, the next job prints.
+TEST_F(PrintJobsTest, ALockFileNameThatIsNoPlainFileIsNamedWithWhatItIs) {
+  const std::string lockFile = CPortLock::LockFilePath(Utf16ToUtf8(m_port), false);
+  // Another user's where the test may make it so.
+  const uid_t owner = getuid() == 0 ? 65534 : getuid();
+  const passwd* entry = getpwuid(owner);
+  const std::string ownerName = entry ? entry->pw_name : std::to_string(owner);
+  struct Planted {
+    std::string path;
+    ~Planted() { fs::remove_all(path); }
+  } planted{lockFile};
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a symbolic link", [&] { fs::create_symlink(Utf16ToUtf8(m_port), lockFile); }},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(lockFile.c_str(), 0644), 0) << std::strerror(errno); }},
+      {"a folder", [&] { fs::create_directory(lockFile); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(Utf16ToUtf8(m_port)) << "the last job";
+    c.plant();
+    ASSERT_EQ(lchown(lockFile.c_str(), owner, owner), 0) << std::strerror(errno);
+    ASSERT_NE(Start(), 0u);
+    ASSERT_TRUE(Write("label"));
+    EXPECT_FALSE(EndDocPrinter(m_printer));
+    EXPECT_EQ(GetLastError(), ERROR_LOCK_FAILED);
+    EXPECT_EQ(GetLastErrorPlace(), "the port's lock file " + lockFile + " is " + c.what + " of the user " + ownerName +
+                                       ", not a plain file");
+    EXPECT_EQ(Port(), "the last job");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(lockFile)));
+    fs::remove(lockFile);
+    ASSERT_NE(Start(), 0u);
+    ASSERT_TRUE(Write("label"));
+    EXPECT_TRUE(EndDocPrinter(m_printer)) << GetLastError();
     EXPECT_EQ(Port(), "label");
   }
 }
