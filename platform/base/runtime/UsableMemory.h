@@ -8,5 +8,11 @@
 // long input is refused with a reason instead of ending the process.
 
 #include <cstdint>
+#include <functional>
 
 std::uint64_t UsableMemory();
+
+// The memory a reader counts as free, in bytes: asked again each time an
+// input of unknown length that it holds grows, as what is free changes
+// while the input is read.
+using FreeMemory = std::function<std::uint64_t()>;

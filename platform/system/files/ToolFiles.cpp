@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/runtime/HeldWithinMemory.h"
 #include "platform/system/files/AtomicFile.h"
 
 namespace {
@@ -25,25 +26,15 @@ std::string TooLarge(std::uint64_t size, std::uint64_t limit, std::uint64_t memo
                       : "larger than the " + std::to_string(memory) + " bytes of memory free to hold it";
 }
 
-// Holds the rest of a pipe after the `head` read from it already: the
-// buffer grows as the pipe does, and each growth asks what is free again,
-// so that the room never grows past half of it. False with the reason in
-// `error`, the bytes held given back.
+// Holds the rest of a pipe after the `head` read from it already, within
+// half of the memory free. False with the reason in `error`, the bytes held
+// given back.
 bool HoldPipe(const std::string& path, ToolInput& input, std::span<const std::uint8_t> head, GrowingBuffer* held,
               const FreeMemory& memory, std::string* error) {
   held->Clear();
   const auto hold = [&](const std::uint8_t* bytes, std::size_t count) {
-    const std::uint64_t needed = held->size() + count;
-    if (needed > held->Capacity()) {
-      const std::uint64_t most = memory() / 2;
-      if (needed > most) {
-        return Fail(error, "read", path,
-                    "larger than " + std::to_string(most) + " bytes, half of the memory free to hold it");
-      }
-      const std::uint64_t grown = std::min(std::max<std::uint64_t>(needed, 2 * held->Capacity()), most);
-      if (!held->Reserve(static_cast<std::size_t>(grown))) return Fail(error, "read", path, std::strerror(errno));
-    }
-    return held->Append(bytes, count) || Fail(error, "read", path, std::strerror(errno));
+    std::string reason;
+    return HoldWithinHalfOfFreeMemory(held, bytes, count, memory, &reason) || Fail(error, "read", path, reason);
   };
   bool ok = hold(head.data(), head.size());
   std::uint8_t buffer[65536];

@@ -20,10 +20,6 @@
 // in 32 bits, so no spool stream or port file is ever larger.
 constexpr std::uint64_t kPrintJobDataLimit = 0xFFFFFFFFu;
 
-// The memory a reader counts as free, in bytes: asked again each time a
-// pipe it holds grows, as what is free changes while the pipe is read.
-using FreeMemory = std::function<std::uint64_t()>;
-
 // The whole of an input file; false with "cannot read PATH: REASON" in
 // `error` (and nothing held) when it cannot be read, is empty, is a device
 // or anything else that is neither a file nor a pipe, or holds more than
