@@ -19,14 +19,21 @@
 #include "app/document/label/LbxDoc.h"
 #include "app/editor/view/LbxView.h"
 #include "app/drawlib/container/VwPartsContainer.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/VwBezierParts.h"
+#include "app/drawlib/parts/VwImageParts.h"
 #include "app/drawlib/parts/VwParts.h"
+#include "modules/twain/SourceResources.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/Messages.h"
 #include "app/editor/frame/MainFrm.h"
 #include "app/editor/frame/ToolButton.h"
 #include "app/editor/frame/ToolButtonBar.h"
+#include "app/res/BrowserResource.h"
 #include "app/res/resource.h"
 #include "app/shell/SplashWnd.h"
 #include "app/AboutDlg.h"
@@ -1165,5 +1172,246 @@ TEST_F(AppGtkTest, EditingALabelInTheWindowAndCopyingItsPartsToAnotherProgram) {
   std::ifstream(result) >> read;
   EXPECT_EQ(read, copied) << "the other program read every copied part";
   // The edits are not to be saved: closing would otherwise ask.
+  app.ActiveDocument()->SetModifiedFlag(FALSE);
+}
+
+namespace {
+
+// The machine's scanner: the source manager in its Windows folder, where
+// the program looks for it, and SANE's test device as the only source,
+// set up by its test.conf.
+class TestScanner {
+ public:
+  TestScanner() {
+    const fs::path root = std::getenv("KAVELO_ROOT");
+    const fs::path bin = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin";
+    fs::create_directories(root);
+    for (const char* name : {"libtwain_32.so", "libtwain_32.res"}) {
+      m_installed.push_back(root / name);
+      fs::copy_file(bin / name, root / name, fs::copy_options::overwrite_existing);
+    }
+    m_config = fs::path(OutputFolder()) / "sane";
+    fs::create_directories(m_config);
+    std::ofstream(m_config / "dll.conf") << "test\n";
+    setenv("SANE_CONFIG_DIR", m_config.c_str(), 1);
+  }
+  ~TestScanner() {
+    unsetenv("SANE_CONFIG_DIR");
+    for (const fs::path& file : m_installed) fs::remove(file);
+  }
+  TestScanner(const TestScanner&) = delete;
+  TestScanner& operator=(const TestScanner&) = delete;
+
+  // What the device scans, as lines of its test.conf; read each time a
+  // scan opens the source manager. (The device keeps what an earlier
+  // test.conf set and this one does not, so every setting is given.)
+  void Scans(const std::string& mode, int resolution, bool handScanner, bool slow) {
+    std::ofstream(m_config / "test.conf") << "number_of_devices 1\ntest-picture \"Color pattern\"\nmode " << mode
+                                          << "\ndepth 8\nresolution " << resolution << ".0\nhand-scanner "
+                                          << (handScanner ? "true" : "false") << "\nread-delay "
+                                          << (slow ? "true" : "false") << "\nread-delay-duration 200000\n";
+  }
+
+ private:
+  std::vector<fs::path> m_installed;
+  fs::path m_config;
+};
+
+// The shown window of the caption that is, or is not, one of the
+// program's message boxes.
+HWND ShownWindowOfKind(const char* caption, bool messageBox) {
+  struct Search {
+    const char* caption;
+    bool messageBox;
+    HWND found;
+  } search{caption, messageBox, nullptr};
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        char text[256] = {};
+        ::GetWindowTextA(hwnd, text, sizeof text);
+        if (!::IsWindowVisible(hwnd) || std::string(text) != s->caption ||
+            (::GetPropW(hwnd, u"MessageBox") != nullptr) != s->messageBox)
+          return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The source's own window, and where its progress bar stands (-1 when the
+// window is not shown).
+HWND ScanWindow() { return ShownWindowOfKind("Scan", false); }
+
+int ScanProgress() {
+  const HWND source = ScanWindow();
+  return source != nullptr ? static_cast<int>(::SendDlgItemMessageW(source, IDC_SOURCE_PROGRESS, PBM_GETPOS, 0, 0))
+                           : -1;
+}
+
+// What the screen shows of the Scan window now, kept as `name`.
+GdkPixbuf* ScanWindowPicture(const std::string& name) {
+  const std::string path = OutputFolder() + "/app-scan-" + name + ".png";
+  if (ScreenCapture(ui::GtkBackend::Current()->WidgetOf(ScanWindow()), path) == 0) return nullptr;
+  return gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+}
+
+// A script's way out when it is stuck: the dialogs it drives are closed.
+void CloseScanDialogs() {
+  for (HWND dialog : {ShownWindowOfKind("Scan", true), ScanWindow(), FindShownWindow("Select Picture")}) {
+    if (dialog != nullptr) ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+}
+
+}  // namespace
+
+// Scanning through the window, with SANE's test device, the keyboard and
+// mouse of the X server. Import > Picture > TWAIN > Scan on a device that
+// sends its page slowly (200 ms between pieces, as real scanners take 10
+// to 60 s a page): the Scan window shows how far the page has come, and
+// goes on painting while the program waits for the device; Cancel ends
+// the scan at once, and nothing is placed, the main window active again.
+// A hand scanner, which does not tell its page's length, is held within
+// half of the memory free: beyond it the scan is refused with the reason
+// and nothing is placed; within it the page is placed whole. (The source
+// read the whole page in its Scan button's handler: nothing painted or
+// answered until the page had come, and the picture was placed whatever
+// was clicked meanwhile.)
+TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
+  TestScanner scanner;
+  // 80 x 100 mm at 300 dpi in colour: 3.3 MB, 51 pieces, 10 s.
+  scanner.Scans("Color", 300, false, true);
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(400));
+  ASSERT_TRUE(app.m_bTwainAvailable);
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  CVwPartsContainer* face = view->GetCurrentContainer();
+  ASSERT_NE(face, nullptr);
+  using Clock = std::chrono::steady_clock;
+  // The script's last steps may come after the command that ran its
+  // dialogs has returned.
+  const auto finish = [&](GtkScript& script) {
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (!script.Done() && Clock::now() < until) RunFor(app, milliseconds(50));
+    EXPECT_TRUE(script.Done()) << "stuck at: " << script.Waiting();
+  };
+  const auto mainActive = [&] {
+    return ::GetActiveWindow() == frame->m_hWnd && gtk_window_is_active(GTK_WINDOW(running.Window()));
+  };
+
+  {
+    GtkScript script;
+    script.Add("TWAIN in the picture browser",
+               ClickUntil([] { return ControlWidget(FindShownWindow("Select Picture"), IDC_VIEWER_TWAIN); },
+                          [] { return ScanWindow() != nullptr; }));
+    script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
+                                  [] { return ScanProgress() > 0; }));
+    // The bar as it stands, a tick after GTK drew it, and again once the
+    // page has come further: the window painted it anew.
+    int first = -1;
+    GdkPixbuf* before = nullptr;
+    GdkPixbuf* after = nullptr;
+    script.Add("progress shown", [&] {
+      if (first < 0) {
+        first = ScanProgress();
+        return false;
+      }
+      before = ScanWindowPicture("coming");
+      return before != nullptr;
+    });
+    script.Add("progress further", [&] {
+      const int now = ScanProgress();
+      if (now < first + 5) return false;
+      EXPECT_LT(now, 100) << "the whole page came before the test could cancel it";
+      after = ScanWindowPicture("further");
+      return after != nullptr;
+    });
+    Clock::time_point clicked{};
+    script.Add("Cancel", RepeatUntil(
+                             [&] {
+                               if (ClickWithMouse(ControlWidget(ScanWindow(), IDCANCEL))) clicked = Clock::now();
+                             },
+                             [&] { return clicked != Clock::time_point{}; }));
+    script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+    script.Start();
+    const int partsBefore = face->GetParts().GetCount();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_IMPORT_PICTURE, 0), 0);
+    const Clock::time_point ended = Clock::now();
+    finish(script);
+    EXPECT_EQ(ScanWindow(), nullptr);
+    if (before != nullptr && after != nullptr) {
+      EXPECT_GT(DifferingPixels(before, after), 50) << "the Scan window paints the page coming";
+    }
+    if (before != nullptr) g_object_unref(before);
+    if (after != nullptr) g_object_unref(after);
+    EXPECT_LT(ended - clicked, std::chrono::seconds(2))
+        << "Cancel ends the scan at once: the scan ended "
+        << std::chrono::duration_cast<milliseconds>(ended - clicked).count() << " ms after the click";
+    EXPECT_EQ(face->GetParts().GetCount(), partsBefore) << "a cancelled scan places nothing";
+    RunFor(app, milliseconds(300));
+    EXPECT_TRUE(mainActive()) << "the main window is active again";
+    ScreenCapture(running.Window(), OutputFolder() + "/app-scan-cancelled.png");
+  }
+
+  // A hand scanner's page, 11 cm wide and 334 lines of 216 bytes long at 50
+  // dpi in gray (72144 bytes), with 100000 bytes free: refused.
+  scanner.Scans("Gray", 50, true, false);
+  setenv("KAVELO_FREE_MEMORY", "100000", 1);
+  {
+    GtkScript script;
+    std::string said;
+    script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
+                                  [] { return ShownWindowOfKind("Scan", true) != nullptr; }));
+    script.Add("the message", [&] {
+      WCHAR text[512] = {};
+      ::GetDlgItemTextW(ShownWindowOfKind("Scan", true), 0xFFFF, text, 512);
+      said = Utf16ToUtf8(text);
+      return !said.empty();
+    });
+    script.Add("OK", ClickUntil([] { return ControlWidget(ShownWindowOfKind("Scan", true), IDOK); },
+                                [] { return ShownWindowOfKind("Scan", true) == nullptr; }));
+    script.Add("Cancel", ClickUntil([] { return ControlWidget(ScanWindow(), IDCANCEL); },
+                                    [] { return ScanWindow() == nullptr; }));
+    script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+    script.Start();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
+    finish(script);
+    EXPECT_EQ(said,
+              "The scanner could not scan: the page is larger than 50000 bytes, half of the memory free to hold it");
+    EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect) << "no picture to place";
+    EXPECT_TRUE(mainActive()) << "the main window is active again";
+  }
+  unsetenv("KAVELO_FREE_MEMORY");
+
+  // Within the memory free the page is placed, as long as it came.
+  {
+    GtkScript script;
+    script.Add("TWAIN in the picture browser",
+               ClickUntil([] { return ControlWidget(FindShownWindow("Select Picture"), IDC_VIEWER_TWAIN); },
+                          [] { return ScanWindow() != nullptr; }));
+    script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
+                                  [] { return ScanWindow() == nullptr; }));
+    script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+    script.Start();
+    const int partsBefore = face->GetParts().GetCount();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_IMPORT_PICTURE, 0), 0);
+    finish(script);
+    ASSERT_EQ(face->GetParts().GetCount(), partsBefore + 1);
+    auto* picture = dynamic_cast<CVwImageParts*>(static_cast<CVwParts*>(face->GetParts().GetTail()));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetItem(), nullptr);
+    const CDIB* dib = picture->GetItem()->GetFullDib();
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->GetWidth(), 216);
+    EXPECT_EQ(dib->GetHeight(), 334);
+    RunFor(app, milliseconds(300));
+    ScreenCapture(running.Window(), OutputFolder() + "/app-scan-placed.png");
+  }
   app.ActiveDocument()->SetModifiedFlag(FALSE);
 }

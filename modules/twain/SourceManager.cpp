@@ -1,28 +1,35 @@
 // Our scanner source manager ("TWAIN_32.DLL"): DSM_Entry over SANE. Every
 // SANE device is a source, named by its device name. Opening the manager
 // starts SANE and closing it ends SANE. An enabled source shows its own
-// small window (the device, Scan and Cancel); Scan reads one page through
-// SANE and tells the program that a transfer is ready, Cancel that the
-// source wants to close, both by a message posted to the program's window,
-// which the program hands back through MSG_PROCESSEVENT. The windows are
-// the program's own window layer, which the program exports to the
-// modules it loads.
+// small window (the device, how far a scan has come, Scan and Cancel);
+// Scan reads one page through SANE on a thread of its own while the
+// program's loop goes on handing the source its messages (through
+// MSG_PROCESSEVENT), so that the windows keep painting and answering and
+// the window shows the page coming; once the page is read the source tells
+// the program that a transfer is ready. Cancel stops a scan under way and
+// tells the program that the source wants to close, as it does without
+// one. Both are told by a message posted to the program's window. The
+// windows are the program's own window layer, which the program exports to
+// the modules it loads.
 
 #include <dlfcn.h>
 #include <link.h>
 #include <sane/sane.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "modules/twain/PageScan.h"
 #include "modules/twain/SaneScan.h"
 #include "modules/twain/SourceResources.h"
 #include "modules/twain/Twain.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/Messages.h"
 #include "platform/ui/window/WinUser.h"
 
@@ -32,6 +39,10 @@ namespace {
 
 // wParam of the posted message: what the source tells the program.
 enum SourceNotice : WPARAM { kTransferReady = 1, kCloseRequest = 2 };
+
+// The message by which a scan under way tells the source's window how far
+// it has come and that it has ended.
+constexpr UINT kScanNotice = WM_APP + 1;
 
 struct Device {
   std::string name;
@@ -49,6 +60,8 @@ struct Manager {
   TW_IDENTITY source{};
   bool enabled = false;
   HWND window = nullptr;
+  // The scan under way in the source's window.
+  std::unique_ptr<CPageScan> scan;
   HGLOBAL image = nullptr;
   UINT notice = 0;
   // Where the selection dialog writes the chosen source.
@@ -122,29 +135,81 @@ void Describe(const Device& device, TW_UINT32 id, TW_IDENTITY* identity) {
 
 void Notify(Manager& m, SourceNotice notice) { PostMessageW(m.parent, m.notice, notice, 0); }
 
-// The source's window: the device's name, Scan and Cancel.
+// What the source's window says of the scan.
+void ShowState(HWND window, const WString& state, int percent) {
+  SetDlgItemTextW(window, IDC_SOURCE_STATE, state.c_str());
+  SendDlgItemMessageW(window, IDC_SOURCE_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(percent < 0 ? 0 : percent), 0);
+}
+
+void StartScan(Manager& m, HWND window) {
+  if (m.scan != nullptr) return;
+  EnableWindow(GetDlgItem(window, IDC_SOURCE_SCAN), FALSE);
+  ShowState(window, u"Scanning...", 0);
+  m.scan = std::make_unique<CPageScan>(m.handle, window, kScanNotice);
+}
+
+void ShowProgress(Manager& m, HWND window) {
+  if (m.scan == nullptr || m.scan->Cancelled()) return;
+  int lines = 0;
+  const int percent = m.scan->TakeProgress(&lines);
+  // A device that does not tell the page's length shows the lines read.
+  const std::string said = percent >= 0 ? std::to_string(percent) + " %" : std::to_string(lines) + " lines";
+  ShowState(window, u"Scanning: " + Utf8ToUtf16(said), percent);
+}
+
+// The scan has ended: its page goes to the program, a failed scan says why
+// (and the window stays for another try), and a cancelled one closes the
+// source.
+void EndScan(Manager& m, HWND window) {
+  if (m.scan == nullptr) return;
+  std::string error;
+  HGLOBAL page = m.scan->TakePage(&error);
+  const bool cancelled = m.scan->Cancelled();
+  m.scan.reset();
+  if (cancelled) {
+    ShowWindow(window, SW_HIDE);
+    Notify(m, kCloseRequest);
+    return;
+  }
+  if (page == nullptr) {
+    ShowState(window, u"", 0);
+    EnableWindow(GetDlgItem(window, IDC_SOURCE_SCAN), TRUE);
+    const WString text = u"The scanner could not scan: " + Utf8ToUtf16(error);
+    MessageBoxW(window, text.c_str(), u"Scan", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (m.image != nullptr) GlobalFree(m.image);
+  m.image = page;
+  ShowWindow(window, SW_HIDE);
+  Notify(m, kTransferReady);
+}
+
+// The source's window: the device's name, how far a scan has come, Scan
+// and Cancel.
 INT_PTR SourceProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
   Manager& m = State();
   if (message == WM_INITDIALOG) {
     SetDlgItemTextW(window, IDC_SOURCE_DEVICE, Utf8ToUtf16(m.source.ProductName).c_str());
+    SendDlgItemMessageW(window, IDC_SOURCE_PROGRESS, PBM_SETRANGE32, 0, 100);
+    return TRUE;
+  }
+  if (message == kScanNotice) {
+    if (wParam == CPageScan::kProgress) ShowProgress(m, window);
+    if (wParam == CPageScan::kEnded) EndScan(m, window);
     return TRUE;
   }
   if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
   if (LOWORD(wParam) == IDC_SOURCE_SCAN) {
-    std::string error;
-    HGLOBAL page = ScanPage(m.handle, &error);
-    if (page == nullptr) {
-      const WString text = u"The scanner could not scan: " + Utf8ToUtf16(error);
-      MessageBoxW(window, text.c_str(), u"Scan", MB_OK | MB_ICONEXCLAMATION);
-      return TRUE;
-    }
-    if (m.image != nullptr) GlobalFree(m.image);
-    m.image = page;
-    ShowWindow(window, SW_HIDE);
-    Notify(m, kTransferReady);
+    StartScan(m, window);
     return TRUE;
   }
   if (LOWORD(wParam) == IDCANCEL) {
+    // A scan under way ends first; its end closes the source.
+    if (m.scan != nullptr) {
+      m.scan->Cancel();
+      ShowState(window, u"Cancelling...", 0);
+      return TRUE;
+    }
     ShowWindow(window, SW_HIDE);
     Notify(m, kCloseRequest);
     return TRUE;
@@ -236,6 +301,7 @@ TW_UINT16 UserInterface(Manager& m, TW_UINT16 message, TW_USERINTERFACE* ui) {
       // Without its window the source scans at once.
       std::string error;
       m.image = ScanPage(m.handle, &error);
+      sane_cancel(m.handle);
       Notify(m, m.image != nullptr ? kTransferReady : kCloseRequest);
       return TWRC_SUCCESS;
     }
@@ -250,6 +316,8 @@ TW_UINT16 UserInterface(Manager& m, TW_UINT16 message, TW_USERINTERFACE* ui) {
   }
   if (message == MSG_DISABLEDS) {
     if (!m.enabled) return TWRC_FAILURE;
+    // A scan still under way is cancelled and waited for.
+    m.scan.reset();
     if (m.window != nullptr) DestroyWindow(m.window);
     m.window = nullptr;
     m.enabled = false;

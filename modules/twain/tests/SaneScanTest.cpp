@@ -1,24 +1,39 @@
 // Reading a page from a device: a scripted device stands in for SANE here
 // (these definitions take the place of the library's), so that it can
-// report parameters no real device of the tests gives.
+// report parameters no real device of the tests gives, and stop sending
+// half way as a device that hangs does.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "modules/twain/PageScan.h"
 #include "modules/twain/SaneScan.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/gdi/bitmaps/DibFormat.h"
+#include "platform/ui/window/WinUser.h"
 
 namespace {
 
 // The one frame the scripted device gives, and how much of it is read.
+// A device that stops sends `sendsOnly` bytes and then nothing, its read
+// waiting until the device's work is cancelled; it then says the page
+// ended, as SANE's test device does.
 struct ScriptedDevice {
   SANE_Parameters parameters{};
   std::vector<SANE_Byte> data;
   size_t read = 0;
+  std::optional<size_t> sendsOnly;
+  bool cancelled = false;
+  std::mutex lock;
+  std::condition_variable changed;
 };
 ScriptedDevice g_device;
 
@@ -26,7 +41,9 @@ ScriptedDevice g_device;
 
 extern "C" {
 SANE_Status sane_start(SANE_Handle) {
+  std::lock_guard lock(g_device.lock);
   g_device.read = 0;
+  g_device.cancelled = false;
   return SANE_STATUS_GOOD;
 }
 SANE_Status sane_get_parameters(SANE_Handle, SANE_Parameters* parameters) {
@@ -34,18 +51,33 @@ SANE_Status sane_get_parameters(SANE_Handle, SANE_Parameters* parameters) {
   return SANE_STATUS_GOOD;
 }
 SANE_Status sane_read(SANE_Handle, SANE_Byte* buffer, SANE_Int most, SANE_Int* got) {
-  const size_t count = std::min(static_cast<size_t>(most), g_device.data.size() - g_device.read);
+  std::unique_lock lock(g_device.lock);
+  const size_t end = std::min(g_device.data.size(), g_device.sendsOnly.value_or(g_device.data.size()));
+  if (g_device.read >= end && g_device.sendsOnly) g_device.changed.wait(lock, [] { return g_device.cancelled; });
+  const size_t count = g_device.cancelled ? 0 : std::min(static_cast<size_t>(most), end - g_device.read);
   *got = static_cast<SANE_Int>(count);
   if (count == 0) return SANE_STATUS_EOF;
   std::copy_n(g_device.data.begin() + static_cast<std::ptrdiff_t>(g_device.read), count, buffer);
   g_device.read += count;
   return SANE_STATUS_GOOD;
 }
-void sane_cancel(SANE_Handle) {}
+void sane_cancel(SANE_Handle) {
+  std::lock_guard lock(g_device.lock);
+  g_device.cancelled = true;
+  g_device.changed.notify_all();
+}
 SANE_String_Const sane_strstatus(SANE_Status) { return "device error"; }
 }
 
 namespace {
+
+void Script(SANE_Frame format, SANE_Int depth, SANE_Int pixels, SANE_Int bytesPerLine, SANE_Int lines,
+            size_t sentLines, std::optional<size_t> sendsOnly = std::nullopt) {
+  std::lock_guard lock(g_device.lock);
+  g_device.parameters = SANE_Parameters{format, SANE_TRUE, bytesPerLine, pixels, lines, depth};
+  g_device.data.assign(static_cast<size_t>(bytesPerLine) * sentLines, 0x80);
+  g_device.sendsOnly = sendsOnly;
+}
 
 // A device whose lines hold fewer bytes than their pixels need is refused
 // rather than read past the end of what it sent.
@@ -71,8 +103,7 @@ TEST(SaneScan, LinesShorterThanTheirPixelsAreRefused) {
   const int lines = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_device.parameters = SANE_Parameters{c.format, SANE_TRUE, c.bytesPerLine, c.pixels, lines, c.depth};
-    g_device.data.assign(static_cast<size_t>(c.bytesPerLine) * lines, 0x80);
+    Script(c.format, c.depth, c.pixels, c.bytesPerLine, lines, lines);
     std::string error;
     HGLOBAL page = ScanPage(nullptr, &error);
     if (!c.taken) {
@@ -88,6 +119,111 @@ TEST(SaneScan, LinesShorterThanTheirPixelsAreRefused) {
     GlobalUnlock(page);
     GlobalFree(page);
   }
+}
+
+// A device that does not tell the page's length (a hand scanner, -1 lines)
+// is held as it sends, within half of the memory free: its page, 100 lines
+// of 100 bytes, is taken when 20000 bytes or more are free and refused
+// with the reason below that; a page whose length the device tells is
+// given its room at once.
+TEST(SaneScan, APageOfUntoldLengthIsHeldWithinHalfOfTheMemoryFree) {
+  struct Case {
+    const char* name;
+    SANE_Int toldLines;
+    std::uint64_t free;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a hand scanner, twice its page free", -1, 20000, nullptr},
+      {"a hand scanner, less free", -1, 19999,
+       "the page is larger than 9999 bytes, half of the memory free to hold it"},
+      {"a flatbed telling its length", 100, 19999, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script(SANE_FRAME_GRAY, 8, 100, 100, c.toldLines, 100);
+    ScanWatch watch;
+    watch.memory = [&] { return c.free; };
+    std::vector<int> percents;
+    watch.progress = [&](int percent, int) { percents.push_back(percent); };
+    std::string error;
+    HGLOBAL page = ScanPage(nullptr, &error, watch);
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(page, nullptr);
+      EXPECT_EQ(error, c.refusal);
+      continue;
+    }
+    ASSERT_NE(page, nullptr) << error;
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(page));
+    EXPECT_EQ(header->biHeight, 100) << "the lines sent";
+    GlobalUnlock(page);
+    GlobalFree(page);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), c.toldLines > 0 ? 100 : -1);
+  }
+}
+
+// The messages a scan posts to its window, taken as the window's loop
+// takes them (headless: polled).
+struct Notices {
+  HWND window = nullptr;
+  static constexpr UINT kMessage = WM_APP + 1;
+
+  Notices() {
+    window = CreateWindowExW(0, u"#32770", u"scan", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~Notices() { DestroyWindow(window); }
+  // The next notice within `limit`, or 0.
+  WPARAM Next(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    MSG message{};
+    while (std::chrono::steady_clock::now() < until) {
+      if (PeekMessageW(&message, window, kMessage, kMessage, PM_REMOVE)) return message.wParam;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+  }
+};
+
+// A scan reads on a thread of its own and tells its window how far the
+// page has come; a device that stops sending half way leaves the page
+// waiting, and a cancel then ends the scan at once, with no page.
+TEST(PageScan, ADeviceThatStopsSendingIsCancelledWithinASecond) {
+  Script(SANE_FRAME_GRAY, 8, 100, 100, 100, 100, 4000);
+  Notices notices;
+  ASSERT_NE(notices.window, nullptr);
+  CPageScan scan(nullptr, notices.window, Notices::kMessage);
+  ASSERT_EQ(notices.Next(std::chrono::seconds(20)), CPageScan::kProgress);
+  int lines = 0;
+  EXPECT_EQ(scan.TakeProgress(&lines), 40) << "4000 of the page's 10000 bytes";
+  EXPECT_EQ(lines, 40);
+  EXPECT_EQ(notices.Next(std::chrono::milliseconds(300)), 0u) << "the device sends nothing more";
+  const auto cancelled = std::chrono::steady_clock::now();
+  scan.Cancel();
+  EXPECT_EQ(notices.Next(std::chrono::seconds(20)), CPageScan::kEnded);
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(1));
+  std::string error;
+  EXPECT_EQ(scan.TakePage(&error), nullptr) << "what was read before the cancel is no page";
+  EXPECT_EQ(error, "cancelled");
+}
+
+// A page read whole is handed over once the scan has told its end.
+TEST(PageScan, APageReadWholeIsTakenAtItsEnd) {
+  Script(SANE_FRAME_RGB, 8, 10, 30, 20, 20);
+  Notices notices;
+  CPageScan scan(nullptr, notices.window, Notices::kMessage);
+  WPARAM notice = 0;
+  while ((notice = notices.Next(std::chrono::seconds(20))) == CPageScan::kProgress) {
+  }
+  ASSERT_EQ(notice, CPageScan::kEnded);
+  std::string error;
+  HGLOBAL page = scan.TakePage(&error);
+  ASSERT_NE(page, nullptr) << error;
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(page));
+  EXPECT_EQ(header->biWidth, 10);
+  EXPECT_EQ(header->biHeight, 20);
+  GlobalUnlock(page);
+  GlobalFree(page);
 }
 
 }  // namespace
