@@ -6,7 +6,7 @@
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterInfo.h"
-#include "platform/system/files/AtomicFile.h"
+#include "platform/system/files/InstalledFile.h"
 #include "platform/system/files/KaveloFolders.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
@@ -34,28 +34,6 @@ std::string Folder(const char* relative) {
   return folder;
 }
 
-// Puts a copy of source at target by renaming a finished copy over it: a
-// process that has the old module loaded keeps its file, and nobody ever
-// sees half a driver.
-DWORD ReplaceDriverFile(const fs::path& source, const fs::path& target) {
-  FileReplacement replacement;
-  if (replacement.Begin(target.string(), kNewFileMode, ReplacedFileMode::New) != ERROR_SUCCESS) {
-    return ERROR_ACCESS_DENIED;
-  }
-  const fs::path temporary(replacement.TemporaryPath());
-  std::error_code error;
-  fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-  // Readable by everyone, writable by its installer; a program (a driver's
-  // helper) stays a program.
-  fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-  if (!error && (fs::status(source, error).permissions() & fs::perms::owner_exec) != fs::perms::none) {
-    perms |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  }
-  if (!error) fs::permissions(temporary, perms, error);
-  if (error || replacement.Commit() != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
-  return ERROR_SUCCESS;
-}
-
 // A driver file as stored: a full path, copied into the driver directory
 // first when asked.
 DWORD PlaceDriverFile(const WString& given, DWORD copyFlags, WString* stored) {
@@ -74,9 +52,8 @@ DWORD PlaceDriverFile(const WString& given, DWORD copyFlags, WString* stored) {
     // driver directory.
     target = fs::path(directory) / source.filename();
     const bool newOnly = !(copyFlags & APD_COPY_ALL_FILES);
-    if (!fs::equivalent(source, target, error) &&
-        !(newOnly && fs::exists(target, error) && fs::last_write_time(target, error) >= fs::last_write_time(source, error))) {
-      if (const DWORD result = ReplaceDriverFile(source, target); result != ERROR_SUCCESS) return result;
+    if (!fs::equivalent(source, target, error) && !(newOnly && InstalledCopyIsCurrent(source, target))) {
+      if (const DWORD result = InstallFileCopy(source, target); result != ERROR_SUCCESS) return result;
     }
   }
   *stored = Utf8ToUtf16(fs::absolute(target).lexically_normal().string());

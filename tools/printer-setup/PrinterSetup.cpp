@@ -15,6 +15,7 @@
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/files/CompanionFile.h"
+#include "platform/system/files/InstalledFile.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/files/ToolFiles.h"
@@ -233,9 +234,7 @@ std::string OutdatedInstalledFiles(const std::vector<std::string>& files) {
   std::string names;
   for (const std::string& file : files) {
     const fs::path installed = directory / fs::path(file).filename();
-    std::error_code error;
-    if (fs::exists(installed, error) && fs::last_write_time(installed, error) >= fs::last_write_time(file, error))
-      continue;
+    if (InstalledCopyIsCurrent(file, installed.string())) continue;
     names += (names.empty() ? "" : ", ") + installed.filename().string();
   }
   return names;
