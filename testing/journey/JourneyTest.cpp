@@ -924,15 +924,43 @@ TEST_F(Journey, AFileHandedOverByALaterStartWaitsUntilTheDialogOrQuestionIsAnswe
   EXPECT_EQ(ReadBytes(third), ReadBytes(samples / "Sample2.kvt")) << "the third label was written";
 }
 
+// SANE's test device as the machine's one scanner, for a designer started
+// with this folder as SANE_CONFIG_DIR.
+fs::path TestScannerConfig() {
+  const fs::path folder = Output() / "journey-sane";
+  fs::create_directories(folder);
+  std::ofstream(folder / "dll.conf") << "test\n";
+  std::ofstream(folder / "test.conf") << "number_of_devices 1\n";
+  return folder;
+}
+
 TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   XSession& x = *s_x;
   std::string why;
   const fs::path port = InstallPrinter(&why);
   ASSERT_FALSE(port.empty()) << why;
-  const auto user = FreshUser("label");
+  auto user = FreshUser("label");
+  user["SANE_CONFIG_DIR"] = TestScannerConfig().string();
   auto designer = StartDesigner(x, user, {}, "label-start");
   ASSERT_TRUE(designer);
   Designer& kavelo = *designer;
+
+  // The machine the printer set-up made has the scanner source manager
+  // the designer loads: File > TWAIN Settings lists the scanner to choose
+  // (rather than saying it cannot find the TWAIN driver), and Escape leaves
+  // the choice as it was.
+  {
+    const auto sources = FileMenuDialog(x, "w", "Select Source", "twain-settings");
+    ASSERT_TRUE(sources) << "on the machine the printer set-up made, TWAIN Settings shows no scanner to choose"
+                         << (x.Titled("Ondix Kavelo").has_value() ? " (a message is up)" : "");
+    const auto [lx, ly] = ControlCentre(sources->frame, 7, 18, 186, 66);
+    const Picture list = x.Capture(Box{lx - DuX(186) / 2, ly - DuY(66) / 2, lx + DuX(186) / 2, ly + DuY(66) / 2});
+    // The scanner listed, chosen: its line highlighted.
+    EXPECT_GT(list.Count(Coloured), 200u) << "the list of scanners is empty";
+    x.Key("Escape");
+    EXPECT_TRUE(x.WaitGone("Select Source", seconds(10))) << "Escape does not close the Select Source dialog";
+    EXPECT_FALSE(x.Titled("Ondix Kavelo").has_value()) << "a message follows the choice of a scanner";
+  }
 
   // A jacket, then a disc label again.
   ASSERT_TRUE(NewLabel(x, kavelo, true, "jacket")) << "File New does not make a jacket";

@@ -578,6 +578,51 @@ DEVMODEW StreamDevMode(const std::string& stream) {
 
 }  // namespace
 
+// The machine the printer set-up made is one the designer can scan on: the
+// set-up installed the designer's scanner source manager (the module and
+// its resources) into the machine's Windows folder, its root, where the
+// designer loads it from, readable by every user, and said so. Run again,
+// it leaves an up-to-date copy as it is; a folder in the way of one is
+// refused with the reason, and the copy goes in once the way is clear.
+TEST_F(PrintingMachine, ThePrinterSetUpInstalledTheDesignersScannerSource) {
+  const fs::path bin = fs::canonical(fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin");
+  const fs::path root = Home() / "root";
+  for (const char* name : {"libtwain_32.so", "libtwain_32.res"}) {
+    ASSERT_TRUE(fs::is_regular_file(root / name)) << name << " is not in the machine's Windows folder";
+    EXPECT_TRUE(Read(root / name) == Read(bin / name)) << name << " is not the build's";
+    const fs::perms perms = fs::status(root / name).permissions();
+    EXPECT_NE(perms & fs::perms::others_read, fs::perms::none) << name;
+    EXPECT_EQ(perms & (fs::perms::group_write | fs::perms::others_write), fs::perms::none) << name;
+  }
+  const auto installed = fs::last_write_time(root / "libtwain_32.so");
+  const ToolRun again = InstallPrinter(Home());
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find("kavelo-printer-setup: the scanner source manager is installed already in " +
+                           root.string() + "\n"),
+            std::string::npos)
+      << again.out;
+  EXPECT_EQ(fs::last_write_time(root / "libtwain_32.so"), installed);
+
+  fs::remove(root / "libtwain_32.res");
+  fs::create_directory(root / "libtwain_32.res");
+  const ToolRun blocked = InstallPrinter(Home());
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_EQ(blocked.err,
+            "kavelo-printer-setup: cannot write " + (root / "libtwain_32.res").string() + ": Is a directory\n");
+  fs::remove(root / "libtwain_32.res");
+  const ToolRun cleared = InstallPrinter(Home());
+  EXPECT_EQ(cleared.exitCode, 0) << cleared.err;
+  EXPECT_NE(cleared.out.find("kavelo-printer-setup: installed the scanner source manager (libtwain_32.res) from " +
+                             bin.string() + " into " + root.string() + "\n"),
+            std::string::npos)
+      << cleared.out;
+  EXPECT_TRUE(Read(root / "libtwain_32.res") == Read(bin / "libtwain_32.res"));
+  const std::vector<std::string> left = Left(root);
+  EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const std::string& name) {
+    return name.find(".~") != std::string::npos;
+  })) << "no temporary copy left behind";
+}
+
 // A label prints with the settings the designer prints it with: a disc
 // label on the disc tray with disc media, a jacket on its own paper from
 // the sheet feeder, in a quality chosen by name; the status monitor the
