@@ -24,6 +24,12 @@ bool OneOf(int32_t v, std::initializer_list<int32_t> values) {
   return false;
 }
 
+// Portrait and the monochrome, cool and warm monochrome scenes, which the
+// printer settings offer whatever the mode: every mode corrects them as the
+// profile modes do, with the tint of their scene class.
+bool IsSheetScene(int32_t scene) { return scene >= 6 && scene <= 9; }
+int32_t SheetSceneTint(int32_t scene) { return scene == 7 ? 1 : scene == 8 ? 4 : scene == 9 ? 5 : 0; }
+
 } // namespace
 
 int32_t PceCheckResolution(uint32_t resolution) {
@@ -95,13 +101,17 @@ int32_t PceCheckSettings(PceSettings* s) {
   const bool extraValid = s->extraCorrection >= 0 && s->extraCorrection <= 7;
   switch (s->mode) {
     case 0:
-      if (!OneOf(scene, {0, 1, 3, -1}) || ((scene == 0 || scene == 1) && !extraValid)) return PCE_BAD_ARGUMENT;
+      if ((!OneOf(scene, {0, 1, 3, -1}) && !IsSheetScene(scene)) || ((scene == 0 || scene == 1) && !extraValid)) {
+        return PCE_BAD_ARGUMENT;
+      }
       if (!OneOf(correction, {0, -1}) || !OneOf(s->noiseFlag, {0, 1})) return PCE_BAD_ARGUMENT;
       s->level = 5;
       return 0;
     case 1:
     case 2:
-      if (!OneOf(scene, {0, 1, 2, 3, 4, -1}) || (scene >= 0 && scene <= 2 && !extraValid)) return PCE_BAD_ARGUMENT;
+      if ((!OneOf(scene, {0, 1, 2, 3, 4, -1}) && !IsSheetScene(scene)) || (scene >= 0 && scene <= 2 && !extraValid)) {
+        return PCE_BAD_ARGUMENT;
+      }
       if (!OneOf(correction, {0, 1, 2, 3, -1})) return PCE_BAD_ARGUMENT;
       if (correction >= 0 && !OneOf(s->level, {0, 5, 10})) return PCE_BAD_ARGUMENT;
       return OneOf(s->noiseFlag, {0, 1}) ? 0 : PCE_BAD_ARGUMENT;
@@ -127,20 +137,18 @@ void PceSettingsToLevels(const PceSettings* s, PceFeatureLevels* levels) {
   } else if (profileMode) {
     kind = OneOf(scene, {3, 6, 7, 8, 9}) ? 1 : scene == 10 ? 2 : scene == 11 ? 3 : scene == 12 ? 5 : 0;
   } else {
-    kind = scene == 0 ? 2 : OneOf(scene, {1, 3, 4}) ? 1 : scene == 2 ? 3 : scene == 5 ? 12 : 0;
+    kind = scene == 0 ? 2 : (OneOf(scene, {1, 3, 4}) || IsSheetScene(scene)) ? 1 : scene == 2 ? 3 : scene == 5 ? 12 : 0;
   }
   levels->sceneKind = kind;
   PceDefaultLevels(levels);
 
   levels->noiseLevel = profileMode ? ((s->noiseFlag == 1 || s->noiseFlag == 2) ? 2 : 0) : (s->noiseFlag == 1 ? 2 : 0);
 
-  if (profileMode) {
+  if (IsSheetScene(scene)) {
+    levels->tint = SheetSceneTint(scene);
+  } else if (profileMode) {
     switch (scene) {
       case 3: levels->tint = 3; break;
-      case 7: levels->tint = 1; break;
-      case 8: levels->tint = 4; break;
-      case 9: levels->tint = 5; break;
-      case 6:
       case 10:
       case 11:
       case 12: levels->tint = 0; break;

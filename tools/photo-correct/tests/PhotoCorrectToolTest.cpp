@@ -120,7 +120,7 @@ TEST(PhotoCorrectTool, RefusesNamingTheFileAndTheReason) {
       {"--data-file " + Quoted(folder / "text.jpg") + " " + Quoted(kFace) + " " + out, 1, "face-detection library"},
       {"--enlarge 4 " + Quoted(kFace) + " " + out, 2, "--enlarge 4"},
       {"--level many " + Quoted(kFace) + " " + out, 2, "wants a number"},
-      {"--scene 7 " + Quoted(kFace) + " " + out, 1, "engine creation failed: a setting is not valid in this mode"},
+      {"--scene 10 " + Quoted(kFace) + " " + out, 1, "engine creation failed: a setting is not valid in this mode"},
       {"--resolution 200 " + Quoted(kFace) + " " + out, 1, "set-up failed: the resolution is not one the engine supports"},
       {Quoted(kFace), 2, "usage:"},
       {"--mode", 2, "needs a value"},

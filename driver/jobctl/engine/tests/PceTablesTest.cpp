@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 TEST(PceMemory, FlagsFillAndRelease) {
   auto* block = static_cast<uint8_t*>(PceMemAlloc(64, 1));
@@ -164,6 +165,31 @@ TEST(PceSetupRules, SettingsBecomeFeatureLevels) {
   EXPECT_EQ(s.level, 5);
   s.mode = 6;
   EXPECT_EQ(PceCheckSettings(&s), PCE_BAD_ARGUMENT);
+}
+
+// Portrait and the three monochrome scenes, which the printer settings offer
+// whatever the mode, are taken in every mode with the tint of their scene
+// class, as the profile modes take them: the modes 0 to 2 of the printers we
+// ship refused them, and the page printed as if no scene had been chosen.
+TEST(PceSetupRules, EveryModeTakesTheMonochromeScenesWithTheirTint) {
+  const struct {
+    int32_t scene, tint;
+  } scenes[] = {{6, 0}, {7, 1}, {8, 4}, {9, 5}};
+  for (uint32_t mode = 0; mode <= 5; ++mode) {
+    for (const auto& c : scenes) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", scene " + std::to_string(c.scene));
+      PceSettings s{};
+      s.size = kPceSettingsSize;
+      s.mode = mode;
+      s.sceneSelector = c.scene;
+      s.correctionSelector = -1;
+      ASSERT_EQ(PceCheckSettings(&s), 0);
+      PceFeatureLevels levels{};
+      PceSettingsToLevels(&s, &levels);
+      EXPECT_EQ(levels.sceneKind, 1);
+      EXPECT_EQ(levels.tint, c.tint);
+    }
+  }
 }
 
 TEST(PceEngineTables, WeightAndLumaTables) {

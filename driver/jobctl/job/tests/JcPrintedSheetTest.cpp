@@ -28,12 +28,14 @@
 #include "app/document/label/LbxDoc.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwImageParts.h"
+#include "driver/jobctl/engine/tests/SyntheticPhoto.h"
 #include "driver/output/PortDecoder.h"
 #include "driver/output/PortSheetPng.h"
 #include "driver/ui/config/files/WatermarkFileRecords.h"
 #include "driver/ui/pages/advanced/ColorAdjustmentGroup.h"
 #include "driver/ui/pages/layout/LayoutSettings.h"
 #include "driver/ui/settings/DriverSettings.h"
+#include "driver/ui/sheetsupport/preview/PreviewCorrection.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/ByteOrder.h"
@@ -834,6 +836,108 @@ TEST_F(PrintedSheetTest, EachColourAdjustmentChangesThePrintedPhotographAsItSays
 
 namespace {
 
+// The photograph the scenes are tried on: 320 x 240 pixels of smooth colour
+// waves (enough for the engine to analyse), printed 80 x 60 mm.
+constexpr LONG kScenePhotoWidth = 320, kScenePhotoHeight = 240;
+
+// Its rows, top first, of red, green and blue.
+std::vector<BYTE> ScenePhotoRows() {
+  return SyntheticPhoto(kScenePhotoWidth, kScenePhotoHeight).Rows(0, kScenePhotoHeight);
+}
+
+bool DrawScenePhoto(HDC dc, int, std::string*) {
+  std::vector<BYTE> bits = ScenePhotoRows();
+  for (std::size_t i = 0; i + 2 < bits.size(); i += 3) std::swap(bits[i], bits[i + 2]);  // blue, green, red
+  const BITMAPINFO info = Rgb24(kScenePhotoWidth, -kScenePhotoHeight);
+  const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+  return StretchDIBits(dc, static_cast<int>(std::lround(20 * dx)), static_cast<int>(std::lround(20 * dy)),
+                       static_cast<int>(std::lround(80 * dx)), static_cast<int>(std::lround(60 * dy)), 0, 0,
+                       kScenePhotoWidth, kScenePhotoHeight, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
+// The photograph as the Advanced page shows its sample under a scene (-1
+// none) and the correction mode of the settings: corrected by the page's
+// own preview correction.
+PortSheet SceneSample(LONG scene, LONG mode) {
+  PortSheet sample;
+  sample.width = kScenePhotoWidth;
+  sample.height = kScenePhotoHeight;
+  sample.channels = 3;
+  const std::vector<BYTE> photo = ScenePhotoRows();
+  sample.pixels.resize(photo.size());
+  PreviewImageDesc desc{};
+  desc.width = kScenePhotoWidth;
+  desc.height = kScenePhotoHeight;
+  desc.bitCount = 24;
+  desc.layout = kPreviewLayoutRgb;
+  desc.bitsPerChannel = 8;
+  desc.stride = 3 * kScenePhotoWidth;
+  CorrectionParams params{};
+  params.size = sizeof params;
+  params.kind = 3;
+  params.scene = scene;
+  params.mode = mode;
+  PreviewCorrectionContext* context = nullptr;
+  if (OpenPreviewCorrection(&desc, photo.data(), &context) != kPreviewOk) return PortSheet{};
+  const int result = RunPreviewCorrection(context, &params, &desc, sample.pixels.data(), nullptr);
+  ClosePreviewCorrection(context);
+  return result == kPreviewOk ? sample : PortSheet{};
+}
+
+}  // namespace
+
+// Every scene of photo enhancement that the Advanced page offers prints a
+// photograph as the page's sample shows the scene: as grey, as warm or as
+// cool and as colourful, and lighter where the sample is lighter than the
+// photograph. The monochrome scenes and Portrait once printed the
+// photograph as it was, as if no scene had been chosen (the engine refused
+// them in the printer's mode), while their samples turned grey, tinted or
+// lighter. (Five jobs, two to five seconds each under the sanitizers.)
+TEST_F(PrintedSheetTest, EverySceneOfThePagePrintsAsItsSampleShows) {
+  struct Case {
+    const char* name;
+    LONG scene;
+  };
+  // The page's scene list, in its order.
+  const Case cases[] = {
+      {"Portrait", 6}, {"Sepia", 3}, {"Monochrome", 7}, {"Warm monochrome", 9}, {"Cool monochrome", 8},
+  };
+  const auto warmth = [](const Looks& l) { return l.rgb[0] - l.rgb[2]; };
+  const auto whole = [](const PortSheet& sheet) { return PixelBox{0, 0, sheet.width, sheet.height, 1}; };
+  const auto notWhite = [](const int* rgb) { return rgb[0] < 255 || rgb[1] < 255 || rgb[2] < 255; };
+  // The photograph as it is: its sample without a scene, a copy of it.
+  const PortSheet photograph = SceneSample(-1, -1);
+  ASSERT_EQ(photograph.pixels.size(), size_t{3} * kScenePhotoWidth * kScenePhotoHeight);
+  const Looks asItIs = LooksOf(photograph, whole(photograph));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG mode = -1;
+    const std::vector<PortSheet> sheets = Print(std::string("scene-") + c.name, kNormal, [&](CDriverSettings& s) {
+      s.SetOption(7, 2);  // photo enhancement
+      s.SetOption(9, c.scene);
+      mode = s.GetSizeRowDword356();
+    }, 1, DrawScenePhoto);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].channels, 3u);
+    const PixelBox inked = FindPixelBox(sheets[0], notWhite);
+    ASSERT_GT(inked.count, 0u) << "the photograph did not print";
+    const PortSheet sample = SceneSample(c.scene, mode);
+    ASSERT_FALSE(sample.pixels.empty());
+    const Looks shown = LooksOf(sample, whole(sample)), printed = LooksOf(sheets[0], inked);
+    // The sample is no measure of the print's automatic corrections, which
+    // the engine decides from the photograph: only of its colours, to within
+    // 12 levels (grey 0, the warm and cool monochromes 8 and 11 from grey,
+    // Sepia 50).
+    EXPECT_NEAR(printed.saturation, shown.saturation, 12.0);
+    EXPECT_NEAR(warmth(printed), warmth(shown), 12.0);
+    if (shown.lightness - asItIs.lightness >= 2.0) {
+      EXPECT_GT(printed.lightness - asItIs.lightness, 2.0) << "the sample is lighter than the photograph";
+    }
+  }
+}
+
+namespace {
+
 // A page of kCells x kCells cells, each of a colour of its own (red 4 x
 // column + 2, green 4 x row + 2, blue 128), drawn as one picture over the
 // whole printable page.
@@ -1115,12 +1219,13 @@ double CoolShare(const PortSheet& sheet, const PixelBox& box) {
 }  // namespace
 
 // Photo enhancement prints on a disc label as on a jacket: a photograph on
-// the disc printed with the Sepia scene comes out in warm browns, where
-// printed without it it keeps its blues. The white that cuts the label to
-// its disc touches the photograph; it once reached job control as pictures
-// of 32-bit pixels, joined the photograph as pieces of it drawn at other
-// scales, and the photograph was then corrected without its scene and
-// printed as it was.
+// the disc printed with the Sepia scene comes out in warm browns, with the
+// Monochrome scene in greys, where printed without either it keeps its
+// blues. The white that cuts the label to its disc touches the photograph;
+// it once reached job control as pictures of 32-bit pixels, joined the
+// photograph as pieces of it drawn at other scales, and the photograph was
+// then corrected without its scene and printed as it was. (The Monochrome
+// scene printed the photograph as it was too: the engine refused it.)
 TEST_F(PrintedSheetTest, PhotoEnhancementPrintsOnADiscLabel) {
   const std::string path = testing_support::TestOutputPath("disc-label-photograph.kv4");
   ASSERT_TRUE(WriteDiscLabelWithPhotograph(path));
@@ -1128,23 +1233,27 @@ TEST_F(PrintedSheetTest, PhotoEnhancementPrintsOnADiscLabel) {
   std::string error;
   ASSERT_TRUE(label.Open(path, &error)) << error;
   const auto drawLabel = [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); };
-  const auto print = [&](const std::string& name, bool sepia) {
+  constexpr LONG kNoScene = -1, kSepia = 3, kMonochrome = 7;
+  const auto print = [&](const std::string& name, LONG scene) {
     const std::vector<PortSheet> sheets = Print(name, kNormal, [&](CDriverSettings& s) {
       ChooseDiscTray(s);
-      if (sepia) {
+      if (scene != kNoScene) {
         s.SetOption(7, 2);  // photo enhancement
-        s.SetOption(9, 3);  // its Sepia scene
+        s.SetOption(9, scene);
       }
     }, 1, drawLabel);
     return sheets.size() == 1 ? sheets[0] : PortSheet{};
   };
-  const PortSheet plain = print("disc-photograph", false);
-  const PortSheet sepia = print("disc-photograph-sepia", true);
+  const PortSheet plain = print("disc-photograph", kNoScene);
+  const PortSheet sepia = print("disc-photograph-sepia", kSepia);
+  const PortSheet monochrome = print("disc-photograph-monochrome", kMonochrome);
   ASSERT_EQ(plain.channels, 3u);
   ASSERT_EQ(sepia.channels, 3u);
+  ASSERT_EQ(monochrome.channels, 3u);
   const PixelBox photograph =
       FindPixelBox(plain, [](const int* rgb) { return rgb[0] < 255 || rgb[1] < 255 || rgb[2] < 255; });
   ASSERT_GT(photograph.count, 0u) << "the photograph did not print";
   EXPECT_GT(CoolShare(plain, photograph), 0.2) << "the photograph prints its blues without enhancement";
   EXPECT_LT(CoolShare(sepia, photograph), 0.01) << "the Sepia scene left blues in the photograph";
+  EXPECT_LT(LooksOf(monochrome, photograph).saturation, 1.0) << "the Monochrome scene left colours in the photograph";
 }
