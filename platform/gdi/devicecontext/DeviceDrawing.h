@@ -101,7 +101,7 @@ struct PixelView {
   // pixel (null otherwise): top row first, `indexStride` bytes apart
   // (negative for a DIB stored bottom up), with its colour table as pixel
   // words, 2^indexBits of them. A printer takes the picture in the depth it
-  // has, as its driver tells a photograph from a drawing by it.
+  // has, as its driver tells a one-bit mask from a picture by it.
   const BYTE* indexed = nullptr;
   std::ptrdiff_t indexStride = 0;
   int indexBits = 0;

@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kLeastCapacity = 1024;
 constexpr LONG kScaleVaries = 4;     // percent
 constexpr LONG kScaleMeasured = 30;  // pixels: smaller photographs never count as scaled apart
+constexpr BYTE kPlainCopy = 0xCC;    // the raster code of a picture copied as it is
 
 struct Geometry {
   JcRect rect;
@@ -139,7 +140,17 @@ void JcPhotoCorrector::Enrol(JcImageObject* image) {
   // Grouping happens once; a later image (or one without a payload) draws as it is.
   const JcImageData* payload = image->Payload();
   const BYTE* bitmap = payload ? JcImageBitmap(payload) : nullptr;
-  if (m_grouped || !bitmap || JcBitmapHeader::Read(bitmap).kind <= kBitmap8Grey) return;
+  if (m_grouped || !bitmap) return;
+  const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
+  if (h.kind <= kBitmap8Grey) {
+    // A picture of 1, 4 or 8 bits gets its scene as a photograph does, in
+    // 24-bit pixels. A one-bit mask does not: a bitmap of one colour (the
+    // white that cuts a round label to its disc and its hole) or one drawn
+    // to combine with what lies under it (a transparent picture's mask).
+    const bool mask =
+        h.kind == kBitmap1 && (image->SecondRasterOperation() != kPlainCopy || JcBitmapOfOneColour(bitmap));
+    if (!m_engine || mask || !image->ExpandPalette()) return;
+  }
   try {
     m_enrolled.push_back(image);
   } catch (const std::bad_alloc&) {
@@ -203,7 +214,7 @@ bool JcPhotoCorrector::BuildGroups() {
     m_enrolled[seed]->photoGroup = number;
     JcRect work = s.rect;
     bool single = false;
-    if (s.rop != 0xCC) {
+    if (s.rop != kPlainCopy) {
       request.flags |= kPhotoNotPlainCopy;
       single = true;
     }

@@ -157,26 +157,52 @@ int JcNormaliseBitmap(BYTE* bitmap, std::uint64_t capacity) {
   return 1;
 }
 
+std::uint64_t JcExpandedPaletteBytes(const BYTE* bitmap) {
+  const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
+  if (h.kind > kBitmap8Grey || h.compression != 0) return 0;
+  return kBitmapHeaderSize + std::uint64_t{(h.width * 3 + 3) & ~3u} * h.height;
+}
+
 int JcExpandPaletteBitmap(const BYTE* bitmap, BYTE* out) {
   JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
   const BYTE* palette = bitmap + kBitmapHeaderSize;
   const DWORD entries = h.paletteBytes / 4;
+  const DWORD bits = JcBitmapBits(h.kind);
+  const bool grey = h.kind == kBitmap8Grey;
   const BYTE* pixels = palette + h.paletteBytes;
-  const DWORD newStride = (h.stride * 3 + 3) & ~3u;
+  const DWORD newStride = (h.width * 3 + 3) & ~3u;
   for (DWORD y = 0; y < h.height; ++y) {
+    const BYTE* row = pixels + std::uint64_t{h.stride} * y;
     BYTE* to = out + kBitmapHeaderSize + std::uint64_t{newStride} * y;
-    for (DWORD x = 0; x < h.stride; ++x) {
-      const BYTE index = pixels[std::uint64_t{h.stride} * y + x];
-      for (int c = 0; c < 3; ++c) to[3 * x + c] = index < entries ? palette[4 * index + c] : 0;
+    for (DWORD x = 0; x < h.width; ++x) {
+      const DWORD index = JcPaletteIndex(row, bits, x);
+      for (int c = 0; c < 3; ++c) {
+        to[3 * x + c] = grey ? static_cast<BYTE>(index) : index < entries ? palette[4 * index + c] : 0;
+      }
     }
+    std::memset(to + 3 * std::uint64_t{h.width}, 0, newStride - 3 * h.width);
   }
   h.kind = kBitmap24;
   h.compression = 0;
   h.paletteBytes = 0;
-  h.width = newStride / 3;
   h.stride = newStride;
   h.pixelBytes = h.height * newStride;
   h.Write(out);
+  return 1;
+}
+
+int JcExpandPalettePayload(JcImageData* payload) {
+  const BYTE* bitmap = JcImageBitmap(payload);
+  const std::uint64_t bytes = bitmap ? JcExpandedPaletteBytes(bitmap) : 0;
+  if (bytes == 0 || bytes > 0x7FFFFFFF) return 0;
+  auto* copy = new (std::nothrow) BYTE[bytes];
+  if (!copy) return 0;
+  JcExpandPaletteBitmap(bitmap, copy);
+  if (payload->flags & kImagePrivate) delete[] payload->copy;
+  payload->copy = copy;
+  payload->size = static_cast<DWORD>(bytes);
+  payload->chainSlot = nullptr;
+  payload->flags |= kImagePrivate | kImageExpanded;
   return 1;
 }
 
@@ -187,11 +213,11 @@ void JcMakeImageData(JcImageData* payload, JcPageChain** chainSlot, std::uint64_
   BYTE* bitmap = memory ? memory : (chainSlot && *chainSlot ? (*chainSlot)->Resolve(offset, &available) : nullptr);
   if (memory) available = size == 1 ? nameBytes : size;
   if (!bitmap) return;
-  auto own = [payload](BYTE* copy, DWORD bytes, DWORD flags) {
+  auto own = [payload](BYTE* copy, DWORD bytes) {
     payload->copy = copy;
     payload->size = bytes;
     payload->chainSlot = nullptr;
-    payload->flags |= kImagePrivate | flags;
+    payload->flags |= kImagePrivate;
   };
   if (size == 1) {
     const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(nameBytes, available));
@@ -222,7 +248,7 @@ void JcMakeImageData(JcImageData* payload, JcPageChain** chainSlot, std::uint64_
     } else {
       std::memcpy(copy, file.data(), file.size());
     }
-    own(copy, static_cast<DWORD>(bytes), 0);
+    own(copy, static_cast<DWORD>(bytes));
     JcNormaliseBitmap(copy, bytes);
     return;
   }
@@ -234,17 +260,8 @@ void JcMakeImageData(JcImageData* payload, JcPageChain** chainSlot, std::uint64_
     auto* copy = new (std::nothrow) BYTE[bytes];
     if (!copy) return;
     PlaceWidened(bitmap, copy, bytes);
-    own(copy, static_cast<DWORD>(bytes), 0);
+    own(copy, static_cast<DWORD>(bytes));
     JcNormaliseBitmap(copy, bytes);
-    return;
-  }
-  if (h.kind == kBitmap8Palette && h.compression == 0 && (mode & kImageModeExpandPalette)) {
-    const std::uint64_t bytes = std::uint64_t{(h.stride * 3 + 3) & ~3u} * h.height + kBitmapHeaderSize;
-    if (bytes > 0x7FFFFFFF) return;
-    auto* copy = new (std::nothrow) BYTE[bytes];
-    if (!copy) return;
-    JcExpandPaletteBitmap(bitmap, copy);
-    own(copy, static_cast<DWORD>(bytes), kImageExpanded);
     return;
   }
   payload->size = h.pixelBytes + h.paletteBytes + static_cast<DWORD>(kBitmapHeaderSize);
@@ -254,10 +271,11 @@ void JcMakeImageData(JcImageData* payload, JcPageChain** chainSlot, std::uint64_
     auto* copy = new (std::nothrow) BYTE[size];
     if (!copy) return;
     std::memcpy(copy, bitmap, size);
-    own(copy, size, 0);
+    own(copy, size);
     bitmap = copy;
   }
   JcNormaliseBitmap(bitmap, (payload->flags & kImagePrivate) ? payload->size : std::min<std::uint64_t>(size, available));
+  if (h.kind == kBitmap8Palette && (mode & kImageModeExpandPalette)) JcExpandPalettePayload(payload);
 }
 
 void JcDestroyImageData(JcImageData* payload) {
@@ -323,13 +341,27 @@ bool JcBitmapIndicesInPalette(const BYTE* bitmap) {
   for (DWORD y = 0; y < h.height; ++y) {
     const BYTE* row = rows + static_cast<std::size_t>(stride) * y;
     for (DWORD x = 0; x < h.width; ++x) {
-      DWORD index = 0;
-      switch (bits) {
-        case 1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
-        case 4: index = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF; break;
-        default: index = row[x]; break;
-      }
-      if (index >= entries) return false;
+      if (JcPaletteIndex(row, bits, x) >= entries) return false;
+    }
+  }
+  return true;
+}
+
+bool JcBitmapOfOneColour(const BYTE* bitmap) {
+  const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
+  if (h.kind > kBitmap8Palette || h.compression != 0) return false;
+  if (h.width == 0 || h.height == 0) return true;
+  const DWORD bits = JcBitmapBits(h.kind);
+  const BYTE* palette = bitmap + kBitmapHeaderSize;
+  const DWORD entries = h.paletteBytes / 4;
+  const BYTE* rows = palette + h.paletteBytes;
+  // An entry's colour as the pixel shows it (black past the palette).
+  const auto colour = [&](DWORD index) { return index < entries ? LoadLE32(palette + 4 * index) & 0xFFFFFF : 0; };
+  const DWORD first = colour(JcPaletteIndex(rows, bits, 0));
+  for (DWORD y = 0; y < h.height; ++y) {
+    const BYTE* row = rows + std::uint64_t{h.stride} * y;
+    for (DWORD x = 0; x < h.width; ++x) {
+      if (colour(JcPaletteIndex(row, bits, x)) != first) return false;
     }
   }
   return true;

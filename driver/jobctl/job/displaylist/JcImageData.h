@@ -35,8 +35,15 @@ void JcDestroyImageData(JcImageData* payload);
 BYTE* JcImageBitmap(const JcImageData* payload);
 // Bit-field bitmaps (kinds 4 and 7) to 24-bit, in their buffer; 1 when converted.
 int JcNormaliseBitmap(BYTE* bitmap, std::uint64_t capacity);
-// 8-bit palette pixels to 24-bit; `out` holds the result (header included).
+// The bytes an uncompressed palette or grey bitmap (kinds 0 to 3) takes in
+// 24-bit pixels, header included; 0 for any other bitmap.
+std::uint64_t JcExpandedPaletteBytes(const BYTE* bitmap);
+// Its pixels in 24-bit; `out` holds JcExpandedPaletteBytes (header included).
 int JcExpandPaletteBitmap(const BYTE* bitmap, BYTE* out);
+// Turns the payload's palette or grey bitmap into a private copy of 24-bit
+// pixels, as photo correction takes them; 0 when it cannot (another kind,
+// run-length rows, no memory), and the payload stays as it was.
+int JcExpandPalettePayload(JcImageData* payload);
 // Fades every colour toward white by `percent` (stamps); with replaceBlack,
 // pure black becomes the faded `colour` (blue, green, red) instead.
 void JcFadeBitmap(BYTE* bitmap, DWORD percent, const BYTE colour[3], int replaceBlack);

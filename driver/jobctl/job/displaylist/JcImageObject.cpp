@@ -205,6 +205,8 @@ DWORD JcImageObject::PayloadExtraWord() const {
   return bitmap ? JcBitmapHeader::Read(bitmap).extra : 0;
 }
 
+bool JcImageObject::ExpandPalette() { return m_hasImage && !m_hasMask && JcExpandPalettePayload(&m_image); }
+
 int JcImageObject::Prepare() {
   BYTE* record = Usable();
   if (!record) return 0;

@@ -31,6 +31,10 @@ class JcImageObject : public JcPageObject {
   void SetOrigin(const LONG origin[2]) { m_origin[0] = origin[0], m_origin[1] = origin[1]; }
   DWORD PayloadExtraWord() const;
   const JcImageData* Payload() const { return m_hasImage ? &m_image : nullptr; }
+  // Makes the payload's palette or grey pixels 24-bit ones, for photo
+  // correction; false when it cannot, or the image is drawn through a mask
+  // part (which photo correction leaves as it is).
+  bool ExpandPalette();
   // What the corrector keeps on the object: its photograph's number (0 not
   // grouped, positive while grouped, negated once handled), the fed and
   // registered marks, whether it enrolled, and its photograph.

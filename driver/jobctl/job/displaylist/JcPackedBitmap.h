@@ -60,6 +60,15 @@ inline DWORD JcBitmapBits(WORD kind) {
   }
 }
 
+// The palette index of pixel x in a row of 1, 4 or 8 bits per pixel.
+inline DWORD JcPaletteIndex(const BYTE* row, DWORD bits, DWORD x) {
+  switch (bits) {
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4: return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF;
+    default: return row[x];
+  }
+}
+
 // Whether a bitmap of `bytes` bytes holds what its header promises: the
 // palette and the rows (stride x height, each row wide enough for its
 // pixels) inside it. Run-length rows (compression 1 and 2) need only their
@@ -81,3 +90,6 @@ inline bool JcBitmapFits(const BYTE* bitmap, std::uint64_t bytes) {
 // Whether every pixel of a palette bitmap (kinds 0 to 2, run-length rows
 // included) names an entry of its palette. Bitmaps without a palette pass.
 bool JcBitmapIndicesInPalette(const BYTE* bitmap);
+// Whether every pixel of an uncompressed palette bitmap (kinds 0 to 2)
+// shows the same colour, however many entries its palette has.
+bool JcBitmapOfOneColour(const BYTE* bitmap);

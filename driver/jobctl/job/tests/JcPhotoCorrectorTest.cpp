@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/jobctl/job/displaylist/JcImageObject.h"
+#include "driver/jobctl/job/displaylist/JcPackedBitmap.h"
 #include "driver/jobctl/job/pages/JcPageRender.h"
 #include "driver/jobctl/job/correction/JcPhotoCorrector.h"
 #include "driver/jobctl/job/pages/PageFileHeader.h"
@@ -169,7 +170,9 @@ TEST(JcPhotoCorrectorTest, ScalesApartMarkThePhotographOnlyWhenItIsLargeEnough) 
   }
 }
 
-TEST(JcPhotoCorrectorTest, PalettePicturesAreNeverEnrolledAndLargePagesGetRoomForEveryPiece) {
+// Without an engine (no textures) nothing is corrected: a palette picture is
+// left in its own pixels, and the photographs still enrol and are grouped.
+TEST(JcPhotoCorrectorTest, WithoutAnEngineNoPalettePictureEnrolsAndLargePagesGetRoomForEveryPiece) {
   std::vector<std::vector<BYTE>> records = {rec::PageStart(),
                                             rec::Image(0, 0, 4, 4, 0, 0, 4, 4, rec::Bitmap(2, 4, 4, 4, {0, 0xFFFFFF}, std::vector<BYTE>(16, 1)))};
   for (int i = 0; i < 1025; ++i) {
@@ -183,6 +186,55 @@ TEST(JcPhotoCorrectorTest, PalettePicturesAreNeverEnrolledAndLargePagesGetRoomFo
   EXPECT_EQ(page.Corrector()->Enrolled().size(), 1025u);
   EXPECT_EQ(page.Corrector()->GroupCapacity(), 1025u);
   EXPECT_EQ(g_counts.ends, 0);
+}
+
+// A picture of 1, 4 or 8 bits enrols for its scene as a photograph does, in
+// 24-bit pixels of its own colours; a one-bit mask does not: one of a single
+// colour (the white that cuts a round label to its disc and its hole) or one
+// drawn to combine with the page (a transparent picture's mask, ANDed).
+TEST(JcPhotoCorrectorTest, PicturesOfEveryDepthEnrolInTheirColoursAndOneBitMasksDoNot) {
+  constexpr DWORD kRed = 0xD61E1E, kBlue = 0x1E3CC8, kBlack = 0, kWhite = 0xFFFFFF;
+  // 8 x 2 pixels: the left half of the first colour, the right half of the second.
+  const std::vector<BYTE> eight = {0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1};
+  const std::vector<BYTE> four = {0x00, 0x00, 0x11, 0x11, 0x00, 0x00, 0x11, 0x11};
+  const std::vector<BYTE> one = {0x0F, 0, 0, 0, 0x0F, 0, 0, 0};
+  const std::vector<BYTE> allSet = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0};
+  const std::vector<BYTE> grey = {30, 30, 30, 30, 200, 200, 200, 200, 30, 30, 30, 30, 200, 200, 200, 200};
+  const struct {
+    const char* name;
+    std::vector<BYTE> bitmap;
+    BYTE rop;
+    bool enrols;
+    DWORD left, right;  // the colours it enrols with
+  } cases[] = {
+      {"8-bit palette", rec::Bitmap(2, 8, 2, 8, {kRed, kBlue}, eight), 0xCC, true, kRed, kBlue},
+      {"4-bit palette", rec::Bitmap(1, 8, 2, 4, {kRed, kBlue}, four), 0xCC, true, kRed, kBlue},
+      {"two colours", rec::Bitmap(0, 8, 2, 4, {kRed, kBlue}, one), 0xCC, true, kRed, kBlue},
+      {"8-bit grey", rec::Bitmap(3, 8, 2, 8, {}, grey), 0xCC, true, 0x1E1E1E, 0xC8C8C8},
+      {"white that cuts", rec::Bitmap(0, 8, 2, 4, {kBlack, kWhite}, allSet), 0xCC, false, 0, 0},
+      {"mask ANDed", rec::Bitmap(0, 8, 2, 4, {kBlack, kWhite}, one), 0x88, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    PhotoPage page(std::string("photo-depth-") + c.name,
+                   Records({rec::PageStart(), rec::Image(0, 0, 8, 2, 0, 0, 8, 2, c.bitmap, c.rop), rec::PageEnd()}));
+    ASSERT_NE(page.Corrector(), nullptr) << c.name;
+    ASSERT_TRUE(page.Corrector()->HasEngine()) << c.name;
+    ASSERT_EQ(page.Corrector()->Enrolled().size(), c.enrols ? 1u : 0u) << c.name;
+    if (!c.enrols) continue;
+    const BYTE* bitmap = JcImageBitmap(page.Corrector()->Enrolled()[0]->Payload());
+    ASSERT_NE(bitmap, nullptr) << c.name;
+    const JcBitmapHeader h = JcBitmapHeader::Read(bitmap);
+    EXPECT_EQ(h.kind, kBitmap24) << c.name;
+    EXPECT_EQ(h.width, 8u) << c.name;
+    EXPECT_EQ(h.height, 2u) << c.name;
+    const BYTE* rows = bitmap + kBitmapHeaderSize + h.paletteBytes;
+    for (DWORD y = 0; y < 2; ++y) {
+      for (DWORD x = 0; x < 8; ++x) {
+        const BYTE* p = rows + y * h.stride + 3 * x;  // blue, green, red
+        EXPECT_EQ(p[0] | p[1] << 8 | p[2] << 16, x < 4 ? c.left : c.right) << c.name << " at " << x << ", " << y;
+      }
+    }
+  }
 }
 
 TEST(JcPhotoCorrectorTest, TheJobsCorrectionWordsBecomeTheEngineSettings) {

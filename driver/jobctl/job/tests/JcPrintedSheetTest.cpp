@@ -20,7 +20,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/application/LbxApp.h"
@@ -1165,12 +1167,11 @@ TEST_F(PrintedSheetTest, EachSheetOfAPosterCarriesItsOwnTileOfThePage) {
 
 namespace {
 
-// A disc label as the designer makes it, with a photograph of 320 x 256
-// pixels, 80 x 64 mm, over its middle: a gradient from warm red at the top left
-// to cool blue at the top right and teal at the bottom right. Printed, the
-// label is cut to its disc by white laid over the sheet outside the disc and
-// over its hole, each a picture of one bit per pixel.
-bool WriteDiscLabelWithPhotograph(const std::string& path) {
+// A disc label as the designer makes it, with the pictures (packed bitmaps,
+// which it takes) in their frames (0.1 mm from the disc's middle). Printed,
+// the label is cut to its disc by white laid over the sheet outside the
+// disc and over its hole, each a picture of one bit per pixel.
+bool WriteDiscLabel(const std::string& path, const std::vector<std::pair<HGLOBAL, DRECT>>& pictures) {
   CLbxApp app;
   app.LoadFormDefinitions();
   CToolDocumentHost host;
@@ -1178,9 +1179,30 @@ bool WriteDiscLabelWithPhotograph(const std::string& path) {
   auto document = std::make_unique<CLbxDoc>();
   document->m_bAutoDelete = FALSE;
   bool written = document->OnNewDocument() && !document->containers.empty();
-  if (written) {
-    constexpr LONG kWidth = 320, kHeight = 256;
-    HGLOBAL dib = NewPackedDib(kWidth, kHeight, 24);
+  for (const auto& [dib, frame] : pictures) {
+    if (!written) {
+      GlobalFree(dib);
+      continue;
+    }
+    auto* picture = new CVwImageParts;
+    picture->SetDib(dib);
+    DRECT place = frame;
+    picture->SetFrameDRect(&place);
+    document->containers.front()->AddPart(picture);
+  }
+  written = written && document->OnSaveDocument(path.c_str()) != FALSE;
+  document.reset();
+  AfxSetDocumentHost(nullptr);
+  return written;
+}
+
+// A disc label with a photograph of 320 x 256 pixels, 80 x 64 mm, over its
+// middle: a gradient from warm red at the top left to cool blue at the top
+// right and teal at the bottom right.
+bool WriteDiscLabelWithPhotograph(const std::string& path) {
+  constexpr LONG kWidth = 320, kHeight = 256;
+  HGLOBAL dib = NewPackedDib(kWidth, kHeight, 24);
+  {
     DibRows rows(dib);
     for (LONG y = 0; y < kHeight; ++y) {
       BYTE* p = rows.RowFromTop(y);  // blue, green, red
@@ -1190,16 +1212,37 @@ bool WriteDiscLabelWithPhotograph(const std::string& path) {
         p[2] = static_cast<BYTE>(200 - (x + y) * 100 / (kWidth + kHeight));
       }
     }
-    auto* photograph = new CVwImageParts;
-    photograph->SetDib(dib);
-    DRECT frame{-400, -320, 400, 320};
-    photograph->SetFrameDRect(&frame);
-    document->containers.front()->AddPart(photograph);
-    written = document->OnSaveDocument(path.c_str()) != FALSE;
   }
-  document.reset();
-  AfxSetDocumentHost(nullptr);
-  return written;
+  return WriteDiscLabel(path, {{dib, DRECT{-400, -320, 400, 320}}});
+}
+
+// A picture of `bits` bits per pixel (8, 4 or 1) and 320 x 256 pixels, each
+// colour of its palette in a stripe across it: the 8-bit and 4-bit ones
+// from warm red at the top left to blue at the bottom right, the two-colour
+// one red and blue in squares.
+HGLOBAL PalettePicture(WORD bits) {
+  constexpr LONG kWidth = 320, kHeight = 256;
+  const DWORD colours = 1u << bits;
+  HGLOBAL dib = NewPackedDib(kWidth, kHeight, bits, colours);
+  DibRows rows(dib);
+  for (DWORD i = 0; i < colours; ++i) {
+    const double f = static_cast<double>(i) / (colours - 1);
+    BYTE* entry = rows.Table() + 4 * i;  // blue, green, red
+    entry[0] = static_cast<BYTE>(bits == 1 ? (i ? 200 : 30) : 40 + 190 * f);
+    entry[1] = static_cast<BYTE>(bits == 1 ? (i ? 60 : 30) : 60 + 100 * std::sin(3.1 * f));
+    entry[2] = static_cast<BYTE>(bits == 1 ? (i ? 30 : 214) : 220 - 180 * f);
+  }
+  for (LONG y = 0; y < kHeight; ++y) {
+    BYTE* row = rows.RowFromTop(y);
+    for (LONG x = 0; x < kWidth; ++x) {
+      const DWORD index =
+          bits == 1 ? (x / 16 + y / 16) & 1 : static_cast<DWORD>((x + y) * colours / (kWidth + kHeight));
+      if (bits == 8) row[x] = static_cast<BYTE>(index);
+      if (bits == 4) row[x / 2] |= static_cast<BYTE>(x % 2 == 0 ? index << 4 : index);
+      if (bits == 1 && index) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  }
+  return dib;
 }
 
 // The share of a sheet's pixels in `box` that are bluer than they are red.
@@ -1256,4 +1299,74 @@ TEST_F(PrintedSheetTest, PhotoEnhancementPrintsOnADiscLabel) {
   EXPECT_GT(CoolShare(plain, photograph), 0.2) << "the photograph prints its blues without enhancement";
   EXPECT_LT(CoolShare(sepia, photograph), 0.01) << "the Sepia scene left blues in the photograph";
   EXPECT_LT(LooksOf(monochrome, photograph).saturation, 1.0) << "the Monochrome scene left colours in the photograph";
+}
+
+// With the Sepia scene, pictures of 1, 4 and 8 bits per pixel (a BMP's or a
+// GIF's palette, two colours) come out in warm browns as photographs do, on
+// a disc label as on a jacket, and the white that cuts the label to its
+// disc and its hole stays out of correction (joined to a picture, it would
+// make the picture's pieces lie at other scales, and the picture print
+// without its scene). Job control once left every picture of a palette
+// uncorrected, in full colour.
+TEST_F(PrintedSheetTest, SepiaTurnsPicturesOfEveryDepthOnADiscAndOnAJacket) {
+  // The pictures lie at the top left, at the top right and at the bottom.
+  const WORD depths[] = {8, 4, 1};
+  const std::string path = testing_support::TestOutputPath("disc-label-palettes.kv4");
+  ASSERT_TRUE(WriteDiscLabel(path, {{PalettePicture(8), DRECT{-420, -420, -20, -100}},
+                                    {PalettePicture(4), DRECT{20, -420, 420, -100}},
+                                    {PalettePicture(1), DRECT{-200, 100, 200, 420}}}));
+  CDocumentLabel label;
+  std::string error;
+  ASSERT_TRUE(label.Open(path, &error)) << error;
+  const auto drawLabel = [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); };
+  // The jacket draws them as the designer draws a picture, 80 x 64 mm each.
+  const auto drawJacket = [&](HDC dc, int, std::string*) {
+    const double dx = GetDeviceCaps(dc, LOGPIXELSX) / 25.4, dy = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+    const double places[][2] = {{20, 20}, {110, 20}, {65, 100}};  // mm
+    bool drawn = true;
+    for (int i = 0; i < 3; ++i) {
+      HGLOBAL dib = PalettePicture(depths[i]);
+      const auto* info = static_cast<const BITMAPINFO*>(GlobalLock(dib));
+      const BYTE* bits = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize + 4 * (1u << depths[i]);
+      const auto pixels = [](double mm, double perMm) { return static_cast<int>(std::lround(mm * perMm)); };
+      drawn = drawn && StretchDIBits(dc, pixels(places[i][0], dx), pixels(places[i][1], dy), pixels(80, dx),
+                                     pixels(64, dy), 0, 0, info->bmiHeader.biWidth, info->bmiHeader.biHeight, bits,
+                                     info, DIB_RGB_COLORS, SRCCOPY) > 0;
+      GlobalUnlock(dib);
+      GlobalFree(dib);
+    }
+    return drawn;
+  };
+  const struct {
+    const char* name;
+    bool disc;
+    PageDrawer draw;
+  } cases[] = {{"disc", true, drawLabel}, {"jacket", false, drawJacket}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto chooseSepia = [&](CDriverSettings& s) {
+      if (c.disc) ChooseDiscTray(s);
+      s.SetOption(7, 2);  // photo enhancement
+      s.SetOption(9, 3);  // its Sepia scene
+    };
+    const std::vector<PortSheet> sheets =
+        Print(std::string("palettes-sepia-") + c.name, kNormal, chooseSepia, 1, c.draw);
+    ASSERT_EQ(sheets.size(), 1u);
+    const PortSheet& sheet = sheets[0];
+    ASSERT_EQ(sheet.channels, 3u);
+    const auto notWhite = [](const int* rgb) { return rgb[0] < 255 || rgb[1] < 255 || rgb[2] < 255; };
+    const PixelBox all = FindPixelBox(sheet, notWhite);
+    ASSERT_GT(all.count, 0u) << "nothing printed";
+    const unsigned middleX = (all.left + all.right) / 2, middleY = (all.top + all.bottom) / 2;
+    const PixelBox pictures[] = {{all.left, all.top, middleX, middleY, 1},
+                                 {middleX, all.top, all.right, middleY, 1},
+                                 {all.left, middleY, all.right, all.bottom, 1}};
+    for (int i = 0; i < 3; ++i) {
+      const PixelBox& p = pictures[i];
+      const PixelBox inked = FindPixelBox(sheet, notWhite, p.left, p.top, p.right, p.bottom);
+      EXPECT_GT(inked.count, std::size_t{(p.right - p.left) * (p.bottom - p.top) / 4})
+          << "the " << depths[i] << "-bit picture did not print";
+      EXPECT_LT(CoolShare(sheet, p), 0.01) << "the Sepia scene left blues in the " << depths[i] << "-bit picture";
+    }
+  }
 }
