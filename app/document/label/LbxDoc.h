@@ -182,7 +182,9 @@ class CLbxDoc : public CDocument {
   void DrawHeaderFooter(CDC* dc);
   BOOL RenderBlurred(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink, CScreen* screen,
                      const DRECT& rect, BOOL partsFlag);
-  void DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink);
+  // The label at the record's place on the sheet (the positions of a fixed
+  // record may share one container).
+  void DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, const LabelRecord& record, CLbxDrawSink* sink);
   HGLOBAL RenderBackgroundDIB(CDC* dc, CVwPartsContainer* container, BOOL backgroundOnly);
   void RefreshBackgroundCache(CVwPartsContainer* container);
   // The label's background from its cached picture (soft-edged labels) or
@@ -191,8 +193,9 @@ class CLbxDoc : public CDocument {
   // has neither.
   void DrawLabelBackground(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink);
   // Whether the label's parts print softened with its background (a
-  // soft-edged label of a free layout whose blur takes its parts): the
-  // screen then shows them from the label's cached picture, as they print.
+  // soft-edged label of a fixed or free layout whose blur takes its
+  // parts): the screen then shows them from the label's cached picture, as
+  // they print.
   bool PrintsPartsSoftened(const CVwPartsContainer* container) const;
   // Every change of a label's parts marks the document (and every undo or
   // cancel marks it back): a cached picture that holds the parts is stale

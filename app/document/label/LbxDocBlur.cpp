@@ -161,10 +161,9 @@ RECT RenderedLabelRect(const LabelRecord& record, const CVwPartsContainer* conta
 
 }  // namespace
 
-void CLbxDoc::DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, CLbxDrawSink* sink) {
-  const std::optional<LabelRecord> record = GetLabelRecord(container);
-  if (!record) return;
-  const DRECT rect = GrownLabelRect(*record, container);
+void CLbxDoc::DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, const LabelRecord& record,
+                              CLbxDrawSink* sink) {
+  const DRECT rect = GrownLabelRect(record, container);
   CScreen screen;
   ReferenceDC reference;
   // The picture is rendered at one pixel per logical unit, or at the
@@ -194,7 +193,7 @@ void CLbxDoc::DrawBlurredLabel(CDC* dc, CVwPartsContainer* container, CLbxDrawSi
 
   const int saved = dc->SaveDC();
   const POINT origin = dc->GetWindowOrg();
-  SetLabelOrigin(dc, origin, GetSheetRect(), record->position, DPOINT{record->width, record->height});
+  SetLabelOrigin(dc, origin, GetSheetRect(), record.position, DPOINT{record.width, record.height});
   ClipToLabel(dc, container, 2);
   for (int b = 0; b < bands; ++b) {
     const int offset = b * bandPixels;

@@ -37,8 +37,10 @@ bool SoftEdgeTakesParts(const CVwPartsContainer* container) {
 }
 
 bool CLbxDoc::PrintsPartsSoftened(const CVwPartsContainer* container) const {
-  // Only labels of a free layout print soft-edged (DrawSheet).
-  return sheet.definition.layoutKind == sheet_layout::kFree && SoftEdgeTakesParts(container);
+  // Labels of a fixed or a free layout print soft-edged (DrawSheet); a
+  // sheet of another layout is one label drawn as it is.
+  const LONG kind = sheet.definition.layoutKind;
+  return (kind == sheet_layout::kFixed || kind == sheet_layout::kFree) && SoftEdgeTakesParts(container);
 }
 
 void CLbxDoc::SetLabelOrigin(CDC* dc, POINT origin, const DRECT& sheetRect, DPOINT position, DPOINT size) {
@@ -56,16 +58,15 @@ void CLbxDoc::DrawSheet(CDC* dc, CLbxViewLink* view, BOOL all, CLbxDrawSink* sin
   }
   if (view != nullptr) view->ResetDrawCounter(dc);
 
-  const auto oneLabel = [&](int index, CVwPartsContainer* container, const LabelRecord& record, int frameWidth,
-                            bool blurAllowed) {
+  const auto oneLabel = [&](int index, CVwPartsContainer* container, const LabelRecord& record, int frameWidth) {
     if (container == nullptr) return;
     const bool prints = settings.PrintsLabel(index);
     if (!prints) {
       if (!printing) DrawLabelContents(dc, container, 0, sink, &record.position, &record, frameWidth);
     } else if (outlineOnly) {
       DrawLabelContents(dc, container, 1, sink, &record.position, &record, frameWidth);
-    } else if (blurAllowed && HasSoftEdge(container)) {
-      DrawBlurredLabel(dc, container, sink);
+    } else if (HasSoftEdge(container)) {
+      DrawBlurredLabel(dc, container, record, sink);
       DrawLabelContents(dc, container, 1, sink, &record.position, &record, frameWidth);
     } else {
       const int saved = dc->SaveDC();
@@ -97,7 +98,7 @@ void CLbxDoc::DrawSheet(CDC* dc, CLbxViewLink* view, BOOL all, CLbxDrawSink* sin
             frameWidth = -3;
           }
           const LabelRecord record{fixed.shape, fixed.width, fixed.height, {x, y}, fixed.margin, &fixed.decorations};
-          oneLabel(index, container, record, frameWidth, false);
+          oneLabel(index, container, record, frameWidth);
           ++index;
         }
       }
@@ -106,7 +107,7 @@ void CLbxDoc::DrawSheet(CDC* dc, CLbxViewLink* view, BOOL all, CLbxDrawSink* sin
     for (std::size_t r = 0; r < s.freeRecords.size(); ++r) {
       const FORMDATA_FREE& free = s.freeRecords[r];
       const LabelRecord record{free.shape, free.width, free.height, {free.x, free.y}, free.margin, &free.decorations};
-      oneLabel(static_cast<int>(r), at(r), record, 0, true);
+      oneLabel(static_cast<int>(r), at(r), record, 0);
     }
   } else if (!containers.empty()) {
     DrawLabelContents(dc, containers.front().get(), 2, sink, nullptr, nullptr, 0);

@@ -28,6 +28,7 @@
 #include "app/document/application/LbxApp.h"
 #include "app/document/application/ToolDocumentHost.h"
 #include "app/document/label/LbxDoc.h"
+#include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "driver/jobctl/engine/tests/SyntheticPhoto.h"
@@ -1167,53 +1168,89 @@ TEST_F(PrintedSheetTest, EachSheetOfAPosterCarriesItsOwnTileOfThePage) {
 
 namespace {
 
-// A disc label as the designer makes it, with the pictures (packed bitmaps,
-// which it takes) in their frames (0.1 mm from the disc's middle). Printed,
-// the label is cut to its disc by white laid over the sheet outside the
-// disc and over its hole, each a picture of one bit per pixel.
-bool WriteDiscLabel(const std::string& path, const std::vector<std::pair<HGLOBAL, DRECT>>& pictures) {
+// A photograph of 320 x 256 pixels: a gradient from warm red at the top
+// left to cool blue at the top right and teal at the bottom right; of 24
+// bits per pixel, or of 8 with a table of 256 of its colours (16 steps
+// across by 16 down), as a picture of 256 colours (a GIF) is.
+HGLOBAL GradientPhotograph(WORD bitCount = 24) {
+  constexpr LONG kWidth = 320, kHeight = 256, kSteps = 16;
+  const auto colour = [](LONG x, LONG y, BYTE* p) {  // blue, green, red
+    p[0] = static_cast<BYTE>(40 + x * 150 / kWidth);
+    p[1] = static_cast<BYTE>(60 + y * 120 / kHeight);
+    p[2] = static_cast<BYTE>(200 - (x + y) * 100 / (kWidth + kHeight));
+  };
+  const bool table = bitCount == 8;
+  HGLOBAL dib = NewPackedDib(kWidth, kHeight, bitCount, table ? kSteps * kSteps : 0);
+  DibRows rows(dib);
+  for (LONG i = 0; table && i < kSteps * kSteps; ++i) {
+    colour((i % kSteps) * kWidth / kSteps + kWidth / kSteps / 2, (i / kSteps) * kHeight / kSteps + kHeight / kSteps / 2,
+           rows.Table() + 4 * i);
+  }
+  for (LONG y = 0; y < kHeight; ++y) {
+    BYTE* p = rows.RowFromTop(y);
+    for (LONG x = 0; x < kWidth; ++x) {
+      if (table) {
+        p[x] = static_cast<BYTE>(y * kSteps / kHeight * kSteps + x * kSteps / kWidth);
+      } else {
+        colour(x, y, p + 3 * x);
+      }
+    }
+  }
+  return dib;
+}
+
+// Writes a new label document as the designer makes it, a disc label or,
+// with a product, a jacket of that layout, after `fill` gave it its
+// contents; false when it cannot.
+bool WriteNewLabel(const std::string& path, LPCSTR jacketProduct, const std::function<bool(CLbxDoc&)>& fill) {
   CLbxApp app;
   app.LoadFormDefinitions();
+  if (jacketProduct != nullptr) {
+    app.m_nLabelKind = CLbxApp::kLabelJacket;
+    for (const auto& form : app.m_listForms) {
+      if (form->definition.groupName == sheet_group::kJacket && form->definition.productName == jacketProduct) {
+        app.m_pNewForm = form.get();
+      }
+    }
+    if (app.m_pNewForm == nullptr) return false;
+  }
   CToolDocumentHost host;
   AfxSetDocumentHost(&host);
   auto document = std::make_unique<CLbxDoc>();
   document->m_bAutoDelete = FALSE;
-  bool written = document->OnNewDocument() && !document->containers.empty();
-  for (const auto& [dib, frame] : pictures) {
-    if (!written) {
-      GlobalFree(dib);
-      continue;
-    }
-    auto* picture = new CVwImageParts;
-    picture->SetDib(dib);
-    DRECT place = frame;
-    picture->SetFrameDRect(&place);
-    document->containers.front()->AddPart(picture);
-  }
-  written = written && document->OnSaveDocument(path.c_str()) != FALSE;
+  const bool written = document->OnNewDocument() && !document->containers.empty() && fill(*document) &&
+                       document->OnSaveDocument(path.c_str());
   document.reset();
   AfxSetDocumentHost(nullptr);
   return written;
 }
 
-// A disc label with a photograph of 320 x 256 pixels, 80 x 64 mm, over its
-// middle: a gradient from warm red at the top left to cool blue at the top
-// right and teal at the bottom right.
-bool WriteDiscLabelWithPhotograph(const std::string& path) {
-  constexpr LONG kWidth = 320, kHeight = 256;
-  HGLOBAL dib = NewPackedDib(kWidth, kHeight, 24);
-  {
-    DibRows rows(dib);
-    for (LONG y = 0; y < kHeight; ++y) {
-      BYTE* p = rows.RowFromTop(y);  // blue, green, red
-      for (LONG x = 0; x < kWidth; ++x, p += 3) {
-        p[0] = static_cast<BYTE>(40 + x * 150 / kWidth);
-        p[1] = static_cast<BYTE>(60 + y * 120 / kHeight);
-        p[2] = static_cast<BYTE>(200 - (x + y) * 100 / (kWidth + kHeight));
-      }
+// A disc label as the designer makes it, with the pictures (packed bitmaps,
+// which it takes) in their frames (0.1 mm from the disc's middle). Printed,
+// the label is cut to its disc by white laid over the sheet outside the
+// disc and over its hole, each a picture of one bit per pixel.
+bool WriteDiscLabel(const std::string& path, const std::vector<std::pair<HGLOBAL, DRECT>>& pictures) {
+  bool taken = false;
+  const bool written = WriteNewLabel(path, nullptr, [&](CLbxDoc& document) {
+    for (const auto& [dib, frame] : pictures) {
+      auto* picture = new CVwImageParts;
+      picture->SetDib(dib);
+      DRECT place = frame;
+      picture->SetFrameDRect(&place);
+      document.containers.front()->AddPart(picture);
     }
+    taken = true;
+    return true;
+  });
+  for (const auto& [dib, frame] : pictures) {
+    if (!taken) GlobalFree(dib);
   }
-  return WriteDiscLabel(path, {{dib, DRECT{-400, -320, 400, 320}}});
+  return written;
+}
+
+// A disc label with the photograph, 80 x 64 mm, over its middle.
+bool WriteDiscLabelWithPhotograph(const std::string& path) {
+  return WriteDiscLabel(path, {{GradientPhotograph(), DRECT{-400, -320, 400, 320}}});
 }
 
 // A picture of `bits` bits per pixel (8, 4 or 1) and 320 x 256 pixels, each
@@ -1245,6 +1282,24 @@ HGLOBAL PalettePicture(WORD bits) {
   return dib;
 }
 
+// A jacket of the layout whose every label has the photograph of 256
+// colours for its background, over the label and its bleed; its first
+// label has the blur given.
+bool WriteJacketWithPhotographBackground(const std::string& path, LPCSTR product, const FACE_BLUR& blur) {
+  return WriteNewLabel(path, product, [&blur](CLbxDoc& document) {
+    for (const auto& container : document.containers) {
+      auto background = std::make_unique<CRODurevBackGround>();
+      if (!background->SetImage(GradientPhotograph(8))) return false;
+      container->SetBackground(background.release());
+      const DPOINT size = document.GetLabelSize(container.get());
+      const DRECT label{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
+      container->SetBackgroundRect(&label);
+    }
+    document.containers.front()->SetBlur(blur);
+    return true;
+  });
+}
+
 // The share of a sheet's pixels in `box` that are bluer than they are red.
 double CoolShare(const PortSheet& sheet, const PixelBox& box) {
   std::size_t cool = 0, all = 0;
@@ -1257,6 +1312,25 @@ double CoolShare(const PortSheet& sheet, const PixelBox& box) {
     }
   }
   return all ? static_cast<double>(cool) / static_cast<double>(all) : 0;
+}
+
+// The mean of the three channels over a square of `side` mm whose middle
+// lies at (x, y) mm on a sheet.
+double MeanLightness(const PortSheet& sheet, double x, double y, double side) {
+  const double px = sheet.resolution[0] / 25.4, py = sheet.resolution[1] / 25.4;
+  const auto at = [](double v, unsigned most) { return std::min(static_cast<unsigned>(std::max(v, 0.0)), most); };
+  const unsigned x0 = at((x - side / 2) * px, sheet.width), x1 = at((x + side / 2) * px, sheet.width);
+  const unsigned y0 = at((y - side / 2) * py, sheet.height), y1 = at((y + side / 2) * py, sheet.height);
+  double sum = 0;
+  std::size_t n = 0;
+  for (unsigned v = y0; v < y1; ++v) {
+    for (unsigned u = x0; u < x1; ++u) {
+      const std::uint8_t* p = sheet.pixels.data() + (size_t{v} * sheet.width + u) * sheet.channels;
+      sum += sheet.channels == 3 ? (p[0] + p[1] + p[2]) / 3.0 : p[0];
+      ++n;
+    }
+  }
+  return n ? sum / static_cast<double>(n) : 0;
 }
 
 }  // namespace
@@ -1369,4 +1443,46 @@ TEST_F(PrintedSheetTest, SepiaTurnsPicturesOfEveryDepthOnADiscAndOnAJacket) {
       EXPECT_LT(CoolShare(sheet, p), 0.01) << "the Sepia scene left blues in the " << depths[i] << "-bit picture";
     }
   }
+}
+
+// A jacket's blur prints as the designer shows it: a label of the
+// Standard 2-Up jacket (a fixed layout) with a photograph of 256 colours
+// for its background and Blur Settings' All at 57 %, both edges, fades to
+// white toward its edges on the printed sheet, as the view fades it, while
+// its middle keeps the photograph. It is the label's softened picture, of
+// 24 bits per pixel, that prints, and the Sepia scene leaves it no blues.
+// (The print had the picture of 256 colours full to the label's edges,
+// which took no scene at all: Sepia printed it as it was.)
+TEST_F(PrintedSheetTest, AJacketsBlurPrintsAsTheViewShowsItAndTakesItsScene) {
+  const std::string path = testing_support::TestOutputPath("jacket-blurred.kv4");
+  ASSERT_TRUE(WriteJacketWithPhotographBackground(path, sheet_group::kStandardTwoUp, FACE_BLUR{2, 2, 0, 57}));
+  CDocumentLabel label;
+  std::string error;
+  ASSERT_TRUE(label.Open(path, &error)) << error;
+  const auto drawLabel = [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); };
+  const auto print = [&](const std::string& name, bool sepia) {
+    const std::vector<PortSheet> sheets = Print(name, kNormal, [&](CDriverSettings& s) {
+      if (sepia) {
+        s.SetOption(7, 2);  // photo enhancement
+        s.SetOption(9, 3);  // its Sepia scene
+      }
+    }, 1, drawLabel);
+    return sheets.size() == 1 ? sheets[0] : PortSheet{};
+  };
+  const PortSheet plain = print("jacket-blurred", false);
+  ASSERT_EQ(plain.channels, 3u);
+  // The first label lies from 45 to 165 mm across the paper and from 15 to
+  // 135 mm down it; the photograph's own colours are about 120 light.
+  constexpr double kLeft = 45, kMiddleX = 105, kMiddleY = 75;
+  EXPECT_GT(MeanLightness(plain, kLeft + 1, kMiddleY, 1), 200) << "no fade at the label's edge";
+  EXPECT_GT(MeanLightness(plain, kLeft + 4, kMiddleY, 1), 175) << "no fade toward the label's edge";
+  EXPECT_LT(MeanLightness(plain, kMiddleX, kMiddleY, 4), 150) << "the label's middle lost its photograph";
+  const PortSheet sepia = print("jacket-blurred-sepia", true);
+  ASSERT_EQ(sepia.channels, 3u);
+  const PixelBox photograph{static_cast<unsigned>(kLeft * plain.resolution[0] / 25.4),
+                            static_cast<unsigned>(15 * plain.resolution[1] / 25.4),
+                            static_cast<unsigned>(165 * plain.resolution[0] / 25.4),
+                            static_cast<unsigned>(135 * plain.resolution[1] / 25.4), 0};
+  EXPECT_GT(CoolShare(plain, photograph), 0.03) << "the photograph prints its blues without enhancement";
+  EXPECT_LT(CoolShare(sepia, photograph), 0.01) << "the Sepia scene left blues in the softened photograph";
 }
