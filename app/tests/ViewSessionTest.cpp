@@ -59,6 +59,7 @@
 #include "platform/imaging/PackedDib.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/ui/commondialogs/CommDlg.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/frames/CmdUI.h"
 #include "platform/ui/frames/Menu.h"
@@ -2002,14 +2003,11 @@ class PrintSession : public ViewSession {
 
   // The middle of the ink of the one sheet a job printed, in millimetres
   // from the paper's corner, when the label is printed through File > Print
-  // with the confirmation pattern chosen (its radio button).
-  DPOINT PrintedInkMiddle(int pattern) {
+  // with the dialogs answered by `answers`.
+  DPOINT PrintedInkMiddle(const std::vector<ui::testing::Driver::ModalStep>& answers) {
     const fs::path port = EmptyPort(printer.printerName.c_str());
     EXPECT_FALSE(port.empty());
-    driver.OnModal([this, pattern](HWND dialog) {
-      driver.Click(::GetDlgItem(dialog, pattern));
-      driver.Click(::GetDlgItem(dialog, IDOK));
-    });
+    for (const auto& answer : answers) driver.OnModal(answer);
     Command(ID_FILE_PRINT);
     EXPECT_EQ(driver.PendingSteps(), 0u) << "a dialog did not open";
     const std::vector<PortSheet> sheets = PortSheets(port);
@@ -2028,31 +2026,48 @@ class PrintSession : public ViewSession {
 // The disc lies in the tray of the printer we ship with its centre 75 mm
 // from the sheet's left edge and 67.5 mm from its top. Every disc print
 // lands there, whatever was printed before it in the same run: the label
-// the program starts with, a confirmation pattern printed after it, and a
-// label made after both.
+// the program starts with, a confirmation pattern printed after it, a
+// label made after both, and one printed through Manual Print with its
+// printer settings set to Landscape (a page turned a quarter would lay the
+// label beside the disc, on the tray).
 TEST_F(PrintSession, EveryDiscPrintLandsOnTheDiscWhateverWasPrintedBefore) {
   const DPOINT disc{75.0, 67.5};
   CoverLabel();
+  using Step = ui::testing::Driver::ModalStep;
+  // Print with the confirmation pattern chosen (its radio button).
+  const auto printWith = [this](int pattern) -> std::vector<Step> {
+    return {[this, pattern](HWND dialog) {
+      driver.Click(::GetDlgItem(dialog, pattern));
+      driver.Click(::GetDlgItem(dialog, IDOK));
+    }};
+  };
   struct Case {
     const char* name;
     std::function<void()> before;
-    int pattern;
+    std::vector<Step> answers;
   };
   const Case cases[] = {
-      {"the label made at the start", nullptr, IDC_PATTERN_NONE},
-      {"the density pattern", nullptr, IDC_PATTERN_DENSITY},
+      {"the label made at the start", nullptr, printWith(IDC_PATTERN_NONE)},
+      {"the density pattern", nullptr, printWith(IDC_PATTERN_DENSITY)},
       {"a label made with File > New after those prints",
        [&] {
          driver.OnModal([this](HWND select) { driver.Click(::GetDlgItem(select, IDC_DISC_LABEL)); });
          Command(ID_FILE_NEW);
          CoverLabel();
        },
-       IDC_PATTERN_NONE},
+       printWith(IDC_PATTERN_NONE)},
+      {"Manual Print with Landscape in its printer settings", nullptr,
+       {[this](HWND dialog) { driver.Click(::GetDlgItem(dialog, IDC_MANUAL_PRINT)); },
+        [this](HWND settings) {
+          driver.Click(::GetDlgItem(settings, rad2));
+          EXPECT_EQ(::IsDlgButtonChecked(settings, rad2), BST_CHECKED);
+          driver.Click(::GetDlgItem(settings, IDOK));
+        }}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.before) c.before();
-    const DPOINT middle = PrintedInkMiddle(c.pattern);
+    const DPOINT middle = PrintedInkMiddle(c.answers);
     EXPECT_NEAR(middle.x, disc.x, 1.0);
     EXPECT_NEAR(middle.y, disc.y, 1.0);
   }
