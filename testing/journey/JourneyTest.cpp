@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,8 @@
 #include "testing/journey/ChildProcess.h"
 #include "testing/journey/Designer.h"
 #include "testing/journey/Desktop.h"
+#include "testing/journey/HalvesPicture.h"
+#include "testing/journey/OtherProgramClipboard.h"
 #include "testing/journey/Picture.h"
 #include "testing/journey/XSession.h"
 #include "driver/output/PortDecoder.h"
@@ -1579,6 +1582,186 @@ TEST_F(Journey, SaveAsTakesAnyNameTheFileSystemTakesAndRefusesALongerOne) {
   EXPECT_TRUE(x.Find(saved.filename().string() + kMainTitle).has_value())
       << "after the refused save the title no longer names the saved label";
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the saved label does not end the program";
+}
+
+
+// The start of a PNG file whose header declares a picture of `width` x
+// `height` pixels, with the first few of its pixels after it (a reader
+// learns the size only where they begin).
+std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
+  const auto big = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  const auto chunk = [&](const std::string& typeAndData) {
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), static_cast<uInt>(typeAndData.size())));
+    return big(static_cast<std::uint32_t>(typeAndData.size() - 4)) + typeAndData + big(crc);
+  };
+  // 8-bit RGB, not interlaced; then a row of black, compressed.
+  std::vector<Bytef> row(1 + 3 * static_cast<std::size_t>(width), 0);
+  std::vector<Bytef> packed(compressBound(static_cast<uLong>(row.size())));
+  uLongf packedSize = static_cast<uLongf>(packed.size());
+  compress(packed.data(), &packedSize, row.data(), static_cast<uLong>(row.size()));
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         chunk("IHDR" + big(width) + big(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         chunk("IDAT" + std::string(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize)));
+}
+
+// Pictures another program offers on the display's clipboard, each under
+// its own type alone (as screenshot tools and browsers offer them), pasted
+// with Ctrl+V: each becomes a picture part, red on the left and blue on the
+// right as offered, whichever of PNG, TIFF, BMP, JPEG and GIF it came as; a
+// PNG's transparent half shows white, laid over the label stock as a
+// picture file's is; a large photograph is placed 400 pixels wide, as any
+// pasted bitmap is. A damaged picture, or one larger than the program
+// reads, says the clipboard's data is not supported and places nothing.
+TEST_F(Journey, PicturesOtherProgramsOfferArePastedAsPictureParts) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("paste");
+  auto designer = StartDesigner(x, user, {}, "paste-start");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+  const Box view = kavelo.View();
+  const Picture empty = SteadyView(x, kavelo);
+  const Disc disc = DiscIn(empty);
+  ASSERT_TRUE(disc.found) << "the new label shows no disc";
+  // Pasted parts are centred on the point last clicked: on the ring below
+  // the hole.
+  const int atX = view.left + static_cast<int>(disc.x);
+  const int atY = view.top + static_cast<int>(disc.y + 0.65 * disc.radius);
+  OtherProgramClipboard clipboard(Output());
+  const auto isRed = [](std::uint32_t p) { return Red(p) > 180 && Green(p) < 80 && Blue(p) < 80; };
+  const auto isBlue = [](std::uint32_t p) { return Blue(p) > 180 && Red(p) < 80 && Green(p) < 80; };
+
+  // The picture offered, a click where it is to land, Ctrl+V: the view once
+  // the picture's red shows in it, or none when the program says something
+  // instead (its message is kept as a picture and answered).
+  const auto paste = [&](const std::string& bytes, const std::string& type,
+                         const std::string& shot) -> std::optional<Picture> {
+    if (!clipboard.Offer(bytes, type, seconds(20))) {
+      ADD_FAILURE() << "xclip does not offer the picture as " << type;
+      return std::nullopt;
+    }
+    x.Click(atX, atY);
+    x.Key("v", {"Control_L"});
+    WaitUntil([&] { return x.Titled("Ondix Kavelo") || x.Capture(view).Count(isRed) > 50; }, seconds(60));
+    if (x.Titled("Ondix Kavelo")) {
+      if (const auto message = ShownMessage(x, shot + "-message")) Answer(x, *message, "Return");
+      WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20));
+      return std::nullopt;
+    }
+    Picture shown = SteadyView(x, kavelo);
+    Keep(shown, shot);
+    return shown;
+  };
+  // The selected part deleted: the label is as it was.
+  const auto removeAndCheck = [&](const std::string& what) {
+    x.Key("Delete");
+    std::size_t left = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (left = SteadyView(x, kavelo).Differing(empty)) == 0; }, seconds(20)))
+        << "deleting the " << what << " leaves " << left << " pixels changed";
+  };
+  // The red and blue halves of a pasted picture in the view, side by side
+  // and as high as each other; false when they are not.
+  struct Halves {
+    Box red, blue;
+    int Width() const { return blue.right - red.left; }
+  };
+  const auto halvesIn = [&](const Picture& shown, Halves* halves) {
+    halves->red = shown.InkBox(isRed);
+    halves->blue = shown.InkBox(isBlue);
+    const bool sideBySide = !halves->red.Empty() && !halves->blue.Empty() &&
+                            std::abs(halves->red.right - halves->blue.left) <= 3 &&
+                            std::abs(halves->red.top - halves->blue.top) <= 2 &&
+                            std::abs(halves->red.bottom - halves->blue.bottom) <= 2;
+    if (!sideBySide) {
+      ADD_FAILURE() << "the pasted picture does not show red on the left and blue on the right: red at "
+                    << halves->red.left << "-" << halves->red.right << ", blue at " << halves->blue.left << "-"
+                    << halves->blue.right;
+    }
+    return sideBySide;
+  };
+
+  // Each type, 160 x 80 pixels: placed as wide as the others, twice as wide
+  // as high.
+  int smallWidth = 0;
+  for (const char* type : {"image/png", "image/tiff", "image/bmp", "image/jpeg", "image/gif"}) {
+    SCOPED_TRACE(type);
+    const std::string name = std::string(type).substr(6);
+    const auto shown = paste(HalvesPicture(type, 160, 80), type, "paste-" + name);
+    if (!shown) {
+      ADD_FAILURE() << "a picture offered as " << type << " is not pasted: a message says something instead";
+      continue;
+    }
+    Halves halves;
+    if (halvesIn(*shown, &halves)) {
+      EXPECT_NEAR(halves.Width(), 2.0 * halves.red.Height(), 0.1 * halves.Width()) << "the picture is distorted";
+      if (smallWidth == 0) smallWidth = halves.Width();
+      EXPECT_NEAR(halves.Width(), smallWidth, 3) << "pictures of one size are placed at different sizes";
+    }
+    removeAndCheck(name + " picture");
+  }
+
+  // A PNG whose right half is transparent: white there, not black.
+  if (const auto shown = paste(HalvesPicture("image/png", 160, 80, true), "image/png", "paste-png-alpha")) {
+    const Box red = shown->InkBox(isRed);
+    ASSERT_FALSE(red.Empty()) << "the PNG with alpha shows no red";
+    EXPECT_NEAR(red.Width(), smallWidth / 2.0, 3);
+    const Picture clear = shown->Crop(Box{red.right + 2, red.top + 2, red.right + red.Width() - 2, red.bottom - 2});
+    const std::size_t white = clear.Count([](std::uint32_t p) { return p == 0xFFFFFF; });
+    EXPECT_GE(white, static_cast<std::size_t>(clear.Width() * clear.Height()) * 8 / 10)
+        << "the transparent half of the picture shows " << clear.Count(IsDark) << " dark pixels of "
+        << clear.Width() * clear.Height() << ", not the white under it";
+    removeAndCheck("picture with alpha");
+  } else {
+    ADD_FAILURE() << "a PNG with alpha is not pasted: a message says something instead";
+  }
+
+  // A photograph of 4000 x 2000 pixels: 400 pixels wide where the small
+  // ones are 160.
+  if (const auto shown = paste(HalvesPicture("image/jpeg", 4000, 2000), "image/jpeg", "paste-large")) {
+    Halves halves;
+    if (halvesIn(*shown, &halves) && smallWidth > 0) {
+      EXPECT_NEAR(halves.Width(), smallWidth * 400.0 / 160.0, smallWidth * 0.1)
+          << "the large photograph is placed " << halves.Width() << " pixels wide on the screen, the small pictures "
+          << smallWidth;
+    }
+    removeAndCheck("large photograph");
+  } else {
+    ADD_FAILURE() << "a large photograph is not pasted: a message says something instead";
+  }
+
+  // A picture that cannot be read: a message, and nothing placed.
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } unreadable[] = {
+      {"a damaged picture", signature + "cut short, no picture"},
+      {"a picture larger than the program reads", PngDeclaring(20000, 20000)},
+  };
+  for (const auto& picture : unreadable) {
+    SCOPED_TRACE(picture.what);
+    ASSERT_TRUE(clipboard.Offer(picture.bytes, "image/png", seconds(20)));
+    x.Click(atX, atY);
+    x.Key("v", {"Control_L"});
+    const auto refused = ShownMessage(x, "paste-refused-message");
+    EXPECT_TRUE(refused) << "pasting " << picture.what << " says nothing";
+    if (refused) Answer(x, *refused, "Return");
+    EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20)))
+        << "Return does not close the message";
+    std::size_t placed = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (placed = SteadyView(x, kavelo).Differing(empty)) == 0; }, seconds(20)))
+        << "pasting " << picture.what << " changes " << placed << " pixels of the label";
+  }
+
+  // The label was changed: closing asks, and No ends the program.
+  kavelo.Close(seconds(10));
+  const auto question = ShownMessage(x, "paste-save-question");
+  ASSERT_TRUE(question) << "closing the changed label asks nothing";
+  Answer(x, *question, "n");
+  ASSERT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "No on the save question does not end the designer";
 }
 
 }  // namespace

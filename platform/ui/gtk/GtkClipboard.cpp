@@ -2,12 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/imaging/PackedDib.h"
 #include "platform/ui/window/Clipboard.h"
 
 namespace ui::gtk {
@@ -17,6 +20,9 @@ namespace {
 constexpr const char* kBitmapTarget = "image/bmp";
 constexpr const char* kTextTarget = "UTF8_STRING";
 constexpr size_t kBitmapFileHeader = 14;
+// The picture types the desktop's programs offer, the ones that keep every
+// pixel first, and those that keep alpha before the bitmap, which drops it.
+constexpr const char* kPictureTargets[] = {"image/png", "image/tiff", kBitmapTarget, "image/jpeg", "image/gif"};
 
 struct Offer {
   std::vector<ClipboardContent> content;
@@ -44,7 +50,7 @@ std::string TargetOf(const ClipboardContent& item) {
   return {};
 }
 
-// A packed bitmap as a BMP file and back.
+// A packed bitmap as a BMP file.
 std::vector<BYTE> BitmapFile(const std::vector<BYTE>& dib) {
   std::vector<BYTE> file(kBitmapFileHeader, 0);
   const auto put32 = [&](size_t at, DWORD v) {
@@ -63,6 +69,67 @@ std::vector<BYTE> BitmapFile(const std::vector<BYTE>& dib) {
   put32(10, static_cast<DWORD>(kBitmapFileHeader + 40 + palette));
   file.insert(file.end(), dib.begin(), dib.end());
   return file;
+}
+
+// A picture larger than the program reads is given up before its pixels
+// are allocated, as GdkPixbuf's own look at a file's size does.
+void RefuseHugePicture(GdkPixbufLoader* loader, gint width, gint height, gpointer refused) {
+  if (IsReadablePictureSize(width, height)) return;
+  *static_cast<bool*>(refused) = true;
+  gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+// The picture's pixels as a packed 24-bit bitmap, alpha laid over white
+// (the label stock it prints on) as the program's picture loaders lay it;
+// empty when it does not fit in a block.
+std::vector<BYTE> PackedBitmap(GdkPixbuf* picture) {
+  const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+  GdkPixbuf* opaque = gdk_pixbuf_get_has_alpha(picture)
+                          ? gdk_pixbuf_composite_color_simple(picture, width, height, GDK_INTERP_NEAREST, 255, 8,
+                                                              0xFFFFFF, 0xFFFFFF)
+                          : GDK_PIXBUF(g_object_ref(picture));
+  DibHeader header;
+  header.width = width;
+  header.height = height;
+  header.bitCount = 24;
+  DibLayout layout;
+  std::vector<BYTE> dib;
+  if (opaque != nullptr && ComputeDibLayout(header, &layout)) {
+    header.sizeImage = layout.imageBytes;
+    dib.resize(layout.totalBytes);
+    WriteDibHeader(dib.data(), header);
+    const guchar* pixels = gdk_pixbuf_read_pixels(opaque);
+    const int channels = gdk_pixbuf_get_n_channels(opaque), rowstride = gdk_pixbuf_get_rowstride(opaque);
+    // Rows are stored bottom-up, each pixel blue, green, red.
+    for (int y = 0; y < height; ++y) {
+      const guchar* from = pixels + static_cast<size_t>(y) * rowstride;
+      BYTE* to = dib.data() + kDibHeaderSize + static_cast<size_t>(height - 1 - y) * layout.stride;
+      for (int x = 0; x < width; ++x, from += channels, to += 3) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+      }
+    }
+  }
+  if (opaque != nullptr) g_object_unref(opaque);
+  return dib;
+}
+
+// A picture another program offers as `type`, read by GdkPixbuf's reader
+// of that type alone; empty when the bytes are no such picture (damaged or
+// cut short) or one larger than the program reads.
+std::vector<BYTE> PictureAsBitmap(const char* type, const std::vector<BYTE>& bytes) {
+  GdkPixbufLoader* loader = bytes.empty() ? nullptr : gdk_pixbuf_loader_new_with_mime_type(type, nullptr);
+  if (loader == nullptr) return {};
+  bool refused = false;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(RefuseHugePicture), &refused);
+  bool read = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
+  // A loader is closed whatever the bytes were.
+  read = gdk_pixbuf_loader_close(loader, nullptr) && read && !refused;
+  GdkPixbuf* picture = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  std::vector<BYTE> dib = picture != nullptr ? PackedBitmap(picture) : std::vector<BYTE>{};
+  g_object_unref(loader);
+  return dib;
 }
 
 void Provide(GtkClipboard*, GtkSelectionData* selection, guint index, gpointer) {
@@ -95,6 +162,18 @@ void Watch() {
   if (g_watching) return;
   g_signal_connect(Clipboard(), "owner-change", G_CALLBACK(OwnerChanged), nullptr);
   g_watching = true;
+}
+
+// What another program offers as `target`; nothing when it gives nothing.
+std::optional<std::vector<BYTE>> Fetch(GdkAtom target) {
+  GtkSelectionData* data = gtk_clipboard_wait_for_contents(Clipboard(), target);
+  if (data == nullptr) return std::nullopt;
+  gint length = 0;
+  const guchar* bytes = gtk_selection_data_get_data_with_length(data, &length);
+  std::vector<BYTE> fetched;
+  if (bytes != nullptr && length > 0) fetched.assign(bytes, bytes + length);
+  gtk_selection_data_free(data);
+  return fetched;
 }
 
 }  // namespace
@@ -136,15 +215,15 @@ void ReadForeignClipboard() {
     return;
   }
   std::vector<ClipboardContent> content;
+  std::vector<std::string> offered;
   bool text = false;
   for (gint i = 0; i < count; ++i) {
     gchar* name = gdk_atom_name(targets[i]);
     const std::string target = name != nullptr ? name : "";
     g_free(name);
+    offered.push_back(target);
     ClipboardContent item;
-    if (target == kBitmapTarget) {
-      item.format = CF_DIB;
-    } else if (target == kTextTarget && !text) {
+    if (target == kTextTarget && !text) {
       item.format = CF_UNICODETEXT;
       text = true;
     } else if (target.find('/') == std::string::npos && target.find('_') == std::string::npos &&
@@ -154,22 +233,29 @@ void ReadForeignClipboard() {
     } else {
       continue;
     }
-    GtkSelectionData* data = gtk_clipboard_wait_for_contents(Clipboard(), targets[i]);
-    if (data == nullptr) continue;
-    gint length = 0;
-    const guchar* bytes = gtk_selection_data_get_data_with_length(data, &length);
-    if (bytes != nullptr && length > 0) item.bytes.assign(bytes, bytes + length);
-    gtk_selection_data_free(data);
-    if (item.format == CF_DIB) {
-      if (item.bytes.size() <= kBitmapFileHeader || item.bytes[0] != 'B' || item.bytes[1] != 'M') continue;
-      item.bytes.erase(item.bytes.begin(), item.bytes.begin() + kBitmapFileHeader);
-    } else if (item.format == CF_UNICODETEXT) {
+    std::optional<std::vector<BYTE>> bytes = Fetch(targets[i]);
+    if (!bytes) continue;
+    item.bytes = std::move(*bytes);
+    if (item.format == CF_UNICODETEXT) {
       WString wide = Utf8ToUtf16(std::string(item.bytes.begin(), item.bytes.end()));
       wide.push_back(0);
       item.bytes.assign(reinterpret_cast<const BYTE*>(wide.data()),
                         reinterpret_cast<const BYTE*>(wide.data() + wide.size()));
     }
     content.push_back(std::move(item));
+  }
+  // A picture comes as a bitmap, from the first of its types offered that
+  // reads.
+  for (const char* type : kPictureTargets) {
+    const auto at = std::find(offered.begin(), offered.end(), type);
+    if (at == offered.end()) continue;
+    const std::optional<std::vector<BYTE>> bytes = Fetch(targets[at - offered.begin()]);
+    ClipboardContent picture;
+    picture.format = CF_DIB;
+    if (bytes) picture.bytes = PictureAsBitmap(type, *bytes);
+    if (picture.bytes.empty()) continue;
+    content.push_back(std::move(picture));
+    break;
   }
   g_free(targets);
   ReplaceClipboard(content);

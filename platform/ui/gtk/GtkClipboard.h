@@ -4,7 +4,9 @@
 // ("KaveloParts" and the other registered names as they are, device-
 // independent bitmaps as "image/bmp", text as text), and what another
 // program offers is read in when the clipboard is next opened after it
-// changed hands.
+// changed hands: its text, the names of ours, and a picture it offers as
+// PNG, TIFF, BMP, JPEG or GIF, read by GdkPixbuf into a device-independent
+// bitmap.
 
 namespace ui::gtk {
 
