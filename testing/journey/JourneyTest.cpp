@@ -1615,8 +1615,10 @@ std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
 // PNG's transparent half shows white, laid over the label stock as a
 // picture file's is; a large photograph is placed 400 pixels wide, as any
 // pasted bitmap is. A damaged picture, or one larger than the program
-// reads, says the clipboard's data is not supported and places nothing.
-TEST_F(Journey, PicturesOtherProgramsOfferArePastedAsPictureParts) {
+// reads, says the clipboard's data is not supported and places nothing. A
+// picture part copied with Ctrl+C is offered to other programs as parts
+// ("KaveloParts") alone.
+TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsParts) {
   XSession& x = *s_x;
   const auto user = FreshUser("paste");
   auto designer = StartDesigner(x, user, {}, "paste-start");
@@ -1699,6 +1701,23 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAsPictureParts) {
       EXPECT_NEAR(halves.Width(), 2.0 * halves.red.Height(), 0.1 * halves.Width()) << "the picture is distorted";
       if (smallWidth == 0) smallWidth = halves.Width();
       EXPECT_NEAR(halves.Width(), smallWidth, 3) << "pictures of one size are placed at different sizes";
+    }
+    // The part copied goes to other programs as parts, and only so.
+    if (std::string(type) == "image/png") {
+      x.Key("c", {"Control_L"});
+      EXPECT_TRUE(WaitUntil([&] { return !clipboard.Offering(); }, seconds(20)))
+          << "Ctrl+C does not take the clipboard from the program that offered the picture";
+      std::vector<std::string> targets;
+      EXPECT_TRUE(WaitUntil(
+          [&] {
+            targets = clipboard.Targets();
+            return std::find(targets.begin(), targets.end(), "KaveloParts") != targets.end();
+          },
+          seconds(20)))
+          << "a copied picture part is not offered as KaveloParts";
+      for (const std::string& target : targets) {
+        EXPECT_EQ(target.rfind("image/", 0), std::string::npos) << "a copied picture part is offered as " << target;
+      }
     }
     removeAndCheck(name + " picture");
   }
