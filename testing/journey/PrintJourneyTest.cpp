@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types/WinError.h"
@@ -430,6 +432,92 @@ TEST_F(PrintJourney, AFailedJobsMessageComesAboveAProgressWindowThatCameLate) {
   EXPECT_EQ(Contents(port), before) << "the job that could not be written reached the printer's port";
   EXPECT_EQ(spooled(), std::vector<fs::path>{}) << "the job that could not be written stays in the spool folder";
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window after the failed print does not end the program";
+}
+
+
+// A dialog opened from another stays above the main window it holds when a
+// person clicks the main window, shown whole, and keeps the keyboard: Manual
+// Print's Printer Settings, which comes while the Print dialog it came from
+// is hidden, and the driver's Printing Preferences opened from it. Each
+// tells the window manager which shown window it stands over.
+TEST_F(PrintJourney, DialogsOpenedFromThePrintDialogStayAboveTheMainWindowWhenItIsClicked) {
+  XSession& x = s_desktop->X();
+  std::string why;
+  ASSERT_FALSE(InstallPrinter(&why).empty()) << why;
+  const std::string log = (Output() / "journey-print-settings-kavelo.log").string();
+  Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser("print-settings"), log);
+  ASSERT_NO_FATAL_FAILURE(Start(x, kavelo, log));
+  const auto main = kavelo.Main();
+  ASSERT_TRUE(main);
+  const auto print = OpenPrintDialog(x, kavelo);
+  ASSERT_TRUE(print) << "File > Print shows no Print dialog that paints";
+
+  // Each opened by a button of the window before it: Manual Print in the
+  // Print dialog (which hides), then Properties in the Printer Settings.
+  struct Step {
+    const char* title;
+    int x, y, width, height;  // the button, in the template's units
+  };
+  const Step steps[] = {{"Printer Settings", 7, 194, 80, 14}, {"Printing Preferences", 212, 17, 60, 14}};
+  ShownWindow from = *print;
+  unsigned long over = main->id;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.title);
+    const Box opener = ControlBox(from.frame, step.x, step.y, step.width, step.height);
+    x.Click(opener.CentreX(), opener.CentreY());
+    const auto dialog = x.WaitFor(step.title, seconds(30), "Kavelo");
+    ASSERT_TRUE(dialog) << "no " << step.title << " dialog comes";
+    ASSERT_TRUE(Steady(x, dialog->frame, std::string(step.title) + "-shown"));
+    const Picture shown = x.Capture(dialog->frame);
+    EXPECT_EQ(x.OwnerOf(dialog->id), over) << "the window manager is not told which window the dialog stands over";
+    // A click on the main window, beside every dialog and its frame.
+    std::optional<std::pair<int, int>> beside;
+    for (const std::pair<int, int>& corner : {std::pair{main->frame.left + 10, main->frame.bottom - 10},
+                                             std::pair{main->frame.right - 10, main->frame.bottom - 10},
+                                             std::pair{main->frame.left + 10, main->frame.top + 10}}) {
+      const auto windows = x.Windows();
+      if (std::none_of(windows.begin(), windows.end(), [&](const ShownWindow& w) {
+            const Box framed{w.frame.left - 8, w.frame.top - 30, w.frame.right + 8, w.frame.bottom + 8};
+            return w.id != main->id && framed.Contains(corner.first, corner.second);
+          })) {
+        beside = corner;
+        break;
+      }
+    }
+    ASSERT_TRUE(beside) << "the dialogs cover every corner of the main window";
+    x.Click(beside->first, beside->second);
+    // A window manager that raises the main window does so as it takes the
+    // click: a few seconds show that it does not.
+    const auto mainAbove = [&] {
+      const auto windows = x.Windows();
+      const auto at = [&](unsigned long id) {
+        return std::find_if(windows.begin(), windows.end(), [&](const ShownWindow& w) { return w.id == id; });
+      };
+      return at(main->id) > at(dialog->id);
+    };
+    WaitUntil(mainAbove, seconds(3));
+    x.Screen().WritePng((Output() / ("print-journey-" + std::string(step.title) + "-main-clicked.png")).string());
+    EXPECT_TRUE(OnTop(x, step.title)) << "a click on the main window brings it over the dialog";
+    // Seen as it was (the driver's page may show the ink levels it has
+    // read of the printer meanwhile), not the main window.
+    const std::size_t changed = x.Capture(dialog->frame).Differing(shown);
+    EXPECT_LT(changed, static_cast<std::size_t>(shown.Width() * shown.Height() / 10))
+        << "after a click on the main window " << changed << " pixels of the dialog are not seen";
+    EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == dialog->id; }, seconds(10)))
+        << "after a click on the main window the dialog does not have the keyboard";
+    from = *dialog;
+    over = dialog->id;
+  }
+  // Escape closes each; Cancel in the Printer Settings ends the print.
+  for (const char* title : {"Printing Preferences", "Printer Settings"}) {
+    const auto dialog = x.Titled(title);
+    ASSERT_TRUE(dialog);
+    WaitUntil([&] { return x.ActiveWindow() == dialog->id; }, seconds(10));
+    x.Key("Escape");
+    EXPECT_TRUE(x.WaitGone(title, seconds(20))) << "Escape does not close " << title;
+  }
+  EXPECT_TRUE(WaitUntil([&] { return x.Windows().size() == 1; }, seconds(20))) << "a dialog stays up";
+  EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
 }
 
 }  // namespace

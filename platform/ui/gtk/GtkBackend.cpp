@@ -333,6 +333,11 @@ struct GtkBackend::Impl {
   // window manager keeps the keyboard in a modal window, away from the
   // windows it disables.
   void SyncModal(Record& r);
+  // Tells the window manager which window the window stands over, which it
+  // then keeps above that one: its owner, or, while the owner is hidden (a
+  // print dialog hidden for the dialog it opened), the nearest shown window
+  // up the owners. A modal window so stays above the window it holds.
+  void SyncTransient(Record& r);
   // A shown window's keyboard focus goes to the control the window model
   // gave it; a dialog shows where it is (its focus mark) from the start.
   void SyncKeyboardFocus(Record& r);
@@ -1020,9 +1025,6 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       // suggests, a window manager may replace with its own.
       GdkGeometry anywhere{};
       gtk_window_set_geometry_hints(GTK_WINDOW(r.outer), nullptr, &anywhere, GDK_HINT_USER_POS);
-      if (Record* owner = Find(GetWindow(hwnd, GW_OWNER)); owner && owner->kind == Kind::TopLevel) {
-        gtk_window_set_transient_for(GTK_WINDOW(r.outer), GTK_WINDOW(owner->outer));
-      }
       // The frame offers only the buttons the style asks for: a window
       // without minimise and maximise boxes (a dialog, a property sheet) is
       // a dialog to the window manager.
@@ -1628,6 +1630,16 @@ void GtkBackend::Impl::SyncModal(Record& r) {
   gdk_window_set_modal_hint(window, std::find(modal.begin(), modal.end(), r.hwnd) != modal.end());
 }
 
+void GtkBackend::Impl::SyncTransient(Record& r) {
+  GtkWindow* above = nullptr;
+  for (HWND owner = GetWindow(r.hwnd, GW_OWNER); owner != nullptr && above == nullptr;
+       owner = GetWindow(owner, GW_OWNER)) {
+    const Record* shown = Find(owner);
+    if (shown && shown->kind == Kind::TopLevel && gtk_widget_get_visible(shown->outer)) above = GTK_WINDOW(shown->outer);
+  }
+  if (gtk_window_get_transient_for(GTK_WINDOW(r.outer)) != above) gtk_window_set_transient_for(GTK_WINDOW(r.outer), above);
+}
+
 void GtkBackend::Impl::SyncKeyboardFocus(Record& r) {
   if (IsDialogClass(r.hwnd)) gtk_window_set_focus_visible(GTK_WINDOW(r.outer), TRUE);
   const HWND focus = GetFocus();
@@ -1790,10 +1802,12 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
     case WindowChange::Visibility:
       if (IsWindowVisible(hwnd) || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)) {
         const bool wasHidden = !gtk_widget_get_visible(r->outer);
-        // A modal window says so before the window manager first sees it.
+        // A modal window says so, and which window it stands over, before
+        // the window manager first sees it.
         if (r->kind == Kind::TopLevel && wasHidden) {
           gtk_widget_realize(r->outer);
           impl_->SyncModal(*r);
+          impl_->SyncTransient(*r);
         }
         gtk_widget_show(r->outer);
         // GTK does not take a place given while a window was hidden after it
@@ -1809,6 +1823,7 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
           // Owned windows stay above their owner.
           for (auto& [owned, record] : impl_->records) {
             if (record.kind != Kind::TopLevel || GetWindow(owned, GW_OWNER) != hwnd || !IsWindowVisible(owned)) continue;
+            impl_->SyncTransient(record);
             if (GdkWindow* window = gtk_widget_get_window(record.outer)) gdk_window_raise(window);
           }
         }
@@ -1820,6 +1835,12 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
           }
         }
         gtk_widget_hide(r->outer);
+        // What stood over it stands over the window it belongs to now.
+        if (r->kind == Kind::TopLevel) {
+          for (auto& [owned, record] : impl_->records) {
+            if (record.kind == Kind::TopLevel && GetWindow(owned, GW_OWNER) == hwnd) impl_->SyncTransient(record);
+          }
+        }
         // A hidden top-level window leaves the screen at once, also when
         // the program goes on to work without looking at its events (a
         // print job after its dialog): left to the next turn of the loop, a
