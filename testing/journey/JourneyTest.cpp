@@ -381,6 +381,80 @@ TEST_F(Journey, StartingWithNoFilePaintsTheWindowRestsIdleAndAnswersThePointer) 
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
 }
 
+// Once the desktop shows every window twice as large (GDK_SCALE=2), the
+// designer comes back where and as large on the screen as a person left it
+// before, start after start.
+TEST_F(Journey, OnAScaledDesktopTheWindowComesBackAsItWasLeft) {
+  XSession& x = *s_x;
+  auto user = FreshUser("scaled");
+  user["GDK_SCALE"] = "1";
+  // The main window once it stands still, the splash gone.
+  const auto settled = [&](Designer& kavelo) {
+    std::optional<ShownWindow> main;
+    Box last;
+    WaitUntil(
+        [&] {
+          main = kavelo.Main();
+          const bool still = main && x.Windows().size() == 1 && main->frame.left == last.left &&
+                             main->frame.top == last.top && main->frame.Width() == last.Width() &&
+                             main->frame.Height() == last.Height();
+          if (main) last = main->frame;
+          return still;
+        },
+        seconds(30), milliseconds(250));
+    return main ? main->frame : Box{};
+  };
+  const auto onScreen = [&](const Box& b) {
+    return !b.Empty() && b.left >= 0 && b.top >= 0 && b.right <= x.ScreenWidth() && b.bottom <= x.ScreenHeight();
+  };
+  const auto text = [](const Box& b) {
+    return std::to_string(b.Width()) + " x " + std::to_string(b.Height()) + " at " + std::to_string(b.left) + ", " +
+           std::to_string(b.top);
+  };
+
+  auto designer = NewDesigner(x, user);
+  ASSERT_TRUE(designer->Start({}, seconds(90))) << "kavelo did not show its main window";
+  const Box first = settled(*designer);
+  Keep(x.Screen(), "scaled-first-start");
+  EXPECT_TRUE(onScreen(first)) << "a first start shows the window past the screen's edges: " << text(first);
+  // Moved by its title bar and made larger by its bottom right corner.
+  x.Drag(first.left + 40, first.top - 10, first.left + 40 - first.left / 2, first.top - 10 - first.top / 2);
+  ASSERT_TRUE(WaitUntil([&] { return designer->Main() && designer->Main()->frame.left != first.left; }, seconds(10)))
+      << "dragging the title bar does not move the window";
+  const Box moved = settled(*designer);
+  // The corner's grip lies in the frame's bottom edge, under the client.
+  x.Drag(moved.right - 3, moved.bottom + 2, moved.right - 3 + 60, moved.bottom + 2 + 40);
+  ASSERT_TRUE(WaitUntil([&] { return designer->Main() && designer->Main()->frame.Width() != moved.Width(); },
+                        seconds(10)))
+      << "dragging the window's corner does not resize it";
+  const Box left = settled(*designer);
+  Keep(x.Screen(), "scaled-left");
+  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+
+  // Scaled, the window's place and size are whole doubled pixels, and its
+  // menu bar is as tall as the theme makes it: within a few pixels of
+  // where it was left.
+  user["GDK_SCALE"] = "2";
+  const auto near = [](const Box& a, const Box& b) {
+    return std::abs(a.left - b.left) <= 4 && std::abs(a.top - b.top) <= 4 && std::abs(a.right - b.right) <= 4 &&
+           std::abs(a.bottom - b.bottom) <= 4;
+  };
+  Box before;
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    auto again = NewDesigner(x, user);
+    ASSERT_TRUE(again->Start({}, seconds(90))) << "kavelo did not show its main window";
+    const Box back = settled(*again);
+    Keep(x.Screen(), "scaled-start-" + std::to_string(start));
+    EXPECT_TRUE(near(back, left)) << "the window comes back at " << text(back) << ", where it was left at "
+                                  << text(left);
+    if (start > 2) EXPECT_TRUE(near(back, before)) << "the window moves from start to start";
+    EXPECT_TRUE(onScreen(back)) << "the window comes back past the screen's edges: " << text(back);
+    before = back;
+    ASSERT_TRUE(again->Quit(seconds(30))) << "closing the main window does not end the program";
+  }
+}
+
 TEST_F(Journey, StartingWithAFileThatIsNoLabelDocumentSaysSoAndGoesOnWithANewLabel) {
   XSession& x = *s_x;
   const auto user = FreshUser("not-a-label");

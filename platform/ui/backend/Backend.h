@@ -48,6 +48,9 @@ class Backend {
   // never empty (a repaint that asks for another) cannot keep it out.
   virtual void PollInput() {}
   virtual SIZE ScreenSize() const { return SIZE{1920, 1080}; }
+  // How many of the screen's own pixels one pixel of a window covers each
+  // way (a desktop scaled by GDK_SCALE shows every window larger).
+  virtual int ScreenScale() const { return 1; }
   // The width in pixels a tab control needs for a row of tabs with these
   // titles, as the windows show tabs. Headless: the row the tab control
   // lays out itself (TCM_GETITEMRECT).

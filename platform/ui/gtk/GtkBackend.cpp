@@ -1941,15 +1941,27 @@ int GtkBackend::TabRowWidth(const std::vector<WString>& titles) const {
   return least;
 }
 
+namespace {
+
+// The screen the windows go on: the primary monitor, else the first.
+GdkMonitor* ScreenMonitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return nullptr;
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  return primary ? primary : gdk_display_get_monitor(display, 0);
+}
+
+}  // namespace
+
 SIZE GtkBackend::ScreenSize() const {
   GdkRectangle area{0, 0, 1920, 1080};
-  if (GdkDisplay* display = gdk_display_get_default()) {
-    if (GdkMonitor* monitor = gdk_display_get_primary_monitor(display) ? gdk_display_get_primary_monitor(display)
-                                                                         : gdk_display_get_monitor(display, 0)) {
-      gdk_monitor_get_geometry(monitor, &area);
-    }
-  }
+  if (GdkMonitor* monitor = ScreenMonitor()) gdk_monitor_get_geometry(monitor, &area);
   return SIZE{area.width, area.height};
+}
+
+int GtkBackend::ScreenScale() const {
+  GdkMonitor* monitor = ScreenMonitor();
+  return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
 }
 
 namespace {

@@ -32,6 +32,7 @@ class GtkBackend : public Backend {
   void WakeUp() override;
   void PollInput() override;
   SIZE ScreenSize() const override;
+  int ScreenScale() const override;
   int TabRowWidth(const std::vector<WString>& titles) const override;
   void ClipboardOpened() override;
   void ClipboardChanged() override;

@@ -619,6 +619,15 @@ TEST(WindowPlacement, KeepsTheNormalRectangleWhileMinimisedOrMaximised) {
   ASSERT_TRUE(SetWindowPlacement(hwnd, &placement));
   GetWindowRect(hwnd, &rect);
   EXPECT_EQ(CRect(rect), CRect(50, 60, 450, 360));
+  // A place left on a larger screen comes back on this one (1920 x 1080).
+  placement.rcNormalPosition = RECT{1700, 900, 4100, 2400};
+  ASSERT_TRUE(SetWindowPlacement(hwnd, &placement));
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(CRect(rect), CRect(0, 0, 1920, 1080));
+  placement.rcNormalPosition = RECT{1700, -50, 2100, 250};
+  ASSERT_TRUE(SetWindowPlacement(hwnd, &placement));
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(CRect(rect), CRect(1520, 0, 1920, 300));
   DestroyWindow(hwnd);
 }
 

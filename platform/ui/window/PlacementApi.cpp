@@ -21,6 +21,44 @@ RECT WorkArea() {
   return area;
 }
 
+// A placement's normal place is kept in the screen's own pixels, so that a
+// program that keeps it gets its window back as it was on the screen,
+// whatever scale the desktop has then: a scaled desktop shows a window's
+// place, client area and menu bar that many times larger, but not the
+// frame around them, which the window manager draws.
+SIZE NonClientSize(const Window& w) {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, w.style, FALSE, w.exStyle);
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+RECT ToScreenPixels(const Window& w, const RECT& r) {
+  const int scale = ui::CurrentBackend().ScreenScale();
+  const SIZE frame = NonClientSize(w);
+  const LONG left = r.left * scale, top = r.top * scale;
+  return RECT{left, top, left + (r.right - r.left - frame.cx) * scale + frame.cx,
+              top + (r.bottom - r.top - frame.cy) * scale + frame.cy};
+}
+
+RECT FromScreenPixels(const Window& w, const RECT& r) {
+  const int scale = ui::CurrentBackend().ScreenScale();
+  const SIZE frame = NonClientSize(w);
+  const LONG left = r.left / scale, top = r.top / scale;
+  return RECT{left, top, left + (r.right - r.left - frame.cx) / scale + frame.cx,
+              top + (r.bottom - r.top - frame.cy) / scale + frame.cy};
+}
+
+// A place that lies past the screen's work area (one left on a larger
+// screen) comes back on it, made smaller where it does not fit.
+RECT OnWorkArea(const RECT& r) {
+  const RECT area = WorkArea();
+  const LONG width = std::min(r.right - r.left, area.right - area.left);
+  const LONG height = std::min(r.bottom - r.top, area.bottom - area.top);
+  const LONG left = std::clamp(r.left, area.left, area.right - width);
+  const LONG top = std::clamp(r.top, area.top, area.bottom - height);
+  return RECT{left, top, left + width, top + height};
+}
+
 void MoveTo(HWND hwnd, const RECT& r) {
   SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -360,7 +398,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   placement->showCmd = minimized ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
   placement->ptMinPosition = w->minPosition;
   placement->ptMaxPosition = w->maxPosition;
-  placement->rcNormalPosition = minimized || maximized ? w->normalRect : w->rect;
+  placement->rcNormalPosition = ToScreenPixels(*w, minimized || maximized ? w->normalRect : w->rect);
   return TRUE;
 }
 
@@ -369,8 +407,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
   if (!w || !placement) return FALSE;
   w->minPosition = placement->ptMinPosition;
   w->maxPosition = placement->ptMaxPosition;
-  w->normalRect = placement->rcNormalPosition;
-  if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) MoveTo(hwnd, placement->rcNormalPosition);
+  w->normalRect = OnWorkArea(FromScreenPixels(*w, placement->rcNormalPosition));
+  if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) MoveTo(hwnd, w->normalRect);
   ShowWindow(hwnd, static_cast<int>(placement->showCmd));
   return TRUE;
 }
