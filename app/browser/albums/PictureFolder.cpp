@@ -1,10 +1,14 @@
 #include "app/browser/albums/PictureFolder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "app/browser/albums/AlbumFile.h"
@@ -161,6 +165,21 @@ CString CannotShowPictureText(const CString& path, int loadResult) {
   CString text;
   text.Format(AfxLoadStringOr(IDS_PICTURE_CANNOT_SHOW, "\"%s\" cannot be shown: %s."),
               GetFileNameOfPath(path).GetString(), AfxLoadStringOr(reason, fallback).GetString());
+  return text;
+}
+
+CString CannotOpenPictureText(const CString& path) {
+  CString reason;
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    reason = std::strerror(errno);
+  } else {
+    ::close(file);
+    reason = AfxLoadStringOr(IDS_PICTURE_CANNOT_BE_READ, "it cannot be read");
+  }
+  CString text;
+  text.Format(AfxLoadStringOr(IDS_PICTURE_CANNOT_OPEN, "\"%s\" cannot be opened: %s."),
+              GetFileNameOfPath(path).GetString(), reason.GetString());
   return text;
 }
 

@@ -37,6 +37,11 @@ void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list, bool ke
 // What the user is told of a picture that cannot be shown: its file's name
 // and why, from what its reader said (LoaderResult.h).
 CString CannotShowPictureText(const CString& path, int loadResult);
+// What the user is told of a chosen picture that does not load (it may
+// have gone or changed since its folder was shown): its file's name and
+// why, the system's reason when the file cannot be opened, else that it
+// cannot be read.
+CString CannotOpenPictureText(const CString& path);
 // The note under a folder's thumbnails: empty when every picture can be
 // shown, else the first that cannot (and how many more there are).
 CString UnreadablePicturesNote(const CThumbnailList& list);

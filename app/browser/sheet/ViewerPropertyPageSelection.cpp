@@ -171,8 +171,13 @@ void CViewerPropertyPage::OnOK() {
   if (!sheet || m_bMultiSelect || !entry) return;
   switch (GetSheetKind()) {
     case CViewerSheet::kPictureSheet:
-      // The picture must still load; one known not to is said so.
-      if (ExplainUnreadableChoice() || !LoadPreview(entry->m_strPath)) return;
+      // The picture must still load; one known not to is said so, and so
+      // is one that has gone or changed since its folder was shown.
+      if (ExplainUnreadableChoice()) return;
+      if (!LoadPreview(entry->m_strPath)) {
+        AfxMessageBox(CannotOpenPictureText(entry->m_strPath), MB_OK | MB_ICONEXCLAMATION);
+        return;
+      }
       FreePreview();
       sheet->m_nResult = CViewerSheet::kAccepted;
       sheet->m_strPath = entry->m_strPath;

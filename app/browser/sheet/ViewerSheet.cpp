@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "app/browser/albums/PictureFolder.h"
 #include "app/browser/collage/BackgroundSheetParts.h"
 #include "app/document/application/LbxApp.h"
 #include "app/drawlib/background/RODurevBackGround.h"
@@ -10,6 +11,7 @@
 #include "app/res/resource.h"
 #include "app/shell/ShellApp.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/ui/application/AfxMessageBox.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/ui/frames/FrameWnd.h"
 #include "platform/ui/window/HtmlHelp.h"
@@ -200,32 +202,33 @@ void CViewerSheet::UpdateButtons(int count, int value, BOOL preview, CPropertyPa
   if (m_btnPreview.m_hWnd) m_btnPreview.SetWindowText(LoadText(preview ? IDS_VIEWER_LIST : IDS_VIEWER_PREVIEW));
 }
 
-void CViewerSheet::ApplyToBackground() {
+BOOL CViewerSheet::ApplyToBackground() {
   CViewerPropertyPage* page = ActiveBrowserPage();
-  if (!m_pBackground || !page) return;
+  if (!m_pBackground || !page) return TRUE;
   if (page == &m_pageArrange) {
     const CDIB* collage = m_pageArrange.GetCollage();
-    if (!collage || collage == m_pLastCollage) return;
+    if (!collage || collage == m_pLastCollage) return TRUE;
     m_pLastCollage = nullptr;
     CDIB copy;
-    if (!copy.Copy(*collage)) return;
+    if (!copy.Copy(*collage)) return TRUE;
     HGLOBAL block = copy.Detach();
     if (!m_pBackground->SetImage(block)) {
       GlobalFree(block);
-      return;
+      return TRUE;
     }
     m_strPath.Empty();
     m_pLastCollage = collage;
     m_bKeepPicture = FALSE;
-    return;
+    return TRUE;
   }
   const CString path = page->GetSelectedPath();
-  if (path.IsEmpty() || strcasecmp(path, m_strPath) == 0) return;
+  if (path.IsEmpty() || strcasecmp(path, m_strPath) == 0) return TRUE;
   m_strPath.Empty();
-  if (!m_pBackground->SetImageFile(path)) return;
+  if (!m_pBackground->SetImageFile(path)) return FALSE;
   m_strPath = path;
   m_pLastCollage = nullptr;
   m_bKeepPicture = FALSE;
+  return TRUE;
 }
 
 void CViewerSheet::OnOK() {
@@ -239,7 +242,12 @@ void CViewerSheet::OnOK() {
     m_pBackground->m_wSourcePage = 0;
   } else if (CViewerPropertyPage* page = ActiveBrowserPage()) {
     if (page->ExplainUnreadableChoice()) return;
-    ApplyToBackground();
+    // A picture that has gone or changed since its folder was shown is
+    // said so.
+    if (!ApplyToBackground()) {
+      AfxMessageBox(CannotOpenPictureText(page->GetSelectedPath()), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
     // Nothing to show yet: the sheet stays open.
     if (!HoldsImage(m_pBackground)) return;
     if (!m_bKeepPicture) m_pBackground->m_wSourcePage = static_cast<WORD>(GetActiveIndex());

@@ -93,8 +93,9 @@ class CViewerSheet : public CPropertySheet, public CBackGroundPageHost {
  protected:
   void LayoutExtraControls();
   // The active browser page's choice (its collage, or its selected file)
-  // given to the background, unless it is the one given last.
-  void ApplyToBackground();
+  // given to the background, unless it is the one given last; FALSE when
+  // the file chosen does not load (the background then holds no picture).
+  BOOL ApplyToBackground();
   BOOL IsBackgroundFillPage(const CPropertyPage* page) const;
   CViewerPropertyPage* ActiveBrowserPage() const;
   void OnNoBackground();

@@ -1,7 +1,7 @@
 // The browser in the running program on a private X server, through the
 // real GTK widgets: a photograph chosen from a folder and placed on the
 // label, a subfolder reached through Select Folder with a picture that
-// cannot be read, a collage of six pictures as the label's background,
+// cannot be read and one deleted once it was shown, a collage of six pictures as the label's background,
 // File > Template, a jacket face's background browser cancelled, and a
 // photograph adjusted on its way to the label. Screenshots are left in the
 // test output.
@@ -240,7 +240,31 @@ fs::path OwnPictures() {
   return pictures;
 }
 
-TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderAndShowsAPictureItCannotRead) {
+// The program's message box, once it is shown: its words, and its OK
+// clicked with the mouse until it has gone.
+GtkScript::Step ReadMessage(std::string* text) {
+  return [text] {
+    HWND message = FindShownWindow("Ondix Kavelo");
+    if (message == nullptr) return false;
+    char words[512] = {};
+    ::GetDlgItemTextA(message, 0xFFFF, words, sizeof words);
+    *text = words;
+    return true;
+  };
+}
+
+GtkScript::Step AnswerMessage() {
+  return ClickUntil(
+      [] {
+        HWND message = FindShownWindow("Ondix Kavelo");
+        return message != nullptr ? ControlWidget(message, IDOK) : nullptr;
+      },
+      [] { return FindShownWindow("Ondix Kavelo") == nullptr; });
+}
+
+// A picture deleted after its folder was shown, chosen with a double
+// click and then with OK, is said to be gone, by its name, each time.
+TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderShowsAPictureItCannotReadAndSaysWhenOneHasGone) {
   const fs::path pictures = OwnPictures();
   const fs::path summer = pictures / "2024" / "Summer";
   RunningApp running(ProgramFolder());
@@ -309,15 +333,32 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderAndShowsAPictureItCannotRead
     note = text;
     return true;
   });
+  script.Add("a picture shown deleted", [&] { return fs::remove(summer / "IMG_0011.png"); });
+  script.Add("the deleted picture double-clicked with the mouse", [&] {
+    const POINT at = browsertest::EntryPoint(page, 1);
+    return ClickWithMouse(page.m_hWnd, at) && ClickWithMouse(page.m_hWnd, at);
+  });
+  std::string saidOnDoubleClick, saidOnOk;
+  script.Add("a message after the double click", ReadMessage(&saidOnDoubleClick));
+  script.Add("a look at the message", [&] {
+    return ScreenCapture(WidgetOf(FindShownWindow("Ondix Kavelo")), OutputFolder() + "/browser-picture-gone.png") > 8;
+  });
+  script.Add("the message answered", AnswerMessage());
+  script.Add("OK clicked with the mouse", [&] { return ClickWithMouse(ControlWidget(shown, IDOK)); });
+  script.Add("a message after OK", ReadMessage(&saidOnOk));
+  script.Add("that message answered", AnswerMessage());
   script.Add("Cancel", [&] { return click.At(ControlWidget(shown, IDCANCEL)); });
   // A step that never comes to pass must not leave the dialogs up for ever.
-  script.StopWhenStuck(std::chrono::seconds(60), CancelShownWindows({"Select Folder", "Select Picture"}));
+  script.StopWhenStuck(std::chrono::seconds(60), CancelShownWindows({"Ondix Kavelo", "Select Folder", "Select Picture"}));
   script.Start();
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-  ASSERT_EQ(script.Waiting(), "");
+  EXPECT_EQ(script.Waiting(), "");
   EXPECT_EQ(cutName, "holiday.jpg");
   EXPECT_TRUE(crossedOut) << "shown crossed out in the grid";
   EXPECT_EQ(note, "\"holiday.jpg\" cannot be shown: the file ends early or is damaged.");
+  const std::string gone = "\"IMG_0011.png\" cannot be opened: No such file or directory.";
+  EXPECT_EQ(saidOnDoubleClick, gone);
+  EXPECT_EQ(saidOnOk, gone);
 }
 
 TEST_F(BrowserGtkTest, ASixPictureCollageBecomesTheLabelsBackground) {

@@ -196,6 +196,40 @@ TEST_F(ViewerSheetTest, APictureThatCannotBeReadIsShownAndChoosingItSaysWhy) {
   EXPECT_EQ(std::string(sheet.m_strPath), (photos / "beach.png").string());
 }
 
+// A picture deleted after its folder was shown is not taken: a double
+// click on it says why, by its name, and the sheet stays up for another
+// choice, on the picture sheet and the background sheet alike.
+TEST_F(ViewerSheetTest, APictureDeletedOnceItWasShownIsSaidToHaveGone) {
+  const fs::path photos = app.program.parent_path() / "gone-photos";
+  fs::create_directories(photos);
+  app.app.WriteProfileString(kViewer, "RecentFolder01", photos.c_str());
+  app.app.WriteProfileInt(kViewer, "Illust", 1);
+  for (const UINT caption : {IDS_SELECT_PICTURE, IDS_SELECT_BACKGROUND}) {
+    SCOPED_TRACE(caption);
+    WritePhoto(photos / "beach.png", 400, 300, 0x2080C0);
+    WritePhoto(photos / "dunes.png", 400, 300, 0xC0A040);
+    CViewerSheet sheet(caption);
+    if (caption == IDS_SELECT_BACKGROUND) sheet.m_pBackground = new CRODurevBackGround;
+    Driver driver;
+    driver.OnModal([&](HWND) {
+      // The background sheet opens on its albums; its files come second.
+      if (caption == IDS_SELECT_BACKGROUND) driver.Select(sheet.GetTabControl(), 1);
+      CViewerFolderPage& files = sheet.m_pageFolder;
+      ASSERT_EQ(files.Entries().GetCount(), 2);
+      fs::remove(photos / "dunes.png");
+      ClickEntry(files, 1);
+      ClickEntry(files, 1, WM_LBUTTONDBLCLK);
+    });
+    driver.AnswerMessageBox(IDOK);
+    driver.OnModal([&](HWND) { ClickEntry(sheet.m_pageFolder, 0, WM_LBUTTONDBLCLK); });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    std::unique_ptr<CRODurevBackGround> background(sheet.m_pBackground);
+    EXPECT_EQ(driver.MessageBoxTexts(),
+              std::vector<std::string>{"\"dunes.png\" cannot be opened: No such file or directory."});
+    EXPECT_EQ(std::string(sheet.m_strPath), (photos / "beach.png").string());
+  }
+}
+
 TEST_F(ViewerSheetTest, TheThumbnailSizeFollowsTheSlider) {
   app.app.WriteProfileInt(kViewer, "ThumbSizePos", 120);
   CViewerSheet sheet(IDS_SELECT_PICTURE);
