@@ -303,7 +303,11 @@ void CLbxWinApp::AnswerLaterStarts() {
     if (frame == nullptr || frame->InModalState()) return;
     const std::string file = std::move(m_laterFiles.front());
     m_laterFiles.pop_front();
+    // The file is opened as the start it was given to would have opened
+    // it: a picture makes a new disc label with it as the background.
+    m_bStartingUp = TRUE;
     OpenDocumentFile(file.c_str());
+    m_bStartingUp = FALSE;
   }
 }
 
@@ -419,17 +423,12 @@ void CLbxWinApp::ChangeToProgramFolder() {
   if (!m_strProgramFolder.IsEmpty()) (void)::chdir(m_strProgramFolder);
 }
 
-void CLbxWinApp::OnFileNew() {
-  if (m_pMainWnd == nullptr) {
-    if (m_pDocTemplate != nullptr) m_pDocTemplate->OpenDocumentFile(nullptr);
-    return;
-  }
-  NewLabelDocument();
-}
+void CLbxWinApp::OnFileNew() { NewLabelDocument(); }
 
 void CLbxWinApp::OnNewAfterSplash() { OnFileNew(); }
 
 BOOL CLbxWinApp::NewLabelDocument() {
+  if (m_pMainWnd == nullptr) return m_pDocTemplate != nullptr && m_pDocTemplate->OpenDocumentFile(nullptr) != nullptr;
   if (CLbxDoc* current = ActiveDocument()) m_pNewForm = &current->sheet;
   ChangeToProgramFolder();
   CSelectTypeDlg typeDialog(m_pMainWnd);
@@ -524,7 +523,10 @@ CDocument* CLbxWinApp::OpenPictureAsLabel(CString path) {
       path = first.c_str();
     }
   }
-  OnFileNew();
+  // A disc label, made without asking its kind; the label shown stays
+  // when the question about its changes is cancelled.
+  m_bNewWithoutDialog = TRUE;
+  if (!NewLabelDocument()) return nullptr;
   CLbxDoc* doc = ActiveDocument();
   if (doc == nullptr) return nullptr;
   CMainFrame* frame = MainFrame();

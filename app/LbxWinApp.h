@@ -80,10 +80,11 @@ class CLbxWinApp : public CLbxShellApp {
   void OnFilePrintSetup();
   void OnAppAbout();
   void OnUpdateFileTemplate(CCmdUI* cmdUI);
-  // File New with the main window: the kind, for a jacket the layout, then
-  // the new document.
+  // File New: before the main window exists, a disc label at once; with
+  // it, the kind, for a jacket the layout, then the new document. FALSE
+  // when no new document was made.
   BOOL NewLabelDocument();
-  // A path given at start-up that is no label document: a new disc label
+  // A path given to a start that is no label document: a new disc label
   // with the picture (or the picture named by a ".TXT" file) as background.
   CDocument* OpenPictureAsLabel(CString path);
   // A warning that names the file it is about, held by the main window

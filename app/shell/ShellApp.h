@@ -29,11 +29,13 @@ class CLbxShellApp : public CSDIWinApp, public CLbxApp {
   // The placement the main window is first shown with (the main frame
   // reads it from the profile while it is created).
   WINDOWPLACEMENT m_wpMainFrame{};
-  // From construction until start-up ends or the first File New uses it:
-  // the next new document is a disc label made without asking.
+  // From construction until start-up ends or the first File New uses it,
+  // and again for a label made in place of a file (one that did not open,
+  // a picture): the next new document is a disc label made without asking.
   BOOL m_bNewWithoutDialog = TRUE;
-  // TRUE until start-up ends (File Open clears it too): a path that is no
-  // label document is then taken as a picture for a new label.
+  // TRUE until start-up ends (File Open clears it too), and while a file
+  // that a later start handed over is opened: a path that is no label
+  // document is then taken as a picture for a new label.
   BOOL m_bStartingUp = TRUE;
   // The command the splash window posts when it hides (0: none).
   UINT m_nCommandAfterSplash = 0;

@@ -907,10 +907,13 @@ void Answer(XSession& x, const ShownWindow& message, const std::string& key) {
 // one label open, minimises the designer and double-clicks another label
 // in a file manager: the designer comes back with its dialog, still on the
 // first label, and opens the other once the dialog is answered (asking
-// first about the label that OK changed). Then, with the other label
-// changed and its window closing, the save question up, a double click on
-// a third label brings the designer back with that question alone: Yes
-// saves the change and the designer ends, the third label untouched.
+// first about the label that OK changed). A picture double-clicked then
+// makes a new disc label with it as the background, as a first start on a
+// picture does, and the other label is opened again in its place. Then,
+// with the other label changed and its window closing, the save question
+// up, a double click on a third label brings the designer back with that
+// question alone: Yes saves the change and the designer ends, the third
+// label untouched.
 TEST_F(Journey, AFileHandedOverByALaterStartWaitsUntilTheDialogOrQuestionIsAnswered) {
   XSession& x = *s_x;
   const auto user = FreshUser("later-start");
@@ -974,6 +977,30 @@ TEST_F(Journey, AFileHandedOverByALaterStartWaitsUntilTheDialogOrQuestionIsAnswe
       << "the file handed over is not opened once the dialog is answered";
   EXPECT_EQ(ReadBytes(first), ReadBytes(samples / "Sample2.kvt")) << "No wrote the first label";
   Keep(SteadyView(x, kavelo), "later-start-second");
+
+  // A picture handed over makes a new disc label with it as the
+  // background, as a first start on it does, without a word.
+  constexpr std::uint32_t kPhoto = 0x2E8B57;
+  const auto photoPixels = [&] {
+    return x.Capture(kavelo.View()).Count([](std::uint32_t p) {
+      return std::abs(Red(p) - Red(kPhoto)) + std::abs(Green(p) - Green(kPhoto)) + std::abs(Blue(p) - Blue(kPhoto)) < 60;
+    });
+  };
+  const fs::path photo = Output() / "journey-photo.png";
+  ASSERT_TRUE(Picture(400, 300, kPhoto).WritePng(photo.string()));
+  ASSERT_TRUE(HandOver(x, user, photo)) << "a later start does not end once it has handed its picture over";
+  const auto photoLabel = [&] { return x.Find(std::string("Untitled") + kMainTitle) && photoPixels() > 5000; };
+  WaitUntil([&] { return photoLabel() || x.Titled("Ondix Kavelo"); }, seconds(30));
+  Keep(x.Screen(), "later-start-photo");
+  ASSERT_FALSE(x.Titled("Ondix Kavelo").has_value()) << "a picture handed over is answered with a message";
+  ASSERT_TRUE(photoLabel()) << "a picture handed over makes no new label with it as the background";
+  // The second label again, once the question about the picture's label
+  // is answered (No).
+  ASSERT_TRUE(HandOver(x, user, second)) << "a later start does not end once it has handed its file over";
+  ASSERT_TRUE(question = ShownMessage(x, "later-start-photo-question"))
+      << "opening a label in place of the picture's asks nothing";
+  Answer(x, *question, "n");
+  ASSERT_TRUE(WaitUntil([&] { return titled(second); }, seconds(30))) << "the second label does not open again";
 
   // Every part of the second label deleted, and its window closed.
   const auto before = fs::file_size(second);
