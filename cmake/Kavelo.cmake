@@ -96,12 +96,11 @@ function(kavelo_benchmark name)
 endfunction()
 
 # kavelo_shows_driver_sheets(TARGET)
-# A program that shows a printer driver's property sheets: the driver's
-# user-interface library and the property-sheet host it loads run on the
-# program's own window layer, so the program carries all of it and exports
-# it to the modules it loads.
+# A program that shows a printer driver's property sheets loads the
+# property-sheet host module the driver's user-interface library binds,
+# which is built with it. The program, the driver's modules and the host
+# all run on the one window layer of the process, the shared library
+# kavelo_ui that each of them links.
 function(kavelo_shows_driver_sheets target)
-  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:kavelo_ui>" "LINKER:--no-whole-archive")
-  add_dependencies(${target} kavelo_ui compstui)
+  add_dependencies(${target} compstui)
 endfunction()

@@ -89,19 +89,15 @@ set(KAVELO_LSAN_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 
 # The sanitizer settings every test and fuzz run gets: reports with their
 # stack, leaks checked, and only the listed system-library leaks let pass.
-# Programs that show a driver's property sheets export their window layer,
-# and the driver's modules, which carry a copy of it for the processes that
-# do not, bind to the program's: the copy's globals are registered a second
-# time at the same address, which the one-definition check reports (and,
-# in its size-only mode, crashes on). The check is off until the window
-# layer is one shared library that programs and modules both load.
-# For the same reason red zones around globals are not kept
-# (report_globals=0): a process that loads and unloads the driver's modules
-# (a print test) can later have heap memory reported as lying in a global's
-# red zone, inside a block it owns, and the run stops on that false report
-# at random. Heap and stack checks are unchanged.
+# Red zones around globals are not kept (report_globals=0): a process that
+# loads and unloads the driver's modules (a print test) can later have heap
+# memory reported as lying in a global's red zone, inside a block it owns,
+# and the run stops on that false report at random. Heap and stack checks
+# are unchanged. Without globals registered the one-definition check has
+# nothing to compare either: the tools' test runs sanitized tools as a
+# person does, with none of these settings, where it is made.
 # ${KAVELO_ASAN_TLS_OPTION} is explained where it is set.
-set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:detect_odr_violation=0:report_globals=0:${KAVELO_ASAN_TLS_OPTION}")
+set(KAVELO_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:report_globals=0:${KAVELO_ASAN_TLS_OPTION}")
 set(KAVELO_SANITIZER_ENVIRONMENT
   "ASAN_OPTIONS=${KAVELO_ASAN_OPTIONS}"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

@@ -9,8 +9,8 @@
 // the program that a transfer is ready. Cancel stops a scan under way and
 // tells the program that the source wants to close, as it does without
 // one. Both are told by a message posted to the program's window. The
-// windows are the program's own window layer, which the program exports to
-// the modules it loads.
+// windows are in the program's own window layer, the shared library both
+// link.
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1271,3 +1271,38 @@ TEST_F(ToolCommandLine, KaveloPrintKeepsTheStatusMonitorOffItsOutput) {
   EXPECT_EQ(run.err, "");
   EXPECT_NE(Read(port), "");
 }
+
+// The sanitized tools run by hand, with none of the sanitizer options the
+// tests' environment gives, as a person runs them: each class is defined in
+// one loaded object, so that no tool stops on the one-definition check,
+// where kavelo-print stopped with status 1 as it loaded the driver's
+// modules, which carried the settings and window layers the tool exported.
+TEST_F(ToolCommandLine, SanitizedToolsRunByHandWithoutOptions) {
+  const testing_support::ScopedEnvironment noAsan("ASAN_OPTIONS", nullptr), noLsan("LSAN_OPTIONS", nullptr),
+      noUbsan("UBSAN_OPTIONS", nullptr);
+  const fs::path home = scratch.Path() / "by-hand";
+  fs::create_directories(home);
+  const ToolRun setup = InstallPrinter(home);
+  ASSERT_EQ(setup.exitCode, 0) << setup.err;
+  const fs::path port = home / "root" / "spool" / "printers" / "discjet-d1.prn";
+  const fs::path driver = home / "root" / "spool" / "drivers";
+  const std::string picture =
+      (fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools/photo-correct/tests/data/tiny.jpg").string();
+  const struct {
+    const char* tool;
+    std::string path;
+    std::vector<std::string> args;
+  } runs[] = {
+      {"kavelo-print", KAVELO_PRINT, {"--printer", "Ondix DiscJet D1", "--quality", "Draft", Fixture("jacket.kv4")}},
+      {"port2png", PORT2PNG, {"-o", (home / "sheet").string(), port.string()}},
+      {"kavelo-render", KAVELO_RENDER, {"--dpi", "50", Fixture("right-to-left.kv4"), (home / "face.png").string()}},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, {picture, (home / "photo.png").string()}},
+      {"pravmon", (driver / "pravmon").string(), {"/P", "Ondix DiscJet D1"}},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.tool);
+    const ToolRun run = RunTool(home, r.path, r.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+  }
+}

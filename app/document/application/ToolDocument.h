@@ -1,8 +1,7 @@
 #pragma once
 // A label document opened by a command-line tool: the application object
 // with the sheet definitions, the complex-script module as the program binds
-// it at start-up (the tool exports the font call the module needs:
-// kavelo_export_text_font_info), the system's font list, and a document host
+// it at start-up, the system's font list, and a document host
 // that keeps the document's first message instead of showing it, so that a
 // tool can name the reason a file could not be read.
 

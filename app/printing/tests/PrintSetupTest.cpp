@@ -133,11 +133,12 @@ TEST_F(PrintSetup, ADrivenPrinterShowsTheWrappersListsAndOrientation) {
     m_driver.Select(Item(hwnd, IDC_PAPER_SOURCE), LineOf(hwnd, IDC_PAPER_SOURCE, "CD/DVD tray"));
     EXPECT_EQ(Selected(hwnd, IDC_PAPER_SIZE), "A4");
     m_driver.Click(Item(hwnd, kPortrait));
-    // The driver's pages are not there: Properties changes nothing and
-    // says nothing.
+    // Properties shows the driver's pages, on the program's one window
+    // layer: Cancel there changes nothing and says nothing.
     m_driver.Click(Item(hwnd, 1025));
     m_driver.Click(Item(hwnd, IDOK));
   });
+  m_driver.OnModal([&](HWND sheet) { m_driver.Click(Driver::FindDeep(sheet, IDCANCEL)); });
   ASSERT_EQ(m_app.DoPrintDialog(&m_dialog), IDOK);
   EXPECT_STREQ(m_tvq.GetCurrentPaperSourceName(), "CD/DVD tray");
   EXPECT_STREQ(m_tvq.GetCurrentPaperSizeName(), "A4");

@@ -21,8 +21,7 @@ bool FillTextFontInfo(const RealizedFont& font, KaveloTextFontInfo& info);
 
 extern "C" {
 // The font selected into a context, realised at the context's device scale;
-// FALSE for a handle that is not a context. A program that loads the module
-// exports this: see kavelo_export_text_font_info in this folder's
-// CMakeLists.txt.
+// FALSE for a handle that is not a context. The module finds it in the
+// text layer's shared library, which a program that loads the module links.
 BOOL KaveloTextGetFontInfo(HDC dc, KaveloTextFontInfo* info);
 }
