@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/system/rc/RcCompiler.h"
@@ -12,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInputFile script(data, size, ".rc");
   try {
-    CompileResourceScript(script.Path(), {});
+    CompileResourceScript(script.Path(), std::string_view(reinterpret_cast<const char*>(data), size), {});
   } catch (const CRcError&) {
   }
   return 0;

@@ -1306,3 +1306,62 @@ TEST_F(ToolCommandLine, SanitizedToolsRunByHandWithoutOptions) {
     EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
   }
 }
+
+// The resource compiler holds what it reads as the other tools do, within
+// what a resource bundle can hold and the memory free (lowered here to 64
+// MiB), and refuses the rest with the file and the reason, reading no byte
+// of a file refused by its size and leaving no output: a script, a bitmap
+// or a data file larger than the memory free, a data file larger than any
+// bundle, and a script of NUL bytes, which is no text (4 MiB of them took
+// 725 MB as as many tokens; a bitmap or data file of 2 GB was read at some
+// 100 MB a second into as much memory).
+TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
+  constexpr std::uint64_t kFree = std::uint64_t{64} << 20;
+  constexpr long kMostKiB = 256 * 1024;
+  const fs::path folder = scratch.Path() / "inputs";
+  const fs::path nul = Input("nul.rc", std::string(std::size_t{4} << 20, '\0'));
+  const fs::path hugeScript = Input("huge.rc", "1 RCDATA BEGIN 1 END\n");
+  fs::resize_file(hugeScript, std::uintmax_t{2} << 30);  // sparse: takes no room
+  const fs::path big = Input("big.bin", "BM");
+  fs::resize_file(big, std::uintmax_t{2} << 30);
+  const fs::path beyond = Input("beyond.bin", "");
+  fs::resize_file(beyond, (std::uintmax_t{1} << 32) + 1);
+  const std::string freeText = ": larger than the " + std::to_string(kFree) + " bytes of memory free to hold it\n";
+  const struct {
+    const char* name;
+    fs::path script;
+    fs::path unread;  // a file refused by its size
+    bool lowered;     // the memory free lowered to kFree
+    std::string says;
+  } cases[] = {
+      {"a script of NUL bytes", nul, "", false, nul.string() + ":1: error: a NUL byte: a resource script is text\n"},
+      {"a script larger than the memory free", hugeScript, hugeScript, true,
+       "kavelo-rc: cannot read " + hugeScript.string() + freeText},
+      {"a bitmap larger than the memory free", Input("bitmap.rc", "1 BITMAP \"big.bin\"\n"), big, true,
+       (folder / "bitmap.rc").string() + ":1: error: cannot read " + big.string() + freeText},
+      {"data larger than the memory free", Input("data.rc", "LANGUAGE 9, 1\n1 RCDATA \"big.bin\"\n"), big, true,
+       (folder / "data.rc").string() + ":2: error: cannot read " + big.string() + freeText},
+      {"data larger than any bundle", Input("beyond.rc", "\n2 RCDATA \"beyond.bin\"\n"), beyond, false,
+       (folder / "beyond.rc").string() + ":2: error: cannot read " + beyond.string() +
+           ": larger than 4294967295 bytes, more than the format can hold\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path outputs = scratch.Path() / "rc-refused";
+    fs::create_directories(outputs);
+    std::optional<testing_support::ScopedEnvironment> lowered;
+    if (c.lowered) lowered.emplace("KAVELO_FREE_MEMORY", std::to_string(kFree).c_str());
+    ToolRun run;
+    const auto compile = [&] { run = RunTool(outputs, KAVELO_RC, {"-o", (outputs / "out.res").string(), c.script.string()}); };
+    if (c.unread.empty()) {
+      compile();
+    } else {
+      EXPECT_FALSE(ReadFrom(c.unread, compile)) << "read " << c.unread;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.says);
+    EXPECT_LT(run.peakKiB, kMostKiB);
+    EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+  }
+  for (const fs::path& sparse : {hugeScript, big, beyond}) fs::remove(sparse);
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct RcCompileResult {
@@ -10,5 +11,9 @@ struct RcCompileResult {
   std::vector<std::string> dependencies;  // the script, its includes and the files it reads
 };
 
-// Throws CRcError for a mistake in the script.
-RcCompileResult CompileResourceScript(const std::string& scriptPath, const std::vector<std::string>& includeFolders);
+// Compiles `script`, the text of the file at `scriptPath`, beside which the
+// files it names are looked for first. Throws CRcError for a mistake in the
+// script, for a file it names that cannot be read (ReadRcInput) and for
+// resources that come to more than a bundle can hold.
+RcCompileResult CompileResourceScript(const std::string& scriptPath, std::string_view script,
+                                      const std::vector<std::string>& includeFolders);

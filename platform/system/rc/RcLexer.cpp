@@ -15,6 +15,15 @@ namespace {
 bool IsIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// A character as a message shows it: quoted, or by its code when it does
+// not print (a control character, a NUL that would end the message).
+std::string Shown(char c) {
+  if (std::isprint(static_cast<unsigned char>(c))) return std::string("'") + c + "'";
+  static const char kDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -138,17 +147,27 @@ std::vector<RcToken> LexRcLine(const std::string& line, const std::string& file,
       tokens.push_back(t);
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       RcToken t = make(RcToken::Kind::Number);
+      const std::size_t start = i;
+      // A number is 32 bits: one written larger is refused, never cut to
+      // its low bits (4294967296 would be 0).
       unsigned long long value = 0;
+      bool tooLarge = false;
+      const auto add = [&](unsigned base, int digit) {
+        value = value * base + static_cast<unsigned>(digit);
+        tooLarge = tooLarge || value > 0xFFFFFFFFull;
+        value &= 0xFFFFFFFFull;
+      };
       if (c == '0' && i + 1 < line.size() && (line[i + 1] == 'x' || line[i + 1] == 'X')) {
         i += 2;
         if (i >= line.size() || HexValue(line[i]) < 0) throw CRcError(file, lineNumber, "0x without hex digits");
-        while (i < line.size() && HexValue(line[i]) >= 0) value = (value * 16 + HexValue(line[i++])) & 0xFFFFFFFFull;
+        while (i < line.size() && HexValue(line[i]) >= 0) add(16, HexValue(line[i++]));
       } else {
-        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
-          value = (value * 10 + (line[i++] - '0')) & 0xFFFFFFFFull;
-        }
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) add(10, line[i++] - '0');
       }
-      while (i < line.size() && std::strchr("LlUu", line[i])) t.isLong |= (line[i++] == 'L' || line[i - 1] == 'l');
+      if (tooLarge) {
+        throw CRcError(file, lineNumber, "the number " + line.substr(start, i - start) + " is larger than 32 bits hold");
+      }
+      while (i < line.size() && line[i] != '\0' && std::strchr("LlUu", line[i])) t.isLong |= (line[i++] == 'L' || line[i - 1] == 'l');
       if (i < line.size() && IsIdentifierPart(line[i])) throw CRcError(file, lineNumber, "a malformed number");
       t.number = static_cast<std::uint32_t>(value);
       t.text = std::to_string(t.number);
@@ -160,8 +179,9 @@ std::vector<RcToken> LexRcLine(const std::string& line, const std::string& file,
         if (line.compare(i, 2, pair) == 0) t.text = pair;
       }
       if (t.text.empty()) {
-        if (!std::strchr(",|&^+-*/%~!()<>{}=", c)) {
-          throw CRcError(file, lineNumber, std::string("unexpected character '") + c + "'");
+        // strchr finds the terminator of its list for a NUL.
+        if (c == '\0' || !std::strchr(",|&^+-*/%~!()<>{}=", c)) {
+          throw CRcError(file, lineNumber, "unexpected character " + Shown(c));
         }
         t.text = std::string(1, c);
       }

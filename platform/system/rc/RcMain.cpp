@@ -4,17 +4,19 @@
 //
 // The bundle is written to a temporary file and renamed over the output
 // only when compiling succeeded; the dependency file (for the build) lists
-// every file the script used. A missing, empty or folder script, or a
-// mistake in it, is reported on one line and nothing is written.
+// every file the script used. A missing, empty or folder script, one or a
+// file it names larger than a bundle can hold or than the memory free can
+// hold, or a mistake in it, is reported on one line and nothing is written.
 
-#include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/files/ToolFiles.h"
 #include "platform/system/rc/RcCompiler.h"
 #include "platform/system/rc/RcError.h"
+#include "platform/system/resources/ResourceBundleFormat.h"
 
 namespace {
 
@@ -66,14 +68,18 @@ int main(int argc, char** argv) {
   }
   if (script.empty() || output.empty()) return Usage();
   std::string error;
+  GrowingBuffer text;
   // A script that is missing, a folder or empty is no script at all.
-  if (GrowingBuffer text; !ReadToolInput(script, &text, &error)) {
+  if (!ReadToolInput(script, &text, &error, kResourceBundleLimit)) {
     std::cerr << "kavelo-rc: " << error << "\n";
     return 1;
   }
   try {
-    const RcCompileResult result = CompileResourceScript(script, includes);
-    if (!WriteToolOutput(output, std::string(result.bundle.begin(), result.bundle.end()), &error)) {
+    const RcCompileResult result =
+        CompileResourceScript(script, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), includes);
+    text.Clear();
+    const std::string_view bundle(reinterpret_cast<const char*>(result.bundle.data()), result.bundle.size());
+    if (!WriteToolOutput(output, bundle, &error)) {
       std::cerr << "kavelo-rc: " << error << "\n";
       return 1;
     }

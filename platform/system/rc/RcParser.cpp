@@ -3,13 +3,12 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <tuple>
 
 #include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcExpression.h"
+#include "platform/system/rc/RcInput.h"
 #include "platform/system/rc/RcLexer.h"
 #include "platform/system/rc/RcSymbols.h"
 #include "platform/system/rc/ResourceByteWriter.h"
@@ -151,9 +150,10 @@ std::vector<std::uint8_t> CRcParser::ReadFile(const RcToken& nameToken) {
   for (const std::string& path : candidates) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    std::ifstream file(path, std::ios::binary);
+    GrowingBuffer file;
+    ReadRcInput(path, nameToken.file, nameToken.line, &file);
     m_referencedFiles.push_back(path);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::vector<std::uint8_t>(file.data(), file.data() + file.size());
   }
   throw CRcError(nameToken.file, nameToken.line, "cannot find the file \"" + name + "\"");
 }

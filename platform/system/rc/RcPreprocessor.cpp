@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcExpression.h"
+#include "platform/system/rc/RcInput.h"
 #include "platform/system/rc/RcLexer.h"
 
 namespace {
@@ -37,7 +36,7 @@ std::string Trim(const std::string& s) {
 
 // Removes comments (keeping line breaks so that line numbers stay right)
 // and joins lines ended by a backslash.
-std::vector<std::string> LogicalLines(const std::string& text, std::vector<int>* lineNumbers) {
+std::vector<std::string> LogicalLines(std::string_view text, std::vector<int>* lineNumbers) {
   std::string clean;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -91,24 +90,20 @@ std::vector<std::string> LogicalLines(const std::string& text, std::vector<int>*
 
 }  // namespace
 
-std::vector<RcToken> CRcPreprocessor::Process(const std::string& path) {
-  ProcessFile(path, 0);
+std::vector<RcToken> CRcPreprocessor::Process(const std::string& path, std::string_view text) {
+  ProcessFile(path, text, 0);
   return std::move(m_tokens);
 }
 
-void CRcPreprocessor::ProcessFile(const std::string& path, int depth) {
-  if (depth > kMaxIncludeDepth) throw CRcError(path, 1, "#include nests too deeply");
-  // A folder opens as a stream that reads nothing: it is refused by name.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) throw CRcError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) throw CRcError(path, 0, "cannot read the file: Is a directory");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw CRcError(path, 0, "cannot read the file");
+void CRcPreprocessor::ProcessFile(const std::string& path, std::string_view text, int depth) {
   m_dependencies.push_back(path);
-  std::stringstream content;
-  content << file.rdbuf();
-  std::string text = content.str();
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a UTF-8 byte-order mark
+  // A script is text: a NUL byte (a binary file, the hole of a sparse one)
+  // is refused where it lies, before the file is split into lines.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw CRcError(path, 1 + static_cast<int>(std::count(text.begin(), text.begin() + nul, '\n')),
+                   "a NUL byte: a resource script is text");
+  }
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte-order mark
 
   std::vector<int> numbers;
   const std::vector<std::string> lines = LogicalLines(text, &numbers);
@@ -172,7 +167,10 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
       if (quoted) throw CRcError(file, line, "cannot find the included file " + rest);
       return;
     }
-    ProcessFile(found, depth + 1);
+    if (depth + 1 > kMaxIncludeDepth) throw CRcError(found, 1, "#include nests too deeply");
+    GrowingBuffer included;
+    ReadRcInput(found, file, line, &included);
+    ProcessFile(found, std::string_view(reinterpret_cast<const char*>(included.data()), included.size()), depth + 1);
   } else if (name == "define") {
     std::size_t end = 0;
     while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_')) ++end;

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/rc/RcToken.h"
@@ -21,7 +22,9 @@ class CRcPreprocessor {
  public:
   explicit CRcPreprocessor(std::vector<std::string> includeFolders) : m_includeFolders(std::move(includeFolders)) {}
 
-  std::vector<RcToken> Process(const std::string& path);
+  // The tokens of `text`, the script read from `path`; an included file is
+  // read as ReadRcInput reads it.
+  std::vector<RcToken> Process(const std::string& path, std::string_view text);
   // Every file read, the script first.
   const std::vector<std::string>& Dependencies() const { return m_dependencies; }
 
@@ -39,7 +42,7 @@ class CRcPreprocessor {
     bool sawElse;
   };
 
-  void ProcessFile(const std::string& path, int depth);
+  void ProcessFile(const std::string& path, std::string_view text, int depth);
   void Directive(const std::string& text, const std::string& file, int line, int depth,
                  std::vector<Conditional>& conditions);
   std::string FindInclude(const std::string& name, const std::string& fromFile, bool quoted) const;

@@ -19,19 +19,31 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 auto Key(const ResourceBundleEntry& e) { return std::make_tuple(e.type, e.id, e.language); }
 
+// Each resource's data starts on a 4-byte boundary.
+std::uint64_t Aligned(std::uint64_t size) { return (size + 3) / 4 * 4; }
+
 }  // namespace
+
+std::uint64_t ResourceBundleSize(const std::vector<ResourceBundleItem>& items) {
+  std::uint64_t size = kResourceBundleHeaderSize;
+  for (const ResourceBundleItem& item : items) size += Aligned(item.data.size()) + kResourceBundleEntrySize;
+  return size;
+}
 
 std::vector<std::uint8_t> WriteResourceBundle(std::vector<ResourceBundleItem> items) {
   std::sort(items.begin(), items.end(), [](const ResourceBundleItem& a, const ResourceBundleItem& b) {
     return std::tie(a.type, a.id, a.language) < std::tie(b.type, b.id, b.language);
   });
-  std::vector<std::uint8_t> out(kResourceBundleHeaderSize, 0);
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(ResourceBundleSize(items)));
+  out.resize(kResourceBundleHeaderSize, 0);
   std::vector<ResourceBundleEntry> entries;
-  for (const ResourceBundleItem& item : items) {
+  for (ResourceBundleItem& item : items) {
     while (out.size() % 4) out.push_back(0);
     entries.push_back(ResourceBundleEntry{item.type, item.id, item.language, 0, static_cast<std::uint32_t>(out.size()),
                                           static_cast<std::uint32_t>(item.data.size())});
     out.insert(out.end(), item.data.begin(), item.data.end());
+    std::vector<std::uint8_t>().swap(item.data);
   }
   while (out.size() % 4) out.push_back(0);
   const auto directoryOffset = static_cast<std::uint32_t>(out.size());

@@ -37,6 +37,8 @@ constexpr std::uint32_t kResourceBundleMagic = 0x4252564Bu;  // "KVRB" read as a
 constexpr std::uint16_t kResourceBundleVersion = 1;
 constexpr std::uint32_t kResourceBundleHeaderSize = 16;
 constexpr std::uint32_t kResourceBundleEntrySize = 16;
+// The most bytes a bundle can be, offsets and sizes being 32-bit.
+constexpr std::uint64_t kResourceBundleLimit = 0xFFFFFFFFu;
 
 struct ResourceBundleHeader {
   std::uint32_t magic;
@@ -65,8 +67,13 @@ struct ResourceBundleItem {
   std::vector<std::uint8_t> data;
 };
 
+// The size of the file WriteResourceBundle makes of these resources.
+std::uint64_t ResourceBundleSize(const std::vector<ResourceBundleItem>& items);
+
 // The file for a set of resources (sorted here; the caller has checked that
-// no type, id and language appear twice).
+// no type, id and language appear twice, and that the file is no larger
+// than kResourceBundleLimit). Each resource's data is let go once it is in
+// the file, so that no resource is held twice.
 std::vector<std::uint8_t> WriteResourceBundle(std::vector<ResourceBundleItem> items);
 
 // Reads and checks the header and directory of a bundle held in memory:

@@ -24,7 +24,7 @@ class ResourceCompiler : public ::testing::Test {
   // The compiler's error for a script, or "" when it compiled.
   std::string ErrorOf(const std::string& script) {
     try {
-      CompileResourceScript(Write("test.rc", script), {});
+      CompileResourceScript(Write("test.rc", script), script, {});
     } catch (const CRcError& error) {
       return error.what();
     }
@@ -60,6 +60,12 @@ TEST_F(ResourceCompiler, ReportsMistakesWithTheirPlace) {
       {"1 MENU BEGIN END", "a menu level needs at least one item"},
       {"1 RCDATA BEGIN 1 / 0 END", "division by zero"},
       {"1 DIALOG 0, 0, 70000, 10 BEGIN END", "a coordinate must fit 16 bits"},
+      // A number past 32 bits is refused, never cut to the id of its low
+      // bits (0 and 1 here).
+      {"STRINGTABLE BEGIN 4294967296 \"x\" END", "test.rc:1: error: the number 4294967296 is larger than 32 bits hold"},
+      {"STRINGTABLE BEGIN\n 4294967297, \"x\" END", "test.rc:2: error: the number 4294967297 is larger than 32 bits hold"},
+      {"0x100000001 RCDATA BEGIN 1 END", "the number 0x100000001 is larger than 32 bits hold"},
+      {"1 RCDATA BEGIN 99999999999999999999 END", "the number 99999999999999999999 is larger than 32 bits hold"},
   };
   for (const Case& c : cases) {
     const std::string error = ErrorOf(c.script);
@@ -69,15 +75,15 @@ TEST_F(ResourceCompiler, ReportsMistakesWithTheirPlace) {
 
 TEST_F(ResourceCompiler, PreprocessesLikeC) {
   Write("ids.h", "#define BASE 10\n#define NEXT (BASE + 1) /* a comment */\n#undef GONE\n");
-  const std::string script = Write("ok.rc",
-                                   "#include \"ids.h\"\n"
-                                   "#include <nonexistent_platform_header.h>\n"
-                                   "#define GONE 1\n#undef GONE\n"
-                                   "#ifdef GONE\n#error not skipped\n#elif NEXT == 11\n"
-                                   "NEXT RCDATA BEGIN BASE, \\\n 2 END\n"
-                                   "#else\n#error wrong branch\n#endif\n"
-                                   "// 99 RCDATA BEGIN 1 END\n/* 98 RCDATA\n BEGIN 1 END */\n");
-  const RcCompileResult result = CompileResourceScript(script, {});
+  const std::string text =
+      "#include \"ids.h\"\n"
+      "#include <nonexistent_platform_header.h>\n"
+      "#define GONE 1\n#undef GONE\n"
+      "#ifdef GONE\n#error not skipped\n#elif NEXT == 11\n"
+      "NEXT RCDATA BEGIN BASE, \\\n 2 END\n"
+      "#else\n#error wrong branch\n#endif\n"
+      "// 99 RCDATA BEGIN 1 END\n/* 98 RCDATA\n BEGIN 1 END */\n";
+  const RcCompileResult result = CompileResourceScript(Write("ok.rc", text), text, {});
   std::string error;
   auto bundle = CResourceBundle::FromBytes(result.bundle, &error);
   ASSERT_NE(bundle, nullptr) << error;
