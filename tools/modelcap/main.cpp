@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   GrowingBuffer source;
   std::string error;
-  if (!ReadToolInput(argv[1], &source, &error, kModelCapSourceLimit)) {
+  if (!CheckFreeMemorySetting(&error) || !ReadToolInput(argv[1], &source, &error, kModelCapSourceLimit)) {
     std::fprintf(stderr, "modelcap-build: %s\n", error.c_str());
     return 1;
   }

@@ -148,6 +148,10 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  if (!CheckFreeMemorySetting(&error)) {
+    std::fprintf(stderr, "kavelo-photo-correct: %s\n", error.c_str());
+    return 1;
+  }
   // The profile calls read the data file by its name; it is looked at
   // first, so that a pipe or a huge file is refused instead of waited on.
   if (!CheckToolInputFile(dataFile, &error, kMaxDriverDataFileSize)) {

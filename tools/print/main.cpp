@@ -10,6 +10,7 @@
 
 #include "app/document/application/LbxApp.h"
 #include "driver/ui/settings/DriverDevMode.h"
+#include "platform/base/runtime/UsableMemory.h"
 #include "platform/print/PrintJobStore.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
@@ -131,8 +132,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  CDocumentLabel label;
   std::string error;
+  if (!CheckFreeMemorySetting(&error)) return Fail(error);
+  CDocumentLabel label;
   if (!label.Open(input, &error)) return Fail(error);
   // A document without faces has no first face to print either.
   if (face > label.FaceCount() || label.FaceCount() == 0) {

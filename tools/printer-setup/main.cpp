@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string message;
+  if (!CheckFreeMemorySetting(&message)) {
+    std::fprintf(stderr, "kavelo-printer-setup: %s\n", message.c_str());
+    return 1;
+  }
   if (InstallShippedPrinter(argv[1], ShippedPrinter{}, &message) != 0) {
     std::fprintf(stderr, "kavelo-printer-setup: %s\n", message.c_str());
     return 1;

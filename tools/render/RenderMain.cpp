@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  CToolDocument document;
   std::string reason;
+  if (!CheckFreeMemorySetting(&reason)) return Fail(reason);
+  CToolDocument document;
   if (!document.Open(input, &reason)) return Fail(reason);
   if (!document.SelectFace(face)) {
     return Fail(input + " has no face " + std::to_string(face) + " (it has " + std::to_string(document.FaceCount()) +

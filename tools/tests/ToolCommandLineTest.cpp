@@ -1307,6 +1307,50 @@ TEST_F(ToolCommandLine, SanitizedToolsRunByHandWithoutOptions) {
   }
 }
 
+// KAVELO_FREE_MEMORY is a number of bytes: a value a tool cannot read whole
+// (with a unit, a sign, past 64 bits, empty) is refused before the tool
+// reads anything, naming the variable, where "1G" was read as 1 byte and
+// every input refused as larger than the memory free, the photograph
+// corrector's own settings file first.
+TEST_F(ToolCommandLine, ToolsRefuseAFreeMemorySettingTheyCannotReadWhole) {
+  const fs::path outputs = scratch.Path() / "free-memory";
+  fs::create_directories(outputs);
+  const fs::path source = fs::path(std::getenv("KAVELO_SOURCE_DIR"));
+  const std::string model = (source / "data/model/discjet-d1.cap.txt").string();
+  const std::string picture = (source / "tools/photo-correct/tests/data/tiny.png").string();
+  const std::string script = Input("one.rc", "1 RCDATA BEGIN 1 END\n").string();
+  const std::string driver = (fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver").string();
+  const struct {
+    const char* tool;
+    const char* path;
+    std::vector<std::string> args;
+  } tools[] = {
+      {"kavelo-render", KAVELO_RENDER, {Sample("Sample1.kvt"), (outputs / "face.png").string()}},
+      {"kavelo-print", KAVELO_PRINT, {"--spool-stream", (outputs / "job.spl").string(), Sample("Sample1.kvt")}},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, {picture, (outputs / "photo.png").string()}},
+      {"modelcap-build", MODELCAP_BUILD, {model, (outputs / "out.cfg").string()}},
+      {"kavelo-rc", KAVELO_RC, {"-o", (outputs / "out.res").string(), script}},
+      {"kavelo-printer-setup", KAVELO_PRINTER_SETUP, {driver}},
+  };
+  const auto refuses = [&](const auto& tool, const std::string& value) {
+    SCOPED_TRACE(std::string(tool.tool) + " with \"" + value + "\"");
+    const testing_support::ScopedEnvironment setting("KAVELO_FREE_MEMORY", value.c_str());
+    const ToolRun run = RunTool(outputs, tool.path, tool.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(tool.tool) + ": KAVELO_FREE_MEMORY is \"" + value + "\", not a number of bytes\n");
+    EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+  };
+  for (const auto& tool : tools) refuses(tool, "1G");
+  for (const char* value : {"64MiB", "", "-1", " 1024", "1e9", "18446744073709551616"}) refuses(tools[3], value);
+  // A number of bytes, the largest 64 bits hold among them, counts.
+  for (const char* value : {"1073741824", "18446744073709551615"}) {
+    const testing_support::ScopedEnvironment setting("KAVELO_FREE_MEMORY", value);
+    const ToolRun run = RunTool(outputs, MODELCAP_BUILD, tools[3].args);
+    EXPECT_EQ(run.exitCode, 0) << value << ": " << run.err;
+    fs::remove(outputs / "out.cfg");
+  }
+}
+
 // The resource compiler holds what it reads as the other tools do, within
 // what a resource bundle can hold and the memory free (lowered here to 64
 // MiB), and refuses the rest with the file and the reason, reading no byte

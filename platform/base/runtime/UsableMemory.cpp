@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -57,12 +58,23 @@ std::uint64_t CgroupLeft() {
   return UINT64_MAX;
 }
 
+constexpr char kFreeMemorySetting[] = "KAVELO_FREE_MEMORY";
+
+// The bytes a KAVELO_FREE_MEMORY value names; false for a value that is not
+// a number of bytes read whole.
+bool SettingBytes(const char* value, std::uint64_t* bytes) {
+  if (*value == '\0' || std::strspn(value, "0123456789") != std::strlen(value)) return false;
+  errno = 0;
+  *bytes = std::strtoull(value, nullptr, 10);
+  return errno == 0;
+}
+
 // The most the process counts as free when KAVELO_FREE_MEMORY (bytes) says
 // so: tests lower it to try a reader's bounds at small sizes.
 std::uint64_t SettingLeft() {
-  const char* value = std::getenv("KAVELO_FREE_MEMORY");
-  if (value == nullptr || *value < '0' || *value > '9') return UINT64_MAX;
-  return std::strtoull(value, nullptr, 10);
+  const char* value = std::getenv(kFreeMemorySetting);
+  std::uint64_t bytes = 0;
+  return value != nullptr && SettingBytes(value, &bytes) ? bytes : UINT64_MAX;
 }
 
 }  // namespace
@@ -75,4 +87,12 @@ std::uint64_t UsableMemory() {
   usable = std::min(usable, LimitLeft(RLIMIT_DATA, "VmData"));
   usable = std::min(usable, SettingLeft());
   return std::min(usable, CgroupLeft());
+}
+
+bool CheckFreeMemorySetting(std::string* error) {
+  const char* value = std::getenv(kFreeMemorySetting);
+  std::uint64_t bytes = 0;
+  if (value == nullptr || SettingBytes(value, &bytes)) return true;
+  *error = std::string(kFreeMemorySetting) + " is \"" + value + "\", not a number of bytes";
+  return false;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 std::uint64_t UsableMemory();
 
@@ -16,3 +17,11 @@ std::uint64_t UsableMemory();
 // input of unknown length that it holds grows, as what is free changes
 // while the input is read.
 using FreeMemory = std::function<std::uint64_t()>;
+
+// Whether KAVELO_FREE_MEMORY, when the environment sets it, is a number of
+// bytes read whole (digits alone, no unit, no more than 64 bits hold):
+// false with "KAVELO_FREE_MEMORY is "1G", not a number of bytes" in `error`
+// for any other value, which a tool refuses to run with rather than take a
+// part of it ("1" of "1G") for the memory free. UsableMemory counts no such
+// value.
+bool CheckFreeMemorySetting(std::string* error);

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   std::string error;
   GrowingBuffer text;
   // A script that is missing, a folder or empty is no script at all.
-  if (!ReadToolInput(script, &text, &error, kResourceBundleLimit)) {
+  if (!CheckFreeMemorySetting(&error) || !ReadToolInput(script, &text, &error, kResourceBundleLimit)) {
     std::cerr << "kavelo-rc: " << error << "\n";
     return 1;
   }
