@@ -1409,3 +1409,22 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
   }
   for (const fs::path& sparse : {hugeScript, big, beyond}) fs::remove(sparse);
 }
+
+// A damaged document is named with what is wrong with it, as the archive
+// names a damaged file in the designer's messages: a label whose first
+// 4096 bytes are followed by a megabyte of zeros holds no face where its
+// head says it holds faces, which the tools told only as "Encountered an
+// improper argument."
+TEST_F(ToolCommandLine, ToolsNameADamagedDocumentWithWhatIsWrongWithIt) {
+  const std::string damaged =
+      Input("damaged.kvt", Read(Sample("Sample1.kvt")).substr(0, 4096) + std::string(std::size_t{1} << 20, '\0')).string();
+  for (const Tool& tool : {kTools[4], kTools[5]}) {
+    SCOPED_TRACE(tool.name);
+    const fs::path outputs = scratch.Path() / tool.name / "damaged";
+    fs::create_directories(outputs);
+    const ToolRun run = RunTool(outputs, tool.path, tool.args(damaged, outputs));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(tool.name) + ": cannot read " + damaged + ": " + damaged + " has a bad format.\n");
+    EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+  }
+}

@@ -303,17 +303,22 @@ TEST_F(DocumentTest, ADamagedFileIsRefusedAndTheOpenDocumentStaysAsItWas) {
   const DWORD huge = 0x7FFFFFFF;
   Bytes hugePreview = good;
   std::memcpy(hugePreview.data() + 72 + 4 + 4 + 8, &huge, 4);
+  // Each message names the file and says what is wrong with it, as the
+  // archive says it: a file that holds no face where its head says it
+  // holds faces has a bad format, not an improper argument.
+  const std::string name = path.string();
   struct Case {
     const char* name;
     Bytes bytes;
+    std::string says;
   };
   const Case cases[] = {
-      {"a preview larger than the file", hugePreview},
-      {"a face count larger than the file", EarlierDocument(1024, 120, 15, 1, kTitle, huge)},
-      {"no face at all", EarlierDocument(1024, 120, 15, 1, kTitle, 0)},
+      {"a preview larger than the file", hugePreview, name + " past its end"},
+      {"a face count larger than the file", EarlierDocument(1024, 120, 15, 1, kTitle, huge), name + " past its end"},
+      {"no face at all", EarlierDocument(1024, 120, 15, 1, kTitle, 0), name + " has a bad format"},
       // Found by fuzzing: a face whose disc is larger than any sheet can be.
-      {"a disc larger than any sheet", EarlierDocument(1024, huge, 15)},
-      {"a hole larger than any sheet", EarlierDocument(1024, 120, huge)},
+      {"a disc larger than any sheet", EarlierDocument(1024, huge, 15), "accessing " + name},
+      {"a hole larger than any sheet", EarlierDocument(1024, 120, huge), "accessing " + name},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,6 +328,7 @@ TEST_F(DocumentTest, ADamagedFileIsRefusedAndTheOpenDocumentStaysAsItWas) {
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0].rfind("Failed to open document.", 0), 0u) << m_host.messages[0];
     EXPECT_NE(m_host.messages[0].find(path.string()), std::string::npos) << m_host.messages[0];
+    EXPECT_NE(m_host.messages[0].find(c.says), std::string::npos) << m_host.messages[0];
     expectUnchanged();
   }
 

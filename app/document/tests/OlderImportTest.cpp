@@ -155,13 +155,14 @@ TEST_F(OlderImport, DamagedOrMisorderedFilesAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"only the end tag", Vkq().End(), "improper argument"},
+      {"only the end tag", Vkq().End(), "label.vkq has a bad format"},
       {"a back surface before any front", Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(-1).End(),
-       "improper argument"},
+       "label.vkq has a bad format"},
       {"a label chunk before any surface",
-       Vkq().Chunk("PAPR", Vkq::Paper(false)).Chunk("RECT", Vkq::Rect(0, 0, 10, 10, 0)).End(), "improper argument"},
+       Vkq().Chunk("PAPR", Vkq::Paper(false)).Chunk("RECT", Vkq::Rect(0, 0, 10, 10, 0)).End(),
+       "label.vkq has a bad format"},
       {"a label the sheet does not have", Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(3).End(),
-       "improper argument"},
+       "label.vkq has a bad format"},
       {"a chunk cut short", Vkq().Chunk("PAPR", Vkq::Paper(false)).Surface(1).U32(OlderTag("RECT")).U32(8).I32(0),
        "label.vkq has a bad format"},
       {"a length beyond the file", Vkq().U32(OlderTag("PREV")).U32(0x7FFFFFF0).Zeros(16), "label.vkq has a bad format"},

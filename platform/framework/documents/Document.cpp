@@ -8,6 +8,7 @@
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/strings/FileNames.h"
 #include "platform/framework/archive/Archive.h"
+#include "platform/framework/archive/ArchiveException.h"
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/framework/documents/DocumentView.h"
 #include "platform/framework/files/File.h"
@@ -236,7 +237,16 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
   const CString path = lpszPathName != nullptr ? lpszPathName : "";
   CString text;
   char reason[512];
-  if (e != nullptr && e->GetErrorMessage(reason, sizeof reason)) text = reason;
+  if (e != nullptr && !bSaving && e->IsKindOf(RUNTIME_CLASS(CInvalidArgException))) {
+    // The reader met a value in the file that the document cannot take (no
+    // face where the file says it holds faces, a label the sheet has no
+    // place for): the file is damaged, which is told as the archive tells
+    // it, naming the file and its bad format, not as an improper argument.
+    CArchiveException(CArchiveException::badIndex, path).GetErrorMessage(reason, sizeof reason);
+    text = reason;
+  } else if (e != nullptr && e->GetErrorMessage(reason, sizeof reason)) {
+    text = reason;
+  }
   if (!path.IsEmpty() && text.Find(path) < 0) {
     message += u'\n';
     message += DisplayName(path);

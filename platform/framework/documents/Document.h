@@ -87,7 +87,9 @@ class CDocument : public CCmdTarget {
   virtual void DeleteContents();
   // Tells the user what went wrong while loading or saving: nothing for a
   // CUserException (already reported), else the default message with the
-  // exception's own text, through the host's message box.
+  // exception's own text, through the host's message box; a load ended by
+  // an invalid argument, a value of the file the reader could not take, is
+  // told as the archive's bad format of the file.
   virtual void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
   // The file Serialize works on, opened by path; null with pError filled on
   // failure. ReleaseFile closes it (without raising anything when bAbort).
