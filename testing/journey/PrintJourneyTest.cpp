@@ -467,6 +467,16 @@ TEST_F(PrintJourney, DialogsOpenedFromThePrintDialogStayAboveTheMainWindowWhenIt
     x.Click(opener.CentreX(), opener.CentreY());
     const auto dialog = x.WaitFor(step.title, seconds(30), "Kavelo");
     ASSERT_TRUE(dialog) << "no " << step.title << " dialog comes";
+    // On a busy machine a dialog stands on the screen a while before it
+    // paints, showing what lay under it: it is seen once the designer
+    // rests.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          double running = 0, processor = 0;
+          return kavelo.Idle(milliseconds(500), &running, &processor);
+        },
+        seconds(60)))
+        << "the designer does not rest with the " << step.title << " dialog open";
     ASSERT_TRUE(Steady(x, dialog->frame, std::string(step.title) + "-shown"));
     const Picture shown = x.Capture(dialog->frame);
     EXPECT_EQ(x.OwnerOf(dialog->id), over) << "the window manager is not told which window the dialog stands over";
@@ -499,9 +509,15 @@ TEST_F(PrintJourney, DialogsOpenedFromThePrintDialogStayAboveTheMainWindowWhenIt
     x.Screen().WritePng((Output() / ("print-journey-" + std::string(step.title) + "-main-clicked.png")).string());
     EXPECT_TRUE(OnTop(x, step.title)) << "a click on the main window brings it over the dialog";
     // Seen as it was (the driver's page may show the ink levels it has
-    // read of the printer meanwhile), not the main window.
-    const std::size_t changed = x.Capture(dialog->frame).Differing(shown);
-    EXPECT_LT(changed, static_cast<std::size_t>(shown.Width() * shown.Height() / 10))
+    // read of the printer meanwhile), not the main window, once a busy
+    // machine let the dialog paint again what the click may have laid bare.
+    std::size_t changed = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          changed = x.Capture(dialog->frame).Differing(shown);
+          return changed < static_cast<std::size_t>(shown.Width() * shown.Height() / 10);
+        },
+        seconds(10), milliseconds(200)))
         << "after a click on the main window " << changed << " pixels of the dialog are not seen";
     EXPECT_TRUE(WaitUntil([&] { return x.ActiveWindow() == dialog->id; }, seconds(10)))
         << "after a click on the main window the dialog does not have the keyboard";
