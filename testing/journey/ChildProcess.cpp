@@ -113,11 +113,20 @@ char ChildProcess::State() const {
   return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
 
+void ChildProcess::Pause() {
+  if (Running()) kill(m_pid, SIGSTOP);
+}
+
+void ChildProcess::Resume() {
+  if (Running()) kill(m_pid, SIGCONT);
+}
+
 void ChildProcess::Stop() {
   if (!Running()) return;
   // Its whole process group: whatever it started for itself goes too.
   const pid_t group = m_pid;
   kill(-group, SIGTERM);
+  kill(-group, SIGCONT);
   if (WaitForExit(std::chrono::milliseconds(3000))) return;
   kill(-group, SIGKILL);
   WaitForExit(std::chrono::milliseconds(3000));

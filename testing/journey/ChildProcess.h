@@ -38,7 +38,11 @@ class ChildProcess {
   // Its main thread's scheduling state from /proc ('R' running or ready to
   // run, 'S' asleep, ...); 0 once it ended.
   char State() const;
-  // Ends it (SIGTERM, then SIGKILL) and reaps it.
+  // Holds it where it is, and lets it go on, as a machine too busy to run
+  // it for a while does: what reaches it meanwhile waits for it.
+  void Pause();
+  void Resume();
+  // Ends it (SIGTERM, then SIGKILL), held or not, and reaps it.
   void Stop();
 
  private:

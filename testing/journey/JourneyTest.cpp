@@ -417,23 +417,33 @@ TEST_F(Journey, OnAScaledDesktopTheWindowComesBackAsItWasLeft) {
   const Box first = settled(*designer);
   Keep(x.Screen(), "scaled-first-start");
   EXPECT_TRUE(onScreen(first)) << "a first start shows the window past the screen's edges: " << text(first);
-  // Moved by its title bar and made larger by its bottom right corner.
+  // Moved by its title bar, made larger by its bottom right corner and
+  // closed at once, on a machine too busy for the designer to keep up (it
+  // is held meanwhile): the designer hears of the new place and size and
+  // of the close together, and keeps where the window was left all the
+  // same.
+  designer->Process().Pause();
   x.Drag(first.left + 40, first.top - 10, first.left + 40 - first.left / 2, first.top - 10 - first.top / 2);
   ASSERT_TRUE(WaitUntil([&] { return designer->Main() && designer->Main()->frame.left != first.left; }, seconds(10)))
       << "dragging the title bar does not move the window";
   const Box moved = settled(*designer);
   // The corner's grip lies in the frame's bottom edge, under the client.
-  x.Drag(moved.right - 3, moved.bottom + 2, moved.right - 3 + 60, moved.bottom + 2 + 40);
+  // The window is left an odd number of pixels wide and high, which doubled
+  // pixels cannot show exactly.
+  const int wider = 61 - moved.Width() % 2, higher = 41 - moved.Height() % 2;
+  x.Drag(moved.right - 3, moved.bottom + 2, moved.right - 3 + wider, moved.bottom + 2 + higher);
   ASSERT_TRUE(WaitUntil([&] { return designer->Main() && designer->Main()->frame.Width() != moved.Width(); },
                         seconds(10)))
       << "dragging the window's corner does not resize it";
   const Box left = settled(*designer);
   Keep(x.Screen(), "scaled-left");
-  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+  designer->Close(seconds(30));
+  designer->Process().Resume();
+  ASSERT_TRUE(designer->Process().WaitForExit(seconds(30))) << "closing the main window does not end the program";
 
   // Scaled, the window's place and size are whole doubled pixels, and its
   // menu bar is as tall as the theme makes it: within a few pixels of
-  // where it was left.
+  // where it was left, and from then on just where it was.
   user["GDK_SCALE"] = "2";
   const auto near = [](const Box& a, const Box& b) {
     return std::abs(a.left - b.left) <= 4 && std::abs(a.top - b.top) <= 4 && std::abs(a.right - b.right) <= 4 &&
@@ -448,7 +458,7 @@ TEST_F(Journey, OnAScaledDesktopTheWindowComesBackAsItWasLeft) {
     Keep(x.Screen(), "scaled-start-" + std::to_string(start));
     EXPECT_TRUE(near(back, left)) << "the window comes back at " << text(back) << ", where it was left at "
                                   << text(left);
-    if (start > 2) EXPECT_TRUE(near(back, before)) << "the window moves from start to start";
+    if (start > 2) EXPECT_EQ(text(back), text(before)) << "the window moves or changes its size from start to start";
     EXPECT_TRUE(onScreen(back)) << "the window comes back past the screen's edges: " << text(back);
     before = back;
     ASSERT_TRUE(again->Quit(seconds(30))) << "closing the main window does not end the program";

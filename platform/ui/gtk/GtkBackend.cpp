@@ -533,6 +533,11 @@ void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
 
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  // What the program keeps of a window as it closes (the main window's
+  // placement) is where and as large as the user left it, though the close
+  // may come straight after a move or a resize, before the window object
+  // took them.
+  GtkBackend::Current()->TakeUserGeometry(HwndOf(data));
   PostMessageW(HwndOf(data), WM_CLOSE, 0, 0);
   return TRUE;
 }
@@ -1679,21 +1684,34 @@ gboolean ApplyUserGeometry(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Whether a top-level window stands elsewhere on the screen (`x`, `y`), or
+// has its client area laid out at another size, than its window object
+// has it: the user moved or resized it.
+bool MovedByUser(GtkWidget* window, HWND hwnd, int* x, int* y) {
+  gtk_window_get_position(GTK_WINDOW(window), x, y);
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  return *x != rect.left || *y != rect.top;
+}
+
+bool ResizedByUser(const GdkRectangle& allocation, HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return allocation.width != client.right || allocation.height != client.bottom;
+}
+
 gboolean OnTopLevelConfigure(GtkWidget* window, GdkEventConfigure*, gpointer data) {
   if (syncing) return FALSE;
   int x = 0, y = 0;
-  gtk_window_get_position(GTK_WINDOW(window), &x, &y);
-  RECT rect{};
-  GetWindowRect(HwndOf(data), &rect);
-  if (x != rect.left || y != rect.top) g_idle_add(ApplyUserGeometry, new UserGeometry{HwndOf(data), false, x, y, 0, 0});
+  if (MovedByUser(window, HwndOf(data), &x, &y)) {
+    g_idle_add(ApplyUserGeometry, new UserGeometry{HwndOf(data), false, x, y, 0, 0});
+  }
   return FALSE;
 }
 
 void OnClientAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   if (syncing) return;
-  RECT client{};
-  GetClientRect(HwndOf(data), &client);
-  if (allocation->width != client.right || allocation->height != client.bottom) {
+  if (ResizedByUser(*allocation, HwndOf(data))) {
     g_idle_add(ApplyUserGeometry, new UserGeometry{HwndOf(data), true, 0, 0, allocation->width, allocation->height});
   }
 }
@@ -1745,6 +1763,19 @@ void GtkBackend::ApplyUserGeometry(HWND hwnd, bool size, int x, int y, int width
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   impl_->applyingUserGeometry = nullptr;
+}
+
+void GtkBackend::TakeUserGeometry(HWND hwnd) {
+  Record* r = impl_->Find(hwnd);
+  if (!r || r->kind != Kind::TopLevel || !gtk_widget_get_mapped(r->outer)) return;
+  // GTK lays a window out at the size the window manager gave it only on
+  // its next frame: it is laid out now.
+  gtk_container_check_resize(GTK_CONTAINER(r->outer));
+  int x = 0, y = 0;
+  if (MovedByUser(r->outer, hwnd, &x, &y)) ApplyUserGeometry(hwnd, false, x, y, 0, 0);
+  GdkRectangle client{};
+  gtk_widget_get_allocation(r->fixed, &client);
+  if (ResizedByUser(client, hwnd)) ApplyUserGeometry(hwnd, true, 0, 0, client.width, client.height);
 }
 
 void GtkBackend::ApplyUserShowState(HWND hwnd, int command) {

@@ -49,6 +49,10 @@ class GtkBackend : public Backend {
   // The user changed a top-level window on screen: its window object takes
   // the new place or client size, or the show state (SW_ command).
   void ApplyUserGeometry(HWND hwnd, bool size, int x, int y, int width, int height);
+  // Its window object takes at once the place and client size a top-level
+  // window has on the screen now, which GTK and the window object otherwise
+  // take a moment after the window manager gave them.
+  void TakeUserGeometry(HWND hwnd);
   void ApplyUserShowState(HWND hwnd, int command);
 
  private:
