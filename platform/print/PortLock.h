@@ -10,17 +10,14 @@
 // for each other: a device or a pipe by its device and inode; a port file,
 // which every job replaces with a new file, by the folder it lies in (its
 // device and inode) and its name there, once links are followed; a command
-// port by its command line. The lock is an flock of a lock file named by
-// that identity in the machine's folder for shared objects (/dev/shm, owned
-// by root and sticky: every user may make files in it, and only a file's
-// owner may remove it). A lock file is made readable by everyone and
-// writable by its maker alone, as flock needs no more than reading. A name
-// there that is no plain file (a link, a pipe someone made) is refused,
-// naming it and what it is: every job to the port fails so until its owner
-// removes it. The kernel lets go of the lock when its process ends, so a
-// job killed while it held the port leaves it to the next job in line; the
-// file it leaves goes at the next job's start, as does every lock file
-// nobody holds.
+// port by its command line. The lock is a lock file (CSharedLockFile)
+// named by that identity in the machine's folder for shared objects
+// (/dev/shm, owned by root and sticky: every user may make files in it,
+// and only a file's owner may remove it). A name there that is no plain
+// file is refused, naming it and what it is: every job to the port fails
+// so until its owner removes it. A job killed while it held the port
+// leaves it to the next job in line; the file it leaves goes at the next
+// job's start, as does every lock file nobody holds.
 //
 // A job waits for its port as long as the port is busy, but never beyond
 // the job's own life: it looks every kWaitStepMs whether it is still wanted,
@@ -31,11 +28,11 @@
 #include <string>
 
 #include "platform/base/types/WinTypes.h"
+#include "platform/system/files/SharedLockFile.h"
 
 class CPortLock {
  public:
   CPortLock() = default;
-  ~CPortLock();
   CPortLock(const CPortLock&) = delete;
   CPortLock& operator=(const CPortLock&) = delete;
 
@@ -56,6 +53,5 @@ class CPortLock {
   static std::string LockFilePath(const std::string& port, bool command);
 
  private:
-  int m_file = -1;
-  std::string m_path;
+  CSharedLockFile m_file;
 };

@@ -24,10 +24,9 @@
 #include "platform/print/PortWriter.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterStore.h"
-#include "platform/system/kernelobjects/KernelHandleTable.h"
-#include "platform/system/kernelobjects/NamedMutex.h"
+#include "platform/system/files/SharedLockFile.h"
 #include "platform/system/kernelobjects/SharedMemoryName.h"
-#include "platform/system/kernelobjects/Wait.h"
+#include "platform/system/kernelobjects/SharedMemorySegment.h"
 #include "platform/system/registry/RegistryKeySnapshot.h"
 
 namespace {
@@ -36,44 +35,40 @@ constexpr WCHAR kNextJobId[] = u"Next Job Id";
 constexpr WCHAR kBytesSent[] = u"Bytes Sent";
 constexpr WCHAR kPortTaking[] = u"Port Taking";
 
-// Job ids are handed out under one mutex shared by every process that
-// prints, held only while the counter is read and advanced. An owner that
-// died holding it leaves it abandoned, which still hands it over.
+// Job ids are handed out, and the spool folder swept of the files no job
+// names, under one lock that every process printing on the machine root
+// takes, whichever user's (as a port's lock is): held only while the
+// counter is read and advanced, or the folder swept. A process that died
+// holding it lets go of it with its end.
 class CJobIdLock {
  public:
-  // How long the lock is waited for.
+  // How long the lock is waited for, and how often it is looked at.
   static constexpr DWORD kWaitMs = 10000;
+  static constexpr DWORD kStepMs = 20;
 
-  CJobIdLock() : m_mutex(CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds")) {
-    if (!m_mutex) {
-      m_failure = GetLastError();
-      m_place = GetLastErrorPlace();
-    } else if (WaitForSingleObject(m_mutex, kWaitMs) == WAIT_TIMEOUT) {
-      CloseHandle(m_mutex);
-      m_mutex = nullptr;
+  CJobIdLock() {
+    const ULONGLONG until = GetTickCount64() + kWaitMs;
+    m_failure = m_file.Take(CPrintJobStore::JobIdLockPath(), "the print system's job number lock", kStepMs,
+                            [until] { return GetTickCount64() < until; }, &m_place);
+    if (m_failure == ERROR_CANCELLED) {
       m_failure = ERROR_TIMEOUT;
       m_place = std::to_string(kWaitMs / 1000) +
                 " s for a job number while another process held the print system's job numbers";
     }
   }
-  ~CJobIdLock() {
-    if (!m_mutex) return;
-    ReleaseMutex(m_mutex);
-    CloseHandle(m_mutex);
-  }
   CJobIdLock(const CJobIdLock&) = delete;
   CJobIdLock& operator=(const CJobIdLock&) = delete;
-  bool Held() const { return m_mutex != nullptr; }
+  bool Held() const { return m_failure == ERROR_SUCCESS; }
   // Why it is not held, with the failure's place: ERROR_TIMEOUT with what
-  // it waited for, or why the mutex could not be made (no room for it in
-  // the shared-object folder).
+  // it waited for, or why the lock file could not be made or used (no room
+  // for it in the shared-object folder, a name there that is no plain file).
   DWORD Failure(std::string* place) const {
     *place = m_place;
     return m_failure;
   }
 
  private:
-  HANDLE m_mutex;
+  CSharedLockFile m_file;
   DWORD m_failure = ERROR_SUCCESS;
   std::string m_place;
 };
@@ -394,6 +389,10 @@ DWORD AppendToSpoolFile(DWORD id, const void* data, DWORD bytes) {
 }
 
 }  // namespace
+
+std::string CPrintJobStore::JobIdLockPath() {
+  return std::string(kSharedObjectFolder) + "/kavelo-jobids." + MachineScope();
+}
 
 std::string CPrintJobStore::SpoolFilePath(DWORD id) {
   return CPrinterStore::SpoolDirectory() + "/" + SpoolFileName(id);

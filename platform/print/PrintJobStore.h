@@ -6,8 +6,9 @@
 //
 // Job ids are machine-wide ("Next Job Id" of the print root) and never
 // reused while the counter runs: the counter is read and advanced under a
-// named mutex that every printing process shares, and a spool file is only
-// ever created new, so two jobs can never write into one file. A job whose
+// lock that every printing process of every user shares (JobIdLockPath),
+// and a spool file is only ever created new, so two jobs can never write
+// into one file. A job whose
 // data reached the port leaves the table, unless the printer keeps printed
 // jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); then it stays as printed.
 //
@@ -94,6 +95,10 @@ class CPrintJobStore {
   // printer names and no process is making.
   static void RemoveAbandoned();
   static std::string SpoolFilePath(DWORD id);
+  // The lock file of the machine root's job numbers, which every process
+  // that prints there takes (CSharedLockFile) to read and advance the
+  // counter, or to sweep the spool folder.
+  static std::string JobIdLockPath();
   // Appends to the job's spool file and counts the bytes in the record;
   // ERROR_PRINT_CANCELLED for a job cancelled meanwhile.
   static DWORD Append(JobRecord* job, const void* data, DWORD bytes);

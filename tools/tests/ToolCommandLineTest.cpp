@@ -35,9 +35,9 @@
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/kernelobjects/KernelHandleTable.h"
-#include "platform/system/kernelobjects/NamedMutex.h"
-#include "platform/system/kernelobjects/Wait.h"
+#include "platform/system/files/SharedLockFile.h"
+#include "platform/system/kernelobjects/SharedMemoryName.h"
+#include "platform/system/kernelobjects/SharedMemorySegment.h"
 #include "platform/system/registry/Registry.h"
 #include "testing/CountingPipe.h"
 #include "testing/FileSizeLimit.h"
@@ -892,20 +892,18 @@ namespace {
 // them meanwhile.
 class HeldJobNumbers {
  public:
-  explicit HeldJobNumbers(const fs::path& root)
-      : m_machine("KAVELO_ROOT", root.c_str()), m_lock(CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds")) {
-    EXPECT_EQ(WaitForSingleObject(m_lock, 0), WAIT_OBJECT_0);
-  }
-  ~HeldJobNumbers() {
-    ReleaseMutex(m_lock);
-    CloseHandle(m_lock);
+  explicit HeldJobNumbers(const fs::path& root) : m_machine("KAVELO_ROOT", root.c_str()) {
+    std::string place;
+    EXPECT_EQ(m_lock.Take(CPrintJobStore::JobIdLockPath(), "the job numbers", 1, [] { return false; }, &place),
+              ERROR_SUCCESS)
+        << place;
   }
   HeldJobNumbers(const HeldJobNumbers&) = delete;
   HeldJobNumbers& operator=(const HeldJobNumbers&) = delete;
 
  private:
   testing_support::ScopedEnvironment m_machine;
-  HANDLE m_lock;
+  CSharedLockFile m_lock;
 };
 
 }  // namespace
@@ -952,10 +950,11 @@ TEST_F(PrintingMachine, ToolsThatCannotDoTheirWorkSayWhy) {
 
 // A print whose objects in /dev/shm have no room there says so, naming the
 // folder and why, ends with 1 and leaves nothing in the folder, wherever
-// the job runs out of room: its job number's lock (no page left), its
-// status block as the driver starts it (two pages, short of its mapping),
-// or its port's lock file (three free names, all of them the status
-// block's by then). Three pages hold the status block, and the job prints
+// the job runs out of room: its status block as the driver starts it (no
+// page left, or two pages, short of its mapping), or its port's lock file
+// (three free names, all of them the status block's by then); the reason
+// is the only word of it, where the driver's spooler side said "Fatal
+// Error" before it. Three pages hold the status block, and the job prints
 // whole without the status data for the driver's status programs, which
 // has no room left (as the driver goes on when it cannot be made). Before,
 // each of these ended the tool with SIGBUS as it touched a page of an
@@ -970,9 +969,9 @@ TEST_F(PrintingMachine, KaveloPrintSaysSoWhenSharedMemoryIsFullAndLeavesNothingT
     std::size_t pages, names;
     std::string told;  // the exit status and the error output
   } cases[] = {
-      {"no page for the job number's lock", 0, 100, "status 1\nkavelo-print: the printer refused the job: " + noRoom},
+      {"no page at all", 0, 100, "status 1\nkavelo-print: the printer refused the job: " + noRoom},
       {"no page for the status block's mapping", 2, 100,
-       "status 1\nOndix: Fatal Error\nkavelo-print: the printer refused the job: " + noRoom},
+       "status 1\nkavelo-print: the printer refused the job: " + noRoom},
       {"no page for the status data", 3, 100, "status 0\n"},
       {"no name for the port's lock file", 100, 3,
        "status 1\nkavelo-print: the job's data did not reach the printer's port " + port + ": " + noRoom},
@@ -996,6 +995,80 @@ TEST_F(PrintingMachine, KaveloPrintSaysSoWhenSharedMemoryIsFullAndLeavesNothingT
       EXPECT_EQ(PortFile(), "an earlier job");
     }
   }
+}
+
+// A name of a print's shared objects in /dev/shm that a process of another
+// user took first is never used: root's print, whose job's status block a
+// process of the other user planted there (an empty file, or 4096 zero
+// bytes, writable by everyone), fails before anything reaches the port,
+// naming the file and whose it is, and leaves the file as it was and
+// nothing else behind; once the file has gone, the same print prints.
+// (The zeros were told only as "the printer refused the job"; the empty
+// file became the job's status block while the other user could still
+// write it.)
+TEST_F(ToolCommandLine, KaveloPrintNeverUsesASharedObjectAnotherUserMadeFirst) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  const fs::path home = scratch.Path() / "planted";
+  fs::create_directories(home);
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path spool = home / "root" / "spool";
+  const fs::path port = spool / "printers" / "discjet-d1.prn";
+  const testing_support::ScopedEnvironment machine("KAVELO_ROOT", (home / "root").c_str());
+  RegistryCloseHives();
+  const auto nextJob = [] {
+    CPrintKey root;
+    return root.Open(CPrinterStore::RootKeyPath(), KEY_READ) == ERROR_SUCCESS ? root.Number(u"Next Job Id", 1) : 1;
+  };
+  const auto objects = [] {
+    std::vector<std::string> names;
+    const std::string scope = "kavelo.0." + MachineScope() + ".";
+    for (const auto& entry : fs::directory_iterator(kSharedObjectFolder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(scope, 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> args = {"--quality", "Draft", Fixture("jacket.kv4")};
+  // Where the system refuses to open another user's file in a folder every
+  // user writes, for the job to make it, it is told why as well.
+  int protectedRegular = 0;
+  std::ifstream("/proc/sys/fs/protected_regular") >> protectedRegular;
+  for (const std::string& planted : {std::string(), std::string(4096, '\0')}) {
+    SCOPED_TRACE(planted.empty() ? "an empty file" : "4096 zero bytes");
+    std::ofstream(port) << "an earlier job";
+    const std::vector<std::string> spoolBefore = Left(spool), objectsBefore = objects();
+    const std::string file =
+        kSharedObjectFolder + PosixSharedMemoryName(SharedObjectFamily::Mapping,
+                                                    u"OndixPPEXESMNAME" + Utf8ToUtf16(std::to_string(nextJob())));
+    const pid_t planter = fork();
+    if (planter == 0) {
+      if (setgid(kAnotherUser) != 0 || setuid(kAnotherUser) != 0) _exit(1);
+      std::ofstream(file, std::ios::binary) << planted;
+      _exit(chmod(file.c_str(), 0666) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(planter, &status, 0), planter);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const ToolRun run = RunTool(home, KAVELO_PRINT, args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kavelo-print: the printer refused the job: the shared object " + file +
+                           " belongs to the user nobody, not to root" +
+                           (protectedRegular != 0 ? ": Permission denied\n" : "\n"));
+    EXPECT_TRUE(Read(port) == "an earlier job") << "the job reached the port";
+    EXPECT_EQ(Left(spool), spoolBefore);
+    struct stat left {};
+    ASSERT_EQ(stat(file.c_str(), &left), 0);
+    EXPECT_EQ(left.st_uid, kAnotherUser);
+    EXPECT_EQ(left.st_mode & 07777, 0666u);
+    EXPECT_EQ(Read(file), planted);
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    EXPECT_EQ(objects(), objectsBefore);
+  }
+  const ToolRun mended = RunTool(home, KAVELO_PRINT, args);
+  EXPECT_EQ(mended.exitCode, 0) << mended.err;
+  EXPECT_NE(Read(port), "an earlier job");
+  RegistryCloseHives();
 }
 
 // --help names --quality and the qualities the printer offers.

@@ -302,10 +302,13 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
   }
   if (!job->statusBlock) {
     // Why it could not be made (no room for it in the shared-object
-    // folder), said last, so that nothing the job's end does clears it.
+    // folder, a name there that is another user's), said last, so that
+    // nothing the job's end does clears it. A reason in words is the
+    // printing program's to tell; the hook's own message stands only for
+    // a failure that has none.
     const DWORD error = GetLastError();
     const std::string place = GetLastErrorPlace();
-    Fail(job, true);
+    Fail(job, place.empty());
     SetLastErrorAt(error, place);
     return nullptr;
   }

@@ -7,8 +7,8 @@
 // for a job number while another process held the print system's job
 // numbers"); for a print job cancelled on its way to its port
 // (ERROR_PRINT_CANCELLED), how much of it the port had taken ("1048576 of
-// its 1776215 bytes"); for a lock that could not be taken
-// (ERROR_LOCK_FAILED), what is wrong with it ("the port's lock file
+// its 1776215 bytes"); for a lock or shared object that could not be
+// taken (ERROR_LOCK_FAILED), what is wrong with it ("the port's lock file
 // /dev/shm/kavelo-port.… is a pipe of the user nobody, not a plain file");
 // or the value of a file that could not be used.
 // SetLastError forgets the place; SetLastErrorAt sets both.

@@ -38,9 +38,11 @@
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/files/SharedLockFile.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/kernelobjects/NamedMutex.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/system/registry/RegistryKeySnapshot.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
 #include "testing/SmallSharedObjectFolder.h"
@@ -437,6 +439,41 @@ TEST_F(PrintJobsTest, ACancelledJobRefusesFurtherData) {
   EXPECT_FALSE(EndDocPrinter(m_printer));
   EXPECT_EQ(Port(), "");
   EXPECT_NE(Start(), 0u);  // the handle is free for a new document
+}
+
+// A write that fails asks after its job before it blames the disk: a job
+// cancelled after the writer read its record and before its data reached
+// the spool file (the cancel took the file with the record) is told as
+// cancelled, and named in the log once, as the cancel named it; a spool
+// file gone while its job is still queued is the file's failure.
+TEST_F(PrintJobsTest, AWriteThatFailsAsksAfterItsJobBeforeItBlamesTheDisk) {
+  const struct {
+    const char* name;
+    bool cancelled;
+    DWORD says;
+  } cases[] = {
+      {"cancelled after the writer read its record", true, ERROR_PRINT_CANCELLED},
+      {"its spool file gone, the job still queued", false, ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t logged = Contents(CPrinterStore::LogPath()).size();
+    const DWORD id = Start();
+    ASSERT_TRUE(Write("part"));
+    JobRecord job;
+    ASSERT_EQ(CPrintJobStore::Get(u"Disc Printer", id, &job), ERROR_SUCCESS);
+    if (c.cancelled) {
+      ASSERT_EQ(CPrintJobStore::Cancel(u"Disc Printer", id), ERROR_SUCCESS);
+    } else {
+      ASSERT_TRUE(fs::remove(CPrintJobStore::SpoolFilePath(id)));
+    }
+    EXPECT_EQ(CPrintJobStore::Append(&job, "more", 4), c.says);
+    const std::string log = Contents(CPrinterStore::LogPath()).substr(logged);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.cancelled ? 1 : 0) << log;
+    if (c.cancelled) EXPECT_NE(log.find(" cancelled job " + std::to_string(id) + " \""), std::string::npos) << log;
+    AbortPrinter(m_printer);
+  }
+  EXPECT_EQ(Port(), "");
 }
 
 // Data that could not be stored cuts the job, even for a caller that goes
@@ -1037,6 +1074,141 @@ TEST_F(PrintJobsTest, APortTakesOneJobAtATimeFromEveryUserUnderEveryName) {
   }
 }
 
+// One machine root that root and another user print on has one job
+// counter and one sweep of its spool folder, under one lock that every
+// process printing there takes, whichever user's. A process of the other
+// user that holds it, having just made its job's spool file (the moment
+// before it locks the file as its own), keeps root's next job from taking
+// a number, and root's look at the queue from taking that file for one
+// whose maker has gone, until it lets go: by then it holds the file, which
+// stays while its maker lives, and goes, named in the log, once its maker
+// has been killed. (The lock was each user's own: root's look at the queue
+// removed the other user's file between its making and its locking, so
+// that the other user's good print failed and the log told of a job
+// dropped that was not.)
+TEST_F(PrintJobsTest, AnotherUsersJobBeingMadeHoldsTheJobNumbersOfTheMachineForEveryUser) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can print as another user";
+  const SharedMachine machine("kavelo-job-numbers");
+  InstallDriver(machine.Folder() / "driver");
+  HANDLE printer = AddFilePrinter(u"Shared Printer", machine.Folder() / "port.prn");
+  ASSERT_NE(printer, nullptr);
+  ASSERT_NO_FATAL_FAILURE(machine.MakeTheOtherUsers());
+  constexpr DWORD kMade = 90001;  // the other user's job, its spool file made
+  const std::string spoolFile = CPrintJobStore::SpoolFilePath(kMade);
+  int told[2];
+  ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+  UserProcess maker(machine, SharedMachine::kOtherUser, [&] {
+    close(told[0]);
+    int file = -1;
+    {
+      CSharedLockFile numbers;
+      std::string place;
+      if (numbers.Take(CPrintJobStore::JobIdLockPath(), "the job numbers", 20, [] { return true; }, &place) !=
+          ERROR_SUCCESS) {
+        return false;
+      }
+      file = open(spoolFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (file < 0 || write(told[1], "m", 1) != 1) return false;
+      // Held a while between making its file and locking it, as a process
+      // the system does not run for a moment is.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      if (flock(file, LOCK_EX) != 0) return false;
+    }
+    if (write(told[1], "r", 1) != 1) return false;
+    pause();  // lives on, holding its file, until it is killed
+    return true;
+  });
+  close(told[1]);
+  char mark = 0;
+  ASSERT_EQ(read(told[0], &mark, 1), 1);
+  ASSERT_EQ(mark, 'm');
+  const DWORD job = StartOn(printer);
+  ASSERT_NE(job, 0u);
+  EXPECT_NE(job, kMade);
+  ASSERT_EQ(fcntl(told[0], F_SETFL, O_NONBLOCK), 0);
+  EXPECT_EQ(read(told[0], &mark, 1), 1) << "root's job took a number while the other user's process held them";
+  EXPECT_EQ(mark, 'r');
+  EXPECT_TRUE(fs::exists(spoolFile)) << "root's look at the queue removed the other user's file being made";
+  EXPECT_EQ(LogLinesOf(kMade), std::vector<std::string>{});
+  EXPECT_EQ(Contents(CPrinterStore::LogPath()).find("dropped job " + std::to_string(kMade)), std::string::npos);
+  kill(maker.Pid(), SIGKILL);
+  std::string unlogged;
+  EXPECT_EQ(maker.Ended(&unlogged), 128 + SIGKILL);
+  close(told[0]);
+  std::vector<DWORD> ids;
+  CPrintJobStore::Ids(u"Shared Printer", &ids);
+  EXPECT_FALSE(fs::exists(spoolFile)) << "the file of a maker that was killed stays";
+  EXPECT_NE(Contents(CPrinterStore::LogPath())
+                .find(" dropped job " + std::to_string(kMade) +
+                      ": its process ended before it recorded the job (its spool file held 0 bytes)\n"),
+            std::string::npos);
+  AbortPrinter(printer);
+  DeletePrinter(printer);
+  ClosePrinter(printer);
+}
+
+// Jobs that root and another user print at once on one machine root each
+// take a number of their own from the machine's one counter, which goes up
+// by one for each of them, never back; every job prints whole and the log
+// tells of none dropped.
+TEST_F(PrintJobsTest, JobsOfTwoUsersAtOnceTakeTheirNumbersFromOneCounter) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can print as another user";
+  constexpr int kJobs = 60;
+  const SharedMachine machine("kavelo-two-counters");
+  InstallDriver(machine.Folder() / "driver");
+  HANDLE printer = AddFilePrinter(u"Shared Printer", machine.Folder() / "port.prn");
+  ASSERT_NE(printer, nullptr);
+  ClosePrinter(printer);
+  const fs::path out = machine.Folder() / "out";
+  fs::create_directories(out);
+  ASSERT_NO_FATAL_FAILURE(machine.MakeTheOtherUsers());
+  const auto counter = [] {
+    CRegistryKeySnapshot root;
+    return root.Read(HKEY_LOCAL_MACHINE, CPrinterStore::RootKeyPath().c_str()) == ERROR_SUCCESS
+               ? root.Number(u"Next Job Id", 1)
+               : 1;
+  };
+  const DWORD first = counter();
+  int ids[2];
+  ASSERT_EQ(pipe2(ids, O_CLOEXEC), 0);
+  std::vector<std::unique_ptr<UserProcess>> users;
+  for (const uid_t user : {uid_t{0}, SharedMachine::kOtherUser}) {
+    users.push_back(std::make_unique<UserProcess>(machine, user, [&, user] {
+      close(ids[0]);
+      HANDLE own = nullptr;
+      if (!OpenPrinterW(const_cast<LPWSTR>(u"Shared Printer"), &own, nullptr)) return false;
+      for (int j = 0; j < kJobs; ++j) {
+        const std::string name = std::to_string(user) + "-" + std::to_string(j);
+        const WString file = Utf8ToUtf16((out / name).string());
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"label"), const_cast<LPWSTR>(file.c_str()), nullptr};
+        const DWORD id = StartDocPrinterW(own, 1, reinterpret_cast<BYTE*>(&doc));
+        if (id == 0 || !WriteTo(own, "[" + name + "]") || !EndDocPrinter(own)) return false;
+        if (write(ids[1], &id, sizeof(id)) != sizeof(id)) return false;
+      }
+      return ClosePrinter(own) != FALSE;
+    }));
+  }
+  close(ids[1]);
+  std::multiset<DWORD> taken;
+  for (DWORD id = 0; read(ids[0], &id, sizeof(id)) == sizeof(id);) taken.insert(id);
+  close(ids[0]);
+  for (auto& user : users) {
+    std::string unlogged;
+    EXPECT_EQ(user->Ended(&unlogged), 0);
+    EXPECT_EQ(unlogged, "");
+  }
+  EXPECT_EQ(taken.size(), 2u * kJobs);
+  EXPECT_EQ(std::set<DWORD>(taken.begin(), taken.end()).size(), taken.size()) << "a job number was given twice";
+  EXPECT_EQ(counter(), first + 2 * kJobs) << "the machine's counter did not count every job once";
+  for (const uid_t user : {uid_t{0}, SharedMachine::kOtherUser}) {
+    for (int j = 0; j < kJobs; ++j) {
+      const std::string name = std::to_string(user) + "-" + std::to_string(j);
+      EXPECT_EQ(Contents(out / name), "[" + name + "]");
+    }
+  }
+  EXPECT_EQ(Contents(CPrinterStore::LogPath()), "");
+}
+
 // The print system's log takes the lines of every user who prints on a
 // machine they share, whoever's process makes it: root and another user
 // each drop a spool file that no job names and cancel a job being spooled,
@@ -1402,15 +1574,15 @@ TEST_F(PrintJobsTest, ALockFileNameThatIsNoPlainFileIsNamedWithWhatItIs) {
   }
 }
 
-// A job whose shared objects /dev/shm has no room, or no free name, for
-// fails with ERROR_DISK_FULL and the folder as the error's place wherever
-// it needs one: the lock on the job ids as it starts (no page left, or no
-// name), and its port's lock file as it is sent (no name left, the last
-// one taken meanwhile); it leaves nothing in the folder, and the port as
-// it was. (The job ids' lock, sized and then touched, ended the process
-// with SIGBUS; a name it could not make was told as 10 s of waiting for
-// it; and a lock file it could not make as a port that could not be
-// written.)
+// A job whose shared objects /dev/shm has no free name for fails with
+// ERROR_DISK_FULL and the folder as the error's place wherever it needs
+// one: the lock file of the job ids as it starts, and its port's lock file
+// as it is sent (the last name taken meanwhile); it leaves nothing in the
+// folder, and the port as it was. Its lock files take no room but their
+// names: with no page left it starts. (The job ids' lock, once a mutex
+// sized and then touched, ended the process with SIGBUS; a name it could
+// not make was told as 10 s of waiting for it; and a lock file it could
+// not make as a port that could not be written.)
 TEST_F(PrintJobsTest, AJobThatHasNoRoomForItsSharedObjectsSaysSoAndLeavesNothing) {
   std::ofstream(Utf16ToUtf8(m_port)) << "the last job";
   const auto failure = [](const char* step) {
@@ -1423,7 +1595,7 @@ TEST_F(PrintJobsTest, AJobThatHasNoRoomForItsSharedObjectsSaysSoAndLeavesNothing
     std::function<std::string()> job;
     std::string told;
   } cases[] = {
-      {"no page left", 0, 8, start, "start: 112 at /dev/shm\n"},
+      {"no page left", 0, 8, start, "started\n"},
       {"no name left", 8, 0, start, "start: 112 at /dev/shm\n"},
       {"no name left for the port's lock", 8, 1,
        [&] {

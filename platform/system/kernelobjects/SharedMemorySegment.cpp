@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
+#include "platform/system/files/NodeInWords.h"
 
 namespace {
 
@@ -32,6 +35,28 @@ bool SetLock(int fd, short type, off_t byte, bool block) {
 void* MapWhole(int fd, std::size_t size) {
   void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return base == MAP_FAILED ? nullptr : base;
+}
+
+// The file of a named object in the shared-object folder.
+std::string FileOf(const std::string& posixName) { return kSharedObjectFolder + posixName; }
+
+// Why the named object's file, which is there, is not this user's to use;
+// empty when it is. The folder is every user's to make files in, so a name
+// there may be another user's: one planted to be written into, read or
+// held by us. It is never used, whatever it holds, and never changed.
+// `refused` is the error of an open the system refused (it refuses to open
+// another user's file there, with fs.protected_regular), or 0 when it was
+// opened.
+std::string UnownedReason(const std::string& file, const struct stat& node, int refused) {
+  const std::string object = "the shared object " + file;
+  if (!S_ISREG(node.st_mode)) {
+    return object + " is " + NodeKindInWords(node.st_mode) + " of the user " + UserNameOf(node.st_uid) +
+           ", not a plain file";
+  }
+  if (node.st_uid == geteuid()) return {};
+  const std::string reason =
+      object + " belongs to the user " + UserNameOf(node.st_uid) + ", not to " + UserNameOf(geteuid());
+  return refused == 0 ? reason : reason + ": " + std::strerror(refused);
 }
 
 // Sizes a new object with every page of it taken from the file system at
@@ -57,8 +82,18 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
   if (created) *created = false;
   const bool mayCreate = disposition == Disposition::CreateOrOpen;
   for (;;) {
-    const int fd = shm_open(posixName.c_str(), O_RDWR | O_CLOEXEC | (mayCreate ? O_CREAT : 0), 0600);
+    const int fd =
+        shm_open(posixName.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | (mayCreate ? O_CREAT : 0), 0600);
     if (fd < 0) {
+      const int error = errno;
+      struct stat named {};
+      if (error == EACCES && lstat(FileOf(posixName).c_str(), &named) == 0) {
+        if (std::string reason = UnownedReason(FileOf(posixName), named, error); !reason.empty()) {
+          SetLastErrorAt(ERROR_LOCK_FAILED, reason);
+          return nullptr;
+        }
+      }
+      errno = error;
       // A name that could not be made is the folder's failure (no inode
       // left in it, most often); one that is not there is only missing.
       if (mayCreate) {
@@ -73,8 +108,16 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
       SetLastError(error);
       return nullptr;
     };
-    if (!SetLock(fd, F_WRLCK, kGuardByte, true)) return fail(WinErrorFromErrno(errno));
     struct stat info {};
+    if (fstat(fd, &info) != 0) return fail(WinErrorFromErrno(errno));
+    // Looked at before anything else: another user's file is not locked,
+    // waited on, sized or mapped.
+    if (std::string reason = UnownedReason(FileOf(posixName), info, 0); !reason.empty()) {
+      close(fd);
+      SetLastErrorAt(ERROR_LOCK_FAILED, reason);
+      return nullptr;
+    }
+    if (!SetLock(fd, F_WRLCK, kGuardByte, true)) return fail(WinErrorFromErrno(errno));
     if (fstat(fd, &info) != 0) return fail(WinErrorFromErrno(errno));
     if (info.st_nlink == 0) {  // the last holder unlinked it while we waited
       close(fd);
@@ -114,13 +157,15 @@ void CSharedMemorySegment::RemoveUnheld(const std::string& posixPrefix) {
   while (const dirent* entry = readdir(folder)) {
     const std::string name = entry->d_name;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const int fd = shm_open(("/" + name).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
+    const int fd = shm_open(("/" + name).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0);
     if (fd < 0) continue;
-    // An object being opened or closed right now is someone's: passed by.
-    // Otherwise no lock on the holder byte means no process holds it.
+    // Only this user's objects, and of them not one being opened or
+    // closed right now (someone's: passed by). Otherwise no lock on the
+    // holder byte means no process holds it.
     struct stat info {};
-    if (SetLock(fd, F_WRLCK, kGuardByte, false) && fstat(fd, &info) == 0 && info.st_nlink != 0 &&
-        info.st_uid == getuid() && SetLock(fd, F_WRLCK, kHolderByte, false)) {
+    if (fstat(fd, &info) == 0 && UnownedReason(FileOf("/" + name), info, 0).empty() &&
+        SetLock(fd, F_WRLCK, kGuardByte, false) && fstat(fd, &info) == 0 && info.st_nlink != 0 &&
+        SetLock(fd, F_WRLCK, kHolderByte, false)) {
       shm_unlink(("/" + name).c_str());
     }
     close(fd);

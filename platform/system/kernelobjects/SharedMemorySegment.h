@@ -13,6 +13,13 @@
 // (link count 0) starts again and makes a new object.
 //
 // Objects are created with mode 0600: only the owning user can open them.
+// The folder is every user's to make files in, so a name may already be
+// another user's file (left there, or planted to be written into, read or
+// held by us): such a file, and a name that is no plain file, is never
+// locked, sized, mapped or changed. The open fails with ERROR_LOCK_FAILED
+// and, as its place, the file, what is wrong with it and whose it is ("the
+// shared object /dev/shm/kavelo.0.… belongs to the user nobody, not to
+// root").
 //
 // A new object is given all its memory as it is made, before anyone maps
 // it: the folder of named objects is a memory file system of limited size
@@ -42,7 +49,9 @@ class CSharedMemorySegment {
   // the Windows error set (ERROR_FILE_NOT_FOUND when OpenExisting finds
   // nothing); an object that could not be made there, for want of room or
   // of a free name (ERROR_DISK_FULL), has the shared-object folder as the
-  // error's place.
+  // error's place; another user's file of that name, or a name that is no
+  // plain file, is ERROR_LOCK_FAILED with what is wrong with it as the
+  // place.
   static std::unique_ptr<CSharedMemorySegment> OpenNamed(const std::string& posixName, std::size_t size,
                                                          Disposition disposition,
                                                          const std::function<void(void*)>& initialise, bool* created);

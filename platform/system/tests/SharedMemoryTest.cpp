@@ -7,15 +7,20 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
+#include "platform/system/files/NodeInWords.h"
 #include "platform/system/kernelobjects/Event.h"
 #include "platform/system/kernelobjects/KernelHandleTable.h"
 #include "platform/system/kernelobjects/NamedMutex.h"
 #include "platform/system/kernelobjects/Semaphore.h"
 #include "platform/system/kernelobjects/SharedMemoryName.h"
+#include "platform/system/kernelobjects/SharedMemorySegment.h"
 #include "platform/system/tests/ForkedChild.h"
 #include "testing/ChildOutput.h"
 #include "testing/SmallSharedObjectFolder.h"
@@ -277,4 +282,84 @@ TEST(SharedMemory, AnObjectThatHasNoRoomInTheFolderIsRefusedAndLeavesNothing) {
     return told;
   });
   EXPECT_EQ(atOnce, "left:");
+}
+
+// A named object's file that another user made there first (left there,
+// or planted to be written into, read or held by this user's processes)
+// is never used, whatever it holds: making or opening the object fails
+// with ERROR_LOCK_FAILED and, as its place, the file and whose it is, and
+// the file stays as it was; so does a name there that is no plain file.
+// (An empty file planted there was taken for this user's new object and
+// used while its owner could still write it; one of 4096 zero bytes was
+// refused as an object of another kind, with nothing said of why.)
+TEST(SharedMemory, ANamedObjectThatAnotherUserMadeIsNeverUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  constexpr uid_t kOther = 65534;
+  const WString name = UniqueObjectName("KaveloPlanted");
+  const struct {
+    const char* name;
+    std::string content;
+    bool pipe;
+  } plants[] = {
+      {"an empty file", "", false},
+      {"4096 zero bytes", std::string(4096, '\0'), false},
+      {"a pipe", "", true},
+  };
+  const struct {
+    const char* name;
+    SharedObjectFamily family;
+    bool made;  // made when missing, else only opened
+    std::function<HANDLE()> open;
+  } objects[] = {
+      {"a mutex made", SharedObjectFamily::Sync, true, [&] { return CreateMutexW(nullptr, FALSE, name.c_str()); }},
+      {"a mutex opened", SharedObjectFamily::Sync, false,
+       [&] { return OpenMutexW(SYNCHRONIZE, FALSE, name.c_str()); }},
+      {"an event made", SharedObjectFamily::Sync, true,
+       [&] { return CreateEventW(nullptr, TRUE, FALSE, name.c_str()); }},
+      {"a mapping made", SharedObjectFamily::Mapping, true,
+       [&] { return CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str()); }},
+      {"a mapping opened", SharedObjectFamily::Mapping, false,
+       [&] { return OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()); }},
+  };
+  const std::string other = UserNameOf(kOther);
+  // Where the system refuses to make (open to make) a file of another user
+  // in a folder every user writes, it is told why as well.
+  int protectedRegular = 0;
+  std::ifstream("/proc/sys/fs/protected_regular") >> protectedRegular;
+  for (const auto& plant : plants) {
+    for (const auto& object : objects) {
+      SCOPED_TRACE(std::string(plant.name) + ", " + object.name);
+      const std::string file = kSharedObjectFolder + PosixSharedMemoryName(object.family, name);
+      // Planted by a process of the other user, for everyone to write.
+      ASSERT_EQ(RunInChild([&] {
+                  if (setgid(kOther) != 0 || setuid(kOther) != 0) return 1;
+                  umask(0);
+                  if (plant.pipe) return mkfifo(file.c_str(), 0666) == 0 ? 0 : 2;
+                  std::ofstream(file, std::ios::binary) << plant.content;
+                  return chmod(file.c_str(), 0666) == 0 ? 0 : 3;
+                }),
+                0);
+      struct stat before {};
+      ASSERT_EQ(lstat(file.c_str(), &before), 0);
+      const HANDLE opened = object.open();
+      EXPECT_EQ(opened, nullptr);
+      if (opened) CloseHandle(opened);
+      EXPECT_EQ(GetLastError(), ERROR_LOCK_FAILED);
+      const std::string refused = object.made && protectedRegular != 0 ? ": Permission denied" : "";
+      EXPECT_EQ(GetLastErrorPlace(), "the shared object " + file +
+                                         (plant.pipe ? " is a pipe of the user " + other + ", not a plain file"
+                                                     : " belongs to the user " + other + ", not to " +
+                                                           UserNameOf(geteuid()) + refused));
+      struct stat after {};
+      ASSERT_EQ(lstat(file.c_str(), &after), 0);
+      EXPECT_EQ(after.st_uid, kOther);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_size, before.st_size);
+      if (!plant.pipe) {
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), plant.content);
+      }
+      ASSERT_EQ(unlink(file.c_str()), 0);
+    }
+  }
 }

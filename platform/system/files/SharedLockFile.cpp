@@ -1,0 +1,127 @@
+#include "platform/system/files/SharedLockFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/runtime/Time.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/files/NodeInWords.h"
+
+namespace {
+
+// Readable by every user, whose processes take it; writable by its maker.
+constexpr mode_t kLockFileMode = 0644;
+
+// A lock file that is there and cannot be used, as ERROR_LOCK_FAILED with
+// what is wrong with it in `place`: what the name is when it is no plain
+// file (`node`, as it was opened, or else as it is named), or why the file
+// could not be opened (`error`), and whose it is, as another user's
+// process may have left it or planted it.
+DWORD Unusable(const std::string& path, const std::string& what, const struct stat* node, int error,
+               std::string* place) {
+  struct stat named {};
+  if (!node && lstat(path.c_str(), &named) == 0) node = &named;
+  const std::string file = what + " " + path;
+  if (!node) {
+    *place = file + " cannot be opened: " + std::strerror(error);
+  } else if (S_ISREG(node->st_mode)) {
+    *place = file + " of the user " + UserNameOf(node->st_uid) + " cannot be opened: " + std::strerror(error);
+  } else {
+    *place = file + " is " + NodeKindInWords(node->st_mode) + " of the user " + UserNameOf(node->st_uid) +
+             ", not a plain file";
+  }
+  return ERROR_LOCK_FAILED;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+CSharedLockFile::~CSharedLockFile() {
+  if (m_file >= 0) unlink(m_path.c_str());
+  Close();
+}
+
+DWORD CSharedLockFile::Open(const std::string& path, const std::string& what, std::string* place) {
+  for (;;) {
+    int opened = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0 && errno == ENOENT) {
+      opened = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLockFileMode);
+      if (opened < 0 && errno == EEXIST) continue;  // another process made it this moment
+      // A file that cannot be made is the folder's failure: no room, or no
+      // free name, left in it.
+      if (opened < 0) {
+        *place = FolderOf(path);
+        return WinErrorFromErrno(errno);
+      }
+      // The umask may have taken from other users what they need of it.
+      if (fchmod(opened, kLockFileMode) != 0) {
+        const int error = errno;
+        unlink(path.c_str());
+        close(opened);
+        *place = path;
+        return WinErrorFromErrno(error);
+      }
+    }
+    if (opened < 0) return Unusable(path, what, nullptr, errno, place);
+    struct stat info {};
+    if (fstat(opened, &info) != 0) {
+      const int error = errno;
+      close(opened);
+      return Unusable(path, what, nullptr, error, place);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      close(opened);
+      return Unusable(path, what, &info, 0, place);
+    }
+    m_file = opened;
+    m_path = path;
+    return ERROR_SUCCESS;
+  }
+}
+
+DWORD CSharedLockFile::Take(const std::string& path, const std::string& what, DWORD stepMs,
+                            const std::function<bool()>& wanted, std::string* place) {
+  Close();
+  for (;;) {
+    if (const DWORD error = Open(path, what, place); error != ERROR_SUCCESS) return error;
+    DWORD step = 1;
+    while (flock(m_file, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK || !wanted()) {
+        Close();
+        if (error == EWOULDBLOCK) return ERROR_CANCELLED;
+        *place = path;
+        return WinErrorFromErrno(error);
+      }
+      Sleep(step);
+      step = std::min(step * 2, stepMs);
+    }
+    if (Names(m_path, m_file)) return ERROR_SUCCESS;
+    // The process before removed the file as it let go: the lock is the
+    // file that has its name now.
+    Close();
+  }
+}
+
+bool CSharedLockFile::Names(const std::string& path, int file) {
+  struct stat held {}, named {};
+  return fstat(file, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+void CSharedLockFile::Close() {
+  if (m_file >= 0) close(m_file);
+  m_file = -1;
+  m_path.clear();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A lock that the processes of every user of the machine take in turn (a
+// printer's port, the print system's job numbers): an flock of a lock file
+// in a folder that every user may make files in (/dev/shm, owned by root
+// and sticky: only a file's owner may remove it from there). Whichever
+// process comes first makes the file: readable by everyone and writable by
+// its maker alone, whatever the maker's umask, as taking the lock needs no
+// more than reading. A name there that is no plain file (a link, a pipe
+// someone made) is never followed nor opened: it is refused, naming it,
+// what it is and whose it is, as is a file this user may not open. The
+// kernel lets go of the lock when its process ends, so a process killed
+// while it held the lock leaves it to the next in line.
+//
+// The file goes as its lock is let go, so that the folder keeps no lock
+// file that nobody holds: a process that waits on it meanwhile finds it
+// gone once it has the lock, and takes the file that has its name then.
+// (Only the file's maker may remove it: another user's process leaves it
+// for the next.)
+
+#include <functional>
+#include <string>
+
+#include "platform/base/types/WinTypes.h"
+
+class CSharedLockFile {
+ public:
+  CSharedLockFile() = default;
+  // Lets go of the lock, if held, and removes the file.
+  ~CSharedLockFile();
+  CSharedLockFile(const CSharedLockFile&) = delete;
+  CSharedLockFile& operator=(const CSharedLockFile&) = delete;
+
+  // Takes the lock of the file at `path`, making the file when it is not
+  // there; `what` names it in messages ("the port's lock file"). While
+  // another process holds it, waits for as long as `wanted` answers true,
+  // asked at most every `stepMs` (sooner at first, as most locks are held
+  // for a moment only). ERROR_SUCCESS once held; ERROR_CANCELLED when
+  // `wanted` answered false first; or the failure with its place: the
+  // error of making the file, with its folder as the place (no room or no
+  // free name left in it), or ERROR_LOCK_FAILED with what is wrong with the
+  // name ("the port's lock file PATH is a pipe of the user nobody, not a
+  // plain file").
+  DWORD Take(const std::string& path, const std::string& what, DWORD stepMs, const std::function<bool()>& wanted,
+             std::string* place);
+
+  // Whether `path` names the file open as `file`.
+  static bool Names(const std::string& path, int file);
+
+ private:
+  DWORD Open(const std::string& path, const std::string& what, std::string* place);
+  void Close();
+
+  int m_file = -1;
+  std::string m_path;
+};
