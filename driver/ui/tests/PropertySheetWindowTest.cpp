@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/output/PortDecoder.h"
@@ -34,6 +36,7 @@
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XKeyboard.h"
 #include "platform/ui/gtk/testing/XMouse.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/testing/Driver.h"
@@ -480,4 +483,89 @@ TEST_F(PropertySheetWindowTest, AMediaKeepsWhatItOffersWhicheverModeIsClicked) {
   EXPECT_TRUE(borderless.checked) << "the tray was left";
   EXPECT_EQ(Read32(chosen, kMediaIdOffset), 283);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(chosen.data())->dmColor, 2) << "the settings print in colour";
+}
+
+namespace {
+
+constexpr int kAdvancedButton = 2343;  // on the simple settings
+constexpr int kConfirmCancel = 4054;   // the question's Cancel button
+
+// Runs GTK and the thread's queue as the modal loop of `dialog` runs them
+// (its keys through the dialog manager) until `done`; false when that does
+// not come within 20 seconds.
+bool RunDialogUntil(HWND dialog, const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    ui::GtkBackend::Settle();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsWindow(dialog) && IsDialogMessageW(dialog, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool ShownOnScreen(HWND window) {
+  GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(window);
+  return RunDialogUntil(window, [&] {
+    return widget != nullptr && gtk_widget_get_window(widget) != nullptr &&
+           gdk_window_is_viewable(gtk_widget_get_window(widget));
+  });
+}
+
+}  // namespace
+
+// The question before the advanced settings is answered No by its Cancel
+// button and by Esc alike, given by the X server's pointer and keyboard: it
+// closes, the sheet stays on the simple settings, and the settings it hands
+// out are those it hands out untouched.
+TEST_F(PropertySheetWindowTest, TheAdvancedSettingsQuestionIsAnsweredNoByCancelAndByEscape) {
+  WString name = Utf8ToUtf16(kPrinter);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  const auto show = [&](std::vector<BYTE>* out) {
+    out->assign(kDevModeSize, 0);
+    return DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                               reinterpret_cast<DEVMODEW*>(out->data()), nullptr, DM_PROMPT | DM_COPY);
+  };
+  driver.OnModal([&](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
+  std::vector<BYTE> untouched;
+  ASSERT_EQ(show(&untouched), IDOK);
+
+  const struct {
+    const char* answer;
+    bool (*give)(HWND question);
+  } answers[] = {
+      {"Cancel", [](HWND question) { return PointerClick(GetDlgItem(question, kConfirmCancel)); }},
+      {"Escape",
+       [](HWND question) { return TypeOnKeyboard(ui::GtkBackend::Current()->WidgetOf(question), "Escape"); }},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.answer);
+    bool given = false, closed = false, simple = false;
+    driver.OnModal([&](HWND sheet) { driver.Click(Driver::FindDeep(sheet, kAdvancedButton)); });
+    driver.OnModal([&](HWND question) {
+      Shot(question, std::string("question-") + a.answer);
+      given = ShownOnScreen(question) && a.give(question);
+      closed = given && RunDialogUntil(question, [&] { return !IsWindowVisible(question); });
+      // A question the answer left open fails the test rather than waiting.
+      if (!closed) EndDialog(question, 0);
+    });
+    driver.OnModal([&](HWND sheet) {
+      simple = IsWindowVisible(Driver::FindDeep(sheet, kMediaCombo)) &&
+               !IsWindowVisible(Driver::FindDeep(sheet, kAdvancedMediaCombo));
+      driver.Click(GetDlgItem(sheet, IDOK));
+    });
+    std::vector<BYTE> out;
+    ASSERT_EQ(show(&out), IDOK);
+    EXPECT_TRUE(given) << "the X server makes no pointer or key events on the shown question";
+    EXPECT_TRUE(closed) << a.answer << " does not close the question";
+    EXPECT_TRUE(simple) << "the sheet went on to the advanced settings";
+    EXPECT_TRUE(out == untouched) << "the settings handed out are not those the sheet was opened with";
+  }
+  ClosePrinter(printer);
 }

@@ -20,9 +20,43 @@ namespace {
 constexpr const char* kBitmapTarget = "image/bmp";
 constexpr const char* kTextTarget = "UTF8_STRING";
 constexpr size_t kBitmapFileHeader = 14;
-// The picture types the desktop's programs offer, the ones that keep every
-// pixel first, and those that keep alpha before the bitmap, which drops it.
-constexpr const char* kPictureTargets[] = {"image/png", "image/tiff", kBitmapTarget, "image/jpeg", "image/gif"};
+// A picture type the desktop's programs offer, and what shows that its
+// bytes hold the whole picture besides GdkPixbuf's own word: its reader
+// gives a picture cut short as far as the bytes went, the rest filled in.
+struct PictureType {
+  const char* name;
+  // GdkPixbuf's reader gives every row of a whole picture while its bytes
+  // are written, so a row it gives only when closed, or never, was not in
+  // them. TIFF's reads the rows when closed, GIF's gives a frame's rows,
+  // which may be fewer than the picture's; both say when bytes are missing.
+  bool everyRowAsWritten;
+  // Whether the bytes run to the type's end mark, where the reader gives
+  // no sign of bytes missing after the rows (null: it does).
+  bool (*reachesItsEnd)(const std::vector<BYTE>& bytes);
+};
+
+// Whether a PNG's chunks run whole to its end chunk: the reader gives an
+// interlaced picture's every row from its first pass.
+bool PngReachesItsEnd(const std::vector<BYTE>& bytes) {
+  constexpr size_t kSignature = 8, kFraming = 12;  // a chunk's length, type and CRC
+  for (size_t at = kSignature; at <= bytes.size() && bytes.size() - at >= kFraming;) {
+    guint32 stored = 0;
+    std::memcpy(&stored, bytes.data() + at, sizeof stored);
+    const size_t length = GUINT32_FROM_BE(stored);
+    if (length > bytes.size() - at - kFraming) return false;
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+    at += kFraming + length;
+  }
+  return false;
+}
+
+// The types in the order they are taken: those that keep every pixel
+// first, and those that keep alpha before the bitmap, which drops it.
+constexpr PictureType kPictureTypes[] = {{"image/png", true, PngReachesItsEnd},
+                                         {"image/tiff", false, nullptr},
+                                         {kBitmapTarget, true, nullptr},
+                                         {"image/jpeg", true, nullptr},
+                                         {"image/gif", false, nullptr}};
 
 struct Offer {
   std::vector<ClipboardContent> content;
@@ -115,19 +149,46 @@ std::vector<BYTE> PackedBitmap(GdkPixbuf* picture) {
   return dib;
 }
 
+// The rows a reader has given of a picture, each once.
+struct RowsGiven {
+  std::vector<bool> given;
+  size_t count = 0;
+};
+
+void NoteRows(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer rows) {
+  auto* noted = static_cast<RowsGiven*>(rows);
+  for (gint row = std::max(y, 0); row < y + height; ++row) {
+    const auto at = static_cast<size_t>(row);
+    if (at >= noted->given.size()) noted->given.resize(at + 1);
+    if (noted->given[at]) continue;
+    noted->given[at] = true;
+    ++noted->count;
+  }
+}
+
 // A picture another program offers as `type`, read by GdkPixbuf's reader
-// of that type alone; empty when the bytes are no such picture (damaged or
+// of that type alone; empty when the bytes are no whole picture (damaged or
 // cut short) or one larger than the program reads.
-std::vector<BYTE> PictureAsBitmap(const char* type, const std::vector<BYTE>& bytes) {
-  GdkPixbufLoader* loader = bytes.empty() ? nullptr : gdk_pixbuf_loader_new_with_mime_type(type, nullptr);
+std::vector<BYTE> ReadPicture(const PictureType& type, const std::vector<BYTE>& bytes) {
+  GdkPixbufLoader* loader = bytes.empty() ? nullptr : gdk_pixbuf_loader_new_with_mime_type(type.name, nullptr);
   if (loader == nullptr) return {};
   bool refused = false;
+  RowsGiven rows;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(RefuseHugePicture), &refused);
-  bool read = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
-  // A loader is closed whatever the bytes were.
-  read = gdk_pixbuf_loader_close(loader, nullptr) && read && !refused;
+  const gulong noting = g_signal_connect(loader, "area-updated", G_CALLBACK(NoteRows), &rows);
+  GError* error = nullptr;
+  bool read = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
+  // Rows given from here on stand for bytes that never came.
+  g_signal_handler_disconnect(loader, noting);
+  // A loader is closed whatever the bytes were; its first error is kept.
+  read = gdk_pixbuf_loader_close(loader, error == nullptr ? &error : nullptr) && read && error == nullptr && !refused;
+  if (error != nullptr) g_error_free(error);
   GdkPixbuf* picture = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  std::vector<BYTE> dib = picture != nullptr ? PackedBitmap(picture) : std::vector<BYTE>{};
+  const bool whole =
+      picture != nullptr &&
+      (!type.everyRowAsWritten || rows.count == static_cast<size_t>(gdk_pixbuf_get_height(picture))) &&
+      (type.reachesItsEnd == nullptr || type.reachesItsEnd(bytes));
+  std::vector<BYTE> dib = whole ? PackedBitmap(picture) : std::vector<BYTE>{};
   g_object_unref(loader);
   return dib;
 }
@@ -177,6 +238,13 @@ std::optional<std::vector<BYTE>> Fetch(GdkAtom target) {
 }
 
 }  // namespace
+
+std::vector<BYTE> PictureAsBitmap(const std::string& type, const std::vector<BYTE>& bytes) {
+  for (const PictureType& known : kPictureTypes) {
+    if (type == known.name) return ReadPicture(known, bytes);
+  }
+  return {};
+}
 
 void OfferClipboard() {
   Watch();
@@ -246,13 +314,13 @@ void ReadForeignClipboard() {
   }
   // A picture comes as a bitmap, from the first of its types offered that
   // reads.
-  for (const char* type : kPictureTargets) {
-    const auto at = std::find(offered.begin(), offered.end(), type);
+  for (const PictureType& type : kPictureTypes) {
+    const auto at = std::find(offered.begin(), offered.end(), type.name);
     if (at == offered.end()) continue;
     const std::optional<std::vector<BYTE>> bytes = Fetch(targets[at - offered.begin()]);
     ClipboardContent picture;
     picture.format = CF_DIB;
-    if (bytes) picture.bytes = PictureAsBitmap(type, *bytes);
+    if (bytes) picture.bytes = ReadPicture(type, *bytes);
     if (picture.bytes.empty()) continue;
     content.push_back(std::move(picture));
     break;

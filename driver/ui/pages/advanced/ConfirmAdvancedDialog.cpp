@@ -99,6 +99,7 @@ void OnConfirmAdvancedCommand(HWND dialog, WPARAM wParam, LPARAM) {
       RemoveDialogToolTips(kToolTipKind);
       EndDialog(dialog, IDOK);
       break;
+    case IDCANCEL:  // Esc and the title bar's close say No as the button does
     case kCancelButton:
       // A sheet opened in simple mode forgets the switch it was asked for.
       if (context->state && context->state->messageFlag8Copy == 0) context->settings->ChangeDialogFlags8(0);
