@@ -1444,6 +1444,26 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
   const fs::path beyond = Input("beyond.bin", "");
   fs::resize_file(beyond, (std::uintmax_t{1} << 32) + 1);
   const std::string freeText = ": larger than the " + std::to_string(kFree) + " bytes of memory free to hold it\n";
+  // 41 macros that each expand to two of the next (2^41 copies of the
+  // last), and 25 files that each include the next twice (2^25 inclusions):
+  // the 1025th inclusion is c21.h's first line.
+  std::string doubling;
+  for (int i = 0; i < 40; ++i) {
+    const std::string next = "M" + std::to_string(i + 1);
+    doubling += "#define M" + std::to_string(i) + " " + next + " " + next + "\n";
+  }
+  const fs::path macros = Input("macros.rc", doubling + "#define M40 1\n#if M0\n#endif\n");
+  for (int i = 0; i < 24; ++i) {
+    const std::string next = "#include \"c" + std::to_string(i + 1) + ".h\"\n";
+    Input(("chain/c" + std::to_string(i) + ".h").c_str(), next + next);
+  }
+  Input("chain/c24.h", "#define LEAF 1\n");
+  // Should a bound be lost, the tool's sanitizer stops it at a gigabyte
+  // rather than letting it take the machine's memory for the minute a
+  // stuck tool is given.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const testing_support::ScopedEnvironment memoryCap(
+      "ASAN_OPTIONS", (std::string(options ? options : "") + ":hard_rss_limit_mb=1024").c_str());
   const struct {
     const char* name;
     fs::path script;
@@ -1461,6 +1481,10 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
       {"data larger than any bundle", Input("beyond.rc", "\n2 RCDATA \"beyond.bin\"\n"), beyond, false,
        (folder / "beyond.rc").string() + ":2: error: cannot read " + beyond.string() +
            ": larger than 4294967295 bytes, more than the format can hold\n"},
+      {"macros that each expand to two of the next", macros, "", false,
+       macros.string() + ":42: error: the script's macros expand past 1048576 bytes\n"},
+      {"files that each include the next twice", Input("chain.rc", "#include \"chain/c0.h\"\n"), "", false,
+       (folder / "chain" / "c21.h").string() + ":1: error: the script includes more than 1024 files\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -112,11 +112,23 @@ std::uint32_t CRcExpressionReader::Multiplicative() {
 }
 
 std::uint32_t CRcExpressionReader::Unary() {
-  if (Accept("-")) return 0u - Unary();
-  if (Accept("+")) return Unary();
-  if (Accept("~")) return ~Unary();
-  if (Accept("!")) return Unary() ? 0 : 1;
-  return Primary();
+  // Every parenthesis and unary operator reads one level deeper, through
+  // here: a line of thousands would overflow the stack. Expressions of
+  // scripts nest a few levels.
+  constexpr int kMaxDepth = 256;
+  if (++m_depth > kMaxDepth) {
+    const RcToken& opener = m_tokens[m_position - 1];  // reached only after the openers were read
+    throw CRcError(opener.file, opener.line,
+                   "the expression nests more than " + std::to_string(kMaxDepth) + " levels deep");
+  }
+  std::uint32_t v;
+  if (Accept("-")) v = 0u - Unary();
+  else if (Accept("+")) v = Unary();
+  else if (Accept("~")) v = ~Unary();
+  else if (Accept("!")) v = Unary() ? 0 : 1;
+  else v = Primary();
+  --m_depth;
+  return v;
 }
 
 std::uint32_t CRcExpressionReader::Primary() {

@@ -44,4 +44,5 @@ class CRcExpressionReader {
   std::size_t& m_position;
   SymbolLookup m_lookup;
   bool m_sawLong = false;
+  int m_depth = 0;  // the parentheses and unary operators being read
 };

@@ -1,7 +1,5 @@
 #include "platform/system/rc/RcParser.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <tuple>
 
@@ -140,22 +138,13 @@ std::uint16_t CRcParser::CommonOptions(std::uint16_t language) {
 }
 
 std::vector<std::uint8_t> CRcParser::ReadFile(const RcToken& nameToken) {
-  std::string name = DecodeRcNarrowString(nameToken);
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  std::vector<std::string> candidates;
-  if (!name.empty() && name[0] == '/') candidates.push_back(name);
-  for (const std::string& folder : m_fileFolders) candidates.push_back(folder + "/" + name);
-  for (const std::string& path : candidates) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    GrowingBuffer file;
-    ReadRcInput(path, nameToken.file, nameToken.line, &file);
-    m_referencedFiles.push_back(path);
-    return std::vector<std::uint8_t>(file.data(), file.data() + file.size());
-  }
-  throw CRcError(nameToken.file, nameToken.line, "cannot find the file \"" + name + "\"");
+  const std::string name = DecodeRcNarrowString(nameToken);
+  const std::string path = FindRcInput(name, m_fileFolders);
+  if (path.empty()) throw CRcError(nameToken.file, nameToken.line, "cannot find the file \"" + name + "\"");
+  GrowingBuffer file;
+  ReadRcInput(path, nameToken.file, nameToken.line, &file);
+  m_referencedFiles.push_back(path);
+  return std::vector<std::uint8_t>(file.data(), file.data() + file.size());
 }
 
 void CRcParser::Add(std::uint16_t type, std::uint16_t id, std::uint16_t language, std::vector<std::uint8_t> data,

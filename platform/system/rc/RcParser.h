@@ -92,11 +92,13 @@ class CRcParser {
   void Dialog(std::uint16_t id, bool extended);
   void DialogControl(CResourceByteWriter& out, bool extended);
   void Menu(std::uint16_t id, bool extended);
-  void MenuLevel(CResourceByteWriter& out, bool extended);
-  std::size_t MenuItem(CResourceByteWriter& out, bool popup);
-  std::size_t MenuExItem(CResourceByteWriter& out, bool popup);
+  // `depth` counts the levels around this one: menus and version blocks
+  // nest a few levels, and a script of thousands would overflow the stack.
+  void MenuLevel(CResourceByteWriter& out, bool extended, int depth);
+  std::size_t MenuItem(CResourceByteWriter& out, bool popup, int depth);
+  std::size_t MenuExItem(CResourceByteWriter& out, bool popup, int depth);
   void VersionInfo(std::uint16_t id);
-  void VersionBlock(CResourceByteWriter& out);
+  void VersionBlock(CResourceByteWriter& out, int depth);
   void Bitmap(std::uint16_t id);
   void IconOrCursor(std::uint16_t id, bool cursor);
 

@@ -25,6 +25,7 @@ constexpr std::uint16_t kMfHelp = 0x4000;
 constexpr std::uint32_t kMftSeparator = 0x0800;
 constexpr std::uint16_t kMenuExPopup = 0x01;
 constexpr std::uint16_t kMenuExLast = 0x80;
+constexpr int kMaxMenuDepth = 64;
 
 }  // namespace
 
@@ -41,13 +42,14 @@ void CRcParser::Menu(std::uint16_t id, bool extended) {
     out.U16(0);
     out.U16(0);
   }
-  MenuLevel(out, extended);
+  MenuLevel(out, extended, 0);
   Add(RT_MENU.id, id, language, out.Take(), start);
 }
 
 // One level: BEGIN, one or more items, END; the last item's flags carry the
 // level's end mark.
-void CRcParser::MenuLevel(CResourceByteWriter& out, bool extended) {
+void CRcParser::MenuLevel(CResourceByteWriter& out, bool extended, int depth) {
+  if (depth >= kMaxMenuDepth) Fail("menus nest more than " + std::to_string(kMaxMenuDepth) + " levels deep");
   ExpectBegin();
   std::size_t lastFlags = 0;
   bool any = false;
@@ -55,7 +57,7 @@ void CRcParser::MenuLevel(CResourceByteWriter& out, bool extended) {
     if (AtEnd()) Fail("END expected");
     const bool popup = AcceptKeyword("POPUP");
     if (!popup && !AcceptKeyword("MENUITEM")) Fail("MENUITEM or POPUP expected");
-    lastFlags = extended ? MenuExItem(out, popup) : MenuItem(out, popup);
+    lastFlags = extended ? MenuExItem(out, popup, depth) : MenuItem(out, popup, depth);
     any = true;
   }
   ExpectEndKeyword();
@@ -64,7 +66,7 @@ void CRcParser::MenuLevel(CResourceByteWriter& out, bool extended) {
 }
 
 // Writes one MENU item and answers where its flags are.
-std::size_t CRcParser::MenuItem(CResourceByteWriter& out, bool popup) {
+std::size_t CRcParser::MenuItem(CResourceByteWriter& out, bool popup, int depth) {
   const std::size_t flagsAt = out.Size();
   if (!popup && AcceptKeyword("SEPARATOR")) {
     out.U16(0);
@@ -93,12 +95,12 @@ std::size_t CRcParser::MenuItem(CResourceByteWriter& out, bool popup) {
   out.U16(flags);
   if (!popup) out.U16(id);
   out.Text(text);
-  if (popup) MenuLevel(out, false);
+  if (popup) MenuLevel(out, false, depth + 1);
   return flagsAt;
 }
 
 // Writes one MENUEX item and answers where its flags are.
-std::size_t CRcParser::MenuExItem(CResourceByteWriter& out, bool popup) {
+std::size_t CRcParser::MenuExItem(CResourceByteWriter& out, bool popup, int depth) {
   std::uint32_t type = 0, state = 0, id = 0, helpId = 0;
   WString text;
   if (!popup && AcceptKeyword("SEPARATOR")) {
@@ -122,7 +124,7 @@ std::size_t CRcParser::MenuExItem(CResourceByteWriter& out, bool popup) {
   out.AlignTo4();
   if (popup) {
     out.U32(helpId);
-    MenuLevel(out, true);
+    MenuLevel(out, true, depth + 1);
   }
   return flagsAt;
 }

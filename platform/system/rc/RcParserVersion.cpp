@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
 constexpr std::uint32_t kFixedInfoVersion = 0x00010000;
+constexpr int kMaxBlockDepth = 64;
 
 // Starts a node; answers the offset of its length word, patched by EndNode.
 std::size_t BeginNode(CResourceByteWriter& out, WStringView key, std::uint16_t valueLength, std::uint16_t type) {
@@ -63,21 +64,25 @@ void CRcParser::VersionInfo(std::uint16_t id) {
   ExpectBegin();
   while (!AtEndKeyword()) {
     if (AtEnd()) Fail("END expected");
-    VersionBlock(out);
+    VersionBlock(out, 0);
   }
   ExpectEndKeyword();
   EndNode(out, root, start);
   Add(RT_VERSION.id, id, language, out.Take(), start);
 }
 
-void CRcParser::VersionBlock(CResourceByteWriter& out) {
+void CRcParser::VersionBlock(CResourceByteWriter& out, int depth) {
   const RcToken where = Peek();
   if (AcceptKeyword("BLOCK")) {
+    if (depth >= kMaxBlockDepth) {
+      throw CRcError(where.file, where.line,
+                     "version blocks nest more than " + std::to_string(kMaxBlockDepth) + " levels deep");
+    }
     const std::size_t node = BeginNode(out, Text(), 0, 1);
     ExpectBegin();
     while (!AtEndKeyword()) {
       if (AtEnd()) Fail("END expected");
-      VersionBlock(out);
+      VersionBlock(out, depth + 1);
     }
     ExpectEndKeyword();
     EndNode(out, node, where);

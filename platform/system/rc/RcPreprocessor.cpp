@@ -1,7 +1,5 @@
 #include "platform/system/rc/RcPreprocessor.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -13,17 +11,26 @@
 
 namespace {
 
+// Includes nest no deeper than this: a file that includes itself (or a
+// cycle of files) without a guard stops here.
 constexpr int kMaxIncludeDepth = 32;
+// The #include lines a script may follow in all, its includes' includes
+// counted: 25 files that each include the next twice would otherwise be
+// read 2^25 times. The largest script of ours follows fewer than ten.
+constexpr std::size_t kMaxInclusions = 1024;
+// Macros expand within macros no deeper than this.
 constexpr std::size_t kMaxExpansionDepth = 64;
+// The bytes macros may put into a script in all, counted at every step of
+// every expansion (a macro's body and the space after it): 41 macros that
+// each expand to two of the next would otherwise put in 2^41 copies of the
+// last. Our largest script, its ids included, puts in under 5 kilobytes;
+// at the bound, the tokens the macros come to take a few hundred
+// megabytes at most, however they are written.
+constexpr std::size_t kMaxMacroExpansion = std::size_t{1} << 20;
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string Trim(const std::string& s) {
@@ -115,7 +122,7 @@ void CRcPreprocessor::ProcessFile(const std::string& path, std::string_view text
       continue;
     }
     if (!conditions.empty() && !conditions.back().active) continue;
-    std::set<std::string> expanding;
+    std::vector<const Macro*> expanding;
     Expand(LexRcLine(lines[i], path, numbers[i]), m_tokens, expanding);
   }
   if (!conditions.empty()) throw CRcError(path, numbers.empty() ? 0 : numbers.back(), "#if without #endif");
@@ -167,7 +174,12 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
       if (quoted) throw CRcError(file, line, "cannot find the included file " + rest);
       return;
     }
-    if (depth + 1 > kMaxIncludeDepth) throw CRcError(found, 1, "#include nests too deeply");
+    if (depth + 1 > kMaxIncludeDepth) {
+      throw CRcError(file, line, "#include nests more than " + std::to_string(kMaxIncludeDepth) + " files deep");
+    }
+    if (++m_inclusions > kMaxInclusions) {
+      throw CRcError(file, line, "the script includes more than " + std::to_string(kMaxInclusions) + " files");
+    }
     GrowingBuffer included;
     ReadRcInput(found, file, line, &included);
     ProcessFile(found, std::string_view(reinterpret_cast<const char*>(included.data()), included.size()), depth + 1);
@@ -191,41 +203,41 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
 }
 
 std::string CRcPreprocessor::FindInclude(const std::string& name, const std::string& fromFile, bool quoted) const {
-  std::string native = name;
-  for (char& c : native) {
-    if (c == '\\') c = '/';
-  }
-  if (!native.empty() && native[0] == '/') return FileExists(native) ? native : std::string();
   std::vector<std::string> folders;
   if (quoted) folders.push_back(FolderOf(fromFile));
   folders.insert(folders.end(), m_includeFolders.begin(), m_includeFolders.end());
-  for (const std::string& folder : folders) {
-    const std::string path = folder + "/" + native;
-    if (FileExists(path)) return path;
-  }
-  return std::string();
+  return FindRcInput(name, folders);
 }
 
 void CRcPreprocessor::Expand(const std::vector<RcToken>& tokens, std::vector<RcToken>& out,
-                             std::set<std::string>& expanding) const {
+                             std::vector<const Macro*>& expanding, const RcToken* use) {
   for (const RcToken& token : tokens) {
-    auto macro = token.kind == RcToken::Kind::Identifier ? m_macros.find(token.text) : m_macros.end();
-    if (macro == m_macros.end() || expanding.count(token.text)) {
+    const RcToken& place = use ? *use : token;
+    const auto found = token.kind == RcToken::Kind::Identifier ? m_macros.find(token.text) : m_macros.end();
+    if (found == m_macros.end() || std::find(expanding.begin(), expanding.end(), &found->second) != expanding.end()) {
       out.push_back(token);
+      out.back().file = place.file;
+      out.back().line = place.line;
       continue;
     }
-    if (macro->second.functionLike) {
-      throw CRcError(token.file, token.line, "the function-like macro '" + token.text + "' cannot be used here");
+    Macro& macro = found->second;
+    if (macro.functionLike) {
+      throw CRcError(place.file, place.line, "the function-like macro '" + token.text + "' cannot be used here");
     }
-    if (expanding.size() >= kMaxExpansionDepth) throw CRcError(token.file, token.line, "macros nest too deeply");
-    std::vector<RcToken> body = LexRcLine(macro->second.body, token.file, token.line);
-    expanding.insert(token.text);
-    Expand(body, out, expanding);
-    expanding.erase(token.text);
+    if (expanding.size() >= kMaxExpansionDepth) throw CRcError(place.file, place.line, "macros nest too deeply");
+    m_expandedBytes += macro.body.size() + 1;
+    if (m_expandedBytes > kMaxMacroExpansion) {
+      throw CRcError(place.file, place.line,
+                     "the script's macros expand past " + std::to_string(kMaxMacroExpansion) + " bytes");
+    }
+    if (!macro.tokens) macro.tokens = LexRcLine(macro.body, place.file, place.line);
+    expanding.push_back(&macro);
+    Expand(*macro.tokens, out, expanding, &place);
+    expanding.pop_back();
   }
 }
 
-bool CRcPreprocessor::EvaluateCondition(const std::string& text, const std::string& file, int line) const {
+bool CRcPreprocessor::EvaluateCondition(const std::string& text, const std::string& file, int line) {
   std::vector<RcToken> raw = LexRcLine(text, file, line);
   // defined(X) and defined X are answered before macros are expanded.
   std::vector<RcToken> resolved;
@@ -247,7 +259,7 @@ bool CRcPreprocessor::EvaluateCondition(const std::string& text, const std::stri
     i = nameAt + (parenthesised ? 1 : 0);
   }
   std::vector<RcToken> expanded;
-  std::set<std::string> expanding;
+  std::vector<const Macro*> expanding;
   Expand(resolved, expanded, expanding);
   if (expanded.empty()) throw CRcError(file, line, "#if without a condition");
   std::size_t position = 0;

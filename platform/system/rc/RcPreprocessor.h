@@ -9,9 +9,15 @@
 // skipped: the platform headers that scripts name by habit (windows.h,
 // winres.h, afxres.h, commctrl.h...) bring only constants the compiler knows
 // already. Function-like macros may be defined but not used.
+//
+// What a script can make of a few lines is bounded: macros that each
+// expand to two of the next, or files that each include the next twice,
+// would otherwise double the work at every step. A script whose macros
+// expand past a bound, whose includes nest too deeply or that includes too
+// many files is refused at the line that passes the bound.
 
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +40,10 @@ class CRcPreprocessor {
     bool functionLike = false;
     std::string file;
     int line = 0;
+    // The body's tokens, lexed when the macro is first used (a header may
+    // define what no script uses and the lexer would not take) and kept,
+    // so that a macro used many times is lexed once.
+    std::optional<std::vector<RcToken>> tokens;
   };
   struct Conditional {
     bool active;        // this branch's lines are used
@@ -46,11 +56,18 @@ class CRcPreprocessor {
   void Directive(const std::string& text, const std::string& file, int line, int depth,
                  std::vector<Conditional>& conditions);
   std::string FindInclude(const std::string& name, const std::string& fromFile, bool quoted) const;
-  void Expand(const std::vector<RcToken>& tokens, std::vector<RcToken>& out, std::set<std::string>& expanding) const;
-  bool EvaluateCondition(const std::string& text, const std::string& file, int line) const;
+  // Appends `tokens` to `out` with their macros expanded; none of the
+  // macros being expanded (`expanding`) is expanded again within itself.
+  // The tokens a macro puts in take the place of `use`, the token of the
+  // script that named it.
+  void Expand(const std::vector<RcToken>& tokens, std::vector<RcToken>& out, std::vector<const Macro*>& expanding,
+              const RcToken* use = nullptr);
+  bool EvaluateCondition(const std::string& text, const std::string& file, int line);
 
   std::vector<std::string> m_includeFolders;
   std::map<std::string, Macro> m_macros;
   std::vector<RcToken> m_tokens;
   std::vector<std::string> m_dependencies;
+  std::size_t m_expandedBytes = 0;  // what macros have put into the script so far
+  std::size_t m_inclusions = 0;     // the #include lines followed so far
 };

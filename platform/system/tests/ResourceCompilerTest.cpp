@@ -1,6 +1,7 @@
 #include "platform/system/rc/RcCompiler.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,6 +94,118 @@ TEST_F(ResourceCompiler, PreprocessesLikeC) {
   EXPECT_EQ(bundle->Data(*entry)[0], 10);
   EXPECT_EQ(bundle->Find(RT_RCDATA.id, 99, 0), nullptr);
   EXPECT_EQ(result.dependencies.size(), 2u);
+}
+
+namespace {
+
+// Macros M0 ... M{levels} of which each expands to two of the next and the
+// last to `last`: M0 comes to 2^levels copies of it.
+std::string DoublingMacros(int levels, const std::string& last) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) {
+    const std::string next = "M" + std::to_string(i + 1);
+    text += "#define M" + std::to_string(i) + " " + next + " " + next + "\n";
+  }
+  return text + "#define M" + std::to_string(levels) + " " + last + "\n";
+}
+
+// Macros M0 ... M{length} of which each expands to the next and the last
+// to 1.
+std::string MacroChain(int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + "\n";
+  return text + "#define M" + std::to_string(length) + " 1\n";
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+}  // namespace
+
+// What a few lines could make boundless (macros or includes that double at
+// every step, nesting that would overflow the stack) is refused at the line
+// that passes the bound, as is a file named in a script that is there but
+// is no plain file, by what it is. The fixtures stay small even should a
+// bound be lost: each passes its bound a few times over, not by powers.
+TEST_F(ResourceCompiler, RefusesWhatWouldHaveNoBound) {
+  // c0.h ... c10.h each include the next twice: 2047 inclusions, of which
+  // the 1025th is c0.h's second line (c1.h and what it includes are 1023).
+  for (int i = 0; i < 10; ++i) {
+    const std::string next = "#include \"c" + std::to_string(i + 1) + ".h\"\n";
+    Write("c" + std::to_string(i) + ".h", next + next);
+  }
+  Write("c10.h", "#define LEAF 1\n");
+  Write("a.h", "#include \"b.h\"\n");
+  Write("b.h", "#include \"a.h\"\n");
+  ASSERT_EQ(mkfifo((m_folder / "pipe.h").c_str(), 0600), 0);
+  std::filesystem::create_directory(m_folder / "sub");
+  const std::string quotedLong = "\"" + std::string(60, 'x') + "\"";
+  // A string of 1023 bytes with its quotes: each use puts in 1024.
+  const std::string kibibyte = "\"" + std::string(1021, 'x') + "\"";
+
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string says;  // after the folder's path and a slash
+  } cases[] = {
+      {"macros that each expand to two of the next", DoublingMacros(18, quotedLong) + "1 RCDATA BEGIN M0 END\n",
+       "test.rc:20: error: the script's macros expand past 1048576 bytes"},
+      {"macros that expand to nothing, the work counted", DoublingMacros(18, "") + "1 RCDATA BEGIN M0 1 END\n",
+       "test.rc:20: error: the script's macros expand past 1048576 bytes"},
+      {"lines whose expansions add up",
+       "#define KIB " + kibibyte + "\n1 RCDATA BEGIN\n" + Repeated("KIB\n", 1025) + "END\n",
+       "test.rc:1027: error: the script's macros expand past 1048576 bytes"},
+      {"a macro that names itself", "#define A A\n1 RCDATA BEGIN A END\n",
+       "test.rc:2: error: unknown symbol 'A' (resource names and types must be numbers)"},
+      {"macros that name each other", "#define A B\n#define B A\n1 RCDATA BEGIN A END\n",
+       "test.rc:3: error: unknown symbol 'A' (resource names and types must be numbers)"},
+      {"macros nested deeper than their bound", MacroChain(70) + "1 RCDATA BEGIN M0 END\n",
+       "test.rc:72: error: macros nest too deeply"},
+      {"files that each include the next twice", "#include \"c0.h\"\n",
+       "c0.h:2: error: the script includes more than 1024 files"},
+      {"a file that includes itself", "\n#include \"test.rc\"\n",
+       "test.rc:2: error: #include nests more than 32 files deep"},
+      {"files that include each other", "#include \"a.h\"\n", "b.h:1: error: #include nests more than 32 files deep"},
+      {"an include of a device", "#include \"/dev/zero\"\n",
+       "test.rc:1: error: cannot read /dev/zero: it is a device, not a file"},
+      {"an include of a pipe", "#include \"pipe.h\"\n",
+       "test.rc:1: error: cannot read " + m_folder.string() + "/pipe.h: it is a pipe, not a file"},
+      {"an include of a folder", "#include \"sub\"\n",
+       "test.rc:1: error: cannot read " + m_folder.string() + "/sub: Is a directory"},
+      {"a bitmap of a device", "1 BITMAP \"/dev/zero\"\n",
+       "test.rc:1: error: cannot read /dev/zero: it is a device, not a file"},
+      {"data of a folder", "\n1 RCDATA \"sub\"\n",
+       "test.rc:2: error: cannot read " + m_folder.string() + "/sub: Is a directory"},
+      {"parentheses nested past their bound",
+       "#if " + std::string(300, '(') + "1" + std::string(300, ')') + "\n#endif\n",
+       "test.rc:1: error: the expression nests more than 256 levels deep"},
+      {"unary operators nested past their bound", "1 RCDATA BEGIN " + std::string(300, '-') + "1 END\n",
+       "test.rc:1: error: the expression nests more than 256 levels deep"},
+      {"menus nested past their bound",
+       "1 MENU " + Repeated("BEGIN POPUP \"p\" ", 100) + "BEGIN MENUITEM \"x\", 1 END" + Repeated(" END", 100) + "\n",
+       "test.rc:1: error: menus nest more than 64 levels deep (at 'BEGIN')"},
+      {"version blocks nested past their bound",
+       "1 VERSIONINFO BEGIN " + Repeated("BLOCK \"b\" BEGIN ", 100) + Repeated("END ", 101) + "\n",
+       "test.rc:1: error: version blocks nest more than 64 levels deep"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorOf(c.script), m_folder.string() + "/" + c.says) << c.name;
+  }
+}
+
+// Within the bounds, a header may include itself (or another that includes
+// it) as C's do: its guard ends the cycle.
+TEST_F(ResourceCompiler, ReadsAHeaderThatIncludesItselfUnderAGuard) {
+  Write("guarded.h", "#ifndef GUARDED\n#define GUARDED\n#include \"guarded.h\"\n#define ID 7\n#endif\n");
+  const std::string text = "#include \"guarded.h\"\nID RCDATA BEGIN 1 END\n";
+  const RcCompileResult result = CompileResourceScript(Write("guarded.rc", text), text, {});
+  std::string error;
+  auto bundle = CResourceBundle::FromBytes(result.bundle, &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  EXPECT_NE(bundle->Find(RT_RCDATA.id, 7, 0), nullptr);
 }
 
 TEST(ResourceBundleReader, RefusesDamagedFiles) {
