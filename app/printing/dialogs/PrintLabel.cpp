@@ -184,9 +184,10 @@ void CPrintLabel::OnManualPrint() {
   if (!RunPrinterSetup(&m_printers, &m_nCopies)) return;
   // The label lies on its sheet where the disc lies in the tray, which a
   // page turned a quarter would put beside the disc: it prints Portrait
-  // whatever orientation the printer settings were given.
+  // whatever orientation the printer settings were given, and with every
+  // other setting they were given.
   if (m_tvq.IsSupportedPrinter() && m_tvq.GetOrientation() != DMORIENT_PORTRAIT &&
-      m_tvq.SetOrientation(DMORIENT_PORTRAIT)) {
+      m_tvq.SetOrientationOnly(DMORIENT_PORTRAIT)) {
     CLbxApp::GetCurrent()->SetCurrentPrinter(&m_tvq);
   }
   UpdatePositionInfo();
