@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XKeyboard.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
 
 using namespace uitest;
@@ -1178,11 +1180,13 @@ TEST_F(AppGtkTest, EditingALabelInTheWindowAndCopyingItsPartsToAnotherProgram) {
 namespace {
 
 // The machine's scanner: the source manager in its Windows folder, where
-// the program looks for it, and SANE's test device as the only source,
-// set up by its test.conf.
+// the program looks for it, and one SANE device as the only source: SANE's
+// test device ("test"), set up by its test.conf, or a device of ours whose
+// cancel never returns ("stuck", modules/twain/tests/StuckScannerBackend.cpp),
+// which SANE loads from the build's bin/sane through LD_LIBRARY_PATH.
 class TestScanner {
  public:
-  TestScanner() {
+  explicit TestScanner(const char* backend = "test") {
     const fs::path root = std::getenv("KAVELO_ROOT");
     const fs::path bin = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin";
     fs::create_directories(root);
@@ -1192,8 +1196,10 @@ class TestScanner {
     }
     m_config = fs::path(OutputFolder()) / "sane";
     fs::create_directories(m_config);
-    std::ofstream(m_config / "dll.conf") << "test\n";
+    std::ofstream(m_config / "dll.conf") << backend << "\n";
+    for (const char* file : {"stuck.log", "stuck.release"}) fs::remove(m_config / file);
     setenv("SANE_CONFIG_DIR", m_config.c_str(), 1);
+    m_libraries.emplace("LD_LIBRARY_PATH", (bin / "sane").c_str());
   }
   ~TestScanner() {
     unsetenv("SANE_CONFIG_DIR");
@@ -1202,19 +1208,31 @@ class TestScanner {
   TestScanner(const TestScanner&) = delete;
   TestScanner& operator=(const TestScanner&) = delete;
 
-  // What the device scans, as lines of its test.conf; read each time a
-  // scan opens the source manager. (The device keeps what an earlier
-  // test.conf set and this one does not, so every setting is given.)
-  void Scans(const std::string& mode, int resolution, bool handScanner, bool slow) {
+  // What the test device scans, as lines of its test.conf; read each time
+  // a scan opens the source manager. (The device keeps what an earlier
+  // test.conf set and this one does not, so every setting is given.) Its
+  // reads answer `readStatus` ("Default": the page).
+  void Scans(const std::string& mode, int resolution, bool handScanner, bool slow,
+             const std::string& readStatus = "Default") {
     std::ofstream(m_config / "test.conf") << "number_of_devices 1\ntest-picture \"Color pattern\"\nmode " << mode
                                           << "\ndepth 8\nresolution " << resolution << ".0\nhand-scanner "
                                           << (handScanner ? "true" : "false") << "\nread-delay "
-                                          << (slow ? "true" : "false") << "\nread-delay-duration 200000\n";
+                                          << (slow ? "true" : "false") << "\nread-delay-duration 200000\n"
+                                          << "read-status-code \"" << readStatus << "\"\n";
   }
+
+  // The stuck device's calls so far, a line each.
+  std::string StuckCalls() const {
+    std::ifstream log(m_config / "stuck.log");
+    return std::string((std::istreambuf_iterator<char>(log)), {});
+  }
+  // Lets the stuck device's cancel return.
+  void LetGo() const { std::ofstream(m_config / "stuck.release"); }
 
  private:
   std::vector<fs::path> m_installed;
   fs::path m_config;
+  std::optional<testing_support::ScopedEnvironment> m_libraries;
 };
 
 // The shown window of the caption that is, or is not, one of the
@@ -1259,9 +1277,57 @@ GdkPixbuf* ScanWindowPicture(const std::string& name) {
 
 // A script's way out when it is stuck: the dialogs it drives are closed.
 void CloseScanDialogs() {
-  for (HWND dialog : {ShownWindowOfKind("Scan", true), ScanWindow(), FindShownWindow("Select Picture")}) {
+  for (HWND dialog : {ShownWindowOfKind("Scan", true), ShownWindowOfKind("Ondix Kavelo", true), ScanWindow(),
+                      FindShownWindow("Select Picture")}) {
     if (dialog != nullptr) ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }
+}
+
+// The words of a shown message box, or empty.
+std::string MessageOf(HWND box) {
+  WCHAR text[512] = {};
+  if (box != nullptr) ::GetDlgItemTextW(box, 0xFFFF, text, 512);
+  return Utf16ToUtf8(text);
+}
+
+// Runs the program until the script is done, a generous while: its last
+// steps may come after the command that ran its dialogs has returned.
+void FinishScript(CWinApp& app, GtkScript& script) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!script.Done() && std::chrono::steady_clock::now() < until) RunFor(app, milliseconds(50));
+  EXPECT_TRUE(script.Done()) << "stuck at: " << script.Waiting();
+}
+
+// Whether the program's main window is the active one, for the window
+// layer and for GTK (which hears of it from the X server), waiting a
+// generous while for it.
+bool MainWindowBecomesActive(RunningApp& running) {
+  const auto active = [&] {
+    return ::GetActiveWindow() == running.app.m_pMainWnd->m_hWnd && gtk_window_is_active(GTK_WINDOW(running.Window()));
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!active() && std::chrono::steady_clock::now() < until) RunFor(running.app, milliseconds(50));
+  return active();
+}
+
+// What the designer says of a scan that fails, asked for with TWAIN Input
+// and answered through the X server's pointer: Scan in the Scan window,
+// the message read, OK, then Cancel, which closes the Scan window.
+std::string FailedScanSays(CWinApp& app, CMainFrame* frame) {
+  GtkScript script;
+  std::string said;
+  script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
+                                [] { return ShownWindowOfKind("Scan", true) != nullptr; }));
+  script.Add("the message", [&] { return !(said = MessageOf(ShownWindowOfKind("Scan", true))).empty(); });
+  script.Add("OK", ClickUntil([] { return ControlWidget(ShownWindowOfKind("Scan", true), IDOK); },
+                              [] { return ShownWindowOfKind("Scan", true) == nullptr; }));
+  script.Add("Cancel", ClickUntil([] { return ControlWidget(ScanWindow(), IDCANCEL); },
+                                  [] { return ScanWindow() == nullptr; }));
+  script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+  script.Start();
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
+  FinishScript(app, script);
+  return said;
 }
 
 }  // namespace
@@ -1294,16 +1360,6 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
   CVwPartsContainer* face = view->GetCurrentContainer();
   ASSERT_NE(face, nullptr);
   using Clock = std::chrono::steady_clock;
-  // The script's last steps may come after the command that ran its
-  // dialogs has returned.
-  const auto finish = [&](GtkScript& script) {
-    const auto until = Clock::now() + std::chrono::seconds(20);
-    while (!script.Done() && Clock::now() < until) RunFor(app, milliseconds(50));
-    EXPECT_TRUE(script.Done()) << "stuck at: " << script.Waiting();
-  };
-  const auto mainActive = [&] {
-    return ::GetActiveWindow() == frame->m_hWnd && gtk_window_is_active(GTK_WINDOW(running.Window()));
-  };
 
   {
     GtkScript script;
@@ -1343,7 +1399,7 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
     const int partsBefore = face->GetParts().GetCount();
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_IMPORT_PICTURE, 0), 0);
     const Clock::time_point ended = Clock::now();
-    finish(script);
+    FinishScript(app, script);
     EXPECT_EQ(ScanWindow(), nullptr);
     if (before != nullptr && after != nullptr) {
       EXPECT_GT(DifferingPixels(before, after), 50) << "the Scan window paints the page coming";
@@ -1355,7 +1411,7 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
         << std::chrono::duration_cast<milliseconds>(ended - clicked).count() << " ms after the click";
     EXPECT_EQ(face->GetParts().GetCount(), partsBefore) << "a cancelled scan places nothing";
     RunFor(app, milliseconds(300));
-    EXPECT_TRUE(mainActive()) << "the main window is active again";
+    EXPECT_TRUE(MainWindowBecomesActive(running)) << "the main window is active again";
     ScreenCapture(running.Window(), OutputFolder() + "/app-scan-cancelled.png");
   }
 
@@ -1364,28 +1420,10 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
   scanner.Scans("Gray", 50, true, false);
   setenv("KAVELO_FREE_MEMORY", "100000", 1);
   {
-    GtkScript script;
-    std::string said;
-    script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
-                                  [] { return ShownWindowOfKind("Scan", true) != nullptr; }));
-    script.Add("the message", [&] {
-      WCHAR text[512] = {};
-      ::GetDlgItemTextW(ShownWindowOfKind("Scan", true), 0xFFFF, text, 512);
-      said = Utf16ToUtf8(text);
-      return !said.empty();
-    });
-    script.Add("OK", ClickUntil([] { return ControlWidget(ShownWindowOfKind("Scan", true), IDOK); },
-                                [] { return ShownWindowOfKind("Scan", true) == nullptr; }));
-    script.Add("Cancel", ClickUntil([] { return ControlWidget(ScanWindow(), IDCANCEL); },
-                                    [] { return ScanWindow() == nullptr; }));
-    script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
-    script.Start();
-    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
-    finish(script);
-    EXPECT_EQ(said,
+    EXPECT_EQ(FailedScanSays(app, frame),
               "The scanner could not scan: the page is larger than 50000 bytes, half of the memory free to hold it");
     EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect) << "no picture to place";
-    EXPECT_TRUE(mainActive()) << "the main window is active again";
+    EXPECT_TRUE(MainWindowBecomesActive(running)) << "the main window is active again";
   }
   unsetenv("KAVELO_FREE_MEMORY");
 
@@ -1401,7 +1439,7 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
     script.Start();
     const int partsBefore = face->GetParts().GetCount();
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_IMPORT_PICTURE, 0), 0);
-    finish(script);
+    FinishScript(app, script);
     ASSERT_EQ(face->GetParts().GetCount(), partsBefore + 1);
     auto* picture = dynamic_cast<CVwImageParts*>(static_cast<CVwParts*>(face->GetParts().GetTail()));
     ASSERT_NE(picture, nullptr);
@@ -1414,4 +1452,177 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
     ScreenCapture(running.Window(), OutputFolder() + "/app-scan-placed.png");
   }
   app.ActiveDocument()->SetModifiedFlag(FALSE);
+}
+
+// Scans that fail, one after another in one run of the designer: SANE's
+// test device reports a jammed feeder, an open cover, an I/O error and no
+// documents, and again, as the scans of a person who tries again. Each
+// says why in a message over the Scan window; after OK, Cancel closes the
+// Scan window with nothing placed and the main window active again.
+TEST_F(AppGtkTest, FailedScansEachSayWhyAndCancelThenClosesTheScanWindow) {
+  TestScanner scanner;
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(400));
+  ASSERT_TRUE(app.m_bTwainAvailable);
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  struct Failure {
+    const char* status;
+    const char* said;
+  };
+  const Failure failures[] = {
+      {"SANE_STATUS_JAMMED", "Document feeder jammed"},
+      {"SANE_STATUS_COVER_OPEN", "Scanner cover is open"},
+      {"SANE_STATUS_IO_ERROR", "Error during device I/O"},
+      {"SANE_STATUS_NO_DOCS", "Document feeder out of documents"},
+  };
+  for (int round = 1; round <= 2; ++round) {
+    for (const Failure& failure : failures) {
+      SCOPED_TRACE(std::string(failure.status) + ", round " + std::to_string(round));
+      scanner.Scans("Gray", 50, false, false, failure.status);
+      EXPECT_EQ(FailedScanSays(app, frame), std::string("The scanner could not scan: ") + failure.said);
+      EXPECT_EQ(ScanWindow(), nullptr);
+      EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect) << "no picture to place";
+      EXPECT_TRUE(MainWindowBecomesActive(running)) << "the main window is active again";
+    }
+  }
+}
+
+// While the Scan window is up, the main window is held as under a dialog,
+// since the command that scans goes on with the window, its view and its
+// document once the scan ends: it takes no input, and File > Exit is let
+// go (the main window and the scan stay). A quit that comes meanwhile
+// ends the scan with nothing placed and still reaches the program's own
+// loop. (File > Exit closed the window and the document under the scan,
+// which then returned into them; the scan's loop took the quit for
+// itself.)
+TEST_F(AppGtkTest, WhileTheScanWindowIsUpTheMainWindowIsHeldAsUnderADialog) {
+  TestScanner scanner;
+  scanner.Scans("Color", 300, false, true);
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(400));
+  ASSERT_TRUE(app.m_bTwainAvailable);
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  const HWND main = frame->m_hWnd;
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  CVwPartsContainer* face = view->GetCurrentContainer();
+  ASSERT_NE(face, nullptr);
+  GtkScript script;
+  bool held = false;
+  bool stayed = false;
+  script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
+                                [] { return ScanProgress() > 0; }));
+  script.Add("File > Exit", [&] {
+    held = !::IsWindowEnabled(main);
+    ::SendMessageW(main, WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
+    stayed = ::IsWindow(main) && ScanWindow() != nullptr;
+    return true;
+  });
+  script.Add("quit", [] {
+    ::PostQuitMessage(0);
+    return true;
+  });
+  script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+  script.Start();
+  const int partsBefore = face->GetParts().GetCount();
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
+  MSG quit{};
+  const bool quitKept = ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  FinishScript(app, script);
+  EXPECT_TRUE(held) << "the main window takes input while the Scan window is up";
+  EXPECT_TRUE(stayed) << "File > Exit closed the main window or ended the scan";
+  EXPECT_TRUE(quitKept) << "the scan took the quit for itself";
+  ASSERT_TRUE(::IsWindow(main));
+  EXPECT_EQ(ScanWindow(), nullptr);
+  EXPECT_EQ(face->GetParts().GetCount(), partsBefore) << "a scan ended by a quit places nothing";
+  EXPECT_TRUE(::IsWindowEnabled(main)) << "the main window stays held after the scan";
+}
+
+// A scanner whose cancel never returns, as SANE's test device's does at
+// times (its cancel waits for a thread of its own that never ends): Cancel
+// closes the Scan window while the device is still in its cancel, nothing
+// is placed and the designer goes on answering. While the device is stuck,
+// a new scan is refused with the program's message after a short wait
+// rather than waiting for it. Once the device lets go, the scan's own
+// threads close it and end SANE, and the scanner works again. (Cancel
+// froze the designer for good: the window waited for the device.)
+TEST_F(AppGtkTest, CancelClosesTheScanWindowAndTheDesignerAnswersWhateverTheDeviceDoes) {
+  TestScanner scanner("stuck");
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(400));
+  ASSERT_TRUE(app.m_bTwainAvailable);
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  CVwPartsContainer* face = view->GetCurrentContainer();
+  ASSERT_NE(face, nullptr);
+  const auto called = [&](const char* call) {
+    return scanner.StuckCalls().find(std::string(call) + "\n") != std::string::npos;
+  };
+
+  {
+    GtkScript script;
+    bool goneWhileStuck = false;
+    script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
+                                  [&] { return called("start"); }));
+    script.Add("Cancel", ClickUntil([] { return ControlWidget(ScanWindow(), IDCANCEL); }, [&] {
+      if (ScanWindow() != nullptr) return false;
+      goneWhileStuck = called("cancel") && !called("cancelled");
+      return true;
+    }));
+    script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+    script.Start();
+    const int partsBefore = face->GetParts().GetCount();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
+    FinishScript(app, script);
+    EXPECT_TRUE(goneWhileStuck) << "the Scan window waited for the device's cancel: " << scanner.StuckCalls();
+    EXPECT_EQ(face->GetParts().GetCount(), partsBefore) << "a cancelled scan places nothing";
+    EXPECT_EQ(view->GetToolManager()->GetCurrentKind(), CVwTool::kSelect) << "no picture to place";
+    EXPECT_TRUE(MainWindowBecomesActive(running)) << "the main window is active again";
+    ScreenCapture(running.Window(), OutputFolder() + "/app-scan-stuck-cancelled.png");
+  }
+  EXPECT_FALSE(called("close")) << "the designer closed the device in its cancel";
+
+  // A new scan while the device is stuck.
+  {
+    GtkScript script;
+    std::string said;
+    script.Add("the message", [&] { return !(said = MessageOf(ShownWindowOfKind("Ondix Kavelo", true))).empty(); });
+    script.Add("OK", ClickUntil([] { return ControlWidget(ShownWindowOfKind("Ondix Kavelo", true), IDOK); },
+                                [] { return ShownWindowOfKind("Ondix Kavelo", true) == nullptr; }));
+    script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+    script.Start();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
+    FinishScript(app, script);
+    EXPECT_EQ(said, "TWAIN Source Management Error");
+    EXPECT_EQ(ScanWindow(), nullptr);
+  }
+
+  // The device lets go: the scan's threads close it and end SANE.
+  scanner.LetGo();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(called("close") && called("exit")) && std::chrono::steady_clock::now() < until) {
+    RunFor(app, milliseconds(50));
+  }
+  EXPECT_TRUE(called("close") && called("exit")) << scanner.StuckCalls();
+  {
+    GtkScript script;
+    script.Add("Cancel", ClickUntil([] { return ControlWidget(ScanWindow(), IDCANCEL); },
+                                    [] { return ScanWindow() == nullptr; }));
+    script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
+    script.Start();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
+    FinishScript(app, script);
+  }
 }

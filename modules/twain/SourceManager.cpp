@@ -1,28 +1,33 @@
 // Our scanner source manager ("TWAIN_32.DLL"): DSM_Entry over SANE. Every
 // SANE device is a source, named by its device name. Opening the manager
-// starts SANE and closing it ends SANE. An enabled source shows its own
-// small window (the device, how far a scan has come, Scan and Cancel);
+// starts SANE and closing it lets go of SANE. An enabled source shows its
+// own small window (the device, how far a scan has come, Scan and Cancel);
 // Scan reads one page through SANE on a thread of its own while the
 // program's loop goes on handing the source its messages (through
 // MSG_PROCESSEVENT), so that the windows keep painting and answering and
 // the window shows the page coming; once the page is read the source tells
-// the program that a transfer is ready. Cancel stops a scan under way and
-// tells the program that the source wants to close, as it does without
-// one. Both are told by a message posted to the program's window. The
-// windows are in the program's own window layer, the shared library both
-// link.
+// the program that a transfer is ready. Cancel gives up a scan under way,
+// whose device is cancelled on threads of its own, and tells the program
+// at once that the source wants to close, as it does without one. Both
+// are told by a message posted to the program's window. The windows are
+// in the program's own window layer, the shared library both link.
+//
+// The window's thread never waits for an open device, which may never
+// return from its work: a scan given up on holds its device and SANE until
+// its threads are done, and the last of them closes the device and, once
+// the manager has been closed, ends SANE.
 
-#include <dlfcn.h>
-#include <link.h>
 #include <sane/sane.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "modules/twain/PageScan.h"
+#include "modules/twain/SaneDevice.h"
+#include "modules/twain/SaneLibrary.h"
 #include "modules/twain/SaneScan.h"
 #include "modules/twain/SourceResources.h"
 #include "modules/twain/Twain.h"
@@ -44,6 +49,11 @@ enum SourceNotice : WPARAM { kTransferReady = 1, kCloseRequest = 2 };
 // it has come and that it has ended.
 constexpr UINT kScanNotice = WM_APP + 1;
 
+// How long opening the manager waits for a scan given up on to let go of
+// SANE: a cancelled device is done at once; one stuck in its cancel is
+// waited for no longer, and the manager does not open.
+constexpr std::chrono::seconds kWaitForScanGivenUp{3};
+
 struct Device {
   std::string name;
   std::string vendor;
@@ -51,12 +61,13 @@ struct Device {
 };
 
 struct Manager {
-  bool open = false;
+  // Held while the manager is open.
+  std::shared_ptr<CSaneLibrary> sane;
   HWND parent = nullptr;
   std::vector<Device> devices;
   size_t next = 0;
   // The open source.
-  SANE_Handle handle = nullptr;
+  std::shared_ptr<CSaneDevice> device;
   TW_IDENTITY source{};
   bool enabled = false;
   HWND window = nullptr;
@@ -68,9 +79,11 @@ struct Manager {
   TW_IDENTITY* chosen = nullptr;
 };
 
+// Never destroyed: nothing it holds is closed or cancelled as the process
+// ends, beside the threads of a scan given up on.
 Manager& State() {
-  static Manager manager;
-  return manager;
+  static Manager* manager = new Manager;
+  return *manager;
 }
 
 HINSTANCE ModuleInstance() {
@@ -83,29 +96,6 @@ HINSTANCE ModuleInstance() {
 void CopyText(char (&to)[34], const std::string& text) {
   std::memset(to, 0, sizeof to);
   std::strncpy(to, text.c_str(), sizeof to - 1);
-}
-
-// SANE loads a module for each kind of device (its backends) and unloads
-// them in sane_exit. A backend that reads on a thread of its own, as the
-// test device does, cancels that thread once the last line has been read,
-// which can catch the thread between its last write and freeing its buffer.
-// Unloaded, the backend would leave that memory to a module that no longer
-// exists, where the leak checker cannot tell SANE's leak from one of ours.
-// So a backend, once loaded, stays loaded for the life of the process, as
-// the source manager and SANE's own library do.
-void KeepBackendsLoaded() {
-  std::vector<std::string> backends;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* found) {
-        const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
-        const std::string_view file = path.substr(path.rfind('/') + 1);
-        if (file.starts_with("libsane-")) static_cast<std::vector<std::string>*>(found)->emplace_back(path);
-        return 0;
-      },
-      &backends);
-  // Outside the walk, which holds the loader's lock. The reference taken
-  // here is never given back.
-  for (const std::string& backend : backends) dlopen(backend.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 void ListDevices(Manager& m) {
@@ -145,11 +135,11 @@ void StartScan(Manager& m, HWND window) {
   if (m.scan != nullptr) return;
   EnableWindow(GetDlgItem(window, IDC_SOURCE_SCAN), FALSE);
   ShowState(window, u"Scanning...", 0);
-  m.scan = std::make_unique<CPageScan>(m.handle, window, kScanNotice);
+  m.scan = std::make_unique<CPageScan>(m.device, window, kScanNotice);
 }
 
 void ShowProgress(Manager& m, HWND window) {
-  if (m.scan == nullptr || m.scan->Cancelled()) return;
+  if (m.scan == nullptr) return;
   int lines = 0;
   const int percent = m.scan->TakeProgress(&lines);
   // A device that does not tell the page's length shows the lines read.
@@ -157,20 +147,13 @@ void ShowProgress(Manager& m, HWND window) {
   ShowState(window, u"Scanning: " + Utf8ToUtf16(said), percent);
 }
 
-// The scan has ended: its page goes to the program, a failed scan says why
-// (and the window stays for another try), and a cancelled one closes the
-// source.
+// The scan has ended: its page goes to the program, and a failed scan says
+// why (the window stays for another try).
 void EndScan(Manager& m, HWND window) {
   if (m.scan == nullptr) return;
   std::string error;
   HGLOBAL page = m.scan->TakePage(&error);
-  const bool cancelled = m.scan->Cancelled();
   m.scan.reset();
-  if (cancelled) {
-    ShowWindow(window, SW_HIDE);
-    Notify(m, kCloseRequest);
-    return;
-  }
   if (page == nullptr) {
     ShowState(window, u"", 0);
     EnableWindow(GetDlgItem(window, IDC_SOURCE_SCAN), TRUE);
@@ -204,12 +187,8 @@ INT_PTR SourceProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
   }
   if (LOWORD(wParam) == IDCANCEL) {
-    // A scan under way ends first; its end closes the source.
-    if (m.scan != nullptr) {
-      m.scan->Cancel();
-      ShowState(window, u"Cancelling...", 0);
-      return TRUE;
-    }
+    // A scan under way is given up, and ends on its own threads.
+    m.scan.reset();
     ShowWindow(window, SW_HIDE);
     Notify(m, kCloseRequest);
     return TRUE;
@@ -264,7 +243,10 @@ TW_UINT16 Identity(Manager& m, TW_UINT16 message, TW_IDENTITY* identity) {
       return answer == IDCANCEL ? TWRC_CANCEL : TWRC_FAILURE;
     }
     case MSG_OPENDS: {
-      if (m.handle != nullptr) return TWRC_FAILURE;
+      // One source at a time, and none while a scan given up on still holds
+      // a device: SANE is not called beside a thread that may still be
+      // waiting in a device.
+      if (m.device != nullptr || m.sane.use_count() > 1) return TWRC_FAILURE;
       // No source named: the default one.
       if (identity->ProductName[0] == '\0') {
         ListDevices(m);
@@ -272,18 +254,15 @@ TW_UINT16 Identity(Manager& m, TW_UINT16 message, TW_IDENTITY* identity) {
         Describe(m.devices.front(), 1, identity);
       }
       const std::string name(identity->ProductName, strnlen(identity->ProductName, sizeof identity->ProductName));
-      if (sane_open(name.c_str(), &m.handle) != SANE_STATUS_GOOD) {
-        m.handle = nullptr;
-        return TWRC_FAILURE;
-      }
+      m.device = CSaneDevice::Open(m.sane, name);
+      if (m.device == nullptr) return TWRC_FAILURE;
       if (identity->Id == 0) identity->Id = 1;
       m.source = *identity;
       return TWRC_SUCCESS;
     }
     case MSG_CLOSEDS:
-      if (m.handle == nullptr || m.enabled) return TWRC_FAILURE;
-      sane_close(m.handle);
-      m.handle = nullptr;
+      if (m.device == nullptr || m.enabled) return TWRC_FAILURE;
+      m.device.reset();
       if (m.image != nullptr) GlobalFree(m.image);
       m.image = nullptr;
       return TWRC_SUCCESS;
@@ -293,15 +272,15 @@ TW_UINT16 Identity(Manager& m, TW_UINT16 message, TW_IDENTITY* identity) {
 }
 
 TW_UINT16 UserInterface(Manager& m, TW_UINT16 message, TW_USERINTERFACE* ui) {
-  if (m.handle == nullptr) return TWRC_FAILURE;
+  if (m.device == nullptr) return TWRC_FAILURE;
   if (message == MSG_ENABLEDS) {
     if (m.enabled) return TWRC_FAILURE;
     m.enabled = true;
     if (!ui->ShowUI) {
       // Without its window the source scans at once.
       std::string error;
-      m.image = ScanPage(m.handle, &error);
-      sane_cancel(m.handle);
+      m.image = ScanPage(m.device->Handle(), &error);
+      m.device->Cancel();
       Notify(m, m.image != nullptr ? kTransferReady : kCloseRequest);
       return TWRC_SUCCESS;
     }
@@ -316,7 +295,7 @@ TW_UINT16 UserInterface(Manager& m, TW_UINT16 message, TW_USERINTERFACE* ui) {
   }
   if (message == MSG_DISABLEDS) {
     if (!m.enabled) return TWRC_FAILURE;
-    // A scan still under way is cancelled and waited for.
+    // A scan still under way is given up, and ends on its own threads.
     m.scan.reset();
     if (m.window != nullptr) DestroyWindow(m.window);
     m.window = nullptr;
@@ -361,25 +340,22 @@ TWAIN_EXPORT TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY*, TW_UINT32 gr
   if (origin == nullptr) return TWRC_FAILURE;
   if (group == DG_CONTROL && type == DAT_PARENT) {
     if (message == MSG_OPENDSM) {
-      if (m.open) return TWRC_FAILURE;
-      SANE_Int version = 0;
-      if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return TWRC_FAILURE;
-      m.open = true;
+      if (m.sane != nullptr) return TWRC_FAILURE;
+      m.sane = CSaneLibrary::Start(kWaitForScanGivenUp);
+      if (m.sane == nullptr) return TWRC_FAILURE;
       m.parent = data != nullptr ? *static_cast<HWND*>(data) : nullptr;
       m.notice = RegisterWindowMessageW(u"KaveloScannerSourceNotice");
       return TWRC_SUCCESS;
     }
     if (message == MSG_CLOSEDSM) {
-      if (!m.open || m.handle != nullptr) return TWRC_FAILURE;
-      KeepBackendsLoaded();
-      sane_exit();
-      m.open = false;
+      if (m.sane == nullptr || m.device != nullptr) return TWRC_FAILURE;
+      m.sane.reset();
       m.devices.clear();
       return TWRC_SUCCESS;
     }
     return TWRC_FAILURE;
   }
-  if (!m.open || data == nullptr) return TWRC_FAILURE;
+  if (m.sane == nullptr || data == nullptr) return TWRC_FAILURE;
   if (group == DG_CONTROL) {
     switch (type) {
       case DAT_IDENTITY:
@@ -389,7 +365,7 @@ TWAIN_EXPORT TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY*, TW_UINT32 gr
       case DAT_EVENT:
         return message == MSG_PROCESSEVENT ? ProcessEvent(m, static_cast<TW_EVENT*>(data)) : TWRC_FAILURE;
       case DAT_CAPABILITY:
-        return message == MSG_SET && m.handle != nullptr ? Capability(static_cast<TW_CAPABILITY*>(data))
+        return message == MSG_SET && m.device != nullptr ? Capability(static_cast<TW_CAPABILITY*>(data))
                                                          : TWRC_FAILURE;
       case DAT_PENDINGXFERS:
         if (message != MSG_ENDXFER) return TWRC_FAILURE;

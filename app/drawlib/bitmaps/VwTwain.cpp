@@ -252,8 +252,28 @@ BOOL CVwTwain::Acquire(HGLOBAL* image) {
     return FALSE;
   }
   s.acquiring = 1;
+  // The acquisition holds the program's window as a dialog does, since the
+  // code that called it goes on with the window, its view and its document
+  // once it returns: the window takes no input, and a close sent to it
+  // (File > Exit) is let go, as under any dialog. A close that comes to
+  // the window through this loop (its close button) ends the acquisition
+  // first, and then goes to the window.
+  const HWND parent = s.parent;
+  const bool held = parent != nullptr && ::IsWindowEnabled(parent);
+  if (held) ::EnableWindow(parent, FALSE);
+  bool closeAsked = false;
   MSG message{};
-  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+  for (;;) {
+    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      // The program's own loop ends on WM_QUIT, not this one alone.
+      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (message.message == WM_CLOSE && message.hwnd == parent) {
+      closeAsked = true;
+      break;
+    }
     const int taken = ProcessEvent(&message);
     if (taken == 2) break;
     if (taken == 1) continue;
@@ -261,9 +281,11 @@ BOOL CVwTwain::Acquire(HGLOBAL* image) {
     ::DispatchMessageA(&message);
   }
   s.acquiring = 0;
+  if (held) ::EnableWindow(parent, TRUE);
   DisableSource();
   CloseSource();
   CloseSourceManager();
+  if (closeAsked) ::PostMessageA(parent, WM_CLOSE, 0, 0);
   if (!s.imageReceived) return FALSE;
   *image = s.image;
   s.image = nullptr;

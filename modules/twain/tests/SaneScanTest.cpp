@@ -1,13 +1,15 @@
 // Reading a page from a device: a scripted device stands in for SANE here
 // (these definitions take the place of the library's), so that it can
-// report parameters no real device of the tests gives, and stop sending
-// half way as a device that hangs does.
+// report parameters no real device of the tests gives, stop sending half
+// way as a device that hangs does, and never return from its cancel.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "modules/twain/PageScan.h"
+#include "modules/twain/SaneDevice.h"
+#include "modules/twain/SaneLibrary.h"
 #include "modules/twain/SaneScan.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/gdi/bitmaps/DibFormat.h"
@@ -25,13 +29,23 @@ namespace {
 // The one frame the scripted device gives, and how much of it is read.
 // A device that stops sends `sendsOnly` bytes and then nothing, its read
 // waiting until the device's work is cancelled; it then says the page
-// ended, as SANE's test device does.
+// ended, as SANE's test device does. A device whose cancel hangs stops its
+// work but does not return from the cancel until it is let go (as SANE's
+// test device that waits for a thread of its own that never ends), or a
+// minute has passed: a test that waits for it then fails rather than
+// hangs. SANE's ends and the device's closings are counted.
 struct ScriptedDevice {
   SANE_Parameters parameters{};
   std::vector<SANE_Byte> data;
   size_t read = 0;
   std::optional<size_t> sendsOnly;
   bool cancelled = false;
+  bool cancelHangs = false;
+  int cancelsWaiting = 0;
+  // Cancels made on this thread (the window's, in a test that sets it).
+  std::thread::id windowThread;
+  int cancelsOnWindowThread = 0;
+  int ends = 0, closes = 0;
   std::mutex lock;
   std::condition_variable changed;
 };
@@ -40,6 +54,21 @@ ScriptedDevice g_device;
 }  // namespace
 
 extern "C" {
+SANE_Status sane_init(SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; }
+void sane_exit() {
+  std::lock_guard lock(g_device.lock);
+  ++g_device.ends;
+  g_device.changed.notify_all();
+}
+SANE_Status sane_open(SANE_String_Const, SANE_Handle* handle) {
+  *handle = &g_device;
+  return SANE_STATUS_GOOD;
+}
+void sane_close(SANE_Handle) {
+  std::lock_guard lock(g_device.lock);
+  ++g_device.closes;
+  g_device.changed.notify_all();
+}
 SANE_Status sane_start(SANE_Handle) {
   std::lock_guard lock(g_device.lock);
   g_device.read = 0;
@@ -62,9 +91,13 @@ SANE_Status sane_read(SANE_Handle, SANE_Byte* buffer, SANE_Int most, SANE_Int* g
   return SANE_STATUS_GOOD;
 }
 void sane_cancel(SANE_Handle) {
-  std::lock_guard lock(g_device.lock);
+  std::unique_lock lock(g_device.lock);
   g_device.cancelled = true;
+  if (std::this_thread::get_id() == g_device.windowThread) ++g_device.cancelsOnWindowThread;
+  ++g_device.cancelsWaiting;
   g_device.changed.notify_all();
+  g_device.changed.wait_for(lock, std::chrono::minutes(1), [] { return !g_device.cancelHangs; });
+  --g_device.cancelsWaiting;
 }
 SANE_String_Const sane_strstatus(SANE_Status) { return "device error"; }
 }
@@ -185,6 +218,36 @@ struct Notices {
   }
 };
 
+// The scripted device opened, with SANE started for it (once the threads
+// of a scan that an earlier test gave up on have let go of SANE).
+std::shared_ptr<CSaneDevice> OpenScripted() {
+  std::shared_ptr<CSaneLibrary> sane = CSaneLibrary::Start(std::chrono::seconds(20));
+  return sane != nullptr ? CSaneDevice::Open(sane, "scripted") : nullptr;
+}
+
+// Waits a generous while until `reached` holds of the scripted device.
+bool DeviceComesTo(const std::function<bool()>& reached) {
+  std::unique_lock lock(g_device.lock);
+  return g_device.changed.wait_for(lock, std::chrono::seconds(20), reached);
+}
+
+// For the life of the object the device's cancel hangs until it is let
+// go, and the cancels made on this thread, the window's, are counted.
+struct HangingCancel {
+  HangingCancel() {
+    std::lock_guard lock(g_device.lock);
+    g_device.cancelHangs = true;
+    g_device.windowThread = std::this_thread::get_id();
+    g_device.cancelsOnWindowThread = 0;
+  }
+  ~HangingCancel() { LetGo(); }
+  void LetGo() {
+    std::lock_guard lock(g_device.lock);
+    g_device.cancelHangs = false;
+    g_device.changed.notify_all();
+  }
+};
+
 // A scan reads on a thread of its own and tells its window how far the
 // page has come; a device that stops sending half way leaves the page
 // waiting, and a cancel then ends the scan at once, with no page.
@@ -192,7 +255,9 @@ TEST(PageScan, ADeviceThatStopsSendingIsCancelledWithinASecond) {
   Script(SANE_FRAME_GRAY, 8, 100, 100, 100, 100, 4000);
   Notices notices;
   ASSERT_NE(notices.window, nullptr);
-  CPageScan scan(nullptr, notices.window, Notices::kMessage);
+  const std::shared_ptr<CSaneDevice> device = OpenScripted();
+  ASSERT_NE(device, nullptr);
+  CPageScan scan(device, notices.window, Notices::kMessage);
   ASSERT_EQ(notices.Next(std::chrono::seconds(20)), CPageScan::kProgress);
   int lines = 0;
   EXPECT_EQ(scan.TakeProgress(&lines), 40) << "4000 of the page's 10000 bytes";
@@ -207,23 +272,67 @@ TEST(PageScan, ADeviceThatStopsSendingIsCancelledWithinASecond) {
   EXPECT_EQ(error, "cancelled");
 }
 
-// A page read whole is handed over once the scan has told its end.
+// A page read whole is handed over once the scan has told its end; the
+// scan's thread has let go of the device by then, so that the window,
+// letting go of it as the source closes, closes it at once.
 TEST(PageScan, APageReadWholeIsTakenAtItsEnd) {
   Script(SANE_FRAME_RGB, 8, 10, 30, 20, 20);
   Notices notices;
-  CPageScan scan(nullptr, notices.window, Notices::kMessage);
+  std::shared_ptr<CSaneDevice> device = OpenScripted();
+  ASSERT_NE(device, nullptr);
+  auto scan = std::make_unique<CPageScan>(device, notices.window, Notices::kMessage);
   WPARAM notice = 0;
   while ((notice = notices.Next(std::chrono::seconds(20))) == CPageScan::kProgress) {
   }
   ASSERT_EQ(notice, CPageScan::kEnded);
   std::string error;
-  HGLOBAL page = scan.TakePage(&error);
+  HGLOBAL page = scan->TakePage(&error);
   ASSERT_NE(page, nullptr) << error;
   const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(page));
   EXPECT_EQ(header->biWidth, 10);
   EXPECT_EQ(header->biHeight, 20);
   GlobalUnlock(page);
   GlobalFree(page);
+  const int closes = g_device.closes;
+  scan.reset();
+  device.reset();
+  EXPECT_EQ(g_device.closes, closes + 1) << "the device is closed as the window lets go of it";
+}
+
+// A device whose cancel never returns keeps no window waiting. The window's
+// cancel is made on another thread, and a scan given up on (its window
+// closed, its source and manager with it) leaves its threads waiting on
+// the device, which stays open, and SANE started (and not started again
+// beside it), only until the device lets them go; the last of them then
+// closes the device and ends SANE, which starts again.
+TEST(PageScan, ACancelThatNeverReturnsKeepsNoWindowWaiting) {
+  Script(SANE_FRAME_GRAY, 8, 100, 100, 100, 100, 4000);
+  HangingCancel hanging;
+  Notices notices;
+  std::shared_ptr<CSaneDevice> device = OpenScripted();
+  ASSERT_NE(device, nullptr);
+  const int closes = g_device.closes;
+  const int ends = g_device.ends;
+  auto scan = std::make_unique<CPageScan>(device, notices.window, Notices::kMessage);
+  ASSERT_EQ(notices.Next(std::chrono::seconds(20)), CPageScan::kProgress);
+  scan->Cancel();
+  ASSERT_TRUE(DeviceComesTo([] { return g_device.cancelsWaiting > 0; })) << "the cancel never reached the device";
+  scan.reset();
+  device.reset();
+  {
+    std::lock_guard lock(g_device.lock);
+    EXPECT_EQ(g_device.cancelsOnWindowThread, 0) << "the window waited in the device's cancel";
+    EXPECT_EQ(g_device.closes, closes) << "the device was closed while its cancel was still under way";
+    EXPECT_EQ(g_device.ends, ends) << "SANE ended while a device of it was still in its cancel";
+  }
+  EXPECT_EQ(CSaneLibrary::Start(std::chrono::milliseconds(0)), nullptr)
+      << "SANE started again beside a device still in its cancel";
+
+  hanging.LetGo();
+  EXPECT_TRUE(DeviceComesTo([&] { return g_device.closes == closes + 1 && g_device.ends == ends + 1; }))
+      << "once let go, the scan's threads did not close the device and end SANE";
+  EXPECT_EQ(notices.Next(std::chrono::milliseconds(300)), 0u) << "a scan given up on told its window";
+  EXPECT_NE(CSaneLibrary::Start(std::chrono::seconds(20)), nullptr) << "SANE does not start again";
 }
 
 }  // namespace
