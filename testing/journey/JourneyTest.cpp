@@ -34,6 +34,7 @@
 #include "testing/journey/ChildProcess.h"
 #include "testing/journey/Designer.h"
 #include "testing/journey/Desktop.h"
+#include "testing/journey/DesktopSuite.h"
 #include "testing/journey/HalvesPicture.h"
 #include "testing/journey/OtherProgramClipboard.h"
 #include "testing/journey/Picture.h"
@@ -65,35 +66,19 @@ constexpr const char* kMainTitle = Designer::kMainTitle;
 // The class GTK gives the program's windows.
 constexpr char kClass[] = "Kavelo";
 
-class Journey : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    s_desktop = new Desktop;
-    s_ready = s_desktop->Start(&s_why);
-    if (s_ready) s_x = &s_desktop->X();
-  }
-  static void TearDownTestSuite() {
-    s_x = nullptr;
-    delete s_desktop;
-    s_desktop = nullptr;
-  }
-  void SetUp() override {
-    if (!s_ready) GTEST_SKIP() << "no X server with a window manager: " << s_why;
-  }
-
-  static Desktop* s_desktop;
-  static XSession* s_x;
-  static std::string s_why;
-  static bool s_ready;
-};
-
-Desktop* Journey::s_desktop = nullptr;
-XSession* Journey::s_x = nullptr;
-std::string Journey::s_why;
-bool Journey::s_ready = false;
+class Journey : public DesktopSuite {};
 
 // Writes a picture where the journey's shots go.
 void Keep(const Picture& picture, const std::string& name) { picture.WritePng(ShotPath(name)); }
+
+bool SameBox(const Box& a, const Box& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string BoxText(const Box& b) {
+  return std::to_string(b.Width()) + " x " + std::to_string(b.Height()) + " at " + std::to_string(b.left) + ", " +
+         std::to_string(b.top);
+}
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -395,9 +380,7 @@ TEST_F(Journey, OnAScaledDesktopTheWindowComesBackAsItWasLeft) {
     WaitUntil(
         [&] {
           main = kavelo.Main();
-          const bool still = main && x.Windows().size() == 1 && main->frame.left == last.left &&
-                             main->frame.top == last.top && main->frame.Width() == last.Width() &&
-                             main->frame.Height() == last.Height();
+          const bool still = main && x.Windows().size() == 1 && SameBox(main->frame, last);
           if (main) last = main->frame;
           return still;
         },
@@ -407,16 +390,12 @@ TEST_F(Journey, OnAScaledDesktopTheWindowComesBackAsItWasLeft) {
   const auto onScreen = [&](const Box& b) {
     return !b.Empty() && b.left >= 0 && b.top >= 0 && b.right <= x.ScreenWidth() && b.bottom <= x.ScreenHeight();
   };
-  const auto text = [](const Box& b) {
-    return std::to_string(b.Width()) + " x " + std::to_string(b.Height()) + " at " + std::to_string(b.left) + ", " +
-           std::to_string(b.top);
-  };
 
   auto designer = NewDesigner(x, user);
   ASSERT_TRUE(designer->Start({}, seconds(90))) << "kavelo did not show its main window";
   const Box first = settled(*designer);
   Keep(x.Screen(), "scaled-first-start");
-  EXPECT_TRUE(onScreen(first)) << "a first start shows the window past the screen's edges: " << text(first);
+  EXPECT_TRUE(onScreen(first)) << "a first start shows the window past the screen's edges: " << BoxText(first);
   // Moved by its title bar, made larger by its bottom right corner and
   // closed at once, on a machine too busy for the designer to keep up (it
   // is held meanwhile): the designer hears of the new place and size and
@@ -456,10 +435,12 @@ TEST_F(Journey, OnAScaledDesktopTheWindowComesBackAsItWasLeft) {
     ASSERT_TRUE(again->Start({}, seconds(90))) << "kavelo did not show its main window";
     const Box back = settled(*again);
     Keep(x.Screen(), "scaled-start-" + std::to_string(start));
-    EXPECT_TRUE(near(back, left)) << "the window comes back at " << text(back) << ", where it was left at "
-                                  << text(left);
-    if (start > 2) EXPECT_EQ(text(back), text(before)) << "the window moves or changes its size from start to start";
-    EXPECT_TRUE(onScreen(back)) << "the window comes back past the screen's edges: " << text(back);
+    EXPECT_TRUE(near(back, left)) << "the window comes back at " << BoxText(back) << ", where it was left at "
+                                  << BoxText(left);
+    if (start > 2) {
+      EXPECT_EQ(BoxText(back), BoxText(before)) << "the window moves or changes its size from start to start";
+    }
+    EXPECT_TRUE(onScreen(back)) << "the window comes back past the screen's edges: " << BoxText(back);
     before = back;
     ASSERT_TRUE(again->Quit(seconds(30))) << "closing the main window does not end the program";
   }
@@ -1048,6 +1029,42 @@ fs::path TestScannerConfig() {
   return folder;
 }
 
+// The line colour of a new part: black.
+constexpr std::uint32_t kLineColour = 0x000000;
+
+// Whether `after` shows, against `before`, a rectangle outlined along `box`
+// (each side within a few pixels of where the pointer went) in the line
+// colour, solid: each side one line, broken at most by a selected part's
+// handles. The box a drag shows while the pointer moves (the rectangle
+// tool's as the selection tool's) is dotted, broken every few pixels, and
+// is no part.
+bool OutlinedSolid(const Picture& before, const Picture& after, const Box& box) {
+  const auto added = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < after.Width() && y < after.Height() && x < before.Width() && y < before.Height() &&
+           after.Pixel(x, y) == kLineColour && before.Pixel(x, y) != kLineColour;
+  };
+  // A side from `from` to `to` (its corners left out, where the handles
+  // are) at `across`, or at a line within 3 pixels of it.
+  const auto solid = [&](bool horizontal, int across, int from, int to) {
+    from += 8;
+    to -= 8;
+    for (int line = across - 3; line <= across + 3; ++line) {
+      int inked = 0, breaks = 0;
+      bool on = true;
+      for (int at = from; at < to; ++at) {
+        const bool now = horizontal ? added(at, line) : added(line, at);
+        inked += now ? 1 : 0;
+        breaks += on && !now ? 1 : 0;
+        on = now;
+      }
+      if (to > from && inked * 5 >= (to - from) * 4 && breaks <= 3) return true;
+    }
+    return false;
+  };
+  return solid(true, box.top, box.left, box.right) && solid(true, box.bottom - 1, box.left, box.right) &&
+         solid(false, box.left, box.top, box.bottom) && solid(false, box.right - 1, box.top, box.bottom);
+}
+
 TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   XSession& x = *s_x;
   std::string why;
@@ -1098,17 +1115,38 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
                                view.top + static_cast<int>(disc.y + dy * disc.radius)};
   };
 
-  // A rectangle dragged out on the lower half of the disc.
+  // A rectangle dragged out on the lower half of the disc, with the tool
+  // taken from the Graphics palette once the palette stands still where
+  // the program puts it and shows its tools: beside the button (or left of
+  // it at the screen's edge), its top at the button's within a few pixels
+  // (the program counts from the frame and menu bar it takes the window to
+  // have). A click where it stood a moment before would reach whatever
+  // lies there now.
   {
-    const auto [gx, gy] = kavelo.Centre(Designer::Button("Graphics"));
-    x.Click(gx, gy);
+    const Box graphics = kavelo.OnScreen(Designer::Button("Graphics"));
+    x.Click(graphics.CentreX(), graphics.CentreY());
     std::optional<Box> tools;
-    ASSERT_TRUE(WaitUntil(
-        [&] { return (tools = Untitled(x, [](const Box& b) { return b.Height() > 40 && b.Height() < 200; })).has_value(); },
-        seconds(10)))
-        << "the Graphics button shows no palette of tools";
-    std::this_thread::sleep_for(milliseconds(300));
-    Keep(x.Capture(*tools), "graphics-palette");
+    Box lastPlace;
+    Picture lastShown;
+    const bool standing = WaitUntil(
+        [&] {
+          tools = Untitled(x, [](const Box& b) { return b.Height() > 40 && b.Height() < 200; });
+          if (!tools) return false;
+          Picture shown = x.Capture(*tools);
+          const bool still = SameBox(*tools, lastPlace) && shown.Differing(lastShown) == 0;
+          const bool beside = std::abs(tools->top - graphics.top) <= 10 &&
+                              (tools->left > graphics.CentreX() || tools->right <= graphics.left);
+          const bool painted = shown.Count(IsInk) > 20;
+          lastPlace = *tools;
+          lastShown = std::move(shown);
+          return still && beside && painted;
+        },
+        seconds(20), milliseconds(150));
+    ASSERT_TRUE(tools) << "the Graphics button shows no palette of tools";
+    Keep(lastShown, "graphics-palette");
+    if (!standing) Keep(x.Screen(), "graphics-palette-screen");
+    ASSERT_TRUE(standing) << "the palette of tools stands at " << BoxText(*tools)
+                          << " and does not settle beside the Graphics button at " << BoxText(graphics);
     // Line, Rectangle and Circle, one under the other.
     const auto [rx, ry] = ControlCentre(*tools, 0, 18, 62, 18);
     x.Click(rx, ry);
@@ -1118,18 +1156,17 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   x.Drag(fromX, fromY, toX, toY);
   const Box rectangle{fromX, fromY, toX + 1, toY + 1};
   Picture drawn;
-  ASSERT_TRUE(WaitUntil(
+  const bool outlined = WaitUntil(
       [&] {
         drawn = x.Capture(view);
-        const Box inView{rectangle.left - view.left, rectangle.top - view.top, rectangle.right - view.left,
-                         rectangle.bottom - view.top};
-        // Its outline: dark pixels along the dragged box.
-        const Picture edge = NewInk(empty, drawn).Crop(Box{inView.left - 3, inView.top - 3, inView.right + 3, inView.top + 3});
-        return edge.Count(IsDark) > static_cast<std::size_t>(rectangle.Width() / 2);
+        return OutlinedSolid(empty, drawn,
+                             Box{rectangle.left - view.left, rectangle.top - view.top, rectangle.right - view.left,
+                                 rectangle.bottom - view.top});
       },
-      seconds(10)))
-      << "dragging with the rectangle tool draws no rectangle where the pointer went";
+      seconds(10));
   Keep(drawn, "rectangle");
+  ASSERT_TRUE(outlined) << "dragging with the rectangle tool draws no rectangle where the pointer went: the view shows "
+                           "no solid outline there (a dotted one is the box a drag shows, no part)";
 
   // Its fill set through its dialog: the selection tool, a right click on
   // it, Properties.
@@ -1862,23 +1899,37 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsPart
     ADD_FAILURE() << "a large photograph is not pasted: a message says something instead";
   }
 
-  // A picture that cannot be read: a message, and nothing placed.
+  // A picture that cannot be read: the message that the clipboard's data
+  // is not supported, the same for each, and nothing placed. A picture cut
+  // short is one, though its reader shows its first rows (and grey below
+  // them in a JPEG).
   const std::string signature("\x89PNG\r\n\x1a\n", 8);
   const struct {
     const char* what;
+    const char* shot;
     std::string bytes;
+    const char* type;
   } unreadable[] = {
-      {"a damaged picture", signature + "cut short, no picture"},
-      {"a picture larger than the program reads", PngDeclaring(20000, 20000)},
+      {"a damaged picture", "damaged", signature + "cut short, no picture", "image/png"},
+      {"a picture larger than the program reads", "huge", PngDeclaring(20000, 20000), "image/png"},
+      {"a PNG cut to 3000 bytes", "png-cut", HalvesPicture("image/png", 1600, 800).substr(0, 3000), "image/png"},
+      {"a JPEG cut to 1500 bytes", "jpeg-cut", HalvesPicture("image/jpeg", 800, 400).substr(0, 1500), "image/jpeg"},
   };
+  std::optional<Picture> notSupported;
   for (const auto& picture : unreadable) {
     SCOPED_TRACE(picture.what);
-    ASSERT_TRUE(clipboard.Offer(picture.bytes, "image/png", seconds(20)));
+    ASSERT_TRUE(clipboard.Offer(picture.bytes, picture.type, seconds(20)));
     x.Click(atX, atY);
     x.Key("v", {"Control_L"});
-    const auto refused = ShownMessage(x, "paste-refused-message");
+    const auto refused = ShownMessage(x, std::string("paste-refused-") + picture.shot);
     EXPECT_TRUE(refused) << "pasting " << picture.what << " says nothing";
-    if (refused) Answer(x, *refused, "Return");
+    if (refused) {
+      const Picture said = x.Capture(refused->frame);
+      if (!notSupported) notSupported = said;
+      EXPECT_EQ(said.Differing(*notSupported), 0u)
+          << "pasting " << picture.what << " says something else than pasting " << unreadable[0].what;
+      Answer(x, *refused, "Return");
+    }
     EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20)))
         << "Return does not close the message";
     std::size_t placed = 0;

@@ -38,6 +38,7 @@
 #include "testing/TestOutput.h"
 #include "testing/journey/Designer.h"
 #include "testing/journey/Desktop.h"
+#include "testing/journey/DesktopSuite.h"
 #include "testing/journey/XSession.h"
 
 namespace journey {
@@ -138,28 +139,7 @@ std::string Contents(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-class PrintJourney : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    s_desktop = new Desktop;
-    s_ready = s_desktop->Start(&s_why);
-  }
-  static void TearDownTestSuite() {
-    delete s_desktop;
-    s_desktop = nullptr;
-  }
-  void SetUp() override {
-    if (!s_ready) GTEST_SKIP() << "no X server with a window manager: " << s_why;
-  }
-
-  static Desktop* s_desktop;
-  static std::string s_why;
-  static bool s_ready;
-};
-
-Desktop* PrintJourney::s_desktop = nullptr;
-std::string PrintJourney::s_why;
-bool PrintJourney::s_ready = false;
+class PrintJourney : public DesktopSuite {};
 
 TEST_F(PrintJourney, CopiesCancelledAsTheyPrintLeaveThePortAsItWasWithTheProgressWindowAboveTheDesigner) {
   XSession& x = s_desktop->X();

@@ -22,6 +22,7 @@
 #include "testing/TestOutput.h"
 #include "testing/journey/Designer.h"
 #include "testing/journey/Desktop.h"
+#include "testing/journey/DesktopSuite.h"
 #include "testing/journey/Picture.h"
 #include "testing/journey/XSession.h"
 
@@ -79,28 +80,7 @@ std::optional<ShownWindow> Painted(XSession& x, const std::string& title, const 
   return painted ? dialog : std::nullopt;
 }
 
-class ScanJourney : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    s_desktop = new Desktop;
-    s_ready = s_desktop->Start(&s_why);
-  }
-  static void TearDownTestSuite() {
-    delete s_desktop;
-    s_desktop = nullptr;
-  }
-  void SetUp() override {
-    if (!s_ready) GTEST_SKIP() << "no X server with a window manager: " << s_why;
-  }
-
-  static Desktop* s_desktop;
-  static std::string s_why;
-  static bool s_ready;
-};
-
-Desktop* ScanJourney::s_desktop = nullptr;
-std::string ScanJourney::s_why;
-bool ScanJourney::s_ready = false;
+class ScanJourney : public DesktopSuite {};
 
 }  // namespace
 

@@ -280,6 +280,19 @@ struct GtkBackend::Impl {
     if (!(Style(r.hwnd) & (WS_MAXIMIZE | WS_MINIMIZE))) gtk_window_move(GTK_WINDOW(r.outer), rect.left, rect.top);
   }
 
+  // A top-level window about to be shown stands where its window object
+  // does before the window system first sees it there. GTK holds back a
+  // place given to a window hidden before the window system had answered
+  // its showing (a palette made shown, hidden at once, and later moved
+  // beside its button): it would map the window where it first stood and
+  // move it only after it had shown. Its X window is moved first.
+  void PlaceBeforeMapping(Record& r) {
+    if (Style(r.hwnd) & (WS_MAXIMIZE | WS_MINIMIZE)) return;
+    RECT rect{};
+    GetWindowRect(r.hwnd, &rect);
+    gdk_window_move(gtk_widget_get_window(r.outer), rect.left, rect.top);
+  }
+
   void PlaceScrollBars(Record& r, int width, int height) {
     RECT rect{};
     GetWindowRect(r.hwnd, &rect);
@@ -1839,12 +1852,9 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
           gtk_widget_realize(r->outer);
           impl_->SyncModal(*r);
           impl_->SyncTransient(*r);
+          impl_->PlaceBeforeMapping(*r);
         }
         gtk_widget_show(r->outer);
-        // GTK does not take a place given while a window was hidden after it
-        // had been shown (a palette moved beside its button): it is placed
-        // again once shown.
-        if (r->kind == Kind::TopLevel && wasHidden) impl_->PlaceTopLevel(*r);
         if (r->kind == Kind::TopLevel && IsToolTip(hwnd)) {
           gdk_window_raise(gtk_widget_get_window(r->outer));
         } else if (r->kind == Kind::TopLevel) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -663,16 +664,112 @@ TEST_F(GtkBackendTest, AWindowTellsTheWindowManagerItsPlaceIsTheProgramsChoice) 
   ui::GtkBackend::Settle();
 }
 
+namespace {
+
+// A window manager's part, played from a connection of the test's own to
+// the X server: it sees where the program's windows stand whenever they
+// are mapped, moves and resizes a window as the user's drag of its frame
+// does, and asks a window to close as the frame's close button does.
+class WindowManagerPart {
+ public:
+  WindowManagerPart() : m_x(XOpenDisplay(nullptr)) {
+    if (!m_x) return;
+    XSelectInput(m_x, DefaultRootWindow(m_x), SubstructureNotifyMask);
+    XSync(m_x, False);
+  }
+  ~WindowManagerPart() {
+    if (m_x) XCloseDisplay(m_x);
+  }
+  WindowManagerPart(const WindowManagerPart&) = delete;
+  WindowManagerPart& operator=(const WindowManagerPart&) = delete;
+
+  bool Open() const { return m_x != nullptr; }
+
+  // Where the top-level window `window` stood each time it was mapped since
+  // the last look, in order, once the server has done what the program
+  // asked of it so far.
+  std::vector<POINT> MappedAt(Window window) {
+    gdk_display_sync(gdk_display_get_default());
+    XSync(m_x, False);
+    while (XPending(m_x) > 0) {
+      XEvent event;
+      XNextEvent(m_x, &event);
+      if (event.type == CreateNotify) {
+        m_places[event.xcreatewindow.window] = {event.xcreatewindow.x, event.xcreatewindow.y};
+      } else if (event.type == ConfigureNotify) {
+        m_places[event.xconfigure.window] = {event.xconfigure.x, event.xconfigure.y};
+      } else if (event.type == MapNotify) {
+        m_maps.emplace_back(event.xmap.window, m_places[event.xmap.window]);
+      }
+    }
+    std::vector<POINT> places;
+    std::vector<std::pair<Window, POINT>> others;
+    for (const auto& [mapped, place] : m_maps) {
+      if (mapped == window) {
+        places.push_back(place);
+      } else {
+        others.emplace_back(mapped, place);
+      }
+    }
+    m_maps = std::move(others);
+    return places;
+  }
+
+  void MoveResize(Window window, const RECT& to) {
+    XMoveResizeWindow(m_x, window, to.left, to.top, static_cast<unsigned>(to.right - to.left),
+                      static_cast<unsigned>(to.bottom - to.top));
+    XSync(m_x, False);
+  }
+
+  void Close(Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(m_x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_x, window, False, NoEventMask, &close);
+    XSync(m_x, False);
+  }
+
+ private:
+  Display* m_x;
+  std::map<Window, POINT> m_places;
+  std::vector<std::pair<Window, POINT>> m_maps;
+};
+
+Window XWindowOf(HWND hwnd) {
+  GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(hwnd);
+  GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+  return window ? gdk_x11_window_get_xid(window) : 0;
+}
+
+}  // namespace
+
 TEST_F(GtkBackendTest, AHiddenPopupMovedAndShownAgainOpensWhereItWasPut) {
   // The graphics palette is made shown, hidden at once, and later moved
-  // beside its button and shown: it opened where it was first made.
+  // beside its button and shown: it opened where it was first made, and
+  // only then went beside its button, where a click meant for it came
+  // after it had gone.
+  WindowManagerPart manager;
+  if (!manager.Open()) GTEST_SKIP() << "the test's X server takes no new connections";
   const HWND owner = CreateClickWindow(u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr, nullptr);
   const HWND palette = CreateClickWindow(u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 60, 70, 120, 90, owner, nullptr);
   ShowWindow(palette, SW_HIDE);
+  const Window shown = XWindowOf(palette);
+  ASSERT_NE(shown, 0u);
+  EXPECT_EQ(manager.MappedAt(shown).size(), 1u) << "made shown, the palette was mapped once";
+  // GTK takes in the server's answer to the palette's showing only now,
+  // after it was hidden.
   PumpFor(std::chrono::milliseconds(150));
   SetWindowPos(palette, nullptr, 320, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(palette, SW_SHOW);
   PumpFor(std::chrono::milliseconds(250));
+  const std::vector<POINT> maps = manager.MappedAt(shown);
+  ASSERT_EQ(maps.size(), 1u) << "shown again, the palette was mapped once";
+  EXPECT_EQ(maps[0].x, 320) << "the palette shows where it was before it goes where it was put";
+  EXPECT_EQ(maps[0].y, 210) << "the palette shows where it was before it goes where it was put";
   GdkWindow* window = gtk_widget_get_window(ui::GtkBackend::Current()->WidgetOf(palette));
   ASSERT_TRUE(window);
   int x = 0, y = 0;
@@ -682,6 +779,103 @@ TEST_F(GtkBackendTest, AHiddenPopupMovedAndShownAgainOpensWhereItWasPut) {
   DestroyWindow(palette);
   DestroyWindow(owner);
   ui::GtkBackend::Settle();
+}
+
+namespace {
+
+// Where a window's object had it, and how large its client area, when its
+// WM_CLOSE came.
+struct PlaceAtClose {
+  bool closed = false;
+  RECT normal{};
+  RECT client{};
+};
+
+LRESULT KeepPlaceAtClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* seen = reinterpret_cast<PlaceAtClose*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_CLOSE && seen) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(hwnd, &placement);
+    seen->normal = placement.rcNormalPosition;
+    GetClientRect(hwnd, &seen->client);
+    seen->closed = true;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(GtkBackendTest, AWindowClosedStraightAfterTheUserMovedOrResizedItIsClosedWhereAndAsLargeAsItWasLeft) {
+  // On a machine too busy for the program to keep up, the window manager's
+  // news of the user's drag and its close reach the program together: what
+  // the program keeps of the window as it closes (the designer's placement)
+  // is where and as large as the user left it all the same.
+  WindowManagerPart manager;
+  if (!manager.Open()) GTEST_SKIP() << "the test's X server takes no new connections";
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{sizeof(WNDCLASSEXW), 0, KeepPlaceAtClose, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   u"PlaceAtClose", nullptr};
+    return RegisterClassExW(&wc);
+  }();
+  ASSERT_NE(atom, 0);
+  struct Case {
+    const char* drag;
+    int dx, dy, wider, higher;
+  };
+  const Case cases[] = {
+      {"moved", 90, 60, 0, 0},
+      {"resized", 0, 0, 70, 50},
+      {"moved and resized", -30, 40, 50, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drag);
+    PlaceAtClose seen;
+    const HWND hwnd = CreateWindowExW(0, u"PlaceAtClose", u"left", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 300, 200,
+                                      nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hwnd);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+    const Window shown = XWindowOf(hwnd);
+    EXPECT_NE(shown, 0u) << "the window is not shown";
+    if (shown == 0) {
+      DestroyWindow(hwnd);
+      continue;
+    }
+    // Shown, with everything the server said of its showing taken in.
+    manager.MappedAt(shown);
+    PumpFor(std::chrono::milliseconds(150));
+    RECT window{}, client{};
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    // Without a frame of a window manager's, the X window is the client
+    // area, and stands at the window's place.
+    const RECT left{window.left + c.dx, window.top + c.dy, window.left + c.dx + client.right + c.wider,
+                    window.top + c.dy + client.bottom + c.higher};
+    manager.MoveResize(shown, left);
+    manager.Close(shown);
+    // Both have reached the program before it looks at either.
+    gdk_display_sync(gdk_display_get_default());
+    // The thread's loop, a message at a time, as the program's own loop
+    // takes them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!seen.closed && std::chrono::steady_clock::now() < until) {
+      MSG msg;
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    EXPECT_TRUE(seen.closed) << "the window manager's close never reached the window";
+    if (seen.closed) {
+      EXPECT_EQ(seen.normal.left, left.left) << "the window closes where it was before the drag";
+      EXPECT_EQ(seen.normal.top, left.top) << "the window closes where it was before the drag";
+      EXPECT_EQ(seen.client.right, left.right - left.left) << "the window closes as large as it was before the drag";
+      EXPECT_EQ(seen.client.bottom, left.bottom - left.top) << "the window closes as large as it was before the drag";
+    }
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    ui::GtkBackend::Settle();
+  }
 }
 
 namespace {
