@@ -90,9 +90,6 @@ class CVwTvq {
   BOOL SetPaperSize(LONG id);
   BOOL SetCopies(LONG copies);
   BOOL SetOrientation(LONG orientation);
-  // The orientation (1 portrait, 2 landscape) alone: every other setting
-  // stays as it is, also those the settings record does not show.
-  BOOL SetOrientationOnly(LONG orientation);
   BOOL SetMediaType(LONG id);
   BOOL SetQuality(LONG id);
   // By display name; a name no entry has is refused.

@@ -3,8 +3,6 @@
 
 #include "app/printing/VwTvq.h"
 
-#include <vector>
-
 #include "app/document/application/LbxApp.h"
 #include "platform/base/types/MulDiv.h"
 
@@ -39,32 +37,6 @@ BOOL CVwTvq::SetPaperSize(LONG id) { return SetEntry(kPaper, id); }
 BOOL CVwTvq::SetCopies(LONG copies) { return SetEntry(kCopies, copies); }
 BOOL CVwTvq::SetOrientation(LONG orientation) { return SetEntry(kOrientation, orientation); }
 BOOL CVwTvq::SetMediaType(LONG id) { return SetEntry(kMedia, id) && LoadQualityList(); }
-
-// The DEVMODE turned and handed back whole, as the driver's own pages hand
-// their settings back: the driver applies the orientation with the rules
-// that follow from it and keeps the rest. A change of the orientation entry
-// would reconcile every other entry with it, and the record leaves open
-// what it does not show (a quality or photo enhancement chosen in the
-// driver's pages), which that reconciliation sets back to the default.
-BOOL CVwTvq::SetOrientationOnly(LONG orientation) {
-  if (orientation != DMORIENT_PORTRAIT && orientation != DMORIENT_LANDSCAPE) return FALSE;
-  LONG size = 0;
-  if (!m_pTvq || m_pTvq->TVQ_GetDevMode(nullptr, &size) != 0 || size < static_cast<LONG>(sizeof(DEVMODEA))) {
-    return FALSE;
-  }
-  std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-  auto* devMode = reinterpret_cast<DEVMODEA*>(bytes.data());
-  if (m_pTvq->TVQ_GetDevMode(devMode, &size) != 0) return FALSE;
-  devMode->dmOrientation = static_cast<short>(orientation);
-  devMode->dmFields |= DM_ORIENTATION;
-  if (SetDevMode(devMode)) return GetOrientation() == orientation;
-  // The interface takes a DEVMODE whose settings its records cannot show
-  // and still answers a failure (the colour management of a quality chosen
-  // in the driver's advanced settings, which our model gives no default):
-  // the orientation entry then says whether the turn is in force, and is
-  // changed itself where it is not.
-  return SetOrientation(orientation);
-}
 
 // The quality changes with the colour method at its standard (1); the
 // remembered method is put back afterwards, also when the quality is refused.

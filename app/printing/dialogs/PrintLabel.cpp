@@ -187,7 +187,7 @@ void CPrintLabel::OnManualPrint() {
   // whatever orientation the printer settings were given, and with every
   // other setting they were given.
   if (m_tvq.IsSupportedPrinter() && m_tvq.GetOrientation() != DMORIENT_PORTRAIT &&
-      m_tvq.SetOrientationOnly(DMORIENT_PORTRAIT)) {
+      m_tvq.SetOrientation(DMORIENT_PORTRAIT)) {
     CLbxApp::GetCurrent()->SetCurrentPrinter(&m_tvq);
   }
   UpdatePositionInfo();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/document/label/LbxDoc.h"
+#include "app/printing/VwTvq.h"
 #include "app/printing/dialogs/PrintLabel.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/shell/ShellApp.h"
@@ -163,12 +164,16 @@ class ManualPrintSheet : public ::testing::Test {
     ASSERT_FALSE(m_port.empty());
   }
 
+  // Where the set-up dialog's orientation is made Landscape: nowhere (it
+  // stays Portrait), before its Properties or after them.
+  enum class Landscape { kNever, kBeforeProperties, kAfterProperties };
+
   // The sheets of the photograph printed through File > Print's Manual
   // Print, two copies asked for in the print dialog, the set-up dialog's
-  // orientation made Landscape or left Portrait, and the driver's sheet
-  // behind its Properties answered by `sheet`; the settings the print was
-  // given into `devMode`.
-  std::vector<PortSheet> PrintThroughManualPrint(bool landscape, const std::vector<Driver::ModalStep>& sheet,
+  // orientation made Landscape where `landscape` says, and the driver's
+  // sheet behind its Properties answered by `sheet`; the settings the print
+  // was given into `devMode`.
+  std::vector<PortSheet> PrintThroughManualPrint(Landscape landscape, const std::vector<Driver::ModalStep>& sheet,
                                                  std::vector<BYTE>* devMode) {
     CPrintInfo job;
     CPrintLabel dialog(job.m_pPD);
@@ -178,11 +183,13 @@ class ManualPrintSheet : public ::testing::Test {
       m_driver.Click(GetDlgItem(print, IDC_MANUAL_PRINT));
     });
     m_driver.OnModal([&](HWND setup) {
-      if (landscape) {
+      const auto turn = [&] {
         m_driver.Click(GetDlgItem(setup, kLandscape));
         EXPECT_EQ(IsDlgButtonChecked(setup, kLandscape), BST_CHECKED);
-      }
+      };
+      if (landscape == Landscape::kBeforeProperties) turn();
       m_driver.Click(GetDlgItem(setup, kProperties));
+      if (landscape == Landscape::kAfterProperties) turn();
       m_driver.Click(GetDlgItem(setup, IDOK));
     });
     for (const Driver::ModalStep& step : sheet) m_driver.OnModal(step);
@@ -203,6 +210,14 @@ class ManualPrintSheet : public ::testing::Test {
     const PortData data = DecodePortData(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
     EXPECT_EQ(data.error, "");
     return data.sheets;
+  }
+
+  // The next print opens the printer's settings with those this one
+  // printed with.
+  static bool OpensAgainWith(const std::vector<BYTE>& devMode) {
+    CVwTvq tvq;
+    return devMode.size() >= sizeof(DEVMODEA) &&
+           tvq.OpenByName(kShipped, reinterpret_cast<const DEVMODEA*>(devMode.data()));
   }
 
   // Chooses the line of a list in the driver's sheet by its text.
@@ -247,15 +262,20 @@ class ManualPrintSheet : public ::testing::Test {
 HANDLE ManualPrintSheet::s_printer = nullptr;
 
 // A disc label prints Portrait whatever orientation Manual Print's printer
-// settings were given, so that it lands on the disc; set to Landscape, it
-// still prints with every setting chosen in the driver's pages, as its twin
-// set to Portrait prints: the photograph grey in the Monochrome scene of
-// photo enhancement, brown in Sepia, at the resolution of the quality Fine
-// chosen in the simple settings or in the advanced ones, fed from the disc
-// tray, in the copies asked for. Turned back to Portrait through the
-// orientation entry of the settings interface, which reconciles every other
-// setting with it, a Landscape label printed in full colour at the standard
-// quality.
+// settings were given, so that it lands on the disc; set to Landscape, in
+// the set-up dialog before the driver's pages or after them, it still
+// prints with every setting chosen in the driver's pages, as its twin set
+// to Portrait prints: the photograph grey in the Monochrome scene of photo
+// enhancement, brown in Sepia, at the resolution of the quality Fine chosen
+// in the simple settings or in the advanced ones, fed from the disc tray,
+// in the copies asked for. A change of the orientation entry of the
+// settings interface, through which both turns go, reconciled the entries
+// the record leaves open after the driver's pages (the scene, the quality)
+// by putting in the first value on offer, so that a Landscape label printed
+// in full colour at the standard quality; and the quality of the advanced
+// settings was handed back with a failure, for want of a default colour
+// management in the model, which refused the settings printed with when
+// the next print opened the printer's settings with them.
 TEST_F(ManualPrintSheet, ALandscapeLabelPrintsPortraitWithEverySettingChosen) {
   struct Case {
     const char* name;
@@ -283,24 +303,30 @@ TEST_F(ManualPrintSheet, ALandscapeLabelPrintsPortraitWithEverySettingChosen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<BYTE> portraitSettings, landscapeSettings;
-    const std::vector<PortSheet> portrait = PrintThroughManualPrint(false, c.sheet, &portraitSettings);
-    const std::vector<PortSheet> landscape = PrintThroughManualPrint(true, c.sheet, &landscapeSettings);
+    std::vector<BYTE> portraitSettings;
+    const std::vector<PortSheet> portrait = PrintThroughManualPrint(Landscape::kNever, c.sheet, &portraitSettings);
     ASSERT_EQ(portrait.size(), 2u) << "a sheet a copy";
-    ASSERT_EQ(landscape.size(), 2u) << "a sheet a copy";
     ASSERT_GT(ColoursOf(portrait[0]).pixels, 0u) << "the photograph did not print";
     c.shows(portrait[0]);
-    c.shows(landscape[0]);
-    for (std::size_t i = 0; i < portrait.size(); ++i) {
-      const PortSheet &p = portrait[i], &l = landscape[i];
-      EXPECT_EQ(l.mediaType, p.mediaType);
-      EXPECT_EQ(l.mediaPosition, p.mediaPosition);
-      EXPECT_EQ(l.resolution[0], p.resolution[0]);
-      EXPECT_EQ(l.resolution[1], p.resolution[1]);
-      EXPECT_TRUE(l.width == p.width && l.height == p.height && l.pixels == p.pixels)
-          << "sheet " << i + 1 << " differs";
+    EXPECT_TRUE(OpensAgainWith(portraitSettings)) << "the settings printed with are refused";
+    for (const Landscape when : {Landscape::kBeforeProperties, Landscape::kAfterProperties}) {
+      SCOPED_TRACE(when == Landscape::kBeforeProperties ? "Landscape before the driver's pages"
+                                                        : "Landscape after the driver's pages");
+      std::vector<BYTE> landscapeSettings;
+      const std::vector<PortSheet> landscape = PrintThroughManualPrint(when, c.sheet, &landscapeSettings);
+      ASSERT_EQ(landscape.size(), 2u) << "a sheet a copy";
+      c.shows(landscape[0]);
+      for (std::size_t i = 0; i < portrait.size(); ++i) {
+        const PortSheet &p = portrait[i], &l = landscape[i];
+        EXPECT_EQ(l.mediaType, p.mediaType);
+        EXPECT_EQ(l.mediaPosition, p.mediaPosition);
+        EXPECT_EQ(l.resolution[0], p.resolution[0]);
+        EXPECT_EQ(l.resolution[1], p.resolution[1]);
+        EXPECT_TRUE(l.width == p.width && l.height == p.height && l.pixels == p.pixels)
+            << "sheet " << i + 1 << " differs";
+      }
+      EXPECT_TRUE(landscapeSettings == portraitSettings) << "the settings printed with differ";
     }
-    EXPECT_TRUE(landscapeSettings == portraitSettings) << "the settings printed with differ";
   }
 }
 

@@ -245,7 +245,14 @@ LONG CTvqInstance::CurrentAsPosition(LONG item, LONG* value, LONG* extra) {
 }
 
 LONG CTvqInstance::ReconcileEntry(LONG item) {
-  LONG code = UpdateEnabledFlags(item);
+  // What the item offered before the change and offers now, by value: a
+  // change that leaves the offer as it was has not touched the item.
+  TvqValueList offered, offers;
+  LONG code = GetAllowedValues(item, &offered, true);
+  if (code != tvq::kOk) return code;
+  code = UpdateEnabledFlags(item);
+  if (code != tvq::kOk) return code;
+  code = GetAllowedValues(item, &offers, true);
   if (code != tvq::kOk) return code;
   TvqDataEntry* e = Entry(item);
   const LONG old = e->value;
@@ -289,6 +296,13 @@ LONG CTvqInstance::ReconcileEntry(LONG item) {
       e->value = cur;
     } else if (IsValueAllowed(item, old, false)) {
       // The value stays.
+    } else if (old == -1 && offers == offered) {
+      // The entry leaves the item open: the record cannot show what the
+      // driver's own pages chose (a photo enhancement, a print mode of
+      // their own), or nobody chose it yet. A change of another item that
+      // left this item's offer as it was has not touched it and has no
+      // reason to replace the driver's value: the entry stays open and the
+      // model as it is.
     } else if (item == TVQ_ITEM_QUALITY) {
       e->value = TvqUserLength(&m_range)->qualityMatchCount;
     } else {

@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/tvq/instance/TvqInstance.h"
 #include "driver/ui/tvq/itemmodel/TvqItemModel.h"
 #include "driver/ui/tvq/tests/FailingAllocation.h"
@@ -48,6 +52,55 @@ class InstanceTest : public ::testing::Test {
     std::vector<BYTE> copy;
     EXPECT_EQ(instance->CopyCurrentDevMode(&copy), kOk);
     return copy;
+  }
+  // A client hands settings back, as after the driver's own pages.
+  LONG HandBack(const std::vector<BYTE>& devMode) {
+    return instance->ApiSetDevModeW(reinterpret_cast<const DEVMODEW*>(devMode.data()));
+  }
+  // The printer's own stored settings become the given ones.
+  void StoreInPrinter(const DEVMODEW* devMode) {
+    DWORD needed = 0;
+    GetPrinterW(printer->Handle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterW(printer->Handle(), 2, info.data(), needed, &needed));
+    auto* p = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    p->pDevMode = const_cast<DEVMODEW*>(devMode);
+    p->pSecurityDescriptor = nullptr;
+    ASSERT_TRUE(SetPrinterW(printer->Handle(), 2, info.data(), 0));
+  }
+  CDriverSettings* Settings() { return instance->GetItemModel()->Settings(); }
+  LONG ModelValue(LONG item) {
+    LONG value = -1;
+    EXPECT_EQ(instance->GetItemModel()->GetValue(item, &value), tvqitem::kOk) << item;
+    return value;
+  }
+  // The print modes the advanced settings' quality list offers for the
+  // media and colour the settings hold: rows of the model's first group, by
+  // their level (1 draft to 3 fine).
+  std::vector<std::pair<LONG, LONG>> AdvancedPrintModes() {
+    CDriverSettings* settings = Settings();
+    LONG rows = 0;
+    EXPECT_TRUE(settings->GetCount1(&rows));
+    std::vector<std::pair<LONG, LONG>> modes;
+    for (LONG row = 0; row < rows; ++row) {
+      LONG media = 0, colour = 0, level = 0;
+      const UINT at = static_cast<UINT>(row);
+      settings->GetRow128Dword8(at, &media);
+      settings->GetRow128Word12(at, &colour);
+      settings->GetRow128Word2(at, &level);
+      if (media == settings->GetMediaId() && colour == settings->GetColourMode()) modes.emplace_back(row, level);
+    }
+    return modes;
+  }
+  // A print mode chosen in the advanced settings' quality list, as the
+  // list does it: the individual selection (settings mode 1) with the row.
+  void ChooseAdvancedPrintMode(LONG row) {
+    CDriverSettings* settings = Settings();
+    settings->MarkSettingsChanged();
+    settings->SetSettingsMode(1);
+    settings->SelectModeRow(row);
+    settings->ApplyIcmFields();
+    settings->RefreshPageGeometry();
   }
   std::unique_ptr<TvqTestPrinter> printer;
   std::unique_ptr<CTvqInstance> instance;
@@ -186,14 +239,7 @@ TEST_F(InstanceTest, ReadingAndChangingLeaveThePrintersStoredSettings) {
     // Method 2 without its field mark: the settings made from it keep it.
     devMode->dmICMMethod = 2;
     devMode->dmFields &= ~DM_ICMMETHOD;
-    DWORD needed = 0;
-    GetPrinterW(printer->Handle(), 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    ASSERT_TRUE(GetPrinterW(printer->Handle(), 2, info.data(), needed, &needed));
-    auto* p = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    p->pDevMode = devMode;
-    p->pSecurityDescriptor = nullptr;
-    ASSERT_TRUE(SetPrinterW(printer->Handle(), 2, info.data(), 0));
+    StoreInPrinter(devMode);
   }
   const std::vector<BYTE> before = stored();
   ASSERT_GE(before.size(), sizeof(DEVMODEW));
@@ -304,6 +350,60 @@ TEST_F(InstanceTest, SettingASourceReconcilesTheOtherItems) {
   ASSERT_EQ(Set({{TVQ_ITEM_COPIES, 1}}), kOk);
   ASSERT_EQ(Set({{TVQ_ITEM_PAPER, -1}}, 1), kOk);
   EXPECT_EQ(Entry(Data(), TVQ_ITEM_PAPER).hold, 1);
+}
+
+// What the driver's own pages chose and the record leaves open once they
+// hand it back (a photo enhancement and its scene, which the colour
+// management's entry cannot show, and the quality, which it never shows
+// then) is the driver's: a change of another entry that leaves the values
+// on offer for them as they were keeps them, where it put in the first
+// value on offer (the standard colour method, the draft quality). A tray
+// changes the qualities on offer, and picks the new medium's standard.
+TEST_F(InstanceTest, ChangesKeepWhatTheRecordLeavesOpen) {
+  ASSERT_EQ(Bind(), kOk);
+  ASSERT_EQ(Set({{TVQ_ITEM_PAPER, 9}}), kOk);  // A4, so that Letter is a change
+  const std::vector<BYTE> start = DevMode();
+  // As the advanced settings choose them, which make the settings the
+  // user's own: the quality then reads as none of the interface's.
+  const auto sepia = [this] {
+    Settings()->MarkSettingsChanged();
+    Settings()->SetOption(7, 2);  // photo enhancement
+    Settings()->SetOption(9, 3);  // its Sepia scene
+  };
+  const auto advancedFine = [this] {
+    for (const auto& [row, level] : AdvancedPrintModes())
+      if (level == 3) ChooseAdvancedPrintMode(row);
+  };
+  const auto simpleFine = [this] { Settings()->SelectPresetLevel(3); };
+  constexpr LONG kFine = 1, kStandard = 2, kPhotoEnhancement = 4;
+  const struct {
+    const char* name;
+    std::function<void()> choose;
+    std::pair<LONG, LONG> change;
+    LONG quality, colourManagement;  // -1: as chosen
+  } cases[] = {
+      {"Sepia, then landscape", sepia, {TVQ_ITEM_ORIENTATION, 2}, -1, kPhotoEnhancement},
+      {"Sepia, then Letter", sepia, {TVQ_ITEM_PAPER, 1}, -1, kPhotoEnhancement},
+      {"Sepia, then copies", sepia, {TVQ_ITEM_COPIES, 3}, -1, kPhotoEnhancement},
+      {"advanced Fine, then landscape", advancedFine, {TVQ_ITEM_ORIENTATION, 2}, kFine, -1},
+      {"advanced Fine, then Letter", advancedFine, {TVQ_ITEM_PAPER, 1}, kFine, -1},
+      {"simple Fine, then landscape", simpleFine, {TVQ_ITEM_ORIENTATION, 2}, kFine, -1},
+      {"simple Fine, then the tray", simpleFine, {TVQ_ITEM_SOURCE, 4}, kStandard, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(HandBack(start), kOk);
+    c.choose();
+    ASSERT_EQ(HandBack(DevMode()), kOk);
+    const LONG quality = ModelValue(TVQ_ITEM_QUALITY), colourManagement = ModelValue(TVQ_ITEM_COLOR_MANAGEMENT);
+    const LONG scene = Settings()->GetSizeRowDword352();
+    EXPECT_EQ(Entry(Data(), TVQ_ITEM_QUALITY).value, -1);
+    ASSERT_EQ(Set({c.change}), kOk);
+    EXPECT_EQ(ModelValue(c.change.first), c.change.second);
+    EXPECT_EQ(ModelValue(TVQ_ITEM_QUALITY), c.quality == -1 ? quality : c.quality);
+    EXPECT_EQ(ModelValue(TVQ_ITEM_COLOR_MANAGEMENT), c.colourManagement == -1 ? colourManagement : c.colourManagement);
+    EXPECT_EQ(Settings()->GetSizeRowDword352(), scene);
+  }
 }
 
 // A refused request changes nothing: the data, range and DEVMODE blocks are
@@ -438,6 +538,48 @@ TEST_F(InstanceTest, SetDevModeChecksAndRefreshes) {
   ASSERT_EQ(instance->ApiSetDevModeA(reinterpret_cast<DEVMODEA*>(ansi.data())), kOk);
   EXPECT_EQ(Entry(Data(), TVQ_ITEM_COPIES).value, 8);
   EXPECT_EQ(instance->ApiSetToDriver(), kOk);
+}
+
+// A print mode chosen in the driver's advanced settings takes the colour
+// management's default from the model's presets of the individual
+// selection. Handed back, its DEVMODE is taken with the quality chosen and
+// answers success, and so does a binding to it as the printer's own
+// settings, which reads that quality back: on every print mode the quality
+// list offers for plain paper in the feeder and for a disc in the tray, on
+// both models we ship. (Quality values run the other way from the levels:
+// 1 is the finest.)
+TEST_F(InstanceTest, AdvancedPrintModesAreTakenBack) {
+  const struct {
+    const char* model;
+    LONG source;
+  } cases[] = {{"discjet-d1", 7}, {"discjet-d1", 4}, {"discjet-d2", 7}, {"discjet-d2", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " source " + std::to_string(c.source));
+    instance.reset();
+    printer.reset();
+    printer = std::make_unique<TvqTestPrinter>(c.model);
+    instance = std::make_unique<CTvqInstance>(20000);
+    ASSERT_EQ(Bind(), kOk);
+    ASSERT_EQ(Set({{TVQ_ITEM_SOURCE, c.source}}), kOk);
+    const std::vector<BYTE> start = DevMode();
+    const auto modes = AdvancedPrintModes();
+    EXPECT_GE(modes.size(), 2u);
+    for (const auto& [row, level] : modes) {
+      SCOPED_TRACE("print mode " + std::to_string(row));
+      ASSERT_EQ(HandBack(start), kOk);
+      ChooseAdvancedPrintMode(row);
+      const std::vector<BYTE> chosen = DevMode();
+      EXPECT_EQ(HandBack(chosen), kOk);
+      EXPECT_EQ(Settings()->GetSettingsMode(), 1);
+      EXPECT_EQ(ModelValue(TVQ_ITEM_QUALITY), 4 - level);
+      StoreInPrinter(reinterpret_cast<const DEVMODEW*>(chosen.data()));
+      CTvqInstance stored(20000);
+      ASSERT_EQ(Bind(&stored), kOk);
+      LONG quality = -1;
+      EXPECT_EQ(stored.GetItemModel()->GetValue(TVQ_ITEM_QUALITY, &quality), tvqitem::kOk);
+      EXPECT_EQ(quality, 4 - level);
+    }
+  }
 }
 
 // A saved DEVMODE that cannot be given back leaves the instance bound
