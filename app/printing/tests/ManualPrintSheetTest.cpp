@@ -26,6 +26,7 @@
 #include "app/printing/dialogs/PrintLabel.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/shell/ShellApp.h"
+#include "app/tests/PrintedSheet.h"
 #include "driver/output/PortDecoder.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/gdi/api/Gdi.h"
@@ -53,12 +54,6 @@ constexpr int kLandscape = 1057, kProperties = 1025;
 constexpr int kFinestMode = 2302, kAdvancedSwitch = 2343, kSwitchOk = 4053;
 constexpr int kQualityList = 2605, kPhotoEnhance = 2503, kSceneList = 2551;
 
-void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size())) {
-    text->replace(at, from.size(), to);
-  }
-}
-
 // A photograph of smooth colour: red grows along it, green down it, blue
 // against red.
 constexpr int kPhotoWidth = 320, kPhotoHeight = 240;
@@ -84,22 +79,6 @@ bool DrawPhoto(HDC dc) {
   const int x = (GetDeviceCaps(dc, HORZRES) - kPhotoWidth) / 2, y = (GetDeviceCaps(dc, VERTRES) - kPhotoHeight) / 2;
   return StretchDIBits(dc, x, y, kPhotoWidth, kPhotoHeight, 0, 0, kPhotoWidth, kPhotoHeight, bits.data(), &info,
                        DIB_RGB_COLORS, SRCCOPY) > 0;
-}
-
-// The printer's port file.
-fs::path PortOf(const char* printerName) {
-  HANDLE printer = nullptr;
-  WString name = Utf8ToUtf16(printerName);
-  if (!OpenPrinterW(name.data(), &printer, nullptr)) return {};
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  fs::path port;
-  if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-    port = Utf16ToUtf8(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
-  }
-  ClosePrinter(printer);
-  return port;
 }
 
 // How far the colours of the photograph's pixels on a sheet lie from grey,
@@ -135,12 +114,8 @@ class TestApp : public CLbxShellApp {
 class ManualPrintSheet : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string source = ShippedModelSource("discjet-d1");
-    ReplaceAll(&source, "res_x=1440 res_y=720", "res_x=360 res_y=180");
-    ReplaceAll(&source, "res_x=720  res_y=720", "res_x=180  res_y=180");
-    ReplaceAll(&source, "res_x=360  res_y=360", "res_x=90  res_y=90");
     std::string error;
-    s_printer = InstallVariantPrinter("quarter-driver", source, &error);
+    s_printer = InstallVariantPrinter("quarter-driver", QuarterResolutionModelSource("discjet-d1"), &error);
     ASSERT_NE(s_printer, nullptr) << error;
   }
   // The printer we ship again, for the tests that follow, once the status
@@ -160,7 +135,7 @@ class ManualPrintSheet : public ::testing::Test {
     for (const char* value : {"DeviceName", "PaperSize"}) m_app.WriteProfileString("Printings", value, nullptr);
     m_app.m_nLabelKind = CLbxApp::kLabelDisc;
     m_app.m_nShowPrtMode = 0;
-    m_port = PortOf(kShipped);
+    m_port = EmptyPort(u"Ondix DiscJet D1");
     ASSERT_FALSE(m_port.empty());
   }
 

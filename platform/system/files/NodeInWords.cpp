@@ -1,7 +1,18 @@
 #include "platform/system/files/NodeInWords.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
+
+namespace {
+
+const char* KindInWords(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+}  // namespace
 
 std::string UserNameOf(uid_t user) {
   passwd entry {};
@@ -11,10 +22,7 @@ std::string UserNameOf(uid_t user) {
   return std::to_string(user);
 }
 
-const char* NodeKindInWords(mode_t mode) {
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a device";
+std::string NotAPlainFileInWords(const struct stat& node) {
+  return std::string("is ") + KindInWords(node.st_mode) + " of the user " + UserNameOf(node.st_uid) +
+         ", not a plain file";
 }

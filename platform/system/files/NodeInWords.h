@@ -5,6 +5,7 @@
 // hold a name that another user's process left or planted; a message about
 // it names that user, so that the machine's administrator knows whom to ask.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 // The name of a user, or the user's number where it has none.
 std::string UserNameOf(uid_t user);
 
-// What a node that is no plain file is: "a symbolic link", "a pipe", "a
-// folder", "a socket" or "a device".
-const char* NodeKindInWords(mode_t mode);
+// What a node that is no plain file is and whose, as a message goes on
+// after its name: "is a pipe of the user nobody, not a plain file" (a
+// symbolic link, a pipe, a folder, a socket or a device).
+std::string NotAPlainFileInWords(const struct stat& node);

@@ -33,8 +33,7 @@ DWORD Unusable(const std::string& path, const std::string& what, const struct st
   } else if (S_ISREG(node->st_mode)) {
     *place = file + " of the user " + UserNameOf(node->st_uid) + " cannot be opened: " + std::strerror(error);
   } else {
-    *place = file + " is " + NodeKindInWords(node->st_mode) + " of the user " + UserNameOf(node->st_uid) +
-             ", not a plain file";
+    *place = file + " " + NotAPlainFileInWords(*node);
   }
   return ERROR_LOCK_FAILED;
 }

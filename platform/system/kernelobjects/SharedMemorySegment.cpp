@@ -40,20 +40,20 @@ void* MapWhole(int fd, std::size_t size) {
 // The file of a named object in the shared-object folder.
 std::string FileOf(const std::string& posixName) { return kSharedObjectFolder + posixName; }
 
+// Whether a named object's file is this user's to use. The folder is
+// every user's to make files in, so a name there may be another user's:
+// one planted to be written into, read or held by us. It is never used,
+// whatever it holds, and never changed.
+bool Owned(const struct stat& node) { return S_ISREG(node.st_mode) && node.st_uid == geteuid(); }
+
 // Why the named object's file, which is there, is not this user's to use;
-// empty when it is. The folder is every user's to make files in, so a name
-// there may be another user's: one planted to be written into, read or
-// held by us. It is never used, whatever it holds, and never changed.
-// `refused` is the error of an open the system refused (it refuses to open
-// another user's file there, with fs.protected_regular), or 0 when it was
-// opened.
+// empty when it is. `refused` is the error of an open the system refused
+// (it refuses to open another user's file there, with
+// fs.protected_regular), or 0 when it was opened.
 std::string UnownedReason(const std::string& file, const struct stat& node, int refused) {
+  if (Owned(node)) return {};
   const std::string object = "the shared object " + file;
-  if (!S_ISREG(node.st_mode)) {
-    return object + " is " + NodeKindInWords(node.st_mode) + " of the user " + UserNameOf(node.st_uid) +
-           ", not a plain file";
-  }
-  if (node.st_uid == geteuid()) return {};
+  if (!S_ISREG(node.st_mode)) return object + " " + NotAPlainFileInWords(node);
   const std::string reason =
       object + " belongs to the user " + UserNameOf(node.st_uid) + ", not to " + UserNameOf(geteuid());
   return refused == 0 ? reason : reason + ": " + std::strerror(refused);
@@ -163,7 +163,7 @@ void CSharedMemorySegment::RemoveUnheld(const std::string& posixPrefix) {
     // closed right now (someone's: passed by). Otherwise no lock on the
     // holder byte means no process holds it.
     struct stat info {};
-    if (fstat(fd, &info) == 0 && UnownedReason(FileOf("/" + name), info, 0).empty() &&
+    if (fstat(fd, &info) == 0 && Owned(info) &&
         SetLock(fd, F_WRLCK, kGuardByte, false) && fstat(fd, &info) == 0 && info.st_nlink != 0 &&
         SetLock(fd, F_WRLCK, kHolderByte, false)) {
       shm_unlink(("/" + name).c_str());

@@ -20,6 +20,20 @@ std::string ShippedModelSource(const std::string& model) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string QuarterResolutionModelSource(const std::string& model) {
+  std::string source = ShippedModelSource(model);
+  ReplaceAll(&source, "res_x=1440 res_y=720", "res_x=360 res_y=180");
+  ReplaceAll(&source, "res_x=720  res_y=720", "res_x=180  res_y=180");
+  ReplaceAll(&source, "res_x=360  res_y=360", "res_x=90  res_y=90");
+  return source;
+}
+
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size())) {
+    text->replace(at, from.size(), to);
+  }
+}
+
 HANDLE InstallVariantPrinter(const std::string& folder, const std::string& modelSource, std::string* error) {
   RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");

@@ -12,6 +12,13 @@
 // The source of a shipped model (data/model/<model>.cap.txt).
 std::string ShippedModelSource(const std::string& model);
 
+// The same with every print mode at a quarter of its resolution across and
+// down, so that the sheets a test reads back stay small.
+std::string QuarterResolutionModelSource(const std::string& model);
+
+// Replaces every `from` in the text with `to`.
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to);
+
 // Clears the machine's printers and settings and installs the D1 printer
 // from `folder` (a name under the test output) with its model built from
 // `modelSource`; the printer opened with full access, or null with the

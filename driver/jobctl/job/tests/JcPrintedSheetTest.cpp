@@ -64,12 +64,6 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
-  for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size())) {
-    text->replace(at, from.size(), to);
-  }
-}
-
 // Where something lies on the paper, in millimetres from its top left.
 struct Extent {
   double left = 0, top = 0, right = 0, bottom = 0;
@@ -257,10 +251,7 @@ PageDrawer DrawFrameWithin(double width, double height) {
 class PrintedSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string source = ShippedModelSource("discjet-d1");
-    ReplaceAll(&source, "res_x=1440 res_y=720", "res_x=360 res_y=180");
-    ReplaceAll(&source, "res_x=720  res_y=720", "res_x=180  res_y=180");
-    ReplaceAll(&source, "res_x=360  res_y=360", "res_x=90  res_y=90");
+    std::string source = QuarterResolutionModelSource("discjet-d1");
     // The variant's sheet feeder prints both sides of the paper (no model
     // we ship does).
     ReplaceAll(&source, "source number=7 code=0 flags=0x0 ", "source number=7 code=0 flags=0x100000 ");

@@ -245,15 +245,18 @@ LONG CTvqInstance::CurrentAsPosition(LONG item, LONG* value, LONG* extra) {
 }
 
 LONG CTvqInstance::ReconcileEntry(LONG item) {
-  // What the item offered before the change and offers now, by value: a
-  // change that leaves the offer as it was has not touched the item.
-  TvqValueList offered, offers;
-  LONG code = GetAllowedValues(item, &offered, true);
+  // What an entry the record leaves open offered before the change, by
+  // value: a change that leaves the offer as it was has not touched it.
+  TvqValueList offered;
+  const bool open = Entry(item)->value == -1 && !Entry(item)->apply;
+  LONG code = open ? GetAllowedValues(item, &offered, true) : tvq::kOk;
   if (code != tvq::kOk) return code;
   code = UpdateEnabledFlags(item);
   if (code != tvq::kOk) return code;
-  code = GetAllowedValues(item, &offers, true);
-  if (code != tvq::kOk) return code;
+  const auto offersAsBefore = [&] {
+    TvqValueList offers;
+    return GetAllowedValues(item, &offers, true) == tvq::kOk && offers == offered;
+  };
   TvqDataEntry* e = Entry(item);
   const LONG old = e->value;
   const LONG oldMask = e->partMask;
@@ -296,7 +299,7 @@ LONG CTvqInstance::ReconcileEntry(LONG item) {
       e->value = cur;
     } else if (IsValueAllowed(item, old, false)) {
       // The value stays.
-    } else if (old == -1 && offers == offered) {
+    } else if (open && offersAsBefore()) {
       // The entry leaves the item open: the record cannot show what the
       // driver's own pages chose (a photo enhancement, a print mode of
       // their own), or nobody chose it yet. A change of another item that
