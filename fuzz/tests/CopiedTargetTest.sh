@@ -23,10 +23,12 @@ fail() {
 }
 
 # Runs the target on the seeds alone, in the scratch TMPDIR; its output in $1.
+# (Without KAVELO_KEEP_TEST_OUTPUT, which a person may have set for the
+# tests around this one and which keeps the target's folder on purpose.)
 seeds_only() {
   log=$1
   shift
-  env TMPDIR="$scratch/tmp" "$@" -runs=0 "$seeds" > "$scratch/$log" 2>&1
+  env -u KAVELO_KEEP_TEST_OUTPUT TMPDIR="$scratch/tmp" "$@" -runs=0 "$seeds" > "$scratch/$log" 2>&1
 }
 
 # The coverage after the seeds: "#2 INITED cov: 123 ft: ...".

@@ -470,7 +470,9 @@ TEST_F(PrintJobsTest, AWriteThatFailsAsksAfterItsJobBeforeItBlamesTheDisk) {
     EXPECT_EQ(CPrintJobStore::Append(&job, "more", 4), c.says);
     const std::string log = Contents(CPrinterStore::LogPath()).substr(logged);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.cancelled ? 1 : 0) << log;
-    if (c.cancelled) EXPECT_NE(log.find(" cancelled job " + std::to_string(id) + " \""), std::string::npos) << log;
+    if (c.cancelled) {
+      EXPECT_NE(log.find(" cancelled job " + std::to_string(id) + " \""), std::string::npos) << log;
+    }
     AbortPrinter(m_printer);
   }
   EXPECT_EQ(Port(), "");
