@@ -23,7 +23,6 @@ Desktop::Desktop() = default;
 
 Desktop::~Desktop() {
   m_x.reset();
-  m_windowManager.reset();
   m_server.reset();
 }
 
@@ -42,24 +41,9 @@ bool Desktop::Start(std::string* why) {
   setenv("XDG_RUNTIME_DIR", m_runtime->c_str(), 1);
   m_server = std::make_unique<uitest::XvfbServer>();
   if (!m_server->Start(why)) return false;
-  m_windowManager = std::make_unique<ChildProcess>();
-  if (!m_windowManager->Start({"openbox", "--sm-disable"}, {}, (Output() / "journey-openbox.log").string())) {
-    *why = "openbox is not installed";
-    return false;
-  }
+  if (!m_server->StartWindowManager((Output() / "journey-openbox.log").string(), why)) return false;
   m_x = std::make_unique<XSession>();
-  if (!m_x->Open(why)) return false;
-  // The window manager is ready once it answers for the screen; a window
-  // shown before that would not be framed.
-  const bool managed = WaitUntil(
-      [] {
-        std::string ignored;
-        XSession probe;
-        return probe.Open(&ignored) && probe.HasWindowManager();
-      },
-      std::chrono::seconds(20));
-  if (!managed) *why = "the window manager did not start";
-  return managed;
+  return m_x->Open(why);
 }
 
 fs::path BinaryDir() { return fs::path(std::getenv("KAVELO_BINARY_DIR")); }

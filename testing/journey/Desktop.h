@@ -35,7 +35,6 @@ class Desktop {
 
  private:
   std::unique_ptr<uitest::XvfbServer> m_server;
-  std::unique_ptr<ChildProcess> m_windowManager;
   std::unique_ptr<XSession> m_x;
   std::unique_ptr<testing_support::ShortFolder> m_runtime;
 };

@@ -103,11 +103,6 @@ bool XSession::Open(std::string* why) {
   return true;
 }
 
-bool XSession::HasWindowManager() {
-  const std::string name = "WM_S" + std::to_string(DefaultScreen(m_display));
-  return XGetSelectionOwner(m_display, XInternAtom(m_display, name.c_str(), False)) != None;
-}
-
 std::vector<ShownWindow> XSession::Windows() {
   std::vector<Window> clients;
   Clients(m_display, DefaultRootWindow(m_display), &clients);

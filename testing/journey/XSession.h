@@ -35,8 +35,6 @@ class XSession {
   // without the XTest extension.
   bool Open(std::string* why);
 
-  // Whether a window manager manages the screen.
-  bool HasWindowManager();
   // The viewable top-level client windows, topmost last.
   std::vector<ShownWindow> Windows();
   // The viewable windows the window manager does not manage (menus,

@@ -1713,10 +1713,21 @@ bool ResizedByUser(const GdkRectangle& allocation, HWND hwnd) {
   return allocation.width != client.right || allocation.height != client.bottom;
 }
 
-gboolean OnTopLevelConfigure(GtkWidget* window, GdkEventConfigure*, gpointer data) {
+// A window the window manager has framed is moved by the user only as the
+// manager tells it, in a configure event the manager sends itself; the
+// server's own configure events tell of the window inside its frame. One
+// of those that came while the manager framed a window just shown (its
+// frame made at the screen's corner and not yet put in its place) was
+// taken for the user's move to that corner, and a dialog or message box
+// shown over the window then opened there. Whether the window is framed is
+// asked after its place is read: a window framed by then may have been
+// read in its frame's corner, while one still unframed was read where it
+// stands.
+gboolean OnTopLevelConfigure(GtkWidget* window, GdkEventConfigure* event, gpointer data) {
   if (syncing) return FALSE;
   int x = 0, y = 0;
-  if (MovedByUser(window, HwndOf(data), &x, &y)) {
+  if (MovedByUser(window, HwndOf(data), &x, &y) &&
+      (event->send_event || !gtk::InFrame(gtk_widget_get_window(window)))) {
     g_idle_add(ApplyUserGeometry, new UserGeometry{HwndOf(data), false, x, y, 0, 0});
   }
   return FALSE;

@@ -38,6 +38,20 @@ unsigned long ScreenFrameOf(GdkWindow* window) {
   return at;
 }
 
+bool InFrame(GdkWindow* window) {
+  GdkDisplay* display = window != nullptr ? gdk_window_get_display(window) : nullptr;
+  Display* x = XDisplayOf(display);
+  if (x == nullptr) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  gdk_x11_display_error_trap_push(display);
+  const bool known = XQueryTree(x, GDK_WINDOW_XID(window), &root, &parent, &children, &count) != 0;
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (children != nullptr) XFree(children);
+  return known && parent != root && parent != 0;
+}
+
 bool FrameOnScreen(unsigned long frame) {
   GdkDisplay* display = gdk_display_get_default();
   Display* x = XDisplayOf(display);

@@ -14,6 +14,9 @@ namespace ui::gtk {
 // window manager's frame around it, or the window itself when it has none
 // (or the display is not X); 0 when it is not shown.
 unsigned long ScreenFrameOf(GdkWindow* window);
+// Whether a window manager holds the top-level window in a frame of its
+// own: its X parent is not the root. False when the display is not X.
+bool InFrame(GdkWindow* window);
 // Whether that frame is still on the screen.
 bool FrameOnScreen(unsigned long frame);
 // Waits until the frame has left the screen, or the time has come.

@@ -1,5 +1,8 @@
 #include "platform/ui/gtk/testing/XMouse.h"
 
+#include <chrono>
+#include <thread>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
@@ -7,16 +10,49 @@
 
 namespace uitest {
 
-bool ClickOnScreen(int x, int y) {
+namespace {
+
+// The display's connection when the X server makes pointer events, or null.
+Display* PointerServer() {
   GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
   Display* server = gdk_x11_display_get_xdisplay(display);
   int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(server, &event, &error, &major, &minor)) return false;
+  return XTestQueryExtension(server, &event, &error, &major, &minor) ? server : nullptr;
+}
+
+}  // namespace
+
+bool ClickOnScreen(int x, int y) {
+  Display* server = PointerServer();
+  if (server == nullptr) return false;
   // The server takes the requests in order: the press comes where the
   // pointer has just gone.
   XTestFakeMotionEvent(server, -1, x, y, CurrentTime);
   XTestFakeButtonEvent(server, 1, True, CurrentTime);
+  XTestFakeButtonEvent(server, 1, False, CurrentTime);
+  XFlush(server);
+  return true;
+}
+
+bool DragOnScreen(int fromX, int fromY, int toX, int toY) {
+  Display* server = PointerServer();
+  if (server == nullptr) return false;
+  // A hand takes its time: whoever the press went to (a window manager
+  // starting a move) has seen it, and each step, before the next comes.
+  const auto pause = [server] {
+    XFlush(server);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  };
+  XTestFakeMotionEvent(server, -1, fromX, fromY, CurrentTime);
+  XTestFakeButtonEvent(server, 1, True, CurrentTime);
+  pause();
+  constexpr int kSteps = 10;
+  for (int step = 1; step <= kSteps; ++step) {
+    XTestFakeMotionEvent(server, -1, fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps,
+                         CurrentTime);
+    pause();
+  }
   XTestFakeButtonEvent(server, 1, False, CurrentTime);
   XFlush(server);
   return true;

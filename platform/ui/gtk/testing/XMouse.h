@@ -13,7 +13,11 @@ namespace uitest {
 // the first button there. False when the server cannot make pointer events.
 bool ClickOnScreen(int x, int y);
 
-// The same at the centre of a widget shown on the screen; false when it is
+// Presses the first button at one point of the screen, moves the pointer
+// to the other in steps, as a hand does, and lets the button go there.
+bool DragOnScreen(int fromX, int fromY, int toX, int toY);
+
+// A click at the centre of a widget shown on the screen; false when it is
 // not shown (not mapped) or the server cannot make pointer events.
 bool ClickOnWidget(GtkWidget* widget);
 

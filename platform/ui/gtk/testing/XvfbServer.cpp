@@ -7,17 +7,72 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+// Last: Xlib's names (None, Status) would clash with others'.
+#include <X11/Xlib.h>
 
 namespace uitest {
 
-XvfbServer::~XvfbServer() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+namespace {
+
+// Starts `args` as a process that ends with the test, however the test
+// ends, with its standard input on /dev/null and its output on `output`;
+// `handedOver`, when not negative, becomes its descriptor 3. It keeps none
+// of the test's other descriptors (a child holding the test's output open
+// would keep whoever reads that output waiting after the test ended).
+// Answers its pid, or -1.
+pid_t Spawn(std::vector<std::string> args, const char* output, int handedOver) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
+  const int null = open("/dev/null", O_RDWR);
+  const int out = open(output, O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (null < 0 || out < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+      dup2(out, STDERR_FILENO) < 0)
+    _exit(127);
+  if (handedOver >= 0) {
+    // dup2 onto itself would leave the descriptor closed on exec.
+    if (handedOver == 3 ? fcntl(3, F_SETFD, 0) < 0 : dup2(handedOver, 3) < 0) _exit(127);
+    close_range(4, ~0U, 0);
+  } else {
+    close_range(3, ~0U, 0);
+  }
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  waitpid(pid, &status, 0);
+}
+
+// Whether a window manager has taken the screen's manager selection.
+bool Managed() {
+  Display* x = XOpenDisplay(nullptr);
+  if (x == nullptr) return false;
+  const std::string name = "WM_S" + std::to_string(DefaultScreen(x));
+  const bool managed = XGetSelectionOwner(x, XInternAtom(x, name.c_str(), False)) != 0;
+  XCloseDisplay(x);
+  return managed;
+}
+
+}  // namespace
+
+XvfbServer::~XvfbServer() {
+  Stop(windowManager_);
+  Stop(pid_);
 }
 
 bool XvfbServer::Start(std::string* why) {
@@ -27,28 +82,9 @@ bool XvfbServer::Start(std::string* why) {
     return false;
   }
   // The server writes its display number to descriptor 3 once it accepts
-  // connections. It keeps none of the test's other descriptors (a server
-  // holding the test's output open would keep whoever reads that output
-  // waiting after the test ended), and it ends with the test, however the
-  // test ends.
-  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nolock"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t parent = getpid();
-  pid_ = fork();
-  if (pid_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)
-      _exit(127);
-    // dup2 onto itself would leave the descriptor closed on exec.
-    if (fds[1] == 3 ? fcntl(3, F_SETFD, 0) < 0 : dup2(fds[1], 3) < 0) _exit(127);
-    close_range(4, ~0U, 0);
-    execvp("Xvfb", argv.data());
-    _exit(127);
-  }
+  // connections.
+  pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nolock"}, "/dev/null",
+               fds[1]);
   close(fds[1]);
   if (pid_ < 0) {
     close(fds[0]);
@@ -70,6 +106,29 @@ bool XvfbServer::Start(std::string* why) {
   }
   display.resize(display.find('\n'));
   setenv("DISPLAY", (":" + display).c_str(), 1);
+  return true;
+}
+
+bool XvfbServer::StartWindowManager(const std::string& log, std::string* why) {
+  windowManager_ = Spawn({"openbox", "--sm-disable"}, log.c_str(), -1);
+  if (windowManager_ < 0) {
+    *why = "no process for openbox";
+    return false;
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Managed()) {
+    int status = 0;
+    if (waitpid(windowManager_, &status, WNOHANG) == windowManager_) {
+      windowManager_ = -1;
+      *why = "openbox is not installed, or ended at once (see " + log + ")";
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > until) {
+      *why = "the window manager did not start (see " + log + ")";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   return true;
 }
 

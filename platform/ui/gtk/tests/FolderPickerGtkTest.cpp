@@ -14,6 +14,7 @@
 #include "platform/base/strings/CodePage.h"
 #include "platform/ui/commondialogs/ShlObj.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/GtkTreeTesting.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
@@ -25,28 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FolderPickerOnDisplay : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    server = new XvfbServer;
-    if (!server->Start(&why)) return;
-    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
-  }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
-  }
-  static XvfbServer* server;
-  static std::string why;
-};
-
-XvfbServer* FolderPickerOnDisplay::server = nullptr;
-std::string FolderPickerOnDisplay::why;
+using FolderPickerOnDisplay = DisplaySuite;
 
 std::string AlbumName(int i) {
   char name[16];

@@ -30,6 +30,7 @@
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/frames/View.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XKeyboard.h"
 #include "platform/ui/gtk/testing/XMouse.h"
@@ -94,30 +95,7 @@ INT_PTR DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 }  // namespace
 
 // One X server and one GTK for the whole program: GTK keeps its display.
-class GtkBackendTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    server = new XvfbServer;
-    if (!server->Start(&why)) return;
-    // Core input events, so that the server's synthetic clicks reach GTK.
-    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
-  }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
-  }
-
-  static XvfbServer* server;
-  static std::string why;
-};
-
-XvfbServer* GtkBackendTest::server = nullptr;
-std::string GtkBackendTest::why;
+using GtkBackendTest = DisplaySuite;
 
 TEST_F(GtkBackendTest, TheDialogIsShownScreenshotAndAClickChangesItsState) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
@@ -1506,3 +1484,4 @@ TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobSt
   app.m_pMainWnd->DestroyWindow();
   ui::GtkBackend::Settle();
 }
+

@@ -1,0 +1,32 @@
+#include "platform/ui/gtk/testing/DisplaySuite.h"
+
+#include <cstdlib>
+
+#include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/GtkTesting.h"
+#include "platform/ui/gtk/testing/XvfbServer.h"
+
+namespace uitest {
+
+XvfbServer* DisplaySuite::s_server = nullptr;
+std::string DisplaySuite::s_why;
+
+void DisplaySuite::StartDisplay(const DisplayOptions& display) {
+  s_server = new XvfbServer;
+  if (!s_server->Start(&s_why)) return;
+  if (display.coreEvents) setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
+  if (display.windowManager && !s_server->StartWindowManager(OutputFolder() + "/window-manager.log", &s_why)) return;
+  if (!ui::GtkBackend::Start()) s_why = "GTK cannot open the display";
+}
+
+void DisplaySuite::TearDownTestSuite() {
+  ui::SetBackend(nullptr);
+  delete s_server;
+  s_server = nullptr;
+}
+
+void DisplaySuite::SetUp() {
+  if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no display: " << s_why;
+}
+
+}  // namespace uitest
