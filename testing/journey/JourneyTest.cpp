@@ -1690,6 +1690,81 @@ TEST_F(Journey, ADiameterChangeKeepsTheLabelInViewAndClosingAsksToSaveIt) {
   EXPECT_TRUE(designer->Quit(seconds(30))) << "closing the unchanged label does not end the program";
 }
 
+// Blur Settings checks the strength as it is typed. A value typed over the
+// selected strength is taken as typed (End, Shift+Home, 7: the strength is
+// 7, and no message comes); a strength out of range brings the message
+// "Set the strength within the range of 0 to 99.", over the Blur Settings
+// dialog, as the dialog opens over the main window, every time.
+TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlurSettingsEveryTime) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("blur");
+  // A label with a background: the blur is for its edges.
+  const fs::path photo = Output() / "journey-blur-photo.png";
+  ASSERT_TRUE(Picture(320, 240, 0x2E8B57).WritePng(photo.string()));
+  auto designer = StartDesigner(x, user, {photo.string()}, "blur-start");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+  const auto main = kavelo.Main();
+  ASSERT_TRUE(main);
+  // Over the window it belongs to: the centres a title bar apart at most.
+  const auto over = [](const Box& top, const Box& under) {
+    return std::abs((top.left + top.right) - (under.left + under.right)) / 2 <= 16 &&
+           std::abs((top.top + top.bottom) - (under.top + under.bottom)) / 2 <= 32;
+  };
+  {
+    const auto [bx, by] = kavelo.Centre(Designer::Button("Blur"));
+    x.Click(bx, by);
+  }
+  const auto blur = Dialog(x, "Blur Settings", "blur-dialog");
+  ASSERT_TRUE(blur);
+  EXPECT_TRUE(over(blur->frame, main->frame)) << "Blur Settings opens at " << BoxText(blur->frame)
+                                              << ", not over the main window at " << BoxText(main->frame);
+  // All, then the strength typed over its selection.
+  {
+    const auto [ax, ay] = ControlCentre(blur->frame, 14, 40, 44, 10);
+    x.Click(ax, ay);
+    const auto [sx, sy] = ControlCentre(blur->frame, 60, 102, 28, 12);
+    x.Click(sx, sy);
+  }
+  std::this_thread::sleep_for(milliseconds(500));
+  x.Key("End");
+  x.Key("Home", {"Shift_L"});
+  x.Type("7");
+  EXPECT_FALSE(WaitUntil([&] { return x.Titled("Ondix Kavelo").has_value(); }, seconds(3)))
+      << "7 typed over the selected strength brings the range message";
+  Keep(x.Capture(blur->frame), "blur-typed-over");
+  if (const auto message = x.Titled("Ondix Kavelo")) {
+    Answer(x, *message, "Return");
+    WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20));
+  }
+
+  // The strength is 7: a 0 after it makes 70, and one more 700, out of
+  // range. Each time the message opens over the dialog; Return closes it
+  // and a backspace brings 70 back.
+  x.Type("0");
+  for (int round = 1; round <= 8; ++round) {
+    SCOPED_TRACE("message " + std::to_string(round));
+    x.Type("0");
+    const auto message = ShownMessage(x, "blur-range-message-" + std::to_string(round));
+    ASSERT_TRUE(message) << "a strength of 700 brings no message: the strength typed over its selection was lost";
+    EXPECT_TRUE(over(message->frame, blur->frame)) << "the message opens at " << BoxText(message->frame)
+                                                   << ", not over Blur Settings at " << BoxText(blur->frame);
+    Answer(x, *message, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close it";
+    // The strength has the keyboard again, all of it selected.
+    x.Key("End");
+    x.Key("BackSpace");
+  }
+  x.Key("Escape");
+  ASSERT_TRUE(x.WaitGone("Blur Settings", seconds(20))) << "Escape does not close Blur Settings";
+  kavelo.Close(seconds(10));
+  WaitUntil([&] { return x.Titled("Ondix Kavelo").has_value() || !kavelo.Process().Running(); }, seconds(20));
+  if (x.Titled("Ondix Kavelo")) {
+    if (const auto question = ShownMessage(x, "blur-close-question")) Answer(x, *question, "n");
+  }
+  EXPECT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "the designer does not end";
+}
+
 // A name is as long as the file system takes it: Save As writes a label
 // under a name of 250 characters; a name of 256 it does not take is
 // refused with the program's message, writing nothing, and the label stays

@@ -379,8 +379,30 @@ void OnClicked(GtkButton*, gpointer data) {
   if (GtkBackend::Current()) GtkBackend::Current()->WindowChanged(hwnd, WindowChange::State);
 }
 
+// A key typed over an entry's selection reaches the owner as one change,
+// to the text with the selection replaced, as the platform's edit control
+// reports it: GTK deletes the selection and inserts what was typed as two
+// changes, and an owner that checks each change as it is typed took the
+// first (an empty field, or the text without its selected part) for a wrong
+// value and refused it before the key's character came. The entry's
+// changes are held from the key's press until GTK is done with it.
+constexpr char kHold[] = "kavelo-held-change";
+enum Hold : int { kNotHolding, kHolding, kHoldingAChange };
+
+Hold HoldOf(gpointer editor) {
+  return static_cast<Hold>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(editor), kHold)));
+}
+
+void SetHold(gpointer editor, Hold state) {
+  g_object_set_data(G_OBJECT(editor), kHold, GINT_TO_POINTER(state));
+}
+
 void OnEntryChanged(GtkEditable* editable, gpointer data) {
   if (syncing) return;
+  if (HoldOf(editable) != kNotHolding) {
+    SetHold(editable, kHoldingAChange);
+    return;
+  }
   const HWND hwnd = HwndOf(data);
   // An item picked from an editable combo's list reaches its entry before
   // the combo tells of the choice: it is a selection, not typing.
@@ -400,6 +422,32 @@ void OnEntryChanged(GtkEditable* editable, gpointer data) {
   }
 }
 
+gboolean OnEntryKeyPress(GtkWidget* entry, GdkEventKey* event, gpointer) {
+  const bool typesText = g_unichar_isprint(gdk_keyval_to_unicode(event->keyval)) &&
+                         !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK));
+  if (typesText && gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), nullptr, nullptr)) {
+    SetHold(entry, kHolding);
+  }
+  return FALSE;
+}
+
+// GTK is done with an event the entry had: a change held while a key was
+// typed over the selection is told now, once.
+void OnEntryEventAfter(GtkWidget* entry, GdkEvent* event, gpointer data) {
+  if (event->type != GDK_KEY_PRESS || HoldOf(entry) == kNotHolding) return;
+  const bool changed = HoldOf(entry) == kHoldingAChange;
+  SetHold(entry, kNotHolding);
+  if (changed) OnEntryChanged(GTK_EDITABLE(entry), data);
+}
+
+// What the user does in an entry (an edit's, or an editable combo box's)
+// reaches its control.
+void ConnectEntry(GtkWidget* entry, gpointer data) {
+  g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
+  g_signal_connect(entry, "key-press-event", G_CALLBACK(OnEntryKeyPress), data);
+  g_signal_connect(entry, "event-after", G_CALLBACK(OnEntryEventAfter), data);
+}
+
 void OnEntryActivate(GtkEntry*, gpointer data) {
   POINT pt{};
   detail::PostInput(HwndOf(data), WM_KEYDOWN, VK_RETURN, 1, pt);
@@ -407,12 +455,27 @@ void OnEntryActivate(GtkEntry*, gpointer data) {
 
 void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
   if (syncing) return;
+  if (HoldOf(buffer) != kNotHolding) {
+    SetHold(buffer, kHoldingAChange);
+    return;
+  }
   GtkTextIter start, end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
   gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
   const WString text = Utf8ToUtf16(utf8);
   g_free(utf8);
   SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// A text view's user action (a key typed over its selection, a paste over
+// it) reaches the control as one change once it is done, as typing over an
+// entry's selection does.
+void OnBufferUserActionBegins(GtkTextBuffer* buffer, gpointer) { SetHold(buffer, kHolding); }
+
+void OnBufferUserActionEnds(GtkTextBuffer* buffer, gpointer data) {
+  const bool changed = HoldOf(buffer) == kHoldingAChange;
+  SetHold(buffer, kNotHolding);
+  if (changed) OnBufferChanged(buffer, data);
 }
 
 // The bytes of the longest beginning of UTF-8 `text` that takes at most
@@ -1105,7 +1168,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
     case Kind::Entry:
       r.outer = r.inner = gtk_entry_new();
       gtk_entry_set_width_chars(GTK_ENTRY(r.inner), 1);
-      g_signal_connect(r.inner, "changed", G_CALLBACK(OnEntryChanged), data);
+      ConnectEntry(r.inner, data);
       g_signal_connect(r.inner, "activate", G_CALLBACK(OnEntryActivate), data);
       break;
     case Kind::TextView:
@@ -1116,6 +1179,10 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       gtk_widget_show(r.inner);
       g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner)), "insert-text", G_CALLBACK(OnBufferInsert), data);
       g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner)), "changed", G_CALLBACK(OnBufferChanged), data);
+      g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner)), "begin-user-action",
+                       G_CALLBACK(OnBufferUserActionBegins), data);
+      g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner)), "end-user-action",
+                       G_CALLBACK(OnBufferUserActionEnds), data);
       break;
     case Kind::Combo:
       r.outer = r.inner = (Style(hwnd) & 3) == CBS_DROPDOWNLIST ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
@@ -1132,7 +1199,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       }
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(r.inner)); entry && GTK_IS_ENTRY(entry)) {
         gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
-        g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
+        ConnectEntry(entry, data);
       }
       break;
     case Kind::List:

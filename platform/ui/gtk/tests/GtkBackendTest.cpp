@@ -1485,3 +1485,72 @@ TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobSt
   ui::GtkBackend::Settle();
 }
 
+namespace {
+
+constexpr int kPlainEdit = 301, kNumberEdit = 302, kEditableCombo = 303, kMultilineEdit = 304;
+
+// Each change the dialog's edit boxes told, with the text they held then.
+std::vector<std::pair<int, std::string>> changes;
+
+INT_PTR RecordChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if ((id == kEditableCombo && code == CBN_EDITCHANGE) || (id != kEditableCombo && code == EN_CHANGE)) {
+    char text[64] = {};
+    GetDlgItemTextA(hwnd, id, text, sizeof text);
+    changes.emplace_back(id, text);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+// A key typed over an edit box's selection replaces it in one change, as
+// the platform's edit control tells it: the owner that checks each change
+// as it is typed (a strength of 0 to 99) hears of "7", not first of an
+// empty box. Clicked and typed through the X server's pointer and
+// keyboard: a click into the box, End, Shift+Home, 7.
+TEST_F(GtkBackendTest, AKeyTypedOverASelectionIsOneChangeToTheTextTyped) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  using B = ui::DialogTemplateBuilder;
+  B b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 120, u"Typing over");
+  b.Item(B::kEdit, u"", kPlainEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 60, 12)
+      .Item(B::kEdit, u"", kNumberEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 10, 30, 60, 12)
+      .Item(B::kComboBox, u"", kEditableCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 10, 50, 60, 60)
+      .Item(B::kEdit, u"", kMultilineEdit,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, 90, 10, 100, 60);
+  const std::vector<BYTE> bytes = b.Build();
+  const HWND dialog = CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, RecordChanges, 0);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = backend.WidgetOf(dialog);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
+  for (const int id : {kPlainEdit, kNumberEdit, kEditableCombo, kMultilineEdit}) {
+    SCOPED_TRACE(id);
+    const HWND control = GetDlgItem(dialog, id);
+    SetDlgItemTextA(dialog, id, "10");
+    // A click into the box, as a person's.
+    GtkWidget* shown = backend.WidgetOf(control);
+    GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
+    ASSERT_TRUE(ClickOnWidget(field)) << "the X server makes no pointer events";
+    ASSERT_TRUE(PumpUntil([&] {
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+      return focus != nullptr && (focus == shown || gtk_widget_is_ancestor(focus, shown));
+    }));
+    changes.clear();
+    const bool typed = TypeOnKeyboard(window, "End") && TypeOnKeyboard(window, "Shift_L", KeyStroke::kPress) &&
+                       TypeOnKeyboard(window, "Home") && TypeOnKeyboard(window, "Shift_L", KeyStroke::kRelease) &&
+                       TypeOnKeyboard(window, "7");
+    ASSERT_TRUE(typed) << "the X server makes no key events";
+    char text[64] = {};
+    EXPECT_TRUE(PumpUntil([&] { return GetDlgItemTextA(dialog, id, text, sizeof text) > 0 && std::string(text) == "7"; }))
+        << "the box holds \"" << text << "\"";
+    PumpFor(std::chrono::milliseconds(100));
+    const std::vector<std::pair<int, std::string>> once{{id, "7"}};
+    EXPECT_EQ(changes, once) << "told " << changes.size() << " changes, the first to \""
+                             << (changes.empty() ? "" : changes.front().second) << "\"";
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
