@@ -1764,12 +1764,19 @@ TEST_F(ViewSession, TheSelectionPaneShowsTheSelectionOfTheMoment) {
   EXPECT_EQ(pane(), "");
 }
 
-TEST_F(ViewSession, ClipboardDataThatIsNoPartsArchiveIsRefusedWithoutPasting) {
+// Clipboard data that places nothing is refused with a message, and the
+// label, its selection, its undo list and its changed mark stay as they were.
+TEST_F(ViewSession, ClipboardDataThatPlacesNothingIsRefusedAndLeavesTheLabelItsUndoAndItsChangedMarkAsTheyWere) {
   const UINT format = view->GetClipboardFormatId();
-  // Bytes that are no archive, and an archive of an object that is no
-  // drawing part (an object list).
-  std::vector<std::vector<BYTE>> cases = {{1, 2, 3, 4, 5}};
+  struct Offer {
+    const char* what;
+    UINT format;
+    std::vector<BYTE> bytes;
+  };
+  std::vector<Offer> cases = {{"bytes that are no archive", format, {1, 2, 3, 4, 5}},
+                              {"bytes that are no bitmap", CF_DIB, {1, 2, 3, 4, 5}}};
   {
+    // An archive of an object that is no drawing part (an object list).
     CObList other;
     CSharedFile file(GMEM_MOVEABLE, 4096);
     CArchive ar(&file, CArchive::store);
@@ -1778,22 +1785,34 @@ TEST_F(ViewSession, ClipboardDataThatIsNoPartsArchiveIsRefusedWithoutPasting) {
     ar.Close();
     HGLOBAL block = file.Detach();
     const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
-    cases.emplace_back(bytes, bytes + GlobalSize(block));
+    cases.push_back({"an archive of no drawing part", format, {bytes, bytes + GlobalSize(block)}});
     GlobalUnlock(block);
     GlobalFree(block);
   }
-  for (const auto& bytes : cases) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+  // A selected rectangle on a label just saved.
+  Command(ID_TOOL_RECTANGLE);
+  Drag({-300, -300}, {-100, -150});
+  ASSERT_EQ(Count(), 1);
+  ASSERT_EQ(face->GetSelection().GetCount(), 1);
+  CLbxDoc* doc = app.ActiveDocument();
+  doc->SetModifiedFlag(FALSE);
+  const size_t undo = view->GetEvent()->UndoCount();
+  for (const Offer& offer : cases) {
+    SCOPED_TRACE(offer.what);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, offer.bytes.size());
+    std::memcpy(GlobalLock(block), offer.bytes.data(), offer.bytes.size());
     GlobalUnlock(block);
     ASSERT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
-    ::SetClipboardData(format, block);
+    ::SetClipboardData(offer.format, block);
     ::CloseClipboard();
     driver.AnswerMessageBox(IDOK);
     Command(ID_EDIT_PASTE);
-    EXPECT_EQ(Count(), 0);
     EXPECT_EQ(driver.MessageBoxTexts().back(), "This Clipboard data is not supported.");
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(face->GetSelection().GetCount(), 1) << "the selection is emptied";
+    EXPECT_EQ(view->GetEvent()->UndoCount(), undo) << "an undo step is kept for nothing";
+    EXPECT_FALSE(doc->IsModified()) << "the unchanged label is marked changed";
   }
 }
 

@@ -1838,7 +1838,8 @@ std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
 // PNG's transparent half shows white, laid over the label stock as a
 // picture file's is; a large photograph is placed 400 pixels wide, as any
 // pasted bitmap is. A damaged picture, or one larger than the program
-// reads, says the clipboard's data is not supported and places nothing. A
+// reads, says the clipboard's data is not supported, places nothing and
+// leaves nothing to undo (the label stays unchanged). A
 // picture part copied with Ctrl+C is offered to other programs as parts
 // ("KaveloParts") alone.
 TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsParts) {
@@ -1908,6 +1909,49 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsPart
     return sideBySide;
   };
 
+  // A picture that cannot be read: the message that the clipboard's data
+  // is not supported, the same for each, and nothing placed: the label is
+  // as it was, with nothing to undo (the Undo button stays greyed). A
+  // picture cut short is one, though its reader shows its first rows (and
+  // grey below them in a JPEG).
+  const Box undo = kavelo.OnScreen(Designer::Button("Undo"));
+  const Picture nothingToUndo = x.Capture(undo);
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  const struct {
+    const char* what;
+    const char* shot;
+    std::string bytes;
+    const char* type;
+  } unreadable[] = {
+      {"a damaged picture", "damaged", signature + "cut short, no picture", "image/png"},
+      {"a picture larger than the program reads", "huge", PngDeclaring(20000, 20000), "image/png"},
+      {"a PNG cut to 3000 bytes", "png-cut", HalvesPicture("image/png", 1600, 800).substr(0, 3000), "image/png"},
+      {"a JPEG cut to 1500 bytes", "jpeg-cut", HalvesPicture("image/jpeg", 800, 400).substr(0, 1500), "image/jpeg"},
+  };
+  std::optional<Picture> notSupported;
+  for (const auto& picture : unreadable) {
+    SCOPED_TRACE(picture.what);
+    ASSERT_TRUE(clipboard.Offer(picture.bytes, picture.type, seconds(20)));
+    x.Click(atX, atY);
+    x.Key("v", {"Control_L"});
+    const auto refused = ShownMessage(x, std::string("paste-refused-") + picture.shot);
+    EXPECT_TRUE(refused) << "pasting " << picture.what << " says nothing";
+    if (refused) {
+      const Picture said = x.Capture(refused->frame);
+      if (!notSupported) notSupported = said;
+      EXPECT_EQ(said.Differing(*notSupported), 0u)
+          << "pasting " << picture.what << " says something else than pasting " << unreadable[0].what;
+      Answer(x, *refused, "Return");
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20)))
+        << "Return does not close the message";
+    std::size_t placed = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (placed = SteadyView(x, kavelo).Differing(empty)) == 0; }, seconds(20)))
+        << "pasting " << picture.what << " changes " << placed << " pixels of the label";
+    EXPECT_EQ(x.Capture(undo).Differing(nothingToUndo), 0u)
+        << "pasting " << picture.what << " leaves something to undo";
+  }
+
   // Each type, 160 x 80 pixels: placed as wide as the others, twice as wide
   // as high.
   int smallWidth = 0;
@@ -1919,6 +1963,8 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsPart
       ADD_FAILURE() << "a picture offered as " << type << " is not pasted: a message says something instead";
       continue;
     }
+    EXPECT_TRUE(WaitUntil([&] { return x.Capture(undo).Differing(nothingToUndo) > 0; }, seconds(10)))
+        << "a pasted picture leaves nothing to undo: the Undo button stays greyed";
     Halves halves;
     if (halvesIn(*shown, &halves)) {
       EXPECT_NEAR(halves.Width(), 2.0 * halves.red.Height(), 0.1 * halves.Width()) << "the picture is distorted";
@@ -1972,44 +2018,6 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsPart
     removeAndCheck("large photograph");
   } else {
     ADD_FAILURE() << "a large photograph is not pasted: a message says something instead";
-  }
-
-  // A picture that cannot be read: the message that the clipboard's data
-  // is not supported, the same for each, and nothing placed. A picture cut
-  // short is one, though its reader shows its first rows (and grey below
-  // them in a JPEG).
-  const std::string signature("\x89PNG\r\n\x1a\n", 8);
-  const struct {
-    const char* what;
-    const char* shot;
-    std::string bytes;
-    const char* type;
-  } unreadable[] = {
-      {"a damaged picture", "damaged", signature + "cut short, no picture", "image/png"},
-      {"a picture larger than the program reads", "huge", PngDeclaring(20000, 20000), "image/png"},
-      {"a PNG cut to 3000 bytes", "png-cut", HalvesPicture("image/png", 1600, 800).substr(0, 3000), "image/png"},
-      {"a JPEG cut to 1500 bytes", "jpeg-cut", HalvesPicture("image/jpeg", 800, 400).substr(0, 1500), "image/jpeg"},
-  };
-  std::optional<Picture> notSupported;
-  for (const auto& picture : unreadable) {
-    SCOPED_TRACE(picture.what);
-    ASSERT_TRUE(clipboard.Offer(picture.bytes, picture.type, seconds(20)));
-    x.Click(atX, atY);
-    x.Key("v", {"Control_L"});
-    const auto refused = ShownMessage(x, std::string("paste-refused-") + picture.shot);
-    EXPECT_TRUE(refused) << "pasting " << picture.what << " says nothing";
-    if (refused) {
-      const Picture said = x.Capture(refused->frame);
-      if (!notSupported) notSupported = said;
-      EXPECT_EQ(said.Differing(*notSupported), 0u)
-          << "pasting " << picture.what << " says something else than pasting " << unreadable[0].what;
-      Answer(x, *refused, "Return");
-    }
-    EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20)))
-        << "Return does not close the message";
-    std::size_t placed = 0;
-    EXPECT_TRUE(WaitUntil([&] { return (placed = SteadyView(x, kavelo).Differing(empty)) == 0; }, seconds(20)))
-        << "pasting " << picture.what << " changes " << placed << " pixels of the label";
   }
 
   // The label was changed: closing asks, and No ends the program.

@@ -144,8 +144,6 @@ void CLbxView::OnEditCut() {
 
 void CLbxView::OnEditPaste() {
   if (m_pCurrent == nullptr) return;
-  m_event.SaveUndoState();
-  DeselectAll();
   std::vector<CVwParts*> pasted;
   if (::OpenClipboard(m_hWnd)) {
     if (HANDLE data = ::GetClipboardData(m_nClipboardFormat); data != nullptr) {
@@ -164,9 +162,8 @@ void CLbxView::OnEditPaste() {
     }
     ::CloseClipboard();
   }
-  // The list's first part ends in front.
-  for (auto it = pasted.rbegin(); it != pasted.rend(); ++it) {
-    CVwParts* part = *it;
+  std::vector<CVwParts*> placed;
+  for (CVwParts* part : pasted) {
     if (part->ShouldDiscard()) {
       delete part;
       continue;
@@ -177,10 +174,21 @@ void CLbxView::OnEditPaste() {
       delete part;
       part = wide;
     }
-    m_pCurrent->AddPart(part);
-    m_pCurrent->Select(part, 0);
+    placed.push_back(part);
   }
-  if (!m_pCurrent->GetSelection().IsEmpty()) {
+  // A paste that places nothing leaves the face, its selection, the undo
+  // list and the document's changed mark as they were: only once there is
+  // something to place is the undo copy taken and the selection emptied.
+  if (!placed.empty()) {
+    m_event.SaveUndoState();
+    DeselectAll();
+  }
+  // The list's first part ends in front.
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+    m_pCurrent->AddPart(*it);
+    m_pCurrent->Select(*it, 0);
+  }
+  if (!placed.empty()) {
     DPOINT offset = m_ptPaste;
     if (!m_bPasteRestart) {
       m_ptPaste = {m_ptPaste.x + kCascade.x, m_ptPaste.y + kCascade.y};
