@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1000,12 +1001,13 @@ TEST_F(PrintingMachine, KaveloPrintSaysSoWhenSharedMemoryIsFullAndLeavesNothingT
 // A name of a print's shared objects in /dev/shm that a process of another
 // user took first is never used: root's print, whose job's status block a
 // process of the other user planted there (an empty file, or 4096 zero
-// bytes, writable by everyone), fails before anything reaches the port,
-// naming the file and whose it is, and leaves the file as it was and
-// nothing else behind; once the file has gone, the same print prints.
-// (The zeros were told only as "the printer refused the job"; the empty
-// file became the job's status block while the other user could still
-// write it.)
+// bytes, writable by everyone, or a folder), fails before anything
+// reaches the port, naming the file, whose it is and what it is when it
+// is no plain file, and leaves the file as it was and nothing else
+// behind; once the file has gone, the same print prints. (The zeros were
+// told only as "the printer refused the job"; the empty file became the
+// job's status block while the other user could still write it; the
+// folder was told as "cannot write into /dev/shm".)
 TEST_F(ToolCommandLine, KaveloPrintNeverUsesASharedObjectAnotherUserMadeFirst) {
   if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
   const fs::path home = scratch.Path() / "planted";
@@ -1034,18 +1036,30 @@ TEST_F(ToolCommandLine, KaveloPrintNeverUsesASharedObjectAnotherUserMadeFirst) {
   // user writes, for the job to make it, it is told why as well.
   int protectedRegular = 0;
   std::ifstream("/proc/sys/fs/protected_regular") >> protectedRegular;
-  for (const std::string& planted : {std::string(), std::string(4096, '\0')}) {
-    SCOPED_TRACE(planted.empty() ? "an empty file" : "4096 zero bytes");
+  const struct {
+    const char* name;
+    std::string content;
+    bool folder;
+  } plants[] = {
+      {"an empty file", "", false},
+      {"4096 zero bytes", std::string(4096, '\0'), false},
+      {"a folder", "", true},
+  };
+  for (const auto& plant : plants) {
+    SCOPED_TRACE(plant.name);
     std::ofstream(port) << "an earlier job";
     const std::vector<std::string> spoolBefore = Left(spool), objectsBefore = objects();
     const std::string file =
         kSharedObjectFolder + PosixSharedMemoryName(SharedObjectFamily::Mapping,
                                                     u"OndixPPEXESMNAME" + Utf8ToUtf16(std::to_string(nextJob())));
+    const mode_t mode = plant.folder ? 0777 : 0666;
     const pid_t planter = fork();
     if (planter == 0) {
       if (setgid(kAnotherUser) != 0 || setuid(kAnotherUser) != 0) _exit(1);
-      std::ofstream(file, std::ios::binary) << planted;
-      _exit(chmod(file.c_str(), 0666) == 0 ? 0 : 2);
+      if (plant.folder ? mkdir(file.c_str(), mode) != 0 : !(std::ofstream(file, std::ios::binary) << plant.content)) {
+        _exit(2);
+      }
+      _exit(chmod(file.c_str(), mode) == 0 ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(planter, &status, 0), planter);
@@ -1053,16 +1067,18 @@ TEST_F(ToolCommandLine, KaveloPrintNeverUsesASharedObjectAnotherUserMadeFirst) {
     const ToolRun run = RunTool(home, KAVELO_PRINT, args);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "kavelo-print: the printer refused the job: the shared object " + file +
-                           " belongs to the user nobody, not to root" +
-                           (protectedRegular != 0 ? ": Permission denied\n" : "\n"));
+                           (plant.folder ? std::string(" is a folder of the user nobody, not a plain file\n")
+                                         : " belongs to the user nobody, not to root" +
+                                               std::string(protectedRegular != 0 ? ": Permission denied\n" : "\n")));
     EXPECT_TRUE(Read(port) == "an earlier job") << "the job reached the port";
     EXPECT_EQ(Left(spool), spoolBefore);
     struct stat left {};
-    ASSERT_EQ(stat(file.c_str(), &left), 0);
+    ASSERT_EQ(lstat(file.c_str(), &left), 0);
     EXPECT_EQ(left.st_uid, kAnotherUser);
-    EXPECT_EQ(left.st_mode & 07777, 0666u);
-    EXPECT_EQ(Read(file), planted);
-    ASSERT_EQ(unlink(file.c_str()), 0);
+    EXPECT_EQ(left.st_mode & 07777, mode);
+    EXPECT_EQ(S_ISDIR(left.st_mode), plant.folder);
+    if (!plant.folder) EXPECT_EQ(Read(file), plant.content);
+    ASSERT_EQ(std::remove(file.c_str()), 0);
     EXPECT_EQ(objects(), objectsBefore);
   }
   const ToolRun mended = RunTool(home, KAVELO_PRINT, args);

@@ -86,8 +86,11 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
         shm_open(posixName.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | (mayCreate ? O_CREAT : 0), 0600);
     if (fd < 0) {
       const int error = errno;
+      // A name that another user's file holds (which the system may refuse
+      // to open) or that is no plain file (a folder, a link) is told as
+      // what it is, not as a want of room in the folder.
       struct stat named {};
-      if (error == EACCES && lstat(FileOf(posixName).c_str(), &named) == 0) {
+      if (lstat(FileOf(posixName).c_str(), &named) == 0 && (error == EACCES || !S_ISREG(named.st_mode))) {
         if (std::string reason = UnownedReason(FileOf(posixName), named, error); !reason.empty()) {
           SetLastErrorAt(ERROR_LOCK_FAILED, reason);
           return nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -288,22 +289,28 @@ TEST(SharedMemory, AnObjectThatHasNoRoomInTheFolderIsRefusedAndLeavesNothing) {
 // or planted to be written into, read or held by this user's processes)
 // is never used, whatever it holds: making or opening the object fails
 // with ERROR_LOCK_FAILED and, as its place, the file and whose it is, and
-// the file stays as it was; so does a name there that is no plain file.
+// the file stays as it was; so does a name there that is no plain file,
+// another user's or this user's own, which is named with what it is.
 // (An empty file planted there was taken for this user's new object and
 // used while its owner could still write it; one of 4096 zero bytes was
-// refused as an object of another kind, with nothing said of why.)
-TEST(SharedMemory, ANamedObjectThatAnotherUserMadeIsNeverUsed) {
+// refused as an object of another kind, with nothing said of why; a
+// folder was told as no room to make the object in the shared-object
+// folder.)
+TEST(SharedMemory, ANameThatAnotherUserOrNoPlainFileHoldsIsNeverUsed) {
   if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
   constexpr uid_t kOther = 65534;
   const WString name = UniqueObjectName("KaveloPlanted");
   const struct {
     const char* name;
+    uid_t owner;
     std::string content;
-    bool pipe;
+    mode_t kind;  // S_IFREG, S_IFIFO or S_IFDIR
   } plants[] = {
-      {"an empty file", "", false},
-      {"4096 zero bytes", std::string(4096, '\0'), false},
-      {"a pipe", "", true},
+      {"an empty file", kOther, "", S_IFREG},
+      {"4096 zero bytes", kOther, std::string(4096, '\0'), S_IFREG},
+      {"a pipe", kOther, "", S_IFIFO},
+      {"a folder", kOther, "", S_IFDIR},
+      {"a pipe of this user", geteuid(), "", S_IFIFO},
   };
   const struct {
     const char* name;
@@ -321,20 +328,21 @@ TEST(SharedMemory, ANamedObjectThatAnotherUserMadeIsNeverUsed) {
       {"a mapping opened", SharedObjectFamily::Mapping, false,
        [&] { return OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()); }},
   };
-  const std::string other = UserNameOf(kOther);
   // Where the system refuses to make (open to make) a file of another user
   // in a folder every user writes, it is told why as well.
   int protectedRegular = 0;
   std::ifstream("/proc/sys/fs/protected_regular") >> protectedRegular;
   for (const auto& plant : plants) {
+    const std::string owner = UserNameOf(plant.owner);
     for (const auto& object : objects) {
       SCOPED_TRACE(std::string(plant.name) + ", " + object.name);
       const std::string file = kSharedObjectFolder + PosixSharedMemoryName(object.family, name);
-      // Planted by a process of the other user, for everyone to write.
+      // Planted by a process of its owner, for everyone to write.
       ASSERT_EQ(RunInChild([&] {
-                  if (setgid(kOther) != 0 || setuid(kOther) != 0) return 1;
+                  if (plant.owner != geteuid() && (setgid(plant.owner) != 0 || setuid(plant.owner) != 0)) return 1;
                   umask(0);
-                  if (plant.pipe) return mkfifo(file.c_str(), 0666) == 0 ? 0 : 2;
+                  if (plant.kind == S_IFIFO) return mkfifo(file.c_str(), 0666) == 0 ? 0 : 2;
+                  if (plant.kind == S_IFDIR) return mkdir(file.c_str(), 0777) == 0 ? 0 : 2;
                   std::ofstream(file, std::ios::binary) << plant.content;
                   return chmod(file.c_str(), 0666) == 0 ? 0 : 3;
                 }),
@@ -346,20 +354,21 @@ TEST(SharedMemory, ANamedObjectThatAnotherUserMadeIsNeverUsed) {
       if (opened) CloseHandle(opened);
       EXPECT_EQ(GetLastError(), ERROR_LOCK_FAILED);
       const std::string refused = object.made && protectedRegular != 0 ? ": Permission denied" : "";
-      EXPECT_EQ(GetLastErrorPlace(), "the shared object " + file +
-                                         (plant.pipe ? " is a pipe of the user " + other + ", not a plain file"
-                                                     : " belongs to the user " + other + ", not to " +
-                                                           UserNameOf(geteuid()) + refused));
+      EXPECT_EQ(GetLastErrorPlace(),
+                "the shared object " + file +
+                    (plant.kind == S_IFREG ? " belongs to the user " + owner + ", not to " + UserNameOf(geteuid()) + refused
+                                           : " is " + std::string(plant.kind == S_IFIFO ? "a pipe" : "a folder") +
+                                                 " of the user " + owner + ", not a plain file"));
       struct stat after {};
       ASSERT_EQ(lstat(file.c_str(), &after), 0);
-      EXPECT_EQ(after.st_uid, kOther);
+      EXPECT_EQ(after.st_uid, plant.owner);
       EXPECT_EQ(after.st_mode, before.st_mode);
       EXPECT_EQ(after.st_size, before.st_size);
-      if (!plant.pipe) {
+      if (plant.kind == S_IFREG) {
         std::ifstream in(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), plant.content);
       }
-      ASSERT_EQ(unlink(file.c_str()), 0);
+      ASSERT_EQ(std::remove(file.c_str()), 0);
     }
   }
 }
