@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/base/runtime/Time.h"
 #include "platform/base/types/WinError.h"
@@ -43,6 +44,25 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Makes the lock file at `path`: a file of no name at first, given its
+// mode (the umask may have taken from other users what they need of it)
+// and only then its name, so that no process ever finds it there shut to
+// other users. The file, or -1 with errno set: EEXIST when another
+// process gave the name a file first.
+int MakeLockFile(const std::string& path) {
+  const int made = open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kLockFileMode);
+  if (made < 0) return -1;
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(made);
+  if (fchmod(made, kLockFileMode) == 0 &&
+      linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return made;
+  }
+  const int error = errno;
+  close(made);
+  errno = error;
+  return -1;
+}
+
 }  // namespace
 
 CSharedLockFile::~CSharedLockFile() {
@@ -54,21 +74,13 @@ DWORD CSharedLockFile::Open(const std::string& path, const std::string& what, st
   for (;;) {
     int opened = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0 && errno == ENOENT) {
-      opened = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLockFileMode);
+      opened = MakeLockFile(path);
       if (opened < 0 && errno == EEXIST) continue;  // another process made it this moment
       // A file that cannot be made is the folder's failure: no room, or no
       // free name, left in it.
       if (opened < 0) {
         *place = FolderOf(path);
         return WinErrorFromErrno(errno);
-      }
-      // The umask may have taken from other users what they need of it.
-      if (fchmod(opened, kLockFileMode) != 0) {
-        const int error = errno;
-        unlink(path.c_str());
-        close(opened);
-        *place = path;
-        return WinErrorFromErrno(error);
       }
     }
     if (opened < 0) return Unusable(path, what, nullptr, errno, place);

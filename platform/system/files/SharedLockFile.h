@@ -5,11 +5,13 @@
 // and sticky: only a file's owner may remove it from there). Whichever
 // process comes first makes the file: readable by everyone and writable by
 // its maker alone, whatever the maker's umask, as taking the lock needs no
-// more than reading. A name there that is no plain file (a link, a pipe
-// someone made) is never followed nor opened: it is refused, naming it,
-// what it is and whose it is, as is a file this user may not open. The
-// kernel lets go of the lock when its process ends, so a process killed
-// while it held the lock leaves it to the next in line.
+// more than reading. It has that mode before it has its name, so that
+// another user's process never finds it there shut to it, and waits for
+// the lock as for any held one. A name there that is no plain file (a
+// link, a pipe someone made) is never followed nor opened: it is refused,
+// naming it, what it is and whose it is, as is a file this user may not
+// open. The kernel lets go of the lock when its process ends, so a
+// process killed while it held the lock leaves it to the next in line.
 //
 // The file goes as its lock is let go, so that the folder keeps no lock
 // file that nobody holds: a process that waits on it meanwhile finds it
