@@ -1,12 +1,9 @@
 #include "platform/print/PortLock.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -51,23 +48,15 @@ std::string PortIdentity(const std::string& port, bool command) {
   return "file." + Hex(place.st_dev) + "." + Hex(place.st_ino) + "." + Hex(NameHash(name));
 }
 
-// Removes the lock files that nobody holds and this user may remove: what
-// jobs killed while they held their port left. Each goes locked, as a job
-// lets go of its own.
+// Removes this user's lock files that nobody holds: what its jobs killed
+// while they held their port left. Each goes locked, as a job lets go of
+// its own.
 void RemoveUnheldLockFiles() {
   DIR* folder = opendir(kSharedObjectFolder);
   if (!folder) return;
   while (const dirent* entry = readdir(folder)) {
     if (std::string_view(entry->d_name).substr(0, kLockFilePrefix.size()) != kLockFilePrefix) continue;
-    const std::string path = std::string(kSharedObjectFolder) + "/" + entry->d_name;
-    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) continue;
-    struct stat info {};
-    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
-        CSharedLockFile::Names(path, file)) {
-      unlink(path.c_str());
-    }
-    close(file);
+    CSharedLockFile::RemoveUnheld(std::string(kSharedObjectFolder) + "/" + entry->d_name);
   }
   closedir(folder);
 }

@@ -13,11 +13,12 @@
 // port by its command line. The lock is a lock file (CSharedLockFile)
 // named by that identity in the machine's folder for shared objects
 // (/dev/shm, owned by root and sticky: every user may make files in it,
-// and only a file's owner may remove it). A name there that is no plain
-// file is refused, naming it and what it is: every job to the port fails
-// so until its owner removes it. A job killed while it held the port
-// leaves it to the next job in line; the file it leaves goes at the next
-// job's start, as does every lock file nobody holds.
+// and only a file's owner, or root, may remove it). A name there that is
+// no plain file is refused, naming it and what it is: every job to the
+// port fails so until its owner removes it. A job killed while it held
+// the port leaves it to the next job in line; the file it leaves goes at
+// the start of the next job of its user, as does every lock file of that
+// user's that nobody holds (a process removes no other user's lock file).
 //
 // A job waits for its port as long as the port is busy, but never beyond
 // the job's own life: it looks every kWaitStepMs whether it is still wanted,

@@ -66,7 +66,7 @@ int MakeLockFile(const std::string& path) {
 }  // namespace
 
 CSharedLockFile::~CSharedLockFile() {
-  if (m_file >= 0) unlink(m_path.c_str());
+  if (m_file >= 0 && m_own) unlink(m_path.c_str());
   Close();
 }
 
@@ -96,6 +96,7 @@ DWORD CSharedLockFile::Open(const std::string& path, const std::string& what, st
     }
     m_file = opened;
     m_path = path;
+    m_own = info.st_uid == geteuid();
     return ERROR_SUCCESS;
   }
 }
@@ -125,6 +126,17 @@ DWORD CSharedLockFile::Take(const std::string& path, const std::string& what, DW
   }
 }
 
+void CSharedLockFile::RemoveUnheld(const std::string& path) {
+  const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return;
+  struct stat info {};
+  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+      flock(file, LOCK_EX | LOCK_NB) == 0 && Names(path, file)) {
+    unlink(path.c_str());
+  }
+  close(file);
+}
+
 bool CSharedLockFile::Names(const std::string& path, int file) {
   struct stat held {}, named {};
   return fstat(file, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -135,4 +147,5 @@ void CSharedLockFile::Close() {
   if (m_file >= 0) close(m_file);
   m_file = -1;
   m_path.clear();
+  m_own = false;
 }

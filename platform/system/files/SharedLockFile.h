@@ -2,22 +2,26 @@
 // A lock that the processes of every user of the machine take in turn (a
 // printer's port, the print system's job numbers): an flock of a lock file
 // in a folder that every user may make files in (/dev/shm, owned by root
-// and sticky: only a file's owner may remove it from there). Whichever
-// process comes first makes the file: readable by everyone and writable by
-// its maker alone, whatever the maker's umask, as taking the lock needs no
-// more than reading. It has that mode before it has its name, so that
-// another user's process never finds it there shut to it, and waits for
-// the lock as for any held one. A name there that is no plain file (a
-// link, a pipe someone made) is never followed nor opened: it is refused,
-// naming it, what it is and whose it is, as is a file this user may not
-// open. The kernel lets go of the lock when its process ends, so a
-// process killed while it held the lock leaves it to the next in line.
+// and sticky: only a file's owner, or root, may remove it from there).
+// Whichever process comes first makes the file: readable by everyone and
+// writable by its maker alone, whatever the maker's umask, as taking the
+// lock needs no more than reading. It has that mode before it has its
+// name, so that another user's process never finds it there shut to it,
+// and waits for the lock as for any held one. A name there that is no
+// plain file (a link, a pipe someone made) is never followed nor opened:
+// it is refused, naming it, what it is and whose it is, as is a file this
+// user may not open. The kernel lets go of the lock when its process
+// ends, so a process killed while it held the lock leaves it to the next
+// in line.
 //
-// The file goes as its lock is let go, so that the folder keeps no lock
-// file that nobody holds: a process that waits on it meanwhile finds it
-// gone once it has the lock, and takes the file that has its name then.
-// (Only the file's maker may remove it: another user's process leaves it
-// for the next.)
+// A file of the process's own user goes as its lock is let go, so that
+// the folder keeps no lock file that nobody holds: a process that waits
+// on it meanwhile finds it gone once it has the lock, and takes the file
+// that has its name then. Another user's file (one whose process ended
+// while it held it) is left for that user's next process, by root's as
+// by any other user's: root is not to remove by name a file of another
+// user in a folder where that user may put another file under the name
+// at any moment, and so every user's processes treat the folder alike.
 
 #include <functional>
 #include <string>
@@ -27,7 +31,8 @@
 class CSharedLockFile {
  public:
   CSharedLockFile() = default;
-  // Lets go of the lock, if held, and removes the file.
+  // Lets go of the lock, if held, and removes the file when it is this
+  // process's user's.
   ~CSharedLockFile();
   CSharedLockFile(const CSharedLockFile&) = delete;
   CSharedLockFile& operator=(const CSharedLockFile&) = delete;
@@ -45,13 +50,18 @@ class CSharedLockFile {
   DWORD Take(const std::string& path, const std::string& what, DWORD stepMs, const std::function<bool()>& wanted,
              std::string* place);
 
-  // Whether `path` names the file open as `file`.
-  static bool Names(const std::string& path, int file);
+  // Removes the lock file at `path` when no process holds it (one left by
+  // a process that ended while it held it) and it is this process's
+  // user's, taking its lock to do so, as a process lets go of its own.
+  static void RemoveUnheld(const std::string& path);
 
  private:
+  // Whether `path` names the file open as `file`.
+  static bool Names(const std::string& path, int file);
   DWORD Open(const std::string& path, const std::string& what, std::string* place);
   void Close();
 
   int m_file = -1;
   std::string m_path;
+  bool m_own = false;  // the file is this process's user's
 };

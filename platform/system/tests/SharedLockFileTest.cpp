@@ -11,6 +11,7 @@
 
 #include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/SharedMemorySegment.h"
+#include "platform/system/tests/ForkedChild.h"
 #include "platform/system/tests/TracedChild.h"
 #include "testing/ChildOutput.h"
 
@@ -80,6 +81,49 @@ TEST(SharedLockFile, AFileBeingMadeIsNeverShutToAnotherUser) {
   EXPECT_EQ(other, "took it\n");
   EXPECT_EQ(OwnerOf(path), -1) << "its maker left its lock file";
   fs::remove(path);
+}
+
+// A process lets go of a lock file of its own user's by removing it, as
+// it sweeps one that nobody holds, and leaves another user's where it is,
+// root's process as the other user's. (Root's process removed the other
+// user's file as it let go of it or swept it, where the other user's
+// processes left root's.)
+TEST(SharedLockFile, AProcessRemovesOnlyItsOwnUsersLockFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  const std::string path = LockPath("leftover");
+  const struct {
+    const char* name;
+    uid_t maker, taker;
+    bool stays;
+  } cases[] = {
+      {"the other user's, taken by root", kOther, 0, true},
+      {"root's, taken by the other user", 0, kOther, true},
+      {"root's, taken by root", 0, 0, false},
+      {"the other user's, taken by the other user", kOther, kOther, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool swept : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (swept ? ", swept" : ", let go of"));
+      // Left as a process leaves it that ends while it holds the lock.
+      ASSERT_EQ(RunInChild([&] {
+                  if (!Become(c.maker)) return 1;
+                  umask(077);
+                  CSharedLockFile lock;
+                  std::string place;
+                  if (lock.Take(path, "the lock file", 20, [] { return false; }, &place) != ERROR_SUCCESS) return 2;
+                  _exit(0);
+                }),
+                0);
+      ASSERT_EQ(OwnerOf(path), static_cast<int>(c.maker));
+      if (swept) {
+        EXPECT_EQ(RunInChild([&] { return Become(c.taker) ? (CSharedLockFile::RemoveUnheld(path), 0) : 1; }), 0);
+      } else {
+        EXPECT_EQ(TakeAndLetGoAs(c.taker, path), "took it\n");
+      }
+      EXPECT_EQ(OwnerOf(path), c.stays ? static_cast<int>(c.maker) : -1);
+      fs::remove(path);
+    }
+  }
 }
 
 }  // namespace
