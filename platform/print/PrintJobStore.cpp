@@ -414,16 +414,18 @@ DWORD CPrintJobStore::Add(JobRecord* job, std::string* place) {
     DWORD next = std::max<DWORD>(root.Number(kNextJobId, 1), 1);
     for (int attempt = 0; id == 0; ++attempt) {
       if (attempt == kIdAttempts) return ERROR_FILE_EXISTS;
-      if (const int error = spool.Make(SpoolFilePath(next)); error == 0) {
-        id = next;
+      const DWORD tried = next;
+      next = next + 1 == 0 ? 1 : next + 1;
+      // The counter moves past a number before a spool file is made with
+      // it: a process killed in between leaves the number unused, never
+      // a file that the next look at the queue drops while the counter
+      // still offers its number.
+      if (const DWORD error = root.SetNumber(kNextJobId, next); error != ERROR_SUCCESS) return error;
+      if (const int error = spool.Make(SpoolFilePath(tried)); error == 0) {
+        id = tried;
       } else if (error != EEXIST) {
         return WinErrorFromErrno(error);
       }
-      next = next + 1 == 0 ? 1 : next + 1;
-    }
-    if (const DWORD error = root.SetNumber(kNextJobId, next); error != ERROR_SUCCESS) {
-      std::remove(SpoolFilePath(id).c_str());
-      return error;
     }
   }
   job->id = id;

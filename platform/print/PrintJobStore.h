@@ -7,8 +7,10 @@
 // Job ids are machine-wide ("Next Job Id" of the print root) and never
 // reused while the counter runs: the counter is read and advanced under a
 // lock that every printing process of every user shares (JobIdLockPath),
-// and a spool file is only ever created new, so two jobs can never write
-// into one file. A job whose
+// past each number before a spool file is made with it (a process killed
+// at any moment of taking its number leaves the number unused), and a
+// spool file is only ever created new, so two jobs can never write into
+// one file. A job whose
 // data reached the port leaves the table, unless the printer keeps printed
 // jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); then it stays as printed.
 //

@@ -43,6 +43,7 @@
 #include "platform/system/kernelobjects/NamedMutex.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/registry/RegistryKeySnapshot.h"
+#include "platform/system/tests/TracedChild.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
 #include "testing/SmallSharedObjectFolder.h"
@@ -358,6 +359,13 @@ class PrintJobsTest : public ::testing::Test {
     const std::string stat = Contents("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t name = stat.rfind(')');
     return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+  }
+  // The number the machine root's counter gives the next job.
+  static DWORD NextJobId() {
+    CRegistryKeySnapshot root;
+    return root.Read(HKEY_LOCAL_MACHINE, CPrinterStore::RootKeyPath().c_str()) == ERROR_SUCCESS
+               ? root.Number(u"Next Job Id", 1)
+               : 1;
   }
   // The lines of the print system's log that name the job.
   static std::vector<std::string> LogLinesOf(DWORD id) {
@@ -1164,13 +1172,7 @@ TEST_F(PrintJobsTest, JobsOfTwoUsersAtOnceTakeTheirNumbersFromOneCounter) {
   const fs::path out = machine.Folder() / "out";
   fs::create_directories(out);
   ASSERT_NO_FATAL_FAILURE(machine.MakeTheOtherUsers());
-  const auto counter = [] {
-    CRegistryKeySnapshot root;
-    return root.Read(HKEY_LOCAL_MACHINE, CPrinterStore::RootKeyPath().c_str()) == ERROR_SUCCESS
-               ? root.Number(u"Next Job Id", 1)
-               : 1;
-  };
-  const DWORD first = counter();
+  const DWORD first = NextJobId();
   int ids[2];
   ASSERT_EQ(pipe2(ids, O_CLOEXEC), 0);
   std::vector<std::unique_ptr<UserProcess>> users;
@@ -1201,7 +1203,7 @@ TEST_F(PrintJobsTest, JobsOfTwoUsersAtOnceTakeTheirNumbersFromOneCounter) {
   }
   EXPECT_EQ(taken.size(), 2u * kJobs);
   EXPECT_EQ(std::set<DWORD>(taken.begin(), taken.end()).size(), taken.size()) << "a job number was given twice";
-  EXPECT_EQ(counter(), first + 2 * kJobs) << "the machine's counter did not count every job once";
+  EXPECT_EQ(NextJobId(), first + 2 * kJobs) << "the machine's counter did not count every job once";
   for (const uid_t user : {uid_t{0}, SharedMachine::kOtherUser}) {
     for (int j = 0; j < kJobs; ++j) {
       const std::string name = std::to_string(user) + "-" + std::to_string(j);
@@ -1209,6 +1211,45 @@ TEST_F(PrintJobsTest, JobsOfTwoUsersAtOnceTakeTheirNumbersFromOneCounter) {
     }
   }
   EXPECT_EQ(Contents(CPrinterStore::LogPath()), "");
+}
+
+// A job killed the moment its spool file is made, before it recorded
+// the job, leaves its number behind for good: the next job, of another
+// user, takes the number after it, and the log names the dropped job
+// once. (The counter moved on only once the spool file was made: the next
+// job's look at the queue removed the killed job's file, named it as
+// dropped, and gave its number to the next job again.)
+TEST_F(PrintJobsTest, ANumberThatASpoolFileWasMadeWithIsNeverGivenAgain) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can print as another user";
+  const SharedMachine machine("kavelo-killed-number");
+  InstallDriver(machine.Folder() / "driver");
+  HANDLE printer = AddFilePrinter(u"Shared Printer", machine.Folder() / "port.prn");
+  ASSERT_NE(printer, nullptr);
+  ASSERT_NO_FATAL_FAILURE(machine.MakeTheOtherUsers());
+  const DWORD killed = NextJobId();
+  const std::string spoolFile = CPrintJobStore::SpoolFilePath(killed);
+  const int ended = RunTracedChild(
+      [&] {
+        machine.Become(SharedMachine::kOtherUser);
+        umask(077);
+        HANDLE own = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(u"Shared Printer"), &own, nullptr)) return 1;
+        return StartOn(own) != 0 ? 0 : 2;
+      },
+      [&] { return access(spoolFile.c_str(), F_OK) != 0; });
+  EXPECT_EQ(ended, 128 + SIGKILL) << "the job was not killed as its spool file was made";
+  const DWORD next = StartOn(printer);
+  EXPECT_EQ(next, killed + 1);
+  const std::string log = Contents(CPrinterStore::LogPath());
+  const std::string dropped = " dropped job " + std::to_string(killed) +
+                              ": its process ended before it recorded the job (its spool file held 0 bytes)\n";
+  EXPECT_NE(log.find(dropped), std::string::npos) << log;
+  EXPECT_EQ(log.find(dropped), log.rfind(dropped)) << log;
+  AbortPrinter(printer);
+  DeletePrinter(printer);
+  ClosePrinter(printer);
+  // The killed process's lock file of the job numbers is the other user's.
+  fs::remove(CPrintJobStore::JobIdLockPath());
 }
 
 // The print system's log takes the lines of every user who prints on a
