@@ -68,6 +68,20 @@ void TransformPositions(uint32_t code, PceColourTransform* t) {
   t->step = bytes;
 }
 
+// A scene's tint needs no analysis: an instance whose analysis refuses the
+// picture or fails keeps its correction for the tint, and the decision then
+// leaves every correction of the analysis off.
+bool TintWithoutAnalysis(const PceInstance* instance) {
+  return instance->levels.tint != 0 && instance->engine->settings.sceneSelector != -1;
+}
+
+// The analysis of a picture it refused (one too small to analyse): its
+// lines are measured by nothing and it ends as an analysis that failed.
+int32_t MeasureNothing(const PceImageInfo*, const PceTuning*, PceAnalysisWork*, const uint8_t*, int32_t) { return 0; }
+int32_t EndRefused(const PceImageInfo*, const PceTuning*, PceAnalysisWork*, PceAnalysisResult*) {
+  return PCE_ANALYSIS_NO_IMAGE_INFO;
+}
+
 } // namespace
 
 int32_t PceSetupInstance(PceInstance* instance, int32_t processingKind, const PceImageDesc* source,
@@ -202,7 +216,12 @@ int32_t PceFeedBand(PceInstance* instance, int32_t left, int32_t top, const PceI
   PceEngine* engine = instance->engine;
   if (instance->analysisState == kPceNotPrepared) {
     const int32_t r = PceAnalysisPrepare(&instance->imageInfo, &instance->tuning, &instance->work);
-    if (r != 0) return r == PCE_ANALYSIS_NO_IMAGE_INFO ? PCE_ANALYSIS_REFUSED : PCE_NO_MEMORY;
+    if (r == PCE_ANALYSIS_NO_IMAGE_INFO && TintWithoutAnalysis(instance)) {
+      instance->analyseLine = MeasureNothing;
+      instance->finishAnalysis = EndRefused;
+    } else if (r != 0) {
+      return r == PCE_ANALYSIS_NO_IMAGE_INFO ? PCE_ANALYSIS_REFUSED : PCE_NO_MEMORY;
+    }
     instance->analysisState = kPceAnalysing;
     if (instance->tuning.flags & kPceTuneFaceOnLuma) {
       instance->tuning.flags &= ~(kPceTuneForceFaceThreshold | kPceTuneFaceThresholdFromTuning);
@@ -251,8 +270,7 @@ int32_t PceFeedBand(PceInstance* instance, int32_t left, int32_t top, const PceI
   if (last == 0) return remembered;
 
   if (instance->finishAnalysis(&instance->imageInfo, &instance->tuning, &instance->work, &instance->result) != 0) {
-    instance->correctionEnabled =
-        (instance->levels.tint != 0 && engine->settings.sceneSelector != -1) ? instance->correctionEnabled : 0;
+    if (!TintWithoutAnalysis(instance)) instance->correctionEnabled = 0;
     remembered = 0;
   }
   PceMemRelease(instance->convertedRow);

@@ -240,6 +240,55 @@ TEST(PceEngine, BandFeedAnalysesAndThenRefusesFurtherBands) {
   EXPECT_EQ(PceFeedBand(instance, 0, 0, nullptr, nullptr, 2), PCE_BAD_ARGUMENT);
 }
 
+// A picture the analysis refuses, under 240 pixels on a side, keeps the tint
+// of a monochrome scene and nothing that needs the analysis: Monochrome
+// turns it into its luma as it is (no levels, brightness or contrast of the
+// analysis), Sepia into browns. A scene without a tint is refused as before,
+// and the picture is printed uncorrected.
+TEST(PceEngine, APictureTooSmallToAnalyseKeepsItsScenesTint) {
+  enum Looks { kRefused, kGrey, kBrown };
+  const struct {
+    const char* name;
+    int32_t scene, width, height;
+    Looks looks;
+  } cases[] = {{"Monochrome", 7, 80, 60, kGrey},       {"Monochrome", 7, 239, 320, kGrey},
+               {"Sepia", 3, 240, 160, kBrown},         {"Sepia", 3, 320, 239, kBrown},
+               {"automatic correction", 1, 240, 160, kRefused}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.width << " x " << c.height);
+    Engine e(1, 1, Settings(0, c.scene, -1));
+    ASSERT_EQ(e.code, 0);
+    PceInstance* instance = e.NewInstance();
+    const PceImageDesc rows = Desc(c.width, c.height);
+    PceImageDesc destination = rows;
+    uint32_t dpi = k240Dpi;
+    ASSERT_EQ(SetUpInstance(instance, 0, rows, &destination, &dpi).code, PCE_LINE_MODE);
+    const std::vector<uint8_t> pixels = SyntheticPhoto(c.width, c.height).Rows(0, c.height);
+    if (c.looks == kRefused) {
+      EXPECT_EQ(PceFeedBand(instance, 0, 0, &rows, pixels.data(), 0), PCE_ANALYSIS_REFUSED);
+      continue;
+    }
+    ASSERT_EQ(PceFeedBand(instance, 0, 0, &rows, pixels.data(), 0), 0);
+    ASSERT_EQ(PceFeedBand(instance, 0, 0, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(instance->result.flags & kPceResultValid, 0u) << "analysed";
+    std::vector<uint8_t> out(pixels.size());
+    ASSERT_EQ(PceCorrectLines(instance, &rows, pixels.data(), &destination, out.data()), 0);
+    double warmth = 0;
+    for (std::size_t i = 0; i < out.size(); i += 3) {
+      const uint8_t* p = &out[i];
+      if (c.looks == kGrey) {
+        const int luma = (38 * pixels[i] + 76 * pixels[i + 1] + 14 * pixels[i + 2] + 64) / 128;
+        ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "pixel " << i / 3 << " is not grey";
+        ASSERT_NEAR(p[0], luma, 3) << "pixel " << i / 3;
+      } else {
+        ASSERT_TRUE(p[0] >= p[1] && p[1] >= p[2]) << "pixel " << i / 3 << " is not brown";
+        warmth += p[0] - p[2];
+      }
+    }
+    if (c.looks == kBrown) EXPECT_GT(warmth / static_cast<double>(out.size() / 3), 20.0);
+  }
+}
+
 TEST(PceEngine, BottomUpBandIsReadFromItsLastRow) {
   const SyntheticPhoto photo(320, 240);
   std::vector<uint8_t> topDown = photo.Rows(0, 240);

@@ -60,9 +60,12 @@ PceImageDesc Descriptor(LONG width, LONG height, DWORD format, DWORD stride) {
   return d;
 }
 
-void MakeSingle(JcPhotoGroup* g) {
+// A photograph corrected as one image, without a layout of its pieces, asks
+// the engine for nothing; one that keeps its scene asks for the scene alone,
+// whose tint the engine gives it even where it cannot analyse it.
+void MakeSingle(JcPhotoGroup* g, bool keepScene = false) {
   g->state |= kPhotoSingle;
-  g->settings.sceneSelector = -1;
+  if (!keepScene) g->settings.sceneSelector = -1;
   g->settings.correctionSelector = -1;
   g->settings.noiseFlag = 0;
 }
@@ -357,24 +360,26 @@ JcPhotoGroup* JcAnalyseImage(const JcPhotoRequest& r, const JcEngineCalls& calls
   }
   std::vector<JcPoint> table;
   LONG total[2] = {0, 0};
-  auto becomeSingle = [&]() {
+  auto becomeSingle = [&](bool keepScene) {
     table.clear();
     DropInstance(g);
-    MakeSingle(g);
+    MakeSingle(g, keepScene);
     return QueryAndCreate(g, &needsFeeding);
   };
   if (!g->Single()) {
     JcPoint start;
-    if (!JcLayoutPieces(*g, &table, total, &start) && !becomeSingle()) {
+    if (!JcLayoutPieces(*g, &table, total, &start) && !becomeSingle(false)) {
       DropInstance(g);
       LinkMembers(g);
       return g;
     }
   }
   AnalysisSize(g, table, total, ordered && !g->Single());
+  // A photograph too small to lay out keeps its scene: a monochrome scene is
+  // how every photograph of the page looks, whatever its size.
   if (!g->Single() && !(g->flags & kPhotoEachImage) &&
       (g->analysis[0] < kSmallestLaidOut || g->analysis[1] < kSmallestLaidOut)) {
-    if (!becomeSingle()) {
+    if (!becomeSingle(true)) {
       DropInstance(g);
       LinkMembers(g);
       return g;

@@ -97,14 +97,16 @@ std::vector<BYTE> StripPage(const std::vector<Strip>& strips) {
 // corrector stays with the page for looking at.
 class PhotoPage {
  public:
-  PhotoPage(const std::string& name, const std::vector<BYTE>& records, bool everyPage = false, bool engine = true)
+  // `scene` is the job's scene selector (0 automatic, 2 Sepia).
+  PhotoPage(const std::string& name, const std::vector<BYTE>& records, bool everyPage = false, bool engine = true,
+            WORD scene = 0)
       : m_folder(TestFolder(name)) {
     std::vector<BYTE> file = PageFileBytes(records);
     StoreLE16(file.data() + offsetof(PageFileHeader, correction1), 2);
     WriteBytes(m_folder + "/DSP1.tmp", file);
     const CByteFields s = m_test.Settings();
     s.SetU16(jcs::kEngineMode, 1);
-    s.SetU16(jcs::kSceneSelector, 0);
+    s.SetU16(jcs::kSceneSelector, scene);
     s.SetU32(jcs::kCorrectionType, 7);  // no effect
     JcSetJobFlags(m_test.Job(), kJobCorrection);
     if (everyPage) m_test.Job()->optionFlags |= kOptionCorrectEveryPage;
@@ -129,34 +131,44 @@ class PhotoPage {
 TEST(JcPhotoCorrectorTest, TouchingStripsOfOneKindMakeOnePhotographAnalysedOnce) {
   // A photograph laid out from its pieces is fed piece by piece and its
   // analysis ends once; a single picture asks the engine for no analysis.
+  // One too small to lay out (under 240 pixels a side) keeps its scene and
+  // is fed: the engine refuses to analyse it, and it prints uncorrected,
+  // unless its scene has a tint, which it then takes without the analysis.
   struct Case {
     const char* name;
     std::vector<Strip> strips;
     bool everyPage;
+    WORD scene;
     std::size_t groups;
     int feeds, ends;
     bool single;
+    std::size_t corrected;  // groups that keep their instance
   };
+  constexpr WORD kAutomatic = 0, kSepia = 2;
   const Strip top{{0, 0, 300, 150}, {300, 150}};
   const Case cases[] = {
-      {"touching strips", {top, {{0, 150, 300, 300}, {300, 150}}}, false, 1, 2, 1, false},
-      {"a strip one pixel apart", {top, {{0, 151, 300, 301}, {300, 150}}}, false, 2, 0, 0, true},
-      {"another raster code", {top, {{0, 150, 300, 300}, {300, 150}, 0x88}}, false, 2, 0, 0, true},
-      {"scaled 4 percent apart", {top, {{0, 150, 300, 300}, {288, 144}}}, false, 1, 0, 0, true},
-      {"every image alone", {top, {{0, 150, 300, 300}, {300, 150}}}, true, 2, 0, 0, false},
+      {"touching strips", {top, {{0, 150, 300, 300}, {300, 150}}}, false, kAutomatic, 1, 2, 1, false, 1},
+      {"a strip one pixel apart", {top, {{0, 151, 300, 301}, {300, 150}}}, false, kAutomatic, 2, 2, 0, true, 0},
+      {"a strip one pixel apart in Sepia", {top, {{0, 151, 300, 301}, {300, 150}}}, false, kSepia, 2, 2, 2, true, 2},
+      {"another raster code", {top, {{0, 150, 300, 300}, {300, 150}, 0x88}}, false, kAutomatic, 2, 1, 0, true, 1},
+      {"scaled 4 percent apart", {top, {{0, 150, 300, 300}, {288, 144}}}, false, kAutomatic, 1, 0, 0, true, 1},
+      {"every image alone", {top, {{0, 150, 300, 300}, {300, 150}}}, true, kAutomatic, 2, 0, 0, false, 2},
   };
   for (const Case& c : cases) {
-    PhotoPage page(std::string("photo-") + c.name, StripPage(c.strips), c.everyPage);
+    SCOPED_TRACE(c.name);
+    PhotoPage page(std::string("photo-") + c.name, StripPage(c.strips), c.everyPage, true, c.scene);
     JcPhotoCorrector* corrector = page.Corrector();
-    ASSERT_NE(corrector, nullptr) << c.name;
-    ASSERT_TRUE(corrector->HasEngine()) << c.name;
-    ASSERT_EQ(corrector->Groups().size(), c.groups) << c.name;
-    EXPECT_EQ(g_counts.feeds, c.feeds) << c.name;
-    EXPECT_EQ(g_counts.ends, c.ends) << c.name;
-    EXPECT_EQ(g_counts.setUp, static_cast<int>(c.groups)) << c.name;
-    EXPECT_EQ(corrector->Groups().back()->Single(), c.single) << c.name;
-    for (const auto& group : corrector->Groups()) EXPECT_NE(group->instance, nullptr) << c.name;
-    for (const JcImageObject* image : corrector->Enrolled()) EXPECT_LT(image->photoGroup, 0) << c.name;  // handled
+    ASSERT_NE(corrector, nullptr);
+    ASSERT_TRUE(corrector->HasEngine());
+    ASSERT_EQ(corrector->Groups().size(), c.groups);
+    EXPECT_EQ(g_counts.feeds, c.feeds);
+    EXPECT_EQ(g_counts.ends, c.ends);
+    EXPECT_EQ(g_counts.setUp, static_cast<int>(c.groups));
+    EXPECT_EQ(corrector->Groups().back()->Single(), c.single);
+    std::size_t corrected = 0;
+    for (const auto& group : corrector->Groups()) corrected += group->instance != nullptr ? 1 : 0;
+    EXPECT_EQ(corrected, c.corrected);
+    for (const JcImageObject* image : corrector->Enrolled()) EXPECT_LT(image->photoGroup, 0);  // handled
   }
 }
 

@@ -1216,13 +1216,15 @@ bool WriteNewLabel(const std::string& path, LPCSTR jacketProduct, const std::fun
   return written;
 }
 
-// A disc label as the designer makes it, with the pictures (packed bitmaps,
-// which it takes) in their frames (0.1 mm from the disc's middle). Printed,
-// the label is cut to its disc by white laid over the sheet outside the
-// disc and over its hole, each a picture of one bit per pixel.
-bool WriteDiscLabel(const std::string& path, const std::vector<std::pair<HGLOBAL, DRECT>>& pictures) {
+// A label as the designer makes it, a disc label or, with a product, the
+// first label of a jacket of that layout, with the pictures (packed bitmaps,
+// which it takes) in their frames (0.1 mm from the label's middle).
+// Printed, a disc label is cut to its disc by white laid over the sheet
+// outside the disc and over its hole, each a picture of one bit per pixel.
+bool WriteLabelWithPictures(const std::string& path, LPCSTR jacketProduct,
+                            const std::vector<std::pair<HGLOBAL, DRECT>>& pictures) {
   bool taken = false;
-  const bool written = WriteNewLabel(path, nullptr, [&](CLbxDoc& document) {
+  const bool written = WriteNewLabel(path, jacketProduct, [&](CLbxDoc& document) {
     for (const auto& [dib, frame] : pictures) {
       auto* picture = new CVwImageParts;
       picture->SetDib(dib);
@@ -1241,7 +1243,7 @@ bool WriteDiscLabel(const std::string& path, const std::vector<std::pair<HGLOBAL
 
 // A disc label with the photograph, 80 x 64 mm, over its middle.
 bool WriteDiscLabelWithPhotograph(const std::string& path) {
-  return WriteDiscLabel(path, {{GradientPhotograph(), DRECT{-400, -320, 400, 320}}});
+  return WriteLabelWithPictures(path, nullptr, {{GradientPhotograph(), DRECT{-400, -320, 400, 320}}});
 }
 
 // A picture of `bits` bits per pixel (8, 4 or 1) and 320 x 256 pixels, each
@@ -1273,20 +1275,22 @@ HGLOBAL PalettePicture(WORD bits) {
   return dib;
 }
 
-// A jacket of the layout whose every label has the photograph of 256
-// colours for its background, over the label and its bleed; its first
-// label has the blur given.
-bool WriteJacketWithPhotographBackground(const std::string& path, LPCSTR product, const FACE_BLUR& blur) {
-  return WriteNewLabel(path, product, [&blur](CLbxDoc& document) {
+// A label document, a disc label or, with a product, a jacket of that
+// layout, whose every label has a picture that `picture` makes for its
+// background, over the label and its bleed; its first label has the blur
+// given, if any.
+bool WriteLabelWithBackground(const std::string& path, LPCSTR product, const std::function<HGLOBAL()>& picture,
+                              const FACE_BLUR* blur = nullptr) {
+  return WriteNewLabel(path, product, [&](CLbxDoc& document) {
     for (const auto& container : document.containers) {
       auto background = std::make_unique<CRODurevBackGround>();
-      if (!background->SetImage(GradientPhotograph(8))) return false;
+      if (!background->SetImage(picture())) return false;
       container->SetBackground(background.release());
       const DPOINT size = document.GetLabelSize(container.get());
       const DRECT label{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
       container->SetBackgroundRect(&label);
     }
-    document.containers.front()->SetBlur(blur);
+    if (blur) document.containers.front()->SetBlur(*blur);
     return true;
   });
 }
@@ -1377,9 +1381,10 @@ TEST_F(PrintedSheetTest, SepiaTurnsPicturesOfEveryDepthOnADiscAndOnAJacket) {
   // The pictures lie at the top left, at the top right and at the bottom.
   const WORD depths[] = {8, 4, 1};
   const std::string path = testing_support::TestOutputPath("disc-label-palettes.kv4");
-  ASSERT_TRUE(WriteDiscLabel(path, {{PalettePicture(8), DRECT{-420, -420, -20, -100}},
-                                    {PalettePicture(4), DRECT{20, -420, 420, -100}},
-                                    {PalettePicture(1), DRECT{-200, 100, 200, 420}}}));
+  ASSERT_TRUE(WriteLabelWithPictures(path, nullptr,
+                                     {{PalettePicture(8), DRECT{-420, -420, -20, -100}},
+                                      {PalettePicture(4), DRECT{20, -420, 420, -100}},
+                                      {PalettePicture(1), DRECT{-200, 100, 200, 420}}}));
   CDocumentLabel label;
   std::string error;
   ASSERT_TRUE(label.Open(path, &error)) << error;
@@ -1446,7 +1451,8 @@ TEST_F(PrintedSheetTest, SepiaTurnsPicturesOfEveryDepthOnADiscAndOnAJacket) {
 // which took no scene at all: Sepia printed it as it was.)
 TEST_F(PrintedSheetTest, AJacketsBlurPrintsAsTheViewShowsItAndTakesItsScene) {
   const std::string path = testing_support::TestOutputPath("jacket-blurred.kv4");
-  ASSERT_TRUE(WriteJacketWithPhotographBackground(path, sheet_group::kStandardTwoUp, FACE_BLUR{2, 2, 0, 57}));
+  const FACE_BLUR blur{2, 2, 0, 57};
+  ASSERT_TRUE(WriteLabelWithBackground(path, sheet_group::kStandardTwoUp, [] { return GradientPhotograph(8); }, &blur));
   CDocumentLabel label;
   std::string error;
   ASSERT_TRUE(label.Open(path, &error)) << error;
@@ -1476,4 +1482,125 @@ TEST_F(PrintedSheetTest, AJacketsBlurPrintsAsTheViewShowsItAndTakesItsScene) {
                             static_cast<unsigned>(135 * plain.resolution[1] / 25.4), 0};
   EXPECT_GT(CoolShare(plain, photograph), 0.03) << "the photograph prints its blues without enhancement";
   EXPECT_LT(CoolShare(sepia, photograph), 0.01) << "the Sepia scene left blues in the softened photograph";
+}
+
+namespace {
+
+// A photograph of `width` x `height` pixels of 24 bits: the smooth colour
+// waves of the scene photograph, blues among them.
+HGLOBAL WavesPhotograph(LONG width, LONG height) {
+  HGLOBAL dib = NewPackedDib(width, height, 24, 0);
+  DibRows rows(dib);
+  const SyntheticPhoto photo(width, height);
+  std::vector<BYTE> row(std::size_t{3} * static_cast<std::size_t>(width));
+  for (LONG y = 0; y < height; ++y) {
+    photo.Row(y, row.data());
+    BYTE* p = rows.RowFromTop(y);
+    for (LONG x = 0; x < width; ++x) {  // blue, green, red
+      p[3 * x] = row[3 * x + 2];
+      p[3 * x + 1] = row[3 * x + 1];
+      p[3 * x + 2] = row[3 * x];
+    }
+  }
+  return dib;
+}
+
+}  // namespace
+
+// A monochrome scene is how every photograph of the label looks, whatever
+// its size: with Sepia a photograph too small for the engine to analyse
+// (under 240 pixels on a side) comes out in warm browns, with Monochrome in
+// greys, as a large one beside it does, on a disc label and on a jacket, at
+// Standard and at Fine, and so does a small photograph scaled to fill the
+// disc as its background (which the designer draws in strips). The small
+// ones once printed in full colour: too small to lay out or to analyse,
+// they were printed uncorrected, their scene and all. (Five jobs, a few
+// seconds each under the sanitizers.)
+TEST_F(PrintedSheetTest, AMonochromeSceneTintsPhotographsTooSmallToAnalyse) {
+  // The labels: pictures in frames, one in each quarter of a disc label or
+  // of a jacket's first label (2 to 42 mm from its middle each way), in
+  // reading order, the last one large enough to analyse; and a disc label
+  // whose background is a small photograph.
+  const struct {
+    LONG width, height;
+  } pictures[] = {{80, 60}, {240, 160}, {239, 320}, {320, 240}};
+  const DRECT frames[] = {{-420, -420, -20, -20}, {20, -420, 420, -20}, {-420, 20, -20, 420}, {20, 20, 420, 420}};
+  enum Label { kDisc, kJacket, kDiscBackground };
+  const std::string paths[] = {testing_support::TestOutputPath("small-photographs-disc.kv4"),
+                               testing_support::TestOutputPath("small-photographs-jacket.kv4"),
+                               testing_support::TestOutputPath("small-photograph-background.kv4")};
+  for (const Label kind : {kDisc, kJacket}) {
+    std::vector<std::pair<HGLOBAL, DRECT>> framed;
+    for (int i = 0; i < 4; ++i) framed.emplace_back(WavesPhotograph(pictures[i].width, pictures[i].height), frames[i]);
+    ASSERT_TRUE(WriteLabelWithPictures(paths[kind], kind == kJacket ? sheet_group::kStandardTwoUp : nullptr, framed));
+  }
+  ASSERT_TRUE(WriteLabelWithBackground(paths[kDiscBackground], nullptr, [] { return WavesPhotograph(240, 160); }));
+  constexpr LONG kSepia = 3, kMonochrome = 7;
+  const struct {
+    const char* name;
+    Label label;
+    LONG quality, scene;
+  } cases[] = {{"disc-sepia", kDisc, kNormal, kSepia},
+               {"disc-fine-monochrome", kDisc, kFine, kMonochrome},
+               {"jacket-monochrome", kJacket, kNormal, kMonochrome},
+               {"jacket-fine-sepia", kJacket, kFine, kSepia},
+               {"background-sepia", kDiscBackground, kNormal, kSepia}};
+  const auto notWhite = [](const int* rgb) { return rgb[0] < 255 || rgb[1] < 255 || rgb[2] < 255; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDocumentLabel label;
+    std::string error;
+    ASSERT_TRUE(label.Open(paths[c.label], &error)) << error;
+    const auto drawLabel = [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); };
+    const std::vector<PortSheet> sheets = Print(std::string("small-photographs-") + c.name, c.quality,
+                                                [&](CDriverSettings& s) {
+                                                  if (c.label != kJacket) ChooseDiscTray(s);
+                                                  // The pages keep the mode choice with the quality.
+                                                  s.SetModeSelector(s.GetSizeRowWord328());
+                                                  s.SetOption(7, 2);  // photo enhancement
+                                                  s.SetOption(9, c.scene);
+                                                },
+                                                1, drawLabel);
+    ASSERT_EQ(sheets.size(), 1u);
+    const PortSheet& sheet = sheets[0];
+    ASSERT_EQ(sheet.channels, 3u);
+    const PixelBox inked = FindPixelBox(sheet, notWhite);
+    ASSERT_GT(inked.count, 0u) << "nothing printed";
+    // Where each photograph lies on the sheet: the background is all the
+    // disc prints; the pictures lie around the label's middle (on the disc
+    // amid them, on the jacket's first label 105 mm across the paper and 75
+    // mm down it), each measured from 5 to 39 mm from it, clear of its edges.
+    std::vector<std::pair<std::string, PixelBox>> photographs;
+    if (c.label == kDiscBackground) {
+      photographs.emplace_back("240 x 160 background", inked);
+    } else {
+      const double perMm[2] = {sheet.resolution[0] / 25.4, sheet.resolution[1] / 25.4};
+      const double middle[2] = {c.label == kDisc ? (inked.left + inked.right) / 2.0 : 105 * perMm[0],
+                                c.label == kDisc ? (inked.top + inked.bottom) / 2.0 : 75 * perMm[1]};
+      const auto span = [&](int axis, bool after) {
+        const double near = middle[axis] + (after ? 5 : -39) * perMm[axis];
+        return std::pair{static_cast<unsigned>(std::lround(near)),
+                         static_cast<unsigned>(std::lround(near + 34 * perMm[axis]))};
+      };
+      for (int i = 0; i < 4; ++i) {
+        const auto [left, right] = span(0, i % 2 == 1);
+        const auto [top, bottom] = span(1, i / 2 == 1);
+        photographs.emplace_back(
+            std::to_string(pictures[i].width) + " x " + std::to_string(pictures[i].height) + " photograph",
+            PixelBox{left, top, right, bottom, 1});
+      }
+    }
+    for (const auto& [what, box] : photographs) {
+      EXPECT_GT(FindPixelBox(sheet, notWhite, box.left, box.top, box.right, box.bottom).count,
+                std::size_t{(box.right - box.left) * (box.bottom - box.top) / 2})
+          << "the " << what << " did not print";
+      const Looks looks = LooksOf(sheet, box);
+      if (c.scene == kSepia) {
+        EXPECT_LT(CoolShare(sheet, box), 0.01) << "the Sepia scene left blues in the " << what;
+        EXPECT_GT(looks.rgb[0] - looks.rgb[2], 20.0) << "the Sepia scene left the " << what << " without its browns";
+      } else {
+        EXPECT_LT(looks.saturation, 1.0) << "the Monochrome scene left colours in the " << what;
+      }
+    }
+  }
 }
