@@ -1447,7 +1447,11 @@ TEST_F(ToolCommandLine, ToolsRefuseAFreeMemorySettingTheyCannotReadWhole) {
 // or a data file larger than the memory free, a data file larger than any
 // bundle, and a script of NUL bytes, which is no text (4 MiB of them took
 // 725 MB as as many tokens; a bitmap or data file of 2 GB was read at some
-// 100 MB a second into as much memory).
+// 100 MB a second into as much memory). A script's text is held as a small
+// multiple of its size: a plain script of a mebibyte compiles (it took 340
+// MB, a token of 88 bytes for each of its bytes), as do macros that come to
+// nearly all they may in a script whose path is 3990 characters long (each
+// of their million tokens held its own copy of the path: gigabytes).
 TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
   constexpr std::uint64_t kFree = std::uint64_t{64} << 20;
   constexpr long kMostKiB = 256 * 1024;
@@ -1474,6 +1478,17 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
     Input(("chain/c" + std::to_string(i) + ".h").c_str(), next + next);
   }
   Input("chain/c24.h", "#define LEAF 1\n");
+  std::string ones;
+  while (ones.size() < (std::size_t{1} << 20)) ones += "1,";
+  const fs::path plain = Input("plain.rc", "1 RCDATA BEGIN " + ones + "1 END\n");
+  // A macro of 512 ones, which comes to 1024 bytes, used 1023 times.
+  std::string nearBound = "#define ONES " + ones.substr(0, 1023) + "\n1 RCDATA BEGIN\n";
+  for (int i = 0; i < 1023; ++i) nearBound += "ONES,\n";
+  std::string nested = "long";
+  while ((folder / nested).string().size() + 255 < 3990) nested += "/" + std::string(200, 'd');
+  nested += "/" + std::string(3990 - 6 - (folder / nested).string().size(), 'e');
+  const fs::path longPath = Input((nested + "/m.rc").c_str(), nearBound + "1 END\n");
+  ASSERT_EQ(longPath.string().size(), 3990u);
   // Should a bound be lost, the tool's sanitizer stops it at a gigabyte
   // rather than letting it take the machine's memory for the minute a
   // stuck tool is given.
@@ -1483,31 +1498,33 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
   const struct {
     const char* name;
     fs::path script;
-    fs::path unread;  // a file refused by its size
-    bool lowered;     // the memory free lowered to kFree
-    std::string says;
+    fs::path unread;         // a file refused by its size
+    std::uint64_t lowered;   // the memory free lowered to this (0: not lowered)
+    std::string says;        // nothing: the script compiles
   } cases[] = {
-      {"a script of NUL bytes", nul, "", false, nul.string() + ":1: error: a NUL byte: a resource script is text\n"},
-      {"a script larger than the memory free", hugeScript, hugeScript, true,
+      {"a script of NUL bytes", nul, "", 0, nul.string() + ":1: error: a NUL byte: a resource script is text\n"},
+      {"a script larger than the memory free", hugeScript, hugeScript, kFree,
        "kavelo-rc: cannot read " + hugeScript.string() + freeText},
-      {"a bitmap larger than the memory free", Input("bitmap.rc", "1 BITMAP \"big.bin\"\n"), big, true,
+      {"a bitmap larger than the memory free", Input("bitmap.rc", "1 BITMAP \"big.bin\"\n"), big, kFree,
        (folder / "bitmap.rc").string() + ":1: error: cannot read " + big.string() + freeText},
-      {"data larger than the memory free", Input("data.rc", "LANGUAGE 9, 1\n1 RCDATA \"big.bin\"\n"), big, true,
+      {"data larger than the memory free", Input("data.rc", "LANGUAGE 9, 1\n1 RCDATA \"big.bin\"\n"), big, kFree,
        (folder / "data.rc").string() + ":2: error: cannot read " + big.string() + freeText},
-      {"data larger than any bundle", Input("beyond.rc", "\n2 RCDATA \"beyond.bin\"\n"), beyond, false,
+      {"data larger than any bundle", Input("beyond.rc", "\n2 RCDATA \"beyond.bin\"\n"), beyond, 0,
        (folder / "beyond.rc").string() + ":2: error: cannot read " + beyond.string() +
            ": larger than 4294967295 bytes, more than the format can hold\n"},
-      {"macros that each expand to two of the next", macros, "", false,
+      {"macros that each expand to two of the next", macros, "", 0,
        macros.string() + ":42: error: the script's macros expand past 1048576 bytes\n"},
-      {"files that each include the next twice", Input("chain.rc", "#include \"chain/c0.h\"\n"), "", false,
+      {"files that each include the next twice", Input("chain.rc", "#include \"chain/c0.h\"\n"), "", 0,
        (folder / "chain" / "c21.h").string() + ":1: error: the script includes more than 1024 files\n"},
+      {"a plain script of a mebibyte", plain, "", 0, ""},
+      {"macros that come to nearly all they may, from a long path", longPath, "", 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path outputs = scratch.Path() / "rc-refused";
     fs::create_directories(outputs);
     std::optional<testing_support::ScopedEnvironment> lowered;
-    if (c.lowered) lowered.emplace("KAVELO_FREE_MEMORY", std::to_string(kFree).c_str());
+    if (c.lowered) lowered.emplace("KAVELO_FREE_MEMORY", std::to_string(c.lowered).c_str());
     ToolRun run;
     const auto compile = [&] { run = RunTool(outputs, KAVELO_RC, {"-o", (outputs / "out.res").string(), c.script.string()}); };
     if (c.unread.empty()) {
@@ -1515,10 +1532,11 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
     } else {
       EXPECT_FALSE(ReadFrom(c.unread, compile)) << "read " << c.unread;
     }
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, c.says.empty() ? 0 : 1);
     EXPECT_EQ(run.err, c.says);
     EXPECT_LT(run.peakKiB, kMostKiB);
-    EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+    EXPECT_EQ(Left(outputs), c.says.empty() ? std::vector<std::string>{"out.res"} : std::vector<std::string>{});
+    fs::remove(outputs / "out.res");
   }
   for (const fs::path& sparse : {hugeScript, big, beyond}) fs::remove(sparse);
 }

@@ -148,8 +148,9 @@ std::uint32_t CRcExpressionReader::Primary() {
       ++m_position;
       return *value;
     }
-    throw CRcError(t.file, t.line, "unknown symbol '" + t.text + "' (resource names and types must be numbers)");
+    throw CRcError(t.file, t.line,
+                   "unknown symbol '" + std::string(t.text) + "' (resource names and types must be numbers)");
   }
   if (t.kind == RcToken::Kind::End) throw CRcError(t.file, t.line, "a number is missing at the end of the script");
-  throw CRcError(t.file, t.line, "a number was expected, not '" + t.text + "'");
+  throw CRcError(t.file, t.line, "a number was expected, not '" + std::string(t.text) + "'");
 }

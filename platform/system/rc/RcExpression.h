@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "platform/system/rc/RcToken.h"
 
@@ -15,7 +14,7 @@ class CRcExpressionReader {
   // with "unknown symbol").
   using SymbolLookup = std::function<std::optional<std::uint32_t>(const RcToken&)>;
 
-  CRcExpressionReader(const std::vector<RcToken>& tokens, std::size_t& position, SymbolLookup lookup)
+  CRcExpressionReader(const RcTokens& tokens, std::size_t& position, SymbolLookup lookup)
       : m_tokens(tokens), m_position(position), m_lookup(std::move(lookup)) {}
 
   // A whole expression. `isLong` tells whether a number in it had an L suffix.
@@ -40,7 +39,7 @@ class CRcExpressionReader {
   std::uint32_t Unary();
   std::uint32_t Primary();
 
-  const std::vector<RcToken>& m_tokens;
+  const RcTokens& m_tokens;
   std::size_t& m_position;
   SymbolLookup m_lookup;
   bool m_sawLong = false;

@@ -35,7 +35,7 @@ int HexValue(char c) {
 // and `text` each run of ordinary characters.
 template <typename OnUnit, typename OnText>
 void WalkString(const RcToken& token, OnUnit unit, OnText text) {
-  const std::string& s = token.text;
+  const std::string_view s = token.text;
   std::string run;
   auto flush = [&] {
     if (!run.empty()) text(run);
@@ -104,8 +104,8 @@ std::string DecodeRcNarrowString(const RcToken& token) {
   return out;
 }
 
-std::vector<RcToken> LexRcLine(const std::string& line, const std::string& file, int lineNumber) {
-  std::vector<RcToken> tokens;
+void LexRcLine(std::string_view line, RcFileName file, int lineNumber, CRcTextStore& texts,
+               const std::function<void(const RcToken&)>& take) {
   std::size_t i = 0;
   auto make = [&](RcToken::Kind kind) {
     RcToken t;
@@ -125,26 +125,28 @@ std::vector<RcToken> LexRcLine(const std::string& line, const std::string& file,
       RcToken t = make(RcToken::Kind::String);
       t.wide = wideString;
       i += wideString ? 2 : 1;
+      const std::size_t start = i;
       for (;;) {
         if (i >= line.size()) throw CRcError(file, lineNumber, "a string is not closed");
         if (line[i] == '\\' && i + 1 < line.size()) {
-          t.text += line.substr(i, 2);
           i += 2;
         } else if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-          t.text += "\"\"";
           i += 2;
         } else if (line[i] == '"') {
-          ++i;
           break;
         } else {
-          t.text.push_back(line[i++]);
+          ++i;
         }
       }
-      tokens.push_back(t);
+      t.text = texts.Keep(line.substr(start, i - start));
+      ++i;
+      take(t);
     } else if (IsIdentifierStart(c)) {
       RcToken t = make(RcToken::Kind::Identifier);
-      while (i < line.size() && IsIdentifierPart(line[i])) t.text.push_back(line[i++]);
-      tokens.push_back(t);
+      const std::size_t start = i;
+      while (i < line.size() && IsIdentifierPart(line[i])) ++i;
+      t.text = texts.Keep(line.substr(start, i - start));
+      take(t);
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
       RcToken t = make(RcToken::Kind::Number);
       const std::size_t start = i;
@@ -165,29 +167,30 @@ std::vector<RcToken> LexRcLine(const std::string& line, const std::string& file,
         while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) add(10, line[i++] - '0');
       }
       if (tooLarge) {
-        throw CRcError(file, lineNumber, "the number " + line.substr(start, i - start) + " is larger than 32 bits hold");
+        throw CRcError(file, lineNumber,
+                       "the number " + std::string(line.substr(start, i - start)) + " is larger than 32 bits hold");
       }
       while (i < line.size() && line[i] != '\0' && std::strchr("LlUu", line[i])) t.isLong |= (line[i++] == 'L' || line[i - 1] == 'l');
       if (i < line.size() && IsIdentifierPart(line[i])) throw CRcError(file, lineNumber, "a malformed number");
       t.number = static_cast<std::uint32_t>(value);
-      t.text = std::to_string(t.number);
-      tokens.push_back(t);
+      t.text = texts.Keep(std::to_string(t.number));
+      take(t);
     } else {
+      // Punctuation's texts are these lists' own, kept by none.
       static const char* const kPairs[] = {"<<", ">>", "<=", ">=", "==", "!=", "&&", "||"};
+      static const char kSingles[] = ",|&^+-*/%~!()<>{}=";
       RcToken t = make(RcToken::Kind::Punctuation);
       for (const char* pair : kPairs) {
         if (line.compare(i, 2, pair) == 0) t.text = pair;
       }
       if (t.text.empty()) {
         // strchr finds the terminator of its list for a NUL.
-        if (c == '\0' || !std::strchr(",|&^+-*/%~!()<>{}=", c)) {
-          throw CRcError(file, lineNumber, "unexpected character " + Shown(c));
-        }
-        t.text = std::string(1, c);
+        const char* single = c == '\0' ? nullptr : std::strchr(kSingles, c);
+        if (!single) throw CRcError(file, lineNumber, "unexpected character " + Shown(c));
+        t.text = std::string_view(single, 1);
       }
       i += t.text.size();
-      tokens.push_back(t);
+      take(t);
     }
   }
-  return tokens;
 }

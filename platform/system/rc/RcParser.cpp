@@ -24,14 +24,16 @@ std::optional<std::uint32_t> BuiltinSymbol(const RcToken& token) { return Lookup
 
 }  // namespace
 
-const RcToken& CRcParser::Peek(std::size_t ahead) const {
-  static RcToken end;
-  if (m_position + ahead < m_tokens.size()) return m_tokens[m_position + ahead];
+CRcParser::CRcParser(RcTokens tokens, std::vector<std::string> fileFolders)
+    : m_tokens(std::move(tokens)), m_fileFolders(std::move(fileFolders)) {
   if (!m_tokens.empty()) {
-    end.file = m_tokens.back().file;
-    end.line = m_tokens.back().line;
+    m_end.file = m_tokens.back().file;
+    m_end.line = m_tokens.back().line;
   }
-  return end;
+}
+
+const RcToken& CRcParser::Peek(std::size_t ahead) const {
+  return m_position + ahead < m_tokens.size() ? m_tokens[m_position + ahead] : m_end;
 }
 
 RcToken CRcParser::Next() {
@@ -71,7 +73,7 @@ void CRcParser::ExpectComma() {
 
 void CRcParser::Fail(const std::string& message) const {
   const RcToken& at = Peek();
-  const std::string where = at.kind == RcToken::Kind::End ? "at the end" : "at '" + at.text + "'";
+  const std::string where = at.kind == RcToken::Kind::End ? "at the end" : "at '" + std::string(at.text) + "'";
   throw CRcError(at.file, at.line, message + " (" + where + ")");
 }
 

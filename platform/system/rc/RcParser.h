@@ -48,8 +48,7 @@ class CResourceByteWriter;
 
 class CRcParser {
  public:
-  CRcParser(std::vector<RcToken> tokens, std::vector<std::string> fileFolders)
-      : m_tokens(std::move(tokens)), m_fileFolders(std::move(fileFolders)) {}
+  CRcParser(RcTokens tokens, std::vector<std::string> fileFolders);
 
   std::vector<ResourceBundleItem> Parse();
   // The files that BITMAP, ICON, CURSOR and data statements read.
@@ -102,8 +101,9 @@ class CRcParser {
   void Bitmap(std::uint16_t id);
   void IconOrCursor(std::uint16_t id, bool cursor);
 
-  std::vector<RcToken> m_tokens;
+  RcTokens m_tokens;
   std::size_t m_position = 0;
+  RcToken m_end;  // what Peek answers past the last token: its place
   std::vector<std::string> m_fileFolders;
   std::vector<std::string> m_referencedFiles;
   std::uint16_t m_language = 0;

@@ -275,7 +275,9 @@ void CRcParser::DialogControl(CResourceByteWriter& out, bool extended) {
     for (const ControlKind& k : kControlKinds) {
       if (keyword.IsKeyword(k.keyword)) kind = &k;
     }
-    if (!kind) throw CRcError(keyword.file, keyword.line, "unknown control statement '" + keyword.text + "'");
+    if (!kind) {
+      throw CRcError(keyword.file, keyword.line, "unknown control statement '" + std::string(keyword.text) + "'");
+    }
     if (kind->hasText) readText();
     else text = Name(WString());
     id = Number();

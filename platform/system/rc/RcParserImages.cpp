@@ -43,7 +43,7 @@ void CRcParser::Bitmap(std::uint16_t id) {
   const RcToken name = Next();
   std::vector<std::uint8_t> file = ReadFile(name);
   if (file.size() <= kBitmapFileHeaderSize || file[0] != 'B' || file[1] != 'M') {
-    throw CRcError(name.file, name.line, "\"" + name.text + "\" is not a bitmap file");
+    throw CRcError(name.file, name.line, "\"" + std::string(name.text) + "\" is not a bitmap file");
   }
   Add(RT_BITMAP.id, id, m_language, std::vector<std::uint8_t>(file.begin() + kBitmapFileHeaderSize, file.end()), start);
 }
@@ -55,7 +55,7 @@ void CRcParser::IconOrCursor(std::uint16_t id, bool cursor) {
   const RcToken name = Next();
   const std::vector<std::uint8_t> file = ReadFile(name);
   auto bad = [&](const char* why) {
-    return CRcError(name.file, name.line, "\"" + name.text + "\": " + why);
+    return CRcError(name.file, name.line, "\"" + std::string(name.text) + "\": " + why);
   };
   if (file.size() < kIconDirectorySize || U16At(file, 0) != 0 || U16At(file, 2) != (cursor ? 2 : 1)) {
     throw bad(cursor ? "not a cursor file" : "not an icon file");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcExpression.h"
@@ -33,7 +32,7 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
@@ -41,10 +40,12 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// Removes comments (keeping line breaks so that line numbers stay right)
-// and joins lines ended by a backslash.
-std::vector<std::string> LogicalLines(std::string_view text, std::vector<int>* lineNumbers) {
+// Removes comments (keeping line breaks so that line numbers stay right),
+// joins lines ended by a backslash and hands each line so made to `take`
+// with the number of its first line. A line is copied only to be joined.
+void ForEachLogicalLine(std::string_view text, const std::function<void(std::string_view line, int number)>& take) {
   std::string clean;
+  clean.reserve(text.size());
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -71,33 +72,33 @@ std::vector<std::string> LogicalLines(std::string_view text, std::vector<int>* l
       clean.push_back(c);
     }
   }
-  std::vector<std::string> lines;
-  std::istringstream in(clean);
-  std::string line;
   int number = 0;
   std::string pending;
   int pendingStart = 0;
-  while (std::getline(in, line)) {
+  for (std::size_t start = 0; start < clean.size();) {
+    const std::size_t end = std::min(clean.find('\n', start), clean.size());
+    const std::string_view line(clean.data() + start, end - start);
+    start = end + 1;
     ++number;
     if (pending.empty()) pendingStart = number;
     if (!line.empty() && line.back() == '\\') {
       pending += line.substr(0, line.size() - 1);
       continue;
     }
-    lines.push_back(pending + line);
-    lineNumbers->push_back(pendingStart);
-    pending.clear();
+    if (pending.empty()) {
+      take(line, pendingStart);
+    } else {
+      pending += line;
+      take(pending, pendingStart);
+      pending.clear();
+    }
   }
-  if (!pending.empty()) {
-    lines.push_back(pending);
-    lineNumbers->push_back(pendingStart);
-  }
-  return lines;
+  if (!pending.empty()) take(pending, pendingStart);
 }
 
 }  // namespace
 
-std::vector<RcToken> CRcPreprocessor::Process(const std::string& path, std::string_view text) {
+RcTokens CRcPreprocessor::Process(const std::string& path, std::string_view text) {
   ProcessFile(path, text, 0);
   return std::move(m_tokens);
 }
@@ -112,20 +113,31 @@ void CRcPreprocessor::ProcessFile(const std::string& path, std::string_view text
   }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte-order mark
 
-  std::vector<int> numbers;
-  const std::vector<std::string> lines = LogicalLines(text, &numbers);
+  const RcFileName name = m_texts.Name(path);
   std::vector<Conditional> conditions;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string trimmed = Trim(lines[i]);
+  int lastLine = 0;
+  ForEachLogicalLine(text, [&](std::string_view line, int number) {
+    lastLine = number;
+    const std::string_view trimmed = Trim(line);
     if (!trimmed.empty() && trimmed[0] == '#') {
-      Directive(Trim(trimmed.substr(1)), path, numbers[i], depth, conditions);
-      continue;
+      Directive(std::string(Trim(trimmed.substr(1))), path, number, depth, conditions);
+      return;
     }
-    if (!conditions.empty() && !conditions.back().active) continue;
+    if (!conditions.empty() && !conditions.back().active) return;
     std::vector<const Macro*> expanding;
-    Expand(LexRcLine(lines[i], path, numbers[i]), m_tokens, expanding);
-  }
-  if (!conditions.empty()) throw CRcError(path, numbers.empty() ? 0 : numbers.back(), "#if without #endif");
+    Lex(line, name, number, [&](const RcToken& token) { Expand(token, m_tokens, expanding); });
+  });
+  if (!conditions.empty()) throw CRcError(path, lastLine, "#if without #endif");
+}
+
+void CRcPreprocessor::Lex(std::string_view line, RcFileName file, int lineNumber,
+                          const std::function<void(const RcToken&)>& take) {
+  // A mistake anywhere in a line is told before what its macros come to,
+  // as when a line's tokens were held whole before they were expanded;
+  // they are made twice instead, the first time kept by none.
+  CRcTextStore unkept;
+  LexRcLine(line, file, lineNumber, unkept, [](const RcToken&) {});
+  LexRcLine(line, file, lineNumber, m_texts, take);
 }
 
 void CRcPreprocessor::Directive(const std::string& text, const std::string& file, int line, int depth,
@@ -133,7 +145,7 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
   std::size_t nameEnd = 0;
   while (nameEnd < text.size() && std::isalpha(static_cast<unsigned char>(text[nameEnd]))) ++nameEnd;
   const std::string name = text.substr(0, nameEnd);
-  const std::string rest = Trim(text.substr(nameEnd));
+  const std::string rest(Trim(text.substr(nameEnd)));
   const bool active = conditions.empty() || conditions.back().active;
 
   if (name == "if" || name == "ifdef" || name == "ifndef") {
@@ -209,36 +221,40 @@ std::string CRcPreprocessor::FindInclude(const std::string& name, const std::str
   return FindRcInput(name, folders);
 }
 
-void CRcPreprocessor::Expand(const std::vector<RcToken>& tokens, std::vector<RcToken>& out,
-                             std::vector<const Macro*>& expanding, const RcToken* use) {
-  for (const RcToken& token : tokens) {
-    const RcToken& place = use ? *use : token;
-    const auto found = token.kind == RcToken::Kind::Identifier ? m_macros.find(token.text) : m_macros.end();
-    if (found == m_macros.end() || std::find(expanding.begin(), expanding.end(), &found->second) != expanding.end()) {
-      out.push_back(token);
-      out.back().file = place.file;
-      out.back().line = place.line;
-      continue;
-    }
-    Macro& macro = found->second;
-    if (macro.functionLike) {
-      throw CRcError(place.file, place.line, "the function-like macro '" + token.text + "' cannot be used here");
-    }
-    if (expanding.size() >= kMaxExpansionDepth) throw CRcError(place.file, place.line, "macros nest too deeply");
-    m_expandedBytes += macro.body.size() + 1;
-    if (m_expandedBytes > kMaxMacroExpansion) {
-      throw CRcError(place.file, place.line,
-                     "the script's macros expand past " + std::to_string(kMaxMacroExpansion) + " bytes");
-    }
-    if (!macro.tokens) macro.tokens = LexRcLine(macro.body, place.file, place.line);
-    expanding.push_back(&macro);
-    Expand(*macro.tokens, out, expanding, &place);
-    expanding.pop_back();
+void CRcPreprocessor::Expand(const RcToken& token, RcTokens& out, std::vector<const Macro*>& expanding,
+                             const RcToken* use) {
+  const RcToken& place = use ? *use : token;
+  const auto found = token.kind == RcToken::Kind::Identifier ? m_macros.find(token.text) : m_macros.end();
+  if (found == m_macros.end() || std::find(expanding.begin(), expanding.end(), &found->second) != expanding.end()) {
+    out.push_back(token);
+    out.back().file = place.file;
+    out.back().line = place.line;
+    return;
   }
+  Macro& macro = found->second;
+  if (macro.functionLike) {
+    throw CRcError(place.file, place.line,
+                   "the function-like macro '" + std::string(token.text) + "' cannot be used here");
+  }
+  if (expanding.size() >= kMaxExpansionDepth) throw CRcError(place.file, place.line, "macros nest too deeply");
+  m_expandedBytes += macro.body.size() + 1;
+  if (m_expandedBytes > kMaxMacroExpansion) {
+    throw CRcError(place.file, place.line,
+                   "the script's macros expand past " + std::to_string(kMaxMacroExpansion) + " bytes");
+  }
+  if (!macro.tokens) {
+    std::vector<RcToken> body;
+    LexRcLine(macro.body, place.file, place.line, m_texts, [&](const RcToken& t) { body.push_back(t); });
+    macro.tokens = std::move(body);
+  }
+  expanding.push_back(&macro);
+  for (const RcToken& t : *macro.tokens) Expand(t, out, expanding, &place);
+  expanding.pop_back();
 }
 
 bool CRcPreprocessor::EvaluateCondition(const std::string& text, const std::string& file, int line) {
-  std::vector<RcToken> raw = LexRcLine(text, file, line);
+  std::vector<RcToken> raw;
+  LexRcLine(text, m_texts.Name(file), line, m_texts, [&](const RcToken& t) { raw.push_back(t); });
   // defined(X) and defined X are answered before macros are expanded.
   std::vector<RcToken> resolved;
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -258,14 +274,16 @@ bool CRcPreprocessor::EvaluateCondition(const std::string& text, const std::stri
     resolved.push_back(value);
     i = nameAt + (parenthesised ? 1 : 0);
   }
-  std::vector<RcToken> expanded;
+  RcTokens expanded;
   std::vector<const Macro*> expanding;
-  Expand(resolved, expanded, expanding);
+  for (const RcToken& token : resolved) Expand(token, expanded, expanding);
   if (expanded.empty()) throw CRcError(file, line, "#if without a condition");
   std::size_t position = 0;
   // An identifier left after expansion counts as 0, as in C.
   CRcExpressionReader reader(expanded, position, [](const RcToken&) { return std::optional<std::uint32_t>(0); });
   const std::uint32_t value = reader.Read();
-  if (position != expanded.size()) throw CRcError(file, line, "unexpected '" + expanded[position].text + "' in #if");
+  if (position != expanded.size()) {
+    throw CRcError(file, line, "unexpected '" + std::string(expanded[position].text) + "' in #if");
+  }
   return value != 0;
 }

@@ -16,21 +16,25 @@
 // expand past a bound, whose includes nest too deeply or that includes too
 // many files is refused at the line that passes the bound.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/system/rc/RcTextStore.h"
 #include "platform/system/rc/RcToken.h"
 
 class CRcPreprocessor {
  public:
-  explicit CRcPreprocessor(std::vector<std::string> includeFolders) : m_includeFolders(std::move(includeFolders)) {}
+  // The tokens' texts are kept in `texts`, which outlives them.
+  CRcPreprocessor(std::vector<std::string> includeFolders, CRcTextStore& texts)
+      : m_includeFolders(std::move(includeFolders)), m_texts(texts) {}
 
   // The tokens of `text`, the script read from `path`; an included file is
   // read as ReadRcInput reads it.
-  std::vector<RcToken> Process(const std::string& path, std::string_view text);
+  RcTokens Process(const std::string& path, std::string_view text);
   // Every file read, the script first.
   const std::vector<std::string>& Dependencies() const { return m_dependencies; }
 
@@ -56,17 +60,20 @@ class CRcPreprocessor {
   void Directive(const std::string& text, const std::string& file, int line, int depth,
                  std::vector<Conditional>& conditions);
   std::string FindInclude(const std::string& name, const std::string& fromFile, bool quoted) const;
-  // Appends `tokens` to `out` with their macros expanded; none of the
-  // macros being expanded (`expanding`) is expanded again within itself.
-  // The tokens a macro puts in take the place of `use`, the token of the
+  // Hands each token of a line to `take`, once the whole line is known to
+  // be made of tokens.
+  void Lex(std::string_view line, RcFileName file, int lineNumber, const std::function<void(const RcToken&)>& take);
+  // Appends `token` to `out` with its macros expanded; none of the macros
+  // being expanded (`expanding`) is expanded again within itself. The
+  // tokens a macro puts in take the place of `use`, the token of the
   // script that named it.
-  void Expand(const std::vector<RcToken>& tokens, std::vector<RcToken>& out, std::vector<const Macro*>& expanding,
-              const RcToken* use = nullptr);
+  void Expand(const RcToken& token, RcTokens& out, std::vector<const Macro*>& expanding, const RcToken* use = nullptr);
   bool EvaluateCondition(const std::string& text, const std::string& file, int line);
 
   std::vector<std::string> m_includeFolders;
-  std::map<std::string, Macro> m_macros;
-  std::vector<RcToken> m_tokens;
+  CRcTextStore& m_texts;
+  std::map<std::string, Macro, std::less<>> m_macros;
+  RcTokens m_tokens;
   std::vector<std::string> m_dependencies;
   std::size_t m_expandedBytes = 0;  // what macros have put into the script so far
   std::size_t m_inclusions = 0;     // the #include lines followed so far
