@@ -1448,10 +1448,14 @@ TEST_F(ToolCommandLine, ToolsRefuseAFreeMemorySettingTheyCannotReadWhole) {
 // bundle, and a script of NUL bytes, which is no text (4 MiB of them took
 // 725 MB as as many tokens; a bitmap or data file of 2 GB was read at some
 // 100 MB a second into as much memory). A script's text is held as a small
-// multiple of its size: a plain script of a mebibyte compiles (it took 340
-// MB, a token of 88 bytes for each of its bytes), as do macros that come to
-// nearly all they may in a script whose path is 3990 characters long (each
-// of their million tokens held its own copy of the path: gigabytes).
+// multiple of its size, and the text the script and its includes come to
+// in all is bounded by what the memory free can compile: a plain script of
+// a mebibyte compiles (it took 340 MB, a token of 88 bytes for each of its
+// bytes), as do macros that come to nearly all they may in a script whose
+// path is 3990 characters long (each of their million tokens held its own
+// copy of the path: gigabytes); a mebibyte included a thousand times is
+// refused where the includes pass the bound (each inclusion was held as
+// tokens, and the thousand took gigabytes).
 TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
   constexpr std::uint64_t kFree = std::uint64_t{64} << 20;
   constexpr long kMostKiB = 256 * 1024;
@@ -1481,6 +1485,13 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
   std::string ones;
   while (ones.size() < (std::size_t{1} << 20)) ones += "1,";
   const fs::path plain = Input("plain.rc", "1 RCDATA BEGIN " + ones + "1 END\n");
+  // With 128 MiB free, the text may come to 2 MiB: the second inclusion
+  // (line 3) passes it.
+  constexpr std::uint64_t kFreeForTwo = std::uint64_t{128} << 20;
+  const fs::path onesFile = Input("ones.h", ones.substr(0, std::size_t{1} << 20));
+  std::string thousand = "1 RCDATA BEGIN\n";
+  for (int i = 0; i < 1000; ++i) thousand += "#include \"ones.h\"\n";
+  const fs::path included = Input("thousand.rc", thousand + "1 END\n");
   // A macro of 512 ones, which comes to 1024 bytes, used 1023 times.
   std::string nearBound = "#define ONES " + ones.substr(0, 1023) + "\n1 RCDATA BEGIN\n";
   for (int i = 0; i < 1023; ++i) nearBound += "ONES,\n";
@@ -1517,6 +1528,10 @@ TEST_F(ToolCommandLine, TheResourceCompilerRefusesWhatNoBundleOrMemoryHolds) {
       {"files that each include the next twice", Input("chain.rc", "#include \"chain/c0.h\"\n"), "", 0,
        (folder / "chain" / "c21.h").string() + ":1: error: the script includes more than 1024 files\n"},
       {"a plain script of a mebibyte", plain, "", 0, ""},
+      {"a mebibyte included a thousand times", included, "", kFreeForTwo,
+       included.string() + ":3: error: cannot read " + onesFile.string() +
+           ": the text of the script and its includes comes to more than 2097152 bytes, the most the memory free "
+           "can compile\n"},
       {"macros that come to nearly all they may, from a long path", longPath, "", 0, ""},
   };
   for (const auto& c : cases) {

@@ -27,11 +27,13 @@ std::string FindRcInput(const std::string& name, const std::vector<std::string>&
   return other;
 }
 
-void ReadRcInput(const std::string& path, const std::string& file, int line, GrowingBuffer* bytes) {
+void ReadRcInput(const std::string& path, const std::string& file, int line, GrowingBuffer* bytes, std::uint64_t room,
+                 const std::string& pastRoom) {
   // An empty file is an empty include or resource, which tools otherwise
   // refuse as an input that holds nothing.
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+  const bool plain = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (plain && info.st_size == 0) {
     bytes->Clear();
     return;
   }
@@ -40,8 +42,13 @@ void ReadRcInput(const std::string& path, const std::string& file, int line, Gro
   // once (a header included twice) and are the build's dependencies, none
   // of which a pipe, read once and ended only by its writer, can be.
   std::string error;
-  if (!CheckToolInputFile(path, &error, kResourceBundleLimit) ||
-      !ReadToolInput(path, bytes, &error, kResourceBundleLimit)) {
-    throw CRcError(file, line, error);
+  if (!CheckToolInputFile(path, &error, kResourceBundleLimit)) throw CRcError(file, line, error);
+  const auto pastTheRoom = [&] { return CRcError(file, line, "cannot read " + path + ": " + pastRoom); };
+  if (plain && static_cast<std::uint64_t>(info.st_size) > room) throw pastTheRoom();
+  if (!ReadToolInput(path, bytes, &error, kResourceBundleLimit)) throw CRcError(file, line, error);
+  // The file may have grown since its size was asked.
+  if (bytes->size() > room) {
+    bytes->Clear();
+    throw pastTheRoom();
   }
 }

@@ -4,6 +4,7 @@
 // reads its inputs, within what a resource bundle can hold and the memory
 // free to hold them.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ std::string FindRcInput(const std::string& name, const std::vector<std::string>&
 // The bytes of the file at `path`, named at line `line` of the script
 // `file` (none for an empty file); throws CRcError there with "cannot read
 // PATH: REASON" when it cannot be read, is not a plain file (a folder, a
-// device, a pipe) or holds more than a bundle or the memory free can hold.
-void ReadRcInput(const std::string& path, const std::string& file, int line, GrowingBuffer* bytes);
+// device, a pipe) or holds more than a bundle or the memory free can hold,
+// and with "cannot read PATH: `pastRoom`" when it holds more than `room`,
+// what is left of a bound on the files a script reads in all; a file is
+// refused by its size before it is read.
+void ReadRcInput(const std::string& path, const std::string& file, int line, GrowingBuffer* bytes,
+                 std::uint64_t room = UINT64_MAX, const std::string& pastRoom = "");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/runtime/UsableMemory.h"
+#include "platform/system/resources/ResourceBundleFormat.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/rc/RcExpression.h"
 #include "platform/system/rc/RcInput.h"
@@ -26,6 +28,11 @@ constexpr std::size_t kMaxExpansionDepth = 64;
 // at the bound, the tokens the macros come to take a few hundred
 // megabytes at most, however they are written.
 constexpr std::size_t kMaxMacroExpansion = std::size_t{1} << 20;
+// The most memory a byte of a script's text comes to while the script is
+// compiled: a token (40 bytes) for each byte of a line such as "1,1,1",
+// its text, and the resources the tokens make. A script's text is bounded
+// by the memory free when it starts, over this.
+constexpr std::uint64_t kHeldPerTextByte = 64;
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -99,8 +106,16 @@ void ForEachLogicalLine(std::string_view text, const std::function<void(std::str
 }  // namespace
 
 RcTokens CRcPreprocessor::Process(const std::string& path, std::string_view text) {
+  m_textBound = std::min(kResourceBundleLimit, UsableMemory() / kHeldPerTextByte);
+  if (text.size() > m_textBound) throw CRcError(path, 0, "cannot read " + path + ": " + PastTextBound());
+  m_textRead = text.size();
   ProcessFile(path, text, 0);
   return std::move(m_tokens);
+}
+
+std::string CRcPreprocessor::PastTextBound() const {
+  return "the text of the script and its includes comes to more than " + std::to_string(m_textBound) + " bytes, " +
+         (m_textBound == kResourceBundleLimit ? "more than the format can hold" : "the most the memory free can compile");
 }
 
 void CRcPreprocessor::ProcessFile(const std::string& path, std::string_view text, int depth) {
@@ -193,7 +208,8 @@ void CRcPreprocessor::Directive(const std::string& text, const std::string& file
       throw CRcError(file, line, "the script includes more than " + std::to_string(kMaxInclusions) + " files");
     }
     GrowingBuffer included;
-    ReadRcInput(found, file, line, &included);
+    ReadRcInput(found, file, line, &included, m_textBound - m_textRead, PastTextBound());
+    m_textRead += included.size();
     ProcessFile(found, std::string_view(reinterpret_cast<const char*>(included.data()), included.size()), depth + 1);
   } else if (name == "define") {
     std::size_t end = 0;

@@ -14,8 +14,12 @@
 // expand to two of the next, or files that each include the next twice,
 // would otherwise double the work at every step. A script whose macros
 // expand past a bound, whose includes nest too deeply or that includes too
-// many files is refused at the line that passes the bound.
+// many files is refused at the line that passes the bound. So is a script
+// whose text, its includes' counted at each inclusion, comes to more than
+// the memory free when it starts can hold as tokens, or than a bundle can
+// hold.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -69,6 +73,8 @@ class CRcPreprocessor {
   // script that named it.
   void Expand(const RcToken& token, RcTokens& out, std::vector<const Macro*>& expanding, const RcToken* use = nullptr);
   bool EvaluateCondition(const std::string& text, const std::string& file, int line);
+  // Why a file that would take the script's text past its bound is refused.
+  std::string PastTextBound() const;
 
   std::vector<std::string> m_includeFolders;
   CRcTextStore& m_texts;
@@ -77,4 +83,6 @@ class CRcPreprocessor {
   std::vector<std::string> m_dependencies;
   std::size_t m_expandedBytes = 0;  // what macros have put into the script so far
   std::size_t m_inclusions = 0;     // the #include lines followed so far
+  std::uint64_t m_textBound = 0;    // the bytes of text the script may read in all
+  std::uint64_t m_textRead = 0;     // the bytes of text read so far, the script's own first
 };

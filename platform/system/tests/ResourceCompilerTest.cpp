@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/system/resources/ResourceBundle.h"
 #include "platform/system/resources/ResourceTypes.h"
 #include "platform/system/rc/RcError.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/TestOutput.h"
 
 namespace {
@@ -126,10 +128,12 @@ std::string Repeated(const std::string& piece, int times) {
 }  // namespace
 
 // What a few lines could make boundless (macros or includes that double at
-// every step, nesting that would overflow the stack) is refused at the line
-// that passes the bound, as is a file named in a script that is there but
-// is no plain file, by what it is. The fixtures stay small even should a
-// bound be lost: each passes its bound a few times over, not by powers.
+// every step, nesting that would overflow the stack, a header included
+// until the text comes to more than the memory free can compile) is
+// refused at the line that passes the bound, as is a file named in a script
+// that is there but is no plain file, by what it is. The fixtures stay
+// small even should a bound be lost: each passes its bound a few times
+// over, not by powers.
 TEST_F(ResourceCompiler, RefusesWhatWouldHaveNoBound) {
   // c0.h ... c10.h each include the next twice: 2047 inclusions, of which
   // the 1025th is c0.h's second line (c1.h and what it includes are 1023).
@@ -145,11 +149,17 @@ TEST_F(ResourceCompiler, RefusesWhatWouldHaveNoBound) {
   const std::string quotedLong = "\"" + std::string(60, 'x') + "\"";
   // A string of 1023 bytes with its quotes: each use puts in 1024.
   const std::string kibibyte = "\"" + std::string(1021, 'x') + "\"";
+  Write("h.h", Repeated("// " + std::string(1020, 'x') + "\n", 16));  // 16 KiB
+  // The memory free that a script's text of 64 KiB, or of 100 bytes, takes
+  // to compile.
+  const std::string for64KiB = std::to_string(64 * 65536);
+  const std::string for100Bytes = std::to_string(64 * 100);
 
   struct Case {
     const char* name;
     std::string script;
-    std::string says;  // after the folder's path and a slash
+    std::string says;                // after the folder's path and a slash
+    const char* freeMemory = nullptr;  // the memory free lowered to this
   } cases[] = {
       {"macros that each expand to two of the next", DoublingMacros(18, quotedLong) + "1 RCDATA BEGIN M0 END\n",
        "test.rc:20: error: the script's macros expand past 1048576 bytes"},
@@ -190,8 +200,22 @@ TEST_F(ResourceCompiler, RefusesWhatWouldHaveNoBound) {
       {"version blocks nested past their bound",
        "1 VERSIONINFO BEGIN " + Repeated("BLOCK \"b\" BEGIN ", 100) + Repeated("END ", 101) + "\n",
        "test.rc:1: error: version blocks nest more than 64 levels deep"},
+      // 120 bytes of script and three inclusions come to 49272 bytes.
+      {"a header included until the text passes what the memory free can compile",
+       Repeated("#include \"h.h\"\n", 8),
+       "test.rc:4: error: cannot read " + m_folder.string() +
+           "/h.h: the text of the script and its includes comes to more than 65536 bytes, the most the memory free "
+           "can compile",
+       for64KiB.c_str()},
+      {"a script longer than the memory free can compile", "1 RCDATA BEGIN " + Repeated("1,", 50) + "1 END\n",
+       "test.rc:0: error: cannot read " + m_folder.string() +
+           "/test.rc: the text of the script and its includes comes to more than 100 bytes, the most the memory free "
+           "can compile",
+       for100Bytes.c_str()},
   };
   for (const Case& c : cases) {
+    std::optional<testing_support::ScopedEnvironment> lowered;
+    if (c.freeMemory) lowered.emplace("KAVELO_FREE_MEMORY", c.freeMemory);
     EXPECT_EQ(ErrorOf(c.script), m_folder.string() + "/" + c.says) << c.name;
   }
 }
