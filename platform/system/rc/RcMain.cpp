@@ -6,9 +6,12 @@
 // only when compiling succeeded; the dependency file (for the build) lists
 // every file the script used. A missing, empty or folder script, one or a
 // file it names larger than a bundle can hold or than the memory free can
-// hold, or a mistake in it, is reported on one line and nothing is written.
+// hold, or a mistake in it, is reported on one line and nothing is written;
+// so is a script whose compiling takes more memory than can be had.
 
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,26 +77,37 @@ int main(int argc, char** argv) {
     std::cerr << "kavelo-rc: " << error << "\n";
     return 1;
   }
+  // Memory that cannot be had, or a container asked to hold more than it
+  // can, ends the compiling as a mistake does.
+  const auto outOfMemory = [&] {
+    std::cerr << "kavelo-rc: " << script << ": not enough memory to compile it\n";
+    return 1;
+  };
   try {
     const RcCompileResult result =
         CompileResourceScript(script, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), includes);
     text.Clear();
+    // Made before the bundle is written, so that memory that runs out for
+    // it leaves no bundle behind.
+    std::string rules = EscapeForMake(output) + ":";
+    for (const std::string& dependency : result.dependencies) rules += " \\\n  " + EscapeForMake(dependency);
+    rules += "\n";
     const std::string_view bundle(reinterpret_cast<const char*>(result.bundle.data()), result.bundle.size());
     if (!WriteToolOutput(output, bundle, &error)) {
       std::cerr << "kavelo-rc: " << error << "\n";
       return 1;
     }
-    if (!depfile.empty()) {
-      std::string rules = EscapeForMake(output) + ":";
-      for (const std::string& dependency : result.dependencies) rules += " \\\n  " + EscapeForMake(dependency);
-      if (!WriteToolOutput(depfile, rules + "\n", &error)) {
-        std::cerr << "kavelo-rc: " << error << "\n";
-        return 1;
-      }
+    if (!depfile.empty() && !WriteToolOutput(depfile, rules, &error)) {
+      std::cerr << "kavelo-rc: " << error << "\n";
+      return 1;
     }
   } catch (const CRcError& e) {
     std::cerr << e.what() << "\n";
     return 1;
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
+  } catch (const std::length_error&) {
+    return outOfMemory();
   }
   return 0;
 }
