@@ -3,8 +3,9 @@
 //
 // A script is held as its tokens until it is parsed, one token for each
 // byte of a line such as "1,1,1", so a token is small: its text and the
-// name of its file are views into the compilation's CRcTextStore, which
-// outlives every token, never strings of its own.
+// name of its file are views of texts kept for longer than any token is
+// used (in the compilation's CRcTextStore; the lexer's own lists for
+// punctuation), never strings of its own.
 
 #include <cstdint>
 #include <deque>
