@@ -65,11 +65,10 @@
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/detail/TextClipboard.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XKeyboard.h"
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "testing/ScopedEnvironment.h"
-#include "testing/ShortFolder.h"
 
 using namespace uitest;
 namespace fs = std::filesystem;
@@ -77,42 +76,16 @@ using std::chrono::milliseconds;
 
 namespace {
 
-class AppGtkTest : public ::testing::Test {
+class AppGtkTest : public DisplaySuite {
  protected:
   static void SetUpTestSuite() {
-    // The instance socket's folder, short wherever the checkout lies.
-    runtime = new testing_support::ShortFolder("kavelo-runtime");
-    setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
-    server = new XvfbServer;
-    if (!server->Start(&why)) return;
-    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) {
-      why = "GTK cannot open the display";
-      return;
-    }
+    StartDisplay(DisplayOptions{.runtimeFolder = true});
     // Pictures taken a moment after a click show the controls' final state,
     // not a radio button's or a switch's transition half way.
-    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+    if (ui::GtkBackend::Current()) g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
   }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-    delete runtime;
-    runtime = nullptr;
-  }
-  void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
-  }
-
-  static XvfbServer* server;
-  static testing_support::ShortFolder* runtime;
-  static std::string why;
 };
 
-XvfbServer* AppGtkTest::server = nullptr;
-testing_support::ShortFolder* AppGtkTest::runtime = nullptr;
-std::string AppGtkTest::why;
 
 // The labels of a menu shell's items, in order.
 std::vector<std::string> Labels(GtkWidget* shell) {

@@ -39,10 +39,9 @@
 #include "platform/system/registry/Registry.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/window/PropSheet.h"
-#include "testing/ShortFolder.h"
 #include "tools/port2png/Port2Png.h"
 #include "tools/printer-setup/PrinterSetup.h"
 
@@ -65,44 +64,22 @@ bool DriverHandsOutJobRecords() {
   return hands;
 }
 
-class AppPrintGtkTest : public ::testing::Test {
+class AppPrintGtkTest : public DisplaySuite {
  protected:
   static void SetUpTestSuite() {
-    // The instance socket's folder, short wherever the checkout lies.
-    runtime = new testing_support::ShortFolder("kavelo-runtime");
-    setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
-    server = new XvfbServer;
-    if (!server->Start(&why)) return;
-    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
+    StartDisplay(DisplayOptions{.runtimeFolder = true});
+    if (!ui::GtkBackend::Current()) return;
     // A machine of its own: a printer left by an earlier run names
     // driver files of an earlier build.
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Ondix");
     std::string message;
     const fs::path driver = fs::path(std::getenv("KAVELO_BINARY_DIR")) / "data" / "driver";
-    if (InstallShippedPrinter(driver.string(), ShippedPrinter{}, &message) != 0) why = "no printer: " + message;
+    if (InstallShippedPrinter(driver.string(), ShippedPrinter{}, &message) != 0) s_why = "no printer: " + message;
     SetDefaultPrinterW(kPrinter);
   }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-    delete runtime;
-    runtime = nullptr;
-  }
-  void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
-  }
-
-  static XvfbServer* server;
-  static testing_support::ShortFolder* runtime;
-  static std::string why;
 };
 
-XvfbServer* AppPrintGtkTest::server = nullptr;
-testing_support::ShortFolder* AppPrintGtkTest::runtime = nullptr;
-std::string AppPrintGtkTest::why;
 
 // Selects a line of a combo box as a user picks it from its list. The pick
 // happens from the main loop once the script's tick is over: a choice that

@@ -39,11 +39,10 @@
 #include "app/tests/GtkScript.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/commondialogs/ShlObj.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/GtkTreeTesting.h"
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/window/PropSheet.h"
-#include "testing/ShortFolder.h"
 
 using namespace uitest;
 using std::chrono::milliseconds;
@@ -51,35 +50,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BrowserGtkTest : public ::testing::Test {
+class BrowserGtkTest : public DisplaySuite {
  protected:
-  static void SetUpTestSuite() {
-    // The instance socket's folder, short wherever the checkout lies.
-    runtime = new testing_support::ShortFolder("kavelo-runtime");
-    setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
-    server = new XvfbServer;
-    if (!server->Start(&why)) return;
-    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
-  }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-    delete runtime;
-    runtime = nullptr;
-  }
-  void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
-  }
-  static XvfbServer* server;
-  static testing_support::ShortFolder* runtime;
-  static std::string why;
+  static void SetUpTestSuite() { StartDisplay(DisplayOptions{.runtimeFolder = true}); }
 };
 
-XvfbServer* BrowserGtkTest::server = nullptr;
-testing_support::ShortFolder* BrowserGtkTest::runtime = nullptr;
-std::string BrowserGtkTest::why;
 
 // The program as `kavelo -nologo` starts it, its program folder moved to
 // the test output so that the caches it writes stay there.

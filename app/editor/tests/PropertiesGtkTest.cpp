@@ -25,8 +25,8 @@
 #include "platform/imaging/PackedDib.h"
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/testing/Driver.h"
 
 using ui::testing::Driver;
@@ -92,21 +92,9 @@ HGLOBAL TestPicture(LONG width, LONG height) {
 
 }  // namespace
 
-class PropertiesGtkTest : public ::testing::Test {
+class PropertiesGtkTest : public uitest::DisplaySuite {
  protected:
-  static void SetUpTestSuite() {
-    server = new uitest::XvfbServer;
-    if (!server->Start(&why)) return;
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
-  }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
-  }
+  static void SetUpTestSuite() { StartDisplay(DisplayOptions{.coreEvents = false}); }
 
   // Every page of the sheet shown in turn and photographed; answers the
   // page count.
@@ -126,13 +114,7 @@ class PropertiesGtkTest : public ::testing::Test {
   static HWND CurrentPage(HWND sheet) {
     return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
   }
-
-  static uitest::XvfbServer* server;
-  static std::string why;
 };
-
-uitest::XvfbServer* PropertiesGtkTest::server = nullptr;
-std::string PropertiesGtkTest::why;
 
 TEST_F(PropertiesGtkTest, AFigureAndAPictureChangedThroughTheirSheetsAndTheChangeUndone) {
   CLbxDoc doc;

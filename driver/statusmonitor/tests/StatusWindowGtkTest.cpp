@@ -25,8 +25,8 @@
 #include "driver/statusmonitor/tests/MonitorMachine.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/system/processes/CommandLine.h"
 
 extern char** environ;
@@ -36,31 +36,16 @@ using std::chrono::milliseconds;
 
 namespace {
 
-class MonitorOnDisplay : public ::testing::Test {
+class MonitorOnDisplay : public uitest::DisplaySuite {
  protected:
-  static void SetUpTestSuite() {
-    server = new uitest::XvfbServer;
-    if (!server->Start(&why)) return;
-    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
-  }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
+    DisplaySuite::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(machine.Installed()) << machine.Message();
   }
 
-  static uitest::XvfbServer* server;
-  static std::string why;
   MonitorMachine machine{"pravmon-window"};
 };
-
-uitest::XvfbServer* MonitorOnDisplay::server = nullptr;
-std::string MonitorOnDisplay::why;
 
 GtkWidget* WidgetOf(HWND dialog, int id) { return ui::GtkBackend::Current()->WidgetOf(GetDlgItem(dialog, id)); }
 

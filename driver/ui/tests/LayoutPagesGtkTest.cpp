@@ -21,9 +21,9 @@
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XMouse.h"
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/port2png/Port2Png.h"
 #include "tools/print/DocumentLabel.h"
@@ -31,7 +31,6 @@
 #include "tools/printer-setup/PrinterSetup.h"
 
 namespace fs = std::filesystem;
-using uitest::XvfbServer;
 using ui::testing::Driver;
 
 namespace {
@@ -40,19 +39,12 @@ constexpr size_t kDevModeSize = 1016;
 constexpr size_t kLayoutModeOffset = 872;
 constexpr size_t kWatermarkFlagsOffset = 908;
 
-class LayoutPagesGtkTest : public ::testing::Test {
+class LayoutPagesGtkTest : public uitest::DisplaySuite {
  protected:
-  static void SetUpTestSuite() {
-    server = new XvfbServer;
-    if (!server->Start(&why)) return;
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
-  }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-  }
+  static void SetUpTestSuite() { StartDisplay(DisplayOptions{.coreEvents = false}); }
   void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
+    DisplaySuite::SetUp();
+    if (IsSkipped()) return;
     RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
@@ -74,15 +66,11 @@ class LayoutPagesGtkTest : public ::testing::Test {
     return Utf16ToUtf8(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPortName);
   }
 
-  static XvfbServer* server;
-  static std::string why;
   WString name = u"Ondix DiscJet D1";
   HANDLE printer = nullptr;
   ui::testing::Driver driver;
 };
 
-XvfbServer* LayoutPagesGtkTest::server = nullptr;
-std::string LayoutPagesGtkTest::why;
 
 }  // namespace
 

@@ -35,10 +35,10 @@
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/backend/WindowSurfaces.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XKeyboard.h"
 #include "platform/ui/gtk/testing/XMouse.h"
-#include "platform/ui/gtk/testing/XvfbServer.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/printer-setup/PrinterSetup.h"
 #include "tools/printer-setup/tests/VariantPrinter.h"
@@ -89,21 +89,11 @@ LONG Read32(const std::vector<BYTE>& bytes, size_t offset) {
   return value;
 }
 
-class PropertySheetWindowTest : public ::testing::Test {
+class PropertySheetWindowTest : public DisplaySuite {
  protected:
-  static void SetUpTestSuite() {
-    server = new XvfbServer;
-    if (!server->Start(&why)) return;
-    setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-    if (!ui::GtkBackend::Start()) why = "GTK cannot open the display";
-  }
-  static void TearDownTestSuite() {
-    ui::SetBackend(nullptr);
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    if (!ui::GtkBackend::Current()) GTEST_SKIP() << "no X server: " << why;
+    DisplaySuite::SetUp();
+    if (IsSkipped()) return;
     RegDeleteTreeW(HKEY_CURRENT_USER, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print");
@@ -121,13 +111,8 @@ class PropertySheetWindowTest : public ::testing::Test {
     return Screenshot(widget, OutputFolder() + "/driver-sheet-" + name + ".png");
   }
 
-  static XvfbServer* server;
-  static std::string why;
   ui::testing::Driver driver;
 };
-
-XvfbServer* PropertySheetWindowTest::server = nullptr;
-std::string PropertySheetWindowTest::why;
 
 TEST_F(PropertySheetWindowTest, TheUserChangesMediaAndQualityInTheShownSheetAndTheJobCarriesThem) {
   WString name = Utf8ToUtf16(kPrinter);

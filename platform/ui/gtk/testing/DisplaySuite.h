@@ -10,6 +10,10 @@
 
 #include <string>
 
+namespace testing_support {
+class ShortFolder;
+}
+
 namespace uitest {
 
 class XvfbServer;
@@ -26,12 +30,17 @@ class DisplaySuite : public ::testing::Test {
     bool coreEvents = true;
     // Openbox manages the screen, framing the windows as a desktop does.
     bool windowManager = false;
+    // The programs' runtime folder (XDG_RUNTIME_DIR, where the designer's
+    // instance socket lies) is one of the suite's own, its path short
+    // wherever the checkout lies.
+    bool runtimeFolder = false;
   };
   // A suite with a display of another kind starts it from its own
   // SetUpTestSuite.
   static void StartDisplay(const DisplayOptions& display);
 
   static XvfbServer* s_server;
+  static testing_support::ShortFolder* s_runtime;
   static std::string s_why;
 };
 
