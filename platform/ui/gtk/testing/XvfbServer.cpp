@@ -59,13 +59,9 @@ void Stop(pid_t pid) {
 }
 
 // Whether a window manager has taken the screen's manager selection.
-bool Managed() {
-  Display* x = XOpenDisplay(nullptr);
-  if (x == nullptr) return false;
+bool Managed(Display* x) {
   const std::string name = "WM_S" + std::to_string(DefaultScreen(x));
-  const bool managed = XGetSelectionOwner(x, XInternAtom(x, name.c_str(), False)) != 0;
-  XCloseDisplay(x);
-  return managed;
+  return XGetSelectionOwner(x, XInternAtom(x, name.c_str(), False)) != 0;
 }
 
 }  // namespace
@@ -110,26 +106,32 @@ bool XvfbServer::Start(std::string* why) {
 }
 
 bool XvfbServer::StartWindowManager(const std::string& log, std::string* why) {
-  windowManager_ = Spawn({"openbox", "--sm-disable"}, log.c_str(), -1);
-  if (windowManager_ < 0) {
-    *why = "no process for openbox";
+  // One connection stays open while the window manager starts: a server
+  // whose last client goes starts afresh, and a window manager that comes
+  // in the meantime cannot open the display.
+  Display* x = XOpenDisplay(nullptr);
+  if (x == nullptr) {
+    *why = "the X server takes no connection";
     return false;
   }
+  windowManager_ = Spawn({"openbox", "--sm-disable"}, log.c_str(), -1);
+  if (windowManager_ < 0) *why = "no process for openbox";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Managed()) {
+  bool managed = false;
+  while (windowManager_ > 0 && !(managed = Managed(x))) {
     int status = 0;
     if (waitpid(windowManager_, &status, WNOHANG) == windowManager_) {
       windowManager_ = -1;
       *why = "openbox is not installed, or ended at once (see " + log + ")";
-      return false;
-    }
-    if (std::chrono::steady_clock::now() > until) {
+    } else if (std::chrono::steady_clock::now() > until) {
       *why = "the window manager did not start (see " + log + ")";
-      return false;
+      break;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return true;
+  XCloseDisplay(x);
+  return managed;
 }
 
 }  // namespace uitest
