@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "platform/base/runtime/UsableMemory.h"
 #include "platform/system/resources/ResourceBundleFormat.h"
@@ -139,20 +140,26 @@ void CRcPreprocessor::ProcessFile(const std::string& path, std::string_view text
       return;
     }
     if (!conditions.empty() && !conditions.back().active) return;
-    std::vector<const Macro*> expanding;
-    Lex(line, name, number, [&](const RcToken& token) { Expand(token, m_tokens, expanding); });
+    LexAndExpand(line, name, number);
   });
   if (!conditions.empty()) throw CRcError(path, lastLine, "#if without #endif");
 }
 
-void CRcPreprocessor::Lex(std::string_view line, RcFileName file, int lineNumber,
-                          const std::function<void(const RcToken&)>& take) {
-  // A mistake anywhere in a line is told before what its macros come to,
-  // as when a line's tokens were held whole before they were expanded;
-  // they are made twice instead, the first time kept by none.
-  CRcTextStore unkept;
-  LexRcLine(line, file, lineNumber, unkept, [](const RcToken&) {});
-  LexRcLine(line, file, lineNumber, m_texts, take);
+void CRcPreprocessor::LexAndExpand(std::string_view line, RcFileName file, int lineNumber) {
+  // A mistake anywhere in a line is told before what its macros come to:
+  // the first expansion that fails is told once the rest of the line has
+  // been lexed, and the line's tokens are never held but as they expand.
+  std::vector<const Macro*> expanding;
+  std::optional<CRcError> failed;
+  LexRcLine(line, file, lineNumber, m_texts, [&](const RcToken& token) {
+    if (failed) return;
+    try {
+      Expand(token, m_tokens, expanding);
+    } catch (const CRcError& error) {
+      failed = error;
+    }
+  });
+  if (failed) throw *failed;
 }
 
 void CRcPreprocessor::Directive(const std::string& text, const std::string& file, int line, int depth,

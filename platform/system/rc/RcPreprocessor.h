@@ -20,7 +20,6 @@
 // hold.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,9 +63,9 @@ class CRcPreprocessor {
   void Directive(const std::string& text, const std::string& file, int line, int depth,
                  std::vector<Conditional>& conditions);
   std::string FindInclude(const std::string& name, const std::string& fromFile, bool quoted) const;
-  // Hands each token of a line to `take`, once the whole line is known to
-  // be made of tokens.
-  void Lex(std::string_view line, RcFileName file, int lineNumber, const std::function<void(const RcToken&)>& take);
+  // Appends the tokens of a line of the script to the script's, their
+  // macros expanded.
+  void LexAndExpand(std::string_view line, RcFileName file, int lineNumber);
   // Appends `token` to `out` with its macros expanded; none of the macros
   // being expanded (`expanding`) is expanded again within itself. The
   // tokens a macro puts in take the place of `use`, the token of the
