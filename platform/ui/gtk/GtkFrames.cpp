@@ -15,6 +15,17 @@ Display* XDisplayOf(GdkDisplay* display) {
   return display != nullptr && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
 }
 
+// The window that holds `window` below the root (a window manager's frame
+// or a part of one), or 0 when the root holds it or it is gone.
+Window ParentBelowRoot(Display* x, Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(x, window, &root, &parent, &children, &count)) return 0;
+  if (children != nullptr) XFree(children);
+  return parent == root ? 0 : parent;
+}
+
 }  // namespace
 
 unsigned long ScreenFrameOf(GdkWindow* window) {
@@ -25,15 +36,7 @@ unsigned long ScreenFrameOf(GdkWindow* window) {
   // Up from the window to the child of the root that holds it.
   Window at = GDK_WINDOW_XID(window);
   gdk_x11_display_error_trap_push(display);
-  for (;;) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(x, at, &root, &parent, &children, &count)) break;
-    if (children != nullptr) XFree(children);
-    if (parent == root || parent == 0) break;
-    at = parent;
-  }
+  while (const Window up = ParentBelowRoot(x, at)) at = up;
   gdk_x11_display_error_trap_pop_ignored(display);
   return at;
 }
@@ -42,14 +45,10 @@ bool InFrame(GdkWindow* window) {
   GdkDisplay* display = window != nullptr ? gdk_window_get_display(window) : nullptr;
   Display* x = XDisplayOf(display);
   if (x == nullptr) return false;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
   gdk_x11_display_error_trap_push(display);
-  const bool known = XQueryTree(x, GDK_WINDOW_XID(window), &root, &parent, &children, &count) != 0;
+  const bool framed = ParentBelowRoot(x, GDK_WINDOW_XID(window)) != 0;
   gdk_x11_display_error_trap_pop_ignored(display);
-  if (children != nullptr) XFree(children);
-  return known && parent != root && parent != 0;
+  return framed;
 }
 
 bool FrameOnScreen(unsigned long frame) {
