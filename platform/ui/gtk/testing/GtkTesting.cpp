@@ -93,6 +93,16 @@ void SettleFor(std::chrono::milliseconds time) {
   }
 }
 
+void PumpFor(std::chrono::milliseconds time) {
+  const auto until = std::chrono::steady_clock::now() + time;
+  while (std::chrono::steady_clock::now() < until) {
+    ui::GtkBackend::Settle();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Presses and releases the first mouse button at the centre of a widget, as
 // X events sent to its top-level window.
 void Click(GtkWidget* widget) {

@@ -24,6 +24,8 @@ size_t ScreenCapture(GtkWidget* window, const std::string& path);
 int DifferingPixels(GdkPixbuf* a, GdkPixbuf* b);
 // Runs GTK (only) for a while.
 void SettleFor(std::chrono::milliseconds time);
+// Runs GTK and the thread's queue for a while, without an application.
+void PumpFor(std::chrono::milliseconds time);
 // Presses and releases the first mouse button at the centre of a widget, as
 // X events sent to its top-level window.
 void Click(GtkWidget* widget);

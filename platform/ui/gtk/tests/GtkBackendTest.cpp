@@ -350,17 +350,6 @@ HWND CreateClickWindow(const char16_t* title, DWORD style, int x, int y, int w, 
   return hwnd;
 }
 
-// Lets GTK and the thread's queue run for a while, without an application.
-void PumpFor(std::chrono::milliseconds time) {
-  const auto until = std::chrono::steady_clock::now() + time;
-  while (std::chrono::steady_clock::now() < until) {
-    ui::GtkBackend::Settle();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 }  // namespace
 
 TEST_F(GtkBackendTest, TheMessageLoopWaitsForTheDisplayWhenIdleWorkRepaints) {

@@ -57,17 +57,6 @@ HWND ShowDialog(DWORD style, short x, short y, short cx, short cy, const char16_
   return CreateDialogIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), owner, PlainDialog, 0);
 }
 
-// Lets GTK and the thread's queue run for a while.
-void PumpFor(milliseconds time) {
-  const auto until = std::chrono::steady_clock::now() + time;
-  while (std::chrono::steady_clock::now() < until) {
-    ui::GtkBackend::Settle();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    g_usleep(5000);
-  }
-}
-
 // The window on the screen once the window manager has framed it and the
 // events of its showing have come: false when it never stood there.
 bool Framed(HWND hwnd) {
