@@ -53,6 +53,8 @@ TEST_F(ResourceCompiler, ReportsMistakesWithTheirPlace) {
       {"#else\n", "#else without #if"},
       {"#error stop here", "#error stop here"},
       {"#define F(x) x\n1 RCDATA BEGIN F(1) END", "function-like macro 'F'"},
+      // A line's own mistake is told before what its macros come to.
+      {"#define F(x) x\n1 RCDATA BEGIN F, 1 @ END", "test.rc:2: error: unexpected character '@'"},
       {"MYDIALOG DIALOGEX 0, 0, 10, 10 BEGIN END", "unknown symbol 'MYDIALOG'"},
       {"1 \"PNG\" \"file.png\"", "resource types must be numbers"},
       {"70000 RCDATA BEGIN 1 END", "a resource id must be 1 to 65535"},
