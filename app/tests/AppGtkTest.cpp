@@ -86,7 +86,6 @@ class AppGtkTest : public DisplaySuite {
   }
 };
 
-
 // The labels of a menu shell's items, in order.
 std::vector<std::string> Labels(GtkWidget* shell) {
   std::vector<std::string> labels;

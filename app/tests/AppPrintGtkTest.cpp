@@ -80,7 +80,6 @@ class AppPrintGtkTest : public DisplaySuite {
   }
 };
 
-
 // Selects a line of a combo box as a user picks it from its list. The pick
 // happens from the main loop once the script's tick is over: a choice that
 // brings a modal notice runs that notice's loop, in which the script's

@@ -55,7 +55,6 @@ class BrowserGtkTest : public DisplaySuite {
   static void SetUpTestSuite() { StartDisplay(DisplayOptions{.runtimeFolder = true}); }
 };
 
-
 // The program as `kavelo -nologo` starts it, its program folder moved to
 // the test output so that the caches it writes stay there.
 class RunningApp {

@@ -71,7 +71,6 @@ class LayoutPagesGtkTest : public uitest::DisplaySuite {
   ui::testing::Driver driver;
 };
 
-
 }  // namespace
 
 TEST_F(LayoutPagesGtkTest, FourUpWithAWatermarkPrintsFourPagesToTheSheet) {
