@@ -1765,6 +1765,89 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
   EXPECT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "the designer does not end";
 }
 
+// Digits typed into Text Settings' Size box come out in the order they are
+// typed, over its value (a double click selects it) or after Backspaces
+// that empty it, and the text is placed at the size typed: 36 points,
+// whose capitals stand about 0.72 of that high (12.7 mm a point's em).
+TEST_F(Journey, ASizeTypedIntoTextSettingsIsTheSizeOfTheTextPlaced) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("typed-size");
+  auto designer = StartDesigner(x, user, {}, "typed-size-start");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+  Disc disc;
+  ASSERT_TRUE(WaitUntil([&] { return (disc = DiscIn(SteadyView(x, kavelo))).found; }, seconds(20)))
+      << "the view shows no disc";
+  const Box view = kavelo.View();
+  // The disc's outer radius is 58 mm.
+  const double capitals = 36 * 25.4 / 72 * 0.72 * disc.radius / 58;
+  for (const bool overTheValue : {true, false}) {
+    const std::string way = overTheValue ? "over-the-value" : "after-backspaces";
+    SCOPED_TRACE(way);
+    const Picture before = SteadyView(x, kavelo);
+    {
+      const auto [tx, ty] = kavelo.Centre(Designer::Button("Text"));
+      x.Click(tx, ty);
+    }
+    const auto sheet = Dialog(x, "Text Settings", "typed-size-sheet-" + way);
+    ASSERT_TRUE(sheet) << "the Text button shows no Text Settings dialog";
+    const Box page = PageBox(*sheet);
+    {
+      const auto [ex, ey] = ControlCentre(page, 7, 18, 286, 70);
+      ClickInDialog(x, view, ex, ey, "the text box");
+      x.Type("HH");
+      // The Text Settings page, once it shows the text's settings (it is
+      // made the first time it is chosen, which takes a while): Auto Size,
+      // on for a new text, checked in the accent colour.
+      ClickInDialog(x, view, sheet->frame.left + kSecondTabX, sheet->frame.top + kTabY, "the Text Settings tab");
+      const int autoX = page.left + DuX(180) + 6, autoY = page.top + DuY(42) + DuY(10) / 2;
+      ASSERT_TRUE(WaitUntil([&] { return x.Capture(Box{autoX - 7, autoY - 7, autoX + 7, autoY + 7}).Count(Coloured) > 10; },
+                            seconds(20), milliseconds(250)))
+          << "the Text Settings tab does not show its page";
+    }
+    // The Size box's field: its value at its left end, room after it.
+    const int fieldY = page.top + DuY(7) + DuY(12) / 2;
+    if (overTheValue) {
+      // Typed once the value shows selected: keys typed at the same moment
+      // can reach the program before the clicks.
+      const int fieldX = page.left + DuX(203);
+      x.DoubleClick(fieldX + 8, fieldY);
+      EXPECT_TRUE(WaitUntil([&] { return x.Capture(Box{fieldX, fieldY - 6, fieldX + 30, fieldY + 6}).Count(Coloured) > 20; },
+                            seconds(10), milliseconds(100)))
+          << "a double click on the size does not select it";
+    } else {
+      ClickInDialog(x, view, page.left + DuX(203) + DuX(40) / 2, fieldY, "the end of the size");
+      for (int i = 0; i < 4; ++i) x.Key("BackSpace");
+    }
+    x.Type("36");
+    Keep(x.Capture(sheet->frame), "typed-size-36-" + way);
+    {
+      const auto [ox, oy] = SheetOk(*sheet, 3);
+      x.Click(ox, oy);
+    }
+    ASSERT_TRUE(x.WaitGone("Text Settings", seconds(10)))
+        << "OK does not close the Text Settings dialog" << (x.Titled("Ondix Kavelo") ? " (a message is up)" : "");
+    // Nothing selected, so that only the label shows.
+    x.Click(view.right - 8, view.bottom - 8);
+    const Picture placed = SteadyView(x, kavelo);
+    Keep(placed, "typed-size-placed-" + way);
+    const Box letters = NewInk(before, placed).InkBox(IsDark);
+    ASSERT_FALSE(letters.Empty()) << "the text does not show in the view";
+    EXPECT_NEAR(letters.Height(), capitals, capitals * 0.15)
+        << "the capitals of the text placed at 36 points are " << letters.Height() << " pixels high, not about "
+        << static_cast<int>(capitals) << ": the digits typed landed in another order";
+    // The label emptied for the next way.
+    x.Key("a", {"Control_L"});
+    x.Key("Delete");
+  }
+  kavelo.Close(seconds(10));
+  WaitUntil([&] { return x.Titled("Ondix Kavelo").has_value() || !kavelo.Process().Running(); }, seconds(20));
+  if (x.Titled("Ondix Kavelo")) {
+    if (const auto question = ShownMessage(x, "typed-size-close-question")) Answer(x, *question, "n");
+  }
+  EXPECT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "the designer does not end";
+}
+
 // A name is as long as the file system takes it: Save As writes a label
 // under a name of 250 characters; a name of 256 it does not take is
 // refused with the program's message, writing nothing, and the label stays

@@ -142,6 +142,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (text.size() > s->limit) text.resize(s->limit);
       if (text == s->edit) return TRUE;
       s->edit = text;
+      // Typed text is the field's own, no longer the item chosen before:
+      // the list keeps none chosen, and the backend no longer shows that
+      // item's text over what is being typed.
+      s->current = -1;
       Touch(hwnd);
       NotifyCommand(hwnd, CBN_EDITUPDATE);
       NotifyCommand(hwnd, CBN_EDITCHANGE);

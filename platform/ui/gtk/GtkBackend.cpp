@@ -511,6 +511,41 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
 }
 
+// Shows a control's text in its entry. A focused entry keeps its caret as
+// far from the end as it was: an owner that puts a value back while a
+// person types (a number clamped to its range, a refused key undone) leaves
+// the caret where the typing left it. GTK puts it at the start, where each
+// key after it would land in front of what was typed.
+void ShowEntryText(GtkEntry* entry, const std::string& text) {
+  const char* shown = gtk_entry_get_text(entry);
+  if (text == shown) return;
+  const glong fromEnd = g_utf8_strlen(shown, -1) - gtk_editable_get_position(GTK_EDITABLE(entry));
+  gtk_entry_set_text(entry, text.c_str());
+  if (gtk_widget_has_focus(GTK_WIDGET(entry))) {
+    const glong length = g_utf8_strlen(text.c_str(), -1);
+    gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::max<glong>(0, length - fromEnd)));
+  }
+}
+
+// The same for a multi-line edit's text view.
+void ShowBufferText(GtkTextView* view, const std::string& text) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  GtkTextIter start, end, caret;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const bool same = text == shown;
+  g_free(shown);
+  if (same) return;
+  gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+  const gint fromEnd = gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&caret);
+  gtk_text_buffer_set_text(buffer, text.c_str(), -1);
+  if (gtk_widget_has_focus(GTK_WIDGET(view))) {
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_get_iter_at_offset(buffer, &caret, std::max(0, gtk_text_iter_get_offset(&end) - fromEnd));
+    gtk_text_buffer_place_cursor(buffer, &caret);
+  }
+}
+
 // The texts of a combo box's list.
 std::vector<std::string> ComboItems(GtkComboBoxText* combo) {
   std::vector<std::string> items;
@@ -807,6 +842,15 @@ gboolean OnTopLevelFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
   if (!syncing && GetFocus() != HwndOf(data)) SetFocus(HwndOf(data));
   return FALSE;
+}
+
+// A combo box never has the keyboard itself: its entry or the button that
+// opens its list has it. The control has the focus once one of them has,
+// so that the keys typed into it are its own, not those of the control
+// that had the focus before (a button, whose dialog manager would take a
+// digit for a mnemonic and drop it).
+void OnFocusChildSet(GtkContainer*, GtkWidget* child, gpointer data) {
+  if (child != nullptr) OnFocusIn(nullptr, nullptr, data);
 }
 
 // Where a drawing area starts on the screen: the client area of a
@@ -1187,6 +1231,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
     case Kind::Combo:
       r.outer = r.inner = (Style(hwnd) & 3) == CBS_DROPDOWNLIST ? gtk_combo_box_text_new() : gtk_combo_box_text_new_with_entry();
       g_signal_connect(r.inner, "changed", G_CALLBACK(OnComboChanged), data);
+      g_signal_connect(r.inner, "set-focus-child", G_CALLBACK(OnFocusChildSet), data);
       if ((Style(hwnd) & 3) == CBS_DROPDOWNLIST && (Style(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
         // The owner's drawing in place of the item texts.
         GtkCellLayout* layout = GTK_CELL_LAYOUT(r.inner);
@@ -1518,21 +1563,14 @@ void GtkBackend::Impl::Sync(Record& r) {
       gtk_label_set_text(GTK_LABEL(r.inner), WithoutMnemonic(TextOf(hwnd)).c_str());
       break;
     case Kind::Entry: {
-      const std::string text = TextOf(hwnd);
-      if (text != gtk_entry_get_text(GTK_ENTRY(r.inner))) gtk_entry_set_text(GTK_ENTRY(r.inner), text.c_str());
+      ShowEntryText(GTK_ENTRY(r.inner), TextOf(hwnd));
       gtk_editable_set_editable(GTK_EDITABLE(r.inner), !(Style(hwnd) & ES_READONLY));
       gtk_entry_set_visibility(GTK_ENTRY(r.inner), SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0) == 0);
       break;
     }
     case Kind::TextView: {
-      GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner));
       // What the user typed, an '&' among it, is not a label's mnemonic.
-      const std::string text = WithGtkLineEnds(TextOf(hwnd));
-      GtkTextIter start, end;
-      gtk_text_buffer_get_bounds(buffer, &start, &end);
-      gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-      if (text != shown) gtk_text_buffer_set_text(buffer, text.c_str(), -1);
-      g_free(shown);
+      ShowBufferText(GTK_TEXT_VIEW(r.inner), WithGtkLineEnds(TextOf(hwnd)));
       gtk_text_view_set_editable(GTK_TEXT_VIEW(r.inner), !(Style(hwnd) & ES_READONLY));
       break;
     }
@@ -1555,8 +1593,7 @@ void GtkBackend::Impl::Sync(Record& r) {
       const int selected = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
       if (selected != gtk_combo_box_get_active(GTK_COMBO_BOX(combo))) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), selected);
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(combo)); entry && GTK_IS_ENTRY(entry)) {
-        const std::string text = TextOf(hwnd);
-        if (text != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+        ShowEntryText(GTK_ENTRY(entry), TextOf(hwnd));
       }
       break;
     }

@@ -1494,6 +1494,45 @@ INT_PTR RecordChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   return TRUE;
 }
 
+// The four kinds of box, shown in a dialog of the procedure given, and a
+// button that tells when a person's keys before it have all been taken.
+constexpr int kTypingDone = 305;
+
+HWND TypingDialog(DLGPROC procedure) {
+  using B = ui::DialogTemplateBuilder;
+  B b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 120, u"Typing over");
+  b.Item(B::kEdit, u"", kPlainEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 60, 12)
+      .Item(B::kEdit, u"", kNumberEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 10, 30, 60, 12)
+      .Item(B::kComboBox, u"", kEditableCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 10, 50, 60, 60)
+      .Item(B::kEdit, u"", kMultilineEdit,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, 90, 10, 100, 60)
+      .Item(B::kButton, u"Done", kTypingDone, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 90, 50, 14);
+  const std::vector<BYTE> bytes = b.Build();
+  return CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, procedure, 0);
+}
+
+// An owner of the boxes that only reads what is typed, or one that also
+// puts back the number typed as it takes it, at most 50 and without
+// leading zeros (an empty box as 0), as an owner that keeps a value within
+// its range does.
+bool ownerPutsBack = false;
+int doneClicks = 0;
+
+INT_PTR KeepWithinRange(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (id == kTypingDone && code == BN_CLICKED) ++doneClicks;
+  const bool edited = (id == kEditableCombo && code == CBN_EDITCHANGE) || (id != kEditableCombo && code == EN_CHANGE);
+  if (!edited || !ownerPutsBack) return TRUE;
+  char text[64] = {};
+  GetDlgItemTextA(hwnd, id, text, sizeof text);
+  const std::string within = std::to_string(std::min(50, std::atoi(text)));
+  if (within != text) SetDlgItemTextA(hwnd, id, within.c_str());
+  return TRUE;
+}
+
 }  // namespace
 
 // A key typed over an edit box's selection replaces it in one change, as
@@ -1503,15 +1542,7 @@ INT_PTR RecordChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 // keyboard: a click into the box, End, Shift+Home, 7.
 TEST_F(GtkBackendTest, AKeyTypedOverASelectionIsOneChangeToTheTextTyped) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
-  using B = ui::DialogTemplateBuilder;
-  B b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 120, u"Typing over");
-  b.Item(B::kEdit, u"", kPlainEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 60, 12)
-      .Item(B::kEdit, u"", kNumberEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 10, 30, 60, 12)
-      .Item(B::kComboBox, u"", kEditableCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 10, 50, 60, 60)
-      .Item(B::kEdit, u"", kMultilineEdit,
-            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, 90, 10, 100, 60);
-  const std::vector<BYTE> bytes = b.Build();
-  const HWND dialog = CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, RecordChanges, 0);
+  const HWND dialog = TypingDialog(RecordChanges);
   ASSERT_TRUE(dialog);
   GtkWidget* window = backend.WidgetOf(dialog);
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
@@ -1540,6 +1571,98 @@ TEST_F(GtkBackendTest, AKeyTypedOverASelectionIsOneChangeToTheTextTyped) {
     EXPECT_EQ(changes, once) << "told " << changes.size() << " changes, the first to \""
                              << (changes.empty() ? "" : changes.front().second) << "\"";
   }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// The caret stays where a person's typing leaves it, in every kind of box,
+// for an owner that only reads what is typed and for one that puts a value
+// back: digits typed over a selection, after Backspaces and in the middle
+// come out in the order typed. An editable combo box's list keeps no item
+// chosen once its text is typed, as it is no longer the item's.
+TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOrPutsBackTheValue) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  for (const char* item : {"10", "12", "36"}) {
+    SendDlgItemMessageA(dialog, kEditableCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  GtkWidget* window = backend.WidgetOf(dialog);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
+  const auto shownText = [&](HWND control) {
+    GtkWidget* shown = backend.WidgetOf(control);
+    if (GTK_IS_SCROLLED_WINDOW(shown)) {
+      GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(shown))));
+      GtkTextIter start, end;
+      gtk_text_buffer_get_bounds(buffer, &start, &end);
+      gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+      const std::string copy = text;
+      g_free(text);
+      return copy;
+    }
+    GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
+    return std::string(gtk_entry_get_text(GTK_ENTRY(field)));
+  };
+  struct Typing {
+    const char* what;
+    const char* start;
+    std::vector<const char*> keys;  // "+Home" is Home with Shift held
+    const char* read;               // what a reading owner's box holds then
+    const char* keptWithinRange;    // and one that puts the value back
+  };
+  const Typing cases[] = {
+      {"36 typed over the whole value", "12", {"End", "+Home", "3", "6"}, "36", "36"},
+      {"36 typed after four Backspaces", "12", {"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "3", "6"}, "36", "36"},
+      {"54 typed in the middle", "10", {"End", "Left", "5", "4"}, "1540", "50"},
+  };
+  for (const bool putsBack : {false, true}) {
+    ownerPutsBack = putsBack;
+    for (const int id : {kPlainEdit, kNumberEdit, kEditableCombo, kMultilineEdit}) {
+      for (const Typing& typing : cases) {
+        SCOPED_TRACE(std::string(typing.what) + (putsBack ? ", the value put back" : ", the value read") +
+                     " in box " + std::to_string(id));
+        const HWND control = GetDlgItem(dialog, id);
+        ownerPutsBack = false;
+        // The combo box's value is an item of its list, chosen.
+        if (id == kEditableCombo) {
+          SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typing.start));
+        } else {
+          SetDlgItemTextA(dialog, id, typing.start);
+        }
+        ownerPutsBack = putsBack;
+        GtkWidget* shown = backend.WidgetOf(control);
+        GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
+        ASSERT_TRUE(ClickOnWidget(field)) << "the X server makes no pointer events";
+        ASSERT_TRUE(PumpUntil([&] {
+          GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+          return focus != nullptr && (focus == shown || gtk_widget_is_ancestor(focus, shown));
+        }));
+        bool typed = true;
+        for (const char* key : typing.keys) {
+          if (key[0] == '+') {
+            typed = typed && TypeOnKeyboard(window, "Shift_L", KeyStroke::kPress) && TypeOnKeyboard(window, key + 1) &&
+                    TypeOnKeyboard(window, "Shift_L", KeyStroke::kRelease);
+          } else {
+            typed = typed && TypeOnKeyboard(window, key);
+          }
+        }
+        ASSERT_TRUE(typed) << "the X server makes no key events";
+        // The click on Done comes after the keys: once it is taken, so are they.
+        const int clicks = doneClicks;
+        ASSERT_TRUE(ClickOnWidget(backend.WidgetOf(GetDlgItem(dialog, kTypingDone))));
+        ASSERT_TRUE(PumpUntil([&] { return doneClicks > clicks; })) << "the click on Done is never taken";
+        const std::string expected = putsBack ? typing.keptWithinRange : typing.read;
+        char text[64] = {};
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(shownText(control), expected) << "the box shows another text than it holds";
+        if (id == kEditableCombo) {
+          EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), CB_ERR) << "the list keeps the item typed over chosen";
+        }
+      }
+    }
+  }
+  ownerPutsBack = false;
   DestroyWindow(dialog);
   ui::GtkBackend::Settle();
 }
