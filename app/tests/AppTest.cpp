@@ -1161,6 +1161,61 @@ TEST_F(AppTest, BlurStrengthStaysWithinItsRangeAndNoneDisablesTheRest) {
   EXPECT_EQ(dialog.m_nStrength, 40);
 }
 
+// OK never takes a strength that the field's message refused: with a
+// target chosen it shows the message again and gives the field the focus,
+// and the dialog stays open; with None the field takes back the last
+// strength taken.
+TEST_F(AppTest, BlurSettingsOkRefusesAStrengthOutsideItsRange) {
+  ShellApp app;
+  struct Row {
+    const char* what;
+    const char* typed;
+    bool none;      // None chosen after typing
+    int closesWith; // the strength OK ends with, or -1: it stays open
+  };
+  const Row rows[] = {{"700 with a target", "700", false, -1},
+                      {"no number with a target", "", false, -1},
+                      {"700, then None", "700", true, 40}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ui::testing::Driver driver;
+    bool open = false;
+    bool focused = false;
+    driver.OnModal([&](HWND dialog) {
+      driver.Click(GetDlgItem(dialog, IDC_BLUR_ALL));
+      driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), "40");
+      driver.SetText(GetDlgItem(dialog, IDC_BLUR_STRENGTH), row.typed);
+    });
+    driver.AnswerMessageBox(IDOK);
+    driver.OnModal([&](HWND dialog) {
+      if (row.none) driver.Click(GetDlgItem(dialog, IDC_BLUR_NONE));
+      driver.Click(GetDlgItem(dialog, IDOK));
+    });
+    if (row.closesWith < 0) {
+      driver.AnswerMessageBox(IDOK);
+      driver.OnModal([&](HWND dialog) {
+        open = IsWindowVisible(dialog) != FALSE;
+        focused = GetFocus() == GetDlgItem(dialog, IDC_BLUR_STRENGTH);
+        driver.Click(GetDlgItem(dialog, IDCANCEL));
+      });
+    }
+    CSetEffectDlg dialog;
+    const INT_PTR ended = dialog.DoModal();
+    const std::vector<std::string> messages(row.closesWith < 0 ? 2 : 1,
+                                            "Set the strength within the range of 0 to 99.");
+    EXPECT_EQ(driver.MessageBoxTexts(), messages);
+    if (row.closesWith < 0) {
+      EXPECT_TRUE(open) << "OK closed the dialog";
+      EXPECT_TRUE(focused) << "the field has not the focus";
+      EXPECT_EQ(ended, IDCANCEL);
+    } else {
+      EXPECT_EQ(ended, IDOK);
+      EXPECT_EQ(dialog.m_nTarget, 0);
+      EXPECT_EQ(dialog.m_nStrength, row.closesWith);
+    }
+  }
+}
+
 TEST_F(AppTest, TheTrayDialogShowsAGivenTrayAndStoresAChosenOne) {
   ShellApp app;
   ui::testing::Driver driver;

@@ -1755,6 +1755,20 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
     x.Key("End");
     x.Key("BackSpace");
   }
+  // OK with the strength its message refused brings the message again and
+  // leaves Blur Settings open.
+  x.Type("0");
+  if (const auto message = ShownMessage(x, "blur-range-message-typed")) Answer(x, *message, "Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close it";
+  {
+    const auto [ox, oy] = ControlCentre(blur->frame, 180, 129, 48, 14);
+    x.Click(ox, oy);
+  }
+  const auto refused = ShownMessage(x, "blur-range-message-ok");
+  ASSERT_TRUE(refused) << "OK takes a strength of 700 without a word";
+  Answer(x, *refused, "Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close it";
+  EXPECT_TRUE(x.Find("Blur Settings", kClass).has_value()) << "OK closed Blur Settings with a strength of 700";
   x.Key("Escape");
   ASSERT_TRUE(x.WaitGone("Blur Settings", seconds(20))) << "Escape does not close Blur Settings";
   kavelo.Close(seconds(10));

@@ -102,21 +102,30 @@ void CSetEffectDlg::OnHScroll(UINT code, UINT, CScrollBar* bar) {
   if (code == TB_ENDTRACK) RefreshPreview();
 }
 
-void CSetEffectDlg::OnStrengthChange() {
-  if (!IsWindowVisible()) return;
+bool CSetEffectDlg::TypedStrength(int* value) {
   BOOL number = FALSE;
-  const int value = static_cast<int>(GetDlgItemInt(IDC_BLUR_STRENGTH, &number, FALSE));
-  if (number && value >= 0 && value <= kMaxStrength) {
-    m_nStrength = value;
-    SendDlgItemMessage(IDC_BLUR_TRACK, TBM_SETPOS, TRUE, value);
-    RefreshPreview();
-    return;
-  }
+  *value = static_cast<int>(GetDlgItemInt(IDC_BLUR_STRENGTH, &number, FALSE));
+  return number && *value >= 0 && *value <= kMaxStrength;
+}
+
+void CSetEffectDlg::RefuseStrength() {
   CString message;
   message.Format(AfxLoadStringOr(IDS_STRENGTH_RANGE, "Set the strength within the range of %d to %d."), 0,
                  kMaxStrength);
   AfxMessageBox(message, MB_OK);
   GotoDlgCtrl(GetDlgItem(IDC_BLUR_STRENGTH));
+}
+
+void CSetEffectDlg::OnStrengthChange() {
+  if (!IsWindowVisible()) return;
+  int value = 0;
+  if (!TypedStrength(&value)) {
+    RefuseStrength();
+    return;
+  }
+  m_nStrength = value;
+  SendDlgItemMessage(IDC_BLUR_TRACK, TBM_SETPOS, TRUE, value);
+  RefreshPreview();
 }
 
 void CSetEffectDlg::RefreshPreview() {
@@ -182,6 +191,18 @@ void CSetEffectDlg::OnPrintPreview() {
 }
 
 void CSetEffectDlg::OnOK() {
+  // A strength its message refused is never taken: while a target is
+  // chosen, OK refuses it as the field did; with None, whose blur has no
+  // strength, the field takes back the last one taken, which the track bar
+  // holds.
+  int strength = 0;
+  if (!TypedStrength(&strength)) {
+    if (IsDlgButtonChecked(IDC_BLUR_NONE) != BST_CHECKED) {
+      RefuseStrength();
+      return;
+    }
+    SetDlgItemInt(IDC_BLUR_STRENGTH, static_cast<UINT>(SendDlgItemMessage(IDC_BLUR_TRACK, TBM_GETPOS)), FALSE);
+  }
   if (!UpdateData(TRUE)) return;
   EndDialog(IDOK);
 }

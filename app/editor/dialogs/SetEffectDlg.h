@@ -35,6 +35,10 @@ class CSetEffectDlg : public CDialog {
   void OnTarget();
   void OnPosition();
   void OnStrengthChange();
+  // The strength the field holds, and whether it is a number of 0 to 99.
+  bool TypedStrength(int* value);
+  // The strength message, and the focus back to the field.
+  void RefuseStrength();
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnPaint();
   void OnPrintPreview();
