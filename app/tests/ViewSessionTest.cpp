@@ -1789,11 +1789,16 @@ TEST_F(ViewSession, ClipboardDataThatPlacesNothingIsRefusedAndLeavesTheLabelItsU
     GlobalUnlock(block);
     GlobalFree(block);
   }
-  // A selected rectangle on a label just saved.
+  // A selected rectangle, moved, on a label just saved: Undo is to bring
+  // back the place before the move.
   Command(ID_TOOL_RECTANGLE);
   Drag({-300, -300}, {-100, -150});
   ASSERT_EQ(Count(), 1);
   ASSERT_EQ(face->GetSelection().GetCount(), 1);
+  const DRECT drawn = Box(Top());
+  Drag({-200, -225}, {0, -25});
+  const DRECT moved = Box(Top());
+  ASSERT_GT(moved.left, drawn.left + 100) << "the rectangle did not move";
   CLbxDoc* doc = app.ActiveDocument();
   doc->SetModifiedFlag(FALSE);
   const size_t undo = view->GetEvent()->UndoCount();
@@ -1813,7 +1818,15 @@ TEST_F(ViewSession, ClipboardDataThatPlacesNothingIsRefusedAndLeavesTheLabelItsU
     EXPECT_EQ(face->GetSelection().GetCount(), 1) << "the selection is emptied";
     EXPECT_EQ(view->GetEvent()->UndoCount(), undo) << "an undo step is kept for nothing";
     EXPECT_FALSE(doc->IsModified()) << "the unchanged label is marked changed";
+    const DRECT now = Box(Top());
+    EXPECT_TRUE(EqualDRect(&now, &moved)) << "the rectangle moved";
   }
+  ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
+  Command(ID_EDIT_UNDO);
+  ASSERT_EQ(Count(), 1);
+  const DRECT undone = Box(Top());
+  EXPECT_TRUE(EqualDRect(&undone, &drawn)) << "Undo does not bring back the place before the move: a refused paste "
+                                              "took the undo step";
 }
 
 TEST_F(ViewSession, APictureOnTheClipboardBecomesAPicturePartOfAtMost400Units) {
