@@ -516,5 +516,52 @@ TEST_F(PrintJourney, DialogsOpenedFromThePrintDialogStayAboveTheMainWindowWhenIt
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
 }
 
+// Escape answers the Print dialog and each dialog it opens as their Cancel
+// does, one press each: Adjust Print Position and Tray go back to the Print
+// dialog, and Test Print, which comes while the Print dialog it came from is
+// hidden and the window manager hands the keyboard to the main window a
+// moment, ends the print with the Print dialog.
+TEST_F(PrintJourney, EscapeAnswersThePrintDialogAndTheDialogsItOpensAsTheirCancelDoes) {
+  XSession& x = s_desktop->X();
+  std::string why;
+  ASSERT_FALSE(InstallPrinter(&why).empty()) << why;
+  const std::string log = (Output() / "journey-print-escape-kavelo.log").string();
+  Designer kavelo(x, (BinaryDir() / "bin" / "kavelo").string(), FreshUser("print-escape"), log);
+  ASSERT_NO_FATAL_FAILURE(Start(x, kavelo, log));
+  struct Opened {
+    const char* title;
+    int x, y, width, height;  // the Print dialog's button that opens it, in the template's units
+    bool endsThePrint;
+  };
+  const Opened dialogs[] = {{" Adjust Print Position ", 203, 158, 80, 14, false},
+                            {"Tray", 203, 175, 80, 14, false},
+                            {"Test Print", 93, 194, 80, 14, true}};
+  const auto escape = [&](const std::string& title) {
+    const auto dialog = x.WaitFor(title, seconds(30), "Kavelo");
+    if (!dialog) return ::testing::AssertionFailure() << "no " << title << " dialog comes";
+    // Seen as a person sees it: painted, with the keyboard.
+    Steady(x, dialog->frame, "escape-" + title);
+    WaitUntil([&] { return x.ActiveWindow() == dialog->id; }, seconds(10));
+    x.Key("Escape");
+    if (!x.WaitGone(title, seconds(20))) return ::testing::AssertionFailure() << "Escape does not close " << title;
+    return ::testing::AssertionSuccess();
+  };
+  for (const Opened& opened : dialogs) {
+    SCOPED_TRACE(opened.title);
+    const auto print = OpenPrintDialog(x, kavelo);
+    ASSERT_TRUE(print) << "File > Print shows no Print dialog that paints";
+    const Box opener = ControlBox(print->frame, opened.x, opened.y, opened.width, opened.height);
+    x.Click(opener.CentreX(), opener.CentreY());
+    EXPECT_TRUE(escape(opened.title));
+    if (opened.endsThePrint) {
+      EXPECT_TRUE(x.WaitGone("Print", seconds(20))) << "Cancel in Test Print does not end the print";
+    } else {
+      EXPECT_TRUE(escape("Print"));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return x.Windows().size() == 1; }, seconds(20))) << "a dialog stays up";
+  }
+  EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the main window does not end the program";
+}
+
 }  // namespace
 }  // namespace journey

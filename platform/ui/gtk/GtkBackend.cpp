@@ -805,7 +805,9 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     hwnd = popup;
   }
   if (IsDialogClass(hwnd)) {
-    const HWND focus = GetFocus() ? GetFocus() : hwnd;
+    // The dialog's own keys go to its dialog manager, whichever window of
+    // the program has the focus.
+    const HWND focus = GetFocus() && GetAncestor(GetFocus(), GA_ROOT) == hwnd ? GetFocus() : hwnd;
     const int vk = DialogKey(event, focus);
     if (!vk) return FALSE;
     // Shift+Tab goes backwards; a letter is a plain letter although Ctrl
@@ -839,8 +841,13 @@ gboolean OnTopLevelFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
   return FALSE;
 }
 
+// A control GTK gave the keyboard has the focus, unless its window is one
+// that a modal loop disabled: the window manager may hand such a window the
+// keyboard (a dialog over it hid itself to open another), but the keyboard
+// stays with the modal window, whose own focus-in brings it forward again.
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
-  if (!syncing && GetFocus() != HwndOf(data)) SetFocus(HwndOf(data));
+  const HWND hwnd = HwndOf(data);
+  if (!syncing && GetFocus() != hwnd && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) SetFocus(hwnd);
   return FALSE;
 }
 
