@@ -1,14 +1,18 @@
 #include "platform/system/files/SharedLockFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/base/runtime/Time.h"
 #include "platform/base/types/WinError.h"
@@ -44,23 +48,60 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes the lock file at `path`: a file of no name at first, given its
-// mode (the umask may have taken from other users what they need of it)
-// and only then its name, so that no process ever finds it there shut to
-// other users. The file, or -1 with errno set: EEXIST when another
-// process gave the name a file first.
-int MakeLockFile(const std::string& path) {
-  const int made = open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kLockFileMode);
-  if (made < 0) return -1;
-  const std::string unnamed = "/proc/self/fd/" + std::to_string(made);
-  if (fchmod(made, kLockFileMode) == 0 &&
-      linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-    return made;
+// A lock file's name in its folder while it is being made, before it has
+// the lock's name: the prefix and six characters that mkostemp chooses.
+constexpr std::string_view kMakingPrefix = "kavelo-lock-making.";
+
+// Whether `path` names the file open as `file`.
+bool Names(const std::string& path, int file) {
+  struct stat held {}, named {};
+  return fstat(file, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// Removes this user's lock files being made in `folder` whose makers hold
+// them no more: what a maker killed before it renamed its file to the
+// lock's name left there.
+void RemoveUnheldMaking(const std::string& folder) {
+  DIR* listed = opendir(folder.c_str());
+  if (!listed) return;
+  while (const dirent* entry = readdir(listed)) {
+    if (!std::string_view(entry->d_name).starts_with(kMakingPrefix)) continue;
+    CSharedLockFile::RemoveUnheld(folder + "/" + entry->d_name);
   }
-  const int error = errno;
-  close(made);
-  errno = error;
-  return -1;
+  closedir(listed);
+}
+
+// Makes the lock file at `path`: under a name of its own in the same
+// folder at first, held by its maker from then on, so that no process
+// takes it for one whose maker was killed; given its mode (the umask may
+// have taken from other users what they need of it); and only then
+// renamed to the lock's name, unless a file has that name, so that no
+// process ever finds it there shut to other users. The file, holding its
+// lock, or -1 with errno set by the step that failed, which leaves nothing
+// behind: EEXIST when another process gave the name a file first.
+int MakeLockFile(const std::string& path) {
+  for (;;) {
+    std::string making = FolderOf(path) + "/" + std::string(kMakingPrefix) + "XXXXXX";
+    const int made = mkostemp(making.data(), O_CLOEXEC);
+    if (made < 0) return -1;
+    const bool held = flock(made, LOCK_EX | LOCK_NB) == 0;
+    // A process of this user that opened it before it was held, taking it
+    // for one nobody holds, removes its name, or has: another name then.
+    if (held ? !Names(making, made) : errno == EWOULDBLOCK) {
+      close(made);
+      continue;
+    }
+    if (held && fchmod(made, kLockFileMode) == 0 &&
+        renameat2(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+      return made;
+    }
+    const int error = errno;
+    if (Names(making, made)) unlink(making.c_str());
+    close(made);
+    errno = error;
+    return -1;
+  }
 }
 
 }  // namespace
@@ -104,6 +145,7 @@ DWORD CSharedLockFile::Open(const std::string& path, const std::string& what, st
 DWORD CSharedLockFile::Take(const std::string& path, const std::string& what, DWORD stepMs,
                             const std::function<bool()>& wanted, std::string* place) {
   Close();
+  RemoveUnheldMaking(FolderOf(path));
   for (;;) {
     if (const DWORD error = Open(path, what, place); error != ERROR_SUCCESS) return error;
     DWORD step = 1;
@@ -135,12 +177,6 @@ void CSharedLockFile::RemoveUnheld(const std::string& path) {
     unlink(path.c_str());
   }
   close(file);
-}
-
-bool CSharedLockFile::Names(const std::string& path, int file) {
-  struct stat held {}, named {};
-  return fstat(file, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
 }
 
 void CSharedLockFile::Close() {

@@ -7,12 +7,18 @@
 // writable by its maker alone, whatever the maker's umask, as taking the
 // lock needs no more than reading. It has that mode before it has its
 // name, so that another user's process never finds it there shut to it,
-// and waits for the lock as for any held one. A name there that is no
-// plain file (a link, a pipe someone made) is never followed nor opened:
-// it is refused, naming it, what it is and whose it is, as is a file this
-// user may not open. The kernel lets go of the lock when its process
-// ends, so a process killed while it held the lock leaves it to the next
-// in line.
+// and waits for the lock as for any held one: it is made under a name of
+// its own in the folder ("kavelo-lock-making." and six characters that
+// mkostemp chooses), held by its maker from then on, given its mode and
+// renamed to the lock's name unless a file has it, all of it without
+// /proc (which a container or a chroot may lack). A maker killed before
+// it renamed the file leaves it under its own name, held by nobody: it
+// goes as the next process of its user takes a lock there. A name
+// there that is no plain file (a link, a pipe someone made) is never
+// followed nor opened: it is refused, naming it, what it is and whose it
+// is, as is a file this user may not open. The kernel lets go of the lock
+// when its process ends, so a process killed while it held the lock
+// leaves it to the next in line.
 //
 // A file of the process's own user goes as its lock is let go, so that
 // the folder keeps no lock file that nobody holds: a process that waits
@@ -38,15 +44,16 @@ class CSharedLockFile {
   CSharedLockFile& operator=(const CSharedLockFile&) = delete;
 
   // Takes the lock of the file at `path`, making the file when it is not
-  // there; `what` names it in messages ("the port's lock file"). While
-  // another process holds it, waits for as long as `wanted` answers true,
-  // asked at most every `stepMs` (sooner at first, as most locks are held
-  // for a moment only). ERROR_SUCCESS once held; ERROR_CANCELLED when
+  // there (removing first this user's files being made in its folder that
+  // nobody holds); `what` names it in messages ("the port's lock file").
+  // While another process holds it, waits for as long as `wanted` answers
+  // true, asked at most every `stepMs` (sooner at first, as most locks are
+  // held for a moment only). ERROR_SUCCESS once held; ERROR_CANCELLED when
   // `wanted` answered false first; or the failure with its place: the
-  // error of making the file, with its folder as the place (no room or no
-  // free name left in it), or ERROR_LOCK_FAILED with what is wrong with the
-  // name ("the port's lock file PATH is a pipe of the user nobody, not a
-  // plain file").
+  // error of the step of making the file that failed, with its folder as
+  // the place (no room or no free name left in it), or ERROR_LOCK_FAILED
+  // with what is wrong with the name ("the port's lock file PATH is a pipe
+  // of the user nobody, not a plain file").
   DWORD Take(const std::string& path, const std::string& what, DWORD stepMs, const std::function<bool()>& wanted,
              std::string* place);
 
@@ -56,8 +63,6 @@ class CSharedLockFile {
   static void RemoveUnheld(const std::string& path);
 
  private:
-  // Whether `path` names the file open as `file`.
-  static bool Names(const std::string& path, int file);
   DWORD Open(const std::string& path, const std::string& what, std::string* place);
   void Close();
 

@@ -1,9 +1,13 @@
 #include "platform/system/files/SharedLockFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -14,6 +18,7 @@
 #include "platform/system/tests/ForkedChild.h"
 #include "platform/system/tests/TracedChild.h"
 #include "testing/ChildOutput.h"
+#include "testing/SmallSharedObjectFolder.h"
 
 namespace {
 
@@ -42,6 +47,37 @@ std::string TakeAndLetGoAs(uid_t user, const std::string& path) {
   });
 }
 
+// Takes the lock in this process as the user, with a umask that keeps
+// what it makes from everyone else, without waiting for it, and lets go
+// of it: the exit status of a process that does (0 once it took it).
+int MakeAndLetGoAs(uid_t user, const std::string& path) {
+  if (!Become(user)) return 1;
+  umask(077);
+  CSharedLockFile lock;
+  std::string place;
+  return lock.Take(path, "the lock file", 20, [] { return false; }, &place) == ERROR_SUCCESS ? 0 : 2;
+}
+
+// What `body` answered, run in a child where /proc is not mounted (an
+// empty folder is there) and that has a /dev/shm of its own, where other
+// tests' lock files stay out of what is left, followed by "left:" and the
+// names then in the folder; "skip: WHY" where no such child can be had.
+std::string InFolderOfItsOwnWithoutProc(const std::function<std::string()>& body) {
+  return testing_support::InSmallSharedObjectFolder(64, 64, [&] {
+    if (mount("kavelo-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") != 0) {
+      return std::string("skip: no empty /proc can be mounted: ") + std::strerror(errno);
+    }
+    return body();
+  });
+}
+
+// The names in the shared-object folder.
+std::set<std::string> NamesInFolder() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kSharedObjectFolder)) names.insert(entry.path().filename());
+  return names;
+}
+
 // The owner of what `path` names, or -1 when nothing is there.
 int OwnerOf(const std::string& path) {
   struct stat named {};
@@ -53,22 +89,17 @@ int OwnerOf(const std::string& path) {
 // shuts another user out: at every system call of its maker taking the
 // lock, the name is missing or a file every user may read, and another
 // user's process that takes the lock at the first moment the name is
-// there has it. (The file was made under its name as the umask left it,
-// and only then given its mode: another user's print that came in
-// between failed at once, its lock file "of the user root cannot be
-// opened: Permission denied".)
+// there opens it and finds it held by its maker. (The file was made under
+// its name as the umask left it, and only then given its mode: another
+// user's print that came in between failed at once, its lock file "of
+// the user root cannot be opened: Permission denied".)
 TEST(SharedLockFile, AFileBeingMadeIsNeverShutToAnotherUser) {
   if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
   const std::string path = LockPath("making");
   std::set<unsigned> modes;
   std::string other;
   const int maker = RunTracedChild(
-      [&] {
-        umask(077);
-        CSharedLockFile lock;
-        std::string place;
-        return lock.Take(path, "the lock file", 20, [] { return true; }, &place) == ERROR_SUCCESS ? 0 : 1;
-      },
+      [&] { return MakeAndLetGoAs(0, path); },
       [&] {
         struct stat named {};
         if (lstat(path.c_str(), &named) != 0) return true;
@@ -78,9 +109,103 @@ TEST(SharedLockFile, AFileBeingMadeIsNeverShutToAnotherUser) {
       });
   EXPECT_EQ(maker, 0);
   EXPECT_EQ(modes, std::set<unsigned>{0644});
-  EXPECT_EQ(other, "took it\n");
+  EXPECT_EQ(other, "held by another\n");
   EXPECT_EQ(OwnerOf(path), -1) << "its maker left its lock file";
   fs::remove(path);
+}
+
+// A lock file is made where /proc is not mounted (in a container or a
+// chroot without it), by root as by another user, and its maker, killed
+// at any of its system calls as it makes the file and takes the lock,
+// leaves nothing once its user's next process has taken the lock: a
+// process of the other user takes the lock after the kill and leaves
+// what the killed maker left as it was, and the next of the maker's user
+// removes it all. (The file was made without a name and linked under its
+// name through /proc/self/fd, so that where /proc was not mounted every
+// print, root's and any user's, failed with "cannot write into /dev/shm:
+// No such file or directory".)
+TEST(SharedLockFile, IsMadeWithoutProcAndAMakerKilledAnywhereLeavesNothingToItsUsersNext) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  const std::string path = LockPath("killed");
+  for (const uid_t maker : {uid_t{0}, kOther}) {
+    const uid_t taker = maker == 0 ? kOther : 0;
+    for (int stop = 1;; ++stop) {
+      SCOPED_TRACE("the user " + std::to_string(maker) + "'s maker killed at its stop " + std::to_string(stop));
+      const std::string told = InFolderOfItsOwnWithoutProc([&] {
+        int stops = 0;
+        const int ended = RunTracedChild([&] { return MakeAndLetGoAs(maker, path); }, [&] { return ++stops < stop; });
+        if (ended != 128 + SIGKILL) return "ended with " + std::to_string(ended) + "\n";
+        const std::set<std::string> left = NamesInFolder();
+        std::string after = "another user: " + TakeAndLetGoAs(taker, path);
+        if (NamesInFolder() != left) after += "the other user's process changed what the killed maker left\n";
+        return after + "its user: " + TakeAndLetGoAs(maker, path);
+      });
+      if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+      if (told.rfind("ended with ", 0) == 0) {
+        // It took the lock and let go of it before the stop came.
+        EXPECT_EQ(told, "ended with 0\nleft:");
+        break;
+      }
+      EXPECT_EQ(told, "another user: took it\nits user: took it\nleft:");
+      ASSERT_LT(stop, 1000) << "the maker never came to its end";
+    }
+  }
+}
+
+// Whichever of its system calls a maker stands at when another process
+// comes, it goes on to take the lock and leaves nothing of its own once
+// it has let go: where a process of its user took the lock and let go of
+// it meanwhile (whose look for files being made that nobody holds never
+// takes the maker's for one), and where another user's process put a
+// file under the lock's name (which the maker then takes, and leaves
+// there).
+TEST(SharedLockFile, AMakerStoppedAnywhereTakesTheLockAndLeavesNothingOfItsOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  const std::string path = LockPath("meanwhile");
+  const struct {
+    const char* name;
+    std::function<std::string()> meanwhile;  // what it did, in words
+  } cases[] = {
+      {"a process of its user takes the lock",
+       [&] {
+         TakeAndLetGoAs(0, path);
+         return std::string();
+       }},
+      {"another user's process leaves a file under its name",
+       [&] {
+         const int planted = RunInChild([&] {
+           return Become(kOther) && open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) >= 0 ? 0 : 1;
+         });
+         // Not where the maker's own file has the name already.
+         return std::string(planted == 0 ? "another user's file there\n" : "");
+       }},
+  };
+  for (const auto& c : cases) {
+    for (int stop = 1;; ++stop) {
+      SCOPED_TRACE(std::string(c.name) + " at the maker's stop " + std::to_string(stop));
+      const std::string told = InFolderOfItsOwnWithoutProc([&] {
+        std::string done;
+        int stops = 0;
+        const int ended = RunTracedChild([&] { return MakeAndLetGoAs(0, path); },
+                                         [&] {
+                                           if (++stops == stop) done = c.meanwhile();
+                                           return true;
+                                         });
+        return done + (stops < stop ? "came to its end: " : "ended with ") + std::to_string(ended) + "\n";
+      });
+      if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+      if (told.rfind("came to its end: ", 0) == 0) {
+        EXPECT_EQ(told, "came to its end: 0\nleft:");
+        break;
+      }
+      if (told.rfind("another user's file there\n", 0) == 0) {
+        EXPECT_EQ(told, "another user's file there\nended with 0\nleft: " + fs::path(path).filename().string());
+      } else {
+        EXPECT_EQ(told, "ended with 0\nleft:");
+      }
+      ASSERT_LT(stop, 1000) << "the maker never came to its end";
+    }
+  }
 }
 
 // A process lets go of a lock file of its own user's by removing it, as
