@@ -1511,6 +1511,16 @@ HWND TypingDialog(DLGPROC procedure) {
   return CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, procedure, 0);
 }
 
+// A click into a box, as a person's; true once the box has the keyboard.
+bool ClickInto(GtkWidget* window, HWND control) {
+  GtkWidget* shown = ui::GtkBackend::Current()->WidgetOf(control);
+  GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
+  return ClickOnWidget(field) && PumpUntil([&] {
+           GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+           return focus != nullptr && (focus == shown || gtk_widget_is_ancestor(focus, shown));
+         });
+}
+
 // An owner of the boxes that only reads what is typed, or one that also
 // puts back the number typed as it takes it, at most 50 and without
 // leading zeros (an empty box as 0), as an owner that keeps a value within
@@ -1550,14 +1560,7 @@ TEST_F(GtkBackendTest, AKeyTypedOverASelectionIsOneChangeToTheTextTyped) {
     SCOPED_TRACE(id);
     const HWND control = GetDlgItem(dialog, id);
     SetDlgItemTextA(dialog, id, "10");
-    // A click into the box, as a person's.
-    GtkWidget* shown = backend.WidgetOf(control);
-    GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
-    ASSERT_TRUE(ClickOnWidget(field)) << "the X server makes no pointer events";
-    ASSERT_TRUE(PumpUntil([&] {
-      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-      return focus != nullptr && (focus == shown || gtk_widget_is_ancestor(focus, shown));
-    }));
+    ASSERT_TRUE(ClickInto(window, control)) << "a click into the box does not give it the keyboard";
     changes.clear();
     const bool typed = TypeOnKeyboard(window, "End") && TypeOnKeyboard(window, "Shift_L", KeyStroke::kPress) &&
                        TypeOnKeyboard(window, "Home") && TypeOnKeyboard(window, "Shift_L", KeyStroke::kRelease) &&
@@ -1630,13 +1633,7 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
           SetDlgItemTextA(dialog, id, typing.start);
         }
         ownerPutsBack = putsBack;
-        GtkWidget* shown = backend.WidgetOf(control);
-        GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
-        ASSERT_TRUE(ClickOnWidget(field)) << "the X server makes no pointer events";
-        ASSERT_TRUE(PumpUntil([&] {
-          GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-          return focus != nullptr && (focus == shown || gtk_widget_is_ancestor(focus, shown));
-        }));
+        ASSERT_TRUE(ClickInto(window, control)) << "a click into the box does not give it the keyboard";
         bool typed = true;
         for (const char* key : typing.keys) {
           if (key[0] == '+') {
