@@ -511,23 +511,35 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
 }
 
-// Shows a control's text in its entry. A focused entry keeps its caret as
-// far from the end as it was: an owner that puts a value back while a
-// person types (a number clamped to its range, a refused key undone) leaves
-// the caret where the typing left it. GTK puts it at the start, where each
-// key after it would land in front of what was typed.
-void ShowEntryText(GtkEntry* entry, const std::string& text) {
-  const char* shown = gtk_entry_get_text(entry);
-  if (text == shown) return;
-  const glong fromEnd = g_utf8_strlen(shown, -1) - gtk_editable_get_position(GTK_EDITABLE(entry));
-  gtk_entry_set_text(entry, text.c_str());
-  if (gtk_widget_has_focus(GTK_WIDGET(entry))) {
-    const glong length = g_utf8_strlen(text.c_str(), -1);
-    gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::max<glong>(0, length - fromEnd)));
-  }
+// Where an entry's caret stands, counted from the end of its text, and the
+// text then. A focused entry keeps its caret as far from the end when the
+// backend puts its control's text into it: an owner that puts a value back
+// while a person types (a number clamped to its range, a refused key
+// undone, a folder typed that its list takes in and chooses) leaves the
+// caret where the typing left it. GTK puts it at the start, where each key
+// after it would land in front of what was typed.
+struct EntryCaret {
+  std::string text;
+  glong fromEnd = 0;
+};
+
+EntryCaret CaretOf(GtkEntry* entry) {
+  const char* text = gtk_entry_get_text(entry);
+  return {text, g_utf8_strlen(text, -1) - gtk_editable_get_position(GTK_EDITABLE(entry))};
 }
 
-// The same for a multi-line edit's text view.
+void KeepCaret(GtkEntry* entry, const EntryCaret& caret) {
+  const char* text = gtk_entry_get_text(entry);
+  if (caret.text == text || !gtk_widget_has_focus(GTK_WIDGET(entry))) return;
+  const glong length = g_utf8_strlen(text, -1);
+  gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::max<glong>(0, length - caret.fromEnd)));
+}
+
+void ShowEntryText(GtkEntry* entry, const std::string& text) {
+  if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
+}
+
+// A multi-line edit's text view keeps its caret as an entry does.
 void ShowBufferText(GtkTextView* view, const std::string& text) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
   GtkTextIter start, end, caret;
@@ -1570,7 +1582,9 @@ void GtkBackend::Impl::Sync(Record& r) {
       gtk_label_set_text(GTK_LABEL(r.inner), WithoutMnemonic(TextOf(hwnd)).c_str());
       break;
     case Kind::Entry: {
+      const EntryCaret caret = CaretOf(GTK_ENTRY(r.inner));
       ShowEntryText(GTK_ENTRY(r.inner), TextOf(hwnd));
+      KeepCaret(GTK_ENTRY(r.inner), caret);
       gtk_editable_set_editable(GTK_EDITABLE(r.inner), !(Style(hwnd) & ES_READONLY));
       gtk_entry_set_visibility(GTK_ENTRY(r.inner), SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0) == 0);
       break;
@@ -1597,10 +1611,15 @@ void GtkBackend::Impl::Sync(Record& r) {
         gtk_combo_box_text_remove_all(combo);
         for (const std::string& item : items) gtk_combo_box_text_append_text(combo, item.c_str());
       }
+      GtkWidget* child = gtk_bin_get_child(GTK_BIN(combo));
+      GtkEntry* entry = child != nullptr && GTK_IS_ENTRY(child) ? GTK_ENTRY(child) : nullptr;
+      // The item chosen puts its text into the entry first.
+      const EntryCaret caret = entry != nullptr ? CaretOf(entry) : EntryCaret{};
       const int selected = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
       if (selected != gtk_combo_box_get_active(GTK_COMBO_BOX(combo))) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), selected);
-      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(combo)); entry && GTK_IS_ENTRY(entry)) {
-        ShowEntryText(GTK_ENTRY(entry), TextOf(hwnd));
+      if (entry != nullptr) {
+        ShowEntryText(entry, TextOf(hwnd));
+        KeepCaret(entry, caret);
       }
       break;
     }

@@ -1524,7 +1524,8 @@ bool ClickInto(GtkWidget* window, HWND control) {
 // An owner of the boxes that only reads what is typed, or one that also
 // puts back the number typed as it takes it, at most 50 and without
 // leading zeros (an empty box as 0), as an owner that keeps a value within
-// its range does.
+// its range does; into the combo box's list first, chosen there, as the
+// Open dialog takes a folder typed into its history.
 bool ownerPutsBack = false;
 int doneClicks = 0;
 
@@ -1539,6 +1540,10 @@ INT_PTR KeepWithinRange(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   char text[64] = {};
   GetDlgItemTextA(hwnd, id, text, sizeof text);
   const std::string within = std::to_string(std::min(50, std::atoi(text)));
+  if (id == kEditableCombo) {
+    SendDlgItemMessageA(hwnd, id, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(within.c_str()));
+    SendDlgItemMessageA(hwnd, id, CB_SETCURSEL, 0, 0);
+  }
   if (within != text) SetDlgItemTextA(hwnd, id, within.c_str());
   return TRUE;
 }
@@ -1587,9 +1592,6 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   const HWND dialog = TypingDialog(KeepWithinRange);
   ASSERT_TRUE(dialog);
-  for (const char* item : {"10", "12", "36"}) {
-    SendDlgItemMessageA(dialog, kEditableCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-  }
   GtkWidget* window = backend.WidgetOf(dialog);
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
   const auto shownText = [&](HWND control) {
@@ -1628,6 +1630,8 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
         ownerPutsBack = false;
         // The combo box's value is an item of its list, chosen.
         if (id == kEditableCombo) {
+          SendMessageW(control, CB_RESETCONTENT, 0, 0);
+          for (const char* item : {"10", "12", "36"}) SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
           SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typing.start));
         } else {
           SetDlgItemTextA(dialog, id, typing.start);
@@ -1653,7 +1657,7 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
         GetDlgItemTextA(dialog, id, text, sizeof text);
         EXPECT_EQ(text, expected);
         EXPECT_EQ(shownText(control), expected) << "the box shows another text than it holds";
-        if (id == kEditableCombo) {
+        if (id == kEditableCombo && !putsBack) {
           EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), CB_ERR) << "the list keeps the item typed over chosen";
         }
       }
