@@ -1782,7 +1782,9 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
 // Digits typed into Text Settings' Size box come out in the order they are
 // typed, over its value (a double click selects it) or after Backspaces
 // that empty it, and the text is placed at the size typed: 36 points,
-// whose capitals stand about 0.72 of that high (12.7 mm a point's em).
+// whose capitals stand about 0.72 of that high (12.7 mm a point's em). A
+// size typed into the sub bar's size box and Enter resize the selected
+// text.
 TEST_F(Journey, ASizeTypedIntoTextSettingsIsTheSizeOfTheTextPlaced) {
   XSession& x = *s_x;
   const auto user = FreshUser("typed-size");
@@ -1850,8 +1852,33 @@ TEST_F(Journey, ASizeTypedIntoTextSettingsIsTheSizeOfTheTextPlaced) {
     EXPECT_NEAR(letters.Height(), capitals, capitals * 0.15)
         << "the capitals of the text placed at 36 points are " << letters.Height() << " pixels high, not about "
         << static_cast<int>(capitals) << ": the digits typed landed in another order";
-    // The label emptied for the next way.
     x.Key("a", {"Control_L"});
+    if (overTheValue) {
+      // The text selected, 48 typed over the sub bar's size and Enter: the
+      // text takes 48 points.
+      const Box sizes = kavelo.OnScreen(BarButton{"Font Size", BarButton::kSub, Box{195, 3, 245, 23}});
+      x.DoubleClick(sizes.left + 8, sizes.CentreY());
+      EXPECT_TRUE(WaitUntil([&] { return x.Capture(Box{sizes.left, sizes.top, sizes.left + 30, sizes.bottom}).Count(Coloured) > 20; },
+                            seconds(10), milliseconds(100)))
+          << "a double click on the sub bar's size does not select it";
+      x.Type("48");
+      x.Key("Return");
+      x.Click(view.right - 8, view.bottom - 8);
+      Picture resized;
+      const double larger = capitals * 48 / 36;
+      const bool taken = WaitUntil(
+          [&] {
+            resized = SteadyView(x, kavelo);
+            return std::abs(NewInk(before, resized).InkBox(IsDark).Height() - larger) < larger * 0.15;
+          },
+          seconds(20), milliseconds(250));
+      Keep(resized, "typed-size-sub-bar-48");
+      EXPECT_TRUE(taken) << "48 typed into the sub bar's size and Enter leave the text's capitals "
+                         << NewInk(before, resized).InkBox(IsDark).Height() << " pixels high, not about "
+                         << static_cast<int>(larger);
+      x.Key("a", {"Control_L"});
+    }
+    // The label emptied for the next way.
     x.Key("Delete");
   }
   kavelo.Close(seconds(10));

@@ -52,6 +52,16 @@ BOOL CDialogBar::HandleInitDialog(WPARAM, LPARAM, LRESULT* result) {
   return TRUE;
 }
 
+BOOL CDialogBar::PreTranslateMessage(MSG* msg) {
+  if (CControlBar::PreTranslateMessage(msg)) return TRUE;
+  const bool ours = msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd);
+  if (!ours || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+  for (CFrameWnd* frame = GetParentFrame(); frame != nullptr; frame = frame->GetParentFrame()) {
+    if (frame->PreTranslateMessage(msg)) return TRUE;
+  }
+  return ::IsDialogMessageW(m_hWnd, msg);
+}
+
 void CDialogBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
   UpdateDialogControls(target, disableIfNoHandler);
 }

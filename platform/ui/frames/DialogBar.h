@@ -27,4 +27,8 @@ class CDialogBar : public CControlBar {
  protected:
   // WM_INITDIALOG: fills the controls from the members.
   BOOL HandleInitDialog(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // A key for one of the bar's controls goes to the frames' accelerators
+  // first, then to the bar's dialog manager: Enter in a field of the bar
+  // is the bar's default command (IDOK), which the frame answers.
+  BOOL PreTranslateMessage(MSG* msg) override;
 };

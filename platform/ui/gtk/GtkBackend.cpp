@@ -1264,6 +1264,7 @@ void GtkBackend::Impl::Build(HWND hwnd) {
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(r.inner)); entry && GTK_IS_ENTRY(entry)) {
         gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
         ConnectEntry(entry, data);
+        g_signal_connect(entry, "activate", G_CALLBACK(OnEntryActivate), data);
       }
       break;
     case Kind::List:
