@@ -99,18 +99,35 @@ bool QueryAndCreate(JcPhotoGroup* g, int* needsFeeding) {
   return g->calls->createInstance(g->engine, &g->settings, &g->instance) == 0 && g->instance;
 }
 
+// The photograph's size in source pixels: its destination at the smallest
+// scale of its pieces.
+void SourceExtent(const JcPhotoGroup& g, LONG source[2]) {
+  const LONG w = g.rect.right - g.rect.left, h = g.rect.bottom - g.rect.top;
+  source[0] = g.smallestScale[0] ? Rounded(w, kScaleOne, g.smallestScale[0]) : w;
+  source[1] = g.smallestScale[1] ? Rounded(h, kScaleOne, g.smallestScale[1]) : h;
+}
+
+// The grid of a photograph corrected as one image: its source pixels, or
+// its destination where that is smaller both ways.
+void SingleAnalysisSize(const JcPhotoGroup& g, LONG size[2]) {
+  const LONG w = g.rect.right - g.rect.left, h = g.rect.bottom - g.rect.top;
+  LONG source[2];
+  SourceExtent(g, source);
+  const bool smaller = w < source[0] && h < source[1];
+  size[0] = smaller ? w : source[0];
+  size[1] = smaller ? h : source[1];
+}
+
+// Whether a photograph analysed in a grid of `size` is too small to lay
+// out: the engine refuses to analyse it.
+bool TooSmallToLayOut(const LONG size[2]) { return size[0] < kSmallestLaidOut || size[1] < kSmallestLaidOut; }
+
 // Steps 8 and 10: the grid the engine analyses.
 void AnalysisSize(JcPhotoGroup* g, const std::vector<JcPoint>& table, const LONG total[2], bool ordered) {
-  const LONG w = g->rect.right - g->rect.left, h = g->rect.bottom - g->rect.top;
-  LONG source[2] = {g->smallestScale[0] ? Rounded(w, kScaleOne, g->smallestScale[0]) : w,
-                    g->smallestScale[1] ? Rounded(h, kScaleOne, g->smallestScale[1]) : h};
   if (g->Single()) {
-    const bool smaller = w < source[0] && h < source[1];
-    g->analysis[0] = smaller ? w : source[0];
-    g->analysis[1] = smaller ? h : source[1];
+    SingleAnalysisSize(*g, g->analysis);
   } else {
-    g->analysis[0] = source[0];
-    g->analysis[1] = source[1];
+    SourceExtent(*g, g->analysis);
     if (g->layout & (kLayoutColumn | kLayoutRow)) {
       LONG sum = 0;
       for (const JcImageObject* image : g->members) {
@@ -366,19 +383,24 @@ JcPhotoGroup* JcAnalyseImage(const JcPhotoRequest& r, const JcEngineCalls& calls
     MakeSingle(g, keepScene);
     return QueryAndCreate(g, &needsFeeding);
   };
+  // A photograph too small to lay out keeps its scene: a monochrome scene is
+  // how every photograph of the page looks, whatever its size. Pieces that
+  // spread over a pixel or less on a side have no layout at all; the
+  // photograph they make (a picture of one pixel, or of one row or column of
+  // pixels, stretched) is one image then, and keeps its scene as well when
+  // it is too small to lay out as one.
   if (!g->Single()) {
     JcPoint start;
-    if (!JcLayoutPieces(*g, &table, total, &start) && !becomeSingle(false)) {
+    LONG alone[2];
+    SingleAnalysisSize(*g, alone);
+    if (!JcLayoutPieces(*g, &table, total, &start) && !becomeSingle(TooSmallToLayOut(alone))) {
       DropInstance(g);
       LinkMembers(g);
       return g;
     }
   }
   AnalysisSize(g, table, total, ordered && !g->Single());
-  // A photograph too small to lay out keeps its scene: a monochrome scene is
-  // how every photograph of the page looks, whatever its size.
-  if (!g->Single() && !(g->flags & kPhotoEachImage) &&
-      (g->analysis[0] < kSmallestLaidOut || g->analysis[1] < kSmallestLaidOut)) {
+  if (!g->Single() && !(g->flags & kPhotoEachImage) && TooSmallToLayOut(g->analysis)) {
     if (!becomeSingle(true)) {
       DropInstance(g);
       LinkMembers(g);

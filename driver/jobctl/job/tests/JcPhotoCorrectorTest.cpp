@@ -134,6 +134,9 @@ TEST(JcPhotoCorrectorTest, TouchingStripsOfOneKindMakeOnePhotographAnalysedOnce)
   // One too small to lay out (under 240 pixels a side) keeps its scene and
   // is fed: the engine refuses to analyse it, and it prints uncorrected,
   // unless its scene has a tint, which it then takes without the analysis.
+  // So does one whose pieces spread over a single pixel on a side (a
+  // picture of one pixel, or a column of them, stretched), which has no
+  // layout at all.
   struct Case {
     const char* name;
     std::vector<Strip> strips;
@@ -146,6 +149,8 @@ TEST(JcPhotoCorrectorTest, TouchingStripsOfOneKindMakeOnePhotographAnalysedOnce)
   };
   constexpr WORD kAutomatic = 0, kSepia = 2;
   const Strip top{{0, 0, 300, 150}, {300, 150}};
+  const Strip pixel{{0, 0, 300, 300}, {1, 1}};
+  const std::vector<Strip> column = {{{0, 0, 300, 150}, {1, 1}}, {{0, 150, 300, 300}, {1, 1}}};
   const Case cases[] = {
       {"touching strips", {top, {{0, 150, 300, 300}, {300, 150}}}, false, kAutomatic, 1, 2, 1, false, 1},
       {"a strip one pixel apart", {top, {{0, 151, 300, 301}, {300, 150}}}, false, kAutomatic, 2, 2, 0, true, 0},
@@ -153,6 +158,9 @@ TEST(JcPhotoCorrectorTest, TouchingStripsOfOneKindMakeOnePhotographAnalysedOnce)
       {"another raster code", {top, {{0, 150, 300, 300}, {300, 150}, 0x88}}, false, kAutomatic, 2, 1, 0, true, 1},
       {"scaled 4 percent apart", {top, {{0, 150, 300, 300}, {288, 144}}}, false, kAutomatic, 1, 0, 0, true, 1},
       {"every image alone", {top, {{0, 150, 300, 300}, {300, 150}}}, true, kAutomatic, 2, 0, 0, false, 2},
+      {"a picture of one pixel", {pixel}, false, kAutomatic, 1, 1, 0, true, 0},
+      {"a picture of one pixel in Sepia", {pixel}, false, kSepia, 1, 1, 1, true, 1},
+      {"a column of pixels in strips in Sepia", column, false, kSepia, 1, 2, 1, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1512,45 +1512,58 @@ HGLOBAL WavesPhotograph(LONG width, LONG height) {
 // (under 240 pixels on a side) comes out in warm browns, with Monochrome in
 // greys, as a large one beside it does, on a disc label and on a jacket, at
 // Standard and at Fine, and so does a small photograph scaled to fill the
-// disc as its background (which the designer draws in strips). The small
+// disc as its background (which the designer draws in strips), down to a
+// picture of one pixel, of one column or of one row of pixels. The small
 // ones once printed in full colour: too small to lay out or to analyse,
-// they were printed uncorrected, their scene and all. (Five jobs, a few
-// seconds each under the sanitizers.)
+// they were printed uncorrected, their scene and all; and those one pixel
+// wide or high still did after that, since their pieces, spread over one
+// pixel on a side, have no layout. (Eight jobs, a few seconds each under
+// the sanitizers.)
 TEST_F(PrintedSheetTest, AMonochromeSceneTintsPhotographsTooSmallToAnalyse) {
   // The labels: pictures in frames, one in each quarter of a disc label or
   // of a jacket's first label (2 to 42 mm from its middle each way), in
-  // reading order, the last one large enough to analyse; and a disc label
-  // whose background is a small photograph.
+  // reading order, the last one large enough to analyse; and disc labels
+  // whose background is a small photograph, of the size each case gives.
   const struct {
     LONG width, height;
   } pictures[] = {{80, 60}, {240, 160}, {239, 320}, {320, 240}};
   const DRECT frames[] = {{-420, -420, -20, -20}, {20, -420, 420, -20}, {-420, 20, -20, 420}, {20, 20, 420, 420}};
   enum Label { kDisc, kJacket, kDiscBackground };
   const std::string paths[] = {testing_support::TestOutputPath("small-photographs-disc.kv4"),
-                               testing_support::TestOutputPath("small-photographs-jacket.kv4"),
-                               testing_support::TestOutputPath("small-photograph-background.kv4")};
+                               testing_support::TestOutputPath("small-photographs-jacket.kv4")};
   for (const Label kind : {kDisc, kJacket}) {
     std::vector<std::pair<HGLOBAL, DRECT>> framed;
     for (int i = 0; i < 4; ++i) framed.emplace_back(WavesPhotograph(pictures[i].width, pictures[i].height), frames[i]);
     ASSERT_TRUE(WriteLabelWithPictures(paths[kind], kind == kJacket ? sheet_group::kStandardTwoUp : nullptr, framed));
   }
-  ASSERT_TRUE(WriteLabelWithBackground(paths[kDiscBackground], nullptr, [] { return WavesPhotograph(240, 160); }));
   constexpr LONG kSepia = 3, kMonochrome = 7;
   const struct {
     const char* name;
     Label label;
     LONG quality, scene;
-  } cases[] = {{"disc-sepia", kDisc, kNormal, kSepia},
-               {"disc-fine-monochrome", kDisc, kFine, kMonochrome},
-               {"jacket-monochrome", kJacket, kNormal, kMonochrome},
-               {"jacket-fine-sepia", kJacket, kFine, kSepia},
-               {"background-sepia", kDiscBackground, kNormal, kSepia}};
+    LONG background[2];  // width and height of a disc label's background photograph
+  } cases[] = {{"disc-sepia", kDisc, kNormal, kSepia, {}},
+               {"disc-fine-monochrome", kDisc, kFine, kMonochrome, {}},
+               {"jacket-monochrome", kJacket, kNormal, kMonochrome, {}},
+               {"jacket-fine-sepia", kJacket, kFine, kSepia, {}},
+               {"background-sepia", kDiscBackground, kNormal, kSepia, {240, 160}},
+               {"pixel-background-sepia", kDiscBackground, kNormal, kSepia, {1, 1}},
+               {"column-background-fine-monochrome", kDiscBackground, kFine, kMonochrome, {1, 30}},
+               {"row-background-monochrome", kDiscBackground, kNormal, kMonochrome, {30, 1}}};
   const auto notWhite = [](const int* rgb) { return rgb[0] < 255 || rgb[1] < 255 || rgb[2] < 255; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    std::string path;
+    if (c.label == kDiscBackground) {
+      path = testing_support::TestOutputPath(std::string("small-photograph-") + c.name + ".kv4");
+      const auto picture = [&] { return WavesPhotograph(c.background[0], c.background[1]); };
+      ASSERT_TRUE(WriteLabelWithBackground(path, nullptr, picture));
+    } else {
+      path = paths[c.label];
+    }
     CDocumentLabel label;
     std::string error;
-    ASSERT_TRUE(label.Open(paths[c.label], &error)) << error;
+    ASSERT_TRUE(label.Open(path, &error)) << error;
     const auto drawLabel = [&](HDC dc, int, std::string* why) { return label.Draw(dc, 1, why); };
     const std::vector<PortSheet> sheets = Print(std::string("small-photographs-") + c.name, c.quality,
                                                 [&](CDriverSettings& s) {
@@ -1572,7 +1585,8 @@ TEST_F(PrintedSheetTest, AMonochromeSceneTintsPhotographsTooSmallToAnalyse) {
     // mm down it), each measured from 5 to 39 mm from it, clear of its edges.
     std::vector<std::pair<std::string, PixelBox>> photographs;
     if (c.label == kDiscBackground) {
-      photographs.emplace_back("240 x 160 background", inked);
+      photographs.emplace_back(
+          std::to_string(c.background[0]) + " x " + std::to_string(c.background[1]) + " background", inked);
     } else {
       const double perMm[2] = {sheet.resolution[0] / 25.4, sheet.resolution[1] / 25.4};
       const double middle[2] = {c.label == kDisc ? (inked.left + inked.right) / 2.0 : 105 * perMm[0],
