@@ -397,6 +397,21 @@ void SetHold(gpointer editor, Hold state) {
   g_object_set_data(G_OBJECT(editor), kHold, GINT_TO_POINTER(state));
 }
 
+// A key that types text into an entry, while GTK handles it: the entry's
+// selection (or caret) before it, and whether the control refused what it
+// made of the text (a letter in a number box). A refused key leaves the
+// box as it was, its selection or caret too, as the platform's edit
+// control does, so that the next key lands where this one would have:
+// putting the text back moves GTK's caret, and GTK deleted the selection
+// before it inserted the key's character.
+constexpr char kTypedKey[] = "kavelo-typed-key";
+struct TypedKey {
+  gint start = 0, end = 0;
+  bool refused = false;
+};
+
+TypedKey* TypedKeyOf(gpointer editor) { return static_cast<TypedKey*>(g_object_get_data(G_OBJECT(editor), kTypedKey)); }
+
 void OnEntryChanged(GtkEditable* editable, gpointer data) {
   if (syncing) return;
   if (HoldOf(editable) != kNotHolding) {
@@ -419,25 +434,38 @@ void OnEntryChanged(GtkEditable* editable, gpointer data) {
   const WString text = Utf8ToUtf16(gtk_entry_get_text(GTK_ENTRY(editable)));
   if (!SendMessageW(hwnd, detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
     GtkBackend::Current()->WindowChanged(hwnd, WindowChange::Text);
+    if (TypedKey* key = TypedKeyOf(editable)) key->refused = true;
   }
 }
 
 gboolean OnEntryKeyPress(GtkWidget* entry, GdkEventKey* event, gpointer) {
   const bool typesText = g_unichar_isprint(gdk_keyval_to_unicode(event->keyval)) &&
                          !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK));
-  if (typesText && gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), nullptr, nullptr)) {
+  if (!typesText) return FALSE;
+  auto* key = new TypedKey;
+  if (gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &key->start, &key->end)) {
     SetHold(entry, kHolding);
+  } else {
+    key->start = key->end = gtk_editable_get_position(GTK_EDITABLE(entry));
   }
+  g_object_set_data_full(G_OBJECT(entry), kTypedKey, key, [](gpointer typed) { delete static_cast<TypedKey*>(typed); });
   return FALSE;
 }
 
 // GTK is done with an event the entry had: a change held while a key was
-// typed over the selection is told now, once.
+// typed over the selection is told now, once; a key the control refused
+// leaves the selection or caret as it found them.
 void OnEntryEventAfter(GtkWidget* entry, GdkEvent* event, gpointer data) {
-  if (event->type != GDK_KEY_PRESS || HoldOf(entry) == kNotHolding) return;
-  const bool changed = HoldOf(entry) == kHoldingAChange;
-  SetHold(entry, kNotHolding);
-  if (changed) OnEntryChanged(GTK_EDITABLE(entry), data);
+  if (event->type != GDK_KEY_PRESS) return;
+  if (HoldOf(entry) != kNotHolding) {
+    const bool changed = HoldOf(entry) == kHoldingAChange;
+    SetHold(entry, kNotHolding);
+    if (changed) OnEntryChanged(GTK_EDITABLE(entry), data);
+  }
+  if (TypedKey* key = TypedKeyOf(entry); key != nullptr && key->refused) {
+    gtk_editable_select_region(GTK_EDITABLE(entry), key->start, key->end);
+  }
+  g_object_set_data(G_OBJECT(entry), kTypedKey, nullptr);
 }
 
 // What the user does in an entry (an edit's, or an editable combo box's)

@@ -1497,6 +1497,7 @@ INT_PTR RecordChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 // The four kinds of box, shown in a dialog of the procedure given, and a
 // button that tells when a person's keys before it have all been taken.
 constexpr int kTypingDone = 305;
+int doneClicks = 0;
 
 HWND TypingDialog(DLGPROC procedure) {
   using B = ui::DialogTemplateBuilder;
@@ -1521,13 +1522,31 @@ bool ClickInto(GtkWidget* window, HWND control) {
          });
 }
 
+// Types the keys ("+Home" is Home with Shift held), then clicks Done: once
+// the click is taken, so are the keys before it. Fails when the X server
+// makes no input events or the click is never taken.
+::testing::AssertionResult TypeAndClickDone(GtkWidget* window, HWND dialog, const std::vector<const char*>& keys) {
+  for (const char* key : keys) {
+    const bool typed = key[0] == '+' ? TypeOnKeyboard(window, "Shift_L", KeyStroke::kPress) &&
+                                           TypeOnKeyboard(window, key + 1) &&
+                                           TypeOnKeyboard(window, "Shift_L", KeyStroke::kRelease)
+                                     : TypeOnKeyboard(window, key);
+    if (!typed) return ::testing::AssertionFailure() << "the X server makes no key events";
+  }
+  const int clicks = doneClicks;
+  if (!ClickOnWidget(ui::GtkBackend::Current()->WidgetOf(GetDlgItem(dialog, kTypingDone)))) {
+    return ::testing::AssertionFailure() << "the X server makes no pointer events";
+  }
+  if (!PumpUntil([&] { return doneClicks > clicks; })) return ::testing::AssertionFailure() << "the click on Done is never taken";
+  return ::testing::AssertionSuccess();
+}
+
 // An owner of the boxes that only reads what is typed, or one that also
 // puts back the number typed as it takes it, at most 50 and without
 // leading zeros (an empty box as 0), as an owner that keeps a value within
 // its range does; into the combo box's list first, chosen there, as the
 // Open dialog takes a folder typed into its history.
 bool ownerPutsBack = false;
-int doneClicks = 0;
 
 INT_PTR KeepWithinRange(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
@@ -1638,20 +1657,7 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
         }
         ownerPutsBack = putsBack;
         ASSERT_TRUE(ClickInto(window, control)) << "a click into the box does not give it the keyboard";
-        bool typed = true;
-        for (const char* key : typing.keys) {
-          if (key[0] == '+') {
-            typed = typed && TypeOnKeyboard(window, "Shift_L", KeyStroke::kPress) && TypeOnKeyboard(window, key + 1) &&
-                    TypeOnKeyboard(window, "Shift_L", KeyStroke::kRelease);
-          } else {
-            typed = typed && TypeOnKeyboard(window, key);
-          }
-        }
-        ASSERT_TRUE(typed) << "the X server makes no key events";
-        // The click on Done comes after the keys: once it is taken, so are they.
-        const int clicks = doneClicks;
-        ASSERT_TRUE(ClickOnWidget(backend.WidgetOf(GetDlgItem(dialog, kTypingDone))));
-        ASSERT_TRUE(PumpUntil([&] { return doneClicks > clicks; })) << "the click on Done is never taken";
+        ASSERT_TRUE(TypeAndClickDone(window, dialog, typing.keys));
         const std::string expected = putsBack ? typing.keptWithinRange : typing.read;
         char text[64] = {};
         GetDlgItemTextA(dialog, id, text, sizeof text);
@@ -1664,6 +1670,40 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
     }
   }
   ownerPutsBack = false;
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// A letter typed into a number box is refused and leaves the box as it
+// was, its selection or caret too, as the platform's edit control does: the
+// digit typed next replaces the selection, or lands where the letter would
+// have.
+TEST_F(GtkBackendTest, AKeyANumberBoxRefusesLeavesItsSelectionOrCaretWhereTheyWere) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
+  const HWND box = GetDlgItem(dialog, kNumberEdit);
+  struct Typing {
+    const char* what;
+    const char* start;
+    std::vector<const char*> keys;
+    const char* then;
+  };
+  const Typing cases[] = {{"x, then 5, over the whole value", "12", {"End", "+Home", "x", "5"}, "5"},
+                          {"x, then 5, in the middle", "10", {"End", "Left", "x", "5"}, "150"},
+                          {"x, then 5, at the end", "10", {"End", "x", "5"}, "105"}};
+  for (const Typing& typing : cases) {
+    SCOPED_TRACE(typing.what);
+    SetDlgItemTextA(dialog, kNumberEdit, typing.start);
+    ASSERT_TRUE(ClickInto(window, box)) << "a click into the box does not give it the keyboard";
+    ASSERT_TRUE(TypeAndClickDone(window, dialog, typing.keys));
+    char text[64] = {};
+    GetDlgItemTextA(dialog, kNumberEdit, text, sizeof text);
+    EXPECT_STREQ(text, typing.then);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(ui::GtkBackend::Current()->WidgetOf(box))), typing.then)
+        << "the box shows another text than it holds";
+  }
   DestroyWindow(dialog);
   ui::GtkBackend::Settle();
 }
