@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/GtkFrames.h"
 #include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XMouse.h"
@@ -57,18 +58,36 @@ HWND ShowDialog(DWORD style, short x, short y, short cx, short cy, const char16_
   return CreateDialogIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), owner, PlainDialog, 0);
 }
 
-// The window on the screen once the window manager has framed it and the
-// events of its showing have come: false when it never stood there.
+// Handles every event the X server has made until now, and the changes of
+// the window objects they bring.
+void HandleEventsSoFar() {
+  gdk_display_sync(gdk_display_get_default());
+  ui::GtkBackend::Settle();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// The window on the screen, as a person sees it: in the window manager's
+// frame, and the frame shown. Until the manager comes to a window just
+// shown, it stands where GTK made it; the manager then carries out the
+// program's move, frames the window in a frame made at the screen's corner
+// and shows the frame only once it has put it in its place, however long a
+// busy machine keeps the manager waiting. The events of the showing (the
+// server's own configure events of the framing among them) are handled
+// before it answers. False when it never stood there.
 bool Framed(HWND hwnd) {
   GtkWidget* widget = ui::GtkBackend::Current()->WidgetOf(hwnd);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
     GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
-    if (window != nullptr && gdk_window_is_viewable(window)) break;
+    if (window != nullptr && ui::gtk::InFrame(window) &&
+        ui::gtk::FrameOnScreen(ui::gtk::ScreenFrameOf(window))) {
+      break;
+    }
     if (std::chrono::steady_clock::now() > until) return false;
     PumpFor(milliseconds(10));
   }
-  PumpFor(milliseconds(300));
+  HandleEventsSoFar();
   return true;
 }
 
