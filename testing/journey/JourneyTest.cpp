@@ -893,6 +893,26 @@ void Answer(XSession& x, const ShownWindow& message, const std::string& key) {
   x.Key(key);
 }
 
+// Closes the designer as a person does who keeps none of the label's
+// changes: No to the save question, when it asks.
+void CloseWithoutSaving(XSession& x, Designer& kavelo, const std::string& shot) {
+  kavelo.Close(seconds(10));
+  WaitUntil([&] { return x.Titled("Ondix Kavelo").has_value() || !kavelo.Process().Running(); }, seconds(20));
+  if (x.Titled("Ondix Kavelo")) {
+    if (const auto question = ShownMessage(x, shot)) Answer(x, *question, "n");
+  }
+  EXPECT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "the designer does not end";
+}
+
+// Double-clicks the value at the left end of a field, and waits until it
+// shows selected: keys typed at the same moment can reach the program
+// before the clicks.
+bool SelectValue(XSession& x, int left, int centreY) {
+  x.DoubleClick(left + 8, centreY);
+  return WaitUntil([&] { return x.Capture(Box{left, centreY - 6, left + 30, centreY + 6}).Count(Coloured) > 20; },
+                   seconds(10), milliseconds(100));
+}
+
 // A file that a later start hands over while the designer waits for an
 // answer waits for it too. A person has the Text Settings of a text of
 // one label open, minimises the designer and double-clicks another label
@@ -1771,12 +1791,7 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
   EXPECT_TRUE(x.Find("Blur Settings", kClass).has_value()) << "OK closed Blur Settings with a strength of 700";
   x.Key("Escape");
   ASSERT_TRUE(x.WaitGone("Blur Settings", seconds(20))) << "Escape does not close Blur Settings";
-  kavelo.Close(seconds(10));
-  WaitUntil([&] { return x.Titled("Ondix Kavelo").has_value() || !kavelo.Process().Running(); }, seconds(20));
-  if (x.Titled("Ondix Kavelo")) {
-    if (const auto question = ShownMessage(x, "blur-close-question")) Answer(x, *question, "n");
-  }
-  EXPECT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "the designer does not end";
+  CloseWithoutSaving(x, kavelo, "blur-close-question");
 }
 
 // Digits typed into Text Settings' Size box come out in the order they are
@@ -1824,13 +1839,7 @@ TEST_F(Journey, ASizeTypedIntoTextSettingsIsTheSizeOfTheTextPlaced) {
     // The Size box's field: its value at its left end, room after it.
     const int fieldY = page.top + DuY(7) + DuY(12) / 2;
     if (overTheValue) {
-      // Typed once the value shows selected: keys typed at the same moment
-      // can reach the program before the clicks.
-      const int fieldX = page.left + DuX(203);
-      x.DoubleClick(fieldX + 8, fieldY);
-      EXPECT_TRUE(WaitUntil([&] { return x.Capture(Box{fieldX, fieldY - 6, fieldX + 30, fieldY + 6}).Count(Coloured) > 20; },
-                            seconds(10), milliseconds(100)))
-          << "a double click on the size does not select it";
+      EXPECT_TRUE(SelectValue(x, page.left + DuX(203), fieldY)) << "a double click on the size does not select it";
     } else {
       ClickInDialog(x, view, page.left + DuX(203) + DuX(40) / 2, fieldY, "the end of the size");
       for (int i = 0; i < 4; ++i) x.Key("BackSpace");
@@ -1857,10 +1866,7 @@ TEST_F(Journey, ASizeTypedIntoTextSettingsIsTheSizeOfTheTextPlaced) {
       // The text selected, 48 typed over the sub bar's size and Enter: the
       // text takes 48 points.
       const Box sizes = kavelo.OnScreen(BarButton{"Font Size", BarButton::kSub, Box{195, 3, 245, 23}});
-      x.DoubleClick(sizes.left + 8, sizes.CentreY());
-      EXPECT_TRUE(WaitUntil([&] { return x.Capture(Box{sizes.left, sizes.top, sizes.left + 30, sizes.bottom}).Count(Coloured) > 20; },
-                            seconds(10), milliseconds(100)))
-          << "a double click on the sub bar's size does not select it";
+      EXPECT_TRUE(SelectValue(x, sizes.left, sizes.CentreY())) << "a double click on the sub bar's size does not select it";
       x.Type("48");
       x.Key("Return");
       x.Click(view.right - 8, view.bottom - 8);
@@ -1881,12 +1887,7 @@ TEST_F(Journey, ASizeTypedIntoTextSettingsIsTheSizeOfTheTextPlaced) {
     // The label emptied for the next way.
     x.Key("Delete");
   }
-  kavelo.Close(seconds(10));
-  WaitUntil([&] { return x.Titled("Ondix Kavelo").has_value() || !kavelo.Process().Running(); }, seconds(20));
-  if (x.Titled("Ondix Kavelo")) {
-    if (const auto question = ShownMessage(x, "typed-size-close-question")) Answer(x, *question, "n");
-  }
-  EXPECT_TRUE(kavelo.Process().WaitForExit(seconds(30))) << "the designer does not end";
+  CloseWithoutSaving(x, kavelo, "typed-size-close-question");
 }
 
 // A name is as long as the file system takes it: Save As writes a label

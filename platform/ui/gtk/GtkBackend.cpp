@@ -539,10 +539,11 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
 }
 
-// Where an entry's caret stands, counted from the end of its text, and the
-// text then. A focused entry keeps its caret as far from the end when the
-// backend puts its control's text into it: an owner that puts a value back
-// while a person types (a number clamped to its range, a refused key
+// Where a focused entry's caret stands, counted from the end of its text,
+// and the text then; none for an entry without the keyboard, whose caret
+// nobody sees. A focused entry keeps its caret as far from the end when
+// the backend puts its control's text into it: an owner that puts a value
+// back while a person types (a number clamped to its range, a refused key
 // undone, a folder typed that its list takes in and chooses) leaves the
 // caret where the typing left it. GTK puts it at the start, where each key
 // after it would land in front of what was typed.
@@ -551,16 +552,17 @@ struct EntryCaret {
   glong fromEnd = 0;
 };
 
-EntryCaret CaretOf(GtkEntry* entry) {
+std::optional<EntryCaret> CaretOf(GtkEntry* entry) {
+  if (entry == nullptr || !gtk_widget_has_focus(GTK_WIDGET(entry))) return std::nullopt;
   const char* text = gtk_entry_get_text(entry);
-  return {text, g_utf8_strlen(text, -1) - gtk_editable_get_position(GTK_EDITABLE(entry))};
+  return EntryCaret{text, g_utf8_strlen(text, -1) - gtk_editable_get_position(GTK_EDITABLE(entry))};
 }
 
-void KeepCaret(GtkEntry* entry, const EntryCaret& caret) {
+void KeepCaret(GtkEntry* entry, const std::optional<EntryCaret>& caret) {
   const char* text = gtk_entry_get_text(entry);
-  if (caret.text == text || !gtk_widget_has_focus(GTK_WIDGET(entry))) return;
+  if (!caret || caret->text == text) return;
   const glong length = g_utf8_strlen(text, -1);
-  gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::max<glong>(0, length - caret.fromEnd)));
+  gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::max<glong>(0, length - caret->fromEnd)));
 }
 
 void ShowEntryText(GtkEntry* entry, const std::string& text) {
@@ -1611,7 +1613,7 @@ void GtkBackend::Impl::Sync(Record& r) {
       gtk_label_set_text(GTK_LABEL(r.inner), WithoutMnemonic(TextOf(hwnd)).c_str());
       break;
     case Kind::Entry: {
-      const EntryCaret caret = CaretOf(GTK_ENTRY(r.inner));
+      const auto caret = CaretOf(GTK_ENTRY(r.inner));
       ShowEntryText(GTK_ENTRY(r.inner), TextOf(hwnd));
       KeepCaret(GTK_ENTRY(r.inner), caret);
       gtk_editable_set_editable(GTK_EDITABLE(r.inner), !(Style(hwnd) & ES_READONLY));
@@ -1643,7 +1645,7 @@ void GtkBackend::Impl::Sync(Record& r) {
       GtkWidget* child = gtk_bin_get_child(GTK_BIN(combo));
       GtkEntry* entry = child != nullptr && GTK_IS_ENTRY(child) ? GTK_ENTRY(child) : nullptr;
       // The item chosen puts its text into the entry first.
-      const EntryCaret caret = entry != nullptr ? CaretOf(entry) : EntryCaret{};
+      const auto caret = CaretOf(entry);
       const int selected = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
       if (selected != gtk_combo_box_get_active(GTK_COMBO_BOX(combo))) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), selected);
       if (entry != nullptr) {

@@ -1495,7 +1495,8 @@ INT_PTR RecordChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 // The four kinds of box, shown in a dialog of the procedure given, and a
-// button that tells when a person's keys before it have all been taken.
+// button that tells when a person's keys before it have all been taken;
+// null when the dialog is never shown on the screen.
 constexpr int kTypingDone = 305;
 int doneClicks = 0;
 
@@ -1509,7 +1510,12 @@ HWND TypingDialog(DLGPROC procedure) {
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, 90, 10, 100, 60)
       .Item(B::kButton, u"Done", kTypingDone, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 90, 50, 14);
   const std::vector<BYTE> bytes = b.Build();
-  return CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, procedure, 0);
+  const HWND dialog = CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, procedure, 0);
+  GtkWidget* window = dialog ? ui::GtkBackend::Current()->WidgetOf(dialog) : nullptr;
+  const bool shown = window != nullptr && PumpUntil([&] {
+                       return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window));
+                     });
+  return shown ? dialog : nullptr;
 }
 
 // A click into a box, as a person's; true once the box has the keyboard.
@@ -1579,7 +1585,6 @@ TEST_F(GtkBackendTest, AKeyTypedOverASelectionIsOneChangeToTheTextTyped) {
   const HWND dialog = TypingDialog(RecordChanges);
   ASSERT_TRUE(dialog);
   GtkWidget* window = backend.WidgetOf(dialog);
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
   for (const int id : {kPlainEdit, kNumberEdit, kEditableCombo, kMultilineEdit}) {
     SCOPED_TRACE(id);
     const HWND control = GetDlgItem(dialog, id);
@@ -1612,7 +1617,6 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
   const HWND dialog = TypingDialog(KeepWithinRange);
   ASSERT_TRUE(dialog);
   GtkWidget* window = backend.WidgetOf(dialog);
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
   const auto shownText = [&](HWND control) {
     GtkWidget* shown = backend.WidgetOf(control);
     if (GTK_IS_SCROLLED_WINDOW(shown)) {
@@ -1682,7 +1686,6 @@ TEST_F(GtkBackendTest, AKeyANumberBoxRefusesLeavesItsSelectionOrCaretWhereTheyWe
   const HWND dialog = TypingDialog(KeepWithinRange);
   ASSERT_TRUE(dialog);
   GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(window) && gdk_window_is_viewable(gtk_widget_get_window(window)); }));
   const HWND box = GetDlgItem(dialog, kNumberEdit);
   struct Typing {
     const char* what;
