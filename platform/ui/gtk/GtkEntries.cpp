@@ -1,0 +1,238 @@
+// What a person types into an edit box, an editable combo box's field or a
+// multi-line edit reaches its control as the platform's edit control
+// reports it, and the control's text is shown without moving the caret
+// from where the typing left it.
+
+#include "platform/ui/gtk/GtkEntries.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/detail/Input.h"
+#include "platform/ui/detail/UserActions.h"
+#include "platform/ui/gtk/GtkBackendImpl.h"
+
+namespace ui::gtk {
+
+namespace {
+
+// A key typed over an entry's selection reaches the owner as one change,
+// to the text with the selection replaced, as the platform's edit control
+// reports it: GTK deletes the selection and inserts what was typed as two
+// changes, and an owner that checks each change as it is typed took the
+// first (an empty field, or the text without its selected part) for a wrong
+// value and refused it before the key's character came. The entry's
+// changes are held from the key's press until GTK is done with it.
+constexpr char kHold[] = "kavelo-held-change";
+enum Hold : int { kNotHolding, kHolding, kHoldingAChange };
+
+Hold HoldOf(gpointer editor) {
+  return static_cast<Hold>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(editor), kHold)));
+}
+
+void SetHold(gpointer editor, Hold state) {
+  g_object_set_data(G_OBJECT(editor), kHold, GINT_TO_POINTER(state));
+}
+
+// A key that types text into an entry, while GTK handles it: the entry's
+// selection (or caret) before it, and whether the control refused what it
+// made of the text (a letter in a number box). A refused key leaves the
+// box as it was, its selection or caret too, as the platform's edit
+// control does, so that the next key lands where this one would have:
+// putting the text back moves GTK's caret, and GTK deleted the selection
+// before it inserted the key's character.
+constexpr char kTypedKey[] = "kavelo-typed-key";
+struct TypedKey {
+  gint start = 0, end = 0;
+  bool refused = false;
+};
+
+TypedKey* TypedKeyOf(gpointer editor) { return static_cast<TypedKey*>(g_object_get_data(G_OBJECT(editor), kTypedKey)); }
+
+void OnEntryChanged(GtkEditable* editable, gpointer data) {
+  if (IsSyncing()) return;
+  if (HoldOf(editable) != kNotHolding) {
+    SetHold(editable, kHoldingAChange);
+    return;
+  }
+  const HWND hwnd = HwndOf(data);
+  // An item picked from an editable combo's list reaches its entry before
+  // the combo tells of the choice: it is a selection, not typing.
+  GtkWidget* parent = GtkBackend::Current()->WidgetOf(hwnd);
+  if (parent != nullptr && GTK_IS_COMBO_BOX_TEXT(parent) && gtk_combo_box_get_active(GTK_COMBO_BOX(parent)) >= 0) {
+    gchar* item = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(parent));
+    const bool picked = item != nullptr && std::string(item) == gtk_entry_get_text(GTK_ENTRY(editable));
+    g_free(item);
+    if (picked) {
+      SendMessageW(hwnd, detail::UIM_USER_SELECT, static_cast<WPARAM>(gtk_combo_box_get_active(GTK_COMBO_BOX(parent))), 0);
+      return;
+    }
+  }
+  const WString text = Utf8ToUtf16(gtk_entry_get_text(GTK_ENTRY(editable)));
+  if (!SendMessageW(hwnd, detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
+    GtkBackend::Current()->WindowChanged(hwnd, WindowChange::Text);
+    if (TypedKey* key = TypedKeyOf(editable)) key->refused = true;
+  }
+}
+
+gboolean OnEntryKeyPress(GtkWidget* entry, GdkEventKey* event, gpointer) {
+  const bool typesText = g_unichar_isprint(gdk_keyval_to_unicode(event->keyval)) &&
+                         !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK));
+  if (!typesText) return FALSE;
+  auto* key = new TypedKey;
+  if (gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &key->start, &key->end)) {
+    SetHold(entry, kHolding);
+  } else {
+    key->start = key->end = gtk_editable_get_position(GTK_EDITABLE(entry));
+  }
+  g_object_set_data_full(G_OBJECT(entry), kTypedKey, key, [](gpointer typed) { delete static_cast<TypedKey*>(typed); });
+  return FALSE;
+}
+
+// GTK is done with an event the entry had: a change held while a key was
+// typed over the selection is told now, once; a key the control refused
+// leaves the selection or caret as it found them.
+void OnEntryEventAfter(GtkWidget* entry, GdkEvent* event, gpointer data) {
+  if (event->type != GDK_KEY_PRESS) return;
+  if (HoldOf(entry) != kNotHolding) {
+    const bool changed = HoldOf(entry) == kHoldingAChange;
+    SetHold(entry, kNotHolding);
+    if (changed) OnEntryChanged(GTK_EDITABLE(entry), data);
+  }
+  if (TypedKey* key = TypedKeyOf(entry); key != nullptr && key->refused) {
+    gtk_editable_select_region(GTK_EDITABLE(entry), key->start, key->end);
+  }
+  g_object_set_data(G_OBJECT(entry), kTypedKey, nullptr);
+}
+
+// What the user does in an entry (an edit's, or an editable combo box's)
+// reaches its control.
+void OnEntryActivate(GtkEntry*, gpointer data) {
+  POINT pt{};
+  detail::PostInput(HwndOf(data), WM_KEYDOWN, VK_RETURN, 1, pt);
+}
+
+void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
+  if (IsSyncing()) return;
+  if (HoldOf(buffer) != kNotHolding) {
+    SetHold(buffer, kHoldingAChange);
+    return;
+  }
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const WString text = Utf8ToUtf16(utf8);
+  g_free(utf8);
+  SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// A text view's user action (a key typed over its selection, a paste over
+// it) reaches the control as one change once it is done, as typing over an
+// entry's selection does.
+void OnBufferUserActionBegins(GtkTextBuffer* buffer, gpointer) { SetHold(buffer, kHolding); }
+
+void OnBufferUserActionEnds(GtkTextBuffer* buffer, gpointer data) {
+  const bool changed = HoldOf(buffer) == kHoldingAChange;
+  SetHold(buffer, kNotHolding);
+  if (changed) OnBufferChanged(buffer, data);
+}
+
+// The bytes of the longest beginning of UTF-8 `text` that takes at most
+// `units` UTF-16 units: a character goes in whole or not at all.
+size_t FittingBytes(const char* text, size_t bytes, size_t units) {
+  size_t at = 0;
+  while (at < bytes) {
+    const size_t width = g_utf8_get_char(text + at) > 0xFFFF ? 2 : 1;
+    if (width > units) break;
+    units -= width;
+    at = static_cast<size_t>(g_utf8_next_char(text + at) - text);
+  }
+  return at;
+}
+
+// What is typed or pasted into a text view is cut to the room its control's
+// limit leaves before GTK inserts it: cut afterwards, the buffer would
+// change under the iterator GTK is still inserting with.
+void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length, gpointer data) {
+  if (IsSyncing()) return;
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const size_t used = Utf8ToUtf16(shown).size();
+  g_free(shown);
+  const auto limit = static_cast<size_t>(SendMessageW(HwndOf(data), EM_GETLIMITTEXT, 0, 0));
+  const size_t bytes = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  const size_t fits = FittingBytes(text, bytes, limit > used ? limit - used : 0);
+  if (fits == bytes) return;
+  g_signal_stop_emission_by_name(buffer, "insert-text");
+  // What fits comes through here again and goes in, which leaves `location`
+  // after it, where GTK goes on from.
+  if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
+}
+
+}  // namespace
+
+void ConnectEntry(GtkWidget* entry, gpointer data) {
+  g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
+  g_signal_connect(entry, "key-press-event", G_CALLBACK(OnEntryKeyPress), data);
+  g_signal_connect(entry, "event-after", G_CALLBACK(OnEntryEventAfter), data);
+  g_signal_connect(entry, "activate", G_CALLBACK(OnEntryActivate), data);
+}
+
+void MakeEntry(Record& r) {
+  r.outer = r.inner = gtk_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(r.inner), 1);
+  ConnectEntry(r.inner, r.hwnd);
+}
+
+void MakeTextView(Record& r) {
+  r.outer = gtk_scrolled_window_new(nullptr, nullptr);
+  r.inner = gtk_text_view_new();
+  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(r.inner), GTK_WRAP_WORD);
+  gtk_container_add(GTK_CONTAINER(r.outer), r.inner);
+  gtk_widget_show(r.inner);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(r.inner));
+  const gpointer data = r.hwnd;
+  g_signal_connect(buffer, "insert-text", G_CALLBACK(OnBufferInsert), data);
+  g_signal_connect(buffer, "changed", G_CALLBACK(OnBufferChanged), data);
+  g_signal_connect(buffer, "begin-user-action", G_CALLBACK(OnBufferUserActionBegins), data);
+  g_signal_connect(buffer, "end-user-action", G_CALLBACK(OnBufferUserActionEnds), data);
+}
+
+std::optional<EntryCaret> CaretOf(GtkEntry* entry) {
+  if (entry == nullptr || !gtk_widget_has_focus(GTK_WIDGET(entry))) return std::nullopt;
+  const char* text = gtk_entry_get_text(entry);
+  return EntryCaret{text, g_utf8_strlen(text, -1) - gtk_editable_get_position(GTK_EDITABLE(entry))};
+}
+
+void KeepCaret(GtkEntry* entry, const std::optional<EntryCaret>& caret) {
+  const char* text = gtk_entry_get_text(entry);
+  if (!caret || caret->text == text) return;
+  const glong length = g_utf8_strlen(text, -1);
+  gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::max<glong>(0, length - caret->fromEnd)));
+}
+
+void ShowEntryText(GtkEntry* entry, const std::string& text) {
+  if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
+}
+
+void ShowBufferText(GtkTextView* view, const std::string& text) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  GtkTextIter start, end, caret;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const bool same = text == shown;
+  g_free(shown);
+  if (same) return;
+  gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+  const gint fromEnd = gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&caret);
+  gtk_text_buffer_set_text(buffer, text.c_str(), -1);
+  if (gtk_widget_has_focus(GTK_WIDGET(view))) {
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_get_iter_at_offset(buffer, &caret, std::max(0, gtk_text_iter_get_offset(&end) - fromEnd));
+    gtk_text_buffer_place_cursor(buffer, &caret);
+  }
+}
+
+}  // namespace ui::gtk
