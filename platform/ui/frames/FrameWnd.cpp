@@ -20,6 +20,7 @@
 #include "platform/ui/frames/StatusBar.h"
 #include "platform/ui/frames/View.h"
 #include "platform/ui/application/WinApp.h"
+#include "platform/ui/detail/EditBoxKeys.h"
 #include "platform/ui/detail/ModalLoop.h"
 
 namespace {
@@ -207,10 +208,11 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
-  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable) {
-    return ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg) != 0;
-  }
-  return FALSE;
+  if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || !m_hAccelTable) return FALSE;
+  // A key that a box with the keyboard takes (in a bar, say) is the box's:
+  // Ctrl+X there cuts the box's text, not the selected part of the view.
+  if (ui::detail::EditBoxTakesKey(*msg)) return FALSE;
+  return ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg) != 0;
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {

@@ -133,6 +133,53 @@ TEST_F(FrameworkFrame, CommandsGoToTheViewItsDocumentTheFrameAndTheApplication) 
   EXPECT_EQ(handled, std::vector<std::string>{"view"});
 }
 
+// A key that a box of a bar takes while it has the keyboard (the editing
+// keys, the clipboard's and undo) is the box's, never one of the frame's
+// accelerators, which here are the view's commands: Ctrl+X there cuts the
+// box's text, not what the view has selected. The same keys anywhere else,
+// and the keys a box does not take, still reach the accelerators.
+TEST_F(FrameworkFrame, AKeyABoxOfABarTakesNeverReachesTheFramesAccelerators) {
+  CNoteFrame* frame = app.Frame();
+  const HWND edit = frame->top.GetDlgItem(IDC_BAR_EDIT)->m_hWnd;
+  const HWND sizes = frame->top.GetDlgItem(IDC_BAR_SIZES)->m_hWnd;
+  const HWND list = frame->top.GetDlgItem(IDC_BAR_COMBO)->m_hWnd;
+  struct Key {
+    const char* name;
+    int modifier;  // held down meanwhile, or 0
+    UINT vk;
+  };
+  const Key boxKeys[] = {{"Ctrl+X", VK_CONTROL, 'X'},   {"Ctrl+C", VK_CONTROL, 'C'},    {"Ctrl+V", VK_CONTROL, 'V'},
+                         {"Ctrl+A", VK_CONTROL, 'A'},   {"Ctrl+Z", VK_CONTROL, 'Z'},    {"Delete", 0, VK_DELETE},
+                         {"Shift+Delete", VK_SHIFT, VK_DELETE}, {"Ctrl+Insert", VK_CONTROL, VK_INSERT},
+                         {"Shift+Insert", VK_SHIFT, VK_INSERT}, {"Alt+Backspace", VK_MENU, VK_BACK}};
+  // Whether the frame's accelerators take the key pressed on the window, as
+  // the application's loop takes it: its command is then the view's.
+  const auto translated = [&](HWND window, const Key& key) {
+    handled.clear();
+    POINT pt{};
+    if (key.modifier) ui::detail::PostInput(window, WM_KEYDOWN, static_cast<WPARAM>(key.modifier), 1, pt);
+    driver.Pump();
+    MSG press{window, key.modifier == VK_MENU ? static_cast<UINT>(WM_SYSKEYDOWN) : WM_KEYDOWN, key.vk, 1, 0, {0, 0}};
+    if (!app.PreTranslateMessage(&press)) {
+      TranslateMessage(&press);
+      DispatchMessageW(&press);
+    }
+    if (key.modifier) {
+      ui::detail::PostInput(window, WM_KEYUP, static_cast<WPARAM>(key.modifier), static_cast<LPARAM>(0xC0000001u), pt);
+    }
+    driver.Pump();
+    return handled == std::vector<std::string>{"view"};
+  };
+  for (const Key& key : boxKeys) {
+    SCOPED_TRACE(key.name);
+    EXPECT_FALSE(translated(edit, key)) << "the bar's edit box";
+    EXPECT_FALSE(translated(sizes, key)) << "the bar's editable combo box";
+    EXPECT_TRUE(translated(app.View()->m_hWnd, key)) << "the view";
+    EXPECT_TRUE(translated(list, key)) << "a list to choose from, which takes no typing";
+  }
+  EXPECT_TRUE(translated(edit, Key{"F5", 0, VK_F5})) << "a key the box does not take";
+}
+
 TEST_F(FrameworkFrame, AMenuIsUpdatedWhenItOpens) {
   CMenu* commands = app.Frame()->GetMenu()->GetSubMenu(1);
   app.m_pMainWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(commands->m_hMenu), 1);

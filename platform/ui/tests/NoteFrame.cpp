@@ -49,6 +49,8 @@ BEGIN_MESSAGE_MAP(CNoteFrame, CFrameWnd)
   ON_WM_CREATE()
   ON_COMMAND(ID_FRAME_COMMAND, &CNoteFrame::OnFrameCommand)
   ON_UPDATE_COMMAND_UI(ID_CHECKED, &CNoteFrame::OnUpdateChecked)
+  ON_UPDATE_COMMAND_UI(IDC_BAR_EDIT, &CNoteFrame::OnUpdateBox)
+  ON_UPDATE_COMMAND_UI(IDC_BAR_SIZES, &CNoteFrame::OnUpdateBox)
 END_MESSAGE_MAP()
 
 int CNoteFrame::OnCreate(LPCREATESTRUCT cs) {
@@ -62,6 +64,8 @@ int CNoteFrame::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CNoteFrame::OnUpdateChecked(CCmdUI* cmdUI) { cmdUI->SetCheck(1); }
+
+void CNoteFrame::OnUpdateBox(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 
 BEGIN_MESSAGE_MAP(CNoteApp, CWinApp)
   ON_COMMAND(ID_APP_COMMAND, &CNoteApp::OnAppCommand)

@@ -59,6 +59,9 @@ class CNoteFrame : public CFrameWnd {
   int OnCreate(LPCREATESTRUCT cs);
   void OnFrameCommand() { handled.push_back("frame"); }
   void OnUpdateChecked(CCmdUI* cmdUI);
+  // The bar's boxes, which send no commands, are enabled as a program's
+  // own bar keeps its boxes.
+  void OnUpdateBox(CCmdUI* cmdUI);
 
   DECLARE_MESSAGE_MAP()
 };
