@@ -91,12 +91,64 @@ void PostMouse(GtkWidget* area, HWND hwnd, UINT message, WPARAM flags, double x,
   }
 }
 
+// The entry (an edit box's, or an editable combo box's) among the widgets
+// over the area whose drawn field holds the point of the area. GTK gives an
+// entry only the clicks on its text, not those on its frame and padding, up
+// to 3 pixels in from its edges: those came to the area under the entry,
+// which took the keyboard from the box, and what was typed next was lost.
+GtkWidget* EntryUnder(GtkWidget* area, double x, double y) {
+  struct Search {
+    GtkWidget* area;
+    double x, y;
+    GtkWidget* found;
+  } search{area, x, y, nullptr};
+  struct Walk {
+    static void Visit(GtkWidget* widget, gpointer data) {
+      auto* s = static_cast<Search*>(data);
+      if (s->found != nullptr || widget == s->area || !gtk_widget_is_drawable(widget)) return;
+      if (GTK_IS_ENTRY(widget)) {
+        int ex = 0, ey = 0;
+        gtk_widget_translate_coordinates(s->area, widget, static_cast<int>(s->x), static_cast<int>(s->y), &ex, &ey);
+        if (ex >= 0 && ey >= 0 && ex < gtk_widget_get_allocated_width(widget) && ey < gtk_widget_get_allocated_height(widget)) {
+          s->found = widget;
+        }
+      } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), Visit, data);
+      }
+    }
+  };
+  if (GtkWidget* parent = gtk_widget_get_parent(area); parent != nullptr && GTK_IS_CONTAINER(parent)) {
+    gtk_container_forall(GTK_CONTAINER(parent), Walk::Visit, &search);
+  }
+  return search.found;
+}
+
+// A press on an entry's frame takes the keyboard to the entry, the caret
+// before the character nearest to it, as a press on its text does.
+void PutCaretInEntry(GtkWidget* area, GtkWidget* entry, double x, double y) {
+  int ex = 0, ey = 0;
+  gtk_widget_translate_coordinates(area, entry, static_cast<int>(x), static_cast<int>(y), &ex, &ey);
+  int layoutX = 0, layoutY = 0;
+  gtk_entry_get_layout_offsets(GTK_ENTRY(entry), &layoutX, &layoutY);
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(gtk_entry_get_layout(GTK_ENTRY(entry)), (ex - layoutX) * PANGO_SCALE, 0, &index, &trailing);
+  const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
+  const int byte = gtk_entry_layout_index_to_text_index(GTK_ENTRY(entry), index);
+  const glong at = g_utf8_pointer_to_offset(text, text + byte) + trailing;
+  gtk_widget_grab_focus(entry);
+  gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::min<glong>(at, g_utf8_strlen(text, -1))));
+}
+
 gboolean OnButton(GtkWidget* area, GdkEventButton* e, gpointer data) {
   // The window model makes its own double clicks of the presses, as the
   // system does: GTK's second press of a double click would come as a
   // press and then once more as a double click.
   if (e->type == GDK_2BUTTON_PRESS || e->type == GDK_3BUTTON_PRESS) return TRUE;
   const bool down = e->type != GDK_BUTTON_RELEASE;
+  if (GtkWidget* entry = EntryUnder(area, e->x, e->y)) {
+    if (down && e->button == 1 && gtk_widget_is_sensitive(entry)) PutCaretInEntry(area, entry, e->x, e->y);
+    return TRUE;
+  }
   // A click takes the keyboard away from any GTK text field.
   if (down && gtk_widget_get_can_focus(area) && !gtk_widget_has_focus(area)) gtk_widget_grab_focus(area);
   PostMouse(area, HwndOf(data), ButtonMessage(e, down), KeyFlags(e->state), e->x, e->y,

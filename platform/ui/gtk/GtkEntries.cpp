@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/gtk/GtkBackendImpl.h"
+#include "platform/ui/gtk/GtkKeys.h"
 
 namespace ui::gtk {
 
@@ -46,6 +48,16 @@ constexpr char kTypedKey[] = "kavelo-typed-key";
 struct TypedKey {
   gint start = 0, end = 0;
   bool refused = false;
+  // Where the key leaves the caret in the text typed: after its character.
+  // GTK moves the caret there only once the character is in, after the
+  // control has heard of the change.
+  std::optional<gint> typedCaret;
+  // Where the caret went as the control's text was put back while GTK
+  // handled the key (a value its owner changed as it took it): GTK puts the
+  // caret after the key's character once the key is in, wherever the text
+  // put back left it, so that a 0 typed before 2, which the owner dropped,
+  // left the caret after the 2 and 1 typed next gave 21.
+  std::optional<gint> caret;
 };
 
 TypedKey* TypedKeyOf(gpointer editor) { return static_cast<TypedKey*>(g_object_get_data(G_OBJECT(editor), kTypedKey)); }
@@ -76,7 +88,20 @@ void OnEntryChanged(GtkEditable* editable, gpointer data) {
   }
 }
 
-gboolean OnEntryKeyPress(GtkWidget* entry, GdkEventKey* event, gpointer) {
+// Ctrl+Z and Alt+Backspace undo the box's last change, as they do in the
+// platform's edit control: GTK's entries and text views keep no undo of
+// their own, and the keys are the box's, never the document's.
+bool IsUndoKey(const GdkEventKey* event) {
+  const guint held = event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
+  return (held == GDK_CONTROL_MASK && VirtualKeyOf(event) == 'Z') ||
+         (held == GDK_MOD1_MASK && event->keyval == GDK_KEY_BackSpace);
+}
+
+gboolean OnEntryKeyPress(GtkWidget* entry, GdkEventKey* event, gpointer data) {
+  if (IsUndoKey(event)) {
+    SendMessageW(HwndOf(data), WM_UNDO, 0, 0);
+    return TRUE;
+  }
   const bool typesText = g_unichar_isprint(gdk_keyval_to_unicode(event->keyval)) &&
                          !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK));
   if (!typesText) return FALSE;
@@ -90,10 +115,36 @@ gboolean OnEntryKeyPress(GtkWidget* entry, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+// The characters of `text` around the range from `start` to `end` (in
+// characters) up to white space: the word a double click selects in the
+// platform's edit control, where a word ends only at white space. GTK ends
+// one at a decimal point too, so that a double click on 34.9 selected only
+// 34 or 9, and what was typed then replaced half the value. A range that
+// holds white space (a double click between words) stays as it is.
+std::pair<glong, glong> WholeWord(const char* text, glong start, glong end) {
+  const auto spaceAt = [&](glong at) { return g_unichar_isspace(g_utf8_get_char(g_utf8_offset_to_pointer(text, at))); };
+  for (glong at = start; at < end; ++at) {
+    if (spaceAt(at)) return {start, end};
+  }
+  const glong length = g_utf8_strlen(text, -1);
+  while (start > 0 && !spaceAt(start - 1)) --start;
+  while (end < length && !spaceAt(end)) ++end;
+  return {start, end};
+}
+
 // GTK is done with an event the entry had: a change held while a key was
 // typed over the selection is told now, once; a key the control refused
-// leaves the selection or caret as it found them.
+// leaves the selection or caret as it found them; a double click selects
+// the whole word under it.
 void OnEntryEventAfter(GtkWidget* entry, GdkEvent* event, gpointer data) {
+  if (event->type == GDK_2BUTTON_PRESS) {
+    gint start = 0, end = 0;
+    if (gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end)) {
+      const auto [from, to] = WholeWord(gtk_entry_get_text(GTK_ENTRY(entry)), start, end);
+      gtk_editable_select_region(GTK_EDITABLE(entry), static_cast<gint>(from), static_cast<gint>(to));
+    }
+    return;
+  }
   if (event->type != GDK_KEY_PRESS) return;
   if (HoldOf(entry) != kNotHolding) {
     const bool changed = HoldOf(entry) == kHoldingAChange;
@@ -102,6 +153,8 @@ void OnEntryEventAfter(GtkWidget* entry, GdkEvent* event, gpointer data) {
   }
   if (TypedKey* key = TypedKeyOf(entry); key != nullptr && key->refused) {
     gtk_editable_select_region(GTK_EDITABLE(entry), key->start, key->end);
+  } else if (key != nullptr && key->caret) {
+    gtk_editable_set_position(GTK_EDITABLE(entry), *key->caret);
   }
   g_object_set_data(G_OBJECT(entry), kTypedKey, nullptr);
 }
@@ -151,6 +204,35 @@ size_t FittingBytes(const char* text, size_t bytes, size_t units) {
   return at;
 }
 
+// The room a control's limit leaves for more text, in bytes of the `bytes`
+// of UTF-8 `text` that GTK is about to insert beside `used` UTF-16 units;
+// all of them for a control without a limit (a combo box's field).
+size_t Room(HWND control, const char* text, size_t bytes, size_t used) {
+  const auto limit = static_cast<size_t>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0));
+  if (limit == 0) return bytes;
+  return FittingBytes(text, bytes, limit > used ? limit - used : 0);
+}
+
+// What is typed or pasted into an entry goes in as far as its control's
+// limit leaves room, as the platform's edit control takes it: a key past
+// the limit is refused, the box left as it was, where the control cut the
+// end off the text (150 with 7 typed after 15 became 157).
+void OnEntryInsert(GtkEditable* editable, gchar* text, gint length, gint* position, gpointer data) {
+  if (IsSyncing()) return;
+  const size_t bytes = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  const size_t fits = Room(HwndOf(data), text, bytes, Utf8ToUtf16(gtk_entry_get_text(GTK_ENTRY(editable))).size());
+  if (fits == bytes) {
+    if (TypedKey* key = TypedKeyOf(editable)) {
+      key->typedCaret = *position + static_cast<gint>(g_utf8_strlen(text, static_cast<gssize>(bytes)));
+    }
+    return;
+  }
+  g_signal_stop_emission_by_name(editable, "insert-text");
+  gtk_widget_error_bell(GTK_WIDGET(editable));
+  // What fits comes through here again and goes in.
+  if (fits > 0) gtk_editable_insert_text(editable, text, static_cast<gint>(fits), position);
+}
+
 // What is typed or pasted into a text view is cut to the room its control's
 // limit leaves before GTK inserts it: cut afterwards, the buffer would
 // change under the iterator GTK is still inserting with.
@@ -161,9 +243,8 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
   const size_t used = Utf8ToUtf16(shown).size();
   g_free(shown);
-  const auto limit = static_cast<size_t>(SendMessageW(HwndOf(data), EM_GETLIMITTEXT, 0, 0));
   const size_t bytes = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-  const size_t fits = FittingBytes(text, bytes, limit > used ? limit - used : 0);
+  const size_t fits = Room(HwndOf(data), text, bytes, used);
   if (fits == bytes) return;
   g_signal_stop_emission_by_name(buffer, "insert-text");
   // What fits comes through here again and goes in, which leaves `location`
@@ -171,9 +252,33 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
 }
 
+gboolean OnTextViewKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+  if (!IsUndoKey(event)) return FALSE;
+  SendMessageW(HwndOf(data), WM_UNDO, 0, 0);
+  return TRUE;
+}
+
+// A double click in a multi-line edit selects the whole word under it, as
+// in an entry; a rich edit's words are GTK's.
+void OnTextViewEventAfter(GtkWidget* view, GdkEvent* event, gpointer data) {
+  if (event->type != GDK_2BUTTON_PRESS || ClassOf(HwndOf(data)) != u"Edit") return;
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  GtkTextIter start, end;
+  if (!gtk_text_buffer_get_selection_bounds(buffer, &start, &end)) return;
+  const gint from = gtk_text_iter_get_offset(&start), to = gtk_text_iter_get_offset(&end);
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const auto [first, last] = WholeWord(text, from, to);
+  g_free(text);
+  gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(first));
+  gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<gint>(last));
+  gtk_text_buffer_select_range(buffer, &start, &end);
+}
+
 }  // namespace
 
 void ConnectEntry(GtkWidget* entry, gpointer data) {
+  g_signal_connect(entry, "insert-text", G_CALLBACK(OnEntryInsert), data);
   g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), data);
   g_signal_connect(entry, "key-press-event", G_CALLBACK(OnEntryKeyPress), data);
   g_signal_connect(entry, "event-after", G_CALLBACK(OnEntryEventAfter), data);
@@ -198,19 +303,24 @@ void MakeTextView(Record& r) {
   g_signal_connect(buffer, "changed", G_CALLBACK(OnBufferChanged), data);
   g_signal_connect(buffer, "begin-user-action", G_CALLBACK(OnBufferUserActionBegins), data);
   g_signal_connect(buffer, "end-user-action", G_CALLBACK(OnBufferUserActionEnds), data);
+  g_signal_connect(r.inner, "key-press-event", G_CALLBACK(OnTextViewKeyPress), data);
+  g_signal_connect(r.inner, "event-after", G_CALLBACK(OnTextViewEventAfter), data);
 }
 
 std::optional<EntryCaret> CaretOf(GtkEntry* entry) {
   if (entry == nullptr || !gtk_widget_has_focus(GTK_WIDGET(entry))) return std::nullopt;
   const char* text = gtk_entry_get_text(entry);
-  return EntryCaret{text, g_utf8_strlen(text, -1) - gtk_editable_get_position(GTK_EDITABLE(entry))};
+  const TypedKey* key = TypedKeyOf(entry);
+  const glong caret = key != nullptr && key->typedCaret ? *key->typedCaret : gtk_editable_get_position(GTK_EDITABLE(entry));
+  return EntryCaret{text, g_utf8_strlen(text, -1) - caret};
 }
 
 void KeepCaret(GtkEntry* entry, const std::optional<EntryCaret>& caret) {
   const char* text = gtk_entry_get_text(entry);
   if (!caret || caret->text == text) return;
-  const glong length = g_utf8_strlen(text, -1);
-  gtk_editable_set_position(GTK_EDITABLE(entry), static_cast<gint>(std::max<glong>(0, length - caret->fromEnd)));
+  const auto position = static_cast<gint>(std::max<glong>(0, g_utf8_strlen(text, -1) - caret->fromEnd));
+  gtk_editable_set_position(GTK_EDITABLE(entry), position);
+  if (TypedKey* key = TypedKeyOf(entry)) key->caret = position;
 }
 
 void ShowEntryText(GtkEntry* entry, const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/gtk/GtkKeyboard.h"
 
+#include "platform/ui/detail/EditBoxKeys.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/gtk/GtkBackendImpl.h"
 #include "platform/ui/gtk/GtkKeys.h"
@@ -61,8 +62,11 @@ void CatchUpModifiers(HWND focus, guint state) {
 }
 
 // Keys of a frame window go to the focused window object as the keyboard
-// would send them: everything but plain typing into a GTK text field, Alt
-// with a letter (the menu bar's mnemonics) and F10 (the menu bar).
+// would send them: everything but Alt with a letter (the menu bar's
+// mnemonics), F10 (the menu bar) and what a GTK text field with the
+// keyboard takes: the plain keys but Escape and the function keys, and the
+// editing keys with Ctrl or Alt (Ctrl+X, Ctrl+V, Ctrl+A, Ctrl+Z...), which
+// the frame's accelerators would take for commands on the document.
 bool FrameTakesKey(GtkWidget* window, const GdkEventKey* event, int vk) {
   if (vk == 0 || vk == VK_F1 + 9) return false;
   const bool alt = (event->state & GDK_MOD1_MASK) != 0;
@@ -71,7 +75,7 @@ bool FrameTakesKey(GtkWidget* window, const GdkEventKey* event, int vk) {
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
   const bool typing = focus && (GTK_IS_EDITABLE(focus) || GTK_IS_TEXT_VIEW(focus));
   if (typing && !control && !alt && vk != VK_ESCAPE && !(vk >= VK_F1 && vk <= VK_F12)) return false;
-  return true;
+  return !(typing && detail::IsEditBoxKey(static_cast<UINT>(vk), control, alt));
 }
 
 // The window a disabled top-level window hands the keyboard to: the

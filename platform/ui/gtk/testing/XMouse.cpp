@@ -35,6 +35,22 @@ bool ClickOnScreen(int x, int y) {
   return true;
 }
 
+bool DoubleClickOnScreen(int x, int y) {
+  Display* server = PointerServer();
+  if (server == nullptr) return false;
+  XTestFakeMotionEvent(server, -1, x, y, CurrentTime);
+  XFlush(server);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The four events reach the server together, so that the presses are
+  // no farther apart than a double click's time on a busy machine.
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(server, 1, True, CurrentTime);
+    XTestFakeButtonEvent(server, 1, False, CurrentTime);
+  }
+  XFlush(server);
+  return true;
+}
+
 bool DragOnScreen(int fromX, int fromY, int toX, int toY) {
   Display* server = PointerServer();
   if (server == nullptr) return false;

@@ -13,6 +13,10 @@ namespace uitest {
 // the first button there. False when the server cannot make pointer events.
 bool ClickOnScreen(int x, int y);
 
+// Moves the pointer to the point of the screen, lets it rest there as a
+// hand does, then clicks the first button twice, as one double click.
+bool DoubleClickOnScreen(int x, int y);
+
 // Presses the first button at one point of the screen, moves the pointer
 // to the other in steps, as a hand does, and lets the button go there.
 bool DragOnScreen(int fromX, int fromY, int toX, int toY);

@@ -1476,7 +1476,8 @@ TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobSt
 
 namespace {
 
-constexpr int kPlainEdit = 301, kNumberEdit = 302, kEditableCombo = 303, kMultilineEdit = 304;
+constexpr int kPlainEdit = 301, kNumberEdit = 302, kEditableCombo = 303, kMultilineEdit = 304, kSpinEdit = 306,
+              kSpinArrows = 307;
 
 // Each change the dialog's edit boxes told, with the text they held then.
 std::vector<std::pair<int, std::string>> changes;
@@ -1508,7 +1509,10 @@ HWND TypingDialog(DLGPROC procedure) {
       .Item(B::kComboBox, u"", kEditableCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 10, 50, 60, 60)
       .Item(B::kEdit, u"", kMultilineEdit,
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, 90, 10, 100, 60)
-      .Item(B::kButton, u"Done", kTypingDone, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 90, 50, 14);
+      .Item(B::kButton, u"Done", kTypingDone, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 90, 50, 14)
+      .Item(B::kEdit, u"", kSpinEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 90, 90, 40, 12)
+      .Item(u"msctls_updown32", u"", kSpinArrows,
+            WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 130, 90, 10, 12);
   const std::vector<BYTE> bytes = b.Build();
   const HWND dialog = CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, procedure, 0);
   GtkWidget* window = dialog ? ui::GtkBackend::Current()->WidgetOf(dialog) : nullptr;
@@ -1574,6 +1578,99 @@ INT_PTR KeepWithinRange(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 }  // namespace
+
+namespace {
+
+// Types a key as a person does, a chord's modifiers held while its last key
+// is pressed: "Control_L+x", "Shift_L+Home", "5".
+bool TypeChord(GtkWidget* window, const std::string& chord) {
+  std::vector<std::string> keys;
+  for (size_t start = 0;;) {
+    const size_t plus = chord.find('+', start);
+    keys.push_back(chord.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+    if (plus == std::string::npos) break;
+    start = plus + 1;
+  }
+  bool typed = true;
+  for (size_t i = 0; i + 1 < keys.size(); ++i) typed = typed && TypeOnKeyboard(window, keys[i].c_str(), KeyStroke::kPress);
+  typed = typed && TypeOnKeyboard(window, keys.back().c_str());
+  for (size_t i = keys.size() - 1; i-- > 0;) typed = TypeOnKeyboard(window, keys[i].c_str(), KeyStroke::kRelease) && typed;
+  return typed;
+}
+
+}  // namespace
+
+// In a box of a frame's bar, every key a box takes acts on the box while it
+// has the keyboard, typed through the X server's keyboard: Ctrl+A selects
+// its text, Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste it, Delete,
+// Backspace, Home and End edit it, and Ctrl+Z and Alt+Backspace undo its
+// last change; none reaches the frame's accelerators, which here are the
+// view's commands, as Ctrl+X is the designer's cut of the selected part.
+// A key the box does not take (F5) still does.
+TEST_F(GtkBackendTest, EveryKeyABoxOfABarTakesActsOnTheBoxNotOnTheView) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  CNoteApp app;
+  app.AddNoteTemplate();
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  ASSERT_NE(app.m_pMainWnd, nullptr);
+  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  RunFor(app, std::chrono::milliseconds(300));
+  GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
+  ASSERT_TRUE(window && gtk_widget_get_mapped(window));
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 250 && !done(); ++i) RunFor(app, std::chrono::milliseconds(20));
+    return done();
+  };
+  struct Step {
+    std::vector<std::string> keys;
+    const char* then;  // what the box holds afterwards
+  };
+  const Step editing[] = {
+      {{"Control_L+a", "3", "6"}, "36"},
+      {{"Control_L+a", "Control_L+x"}, ""},
+      {{"Control_L+v", "Control_L+v"}, "3636"},
+      {{"Home", "Delete"}, "636"},
+      {{"End", "BackSpace"}, "63"},
+      {{"Home", "Shift_L+End", "Control_L+c", "End", "Shift_L+Insert"}, "6363"},
+  };
+  for (const int id : {IDC_BAR_EDIT, IDC_BAR_SIZES}) {
+    SCOPED_TRACE(id == IDC_BAR_EDIT ? "the bar's edit box" : "the bar's editable combo box");
+    const HWND box = app.Frame()->top.GetDlgItem(id)->m_hWnd;
+    SetWindowTextA(box, "24");
+    GtkWidget* shown = backend.WidgetOf(box);
+    GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
+    // The window has the keyboard, as a window manager gives it the window
+    // a person clicks.
+    ASSERT_TRUE(TypeOnKeyboard(window, "Shift_L"));
+    ASSERT_TRUE(ClickOnWidget(field));
+    ASSERT_TRUE(runUntil([&] { return gtk_window_get_focus(GTK_WINDOW(window)) == field; }))
+        << "a click into the box does not give it the keyboard";
+    handled.clear();
+    const auto holds = [&](const std::string& text) {
+      return runUntil([&] { return ui::testing::Driver::Text(box) == text; });
+    };
+    for (const Step& step : editing) {
+      SCOPED_TRACE(step.keys.front() + "...");
+      for (const std::string& key : step.keys) ASSERT_TRUE(TypeChord(window, key)) << "the X server makes no key events";
+      EXPECT_TRUE(holds(step.then)) << "the box holds \"" << ui::testing::Driver::Text(box) << "\"";
+      EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(field)), step.then) << "the box shows another text than it holds";
+    }
+    // An edit box undoes its last change; a combo box's field keeps none.
+    ASSERT_TRUE(TypeChord(window, "End") && TypeChord(window, "BackSpace"));
+    EXPECT_TRUE(holds("636"));
+    ASSERT_TRUE(TypeChord(window, "Control_L+z"));
+    EXPECT_TRUE(holds(id == IDC_BAR_EDIT ? "6363" : "636")) << "Ctrl+Z";
+    ASSERT_TRUE(TypeChord(window, "Alt_L+BackSpace"));
+    EXPECT_TRUE(holds("636")) << "Alt+Backspace";
+    RunFor(app, std::chrono::milliseconds(100));
+    EXPECT_TRUE(handled.empty()) << "a key the box takes reached the frame's accelerators: " << handled.front();
+    ASSERT_TRUE(TypeChord(window, "F5"));
+    EXPECT_TRUE(runUntil([&] { return handled == std::vector<std::string>{"view"}; }))
+        << "a key the box does not take no longer reaches the frame's accelerators";
+  }
+  app.m_pMainWnd->DestroyWindow();
+  ui::GtkBackend::Settle();
+}
 
 // A key typed over an edit box's selection replaces it in one change, as
 // the platform's edit control tells it: the owner that checks each change
@@ -1642,6 +1739,7 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
       {"36 typed over the whole value", "12", {"End", "+Home", "3", "6"}, "36", "36"},
       {"36 typed after four Backspaces", "12", {"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "3", "6"}, "36", "36"},
       {"54 typed in the middle", "10", {"End", "Left", "5", "4"}, "1540", "50"},
+      {"0 typed before 2, which the owner drops, then 1", "2", {"Home", "0", "1"}, "012", "12"},
   };
   for (const bool putsBack : {false, true}) {
     ownerPutsBack = putsBack;
@@ -1654,7 +1752,7 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
         // The combo box's value is an item of its list, chosen.
         if (id == kEditableCombo) {
           SendMessageW(control, CB_RESETCONTENT, 0, 0);
-          for (const char* item : {"10", "12", "36"}) SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+          for (const char* item : {"2", "10", "12", "36"}) SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
           SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typing.start));
         } else {
           SetDlgItemTextA(dialog, id, typing.start);
@@ -1708,5 +1806,257 @@ TEST_F(GtkBackendTest, AKeyANumberBoxRefusesLeavesItsSelectionOrCaretWhereTheyWe
         << "the box shows another text than it holds";
   }
   DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+// Where a character of a shown box lies on the screen: the middle of the
+// character at `offset` of an entry's or a text view's text.
+POINT ScreenPointOfCharacter(GtkWidget* field, int offset) {
+  int x = 0, y = 0;
+  if (GTK_IS_ENTRY(field)) {
+    GtkEntry* entry = GTK_ENTRY(field);
+    const char* text = gtk_entry_get_text(entry);
+    const int byte = static_cast<int>(g_utf8_offset_to_pointer(text, offset) - text);
+    PangoRectangle at{};
+    pango_layout_index_to_pos(gtk_entry_get_layout(entry), gtk_entry_text_index_to_layout_index(entry, byte), &at);
+    int layoutX = 0, layoutY = 0;
+    gtk_entry_get_layout_offsets(entry, &layoutX, &layoutY);
+    x = layoutX + PANGO_PIXELS(at.x + at.width / 2);
+    y = layoutY + PANGO_PIXELS(at.y + at.height / 2);
+  } else {
+    GtkTextView* view = GTK_TEXT_VIEW(field);
+    GtkTextIter iter;
+    gtk_text_buffer_get_iter_at_offset(gtk_text_view_get_buffer(view), &iter, offset);
+    GdkRectangle at{};
+    gtk_text_view_get_iter_location(view, &iter, &at);
+    gtk_text_view_buffer_to_window_coords(view, GTK_TEXT_WINDOW_WIDGET, at.x + at.width / 2, at.y + at.height / 2, &x, &y);
+  }
+  GtkWidget* top = gtk_widget_get_toplevel(field);
+  int topX = 0, topY = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(field, top, x, y, &topX, &topY);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  return POINT{originX + topX, originY + topY};
+}
+
+// The field of a box as GTK shows it: an entry, a combo box's entry, or a
+// multi-line edit's text view.
+GtkWidget* FieldOf(HWND control) {
+  GtkWidget* shown = ui::GtkBackend::Current()->WidgetOf(control);
+  return GTK_IS_COMBO_BOX(shown) || GTK_IS_SCROLLED_WINDOW(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
+}
+
+// The characters of the field's text that are selected, from and to.
+std::pair<int, int> SelectedCharacters(GtkWidget* field) {
+  if (GTK_IS_ENTRY(field)) {
+    int start = 0, end = 0;
+    gtk_editable_get_selection_bounds(GTK_EDITABLE(field), &start, &end);
+    return {start, end};
+  }
+  GtkTextIter start, end;
+  gtk_text_buffer_get_selection_bounds(gtk_text_view_get_buffer(GTK_TEXT_VIEW(field)), &start, &end);
+  return {gtk_text_iter_get_offset(&start), gtk_text_iter_get_offset(&end)};
+}
+
+}  // namespace
+
+// A double click selects a box's whole value as the platform's edit control
+// does, a word there ending only at white space: a decimal double-clicked
+// on either side of its point is replaced whole by what is typed next,
+// where GTK selected only the digits on one side (34.9 with 40.5 typed over
+// it became 34.40.5).
+TEST_F(GtkBackendTest, ADoubleClickSelectsAWholeDecimalValue) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  for (const int id : {kPlainEdit, kEditableCombo, kMultilineEdit}) {
+    for (const int clicked : {1, 3}) {
+      SCOPED_TRACE("box " + std::to_string(id) + ", the character " + std::to_string(clicked) + " double-clicked");
+      SetDlgItemTextA(dialog, id, "34.9");
+      GtkWidget* field = FieldOf(GetDlgItem(dialog, id));
+      ASSERT_TRUE(ClickInto(window, GetDlgItem(dialog, id)));
+      // A click and a double click a moment later would be taken for
+      // three clicks.
+      PumpFor(std::chrono::milliseconds(500));
+      const POINT at = ScreenPointOfCharacter(field, clicked);
+      ASSERT_TRUE(DoubleClickOnScreen(at.x, at.y)) << "the X server makes no pointer events";
+      // What a person sees selected before typing over it.
+      EXPECT_TRUE(PumpUntil([&] { return SelectedCharacters(field) == std::make_pair(0, 4); }))
+          << "selected " << SelectedCharacters(field).first << " to " << SelectedCharacters(field).second;
+      ASSERT_TRUE(TypeAndClickDone(window, dialog, {"4", "0", "period", "5"}));
+      char text[64] = {};
+      GetDlgItemTextA(dialog, id, text, sizeof text);
+      EXPECT_STREQ(text, "40.5");
+    }
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// A key that would pass a box's limit is refused and leaves the box as it
+// was, its caret too, as the platform's edit control does, where the end of
+// the text was cut off (150 with 7 typed after 15 became 157).
+TEST_F(GtkBackendTest, AKeyPastABoxsLimitIsRefused) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  struct Typing {
+    const char* what;
+    std::vector<const char*> keys;
+    const char* then;
+  };
+  const Typing cases[] = {{"7 after 15, then Backspace", {"End", "Left", "7", "BackSpace"}, "10"},
+                          {"7 at the start, then Delete", {"Home", "7", "Delete"}, "50"},
+                          {"7 over the whole value", {"End", "+Home", "7"}, "7"}};
+  for (const int id : {kPlainEdit, kMultilineEdit}) {
+    const HWND box = GetDlgItem(dialog, id);
+    SendMessageW(box, EM_LIMITTEXT, 3, 0);
+    for (const Typing& typing : cases) {
+      SCOPED_TRACE(std::string(typing.what) + " in box " + std::to_string(id));
+      SetDlgItemTextA(dialog, id, "150");
+      ASSERT_TRUE(ClickInto(window, box)) << "a click into the box does not give it the keyboard";
+      ASSERT_TRUE(TypeAndClickDone(window, dialog, typing.keys));
+      char text[64] = {};
+      GetDlgItemTextA(dialog, id, text, sizeof text);
+      EXPECT_STREQ(text, typing.then);
+    }
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// A click anywhere on a box's drawn field, its frame and padding too, gives
+// the box the keyboard with the caret at the nearest character: GTK gives an
+// entry only the clicks on its text, and a click 2 pixels inside its edge
+// went to the dialog under it, which took the keyboard, and what was typed
+// next was lost. So it is for a box beside an up-down control, whose arrows
+// begin where the box ends.
+TEST_F(GtkBackendTest, AClickOnABoxsFrameGivesTheBoxTheKeyboard) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  struct Click {
+    const char* where;
+    int fromLeft;  // pixels in from the field's left edge, or, negative, from its right edge
+    const char* then;
+  };
+  const Click clicks[] = {{"2 pixels inside the right edge", -3, "105"}, {"2 pixels inside the left edge", 2, "510"}};
+  for (const int id : {kSpinEdit, kPlainEdit}) {
+    for (const Click& click : clicks) {
+      SCOPED_TRACE(std::string(click.where) + " of box " + std::to_string(id));
+      SetDlgItemTextA(dialog, id, "10");
+      ASSERT_TRUE(ClickInto(window, GetDlgItem(dialog, kNumberEdit)));
+      GtkWidget* field = FieldOf(GetDlgItem(dialog, id));
+      int x = 0, y = 0, originX = 0, originY = 0;
+      const int width = gtk_widget_get_allocated_width(field);
+      gtk_widget_translate_coordinates(field, window, click.fromLeft < 0 ? width + click.fromLeft : click.fromLeft,
+                                       gtk_widget_get_allocated_height(field) / 2, &x, &y);
+      gdk_window_get_origin(gtk_widget_get_window(window), &originX, &originY);
+      ASSERT_TRUE(ClickOnScreen(originX + x, originY + y)) << "the X server makes no pointer events";
+      EXPECT_TRUE(PumpUntil([&] { return gtk_window_get_focus(GTK_WINDOW(window)) == field; }))
+          << "the click does not give the box the keyboard";
+      ASSERT_TRUE(TypeAndClickDone(window, dialog, {"5"}));
+      char text[64] = {};
+      GetDlgItemTextA(dialog, id, text, sizeof text);
+      EXPECT_STREQ(text, click.then);
+    }
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+// A top-level window with an edit box, whose window procedure counts the
+// times the box takes the focus.
+int ownerBoxFocused = 0;
+
+LRESULT WatchBoxFocus(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND && HIWORD(wParam) == EN_SETFOCUS) ++ownerBoxFocused;
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND WindowWithBox(const char16_t* title, int x, int y, HWND* box) {
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{sizeof(WNDCLASSEXW), 0, WatchBoxFocus, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"BoxFocus", nullptr};
+    return RegisterClassExW(&wc);
+  }();
+  (void)atom;
+  const HWND window = CreateWindowExW(0, u"BoxFocus", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+  *box = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 120, 24, window,
+                         reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  return window;
+}
+
+bool ShownOnScreen(GtkWidget* window) {
+  return PumpUntil([&] {
+    return window != nullptr && gtk_widget_get_window(window) != nullptr && gdk_window_is_viewable(gtk_widget_get_window(window));
+  });
+}
+
+}  // namespace
+
+// The keyboard stays with a modal dialog when the window manager hands the
+// window it holds the keyboard (as openbox did the main window's while the
+// Print dialog hid itself to open Test Print): a box of that window, which
+// the modal loop disabled, takes no focus, so that the keys typed next are
+// the dialog's.
+TEST_F(GtkBackendTest, ABoxOfAWindowAModalLoopDisabledTakesNoFocusWhenTheWindowGetsTheKeyboard) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  HWND box = nullptr;
+  const HWND owner = WindowWithBox(u"owner", 40, 40, &box);
+  ASSERT_TRUE(owner && box);
+  GtkWidget* ownerWindow = backend.WidgetOf(owner);
+  ASSERT_TRUE(ShownOnScreen(ownerWindow));
+  SetFocus(box);
+  PumpFor(std::chrono::milliseconds(100));
+  const std::vector<BYTE> bytes = KeyboardDialog();
+  ui::testing::Driver driver;
+  driver.OnModal([&](HWND dialog) {
+    ASSERT_TRUE(ShownOnScreen(backend.WidgetOf(dialog)));
+    PumpFor(std::chrono::milliseconds(100));
+    ownerBoxFocused = 0;
+    // The window manager hands the owner the keyboard.
+    EXPECT_TRUE(TypeOnKeyboard(ownerWindow, "Shift_L")) << "the X server makes no key events";
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(ownerBoxFocused, 0) << "the disabled window's box took the focus";
+    EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), dialog) << "the focus left the modal dialog";
+    EndDialog(dialog, IDOK);
+  });
+  DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), owner, KeyboardDialogProc, 0);
+  DestroyWindow(owner);
+  ui::GtkBackend::Settle();
+}
+
+// A dialog's own keys (Escape here) reach its dialog manager when the
+// window model's focus is in another window: Escape typed into the dialog
+// answers it as Cancel does, where it went to the other window's box.
+TEST_F(GtkBackendTest, ADialogsOwnKeysReachItsDialogManagerWhereverTheFocusIs) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  HWND box = nullptr;
+  const HWND other = WindowWithBox(u"other", 380, 40, &box);
+  ASSERT_TRUE(other && box);
+  ASSERT_TRUE(ShownOnScreen(backend.WidgetOf(other)));
+  const std::vector<BYTE> bytes = KeyboardDialog();
+  ui::testing::Driver driver;
+  driver.OnModal([&](HWND dialog) {
+    GtkWidget* window = backend.WidgetOf(dialog);
+    ASSERT_TRUE(ShownOnScreen(window));
+    // The dialog has the X server's keyboard, the window model's focus is
+    // in the other window's box.
+    EXPECT_TRUE(TypeOnKeyboard(window, "Shift_L"));
+    PumpFor(std::chrono::milliseconds(200));
+    SetFocus(box);
+    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(GetFocus(), box);
+    EXPECT_TRUE(TypeOnKeyboard(window, "Escape")) << "the X server makes no key events";
+    // A dialog the key did not answer fails the test rather than waiting.
+    if (!PumpUntil([&] { return !IsWindowVisible(dialog); })) EndDialog(dialog, IDABORT);
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), nullptr, KeyboardDialogProc, 0),
+            IDCANCEL);
+  DestroyWindow(other);
   ui::GtkBackend::Settle();
 }
