@@ -138,8 +138,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_USER_SETTEXT: {
       if (!Editable(hwnd)) return FALSE;
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      WString text = lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString();
-      if (text.size() > s->limit) text.resize(s->limit);
+      const WString text = lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString();
+      // A key that would take the field past its limit is refused whole, as
+      // the edit class refuses it, so that nothing the field holds is cut
+      // off to make room for it; a longer text the program put in can still
+      // be shortened.
+      if (text.size() > std::max(s->limit, s->edit.size())) return FALSE;
       if (text == s->edit) return TRUE;
       s->edit = text;
       // Typed text is the field's own, no longer the item chosen before:

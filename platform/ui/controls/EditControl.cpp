@@ -18,13 +18,18 @@ namespace {
 constexpr size_t kDefaultLimit = 32767;
 constexpr size_t kLargestLimit = 0x7FFFFFFE;
 
-struct EditState : ControlState {
+// What a change of the text moves besides the text: a refused change puts
+// it back.
+struct Editing {
   size_t selStart = 0;
   size_t selEnd = 0;
-  size_t limit = kDefaultLimit;
   bool modified = false;
   WString undoText;
   bool canUndo = false;
+};
+
+struct EditState : ControlState, Editing {
+  size_t limit = kDefaultLimit;
   WCHAR passwordChar = 0;
 };
 
@@ -57,6 +62,10 @@ WString Fold(HWND hwnd, WString text) {
   return text;
 }
 
+// The longest the text may grow to: the limit, or the text's own length
+// where a program made it longer, so that what it holds can be shortened.
+size_t Longest(const EditState& s, const WString& text) { return std::max(s.limit, text.size()); }
+
 // Replaces the selection as typing or pasting does. Answers false when
 // nothing could be inserted.
 bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, bool notify) {
@@ -64,7 +73,8 @@ bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, boo
   Normalize(s, w.text.size());
   insert = Fold(hwnd, std::move(insert));
   const size_t kept = w.text.size() - (s.selEnd - s.selStart);
-  const size_t room = s.limit > kept ? s.limit - kept : 0;
+  const size_t longest = Longest(s, w.text);
+  const size_t room = longest > kept ? longest - kept : 0;
   bool truncated = false;
   if (insert.size() > room) {
     insert.resize(room);
@@ -84,6 +94,23 @@ bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, boo
   InvalidateRect(hwnd, nullptr, TRUE);
   if (notify) NotifyChange(hwnd);
   return true;
+}
+
+// Replaces start to end with what the user typed. An owner that puts back
+// the text the box had, in its change handler, has refused the change (a
+// key that makes no number of a box holding one): the box is left as it
+// was, its selection and undo too, and the answer is false.
+bool TypeOver(HWND hwnd, EditState& s, size_t start, size_t end, WString insert) {
+  const WString before = Self(hwnd).text;
+  const Editing asFound = s;
+  s.selStart = start;
+  s.selEnd = end;
+  const bool changed = ReplaceSelection(hwnd, s, std::move(insert), true, true);
+  if (!IsWindow(hwnd)) return changed;
+  if (changed && Self(hwnd).text != before) return true;
+  static_cast<Editing&>(s) = asFound;
+  if (changed) Changed(hwnd, WindowChange::State);
+  return false;
 }
 
 bool AllDigits(WStringView text) {
@@ -116,17 +143,18 @@ void Char(HWND hwnd, EditState& s, WCHAR c) {
     return;
   }
   Window& w = Self(hwnd);
+  Normalize(s, w.text.size());
   if (c == 8) {
-    Normalize(s, w.text.size());
-    if (s.selStart == s.selEnd && s.selStart > 0) {
-      --s.selStart;
-      if (s.selStart > 0 && w.text[s.selStart] == u'\n' && w.text[s.selStart - 1] == u'\r') --s.selStart;
+    size_t start = s.selStart;
+    if (start == s.selEnd && start > 0) {
+      --start;
+      if (start > 0 && w.text[start] == u'\n' && w.text[start - 1] == u'\r') --start;
     }
-    ReplaceSelection(hwnd, s, WString(), true, true);
+    TypeOver(hwnd, s, start, s.selEnd, WString());
     return;
   }
   if (c == u'\r') {
-    if (Multiline(hwnd)) ReplaceSelection(hwnd, s, u"\r\n", true, true);
+    if (Multiline(hwnd)) TypeOver(hwnd, s, s.selStart, s.selEnd, u"\r\n");
     return;
   }
   if (c < 32) return;
@@ -134,7 +162,7 @@ void Char(HWND hwnd, EditState& s, WCHAR c) {
     MessageBeep(0);
     return;
   }
-  ReplaceSelection(hwnd, s, WString(1, c), true, true);
+  TypeOver(hwnd, s, s.selStart, s.selEnd, WString(1, c));
 }
 
 void KeyDown(HWND hwnd, EditState& s, WPARAM vk) {
@@ -143,13 +171,13 @@ void KeyDown(HWND hwnd, EditState& s, WPARAM vk) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   size_t caret = s.selEnd;
   switch (vk) {
-    case VK_DELETE:
+    case VK_DELETE: {
       if (StyleOf(hwnd) & ES_READONLY) return;
-      if (s.selStart == s.selEnd && s.selEnd < w.text.size()) {
-        s.selEnd += (w.text[s.selEnd] == u'\r' && s.selEnd + 1 < w.text.size()) ? 2 : 1;
-      }
-      ReplaceSelection(hwnd, s, WString(), true, true);
+      size_t end = s.selEnd;
+      if (s.selStart == end && end < w.text.size()) end += (w.text[end] == u'\r' && end + 1 < w.text.size()) ? 2 : 1;
+      TypeOver(hwnd, s, s.selStart, end, WString());
       return;
+    }
     case VK_LEFT:
       caret = caret > 0 ? caret - 1 : 0;
       break;
@@ -199,17 +227,27 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case UIM_USER_SETTEXT: {
-      const WString text = lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString();
+      const WString text = Fold(hwnd, lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString());
       if ((StyleOf(hwnd) & ES_READONLY) || ((StyleOf(hwnd) & ES_NUMBER) && !AllDigits(text))) {
         MessageBeep(0);
         return FALSE;
       }
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!IsWindow(hwnd)) return FALSE;
-      s->selStart = 0;
-      s->selEnd = Self(hwnd).text.size();
-      if (text == Self(hwnd).text) return TRUE;
-      return ReplaceSelection(hwnd, *s, text, true, true) ? TRUE : FALSE;
+      const WString& current = Self(hwnd).text;
+      // A key that would take the text past the limit is refused whole, as
+      // a typed character is, so that nothing the box holds is cut off to
+      // make room for it.
+      if (text.size() > Longest(*s, current)) {
+        NotifyCommand(hwnd, EN_MAXTEXT);
+        return FALSE;
+      }
+      if (text == current) {
+        s->selStart = 0;
+        s->selEnd = current.size();
+        return TRUE;
+      }
+      return TypeOver(hwnd, *s, 0, current.size(), text) ? TRUE : FALSE;
     }
     case EM_GETSEL:
       Normalize(*s, Self(hwnd).text.size());

@@ -247,8 +247,8 @@ TEST(FrameworkDialog, ValidationRejectsAnOutOfRangeNumberAndKeepsTheFocusThere) 
     driver.SetText(countEdit, "");
     driver.Click(GetDlgItem(hwnd, IDOK));  // not a number at all
     driver.SetText(countEdit, "10");
-    driver.SetText(GetDlgItem(hwnd, kName), "much too long");
-    EXPECT_EQ(Driver::Text(GetDlgItem(hwnd, kName)), "much too") << "loading limited the edit to 8";
+    EXPECT_FALSE(driver.SetText(GetDlgItem(hwnd, kName), "much too long")) << "loading limited the edit to 8";
+    EXPECT_EQ(Driver::Text(GetDlgItem(hwnd, kName)), "disc");
     SetDlgItemTextA(hwnd, kName, "much too long");  // a program is not held to the limit
     driver.Click(GetDlgItem(hwnd, IDOK));
     EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, kName));

@@ -1,6 +1,6 @@
-// The page-layout child: the percentage and copies fields as a user leaves
-// them, the layout modes chosen with the check, the radios and the
-// up-downs, and the permission rule at every paint.
+// The page-layout child: the percentage and copies fields as a user types
+// into them and leaves them, the layout modes chosen with the check, the
+// radios and the up-downs, and the permission rule at every paint.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,22 @@ TEST_F(LayoutChildTest, PercentageFieldIsCorrectedWithAMessage) {
     if (c.message) {
       EXPECT_NE(driver.MessageBoxTexts().back().find("10 to 400"), std::string::npos);
     }
+  }
+}
+
+// A digit that would take a field past its length is refused, wherever
+// it is typed, and the field keeps what it held.
+TEST_F(LayoutChildTest, ADigitPastAFieldsLengthIsRefused) {
+  SetScaleKind(sheet.Settings(), 8);
+  const struct {
+    int id;
+    const char16_t* held;
+    const char* typed;
+  } cases[] = {{3261, u"150", "1570"}, {3261, u"150", "7150"}, {3266, u"1234", "12345"}};
+  for (const auto& c : cases) {
+    SetDlgItemTextW(child, c.id, c.held);
+    EXPECT_FALSE(driver.SetText(GetDlgItem(child, c.id), c.typed)) << c.typed;
+    EXPECT_EQ(Text(c.id), Utf16ToUtf8(c.held)) << c.typed;
   }
 }
 

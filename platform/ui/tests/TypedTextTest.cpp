@@ -1,0 +1,158 @@
+// What a person types into a box that refuses it: a key past the box's
+// limit, or one its owner takes back, leaves the box as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ui/resources/DialogTemplateBuilder.h"
+#include "platform/ui/testing/Driver.h"
+#include "platform/ui/window/WinUser.h"
+
+using ui::DialogTemplateBuilder;
+using ui::testing::Driver;
+
+namespace {
+
+constexpr int kEdit = 100;
+constexpr int kCombo = 101;
+
+// The owner of a number box: it keeps the last text of digits typed and
+// puts it back over any other, refusing the key.
+struct Owner {
+  std::string digits;
+  std::vector<WORD> notifications;
+};
+
+bool AllDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+INT_PTR OwnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    return TRUE;
+  }
+  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (message != WM_COMMAND || owner == nullptr) return FALSE;
+  owner->notifications.push_back(HIWORD(wParam));
+  if (LOWORD(wParam) == kEdit && HIWORD(wParam) == EN_CHANGE) {
+    const HWND box = reinterpret_cast<HWND>(lParam);
+    const std::string text = Driver::Text(box);
+    if (AllDigits(text)) {
+      owner->digits = text;
+    } else {
+      SetWindowTextA(box, owner->digits.c_str());
+    }
+  }
+  return TRUE;
+}
+
+class TypedText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 200, 80, u"Numbers");
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    b.Item(DialogTemplateBuilder::kEdit, u"", kEdit, kChild | ES_AUTOHSCROLL, 10, 10, 60, 12)
+        .Item(DialogTemplateBuilder::kComboBox, u"", kCombo, kChild | CBS_DROPDOWN, 10, 30, 60, 50);
+    const auto bytes = b.Build();
+    dialog = CreateDialogIndirectParamW(nullptr, DialogTemplateBuilder::AsTemplate(bytes), nullptr, &OwnerProc,
+                                        reinterpret_cast<LPARAM>(&owner));
+    ASSERT_TRUE(dialog);
+    edit = GetDlgItem(dialog, kEdit);
+    combo = GetDlgItem(dialog, kCombo);
+  }
+  void TearDown() override { DestroyWindow(dialog); }
+
+  // The box holds the text, as its program put it there, with the caret
+  // or selection from start to end.
+  void Put(HWND box, const char* text, int start, int end) {
+    SetWindowTextA(box, text);
+    if (box == edit) SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(start), end);
+    owner.digits = text;
+    owner.notifications.clear();
+  }
+  std::pair<DWORD, DWORD> Selection() const {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+  bool MaxTextTold() const {
+    return std::find(owner.notifications.begin(), owner.notifications.end(), EN_MAXTEXT) != owner.notifications.end();
+  }
+
+  Owner owner;
+  Driver driver;
+  HWND dialog = nullptr;
+  HWND edit = nullptr;
+  HWND combo = nullptr;
+};
+
+}  // namespace
+
+// Page Layout's percentage, say: 150 in a box of three characters, the
+// caret after 15. The edit box tells its owner EN_MAXTEXT; an editable
+// combo box has no such notification.
+TEST_F(TypedText, AKeyThatWouldPassTheLimitIsRefusedAndLeavesTheBoxAsItWas) {
+  const struct {
+    const char* held;
+    const char* typed;
+    bool taken;
+    const char* shown;
+  } cases[] = {
+      {"150", "1570", false, "150"},   {"150", "7150", false, "150"}, {"150", "15", true, "15"},
+      {"150", "750", true, "750"},     {"150", "1234567", false, "150"},
+      // A text a program made longer than the limit can be shortened, not
+      // lengthened.
+      {"12345", "1234", true, "1234"}, {"12345", "123456", false, "12345"},
+  };
+  SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+  SendMessageW(combo, CB_LIMITTEXT, 3, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.held) + " -> " + c.typed);
+    Put(edit, c.held, 2, 2);
+    EXPECT_EQ(driver.SetText(edit, c.typed), c.taken);
+    EXPECT_EQ(Driver::Text(edit), c.shown);
+    EXPECT_EQ(MaxTextTold(), !c.taken);
+    if (!c.taken) EXPECT_EQ(Selection(), std::make_pair(DWORD{2}, DWORD{2})) << "the caret stays";
+    Put(combo, c.held, 0, 0);
+    EXPECT_EQ(driver.SetText(combo, c.typed), c.taken);
+    EXPECT_EQ(Driver::Text(combo), c.shown);
+  }
+}
+
+// A key that its owner takes back, by putting back the text the box had,
+// is refused: the box keeps its selection, its undo and its modified flag,
+// so that the next key lands where this one was typed.
+TEST_F(TypedText, AKeyTheOwnerTakesBackIsRefusedAndLeavesTheSelectionAsItWas) {
+  const struct {
+    const char* name;
+    int start, end;
+    const char* typed;  // what the box shows after the key
+    bool taken;
+    const char* shown;
+  } cases[] = {
+      {"a letter over the whole value", 0, 2, "a", false, "12"},
+      {"a letter over its last digit", 1, 2, "1a", false, "12"},
+      {"a letter between its digits", 1, 1, "1a2", false, "12"},
+      {"a digit over its last digit", 1, 2, "15", true, "15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(edit, "12", c.start, c.end);
+    EXPECT_EQ(driver.SetText(edit, c.typed), c.taken);
+    EXPECT_EQ(Driver::Text(edit), c.shown);
+    EXPECT_EQ(SendMessageW(edit, EM_GETMODIFY, 0, 0), c.taken ? TRUE : FALSE);
+    EXPECT_EQ(SendMessageW(edit, EM_CANUNDO, 0, 0), c.taken ? TRUE : FALSE);
+    if (!c.taken) EXPECT_EQ(Selection(), std::make_pair(DWORD(c.start), DWORD(c.end)));
+  }
+  // A key typed as a character, the caret after the 1, is refused alike.
+  Put(edit, "12", 1, 1);
+  driver.Type(edit, "a");
+  EXPECT_EQ(Driver::Text(edit), "12");
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{1}));
+  driver.Type(edit, "5");
+  EXPECT_EQ(Driver::Text(edit), "152") << "the next key lands where the refused one was typed";
+}
