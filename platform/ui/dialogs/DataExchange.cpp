@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +92,8 @@ bool OnlySpaces(const char* p) {
   return *p == 0;
 }
 
-// Reads a whole integer: spaces, an optional sign, digits, spaces.
+}  // namespace
+
 bool ParseInteger(const std::string& text, long long& value) {
   const char* p = text.c_str();
   while (*p == ' ' || *p == '\t') ++p;
@@ -102,6 +104,8 @@ bool ParseInteger(const std::string& text, long long& value) {
   return end != p && errno == 0 && OnlySpaces(end);
 }
 
+// "nan" and "inf" read as numbers but hold no value a box could take: a
+// width or an angle made of them has no size.
 bool ParseReal(const std::string& text, double& value) {
   const char* p = text.c_str();
   while (*p == ' ' || *p == '\t') ++p;
@@ -109,8 +113,10 @@ bool ParseReal(const std::string& text, double& value) {
   char* end = nullptr;
   errno = 0;
   value = std::strtod(p, &end);
-  return end != p && errno != ERANGE && OnlySpaces(end);
+  return end != p && errno != ERANGE && std::isfinite(value) && OnlySpaces(end);
 }
+
+namespace {
 
 template <class T>
 void ExchangeInteger(CDataExchange* dx, int id, T& value, long long lowest, long long highest, const char* message) {

@@ -48,6 +48,13 @@ extern const char* const AFX_IDP_PARSE_REAL_RANGE;
 extern const char* const AFX_IDP_PARSE_STRING_SIZE;
 extern const char* const AFX_IDP_PARSE_RADIO_BUTTON;
 
+// The framework's readers of a typed number, which DDX_Text uses: the whole
+// text, spaces around it aside, is the number (an optional sign, digits, a
+// decimal point and an exponent for a real one); false for anything else,
+// "12a", "1.2.3", "-" and "" among them, never the number it begins with.
+bool ParseInteger(const std::string& text, long long& value);
+bool ParseReal(const std::string& text, double& value);
+
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);
 void DDX_Text(CDataExchange* dx, int id, long& value);

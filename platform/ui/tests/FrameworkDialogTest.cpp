@@ -283,3 +283,29 @@ TEST(FrameworkDialog, UpdateHandlersEnableControlsAndCancelLeavesTheMembers) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(dlg.count, 3);
 }
+
+// What DDX_Text takes from a box: the whole text as a number, spaces
+// around it aside, or nothing; never the number the text begins with, nor
+// "nan" or "inf", which have no size a box could mean.
+TEST(FrameworkDialog, ATypedNumberIsReadWholeOrNotAtAll) {
+  const struct {
+    const char* text;
+    bool real;
+    double realValue;
+    bool integer;
+    long long integerValue;
+  } cases[] = {
+      {"34.4", true, 34.4, false, 0}, {" -12 ", true, -12, true, -12}, {"34.40.5", false, 0, false, 0},
+      {"45a0", false, 0, false, 0},   {"-", false, 0, false, 0},       {"", false, 0, false, 0},
+      {"nan", false, 0, false, 0},    {"-inf", false, 0, false, 0},    {"1e999", false, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double real = 0;
+    EXPECT_EQ(ParseReal(c.text, real), c.real);
+    if (c.real) EXPECT_EQ(real, c.realValue);
+    long long integer = 0;
+    EXPECT_EQ(ParseInteger(c.text, integer), c.integer);
+    if (c.integer) EXPECT_EQ(integer, c.integerValue);
+  }
+}
