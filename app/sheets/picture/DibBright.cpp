@@ -27,16 +27,6 @@ int GammaTruncated(double gamma) { return static_cast<int>(gamma * 100); }
 
 }  // namespace
 
-bool IsIntegerText(const CString& text) {
-  const char* p = text.GetString();
-  for (int i = 0; p[i] != 0; ++i) {
-    if (p[i] >= '0' && p[i] <= '9') continue;
-    if (p[i] == '-' && i == 0) continue;
-    return false;
-  }
-  return true;
-}
-
 BEGIN_MESSAGE_MAP(CDibBright, CDibPage)
 ON_EN_CHANGE(IDC_BRIGHTNESS, &CDibBright::OnBrightnessChange)
 ON_EN_CHANGE(IDC_CONTRAST, &CDibBright::OnContrastChange)

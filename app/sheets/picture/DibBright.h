@@ -61,6 +61,3 @@ class CDibBright : public CDibPage {
 
   DECLARE_MESSAGE_MAP()
 };
-
-// Only digits, with an optional '-' first; an empty text passes.
-bool IsIntegerText(const CString& text);

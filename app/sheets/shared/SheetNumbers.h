@@ -13,5 +13,11 @@ CString Formatted(LPCSTR format, const Args&... args) {
 }
 
 // The number at the start of a text, 0 where there is none; "1.2.3" reads
-// as 1.2 and "-" as 0.
+// as 1.2 and "-" as 0. A value a person typed is taken whole or not at all
+// (ParseReal, ParseInteger): this reads texts the pages wrote or checked,
+// and the text a spin button's arrow steps from or a slider follows.
 double ReadNumber(const CString& text);
+
+// Whether a text is an integer or what typing one passes through: digits
+// after an optional leading '-', the empty text and a lone '-' included.
+bool IsIntegerText(const CString& text);

@@ -86,6 +86,60 @@ TEST_F(TextSheetTest, TheSettingsPageKeepsSpacingWithinFiftyPercentAndTheSliderI
   EXPECT_EQ(sheet.textStyle.styleBits & TEXTSTYLE::kBold, TEXTSTYLE::kBold);
 }
 
+// A key that makes a spacing box's text no integer is refused: the box
+// keeps its text and its selection, and the spacing and its slider stay.
+// A box left holding no digits is refused by OK with a message and the
+// focus back in it.
+TEST_F(TextSheetTest, TheSettingsPageRefusesALetterInASpacingBox) {
+  auto part = MakeWide(u"Spacing", "DejaVu Sans", 120);
+  part->Format().charSpacing = 12;
+  part->Format().lineSpacing = 12;
+  CFontSheet sheet(IDS_TEXT_SETTINGS);
+  sheet.LoadFromPart(*part);
+  driver.OnModal([&](HWND hwnd) {
+    CFontStylePage& page = sheet.StylePage();
+    ShowPage(driver, sheet, page);
+    const struct {
+      int box, slider;
+      const char* name;
+      int start, end;     // the selection the key finds
+      const char* typed;  // the text the key makes
+    } cases[] = {
+        {IDC_CHAR_SPACING, IDC_CHAR_SPACING_SLIDER, "a letter over the whole value", 0, 2, "a"},
+        {IDC_CHAR_SPACING, IDC_CHAR_SPACING_SLIDER, "a letter over its last digit", 1, 2, "1a"},
+        {IDC_LINE_SPACING, IDC_LINE_SPACING_SLIDER, "a letter after it", 2, 2, "12x"},
+        {IDC_LINE_SPACING, IDC_LINE_SPACING_SLIDER, "a minus after a digit", 1, 1, "1-2"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      SendMessageW(Control(page, c.box), EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+      EXPECT_FALSE(driver.SetText(Control(page, c.box), c.typed));
+      EXPECT_EQ(ControlText(page, c.box), "12");
+      DWORD start = 0, end = 0;
+      SendMessageW(Control(page, c.box), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      EXPECT_EQ(start, static_cast<DWORD>(c.start));
+      EXPECT_EQ(end, static_cast<DWORD>(c.end));
+      EXPECT_EQ(TrackPosition(page, c.slider), 62);
+    }
+    EXPECT_EQ(page.m_format.charSpacing, 12);
+    EXPECT_EQ(page.m_format.lineSpacing, 12);
+    // Emptied, the box takes no spacing yet and OK refuses it.
+    EXPECT_TRUE(driver.SetText(Control(page, IDC_LINE_SPACING), ""));
+    EXPECT_EQ(TrackPosition(page, IDC_LINE_SPACING_SLIDER), 62);
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_LINE_SPACING);
+    driver.SetText(Control(sheet.StylePage(), IDC_LINE_SPACING), "-7");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(driver.MessageBoxTexts(), std::vector<std::string>{"Please enter an integer."});
+  EXPECT_EQ(sheet.textFormat.charSpacing, 12);
+  EXPECT_EQ(sheet.textFormat.lineSpacing, -7);
+}
+
 TEST_F(TextSheetTest, ReturnTo1To1EvensTheProportionAndKeepsTheRatios) {
   for (LONG proportion : {0, 1}) {
     auto part = MakeWide(u"Tall", "DejaVu Sans", 120);

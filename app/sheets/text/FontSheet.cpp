@@ -117,7 +117,7 @@ BOOL CFontSheet::OnInitDialog() {
 
 BOOL CFontSheet::CheckPages() {
   if (m_inputPage.IsInitialised() && !m_inputPage.ValidateText()) return FALSE;
-  if (m_stylePage.IsInitialised() && !m_stylePage.ValidateSize()) return FALSE;
+  if (m_stylePage.IsInitialised() && !m_stylePage.Check()) return FALSE;
   if (m_shadowPage.IsInitialised() && !m_shadowPage.Check()) return FALSE;
   if (m_colorPage.IsInitialised() && !m_colorPage.Check()) return FALSE;
   if (m_outlinePage.IsInitialised() && !m_outlinePage.Check()) return FALSE;

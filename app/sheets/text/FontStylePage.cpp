@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/sheetdefinitions/LeadingNumber.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/res/resource.h"
+#include "app/sheets/shared/SheetNumbers.h"
 #include "app/sheets/text/FontSheet.h"
+#include "platform/framework/documents/Document.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -18,7 +21,17 @@ namespace {
 
 constexpr int kSliderMiddle = 50;
 
-int ClampSpacing(int value) { return std::clamp(value, CFontStylePage::kMinSpacing, CFontStylePage::kMaxSpacing); }
+int ClampSpacing(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, CFontStylePage::kMinSpacing, CFontStylePage::kMaxSpacing));
+}
+
+// The integer a spacing box holds whole (digits after an optional '-'), or
+// none while it holds what typing one passes through, "" or "-".
+std::optional<long long> WholeSpacing(const CString& text) {
+  long long value = 0;
+  if (!IsIntegerText(text) || !ParseInteger(text.str(), value)) return std::nullopt;
+  return value;
+}
 
 CString Decimal(int value) {
   CString text;
@@ -141,7 +154,7 @@ BOOL CFontStylePage::OnSetActive() {
   return CFontSheetPage::OnSetActive();
 }
 
-BOOL CFontStylePage::OnKillActive() { return ValidateSize(); }
+BOOL CFontStylePage::OnKillActive() { return Check(); }
 
 void CFontStylePage::UpdateEnabling() {
   const bool distorted = m_pSheet->GetDistortionBlock().envelope.preset != kNoEnvelopePreset;
@@ -164,24 +177,37 @@ void CFontStylePage::CollectSettings(bool membersCurrent) {
                                        (m_bItalic ? TEXTSTYLE::kItalic : 0) | (m_bUnderline ? TEXTSTYLE::kUnderline : 0));
   m_format.horizontal = m_nDirection == 0 ? 0 : 1;
   if (m_nAlignment >= 0 && m_nAlignment <= 3) m_format.alignment = m_nAlignment;
-  m_format.charSpacing = static_cast<SHORT>(ClampSpacing(LeadingInteger(m_strCharSpacing)));
-  m_format.lineSpacing = static_cast<SHORT>(ClampSpacing(LeadingInteger(m_strLineSpacing)));
+  // A spacing box holding no whole integer yet keeps the spacing taken
+  // before.
+  for (const auto& [text, spacing] : {std::pair{&m_strCharSpacing, &m_format.charSpacing},
+                                      std::pair{&m_strLineSpacing, &m_format.lineSpacing}}) {
+    if (const auto typed = WholeSpacing(*text)) *spacing = static_cast<SHORT>(ClampSpacing(*typed));
+  }
   m_format.autoSize = m_bAutoSize ? 1 : 0;
   std::fill(std::begin(m_format.reserved), std::end(m_format.reserved), WORD{0});
 }
 
-BOOL CFontStylePage::ValidateSize() {
+BOOL CFontStylePage::Check() {
   if (!IsWindowVisible()) return TRUE;
   UpdateData(TRUE);
   double points = 0;
-  if (SizeInRange(m_strSize, &points)) return TRUE;
-  CString format;
-  format.LoadString(IDS_FONT_SIZE_RANGE);
-  CString message;
-  message.Format(format, kMinSize, kMaxSize);
-  AfxMessageBox(message);
-  GetDlgItem(IDC_FONT_SIZE)->SetFocus();
-  return FALSE;
+  if (!SizeInRange(m_strSize, &points)) {
+    CString format;
+    format.LoadString(IDS_FONT_SIZE_RANGE);
+    CString message;
+    message.Format(format, kMinSize, kMaxSize);
+    AfxMessageBox(message);
+    GetDlgItem(IDC_FONT_SIZE)->SetFocus();
+    return FALSE;
+  }
+  for (const auto& [id, text] :
+       {std::pair{IDC_CHAR_SPACING, &m_strCharSpacing}, std::pair{IDC_LINE_SPACING, &m_strLineSpacing}}) {
+    if (WholeSpacing(*text)) continue;
+    AfxMessageBox(AfxLoadStringOr(IDS_ENTER_INTEGER, "Please enter an integer."), MB_OK);
+    GetDlgItem(id)->SetFocus();
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void CFontStylePage::OnFaceChange() {
@@ -217,11 +243,22 @@ void CFontStylePage::OnAutoSize() { CollectSettings(); }
 
 void CFontStylePage::SpacingEdited(int editId, int sliderId, CString& member) {
   if (!IsWindowVisible()) return;
-  const int previous = LeadingInteger(member);
+  const CString before = member;
   UpdateData(TRUE);
-  const int value = ClampSpacing(LeadingInteger(member));
+  // A key that makes the text no integer (a letter, a sign after a digit)
+  // is refused: the box takes back the text it had, which leaves it as it
+  // was, its selection too, and the spacing stays.
+  if (!IsIntegerText(member)) {
+    member = before;
+    SetDlgItemText(editId, member);
+    return;
+  }
+  // "" and a lone "-" take no spacing until a digit comes.
+  const auto typed = WholeSpacing(member);
+  if (!typed) return;
+  const int value = ClampSpacing(*typed);
   SendDlgItemMessage(sliderId, TBM_SETPOS, TRUE, value + kSliderMiddle);
-  if (value == previous) return;
+  if (value == WholeSpacing(before)) return;
   member = Decimal(value);
   SetDlgItemText(editId, member);
   CollectSettings(true);
@@ -240,7 +277,7 @@ void CFontStylePage::OnPageScroll(UINT message, UINT, int, CScrollBar* bar) {
   const int value = static_cast<int>(SendDlgItemMessage(id, TBM_GETPOS)) - kSliderMiddle;
   CString text;
   GetDlgItemText(editId, text);
-  if (value != LeadingInteger(text)) SetDlgItemText(editId, Decimal(value));
+  if (value != WholeSpacing(text)) SetDlgItemText(editId, Decimal(value));
 }
 
 void CFontStylePage::OnReturnToEven() {

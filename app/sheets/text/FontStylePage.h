@@ -26,9 +26,10 @@ class CFontStylePage : public CFontSheetPage {
   // The controls into the records (first into the members unless they are
   // current): an out-of-range size, alignment or spacing is not taken.
   void CollectSettings(bool membersCurrent = false);
-  // The check at OK and when the page is left: a size outside 1-999 points
-  // is refused with a message while the page is shown.
-  BOOL ValidateSize();
+  // The check at OK and when the page is left: a size outside 1-999 points,
+  // or a spacing box holding no whole integer ("-", or nothing), is refused
+  // with a message while the page is shown.
+  BOOL Check();
   // The size box only for text that is not distorted; "Underline" only for
   // straight text that is not arched either.
   void UpdateEnabling();

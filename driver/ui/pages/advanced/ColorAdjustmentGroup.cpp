@@ -168,12 +168,30 @@ void OnMethod(HWND child, SheetContext* context, LONG method, DWORD maskBits) {
   SendPageRequest(GetParent(child), kRequestAdvancedChanged);
 }
 
+// Whether a field's text holds only what the field takes: digits, and the
+// signs that turn its sign box.
+bool DigitsAndSigns(const WCHAR* text) {
+  for (; *text; ++text) {
+    if ((*text < u'0' || *text > u'9') && *text != u'-' && *text != u'+') return false;
+  }
+  return true;
+}
+
 // The text of field i as the user left it, read and cleaned: the sign it
-// asks for, non-digits among the first characters removed.
+// asks for, signs among the first characters removed.
 void OnFieldChanged(HWND child, SheetContext* context, int i) {
   if (Guard(context, i) & kGuardWriting) return;
   WCHAR text[MAX_PATH] = {};
   GetDlgItemTextW(child, kFieldFirst + i, text, MAX_PATH);
+  // Any other key (a letter) is refused: undoing it puts back the text the
+  // field had, which leaves the field as it was, its selection too, and
+  // the adjustment stays.
+  if (!DigitsAndSigns(text)) {
+    Guard(context, i) |= kGuardWriting;
+    SendDlgItemMessageW(child, kFieldFirst + i, EM_UNDO, 0, 0);
+    Guard(context, i) &= static_cast<WORD>(~kGuardWriting);
+    return;
+  }
   bool minus = (Guard(context, i) & kGuardMinus) != 0, modified = false;
   for (int p = 0; p < 3 && text[p]; ++p) {
     const WCHAR c = text[p];

@@ -274,6 +274,46 @@ TEST(AdvancedChildTest, TheColourFieldsHoldSignedNumbersWithinTheSliders) {
   EXPECT_EQ(GetAdjustmentDisplayValue(settings, 1), 0);
 }
 
+// A letter typed into a colour field is refused wherever it lands: the
+// field keeps its text and selection, and the adjustment, its slider and
+// what OK stores stay.
+TEST(AdvancedChildTest, AColourFieldRefusesALetter) {
+  SheetTestContext sheet("discjet-d2");
+  CDriverSettings* settings = sheet.Settings();
+  ui::testing::Driver driver;
+  AdvancedChildOnPage page(sheet);
+  ASSERT_NE(page.child, nullptr);
+  CheckRadioButton(page.child, 2502, 2504, 2502);
+  SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2502, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page.child, 2502)));
+  const HWND field = GetDlgItem(page.child, 2522);
+  const HWND slider = GetDlgItem(page.child, 2516);
+  const struct {
+    const char* name;
+    int start, end;     // the selection the key finds in "20"
+    const char* typed;  // the text the key makes
+  } cases[] = {
+      {"over the whole value", 0, 2, "a"},
+      {"over its last digit", 1, 2, "2a"},
+      {"before it", 0, 0, "a20"},
+      {"after it", 2, 2, "20a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.SetText(field, "20");
+    ASSERT_EQ(GetAdjustmentDisplayValue(settings, 0), 20);
+    SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+    EXPECT_FALSE(driver.SetText(field, c.typed));
+    EXPECT_EQ(ui::testing::Driver::Text(field), "20");
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, static_cast<DWORD>(c.start));
+    EXPECT_EQ(end, static_cast<DWORD>(c.end));
+    EXPECT_EQ(GetAdjustmentDisplayValue(settings, 0), 20);
+    EXPECT_EQ(static_cast<SHORT>(settings->GetSizeRowWord372()), 20);
+    EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 45) << "20 from the middle at 25";
+  }
+}
+
 // Which adjustments can be changed: all six in colour (none with colour
 // choice 3), none without adjustments, the first two in monochrome.
 TEST(AdvancedChildTest, TheAdjustmentsEachColourKindOffers) {
