@@ -1059,7 +1059,8 @@ TEST_F(AppTest, ZoomPresetsFitAndTheirLimits) {
 
 // Sizes typed in the box go to the document's defaults with nothing
 // selected, and to the selected text (leaving the defaults) with a text
-// selected; either way only sizes from 1 to 999 points are taken.
+// selected; either way only sizes from 1 to 999 points are taken, and only
+// a text that is wholly a number.
 TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   StartedApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -1088,7 +1089,7 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   const Case cases[] = {
       {"12.5", 125, "12.5"}, {"12.55", 125, "12.5"}, {"0.5", 125, "12.5"},
       {"1000", 125, "12.5"}, {"7000", 125, "12.5"},  {"12", 120, "12"},
-      {"abc", 120, "12"},
+      {"abc", 120, "12"},    {"45a0", 120, "12"},   {"12.5.5", 120, "12"},
   };
   for (const bool selected : {false, true}) {
     const WORD defaultSize = doc->defaults.style.size;

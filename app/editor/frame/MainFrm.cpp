@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/document/application/LbxApp.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/frames/CmdUI.h"
 #include "platform/ui/frames/Menu.h"
 #include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/window/HtmlHelp.h"
 #include "platform/ui/resources/IconResources.h"
 #include "platform/ui/frames/PaintDC.h"
@@ -398,8 +398,11 @@ void CMainFrame::OnFontSizeChosen() {
   } else {
     sizes->GetWindowText(text);
   }
-  const double x = std::atof(text);
-  const int n = static_cast<int>(x * 10);
+  // A size that is not wholly a number (45a0), or one outside 1 to 999
+  // points, is refused: the box shows the size it had again.
+  double x = 0;
+  const bool number = ParseReal(text.str(), x) && x > 0 && x < 1000;
+  const int n = number ? static_cast<int>(x * 10) : 0;
   if (n < 10 || n > 9990) {
     UpdateFontBar();
     return;

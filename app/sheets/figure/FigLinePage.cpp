@@ -23,6 +23,13 @@ constexpr const char* kTypeNames[] = {"FPS_NULL", "FPS_SOLID", "FPS_DOT", "FPS_D
 
 int Tenths(const CString& text) { return static_cast<int>(ReadNumber(text) * 10); }
 
+// A typed width, when the whole text is one within 0 to 20 mm: a letter
+// or a second decimal point makes no width, not the one the text begins
+// with.
+bool ReadWidth(const CString& text, double* width) {
+  return ParseReal(text.str(), *width) && *width >= 0 && *width <= kMaxWidth;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFigLinePage, CPropertyPage)
@@ -81,8 +88,10 @@ void CFigLinePage::OnWidthChange() {
   if (!IsWindowVisible()) return;
   const int before = Tenths(m_strWidth);
   UpdateData(TRUE);
-  const int now = Tenths(m_strWidth);
-  if (now != before && now >= 0 && now <= kMaxWidthTenths) {
+  double width = 0;
+  if (!ReadWidth(m_strWidth, &width)) return;
+  const int now = static_cast<int>(width * 10);
+  if (now != before) {
     MoveWidthControls(now);
     InvalidateControl(this, IDC_PREVIEW_AREA, FALSE);
   }
@@ -124,8 +133,8 @@ void CFigLinePage::OnPaint() {
   const int saved = dc.SaveDC();
   dc.IntersectClipRect(&area);
   dc.FillSolidRect(&area, RGB(255, 255, 255));
-  const double width = ReadNumber(m_strWidth);
-  if (m_nType >= 0 && !m_strWidth.IsEmpty() && width >= 0 && width <= kMaxWidth && m_colorButton.m_color != 0xFFFFFFFF) {
+  double width = 0;
+  if (m_nType >= 0 && ReadWidth(m_strWidth, &width) && m_colorButton.m_color != 0xFFFFFFFF) {
     CVwFDC fdc(dc.GetSafeHdc());
     const FIG_PEN pen{m_nType, std::floor(width + 0.5), m_colorButton.m_color};
     fdc.SetAttributes(&pen, nullptr, nullptr, nullptr);
@@ -141,13 +150,12 @@ BOOL CFigLinePage::OnKillActive() {
 }
 
 BOOL CFigLinePage::GetPen(FIG_DEFINED* defined, FIG_PEN* pen) {
-  if (!m_strWidth.IsEmpty()) {
-    const double width = ReadNumber(m_strWidth);
-    if (width < 0 || width > kMaxWidth) {
-      AfxMessageBox(AfxLoadStringOr(IDS_LINE_WIDTH_RANGE, "Please set the width between 0 and 20 mm."), MB_OK);
-      if (CWnd* edit = GetDlgItem(IDC_LINE_WIDTH)) GotoDlgCtrl(edit);
-      return FALSE;
-    }
+  // An empty box leaves each part its own width.
+  double width = 0;
+  if (!m_strWidth.IsEmpty() && !ReadWidth(m_strWidth, &width)) {
+    AfxMessageBox(AfxLoadStringOr(IDS_LINE_WIDTH_RANGE, "Please set the width between 0 and 20 mm."), MB_OK);
+    if (CWnd* edit = GetDlgItem(IDC_LINE_WIDTH)) GotoDlgCtrl(edit);
+    return FALSE;
   }
   defined->penStyle = defined->penWidth = defined->penColor = false;
   if (m_nType >= 0) {
@@ -158,7 +166,7 @@ BOOL CFigLinePage::GetPen(FIG_DEFINED* defined, FIG_PEN* pen) {
   }
   if (!m_strWidth.IsEmpty()) {
     defined->penWidth = true;
-    pen->width = Tenths(m_strWidth);
+    pen->width = static_cast<int>(width * 10);
   }
   if (m_colorButton.m_color != 0xFFFFFFFF) {
     defined->penColor = true;

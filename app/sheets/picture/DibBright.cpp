@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "app/res/resource.h"
 #include "app/sheets/shared/PageSupport.h"
@@ -24,6 +23,13 @@ constexpr COLORREF kSepia = 0x4080C0;
 
 int GammaHalfUp(double gamma) { return static_cast<int>(std::floor(gamma * 100 + 0.5)); }
 int GammaTruncated(double gamma) { return static_cast<int>(gamma * 100); }
+
+// A level as its box holds it whole, digits after an optional '-': the
+// "-" that typing a negative level passes through, or an emptied box, is
+// no level, not 0.
+bool ReadLevel(const CString& text, long long* level) {
+  return IsIntegerText(text) && ParseInteger(text.str(), *level);
+}
 
 }  // namespace
 
@@ -155,10 +161,11 @@ void CDibBright::TakeTypedLevel(int edit, int slider, LONG* level) {
     GotoDlgCtrl(GetDlgItem(edit));
     return;
   }
-  const int value = std::atoi(text.GetString());
+  long long value = 0;
+  if (!ReadLevel(text, &value)) return;
   const int shown = static_cast<int>(SendDlgItemMessage(slider, TBM_GETPOS, 0, 0)) - kLevelOffset;
   if (value < -100 || value > 100 || value == shown) return;
-  *level = value;
+  *level = static_cast<LONG>(value);
   SendDlgItemMessage(slider, TBM_SETPOS, TRUE, value + kLevelOffset);
   Refresh();
 }
@@ -303,10 +310,11 @@ BOOL CDibBright::Refuse(UINT message, const char* fallback, int control) {
 
 BOOL CDibBright::OnKillActive() {
   if (!UpdateData(TRUE)) return FALSE;
-  if (!IsIntegerText(m_strContrast)) return Refuse(IDS_ENTER_INTEGER, "Please enter an integer.", IDC_CONTRAST);
-  if (!IsIntegerText(m_strBrightness)) return Refuse(IDS_ENTER_INTEGER, "Please enter an integer.", IDC_BRIGHTNESS);
-  const int contrast = std::atoi(m_strContrast.GetString());
-  const int brightness = std::atoi(m_strBrightness.GetString());
+  long long contrast = 0, brightness = 0;
+  if (!ReadLevel(m_strContrast, &contrast)) return Refuse(IDS_ENTER_INTEGER, "Please enter an integer.", IDC_CONTRAST);
+  if (!ReadLevel(m_strBrightness, &brightness)) {
+    return Refuse(IDS_ENTER_INTEGER, "Please enter an integer.", IDC_BRIGHTNESS);
+  }
   if (contrast < -100 || contrast > 100) {
     return Refuse(IDS_CONTRAST_RANGE, "Please select a contrast level between  -100 and  100.", IDC_CONTRAST);
   }
@@ -316,8 +324,8 @@ BOOL CDibBright::OnKillActive() {
   if (m_dGamma < kMinGamma || m_dGamma > kMaxGamma) {
     return Refuse(IDS_GAMMA_RANGE, "Please select a gamma correction value between 0.01 and 5.00.", IDC_GAMMA);
   }
-  m_pAdjust->contrast = contrast;
-  m_pAdjust->brightness = brightness;
+  m_pAdjust->contrast = static_cast<LONG>(contrast);
+  m_pAdjust->brightness = static_cast<LONG>(brightness);
   m_pAdjust->gamma = m_dGamma;
   return TRUE;
 }

@@ -27,6 +27,8 @@ WString LocaleText(LCTYPE type) {
 
 int Tenths(const CString& text) { return static_cast<int>(ReadNumber(text) * 10); }
 
+void AskForANumber() { AfxMessageBox(AfxLoadStringOr(IDS_ENTER_NUMBER, "Please enter a number."), MB_OK); }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPositionPage, CPropertyPage)
@@ -112,7 +114,7 @@ BOOL CPositionPage::CheckNumber(const CString& text, BOOL decimalPoint, BOOL tho
                          separator.find(c) != WString::npos || negative.find(c) != WString::npos ||
                          positive.find(c) != WString::npos;
     if (!allowed) {
-      AfxMessageBox(AfxLoadStringOr(IDS_ENTER_NUMBER, "Please enter a number."), MB_OK);
+      AskForANumber();
       return FALSE;
     }
   }
@@ -195,19 +197,27 @@ BOOL CPositionPage::Refuse(int id) {
 
 BOOL CPositionPage::OnKillActive() {
   UpdateData(TRUE);
+  double left = 0, top = 0, width = 0, height = 0, rotation = 0;
   const struct {
     const CString& text;
     int id;
     BOOL minus;
-  } numbers[] = {{leftText, IDC_POS_LEFT, TRUE},
-                 {topText, IDC_POS_TOP, TRUE},
-                 {widthText, IDC_POS_WIDTH, FALSE},
-                 {heightText, IDC_POS_HEIGHT, FALSE},
-                 {rotationText, IDC_ROTATION, FALSE}};
+    double& value;
+  } numbers[] = {{leftText, IDC_POS_LEFT, TRUE, left},
+                 {topText, IDC_POS_TOP, TRUE, top},
+                 {widthText, IDC_POS_WIDTH, FALSE, width},
+                 {heightText, IDC_POS_HEIGHT, FALSE, height},
+                 {rotationText, IDC_ROTATION, FALSE, rotation}};
   for (const auto& n : numbers) {
     if (!CheckNumber(n.text, TRUE, FALSE, n.minus, FALSE)) return Refuse(n.id);
+    // Digits and points that make no number ("34.40.5", "1-2", a lone
+    // point or minus, nothing at all) are no value, not the number they
+    // begin with.
+    if (!ParseReal(n.text.str(), n.value)) {
+      AskForANumber();
+      return Refuse(n.id);
+    }
   }
-  const double rotation = ReadNumber(rotationText);
   if (rotation > 360.0 || rotation < 0.0) {
     AfxMessageBox(AfxLoadStringOr(IDS_ANGLE_RANGE, "Please set the angle between 0 and 360 degrees."), MB_OK);
     return Refuse(IDC_ROTATION);
@@ -215,8 +225,6 @@ BOOL CPositionPage::OnKillActive() {
   // A size shown as a fixed text is the part's own and cannot be changed
   // here, so it is not held against the user.
   if (sizeEditable) {
-    const double width = ReadNumber(widthText);
-    const double height = ReadNumber(heightText);
     const double minimum = zeroSizeAllowed ? 0.0 : 0.1;
     if (width < minimum) {
       AfxMessageBox(Formatted(AfxLoadStringOr(IDS_WIDTH_MINIMUM, "Set the width to %.1f or wider.").GetString(), minimum), MB_OK);

@@ -16,6 +16,7 @@
 #include "app/sheets/picture/DibSheet.h"
 #include "app/sheets/tests/SheetTestSupport.h"
 #include "platform/ui/testing/Driver.h"
+#include "platform/ui/window/CommCtrl.h"
 
 using ui::testing::Driver;
 
@@ -165,6 +166,40 @@ TEST(DibSheet, OkRefusesAContrastOutOfRangeAndKeepsThePage) {
   ASSERT_EQ(driver.MessageBoxTexts().size(), 2u);
   EXPECT_EQ(driver.MessageBoxTexts()[0], "Please select a contrast level between  -100 and  100.");
   EXPECT_EQ(driver.MessageBoxTexts()[1], "Please enter an integer.");
+}
+
+// The "-" that typing a negative level passes through, or an emptied box,
+// holds no level: the slider stays where it was, and OK refuses the box
+// with its message and the focus back in it.
+TEST(DibSheet, ALevelBoxHoldingNoDigitsMovesNothingAndOkRefusesIt) {
+  const struct {
+    int box, slider;
+    const char* typed;
+  } cases[] = {{IDC_BRIGHTNESS, IDC_BRIGHTNESS_SLIDER, "-"},
+               {IDC_BRIGHTNESS, IDC_BRIGHTNESS_SLIDER, ""},
+               {IDC_CONTRAST, IDC_CONTRAST_SLIDER, "-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\"");
+    CDibSheet sheet(IDS_PICTURE, 0);
+    sheet.m_adjust.brightness = 30;
+    sheet.m_adjust.contrast = 30;
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      driver.Select(sheet.GetTabControl(), 3);
+      const HWND page = sheet.m_brightPage.m_hWnd;
+      driver.SetText(GetDlgItem(page, c.box), c.typed);
+      EXPECT_EQ(SendDlgItemMessageW(page, c.slider, TBM_GETPOS, 0, 0), 130) << "the slider stays at 30";
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    driver.AnswerMessageBox(IDOK);
+    driver.OnModal([&](HWND hwnd) {
+      EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.box);
+      driver.Click(GetDlgItem(hwnd, IDCANCEL));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(driver.MessageBoxTexts(), std::vector<std::string>{"Please enter an integer."});
+  }
 }
 
 TEST(DibSheet, SepiaKeepsItsTintUnderColorAndResetMakesAllNeutral) {

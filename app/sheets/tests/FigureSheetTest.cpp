@@ -23,6 +23,7 @@
 #include "app/sheets/tests/SheetTestSupport.h"
 #include "platform/imaging/PackedDib.h"
 #include "platform/ui/testing/Driver.h"
+#include "platform/ui/window/CommCtrl.h"
 
 using ui::testing::Driver;
 
@@ -246,12 +247,16 @@ TEST(FigureSheet, AnOpenPolygonAfterAClosedOneIsClosedAfterOk) {
   EXPECT_EQ(open->Fill().faceColor, kGreen);
 }
 
+// A width is taken whole or not at all: a letter or a second decimal point
+// moves no slider and is refused on OK with the width's message.
 TEST(FigureSheet, TheLinesPageChecksTheWidthAndNoLineWritesOnlyTheStyle) {
   struct Case {
     const char* width;
     bool refused;
     double written;
-  } cases[] = {{"20.05", true, 0}, {"-0.1", true, 0}, {"20.0", false, 200.0}, {"0", false, 0.0}};
+    LRESULT slider;  // in tenths of a millimetre, 5 where it stays
+  } cases[] = {{"20.05", true, 0, 5}, {"-0.1", true, 0, 5}, {"0.1.5", true, 0, 5}, {"a", true, 0, 5},
+               {"1a", true, 0, 5},    {"20.0", false, 200.0, 200}, {"0", false, 0.0, 0}};
   for (const Case& c : cases) {
     Face face;
     CVwLineParts* line = face.Line(Pen(1, 5, kRed), FIG_ARROW{});
@@ -260,6 +265,8 @@ TEST(FigureSheet, TheLinesPageChecksTheWidthAndNoLineWritesOnlyTheStyle) {
         [&](CFigureSheet& sheet, HWND hwnd, Driver& driver) {
           EXPECT_EQ(sheet.GetPageCount(), 1) << "lines only: no Fill Color page";
           driver.SetText(GetDlgItem(sheet.m_linePage.m_hWnd, IDC_LINE_WIDTH), c.width);
+          EXPECT_EQ(SendDlgItemMessageW(sheet.m_linePage.m_hWnd, IDC_LINE_WIDTH_SLIDER, TBM_GETPOS, 0, 0), c.slider)
+              << c.width;
           Ok(hwnd, driver);
           if (c.refused) {
             EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_LINE_WIDTH);

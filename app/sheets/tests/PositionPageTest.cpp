@@ -84,7 +84,11 @@ TEST(PositionPage, LeavingChecksNumbersRangesAndSizes) {
     int typingMessages;
   } cases[] = {
       {"a negative left", {"-12.5"}, FALSE, nullptr, 0, 0},
-      {"two decimal points", {"1.2.3"}, FALSE, nullptr, 0, 0},
+      {"two decimal points", {"1.2.3"}, FALSE, "Please enter a number.", IDC_POS_LEFT, 0},
+      {"a width typed over half of it", {"1", "2", "34.40.5"}, FALSE, "Please enter a number.", IDC_POS_WIDTH, 0},
+      {"a minus between digits", {"1", "2-5"}, FALSE, "Please enter a number.", IDC_POS_TOP, 0},
+      {"a lone minus", {"-"}, FALSE, "Please enter a number.", IDC_POS_LEFT, 0},
+      {"an emptied rotation", {"1", "2", "3", "4", ""}, FALSE, "Please enter a number.", IDC_ROTATION, 0},
       {"a negative width", {"1", "2", "-1"}, FALSE, "Please enter a number.", IDC_POS_WIDTH, 1},
       {"a letter in the top", {"1", "2x"}, FALSE, "Please enter a number.", IDC_POS_TOP, 1},
       {"a width below 0.1", {"1", "2", "0.05"}, FALSE, "Set the width to 0.1 or wider.", IDC_POS_WIDTH, 0},

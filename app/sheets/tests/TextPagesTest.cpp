@@ -41,8 +41,8 @@ TEST_F(TextSheetTest, TheSettingsPageTakesSizesFrom1To999PointsInTenths) {
     struct Case {
       const char* typed;
       WORD size;  // tenths of a point afterwards
-    } cases[] = {{"12", 120}, {"0.5", 120}, {"1000", 120}, {"abc", 120}, {"999", 9990}, {"12.34", 123}, {"10.3", 103},
-                 {"1", 10}};
+    } cases[] = {{"12", 120},  {"0.5", 120},   {"1000", 120},  {"abc", 120}, {"45a0", 120},
+                 {"12.5.5", 120}, {"999", 9990}, {"12.34", 123}, {"10.3", 103}, {"1", 10}};
     for (const Case& c : cases) {
       driver.SetText(Control(page, IDC_FONT_SIZE), c.typed);
       EXPECT_EQ(page.m_font.size, c.size) << c.typed;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/document/application/LbxApp.h"
-#include "app/document/sheetdefinitions/LeadingNumber.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/res/resource.h"
 #include "app/sheets/shared/SheetNumbers.h"
@@ -39,10 +38,10 @@ CString Decimal(int value) {
   return text;
 }
 
-// The size field's number, when it is a size the page takes.
+// The size field's number, when it is a size the page takes: the whole
+// text is the number, so that 45a0 is no size, not 45 points.
 bool SizeInRange(const CString& text, double* points) {
-  *points = LeadingDouble(text);
-  return *points >= CFontStylePage::kMinSize && *points <= CFontStylePage::kMaxSize;
+  return ParseReal(text.str(), *points) && *points >= CFontStylePage::kMinSize && *points <= CFontStylePage::kMaxSize;
 }
 
 }  // namespace

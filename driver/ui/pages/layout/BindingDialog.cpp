@@ -28,7 +28,13 @@ void* TakeDevModeCopy(CDriverSettings* settings) {
   return copy;
 }
 
-LONG ReadNumber(HWND dialog, int id) { return static_cast<INT>(GetDlgItemInt(dialog, id, nullptr, 1)); }
+// The margin typed into its field; a text that is no whole number (12a,
+// or nothing) is no margin, and the one taken before stays.
+LONG TypedMargin(HWND dialog, CDriverSettings* settings) {
+  BOOL read = FALSE;
+  const LONG typed = static_cast<INT>(GetDlgItemInt(dialog, 4106, &read, 1));
+  return read ? typed : settings->GetBindingMargin();
+}
 
 void BindingRefresh(HWND dialog, SheetContext* context) {
   CDriverSettings* settings = context->settings;
@@ -96,9 +102,9 @@ void BindingOnCommand(HWND dialog, SheetContext* context, int id, UINT code) {
     case 4105: settings->SetBindingEdge1(); BindingRefresh(dialog, context); break;
     case 4106:
       if (code == EN_CHANGE) {
-        if (ReadNumber(dialog, 4106) != settings->GetBindingMargin()) MarkPageChanged(dialog, context);
+        if (TypedMargin(dialog, settings) != settings->GetBindingMargin()) MarkPageChanged(dialog, context);
       } else if (code == EN_KILLFOCUS && state) {
-        LONG value = ReadNumber(dialog, 4106);
+        LONG value = TypedMargin(dialog, settings);
         if (value > state->bindingMarginRange[0]) value = state->bindingMarginRange[0];
         if (value < state->bindingMarginRange[1]) value = state->bindingMarginRange[1];
         SetDlgItemInt(dialog, 4106, static_cast<UINT>(value), 1);
@@ -109,7 +115,7 @@ void BindingOnCommand(HWND dialog, SheetContext* context, int id, UINT code) {
     case 4111: {
       const bool metric = id == 4110;
       if (metric ? settings->IsMarginMetric() : !settings->IsMarginMetric()) break;
-      const LONG value = ReadNumber(dialog, 4106);
+      const LONG value = TypedMargin(dialog, settings);
       if (metric) settings->SetMarginInMetric(value);
       else settings->SetMarginInInch(value);
       SetDlgItemInt(dialog, 4106, static_cast<UINT>(settings->GetBindingMargin()), 1);

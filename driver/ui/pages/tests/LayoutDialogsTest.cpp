@@ -1,6 +1,7 @@
 // The binding and page-order dialogs of the layout child: the margin kept
-// within its range and converted between its units, the page orders a
-// layout offers, and Cancel putting the settings and the order back.
+// within its range (a text that is no number keeps the margin) and
+// converted between its units, the page orders a layout offers, and Cancel
+// putting the settings and the order back.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,9 @@ TEST_F(LayoutDialogsTest, BindingMarginStaysInItsRangeAndChangesUnits) {
     EXPECT_EQ(Text(dialog, 4106), "30");
     Leave(dialog, 4106, u"999");
     EXPECT_EQ(Text(dialog, 4106), "300");
+    EXPECT_EQ(settings->GetBindingMargin(), 300);
+    Leave(dialog, 4106, u"12a");
+    EXPECT_EQ(Text(dialog, 4106), "300") << "no number: the margin taken before comes back";
     EXPECT_EQ(settings->GetBindingMargin(), 300);
     Leave(dialog, 4106, u"254");
     Press(dialog, 4111);
