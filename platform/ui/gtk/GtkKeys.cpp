@@ -66,6 +66,23 @@ int NamedKey(guint keyval) {
 
 }  // namespace
 
+std::string Mnemonic(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+      out += '&';
+      ++i;
+    } else if (text[i] == '&') {
+      out += '_';
+    } else if (text[i] == '_') {
+      out += "__";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 int VirtualKeyOf(const GdkEventKey* event) {
   if (const int named = NamedKey(event->keyval)) return named;
   // Letters and digits by the key itself: Shift+1 is still VK '1'.

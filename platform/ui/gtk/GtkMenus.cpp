@@ -21,24 +21,6 @@ constexpr const char* kSubMenu = "kavelo-submenu";
 constexpr const char* kIndex = "kavelo-index";
 constexpr const char* kOpen = "kavelo-open";
 
-// "&Save" becomes "_Save" (GTK's mnemonic), "&&" a single "&", "_" "__".
-std::string Mnemonic(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
-      out += '&';
-      ++i;
-    } else if (text[i] == '&') {
-      out += '_';
-    } else if (text[i] == '_') {
-      out += "__";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 HWND OwnerOf(GObject* item) { return static_cast<HWND>(g_object_get_data(item, kOwner)); }
 
 void Fill(GtkMenuShell* shell, HMENU menu, HWND owner, UINT* choice);

@@ -16,30 +16,13 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/ui/gtk/GtkBackendImpl.h"
 #include "platform/ui/gtk/GtkEntries.h"
+#include "platform/ui/gtk/GtkKeys.h"
 #include "platform/ui/resources/IconResources.h"
 #include "platform/ui/window/CommCtrl.h"
 
 namespace ui {
 
 namespace {
-
-// "&Save" becomes "_Save" (GTK's mnemonic), "&&" a single "&", "_" "__".
-std::string Mnemonic(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
-      out += '&';
-      ++i;
-    } else if (text[i] == '&') {
-      out += '_';
-    } else if (text[i] == '_') {
-      out += "__";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // Windows ends lines with CR LF; GTK with LF.
 std::string WithGtkLineEnds(const std::string& text) {

@@ -234,14 +234,25 @@ TEST_F(GtkBackendTest, AChildDialogPaintsUnderItsControls) {
   ui::GtkBackend::Settle();
 }
 
+namespace {
+
+// The note program's frame with a new note, placed where the tests look
+// for it; false where it could not be made.
+bool OpenNoteFrame(CNoteApp& app) {
+  app.AddNoteTemplate();
+  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  if (app.m_pMainWnd == nullptr) return false;
+  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  return true;
+}
+
+}  // namespace
+
 TEST_F(GtkBackendTest, AFrameShowsItsMenuBarsAndViewAndTakesCommands) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   handled.clear();
   CNoteApp app;
-  app.AddNoteTemplate();
-  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
-  ASSERT_NE(app.m_pMainWnd, nullptr);
-  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  ASSERT_TRUE(OpenNoteFrame(app));
   RunFor(app, std::chrono::milliseconds(400));
   GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
   ASSERT_TRUE(window);
@@ -427,10 +438,7 @@ TEST_F(GtkBackendTest, AClickInAModalDialogDoesNotReachTheOwnerThatHeldTheMouse)
 TEST_F(GtkBackendTest, AMenuOfTheBarOpensWholeTheFirstTime) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   CNoteApp app;
-  app.AddNoteTemplate();
-  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
-  ASSERT_NE(app.m_pMainWnd, nullptr);
-  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  ASSERT_TRUE(OpenNoteFrame(app));
   RunFor(app, std::chrono::milliseconds(300));
   GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
   GtkWidget* bar = FindMenuBar(window);
@@ -960,10 +968,7 @@ INT_PTR KeyboardDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 TEST_F(GtkBackendTest, APopupMenuOpensAtThePointItIsGiven) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   CNoteApp app;
-  app.AddNoteTemplate();
-  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
-  ASSERT_NE(app.m_pMainWnd, nullptr);
-  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  ASSERT_TRUE(OpenNoteFrame(app));
   RunFor(app, std::chrono::milliseconds(300));
   const HWND view = app.View()->m_hWnd;
   POINT point{30, 20};
@@ -1445,10 +1450,7 @@ class CoveredView : public CView {
 TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobStarts) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   CNoteApp app;
-  app.AddNoteTemplate();
-  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
-  ASSERT_NE(app.m_pMainWnd, nullptr);
-  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  ASSERT_TRUE(OpenNoteFrame(app));
   GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
   ASSERT_TRUE(RunUntil(app, [&] { return gtk_widget_get_mapped(window); }));
   CoveredView view;
@@ -1610,10 +1612,7 @@ bool TypeChord(GtkWidget* window, const std::string& chord) {
 TEST_F(GtkBackendTest, EveryKeyABoxOfABarTakesActsOnTheBoxNotOnTheView) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   CNoteApp app;
-  app.AddNoteTemplate();
-  app.OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
-  ASSERT_NE(app.m_pMainWnd, nullptr);
-  app.m_pMainWnd->MoveWindow(40, 40, 640, 420);
+  ASSERT_TRUE(OpenNoteFrame(app));
   RunFor(app, std::chrono::milliseconds(300));
   GtkWidget* window = backend.WidgetOf(app.m_pMainWnd->m_hWnd);
   ASSERT_TRUE(window && gtk_widget_get_mapped(window));
