@@ -42,6 +42,7 @@
 #include "driver/spool/tests/SpoolTestMachine.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/WinError.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/imaging/DibRows.h"
@@ -50,9 +51,7 @@
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/kernelobjects/KernelHandleTable.h"
-#include "platform/system/kernelobjects/NamedMutex.h"
-#include "platform/system/kernelobjects/Wait.h"
+#include "platform/system/files/SharedLockFile.h"
 #include "platform/system/registry/Registry.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
@@ -164,6 +163,77 @@ bool SpoolStreamAskedFor(const std::string& path) {
   }
   RegCloseKey(key);
   return asked;
+}
+
+// The print system's job numbers held by a process of their own for the
+// life of the object (or until it lets go), as a printing process holds
+// them while it takes one: a job started meanwhile waits for them before
+// it takes its spool-stream request. (A process forked while this test's
+// process held them would hold them too, and wait for itself.)
+class HeldJobNumbers {
+ public:
+  HeldJobNumbers() {
+    int held[2], release[2];
+    if (pipe(held) != 0) return;
+    if (pipe(release) != 0) {
+      close(held[0]);
+      close(held[1]);
+      return;
+    }
+    m_holder = fork();
+    if (m_holder == 0) {
+      close(held[0]);
+      close(release[1]);
+      // The lock goes as a printing process lets go of it, its file with it.
+      _exit([&] {
+        CSharedLockFile lock;
+        std::string place;
+        if (lock.Take(CPrintJobStore::JobIdLockPath(), "the job numbers", 1, [] { return false; }, &place) !=
+            ERROR_SUCCESS) {
+          return 1;
+        }
+        char byte = 1;
+        if (write(held[1], &byte, 1) != 1) return 2;
+        // A byte lets go, never the end of the pipe, whose writing end the
+        // processes forked meanwhile hold too.
+        return read(release[0], &byte, 1) == 1 ? 0 : 3;
+      }());
+    }
+    close(held[1]);
+    close(release[0]);
+    m_release = release[1];
+    char byte = 0;
+    m_held = m_holder > 0 && read(held[0], &byte, 1) == 1;
+    close(held[0]);
+  }
+  ~HeldJobNumbers() { LetGo(); }
+  HeldJobNumbers(const HeldJobNumbers&) = delete;
+  HeldJobNumbers& operator=(const HeldJobNumbers&) = delete;
+
+  bool Held() const { return m_held; }
+  void LetGo() {
+    if (m_held && write(m_release, "", 1) != 1) ADD_FAILURE() << "the holder of the job numbers never heard";
+    if (m_release >= 0) close(m_release);
+    m_release = -1;
+    if (m_holder > 0) waitpid(m_holder, nullptr, 0);
+    m_holder = -1;
+    m_held = false;
+  }
+
+ private:
+  pid_t m_holder = -1;
+  int m_release = -1;
+  bool m_held = false;
+};
+
+// Whether the process has the job numbers' lock file open: it takes them,
+// or waits for them while another process holds them.
+bool AtTheJobNumbers(pid_t process) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    if (fs::read_symlink(entry.path(), error) == CPrintJobStore::JobIdLockPath()) return true;
+  }
+  return false;
 }
 
 void KeepTempFiles(DWORD clue) {
@@ -921,10 +991,10 @@ TEST(LabelPrint, TheSpoolStreamGoesToItsFileInsteadOfThePrinter) {
 // asking process is between its request and its job prints on its own port
 // as usual, and the stream holds the asking process's job alone (which
 // leaves its own printer's port as it was). A request left by a process
-// that was killed before its job began takes nobody's job. (This process
-// holds the print system's job-id lock, which every job takes as it
-// starts, to keep the asking process between its request and its job until
-// its own job has started.)
+// that was killed before its job began takes nobody's job. (The job numbers
+// are held while the asking process makes its request, so that it waits
+// for them before its job takes the request; it is stopped there while the
+// other job starts, and goes on once that job has taken its number.)
 TEST(LabelPrint, ASpoolStreamIsTheJobOfTheProcessThatAskedForItAndNoOther) {
   SpoolTestMachine machine(true, PageDevMode());
   const fs::path folder = TestFolder("label-print-stream-owner");
@@ -943,28 +1013,27 @@ TEST(LabelPrint, ASpoolStreamIsTheJobOfTheProcessThatAskedForItAndNoOther) {
     machine.SetPortData("an earlier job");
     fs::remove(otherPort);
     asking.spoolStream = (folder / (killed ? "killed.spool" : "asked.spool")).string();
-    const HANDLE jobIds = CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds");
-    ASSERT_NE(jobIds, nullptr);
-    ASSERT_EQ(WaitForSingleObject(jobIds, 10000), WAIT_OBJECT_0);
+    HeldJobNumbers jobNumbers;
+    ASSERT_TRUE(jobNumbers.Held());
     const pid_t child = fork();
     if (child == 0) _exit(Print(asking, 1, &error) ? 0 : 1);
-    const bool asked = Eventually([&] { return SpoolStreamAskedFor(asking.spoolStream); });
-    if (killed) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
+    const bool waits = Eventually([&] { return AtTheJobNumbers(child); });
+    const bool asked = SpoolStreamAskedFor(asking.spoolStream);
+    kill(child, killed ? SIGKILL : SIGSTOP);
+    if (killed) waitpid(child, nullptr, 0);
+    jobNumbers.LetGo();
     bool started = false;
     LabelPrintOptions other;
     other.printer = u"Other Printer";
     const bool printed = PrintLabelJob(other, "other", 1,
                                        [&](HDC dc, int, std::string* why) {
-                                         if (!started) ReleaseMutex(jobIds);
+                                         if (!started && !killed) kill(child, SIGCONT);
                                          started = true;
                                          return label.Draw(dc, 1, why);
                                        },
                                        &error);
-    if (!started) ReleaseMutex(jobIds);
-    CloseHandle(jobIds);
+    if (!started && !killed) kill(child, SIGCONT);
+    EXPECT_TRUE(waits) << "the asking process never came to its job";
     EXPECT_TRUE(asked) << "the asking process never asked";
     EXPECT_TRUE(printed) << error;
     const std::string port = Contents(otherPort);
@@ -1357,30 +1426,28 @@ TEST(LabelPrint, APipePortWhoseReaderGoesAwayFailsTheJobNotTheProcess) {
 
 // A request for a spool stream whose process has ended (a kavelo-print
 // killed before its job took it) goes at the next job's start, whoever
-// prints it; the request of a process that runs stays. (This process holds
-// the print system's job-id lock, which every job takes as it starts, to
-// keep the asking process between its request and its job.)
+// prints it; the request of a process that runs stays. (The job numbers are
+// held while the asking process makes its request, so that it waits for
+// them before its job takes the request, and is killed there.)
 TEST(LabelPrint, ARequestForASpoolStreamGoesWithItsProcessAtTheNextJob) {
   SpoolTestMachine machine(true, PageDevMode());
   const fs::path folder = TestFolder("label-print-stale-request");
   LabelPrintOptions asking;
   asking.printer = machine.PrinterName();
   asking.spoolStream = (folder / "killed.spool").string();
-  const HANDLE jobIds = CreateMutexW(nullptr, FALSE, u"KaveloPrintJobIds");
-  ASSERT_NE(jobIds, nullptr);
-  ASSERT_EQ(WaitForSingleObject(jobIds, 10000), WAIT_OBJECT_0);
+  HeldJobNumbers jobNumbers;
+  ASSERT_TRUE(jobNumbers.Held());
   const pid_t killed = fork();
   if (killed == 0) {
     std::string error;
     _exit(Print(asking, 1, &error) ? 0 : 1);
   }
-  const bool asked = Eventually([&] { return SpoolStreamAskedFor(asking.spoolStream); });
+  const bool waits = Eventually([&] { return AtTheJobNumbers(killed); });
   kill(killed, SIGKILL);
   waitpid(killed, nullptr, 0);
-  ReleaseMutex(jobIds);
-  CloseHandle(jobIds);
-  ASSERT_TRUE(asked) << "the killed process never asked";
-  ASSERT_TRUE(SpoolStreamAskedFor(asking.spoolStream));
+  jobNumbers.LetGo();
+  ASSERT_TRUE(waits) << "the killed process never came to its job";
+  ASSERT_TRUE(SpoolStreamAskedFor(asking.spoolStream)) << "the killed process never asked";
 
   const pid_t running = fork();
   if (running == 0) {
