@@ -44,6 +44,8 @@
 #include "platform/system/registry/Registry.h"
 #include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/tests/TracedChild.h"
+#include "testing/ChildOutput.h"
+#include "testing/ProcView.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
 #include "testing/SmallSharedObjectFolder.h"
@@ -754,6 +756,77 @@ TEST_F(PrintJobsTest, AJobOfAKilledProcessLeavesTheQueueWithItsSpoolFile) {
   EXPECT_EQ(Port(), "next");
   EXPECT_FALSE(Job(killed, &info));
   EXPECT_EQ(SpoolFiles(), spoolFiles);
+}
+
+// A job stays in the queue while its process runs, however /proc shows
+// it to the process that looks at the queue, and goes with its spool file
+// once its process has ended: root's job being spooled stays through the
+// look of another user's process that sees none of root's processes in
+// /proc (mounted hidepid=2) or no /proc at all; and a job spooled where
+// /proc is hidden, whose process's start time is not known, goes at the
+// first look once its process was killed. (Another user's look where /proc
+// hid root's process took root's job for one whose process had ended, and
+// removed it as it was being spooled or sent; a job spooled without /proc
+// was recorded as no process's and stayed in the queue for good.)
+TEST_F(PrintJobsTest, AJobStaysWhileItsProcessRunsAndGoesOnceItEndedHoweverProcShowsIt) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can look at the queue as another user";
+  using testing_support::ProcView;
+  const SharedMachine shared("kavelo-proc-views");
+  InstallDriver(shared.Folder() / "driver");
+  HANDLE printer = AddFilePrinter(u"Shared Printer", shared.Folder() / "port.prn");
+  ASSERT_NE(printer, nullptr);
+  ASSERT_NO_FATAL_FAILURE(shared.MakeTheOtherUsers());
+  // What another user's look at the queue, seeing /proc as `view`, finds
+  // of the job: "queued" or "gone", and whether its spool file stays.
+  const auto look = [&](ProcView view, DWORD id) {
+    return testing_support::OutputOfChild([&] {
+      const std::string refused = testing_support::SeeProcAs(view);
+      if (!refused.empty()) return "skip: " + refused;
+      shared.Become(SharedMachine::kOtherUser);
+      std::vector<DWORD> ids;
+      if (CPrintJobStore::Ids(u"Shared Printer", &ids) != ERROR_SUCCESS) return std::string("no queue");
+      const bool queued = std::find(ids.begin(), ids.end(), id) != ids.end();
+      const bool spooled = fs::exists(CPrintJobStore::SpoolFilePath(id));
+      return std::string(queued ? "queued" : "gone") + (spooled ? " with its spool file" : "");
+    });
+  };
+  const struct {
+    ProcView spooler, looker;
+  } cases[] = {
+      {ProcView::kAsMounted, ProcView::kOwnProcessesOnly},
+      {ProcView::kAsMounted, ProcView::kHidden},
+      {ProcView::kHidden, ProcView::kAsMounted},
+      {ProcView::kHidden, ProcView::kHidden},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("spooled with ") + testing_support::ProcViewName(c.spooler) + ", looked at with " +
+                 testing_support::ProcViewName(c.looker));
+    int ids[2];
+    ASSERT_EQ(pipe(ids), 0);
+    const pid_t spooler = fork();
+    ASSERT_GE(spooler, 0);
+    if (spooler == 0) {
+      close(ids[0]);
+      if (!testing_support::SeeProcAs(c.spooler).empty()) _exit(1);
+      const DWORD id = StartOn(printer);
+      if (id == 0 || !WriteTo(printer, "half a job")) _exit(2);
+      if (write(ids[1], &id, sizeof(id)) != sizeof(id)) _exit(3);
+      pause();
+      _exit(0);
+    }
+    close(ids[1]);
+    DWORD id = 0;
+    const bool started = read(ids[0], &id, sizeof(id)) == static_cast<ssize_t>(sizeof(id));
+    close(ids[0]);
+    const std::string whileRunning = started ? look(c.looker, id) : "";
+    kill(spooler, SIGKILL);
+    const int ended = ExitCode(spooler);
+    ASSERT_TRUE(started) << "the spooler ended with " << ended;
+    if (whileRunning.rfind("skip: ", 0) == 0) GTEST_SKIP() << whileRunning;
+    EXPECT_EQ(whileRunning, "queued with its spool file");
+    EXPECT_EQ(look(c.looker, id), "gone");
+  }
+  ClosePrinter(printer);
 }
 
 // A job its process left unfinished, killed while spooling it or sending

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/types/WinError.h"
+#include "platform/system/processes/ProcessStamp.h"
 
 namespace {
 
@@ -84,9 +84,6 @@ pid_t TemporaryWriter(std::string_view name, std::string_view base, std::size_t 
   return static_cast<pid_t>(pid);
 }
 
-// A process that exists, even one we may not signal, may still be writing.
-bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
-
 // Removes the regular files of `folder` that are temporary names of `base`
 // (of any target when `base` is empty) whose writer no longer runs.
 void RemoveStaleTemporaries(const std::string& folderPath, std::string_view base) {
@@ -96,7 +93,8 @@ void RemoveStaleTemporaries(const std::string& folderPath, std::string_view base
   const std::size_t longest = LongestName(folderPath);
   while (const dirent* entry = readdir(folder)) {
     const pid_t writer = TemporaryWriter(entry->d_name, base, longest);
-    if (writer <= 0 || IsRunning(writer)) continue;
+    // A writer that runs, even another user's, may still be writing.
+    if (writer <= 0 || ProcessStamp{static_cast<DWORD>(writer)}.IsRunning()) continue;
     struct stat info {};
     if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
       unlinkat(folderFd, entry->d_name, 0);

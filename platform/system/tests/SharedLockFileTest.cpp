@@ -2,12 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,6 +15,7 @@
 #include "platform/system/tests/ForkedChild.h"
 #include "platform/system/tests/TracedChild.h"
 #include "testing/ChildOutput.h"
+#include "testing/ProcView.h"
 #include "testing/SmallSharedObjectFolder.h"
 
 namespace {
@@ -64,10 +62,8 @@ int MakeAndLetGoAs(uid_t user, const std::string& path) {
 // names then in the folder; "skip: WHY" where no such child can be had.
 std::string InFolderOfItsOwnWithoutProc(const std::function<std::string()>& body) {
   return testing_support::InSmallSharedObjectFolder(64, 64, [&] {
-    if (mount("kavelo-test", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") != 0) {
-      return std::string("skip: no empty /proc can be mounted: ") + std::strerror(errno);
-    }
-    return body();
+    const std::string refused = testing_support::SeeProcAs(testing_support::ProcView::kHidden);
+    return refused.empty() ? body() : "skip: " + refused;
   });
 }
 
