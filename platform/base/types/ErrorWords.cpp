@@ -22,7 +22,10 @@ std::string ErrorReason(DWORD error) {
 }
 
 std::string WriteFailureInWords(DWORD error, const std::string& place) {
-  const std::string reason = ErrorReason(error);
+  return WriteFailureInWords(ErrorReason(error), place);
+}
+
+std::string WriteFailureInWords(const std::string& reason, const std::string& place) {
   if (place.empty()) return reason;
   std::error_code ignored;
   const std::string where =

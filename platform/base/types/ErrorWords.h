@@ -16,6 +16,9 @@ std::string ErrorReason(DWORD error);
 // "cannot write FILE: REASON" for a file; the reason alone without a place,
 // the place alone without a reason, and empty when neither is known.
 std::string WriteFailureInWords(DWORD error, const std::string& place);
+// The same with the reason in the system's words ("Operation not
+// permitted"), for a failure that no Windows code tells as it is.
+std::string WriteFailureInWords(const std::string& reason, const std::string& place);
 // Settings that could not be read or written where they are kept, as the
 // layer that keeps them told it: "cannot write the printer settings in
 // FOLDER: No space left on device" ("cannot read" for a read); without the

@@ -52,8 +52,11 @@ class CSharedLockFile {
   // `wanted` answered false first; or the failure with its place: the
   // error of the step of making the file that failed, with its folder as
   // the place (no room or no free name left in it), or ERROR_LOCK_FAILED
-  // with what is wrong with the name ("the port's lock file PATH is a pipe
-  // of the user nobody, not a plain file").
+  // with what is wrong in words: with the name ("the port's lock file PATH
+  // is a pipe of the user nobody, not a plain file"), or a failure whose
+  // reason no Windows code tells, in the system's words ("cannot write
+  // into FOLDER: Invalid cross-device link", "the port's lock file PATH
+  // cannot be locked: No locks available").
   DWORD Take(const std::string& path, const std::string& what, DWORD stepMs, const std::function<bool()>& wanted,
              std::string* place);
 

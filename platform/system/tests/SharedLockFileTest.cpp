@@ -2,14 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/SharedMemorySegment.h"
 #include "platform/system/tests/ForkedChild.h"
@@ -78,6 +87,21 @@ std::set<std::string> NamesInFolder() {
 int OwnerOf(const std::string& path) {
   struct stat named {};
   return lstat(path.c_str(), &named) == 0 ? static_cast<int>(named.st_uid) : -1;
+}
+
+// Makes every later call of the system call `call` by the calling process
+// fail with `error`, as a file system or the kernel fails it where the
+// test cannot have it fail so (a seccomp filter, which stays with the
+// process); false where it cannot.
+bool FailCalls(long call, int error) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // A lock file being made by a process whose umask keeps what it makes
@@ -244,6 +268,58 @@ TEST(SharedLockFile, AProcessRemovesOnlyItsOwnUsersLockFile) {
       EXPECT_EQ(OwnerOf(path), c.stays ? static_cast<int>(c.maker) : -1);
       fs::remove(path);
     }
+  }
+}
+
+// A step of making or taking a lock file that fails says why in the
+// system's words for its error, wherever no Windows code tells it as it
+// is, and leaves nothing of its own behind: a rename refused by a file
+// system without RENAME_NOREPLACE (EINVAL) or across devices (EXDEV), a
+// mode the file system does not let its maker give (EPERM), and a lock the
+// kernel has no room for (ENOLCK), as the file is made or as a file there
+// is taken. A failure a code tells as it is keeps its code (a full folder).
+// (These were told as "cannot write into /dev/shm" with no reason, and
+// EPERM as "Permission denied".)
+TEST(SharedLockFile, AStepThatFailsSaysWhyInTheSystemsWords) {
+  const std::string path = LockPath("failing");
+  const std::string name = fs::path(path).filename().string();
+  const std::string folder = kSharedObjectFolder;
+  const struct {
+    const char* name;
+    long call;
+    int error;
+    bool there;  // a file that nobody holds has the lock's name
+    std::string told;
+  } cases[] = {
+      {"a rename without RENAME_NOREPLACE", SYS_renameat2, EINVAL, false,
+       "cannot write into " + folder + ": Invalid argument\nleft:"},
+      {"a rename across devices", SYS_renameat2, EXDEV, false,
+       "cannot write into " + folder + ": Invalid cross-device link\nleft:"},
+      {"a mode not permitted", SYS_fchmod, EPERM, false,
+       "cannot write into " + folder + ": Operation not permitted\nleft:"},
+      {"no lock for the file made", SYS_flock, ENOLCK, false,
+       "cannot write into " + folder + ": No locks available\nleft:"},
+      {"no lock for the file there", SYS_flock, ENOLCK, true,
+       "the lock file " + path + " cannot be locked: No locks available\nleft: " + name},
+      {"no room for the rename", SYS_renameat2, ENOSPC, false,
+       "code " + std::to_string(ERROR_DISK_FULL) + ": cannot write into " + folder +
+           ": No space left on device\nleft:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string told = testing_support::InSmallSharedObjectFolder(64, 64, [&] {
+      if (c.there && open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) < 0) {
+        return std::string("cannot make the file there\n");
+      }
+      if (!FailCalls(c.call, c.error)) return "skip: no seccomp filter: " + std::string(std::strerror(errno));
+      CSharedLockFile lock;
+      std::string place;
+      const DWORD error = lock.Take(path, "the lock file", 20, [] { return false; }, &place);
+      const std::string code = error == ERROR_LOCK_FAILED ? "" : "code " + std::to_string(error) + ": ";
+      return code + FailureInWords(error, place, {}) + "\n";
+    });
+    if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+    EXPECT_EQ(told, c.told);
   }
 }
 
