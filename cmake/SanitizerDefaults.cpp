@@ -7,11 +7,21 @@
 // leak check must not read thread-local blocks by the runtime's guess
 // (KAVELO_ASAN_TLS_OPTION, see cmake/KaveloBuildModes.cmake).
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:" KAVELO_ASAN_TLS_OPTION; }
+// Where /proc is not mounted (a container or a chroot without it), the
+// runtime reads no options from the environment, which it reads through
+// /proc, and its leak check, which finds the process's threads there, ends
+// every program with a fatal error: a program runs without the leak check
+// there.
+extern "C" const char* __asan_default_options() {
+  return access("/proc/self/task", R_OK) == 0 ? "fast_unwind_on_malloc=0:" KAVELO_ASAN_TLS_OPTION
+                                               : "fast_unwind_on_malloc=0:" KAVELO_ASAN_TLS_OPTION ":detect_leaks=0";
+}
 
 // A tool the build runs says nothing of the leaks it was told to ignore.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

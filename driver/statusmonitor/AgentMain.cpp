@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/statusmonitor/MonitorQuery.h"
 #include "driver/statusmonitor/StatusAgent.h"
+#include "platform/system/modules/ModuleSearch.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
-  const int result = RunStatusAgent(arguments, ProgramFolder(), &error);
+  const int result = RunStatusAgent(arguments, ExecutableFolder(), &error);
   if (result != 0) std::fprintf(stderr, "pravhelper: %s\n", error.c_str());
   return result;
 }

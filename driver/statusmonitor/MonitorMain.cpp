@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "driver/statusmonitor/MonitorProgram.h"
-#include "driver/statusmonitor/MonitorQuery.h"
 #include "driver/statusmonitor/StatusWindowModule.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/modules/ModuleSearch.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool HasDisplay() {
 // program ends when the window does.
 bool ShowInWindow(const std::string& printer, const std::function<StatusReport()>& ask) {
   if (!HasDisplay()) return false;
-  HMODULE module = LoadLibraryA((ProgramFolder() + "/" + kStatusWindowModule).c_str());
+  HMODULE module = LoadLibraryA((ExecutableFolder() + "/" + kStatusWindowModule).c_str());
   if (!module) return false;
   const auto show = reinterpret_cast<ShowStatusWindowFn>(GetProcAddress(module, kShowStatusWindowExport));
   return show && show(printer, ask);
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  const int result = RunMonitorProgram(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(), std::cout,
+  const int result = RunMonitorProgram(std::vector<std::string>(argv + 1, argv + argc), ExecutableFolder(), std::cout,
                                        &error, &ShowInWindow);
   if (result != 0) std::fprintf(stderr, "pravmon: %s\n", error.c_str());
   return result;

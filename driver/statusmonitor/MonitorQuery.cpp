@@ -13,12 +13,6 @@ using GetPrinterStatusFn = int (*)(const char*, HGLOBAL*);
 
 }  // namespace
 
-std::string ProgramFolder() {
-  WCHAR path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::filesystem::path(Utf16ToUtf8(path)).parent_path().string();
-}
-
 bool QueryPrinterReply(const std::string& driverFolder, const WString& infoModule, const WString& printer,
                        const WString& driver, std::string* reply, std::string* error) {
   const std::string module = (std::filesystem::path(driverFolder) / Utf16ToUtf8(infoModule)).string();

@@ -10,6 +10,3 @@
 // The reply, or false with the reason.
 bool QueryPrinterReply(const std::string& driverFolder, const WString& infoModule, const WString& printer,
                        const WString& driver, std::string* reply, std::string* error);
-
-// The folder of the running program.
-std::string ProgramFolder();

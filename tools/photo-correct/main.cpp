@@ -6,13 +6,13 @@
 #include "tools/photo-correct/PhotoCorrector.h"
 #include "tools/photo-correct/PictureFiles.h"
 #include "platform/system/files/ToolFiles.h"
+#include "platform/system/modules/ModuleSearch.h"
 #include "driver/ui/config/driverinfo/DriverInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -48,10 +48,7 @@ bool Number(const char* text, int32_t* out) {
 
 // The build's driver data file, found from this program's folder.
 std::string DefaultDataFile() {
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string folder = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-  folder = folder.substr(0, folder.rfind('/'));
+  const std::string folder = ExecutableFolder();
   return folder.substr(0, folder.rfind('/')) + "/data/driver/discjet-d1.ini";
 }
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "platform/system/registry/Registry.h"
 #include "testing/CountingPipe.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/ProcView.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
 #include "testing/SmallSharedObjectFolder.h"
@@ -68,13 +70,22 @@ std::string Read(const fs::path& path) {
 // waits for ever reaches it.
 constexpr auto kStuck = std::chrono::seconds(60);
 
+// Where a tool runs: the folder it is started in (the test's own when
+// empty), and how it sees /proc (a view other than the machine's own needs
+// a test that runs as root).
+struct RunPlace {
+  fs::path folder;
+  testing_support::ProcView proc = testing_support::ProcView::kAsMounted;
+};
+
 // Runs a tool with its own machine and settings folders under `home`, its
 // standard input a pipe that `piped` (a file) is written into, the open
 // pipe `input`, or nothing, as the user `user` when it is not 0 (a test
-// that runs as root). A tool that has not ended within kStuck is killed,
-// with its children, and answers exit code -1 and why.
+// that runs as root), at `place`; `tool` is its path, or a path from the
+// folder it is started in. A tool that has not ended within kStuck is
+// killed, with its children, and answers exit code -1 and why.
 ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args,
-                const std::string& piped = "", uid_t user = 0, int input = -1) {
+                const std::string& piped = "", uid_t user = 0, int input = -1, const RunPlace& place = {}) {
   std::string command = "exec env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
                         (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + tool + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
@@ -89,6 +100,8 @@ ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector
   if (child == 0) {
     setpgid(0, 0);
     if (input >= 0 && dup2(input, STDIN_FILENO) < 0) _exit(125);
+    if (!testing_support::SeeProcAs(place.proc).empty()) _exit(123);
+    if (!place.folder.empty() && chdir(place.folder.c_str()) != 0) _exit(124);
     if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) _exit(126);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -1393,6 +1406,66 @@ TEST_F(ToolCommandLine, SanitizedToolsRunByHandWithoutOptions) {
     const ToolRun run = RunTool(home, r.path, r.args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+  }
+}
+
+// The error output of a tool without what the sanitizer build's runtime
+// says where /proc is hidden: that it cannot read the program's name for
+// the stacks of its reports.
+std::string WithoutSanitizerWarnings(const std::string& told) {
+  std::istringstream lines(told);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("==WARNING: reading executable name failed") == std::string::npos) kept += line + "\n";
+  }
+  return kept;
+}
+
+// A tool finds the modules and files it reads beside itself there,
+// however /proc shows and by whichever path it is started, and never
+// looks for them in the folder it runs in: kavelo-render draws the
+// right-to-left label, its text shaped by the complex-script module, the
+// same where /proc is hidden as where it is mounted, started by its whole
+// path or by a path from the folder it runs in, which holds files that are
+// no modules (and a sheet definition file that is none either) under the
+// names of those it loads, and started from its own folder. (Where /proc
+// was hidden, the folder it ran in stood for its own: the modules there
+// were taken, a right-to-left text was drawn reversed and unjoined where
+// the complex-script module was not found, and root, run in another
+// user's folder, ran a module of that user's.)
+TEST_F(ToolCommandLine, AToolFindsWhatLiesBesideItHoweverProcShowsAndNeverInTheFolderItRunsIn) {
+  using testing_support::ProcView;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can mount a /proc of a test's own";
+  const fs::path home = scratch.Path() / "own-folder";
+  const fs::path planted = home / "planted";
+  fs::create_directories(planted);
+  for (const char* name : {"usp10.so", "zorppng.so", "zorpjpeg.so", "zorp2lib.so", "pcdlib32.so", "Kavelo.sft"}) {
+    std::ofstream(planted / name) << "not what it is named";
+  }
+  const fs::path tool = fs::canonical(KAVELO_RENDER);
+  const std::vector<std::string> args = {"--dpi", "50", Fixture("right-to-left.kv4"), (home / "face.png").string()};
+  const ToolRun reference = RunTool(home, tool.string(), args);
+  ASSERT_EQ(reference.exitCode, 0) << reference.err;
+  const std::string drawn = Read(home / "face.png");
+  const struct {
+    ProcView proc;
+    fs::path folder;
+    std::string path;  // as the tool is started
+  } cases[] = {
+      {ProcView::kAsMounted, planted, tool.string()},
+      {ProcView::kOwnProcessesOnly, planted, tool.string()},
+      {ProcView::kHidden, planted, tool.string()},
+      {ProcView::kHidden, planted, fs::relative(tool, planted).string()},
+      {ProcView::kHidden, tool.parent_path(), "./" + tool.filename().string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(testing_support::ProcViewName(c.proc)) + ", " + c.path + " started in " +
+                 c.folder.string());
+    fs::remove(home / "face.png");
+    const ToolRun run = RunTool(home, c.path, args, "", 0, -1, {c.folder, c.proc});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(WithoutSanitizerWarnings(run.err), "");
+    EXPECT_TRUE(Read(home / "face.png") == drawn) << "the face is drawn otherwise";
   }
 }
 

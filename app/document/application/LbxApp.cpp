@@ -5,7 +5,7 @@
 #include "app/document/faces/TestPrintDoc.h"
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/system/files/KaveloFolders.h"
-#include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/modules/ModuleSearch.h"
 
 CLbxApp* CLbxApp::s_pCurrent = nullptr;
 
@@ -16,17 +16,9 @@ constexpr DPOINT kTrayCentres[] = {{1410.0, 1390.0}, {750.0, 675.0}};
 constexpr DPOINT kA4{2100.0, 2970.0};
 constexpr DPOINT kLetter{2159.0, 2794.0};
 
-CString ExecutableFolder() {
-  char path[MAX_PATH] = {};
-  if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) return CString();
-  CString folder(path);
-  const int slash = folder.ReverseFind('/');
-  return slash <= 0 ? folder.Left(slash + 1) : folder.Left(slash);
-}
-
 }  // namespace
 
-CLbxApp::CLbxApp(Unregistered) : m_strProgramFolder(ExecutableFolder()) { m_profile.SetProfileName("Kavelo"); }
+CLbxApp::CLbxApp(Unregistered) : m_strProgramFolder(ExecutableFolder().c_str()) { m_profile.SetProfileName("Kavelo"); }
 
 CLbxApp::CLbxApp() : CLbxApp(Unregistered{}) { s_pCurrent = this; }
 

@@ -142,7 +142,8 @@ class CLbxApp {
   CLbxDoc* m_pDocument = nullptr;
   // Platform family of the system the application runs on.
   DWORD m_dwPlatformId = kPlatformNT;
-  // Folder of the executable: the sheet definitions and samples live there.
+  // Folder of the executable (ExecutableFolder: never the current folder):
+  // the sheet definitions and samples live there.
   CString m_strProgramFolder;
   // The definition the next new document uses; null for a disc label.
   const FORMDATA* m_pNewForm = nullptr;

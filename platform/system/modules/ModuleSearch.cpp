@@ -1,5 +1,6 @@
 #include "platform/system/modules/ModuleSearch.h"
 
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,33 @@
 #ifndef KAVELO_MODULE_DIR
 #define KAVELO_MODULE_DIR "/usr/local/lib/kavelo"
 #endif
+#ifndef KAVELO_PROGRAM_DIR
+#error "KAVELO_PROGRAM_DIR must be set by the build"
+#endif
 
 namespace {
+
+// The program's own file as the system tells it at start: /proc/self/exe,
+// or where /proc cannot tell (a container or a chroot without it), the
+// path the kernel started the program from (AT_EXECFN of its auxiliary
+// vector), made whole against the folder it was started in, its links
+// followed; empty where neither names a file.
+std::string ProgramFileAtStart() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  return started && realpath(started, buffer) ? std::string(buffer) : std::string();
+}
+
+const std::string& ProgramFile() {
+  static const std::string file = ProgramFileAtStart();
+  return file;
+}
+
+// Read as the program starts, before its main could leave the folder it
+// was started in: a relative path names the program only from there.
+[[maybe_unused]] const bool g_programFileRead = !ProgramFile().empty();
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -33,17 +59,24 @@ std::string Lower(std::string text) {
 }
 
 std::vector<std::string> SearchFolders() {
-  std::vector<std::string> folders{ExecutableFolder()};
+  // Never the current folder, where a program run in a folder of another
+  // user would load that user's module (ExecutableFolder is never it).
+  std::vector<std::string> folders;
+  const auto add = [&](std::string_view folder) {
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.emplace_back(folder);
+    }
+  };
+  add(ExecutableFolder());
   if (const char* path = std::getenv("KAVELO_MODULE_PATH")) {
     std::string_view rest(path);
     while (!rest.empty()) {
       const std::size_t colon = rest.find(':');
-      const std::string_view folder = rest.substr(0, colon);
-      if (!folder.empty()) folders.emplace_back(folder);
+      add(rest.substr(0, colon));
       rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     }
   }
-  folders.emplace_back(KAVELO_MODULE_DIR);
+  add(KAVELO_MODULE_DIR);
   return folders;
 }
 
@@ -86,14 +119,11 @@ std::string ResolveModulePath(std::string_view name, bool dataFile) {
   return std::string();
 }
 
-std::string ExecutablePath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
-}
+std::string ExecutablePath() { return ProgramFile(); }
 
 std::string ExecutableFolder() {
-  const std::string path = ExecutablePath();
+  const std::string& path = ProgramFile();
+  if (path.empty()) return KAVELO_PROGRAM_DIR;
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }

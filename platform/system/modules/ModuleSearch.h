@@ -4,9 +4,12 @@
 // Backslashes in the name become slashes. A name that holds a slash is a
 // path (relative names against the current folder). A bare name is looked
 // for, in this order, in
-//   1. the folder of the running executable,
+//   1. the folder of the running executable (ExecutableFolder: where it
+//      cannot find its own file, the folder the build put the programs and
+//      modules in),
 //   2. each folder of $KAVELO_MODULE_PATH (separated by ':'),
-//   3. the installed module folder (<prefix>/lib/kavelo).
+//   3. the installed module folder (<prefix>/lib/kavelo),
+// and never in the current folder.
 // In each folder the name is tried as given and then in our own file names:
 // a Windows suffix ".dll" or ".exe" (any case) is dropped, a stem without one
 // is used whole, and "<stem>.so" and "lib<stem>.so" are tried, with the stem
@@ -25,6 +28,11 @@ std::vector<std::string> ModuleFileNameCandidates(std::string_view fileName, boo
 // The full path of the first existing candidate, or an empty string.
 std::string ResolveModulePath(std::string_view name, bool dataFile);
 
-// The folder (no trailing slash) and path of the running executable.
+// The path of the running executable, as the system told it at start
+// (/proc/self/exe, or where there is no /proc the path the program was
+// started from, made whole); empty where neither names its file.
 std::string ExecutablePath();
+// Its folder (no trailing slash), where the files it reads beside itself
+// lie; where it cannot find its own file, the folder the build put the
+// programs and modules in, never the current folder.
 std::string ExecutableFolder();
