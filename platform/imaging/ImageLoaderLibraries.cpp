@@ -12,13 +12,23 @@ class BoundLibrary {
  public:
   explicit BoundLibrary(const char* name) : m_name(name) {}
 
+  // False with the loader's error (LoadLibrary) when it cannot be loaded.
+  bool Load() {
+    std::lock_guard lock(m_mutex);
+    return LoadLocked();
+  }
+
   FARPROC Find(LPCSTR export_) {
     std::lock_guard lock(m_mutex);
-    if (!m_module) m_module = LoadLibraryA(m_name);
-    return m_module ? GetProcAddress(m_module, export_) : nullptr;
+    return LoadLocked() ? GetProcAddress(m_module, export_) : nullptr;
   }
 
  private:
+  bool LoadLocked() {
+    if (!m_module) m_module = LoadLibraryA(m_name);
+    return m_module != nullptr;
+  }
+
   const char* m_name;
   std::mutex m_mutex;
   HMODULE m_module = nullptr;
@@ -77,6 +87,13 @@ int LoadJPEGToFit(LPCSTR path, LONG boxWidth, LONG boxHeight, HGLOBAL* dib) {
 }
 int LoadTIFF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadTIFF", path, dib); }
 int LoadGIF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadGIF", path, dib); }
+
+bool LoadImageLoaderLibraries() {
+  for (BoundLibrary* library : {&PngLibrary(), &JpegLibrary(), &TwoLibrary(), &PhotoCdLibrary()}) {
+    if (!library->Load()) return false;
+  }
+  return true;
+}
 
 void OverrideZlibEntries(const ZlibEntries* entries) { g_zlibOverride = entries; }
 

@@ -17,6 +17,12 @@
 
 constexpr int kImageLibraryMissing = -1;
 
+// Loads the four libraries, for a program that reads no picture without
+// them (a tool drawing a document as the designer draws it): true, or
+// false with the loader's error of the first that cannot be loaded, which
+// names it and says why (LoadLibrary).
+bool LoadImageLoaderLibraries();
+
 int LoadPNG(LPCSTR path, HGLOBAL* dib);
 int LoadJPEG(LPCSTR path, HGLOBAL* dib);
 // A JPEG decoded at the smallest of the decoder's reduced scales (n/8) at

@@ -4,6 +4,8 @@
 #include "platform/imaging/LoaderResult.h"
 #include "platform/imaging/PackedDib.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/ErrorWords.h"
+#include "platform/base/types/WinError.h"
 #include "platform/system/files/AtomicFile.h"
 #include "platform/system/files/TempFiles.h"
 #include "platform/system/files/ToolFiles.h"
@@ -28,7 +30,8 @@ std::string Reason(int code) {
     case kLoadUnsupported: return "not a PNG or JPEG picture";
     case kLoadInvalid: return "the picture's size or layout is invalid";
     case kLoadUnreadable: return "damaged or ends early";
-    case kImageLibraryMissing: return "the image-loader library is missing";
+    // The loader's words, which name the module and where it was looked for.
+    case kImageLibraryMissing: return FailureInWords(GetLastError(), GetLastErrorPlace(), {});
     default: return "cannot be decoded";
   }
 }

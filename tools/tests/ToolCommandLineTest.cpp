@@ -1469,6 +1469,71 @@ TEST_F(ToolCommandLine, AToolFindsWhatLiesBesideItHoweverProcShowsAndNeverInTheF
   }
 }
 
+// A tool that cannot load a module its drawing needs says which, where it
+// looked for it and why, ends with 1 and leaves nothing: kavelo-render and
+// kavelo-print copied alone into a folder of their own (as a person puts a
+// tool on the PATH), where the modules are not, and copied with the
+// modules, one of which (the complex-script module or a picture module)
+// is a file that is no module, or another module, which lacks the entries
+// of the one it is named as. (kavelo-print copied alone printed a label with
+// right-to-left text with status 0, the text reversed and unjoined, and a
+// label with a photograph failed with "An unknown error occurred while
+// accessing an unnamed file".)
+TEST_F(ToolCommandLine, AToolThatCannotLoadAModuleItNeedsSaysWhichAndWhereAndDrawsNothing) {
+  const fs::path home = scratch.Path() / "copied";
+  fs::create_directories(home);
+  const fs::path spool = home / "root" / "spool";
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path built = fs::path(KAVELO_PRINT).parent_path();
+  enum Beside { kNothing, kNoModule, kAnotherModule };
+  const struct {
+    const char* name;
+    const char* tool;
+    const char* module;  // as the program names it
+    const char* file;    // one of its file names
+    Beside beside;       // what has that name beside the tool
+  } cases[] = {
+      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kNothing},
+      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kNoModule},
+      {"kavelo-render", KAVELO_RENDER, "ZorpPNG.dll", "zorppng.so", kNoModule},
+      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kAnotherModule},
+      {"kavelo-print", KAVELO_PRINT, "USP10.DLL", "usp10.so", kNothing},
+      {"kavelo-print", KAVELO_PRINT, "ZorpJPEG.dll", "zorpjpeg.so", kNoModule},
+  };
+  for (const auto& c : cases) {
+    const char* besides[] = {"nothing", "no module", "another module"};
+    SCOPED_TRACE(std::string(c.name) + " beside " + besides[c.beside] + " as " + c.file);
+    const fs::path folder = home / "tools";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path copy = folder / c.name;
+    fs::copy_file(c.tool, copy);
+    if (c.beside != kNothing) {
+      for (const char* module : {"usp10.so", "zorppng.so", "zorpjpeg.so", "zorp2lib.so", "pcdlib32.so"}) {
+        fs::copy_file(built / (module == std::string(c.file) && c.beside == kAnotherModule ? "zorppng.so" : module),
+                      folder / module);
+      }
+    }
+    if (c.beside == kNoModule) std::ofstream(folder / c.file) << "not a module";
+    const std::vector<std::string> spoolBefore = Left(spool);
+    const std::string output = (home / "face.png").string();
+    const std::vector<std::string> args =
+        std::string(c.name) == "kavelo-render"
+            ? std::vector<std::string>{"--dpi", "50", Fixture("right-to-left.kv4"), output}
+            : std::vector<std::string>{Fixture("right-to-left.kv4")};
+    const ToolRun run = RunTool(home, copy.string(), args);
+    const std::string file = (fs::canonical(folder) / c.file).string();
+    const std::string why = c.beside == kNothing
+                                ? "not found in " + fs::canonical(folder).string() + " or " KAVELO_MODULE_DIR
+                                : file + (c.beside == kNoModule ? " is not a module" : " lacks an entry it must have");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(c.name) + ": cannot load the module " + c.module + ": " + why + "\n");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(Left(spool), spoolBefore);
+  }
+  EXPECT_FALSE(fs::exists(spool / "printers" / "discjet-d1.prn")) << "something reached the printer";
+}
+
 // KAVELO_FREE_MEMORY is a number of bytes: a value a tool cannot read whole
 // (with a unit, a sign, past 64 bits, empty) is refused before the tool
 // reads anything, naming the variable, where "1G" was read as 1 byte and

@@ -1,8 +1,14 @@
 #include "app/document/application/ScriptEntryPoints.h"
 
+#include <string>
+
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleLoader.h"
 
 namespace {
+
+constexpr char kModuleName[] = "USP10.DLL";
 
 template <typename F>
 void Bind(HMODULE module, const char* name, F*& out) {
@@ -19,7 +25,7 @@ bool SCRIPT_ENTRY_POINTS::Complete() const {
 
 SCRIPT_ENTRY_POINTS BindScriptEntryPoints() {
   SCRIPT_ENTRY_POINTS points;
-  points.module = LoadLibraryA("USP10.DLL");
+  points.module = LoadLibraryA(kModuleName);
   if (points.module == nullptr) return points;
   Bind(points.module, "ScriptIsComplex", points.ScriptIsComplex);
   Bind(points.module, "ScriptItemize", points.ScriptItemize);
@@ -29,6 +35,11 @@ SCRIPT_ENTRY_POINTS BindScriptEntryPoints() {
   Bind(points.module, "ScriptGetLogicalWidths", points.ScriptGetLogicalWidths);
   Bind(points.module, "ScriptFreeCache", points.ScriptFreeCache);
   Bind(points.module, "ScriptLayout", points.ScriptLayout);
+  if (!points.Complete()) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(points.module, path, MAX_PATH);
+    SetLastErrorAt(ERROR_PROC_NOT_FOUND, std::string(kModuleName) + ": " + path + " lacks an entry it must have");
+  }
   return points;
 }
 

@@ -25,7 +25,8 @@ struct SCRIPT_ENTRY_POINTS {
 
 // Loads the module by its Windows name and binds the eight entry points in
 // their order; each that the module lacks (or all, without the module)
-// stays null.
+// stays null. A set that is not complete leaves the thread's last error
+// (LastErrorPlace.h) naming the module and saying why.
 SCRIPT_ENTRY_POINTS BindScriptEntryPoints();
 // Frees the module of a set and clears it.
 void ReleaseScriptEntryPoints(SCRIPT_ENTRY_POINTS* points);

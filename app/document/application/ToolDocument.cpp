@@ -2,8 +2,11 @@
 
 #include "app/document/faces/ChildDoc.h"
 #include "app/document/label/LbxDoc.h"
+#include "platform/base/types/ErrorWords.h"
+#include "platform/base/types/WinError.h"
 #include "platform/framework/files/MemFile.h"
 #include "platform/gdi/devicecontext/DC.h"
+#include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/system/files/ToolFiles.h"
 
 namespace {
@@ -45,8 +48,12 @@ class CInputDocument : public CLbxDoc {
 
 CToolDocument::CToolDocument() {
   m_app.LoadFormDefinitions();
-  // Text of complex scripts is laid out and drawn as the designer does it.
+  // Text of complex scripts is laid out and drawn as the designer does it,
+  // and pictures are read as it reads them.
   m_app.BindComplexScripts();
+  if (!m_app.m_script.Complete() || !LoadImageLoaderLibraries()) {
+    m_moduleFailure = FailureInWords(GetLastError(), GetLastErrorPlace(), {});
+  }
   CDC screen;
   screen.CreateCompatibleDC(nullptr);
   m_fonts.Enumerate(&screen);
@@ -60,6 +67,10 @@ CToolDocument::~CToolDocument() {
 }
 
 bool CToolDocument::Open(const std::string& path, std::string* error) {
+  if (!m_moduleFailure.empty()) {
+    *error = m_moduleFailure;
+    return false;
+  }
   // A pipe is looked at by its first bytes before it is held whole.
   const ToolInputFormat labelDocument{CLbxDoc::kHeadBytes,
                                       [](std::span<const std::uint8_t> head) {

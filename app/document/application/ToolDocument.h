@@ -1,9 +1,12 @@
 #pragma once
 // A label document opened by a command-line tool: the application object
 // with the sheet definitions, the complex-script module as the program binds
-// it at start-up, the system's font list, and a document host
-// that keeps the document's first message instead of showing it, so that a
-// tool can name the reason a file could not be read.
+// it at start-up and the picture modules, the system's font list, and a
+// document host that keeps the document's first message instead of showing
+// it, so that a tool can name the reason a file could not be read. Without
+// one of its modules a tool opens no document: its drawing would differ
+// from the designer's (right-to-left text reversed and unjoined, pictures
+// missing) where it should fail.
 
 #include <memory>
 #include <string>
@@ -22,7 +25,8 @@ class CToolDocument {
   CToolDocument& operator=(const CToolDocument&) = delete;
 
   // Reads the document, from a file or a pipe; false with "cannot read
-  // PATH: REASON" in `error`.
+  // PATH: REASON" in `error`, or which module the drawing needs cannot be
+  // loaded and why ("cannot load the module USP10.DLL: not found in ...").
   bool Open(const std::string& path, std::string* error);
   int FaceCount() const;
   // Makes face `face` (from 1) the one drawn; false when there is none.
@@ -34,4 +38,6 @@ class CToolDocument {
   CVwFontList m_fonts;
   CToolDocumentHost m_host;
   std::unique_ptr<CLbxDoc> m_doc;
+  // Why a module the drawing needs cannot be loaded; empty when all are.
+  std::string m_moduleFailure;
 };

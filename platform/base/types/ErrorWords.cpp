@@ -51,5 +51,7 @@ std::string FailureInWords(DWORD error, const std::string& place, const FileValu
   if (!value.file.empty()) return BadValueInWords(error, value);
   if (error == ERROR_TIMEOUT && !place.empty()) return "it waited " + place;
   if (error == ERROR_LOCK_FAILED) return place;
+  const bool module = error == ERROR_MOD_NOT_FOUND || error == ERROR_BAD_EXE_FORMAT || error == ERROR_PROC_NOT_FOUND;
+  if (module && !place.empty()) return "cannot load the module " + place;
   return WriteFailureInWords(error, place);
 }

@@ -33,5 +33,7 @@ std::string BadValueInWords(DWORD error, const FileValue& value);
 // A failure as the layer that failed told it (GetLastErrorPlace,
 // GetLastErrorFileValue): a bad value when its place is a value of a file,
 // "it waited PLACE" for a wait that timed out, the place alone for a lock
-// that could not be taken (it says what is wrong), else a failed write.
+// that could not be taken (it says what is wrong), "cannot load the module
+// PLACE" for a module that could not be loaded (the place names it and
+// says why), else a failed write.
 std::string FailureInWords(DWORD error, const std::string& place, const FileValue& value);

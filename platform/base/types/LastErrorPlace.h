@@ -10,7 +10,9 @@
 // its 1776215 bytes"); for a lock or shared object that could not be
 // taken (ERROR_LOCK_FAILED), what is wrong with it ("the port's lock file
 // /dev/shm/kavelo-port.… is a pipe of the user nobody, not a plain file");
-// or the value of a file that could not be used.
+// for a module that could not be loaded, which module and why
+// ("USP10.DLL: not found in /opt/kavelo/bin"); or the value of a file
+// that could not be used.
 // SetLastError forgets the place; SetLastErrorAt sets both.
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/strings/WideArgument.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleSearch.h"
 #include "platform/system/modules/ModuleTable.h"
@@ -15,6 +16,15 @@ std::string FileNameOf(std::string_view path) {
   std::string native(path);
   const std::size_t slash = native.find_last_of("/\\");
   return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// The folders in words: "A", "A or B", "A, B or C".
+std::string FoldersInWords(const std::vector<std::string>& folders) {
+  std::string words;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    words += (i == 0 ? "" : i + 1 == folders.size() ? " or " : ", ") + folders[i];
+  }
+  return words;
 }
 
 template <typename Char>
@@ -49,10 +59,12 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
   }
   const std::string path = ResolveModulePath(name, dataFile);
   if (path.empty()) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
+    SetLastErrorAt(ERROR_MOD_NOT_FOUND, name + ": not found in " + FoldersInWords(ModuleSearchFolders(name)));
     return nullptr;
   }
-  return ToHandle(CModuleTable::Instance().Load(path, dataFile));
+  CLoadedModule* loaded = CModuleTable::Instance().Load(path, dataFile);
+  if (!loaded) SetLastErrorAt(GetLastError(), name + ": " + GetLastErrorPlace());
+  return ToHandle(loaded);
 }
 
 void RegisterInProcessModule(const char* fileName) {

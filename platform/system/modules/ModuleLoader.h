@@ -32,7 +32,12 @@ constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
 // harmless.
 void RegisterInProcessModule(const char* fileName);
 
-// Null with ERROR_MOD_NOT_FOUND when no candidate file exists.
+// Null with ERROR_MOD_NOT_FOUND when no candidate file exists, or the
+// module table's error for a file that cannot be loaded; the thread's
+// last-error place (LastErrorPlace.h) then names the module and says why,
+// in words that follow "cannot load the module " ("USP10.DLL: not found in
+// /opt/kavelo/bin or /usr/lib/kavelo", "USP10.DLL: /x/usp10.so is not a
+// module").
 HMODULE LoadLibraryW(LPCWSTR fileName);
 HMODULE LoadLibraryA(LPCSTR fileName);
 // `file` must be null.

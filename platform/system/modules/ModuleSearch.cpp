@@ -58,6 +58,13 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// The name with Windows backslashes as slashes.
+std::string NativeName(std::string_view name) {
+  std::string native(name);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
+
 std::vector<std::string> SearchFolders() {
   // Never the current folder, where a program run in a folder of another
   // user would load that user's module (ExecutableFolder is never it).
@@ -95,20 +102,18 @@ std::vector<std::string> ModuleFileNameCandidates(std::string_view fileName, boo
   return names;
 }
 
-std::string ResolveModulePath(std::string_view name, bool dataFile) {
-  std::string native(name);
-  std::replace(native.begin(), native.end(), '\\', '/');
-  if (native.empty()) return std::string();
+std::vector<std::string> ModuleSearchFolders(std::string_view name) {
+  const std::string native = NativeName(name);
   const std::size_t slash = native.rfind('/');
-  std::vector<std::string> folders;
-  std::string fileName = native;
-  if (slash != std::string::npos) {
-    folders.push_back(slash == 0 ? std::string("/") : native.substr(0, slash));
-    fileName = native.substr(slash + 1);
-  } else {
-    folders = SearchFolders();
-  }
-  for (const std::string& folder : folders) {
+  if (slash == std::string::npos) return SearchFolders();
+  return {slash == 0 ? std::string("/") : native.substr(0, slash)};
+}
+
+std::string ResolveModulePath(std::string_view name, bool dataFile) {
+  const std::string native = NativeName(name);
+  if (native.empty()) return std::string();
+  const std::string fileName = native.substr(native.rfind('/') + 1);
+  for (const std::string& folder : ModuleSearchFolders(name)) {
     for (const std::string& candidate : ModuleFileNameCandidates(fileName, dataFile)) {
       std::string path = folder == "/" ? "/" + candidate : folder + "/" + candidate;
       if (!IsRegularFile(path)) continue;

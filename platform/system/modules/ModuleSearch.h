@@ -25,6 +25,10 @@
 // The file names tried for `name` in each folder, in order.
 std::vector<std::string> ModuleFileNameCandidates(std::string_view fileName, bool dataFile);
 
+// The folders `name` is looked for in, in order: the search folders for a
+// bare name, the path's own folder for a path.
+std::vector<std::string> ModuleSearchFolders(std::string_view name);
+
 // The full path of the first existing candidate, or an empty string.
 std::string ResolveModulePath(std::string_view name, bool dataFile);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleSearch.h"
 
@@ -77,18 +78,19 @@ CLoadedModule* CModuleTable::Load(const std::string& path, bool dataFile) {
     // A data file that is not a module must be a bundle of its own.
     bundle = CResourceBundle::Load(path, nullptr);
     if (!bundle) {
-      SetLastError(ERROR_BAD_EXE_FORMAT);
+      SetLastErrorAt(ERROR_BAD_EXE_FORMAT, path + " is not a module");
       return nullptr;
     }
   }
   if (!dataFile) {
     if (!isElf) {
-      SetLastError(ERROR_BAD_EXE_FORMAT);
+      SetLastErrorAt(ERROR_BAD_EXE_FORMAT, path + " is not a module");
       return nullptr;
     }
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-      SetLastError(ERROR_MOD_NOT_FOUND);
+      const char* why = dlerror();  // names the file, and what of it is missing
+      SetLastErrorAt(ERROR_MOD_NOT_FOUND, why ? std::string(why) : path + " cannot be loaded");
       return nullptr;
     }
   }

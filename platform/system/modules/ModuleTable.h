@@ -16,8 +16,10 @@ class CModuleTable {
   static CModuleTable& Instance();
 
   // Loads the module at a resolved path (one reference more when loaded).
-  // Null with the error set: ERROR_BAD_EXE_FORMAT for a file that is no
-  // module, ERROR_MOD_NOT_FOUND for one whose dependencies are missing.
+  // Null with the error set, and why in words as its place ("PATH is not a
+  // module", or the loader's own words): ERROR_BAD_EXE_FORMAT for a file
+  // that is no module, ERROR_MOD_NOT_FOUND for one whose dependencies are
+  // missing.
   CLoadedModule* Load(const std::string& path, bool dataFile);
   // Names that layers of the process answer as modules (RegisterInProcessModule).
   void RegisterInProcess(const std::string& fileName);

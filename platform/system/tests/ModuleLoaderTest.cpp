@@ -11,8 +11,10 @@
 #include <string>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleSearch.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/TestOutput.h"
 
 namespace {
@@ -109,14 +111,22 @@ TEST_F(ModuleLoader, TellsEachModulesFileAndFindsAModuleByAnAddressInIt) {
   EXPECT_EQ(owner, GetModuleHandleW(nullptr));
 }
 
+// A module that cannot be loaded is refused with the reason, and the
+// last error's place names it and says where it was looked for, or which
+// file of it could not be loaded.
 TEST(ModuleLoaderErrors, MissingAndForeignFilesAreRefused) {
+  const testing_support::ScopedEnvironment modulePath("KAVELO_MODULE_PATH", "/nowhere/a:/nowhere/b");
   SetLastError(0);
   EXPECT_EQ(LoadLibraryA("KaveloNoSuchModule.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(GetLastErrorPlace(), "KaveloNoSuchModule.dll: not found in " + ExecutableFolder() +
+                                     ", /nowhere/a, /nowhere/b or " KAVELO_MODULE_DIR);
   const std::string notAModule = testing_support::TestOutputPath("kavelo_not_a_module.so");
   std::ofstream(notAModule) << "plain text";
   EXPECT_EQ(LoadLibraryA(notAModule.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+  EXPECT_EQ(GetLastErrorPlace(),
+            notAModule + ": " + std::filesystem::canonical(notAModule).string() + " is not a module");
   std::remove(notAModule.c_str());
   EXPECT_EQ(GetModuleHandleA("KaveloNoSuchModule.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
