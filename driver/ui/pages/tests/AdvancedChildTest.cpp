@@ -51,6 +51,11 @@ class AdvancedChildOnPage {
     if (m_page) DestroyWindow(m_page);
     UnregisterCustomControls(m_resources->ControlClassModule());
   }
+  // The colour method Adjust, as its radio button clicked chooses it.
+  void ChooseAdjust() {
+    CheckRadioButton(child, 2502, 2504, 2502);
+    SendMessageW(child, WM_COMMAND, MAKEWPARAM(2502, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(child, 2502)));
+  }
   HWND child = nullptr;
 
  private:
@@ -238,8 +243,7 @@ TEST(AdvancedChildTest, TheColourFieldsHoldSignedNumbersWithinTheSliders) {
   ui::testing::Driver driver;
   AdvancedChildOnPage page(sheet);
   ASSERT_NE(page.child, nullptr);
-  CheckRadioButton(page.child, 2502, 2504, 2502);
-  SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2502, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page.child, 2502)));
+  page.ChooseAdjust();
   ASSERT_EQ(settings->GetColourAdjustment(), 0);
   const struct {
     int index;
@@ -283,8 +287,7 @@ TEST(AdvancedChildTest, AColourFieldRefusesALetter) {
   ui::testing::Driver driver;
   AdvancedChildOnPage page(sheet);
   ASSERT_NE(page.child, nullptr);
-  CheckRadioButton(page.child, 2502, 2504, 2502);
-  SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2502, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page.child, 2502)));
+  page.ChooseAdjust();
   const HWND field = GetDlgItem(page.child, 2522);
   const HWND slider = GetDlgItem(page.child, 2516);
   const struct {
