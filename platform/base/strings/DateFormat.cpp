@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/base/runtime/Time.h"
+#include "platform/base/strings/HeldLocale.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinError.h"
 
@@ -36,14 +37,13 @@ std::string Format(const SYSTEMTIME* time, const char* pattern, bool dateItem, b
   tm.tm_hour = time->wHour;
   tm.tm_min = time->wMinute;
   tm.tm_sec = time->wSecond;
-  locale_t locale = newlocale(LC_TIME_MASK, TimeLocaleName(), nullptr);
-  if (!locale) locale = newlocale(LC_TIME_MASK, "C", nullptr);
+  locale_t locale = HeldLocale(LC_TIME_MASK, TimeLocaleName());
+  if (!locale) locale = HeldLocale(LC_TIME_MASK, "C");
   std::string format = pattern ? pattern : "";
   if (dateItem) format = nl_langinfo_l(D_FMT, locale);
   if (timeItem) format = nl_langinfo_l(T_FMT, locale);
   char out[256] = {};
   const size_t n = strftime_l(out, sizeof out, format.c_str(), &tm, locale);
-  freelocale(locale);
   return std::string(out, n);
 }
 

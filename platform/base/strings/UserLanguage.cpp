@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/strings/HeldLocale.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinError.h"
 
@@ -78,7 +79,7 @@ unsigned LocaleWord(nl_item item, locale_t locale) {
 
 // The Windows number of the paper locale's paper.
 const char16_t* PaperSize() {
-  locale_t paper = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
+  const locale_t paper = HeldLocale(LC_PAPER_MASK, CategoryLocale("LC_PAPER"));
   if (paper == static_cast<locale_t>(0)) {
     static constexpr std::string_view kLetterRegions[] = {"US", "CA", "MX", "CL", "CO", "CR", "GT",
                                                           "NI", "PA", "PR", "SV", "VE", "BO", "PH"};
@@ -90,7 +91,6 @@ const char16_t* PaperSize() {
   }
   const unsigned width = LocaleWord(_NL_PAPER_WIDTH, paper);
   const unsigned height = LocaleWord(_NL_PAPER_HEIGHT, paper);
-  freelocale(paper);
   if (width == 216 && height == 279) return u"1";
   if (width == 216 && height == 356) return u"5";
   if (width == 297 && height == 420) return u"8";
@@ -102,12 +102,10 @@ WString ThousandsSeparator() {
   const char* name = CategoryLocale("LC_NUMERIC");
   const std::string_view plain(name);
   if (plain.empty() || plain == "C" || plain == "POSIX" || plain.starts_with("C.")) return u",";
-  locale_t numeric = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
+  const locale_t numeric = HeldLocale(LC_NUMERIC_MASK, name);
   if (numeric == static_cast<locale_t>(0)) return u",";
   const char* separator = nl_langinfo_l(THOUSEP, numeric);
-  WString text = separator && *separator ? Utf8ToUtf16(separator) : WString(u",");
-  freelocale(numeric);
-  return text;
+  return separator && *separator ? Utf8ToUtf16(separator) : WString(u",");
 }
 
 }  // namespace
