@@ -6,9 +6,8 @@
 // lock to read (inside a translated message such as strerror's, as a
 // scanner backend cancels its reader thread when a scan is given up) leaves
 // it held for good, and every newlocale after that waits forever: the
-// designer froze at its next start of a page that asks the paper size. A
-// locale made once is afterwards only read (nl_langinfo_l, strftime_l),
-// which takes no lock.
+// program froze at its next lookup of the paper size. A locale made once
+// is afterwards only read (nl_langinfo_l, strftime_l), which takes no lock.
 
 #include <locale.h>
 
