@@ -1,6 +1,7 @@
 // The Properties and line-and-fill commands: what the position page shows
 // of a part, and where the part goes after OK with one undo snapshot.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "app/editor/view/PartProperties.h"
 #include "app/text/widetext/CDWTextParts.h"
 #include "app/res/resource.h"
+#include "platform/gdi/devicecontext/DC.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
 #include "platform/imaging/PackedDib.h"
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
@@ -59,13 +62,13 @@ struct Face {
   // are read, `typed` replaces some of them, then OK (or Cancel). Answers
   // what the page showed; opened tells whether a sheet came at all.
   Shown Run(const Shown& typed, bool ok = true, bool* opened = nullptr,
-            const std::function<void(HWND sheet)>& first = nullptr) {
+            const std::function<void(Driver&, HWND sheet)>& first = nullptr) {
     Shown shown;
     Driver driver;
     bool came = false;
     driver.OnModal([&](HWND sheet) {
       came = true;
-      if (first) first(sheet);
+      if (first) first(driver, sheet);
       const int pages = static_cast<int>(
           SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
       SendMessageW(sheet, PSM_SETCURSEL, pages - 1, 0);
@@ -232,7 +235,7 @@ TEST(PartProperties, AFigureLetsItsFillPictureGoOnlyWhenItNoLongerFillsWithIt) {
   };
   // Leaves the Fill Color page with no type chosen, as when the parts
   // disagree: OK then writes no fill mode.
-  const auto noType = [](HWND sheet) {
+  const auto noType = [](Driver&, HWND sheet) {
     SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
     const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     for (int id : {IDC_FILL_SET_COLOR, IDC_FILL_GRADATION, IDC_FILL_TRANSPARENCY})
@@ -254,7 +257,7 @@ TEST(PartProperties, AFigureLetsItsFillPictureGoOnlyWhenItNoLongerFillsWithIt) {
     item->m_nRefCount = 1;
     ASSERT_TRUE(item->SetDib(NewPackedDib(8, 8, 24)));
     figure->SetFillImage(item);
-    face.Run({}, c.ok, nullptr, c.chooseNoType ? std::function<void(HWND)>(noType) : nullptr);
+    face.Run({}, c.ok, nullptr, c.chooseNoType ? std::function<void(Driver&, HWND)>(noType) : nullptr);
     FIG_FILL after{};
     figure->GetAttribute(FigAttributeId::kFill, &after, 0);
     EXPECT_EQ(after.mode, c.modeAfter);
@@ -358,5 +361,67 @@ TEST(PartProperties, ATextTakesItsTurnAndPlaceAndADiscCentredTextKeepsItsPlace) 
     if (!discCentred) {
       EXPECT_NEAR(CPartProperties::Measure(text).box.left, 100, 1e-6);
     }
+  }
+}
+
+TEST(PartProperties, ATextBentRoundTheHoleTakesTheSheetAndIsLaidOutAnew) {
+  // The ways a text comes to lie on an arc: its bulge handle dragged up or
+  // down, and Auto Arch round the disc centre.
+  enum class Bend { kUp, kDown, kRoundTheDisc };
+  for (const Bend bend : {Bend::kUp, Bend::kDown, Bend::kRoundTheDisc}) {
+    SCOPED_TRACE(static_cast<int>(bend));
+    Face face;
+    auto* text = new CCDWTextParts;
+    TEXTSTYLE style;
+    std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+    style.size = 240;
+    text->SetTextStyle(style);
+    text->SetWideText(u"HELLO");
+    const DRECT frame{-140, -85, 140, 85};
+    text->SetFrameDRect(&frame);
+    face.Add(text);
+    if (bend == Bend::kRoundTheDisc) {
+      text->SetDiscCentred(TRUE);
+      ASSERT_EQ(text->SetArcLayout(0), 1);
+    } else {
+      text->MovePoint(&face.events, 8, 0, bend == Bend::kUp ? -300 : 300);
+    }
+    ASSERT_EQ(text->Layout().mode, TEXTLAYOUT::kArc);
+    // Drawn once, as the view shows it before the double-click.
+    {
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 200);
+      CDC dc;
+      dc.Attach(CreateImageDC(surface, 96));
+      text->Draw(&dc, &face.events);
+      dc.DeleteDC();
+      cairo_surface_destroy(surface);
+    }
+    // The arc's band is as high as the lines laid out last.
+    const double oneLine = text->GetTextBlockHeight();
+    ASSERT_GT(oneLine, 0);
+    DPOINT bulge{};
+    text->GetArcHandlePoint(&bulge, 0);
+
+    // OK with nothing changed, Cancel after a second line, then OK with it.
+    face.Run({});
+    EXPECT_EQ(text->Layout().mode, TEXTLAYOUT::kArc);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text->GetWideText())), u"HELLO");
+    DPOINT after{};
+    text->GetArcHandlePoint(&after, 0);
+    EXPECT_NEAR(after.x, bulge.x, 1e-6);
+    EXPECT_NEAR(after.y, bulge.y, 1e-6);
+    const auto secondLine = [](Driver& driver, HWND sheet) {
+      driver.SetText(GetDlgItem(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)),
+                                IDC_TEXT_INPUT),
+                     "HELLO\rWORLD");
+    };
+    face.Run({}, false, nullptr, secondLine);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text->GetWideText())), u"HELLO");
+    EXPECT_DOUBLE_EQ(text->GetTextBlockHeight(), oneLine);
+    face.Run({}, true, nullptr, secondLine);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text->GetWideText())), u"HELLO\rWORLD");
+    EXPECT_EQ(text->Layout().mode, TEXTLAYOUT::kArc);
+    EXPECT_GT(text->GetTextBlockHeight(), 1.5 * oneLine) << "laid out again at OK, on two lines";
+    EXPECT_EQ(face.events.snapshots, 2);
   }
 }

@@ -312,7 +312,10 @@ BOOL CPartProperties::EditTextProperties(CVwParts* part, CPositionPage& page) {
     CClientDC dc(m_pParent);
     if (auto* view = dynamic_cast<CView*>(m_pParent)) view->OnPrepareDC(&dc);
     if (mode == TEXTLAYOUT::kArc) {
-      text->CRodurevTextParts::GetTextExtent(&dc);
+      // Lays the arc text out again, so that its band has the lines the
+      // sheet gave it; the narrow part's extent would only read the last
+      // layout, which a wide part never fills in.
+      text->GetTextExtent(&dc, FALSE);
     } else {
       text->AutoSizeFrame(&dc);
     }
