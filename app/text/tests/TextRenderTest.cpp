@@ -440,4 +440,53 @@ TEST(TextRender, ArabicLettersJoin) {
   }
 }
 
+// A mark after a character the face lacks (drawn from a linked face, as an
+// emoji is) sits on its letter as the precomposed letter does, in every
+// layout of a text part and on the screen as in the print; it stood beside
+// its letter.
+TEST(TextRender, AMarkAfterACharacterTheFaceLacksSitsOnItsLetter) {
+  TextTestApp t;
+  t.WithScripts();
+  struct Layout {
+    const char* name;
+    std::function<void(CRodurevTextParts&)> lay;
+  };
+  const Layout layouts[] = {
+      {"straight", [](CRodurevTextParts&) {}},
+      {"straight_outlined",
+       [](CRodurevTextParts& p) {
+         TEXTSTYLE s = p.GetTextStyle();
+         s.fill = Gradation(RGB(0, 0, 0), RGB(0, 0, 120), 0, 0);
+         p.SetTextStyle(s);
+       }},
+      {"bent", [](CRodurevTextParts& p) { p.MovePoint(nullptr, 8, 0, -150); }},
+      {"auto_arch", [](CRodurevTextParts& p) { OnDisc(p, 0); }},
+      {"envelope",
+       [](CRodurevTextParts& p) {
+         p.Layout().mode = TEXTLAYOUT::kEnvelope;
+         p.Layout().envelope.preset = 30;
+       }},
+  };
+  for (const Layout& layout : layouts) {
+    for (const bool printer : {false, true}) {
+      const std::string name = std::string("text_mark_after_emoji_") + layout.name + (printer ? "_print" : "");
+      SCOPED_TRACE(name);
+      const int dpi = printer ? kPrintDpi : kScreenDpi;
+      TextPicture composed(kSide, kSide, dpi, kOrigin, printer);
+      TextPicture precomposed(kSide, kSide, dpi, kOrigin, printer);
+      for (auto [text, picture] : {std::pair{u"\U0001F600 e\u0301 A", &composed},
+                                   std::pair{u"\U0001F600 \u00e9 A", &precomposed}}) {
+        auto part = Wide(text, "Liberation Sans", 360, {-400, -560, 400, -440});
+        part->Format().autoSize = 0;
+        layout.lay(*part);
+        part->Draw(picture->Dc(), nullptr);
+      }
+      const std::string file = TestOutputFile(name + ".png");
+      ASSERT_TRUE(WriteSurfacePng(composed.Surface(), file));
+      EXPECT_GT(composed.Inked(), printer ? 2000 : 200);
+      EXPECT_LT(DifferingShare(composed.Surface(), precomposed.Surface(), 40), 1e-5) << "see " << file;
+    }
+  }
+}
+
 }  // namespace

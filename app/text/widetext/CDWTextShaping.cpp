@@ -123,24 +123,37 @@ int CCDWTextParts::ShapeComplexLine(CDC* dc, int line, WIDE_TEXT_LAYOUT* block) 
     const int p = b.items[k].iCharPos;
     const int length = b.items[k + 1].iCharPos - p;
     if (p < 0 || length <= 0 || p + length > m) continue;
-    if (!ShapeItem(s, dc, units, p, length, &b.items[k].a, &b)) continue;
-    // A unit at a caret stop starts a cluster and takes its logical width;
-    // the units after it up to the next stop join it with theirs.
+    const bool shaped = ShapeItem(s, dc, units, p, length, &b.items[k].a, &b);
+    // An item the module cannot shape (the face lacks some of its
+    // characters, which the drawing layer takes from linked faces) keeps the
+    // widths measured unit by unit; its caret stops need no font, so that a
+    // mark still stays with its letter.
+    if (!shaped && s.ScriptBreak(units + p, length, &b.items[k].a, b.attributes.data() + p) != S_OK) continue;
+    // A unit at a caret stop starts a cluster and takes its width; the units
+    // after it up to the next stop join it with theirs.
     int j = 1;
     for (int i = p; i < p + length; ++i) {
       const int u = l.first + i;
+      const double width = shaped ? b.widths[i] : block->advances[u];
       block->clusterLengths[u] = 1;
       if (b.attributes[i].fCharStop || i - j < 0) {
-        block->advances[u] = b.widths[i];
+        block->advances[u] = width;
         j = 1;
         continue;
       }
       const int start = u - j;
       block->advances[u] = 0;
-      block->advances[start] += b.widths[i];
+      block->advances[start] += width;
       block->clusterLengths[u] = 0;
       ++block->clusterLengths[start];
       ++j;
+    }
+    if (shaped) continue;
+    // Drawn whole, a cluster of the measured widths is as wide as it is
+    // drawn: a mark on its letter adds nothing to it.
+    for (int u = l.first + p; u < l.first + p + length; ++u) {
+      const int size = block->clusterLengths[u];
+      if (size > 1) block->advances[u] = MeasureUnitWidth(dc, block->text + u, size);
     }
   }
   OrderClustersForDisplay(s, b.items.data(), count, l, block);
