@@ -15,15 +15,25 @@
 
 namespace {
 
-bool IsComplex(char16_t u) {
-  return (u >= 0x0300 && u <= 0x036F) ||  // combining marks
-         (u >= 0x0590 && u <= 0x08FF) ||  // Hebrew, Arabic, Syriac, Thaana, N'Ko
-         (u >= 0x0900 && u <= 0x0DFF) ||  // the Indic scripts and Sinhala
-         (u >= 0x0E00 && u <= 0x0FFF) ||  // Thai, Lao, Tibetan
-         (u >= 0x1000 && u <= 0x109F) ||  // Myanmar
-         (u >= 0x1780 && u <= 0x17FF) ||  // Khmer
-         (u >= 0x1AB0 && u <= 0x1AFF) || (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF) ||
-         (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE20 && u <= 0xFE2F) || (u >= 0xFE70 && u <= 0xFEFF);
+bool IsMark(char32_t c) {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
+    default: return false;
+  }
+}
+
+// A character, not a UTF-16 unit: a mark of any plane sits on the letter
+// before it only when shaped.
+bool IsComplex(char32_t c) {
+  return IsMark(c) ||
+         (c >= 0x0590 && c <= 0x08FF) ||  // Hebrew, Arabic, Syriac, Thaana, N'Ko
+         (c >= 0x0900 && c <= 0x0DFF) ||  // the Indic scripts and Sinhala
+         (c >= 0x0E00 && c <= 0x0FFF) ||  // Thai, Lao, Tibetan
+         (c >= 0x1000 && c <= 0x109F) ||  // Myanmar
+         (c >= 0x1780 && c <= 0x17FF) ||  // Khmer
+         (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 // The shaping faces of font files, made once each and kept for the life of
@@ -45,22 +55,15 @@ hb_face_t* FaceOf(const std::string& file, int index) {
 }  // namespace
 
 bool NeedsShaping(WStringView text) {
-  for (char16_t u : text) {
-    if (IsComplex(u)) return true;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length;
+    if (IsComplex(CodePointAt(text, i, &length))) return true;
+    i += length;
   }
   return false;
 }
 
 namespace {
-
-bool IsMark(char32_t c) {
-  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
-    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return true;
-    default: return false;
-  }
-}
 
 // A stretch of text at one bidirectional level.
 struct LevelRun {

@@ -221,6 +221,11 @@ TEST(TextRun, ComplexScriptsAreShaped) {
   const TextRun accent(*serif, u"x\u0301", 0);
   ASSERT_EQ(accent.Glyphs().size(), 2u);
   EXPECT_LT(accent.Glyphs()[1].offset, accent.Width());
+  // A mark takes no room of its own: one of the basic plane, one outside it
+  // (two UTF-16 units) and a kana's voicing mark (one glyph with its kana).
+  for (const WString& text : {WString(u"x\u0301"), WString(u"x\U0001D167"), WString(u"\u304b\u3099")}) {
+    EXPECT_EQ(TextRun(*serif, text, 0).Width(), TextRun(*serif, text.substr(0, 1), 0).Width());
+  }
 }
 
 // Text is read as a left-to-right paragraph by the bidirectional
