@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "platform/base/strings/CodePage.h"
+#include "platform/base/types/ErrorWords.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 
@@ -17,6 +21,7 @@ constexpr LONG kDriverFailure = 10;
 // The driver's module and the exports the link calls.
 struct CTvqLink::Module {
   HMODULE handle = nullptr;
+  std::string path;
   tvqapi::CreateInstance create = nullptr;
   tvqapi::DisposeInstance dispose = nullptr;
   tvqapi::PrinterSpecifies printerSpecifies = nullptr;
@@ -45,21 +50,37 @@ struct CTvqLink::Module {
 
 namespace {
 
-// The configuration module of the named printer's driver, or an empty path.
-WString ConfigModuleOf(const char* printerName) {
+// The configuration module of the named printer's driver: true with its
+// path, empty when the driver names none; false with why when the printer
+// settings could not be read. No printer of the name is none the interface
+// serves.
+bool ConfigModuleOf(const char* printerName, WString* path, std::string* failure) {
+  path->clear();
+  const auto settingsFailed = [failure] {
+    *failure = RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, "the printer settings");
+    return failure->empty();
+  };
   HANDLE printer = nullptr;
   std::string name(printerName, strnlen(printerName, 512));
-  if (!OpenPrinterA(name.data(), &printer, nullptr)) return {};
+  if (!OpenPrinterA(name.data(), &printer, nullptr)) return settingsFailed();
   DWORD needed = 0;
   GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
   std::vector<BYTE> info(needed);
-  WString path;
-  if (needed && GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) {
+  const bool read = needed && GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed);
+  if (read) {
     const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
-    if (driver->pConfigFile) path = driver->pConfigFile;
+    if (driver->pConfigFile) *path = driver->pConfigFile;
   }
   ClosePrinter(printer);
-  return path;
+  return read || settingsFailed();
+}
+
+// Why the driver's interface answered `code`, as the layer that failed
+// told it (a file of the driver that could not be opened), else the code.
+std::string InterfaceFailure(const std::string& module, const char* step, LONG code) {
+  const std::string told = FailureInWords(GetLastError(), GetLastErrorPlace(), GetLastErrorFileValue());
+  return "the printer-settings interface of " + module + " " + step + " (code " + std::to_string(code) + ")" +
+         (told.empty() ? std::string() : ": " + told);
 }
 
 }  // namespace
@@ -76,22 +97,41 @@ void CTvqLink::Release() {
 
 LONG CTvqLink::BindModule(const char* printerName, bool preset) {
   Release();
-  const WString path = ConfigModuleOf(printerName);
-  if (path.empty()) return kDriverFailure;
+  m_failure.clear();
+  WString path;
+  if (!ConfigModuleOf(printerName, &path, &m_failure) || path.empty()) return kDriverFailure;
   auto module = std::make_unique<Module>();
+  module->path = Utf16ToUtf8(path);
   module->handle = LoadLibraryW(path.c_str());
-  if (!module->handle) return kDriverFailure;
-  const bool bound =
-      module->Bind(&module->create, preset ? "TVQPreset_CreateInstance" : "TVQ_CreateInstance") &&
-      module->Bind(&module->dispose, "TVQ_DisposeInstance") &&
-      module->Bind(&module->printerSpecifies, preset ? "TVQPreset_PrinterSpecifies" : "TVQ_PrinterSpecifies") &&
-      module->Bind(&module->setToDriver, "TVQ_SetToDriver") && module->Bind(&module->getDevMode, "TVQ_GetDevMode") &&
-      module->Bind(&module->setDevMode, "TVQ_SetDevMode") &&
-      module->Bind(&module->getPrintingInfo, "TVQ_GetPrintingInfo") &&
-      module->Bind(&module->printDialog, "TVQ_PrintDialog") && module->Bind(&module->setData, "TVQ_SetData") &&
-      module->Bind(&module->getData, "TVQ_GetData") && module->Bind(&module->getRange, "TVQ_GetRange") &&
-      module->Bind(&module->getString, "TVQ_GetString");
-  if (!bound) return kDriverFailure;
+  // A configuration file that is no module, or a module without the
+  // interface, is another driver's: its printer is one the interface does
+  // not serve. A module that could not be loaded (a file that could not be
+  // opened, what it needs missing), or that has the interface in part,
+  // fails the binding.
+  if (!module->handle && GetLastError() == ERROR_BAD_EXE_FORMAT) return kDriverFailure;
+  if (!module->handle) {
+    m_failure = FailureInWords(GetLastError(), GetLastErrorPlace(), GetLastErrorFileValue());
+    return kDriverFailure;
+  }
+  if (!module->Bind(&module->create, preset ? "TVQPreset_CreateInstance" : "TVQ_CreateInstance")) {
+    return kDriverFailure;
+  }
+  const auto bind = [&](auto* entry, const char* name) {
+    if (!m_failure.empty() || module->Bind(entry, name)) return;
+    m_failure = "the module " + module->path + " lacks the entry " + name + " of the printer-settings interface";
+  };
+  bind(&module->dispose, "TVQ_DisposeInstance");
+  bind(&module->printerSpecifies, preset ? "TVQPreset_PrinterSpecifies" : "TVQ_PrinterSpecifies");
+  bind(&module->setToDriver, "TVQ_SetToDriver");
+  bind(&module->getDevMode, "TVQ_GetDevMode");
+  bind(&module->setDevMode, "TVQ_SetDevMode");
+  bind(&module->getPrintingInfo, "TVQ_GetPrintingInfo");
+  bind(&module->printDialog, "TVQ_PrintDialog");
+  bind(&module->setData, "TVQ_SetData");
+  bind(&module->getData, "TVQ_GetData");
+  bind(&module->getRange, "TVQ_GetRange");
+  bind(&module->getString, "TVQ_GetString");
+  if (!m_failure.empty()) return kDriverFailure;
   if (preset) {
     module->Bind(&module->selectPreset, "TVQPreset_SelectPreset");
     module->Bind(&module->getPresetOfIndex, "TVQPreset_GetPresetOfIndex");
@@ -99,17 +139,26 @@ LONG CTvqLink::BindModule(const char* printerName, bool preset) {
     module->Bind(&module->setPresetOfIndex, "TVQPreset_SetPresetOfIndex");
     module->Bind(&module->setPresetOfId, "TVQPreset_SetPresetOfPresetID");
   }
+  SetLastError(ERROR_SUCCESS);
   const LONG code = module->create(&m_handle, m_version);
-  if (code != 0) return code;
+  if (code != 0) {
+    m_failure = InterfaceFailure(module->path, "did not start", code);
+    return code;
+  }
   m_module = std::move(module);
   return 0;
 }
 
-LONG CTvqLink::TVQ_PrinterSpecifies(TVQ_PRINTERTYPE* type, const char* name) {
-  const LONG code = BindModule(name, false);
-  if (code != 0) return code;
-  return m_module->printerSpecifies(&m_handle, type, name);
+LONG CTvqLink::Specify(TVQ_PRINTERTYPE* type, const char* name, bool preset) {
+  const LONG bound = BindModule(name, preset);
+  if (bound != 0) return bound;
+  SetLastError(ERROR_SUCCESS);
+  const LONG code = m_module->printerSpecifies(&m_handle, type, name);
+  if (code != 0) m_failure = InterfaceFailure(m_module->path, "could not bind the printer", code);
+  return code;
 }
+
+LONG CTvqLink::TVQ_PrinterSpecifies(TVQ_PRINTERTYPE* type, const char* name) { return Specify(type, name, false); }
 
 LONG CTvqLink::TVQ_SetToDriver() { return m_module ? m_module->setToDriver(&m_handle) : kNotBound; }
 
@@ -167,11 +216,7 @@ CTvqPresetLink::CTvqPresetLink(LONG version) : CTvqLink(version) {}
 
 CTvqPresetLink::~CTvqPresetLink() = default;
 
-LONG CTvqPresetLink::TVQ_PrinterSpecifies(TVQ_PRINTERTYPE* type, const char* name) {
-  const LONG code = BindModule(name, true);
-  if (code != 0) return code;
-  return Bound()->printerSpecifies(Handle(), type, name);
-}
+LONG CTvqPresetLink::TVQ_PrinterSpecifies(TVQ_PRINTERTYPE* type, const char* name) { return Specify(type, name, true); }
 
 LONG CTvqPresetLink::TVQ_SelectPreset(LONG* count, const ODUTIL_FILESPECA* file, const TVQ_PRESETINF* filter) {
   return Bound() && Bound()->selectPreset ? Bound()->selectPreset(Handle(), count, file, filter) : kNotBound;

@@ -8,10 +8,17 @@
 // bound (and for a printer whose driver offers no such interface) the
 // settings operations answer 8.
 //
+// A printer that the interface does not serve (its driver names no
+// configuration module, or a file that is no module, or one without the
+// interface, or the interface takes its model for none of its own) is told
+// apart from one whose settings could not be opened: for the second,
+// Failure says why.
+//
 // CTvqPresetLink adds the preset operations; the application makes every
 // link as one.
 
 #include <memory>
+#include <string>
 
 #include "driver/ui/tvq/interface/TvqExports.h"
 #include "platform/base/types/WinTypes.h"
@@ -38,12 +45,24 @@ class CTvqLink {
   virtual LONG TVQ_GetRange(TVQ_RANGEINF* range);
   virtual LONG TVQ_GetString(char* text, LONG kind, LONG value);
 
+  // Why the last binding to a printer failed where the printer's driver
+  // serves the interface and its settings could not be opened: what
+  // failed, on which module or file, and the system's reason ("cannot load
+  // the module PATH: PATH cannot be opened: Too many open files"); empty
+  // after a binding that succeeded, and for a printer the interface does
+  // not serve.
+  const std::string& Failure() const { return m_failure; }
+
  protected:
   struct Module;
   // Binds the exports of the printer's driver and creates the instance.
   LONG BindModule(const char* printerName, bool preset);
   const Module* Bound() const { return m_module.get(); }
   TvqHandle* Handle() { return &m_handle; }
+  // Binds and asks the driver for the printer's type with the bound
+  // module's PrinterSpecifies export of the form asked for, keeping why it
+  // failed (Failure).
+  LONG Specify(TVQ_PRINTERTYPE* type, const char* name, bool preset);
 
  private:
   void Release();
@@ -51,6 +70,7 @@ class CTvqLink {
   LONG m_version;
   std::unique_ptr<Module> m_module;
   TvqHandle m_handle{};
+  std::string m_failure;
 };
 
 class CTvqPresetLink;

@@ -9,6 +9,7 @@
 
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/registry/Registry.h"
 #include "platform/ui/commondialogs/CommDlg.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrinterBlocks.h"
@@ -61,6 +62,7 @@ void CVwTvq::Reset() {
 
 BOOL CVwTvq::Open(LPCSTR printerName, LPCSTR driverName, LPCSTR portName, const DEVMODEA* devMode) {
   Reset();
+  m_openFailure.clear();
   m_pTvq = CreateLink();
   if (!m_pTvq || !printerName) {
     Reset();
@@ -68,20 +70,25 @@ BOOL CVwTvq::Open(LPCSTR printerName, LPCSTR driverName, LPCSTR portName, const 
   }
   char name[kNameBuffer] = {};
   std::strncpy(name, printerName, kNameBuffer - 1);
-  if (m_pTvq->TVQ_PrinterSpecifies(&m_printerType, name) == 0 && IsSupportedPrinter() &&
-      (!devMode || m_pTvq->TVQ_SetDevMode(devMode) == 0)) {
+  const bool specified = m_pTvq->TVQ_PrinterSpecifies(&m_printerType, name) == 0;
+  if (specified && IsSupportedPrinter() && (!devMode || m_pTvq->TVQ_SetDevMode(devMode) == 0)) {
     m_strPrinterName = printerName;
     m_strDriverName = driverName ? driverName : "";
     m_strPortName = portName ? portName : "";
     return TRUE;
   }
+  if (!specified) m_openFailure = m_pTvq->Failure();
   Reset();
   return FALSE;
 }
 
 BOOL CVwTvq::OpenByName(LPCSTR printerName, const DEVMODEA* devMode) {
   Reset();
+  m_openFailure.clear();
   HGLOBAL info = GetPrinterInfo2(printerName);
+  // No printer of the name is none the interface serves; printer settings
+  // that could not be read are a failure.
+  if (!info) m_openFailure = RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, "the printer settings");
   if (!info) return FALSE;
   BOOL opened = FALSE;
   {
@@ -95,6 +102,7 @@ BOOL CVwTvq::OpenByName(LPCSTR printerName, const DEVMODEA* devMode) {
 
 BOOL CVwTvq::OpenFromPrintDialog(CPrintDialog* dialog, const DEVMODEA* devMode) {
   Reset();
+  m_openFailure.clear();
   CPrintDialog defaults(FALSE);
   if (!dialog) {
     CWinApp* app = AfxGetApp();
@@ -287,9 +295,13 @@ BOOL IsTvqPrinter(LPCSTR printerName) {
   {
     Locked<PRINTER_INFO_2A> printer(info);
     CVwTvq probe;
+    // A printer whose settings could not be opened this moment is still
+    // the interface's: it is listed, and opening it tells why it cannot
+    // print, where leaving it out would tell that no such printer is there.
     if (printer.get())
       supported =
-          probe.Open(printer.get()->pPrinterName, printer.get()->pDriverName, printer.get()->pPortName, nullptr);
+          probe.Open(printer.get()->pPrinterName, printer.get()->pDriverName, printer.get()->pPortName, nullptr) ||
+          !probe.OpenFailure().empty();
   }
   GlobalFree(info);
   return supported;

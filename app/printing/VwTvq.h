@@ -14,6 +14,7 @@
 // settings and the print set-ups.
 
 #include <memory>
+#include <string>
 
 #include "app/printing/TvqLink.h"
 #include "platform/framework/collections/List.h"
@@ -45,6 +46,16 @@ class CVwTvq {
   // devMode is given; without a dialog, the application's current printer.
   BOOL OpenFromPrintDialog(CPrintDialog* dialog, const DEVMODEA* devMode);
   BOOL IsSupportedPrinter() const;
+  // Why the last Open, OpenByName or OpenFromPrintDialog failed where the
+  // printer is one the interface serves and its settings could not be
+  // opened (its driver's configuration module or a file of the driver
+  // could not be loaded, the printer settings could not be read): what
+  // failed, on which module or file, and the system's reason. Empty after
+  // an open that succeeded, and for a printer the interface does not serve
+  // (another driver's, "Other Printer"), which prints with its own
+  // settings; a printer whose settings failed to open never prints on its
+  // defaults in their place.
+  const std::string& OpenFailure() const { return m_openFailure; }
   const CString& GetPrinterName() const { return m_strPrinterName; }
   const CString& GetDriverName() const { return m_strDriverName; }
   const CString& GetPortName() const { return m_strPortName; }
@@ -132,6 +143,7 @@ class CVwTvq {
   CString m_strPrinterName;
   CString m_strDriverName;
   CString m_strPortName;
+  std::string m_openFailure;
   PaperList m_paperSources{10};
   PaperList m_paperSizes{10};
   PaperList m_mediaTypes{10};
@@ -145,7 +157,8 @@ int GuessTrayForArea(double width, double height);
 
 // A printer's PRINTER_INFO_2 in a new movable block, or null.
 HGLOBAL GetPrinterInfo2(LPCSTR printerName);
-// TRUE when the printer's driver offers the settings interface.
+// TRUE when the printer's driver offers the settings interface: its
+// settings open, or could not be opened (CVwTvq::OpenFailure).
 BOOL IsTvqPrinter(LPCSTR printerName);
 // A movable DEVNAMES block for the spooler "WINSPOOL", a device and a port.
 HGLOBAL MakeDevNames(LPCSTR deviceName, LPCSTR portName, BOOL isDefault);

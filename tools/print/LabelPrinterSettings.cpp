@@ -9,8 +9,14 @@
 
 bool CLabelPrinterSettings::Open(const WString& printer, int labelKind, const CLbxDoc* document, std::string* error) {
   m_printer = Utf16ToUtf8(printer);
-  // The interface names printers in the ANSI code page, as the designer does.
-  if (!m_tvq.OpenByName(WideToAnsi(printer).c_str(), nullptr)) return true;
+  // The interface names printers in the ANSI code page, as the designer
+  // does. A printer it serves whose settings could not be opened prints
+  // nothing: never the printer's defaults in place of the label's settings.
+  if (!m_tvq.OpenByName(WideToAnsi(printer).c_str(), nullptr)) {
+    if (m_tvq.OpenFailure().empty()) return true;
+    *error = "cannot open the settings of " + m_printer + ": " + m_tvq.OpenFailure();
+    return false;
+  }
   // The paper a jacket was laid out on is the one the designer chose for it.
   const int paper = SheetPaperSize(document);
   if (!ApplyLabelKindSettings(&m_tvq, labelKind, document, paper ? paper : JacketPaperSize(CLbxApp::GetCurrent()))) {

@@ -6,11 +6,20 @@
 #include "app/printing/dialogs/PrintSetupDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/framework/collections/StringList.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/controlclasses/ComboBox.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/application/WinApp.h"
+
+void TellSettingsFailure(const CString& printer, const CVwTvq& tvq) {
+  CString format;
+  if (!format.LoadString(IDS_PRINTER_SETTINGS_FAILED)) format = "The settings of the printer %s cannot be opened:\n%s";
+  CString text;
+  text.Format(format, static_cast<LPCSTR>(printer), WideToAnsi(Utf8ToUtf16(tvq.OpenFailure())).c_str());
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 CPrintDlg::CPrintDlg(UINT templateId, CPrintDialog* printDialog, CWnd* parent)
     : CDialog(templateId, parent), m_pPrintDialog(printDialog) {}
@@ -65,8 +74,17 @@ BOOL CPrintDlg::SelectStartingPrinter(CComboBox* printers) {
   } else {
     printers->SetCurSel(std::max(lineOf(CLbxApp::GetCurrent()->m_strPrinterName), 0));
   }
-  m_tvq.OpenByName(SelectedText(printers), nullptr);
+  OpenPrinter(SelectedText(printers));
   return TRUE;
+}
+
+BOOL CPrintDlg::OpenPrinter(const CString& printer) {
+  if (m_tvq.OpenByName(printer, nullptr)) return TRUE;
+  if (!m_tvq.OpenFailure().empty()) {
+    EnablePrinterControls(FALSE);
+    TellSettingsFailure(printer, m_tvq);
+  }
+  return FALSE;
 }
 
 BOOL CPrintDlg::ValidateCopies(int* copies) {

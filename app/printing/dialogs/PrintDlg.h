@@ -14,6 +14,10 @@ class CComboBox;
 class CLbxDoc;
 class CPrintDialog;
 
+// Says, in a message box, that the settings of the printer could not be
+// opened and why (CVwTvq::OpenFailure), so that nothing prints on it.
+void TellSettingsFailure(const CString& printer, const CVwTvq& tvq);
+
 class CPrintDlg : public CDialog {
  public:
   CPrintDlg(UINT templateId, CPrintDialog* printDialog, CWnd* parent = nullptr);
@@ -37,6 +41,13 @@ class CPrintDlg : public CDialog {
   // The printers the settings interface serves, and "Other Printer"; FALSE
   // when there is none (the caller disables what needs one and says so).
   BOOL FillPrinterList(CComboBox* printers);
+  // Opens the wrapper on the printer (CVwTvq::OpenByName); TRUE when it
+  // opened. A printer the interface serves whose settings could not be
+  // opened is told, with why, and what prints is disabled: it never prints
+  // on its defaults in place of the settings the dialog makes.
+  BOOL OpenPrinter(const CString& printer);
+  // Copies, Print and the printer's own settings need an opened printer.
+  virtual void EnablePrinterControls(BOOL enable) = 0;
   // Selects and opens the printer of the job's print dialog, else the one
   // used last, else the first; FALSE (after the message) when the printer
   // defaults cannot be had, and the dialog is cancelled.

@@ -121,7 +121,7 @@ void CPrintJacket::OnPrinterChange() {
   if (!IsWindowVisible()) return;
   const CString printer = SelectedText(&m_printers);
   if (m_tvq.IsSupportedPrinter() && printer == m_tvq.GetPrinterName()) return;
-  if (m_tvq.OpenByName(printer, nullptr)) {
+  if (OpenPrinter(printer)) {
     EnablePrinterControls(TRUE);
     ApplyPrinterDefaults(&m_tvq);
     FillSettingLists();

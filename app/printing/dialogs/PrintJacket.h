@@ -48,7 +48,7 @@ class CPrintJacket : public CPrintDlg {
   void RefillQualities();
   void RefillSizes();
   // Copies, Print and the four setting lists need an opened printer.
-  void EnablePrinterControls(BOOL enable);
+  void EnablePrinterControls(BOOL enable) override;
   void EnablePrintBySizes();
   // TRUE when the sheet has layout records of which fold lines can be
   // printed.

@@ -130,7 +130,7 @@ void CPrintLabel::OnPrinterChange() {
   if (!IsWindowVisible()) return;
   const CString printer = SelectedText(&m_printers);
   if (!(m_tvq.IsSupportedPrinter() && printer == m_tvq.GetPrinterName())) {
-    if (m_tvq.OpenByName(printer, nullptr)) {
+    if (OpenPrinter(printer)) {
       EnablePrinterControls(TRUE);
       ApplyPrinterDefaults(&m_tvq);
       FillDiscMedia();

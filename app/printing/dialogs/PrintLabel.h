@@ -54,7 +54,7 @@ class CPrintLabel : public CPrintDlg {
   void OnSupportPage();
 
   // Copies, Print, the media and Test Print need an opened printer.
-  void EnablePrinterControls(BOOL enable);
+  void EnablePrinterControls(BOOL enable) override;
   void EnablePatternControls(int kind);
   // The disc media of the printer, the current one selected.
   void FillDiscMedia();

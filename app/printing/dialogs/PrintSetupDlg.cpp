@@ -127,6 +127,13 @@ void CPrintSetupDlg::InitSettings() {
   if (IsWrapperSupported()) m_pTvq->LoadAllLists();
   ShowWrapperControls(TRUE);
   SyncSelections();
+  TellSettingsFailure();
+}
+
+void CPrintSetupDlg::TellSettingsFailure() {
+  const bool failed = m_pTvq && !m_pTvq->OpenFailure().empty();
+  if (CWnd* ok = GetDlgItem(kOk)) ok->EnableWindow(!failed);
+  if (failed) ::TellSettingsFailure(m_strDeviceName, *m_pTvq);
 }
 
 void CPrintSetupDlg::ShowWrapperControls(BOOL refill) {
@@ -181,6 +188,7 @@ void CPrintSetupDlg::CheckPrinterChange() {
   }
   ShowWrapperControls(TRUE);
   SyncSelections();
+  TellSettingsFailure();
 }
 
 void CPrintSetupDlg::OnPaperSizeChange() {

@@ -6,7 +6,8 @@
 // source lists (1601, 1602) replace the standard ones, and the orientation
 // buttons and the driver's Properties work on the wrapper's settings; a
 // change of printer reopens the wrapper and gives it the print dialog's
-// defaults. Its controls have What's This? help popups (F1 or the context
+// defaults; a printer whose settings could not be opened is told and cannot
+// be taken. Its controls have What's This? help popups (F1 or the context
 // menu).
 
 #include "platform/ui/controlclasses/ComboBox.h"
@@ -45,6 +46,10 @@ class CPrintSetupDlg : public CPrintDialog {
   // The wrapper's current source, size and orientation in the dialog.
   void SyncSelections();
   void CheckPrinterChange();
+  // A printer the interface serves whose settings could not be opened is
+  // told, with why, and OK is disabled while it is the chosen one: the
+  // framework would make it current with its defaults in place of them.
+  void TellSettingsFailure();
   // The driver's settings dialog on the wrapper's settings; FALSE leaves
   // the button to the dialog itself.
   BOOL OnProperties();

@@ -38,3 +38,20 @@ void SetLastErrorAt(DWORD error, const FileValue& place);
 // The value the last error came from; an empty `file` when its place is
 // none (SetLastError and SetLastErrorAt with a path forget it).
 const FileValue& GetLastErrorFileValue();
+
+// The thread's last error with its place, kept through a cleanup that may
+// set another (a handle closed, an object freed, after the step that
+// failed), and put back as it goes, so that the caller hears why the step
+// failed.
+class CKeptLastError {
+ public:
+  CKeptLastError();
+  ~CKeptLastError();
+  CKeptLastError(const CKeptLastError&) = delete;
+  CKeptLastError& operator=(const CKeptLastError&) = delete;
+
+ private:
+  DWORD m_error;
+  std::string m_place;
+  FileValue m_value;
+};

@@ -2,6 +2,7 @@
 #include "platform/base/types/LastErrorPlace.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
@@ -33,6 +34,15 @@ void SetLastErrorAt(DWORD error, const FileValue& place) {
 const std::string& GetLastErrorPlace() { return t_lastErrorPlace; }
 
 const FileValue& GetLastErrorFileValue() { return t_lastErrorFileValue; }
+
+CKeptLastError::CKeptLastError()
+    : m_error(t_lastError), m_place(t_lastErrorPlace), m_value(t_lastErrorFileValue) {}
+
+CKeptLastError::~CKeptLastError() {
+  t_lastError = m_error;
+  t_lastErrorPlace = std::move(m_place);
+  t_lastErrorFileValue = std::move(m_value);
+}
 
 DWORD WinErrorFromErrno(int err) {
   switch (err) {

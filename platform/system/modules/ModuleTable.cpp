@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,13 +14,27 @@
 
 namespace {
 
-bool StartsWith(const std::string& path, const char* magic, std::size_t length) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+// Whether the file begins with `magic`; -1 with errno set when it cannot
+// be opened or read.
+int StartsWith(const std::string& path, const char* magic, std::size_t length) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) return -1;
   char head[8] = {};
   const std::size_t got = std::fread(head, 1, length, file);
+  const int error = std::ferror(file) ? errno : 0;
   std::fclose(file);
-  return got == length && std::memcmp(head, magic, length) == 0;
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return got == length && std::memcmp(head, magic, length) == 0 ? 1 : 0;
+}
+
+// A module file that could not be read, as its place tells it: which file
+// and the system's reason, never taken for a file that is no module.
+CLoadedModule* Unreadable(const std::string& path, const std::string& how, int error) {
+  SetLastErrorAt(ERROR_MOD_NOT_FOUND, path + " cannot be " + how + ": " + std::strerror(error));
+  return nullptr;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -73,10 +88,13 @@ CLoadedModule* CModuleTable::Load(const std::string& path, bool dataFile) {
   }
   void* library = nullptr;
   std::unique_ptr<CResourceBundle> bundle;
-  const bool isElf = StartsWith(path, "\x7F" "ELF", 4);
+  const int isElf = StartsWith(path, "\x7F" "ELF", 4);
+  if (isElf < 0) return Unreadable(path, "opened", errno);
   if (dataFile && !isElf) {
     // A data file that is not a module must be a bundle of its own.
-    bundle = CResourceBundle::Load(path, nullptr);
+    int systemError = 0;
+    bundle = CResourceBundle::Load(path, nullptr, &systemError);
+    if (!bundle && systemError != 0) return Unreadable(path, "read", systemError);
     if (!bundle) {
       SetLastErrorAt(ERROR_BAD_EXE_FORMAT, path + " is not a module");
       return nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -69,12 +70,25 @@ bool ReadWhole(int fd, std::size_t size, std::vector<std::uint8_t>* bytes) {
 
 }  // namespace
 
-std::unique_ptr<CResourceBundle> CResourceBundle::Load(const std::string& path, std::string* error) {
+std::unique_ptr<CResourceBundle> CResourceBundle::Load(const std::string& path, std::string* error,
+                                                       int* systemError) {
+  if (systemError) *systemError = 0;
+  const auto failed = [&](const char* how, int reason) {
+    if (error) *error = std::string("the bundle file cannot be ") + how + ": " + std::strerror(reason);
+    if (systemError) *systemError = reason;
+    return nullptr;
+  };
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed("opened", errno);
   struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (fd >= 0) close(fd);
-    if (error) *error = "the bundle file cannot be opened";
+  if (fstat(fd, &info) != 0) {
+    const int reason = errno;
+    close(fd);
+    return failed("read", reason);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    if (error) *error = "the bundle file is no plain file";
     return nullptr;
   }
   const FileIdentity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
@@ -89,11 +103,9 @@ std::unique_ptr<CResourceBundle> CResourceBundle::Load(const std::string& path, 
   }
   std::vector<std::uint8_t> bytes;
   const bool read = ReadWhole(fd, static_cast<std::size_t>(info.st_size), &bytes);
+  const int reason = errno;
   close(fd);
-  if (!read) {
-    if (error) *error = "the bundle file cannot be read";
-    return nullptr;
-  }
+  if (!read) return failed("read", reason);
   if (!ReadResourceBundleDirectory(bytes.data(), bytes.size(), &bundle->m_entries, error)) return nullptr;
   bundle->m_bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
   ReadBundles()[path] = ReadBundle{identity, bundle->m_bytes, bundle->m_entries};

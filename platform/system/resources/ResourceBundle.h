@@ -18,8 +18,11 @@
 
 class CResourceBundle {
  public:
-  // Null when the file is missing or is no valid bundle (`error` says why).
-  static std::unique_ptr<CResourceBundle> Load(const std::string& path, std::string* error);
+  // Null when the file is missing or is no valid bundle (`error` says why,
+  // with the system's reason when the file could not be opened or read;
+  // `systemError` is then that reason's errno value, else 0).
+  static std::unique_ptr<CResourceBundle> Load(const std::string& path, std::string* error,
+                                               int* systemError = nullptr);
   static std::unique_ptr<CResourceBundle> FromBytes(std::vector<std::uint8_t> bytes, std::string* error);
   // The bundle file that belongs to a module file.
   static std::string BundlePathForModule(const std::string& modulePath);

@@ -392,7 +392,7 @@ TEST(ResourceBundle, AFileChangedSinceItWasReadIsReadAnew) {
   std::remove(path.c_str());
   std::string error;
   EXPECT_EQ(CResourceBundle::Load(path, &error), nullptr);
-  EXPECT_EQ(error, "the bundle file cannot be opened");
+  EXPECT_EQ(error, "the bundle file cannot be opened: No such file or directory");
 }
 
 TEST(ResourceBundle, AModuleFindsItsOwnBundleAndDataFilesLoadWithoutCode) {

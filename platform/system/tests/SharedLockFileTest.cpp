@@ -2,19 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -24,6 +19,7 @@
 #include "platform/system/tests/ForkedChild.h"
 #include "platform/system/tests/TracedChild.h"
 #include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 #include "testing/ProcView.h"
 #include "testing/SmallSharedObjectFolder.h"
 
@@ -87,21 +83,6 @@ std::set<std::string> NamesInFolder() {
 int OwnerOf(const std::string& path) {
   struct stat named {};
   return lstat(path.c_str(), &named) == 0 ? static_cast<int>(named.st_uid) : -1;
-}
-
-// Makes every later call of the system call `call` by the calling process
-// fail with `error`, as a file system or the kernel fails it where the
-// test cannot have it fail so (a seccomp filter, which stays with the
-// process); false where it cannot.
-bool FailCalls(long call, int error) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // A lock file being made by a process whose umask keeps what it makes
@@ -311,7 +292,7 @@ TEST(SharedLockFile, AStepThatFailsSaysWhyInTheSystemsWords) {
       if (c.there && open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) < 0) {
         return std::string("cannot make the file there\n");
       }
-      if (!FailCalls(c.call, c.error)) return "skip: no seccomp filter: " + std::string(std::strerror(errno));
+      if (!testing_support::FailCalls(c.call, c.error)) return "skip: no seccomp filter: " + std::string(std::strerror(errno));
       CSharedLockFile lock;
       std::string place;
       const DWORD error = lock.Take(path, "the lock file", 20, [] { return false; }, &place);

@@ -1,6 +1,8 @@
 // kavelo-print prints a label with the settings the designer's print
 // dialog gives it when Print is clicked at once: the same DEVMODE, for a
-// disc label and a jacket, new or printed before on the printer.
+// disc label and a jacket, new or printed before on the printer; and
+// neither prints on the printer's defaults where its settings cannot be
+// opened.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +12,21 @@
 #include <vector>
 
 #include "app/document/label/LbxDoc.h"
+#include "app/printing/TvqLink.h"
 #include "app/printing/dialogs/PrintJacket.h"
 #include "app/printing/dialogs/PrintLabel.h"
+#include "app/printing/dialogs/PrintSetupDlg.h"
+#include "app/printing/res/PrintingIds.h"
+#include "app/res/resource.h"
 #include "app/shell/ShellApp.h"
 #include "platform/print/DevMode.h"
+#include "platform/print/WinSpool.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/printing/PrinterBlocks.h"
 #include "platform/ui/testing/Driver.h"
 #include "tools/print/LabelPrinterSettings.h"
 #include "tools/printer-setup/PrinterSetup.h"
+#include "testing/FailingCalls.h"
 
 namespace fs = std::filesystem;
 using ui::testing::Driver;
@@ -26,6 +34,47 @@ using ui::testing::Driver;
 namespace {
 
 constexpr const char* kShipped = "Ondix DiscJet D1";
+
+// The links the designer's wrappers make bind with no file number left to
+// the process, from the one after the first on: the printer list found the
+// printer served, and its settings fail to open as a dialog opens them.
+int g_links = 0;
+class NoFileLeftLink : public CTvqPresetLink {
+ public:
+  NoFileLeftLink() : CTvqPresetLink(kTvqLinkVersion), m_fails(g_links++ > 0) {}
+  LONG TVQ_PrinterSpecifies(TVQ_PRINTERTYPE* type, const char* name) override {
+    if (!m_fails) return CTvqPresetLink::TVQ_PrinterSpecifies(type, name);
+    const testing_support::NoFileNumberLeft none;
+    return CTvqPresetLink::TVQ_PrinterSpecifies(type, name);
+  }
+
+ private:
+  bool m_fails;
+};
+
+// The configuration module of the shipped printer's driver.
+std::string ConfigurationModule() {
+  HANDLE printer = nullptr;
+  std::u16string name = Utf8ToUtf16(kShipped);
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) return {};
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  std::string path;
+  if (needed && GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) {
+    path = Utf16ToUtf8(reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pConfigFile);
+  }
+  ClosePrinter(printer);
+  return path;
+}
+
+// Why the shipped printer's settings cannot be opened with no file number
+// left: its configuration module (the file it names) cannot be read.
+std::string NoFileLeftFailure() {
+  const std::string module = ConfigurationModule();
+  return "cannot load the module " + module + ": " + fs::canonical(module).string() +
+         " cannot be opened: Too many open files";
+}
 
 class TestApp : public CLbxShellApp {
  public:
@@ -118,6 +167,84 @@ TEST_F(DesignerSettings, TheToolPrintsWithTheSettingsOfTheDesignersPrintDialog) 
     EXPECT_EQ(dm->dmPaperSize, c.paper);
     EXPECT_EQ(dm->dmMediaType, c.media);
   }
+}
+
+// A printer the interface serves whose settings cannot be opened (no file
+// number was left for its driver's configuration module) prints nothing,
+// in kavelo-print and in the designer, never on the printer's defaults in
+// place of the label's settings: the tool says which printer and why; the
+// print dialogs of a disc label and of a jacket say so as they open it,
+// again as it is chosen once more, and keep Print disabled; Printer
+// Settings says so and keeps OK disabled. (The tool took such a printer
+// for one the interface does not serve and printed the label on Letter at
+// 720 dpi with status 0; the dialogs said nothing and printed on what the
+// framework held.)
+TEST_F(DesignerSettings, APrinterWhoseSettingsCannotBeOpenedPrintsNothing) {
+  {
+    CLabelPrinterSettings settings;
+    std::string error;
+    bool opened = false;
+    {
+      const testing_support::NoFileNumberLeft none;
+      opened = settings.Open(u"Ondix DiscJet D1", CLbxApp::kLabelDisc, &m_doc, &error);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error, "cannot open the settings of Ondix DiscJet D1: " + NoFileLeftFailure());
+  }
+  const std::string told = std::string("The settings of the printer ") + kShipped +
+                           " cannot be opened, and nothing is printed on it:\n" + NoFileLeftFailure();
+  const TvqLinkFactory previous = SetTvqLinkFactory([] { return std::unique_ptr<CTvqPresetLink>(new NoFileLeftLink); });
+  for (const int kind : {CLbxApp::kLabelDisc, CLbxApp::kLabelJacket}) {
+    SCOPED_TRACE(kind == CLbxApp::kLabelDisc ? "a disc label" : "a jacket");
+    g_links = 0;
+    const std::size_t boxes = m_driver.MessageBoxTexts().size();
+    m_app.m_nLabelKind = kind;
+    CPrintInfo job;
+    m_driver.AnswerMessageBox(IDOK);
+    m_driver.OnModal([&](HWND hwnd) {
+      const HWND printers = GetDlgItem(hwnd, IDC_PRINTER);
+      EXPECT_EQ(Driver::Text(printers), kShipped);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDOK)));
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDC_COPIES)));
+      m_driver.Select(printers, 1);  // "Other Printer"
+      m_driver.AnswerMessageBox(IDOK);
+      m_driver.Select(printers, 0);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDOK)));
+      m_driver.Click(GetDlgItem(hwnd, IDCANCEL));
+    });
+    INT_PTR result = IDOK;
+    if (kind == CLbxApp::kLabelDisc) {
+      CPrintLabel dialog(job.m_pPD);
+      dialog.m_pDocument = &m_doc;
+      result = dialog.DoModal();
+    } else {
+      CPrintJacket dialog(job.m_pPD);
+      dialog.m_pDocument = &m_doc;
+      result = dialog.DoModal();
+    }
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(std::vector<std::string>(m_driver.MessageBoxTexts().begin() + static_cast<std::ptrdiff_t>(boxes),
+                                       m_driver.MessageBoxTexts().end()),
+              (std::vector<std::string>{told, told}));
+  }
+  {
+    SCOPED_TRACE("Printer Settings");
+    g_links = 1;
+    const std::size_t boxes = m_driver.MessageBoxTexts().size();
+    CVwTvq tvq;
+    ASSERT_FALSE(tvq.OpenByName(kShipped, nullptr));
+    CPrintSetupDlg dialog(TRUE, CPrintDialog::kDefaultFlags, nullptr);
+    dialog.m_pTvq = &tvq;
+    m_driver.AnswerMessageBox(IDOK);
+    m_driver.OnModal([&](HWND hwnd) {
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDOK)));
+      m_driver.Click(GetDlgItem(hwnd, IDCANCEL));
+    });
+    EXPECT_EQ(m_app.DoPrintDialog(&dialog), IDCANCEL);
+    EXPECT_EQ(m_driver.MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(m_driver.MessageBoxTexts().back(), told);
+  }
+  SetTvqLinkFactory(previous);
 }
 
 }  // namespace

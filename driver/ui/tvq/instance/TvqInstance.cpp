@@ -12,6 +12,7 @@
 #include "driver/ui/tvq/interface/TvqResult.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/files/PrivateProfile.h"
 
@@ -234,6 +235,8 @@ LONG CTvqInstance::CreateItemModel() {
 }
 
 void CTvqInstance::ReleaseBinding() {
+  // A binding that failed is released: its caller hears why it failed.
+  const CKeptLastError kept;
   FreeQueryTexts();
   m_model.reset();
   if (m_printer) ClosePrinter(m_printer);
