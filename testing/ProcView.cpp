@@ -1,7 +1,11 @@
 #include "testing/ProcView.h"
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +43,51 @@ std::string InChildSeeingProcAs(ProcView view, const std::function<std::string()
     const std::string refused = SeeProcAs(view);
     return refused.empty() ? body() : "skip: " + refused;
   });
+}
+
+PidNamespaceProcess StartInOwnPidNamespace(const std::function<int()>& body) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  const pid_t parent = fork();
+  if (parent < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return {};
+  }
+  if (parent == 0) {
+    close(ends[0]);
+    // It ends with the test, should the test end first.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      _exit(126);
+    }
+    const pid_t first = fork();
+    if (first == 0) {
+      close(ends[1]);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) _exit(126);
+      _exit(body());
+    }
+    const int told = first > 0 && write(ends[1], &first, sizeof(first)) == static_cast<ssize_t>(sizeof(first));
+    close(ends[1]);
+    int status = 0;
+    if (!told || waitpid(first, &status, 0) != first) _exit(126);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  close(ends[1]);
+  PidNamespaceProcess process;
+  pid_t first = -1;
+  if (read(ends[0], &first, sizeof(first)) == static_cast<ssize_t>(sizeof(first))) process.pid = first;
+  close(ends[0]);
+  process.parent = parent;
+  if (process.pid < 0) WaitForOwnPidNamespace(process);
+  return process.pid < 0 ? PidNamespaceProcess{} : process;
+}
+
+int WaitForOwnPidNamespace(const PidNamespaceProcess& process) {
+  int status = 0;
+  if (process.parent < 0 || waitpid(process.parent, &status, 0) != process.parent || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace testing_support

@@ -25,4 +25,18 @@ std::string SeeProcAs(ProcView view);
 // WHY" where it cannot.
 std::string InChildSeeingProcAs(ProcView view, const std::function<std::string()>& body);
 
+// A process with a pid namespace of its own and a /proc that shows it, as
+// `unshare -p -f --mount-proc` starts one (a container, a sandbox): the
+// process ids of the test mean nothing there, nor do its own here. It runs
+// `body` and ends with its answer. Its id in the test's namespace (it is 1
+// in its own), to be killed or waited for (WaitForOwnPidNamespace), or -1
+// where it cannot be started.
+struct PidNamespaceProcess {
+  int pid = -1;     // the process, as the test's namespace numbers it
+  int parent = -1;  // the test's child that started it and ends with it
+};
+PidNamespaceProcess StartInOwnPidNamespace(const std::function<int()>& body);
+// How it ended: its exit code, 128 + the signal that ended it, or -1.
+int WaitForOwnPidNamespace(const PidNamespaceProcess& process);
+
 }  // namespace testing_support

@@ -19,6 +19,9 @@ namespace {
 
 constexpr char kFolder[] = "/dev/shm";
 constexpr char kFiller[] = "kavelo-test-filler";
+// The files by which processes that print tell that they run
+// (ProcessLife.h): the child's own is there as long as it lives.
+constexpr char kLifeFiles[] = "kavelo-life.";
 
 // Gives the calling process (a child with one thread) its small folder:
 // empty, or why it cannot have one.
@@ -46,7 +49,7 @@ std::string Left() {
   if (DIR* folder = opendir(kFolder)) {
     while (const dirent* entry = readdir(folder)) {
       const std::string name = entry->d_name;
-      if (name != "." && name != ".." && name != kFiller) names.push_back(name);
+      if (name != "." && name != ".." && name != kFiller && name.rfind(kLifeFiles, 0) != 0) names.push_back(name);
     }
     closedir(folder);
   }

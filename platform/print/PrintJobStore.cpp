@@ -34,6 +34,7 @@ namespace {
 constexpr WCHAR kNextJobId[] = u"Next Job Id";
 constexpr WCHAR kBytesSent[] = u"Bytes Sent";
 constexpr WCHAR kPortTaking[] = u"Port Taking";
+constexpr WCHAR kOwnerLife[] = u"Owner Life";
 
 // Job ids are handed out, and the spool folder swept of the files no job
 // names, under one lock that every process printing on the machine root
@@ -117,21 +118,17 @@ DWORD WriteJob(const CPrintKey& key, const JobRecord& job) {
   for (const auto& [name, value] : numbers) {
     if (const DWORD error = key.SetNumber(name, value); error != ERROR_SUCCESS) return error;
   }
-  if (const DWORD error = key.SetNumber(u"Owner Process", job.owner.pid); error != ERROR_SUCCESS) return error;
-  std::vector<BYTE> started;
-  for (int shift = 0; shift < 64; shift += 8) started.push_back(static_cast<BYTE>(job.owner.started >> shift));
-  if (const DWORD error = key.Set(u"Owner Started", REG_BINARY, started); error != ERROR_SUCCESS) return error;
+  if (const DWORD error = key.SetString(kOwnerLife, Utf8ToUtf16(job.owner.Text())); error != ERROR_SUCCESS) {
+    return error;
+  }
   return key.Set(u"Submitted", REG_BINARY, TimeBytes(job.submitted));
 }
 
-ProcessStamp OwnerOf(const CRegistryKeySnapshot& key) {
-  ProcessStamp owner;
-  owner.pid = key.Number(u"Owner Process", 0);
-  DWORD type = 0;
-  std::vector<BYTE> started;
-  if (key.Raw(u"Owner Started", &type, &started) == ERROR_SUCCESS && type == REG_BINARY && started.size() == 8) {
-    for (int i = 7; i >= 0; --i) owner.started = owner.started << 8 | started[static_cast<std::size_t>(i)];
-  }
+// The job's process by its life; none (an empty key) for a job of a store
+// written before jobs named their process so.
+ProcessLife OwnerOf(const CRegistryKeySnapshot& key) {
+  ProcessLife owner;
+  ProcessLife::FromText(Utf16ToUtf8(key.String(kOwnerLife)), &owner);
   return owner;
 }
 
@@ -404,6 +401,10 @@ DWORD CPrintJobStore::Add(JobRecord* job, std::string* place) {
   // through which their processes talked.
   RemoveAbandoned();
   RemoveAbandonedNamedObjects();
+  ProcessLife::RemoveEnded();
+  DWORD lifeError = ERROR_SUCCESS;
+  const ProcessLife owner = ProcessLife::Own(&lifeError, place);
+  if (owner.key.empty()) return lifeError;
   DWORD id = 0;
   CSpoolFileHold spool;
   {
@@ -429,10 +430,10 @@ DWORD CPrintJobStore::Add(JobRecord* job, std::string* place) {
     }
   }
   job->id = id;
-  job->owner = ProcessStamp::Current();
+  job->owner = owner;
   // The record appears whole: a process clearing abandoned jobs must never
-  // see this one spooling without its owner's start time, or it would take
-  // it for a dead process's job and remove it.
+  // see this one spooling without its owner, or it would take it for an
+  // older store's and leave it for good.
   const LSTATUS error = RegistryWriteAtOnce(HKEY_LOCAL_MACHINE, [&] {
     CPrintKey key;
     const DWORD created = key.Create(JobKey(job->printer, id));
@@ -531,9 +532,9 @@ void CPrintJobStore::RemoveAbandoned() {
       const bool unsent = !spooling && (job.status & (JOB_STATUS_PRINTING | JOB_STATUS_ERROR)) &&
                           !(job.status & (JOB_STATUS_PAUSED | JOB_STATUS_PRINTED));
       if (!spooling && !unsent) continue;
-      // A job of a store written before jobs named their process has no
-      // owner to ask about: it is left alone.
-      if (job.owner.pid == 0 || job.owner.IsRunning()) continue;
+      // A job of a store written before jobs named their process by its
+      // life has no owner to ask about: it is left alone.
+      if (job.owner.key.empty() || job.owner.IsRunning()) continue;
       // What the port holds of a job being sent is told by the note its
       // sending left, which goes with the job.
       bool held = false;

@@ -14,8 +14,10 @@
 // data reached the port leaves the table, unless the printer keeps printed
 // jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); then it stays as printed.
 //
-// A job records the process that spools it. A job still spooling whose
-// process has ended (killed, crashed) can never be finished: reading the
+// A job records the process that spools it by its life (ProcessLife),
+// which tells whether that process still runs whatever the pid namespace,
+// the user or the view of /proc of the process that asks. A job still
+// spooling whose process has ended (killed, crashed) can never be finished: reading the
 // queue or adding a job removes such jobs of every printer with their
 // spool files, and adding a job also removes the named objects no process
 // holds any more. So does a complete job that its process was sending to
@@ -44,7 +46,7 @@
 
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinTypes.h"
-#include "platform/system/processes/ProcessStamp.h"
+#include "platform/system/processes/ProcessLife.h"
 
 struct JobRecord {
   DWORD id = 0;
@@ -68,13 +70,16 @@ struct JobRecord {
   // started): until then the port has none of it.
   bool portTaking = false;
   SYSTEMTIME submitted{};
-  ProcessStamp owner;  // the process that spools the job
+  ProcessLife owner;  // the process that spools the job
 };
 
 class CPrintJobStore {
  public:
   // Gives the job the next id, creates its empty spool file and records it,
-  // holding the file locked until the record is written. ERROR_TIMEOUT when
+  // holding the file locked until the record is written, with this process
+  // as its owner. The error of this process's life file when it cannot be
+  // made, with its place (the shared-object folder that has no room for
+  // it). ERROR_TIMEOUT when
   // no id could be had in time, with how long it waited and for what in
   // `place`; the error of the lock on the ids when it cannot be made, with
   // its place (the shared-object folder that has no room for it).

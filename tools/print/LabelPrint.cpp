@@ -22,7 +22,7 @@
 #include "platform/print/WinSpool.h"
 #include "platform/print/dc/PrinterDevice.h"
 #include "platform/system/files/AtomicFile.h"
-#include "platform/system/processes/ProcessStamp.h"
+#include "platform/system/processes/ProcessLife.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/files/ToolFiles.h"
 
@@ -115,7 +115,14 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
 // Asks the driver for the spool stream of this process's next job, into
 // `file` (SplCaptureRequest.h): no other process's job takes it.
 bool AskForSpoolStream(const std::string& file, std::string* error) {
-  const WString request = CaptureRequestName(ProcessStamp::Current());
+  DWORD lifeError = ERROR_SUCCESS;
+  std::string place;
+  const ProcessLife self = ProcessLife::Own(&lifeError, &place);
+  if (self.key.empty()) {
+    *error = "cannot ask the driver for its spool stream: " + FailureInWords(lifeError, place, {});
+    return false;
+  }
+  const WString request = CaptureRequestName(self);
   const WString path = Utf8ToUtf16(file);
   HKEY key = nullptr;
   bool asked = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCaptureSwitchKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -134,7 +141,7 @@ bool AskForSpoolStream(const std::string& file, std::string* error) {
 bool TakeBackSpoolStream() {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCaptureSwitchKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-  const bool untaken = RegDeleteValueW(key, CaptureRequestName(ProcessStamp::Current()).c_str()) == ERROR_SUCCESS;
+  const bool untaken = RegDeleteValueW(key, CaptureRequestName(ProcessLife::Own()).c_str()) == ERROR_SUCCESS;
   RegCloseKey(key);
   return untaken;
 }

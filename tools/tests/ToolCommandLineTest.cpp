@@ -966,7 +966,8 @@ TEST_F(PrintingMachine, ToolsThatCannotDoTheirWorkSayWhy) {
 // folder and why, ends with 1 and leaves nothing in the folder, wherever
 // the job runs out of room: its status block as the driver starts it (no
 // page left, or two pages, short of its mapping), or its port's lock file
-// (three free names, all of them the status block's by then); the reason
+// (four free names, all of them the status block's and its process's life
+// file's by then); the reason
 // is the only word of it, where the driver's spooler side said "Fatal
 // Error" before it. Three pages hold the status block, and the job prints
 // whole without the status data for the driver's status programs, which
@@ -987,7 +988,7 @@ TEST_F(PrintingMachine, KaveloPrintSaysSoWhenSharedMemoryIsFullAndLeavesNothingT
       {"no page for the status block's mapping", 2, 100,
        "status 1\nkavelo-print: the printer refused the job: " + noRoom},
       {"no page for the status data", 3, 100, "status 0\n"},
-      {"no name for the port's lock file", 100, 3,
+      {"no name for the port's lock file", 100, 4,
        "status 1\nkavelo-print: the job's data did not reach the printer's port " + port + ": " + noRoom},
   };
   for (const auto& c : cases) {

@@ -121,7 +121,7 @@ void RemoveEndedRequests(const SplRegKey& key) {
     const LONG result = RegEnumValueW(listed, index, name, &chars, nullptr, nullptr, nullptr, nullptr);
     if (result == ERROR_MORE_DATA) continue;  // a name too long for a request
     if (result != ERROR_SUCCESS) break;
-    ProcessStamp process;
+    ProcessLife process;
     if (CaptureRequestProcess(WStringView(name, chars), &process) && !process.IsRunning()) {
       ended.emplace_back(name, chars);
     }
@@ -139,9 +139,11 @@ void RemoveEndedRequests(const SplRegKey& key) {
 bool ReadClue(SplJobContext* job) {
   const SplRegKey key(job->registry, kCaptureSwitchKey, kRegReadWrite);
   RemoveEndedRequests(key);
-  const WString request = CaptureRequestName(ProcessStamp::Current());
+  // A process without a life file cannot have asked.
+  const ProcessLife self = ProcessLife::Own();
+  const WString request = CaptureRequestName(self);
   WString path;
-  if (key.ReadString(request.c_str(), &path)) {
+  if (!self.key.empty() && key.ReadString(request.c_str(), &path)) {
     key.Delete(request.c_str());
     return path.empty() || StartCapture(job, path);
   }

@@ -15,7 +15,9 @@
 #include "driver/spool/pagefiles/SplPageList.h"
 #include "driver/spool/driverdata/SplStrings.h"
 #include "platform/base/types/ByteOrder.h"
-#include "platform/system/processes/ProcessStamp.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
+#include "platform/system/processes/ProcessLife.h"
 
 namespace {
 
@@ -67,39 +69,37 @@ bool CopyFileContents(const std::string& from, const SplFile& to) {
   return ok;
 }
 
-// "DSP<pid>p<start>s": the process that makes the file, as a later job
-// can recognise it (a pid alone is reused; with its start time it is not).
-// Read for every file, so that a forked process never names its parent.
-WString StampedPrefix() {
-  const ProcessStamp self = ProcessStamp::Current();
-  char text[40];
-  std::snprintf(text, sizeof(text), "DSP%Xp%llXs", static_cast<unsigned>(self.pid),
-                static_cast<unsigned long long>(self.started));
-  return Utf8ToUtf16(text);
+// "DSP<key>s": the process that makes the file by the key of its life
+// (ProcessLife), as a later job of its user (the folder is the user's own)
+// can tell whether it still runs, whatever its pid namespace. Asked for
+// every file, so that a forked process never names its parent. False, with
+// the last error and its place, where this process has no life file.
+bool StampedPrefix(WString* prefix) {
+  DWORD error = ERROR_SUCCESS;
+  std::string place;
+  const ProcessLife self = ProcessLife::Own(&error, &place);
+  if (self.key.empty()) {
+    SetLastErrorAt(error, place);
+    return false;
+  }
+  *prefix = u"DSP" + Utf8ToUtf16(self.key) + u"s";
+  return true;
 }
 
-// The process a stamped temp name names; pid 0 for any other name.
-ProcessStamp StampOfName(const std::string& name) {
-  ProcessStamp stamp;
-  if (name.size() < 4 || name.compare(0, 3, "DSP") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0) return stamp;
-  const std::size_t p = name.find('p', 3);
-  const std::size_t s = p == std::string::npos ? p : name.find('s', p + 1);
-  if (s == std::string::npos || p == 3 || s == p + 1 || p > 3 + 8 || s > p + 17) return stamp;
-  const auto hex = [&](std::size_t from, std::size_t to, ULONGLONG* value) {
-    *value = 0;
-    for (std::size_t i = from; i < to; ++i) {
-      const char c = name[i];
-      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (digit < 0) return false;
-      *value = *value * 16 + static_cast<ULONGLONG>(digit);
-    }
-    return true;
-  };
-  ULONGLONG pid = 0, started = 0;
-  if (!hex(3, p, &pid) || !hex(p + 1, s, &started) || pid == 0 || pid > 0xFFFFFFFFull) return stamp;
-  stamp.pid = static_cast<DWORD>(pid);
-  stamp.started = started;
-  return stamp;
+// The process of this user that a stamped temp name names; an empty key
+// for any other name.
+ProcessLife MakerOfName(const std::string& name) {
+  ProcessLife maker;
+  constexpr std::size_t kKeyAt = 3, kKeyDigits = 16;
+  if (name.size() < kKeyAt + kKeyDigits + 1 + 4 || name.compare(0, kKeyAt, "DSP") != 0 ||
+      name[kKeyAt + kKeyDigits] != 's' || name.compare(name.size() - 4, 4, ".tmp") != 0) {
+    return maker;
+  }
+  const std::string key = name.substr(kKeyAt, kKeyDigits);
+  if (!ProcessLife::IsKey(key)) return maker;
+  maker.user = geteuid();
+  maker.key = key;
+  return maker;
 }
 
 }  // namespace
@@ -134,7 +134,8 @@ bool SplFileNamePart(WStringView path, std::size_t size, WStringView insert, WSt
 }
 
 bool SplCreateTempFile(SplJobContext* job, WString* path, SplFile* file, bool magic) {
-  if (!SplFile::CreateTemp(job->tempFolder, StampedPrefix().c_str(), file, path)) return false;
+  WString prefix;
+  if (!StampedPrefix(&prefix) || !SplFile::CreateTemp(job->tempFolder, prefix.c_str(), file, path)) return false;
   if (magic && !file->WriteAt(0, kSplFileMagic, kFileMagicSize)) {
     file->Close();
     return false;
@@ -325,8 +326,8 @@ void SplEraseTempFilesOfEndedProcesses(SplJobContext* job) {
   if (!dir) return;
   while (const dirent* item = readdir(dir)) {
     const std::string name = item->d_name;
-    const ProcessStamp maker = StampOfName(name);
-    if (maker.pid == 0 || maker.IsRunning()) continue;
+    const ProcessLife maker = MakerOfName(name);
+    if (maker.key.empty() || maker.IsRunning()) continue;
     struct stat info {};
     if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
     unlinkat(dirfd(dir), name.c_str(), 0);

@@ -30,7 +30,9 @@
 #include "platform/system/kernelobjects/Event.h"
 #include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/registry/Registry.h"
+#include "platform/system/processes/ProcessLife.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/ProcView.h"
 
 namespace fs = std::filesystem;
 
@@ -646,13 +648,14 @@ TEST(PrintJob, TheFirstJobOfADayRemovesOnlyOldTempFilesOfThisHook) {
   job.End();
 }
 
-// A process of its own that makes two of the hook's temp files in the
-// folder (as a job does) and then waits to be killed; its file names.
-pid_t ForkTempFileMaker(const std::string& folder, std::vector<std::string>* names) {
+// A process of its own, here or in a pid namespace of its own (as
+// `unshare -p -f` starts one), that makes two of the hook's temp files in
+// the folder (as a job does) and then waits to be killed; its file names.
+testing_support::PidNamespaceProcess ForkTempFileMaker(const std::string& folder, bool ownPidNamespace,
+                                                       std::vector<std::string>* names) {
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
+  if (pipe(pipeEnds) != 0) return {};
+  const auto make = [&] {
     close(pipeEnds[0]);
     auto* job = new SplJobContext();
     job->tempFolder = Utf8ToUtf16(folder);
@@ -663,8 +666,15 @@ pid_t ForkTempFileMaker(const std::string& folder, std::vector<std::string>* nam
       if (SplCreateTempFile(job, &path, &file, magic)) report += fs::path(Utf16ToUtf8(path)).filename().string() + "\n";
     }
     report += ".\n";
-    if (write(pipeEnds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(1);
+    if (write(pipeEnds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) return 1;
     for (;;) pause();
+  };
+  testing_support::PidNamespaceProcess child;
+  if (ownPidNamespace) {
+    child = testing_support::StartInOwnPidNamespace(make);
+  } else {
+    child.pid = child.parent = fork();
+    if (child.pid == 0) _exit(make());
   }
   close(pipeEnds[1]);
   std::string report;
@@ -681,30 +691,48 @@ pid_t ForkTempFileMaker(const std::string& folder, std::vector<std::string>* nam
   return child;
 }
 
-void Kill(pid_t child) {
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+void Kill(const testing_support::PidNamespaceProcess& child) {
+  kill(child.pid, SIGKILL);
+  if (child.parent == child.pid) {
+    waitpid(child.pid, nullptr, 0);
+  } else {
+    testing_support::WaitForOwnPidNamespace(child);
+  }
 }
 
+// A job's start removes the temp files that the user's killed processes
+// left in the user's temp folder, and keeps those of processes that run,
+// whatever the pid namespace each ran in (a container's processes have
+// ids that mean nothing here): each file names its maker by the key of its
+// life, the one maker the same in both of its files.
 TEST(PrintJob, AStartingJobRemovesTheTempFilesOfKilledProcessesAndKeepsThoseOfLiveOnes) {
   SpoolTestMachine machine;
   const std::string folder = machine.TempBase() + "/kavelo-spool-" + std::to_string(geteuid());
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all);
   std::vector<std::string> killed, alive;
-  const pid_t killedChild = ForkTempFileMaker(folder, &killed);
-  const pid_t liveChild = ForkTempFileMaker(folder, &alive);
-  ASSERT_GT(killedChild, 0);
-  ASSERT_GT(liveChild, 0);
-  Kill(killedChild);
-  ASSERT_EQ(killed.size(), 2u);
-  ASSERT_EQ(alive.size(), 2u);
-  char maker[16];
-  std::snprintf(maker, sizeof(maker), "DSP%Xp", static_cast<unsigned>(killedChild));
-  for (const std::string& name : killed) {
-    EXPECT_TRUE(SplIsBareTempName(Utf8ToUtf16(name))) << name;
-    EXPECT_EQ(name.rfind(maker, 0), 0u) << name << " names the process that made it";
+  std::vector<testing_support::PidNamespaceProcess> killedMakers, liveMakers;
+  for (const bool ownPidNamespace : {false, true}) {
+    if (ownPidNamespace && geteuid() != 0) continue;  // pid namespaces are only to be had as root
+    std::vector<std::string> killedNames, aliveNames;
+    killedMakers.push_back(ForkTempFileMaker(folder, ownPidNamespace, &killedNames));
+    liveMakers.push_back(ForkTempFileMaker(folder, ownPidNamespace, &aliveNames));
+    ASSERT_GT(killedMakers.back().pid, 0);
+    ASSERT_GT(liveMakers.back().pid, 0);
+    ASSERT_EQ(killedNames.size(), 2u);
+    ASSERT_EQ(aliveNames.size(), 2u);
+    for (const auto* names : {&killedNames, &aliveNames}) {
+      for (const std::string& name : *names) {
+        EXPECT_TRUE(SplIsBareTempName(Utf8ToUtf16(name))) << name;
+        EXPECT_EQ(name.substr(0, 20), names->front().substr(0, 20)) << name << " names the process that made it";
+        EXPECT_TRUE(ProcessLife::IsKey(name.substr(3, 16))) << name;
+      }
+    }
+    EXPECT_NE(killedNames.front().substr(0, 20), aliveNames.front().substr(0, 20));
+    killed.insert(killed.end(), killedNames.begin(), killedNames.end());
+    alive.insert(alive.end(), aliveNames.begin(), aliveNames.end());
   }
+  for (const auto& maker : killedMakers) Kill(maker);
   // This process's own file, and one of a name no process of ours gives.
   auto* own = new SplJobContext();
   own->tempFolder = Utf8ToUtf16(folder);
@@ -722,7 +750,7 @@ TEST(PrintJob, AStartingJobRemovesTheTempFilesOfKilledProcessesAndKeepsThoseOfLi
   EXPECT_TRUE(fs::exists(folder + "/DSP12AB.tmp"));
   job.End();
   job.Close();
-  Kill(liveChild);
+  for (const auto& maker : liveMakers) Kill(maker);
   for (const std::string& name : alive) fs::remove(folder + "/" + name);
 }
 

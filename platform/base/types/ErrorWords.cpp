@@ -33,6 +33,16 @@ std::string WriteFailureInWords(const std::string& reason, const std::string& pl
   return reason.empty() ? where : where + ": " + reason;
 }
 
+DWORD LockFileMakingFailure(int error, const std::string& folder, std::string* place) {
+  const DWORD code = WinErrorFromErrno(error);
+  if (ErrorReason(code) == std::strerror(error)) {
+    *place = folder;
+    return code;
+  }
+  *place = WriteFailureInWords(std::strerror(error), folder);
+  return ERROR_LOCK_FAILED;
+}
+
 std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& folder,
                                    bool write) {
   const std::string what = std::string(write ? "cannot write " : "cannot read ") + settings + " in " + folder;

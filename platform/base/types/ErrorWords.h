@@ -30,6 +30,15 @@ std::string SettingsFailureInWords(const std::string& settings, const std::strin
 // "... has no value for KEY" when the key is missing or empty; without the
 // reason when the error names none.
 std::string BadValueInWords(DWORD error, const FileValue& value);
+// A step of making a lock file (a shared lock, a process's life file) in
+// its folder that failed with the system's `error`: the platform's code for
+// it, with the folder as its place, where that code tells the error in the
+// system's own words (no room in the folder: "No space left on device");
+// else ERROR_LOCK_FAILED with the place and the system's words for the
+// error, so that no reason is lost (a file system without
+// RENAME_NOREPLACE, EINVAL) nor told as another (EPERM is not EACCES's
+// "Permission denied").
+DWORD LockFileMakingFailure(int error, const std::string& folder, std::string* place);
 // A failure as the layer that failed told it (GetLastErrorPlace,
 // GetLastErrorFileValue): a bad value when its place is a value of a file,
 // "it waited PLACE" for a wait that timed out, the place alone for a lock

@@ -829,6 +829,99 @@ TEST_F(PrintJobsTest, AJobStaysWhileItsProcessRunsAndGoesOnceItEndedHoweverProcS
   ClosePrinter(printer);
 }
 
+// A job stays while its process runs and goes once it has ended, whatever
+// the pid namespace of the process that spools it and of the one that
+// looks: root's job waits at a pipe port that nobody reads yet, spooled in
+// a pid namespace of its own (a container, a sandbox) or here, while the
+// other user prints once on another printer from the other side; root's
+// job stays and reaches its port whole once the port is read. Killed as it
+// waits, it goes at the other user's next print, named in the log as
+// dropped before its port took any of it. (A process id means nothing
+// outside its pid namespace: the other user's print took root's running
+// job for one whose process had ended, dropped and cancelled it, and
+// root's print ended with the job cancelled.)
+TEST_F(PrintJobsTest, AJobStaysWhileItsProcessRunsAndGoesOnceItEndedInAnyPidNamespace) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can print as another user and from a pid namespace";
+  const SharedMachine shared("kavelo-pid-namespaces");
+  const fs::path pipePort = shared.Folder() / "pipe-port";
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  InstallDriver(shared.Folder() / "driver");
+  for (const auto& [name, port] : {std::pair{u"Waiting Printer", pipePort}, {u"Other Printer", shared.Folder() / "other.prn"}}) {
+    HANDLE printer = AddFilePrinter(name, port);
+    ASSERT_NE(printer, nullptr);
+    ClosePrinter(printer);
+  }
+  ASSERT_NO_FATAL_FAILURE(shared.MakeTheOtherUsers());
+  // A process started here or in a pid namespace of its own.
+  const auto start = [](bool ownPidNamespace, const std::function<int()>& body) {
+    if (ownPidNamespace) return testing_support::StartInOwnPidNamespace(body);
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    return testing_support::PidNamespaceProcess{child, child};
+  };
+  const auto ended = [](const testing_support::PidNamespaceProcess& process) {
+    if (process.parent != process.pid) return testing_support::WaitForOwnPidNamespace(process);
+    return ExitCode(process.pid);
+  };
+  // The other user prints once on the other printer, from a pid namespace
+  // of its own or here: 0 when it printed.
+  const auto otherUserPrints = [&](bool ownPidNamespace) {
+    return ended(start(ownPidNamespace, [&] {
+      shared.Become(SharedMachine::kOtherUser);
+      HANDLE printer = nullptr;
+      if (!OpenPrinterW(const_cast<LPWSTR>(u"Other Printer"), &printer, nullptr)) return 1;
+      const bool printed = StartOn(printer) != 0 && WriteTo(printer, "the other user's job") && EndDocPrinter(printer);
+      ClosePrinter(printer);
+      return printed ? 0 : 2;
+    }));
+  };
+  for (const bool waiterInNamespace : {true, false}) {
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(waiterInNamespace ? "root's job spooled in a pid namespace of its own"
+                                                 : "the other user's print from one") +
+                   (killed ? ", root's print killed as it waits" : ""));
+      int ids[2];
+      ASSERT_EQ(pipe(ids), 0);
+      const testing_support::PidNamespaceProcess waiter = start(waiterInNamespace, [&] {
+        close(ids[0]);
+        const std::string bytes = PipeJobData('r');
+        HANDLE printer = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(u"Waiting Printer"), &printer, nullptr)) return 6;
+        const DWORD id = StartOn(printer);
+        if (id == 0 || !WriteTo(printer, bytes)) return 1;
+        if (write(ids[1], &id, sizeof(id)) != sizeof(id)) return 2;
+        if (EndDocPrinter(printer)) return 0;
+        return GetLastError() == ERROR_PRINT_CANCELLED ? 10 : 11;
+      });
+      close(ids[1]);
+      DWORD id = 0;
+      ASSERT_EQ(read(ids[0], &id, sizeof(id)), static_cast<ssize_t>(sizeof(id)));
+      close(ids[0]);
+      JobRecord job;
+      ASSERT_TRUE(Eventually([&] {
+        return CPrintJobStore::Get(u"Waiting Printer", id, &job) == ERROR_SUCCESS && (job.status & JOB_STATUS_PRINTING);
+      })) << "root's job never went to its port";
+      EXPECT_EQ(otherUserPrints(!waiterInNamespace), 0);
+      EXPECT_EQ(CPrintJobStore::Get(u"Waiting Printer", id, &job), ERROR_SUCCESS) << "root's running job went";
+      if (killed) {
+        kill(waiter.pid, SIGKILL);
+        EXPECT_EQ(ended(waiter), 128 + SIGKILL);
+        EXPECT_EQ(otherUserPrints(!waiterInNamespace), 0);
+        EXPECT_NE(CPrintJobStore::Get(u"Waiting Printer", id, &job), ERROR_SUCCESS) << "the killed job stays";
+        const std::vector<std::string> lines = LogLinesOf(id);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(": its process ended before its port took any of it"), std::string::npos)
+            << lines.back();
+        continue;
+      }
+      const PipeReader reader(pipePort);
+      ASSERT_TRUE(reader.Open());
+      EXPECT_EQ(Take(reader.Reader(), kPipeJobSize), PipeJobData('r'));
+      EXPECT_EQ(ended(waiter), 0) << "root's print did not print";
+    }
+  }
+}
+
 // A job its process left unfinished, killed while spooling it or sending
 // it to the port, or ended after the port refused it, can never be
 // finished: the next look at the queue, whichever printer it is for, takes
@@ -1692,9 +1785,9 @@ TEST_F(PrintJobsTest, ALockFileNameThatIsNoPlainFileIsNamedWithWhatItIs) {
 
 // A job whose shared objects /dev/shm has no free name for fails with
 // ERROR_DISK_FULL and the folder as the error's place wherever it needs
-// one: the lock file of the job ids as it starts, and its port's lock file
-// as it is sent (the last name taken meanwhile); it leaves nothing in the
-// folder, and the port as it was. Its lock files take no room but their
+// one: the life file of its process or the lock file of the job ids as it
+// starts, and its port's lock file as it is sent (the last name taken
+// meanwhile); it leaves nothing in the folder, and the port as it was. Its lock files take no room but their
 // names: with no page left it starts. (The job ids' lock, once a mutex
 // sized and then touched, ended the process with SIGBUS; a name it could
 // not make was told as 10 s of waiting for it; and a lock file it could
@@ -1713,7 +1806,7 @@ TEST_F(PrintJobsTest, AJobThatHasNoRoomForItsSharedObjectsSaysSoAndLeavesNothing
   } cases[] = {
       {"no page left", 0, 8, start, "started\n"},
       {"no name left", 8, 0, start, "start: 112 at /dev/shm\n"},
-      {"no name left for the port's lock", 8, 1,
+      {"no name left for the port's lock", 8, 2,
        [&] {
          std::string told = start();
          if (!Write("label")) return told + failure("write");

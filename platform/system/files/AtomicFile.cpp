@@ -10,11 +10,11 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/types/WinError.h"
-#include "platform/system/processes/ProcessStamp.h"
 
 namespace {
 
@@ -58,47 +58,67 @@ std::string_view TemporaryLead(std::string_view base, std::size_t suffixLength, 
   return base.substr(0, std::max<std::size_t>(length, 1));
 }
 
-// The writer's process id of a temporary name of the target named `base`
-// (of any target when `base` is empty) in a folder whose names are at most
-// `longest` bytes, or 0 when the name is not one.
-pid_t TemporaryWriter(std::string_view name, std::string_view base, std::size_t longest) {
+// Whether the name is a temporary name of the target named `base` (of any
+// target when `base` is empty) in a folder whose names are at most
+// `longest` bytes.
+bool IsTemporaryName(std::string_view name, std::string_view base, std::size_t longest) {
   const std::string_view whole = name;
-  if (name.size() < kUniqueLetters + 1) return 0;
+  if (name.size() < kUniqueLetters + 1) return false;
   const std::string_view letters = name.substr(name.size() - kUniqueLetters);
   for (char letter : letters) {
-    if (!std::isalnum(static_cast<unsigned char>(letter))) return 0;
+    if (!std::isalnum(static_cast<unsigned char>(letter))) return false;
   }
   name.remove_suffix(kUniqueLetters);
-  if (name.back() != '.') return 0;
+  if (name.back() != '.') return false;
   name.remove_suffix(1);
   const std::size_t mark = name.rfind(kTemporaryMark);
-  if (mark == std::string_view::npos || mark == 0) return 0;
+  if (mark == std::string_view::npos || mark == 0) return false;
   const std::string_view digits = name.substr(mark + kTemporaryMark.size());
-  if (digits.empty() || digits.size() > kLongestPid) return 0;
-  if (!base.empty() && name.substr(0, mark) != TemporaryLead(base, whole.size() - mark, longest)) return 0;
-  long pid = 0;
+  if (digits.empty() || digits.size() > kLongestPid) return false;
+  if (!base.empty() && name.substr(0, mark) != TemporaryLead(base, whole.size() - mark, longest)) return false;
   for (char digit : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
-    pid = pid * 10 + (digit - '0');
+    if (!std::isdigit(static_cast<unsigned char>(digit))) return false;
   }
-  return static_cast<pid_t>(pid);
+  return true;
+}
+
+// A lock of the whole file, of this open file description, which closing
+// another descriptor of the file never lets go; false with errno set.
+bool Lock(int file, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return fcntl(file, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether the name in the folder names the file open as `file`.
+bool Names(int folder, const char* name, int file) {
+  struct stat held {}, named {};
+  return fstat(file, &held) == 0 && fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 // Removes the regular files of `folder` that are temporary names of `base`
-// (of any target when `base` is empty) whose writer no longer runs.
+// (of any target when `base` is empty) whose writer has ended: whose read
+// lock this process can take. The lock is held as the name goes, so that a
+// writer that has not yet locked its file this moment finds it taken and
+// makes another. One this process may not read, another user's, may be
+// being written: it stays.
 void RemoveStaleTemporaries(const std::string& folderPath, std::string_view base) {
   DIR* folder = opendir(folderPath.c_str());
   if (!folder) return;
   const int folderFd = dirfd(folder);
   const std::size_t longest = LongestName(folderPath);
   while (const dirent* entry = readdir(folder)) {
-    const pid_t writer = TemporaryWriter(entry->d_name, base, longest);
-    // A writer that runs, even another user's, may still be writing.
-    if (writer <= 0 || ProcessStamp{static_cast<DWORD>(writer)}.IsRunning()) continue;
+    if (!IsTemporaryName(entry->d_name, base, longest)) continue;
+    const int file = openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) continue;
     struct stat info {};
-    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && Lock(file, F_RDLCK) &&
+        Names(folderFd, entry->d_name, file)) {
       unlinkat(folderFd, entry->d_name, 0);
     }
+    close(file);
   }
   closedir(folder);
 }
@@ -158,17 +178,44 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
   std::vector<char> temporary(lead.begin(), lead.end());
   temporary.insert(temporary.end(), suffix.begin(), suffix.end());
   temporary.push_back('\0');
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(errno);
-  int error = fchmod(fd, mode) == 0 ? 0 : errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.data());
-    return Fail(error);
+  // Held locked from its making on; a process that took it for a stale
+  // one meanwhile (before it was locked) removes it, and another is made.
+  const std::string folderPath = FolderOf(target);
+  const int folderFd = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return Fail(errno);
+  for (;;) {
+    std::vector<char> name = temporary;
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      close(folderFd);
+      return Fail(error);
+    }
+    const char* leaf = std::strrchr(name.data(), '/') ? std::strrchr(name.data(), '/') + 1 : name.data();
+    const bool locked = Lock(fd, F_WRLCK);
+    if (!locked && errno != EAGAIN && errno != EACCES) {
+      const int error = errno;
+      unlink(name.data());
+      close(fd);
+      close(folderFd);
+      return Fail(error);
+    }
+    if (!locked || !Names(folderFd, leaf, fd)) {
+      close(fd);
+      continue;
+    }
+    close(folderFd);
+    if (fchmod(fd, mode) != 0) {
+      const int error = errno;
+      unlink(name.data());
+      close(fd);
+      return Fail(error);
+    }
+    m_target = target;
+    m_temporary = name.data();
+    m_held = fd;
+    return ERROR_SUCCESS;
   }
-  m_target = target;
-  m_temporary = temporary.data();
-  return ERROR_SUCCESS;
 }
 
 DWORD FileReplacement::Commit() {
@@ -179,6 +226,7 @@ DWORD FileReplacement::Commit() {
     return Fail(error);
   }
   m_temporary.clear();
+  Abandon();
   // The rename itself must reach the disk too.
   if (const int folder = open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
     fsync(folder);
@@ -196,6 +244,8 @@ void RemoveStaleReplacements(const std::string& path) {
 void FileReplacement::Abandon() {
   if (!m_temporary.empty()) unlink(m_temporary.c_str());
   m_temporary.clear();
+  if (m_held >= 0) close(m_held);
+  m_held = -1;
 }
 
 int ReplaceFileContentsErrno(const std::string& path, std::string_view bytes, mode_t newFileMode) {

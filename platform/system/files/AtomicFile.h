@@ -5,12 +5,15 @@
 // folder, is flushed to disk, and is then renamed over the old name.
 //
 // The temporary file is named "<name>.~<pid>.XXXXXX" after the target and
-// the writing process, so that one left by a killed writer can be told
-// apart: it has this naming, and its process no longer runs. A name too
-// long for the folder to take it with that suffix leads it cut short, so
-// that any name the file system takes can be written. Every replacement
-// removes such files from its target's folder (of any target there) before
-// it begins.
+// the writing process, and its writer holds a write lock of it (the lock of
+// an open file description) until it is renamed or removed, so that one
+// left by a killed writer can be told apart whatever the pid namespace, the
+// user or the view of /proc of the process that looks: it has this naming,
+// and another process can take a read lock of it (the kernel let go of its
+// writer's with the writer). A name too long for the folder to take it
+// with that suffix leads it cut short, so that any name the file system
+// takes can be written. Every replacement removes such files from its
+// target's folder (of any target there, that it may read) before it begins.
 
 #include <string>
 #include <string_view>
@@ -67,11 +70,12 @@ class FileReplacement {
 
   std::string m_target;
   std::string m_temporary;
+  int m_held = -1;  // the temporary file, its write lock held
   int m_errno = 0;
 };
 
-// Removes the temporary files of replacements of `path` whose writing
-// process has ended. Files of other targets and of writers still running
+// Removes the temporary files of replacements of `path` whose writer has
+// ended (holds no lock of them). Files of other targets and of writers still running
 // are left alone.
 void RemoveStaleReplacements(const std::string& path);
 

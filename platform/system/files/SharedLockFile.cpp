@@ -49,23 +49,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A step of making the lock file in its folder that failed with the
-// system's `error`: the platform's code for it, with the folder as its
-// place, where that code tells the error in the system's own words (no
-// room in the folder: "No space left on device"); else ERROR_LOCK_FAILED
-// with the place and the system's words for the error, so that no reason
-// is lost (a file system without RENAME_NOREPLACE, EINVAL) nor told as
-// another (EPERM is not EACCES's "Permission denied").
-DWORD MakingFailed(int error, const std::string& folder, std::string* place) {
-  const DWORD code = WinErrorFromErrno(error);
-  if (ErrorReason(code) == std::strerror(error)) {
-    *place = folder;
-    return code;
-  }
-  *place = WriteFailureInWords(std::strerror(error), folder);
-  return ERROR_LOCK_FAILED;
-}
-
 // A lock file's name in its folder while it is being made, before it has
 // the lock's name: the prefix and six characters that mkostemp chooses.
 constexpr std::string_view kMakingPrefix = "kavelo-lock-making.";
@@ -137,7 +120,7 @@ DWORD CSharedLockFile::Open(const std::string& path, const std::string& what, st
       if (opened < 0 && errno == EEXIST) continue;  // another process made it this moment
       // A file that cannot be made is the folder's failure: no room, or no
       // free name, left in it.
-      if (opened < 0) return MakingFailed(errno, FolderOf(path), place);
+      if (opened < 0) return LockFileMakingFailure(errno, FolderOf(path), place);
     }
     if (opened < 0) return Unusable(path, what, nullptr, errno, place);
     struct stat info {};

@@ -19,6 +19,7 @@
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/files/SpecialFolders.h"
 #include "platform/system/files/TempFiles.h"
+#include "testing/ProcView.h"
 
 namespace {
 
@@ -197,16 +198,19 @@ TEST(AtomicFile, AReplacementKilledHalfWayIsClearedByTheNextOne) {
 TEST(AtomicFile, StaleReplacementsAreOnlyThoseOfTheTargetWithEndedWriters) {
   const fs::path folder = FreshFolder("atomic-stale");
   const std::string ended = std::to_string(EndedProcess());
-  const std::string running = std::to_string(getppid());
+  FileReplacement atWork;  // a writer still at work
+  ASSERT_EQ(atWork.Begin((folder / "label.kv4").string()), ERROR_SUCCESS);
   const std::set<std::string> kept = {
       "label.kv4",
-      "label.kv4.~" + running + ".Ab12Cd",  // a writer still at work
+      fs::path(atWork.TemporaryPath()).filename().string(),
       "other.kv4.~" + ended + ".Ab12Cd",    // another document's
       "label.kv4.~" + ended + ".short",     // not a temporary name
       "label.kv4.~x" + ended + ".Ab12Cd",
       "label.kv4." + ended + ".Ab12Cd",
   };
-  for (const std::string& name : kept) std::ofstream(folder / name) << "x";
+  for (const std::string& name : kept) {
+    if (!fs::exists(folder / name)) std::ofstream(folder / name) << "x";
+  }
   std::ofstream(folder / ("label.kv4.~" + ended + ".Zz9Yy8")) << "stale";
   fs::create_directory(folder / ("label.kv4.~" + ended + ".Qq1Ww2"));  // not a file of ours
   RemoveStaleReplacements((folder / "label.kv4").string());
@@ -223,7 +227,8 @@ TEST(AtomicFile, AReplacementClearsItsFolderOfEveryEndedWritersTemporaryFile) {
   const fs::path folder = FreshFolder("atomic-stale-folder");
   const fs::path elsewhere = FreshFolder("atomic-stale-elsewhere");
   const std::string ended = std::to_string(EndedProcess());
-  const std::string running = std::to_string(getppid());
+  FileReplacement atWork;  // a writer still at work
+  ASSERT_EQ(atWork.Begin((folder / "other.kv4").string()), ERROR_SUCCESS);
   const std::set<std::string> gone = {
       "label.kv4.~" + ended + ".Zz9Yy8",
       "other.kv4.~" + ended + ".Ab12Cd",
@@ -231,7 +236,7 @@ TEST(AtomicFile, AReplacementClearsItsFolderOfEveryEndedWritersTemporaryFile) {
       "a.~1.Bb2Cc3.~" + ended + ".Xx0Yy1",
   };
   const std::set<std::string> kept = {
-      "other.kv4.~" + running + ".Ab12Cd",  // a writer still at work
+      fs::path(atWork.TemporaryPath()).filename().string(),
       "other.kv4.~" + ended + ".short",     // not a temporary name
       "other.kv4.~" + ended + ".Ab12Cd7",
       "other.kv4.~" + ended + ".Ab-2Cd",
@@ -242,7 +247,9 @@ TEST(AtomicFile, AReplacementClearsItsFolderOfEveryEndedWritersTemporaryFile) {
       ".~" + ended + ".Ab12Cd",
   };
   for (const std::string& name : gone) std::ofstream(folder / name) << "half a save";
-  for (const std::string& name : kept) std::ofstream(folder / name) << "x";
+  for (const std::string& name : kept) {
+    if (!fs::exists(folder / name)) std::ofstream(folder / name) << "x";
+  }
   // Not files of ours: a folder, and a link to a file elsewhere.
   const std::string directory = "album.kv4.~" + ended + ".Qq1Ww2";
   const std::string link = "cover.kv4.~" + ended + ".Rr3Tt4";
@@ -255,6 +262,72 @@ TEST(AtomicFile, AReplacementClearsItsFolderOfEveryEndedWritersTemporaryFile) {
   expected.insert({"label.kv4", directory, link});
   EXPECT_EQ(FileNames(folder), expected);
   EXPECT_EQ(FileNames(elsewhere), std::set<std::string>{"cover.kv4"});
+}
+
+// A writer's temporary file stays while it writes and goes once it has
+// ended, whatever the pid namespace of the writer and of the replacement
+// that looks: a writer in a pid namespace of its own (a container) beside
+// a replacement here, and one here beside a replacement from a pid
+// namespace of its own; each writer killed, its file goes at the next
+// replacement from the other side. (The writer's process id in its name
+// meant nothing on the other side: a replacement from a container removed
+// the temporary file of a save under way here, whose rename then failed,
+// and a killed container's file stayed for good, its id taken for the
+// machine's first process.)
+TEST(AtomicFile, AWritersTemporaryFileStaysWhileItWritesWhateverItsPidNamespace) {
+  if (geteuid() != 0) GTEST_SKIP() << "pid namespaces are only to be had as root";
+  const fs::path folder = FreshFolder("atomic-namespaces");
+  const std::string target = (folder / "label.kv4").string();
+  const std::string other = (folder / "other.kv4").string();
+  const auto temporaries = [&] {
+    std::set<std::string> names = FileNames(folder);
+    names.erase("label.kv4");
+    names.erase("other.kv4");
+    return names.size();
+  };
+  for (const bool writerInNamespace : {true, false}) {
+    SCOPED_TRACE(writerInNamespace ? "the writer in a pid namespace of its own" : "the replacement from one");
+    const auto replaceOther = [&] {
+      if (!writerInNamespace) {
+        const testing_support::PidNamespaceProcess replacing =
+            testing_support::StartInOwnPidNamespace([&] { return ReplaceFileContents(other, "x") == 0 ? 0 : 1; });
+        return testing_support::WaitForOwnPidNamespace(replacing);
+      }
+      return ReplaceFileContents(other, "x") == ERROR_SUCCESS ? 0 : 1;
+    };
+    int begun[2];
+    ASSERT_EQ(pipe(begun), 0);
+    const auto write = [&] {
+      FileReplacement replacement;
+      const char done = replacement.Begin(target) == ERROR_SUCCESS ? 1 : 0;
+      if (::write(begun[1], &done, 1) != 1) return 2;
+      pause();
+      return 0;
+    };
+    testing_support::PidNamespaceProcess writer;
+    if (writerInNamespace) {
+      writer = testing_support::StartInOwnPidNamespace(write);
+    } else {
+      writer.pid = writer.parent = fork();
+      if (writer.pid == 0) _exit(write());
+    }
+    char done = 0;
+    ASSERT_EQ(read(begun[0], &done, 1), 1);
+    close(begun[0]);
+    close(begun[1]);
+    ASSERT_EQ(done, 1) << "the writer could not begin";
+    ASSERT_EQ(temporaries(), 1u);
+    EXPECT_EQ(replaceOther(), 0);
+    EXPECT_EQ(temporaries(), 1u) << "a running writer's file went";
+    kill(writer.pid, SIGKILL);
+    if (writerInNamespace) {
+      testing_support::WaitForOwnPidNamespace(writer);
+    } else {
+      waitpid(writer.pid, nullptr, 0);
+    }
+    EXPECT_EQ(replaceOther(), 0);
+    EXPECT_EQ(temporaries(), 0u) << "a killed writer's file stayed";
+  }
 }
 
 // Names are bytes: "日" takes three of the 255 a name may have.

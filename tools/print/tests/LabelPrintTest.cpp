@@ -1449,12 +1449,22 @@ TEST(LabelPrint, ARequestForASpoolStreamGoesWithItsProcessAtTheNextJob) {
   ASSERT_TRUE(waits) << "the killed process never came to its job";
   ASSERT_TRUE(SpoolStreamAskedFor(asking.spoolStream)) << "the killed process never asked";
 
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
   const pid_t running = fork();
   if (running == 0) {
+    const std::string life = ProcessLife::Own().Text();
+    if (write(told[1], life.data(), life.size()) != static_cast<ssize_t>(life.size())) _exit(1);
     pause();
     _exit(0);
   }
-  const WString request = CaptureRequestName(ProcessStamp::Of(static_cast<DWORD>(running)));
+  close(told[1]);
+  char life[64] = {};
+  const ssize_t got = read(told[0], life, sizeof(life) - 1);
+  close(told[0]);
+  ProcessLife runningLife;
+  ASSERT_TRUE(got > 0 && ProcessLife::FromText(std::string(life, static_cast<std::size_t>(got)), &runningLife));
+  const WString request = CaptureRequestName(runningLife);
   const WString path = Utf8ToUtf16((folder / "running.spool").string());
   HKEY key = nullptr;
   ASSERT_EQ(
