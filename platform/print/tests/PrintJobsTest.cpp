@@ -916,7 +916,8 @@ TEST_F(PrintJobsTest, AJobStaysWhileItsProcessRunsAndGoesOnceItEndedInAnyPidName
       }
       const PipeReader reader(pipePort);
       ASSERT_TRUE(reader.Open());
-      EXPECT_EQ(Take(reader.Reader(), kPipeJobSize), PipeJobData('r'));
+      const std::string got = Take(reader.Reader(), kPipeJobSize);
+      EXPECT_TRUE(got == PipeJobData('r')) << "the port took " << got.size() << " bytes in pieces of " << Pieces(got);
       EXPECT_EQ(ended(waiter), 0) << "root's print did not print";
     }
   }

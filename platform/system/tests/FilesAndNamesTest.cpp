@@ -312,11 +312,11 @@ TEST(AtomicFile, AWritersTemporaryFileStaysWhileItWritesWhateverItsPidNamespace)
       if (writer.pid == 0) _exit(write());
     }
     char done = 0;
-    ASSERT_EQ(read(begun[0], &done, 1), 1);
+    const bool told = read(begun[0], &done, 1) == 1;
     close(begun[0]);
     close(begun[1]);
-    ASSERT_EQ(done, 1) << "the writer could not begin";
-    ASSERT_EQ(temporaries(), 1u);
+    EXPECT_TRUE(told && done == 1) << "the writer could not begin";
+    EXPECT_EQ(temporaries(), 1u);
     EXPECT_EQ(replaceOther(), 0);
     EXPECT_EQ(temporaries(), 1u) << "a running writer's file went";
     kill(writer.pid, SIGKILL);
@@ -327,6 +327,7 @@ TEST(AtomicFile, AWritersTemporaryFileStaysWhileItWritesWhateverItsPidNamespace)
     }
     EXPECT_EQ(replaceOther(), 0);
     EXPECT_EQ(temporaries(), 0u) << "a killed writer's file stayed";
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
   }
 }
 
