@@ -1,6 +1,12 @@
 #include "platform/imaging/ImageLoaderLibraries.h"
 
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 
 #include "platform/system/modules/ModuleLoader.h"
 
@@ -12,10 +18,24 @@ class BoundLibrary {
  public:
   explicit BoundLibrary(const char* name) : m_name(name) {}
 
-  // False with the loader's error (LoadLibrary) when it cannot be loaded.
-  bool Load() {
+  // False with the loader's error (LoadLibrary) when it cannot be loaded,
+  // or ERROR_PROC_NOT_FOUND naming the module, its file and the first of
+  // `entries` (export names, or ordinals as MAKEINTRESOURCEA gives them,
+  // ended by null) that it lacks.
+  bool Load(const std::vector<LPCSTR>& entries) {
     std::lock_guard lock(m_mutex);
-    return LoadLocked();
+    if (!LoadLocked()) return false;
+    for (const LPCSTR entry : entries) {
+      if (GetProcAddress(m_module, entry)) continue;
+      char path[MAX_PATH] = {};
+      GetModuleFileNameA(m_module, path, MAX_PATH);
+      const auto ordinal = reinterpret_cast<ULONG_PTR>(entry);
+      const std::string name = ordinal >> 16 == 0 ? "of ordinal " + std::to_string(ordinal) : std::string(entry);
+      SetLastErrorAt(ERROR_PROC_NOT_FOUND,
+                     std::string(m_name) + ": " + path + " lacks the entry " + name + " it must have");
+      return false;
+    }
+    return true;
   }
 
   FARPROC Find(LPCSTR export_) {
@@ -89,8 +109,16 @@ int LoadTIFF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadT
 int LoadGIF(LPCSTR path, HGLOBAL* dib) { return CallLoader(TwoLibrary(), "LoadGIF", path, dib); }
 
 bool LoadImageLoaderLibraries() {
-  for (BoundLibrary* library : {&PngLibrary(), &JpegLibrary(), &TwoLibrary(), &PhotoCdLibrary()}) {
-    if (!library->Load()) return false;
+  const auto ordinal = [](int number) { return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(number)); };
+  const std::pair<BoundLibrary*, std::vector<LPCSTR>> libraries[] = {
+      {&PngLibrary(),
+       {"LoadPNG", "Z_deflateInit", "Z_deflate", "Z_deflateEnd", "Z_inflateInit", "Z_inflate", "Z_inflateEnd"}},
+      {&JpegLibrary(), {"LoadJPEG"}},
+      {&TwoLibrary(), {"LoadTIFF", "LoadGIF"}},
+      {&PhotoCdLibrary(), {ordinal(5), ordinal(14), ordinal(28), ordinal(30), ordinal(3), ordinal(6)}},
+  };
+  for (const auto& [library, entries] : libraries) {
+    if (!library->Load(entries)) return false;
   }
   return true;
 }

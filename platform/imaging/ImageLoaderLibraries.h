@@ -18,9 +18,10 @@
 constexpr int kImageLibraryMissing = -1;
 
 // Loads the four libraries, for a program that reads no picture without
-// them (a tool drawing a document as the designer draws it): true, or
-// false with the loader's error of the first that cannot be loaded, which
-// names it and says why (LoadLibrary).
+// them (a tool drawing a document as the designer draws it), each with the
+// entries it must have: true, or false with the loader's error of the first
+// that cannot be loaded, which names it and says why (LoadLibrary), or
+// ERROR_PROC_NOT_FOUND naming the library, its file and the entry it lacks.
 bool LoadImageLoaderLibraries();
 
 int LoadPNG(LPCSTR path, HGLOBAL* dib);

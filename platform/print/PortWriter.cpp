@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PortLock.h"
 #include "platform/print/PrinterStore.h"
@@ -82,46 +83,55 @@ class BrokenPipeHeld {
 
 // Waits until a port opened without blocking (a pipe) takes data again, as
 // long as the job is wanted: a reader that stops reading holds the job no
-// longer than the job's own life.
-DWORD AwaitRoom(int to, const Sending& sending) {
+// longer than the job's own life. 0, ECANCELED for a job no longer wanted,
+// or the errno value of the wait.
+int AwaitRoom(int to, const Sending& sending) {
   for (;;) {
     pollfd port{to, POLLOUT, 0};
     const int ready = poll(&port, 1, static_cast<int>(CPortLock::kWaitStepMs));
     // Room, or a reader gone: the next write says which.
-    if (ready > 0) return ERROR_SUCCESS;
-    if (ready < 0 && errno != EINTR) return WinErrorFromErrno(errno);
-    if (!Wanted(sending)) return ERROR_PRINT_CANCELLED;
+    if (ready > 0) return 0;
+    if (ready < 0 && errno != EINTR) return errno;
+    if (!Wanted(sending)) return ECANCELED;
   }
 }
+
+// How a copy of the job's data ended: 0, ECANCELED for a job no longer
+// wanted, or the errno value of the read (of the data file) or write (into
+// the port) that failed.
+struct Pumped {
+  int error = 0;
+  bool reading = false;
+};
 
 // Copies everything from one descriptor into another, counting in `taken`
 // what was written. A job no longer wanted stops before its next piece. A
 // stream (a device or pipe) has taken what was written: the job is told
 // every kProgressStep bytes and once more at the end, however it ends.
-DWORD Pump(int from, int to, const Sending& sending, bool stream, ULONGLONG* taken) {
+Pumped Pump(int from, int to, const Sending& sending, bool stream, ULONGLONG* taken) {
   std::vector<char> chunk(65536);
   ULONGLONG told = 0;
-  DWORD error = ERROR_SUCCESS;
-  while (error == ERROR_SUCCESS) {
+  Pumped pumped;
+  while (pumped.error == 0) {
     const ssize_t got = read(from, chunk.data(), chunk.size());
     if (got == 0) break;
     if (got < 0) {
-      if (errno != EINTR) error = WinErrorFromErrno(errno);
+      if (errno != EINTR) pumped = {errno, true};
       continue;
     }
     if (!Wanted(sending)) {
-      error = ERROR_PRINT_CANCELLED;
+      pumped.error = ECANCELED;
       break;
     }
-    for (ssize_t done = 0; done < got && error == ERROR_SUCCESS;) {
+    for (ssize_t done = 0; done < got && pumped.error == 0;) {
       const ssize_t put = write(to, chunk.data() + done, static_cast<std::size_t>(got - done));
       if (put >= 0) {
         done += put;
         *taken += static_cast<ULONGLONG>(put);
       } else if (errno == EAGAIN) {
-        error = AwaitRoom(to, sending);
+        pumped.error = AwaitRoom(to, sending);
       } else if (errno != EINTR) {
-        error = WinErrorFromErrno(errno);
+        pumped.error = errno;
       }
     }
     if (stream && *taken - told >= CPortWriter::kProgressStep) {
@@ -130,20 +140,20 @@ DWORD Pump(int from, int to, const Sending& sending, bool stream, ULONGLONG* tak
     }
   }
   if (stream && *taken != told) Tell(sending, *taken);
-  return error;
+  return pumped;
 }
 
 // Opens a device or a pipe for the job's data. A pipe is opened without
 // blocking: while nobody reads it, the job waits for its port, looking
 // every step whether it is still wanted, where an open would have held the
-// sending process for ever.
-DWORD OpenStream(const std::string& target, bool pipe, const Sending& sending, int* to) {
+// sending process for ever. 0, ECANCELED, or the errno value of the open.
+int OpenStream(const std::string& target, bool pipe, const Sending& sending, int* to) {
   for (;;) {
     *to = open(target.c_str(), O_WRONLY | O_CLOEXEC | (pipe ? O_NONBLOCK : 0));
-    if (*to >= 0) return ERROR_SUCCESS;
+    if (*to >= 0) return 0;
     if (errno == EINTR) continue;
-    if (!pipe || errno != ENXIO) return WinErrorFromErrno(errno);
-    if (!Wanted(sending)) return ERROR_PRINT_CANCELLED;
+    if (!pipe || errno != ENXIO) return errno;
+    if (!Wanted(sending)) return ECANCELED;
     Sleep(CPortLock::kWaitStepMs);
   }
 }
@@ -200,11 +210,14 @@ DWORD RunCommand(const std::string& commandLine, const std::string& dataFile, co
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
-// Writes the data file into a device, a pipe or a file.
-DWORD WriteInto(const std::string& dataFile, const std::string& target, const Sending& sending) {
+// Writes the data file into a device, a pipe or a file. A failure says
+// what failed, on which file, and the system's reason, in `place`
+// (StepFailure; a full disk with the port as its place): a stream that
+// failed after it took some of the job says how much.
+DWORD WriteInto(const std::string& dataFile, const std::string& target, const Sending& sending, std::string* place) {
   ForgetNote(dataFile);
   const int from = open(dataFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (from < 0) return WinErrorFromErrno(errno);
+  if (from < 0) return StepFailure(errno, "cannot read the job's spool file " + dataFile, target, place);
   // A device or pipe takes the data as it comes. A file receives it whole
   // or not at all: the data goes to a temporary file beside it that
   // replaces it once complete, so a full disk leaves no half a job.
@@ -212,31 +225,51 @@ DWORD WriteInto(const std::string& dataFile, const std::string& target, const Se
   const bool stream = stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
   FileReplacement replacement;
   int to = -1;
-  DWORD error = ERROR_SUCCESS;
-  if (stream) {
-    error = OpenStream(target, S_ISFIFO(info.st_mode), sending, &to);
-  } else if (error = replacement.Begin(target, kPortFileMode, ReplacedFileMode::New); error == ERROR_SUCCESS) {
-    to = open(replacement.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (to < 0) error = WinErrorFromErrno(errno);
-  }
-  if (error != ERROR_SUCCESS) {
+  const auto failed = [&](int error, const std::string& what) {
+    if (to >= 0) close(to);
     close(from);
-    return error;
+    if (error == ECANCELED) return ERROR_PRINT_CANCELLED;
+    return StepFailure(error, what, target, place);
+  };
+  if (stream) {
+    if (const int error = OpenStream(target, S_ISFIFO(info.st_mode), sending, &to); error != 0) {
+      return failed(error, "cannot open the port " + target);
+    }
+  } else if (replacement.Begin(target, kPortFileMode, ReplacedFileMode::New) != ERROR_SUCCESS) {
+    return failed(replacement.LastErrno(), replacement.LastStep());
+  } else if (to = open(replacement.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); to < 0) {
+    return failed(errno, "cannot open the temporary file " + replacement.TemporaryPath());
   }
   if (stream) Tell(sending, 0);
   ULONGLONG taken = 0;
+  Pumped pumped;
   {
     const BrokenPipeHeld held;
-    error = Pump(from, to, sending, stream, &taken);
+    pumped = Pump(from, to, sending, stream, &taken);
   }
-  if (!stream && error == ERROR_SUCCESS && fsync(to) != 0) error = WinErrorFromErrno(errno);
-  if (close(to) != 0 && error == ERROR_SUCCESS) error = WinErrorFromErrno(errno);
+  const std::string written = stream ? "the port " + target : "the temporary file " + replacement.TemporaryPath();
+  if (pumped.error != 0 && pumped.reading) return failed(pumped.error, "cannot read the job's spool file " + dataFile);
+  if (pumped.error != 0) {
+    struct stat data {};
+    const bool sized = fstat(from, &data) == 0;
+    const std::string part = stream && taken > 0 && sized
+                                 ? " after it had taken " + std::to_string(taken) + " of the job's " +
+                                       std::to_string(data.st_size) + " bytes"
+                                 : std::string();
+    return failed(pumped.error, "cannot write " + written + part);
+  }
+  if (!stream && fsync(to) != 0) return failed(errno, "cannot write " + written);
+  const int closed = close(to);
+  to = -1;
+  if (closed != 0) return failed(errno, "cannot write " + written);
   close(from);
-  if (error == ERROR_SUCCESS && !stream) {
-    NoteReplacement(dataFile, replacement.TemporaryPath());
-    error = DeliverIfWanted(sending, [&] { return replacement.Commit(); });
-    if (error == ERROR_SUCCESS) Tell(sending, taken);
-    if (error == ERROR_PRINT_CANCELLED) ForgetNote(dataFile);
+  if (stream) return ERROR_SUCCESS;
+  NoteReplacement(dataFile, replacement.TemporaryPath());
+  DWORD error = DeliverIfWanted(sending, [&] { return replacement.Commit(); });
+  if (error == ERROR_SUCCESS) Tell(sending, taken);
+  if (error == ERROR_PRINT_CANCELLED) ForgetNote(dataFile);
+  if (error != ERROR_SUCCESS && error != ERROR_PRINT_CANCELLED) {
+    error = StepFailure(replacement.LastErrno(), replacement.LastStep(), target, place);
   }
   return error;
 }
@@ -249,7 +282,7 @@ DWORD SendWhenFree(const std::string& target, bool command, const std::string& d
       error != ERROR_SUCCESS) {
     return error;
   }
-  if (!command) return WriteInto(dataFile, target, sending);
+  if (!command) return WriteInto(dataFile, target, sending, place);
   ForgetNote(dataFile);
   return RunCommand(target, dataFile, sending);
 }

@@ -55,8 +55,12 @@ class CPortWriter {
 
   // ERROR_SUCCESS, ERROR_PRINT_CANCELLED for a job no longer wanted,
   // ERROR_UNKNOWN_PORT for a port that is not installed, the error of the
-  // file or command, or that of the port's lock (CPortLock::Acquire) with
-  // its place in `place`, which is left alone for a failure at the port.
+  // command, that of the port's lock (CPortLock::Acquire) with its place in
+  // `place`, or a failure of the port's file, device or pipe with what it
+  // was doing, on which file, and the system's words in `place`
+  // (StepFailure: a full disk with the port as its place), a device or
+  // pipe that failed part way through saying how much of the job it had
+  // taken.
   static DWORD Send(WStringView port, const std::string& dataFile, const Sending& sending, std::string* place);
   // Writes the data file into a file of the caller's choice (print to file).
   static DWORD CopyToFile(const std::string& dataFile, const std::string& target, const Sending& sending,

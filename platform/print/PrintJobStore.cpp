@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/base/runtime/Time.h"
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/JobInfo.h"
@@ -349,40 +350,50 @@ class CSpoolFileHold {
   }
   CSpoolFileHold(const CSpoolFileHold&) = delete;
   CSpoolFileHold& operator=(const CSpoolFileHold&) = delete;
-  // Makes the file new, never opening one that exists, and locks it: 0,
-  // or the errno value of what failed (EEXIST for a file already there).
-  int Make(const std::string& path) {
+  // Makes the file new, never opening one that exists, and locks it:
+  // ERROR_SUCCESS, ERROR_FILE_EXISTS for a file already there, or what
+  // failed with its place (StepFailure: the step, the file and why).
+  DWORD Make(const std::string& path, std::string* place) {
+    const std::string folder = CPrinterStore::SpoolDirectory();
     m_file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_file < 0) return errno;
+    if (m_file < 0 && errno == EEXIST) return ERROR_FILE_EXISTS;
+    if (m_file < 0) return StepFailure(errno, "cannot make the spool file " + path, folder, place);
     // Nobody else can hold a file made this moment under the job id lock.
-    if (flock(m_file, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (flock(m_file, LOCK_EX | LOCK_NB) == 0) return ERROR_SUCCESS;
     const int error = errno;
     unlink(path.c_str());
     close(m_file);
     m_file = -1;
-    return error;
+    return StepFailure(error, "cannot lock the spool file " + path, folder, place);
   }
 
  private:
   int m_file = -1;
 };
 
-// Appends the bytes to the job's spool file.
-DWORD AppendToSpoolFile(DWORD id, const void* data, DWORD bytes) {
-  const int spool = open(CPrintJobStore::SpoolFilePath(id).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (spool < 0) return WinErrorFromErrno(errno);
+// Appends the bytes to the job's spool file; what failed with its place
+// (StepFailure: the step, the file and why; a full disk with the spool
+// folder).
+DWORD AppendToSpoolFile(DWORD id, const void* data, DWORD bytes, std::string* place) {
+  const std::string path = CPrintJobStore::SpoolFilePath(id);
+  const std::string folder = CPrinterStore::SpoolDirectory();
+  const int spool = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  // A spool file gone is told by its job (a cancel takes the file).
+  if (spool < 0 && errno == ENOENT) return ERROR_FILE_NOT_FOUND;
+  if (spool < 0) return StepFailure(errno, "cannot open the spool file " + path, folder, place);
   const auto* at = static_cast<const BYTE*>(data);
   for (DWORD done = 0; done < bytes;) {
     const ssize_t put = write(spool, at + done, bytes - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      const DWORD error = WinErrorFromErrno(errno);
+      const int error = errno;
       close(spool);
-      return error;
+      return StepFailure(error, "cannot write the spool file " + path, folder, place);
     }
     done += static_cast<DWORD>(put);
   }
-  return close(spool) == 0 ? ERROR_SUCCESS : WinErrorFromErrno(errno);
+  if (close(spool) == 0) return ERROR_SUCCESS;
+  return StepFailure(errno, "cannot write the spool file " + path, folder, place);
 }
 
 }  // namespace
@@ -422,10 +433,10 @@ DWORD CPrintJobStore::Add(JobRecord* job, std::string* place) {
       // a file that the next look at the queue drops while the counter
       // still offers its number.
       if (const DWORD error = root.SetNumber(kNextJobId, next); error != ERROR_SUCCESS) return error;
-      if (const int error = spool.Make(SpoolFilePath(tried)); error == 0) {
+      if (const DWORD error = spool.Make(SpoolFilePath(tried), place); error == ERROR_SUCCESS) {
         id = tried;
-      } else if (error != EEXIST) {
-        return WinErrorFromErrno(error);
+      } else if (error != ERROR_FILE_EXISTS) {
+        return error;
       }
     }
   }
@@ -578,8 +589,9 @@ void CPrintJobStore::LogRemoved(const JobRecord& job, bool held) {
   Log(std::string(delivered ? "job " : "dropped job ") + JobInWords(job) + ": " + why);
 }
 
-DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes) {
-  DWORD error = AppendToSpoolFile(job->id, data, bytes);
+DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes, std::string* place) {
+  place->clear();
+  DWORD error = AppendToSpoolFile(job->id, data, bytes, place);
   if (error == ERROR_SUCCESS) {
     job->size += bytes;
     error = Put(*job);

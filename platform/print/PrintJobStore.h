@@ -75,7 +75,9 @@ struct JobRecord {
 
 class CPrintJobStore {
  public:
-  // Gives the job the next id, creates its empty spool file and records it,
+  // Gives the job the next id, creates its empty spool file and records it
+  // (a spool file that cannot be made or locked fails with the step, the
+  // file and the system's words as its place),
   // holding the file locked until the record is written, with this process
   // as its owner. The error of this process's life file when it cannot be
   // made, with its place (the shared-object folder that has no room for
@@ -107,8 +109,10 @@ class CPrintJobStore {
   // counter, or to sweep the spool folder.
   static std::string JobIdLockPath();
   // Appends to the job's spool file and counts the bytes in the record;
-  // ERROR_PRINT_CANCELLED for a job cancelled meanwhile.
-  static DWORD Append(JobRecord* job, const void* data, DWORD bytes);
+  // ERROR_PRINT_CANCELLED for a job cancelled meanwhile; a failure of the
+  // spool file with its place (the step, the file and the system's words;
+  // a full disk with the spool folder).
+  static DWORD Append(JobRecord* job, const void* data, DWORD bytes, std::string* place);
   // Sends a complete job's spool file to its output file or the printer's
   // port, recording as it goes how much of it the port has taken, and
   // records the outcome: printed (and removed unless the printer keeps

@@ -212,9 +212,11 @@ BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LPDWORD written) {
   JobRecord job;
   if (!DocumentOf(printer, &document, &job)) return FALSE;
   if (!data && bytes > 0) return Fail(ERROR_INVALID_PARAMETER);
-  if (const DWORD error = CPrintJobStore::Append(&job, data, bytes); error != ERROR_SUCCESS) {
+  std::string told;
+  if (const DWORD error = CPrintJobStore::Append(&job, data, bytes, &told); error != ERROR_SUCCESS) {
     if (error == ERROR_PRINT_CANCELLED) return Fail(error);
-    const std::string place = CPrinterStore::SpoolDirectory();
+    // A failure told whole has its place; another is the spool folder's.
+    const std::string place = told.empty() ? CPrinterStore::SpoolDirectory() : told;
     COpenDocuments::Instance().Update(printer, [&](OpenDocument& open) {
       if (open.writeError != ERROR_SUCCESS) return;
       open.writeError = error;

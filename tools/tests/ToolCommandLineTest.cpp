@@ -1476,10 +1476,15 @@ TEST_F(ToolCommandLine, AToolFindsWhatLiesBesideItHoweverProcShowsAndNeverInTheF
 // tool on the PATH), where the modules are not, and copied with the
 // modules, one of which (the complex-script module or a picture module)
 // is a file that is no module, or another module, which lacks the entries
-// of the one it is named as. (kavelo-print copied alone printed a label with
-// right-to-left text with status 0, the text reversed and unjoined, and a
-// label with a photograph failed with "An unknown error occurred while
-// accessing an unnamed file".)
+// of the one it is named as (a picture module's missing entry named); and
+// so where /proc is hidden, the tool's own file known only from the path
+// it was started from (AT_EXECFN). (kavelo-print copied alone printed a
+// label with right-to-left text with status 0, the text reversed and
+// unjoined, and a label with a photograph failed with "An unknown error
+// occurred while accessing an unnamed file", as it did where the picture
+// module lacked its entry; without the path it was started from, a copy
+// where /proc is hidden took the modules of the build's folder and printed
+// with status 0.)
 TEST_F(ToolCommandLine, AToolThatCannotLoadAModuleItNeedsSaysWhichAndWhereAndDrawsNothing) {
   const fs::path home = scratch.Path() / "copied";
   fs::create_directories(home);
@@ -1487,23 +1492,30 @@ TEST_F(ToolCommandLine, AToolThatCannotLoadAModuleItNeedsSaysWhichAndWhereAndDra
   ASSERT_EQ(InstallPrinter(home).exitCode, 0);
   const fs::path built = fs::path(KAVELO_PRINT).parent_path();
   enum Beside { kNothing, kNoModule, kAnotherModule };
+  using testing_support::ProcView;
   const struct {
     const char* name;
     const char* tool;
     const char* module;  // as the program names it
     const char* file;    // one of its file names
     Beside beside;       // what has that name beside the tool
+    const char* lacks;   // kAnotherModule: what it lacks
+    ProcView proc;
   } cases[] = {
-      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kNothing},
-      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kNoModule},
-      {"kavelo-render", KAVELO_RENDER, "ZorpPNG.dll", "zorppng.so", kNoModule},
-      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kAnotherModule},
-      {"kavelo-print", KAVELO_PRINT, "USP10.DLL", "usp10.so", kNothing},
-      {"kavelo-print", KAVELO_PRINT, "ZorpJPEG.dll", "zorpjpeg.so", kNoModule},
+      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kNothing, "", ProcView::kAsMounted},
+      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kNoModule, "", ProcView::kAsMounted},
+      {"kavelo-render", KAVELO_RENDER, "ZorpPNG.dll", "zorppng.so", kNoModule, "", ProcView::kAsMounted},
+      {"kavelo-render", KAVELO_RENDER, "USP10.DLL", "usp10.so", kAnotherModule, "an entry", ProcView::kAsMounted},
+      {"kavelo-print", KAVELO_PRINT, "USP10.DLL", "usp10.so", kNothing, "", ProcView::kAsMounted},
+      {"kavelo-print", KAVELO_PRINT, "ZorpJPEG.dll", "zorpjpeg.so", kNoModule, "", ProcView::kAsMounted},
+      {"kavelo-print", KAVELO_PRINT, "ZorpJPEG.dll", "zorpjpeg.so", kAnotherModule, "the entry LoadJPEG",
+       ProcView::kAsMounted},
+      {"kavelo-print", KAVELO_PRINT, "ZorpJPEG.dll", "zorpjpeg.so", kNoModule, "", ProcView::kHidden},
   };
   for (const auto& c : cases) {
     const char* besides[] = {"nothing", "no module", "another module"};
-    SCOPED_TRACE(std::string(c.name) + " beside " + besides[c.beside] + " as " + c.file);
+    SCOPED_TRACE(std::string(c.name) + " beside " + besides[c.beside] + " as " + c.file + ", " +
+                 testing_support::ProcViewName(c.proc));
     const fs::path folder = home / "tools";
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -1522,13 +1534,14 @@ TEST_F(ToolCommandLine, AToolThatCannotLoadAModuleItNeedsSaysWhichAndWhereAndDra
         std::string(c.name) == "kavelo-render"
             ? std::vector<std::string>{"--dpi", "50", Fixture("right-to-left.kv4"), output}
             : std::vector<std::string>{Fixture("right-to-left.kv4")};
-    const ToolRun run = RunTool(home, copy.string(), args);
+    const ToolRun run = RunTool(home, copy.string(), args, "", 0, -1, {fs::path(), c.proc});
     const std::string file = (fs::canonical(folder) / c.file).string();
-    const std::string why = c.beside == kNothing
-                                ? "not found in " + fs::canonical(folder).string() + " or " KAVELO_MODULE_DIR
-                                : file + (c.beside == kNoModule ? " is not a module" : " lacks an entry it must have");
+    const std::string why =
+        c.beside == kNothing ? "not found in " + fs::canonical(folder).string() + " or " KAVELO_MODULE_DIR
+        : c.beside == kNoModule ? file + " is not a module"
+                                : file + " lacks " + c.lacks + " it must have";
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, std::string(c.name) + ": cannot load the module " + c.module + ": " + why + "\n");
+    EXPECT_EQ(WithoutSanitizerWarnings(run.err), std::string(c.name) + ": cannot load the module " + c.module + ": " + why + "\n");
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(Left(spool), spoolBefore);
   }

@@ -43,6 +43,15 @@ DWORD LockFileMakingFailure(int error, const std::string& folder, std::string* p
   return ERROR_LOCK_FAILED;
 }
 
+DWORD StepFailure(int error, const std::string& what, const std::string& where, std::string* place) {
+  if (error == ENOSPC || error == EDQUOT) {
+    *place = where;
+    return ERROR_DISK_FULL;
+  }
+  *place = what + ": " + std::strerror(error);
+  return ERROR_EXTENDED_ERROR;
+}
+
 std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& folder,
                                    bool write) {
   const std::string what = std::string(write ? "cannot write " : "cannot read ") + settings + " in " + folder;
@@ -60,7 +69,7 @@ std::string BadValueInWords(DWORD error, const FileValue& value) {
 std::string FailureInWords(DWORD error, const std::string& place, const FileValue& value) {
   if (!value.file.empty()) return BadValueInWords(error, value);
   if (error == ERROR_TIMEOUT && !place.empty()) return "it waited " + place;
-  if (error == ERROR_LOCK_FAILED) return place;
+  if (error == ERROR_LOCK_FAILED || error == ERROR_EXTENDED_ERROR) return place;
   const bool module = error == ERROR_MOD_NOT_FOUND || error == ERROR_BAD_EXE_FORMAT || error == ERROR_PROC_NOT_FOUND;
   if (module && !place.empty()) return "cannot load the module " + place;
   return WriteFailureInWords(error, place);

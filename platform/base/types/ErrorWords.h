@@ -39,10 +39,21 @@ std::string BadValueInWords(DWORD error, const FileValue& value);
 // RENAME_NOREPLACE, EINVAL) nor told as another (EPERM is not EACCES's
 // "Permission denied").
 DWORD LockFileMakingFailure(int error, const std::string& folder, std::string* place);
+// A step on a file that failed with the system's `error`, told whole where
+// no Windows code tells the error as it is (EPERM is not EACCES's
+// "Permission denied"; a lock refused, an input/output error or a rename
+// across devices have none): ERROR_EXTENDED_ERROR, with `what` (the step
+// and its file: "cannot lock the spool file PATH") and the system's words
+// for the error as its place ("...: No locks available"). A full disk
+// keeps its code, with `where` (the file or folder that has no room) as its
+// place, as its callers tell it ("cannot write into FOLDER: No space left
+// on device").
+DWORD StepFailure(int error, const std::string& what, const std::string& where, std::string* place);
 // A failure as the layer that failed told it (GetLastErrorPlace,
 // GetLastErrorFileValue): a bad value when its place is a value of a file,
 // "it waited PLACE" for a wait that timed out, the place alone for a lock
-// that could not be taken (it says what is wrong), "cannot load the module
+// that could not be taken or a step told whole (ERROR_EXTENDED_ERROR: it
+// says what is wrong), "cannot load the module
 // PLACE" for a module that could not be loaded (the place names it and
 // says why), else a failed write.
 std::string FailureInWords(DWORD error, const std::string& place, const FileValue& value);

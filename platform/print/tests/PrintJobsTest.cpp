@@ -27,10 +27,12 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PortLock.h"
@@ -45,6 +47,7 @@
 #include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/tests/TracedChild.h"
 #include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 #include "testing/ProcView.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
@@ -477,7 +480,8 @@ TEST_F(PrintJobsTest, AWriteThatFailsAsksAfterItsJobBeforeItBlamesTheDisk) {
     } else {
       ASSERT_TRUE(fs::remove(CPrintJobStore::SpoolFilePath(id)));
     }
-    EXPECT_EQ(CPrintJobStore::Append(&job, "more", 4), c.says);
+    std::string place;
+    EXPECT_EQ(CPrintJobStore::Append(&job, "more", 4, &place), c.says);
     const std::string log = Contents(CPrinterStore::LogPath()).substr(logged);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.cancelled ? 1 : 0) << log;
     if (c.cancelled) {
@@ -1782,6 +1786,114 @@ TEST_F(PrintJobsTest, ALockFileNameThatIsNoPlainFileIsNamedWithWhatItIs) {
     EXPECT_TRUE(EndDocPrinter(m_printer)) << GetLastError();
     EXPECT_EQ(Port(), "label");
   }
+}
+
+// A step of a job that the system refuses says what it was doing, on
+// which file, and the system's reason in its own words, and leaves nothing
+// of the job behind, neither in the spool folder nor at the port (a port
+// file keeps the last whole job): the spool file that cannot be made (no
+// file number left, permission denied), the spool writer's open of it (no
+// file number) and its write (an input/output error), the port's temporary
+// file that cannot be opened, written, given its mode (not permitted) or
+// renamed over the port (across devices, an input/output error), and a pipe
+// port whose write fails once it has taken part of the job, which says how
+// much. (Each was told without what failed or why: "cannot write into"
+// the spool folder or "cannot write" the port and no reason, and a mode
+// not permitted as EACCES's "Permission denied".)
+TEST_F(PrintJobsTest, AStepOfAJobThatTheSystemRefusesSaysWhatWhereAndWhy) {
+  const fs::path pipePort = m_folder / "pipe-port";
+  ASSERT_EQ(mkfifo(pipePort.c_str(), 0600), 0);
+  HANDLE pipePrinter = AddFilePrinter(u"Pipe Printer", pipePort);
+  ASSERT_NE(pipePrinter, nullptr);
+  // The port as its temporary file is named beside it: the folder's own path.
+  const std::string port = (fs::canonical(m_folder) / fs::path(Utf16ToUtf8(m_port)).filename()).string();
+  // A job of a size no other write of the job has: 65536 bytes and 1000.
+  const std::string data(65536 + 1000, 'j');
+  constexpr unsigned long kMake = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+  constexpr unsigned long kAppend = O_WRONLY | O_APPEND | O_CLOEXEC;
+  constexpr unsigned long kTemporary = O_WRONLY | O_TRUNC | O_CLOEXEC;
+  enum When { kBeforeStart, kBeforeEnd };
+  const struct {
+    const char* name;
+    When when;
+    long call;
+    int error;
+    int argument;          // -1: every call
+    unsigned long value;   // the argument that fails
+    bool pipe;             // the job goes to the pipe port
+    std::string told;      // "{spool}": the job's spool file; "{temporary}": the port's temporary file
+  } cases[] = {
+      {"no file number for the spool file", kBeforeStart, SYS_openat, EMFILE, 2, kMake, false,
+       "start: cannot make the spool file {spool}: Too many open files"},
+      {"the spool file refused", kBeforeStart, SYS_openat, EACCES, 2, kMake, false,
+       "start: cannot make the spool file {spool}: Permission denied"},
+      {"no file number for the spool writer", kBeforeStart, SYS_openat, EMFILE, 2, kAppend, false,
+       "write: cannot open the spool file {spool}: Too many open files"},
+      {"the spool writer's write failed", kBeforeStart, SYS_write, EIO, 2, data.size(), false,
+       "write: cannot write the spool file {spool}: Input/output error"},
+      {"no file number for the port's temporary file", kBeforeEnd, SYS_openat, EMFILE, 2, kTemporary, false,
+       "end: cannot open the temporary file {temporary}: Too many open files"},
+      {"the port's temporary file not written", kBeforeEnd, SYS_write, EIO, 2, 65536, false,
+       "end: cannot write the temporary file {temporary}: Input/output error"},
+      {"no mode for the port's temporary file", kBeforeEnd, SYS_fchmod, EPERM, 1, 0600, false,
+       "end: cannot give the temporary file {temporary} its mode: Operation not permitted"},
+      {"the port's temporary file across devices", kBeforeEnd, SYS_rename, EXDEV, -1, 0, false,
+       "end: cannot rename the temporary file {temporary} over " + port + ": Invalid cross-device link"},
+      {"the port's temporary file not renamed", kBeforeEnd, SYS_rename, EIO, -1, 0, false,
+       "end: cannot rename the temporary file {temporary} over " + port + ": Input/output error"},
+      {"a pipe port's write failed part way", kBeforeEnd, SYS_write, EIO, 2, 1000, true,
+       "end: cannot write the port " + pipePort.string() + " after it had taken 65536 of the job's 66536 bytes: "
+       "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(port) << "the last job";
+    const std::set<std::string> spoolFiles = SpoolFiles();
+    const std::string spoolFile = CPrintJobStore::SpoolFilePath(NextJobId());
+    // The pipe is read as the job goes to it, and kept open for writing so
+    // that the pipe never ends.
+    std::optional<PipeReader> reader;
+    if (c.pipe) reader.emplace(pipePort);
+    HANDLE printer = c.pipe ? pipePrinter : m_printer;
+    const std::string told = testing_support::OutputOfChild([&] {
+      if (reader) reader->LetGoInChild();
+      const auto fail = [&] { return testing_support::FailCalls(c.call, c.error, c.argument, c.value); };
+      const auto why = [](const char* step) {
+        return std::string(step) + ": " + FailureInWords(GetLastError(), GetLastErrorPlace(), {});
+      };
+      if (c.when == kBeforeStart && !fail()) return std::string("skip: no seccomp filter");
+      if (StartOn(printer) == 0) return why("start");
+      if (!WriteTo(printer, data)) return why("write");
+      if (c.when == kBeforeEnd && !fail()) return std::string("skip: no seccomp filter");
+      return EndDocPrinter(printer) ? std::string("printed") : why("end");
+    });
+    if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+    std::string expected = c.told;
+    if (const std::size_t at = expected.find("{spool}"); at != std::string::npos) expected.replace(at, 7, spoolFile);
+    if (const std::size_t at = expected.find("{temporary}"); at != std::string::npos) {
+      // The temporary file's six letters are mkstemp's.
+      const std::string lead = port + ".~";
+      const std::size_t name = told.find(lead);
+      const std::size_t end = name == std::string::npos ? name : told.find_first_of(": ", name);
+      expected.replace(at, 11, end == std::string::npos ? "?" : told.substr(name, end - name));
+    }
+    EXPECT_EQ(told, expected);
+    // A job its port refused stays queued in error while its process
+    // lives, and goes at the next look once it has ended.
+    std::vector<DWORD> ids;
+    CPrintJobStore::Ids(u"Disc Printer", &ids);
+    EXPECT_EQ(SpoolFiles(), spoolFiles) << "the job left its spool file";
+    EXPECT_EQ(Port(), "the last job");
+    for (const auto& entry : fs::directory_iterator(m_folder)) {
+      EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path() << " stays";
+    }
+    if (reader) {
+      const std::string got = Take(reader->Reader(), 65536);
+      EXPECT_EQ(got.size(), 65536u) << "the pipe took otherwise than the job's first piece";
+    }
+  }
+  DeletePrinter(pipePrinter);
+  ClosePrinter(pipePrinter);
 }
 
 // A job whose shared objects /dev/shm has no free name for fails with

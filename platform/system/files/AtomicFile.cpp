@@ -137,15 +137,18 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-DWORD FileReplacement::Fail(int error) {
+DWORD FileReplacement::Fail(int error, const std::string& step) {
   m_errno = error;
+  m_step = step;
   return WinErrorFromErrno(error);
 }
 
 DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, ReplacedFileMode replacedMode) {
   Abandon();
   m_errno = 0;
+  m_step.clear();
   const std::string target = ResolvedPath(path);
+  const std::string beside = "cannot make a temporary file beside " + target;
   // Saves killed half-way left their temporary files in this folder, this
   // target's or another's; each goes once its writer has ended.
   RemoveStaleTemporaries(FolderOf(target), {});
@@ -155,13 +158,15 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
   const std::string folder = FolderOf(target);
   const std::string name = target.substr(target.find_last_of('/') + 1);
   const std::size_t longest = LongestName(folder);
-  if (name.size() > longest) return Fail(ENAMETOOLONG);
+  if (name.size() > longest) return Fail(ENAMETOOLONG, beside);
 
   mode_t mode = newFileMode;
   struct stat existing {};
   const bool exists = stat(target.c_str(), &existing) == 0;
   // Windows answers access denied for a folder or device in the way.
-  if (exists && !S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
+  if (exists && !S_ISREG(existing.st_mode)) {
+    return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EACCES, "cannot replace " + target);
+  }
   if (exists && replacedMode == ReplacedFileMode::Kept) {
     mode = existing.st_mode & 07777;
   } else {
@@ -182,14 +187,14 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
   // one meanwhile (before it was locked) removes it, and another is made.
   const std::string folderPath = FolderOf(target);
   const int folderFd = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0) return Fail(errno);
+  if (folderFd < 0) return Fail(errno, beside);
   for (;;) {
     std::vector<char> name = temporary;
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
       const int error = errno;
       close(folderFd);
-      return Fail(error);
+      return Fail(error, beside);
     }
     const char* leaf = std::strrchr(name.data(), '/') ? std::strrchr(name.data(), '/') + 1 : name.data();
     const bool locked = Lock(fd, F_WRLCK);
@@ -198,7 +203,7 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
       unlink(name.data());
       close(fd);
       close(folderFd);
-      return Fail(error);
+      return Fail(error, "cannot lock the temporary file " + std::string(name.data()));
     }
     if (!locked || !Names(folderFd, leaf, fd)) {
       close(fd);
@@ -209,7 +214,7 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
       const int error = errno;
       unlink(name.data());
       close(fd);
-      return Fail(error);
+      return Fail(error, "cannot give the temporary file " + std::string(name.data()) + " its mode");
     }
     m_target = target;
     m_temporary = name.data();
@@ -222,8 +227,9 @@ DWORD FileReplacement::Commit() {
   if (m_temporary.empty()) return ERROR_INVALID_FUNCTION;
   if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
     const int error = errno;
+    const std::string step = "cannot rename the temporary file " + m_temporary + " over " + m_target;
     Abandon();
-    return Fail(error);
+    return Fail(error, step);
   }
   m_temporary.clear();
   Abandon();

@@ -64,14 +64,19 @@ class FileReplacement {
   // The errno value behind the last failure of Begin or Commit (EISDIR for
   // a folder in the way), for callers that report the reason in words.
   int LastErrno() const { return m_errno; }
+  // What that failure was doing, on which file: "cannot make a temporary
+  // file beside PATH", "cannot give the temporary file TEMP its mode",
+  // "cannot rename the temporary file TEMP over PATH".
+  const std::string& LastStep() const { return m_step; }
 
  private:
-  DWORD Fail(int error);
+  DWORD Fail(int error, const std::string& step);
 
   std::string m_target;
   std::string m_temporary;
   int m_held = -1;  // the temporary file, its write lock held
   int m_errno = 0;
+  std::string m_step;
 };
 
 // Removes the temporary files of replacements of `path` whose writer has

@@ -1392,7 +1392,8 @@ TEST(LabelPrint, AJobCancelledOnItsWayToThePortSaysHowMuchOfItThePortTook) {
 }
 
 // A pipe port whose reader goes away in the middle of a job ends that job
-// with a word of why, and the printing process goes on: the write that
+// with a word of why and of how much of it the port took, and the printing
+// process goes on: the write that
 // finds nobody reading is an error of the port, not a signal that ends the
 // process.
 TEST(LabelPrint, APipePortWhoseReaderGoesAwayFailsTheJobNotTheProcess) {
@@ -1410,8 +1411,12 @@ TEST(LabelPrint, APipePortWhoseReaderGoesAwayFailsTheJobNotTheProcess) {
   close(reader);
   std::string message;
   EXPECT_EQ(Finished(run, &message), 1) << "the print ended otherwise than with its own word";
-  EXPECT_EQ(message, "the job's data did not reach the printer's port " + pipePort.string() + ": cannot write " +
-                         pipePort.string() + ": Broken pipe");
+  // It says how much of the job went before the reader did.
+  const std::string port = pipePort.string();
+  const std::string told = "the job's data did not reach the printer's port " + port + ": cannot write the port " +
+                           port + " after it had taken ";
+  EXPECT_EQ(message.substr(0, told.size()), told);
+  EXPECT_TRUE(message.ends_with(" bytes: Broken pipe")) << message;
   // The job stays in the queue as one its port refused while its process
   // lives, and goes, named in the log, at the next look once it has ended.
   std::vector<DWORD> ids;
