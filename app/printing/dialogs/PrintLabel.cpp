@@ -79,7 +79,10 @@ BOOL CPrintLabel::OnInitDialog() {
   if (m_printers.GetCount() > 0 && !SelectStartingPrinter(&m_printers)) return TRUE;
   ApplyDiscLabelSettings(&m_tvq, m_pDocument);
   FillDiscMedia();
-  m_nCopies = m_tvq.GetCopies();
+  // A printer that did not open has no copies of its own: one, as a
+  // printer chosen in the list starts with (the set-up dialog of Manual
+  // Print is then the way to another printer).
+  m_nCopies = m_tvq.IsSupportedPrinter() ? m_tvq.GetCopies() : 1;
   UpdatePositionInfo();
   UpdateData(FALSE);
   return TRUE;

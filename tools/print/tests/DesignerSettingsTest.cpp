@@ -174,7 +174,8 @@ TEST_F(DesignerSettings, TheToolPrintsWithTheSettingsOfTheDesignersPrintDialog) 
 // in kavelo-print and in the designer, never on the printer's defaults in
 // place of the label's settings: the tool says which printer and why; the
 // print dialogs of a disc label and of a jacket say so as they open it,
-// again as it is chosen once more, and keep Print disabled; Printer
+// again as it is chosen once more, and keep Print disabled (with one
+// copy, so that Manual Print still opens to choose another); Printer
 // Settings says so and keeps OK disabled. (The tool took such a printer
 // for one the interface does not serve and printed the label on Letter at
 // 720 dpi with status 0; the dialogs said nothing and printed on what the
@@ -206,6 +207,8 @@ TEST_F(DesignerSettings, APrinterWhoseSettingsCannotBeOpenedPrintsNothing) {
       EXPECT_EQ(Driver::Text(printers), kShipped);
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDOK)));
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDC_COPIES)));
+      // One copy, not the none of no printer, so that Manual Print opens.
+      EXPECT_EQ(Driver::Text(GetDlgItem(hwnd, IDC_COPIES)), "1");
       m_driver.Select(printers, 1);  // "Other Printer"
       m_driver.AnswerMessageBox(IDOK);
       m_driver.Select(printers, 0);
