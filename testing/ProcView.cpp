@@ -45,7 +45,12 @@ std::string InChildSeeingProcAs(ProcView view, const std::function<std::string()
   });
 }
 
-PidNamespaceProcess StartInOwnPidNamespace(const std::function<int()>& body) {
+TestProcess StartProcess(const std::function<int()>& body, bool ownPidNamespace) {
+  if (!ownPidNamespace) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    return child < 0 ? TestProcess{} : TestProcess{child, child};
+  }
   int ends[2];
   if (pipe(ends) != 0) return {};
   const pid_t parent = fork();
@@ -75,19 +80,20 @@ PidNamespaceProcess StartInOwnPidNamespace(const std::function<int()>& body) {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
   close(ends[1]);
-  PidNamespaceProcess process;
+  TestProcess process;
   pid_t first = -1;
   if (read(ends[0], &first, sizeof(first)) == static_cast<ssize_t>(sizeof(first))) process.pid = first;
   close(ends[0]);
   process.parent = parent;
-  if (process.pid < 0) WaitForOwnPidNamespace(process);
-  return process.pid < 0 ? PidNamespaceProcess{} : process;
+  if (process.pid < 0) WaitForProcess(process);
+  return process.pid < 0 ? TestProcess{} : process;
 }
 
-int WaitForOwnPidNamespace(const PidNamespaceProcess& process) {
+int WaitForProcess(const TestProcess& process) {
   int status = 0;
-  if (process.parent < 0 || waitpid(process.parent, &status, 0) != process.parent || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (process.parent < 0 || waitpid(process.parent, &status, 0) != process.parent) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 }  // namespace testing_support

@@ -25,18 +25,19 @@ std::string SeeProcAs(ProcView view);
 // WHY" where it cannot.
 std::string InChildSeeingProcAs(ProcView view, const std::function<std::string()>& body);
 
-// A process with a pid namespace of its own and a /proc that shows it, as
-// `unshare -p -f --mount-proc` starts one (a container, a sandbox): the
-// process ids of the test mean nothing there, nor do its own here. It runs
-// `body` and ends with its answer. Its id in the test's namespace (it is 1
-// in its own), to be killed or waited for (WaitForOwnPidNamespace), or -1
-// where it cannot be started.
-struct PidNamespaceProcess {
+// A process of the test that runs `body` and ends with its answer: forked
+// here, or, with `ownPidNamespace`, with a pid namespace of its own and a
+// /proc that shows it, as `unshare -p -f --mount-proc` starts one (a
+// container, a sandbox), where the process ids of the test mean nothing,
+// nor do its own here. Its id in the test's namespace (1 in its own), to
+// be killed or waited for (WaitForProcess), or -1 where it cannot be
+// started.
+struct TestProcess {
   int pid = -1;     // the process, as the test's namespace numbers it
-  int parent = -1;  // the test's child that started it and ends with it
+  int parent = -1;  // the test's child that ends with it (itself, forked here)
 };
-PidNamespaceProcess StartInOwnPidNamespace(const std::function<int()>& body);
+TestProcess StartProcess(const std::function<int()>& body, bool ownPidNamespace);
 // How it ended: its exit code, 128 + the signal that ended it, or -1.
-int WaitForOwnPidNamespace(const PidNamespaceProcess& process);
+int WaitForProcess(const TestProcess& process);
 
 }  // namespace testing_support

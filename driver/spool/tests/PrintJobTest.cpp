@@ -651,7 +651,7 @@ TEST(PrintJob, TheFirstJobOfADayRemovesOnlyOldTempFilesOfThisHook) {
 // A process of its own, here or in a pid namespace of its own (as
 // `unshare -p -f` starts one), that makes two of the hook's temp files in
 // the folder (as a job does) and then waits to be killed; its file names.
-testing_support::PidNamespaceProcess ForkTempFileMaker(const std::string& folder, bool ownPidNamespace,
+testing_support::TestProcess ForkTempFileMaker(const std::string& folder, bool ownPidNamespace,
                                                        std::vector<std::string>* names) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
@@ -669,13 +669,7 @@ testing_support::PidNamespaceProcess ForkTempFileMaker(const std::string& folder
     if (write(pipeEnds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) return 1;
     for (;;) pause();
   };
-  testing_support::PidNamespaceProcess child;
-  if (ownPidNamespace) {
-    child = testing_support::StartInOwnPidNamespace(make);
-  } else {
-    child.pid = child.parent = fork();
-    if (child.pid == 0) _exit(make());
-  }
+  const testing_support::TestProcess child = testing_support::StartProcess(make, ownPidNamespace);
   close(pipeEnds[1]);
   std::string report;
   char buffer[256];
@@ -691,13 +685,9 @@ testing_support::PidNamespaceProcess ForkTempFileMaker(const std::string& folder
   return child;
 }
 
-void Kill(const testing_support::PidNamespaceProcess& child) {
+void Kill(const testing_support::TestProcess& child) {
   kill(child.pid, SIGKILL);
-  if (child.parent == child.pid) {
-    waitpid(child.pid, nullptr, 0);
-  } else {
-    testing_support::WaitForOwnPidNamespace(child);
-  }
+  testing_support::WaitForProcess(child);
 }
 
 // A job's start removes the temp files that the user's killed processes
@@ -711,7 +701,7 @@ TEST(PrintJob, AStartingJobRemovesTheTempFilesOfKilledProcessesAndKeepsThoseOfLi
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all);
   std::vector<std::string> killed, alive;
-  std::vector<testing_support::PidNamespaceProcess> killedMakers, liveMakers;
+  std::vector<testing_support::TestProcess> killedMakers, liveMakers;
   for (const bool ownPidNamespace : {false, true}) {
     if (ownPidNamespace && geteuid() != 0) continue;  // pid namespaces are only to be had as root
     std::vector<std::string> killedNames, aliveNames;

@@ -856,17 +856,10 @@ TEST_F(PrintJobsTest, AJobStaysWhileItsProcessRunsAndGoesOnceItEndedInAnyPidName
     ClosePrinter(printer);
   }
   ASSERT_NO_FATAL_FAILURE(shared.MakeTheOtherUsers());
-  // A process started here or in a pid namespace of its own.
   const auto start = [](bool ownPidNamespace, const std::function<int()>& body) {
-    if (ownPidNamespace) return testing_support::StartInOwnPidNamespace(body);
-    const pid_t child = fork();
-    if (child == 0) _exit(body());
-    return testing_support::PidNamespaceProcess{child, child};
+    return testing_support::StartProcess(body, ownPidNamespace);
   };
-  const auto ended = [](const testing_support::PidNamespaceProcess& process) {
-    if (process.parent != process.pid) return testing_support::WaitForOwnPidNamespace(process);
-    return ExitCode(process.pid);
-  };
+  const auto ended = testing_support::WaitForProcess;
   // The other user prints once on the other printer, from a pid namespace
   // of its own or here: 0 when it printed.
   const auto otherUserPrints = [&](bool ownPidNamespace) {
@@ -886,7 +879,7 @@ TEST_F(PrintJobsTest, AJobStaysWhileItsProcessRunsAndGoesOnceItEndedInAnyPidName
                    (killed ? ", root's print killed as it waits" : ""));
       int ids[2];
       ASSERT_EQ(pipe(ids), 0);
-      const testing_support::PidNamespaceProcess waiter = start(waiterInNamespace, [&] {
+      const testing_support::TestProcess waiter = start(waiterInNamespace, [&] {
         close(ids[0]);
         const std::string bytes = PipeJobData('r');
         HANDLE printer = nullptr;

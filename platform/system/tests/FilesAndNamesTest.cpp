@@ -289,9 +289,8 @@ TEST(AtomicFile, AWritersTemporaryFileStaysWhileItWritesWhateverItsPidNamespace)
     SCOPED_TRACE(writerInNamespace ? "the writer in a pid namespace of its own" : "the replacement from one");
     const auto replaceOther = [&] {
       if (!writerInNamespace) {
-        const testing_support::PidNamespaceProcess replacing =
-            testing_support::StartInOwnPidNamespace([&] { return ReplaceFileContents(other, "x") == 0 ? 0 : 1; });
-        return testing_support::WaitForOwnPidNamespace(replacing);
+        return testing_support::WaitForProcess(testing_support::StartProcess(
+            [&] { return ReplaceFileContents(other, "x") == 0 ? 0 : 1; }, true));
       }
       return ReplaceFileContents(other, "x") == ERROR_SUCCESS ? 0 : 1;
     };
@@ -304,13 +303,7 @@ TEST(AtomicFile, AWritersTemporaryFileStaysWhileItWritesWhateverItsPidNamespace)
       pause();
       return 0;
     };
-    testing_support::PidNamespaceProcess writer;
-    if (writerInNamespace) {
-      writer = testing_support::StartInOwnPidNamespace(write);
-    } else {
-      writer.pid = writer.parent = fork();
-      if (writer.pid == 0) _exit(write());
-    }
+    const testing_support::TestProcess writer = testing_support::StartProcess(write, writerInNamespace);
     char done = 0;
     const bool told = read(begun[0], &done, 1) == 1;
     close(begun[0]);
@@ -320,11 +313,7 @@ TEST(AtomicFile, AWritersTemporaryFileStaysWhileItWritesWhateverItsPidNamespace)
     EXPECT_EQ(replaceOther(), 0);
     EXPECT_EQ(temporaries(), 1u) << "a running writer's file went";
     kill(writer.pid, SIGKILL);
-    if (writerInNamespace) {
-      testing_support::WaitForOwnPidNamespace(writer);
-    } else {
-      waitpid(writer.pid, nullptr, 0);
-    }
+    testing_support::WaitForProcess(writer);
     EXPECT_EQ(replaceOther(), 0);
     EXPECT_EQ(temporaries(), 0u) << "a killed writer's file stayed";
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());

@@ -32,7 +32,7 @@ std::string LifeFile(const ProcessLife& life) {
 // to be killed: in a pid namespace of its own, or forked here; as root, or
 // as the other user.
 struct LivingProcess {
-  testing_support::PidNamespaceProcess process;
+  testing_support::TestProcess process;
   ProcessLife life;
 };
 LivingProcess StartLiving(bool ownPidNamespace, uid_t user) {
@@ -48,13 +48,7 @@ LivingProcess StartLiving(bool ownPidNamespace, uid_t user) {
     return 0;
   };
   LivingProcess living;
-  if (ownPidNamespace) {
-    living.process = testing_support::StartInOwnPidNamespace(body);
-  } else {
-    const pid_t child = fork();
-    if (child == 0) _exit(body());
-    living.process = {child, child};
-  }
+  living.process = testing_support::StartProcess(body, ownPidNamespace);
   close(ends[1]);
   char text[64] = {};
   const ssize_t got = read(ends[0], text, sizeof(text) - 1);
@@ -67,11 +61,7 @@ LivingProcess StartLiving(bool ownPidNamespace, uid_t user) {
 
 void Kill(const LivingProcess& living) {
   kill(living.process.pid, SIGKILL);
-  if (living.process.parent == living.process.pid) {
-    waitpid(living.process.pid, nullptr, 0);
-  } else {
-    testing_support::WaitForOwnPidNamespace(living.process);
-  }
+  testing_support::WaitForProcess(living.process);
 }
 
 }  // namespace
@@ -107,11 +97,13 @@ TEST(ProcessLife, AProcessRunsUntilItEndsWhateverNamespaceUserOrProcViewAsks) {
                    Running(living.life) + "\n";
           });
         }
-        const testing_support::PidNamespaceProcess outside = testing_support::StartInOwnPidNamespace([&] {
-          if (setgid(kOther) != 0 || setuid(kOther) != 0) return 3;
-          return 10 + (self.IsRunning() ? 1 : 0) + (living.life.IsRunning() ? 2 : 0);
-        });
-        const int code = testing_support::WaitForOwnPidNamespace(outside) - 10;
+        const testing_support::TestProcess outside = testing_support::StartProcess(
+            [&] {
+              if (setgid(kOther) != 0 || setuid(kOther) != 0) return 3;
+              return 10 + (self.IsRunning() ? 1 : 0) + (living.life.IsRunning() ? 2 : 0);
+            },
+            true);
+        const int code = testing_support::WaitForProcess(outside) - 10;
         told += code < 0 || code > 3 ? "another pid namespace: not asked\n"
                                      : "another pid namespace: " + std::string(code & 1 ? "running" : "ended") + ", " +
                                            (code & 2 ? "running" : "ended") + "\n";

@@ -94,22 +94,23 @@ class DesignerSettings : public ::testing::Test {
     m_app.m_nShowPrtMode = 0;
   }
 
-  // The settings the print dialog of the label kind makes current when
-  // Print is clicked as soon as it shows.
-  std::vector<BYTE> Designer() {
+  // How the print dialog of the label kind ended for the document.
+  INT_PTR PrintDialog() {
     CPrintInfo job;
-    m_driver.OnModal([&](HWND hwnd) { m_driver.Click(GetDlgItem(hwnd, IDOK)); });
-    INT_PTR result = IDCANCEL;
     if (m_app.m_nLabelKind == CLbxApp::kLabelDisc) {
       CPrintLabel dialog(job.m_pPD);
       dialog.m_pDocument = &m_doc;
-      result = dialog.DoModal();
-    } else {
-      CPrintJacket dialog(job.m_pPD);
-      dialog.m_pDocument = &m_doc;
-      result = dialog.DoModal();
+      return dialog.DoModal();
     }
-    EXPECT_EQ(result, IDOK);
+    CPrintJacket dialog(job.m_pPD);
+    dialog.m_pDocument = &m_doc;
+    return dialog.DoModal();
+  }
+  // The settings the print dialog of the label kind makes current when
+  // Print is clicked as soon as it shows.
+  std::vector<BYTE> Designer() {
+    m_driver.OnModal([&](HWND hwnd) { m_driver.Click(GetDlgItem(hwnd, IDOK)); });
+    EXPECT_EQ(PrintDialog(), IDOK);
     return ReadDevModeBlock(m_app.m_hDevMode);
   }
   // The settings the command-line printer prints the document with.
@@ -200,7 +201,6 @@ TEST_F(DesignerSettings, APrinterWhoseSettingsCannotBeOpenedPrintsNothing) {
     g_links = 0;
     const std::size_t boxes = m_driver.MessageBoxTexts().size();
     m_app.m_nLabelKind = kind;
-    CPrintInfo job;
     m_driver.AnswerMessageBox(IDOK);
     m_driver.OnModal([&](HWND hwnd) {
       const HWND printers = GetDlgItem(hwnd, IDC_PRINTER);
@@ -215,17 +215,7 @@ TEST_F(DesignerSettings, APrinterWhoseSettingsCannotBeOpenedPrintsNothing) {
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, IDOK)));
       m_driver.Click(GetDlgItem(hwnd, IDCANCEL));
     });
-    INT_PTR result = IDOK;
-    if (kind == CLbxApp::kLabelDisc) {
-      CPrintLabel dialog(job.m_pPD);
-      dialog.m_pDocument = &m_doc;
-      result = dialog.DoModal();
-    } else {
-      CPrintJacket dialog(job.m_pPD);
-      dialog.m_pDocument = &m_doc;
-      result = dialog.DoModal();
-    }
-    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(PrintDialog(), IDCANCEL);
     EXPECT_EQ(std::vector<std::string>(m_driver.MessageBoxTexts().begin() + static_cast<std::ptrdiff_t>(boxes),
                                        m_driver.MessageBoxTexts().end()),
               (std::vector<std::string>{told, told}));
