@@ -2,9 +2,11 @@
 // combos, sorted or not, owner-drawn fixed, with item data. A user's pick
 // from the list sends CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK and
 // CBN_CLOSEUP; typing into the edit field sends CBN_EDITUPDATE then
-// CBN_EDITCHANGE.
+// CBN_EDITCHANGE, and WM_UNDO takes the field back to the text it had
+// before the user's last change, as the edit class's one level of undo.
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/controls/BuiltinProcs.h"
 #include "platform/ui/detail/ListItems.h"
@@ -28,6 +30,10 @@ struct ComboState : ControlState {
   ListItems items;
   int current = -1;
   WString edit;  // the edit field of an editable combo
+  // What the field held before the user's last change, which undo puts
+  // back (and undo again the change); none once a program set the text.
+  WString undoEdit;
+  bool canUndo = false;
   size_t limit = 0x7FFFFFFE;
   DWORD editSel = 0;
   bool dropped = false;
@@ -48,7 +54,26 @@ void Touch(HWND hwnd) {
 void Select(HWND hwnd, ComboState& s, int index) {
   s.current = s.items.Valid(index) ? index : -1;
   if (Editable(hwnd)) s.edit = s.current >= 0 && s.items.HasStrings() ? s.items.TextOf(s.current) : WString();
+  s.canUndo = false;
   Touch(hwnd);
+}
+
+// The field's text replaced by the user's (typing, a paste, an undo): the
+// list keeps no item chosen, and the owner hears of the change. The change
+// is one undo step back to the text the field had, though the owner chose
+// an item or wrote the text again as it took it (a folder typed into the
+// Open dialog, which its history takes in and chooses).
+void UserEdit(HWND hwnd, ComboState& s, WString text) {
+  WString before = std::exchange(s.edit, std::move(text));
+  // Typed text is the field's own, no longer the item chosen before: the
+  // backend no longer shows that item's text over what is being typed.
+  s.current = -1;
+  Touch(hwnd);
+  NotifyCommand(hwnd, CBN_EDITUPDATE);
+  NotifyCommand(hwnd, CBN_EDITCHANGE);
+  if (!IsWindow(hwnd)) return;
+  s.undoEdit = std::move(before);
+  s.canUndo = true;
 }
 
 void ShowDropDown(HWND hwnd, ComboState& s, bool show) {
@@ -118,6 +143,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       if (Editable(hwnd)) {
         s->edit = lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString();
+        s->canUndo = false;
         Touch(hwnd);
         return TRUE;
       } else {
@@ -145,16 +171,14 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // be shortened.
       if (text.size() > std::max(s->limit, s->edit.size())) return FALSE;
       if (text == s->edit) return TRUE;
-      s->edit = text;
-      // Typed text is the field's own, no longer the item chosen before:
-      // the list keeps none chosen, and the backend no longer shows that
-      // item's text over what is being typed.
-      s->current = -1;
-      Touch(hwnd);
-      NotifyCommand(hwnd, CBN_EDITUPDATE);
-      NotifyCommand(hwnd, CBN_EDITCHANGE);
+      UserEdit(hwnd, *s, text);
       return TRUE;
     }
+    // Ctrl+Z and Alt+Backspace in the field, as in an edit box.
+    case WM_UNDO:
+      if (!Editable(hwnd) || !s->canUndo) return FALSE;
+      UserEdit(hwnd, *s, s->undoEdit);
+      return TRUE;
     case UIM_USER_SELECT:
       UserSelect(hwnd, *s, index);
       return 0;
@@ -185,6 +209,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->items.Clear();
       s->current = -1;
       if (Editable(hwnd)) s->edit.clear();
+      s->canUndo = false;
       Touch(hwnd);
       return CB_OKAY;
     case CB_GETCOUNT:

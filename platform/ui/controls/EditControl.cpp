@@ -99,7 +99,11 @@ bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, boo
 // Replaces start to end with what the user typed. An owner that puts back
 // the text the box had, in its change handler, has refused the change (a
 // key that makes no number of a box holding one): the box is left as it
-// was, its selection and undo too, and the answer is false.
+// was, its selection and undo too, and the answer is false. A change the
+// box takes is one undo step back to the text it had, and leaves the box
+// modified, though the owner wrote the value again as it took it (a
+// spacing of 05 written as 5, 30 as its most, 25), which alone would empty
+// the undo and clear the flag as a program's text does.
 bool TypeOver(HWND hwnd, EditState& s, size_t start, size_t end, WString insert) {
   const WString before = Self(hwnd).text;
   const Editing asFound = s;
@@ -107,7 +111,12 @@ bool TypeOver(HWND hwnd, EditState& s, size_t start, size_t end, WString insert)
   s.selEnd = end;
   const bool changed = ReplaceSelection(hwnd, s, std::move(insert), true, true);
   if (!IsWindow(hwnd)) return changed;
-  if (changed && Self(hwnd).text != before) return true;
+  if (changed && Self(hwnd).text != before) {
+    s.undoText = before;
+    s.canUndo = true;
+    s.modified = true;
+    return true;
+  }
   static_cast<Editing&>(s) = asFound;
   if (changed) Changed(hwnd, WindowChange::State);
   return false;

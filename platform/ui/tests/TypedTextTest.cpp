@@ -20,10 +20,14 @@ constexpr int kEdit = 100;
 constexpr int kCombo = 101;
 
 // The owner of a number box: it keeps the last text of digits typed and
-// puts it back over any other, refusing the key.
+// puts it back over any other, refusing the key. One that writes the value
+// again as it takes it writes the number without leading zeros and at most
+// 50, as a spacing box does; and it takes a text typed into the combo box
+// into its list and chooses it there, as the Open dialog takes a folder.
 struct Owner {
   std::string digits;
   std::vector<WORD> notifications;
+  bool writesValue = false;
 };
 
 bool AllDigits(const std::string& text) {
@@ -41,11 +45,20 @@ INT_PTR OwnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kEdit && HIWORD(wParam) == EN_CHANGE) {
     const HWND box = reinterpret_cast<HWND>(lParam);
     const std::string text = Driver::Text(box);
-    if (AllDigits(text)) {
-      owner->digits = text;
-    } else {
+    if (!AllDigits(text)) {
       SetWindowTextA(box, owner->digits.c_str());
+    } else if (owner->writesValue && !text.empty()) {
+      owner->digits = std::to_string(std::min(50, std::stoi(text)));
+      if (owner->digits != text) SetWindowTextA(box, owner->digits.c_str());
+    } else {
+      owner->digits = text;
     }
+  }
+  if (LOWORD(wParam) == kCombo && HIWORD(wParam) == CBN_EDITCHANGE && owner->writesValue) {
+    const HWND box = reinterpret_cast<HWND>(lParam);
+    const std::string text = Driver::Text(box);
+    SendMessageA(box, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(box, CB_SETCURSEL, 0, 0);
   }
   return TRUE;
 }
@@ -155,4 +168,34 @@ TEST_F(TypedText, AKeyTheOwnerTakesBackIsRefusedAndLeavesTheSelectionAsItWas) {
   EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{1}));
   driver.Type(edit, "5");
   EXPECT_EQ(Driver::Text(edit), "152") << "the next key lands where the refused one was typed";
+}
+
+// Every change a box takes is one undo step back to the text it had, in an
+// edit box and in an editable combo box's field, though the owner wrote
+// the value again (05 as 5, 70 as 50) or chose the typed text in its list
+// as it took it; undo again brings the change back. A text the program put
+// in leaves nothing to undo.
+TEST_F(TypedText, EveryChangeABoxTakesIsOneUndoStepThoughItsOwnerWritesTheValueAgain) {
+  const struct {
+    const char* typed;
+    const char* taken;  // what the box holds once its owner took it
+  } cases[] = {{"7", "7"}, {"05", "5"}, {"70", "50"}};
+  for (const bool writesValue : {false, true}) {
+    owner.writesValue = writesValue;
+    for (const HWND box : {edit, combo}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (box == edit ? " in the edit box" : " in the combo box") +
+                     (writesValue ? ", the value written again" : ""));
+        Put(box, "12", 0, 2);
+        EXPECT_EQ(SendMessageW(box, WM_UNDO, 0, 0), FALSE) << "the program's text left something to undo";
+        ASSERT_TRUE(driver.SetText(box, c.typed));
+        const std::string taken = box == edit && writesValue ? c.taken : c.typed;
+        EXPECT_EQ(Driver::Text(box), taken);
+        EXPECT_EQ(SendMessageW(box, WM_UNDO, 0, 0), TRUE);
+        EXPECT_EQ(Driver::Text(box), "12") << "undo";
+        SendMessageW(box, WM_UNDO, 0, 0);
+        EXPECT_EQ(Driver::Text(box), taken) << "undo again";
+      }
+    }
+  }
 }

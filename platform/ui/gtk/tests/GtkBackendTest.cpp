@@ -1606,9 +1606,10 @@ bool TypeChord(GtkWidget* window, const std::string& chord) {
 // has the keyboard, typed through the X server's keyboard: Ctrl+A selects
 // its text, Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste it, Delete,
 // Backspace, Home and End edit it, and Ctrl+Z and Alt+Backspace undo its
-// last change; none reaches the frame's accelerators, which here are the
-// view's commands, as Ctrl+X is the designer's cut of the selected part.
-// A key the box does not take (F5) still does.
+// last change, in an edit box and in an editable combo box alike; none
+// reaches the frame's accelerators, which here are the view's commands, as
+// Ctrl+X is the designer's cut of the selected part. A key the box does not
+// take (F5) still does.
 TEST_F(GtkBackendTest, EveryKeyABoxOfABarTakesActsOnTheBoxNotOnTheView) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   CNoteApp app;
@@ -1654,11 +1655,10 @@ TEST_F(GtkBackendTest, EveryKeyABoxOfABarTakesActsOnTheBoxNotOnTheView) {
       EXPECT_TRUE(holds(step.then)) << "the box holds \"" << ui::testing::Driver::Text(box) << "\"";
       EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(field)), step.then) << "the box shows another text than it holds";
     }
-    // An edit box undoes its last change; a combo box's field keeps none.
     ASSERT_TRUE(TypeChord(window, "End") && TypeChord(window, "BackSpace"));
     EXPECT_TRUE(holds("636"));
     ASSERT_TRUE(TypeChord(window, "Control_L+z"));
-    EXPECT_TRUE(holds(id == IDC_BAR_EDIT ? "6363" : "636")) << "Ctrl+Z";
+    EXPECT_TRUE(holds("6363")) << "Ctrl+Z";
     ASSERT_TRUE(TypeChord(window, "Alt_L+BackSpace"));
     EXPECT_TRUE(holds("636")) << "Alt+Backspace";
     RunFor(app, std::chrono::milliseconds(100));
