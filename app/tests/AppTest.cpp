@@ -1108,6 +1108,44 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   }
 }
 
+// Escape in the size box, or the box left for the label, shows the size the
+// selection has again, not the one typed and never taken, and Escape gives
+// the keyboard back to the label, where the next keys act on it.
+TEST_F(AppTest, EscapeOrLeavingTheFontSizeBoxShowsTheSelectedTextsSizeAgain) {
+  StartedApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  ui::testing::Driver driver;
+  CMainFrame* frame = running.app.MainFrame();
+  const HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
+  CVwPartsContainer* face = frame->m_pView->GetCurrentFace();
+  ASSERT_NE(face, nullptr);
+  auto* text = new CCDWTextParts;
+  TEXTSTYLE style;
+  style.size = 300;
+  text->SetTextStyle(style);
+  text->SetWideText(u"Label");
+  const DRECT place{-300, -60, 300, 60};
+  text->SetFrameDRect(&place);
+  face->AddPart(text);
+  face->Select(text, 0);
+  frame->UpdateFontBar();
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "a click on the label");
+    driver.Focus(sizes);
+    ASSERT_TRUE(driver.SetText(sizes, "3"));
+    if (escape) {
+      MSG press{sizes, WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
+      EXPECT_TRUE(running.app.PreTranslateMessage(&press));
+    } else {
+      frame->m_pView->SetFocus();
+    }
+    driver.Pump();
+    EXPECT_EQ(ui::testing::Driver::Text(sizes), "30");
+    EXPECT_EQ(::GetFocus(), frame->m_pView->m_hWnd);
+    EXPECT_EQ(text->GetTextStyle().size, 300) << "the size typed was taken";
+  }
+}
+
 TEST_F(AppTest, GridPitchOutsideItsRangeIsRefused) {
   ShellApp app;
   ui::testing::Driver driver;

@@ -47,7 +47,9 @@ class CMainFrame : public CSDIFrameWnd {
   // Pane 4: the disc's diameters, or the label's size in millimetres.
   void UpdateSizePane();
   // The face, size and colour the selected texts share, or those a new
-  // text gets, in the sub bar.
+  // text gets, in the sub bar; also as the size box is left (Escape, a
+  // click on the label), so that a size typed and never taken does not
+  // stay in it.
   void UpdateFontBar();
   void SetPaneText(int pane, LPCTSTR text);
   // Makes a label of the document the one edited.

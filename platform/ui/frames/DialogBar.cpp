@@ -4,6 +4,7 @@
 #include "platform/ui/resources/AfxResource.h"
 #include "platform/ui/resources/DialogTemplate.h"
 #include "platform/ui/frames/FrameWnd.h"
+#include "platform/ui/frames/View.h"
 #include "platform/ui/detail/DialogCreation.h"
 #include "platform/ui/detail/ResourceData.h"
 
@@ -56,10 +57,24 @@ BOOL CDialogBar::PreTranslateMessage(MSG* msg) {
   if (CControlBar::PreTranslateMessage(msg)) return TRUE;
   const bool ours = msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd);
   if (!ours || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && msg->hwnd != m_hWnd) {
+    GiveKeyboardBack();
+    return TRUE;
+  }
   for (CFrameWnd* frame = GetParentFrame(); frame != nullptr; frame = frame->GetParentFrame()) {
     if (frame->PreTranslateMessage(msg)) return TRUE;
   }
   return ::IsDialogMessageW(m_hWnd, msg);
+}
+
+void CDialogBar::GiveKeyboardBack() {
+  CFrameWnd* frame = GetDockingFrame();
+  if (frame == nullptr) return;
+  if (CView* view = frame->GetActiveView()) {
+    view->SetFocus();
+  } else {
+    frame->SetFocus();
+  }
 }
 
 void CDialogBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {

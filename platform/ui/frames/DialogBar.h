@@ -29,6 +29,13 @@ class CDialogBar : public CControlBar {
   BOOL HandleInitDialog(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   // A key for one of the bar's controls goes to the frames' accelerators
   // first, then to the bar's dialog manager: Enter in a field of the bar
-  // is the bar's default command (IDOK), which the frame answers.
+  // is the bar's default command (IDOK), which the frame answers. Escape
+  // there leaves the bar: the keyboard goes back to the frame's view, as a
+  // click on the view gives it, and never reaches the frames' accelerators
+  // (the view's Escape); the control's owner, told that it lost the focus,
+  // shows the value the document has again.
   BOOL PreTranslateMessage(MSG* msg) override;
+
+ private:
+  void GiveKeyboardBack();
 };

@@ -180,6 +180,37 @@ TEST_F(FrameworkFrame, AKeyABoxOfABarTakesNeverReachesTheFramesAccelerators) {
   EXPECT_TRUE(translated(edit, Key{"F5", 0, VK_F5})) << "a key the box does not take";
 }
 
+// Escape in a control of a bar leaves the bar, as a click on the view does:
+// the keyboard goes back to the view and the control's owner hears that it
+// lost the focus, where it shows the document's value again; the key never
+// reaches the frame's accelerators (the view's Escape). In the view Escape
+// is the view's.
+TEST_F(FrameworkFrame, EscapeInAControlOfABarGivesTheKeyboardBackToTheView) {
+  CNoteFrame* frame = app.Frame();
+  const HWND view = app.View()->m_hWnd;
+  const auto escape = [&](HWND window) {
+    handled.clear();
+    MSG press{window, WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
+    if (!app.PreTranslateMessage(&press)) {
+      TranslateMessage(&press);
+      DispatchMessageW(&press);
+    }
+    driver.Pump();
+  };
+  for (const int id : {IDC_BAR_EDIT, IDC_BAR_SIZES, IDC_BAR_COMBO}) {
+    SCOPED_TRACE(id);
+    const HWND control = frame->top.GetDlgItem(id)->m_hWnd;
+    SetFocus(control);
+    ASSERT_EQ(GetFocus(), control);
+    escape(control);
+    EXPECT_EQ(GetFocus(), view) << "the keyboard stays in the bar";
+    EXPECT_TRUE(handled.empty()) << "Escape in the bar reached the frame's accelerators";
+  }
+  escape(view);
+  EXPECT_EQ(handled, std::vector<std::string>{"view"});
+  EXPECT_EQ(GetFocus(), view);
+}
+
 TEST_F(FrameworkFrame, AMenuIsUpdatedWhenItOpens) {
   CMenu* commands = app.Frame()->GetMenu()->GetSubMenu(1);
   app.m_pMainWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(commands->m_hMenu), 1);

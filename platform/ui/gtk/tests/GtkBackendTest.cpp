@@ -1609,7 +1609,8 @@ bool TypeChord(GtkWidget* window, const std::string& chord) {
 // last change, in an edit box and in an editable combo box alike; none
 // reaches the frame's accelerators, which here are the view's commands, as
 // Ctrl+X is the designer's cut of the selected part. A key the box does not
-// take (F5) still does.
+// take (F5) still does. Escape leaves the bar: the keyboard goes back to
+// the view, and the frame's Escape (the view's command) stays untold.
 TEST_F(GtkBackendTest, EveryKeyABoxOfABarTakesActsOnTheBoxNotOnTheView) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   CNoteApp app;
@@ -1666,6 +1667,15 @@ TEST_F(GtkBackendTest, EveryKeyABoxOfABarTakesActsOnTheBoxNotOnTheView) {
     ASSERT_TRUE(TypeChord(window, "F5"));
     EXPECT_TRUE(runUntil([&] { return handled == std::vector<std::string>{"view"}; }))
         << "a key the box does not take no longer reaches the frame's accelerators";
+    handled.clear();
+    ASSERT_TRUE(TypeChord(window, "Escape"));
+    GtkWidget* view = backend.WidgetOf(app.View()->m_hWnd);
+    EXPECT_TRUE(runUntil([&] {
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+      return GetFocus() == app.View()->m_hWnd && focus != nullptr && (focus == view || gtk_widget_is_ancestor(focus, view));
+    })) << "Escape left the keyboard in the box";
+    RunFor(app, std::chrono::milliseconds(100));
+    EXPECT_TRUE(handled.empty()) << "Escape in the box reached the frame's accelerators";
   }
   app.m_pMainWnd->DestroyWindow();
   ui::GtkBackend::Settle();
