@@ -196,14 +196,14 @@ BOOL CFontStylePage::Check() {
     CString message;
     message.Format(format, kMinSize, kMaxSize);
     AfxMessageBox(message);
-    GetDlgItem(IDC_FONT_SIZE)->SetFocus();
+    GotoDlgCtrl(GetDlgItem(IDC_FONT_SIZE));
     return FALSE;
   }
   for (const auto& [id, text] :
        {std::pair{IDC_CHAR_SPACING, &m_strCharSpacing}, std::pair{IDC_LINE_SPACING, &m_strLineSpacing}}) {
     if (WholeSpacing(*text)) continue;
     AfxMessageBox(AfxLoadStringOr(IDS_ENTER_INTEGER, "Please enter an integer."), MB_OK);
-    GetDlgItem(id)->SetFocus();
+    GotoDlgCtrl(GetDlgItem(id));
     return FALSE;
   }
   return TRUE;

@@ -167,9 +167,9 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
       }
       break;
     case WindowChange::Focus:
-      if (GetFocus() == hwnd && r->inner && gtk_widget_get_can_focus(r->inner)) {
+      if (GtkWidget* keyboard = GetFocus() == hwnd ? KeyboardWidget(*r) : nullptr) {
         Syncing guard;
-        gtk_widget_grab_focus(r->inner);
+        gtk_widget_grab_focus(keyboard);
       }
       break;
     case WindowChange::Modal:

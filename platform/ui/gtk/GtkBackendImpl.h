@@ -54,6 +54,10 @@ bool IsDialogClass(HWND hwnd);
 bool IsToolTip(HWND hwnd);
 // Where the window's client area starts on the screen.
 POINT ClientOrigin(HWND hwnd);
+// The widget that takes the keyboard for a window object, or null where
+// none can: a combo box never has it itself, but its entry, or the button
+// that opens its list, to which a grab of the combo box is handed on.
+GtkWidget* KeyboardWidget(const Record& r);
 
 }  // namespace gtk
 

@@ -213,6 +213,15 @@ void OnFocusChildSet(GtkContainer*, GtkWidget* child, gpointer data) {
 
 }  // namespace
 
+GtkWidget* KeyboardWidget(const Record& r) {
+  if (r.inner == nullptr) return nullptr;
+  if (r.kind == Kind::Combo) {
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(r.inner));
+    return entry != nullptr && GTK_IS_ENTRY(entry) ? entry : r.inner;
+  }
+  return gtk_widget_get_can_focus(r.inner) ? r.inner : nullptr;
+}
+
 // A disabled window (the owner of a modal dialog) takes no input, but looks
 // as it did: its controls are not greyed, and its scroll bars keep their
 // sliders. Its input is stopped before GTK hands it to a widget.
@@ -253,9 +262,10 @@ void GtkBackend::Impl::SyncKeyboardFocus(Record& r) {
   const HWND focus = GetFocus();
   if (!focus || focus == r.hwnd || GetAncestor(focus, GA_ROOT) != r.hwnd) return;
   Record* control = Find(focus);
-  if (!control || !control->inner || !gtk_widget_get_can_focus(control->inner)) return;
+  GtkWidget* keyboard = control != nullptr ? KeyboardWidget(*control) : nullptr;
+  if (keyboard == nullptr) return;
   Syncing guard;
-  gtk_widget_grab_focus(control->inner);
+  gtk_widget_grab_focus(keyboard);
 }
 
 }  // namespace ui

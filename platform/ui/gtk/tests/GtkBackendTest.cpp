@@ -1903,6 +1903,35 @@ TEST_F(GtkBackendTest, ADoubleClickSelectsAWholeDecimalValue) {
   ui::GtkBackend::Settle();
 }
 
+// An editable combo box its program gives the keyboard (a dialog refusing
+// the value typed there, as Text Settings refuses a size at OK) has it on
+// the screen too, its text selected, so that what is typed next replaces
+// the value, where GTK's keyboard stayed on the control that had it (the
+// OK button), which took the keys.
+TEST_F(GtkBackendTest, AComboBoxItsProgramGivesTheKeyboardTakesTheKeysTypedNext) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  const HWND combo = GetDlgItem(dialog, kEditableCombo);
+  SetDlgItemTextA(dialog, kEditableCombo, "45a0");
+  // The keyboard is first in another box, as it is on OK.
+  const HWND plain = GetDlgItem(dialog, kPlainEdit);
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(plain), TRUE);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_window_get_focus(GTK_WINDOW(window)) == FieldOf(plain); }));
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(combo), TRUE);
+  GtkWidget* field = FieldOf(combo);
+  EXPECT_TRUE(PumpUntil([&] { return gtk_window_get_focus(GTK_WINDOW(window)) == field; }))
+      << "the combo box has the keyboard only in the window model";
+  ASSERT_TRUE(TypeAndClickDone(window, dialog, {"7"}));
+  char text[64] = {};
+  GetDlgItemTextA(dialog, kEditableCombo, text, sizeof text);
+  EXPECT_STREQ(text, "7");
+  GetDlgItemTextA(dialog, kPlainEdit, text, sizeof text);
+  EXPECT_STREQ(text, "") << "the key went into the box that had the keyboard before";
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
 // A key that would pass a box's limit is refused and leaves the box as it
 // was, its caret too, as the platform's edit control does, where the end of
 // the text was cut off (150 with 7 typed after 15 became 157).
