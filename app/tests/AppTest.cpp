@@ -1060,7 +1060,8 @@ TEST_F(AppTest, ZoomPresetsFitAndTheirLimits) {
 // Sizes typed in the box go to the document's defaults with nothing
 // selected, and to the selected text (leaving the defaults) with a text
 // selected; either way only sizes from 1 to 999 points are taken, and only
-// a text that is wholly a number.
+// a text that is wholly a number: any other is refused with Text Settings'
+// message, the box showing the size it had again and keeping the keyboard.
 TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   StartedApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -1085,25 +1086,37 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
     const char* typed;
     int size;
     const char* shown;
+    bool refused = false;
   };
   const Case cases[] = {
-      {"12.5", 125, "12.5"}, {"12.55", 125, "12.5"}, {"0.5", 125, "12.5"},
-      {"1000", 125, "12.5"}, {"7000", 125, "12.5"},  {"12", 120, "12"},
-      {"abc", 120, "12"},    {"45a0", 120, "12"},   {"12.5.5", 120, "12"},
+      {"12.5", 125, "12.5"},        {"12.55", 125, "12.5"},      {"0.5", 125, "12.5", true},
+      {"1000", 125, "12.5", true},  {"7000", 125, "12.5", true}, {"10,5", 125, "12.5", true},
+      {"12", 120, "12"},            {"abc", 120, "12", true},    {"45a0", 120, "12", true},
+      {"12.5.5", 120, "12", true},
   };
   for (const bool selected : {false, true}) {
     const WORD defaultSize = doc->defaults.style.size;
     if (selected) face->Select(text, 0);
+    frame->UpdateFontBar();
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.typed) + (selected ? ", text selected" : ", nothing selected"));
+      const size_t told = driver.MessageBoxTexts().size();
+      if (c.refused) driver.AnswerMessageBox(IDOK);
       ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       ::SetWindowTextA(sizes, c.typed);
       frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_SIZE, CBN_SELENDOK), reinterpret_cast<LPARAM>(sizes));
       EXPECT_EQ(selected ? text->GetTextStyle().size : doc->defaults.style.size, c.size);
       EXPECT_EQ(selected ? doc->defaults.style.size : text->GetTextStyle().size, selected ? defaultSize : 300)
           << "the other stays";
-      frame->UpdateFontBar();
+      if (!c.refused) frame->UpdateFontBar();
       EXPECT_EQ(ui::testing::Driver::Text(sizes), c.shown);
+      if (c.refused) {
+        ASSERT_EQ(driver.MessageBoxTexts().size(), told + 1) << "refused without a word";
+        EXPECT_EQ(driver.MessageBoxTexts().back(), "Please set the font size between 1.0 and 999.0.");
+        EXPECT_EQ(::GetFocus(), sizes) << "the box gave up the keyboard";
+      } else {
+        EXPECT_EQ(driver.MessageBoxTexts().size(), told) << driver.MessageBoxTexts().back();
+      }
     }
   }
 }

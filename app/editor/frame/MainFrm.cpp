@@ -19,6 +19,7 @@
 #include "app/sheets/palette/PaletteConfigDlg.h"
 #include "app/sheets/palette/PaletteDialog.h"
 #include "app/sheets/palette/UserPalette.h"
+#include "app/sheets/text/FontStylePage.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/SplashWnd.h"
 #include "platform/base/types/MulDiv.h"
@@ -399,13 +400,18 @@ void CMainFrame::OnFontSizeChosen() {
   } else {
     sizes->GetWindowText(text);
   }
-  // A size that is not wholly a number (45a0), or one outside 1 to 999
-  // points, is refused: the box shows the size it had again.
+  // A size that is not wholly a number (45a0, 10,5), or one outside 1 to
+  // 999 points, is refused with Text Settings' message: the box shows the
+  // size it had again and keeps the keyboard, its text selected, for the
+  // next try.
   double x = 0;
   const bool number = ParseReal(text.str(), x) && x > 0 && x < 1000;
   const int n = number ? static_cast<int>(x * 10) : 0;
   if (n < 10 || n > 9990) {
+    AfxMessageBox(FontSizeRangeMessage());
     UpdateFontBar();
+    sizes->SetFocus();
+    sizes->SetEditSel(0, -1);
     return;
   }
   if (GetActiveView() != m_pView || m_pView == nullptr) return;

@@ -46,6 +46,14 @@ bool SizeInRange(const CString& text, double* points) {
 
 }  // namespace
 
+CString FontSizeRangeMessage() {
+  CString format;
+  format.LoadString(IDS_FONT_SIZE_RANGE);
+  CString message;
+  message.Format(format, CFontStylePage::kMinSize, CFontStylePage::kMaxSize);
+  return message;
+}
+
 BEGIN_MESSAGE_MAP(CFontStylePage, CFontSheetPage)
   ON_CBN_SELCHANGE(IDC_FONT_FACE, &CFontStylePage::OnFaceChange)
   ON_CBN_SELCHANGE(IDC_FONT_SIZE, &CFontStylePage::OnSizeSelect)
@@ -191,11 +199,7 @@ BOOL CFontStylePage::Check() {
   UpdateData(TRUE);
   double points = 0;
   if (!SizeInRange(m_strSize, &points)) {
-    CString format;
-    format.LoadString(IDS_FONT_SIZE_RANGE);
-    CString message;
-    message.Format(format, kMinSize, kMaxSize);
-    AfxMessageBox(message);
+    AfxMessageBox(FontSizeRangeMessage());
     GotoDlgCtrl(GetDlgItem(IDC_FONT_SIZE));
     return FALSE;
   }

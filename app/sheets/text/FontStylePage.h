@@ -10,6 +10,10 @@
 #include "app/sheets/text/TextSheetBlocks.h"
 #include "platform/framework/types/String.h"
 
+// "Please set the font size between 1.0 and 999.0.", which refuses a size
+// here and in the sub bar's size box.
+CString FontSizeRangeMessage();
+
 class CFontStylePage : public CFontSheetPage {
  public:
   static constexpr double kMinSize = 1.0;

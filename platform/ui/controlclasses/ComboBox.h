@@ -52,6 +52,11 @@ class CComboBox : public CWnd {
   }
   void ShowDropDown(BOOL show = TRUE) { ::SendMessageW(m_hWnd, CB_SHOWDROPDOWN, static_cast<WPARAM>(show), 0); }
   BOOL GetDroppedState() const { return static_cast<BOOL>(::SendMessageW(m_hWnd, CB_GETDROPPEDSTATE, 0, 0)); }
+  // Selects the edit field's characters from start to end (-1: to its end).
+  BOOL SetEditSel(int start, int end) {
+    return static_cast<BOOL>(
+        ::SendMessageW(m_hWnd, CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end))));
+  }
   BOOL LimitText(int chars) { return static_cast<BOOL>(::SendMessageW(m_hWnd, CB_LIMITTEXT, static_cast<WPARAM>(chars), 0)); }
   int SetItemHeight(int index, UINT height) {
     return static_cast<int>(::SendMessageW(m_hWnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(index), static_cast<LPARAM>(height)));
