@@ -152,15 +152,14 @@ void CDibBright::OnHScroll(UINT, UINT, CScrollBar* bar) {
   }
 }
 
+// A value typed is taken as soon as its text is a number in range; what
+// typing one passes through (2-, 1e, a lone minus, an emptied box) is taken
+// by nothing until it is one, and leaving the page refuses it with its
+// message: a message in the middle of the typing would take the next key.
 void CDibBright::TakeTypedLevel(int edit, int slider, LONG* level) {
   if (!IsWindowVisible() || m_bWriting) return;
   UpdateData(TRUE);
   const CString& text = edit == IDC_BRIGHTNESS ? m_strBrightness : m_strContrast;
-  if (!IsIntegerText(text)) {
-    AfxMessageBox(AfxLoadStringOr(IDS_ENTER_INTEGER, "Please enter an integer."), MB_OK);
-    GotoDlgCtrl(GetDlgItem(edit));
-    return;
-  }
   long long value = 0;
   if (!ReadLevel(text, &value)) return;
   const int shown = static_cast<int>(SendDlgItemMessage(slider, TBM_GETPOS, 0, 0)) - kLevelOffset;
@@ -181,9 +180,11 @@ void CDibBright::MoveGamma(double gamma) {
 
 void CDibBright::OnGammaChange() {
   if (!IsWindowVisible() || m_bWriting) return;
-  const double before = m_dGamma;
-  if (!UpdateData(TRUE)) return;
-  if (m_dGamma == before || m_dGamma < kMinGamma || m_dGamma > kMaxGamma) return;
+  CString text;
+  GetDlgItemText(IDC_GAMMA, text);
+  double gamma = 0;
+  if (!ParseReal(text.str(), gamma) || gamma == m_dGamma || gamma < kMinGamma || gamma > kMaxGamma) return;
+  m_dGamma = gamma;
   SendDlgItemMessage(IDC_GAMMA_SPIN, UDM_SETPOS32, 0, GammaHalfUp(m_dGamma));
   SendDlgItemMessage(IDC_GAMMA_SLIDER, TBM_SETPOS, TRUE, GammaTruncated(m_dGamma));
   m_pAdjust->gamma = m_dGamma;

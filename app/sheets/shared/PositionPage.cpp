@@ -31,11 +31,10 @@ void AskForANumber() { AfxMessageBox(AfxLoadStringOr(IDS_ENTER_NUMBER, "Please e
 
 }  // namespace
 
+// What is typed is checked when the page is left: a value that is no number
+// yet (2-, 1e, 34, or a lone minus) is what typing one passes through, and a
+// message in the middle of it would take the next key.
 BEGIN_MESSAGE_MAP(CPositionPage, CPropertyPage)
-ON_CONTROL_RANGE(EN_CHANGE, IDC_POS_LEFT, IDC_POS_LEFT, &CPositionPage::OnPositionChange)
-ON_CONTROL_RANGE(EN_CHANGE, IDC_POS_TOP, IDC_POS_TOP, &CPositionPage::OnPositionChange)
-ON_CONTROL_RANGE(EN_CHANGE, IDC_POS_WIDTH, IDC_POS_WIDTH, &CPositionPage::OnSizeChange)
-ON_CONTROL_RANGE(EN_CHANGE, IDC_POS_HEIGHT, IDC_POS_HEIGHT, &CPositionPage::OnSizeChange)
 ON_EN_CHANGE(IDC_ROTATION, &CPositionPage::OnRotationChange)
 ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_POS_LEFT_SPIN, IDC_POS_TOP_SPIN, &CPositionPage::OnPositionSpin)
 ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_POS_WIDTH_SPIN, IDC_POS_WIDTH_SPIN, &CPositionPage::OnSizeSpin)
@@ -105,6 +104,12 @@ BOOL CPositionPage::OnSetActive() {
 }
 
 BOOL CPositionPage::CheckNumber(const CString& text, BOOL decimalPoint, BOOL thousands, BOOL minus, BOOL plus) {
+  if (IsNumberText(text, decimalPoint, thousands, minus, plus)) return TRUE;
+  AskForANumber();
+  return FALSE;
+}
+
+bool CPositionPage::IsNumberText(const CString& text, BOOL decimalPoint, BOOL thousands, BOOL minus, BOOL plus) {
   const WString digits = LocaleText(LOCALE_SNATIVEDIGITS);
   const WString separator = thousands ? LocaleText(LOCALE_STHOUSAND) : WString();
   const WString negative = minus ? LocaleText(LOCALE_SNEGATIVESIGN) : WString();
@@ -113,33 +118,17 @@ BOOL CPositionPage::CheckNumber(const CString& text, BOOL decimalPoint, BOOL tho
     const bool allowed = digits.find(c) != WString::npos || (decimalPoint && c == u'.') ||
                          separator.find(c) != WString::npos || negative.find(c) != WString::npos ||
                          positive.find(c) != WString::npos;
-    if (!allowed) {
-      AskForANumber();
-      return FALSE;
-    }
+    if (!allowed) return false;
   }
-  return TRUE;
-}
-
-void CPositionPage::OnPositionChange(UINT id) {
-  if (!IsWindowVisible()) return;
-  UpdateData(TRUE);
-  if (!CheckNumber(id == IDC_POS_LEFT ? leftText : topText, TRUE, FALSE, TRUE, FALSE)) GotoDlgCtrl(GetDlgItem(id));
-}
-
-void CPositionPage::OnSizeChange(UINT id) {
-  if (!IsWindowVisible()) return;
-  UpdateData(TRUE);
-  if (!CheckNumber(id == IDC_POS_WIDTH ? widthText : heightText, TRUE, FALSE, FALSE, FALSE)) GotoDlgCtrl(GetDlgItem(id));
+  return true;
 }
 
 void CPositionPage::OnRotationChange() {
   if (!IsWindowVisible()) return;
   UpdateData(TRUE);
-  if (!CheckNumber(rotationText, TRUE, FALSE, FALSE, FALSE)) {
-    GotoDlgCtrl(GetDlgItem(IDC_ROTATION));
-    return;
-  }
+  // The slider follows a rotation that is a number; until then it stays.
+  double degrees = 0;
+  if (!IsNumberText(rotationText, TRUE, FALSE, FALSE, FALSE) || !ParseReal(rotationText.str(), degrees)) return;
   const int tenths = Tenths(rotationText);
   if (tenths != static_cast<int>(SendDlgItemMessage(IDC_ROTATION_SLIDER, TBM_GETPOS, 0, 0))) {
     SendDlgItemMessage(IDC_ROTATION_SLIDER, TBM_SETPOS, TRUE, tenths);

@@ -3,8 +3,9 @@
 // command adds last to the sheet of any part. It shows the part's left and
 // top, width and height in millimetres and its rotation in degrees, each as
 // a text with one decimal, checks what the user types against the user's
-// locale and the allowed ranges when the page is left, and leaves the
-// conversion back into the part's geometry to its owner.
+// locale and the allowed ranges when the page is left (never while a value
+// is being typed), and leaves the conversion back into the part's geometry
+// to its owner.
 
 #include "platform/framework/types/String.h"
 #include "platform/ui/dialogs/PropertyPage.h"
@@ -38,6 +39,8 @@ class CPositionPage : public CPropertyPage {
   // empty text passes). On failure the message "Please enter a number."
   // and FALSE.
   static BOOL CheckNumber(const CString& text, BOOL decimalPoint, BOOL thousands, BOOL minus, BOOL plus);
+  // The same check without the message.
+  static bool IsNumberText(const CString& text, BOOL decimalPoint, BOOL thousands, BOOL minus, BOOL plus);
 
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
@@ -46,8 +49,7 @@ class CPositionPage : public CPropertyPage {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
 
-  void OnPositionChange(UINT id);
-  void OnSizeChange(UINT id);
+  // The slider and spin follow a rotation typed that is a number.
   void OnRotationChange();
   void OnPositionSpin(UINT id, NMHDR* header, LRESULT* result);
   void OnSizeSpin(UINT id, NMHDR* header, LRESULT* result);

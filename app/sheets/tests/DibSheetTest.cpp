@@ -156,11 +156,18 @@ TEST(DibSheet, OkRefusesAContrastOutOfRangeAndKeepsThePage) {
   driver.OnModal([&](HWND hwnd) {
     EXPECT_EQ(sheet.GetActivePage(), &sheet.m_brightPage);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_CONTRAST);
-    // A text that is no integer is refused as it is typed.
+    // A text that is no integer is refused when OK takes it, not as it is
+    // typed.
+    driver.SetText(GetDlgItem(sheet.m_brightPage.m_hWnd, IDC_CONTRAST), "0");
     driver.SetText(GetDlgItem(sheet.m_brightPage.m_hWnd, IDC_BRIGHTNESS), "1a");
-    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+    EXPECT_EQ(driver.MessageBoxTexts().size(), 1u) << "a message while typing";
+    driver.Click(GetDlgItem(hwnd, IDOK));
   });
   driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_BRIGHTNESS);
+    driver.Click(GetDlgItem(hwnd, IDCANCEL));
+  });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(driver.PendingSteps(), 0u);
   ASSERT_EQ(driver.MessageBoxTexts().size(), 2u);
@@ -171,24 +178,43 @@ TEST(DibSheet, OkRefusesAContrastOutOfRangeAndKeepsThePage) {
 // The "-" that typing a negative level passes through, or an emptied box,
 // holds no level: the slider stays where it was, and OK refuses the box
 // with its message and the focus back in it.
-TEST(DibSheet, ALevelBoxHoldingNoDigitsMovesNothingAndOkRefusesIt) {
+// A box holding what typing a value passes through, or what is no number
+// (2-5, 1e, 34, or a lone minus), brings no message while it is typed, key
+// by key, where the next key went into the message, and moves its slider
+// only as far as the last number typed on the way (the 2 of 2-5); OK
+// refuses it with its message and the keyboard back in the box.
+TEST(DibSheet, ABoxHoldingNoNumberBringsNoMessageWhileTypedAndOkRefusesIt) {
+  constexpr const char* kInteger = "Please enter an integer.";
+  constexpr const char* kNumber = "Please enter a number.";
   const struct {
     int box, slider;
     const char* typed;
-  } cases[] = {{IDC_BRIGHTNESS, IDC_BRIGHTNESS_SLIDER, "-"},
-               {IDC_BRIGHTNESS, IDC_BRIGHTNESS_SLIDER, ""},
-               {IDC_CONTRAST, IDC_CONTRAST_SLIDER, "-"}};
+    int position;  // the slider's, from 130 (30, a gamma of 1.30)
+    const char* message;
+  } cases[] = {{IDC_BRIGHTNESS, IDC_BRIGHTNESS_SLIDER, "-", 130, kInteger},
+               {IDC_BRIGHTNESS, IDC_BRIGHTNESS_SLIDER, "", 130, kInteger},
+               {IDC_BRIGHTNESS, IDC_BRIGHTNESS_SLIDER, "2-5", 102, kInteger},
+               {IDC_CONTRAST, IDC_CONTRAST_SLIDER, "-", 130, kInteger},
+               {IDC_CONTRAST, IDC_CONTRAST_SLIDER, "1a", 101, kInteger},
+               {IDC_GAMMA, IDC_GAMMA_SLIDER, "2-5", 200, kNumber},
+               {IDC_GAMMA, IDC_GAMMA_SLIDER, "1e", 100, kNumber},
+               {IDC_GAMMA, IDC_GAMMA_SLIDER, "34,", 300, kNumber},
+               {IDC_GAMMA, IDC_GAMMA_SLIDER, "-", 130, kNumber}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\"");
     CDibSheet sheet(IDS_PICTURE, 0);
     sheet.m_adjust.brightness = 30;
     sheet.m_adjust.contrast = 30;
+    sheet.m_adjust.gamma = 1.3;
     Driver driver;
     driver.OnModal([&](HWND hwnd) {
       driver.Select(sheet.GetTabControl(), 3);
       const HWND page = sheet.m_brightPage.m_hWnd;
-      driver.SetText(GetDlgItem(page, c.box), c.typed);
-      EXPECT_EQ(SendDlgItemMessageW(page, c.slider, TBM_GETPOS, 0, 0), 130) << "the slider stays at 30";
+      driver.SetText(GetDlgItem(page, c.box), "");
+      driver.Type(GetDlgItem(page, c.box), c.typed);
+      EXPECT_EQ(Driver::Text(GetDlgItem(page, c.box)), c.typed) << "a key went elsewhere";
+      EXPECT_EQ(SendDlgItemMessageW(page, c.slider, TBM_GETPOS, 0, 0), c.position);
+      EXPECT_TRUE(driver.MessageBoxTexts().empty()) << "a message while typing";
       driver.Click(GetDlgItem(hwnd, IDOK));
     });
     driver.AnswerMessageBox(IDOK);
@@ -198,7 +224,7 @@ TEST(DibSheet, ALevelBoxHoldingNoDigitsMovesNothingAndOkRefusesIt) {
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_EQ(driver.PendingSteps(), 0u);
-    EXPECT_EQ(driver.MessageBoxTexts(), std::vector<std::string>{"Please enter an integer."});
+    EXPECT_EQ(driver.MessageBoxTexts(), std::vector<std::string>{c.message});
   }
 }
 

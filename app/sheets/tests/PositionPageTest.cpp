@@ -32,10 +32,11 @@ struct Outcome {
   int focus = 0;
 };
 
-// Types the values into the page of a sheet and presses OK; a refusal is
-// answered and the sheet cancelled. `typingMessages` boxes come while
-// typing (a character the number check does not allow).
-Outcome RunPage(const Typed& typed, bool refused, int typingMessages = 0, BOOL zeroSizeAllowed = FALSE) {
+// Types the values into the page of a sheet, key by key, and presses OK; a
+// refusal is answered and the sheet cancelled. No message comes while the
+// values are typed: what typing a number passes through (2-, 1e, a lone
+// minus) is checked when the page is left.
+Outcome RunPage(const Typed& typed, bool refused, BOOL zeroSizeAllowed = FALSE) {
   CPositionPage page;
   page.leftText = "1.0";
   page.topText = "2.0";
@@ -53,10 +54,14 @@ Outcome RunPage(const Typed& typed, bool refused, int typingMessages = 0, BOOL z
                                                  {IDC_POS_WIDTH, typed.width},
                                                  {IDC_POS_HEIGHT, typed.height},
                                                  {IDC_ROTATION, typed.rotation}};
-    for (const auto& [id, text] : edits) driver.SetText(GetDlgItem(page.m_hWnd, id), text);
+    for (const auto& [id, text] : edits) {
+      driver.SetText(GetDlgItem(page.m_hWnd, id), "");
+      driver.Type(GetDlgItem(page.m_hWnd, id), text);
+      EXPECT_EQ(Driver::Text(GetDlgItem(page.m_hWnd, id)), text) << "a key typed went elsewhere";
+    }
+    EXPECT_TRUE(driver.MessageBoxTexts().empty()) << "a message while typing: " << driver.MessageBoxTexts().front();
     driver.Click(GetDlgItem(hwnd, IDOK));
   });
-  for (int i = 0; i < typingMessages; ++i) driver.AnswerMessageBox(IDOK);
   if (refused) {
     driver.AnswerMessageBox(IDOK);
     driver.OnModal([&](HWND hwnd) {
@@ -81,34 +86,37 @@ TEST(PositionPage, LeavingChecksNumbersRangesAndSizes) {
     BOOL zeroSizeAllowed;
     const char* message;  // null: accepted
     int focus;
-    int typingMessages;
   } cases[] = {
-      {"a negative left", {"-12.5"}, FALSE, nullptr, 0, 0},
-      {"two decimal points", {"1.2.3"}, FALSE, "Please enter a number.", IDC_POS_LEFT, 0},
-      {"a width typed over half of it", {"1", "2", "34.40.5"}, FALSE, "Please enter a number.", IDC_POS_WIDTH, 0},
-      {"a minus between digits", {"1", "2-5"}, FALSE, "Please enter a number.", IDC_POS_TOP, 0},
-      {"a lone minus", {"-"}, FALSE, "Please enter a number.", IDC_POS_LEFT, 0},
-      {"an emptied rotation", {"1", "2", "3", "4", ""}, FALSE, "Please enter a number.", IDC_ROTATION, 0},
-      {"a negative width", {"1", "2", "-1"}, FALSE, "Please enter a number.", IDC_POS_WIDTH, 1},
-      {"a letter in the top", {"1", "2x"}, FALSE, "Please enter a number.", IDC_POS_TOP, 1},
-      {"a width below 0.1", {"1", "2", "0.05"}, FALSE, "Set the width to 0.1 or wider.", IDC_POS_WIDTH, 0},
-      {"a height below 0.1", {"1", "2", "5", "0"}, FALSE, "Set the height to 0.1 or taller.", IDC_POS_HEIGHT, 0},
-      {"a line of no size", {"1", "2", "0", "0"}, TRUE, "Set the width or height to 0.1 mm or more.", IDC_POS_WIDTH, 0},
-      {"a line of no width", {"1", "2", "0", "5"}, TRUE, nullptr, 0, 0},
-      {"a full turn", {"1", "2", "3", "4", "360"}, FALSE, nullptr, 0, 0},
+      {"a negative left", {"-12.5"}, FALSE, nullptr, 0},
+      {"two decimal points", {"1.2.3"}, FALSE, "Please enter a number.", IDC_POS_LEFT},
+      {"a width typed over half of it", {"1", "2", "34.40.5"}, FALSE, "Please enter a number.", IDC_POS_WIDTH},
+      {"a minus between digits", {"1", "2-5"}, FALSE, "Please enter a number.", IDC_POS_TOP},
+      {"a lone minus", {"-"}, FALSE, "Please enter a number.", IDC_POS_LEFT},
+      {"an emptied rotation", {"1", "2", "3", "4", ""}, FALSE, "Please enter a number.", IDC_ROTATION},
+      {"a negative width", {"1", "2", "-1"}, FALSE, "Please enter a number.", IDC_POS_WIDTH},
+      {"a letter in the top", {"1", "2x"}, FALSE, "Please enter a number.", IDC_POS_TOP},
+      {"a width of 2-5", {"1", "2", "2-5"}, FALSE, "Please enter a number.", IDC_POS_WIDTH},
+      {"a width of 1e", {"1", "2", "1e"}, FALSE, "Please enter a number.", IDC_POS_WIDTH},
+      {"a width of 34,", {"1", "2", "34,"}, FALSE, "Please enter a number.", IDC_POS_WIDTH},
+      {"a width of a lone minus", {"1", "2", "-"}, FALSE, "Please enter a number.", IDC_POS_WIDTH},
+      {"a rotation of 1e", {"1", "2", "3", "4", "1e"}, FALSE, "Please enter a number.", IDC_ROTATION},
+      {"a width below 0.1", {"1", "2", "0.05"}, FALSE, "Set the width to 0.1 or wider.", IDC_POS_WIDTH},
+      {"a height below 0.1", {"1", "2", "5", "0"}, FALSE, "Set the height to 0.1 or taller.", IDC_POS_HEIGHT},
+      {"a line of no size", {"1", "2", "0", "0"}, TRUE, "Set the width or height to 0.1 mm or more.", IDC_POS_WIDTH},
+      {"a line of no width", {"1", "2", "0", "5"}, TRUE, nullptr, 0},
+      {"a full turn", {"1", "2", "3", "4", "360"}, FALSE, nullptr, 0},
       {"past a full turn", {"1", "2", "3", "4", "360.5"}, FALSE, "Please set the angle between 0 and 360 degrees.",
-       IDC_ROTATION, 0},
+       IDC_ROTATION},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome out = RunPage(c.typed, c.message != nullptr, c.typingMessages, c.zeroSizeAllowed);
+    const Outcome out = RunPage(c.typed, c.message != nullptr, c.zeroSizeAllowed);
     if (c.message == nullptr) {
       EXPECT_EQ(out.result, IDOK);
       EXPECT_TRUE(out.messages.empty());
     } else {
       EXPECT_EQ(out.result, IDCANCEL);
-      ASSERT_FALSE(out.messages.empty());
-      EXPECT_EQ(out.messages.back(), c.message);
+      EXPECT_EQ(out.messages, std::vector<std::string>{c.message});
       EXPECT_EQ(out.focus, c.focus) << "the focus is on the failing field";
     }
   }
