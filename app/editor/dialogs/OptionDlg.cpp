@@ -5,6 +5,7 @@
 
 #include "app/document/application/LbxApp.h"
 #include "app/res/resource.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/window/CommCtrl.h"
@@ -67,9 +68,7 @@ void COptionDlg::OnOK() {
   int n = std::atoi(m_strSize);
   if (m_nLimitKind == 2 && (n < kMinSize || n > kMaxSize)) {
     GotoDlgCtrl(GetDlgItem(IDC_SIZE_VALUE));
-    AfxMessageBox(AfxLoadStringOr(IDS_VALUE_ADJUSTED,
-                                  "An incorrect value was set. The value has been automatically adjusted."),
-                  MB_OK);
+    TellValueAdjusted();
     n = std::clamp(n, kMinSize, kMaxSize);
     m_strSize.Format("%d", n);
     m_nCustomSize = n;

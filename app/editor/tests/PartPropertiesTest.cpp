@@ -173,6 +173,38 @@ TEST(PartProperties, AResizedOrTurnedPictureKeepsTheLeftAndTopOfItsBox) {
   EXPECT_NEAR(g.box.top, std::stod(shown.at(IDC_POS_TOP)) * 10, 1e-6);
 }
 
+// A width the label's page has no room for is cut down at the page's edge,
+// and the designer says the value was adjusted, as it does where a dialog
+// adjusts a typed value, where it took 443.6 for 500 without a word; a
+// width that fits is taken as typed, without a word.
+TEST(PartProperties, AWidthThePageCutsDownIsToldOf) {
+  struct Case {
+    const char* width;
+    double taken;  // tenths of a millimetre
+    bool told;
+  };
+  for (const Case& c : {Case{"500", 4200, true}, Case{"50", 500, false}}) {
+    SCOPED_TRACE(c.width);
+    Face face;
+    CVwFigParts* part = face.Add(Rectangle({-200, -100, 200, 100}));
+    Driver driver;
+    driver.OnModal([&](HWND sheet) {
+      SendMessageW(sheet, PSM_SETCURSEL, 2, 0);
+      const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      driver.SetText(GetDlgItem(page, IDC_POS_WIDTH), c.width);
+      driver.Click(GetDlgItem(sheet, IDOK));
+    });
+    if (c.told) driver.AnswerMessageBox(IDOK);
+    face.properties.OnProperties();
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(driver.MessageBoxTexts(),
+              c.told ? std::vector<std::string>{"An incorrect value was set. The value has been automatically adjusted."}
+                     : std::vector<std::string>{});
+    const auto g = CPartProperties::Measure(part);
+    EXPECT_NEAR(g.frame.right - g.frame.left, c.taken, 1e-6);
+  }
+}
+
 TEST(PartProperties, LinesGrowAwayFromTheirFixedEndAndPolygonsAboutTheirCorner) {
   struct Case {
     DPOINT first, second;

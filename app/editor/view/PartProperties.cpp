@@ -23,6 +23,7 @@
 #include "app/sheets/picture/DibSheet.h"
 #include "app/sheets/figure/FigureSheet.h"
 #include "app/sheets/text/FontSheet.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "app/sheets/shared/PositionPage.h"
 #include "app/sheets/shared/SheetNumbers.h"
 
@@ -138,6 +139,8 @@ void CPartProperties::ResizeFrame(CVwParts* part, const Geometry& g, double angl
   }
   DPOINT corner = corners[2];
   if (m_pEvents != nullptr) m_pEvents->ClampPointToPage(&corner);
+  // A size the page's edge cuts down is not the one typed: say so.
+  if (corner.x != corners[2].x || corner.y != corners[2].y) TellValueAdjusted();
   part->MovePoint(m_pEvents, 4, corner.x - oldCorner.x, corner.y - oldCorner.y);
 }
 

@@ -7,8 +7,8 @@
 #include "app/printing/dialogs/LabelSaveDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "platform/framework/documents/Document.h"
-#include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/controlclasses/ScrollBar.h"
 
@@ -111,9 +111,7 @@ BOOL CLabelSetDlg::CorrectTypedDiameters() {
   if (!innerChanged && !outerChanged) return TRUE;
   // The user sees which value was changed, and why.
   if (CWnd* field = GetDlgItem(innerChanged ? IDC_INNER_TEXT : IDC_OUTER_TEXT)) field->SetFocus();
-  AfxMessageBox(AfxLoadStringOr(IDS_VALUE_ADJUSTED,
-                                "An incorrect value was set. The value has been automatically adjusted."),
-                MB_OK);
+  TellValueAdjusted();
   return FALSE;
 }
 

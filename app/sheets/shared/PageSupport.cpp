@@ -3,6 +3,8 @@
 #include "app/res/resource.h"
 #include "app/sheets/palette/ColorButton.h"
 #include "app/sheets/palette/PaletteDialog.h"
+#include "platform/framework/documents/Document.h"
+#include "platform/ui/application/AfxMessageBox.h"
 
 CRect ControlRect(const CWnd* page, int id) {
   CWnd* control = page->GetDlgItem(id);
@@ -44,6 +46,11 @@ BOOL PickColour(CColorButton& button, CWnd* owner) {
   button.m_color = picker.m_color;
   button.Invalidate(TRUE);
   return TRUE;
+}
+
+void TellValueAdjusted() {
+  AfxMessageBox(AfxLoadStringOr(IDS_VALUE_ADJUSTED, "An incorrect value was set. The value has been automatically adjusted."),
+                MB_OK);
 }
 
 CRect FitPicture(const CRect& area, int w, int h) {

@@ -21,6 +21,9 @@ void EnableControls(CWnd* page, std::initializer_list<int> ids, BOOL enable);
 // Opens the colour picker under the button with its colour; after OK the
 // button shows the colour picked and the answer is TRUE.
 BOOL PickColour(CColorButton& button, CWnd* owner);
+// "An incorrect value was set. The value has been automatically adjusted.":
+// a value typed was put within what can be taken.
+void TellValueAdjusted();
 // A picture of w x h pixels fitted into the area: at its own size when it
 // fits, else scaled down by the smaller of the two ratios (the limiting side
 // takes the area's size, the other is rounded half up); centred, the half

@@ -1,6 +1,7 @@
 #include "app/sheets/shared/PositionPage.h"
 
 #include "app/res/resource.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "app/sheets/shared/SheetNumbers.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/strings/UserLanguage.h"
@@ -229,10 +230,14 @@ BOOL CPositionPage::OnKillActive() {
       return Refuse(IDC_POS_WIDTH);
     }
     if (width > kMaxSize || height > kMaxSize) {
-      // One edit after the other: each change takes the edits back into
-      // the texts.
-      SetDlgItemText(IDC_POS_WIDTH, Formatted("%.1f", width > kMaxSize ? kMaxSize : width));
-      SetDlgItemText(IDC_POS_HEIGHT, Formatted("%.1f", height > kMaxSize ? kMaxSize : height));
+      // The sizes are cut down to the largest and the page says so, as
+      // the dialogs that adjust a typed value do; the next OK takes them.
+      widthText = Formatted("%.1f", width > kMaxSize ? kMaxSize : width);
+      heightText = Formatted("%.1f", height > kMaxSize ? kMaxSize : height);
+      SetDlgItemText(IDC_POS_WIDTH, widthText);
+      SetDlgItemText(IDC_POS_HEIGHT, heightText);
+      TellValueAdjusted();
+      return Refuse(width > kMaxSize ? IDC_POS_WIDTH : IDC_POS_HEIGHT);
     }
   }
   return CPropertyPage::OnKillActive();

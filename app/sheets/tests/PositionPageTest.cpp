@@ -122,11 +122,40 @@ TEST(PositionPage, LeavingChecksNumbersRangesAndSizes) {
   }
 }
 
-TEST(PositionPage, SizesAboveTheCapAreRewritten) {
-  const Outcome out = RunPage(Typed{"1", "2", "900", "12.34"}, false);
-  EXPECT_EQ(out.result, IDOK);
-  EXPECT_EQ(out.width, CString("800.0"));
-  EXPECT_EQ(out.height, CString("12.3")) << "both texts are rewritten";
+// A size above the largest is cut down to it and the page says so, as the
+// dialogs that adjust a typed value do, and stays with the keyboard in the
+// box; the next OK takes the sizes shown.
+TEST(PositionPage, SizesAboveTheCapAreRewrittenAndToldOfBeforeTheyAreTaken) {
+  for (const char* width : {"900", "1234567890123"}) {
+    SCOPED_TRACE(width);
+    CPositionPage page;
+    page.leftText = "1.0";
+    page.topText = "2.0";
+    page.widthText = "3.0";
+    page.heightText = "4.0";
+    page.rotationText = "0.0";
+    CPSheet sheet("Position");
+    sheet.AddPage(&page);
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      driver.SetText(GetDlgItem(page.m_hWnd, IDC_POS_WIDTH), width);
+      driver.SetText(GetDlgItem(page.m_hWnd, IDC_POS_HEIGHT), "12.34");
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    driver.AnswerMessageBox(IDOK);
+    driver.OnModal([&](HWND hwnd) {
+      EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_POS_WIDTH);
+      EXPECT_EQ(Driver::Text(GetDlgItem(page.m_hWnd, IDC_POS_WIDTH)), "800.0");
+      EXPECT_EQ(Driver::Text(GetDlgItem(page.m_hWnd, IDC_POS_HEIGHT)), "12.3") << "both texts are rewritten";
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(driver.MessageBoxTexts(),
+              std::vector<std::string>{"An incorrect value was set. The value has been automatically adjusted."});
+    EXPECT_EQ(page.widthText, CString("800.0"));
+    EXPECT_EQ(page.heightText, CString("12.3"));
+  }
 }
 
 TEST(PositionPage, SpinsAndSliderStepInTenths) {
