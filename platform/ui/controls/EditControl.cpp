@@ -1,15 +1,18 @@
 // The edit class: single- and multi-line text with a selection, a limit,
-// number-only and case-folding styles, read-only mode, one level of undo
-// and the notifications EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE and
+// number-only and case-folding styles, read-only mode, one level of undo,
+// a note at the box (a number-only box tells a key it refuses there) and
+// the notifications EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE and
 // EN_MAXTEXT. Lines of a multi-line edit end in CR LF.
 
 #include <algorithm>
 
 #include "platform/ui/controls/BuiltinProcs.h"
+#include "platform/ui/detail/BalloonNote.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/TextClipboard.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/detail/WindowTable.h"
+#include "platform/ui/window/CommCtrl.h"
 
 namespace ui::detail {
 
@@ -17,6 +20,10 @@ namespace {
 
 constexpr size_t kDefaultLimit = 32767;
 constexpr size_t kLargestLimit = 0x7FFFFFFE;
+// What a number-only box says of a key it refuses (a letter, a decimal
+// point or comma, a minus), at the box, so that a person sees at once that
+// 34,5 went in as 345.
+constexpr char16_t kOnlyNumbers[] = u"You can only type a number here.";
 
 // What a change of the text moves besides the text: a refused change puts
 // it back.
@@ -31,6 +38,7 @@ struct Editing {
 struct EditState : ControlState, Editing {
   size_t limit = kDefaultLimit;
   WCHAR passwordChar = 0;
+  BalloonNote note;
 };
 
 Window& Self(HWND hwnd) { return *WindowTable::Instance().Find(hwnd); }
@@ -69,6 +77,9 @@ size_t Longest(const EditState& s, const WString& text) { return std::max(s.limi
 // Replaces the selection as typing or pasting does. Answers false when
 // nothing could be inserted.
 bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, bool notify) {
+  // The note of the box's last refusal goes with its next change; the
+  // owner told of this one's text past the limit may show one again.
+  s.note.Hide();
   Window& w = Self(hwnd);
   Normalize(s, w.text.size());
   insert = Fold(hwnd, std::move(insert));
@@ -169,6 +180,7 @@ void Char(HWND hwnd, EditState& s, WCHAR c) {
   if (c < 32) return;
   if ((StyleOf(hwnd) & ES_NUMBER) && !(c >= u'0' && c <= u'9')) {
     MessageBeep(0);
+    s.note.Show(hwnd, kOnlyNumbers);
     return;
   }
   TypeOver(hwnd, s, s.selStart, s.selEnd, WString(1, c));
@@ -237,8 +249,13 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case UIM_USER_SETTEXT: {
       const WString text = Fold(hwnd, lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString());
-      if ((StyleOf(hwnd) & ES_READONLY) || ((StyleOf(hwnd) & ES_NUMBER) && !AllDigits(text))) {
+      if (StyleOf(hwnd) & ES_READONLY) {
         MessageBeep(0);
+        return FALSE;
+      }
+      if ((StyleOf(hwnd) & ES_NUMBER) && !AllDigits(text)) {
+        MessageBeep(0);
+        s->note.Show(hwnd, kOnlyNumbers);
         return FALSE;
       }
       if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -352,6 +369,11 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       std::copy_n(text.data() + starts[wParam], n, buffer);
       return static_cast<LRESULT>(n);
     }
+    case EM_SHOWBALLOONTIP:
+      return s->note.Show(hwnd, reinterpret_cast<const EDITBALLOONTIP*>(lParam));
+    case EM_HIDEBALLOONTIP:
+      s->note.Hide();
+      return TRUE;
     case EM_SCROLLCARET:
       Changed(hwnd, WindowChange::State);
       return TRUE;
@@ -383,8 +405,12 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       NotifyCommand(hwnd, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      s->note.Hide();
       NotifyCommand(hwnd, EN_KILLFOCUS);
       return 0;
+    case WM_DESTROY:
+      s->note.Destroy();
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (Multiline(hwnd)) {

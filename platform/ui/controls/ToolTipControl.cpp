@@ -3,8 +3,9 @@
 // TTN_GETDISPINFOW when the tip is about to show. Mouse messages reach it
 // through TTM_RELAYEVENT; after the initial delay over a tool the tip shows
 // by the pointer (its text is the tool tip window's text, painted in the
-// system's tip colours) until the mouse leaves or presses, or the automatic
-// delay ends.
+// system's tip colours, a line break starting a line) until the mouse
+// leaves or presses, or the automatic delay ends. A tool of TTF_TRACK shows
+// at the point its owner gives, from TTM_TRACKACTIVATE until it is let go.
 
 #include <algorithm>
 #include <vector>
@@ -42,8 +43,11 @@ struct Tool {
 struct ToolTipState : ControlState {
   std::vector<Tool> tools;
   bool active = true;
-  int current = -1;  // the tool under the mouse
+  int current = -1;  // the tool under the mouse, or the one tracked
   bool shown = false;
+  // A tracked tool is shown: the pointer shows no other meanwhile.
+  bool tracking = false;
+  POINT trackAt{};
   UINT initial = 500;
   UINT autopop = 5000;
   UINT reshow = 100;
@@ -117,6 +121,7 @@ WString TextOf(HWND tip, Tool& tool) {
 void Hide(HWND hwnd, ToolTipState& s) {
   KillTimer(hwnd, kShowTimer);
   KillTimer(hwnd, kHideTimer);
+  s.tracking = false;
   if (!s.shown) return;
   s.shown = false;
   ShowWindow(hwnd, SW_HIDE);
@@ -151,41 +156,57 @@ void Paint(HWND hwnd) {
   SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
   SetBkMode(dc, TRANSPARENT);
   RECT inside{client.left + kMargin + 1, client.top + kMargin, client.right - kMargin, client.bottom - kMargin};
-  DrawTextW(dc, text.data(), -1, &inside, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, text.data(), -1, &inside, DT_LEFT | DT_NOPREFIX);
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
 }
 
-void Show(HWND hwnd, ToolTipState& s) {
-  KillTimer(hwnd, kShowTimer);
-  if (s.current < 0 || !s.active) return;
+// Shows the current tool's tip with its top left corner at the point, as
+// large as the text in the tip's font with a margin and a border; false
+// where it has no text, and so no tip.
+bool ShowAt(HWND hwnd, ToolTipState& s, POINT at) {
+  if (s.current < 0 || !s.active) return false;
   Tool& tool = s.tools[static_cast<size_t>(s.current)];
   const WString text = TextOf(hwnd, tool);
-  if (text.empty() || !IsWindow(hwnd)) return;  // no text, no tip
+  if (text.empty() || !IsWindow(hwnd)) return false;
   DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   NMHDR nm{hwnd, tool.id, TTN_SHOW};
   SendMessageW(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&nm));
-  // Below and right of the pointer, out of its way, as large as the text
-  // in the tip's font with a margin and a border.
-  POINT pt{};
-  GetCursorPos(&pt);
   RECT extent{};
   if (HDC measure = CreateCompatibleDC(nullptr)) {
     SelectObject(measure, TipFont());
-    DrawTextW(measure, text.c_str(), static_cast<int>(text.size()), &extent,
-              DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    DrawTextW(measure, text.c_str(), static_cast<int>(text.size()), &extent, DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
     DeleteDC(measure);
   }
-  SetWindowPos(hwnd, HWND_TOPMOST, pt.x + 12, pt.y + 20, extent.right - extent.left + 2 * kMargin + 2,
+  SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, extent.right - extent.left + 2 * kMargin + 2,
                extent.bottom - extent.top + 2 * kMargin, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   s.shown = true;
-  SetTimer(hwnd, kHideTimer, s.autopop, nullptr);
+  return true;
+}
+
+// The tip of the tool under the pointer, below and right of it, out of its
+// way, until the automatic delay ends.
+void Show(HWND hwnd, ToolTipState& s) {
+  KillTimer(hwnd, kShowTimer);
+  POINT pt{};
+  GetCursorPos(&pt);
+  if (ShowAt(hwnd, s, POINT{pt.x + 12, pt.y + 20})) SetTimer(hwnd, kHideTimer, s.autopop, nullptr);
+}
+
+// A tracked tool's tip at its point, shown till it is let go; one shown
+// already moves there or takes its new text.
+void Track(HWND hwnd, ToolTipState& s, int tool) {
+  if (tool != s.current || !s.tracking) Hide(hwnd, s);
+  s.current = tool;
+  s.tracking = ShowAt(hwnd, s, s.trackAt);
+  if (!s.tracking) Hide(hwnd, s);
 }
 
 // The tool a mouse message is over.
 int ToolAt(const ToolTipState& s, const MSG& m) {
   for (size_t i = 0; i < s.tools.size(); ++i) {
     const Tool& t = s.tools[i];
+    if (t.flags & TTF_TRACK) continue;
     if (t.flags & TTF_IDISHWND) {
       if (reinterpret_cast<HWND>(t.id) == m.hwnd) return static_cast<int>(i);
     } else if (t.hwnd == m.hwnd) {
@@ -197,6 +218,7 @@ int ToolAt(const ToolTipState& s, const MSG& m) {
 }
 
 void Relay(HWND hwnd, ToolTipState& s, const MSG& m) {
+  if (s.tracking) return;
   if (m.message == WM_MOUSEMOVE) {
     const int tool = ToolAt(s, m);
     if (tool == s.current) return;
@@ -269,7 +291,26 @@ LRESULT ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         t.stringId = updated.stringId;
         t.text = updated.text;
         t.instance = updated.instance;
-        if (i == s->current && s->shown) Show(hwnd, *s);
+        if (i == s->current && s->tracking) {
+          Track(hwnd, *s, i);
+        } else if (i == s->current && s->shown) {
+          Show(hwnd, *s);
+        }
+      }
+      return 0;
+    }
+    case TTM_TRACKPOSITION:
+      s->trackAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (s->tracking) Track(hwnd, *s, s->current);
+      return 0;
+    case TTM_TRACKACTIVATE: {
+      const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);  // hwnd and uId sit alike in both forms
+      const int i = info != nullptr ? FindTool(*s, info->hwnd, info->uId) : -1;
+      if (wParam && i >= 0 && (s->tools[static_cast<size_t>(i)].flags & TTF_TRACK)) {
+        Track(hwnd, *s, i);
+      } else if (!wParam && s->tracking && i == s->current) {
+        Hide(hwnd, *s);
+        s->current = -1;
       }
       return 0;
     }

@@ -75,6 +75,31 @@ std::string Driver::Text(HWND hwnd) {
   return Utf16ToUtf8(buffer.data());
 }
 
+HWND Driver::NoteUnder(HWND box) {
+  struct Search {
+    HWND owner;
+    RECT box;
+    HWND found;
+  } search{GetAncestor(box, GA_ROOT), {}, nullptr};
+  GetWindowRect(box, &search.box);
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        WCHAR name[32] = {};
+        GetClassNameW(window, name, 32);
+        RECT at{};
+        GetWindowRect(window, &at);
+        if (WStringView(name) != TOOLTIPS_CLASSW || GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window) ||
+            at.left != s->box.left || at.top != s->box.bottom) {
+          return TRUE;
+        }
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 void Driver::Focus(HWND control) { SetFocus(control); }
 
 bool Driver::SetText(HWND control, std::string_view utf8) {

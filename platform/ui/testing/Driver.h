@@ -42,6 +42,9 @@ class Driver : public detail::IdleScript {
   // (a property sheet's pages and the dialogs within them).
   static HWND FindDeep(HWND root, int id);
   static std::string Text(HWND hwnd);
+  // The note shown under a box (a tip at its bottom left corner, as an
+  // edit box says why it did not take a key), or null.
+  static HWND NoteUnder(HWND box);
 
   // What a user does.
   void Focus(HWND control);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kEdit = 100;
 constexpr int kCombo = 101;
+constexpr int kNumber = 102;
 
 // The owner of a number box: it keeps the last text of digits typed and
 // puts it back over any other, refusing the key. One that writes the value
@@ -69,15 +70,19 @@ class TypedText : public ::testing::Test {
     DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 200, 80, u"Numbers");
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     b.Item(DialogTemplateBuilder::kEdit, u"", kEdit, kChild | ES_AUTOHSCROLL, 10, 10, 60, 12)
-        .Item(DialogTemplateBuilder::kComboBox, u"", kCombo, kChild | CBS_DROPDOWN, 10, 30, 60, 50);
+        .Item(DialogTemplateBuilder::kComboBox, u"", kCombo, kChild | CBS_DROPDOWN, 10, 30, 60, 50)
+        .Item(DialogTemplateBuilder::kEdit, u"", kNumber, kChild | ES_NUMBER, 100, 10, 60, 12);
     const auto bytes = b.Build();
     dialog = CreateDialogIndirectParamW(nullptr, DialogTemplateBuilder::AsTemplate(bytes), nullptr, &OwnerProc,
                                         reinterpret_cast<LPARAM>(&owner));
     ASSERT_TRUE(dialog);
     edit = GetDlgItem(dialog, kEdit);
     combo = GetDlgItem(dialog, kCombo);
+    number = GetDlgItem(dialog, kNumber);
   }
-  void TearDown() override { DestroyWindow(dialog); }
+  void TearDown() override {
+    if (dialog) DestroyWindow(dialog);
+  }
 
   // The box holds the text, as its program put it there, with the caret
   // or selection from start to end.
@@ -101,6 +106,7 @@ class TypedText : public ::testing::Test {
   HWND dialog = nullptr;
   HWND edit = nullptr;
   HWND combo = nullptr;
+  HWND number = nullptr;
 };
 
 }  // namespace
@@ -198,4 +204,38 @@ TEST_F(TypedText, EveryChangeABoxTakesIsOneUndoStepThoughItsOwnerWritesTheValueA
       }
     }
   }
+}
+
+// A key a number box refuses (the decimal comma or point of 34,5, a minus, a
+// letter), typed or as a change of its whole text, is told at the box: a
+// note under it says "You can only type a number here.", where the box
+// only beeped and 34,5 became 345 without a sign. The note goes with the
+// next key the box takes and when the box loses the keyboard, and with
+// the box.
+TEST_F(TypedText, ANumberBoxTellsAKeyItRefusesAtTheBox) {
+  Put(number, "34", 2, 2);
+  driver.Focus(number);
+  SendMessageW(number, EM_SETSEL, 2, 2);
+  const auto noted = [&] { return Driver::Text(Driver::NoteUnder(number)); };
+  for (const char* key : {",", ".", "-", "a"}) {
+    SCOPED_TRACE(key);
+    driver.Type(number, key);
+    EXPECT_EQ(Driver::Text(number), "34");
+    EXPECT_EQ(noted(), "You can only type a number here.");
+    driver.Type(number, "5");
+    EXPECT_EQ(Driver::Text(number), "345");
+    EXPECT_EQ(noted(), "") << "the note stays after a key the box took";
+    SendMessageW(number, WM_CHAR, u'\b', 0);
+  }
+  EXPECT_FALSE(driver.SetText(number, "34.5"));
+  EXPECT_EQ(noted(), "You can only type a number here.");
+  driver.Focus(edit);
+  EXPECT_EQ(noted(), "") << "the note stays after the box lost the keyboard";
+  driver.Focus(number);
+  driver.Type(number, ",");
+  const HWND tip = Driver::NoteUnder(number);
+  ASSERT_NE(tip, nullptr);
+  DestroyWindow(dialog);
+  dialog = nullptr;
+  EXPECT_FALSE(IsWindow(tip)) << "the note outlived its box";
 }

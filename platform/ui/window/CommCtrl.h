@@ -1,6 +1,6 @@
 #pragma once
 // The common controls: spin buttons, track bars, progress bars, tab
-// controls, tool tips, list views and tree views. Messages that carry text
+// controls, tool tips, list views and tree views, and the edit box's note. Messages that carry text
 // come in an A and a W form (the unsuffixed names are the A forms, as the
 // application's TCHAR is char); notifications always come in the W form
 // with W records, and the unsuffixed notification names are the W codes.
@@ -289,6 +289,11 @@ constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;
 constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
 constexpr UINT TTM_GETMAXTIPWIDTH = WM_USER + 25;
 constexpr UINT TTM_POP = WM_USER + 28;
+// A tool of TTF_TRACK shows where TTM_TRACKPOSITION put it (lParam: the
+// screen's x and y) while TTM_TRACKACTIVATE (wParam TRUE, lParam its
+// TOOLINFOW) has it shown, and not by the pointer.
+constexpr UINT TTM_TRACKACTIVATE = WM_USER + 17;
+constexpr UINT TTM_TRACKPOSITION = WM_USER + 18;
 constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
 constexpr UINT TTM_DELTOOLW = WM_USER + 51;
 constexpr UINT TTM_NEWTOOLRECTW = WM_USER + 52;
@@ -313,6 +318,22 @@ struct NMTTDISPINFOW {
 };
 using NMTTDISPINFO = NMTTDISPINFOW;
 using LPNMTTDISPINFOW = NMTTDISPINFOW*;
+
+// The edit box's note: a tip at the box that says why it did not take what
+// was typed (EM_SHOWBALLOONTIP, lParam the EDITBALLOONTIP), which goes with
+// the box's next change, when the box loses the keyboard, after a while or
+// at EM_HIDEBALLOONTIP. The title, where there is one, is its first line;
+// it shows no icon.
+constexpr UINT ECM_FIRST = 0x1500;
+constexpr UINT EM_SHOWBALLOONTIP = ECM_FIRST + 3;
+constexpr UINT EM_HIDEBALLOONTIP = ECM_FIRST + 4;
+constexpr INT TTI_NONE = 0;
+struct EDITBALLOONTIP {
+  DWORD cbStruct;
+  LPCWSTR pszTitle;
+  LPCWSTR pszText;
+  INT ttiIcon;
+};
 
 // List views.
 constexpr DWORD LVS_ICON = 0x0000;

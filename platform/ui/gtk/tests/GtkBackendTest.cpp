@@ -1818,6 +1818,49 @@ TEST_F(GtkBackendTest, AKeyANumberBoxRefusesLeavesItsSelectionOrCaretWhereTheyWe
   ui::GtkBackend::Settle();
 }
 
+// A decimal comma or point typed into a number box on the X server's
+// keyboard is refused and told at the box: its note, under the box, shows
+// "You can only type a number here." on the screen, where the box took
+// 34,5 as 345 without a sign; the next digit the box takes lets the note
+// go.
+TEST_F(GtkBackendTest, ANumberBoxTellsAKeyItRefusesInANoteUnderTheBox) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  GtkWidget* window = backend.WidgetOf(dialog);
+  const HWND box = GetDlgItem(dialog, kNumberEdit);
+  for (const char* separator : {"comma", "period"}) {
+    SCOPED_TRACE(separator);
+    SetDlgItemTextA(dialog, kNumberEdit, "");
+    ASSERT_TRUE(ClickInto(window, box)) << "a click into the box does not give it the keyboard";
+    ASSERT_TRUE(TypeOnKeyboard(window, "3") && TypeOnKeyboard(window, "4") && TypeOnKeyboard(window, separator));
+    // The note's window, its top left corner at the box's bottom left one.
+    HWND note = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+      note = ui::testing::Driver::NoteUnder(box);
+      return ui::testing::Driver::Text(box) == "34" && note != nullptr;
+    })) << "the box holds " << ui::testing::Driver::Text(box);
+    ASSERT_NE(note, nullptr) << "the refused key is told nowhere";
+    EXPECT_EQ(ui::testing::Driver::Text(note), "You can only type a number here.");
+    GtkWidget* shown = backend.WidgetOf(note);
+    EXPECT_TRUE(PumpUntil([&] { return shown != nullptr && gtk_widget_get_mapped(shown); })) << "the note is not on the screen";
+    // On the screen where the window model put it.
+    RECT placed{};
+    GetWindowRect(note, &placed);
+    int noteX = 0, noteY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(shown), &noteX, &noteY);
+    EXPECT_EQ(noteX, placed.left);
+    EXPECT_EQ(noteY, placed.top);
+    EXPECT_GT(Screenshot(shown, OutputFolder() + "/gtk-number-box-note-" + separator + ".png"), 1u) << "the note shows nothing";
+    ASSERT_TRUE(TypeOnKeyboard(window, "5"));
+    EXPECT_TRUE(PumpUntil([&] { return ui::testing::Driver::Text(box) == "345"; }));
+    EXPECT_EQ(ui::testing::Driver::NoteUnder(box), nullptr) << "the note stays after a digit the box took";
+    EXPECT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(shown); })) << "the note stays on the screen";
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
 namespace {
 
 // Where a character of a shown box lies on the screen: the middle of the

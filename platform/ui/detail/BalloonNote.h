@@ -1,0 +1,30 @@
+#pragma once
+// The note of an edit box: a tip just below the box that tells why it did
+// not take what was typed or pasted ("You can only type a number here."),
+// as the platform's edit box tells it at the box. The note never takes the
+// keyboard; it goes with the box's next change, when the box loses the
+// keyboard, after a while, or with the box.
+
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/window/WinUser.h"
+
+struct EDITBALLOONTIP;
+
+namespace ui::detail {
+
+class BalloonNote {
+ public:
+  // Shows the text under the box, in place of the note shown before.
+  void Show(HWND box, WStringView text);
+  // EM_SHOWBALLOONTIP's note: the title, where there is one, on a line of
+  // its own above the text. FALSE for a note without a text.
+  BOOL Show(HWND box, const EDITBALLOONTIP* balloon);
+  void Hide();
+  // The note's window goes with the box's.
+  void Destroy();
+
+ private:
+  HWND tip_ = nullptr;
+};
+
+}  // namespace ui::detail
