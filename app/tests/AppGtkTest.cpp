@@ -64,6 +64,7 @@
 #include "app/tests/RunningApp.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/testing/Driver.h"
 #include "platform/ui/detail/TextClipboard.h"
 #include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
@@ -861,8 +862,8 @@ class GtkWarnings {
 // The text box of the text sheet at its limit of 1024 characters, typed
 // and pasted into on the keyboard: what passes the limit is refused, a
 // paste keeps what fits (never half of a character that takes two UTF-16
-// units), the box shows what its control has and the part gets, and GTK has
-// nothing to warn of.
+// units) and the page says so in a note at the box, the box shows what its
+// control has and the part gets, and GTK has nothing to warn of.
 TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
   RunningApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -935,8 +936,10 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
   script.Add("the box with the keyboard", [&] {
     return GetFocus() == control() && gtk_widget_has_focus(box) && keys({"Control_L+v"});
   });
-  script.Add("the paste cut to the limit", [&] {
-    return shows(full) && keys({"Control_L+Home", "z", "Delete"});
+  script.Add("the paste cut to the limit, and told at the box", [&] {
+    const HWND note = ui::testing::Driver::NoteUnder(control());
+    return shows(full) && ui::testing::Driver::Text(note) == "Please enter characters between 1 - 1024." &&
+           keys({"Control_L+Home", "z", "Delete"});
   });
   script.Add("a typed letter refused", [&] {
     return shows(roomForOne) && keys({"Control_L+v", "Shift_L+ampersand"});

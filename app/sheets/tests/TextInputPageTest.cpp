@@ -163,6 +163,35 @@ TEST_F(TextSheetTest, APasteBringsPlainTextOnlyAndLeavesOnlyItOnTheClipboard) {
   }
 }
 
+// A paste past the text's limit of 1024 characters keeps what fits, and the
+// page says so at the box, as a key typed into a full box, where a paste of
+// 10,000 characters was cut to 1,024 without a word; the note goes with the
+// next change the box takes.
+TEST_F(TextSheetTest, WhatIsPastedOrTypedPastTheTextsLimitIsToldAtTheBox) {
+  auto part = MakeWide(u"", "DejaVu Sans", 120);
+  CFontSheet sheet(IDS_TEXT_SETTINGS);
+  sheet.LoadFromPart(*part);
+  const WString pasted(10000, u'x');
+  ui::detail::SetClipboardText(pasted);
+  const WString kept = pasted.substr(0, CFontInputPage::kMaxCharacters);
+  driver.OnModal([&](HWND hwnd) {
+    CRichEditCtrlEx& box = sheet.InputPage().Box();
+    driver.Focus(box.m_hWnd);
+    const auto note = [&] { return ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(box.m_hWnd)); };
+    driver.KeyWith(VK_CONTROL, 'V');
+    EXPECT_EQ(BoxText(box), kept);
+    EXPECT_EQ(note(), "Please enter characters between 1 - 1024.") << "the paste was cut without a word";
+    driver.Key(VK_BACK);
+    EXPECT_EQ(note(), "") << "the note stays after a change the box took";
+    driver.Type(box.m_hWnd, "yz");
+    EXPECT_EQ(BoxText(box), kept.substr(1) + u"y");
+    EXPECT_EQ(note(), "Please enter characters between 1 - 1024.") << "a key past the limit";
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(WString(sheet.text), kept.substr(1) + u"y");
+}
+
 TEST_F(TextSheetTest, AClipboardTextThatCannotBeReadLeavesTheBoxAndTheClipboardAlone) {
   auto part = MakeWide(u"kept", "DejaVu Sans", 120);
   CFontSheet sheet(IDS_TEXT_SETTINGS);

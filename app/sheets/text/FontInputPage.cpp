@@ -6,12 +6,28 @@
 #include "app/res/resource.h"
 #include "app/sheets/text/FontSheet.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/resources/AfxResource.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/window/CommCtrl.h"
+
+namespace {
+
+// "Please enter characters between 1 - 1024."
+CString LengthMessage() {
+  CString format;
+  format.LoadString(IDS_TEXT_LENGTH_RANGE);
+  CString message;
+  message.Format(format, CFontInputPage::kMaxCharacters);
+  return message;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CFontInputPage, CFontSheetPage)
   ON_EN_CHANGE(IDC_TEXT_INPUT, &CFontInputPage::OnTextChange)
+  ON_EN_MAXTEXT(IDC_TEXT_INPUT, &CFontInputPage::OnTextFull)
   ON_EN_SETFOCUS(IDC_TEXT_INPUT, &CFontInputPage::OnTextFocus)
   ON_BN_CLICKED(IDC_AUTO_ARCH, &CFontInputPage::OnAutoArch)
   ON_WM_CONTEXTMENU()
@@ -99,11 +115,7 @@ BOOL CFontInputPage::ValidateText() {
   UpdateFromControls(TRUE);
   const auto length = std::find(m_text, m_text + kMaxCharacters + 1, WCHAR{0}) - m_text;
   if (length > kMaxCharacters) {
-    CString format;
-    format.LoadString(IDS_TEXT_LENGTH_RANGE);
-    CString message;
-    message.Format(format, kMaxCharacters);
-    AfxMessageBox(message);
+    AfxMessageBox(LengthMessage());
     m_box.SetFocus();
     return FALSE;
   }
@@ -116,6 +128,12 @@ void CFontInputPage::OnTextChange() {
   if (!IsWindowVisible()) return;
   UpdateFromControls(TRUE);
   InvalidatePreview();
+}
+
+void CFontInputPage::OnTextFull() {
+  const WString message = AnsiToWide(LengthMessage().GetString());
+  EDITBALLOONTIP note{sizeof(EDITBALLOONTIP), nullptr, message.c_str(), TTI_NONE};
+  m_box.SendMessage(EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&note));
 }
 
 void CFontInputPage::OnTextFocus() {

@@ -49,6 +49,11 @@ class CFontInputPage : public CFontSheetPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void OnTextChange();
+  // What was typed or pasted past the text's 1024 characters was not taken
+  // (a paste of 10,000 keeps its first 1,024, a key typed at the limit
+  // nothing): the page says so at the box, as a number box tells a key it
+  // refuses. The limit is the part's: its text holds 1024 units.
+  void OnTextFull();
   void OnTextFocus();
   void OnAutoArch();
   void OnContextMenu(CWnd* window, CPoint point);

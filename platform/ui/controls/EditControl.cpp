@@ -374,6 +374,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_HIDEBALLOONTIP:
       s->note.Hide();
       return TRUE;
+    case UIM_USER_PASTLIMIT:
+      NotifyCommand(hwnd, EN_MAXTEXT);
+      return 0;
     case EM_SCROLLCARET:
       Changed(hwnd, WindowChange::State);
       return TRUE;

@@ -1,7 +1,9 @@
 // Our rich-edit control: UTF-16 text with paragraphs ended by CR, a
 // selection, undo and redo, a limit, the notifications its event mask asks
 // for (EN_CHANGE, EN_UPDATE, EN_SELCHANGE) and EN_MAXTEXT, plain text and
-// RTF streamed in and out, rich or plain text pasted. Programmatic
+// RTF streamed in and out, rich or plain text pasted, and the edit box's
+// note at the box (EM_SHOWBALLOONTIP), which its owner shows to say why it
+// did not take what was typed or pasted. Programmatic
 // replacement of the whole text (WM_SETTEXT, EM_SETTEXTEX, EM_STREAMIN)
 // sends no change notification.
 
@@ -13,9 +15,11 @@
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/ui/window/Clipboard.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/RichEdit.h"
 #include "platform/ui/controlclasses/RtfCodec.h"
 #include "platform/ui/controls/CommonProcs.h"
+#include "platform/ui/detail/BalloonNote.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/Text.h"
 #include "platform/ui/detail/TextClipboard.h"
@@ -48,6 +52,7 @@ struct RichEditState : ControlState {
   size_t undoLimit = 100;
   COLORREF background = 0;
   DWORD options = 0;
+  BalloonNote note;
 };
 
 // CR LF and lone LF become the control's CR.
@@ -97,6 +102,9 @@ void Remember(RichEditState& s) {
 }
 
 bool Replace(HWND hwnd, RichEditState& s, WString insert, bool undoable, bool notify) {
+  // The note of the box's last refusal goes with its next change; the
+  // owner told of this one's text past the limit may show one again.
+  s.note.Hide();
   Clamp(s);
   insert = Normalize(insert);
   const size_t kept = s.text.size() - (s.end - s.start);
@@ -416,6 +424,14 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return s->options;
     case EM_GETOPTIONS:
       return s->options;
+    case EM_SHOWBALLOONTIP:
+      return s->note.Show(hwnd, reinterpret_cast<const EDITBALLOONTIP*>(lParam));
+    case EM_HIDEBALLOONTIP:
+      s->note.Hide();
+      return TRUE;
+    case UIM_USER_PASTLIMIT:
+      NotifyCommand(hwnd, EN_MAXTEXT);
+      return 0;
     case EM_HIDESELECTION:
       Changed(hwnd, WindowChange::State);
       return 0;
@@ -446,8 +462,12 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       NotifyCommand(hwnd, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      s->note.Hide();
       NotifyCommand(hwnd, EN_KILLFOCUS);
       return 0;
+    case WM_DESTROY:
+      s->note.Destroy();
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (StyleOf(hwnd) & ES_MULTILINE) {

@@ -27,5 +27,8 @@ constexpr UINT UIM_USER_EXPAND = 0x0395;
 constexpr UINT UIM_USER_SELECTITEM = 0x0396;
 // The user clicked a check box of a list-view item (wParam: index).
 constexpr UINT UIM_USER_TOGGLE = 0x0397;
+// What the user typed or pasted went past the edit box's limit, and the
+// part that did not fit was not taken: the box tells its owner EN_MAXTEXT.
+constexpr UINT UIM_USER_PASTLIMIT = 0x0398;
 
 }  // namespace ui::detail

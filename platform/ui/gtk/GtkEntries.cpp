@@ -213,6 +213,11 @@ size_t Room(HWND control, const char* text, size_t bytes, size_t used) {
   return FittingBytes(text, bytes, limit > used ? limit - used : 0);
 }
 
+// The control hears that what was typed or pasted did not all fit, once
+// GTK is done with it, and tells its owner as the platform's edit control
+// does (EN_MAXTEXT), so that the owner can say so.
+void TellPastLimit(gpointer data) { PostMessageW(HwndOf(data), detail::UIM_USER_PASTLIMIT, 0, 0); }
+
 // What is typed or pasted into an entry goes in as far as its control's
 // limit leaves room, as the platform's edit control takes it: a key past
 // the limit is refused, the box left as it was, where the control cut the
@@ -229,6 +234,7 @@ void OnEntryInsert(GtkEditable* editable, gchar* text, gint length, gint* positi
   }
   g_signal_stop_emission_by_name(editable, "insert-text");
   gtk_widget_error_bell(GTK_WIDGET(editable));
+  TellPastLimit(data);
   // What fits comes through here again and goes in.
   if (fits > 0) gtk_editable_insert_text(editable, text, static_cast<gint>(fits), position);
 }
@@ -247,6 +253,7 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   const size_t fits = Room(HwndOf(data), text, bytes, used);
   if (fits == bytes) return;
   g_signal_stop_emission_by_name(buffer, "insert-text");
+  TellPastLimit(data);
   // What fits comes through here again and goes in, which leaves `location`
   // after it, where GTK goes on from.
   if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));

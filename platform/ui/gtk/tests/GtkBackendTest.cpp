@@ -26,6 +26,7 @@
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/window/RichEdit.h"
 #include "platform/ui/detail/Input.h"
+#include "platform/ui/detail/TextClipboard.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/frames/View.h"
@@ -1558,7 +1559,10 @@ bool ClickInto(GtkWidget* window, HWND control) {
 // leading zeros (an empty box as 0), as an owner that keeps a value within
 // its range does; into the combo box's list first, chosen there, as the
 // Open dialog takes a folder typed into its history.
+// The times a box told the owner that what was typed or pasted passed its
+// limit.
 bool ownerPutsBack = false;
+int pastLimitTold = 0;
 
 INT_PTR KeepWithinRange(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
@@ -1566,6 +1570,7 @@ INT_PTR KeepWithinRange(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   if (id == kTypingDone && code == BN_CLICKED) ++doneClicks;
+  if (code == EN_MAXTEXT) ++pastLimitTold;
   const bool edited = (id == kEditableCombo && code == CBN_EDITCHANGE) || (id != kEditableCombo && code == EN_CHANGE);
   if (!edited || !ownerPutsBack) return TRUE;
   char text[64] = {};
@@ -2001,6 +2006,57 @@ TEST_F(GtkBackendTest, AKeyPastABoxsLimitIsRefused) {
       char text[64] = {};
       GetDlgItemTextA(dialog, id, text, sizeof text);
       EXPECT_STREQ(text, typing.then);
+    }
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// A paste past a box's limit, from the display's clipboard with Ctrl+V on
+// the X server's keyboard, puts in what fits and nothing more, keeping what
+// the box held after the caret, and the box tells its owner (EN_MAXTEXT),
+// as the platform's edit control does, so that the owner can say so; the
+// box and its control hold the same text. What fits is never half a
+// character of two UTF-16 units.
+TEST_F(GtkBackendTest, APastePastABoxsLimitPutsInWhatFitsAndTheBoxTellsItsOwner) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  const auto shownText = [&](HWND control) {
+    GtkWidget* field = FieldOf(control);
+    if (GTK_IS_ENTRY(field)) return std::string(gtk_entry_get_text(GTK_ENTRY(field)));
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(field));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    const std::string copy = text;
+    g_free(text);
+    return copy;
+  };
+  struct Paste {
+    const char* caret;  // where the caret is in "12", in a box of five characters
+    const char* clipboard;
+    const char* then;
+    bool cut;
+  };
+  const Paste pastes[] = {{"End", "3456789", "12345", true},
+                          {"Home", "3456789", "34512", true},
+                          {"End", "34\U0001F600", "1234", true},
+                          {"End", "345", "12345", false}};
+  for (const int id : {kPlainEdit, kMultilineEdit}) {
+    const HWND box = GetDlgItem(dialog, id);
+    SendMessageW(box, EM_LIMITTEXT, 5, 0);
+    for (const Paste& paste : pastes) {
+      SCOPED_TRACE(std::string(paste.clipboard) + " pasted at the " + paste.caret + " of box " + std::to_string(id));
+      SetDlgItemTextA(dialog, id, "12");
+      ui::detail::SetClipboardText(Utf8ToUtf16(paste.clipboard));
+      ASSERT_TRUE(ClickInto(window, box)) << "a click into the box does not give it the keyboard";
+      pastLimitTold = 0;
+      ASSERT_TRUE(TypeChord(window, paste.caret) && TypeChord(window, "Control_L+v")) << "the X server makes no key events";
+      EXPECT_TRUE(PumpUntil([&] { return ui::testing::Driver::Text(box) == paste.then && (!paste.cut || pastLimitTold > 0); }))
+          << "the box holds \"" << ui::testing::Driver::Text(box) << "\", told " << pastLimitTold << " times";
+      EXPECT_EQ(shownText(box), paste.then) << "the box shows another text than it holds";
+      if (!paste.cut) EXPECT_EQ(pastLimitTold, 0) << "a paste that fits told of the limit";
     }
   }
   DestroyWindow(dialog);
