@@ -34,6 +34,7 @@
 #include "platform/system/processes/Thread.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/backend/WindowSurfaces.h"
+#include "platform/ui/detail/TextClipboard.h"
 #include "platform/ui/gtk/GtkBackend.h"
 #include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
@@ -552,5 +553,87 @@ TEST_F(PropertySheetWindowTest, TheAdvancedSettingsQuestionIsAnsweredNoByCancelA
     EXPECT_TRUE(simple) << "the sheet went on to the advanced settings";
     EXPECT_TRUE(out == untouched) << "the settings handed out are not those the sheet was opened with";
   }
+  ClosePrinter(printer);
+}
+
+namespace {
+
+constexpr int kBrightnessField = 2522;
+constexpr int kBrightnessSlider = 2516;
+
+// Keys on the X server's keyboard, a chord's modifier held while its key
+// is pressed ("Control_L+v").
+bool Keys(GtkWidget* window, const std::vector<std::string>& chords) {
+  for (const std::string& chord : chords) {
+    const size_t plus = chord.find('+');
+    if (plus == std::string::npos) {
+      if (!TypeOnKeyboard(window, chord.c_str())) return false;
+      continue;
+    }
+    const std::string modifier = chord.substr(0, plus), key = chord.substr(plus + 1);
+    const bool typed = TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kPress) && TypeOnKeyboard(window, key.c_str());
+    if (!TypeOnKeyboard(window, modifier.c_str(), KeyStroke::kRelease) || !typed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The advanced settings' brightness, typed and pasted into on the X
+// server's keyboard: a signed value is taken whole, its sign to the sign
+// box and the slider moving to it, or refused whole, the field, the slider
+// and the settings staying; Ctrl+Z takes back a pasted value, which the
+// field wrote again without its sign.
+TEST_F(PropertySheetWindowTest, TheBrightnessTakesASignedValueWholeTypedOrPastedAndUndoesIt) {
+  WString name = Utf8ToUtf16(kPrinter);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  struct Step {
+    const char* what;
+    const char* clipboard;  // put on the display's clipboard first, or null
+    std::vector<std::string> keys;
+    const char* shown;
+    int slider;  // the brightness plus 25
+  };
+  const Step steps[] = {
+      {"-5 typed over the value", nullptr, {"Control_L+a", "minus", "5"}, "5", 20},
+      {"-15 pasted over the value", "-15", {"Control_L+a", "Control_L+v"}, "15", 10},
+      {"Ctrl+Z", nullptr, {"Control_L+z"}, "5", 20},
+      {"a plus typed before the value", nullptr, {"Home", "KP_Add"}, "5", 30},
+      // What a refused key leaves shows once a key after it is taken: the
+      // value typed over the field keeps the sign box's plus.
+      {"-15 pasted after the value, 3 typed over it", "-15", {"End", "Control_L+v", "Control_L+a", "3"}, "3", 28},
+      {"a minus typed after the value, 4 typed over it", nullptr, {"End", "minus", "Control_L+a", "4"}, "4", 29},
+  };
+  std::string reached;
+  driver.OnModal([&](HWND sheet) { driver.Click(Driver::FindDeep(sheet, kAdvancedButton)); });
+  driver.OnModal([&](HWND confirm) { driver.Click(GetDlgItem(confirm, 4053)); });
+  driver.OnModal([&](HWND sheet) {
+    const HWND field = Driver::FindDeep(sheet, kBrightnessField);
+    const HWND slider = Driver::FindDeep(sheet, kBrightnessSlider);
+    GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(sheet);
+    if (!ShownOnScreen(sheet) || !PointerClick(field) ||
+        !RunDialogUntil(sheet, [&] { return GetFocus() == field; })) {
+      reached = "a click into the brightness";
+    }
+    for (const Step& step : steps) {
+      if (!reached.empty()) break;
+      if (step.clipboard != nullptr) ui::detail::SetClipboardText(Utf8ToUtf16(step.clipboard));
+      const bool taken = Keys(window, step.keys) && RunDialogUntil(sheet, [&] {
+                           return Driver::Text(field) == step.shown && SendMessageW(slider, TBM_GETPOS, 0, 0) == step.slider;
+                         });
+      if (!taken) {
+        reached = std::string(step.what) + ": the field shows \"" + Driver::Text(field) + "\", the slider " +
+                  std::to_string(SendMessageW(slider, TBM_GETPOS, 0, 0) - 25);
+      }
+    }
+    Shot(sheet, "brightness");
+    driver.Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  std::vector<BYTE> out(kDevModeSize, 0);
+  DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(out.data()),
+                      nullptr, DM_PROMPT | DM_COPY);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  EXPECT_EQ(reached, "") << "the X server makes no events, or a key was not taken as it should";
   ClosePrinter(printer);
 }

@@ -1,5 +1,6 @@
 #include "driver/ui/pages/advanced/ColorAdjustmentGroup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -168,41 +169,40 @@ void OnMethod(HWND child, SheetContext* context, LONG method, DWORD maskBits) {
   SendPageRequest(GetParent(child), kRequestAdvancedChanged);
 }
 
-// Whether a field's text holds only what the field takes: digits, and the
-// signs that turn its sign box.
-bool DigitsAndSigns(const WCHAR* text) {
-  for (; *text; ++text) {
-    if ((*text < u'0' || *text > u'9') && *text != u'-' && *text != u'+') return false;
-  }
-  return true;
+// Whether a field's text is a signed value the field takes whole: a sign
+// first, or none, then at most two digits (or none yet, as while a value
+// is typed).
+bool IsSignedValue(WStringView text) {
+  if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) text.remove_prefix(1);
+  return text.size() <= 2 && std::all_of(text.begin(), text.end(), [](WCHAR c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The text of field i as the user left it, read and cleaned: the sign it
-// asks for, signs among the first characters removed.
+// Undoing the key puts back the text the field had, which leaves the field
+// as it was, its selection too, and the adjustment stays.
+void RefuseKey(HWND child, SheetContext* context, int i) {
+  Guard(context, i) |= kGuardWriting;
+  SendDlgItemMessageW(child, kFieldFirst + i, EM_UNDO, 0, 0);
+  Guard(context, i) &= static_cast<WORD>(~kGuardWriting);
+}
+
+// The text of field i as the user left it: a signed value is taken whole,
+// its sign to the sign box and its digits to the field; any other text (a
+// letter, a sign after a digit, a third digit, -15 pasted before or after
+// the digits the field holds) is refused whole, where its digits or its
+// sign alone were taken (20 with -15 pasted after it became -20).
 void OnFieldChanged(HWND child, SheetContext* context, int i) {
   if (Guard(context, i) & kGuardWriting) return;
   WCHAR text[MAX_PATH] = {};
   GetDlgItemTextW(child, kFieldFirst + i, text, MAX_PATH);
-  // Any other key (a letter) is refused: undoing it puts back the text the
-  // field had, which leaves the field as it was, its selection too, and
-  // the adjustment stays.
-  if (!DigitsAndSigns(text)) {
-    Guard(context, i) |= kGuardWriting;
-    SendDlgItemMessageW(child, kFieldFirst + i, EM_UNDO, 0, 0);
-    Guard(context, i) &= static_cast<WORD>(~kGuardWriting);
+  if (!IsSignedValue(text)) {
+    RefuseKey(child, context, i);
     return;
   }
   bool minus = (Guard(context, i) & kGuardMinus) != 0, modified = false;
-  for (int p = 0; p < 3 && text[p]; ++p) {
-    const WCHAR c = text[p];
-    if (c >= u'0' && c <= u'9') continue;
-    if (c == u'-') minus = true;
-    else if (c == u'+') minus = false;
+  if (text[0] == u'-' || text[0] == u'+') {
+    minus = text[0] == u'-';
+    std::memmove(text, text + 1, (MAX_PATH - 1) * sizeof(WCHAR));
     modified = true;
-    if (p < 2) {
-      std::memmove(text + p, text + p + 1, (MAX_PATH - p - 1) * sizeof(WCHAR));
-      --p;
-    }
   }
   Guard(context, i) |= kGuardWriting;
   LONG display = 0, slider = 0;
@@ -211,17 +211,10 @@ void OnFieldChanged(HWND child, SheetContext* context, int i) {
     display = minus ? kPlaceholder : 0;
   } else {
     LONG g = 0;
-    if (text[1] && text[2]) {
-      // A third character is one too many: the magnitude stays.
-      const LONG current = GetAdjustmentDisplayValue(S(context), i);
-      g = current == kPlaceholder ? 0 : Magnitude(current);
+    for (int p = 0; text[p]; ++p) g = g * 10 + (text[p] - u'0');
+    if (g > kLimit) {
+      g = kLimit;
       modified = true;
-    } else {
-      for (int p = 0; text[p]; ++p) g = g * 10 + (text[p] >= u'0' && text[p] <= u'9' ? text[p] - u'0' : 0);
-      if (g > kLimit) {
-        g = kLimit;
-        modified = true;
-      }
     }
     if (modified) SetDlgItemInt(child, kFieldFirst + i, static_cast<UINT>(g), FALSE);
     display = minus ? -g : g;

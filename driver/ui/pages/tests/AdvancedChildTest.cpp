@@ -15,6 +15,7 @@
 #include "driver/ui/sheetsupport/tests/SheetTestContext.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/ui/testing/Driver.h"
+#include "platform/ui/detail/TextClipboard.h"
 
 namespace {
 
@@ -252,17 +253,16 @@ TEST(AdvancedChildTest, TheColourFieldsHoldSignedNumbersWithinTheSliders) {
     LONG display, stored;
   } cases[] = {
       {0, "30", "25", 25, 25},  {1, "7", "7", 7, 7},       {2, "-9", "9", -9, -9},
-      {3, "12", "12", 12, -12}, {4, "-10", "10", -10, 10}, {5, "123", "5", 5, -5},
-      {1, "-", "", -100, -100},
+      {3, "12", "12", 12, -12}, {4, "-10", "10", -10, 10}, {5, "5", "5", 5, -5},
+      {5, "123", "5", 5, -5},   {1, "-", "", -100, -100},
   };
   const auto stored = [&](int i) {
     const LONG words[] = {settings->GetSizeRowWord372(), settings->GetSizeRowWord374(), settings->GetSizeRowWord376(),
                           settings->GetSizeRowWord378(), settings->GetSizeRowWord380(), settings->GetSizeRowWord382()};
     return static_cast<SHORT>(words[i]);
   };
-  // Adjustment 5 holds 5 before "123" is typed over it: three digits are
-  // one too many, and the magnitude stays.
-  SetAdjustmentDisplayValue(settings, 5, 5);
+  // Three digits typed over the 5 of adjustment 5 are one too many: the
+  // field keeps its 5.
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.index) + " " + c.typed);
     HWND field = GetDlgItem(page.child, 2522 + c.index);
@@ -276,6 +276,51 @@ TEST(AdvancedChildTest, TheColourFieldsHoldSignedNumbersWithinTheSliders) {
   SendMessageW(page.child, WM_COMMAND, MAKEWPARAM(2523, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page.child, 2523)));
   EXPECT_EQ(ui::testing::Driver::Text(GetDlgItem(page.child, 2523)), "0");
   EXPECT_EQ(GetAdjustmentDisplayValue(settings, 1), 0);
+}
+
+// A signed value is taken whole, its sign to the sign box, or refused whole,
+// the field and the adjustment staying as they were: a sign after a digit,
+// a third digit, or -15 pasted before or after the 20 a field holds, where
+// the sign alone or the digits alone were taken (20 and -15 pasted after
+// it made -20, 0 and -15 typed after it -1).
+TEST(AdvancedChildTest, AColourFieldTakesASignedValueWholeOrRefusesItWhole) {
+  SheetTestContext sheet("discjet-d2");
+  CDriverSettings* settings = sheet.Settings();
+  ui::testing::Driver driver;
+  AdvancedChildOnPage page(sheet);
+  ASSERT_NE(page.child, nullptr);
+  page.ChooseAdjust();
+  const HWND field = GetDlgItem(page.child, 2522);
+  enum Where { kWhole, kStart, kEnd };
+  const struct {
+    const char* held;  // typed into the field before, its sign to the sign box
+    Where where;       // what is selected then, or where the caret is
+    bool pasted;       // or typed key by key
+    const char* keys;
+    const char* shown;
+    LONG display;
+  } cases[] = {
+      {"+20", kWhole, true, "-15", "15", -15}, {"+20", kEnd, true, "-15", "20", 20},
+      {"+20", kStart, true, "-15", "20", 20},  {"+0", kWhole, false, "-5", "5", -5},
+      {"+0", kEnd, false, "-15", "01", 1},     {"+5", kEnd, false, "-", "5", 5},
+      {"+5", kStart, false, "-", "5", -5},     {"-7", kWhole, true, "+7", "7", 7},
+      {"+12", kEnd, false, "3", "12", 12},     {"+", kWhole, false, "-5", "5", -5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.held) + (c.pasted ? ", pasted: " : ", typed: ") + c.keys);
+    driver.SetText(field, c.held);
+    const int length = static_cast<int>(ui::testing::Driver::Text(field).size());
+    SendMessageW(field, EM_SETSEL, c.where == kEnd ? length : 0, c.where == kStart ? 0 : length);
+    if (c.pasted) {
+      ui::detail::SetClipboardText(Utf8ToUtf16(c.keys));
+      SendMessageW(field, WM_PASTE, 0, 0);
+    } else {
+      driver.Type(field, c.keys);
+    }
+    EXPECT_EQ(ui::testing::Driver::Text(field), c.shown);
+    EXPECT_EQ(GetAdjustmentDisplayValue(settings, 0), c.display);
+    EXPECT_EQ(SendDlgItemMessageW(page.child, 2516, TBM_GETPOS, 0, 0), c.display + 25) << "the slider";
+  }
 }
 
 // A letter typed into a colour field is refused wherever it lands: the
