@@ -1057,6 +1057,20 @@ TEST_F(AppTest, ZoomPresetsFitAndTheirLimits) {
   EXPECT_EQ(view->GetZoomMode(), CLbxView::kFitInWindow);
 }
 
+// A text of 30 points on the face, as the size box's tests find it.
+CCDWTextParts* AddText(CVwPartsContainer* face) {
+  auto* text = new CCDWTextParts;
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 300;
+  text->SetTextStyle(style);
+  text->SetWideText(u"Label");
+  const DRECT place{-300, -60, 300, 60};
+  text->SetFrameDRect(&place);
+  face->AddPart(text);
+  return text;
+}
+
 // Sizes typed in the box go to the document's defaults with nothing
 // selected, and to the selected text (leaving the defaults) with a text
 // selected; either way only sizes from 1 to 999 points are taken, and only
@@ -1073,15 +1087,7 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   ASSERT_EQ(::GetWindowLongPtrW(sizes, GWL_STYLE) & 3, CBS_DROPDOWN) << "a size can be typed";
   CVwPartsContainer* face = frame->m_pView->GetCurrentFace();
   ASSERT_NE(face, nullptr);
-  auto* text = new CCDWTextParts;
-  TEXTSTYLE style;
-  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
-  style.size = 300;
-  text->SetTextStyle(style);
-  text->SetWideText(u"Label");
-  const DRECT place{-300, -60, 300, 60};
-  text->SetFrameDRect(&place);
-  face->AddPart(text);
+  CCDWTextParts* text = AddText(face);
   struct Case {
     const char* typed;
     int size;
@@ -1132,14 +1138,7 @@ TEST_F(AppTest, EscapeOrLeavingTheFontSizeBoxShowsTheSelectedTextsSizeAgain) {
   const HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
   CVwPartsContainer* face = frame->m_pView->GetCurrentFace();
   ASSERT_NE(face, nullptr);
-  auto* text = new CCDWTextParts;
-  TEXTSTYLE style;
-  style.size = 300;
-  text->SetTextStyle(style);
-  text->SetWideText(u"Label");
-  const DRECT place{-300, -60, 300, 60};
-  text->SetFrameDRect(&place);
-  face->AddPart(text);
+  CCDWTextParts* text = AddText(face);
   face->Select(text, 0);
   frame->UpdateFontBar();
   for (const bool escape : {true, false}) {

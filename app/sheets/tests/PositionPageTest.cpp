@@ -32,17 +32,22 @@ struct Outcome {
   int focus = 0;
 };
 
+// The page as an owner fills it: 1.0, 2.0, 3.0 by 4.0 mm, not turned.
+void Fill(CPositionPage& page) {
+  page.leftText = "1.0";
+  page.topText = "2.0";
+  page.widthText = "3.0";
+  page.heightText = "4.0";
+  page.rotationText = "0.0";
+}
+
 // Types the values into the page of a sheet, key by key, and presses OK; a
 // refusal is answered and the sheet cancelled. No message comes while the
 // values are typed: what typing a number passes through (2-, 1e, a lone
 // minus) is checked when the page is left.
 Outcome RunPage(const Typed& typed, bool refused, BOOL zeroSizeAllowed = FALSE) {
   CPositionPage page;
-  page.leftText = "1.0";
-  page.topText = "2.0";
-  page.widthText = "3.0";
-  page.heightText = "4.0";
-  page.rotationText = "0.0";
+  Fill(page);
   page.zeroSizeAllowed = zeroSizeAllowed;
   CPSheet sheet("Position");
   sheet.AddPage(&page);
@@ -129,11 +134,7 @@ TEST(PositionPage, SizesAboveTheCapAreRewrittenAndToldOfBeforeTheyAreTaken) {
   for (const char* width : {"900", "1234567890123"}) {
     SCOPED_TRACE(width);
     CPositionPage page;
-    page.leftText = "1.0";
-    page.topText = "2.0";
-    page.widthText = "3.0";
-    page.heightText = "4.0";
-    page.rotationText = "0.0";
+    Fill(page);
     CPSheet sheet("Position");
     sheet.AddPage(&page);
     Driver driver;

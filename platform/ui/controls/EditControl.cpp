@@ -370,10 +370,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(n);
     }
     case EM_SHOWBALLOONTIP:
-      return s->note.Show(hwnd, reinterpret_cast<const EDITBALLOONTIP*>(lParam));
     case EM_HIDEBALLOONTIP:
-      s->note.Hide();
-      return TRUE;
+      return s->note.Answer(hwnd, msg, lParam);
     case UIM_USER_PASTLIMIT:
       NotifyCommand(hwnd, EN_MAXTEXT);
       return 0;

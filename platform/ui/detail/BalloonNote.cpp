@@ -47,7 +47,12 @@ void BalloonNote::Show(HWND box, WStringView text) {
   SetTimer(tip_, kShownTimer, kShownMs, &HideWhenShownLongEnough);
 }
 
-BOOL BalloonNote::Show(HWND box, const EDITBALLOONTIP* balloon) {
+LRESULT BalloonNote::Answer(HWND box, UINT message, LPARAM lParam) {
+  if (message == EM_HIDEBALLOONTIP) {
+    Hide();
+    return TRUE;
+  }
+  const auto* balloon = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
   if (balloon == nullptr || balloon->pszText == nullptr) return FALSE;
   WString text = balloon->pszTitle != nullptr && balloon->pszTitle[0] != 0 ? WString(balloon->pszTitle) + u"\n" : WString();
   text += balloon->pszText;

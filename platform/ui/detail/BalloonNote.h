@@ -8,18 +8,17 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/ui/window/WinUser.h"
 
-struct EDITBALLOONTIP;
-
 namespace ui::detail {
 
 class BalloonNote {
  public:
   // Shows the text under the box, in place of the note shown before.
   void Show(HWND box, WStringView text);
-  // EM_SHOWBALLOONTIP's note: the title, where there is one, on a line of
-  // its own above the text. FALSE for a note without a text.
-  BOOL Show(HWND box, const EDITBALLOONTIP* balloon);
   void Hide();
+  // EM_SHOWBALLOONTIP (lParam the EDITBALLOONTIP: its title, where there is
+  // one, on a line of its own above its text; FALSE for one without a
+  // text) and EM_HIDEBALLOONTIP, which the edit classes answer alike.
+  LRESULT Answer(HWND box, UINT message, LPARAM lParam);
   // The note's window goes with the box's.
   void Destroy();
 

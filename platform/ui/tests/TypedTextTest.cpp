@@ -9,6 +9,7 @@
 
 #include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/testing/Driver.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/WinUser.h"
 
 using ui::DialogTemplateBuilder;
@@ -238,4 +239,22 @@ TEST_F(TypedText, ANumberBoxTellsAKeyItRefusesAtTheBox) {
   DestroyWindow(dialog);
   dialog = nullptr;
   EXPECT_FALSE(IsWindow(tip)) << "the note outlived its box";
+}
+
+// An owner's note at the box (EM_SHOWBALLOONTIP): its title, where it has
+// one, is the first line; a note without a text is none; EM_HIDEBALLOONTIP
+// lets it go.
+TEST_F(TypedText, AnOwnersNoteShowsUnderTheBoxItsTitleFirst) {
+  const auto show = [&](LPCWSTR title, LPCWSTR text) {
+    EDITBALLOONTIP note{sizeof(EDITBALLOONTIP), title, text, TTI_NONE};
+    return SendMessageW(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&note));
+  };
+  EXPECT_EQ(show(nullptr, nullptr), FALSE);
+  EXPECT_EQ(Driver::NoteUnder(edit), nullptr);
+  EXPECT_EQ(show(u"Too long", u"Please enter no more than 3 characters."), TRUE);
+  EXPECT_EQ(Driver::Text(Driver::NoteUnder(edit)), "Too long\nPlease enter no more than 3 characters.");
+  EXPECT_EQ(show(nullptr, u"Only this."), TRUE);
+  EXPECT_EQ(Driver::Text(Driver::NoteUnder(edit)), "Only this.");
+  EXPECT_EQ(SendMessageW(edit, EM_HIDEBALLOONTIP, 0, 0), TRUE);
+  EXPECT_EQ(Driver::NoteUnder(edit), nullptr);
 }

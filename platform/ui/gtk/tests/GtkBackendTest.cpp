@@ -1525,6 +1525,23 @@ HWND TypingDialog(DLGPROC procedure) {
   return shown ? dialog : nullptr;
 }
 
+// What a box shows on the screen: an entry's, a combo box's entry's or a
+// multi-line edit's text view's text.
+std::string ShownText(HWND control) {
+  GtkWidget* shown = ui::GtkBackend::Current()->WidgetOf(control);
+  if (GTK_IS_SCROLLED_WINDOW(shown)) {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(shown))));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    const std::string copy = text;
+    g_free(text);
+    return copy;
+  }
+  GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
+  return std::string(gtk_entry_get_text(GTK_ENTRY(field)));
+}
+
 // A click into a box, as a person's; true once the box has the keyboard.
 bool ClickInto(GtkWidget* window, HWND control) {
   GtkWidget* shown = ui::GtkBackend::Current()->WidgetOf(control);
@@ -1728,20 +1745,6 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
   const HWND dialog = TypingDialog(KeepWithinRange);
   ASSERT_TRUE(dialog);
   GtkWidget* window = backend.WidgetOf(dialog);
-  const auto shownText = [&](HWND control) {
-    GtkWidget* shown = backend.WidgetOf(control);
-    if (GTK_IS_SCROLLED_WINDOW(shown)) {
-      GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(shown))));
-      GtkTextIter start, end;
-      gtk_text_buffer_get_bounds(buffer, &start, &end);
-      gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-      const std::string copy = text;
-      g_free(text);
-      return copy;
-    }
-    GtkWidget* field = GTK_IS_COMBO_BOX(shown) ? gtk_bin_get_child(GTK_BIN(shown)) : shown;
-    return std::string(gtk_entry_get_text(GTK_ENTRY(field)));
-  };
   struct Typing {
     const char* what;
     const char* start;
@@ -1778,7 +1781,7 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
         char text[64] = {};
         GetDlgItemTextA(dialog, id, text, sizeof text);
         EXPECT_EQ(text, expected);
-        EXPECT_EQ(shownText(control), expected) << "the box shows another text than it holds";
+        EXPECT_EQ(ShownText(control), expected) << "the box shows another text than it holds";
         if (id == kEditableCombo && !putsBack) {
           EXPECT_EQ(SendMessageW(control, CB_GETCURSEL, 0, 0), CB_ERR) << "the list keeps the item typed over chosen";
         }
@@ -2022,17 +2025,6 @@ TEST_F(GtkBackendTest, APastePastABoxsLimitPutsInWhatFitsAndTheBoxTellsItsOwner)
   const HWND dialog = TypingDialog(KeepWithinRange);
   ASSERT_TRUE(dialog);
   GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
-  const auto shownText = [&](HWND control) {
-    GtkWidget* field = FieldOf(control);
-    if (GTK_IS_ENTRY(field)) return std::string(gtk_entry_get_text(GTK_ENTRY(field)));
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(field));
-    GtkTextIter start, end;
-    gtk_text_buffer_get_bounds(buffer, &start, &end);
-    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-    const std::string copy = text;
-    g_free(text);
-    return copy;
-  };
   struct Paste {
     const char* caret;  // where the caret is in "12", in a box of five characters
     const char* clipboard;
@@ -2055,7 +2047,7 @@ TEST_F(GtkBackendTest, APastePastABoxsLimitPutsInWhatFitsAndTheBoxTellsItsOwner)
       ASSERT_TRUE(TypeChord(window, paste.caret) && TypeChord(window, "Control_L+v")) << "the X server makes no key events";
       EXPECT_TRUE(PumpUntil([&] { return ui::testing::Driver::Text(box) == paste.then && (!paste.cut || pastLimitTold > 0); }))
           << "the box holds \"" << ui::testing::Driver::Text(box) << "\", told " << pastLimitTold << " times";
-      EXPECT_EQ(shownText(box), paste.then) << "the box shows another text than it holds";
+      EXPECT_EQ(ShownText(box), paste.then) << "the box shows another text than it holds";
       if (!paste.cut) EXPECT_EQ(pastLimitTold, 0) << "a paste that fits told of the limit";
     }
   }
