@@ -7,7 +7,9 @@ namespace ui::detail {
 namespace {
 
 constexpr UINT_PTR kTool = 1;
-constexpr UINT_PTR kShownTimer = 1;
+// The tip's timer for the note, apart from the few the tool tip class sets
+// on its own windows (from 1 up), which would stop it.
+constexpr UINT_PTR kShownTimer = 100;
 // How long a note stays when the box is left alone.
 constexpr UINT kShownMs = 10000;
 
