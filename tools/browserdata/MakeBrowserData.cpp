@@ -30,6 +30,7 @@
 #include "app/text/disclabel/RodurevTextParts.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/system/files/KaveloFolders.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "tools/labelkit/LabelKit.h"
 
 namespace {
@@ -296,14 +297,17 @@ bool Write(const std::string& path, const FORMDATA* form, int labelKind, const D
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") {
+  const ToolArguments arguments(argc, argv);
+  if (arguments.AsksForHelp()) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2) {
+  const std::vector<std::string> operands = arguments.Operands();
+  if (operands.size() != 1) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  const std::string& output = operands[0];
   CLbxApp app;
   app.LoadFormDefinitions();
   if (app.m_listForms.empty()) {
@@ -343,7 +347,7 @@ int main(int argc, char** argv) {
   AfxSetDocumentHost(&host);
   bool ok = true;
   int written = 0;
-  const std::string templates = JoinPath(argv[1], kTemplateRootName);
+  const std::string templates = JoinPath(output, kTemplateRootName);
   for (const Folder& folder : folders) {
     const std::string path = JoinPath(templates, folder.name);
     CreateFolderChain(path, 0755);
@@ -360,7 +364,7 @@ int main(int argc, char** argv) {
   app.m_pFontList = nullptr;
   AfxSetDocumentHost(nullptr);
   int pictures = 0;
-  if (!ok || !WritePictures(argv[1], &pictures)) return 1;
-  std::printf("wrote %d templates and %d album pictures into %s\n", written, pictures, argv[1]);
+  if (!ok || !WritePictures(output, &pictures)) return 1;
+  std::printf("wrote %d templates and %d album pictures into %s\n", written, pictures, output.c_str());
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "tools/photo-correct/PictureFiles.h"
 #include "platform/system/files/ToolFiles.h"
 #include "platform/system/modules/ModuleSearch.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "driver/ui/config/driverinfo/DriverInfo.h"
 
 #include <cstdio>
@@ -86,30 +87,32 @@ int main(int argc, char** argv) {
   bool report = false;
   std::string paths[2];
   int32_t pathCount = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") {
+  for (ToolArguments arguments(argc, argv); arguments.Next();) {
+    const std::string& arg = arguments.Current();
+    // Its options all begin with "--": "-x" names a file, as it always has.
+    const bool option = arguments.IsOption() && arg.rfind("--", 0) == 0;
+    if (option && arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (arg == "--report") {
+    if (option && arg == "--report") {
       report = true;
       continue;
     }
-    if (arg.rfind("--", 0) == 0) {
-      if (i + 1 >= argc) {
+    if (option) {
+      std::string value;
+      if (!arguments.TakeValue(&value)) {
         std::fprintf(stderr, "kavelo-photo-correct: %s needs a value\n", arg.c_str());
         return 2;
       }
-      const char* value = argv[++i];
       int32_t n = 0;
-      const bool number = Number(value, &n);
+      const bool number = Number(value.c_str(), &n);
       if (arg == "--profile") {
         options.profilePath = value;
       } else if (arg == "--data-file") {
         dataFile = value;
       } else if (!number) {
-        std::fprintf(stderr, "kavelo-photo-correct: %s wants a number, not '%s'\n", arg.c_str(), value);
+        std::fprintf(stderr, "kavelo-photo-correct: %s wants a number, not '%s'\n", arg.c_str(), value.c_str());
         return 2;
       } else if (arg == "--mode") {
         options.settings.mode = static_cast<uint32_t>(n);
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
       } else if (arg == "--resolution") {
         options.resolutionDpi = n;
       } else {
-        std::fprintf(stderr, "kavelo-photo-correct: unknown option or value: %s %s\n", arg.c_str(), value);
+        std::fprintf(stderr, "kavelo-photo-correct: unknown option or value: %s %s\n", arg.c_str(), value.c_str());
         return 2;
       }
       continue;

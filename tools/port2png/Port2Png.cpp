@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/system/files/ToolFiles.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "driver/output/PortDecoder.h"
 #include "driver/output/PortSheetPng.h"
 
@@ -67,26 +68,25 @@ PortSheet SquarePixels(const PortSheet& sheet) {
 int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string prefix, input;
   bool square = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      out << kUsage;
-      return 0;
-    }
-    if (args[i] == "--square") {
-      square = true;
-    } else if (args[i] == "-o" && i + 1 < args.size()) {
-      prefix = args[++i];
-    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
-      input = args[i];
-    } else {
-      err << kUsage;
-      return 2;
-    }
-  }
-  if (input.empty()) {
+  const auto usage = [&] {
     err << kUsage;
     return 2;
+  };
+  for (ToolArguments arguments(args); arguments.Next();) {
+    const std::string& arg = arguments.Current();
+    if (!arguments.IsOption()) {
+      if (!input.empty() || arg.empty()) return usage();
+      input = arg;
+    } else if (arg == "--help" || arg == "-h") {
+      out << kUsage;
+      return 0;
+    } else if (arg == "--square") {
+      square = true;
+    } else if (arg != "-o" || !arguments.TakeValue(&prefix)) {
+      return usage();
+    }
   }
+  if (input.empty()) return usage();
   if (prefix.empty()) prefix = (fs::path(input).parent_path() / fs::path(input).stem()).string();
   // The data is read as it is decoded, a sheet at a time: a port file of
   // gigabytes is never held whole.

@@ -12,6 +12,7 @@
 #include "driver/ui/settings/DriverDevMode.h"
 #include "platform/base/runtime/UsableMemory.h"
 #include "platform/print/PrintJobStore.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
 #include "tools/print/LabelPrinterSettings.h"
@@ -86,46 +87,49 @@ int main(int argc, char** argv) {
   int face = 0;
   std::string input, quality;
   bool status = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--help") {
+  for (ToolArguments arguments(argc, argv); arguments.Next();) {
+    const std::string& arg = arguments.Current();
+    std::string value;
+    if (!arguments.IsOption()) {
+      if (!input.empty()) return Fail(std::string("too many arguments\n") + kUsage);
+      input = arg;
+    } else if (arg == "--help") {
       std::fputs(kUsage, stdout);
       ListQualities(options);
       return 0;
     } else if (arg == "--printer") {
       // An empty name would be taken for no name, and the job would go to
       // the default printer.
-      if (!hasValue || argv[i + 1][0] == '\0') return Fail("--printer takes the name of a printer");
-      options.printer = Utf8ToUtf16(argv[++i]);
+      if (!arguments.TakeValue(&value) || value.empty()) return Fail("--printer takes the name of a printer");
+      options.printer = Utf8ToUtf16(value);
     } else if (arg == "--quality") {
-      if (!hasValue || argv[i + 1][0] == '\0') return Fail("--quality takes the name of a print quality");
-      quality = argv[++i];
+      if (!arguments.TakeValue(&value) || value.empty()) return Fail("--quality takes the name of a print quality");
+      quality = value;
     } else if (arg == "--status") {
       status = true;
     } else if (arg == "--copies") {
       // The driver's range, as in the designer's print dialogs.
-      if (!hasValue || !Number(argv[++i], &options.copies, kMostCopies)) {
+      if (!arguments.TakeValue(&value) || !Number(value.c_str(), &options.copies, kMostCopies)) {
         return Fail("--copies takes a number from 1 to " + std::to_string(kMostCopies));
       }
     } else if (arg == "--repeat") {
-      if (!hasValue || !Number(argv[++i], &repeat)) return Fail("--repeat takes a number from 1 to 999");
+      if (!arguments.TakeValue(&value) || !Number(value.c_str(), &repeat)) {
+        return Fail("--repeat takes a number from 1 to 999");
+      }
     } else if (arg == "--face") {
-      if (!hasValue || !Number(argv[++i], &face)) return Fail("--face takes a face number from 1");
+      if (!arguments.TakeValue(&value) || !Number(value.c_str(), &face)) {
+        return Fail("--face takes a face number from 1");
+      }
     } else if (arg == "--collate") {
       options.collate = true;
     } else if (arg == "--two-sided") {
       options.twoSided = true;
     } else if (arg == "--booklet") {
       options.booklet = true;
-    } else if (arg == "--spool-stream" && hasValue) {
-      options.spoolStream = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option " + arg + "\n" + kUsage);
-    } else if (input.empty()) {
-      input = arg;
+    } else if (arg == "--spool-stream" && arguments.TakeValue(&value)) {
+      options.spoolStream = value;
     } else {
-      return Fail(std::string("too many arguments\n") + kUsage);
+      return Fail("unknown option " + arg + "\n" + kUsage);
     }
   }
   if (input.empty()) {

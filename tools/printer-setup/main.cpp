@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/system/files/ToolFiles.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "tools/printer-setup/PrinterSetup.h"
 #include "tools/printer-setup/ScannerSetup.h"
 
@@ -29,11 +31,13 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
+  const ToolArguments arguments(argc, argv);
+  if (arguments.AsksForHelp()) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2) {
+  const std::vector<std::string> folders = arguments.Operands();
+  if (folders.size() != 1) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelo-printer-setup: %s\n", message.c_str());
     return 1;
   }
-  if (InstallShippedPrinter(argv[1], ShippedPrinter{}, &message) != 0) {
+  if (InstallShippedPrinter(folders[0], ShippedPrinter{}, &message) != 0) {
     std::fprintf(stderr, "kavelo-printer-setup: %s\n", message.c_str());
     return 1;
   }

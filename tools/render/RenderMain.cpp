@@ -13,6 +13,7 @@
 #include "app/document/application/ToolDocument.h"
 #include "platform/base/runtime/UsableMemory.h"
 #include "platform/system/files/ToolFiles.h"
+#include "platform/system/processes/ToolArguments.h"
 
 namespace {
 
@@ -69,14 +70,21 @@ int main(int argc, char** argv) {
   int face = 1;
   std::string input;
   std::string output;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (ToolArguments arguments(argc, argv); arguments.Next();) {
+    const std::string& arg = arguments.Current();
     const auto value = [&](int low, int high, int* out) {
-      if (i + 1 >= argc || !ParseNumber(argv[i + 1], low, high, out)) return false;
-      ++i;
-      return true;
+      std::string text;
+      return arguments.TakeValue(&text) && ParseNumber(text.c_str(), low, high, out);
     };
-    if (arg == "--help") {
+    if (!arguments.IsOption()) {
+      if (input.empty()) {
+        input = arg;
+      } else if (output.empty()) {
+        output = arg;
+      } else {
+        return Fail(std::string("too many arguments\n") + kUsage);
+      }
+    } else if (arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--dpi") {
@@ -87,14 +95,8 @@ int main(int argc, char** argv) {
       if (!value(0, 100000, &options.label)) return Fail("--label takes a label number from 0");
     } else if (arg == "--print") {
       options.printing = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option " + arg + "\n" + kUsage);
-    } else if (input.empty()) {
-      input = arg;
-    } else if (output.empty()) {
-      output = arg;
     } else {
-      return Fail(std::string("too many arguments\n") + kUsage);
+      return Fail("unknown option " + arg + "\n" + kUsage);
     }
   }
   if (input.empty() || output.empty()) {

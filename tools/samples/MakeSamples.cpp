@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/label/LbxDoc.h"
@@ -22,6 +23,7 @@
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/text/disclabel/RodurevTextParts.h"
 #include "platform/system/files/KaveloFolders.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "tools/labelkit/LabelKit.h"
 
 namespace {
@@ -94,15 +96,17 @@ bool Write(const std::string& path, void (*fill)(CVwPartsContainer*)) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") {
+  const ToolArguments arguments(argc, argv);
+  if (arguments.AsksForHelp()) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2) {
+  const std::vector<std::string> folders = arguments.Operands();
+  if (folders.size() != 1) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const std::string folder = argv[1];
+  const std::string& folder = folders[0];
   // The folder must be there: the samples are written into it, never made
   // beside a file or in a folder that does not exist.
   struct stat info {};

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/system/files/ToolFiles.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "driver/gfx/stream/SpoolDecoder.h"
 
 namespace {
@@ -17,19 +19,22 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
+  const ToolArguments arguments(argc, argv);
+  if (arguments.AsksForHelp()) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2) {
+  const std::vector<std::string> files = arguments.Operands();
+  if (files.size() != 1) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  const std::string& input = files[0];
   // The stream is listed as it is read, a record at a time: a stream of
   // gigabytes is never held whole.
   ToolInput stream;
   std::string error;
-  if (!stream.Open(argv[1], &error, kPrintJobDataLimit)) {
+  if (!stream.Open(input, &error, kPrintJobDataLimit)) {
     std::fprintf(stderr, "spooldump: %s\n", error.c_str());
     return 1;
   }
@@ -41,7 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!stopped.empty()) {
-    std::fprintf(stderr, "spooldump: %s: %s\n", argv[1], stopped.c_str());
+    std::fprintf(stderr, "spooldump: %s: %s\n", input.c_str(), stopped.c_str());
     return 1;
   }
   return 0;

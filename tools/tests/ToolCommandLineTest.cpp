@@ -240,6 +240,39 @@ TEST_F(ToolCommandLine, HelpPrintsTheUsage) {
   }
 }
 
+// "--" ends the options of every tool, as of the standard tools: a file
+// whose name begins with '-' is named after it, and so is "--help".
+TEST_F(ToolCommandLine, DoubleDashEndsTheOptionsOfEveryTool) {
+  const fs::path inputs = Input("-garbage.txt", "garbage \x01\x02 not what any tool reads\n").parent_path();
+  for (const Tool& tool : kTools) {
+    const fs::path outputs = scratch.Path() / tool.name / "dash";
+    fs::create_directories(outputs);
+    for (const std::string input : {"-garbage.txt", "--help"}) {
+      std::vector<std::string> args = tool.args(input, outputs);
+      args.insert(std::find(args.begin(), args.end(), input), "--");
+      const ToolRun run = RunTool(outputs, tool.path, args, "", 0, -1, RunPlace{inputs});
+      const std::string label = std::string(tool.name) + " -- " + input + ": " + run.err;
+      EXPECT_EQ(run.exitCode, 1) << label;
+      EXPECT_NE(run.err.find(input), std::string::npos) << label;
+      EXPECT_NE(run.err.find(input == "--help" ? "No such file or directory" : tool.garbageSays), std::string::npos)
+          << label;
+      EXPECT_EQ(run.out, "") << label;
+      EXPECT_EQ(Left(outputs), std::vector<std::string>{}) << label;
+    }
+  }
+  // The tools that take a folder.
+  fs::create_directories(inputs / "-samples");
+  fs::create_directories(inputs / "-driver");
+  const fs::path home = scratch.Path() / "dash-folders";
+  fs::create_directories(home);
+  const ToolRun samples = RunTool(home, KAVELO_MAKE_SAMPLES, {"--", "-samples"}, "", 0, -1, RunPlace{inputs});
+  EXPECT_EQ(samples.exitCode, 0) << samples.err;
+  EXPECT_TRUE(fs::exists(inputs / "-samples" / "Sample1.kvt"));
+  const ToolRun setup = RunTool(home, KAVELO_PRINTER_SETUP, {"--", "-driver"}, "", 0, -1, RunPlace{inputs});
+  EXPECT_EQ(setup.exitCode, 1);
+  EXPECT_NE(setup.err.find("-driver/discjet-d1.ini: No such file or directory"), std::string::npos) << setup.err;
+}
+
 TEST_F(ToolCommandLine, BadInputsGetOneLineNamingTheFileAndTheReasonAndNothingIsWritten) {
   const fs::path folder = scratch.Path() / "inputs" / "folder";
   fs::create_directories(folder);

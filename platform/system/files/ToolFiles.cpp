@@ -184,10 +184,3 @@ bool CanWriteInto(const std::string& path, std::string* error) {
   if (access(folder.c_str(), W_OK | X_OK) != 0) return Fail(error, "write", path, std::strerror(errno));
   return true;
 }
-
-bool AsksForHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-  }
-  return false;
-}

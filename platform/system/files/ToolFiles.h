@@ -133,6 +133,3 @@ bool WriteToolOutput(const std::string& path, std::string_view bytes, std::strin
 // written); false with "cannot write PATH: REASON" in `error`. Tools ask
 // before long work, so that a wrong path is told at once.
 bool CanWriteInto(const std::string& path, std::string* error);
-
-// Whether the tool is asked for its usage: an argument "--help" or "-h".
-bool AsksForHelp(int argc, char** argv);

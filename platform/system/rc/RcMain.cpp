@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/files/ToolFiles.h"
+#include "platform/system/processes/ToolArguments.h"
 #include "platform/system/rc/RcCompiler.h"
 #include "platform/system/rc/RcError.h"
 #include "platform/system/resources/ResourceBundleFormat.h"
@@ -46,7 +47,8 @@ std::string EscapeForMake(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
+  ToolArguments arguments(argc, argv);
+  if (arguments.AsksForHelp()) {
     std::cout << kUsage;
     return 0;
   }
@@ -54,17 +56,18 @@ int main(int argc, char** argv) {
   std::string output;
   std::string depfile;
   std::string script;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "-I" || arg == "-o" || arg == "-d") && i + 1 < argc) {
-      const std::string value = argv[++i];
+  while (arguments.Next()) {
+    const std::string& arg = arguments.Current();
+    std::string value;
+    if (!arguments.IsOption()) {
+      if (!script.empty() || arg.empty()) return Usage();
+      script = arg;
+    } else if ((arg == "-I" || arg == "-o" || arg == "-d") && arguments.TakeValue(&value)) {
       if (arg == "-I") includes.push_back(value);
       else if (arg == "-o") output = value;
       else depfile = value;
     } else if (arg.size() > 2 && arg.compare(0, 2, "-I") == 0) {
       includes.push_back(arg.substr(2));
-    } else if (!arg.empty() && arg[0] != '-' && script.empty()) {
-      script = arg;
     } else {
       return Usage();
     }
