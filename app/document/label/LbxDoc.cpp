@@ -35,6 +35,7 @@ namespace {
 constexpr UINT IDS_DEFAULT_TEXT_FACE = 32940;
 constexpr UINT IDP_OVERWRITE = 33298;
 constexpr UINT IDP_DISCARD_FOR_NEW = 33299;
+constexpr UINT IDS_FILE_CHANGED_ON_DISK = 33440;
 constexpr UINT IDS_SAVE_FILTER = 33208;
 // Commands the document handles, and the select tool it returns to.
 constexpr UINT ID_BAR_SAVE = 32874;
@@ -627,6 +628,16 @@ void CLbxDoc::OnFileSaveChecked() {
     if (AfxGetDocumentHost()->MessageBox(prompt, MB_YESNO | MB_ICONWARNING) != IDYES) return;
   }
   DoFileSave();
+}
+
+BOOL CLbxDoc::ReplaceChangedFile(LPCSTR lpszPathName) {
+  WString question = AnsiToWide(AfxLoadStringOr(IDS_FILE_CHANGED_ON_DISK,
+                                                "%1\nThis file was changed by another program since you opened or last "
+                                                "saved it.\nDo you want to replace it with this label? The changes "
+                                                "made to it there will be lost.")
+                                    .GetString());
+  if (const auto at = question.find(u"%1"); at != WString::npos) question.replace(at, 2, DisplayName(lpszPathName));
+  return AfxGetDocumentHost()->MessageBoxW(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 BOOL CLbxDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {

@@ -104,6 +104,10 @@ class CLbxDoc : public CDocument {
   void DeleteContents() override;
   BOOL SaveModified() override;
   BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+  // Asks before the label replaces its file that another program changed
+  // since it was opened or saved, naming the file: Yes replaces it, No (and
+  // Escape) leaves it.
+  BOOL ReplaceChangedFile(LPCSTR lpszPathName) override;
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
 
   // The Save button: asks before an existing writable file is overwritten.

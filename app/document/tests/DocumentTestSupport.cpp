@@ -61,8 +61,9 @@ ScriptedHost::ScriptedHost() : m_previous(AfxSetDocumentHost(this)) {}
 
 ScriptedHost::~ScriptedHost() { AfxSetDocumentHost(m_previous); }
 
-int ScriptedHost::MessageBox(LPCSTR text, UINT) {
+int ScriptedHost::MessageBox(LPCSTR text, UINT type) {
   messages.emplace_back(text);
+  messageTypes.push_back(type);
   return answer;
 }
 

@@ -93,6 +93,8 @@ class ScriptedHost : public CLbxDocumentHost {
   CString proposedName;
   std::string initialFolder;
   std::vector<std::string> messages;
+  // The MB_ type of each message, with its icon and default button.
+  std::vector<UINT> messageTypes;
   std::vector<bool> waitBoxCalls;
   // The printer's offsets, its range and what the dialog answers.
   bool printerHasOffsets = false;

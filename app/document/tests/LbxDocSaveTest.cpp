@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "app/document/label/LbxDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
@@ -13,6 +17,7 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/framework/files/File.h"
+#include "platform/system/files/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -253,4 +258,118 @@ TEST_F(SaveTest, AdjustPrintPositionGoesThroughThePrintersOffsets) {
     const std::vector<int> stored = c.result ? std::vector<int>{9, -3} : std::vector<int>{};
     EXPECT_EQ(m_host.storedOffsets, stored);
   }
+}
+
+namespace {
+
+// Writes bytes into the file itself, as a program that writes in place.
+void WriteInPlace(const fs::path& path, const Bytes& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+}
+
+}  // namespace
+
+// A save over the file the label was opened from or last saved to, which
+// another program (another user's designer) changed since, asks first,
+// naming the file: No leaves that program's file as it is and the label
+// changed, Yes replaces it. However the file changed (renamed over, written
+// in place, only its time moved by a nanosecond); a file nobody touched, or
+// one that has gone, saves without a question.
+TEST_F(SaveTest, AFileChangedOnDiskSinceItWasReadOrWrittenIsReplacedOnlyAfterYes) {
+  const fs::path folder = TestFolder("changed-on-disk");
+  const fs::path path = folder / "label.kv4";
+  const auto sameSizeOneNanosecondLater = [](const fs::path& file) {
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    Bytes bytes = ReadBytes(file);
+    bytes.back() ^= 0x5A;
+    WriteInPlace(file, bytes);
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+    if (times[1].tv_nsec == 0) ++times[1].tv_sec;
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  };
+  const struct {
+    const char* name;
+    bool opened;  // stamped by opening the file, else by saving it
+    std::function<void(const fs::path&)> change;
+    bool asks;
+  } cases[] = {
+      {"untouched", false, [](const fs::path&) {}, false},
+      {"opened, untouched", true, [](const fs::path&) {}, false},
+      {"saved over by another designer", false,
+       [](const fs::path& file) { ASSERT_EQ(ReplaceFileContents(file.string(), "another designer's label"), 0u); },
+       true},
+      {"opened, saved over by another designer", true,
+       [](const fs::path& file) { ASSERT_EQ(ReplaceFileContents(file.string(), "another designer's label"), 0u); },
+       true},
+      {"written in place", false, [](const fs::path& file) { WriteInPlace(file, Bytes(64, 'x')); }, true},
+      {"same size, a nanosecond later", false, sameSizeOneNanosecondLater, true},
+      {"removed", false, [](const fs::path& file) { fs::remove(file); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillLabel(m_doc, RGB(40, 90, 160));
+    ASSERT_TRUE(m_doc.DoSave(path.c_str()));
+    if (c.opened) ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
+    const Bytes own = ReadBytes(path);
+    c.change(path);
+    const Bytes theirs = fs::exists(path) ? ReadBytes(path) : Bytes{};
+    m_doc.SetModifiedFlag();
+    m_host.messages.clear();
+    m_host.messageTypes.clear();
+    if (c.asks) {
+      for (const int answer : {IDNO, IDNO}) {
+        m_host.answer = answer;
+        EXPECT_FALSE(m_doc.DoFileSave());
+        EXPECT_EQ(ReadBytes(path), theirs) << "No replaced the other program's file";
+        EXPECT_TRUE(m_doc.IsModified());
+        EXPECT_EQ(FilesIn(folder), 1u) << "No left the temporary file";
+      }
+      EXPECT_EQ(m_host.messages.size(), 2u) << "each Save asks again";
+      if (!m_host.messages.empty()) {
+        EXPECT_EQ(m_host.messages[0], path.string() +
+                                          "\nThis file was changed by another program since you opened or last "
+                                          "saved it.\nDo you want to replace it with this label? The changes made "
+                                          "to it there will be lost.");
+        EXPECT_EQ(m_host.messageTypes[0], MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+      }
+      m_host.answer = IDYES;
+    }
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_EQ(m_host.messages.size(), c.asks ? 3u : 0u) << "Yes asked again";
+    EXPECT_EQ(ReadBytes(path), own) << "the label is not what the file holds";
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(FilesIn(folder), 1u);
+    // What it wrote is what it knows now.
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_EQ(m_host.messages.size(), c.asks ? 3u : 0u) << "a save after the label's own asks";
+  }
+}
+
+// Only the file the label was last read from or written to is asked about:
+// Save As onto another file that another program changed does not ask (the
+// Save As dialog asks about a file that is there), and after it the other
+// file is the label's; a new label asks about no file.
+TEST_F(SaveTest, OnlyTheFileTheLabelLastReadOrWroteIsAskedAbout) {
+  const fs::path folder = TestFolder("changed-elsewhere");
+  const fs::path first = folder / "first.kv4", second = folder / "second.kv4";
+  ASSERT_TRUE(m_doc.DoSave(first.c_str()));
+  ASSERT_EQ(ReplaceFileContents(second.string(), "another program's file"), 0u);
+  ASSERT_EQ(ReplaceFileContents(first.string(), "another program's first"), 0u);
+  m_host.answer = IDNO;
+  EXPECT_TRUE(m_doc.DoSave(second.c_str()));
+  EXPECT_TRUE(m_host.messages.empty());
+  EXPECT_EQ(std::string(m_doc.GetPathName()), second.string());
+  ASSERT_EQ(ReplaceFileContents(second.string(), "another program's second"), 0u);
+  EXPECT_FALSE(m_doc.DoFileSave());
+  EXPECT_EQ(m_host.messages.size(), 1u);
+
+  ASSERT_TRUE(m_doc.OnNewDocument());
+  m_host.messages.clear();
+  EXPECT_TRUE(m_doc.DoSave(second.c_str()));
+  EXPECT_TRUE(m_host.messages.empty());
 }

@@ -125,6 +125,8 @@ void CDocument::OnChangedViewList() {
 BOOL CDocument::OnNewDocument() {
   DeleteContents();
   m_strPathName.Empty();
+  m_strStampedPath.Empty();
+  m_stamp.reset();
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -153,6 +155,8 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
   }
   // A save of this document killed half-way left its temporary file.
   RemoveStaleReplacements(FullPath(lpszPathName).str());
+  // The state read is the one the file had when it was opened.
+  const std::optional<FileStamp> read = file->GetStamp();
   SetContentsAside();
   // Dirty while the archive is read, so that a half-read document is never
   // taken for an unchanged one.
@@ -174,6 +178,8 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
   }
   DropContentsSetAside();
   SetModifiedFlag(FALSE);
+  m_strStampedPath = FullPath(lpszPathName);
+  m_stamp = read;
   return TRUE;
 }
 
@@ -196,14 +202,21 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
   }
   // Errors and the archive name the document's file, not the temporary one.
   file->SetFilePath(target);
+  std::optional<FileStamp> written;
   try {
     CArchive archive(file, CArchive::store | CArchive::bNoFlushOnDelete);
     archive.m_pDocument = this;
     Serialize(archive);
     archive.Close();
     file->Flush();
+    // The temporary file keeps its inode, size and time when it is renamed.
+    written = file->GetStamp();
     ReleaseFile(file, FALSE);
     file = nullptr;
+    if (ChangedOnDisk(target) && !ReplaceChangedFile(target)) {
+      replacement.Abandon();
+      return FALSE;
+    }
     if (const DWORD error = replacement.Commit(); error != 0) CFileException::ThrowOsError(static_cast<LONG>(error), target);
   } catch (CException* e) {
     if (file != nullptr) ReleaseFile(file, TRUE);
@@ -213,7 +226,17 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
     return FALSE;
   }
   SetModifiedFlag(FALSE);
+  m_strStampedPath = target;
+  m_stamp = written;
   return TRUE;
+}
+
+BOOL CDocument::ReplaceChangedFile(LPCSTR) { return TRUE; }
+
+bool CDocument::ChangedOnDisk(const CString& path) const {
+  if (!m_stamp || path != m_strStampedPath) return false;
+  const std::optional<FileStamp> now = FileStamp::OfPath(path);
+  return now && !(*now == *m_stamp);
 }
 
 void CDocument::OnCloseDocument() {

@@ -8,11 +8,19 @@
 // Saving never destroys the file being replaced: the archive is written to
 // a temporary file in the same folder, flushed to disk and renamed over the
 // target only when the whole write succeeded; on failure only the temporary
-// file is removed.
+// file is removed. Nor does it replace unseen what another program (another
+// user's copy of this one) wrote: the document keeps the state on disk of
+// the file it last read or wrote (FileStamp.h), and a save over that file
+// once it is in another state replaces it only when ReplaceChangedFile says
+// so. The state is looked at once the new content is written, just before
+// the rename; a write that comes between the two is replaced unseen.
+
+#include <optional>
 
 #include "platform/base/strings/WideString.h"
 #include "platform/framework/core/MessageMap.h"
 #include "platform/framework/collections/PtrList.h"
+#include "platform/framework/files/FileStamp.h"
 #include "platform/framework/types/String.h"
 
 class CArchive;
@@ -69,7 +77,7 @@ class CDocument : public CCmdTarget {
 
   // Overridables of the document's life.
   // Empties the document for a new one: DeleteContents, no path, not
-  // modified.
+  // modified, no file read or written.
   virtual BOOL OnNewDocument();
   // Reads the file through Serialize. A failure is reported
   // (ReportSaveLoadException with "Failed to open document.") and answers
@@ -78,8 +86,15 @@ class CDocument : public CCmdTarget {
   // otherwise it is emptied and left modified.
   virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
   // Writes the document through Serialize, replacing the file only when the
-  // whole write succeeded; a failure is reported and FALSE answered.
+  // whole write succeeded; a failure is reported and FALSE answered. The
+  // file the document last read or wrote, changed on disk since, is
+  // replaced only when ReplaceChangedFile answers TRUE; otherwise nothing
+  // is written and FALSE answered, the document still modified.
   virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
+  // Whether a save replaces the file the document last read or wrote,
+  // which has changed on disk since. The base replaces it, as a save
+  // always did; a document whose user decides overrides it and asks.
+  virtual BOOL ReplaceChangedFile(LPCSTR lpszPathName);
   // Detaches every view, empties the document and, when m_bAutoDelete is
   // set, deletes it.
   virtual void OnCloseDocument();
@@ -140,4 +155,14 @@ class CDocument : public CCmdTarget {
   }
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // Whether the file at the full path is the one the document last read or
+  // wrote, in another state on disk now (not merely gone).
+  bool ChangedOnDisk(const CString& path) const;
+
+  // The full path of the file the document last read or wrote, and its
+  // state on disk then (none for a file not on disk).
+  CString m_strStampedPath;
+  std::optional<FileStamp> m_stamp;
 };

@@ -8,7 +8,10 @@
 // other locking open is live and the other way round; shareDenyNone and
 // shareCompat take none. Programs that do not use these locks are not held off.
 
+#include <optional>
+
 #include "platform/framework/core/Object.h"
+#include "platform/framework/files/FileStamp.h"
 #include "platform/framework/types/String.h"
 
 class CFileException;
@@ -60,6 +63,9 @@ class CFile : public CObject {
   virtual CString GetFileTitle() const;
   virtual void SetFilePath(LPCSTR lpszNewName) { m_strFileName = lpszNewName; }
   BOOL IsOpen() const { return m_fd >= 0; }
+  // The state on disk of the file opened, none for a file not open (or one
+  // that is not on disk).
+  std::optional<FileStamp> GetStamp() const { return FileStamp::OfOpenFile(m_fd); }
 
   static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
   static void Remove(LPCSTR lpszFileName);

@@ -252,6 +252,8 @@ TEST(MessageBox, AScriptAnswersAndReadsIt) {
   EXPECT_THROW(MessageBoxA(nullptr, "Nobody answers", "Kavelo", MB_OK), ui::UnansweredModal);
   driver.OnModal([&](HWND box) { driver.Key(VK_ESCAPE); (void)box; });
   EXPECT_EQ(MessageBoxA(nullptr, "Escape on a lone OK", "Kavelo", MB_OK), IDOK);
+  driver.OnModal([&](HWND) { driver.Key(VK_ESCAPE); });
+  EXPECT_EQ(MessageBoxA(nullptr, "Escape on Yes and No", "Kavelo", MB_YESNO | MB_DEFBUTTON1), IDNO);
 }
 
 // Every button of a message box answers the key its text marks, whichever

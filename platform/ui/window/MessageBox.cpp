@@ -21,7 +21,9 @@ struct BoxButton {
 };
 
 // Every button answers the key its text marks (O, C, Y, N, A, R, I), as
-// well as a click, Enter on it and, for Cancel, Escape.
+// well as a click, Enter on it and, for Cancel, Escape. A box without
+// Cancel takes Escape for OK when OK is its one button, and for No when it
+// asks Yes or No (No leaves things as they are in every such question).
 std::vector<BoxButton> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -66,8 +68,8 @@ INT_PTR BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       if (id == IDCANCEL && !GetDlgItem(hwnd, IDCANCEL)) {
-        // Escape closes a box with a single OK button, and nothing else.
         if ((type & MB_TYPEMASK) == MB_OK) EndDialog(hwnd, IDOK);
+        if ((type & MB_TYPEMASK) == MB_YESNO) EndDialog(hwnd, IDNO);
         return TRUE;
       }
       if (GetDlgItem(hwnd, id)) EndDialog(hwnd, id);
