@@ -76,7 +76,19 @@ bool Designer::Launch(const std::vector<std::string>& arguments) {
   return m_process.Start(command, m_environment, m_log);
 }
 
-std::optional<ShownWindow> Designer::Main() { return m_x.Find(kMainTitle); }
+std::optional<ShownWindow> Designer::Main() {
+  const auto windows = Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (it->title.find(kMainTitle) != std::string::npos) return *it;
+  return std::nullopt;
+}
+
+std::vector<ShownWindow> Designer::Windows() {
+  std::vector<ShownWindow> own;
+  for (ShownWindow& window : m_x.Windows())
+    if (window.process == m_process.Pid()) own.push_back(std::move(window));
+  return own;
+}
 
 Picture Designer::Shot() {
   const auto main = Main();

@@ -44,8 +44,10 @@ class Designer {
   bool Launch(const std::vector<std::string>& arguments);
   ChildProcess& Process() { return m_process; }
   // The main window as shown now (found again each time: it moves and
-  // changes its title).
+  // changes its title), of this process: another designer may show one.
   std::optional<ShownWindow> Main();
+  // The windows this process shows, topmost last.
+  std::vector<ShownWindow> Windows();
   // What the main window shows.
   Picture Shot();
 

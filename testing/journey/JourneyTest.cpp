@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "testing/RightToLeftLabel.h"
+#include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
 #include "testing/journey/ChildProcess.h"
 #include "testing/journey/Designer.h"
@@ -213,7 +214,7 @@ bool ShowsPaintedLabel(XSession& x, Designer& designer, const std::string& shot)
     return false;
   }
   // A person starts working once the splash has gone.
-  if (!WaitUntil([&] { return x.Windows().size() == 1; }, seconds(20), milliseconds(200))) {
+  if (!WaitUntil([&] { return designer.Windows().size() == 1; }, seconds(20), milliseconds(200))) {
     ADD_FAILURE() << "the splash stays over the main window";
     return false;
   }
@@ -1085,6 +1086,50 @@ bool OutlinedSolid(const Picture& before, const Picture& after, const Box& box) 
          solid(false, box.left, box.top, box.bottom) && solid(false, box.right - 1, box.top, box.bottom);
 }
 
+// Takes the rectangle tool from the Graphics palette once the palette
+// stands still where the program puts it and shows its tools: beside the
+// button (or left of it at the screen's edge), its top at the button's
+// within a few pixels (the program counts from the frame and menu bar it
+// takes the window to have). A click where it stood a moment before would
+// reach whatever lies there now. False (with the reason as a failure) when
+// no palette settles there.
+bool TakeRectangleTool(XSession& x, Designer& kavelo, const std::string& shot) {
+  const Box graphics = kavelo.OnScreen(Designer::Button("Graphics"));
+  x.Click(graphics.CentreX(), graphics.CentreY());
+  std::optional<Box> tools;
+  Box lastPlace;
+  Picture lastShown;
+  const bool standing = WaitUntil(
+      [&] {
+        tools = Untitled(x, [](const Box& b) { return b.Height() > 40 && b.Height() < 200; });
+        if (!tools) return false;
+        Picture shown = x.Capture(*tools);
+        const bool still = SameBox(*tools, lastPlace) && shown.Differing(lastShown) == 0;
+        const bool beside = std::abs(tools->top - graphics.top) <= 10 &&
+                            (tools->left > graphics.CentreX() || tools->right <= graphics.left);
+        const bool painted = shown.Count(IsInk) > 20;
+        lastPlace = *tools;
+        lastShown = std::move(shown);
+        return still && beside && painted;
+      },
+      seconds(20), milliseconds(150));
+  if (!tools) {
+    ADD_FAILURE() << "the Graphics button shows no palette of tools";
+    return false;
+  }
+  Keep(lastShown, shot);
+  if (!standing) {
+    Keep(x.Screen(), shot + "-screen");
+    ADD_FAILURE() << "the palette of tools stands at " << BoxText(*tools)
+                  << " and does not settle beside the Graphics button at " << BoxText(graphics);
+    return false;
+  }
+  // Line, Rectangle and Circle, one under the other.
+  const auto [rx, ry] = ControlCentre(*tools, 0, 18, 62, 18);
+  x.Click(rx, ry);
+  return true;
+}
+
 TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   XSession& x = *s_x;
   std::string why;
@@ -1135,42 +1180,8 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
                                view.top + static_cast<int>(disc.y + dy * disc.radius)};
   };
 
-  // A rectangle dragged out on the lower half of the disc, with the tool
-  // taken from the Graphics palette once the palette stands still where
-  // the program puts it and shows its tools: beside the button (or left of
-  // it at the screen's edge), its top at the button's within a few pixels
-  // (the program counts from the frame and menu bar it takes the window to
-  // have). A click where it stood a moment before would reach whatever
-  // lies there now.
-  {
-    const Box graphics = kavelo.OnScreen(Designer::Button("Graphics"));
-    x.Click(graphics.CentreX(), graphics.CentreY());
-    std::optional<Box> tools;
-    Box lastPlace;
-    Picture lastShown;
-    const bool standing = WaitUntil(
-        [&] {
-          tools = Untitled(x, [](const Box& b) { return b.Height() > 40 && b.Height() < 200; });
-          if (!tools) return false;
-          Picture shown = x.Capture(*tools);
-          const bool still = SameBox(*tools, lastPlace) && shown.Differing(lastShown) == 0;
-          const bool beside = std::abs(tools->top - graphics.top) <= 10 &&
-                              (tools->left > graphics.CentreX() || tools->right <= graphics.left);
-          const bool painted = shown.Count(IsInk) > 20;
-          lastPlace = *tools;
-          lastShown = std::move(shown);
-          return still && beside && painted;
-        },
-        seconds(20), milliseconds(150));
-    ASSERT_TRUE(tools) << "the Graphics button shows no palette of tools";
-    Keep(lastShown, "graphics-palette");
-    if (!standing) Keep(x.Screen(), "graphics-palette-screen");
-    ASSERT_TRUE(standing) << "the palette of tools stands at " << BoxText(*tools)
-                          << " and does not settle beside the Graphics button at " << BoxText(graphics);
-    // Line, Rectangle and Circle, one under the other.
-    const auto [rx, ry] = ControlCentre(*tools, 0, 18, 62, 18);
-    x.Click(rx, ry);
-  }
+  // A rectangle dragged out on the lower half of the disc.
+  ASSERT_TRUE(TakeRectangleTool(x, kavelo, "graphics-palette"));
   const auto [fromX, fromY] = onScreen(-0.5, 0.45);
   const auto [toX, toY] = onScreen(0.5, 0.8);
   x.Drag(fromX, fromY, toX, toY);
@@ -1932,6 +1943,142 @@ TEST_F(Journey, SaveAsTakesAnyNameTheFileSystemTakesAndRefusesALongerOne) {
   EXPECT_TRUE(kavelo.Quit(seconds(30))) << "closing the saved label does not end the program";
 }
 
+// Alt+Tab, as a person turns from one program's window to another's, until
+// the designer's main window has the keyboard; false when it does not come
+// to that.
+bool TurnTo(XSession& x, Designer& designer) {
+  const auto main = designer.Main();
+  if (!main) return false;
+  for (int turn = 0; turn < 3; ++turn) {
+    if (x.ActiveWindow() == main->id) return true;
+    x.Key("Tab", {"Alt_L"});
+    if (WaitUntil([&] { return x.ActiveWindow() == main->id; }, seconds(10))) return true;
+  }
+  return false;
+}
+
+// Two designers, each a user's own (its runtime folder of its own, so that
+// the second start opens a window of its own rather than handing its file
+// to the first), have one label open. The first adds a rectangle and saves
+// it: nobody else wrote the file, so nothing is asked. The second adds a
+// text and saves: the file changed since it opened it, so it asks first,
+// over its own window and on top of every window, before it writes
+// anything; Escape answers No, which leaves the first one's label in the
+// file and the second one's open and changed (a Save asks again). Yes
+// replaces the file with the second one's label.
+TEST_F(Journey, ASecondDesignersSaveAsksBeforeItReplacesWhatTheFirstSaved) {
+  XSession& x = *s_x;
+  const fs::path folder = Output() / "journey-two-designers";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path label = folder / "shared.kv4";
+  auto firstUser = FreshUser("two-designers-first");
+  auto secondUser = FreshUser("two-designers-second");
+  const testing_support::ShortFolder secondRuntime("kavelo-second");
+  secondUser["XDG_RUNTIME_DIR"] = secondRuntime.c_str();
+  const auto only = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names == std::vector<std::string>{label.filename().string()};
+  };
+
+  auto firstDesigner = StartDesigner(x, firstUser, {}, "two-designers-first-start");
+  ASSERT_TRUE(firstDesigner);
+  Designer& first = *firstDesigner;
+  ASSERT_TRUE(SaveNewLabel(x, label, "two-designers-save-as"));
+  auto secondDesigner = StartDesigner(x, secondUser, {label.string()}, "two-designers-second-start");
+  ASSERT_TRUE(secondDesigner);
+  Designer& second = *secondDesigner;
+  ASSERT_TRUE(first.Process().Running()) << "the second designer's start ended the first";
+  ASSERT_NE(first.Main()->id, second.Main()->id) << "the second start showed the first designer's window";
+
+  // The first adds a rectangle on the lower half of the disc and saves.
+  ASSERT_TRUE(TurnTo(x, first)) << "Alt+Tab does not bring the first designer's window the keyboard";
+  {
+    Disc disc;
+    Picture empty;
+    ASSERT_TRUE(WaitUntil([&] { return (disc = DiscIn(empty = SteadyView(x, first))).found; }, seconds(20)))
+        << "the first designer's view shows no disc";
+    ASSERT_TRUE(TakeRectangleTool(x, first, "two-designers-palette"));
+    const Box view = first.View();
+    const int fromX = view.left + static_cast<int>(disc.x - 0.5 * disc.radius);
+    const int fromY = view.top + static_cast<int>(disc.y + 0.45 * disc.radius);
+    const int toX = view.left + static_cast<int>(disc.x + 0.5 * disc.radius);
+    const int toY = view.top + static_cast<int>(disc.y + 0.8 * disc.radius);
+    x.Drag(fromX, fromY, toX, toY);
+    Picture drawn;
+    const bool outlined = WaitUntil(
+        [&] {
+          drawn = x.Capture(view);
+          return OutlinedSolid(empty, drawn,
+                               Box{fromX - view.left, fromY - view.top, toX + 1 - view.left, toY + 1 - view.top});
+        },
+        seconds(10));
+    Keep(drawn, "two-designers-rectangle");
+    ASSERT_TRUE(outlined) << "the first designer draws no rectangle";
+  }
+  const std::vector<std::uint8_t> unchanged = ReadBytes(label);
+  x.Key("s", {"Control_L"});
+  ASSERT_TRUE(WaitUntil([&] { return ReadBytes(label) != unchanged; }, seconds(20)))
+      << "Ctrl+S in the first designer does not save the rectangle";
+  EXPECT_FALSE(WaitUntil([&] { return x.Titled("Ondix Kavelo").has_value(); }, seconds(2)))
+      << "a save over the file the first designer itself wrote asks something";
+  const std::vector<std::uint8_t> firsts = ReadBytes(label);
+
+  // The second adds a text and saves.
+  ASSERT_TRUE(TurnTo(x, second)) << "Alt+Tab does not bring the second designer's window the keyboard";
+  const Picture beforeText = SteadyView(x, second);
+  {
+    const auto [tx, ty] = second.Centre(Designer::Button("Text"));
+    x.Click(tx, ty);
+  }
+  const auto textSheet = Dialog(x, "Text Settings", "two-designers-text-sheet");
+  ASSERT_TRUE(textSheet) << "the Text button shows no Text Settings dialog";
+  {
+    const auto [ex, ey] = ControlCentre(PageBox(*textSheet), 7, 18, 286, 70);
+    x.Click(ex, ey);
+    x.Type("SECOND DESIGNER");
+    const auto [ox, oy] = SheetOk(*textSheet, 3);
+    x.Click(ox, oy);
+  }
+  ASSERT_TRUE(x.WaitGone("Text Settings", seconds(10))) << "OK does not close the Text Settings dialog";
+  const Picture lettered = SteadyView(x, second);
+  Keep(lettered, "two-designers-text");
+  ASSERT_GT(NewInk(beforeText, lettered).Count(IsDark), 200u) << "the second designer's text does not show";
+  const auto secondMain = second.Main();
+  ASSERT_TRUE(secondMain);
+  ASSERT_TRUE(WaitUntil([&] { return x.ActiveWindow() == secondMain->id; }, seconds(10)))
+      << "the second designer's window does not get the keyboard back after Text Settings";
+  x.Key("s", {"Control_L"});
+  auto question = ShownMessage(x, "two-designers-question");
+  ASSERT_TRUE(question) << "the second designer replaces the file the first saved without a word";
+  Keep(x.Screen(), "two-designers-question-screen");
+  EXPECT_EQ(question->process, second.Process().Pid()) << "the question is not the second designer's";
+  EXPECT_EQ(x.OwnerOf(question->id), secondMain->id) << "the question does not stand over the second designer";
+  EXPECT_EQ(x.Windows().back().id, question->id) << "the question is under another window";
+  EXPECT_EQ(ReadBytes(label), firsts) << "the file was replaced before the question was answered";
+  Answer(x, *question, "Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo").has_value(); }, seconds(20)))
+      << "Escape does not close the question";
+  EXPECT_EQ(ReadBytes(label), firsts) << "Escape replaced the first designer's label";
+  EXPECT_TRUE(only()) << "Escape left a temporary file beside the label";
+  ASSERT_TRUE(second.Process().Running()) << "Escape ended the second designer";
+
+  // Saved again (once its window has the keyboard back), it asks again;
+  // Yes replaces the file.
+  ASSERT_TRUE(WaitUntil([&] { return x.ActiveWindow() == secondMain->id; }, seconds(10)))
+      << "the second designer's window does not get the keyboard back after the question";
+  x.Key("s", {"Control_L"});
+  ASSERT_TRUE(question = ShownMessage(x, "two-designers-question-again"))
+      << "after No the label is no longer taken for changed";
+  Answer(x, *question, "y");
+  ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo").has_value() && ReadBytes(label) != firsts; },
+                        seconds(20)))
+      << "Yes does not replace the file with the second designer's label";
+  EXPECT_TRUE(only()) << "a temporary file is left beside the label";
+  EXPECT_TRUE(second.Quit(seconds(30))) << "closing the saved label does not end the second designer";
+  EXPECT_TRUE(first.Quit(seconds(30))) << "closing the first designer's saved label does not end it";
+}
 
 // The start of a PNG file whose header declares a picture of `width` x
 // `height` pixels, with the first few of its pixels after it (a reader

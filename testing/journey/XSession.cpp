@@ -36,6 +36,22 @@ std::string Title(Display* display, Window window) {
   return title;
 }
 
+// The process a client window says it belongs to (_NET_WM_PID), or 0.
+long ProcessOf(Display* display, Window window) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long process = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                         &actual, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32 && count == 1) process = *reinterpret_cast<const long*>(data);
+    XFree(data);
+  }
+  return process;
+}
+
 std::string ClassName(Display* display, Window window) {
   XClassHint hint{};
   std::string name;
@@ -114,7 +130,7 @@ std::vector<ShownWindow> XSession::Windows() {
     Window child = 0;
     XTranslateCoordinates(m_display, client, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
     shown.push_back(ShownWindow{client, Title(m_display, client), ClassName(m_display, client),
-                                Box{x, y, x + attributes.width, y + attributes.height}});
+                                Box{x, y, x + attributes.width, y + attributes.height}, ProcessOf(m_display, client)});
   }
   return shown;
 }

@@ -22,6 +22,7 @@ struct ShownWindow {
   std::string title;
   std::string className;
   Box frame;  // the client window's area on the screen
+  long process = 0;  // the id of the process that shows it, 0 when it does not say
 };
 
 class XSession {
