@@ -18,6 +18,8 @@
 #include "app/drawlib/view/WaitCursor.h"
 #include "app/res/resource.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/FileNames.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/imaging/LoaderResult.h"
 
@@ -143,7 +145,7 @@ void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list, bool ke
   if (!list.IsEmpty() && (leftOver || changed)) WriteAlbumFile(folder, list);
 }
 
-CString CannotShowPictureText(const CString& path, int loadResult) {
+WString CannotShowPictureText(const CString& path, int loadResult) {
   UINT reason = IDS_PICTURE_CANNOT_BE_READ;
   LPCSTR fallback = "it cannot be read";
   switch (loadResult) {
@@ -162,13 +164,14 @@ CString CannotShowPictureText(const CString& path, int loadResult) {
     default:
       break;
   }
+  const CString name = GetFileNameOfPath(path);
   CString text;
-  text.Format(AfxLoadStringOr(IDS_PICTURE_CANNOT_SHOW, "\"%s\" cannot be shown: %s."),
-              GetFileNameOfPath(path).GetString(), AfxLoadStringOr(reason, fallback).GetString());
-  return text;
+  text.Format(AfxLoadStringOr(IDS_PICTURE_CANNOT_SHOW, "\"%s\" cannot be shown: %s."), name.GetString(),
+              AfxLoadStringOr(reason, fallback).GetString());
+  return TextNamingFileToWide(text.GetString(), name.GetString());
 }
 
-CString CannotOpenPictureText(const CString& path) {
+WString CannotOpenPictureText(const CString& path) {
   CString reason;
   const int file = ::open(path, O_RDONLY | O_CLOEXEC);
   if (file < 0) {
@@ -177,13 +180,14 @@ CString CannotOpenPictureText(const CString& path) {
     ::close(file);
     reason = AfxLoadStringOr(IDS_PICTURE_CANNOT_BE_READ, "it cannot be read");
   }
+  const CString name = GetFileNameOfPath(path);
   CString text;
-  text.Format(AfxLoadStringOr(IDS_PICTURE_CANNOT_OPEN, "\"%s\" cannot be opened: %s."),
-              GetFileNameOfPath(path).GetString(), reason.GetString());
-  return text;
+  text.Format(AfxLoadStringOr(IDS_PICTURE_CANNOT_OPEN, "\"%s\" cannot be opened: %s."), name.GetString(),
+              reason.GetString());
+  return TextNamingFileToWide(text.GetString(), name.GetString());
 }
 
-CString UnreadablePicturesNote(const CThumbnailList& list) {
+WString UnreadablePicturesNote(const CThumbnailList& list) {
   const CAlbumObj* first = nullptr;
   int more = 0;
   for (int i = 0; i < list.GetCount(); ++i) {
@@ -194,14 +198,15 @@ CString UnreadablePicturesNote(const CThumbnailList& list) {
     else
       first = entry;
   }
-  if (!first) return CString();
-  CString note = CannotShowPictureText(first->m_strPath, first->m_nLoadResult);
+  if (!first) return WString();
+  WString note = CannotShowPictureText(first->m_strPath, first->m_nLoadResult);
   if (more == 1) {
-    note += AfxLoadStringOr(IDS_PICTURE_ONE_MORE_UNREADABLE, " One more picture cannot be shown.");
+    const CString one = AfxLoadStringOr(IDS_PICTURE_ONE_MORE_UNREADABLE, " One more picture cannot be shown.");
+    note += AnsiToWide(one.GetString());
   } else if (more > 1) {
     CString others;
     others.Format(AfxLoadStringOr(IDS_PICTURES_MORE_UNREADABLE, " %d more pictures cannot be shown."), more);
-    note += others;
+    note += AnsiToWide(others.GetString());
   }
   return note;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/browser/albums/ThumbnailList.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/framework/types/String.h"
 
 // True when the last four characters of the name (any case) are one of
@@ -35,13 +36,15 @@ void BuildFolderThumbnails(const CString& folder, CThumbnailList& list);
 void LoadFolderThroughAlbum(const CString& folder, CThumbnailList& list, bool keepUnreadable = false);
 
 // What the user is told of a picture that cannot be shown: its file's name
-// and why, from what its reader said (LoaderResult.h).
-CString CannotShowPictureText(const CString& path, int loadResult);
+// and why, from what its reader said (LoaderResult.h). These texts name a
+// file as a person reads its name, so they are UTF-16, as a window takes
+// them.
+WString CannotShowPictureText(const CString& path, int loadResult);
 // What the user is told of a chosen picture that does not load (it may
 // have gone or changed since its folder was shown): its file's name and
 // why, the system's reason when the file cannot be opened, else that it
 // cannot be read.
-CString CannotOpenPictureText(const CString& path);
+WString CannotOpenPictureText(const CString& path);
 // The note under a folder's thumbnails: empty when every picture can be
 // shown, else the first that cannot (and how many more there are).
-CString UnreadablePicturesNote(const CThumbnailList& list);
+WString UnreadablePicturesNote(const CThumbnailList& list);

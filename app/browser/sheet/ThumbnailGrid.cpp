@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/base/strings/CodePage.h"
 #include "platform/base/types/MulDiv.h"
 
 BOOL CThumbnailGrid::Relayout(const RECT& area, int entryCount, int currentIndex, BOOL force) {
@@ -63,28 +62,34 @@ RECT FitPictureInto(const RECT& area, int pictureWidth, int pictureHeight) {
 
 namespace {
 
-// The longest beginning of the text of at most `bytes` bytes that does not
-// split a double-byte character.
-CString Beginning(const CString& text, int bytes) {
-  int end = 0;
-  while (end < text.GetLength()) {
-    const int step = IsDBCSLeadByte(static_cast<BYTE>(text[end])) && end + 1 < text.GetLength() ? 2 : 1;
-    if (end + step > bytes) break;
-    end += step;
-  }
-  return text.Left(end);
+bool IsPairEnd(WStringView text, std::size_t at) {
+  return at > 0 && text[at] >= 0xDC00 && text[at] <= 0xDFFF && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF;
+}
+
+// The text without its last `count` characters, a surrogate pair counting
+// as one.
+WString WithoutLast(WStringView text, int count) {
+  std::size_t end = text.size();
+  for (int i = 0; i < count && end > 0; ++i) end -= IsPairEnd(text, end - 1) ? 2 : 1;
+  return WString(text.substr(0, end));
+}
+
+int Characters(WStringView text) {
+  int characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) characters += IsPairEnd(text, at) ? 0 : 1;
+  return characters;
 }
 
 }  // namespace
 
-CString ShortenLabel(const CString& text, int width, const std::function<int(const CString&)>& measure) {
-  CString label = text;
+WString ShortenLabel(WStringView text, int width, const std::function<int(WStringView)>& measure) {
+  WString label(text);
   while (measure(label) >= width) {
-    if (label.GetLength() < 4) {
-      if (label != "...") label.Empty();
+    if (Characters(label) < 4) {
+      if (label != u"...") label.clear();
       break;
     }
-    label = Beginning(label, label.GetLength() - 4) + "...";
+    label = WithoutLast(label, 4) + u"...";
   }
   return label;
 }

@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinTypes.h"
-#include "platform/framework/types/String.h"
 
 class CThumbnailGrid {
  public:
@@ -63,7 +63,7 @@ class CThumbnailGrid {
 RECT FitPictureInto(const RECT& area, int pictureWidth, int pictureHeight);
 
 // A label that fits the width: while it measures at least the width, its
-// last four characters become "...", one character shorter each time. A
-// label of fewer than four characters stops there: "..." stays, anything
-// else becomes empty.
-CString ShortenLabel(const CString& text, int width, const std::function<int(const CString&)>& measure);
+// last four characters become "...", one character shorter each time (a
+// character of two UTF-16 units is one). A label of fewer than four
+// characters stops there: "..." stays, anything else becomes empty.
+WString ShortenLabel(WStringView text, int width, const std::function<int(WStringView)>& measure);

@@ -59,14 +59,8 @@ BOOL CViewerArrangePage::OnInitDialog() {
     name.LoadString(CollageLayouts[i].name);
     m_listPatterns.InsertItem(i, name, i);
   }
-  ExchangeRecentList(kRecentCollageFolders, FALSE);
-  if (m_comboRecent.GetCount() == 0) {
-    m_strFolder = SetTrailingSeparator(CLbxApp::GetCurrent()->m_strProgramFolder, TRUE) + "Bg";
-    AddRecentFolder(m_strFolder);
-  } else {
-    m_comboRecent.SetCurSel(0);
-    m_comboRecent.GetLBText(0, m_strFolder);
-  }
+  StartInRecentFolder(kRecentCollageFolders,
+                      SetTrailingSeparator(CLbxApp::GetCurrent()->m_strProgramFolder, TRUE) + "Bg");
   ResetView();
   LoadPictureFolder(m_strFolder);
   NotifySelection(1);

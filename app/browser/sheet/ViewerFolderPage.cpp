@@ -6,8 +6,9 @@
 #include "app/document/application/DocumentPaths.h"
 #include "app/document/application/LbxApp.h"
 #include "app/res/resource.h"
-#include "platform/base/strings/CodePage.h"
+#include "platform/base/strings/FileNames.h"
 #include "platform/framework/documents/Document.h"
+#include "platform/ui/controlclasses/FileNameItems.h"
 
 IMPLEMENT_DYNCREATE(CViewerFolderPage, CViewerPropertyPage)
 
@@ -22,14 +23,7 @@ CViewerFolderPage::CViewerFolderPage() : CViewerPropertyPage(IDD_VIEWER_FOLDER) 
 
 BOOL CViewerFolderPage::OnInitDialog() {
   CViewerPropertyPage::OnInitDialog();
-  ExchangeRecentList(kRecentFolders, FALSE);
-  if (m_comboRecent.GetCount() == 0) {
-    m_strFolder = CLbxApp::GetCurrent()->m_strDocumentsFolder;
-    AddRecentFolder(m_strFolder);
-  } else {
-    m_comboRecent.SetCurSel(0);
-    m_comboRecent.GetLBText(0, m_strFolder);
-  }
+  StartInRecentFolder(kRecentFolders, CLbxApp::GetCurrent()->m_strDocumentsFolder);
   ResetView();
   LoadPictureFolder(m_strFolder);
   NotifySelection();
@@ -41,9 +35,8 @@ void CViewerFolderPage::OnSelchangeFolder() { ChangeToRecentFolder(); }
 
 void DropVanishedFolders(CComboBox& combo) {
   for (int i = combo.GetCount() - 1; i >= 0; --i) {
-    CString text;
-    combo.GetLBText(i, text);
-    if (text.IsEmpty() || ::access(text, F_OK) != 0) combo.DeleteString(static_cast<UINT>(i));
+    const CString folder = ComboFileName(combo.m_hWnd, i);
+    if (folder.IsEmpty() || ::access(folder, F_OK) != 0) combo.DeleteString(static_cast<UINT>(i));
   }
 }
 
@@ -61,8 +54,7 @@ BOOL CViewerFolderPage::PreTranslateMessage(MSG* msg) {
 }
 
 void CViewerFolderPage::GoToTypedFolder() {
-  CString typed;
-  m_comboRecent.GetWindowText(typed);
+  CString typed = WindowFileName(m_comboRecent.m_hWnd);
   typed.Trim();
   const CString folder = SetTrailingSeparator(typed, FALSE);
   struct stat st {};
@@ -82,7 +74,7 @@ PIDLIST_ABSOLUTE CViewerFolderPage::GetFolderIDList(const CString& path) {
   if (path.IsEmpty()) return nullptr;
   struct stat st {};
   if (::stat(path, &st) != 0) return nullptr;
-  const WString wide = AnsiToWide(path.GetString());
+  const WString wide = FileNameToWide(path.GetString());
   return ILCreateFromPathW(wide.substr(0, MAX_PATH).c_str());
 }
 

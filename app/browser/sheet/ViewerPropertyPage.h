@@ -94,8 +94,17 @@ class CViewerPropertyPage : public CPropertyPage {
   // The rectangle deflated by 4, made square on its shorter side, centred.
   static RECT FitSquare(const RECT& rect);
   void PaintFaceFrame(CDC* dc);
+  // The recent-folder box holds folders' paths as a person reads them; what
+  // goes in and comes out is the path on disk (FileNameItems.h).
   void AddRecentFolder(const CString& path);
   void ExchangeRecentList(int listKind, BOOL save);
+  // The box's entry, or empty outside its list.
+  CString RecentFolder(int index) const;
+  // The entry that is the folder, or -1.
+  int FindRecentFolder(const CString& folder) const;
+  // Fills the box from the list's profile values and takes its first folder
+  // for the page's, or `fallback` (then put in the box) when it has none.
+  void StartInRecentFolder(int listKind, const CString& fallback);
 
   // The folder (any form) through the cache file of that name, or rebuilt
   // with BuildEntries and cached; FALSE when it cannot be rebuilt.

@@ -38,9 +38,9 @@ void CViewerPropertyPage::LoadPictureFolder(const CString& folder) {
 void CViewerPropertyPage::ShowPictureNote() {
   if (!m_hWnd || !::GetDlgItem(m_hWnd, IDC_VIEWER_NOTE)) return;
   const CAlbumObj* entry = CurrentEntry();
-  SetDlgItemText(IDC_VIEWER_NOTE, entry && entry->IsUnreadable()
-                                      ? CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult)
-                                      : UnreadablePicturesNote(m_entries));
+  const WString note = entry && entry->IsUnreadable() ? CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult)
+                                                     : UnreadablePicturesNote(m_entries);
+  ::SetDlgItemTextW(m_hWnd, IDC_VIEWER_NOTE, note.c_str());
 }
 
 void CViewerPropertyPage::ChangeFolder(const CString& folder) {
@@ -54,8 +54,5 @@ void CViewerPropertyPage::ChangeFolder(const CString& folder) {
 
 void CViewerPropertyPage::ChangeToRecentFolder() {
   const int selected = m_comboRecent.GetCurSel();
-  if (selected < 0) return;
-  CString text;
-  m_comboRecent.GetLBText(selected, text);
-  ChangeFolder(text);
+  if (selected >= 0) ChangeFolder(RecentFolder(selected));
 }

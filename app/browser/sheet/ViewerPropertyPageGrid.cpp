@@ -12,9 +12,11 @@
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/metafiles/Wmf.h"
 #include "app/res/resource.h"
+#include "platform/base/strings/FileNames.h"
 #include "platform/base/types/RectFunctions.h"
 #include "platform/gdi/api/GdiObject.h"
 #include "platform/gdi/text/output/DrawTextLayout.h"
+#include "platform/gdi/text/output/GdiText.h"
 #include "platform/ui/frames/PaintDC.h"
 
 namespace {
@@ -240,12 +242,16 @@ void CViewerPropertyPage::DrawThumbnailLabel(CDC* dc, const RECT& rect, const CS
   dc->SelectObject(&font);
   dc->SetTextColor(RGB(0, 0, 0));
   dc->SetBkMode(TRANSPARENT);
+  // The file's name as a person reads it, as the other dialogs show it.
   const int separator = FindPathSeparator(path, FALSE);
-  const CString name = separator >= 0 ? path.Mid(separator + 1) : path;
-  const CString label = ShortenLabel(name, rect.right - rect.left, [&](const CString& text) {
-    return static_cast<int>(dc->GetTextExtent(text).cx);
+  const WString name = FileNameToWide((separator >= 0 ? path.Mid(separator + 1) : path).GetString());
+  const WString label = ShortenLabel(name, rect.right - rect.left, [&](WStringView text) {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc->m_hAttribDC, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
   });
   RECT box = rect;
-  dc->DrawText(label, &box, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_BOTTOM);
+  ::DrawTextW(dc->m_hDC, label.c_str(), static_cast<int>(label.size()), &box,
+              DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_BOTTOM);
   dc->RestoreDC(saved);
 }

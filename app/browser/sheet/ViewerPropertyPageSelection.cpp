@@ -21,6 +21,7 @@
 #include "platform/imaging/LoaderResult.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/controlclasses/FileNameItems.h"
 #include "platform/ui/frames/PaintDC.h"
 
 namespace {
@@ -161,7 +162,7 @@ CString CViewerPropertyPage::GetSelectedPath() const {
 BOOL CViewerPropertyPage::ExplainUnreadableChoice() {
   const CAlbumObj* entry = CurrentEntry();
   if (!entry || !entry->IsUnreadable()) return FALSE;
-  AfxMessageBox(CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult), MB_OK | MB_ICONEXCLAMATION);
+  AfxMessageBox(CannotShowPictureText(entry->m_strPath, entry->m_nLoadResult).c_str(), MB_OK | MB_ICONEXCLAMATION);
   return TRUE;
 }
 
@@ -175,7 +176,7 @@ void CViewerPropertyPage::OnOK() {
       // is one that has gone or changed since its folder was shown.
       if (ExplainUnreadableChoice()) return;
       if (!LoadPreview(entry->m_strPath)) {
-        AfxMessageBox(CannotOpenPictureText(entry->m_strPath), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(CannotOpenPictureText(entry->m_strPath).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
       }
       FreePreview();
@@ -254,12 +255,20 @@ void CViewerPropertyPage::PaintFaceFrame(CDC* dc) {
   dc->RestoreDC(saved);
 }
 
+CString CViewerPropertyPage::RecentFolder(int index) const { return ComboFileName(m_comboRecent.m_hWnd, index); }
+
+int CViewerPropertyPage::FindRecentFolder(const CString& folder) const {
+  for (int i = 0; i < m_comboRecent.GetCount(); ++i)
+    if (RecentFolder(i) == folder) return i;
+  return -1;
+}
+
 void CViewerPropertyPage::AddRecentFolder(const CString& path) {
   if (!m_comboRecent.m_hWnd) return;
   CComboBox* combo = &m_comboRecent;
-  const int existing = combo->FindStringExact(-1, path);
+  const int existing = FindRecentFolder(path);
   if (existing >= 0) combo->DeleteString(static_cast<UINT>(existing));
-  combo->InsertString(0, path);
+  InsertFileName(combo->m_hWnd, CB_INSERTSTRING, 0, path);
   while (combo->GetCount() > kRecentCount) combo->DeleteString(static_cast<UINT>(combo->GetCount() - 1));
   combo->SetCurSel(0);
 }
@@ -274,8 +283,7 @@ void CViewerPropertyPage::ExchangeRecentList(int listKind, BOOL save) {
   CString entry;
   if (save) {
     for (int i = 0; i < combo->GetCount(); ++i) {
-      CString text;
-      combo->GetLBText(i, text);
+      const CString text = RecentFolder(i);
       entry.Format(format, i + 1);
       if (!text.IsEmpty()) app->WriteProfileString(kProfileSection, entry, text);
     }
@@ -284,7 +292,18 @@ void CViewerPropertyPage::ExchangeRecentList(int listKind, BOOL save) {
   for (int n = 1; n <= kRecentCount; ++n) {
     entry.Format(format, n);
     const CString folder = app->GetProfileString(kProfileSection, entry, "");
-    if (folder.IsEmpty() || ::access(folder, F_OK) != 0 || combo->FindStringExact(-1, folder) >= 0) continue;
-    combo->AddString(folder);
+    if (folder.IsEmpty() || ::access(folder, F_OK) != 0 || FindRecentFolder(folder) >= 0) continue;
+    InsertFileName(combo->m_hWnd, CB_ADDSTRING, 0, folder);
+  }
+}
+
+void CViewerPropertyPage::StartInRecentFolder(int listKind, const CString& fallback) {
+  ExchangeRecentList(listKind, FALSE);
+  if (m_comboRecent.GetCount() == 0) {
+    m_strFolder = fallback;
+    AddRecentFolder(m_strFolder);
+  } else {
+    m_comboRecent.SetCurSel(0);
+    m_strFolder = RecentFolder(0);
   }
 }

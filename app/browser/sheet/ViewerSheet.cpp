@@ -245,7 +245,7 @@ void CViewerSheet::OnOK() {
     // A picture that has gone or changed since its folder was shown is
     // said so.
     if (!ApplyToBackground()) {
-      AfxMessageBox(CannotOpenPictureText(page->GetSelectedPath()), MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(CannotOpenPictureText(page->GetSelectedPath()).c_str(), MB_OK | MB_ICONEXCLAMATION);
       return;
     }
     // Nothing to show yet: the sheet stays open.

@@ -16,6 +16,7 @@
 #include "app/browser/albums/PictureLoaders.h"
 #include "app/browser/tests/BrowserTestSupport.h"
 #include "app/drawlib/bitmaps/Dib.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/imaging/LoaderResult.h"
@@ -215,9 +216,9 @@ TEST_F(PictureFolderTest, APictureThatCannotBeReadIsListedWithWhyAndNeverStored)
   EXPECT_TRUE(shown.GetAt(1)->IsUnreadable());
   EXPECT_EQ(shown.GetAt(1)->m_nLoadResult, kLoadUnreadable) << "what the JPEG reader says of a file cut short";
   EXPECT_EQ(shown.GetAt(2)->m_nLoadResult, kLoadUnsupported);
-  EXPECT_EQ(std::string(CannotShowPictureText(shown.GetAt(1)->m_strPath, shown.GetAt(1)->m_nLoadResult)),
+  EXPECT_EQ(Utf16ToUtf8(CannotShowPictureText(shown.GetAt(1)->m_strPath, shown.GetAt(1)->m_nLoadResult)),
             "\"holiday.jpg\" cannot be shown: the file ends early or is damaged.");
-  EXPECT_EQ(std::string(UnreadablePicturesNote(shown)),
+  EXPECT_EQ(Utf16ToUtf8(UnreadablePicturesNote(shown)),
             "\"holiday.jpg\" cannot be shown: the file ends early or is damaged. One more picture cannot be shown.");
 
   // Only the picture that was read is stored; the others are tried again.
@@ -234,7 +235,7 @@ TEST_F(PictureFolderTest, APictureThatCannotBeReadIsListedWithWhyAndNeverStored)
   CThumbnailList left;
   LoadFolderThroughAlbum(folder.c_str(), left);
   EXPECT_EQ(Names(left), (std::vector<std::string>{"a.png"}));
-  EXPECT_EQ(std::string(UnreadablePicturesNote(left)), "");
+  EXPECT_EQ(Utf16ToUtf8(UnreadablePicturesNote(left)), "");
 }
 
 // The browser reads a photograph the way up its file says wherever it reads

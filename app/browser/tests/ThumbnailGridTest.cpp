@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/browser/sheet/ThumbnailGrid.h"
+#include "platform/base/strings/CodePage.h"
 
 namespace {
 
@@ -93,25 +94,32 @@ TEST(ThumbnailGrid, PicturesFitTheirAreaCentred) {
 }
 
 TEST(ThumbnailGrid, LabelsShortenToFitAndStopAtThreeDots) {
-  // Every character is 6 pixels wide.
-  const auto measure = [](const CString& text) { return 6 * text.GetLength(); };
+  // Every character is 6 pixels wide, one of two UTF-16 units too.
+  const auto measure = [](WStringView text) {
+    int characters = 0;
+    for (const char16_t c : text) characters += c >= 0xDC00 && c <= 0xDFFF ? 0 : 1;
+    return 6 * characters;
+  };
   struct Case {
-    const char* text;
+    const char16_t* text;
     int width;
-    const char* expected;
+    const char16_t* expected;
   };
   const Case cases[] = {
-      {"short.png", 100, "short.png"},
-      {"exactly-10", 61, "exactly-10"},
-      {"exactly-10", 60, "exactl..."},
-      {"a-rather-long-name.jpg", 80, "a-rather-l..."},
-      {"abcd", 18, "..."},
-      {"abc", 6, ""},
-      {"abcdefg", 6, "..."},
-      {"", 0, ""},
+      {u"short.png", 100, u"short.png"},
+      {u"exactly-10", 61, u"exactly-10"},
+      {u"exactly-10", 60, u"exactl..."},
+      {u"a-rather-long-name.jpg", 80, u"a-rather-l..."},
+      {u"photo \u00e9t\u00e9 \u00fc.png", 80, u"photo \u00e9t\u00e9 ..."},
+      {u"\u30c7\u30a3\u30b9\u30af\U0001F600\U0001F600\u30e9\u30d9\u30eb", 48, u"\u30c7\u30a3\u30b9\u30af..."},
+      {u"abcd", 18, u"..."},
+      {u"abc", 6, u""},
+      {u"abcdefg", 6, u"..."},
+      {u"", 0, u""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::string(ShortenLabel(c.text, c.width, measure)), c.expected) << c.text << " in " << c.width;
+    EXPECT_EQ(Utf16ToUtf8(ShortenLabel(c.text, c.width, measure)), Utf16ToUtf8(c.expected))
+        << Utf16ToUtf8(c.text) << " in " << c.width;
   }
 }
 

@@ -18,7 +18,10 @@
 #include "app/drawlib/background/RODurevBackGround.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/res/resource.h"
+#include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/gdi/devices/RecordingDevice.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/frames/PaintDC.h"
 #include "platform/ui/application/WinApp.h"
@@ -194,6 +197,60 @@ TEST_F(ViewerSheetTest, APictureThatCannotBeReadIsShownAndChoosingItSaysWhy) {
   ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
   EXPECT_EQ(driver.MessageBoxTexts()[0], why);
   EXPECT_EQ(std::string(sheet.m_strPath), (photos / "beach.png").string());
+}
+
+// Names outside ASCII show on the file page as the Open and Save dialogs
+// show them, the file system's UTF-8 read as UTF-8 and not in the Windows
+// code page: the folder "Étiquettes/ディスク ラベル" in the folder box, the
+// pictures' names under their thumbnails, in the note under the grid and
+// in the message a choice brings; and the folder box keeps the folder's
+// own path for the next time.
+TEST_F(ViewerSheetTest, NamesOutsideAsciiShowAsTheFileDialogsShowThemAndAreKeptWhole) {
+  const fs::path photos = app.program.parent_path() / "\u00c9tiquettes" / "\u30c7\u30a3\u30b9\u30af \u30e9\u30d9\u30eb";
+  fs::create_directories(photos);
+  WritePhoto(photos / "photo \u00e9t\u00e9 \u00fc.png", 400, 300, 0x2080C0);
+  fs::copy_file(SourceFolder() / "app" / "browser" / "tests" / "data" / "holiday-cut.jpg",
+                photos / "\u00e9t\u00e9 \u3042.jpg");
+  app.app.WriteProfileString(kViewer, "RecentFolder01", photos.c_str());
+  app.app.WriteProfileInt(kViewer, "Illust", 1);
+  // Labels are drawn in the font list's Arial.
+  CVwFontList fonts;
+  {
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    fonts.Enumerate(&screen);
+  }
+  app.app.m_pFontList = &fonts;
+  const std::string why = "\"\u00e9t\u00e9 \u3042.jpg\" cannot be shown: the file ends early or is damaged.";
+
+  CViewerSheet sheet(IDS_SELECT_PICTURE);
+  Driver driver;
+  std::vector<std::string> labels;
+  driver.OnModal([&](HWND) {
+    CViewerFolderPage& files = sheet.m_pageFolder;
+    ASSERT_EQ(files.Entries().GetCount(), 2);
+    EXPECT_EQ(Driver::Text(GetDlgItem(files.m_hWnd, IDC_RECENT_FOLDERS)), photos.string());
+    EXPECT_EQ(Driver::Text(GetDlgItem(files.m_hWnd, IDC_VIEWER_NOTE)), why);
+    CDC dc;
+    dc.Attach(CreateRecordingDC());
+    files.PaintGrid(&dc);
+    for (const DcCall& call : RecordingDeviceOf(dc.GetSafeHdc())->Calls())
+      if (call.name == "ExtTextOut") labels.push_back(call.detail);
+    dc.DeleteDC();
+    ClickEntry(files, 1);
+    ClickEntry(files, 1, WM_LBUTTONDBLCLK);
+  });
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) { driver.Click(GetDlgItem(hwnd, IDCANCEL)); });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  app.app.m_pFontList = nullptr;
+  ASSERT_EQ(labels.size(), 2u);
+  // (Shortened to fit under the picture, or whole.)
+  EXPECT_EQ(labels[0].rfind("photo \u00e9t\u00e9", 0), 0u) << labels[0];
+  EXPECT_EQ(labels[1].rfind("\u00e9t\u00e9 \u3042", 0), 0u) << labels[1];
+  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.MessageBoxTexts()[0], why);
+  EXPECT_EQ(std::string(app.app.GetProfileString(kViewer, "RecentFolder01", "")), photos.string());
 }
 
 // A picture deleted after its folder was shown is not taken: a double

@@ -21,6 +21,7 @@
 #include "platform/framework/core/Exception.h"
 #include "platform/framework/files/File.h"
 #include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/controlclasses/FileNameItems.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/frames/PaintDC.h"
 #include "platform/ui/commondialogs/ShlObj.h"
@@ -43,28 +44,6 @@ bool CanEnterFolder(const CString& folder) {
   const bool enters = !folder.IsEmpty() && ::chdir(folder) == 0;
   if (enters && saved) (void)::chdir(current);
   return enters;
-}
-
-// File and folder names are shown as a person reads them and read back in
-// the file system's own bytes (platform/base/strings/FileNames.h).
-int InsertShownName(const CWnd& control, UINT message, int index, const CString& name) {
-  const WString shown = FileNameToWide(name.GetString());
-  return static_cast<int>(
-      ::SendMessageW(control.m_hWnd, message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(shown.c_str())));
-}
-
-CString FolderAt(const CComboBox& combo, int index) {
-  const LRESULT length = ::SendMessageW(combo.m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length <= 0) return CString();
-  std::vector<WCHAR> text(static_cast<size_t>(length) + 1, 0);
-  ::SendMessageW(combo.m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  return CString(WideToFileName(text.data()).c_str());
-}
-
-CString TypedFolder(const CComboBox& combo) {
-  std::vector<WCHAR> text(static_cast<size_t>(::GetWindowTextLengthW(combo.m_hWnd)) + 1, 0);
-  ::GetWindowTextW(combo.m_hWnd, text.data(), static_cast<int>(text.size()));
-  return CString(WideToFileName(text.data()).c_str());
 }
 
 CString LogKey(int i) {
@@ -196,7 +175,7 @@ void CFileOpenDlg::DoDataExchange(CDataExchange* dx) {
 
 int CFileOpenDlg::FindFolderIgnoringCase(const CString& folder) const {
   for (int i = 0; i < m_comboFolders.GetCount(); ++i) {
-    if (FolderAt(m_comboFolders, i).CompareNoCase(folder) == 0) return i;
+    if (ComboFileName(m_comboFolders.m_hWnd, i).CompareNoCase(folder) == 0) return i;
   }
   return -1;
 }
@@ -208,17 +187,17 @@ BOOL CFileOpenDlg::OnInitDialog() {
   const CString defFolder = SetTrailingSeparator(app->GetProfileString(kSection, "DefFolder", ""), FALSE);
   const CString documents = SetTrailingSeparator(app->m_strDocumentsFolder, FALSE);
   if (!defFolder.IsEmpty() && FolderExists(defFolder)) {
-    InsertShownName(m_comboFolders, CB_ADDSTRING, 0, defFolder);
+    InsertFileName(m_comboFolders.m_hWnd, CB_ADDSTRING, 0, defFolder);
     m_strFolder = defFolder;
   }
   if (!documents.IsEmpty() && FindFolderIgnoringCase(documents) < 0) {
-    InsertShownName(m_comboFolders, CB_ADDSTRING, 0, documents);
+    InsertFileName(m_comboFolders.m_hWnd, CB_ADDSTRING, 0, documents);
     if (m_strFolder.IsEmpty()) m_strFolder = documents;
   }
   for (int i = 1; i <= kHistorySize; ++i) {
     const CString folder = SetTrailingSeparator(app->GetProfileString(kSection, LogKey(i), ""), FALSE);
     if (!folder.IsEmpty() && FindFolderIgnoringCase(folder) < 0) {
-      InsertShownName(m_comboFolders, CB_ADDSTRING, 0, folder);
+      InsertFileName(m_comboFolders.m_hWnd, CB_ADDSTRING, 0, folder);
     }
   }
   AddFolderToHistory(m_strFolder);
@@ -231,9 +210,9 @@ BOOL CFileOpenDlg::OnInitDialog() {
 void CFileOpenDlg::AddFolderToHistory(const CString& path) {
   const CString folder = SetTrailingSeparator(path, FALSE);
   for (int i = m_comboFolders.GetCount() - 1; i >= 0; --i) {
-    if (FolderAt(m_comboFolders, i) == folder) m_comboFolders.DeleteString(static_cast<UINT>(i));
+    if (ComboFileName(m_comboFolders.m_hWnd, i) == folder) m_comboFolders.DeleteString(static_cast<UINT>(i));
   }
-  InsertShownName(m_comboFolders, CB_INSERTSTRING, 0, folder);
+  InsertFileName(m_comboFolders.m_hWnd, CB_INSERTSTRING, 0, folder);
   while (m_comboFolders.GetCount() > kHistorySize) {
     m_comboFolders.DeleteString(static_cast<UINT>(m_comboFolders.GetCount() - 1));
   }
@@ -244,7 +223,7 @@ void CFileOpenDlg::FillFileList() {
   UpdateData(TRUE);
   CString folder = m_strFolder;
   const int selected = m_comboFolders.GetCurSel();
-  if (selected >= 0) folder = FolderAt(m_comboFolders, selected);
+  if (selected >= 0) folder = ComboFileName(m_comboFolders.m_hWnd, selected);
   m_listFiles.ResetContent();
   m_fileNames.clear();
   const CString base = SetTrailingSeparator(folder, TRUE);
@@ -253,7 +232,7 @@ void CFileOpenDlg::FillFileList() {
       const CString name(entry->d_name);
       if (name == "." || name == "..") continue;
       if (!IsLabelDocumentFile(base + name)) continue;
-      const int at = InsertShownName(m_listFiles, LB_ADDSTRING, 0, name);
+      const int at = InsertFileName(m_listFiles.m_hWnd, LB_ADDSTRING, 0, name);
       if (at >= 0) m_listFiles.SetItemData(at, m_fileNames.size());
       m_fileNames.push_back(name);
     }
@@ -293,7 +272,7 @@ void CFileOpenDlg::OnFolderSelChange() {
   const int selected = m_comboFolders.GetCurSel();
   if (selected < 0) return;
   const CString previous = m_strFolder;
-  m_strFolder = FolderAt(m_comboFolders, selected);
+  m_strFolder = ComboFileName(m_comboFolders.m_hWnd, selected);
   AddFolderToHistory(m_strFolder);
   if (m_strFolder != previous) FillFileList();
 }
@@ -301,7 +280,7 @@ void CFileOpenDlg::OnFolderSelChange() {
 void CFileOpenDlg::OnFolderEditChange() {
   if (!IsWindowVisible()) return;
   const CString previous = m_strFolder;
-  const CString typed = TypedFolder(m_comboFolders);
+  const CString typed = WindowFileName(m_comboFolders.m_hWnd);
   m_strFolder = typed;
   if (m_strFolder == previous) return;
   // Only a folder the process could enter goes into the history.
@@ -309,7 +288,7 @@ void CFileOpenDlg::OnFolderEditChange() {
   AddFolderToHistory(m_strFolder);
   FillFileList();
   // The typed text stays for further typing.
-  ::SetWindowTextW(m_comboFolders.m_hWnd, FileNameToWide(typed.GetString()).c_str());
+  SetWindowFileName(m_comboFolders.m_hWnd, typed);
 }
 
 BOOL CFileOpenDlg::PreTranslateMessage(MSG* msg) {
@@ -322,7 +301,7 @@ BOOL CFileOpenDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CFileOpenDlg::GoToTypedFolder() {
-  const CString typed = TypedFolder(m_comboFolders);
+  const CString typed = WindowFileName(m_comboFolders.m_hWnd);
   if (!CanEnterFolder(typed)) {
     ::MessageBeep(MB_ICONEXCLAMATION);
     return;
@@ -334,7 +313,7 @@ void CFileOpenDlg::GoToTypedFolder() {
 
 void CFileOpenDlg::OnFolderDropDown() {
   for (int i = m_comboFolders.GetCount() - 1; i >= 0; --i) {
-    const CString entry = FolderAt(m_comboFolders, i);
+    const CString entry = ComboFileName(m_comboFolders.m_hWnd, i);
     if (entry.IsEmpty() || !FolderExists(entry)) m_comboFolders.DeleteString(static_cast<UINT>(i));
   }
 }
@@ -401,7 +380,7 @@ void CFileOpenDlg::OnDestroy() {
   CLbxApp* app = CLbxApp::GetCurrent();
   if (m_comboFolders.m_hWnd != nullptr) {
     for (int i = 0; i < m_comboFolders.GetCount() && i < kHistorySize; ++i) {
-      const CString entry = FolderAt(m_comboFolders, i);
+      const CString entry = ComboFileName(m_comboFolders.m_hWnd, i);
       if (!entry.IsEmpty()) app->WriteProfileString(kSection, LogKey(i + 1), entry);
     }
   }

@@ -22,3 +22,7 @@ std::string WideToFileName(WStringView name);
 // The name for a text in the ANSI code page; a character the page lacks
 // shows as '?'.
 std::string FileNameToAnsi(std::string_view path);
+// A text of the ANSI code page that names a file (a message with the name
+// put in it) as a window shows it: every mention of the name as the name
+// itself, the rest as text of the page.
+WString TextNamingFileToWide(std::string_view text, std::string_view name);

@@ -38,19 +38,6 @@ CString FullPath(LPCSTR path) {
 
 CString FileNameOf(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
 
-// A text of the ANSI code page as a window shows it, with every mention of
-// the path in it shown as the path's own name.
-WString ShownWithPath(const CString& text, const CString& path) {
-  WString shown;
-  int from = 0;
-  for (int at = path.IsEmpty() ? -1 : text.Find(path); at >= 0; at = text.Find(path, from)) {
-    shown += AnsiToWide(text.Mid(from, at - from).GetString());
-    shown += FileNameToWide(path.GetString());
-    from = at + path.GetLength();
-  }
-  return shown + AnsiToWide(text.Mid(from).GetString());
-}
-
 }  // namespace
 
 CString AfxLoadStringOr(UINT id, LPCSTR fallback) {
@@ -276,7 +263,7 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
   }
   if (!text.IsEmpty()) {
     message += u'\n';
-    message += ShownWithPath(text, path);
+    message += TextNamingFileToWide(text.GetString(), path.GetString());
   }
   AfxGetDocumentHost()->MessageBoxW(message, MB_ICONEXCLAMATION | MB_OK);
 }
