@@ -575,6 +575,27 @@ std::pair<int, int> ControlCentre(const Box& dialog, int x, int y, int width, in
   return {dialog.left + DuX(x) + DuX(width) / 2, dialog.top + DuY(y) + DuY(height) / 2};
 }
 
+// Waits, as a person does before typing on, until a box of a dialog (its
+// place in the dialog's template) has the keyboard: its dialog is the
+// active window and the box shows its frame in the theme's blue, as only
+// the box with the keyboard of an active window does (its value, selected
+// or not, inside it). The window manager hands a dialog the keyboard back a
+// moment after a message over it goes, and the box takes it after that: a
+// key typed before reaches no window, or another control. False when that
+// does not come within `limit`.
+bool KeyboardIn(XSession& x, const ShownWindow& dialog, int left, int top, int width, int height,
+                std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const Box box{dialog.frame.left + DuX(left) - 1, dialog.frame.top + DuY(top) - 1,
+                dialog.frame.left + DuX(left + width) + 1, dialog.frame.top + DuY(top + height) + 1};
+  const auto blue = [](std::uint32_t p) { return Blue(p) > Red(p) + 60 && Blue(p) > Green(p) + 40; };
+  return WaitUntil(
+      [&] {
+        return x.ActiveWindow() == dialog.id &&
+               x.Capture(box).Count(blue) >= static_cast<std::size_t>(box.Width() + box.Height());
+      },
+      limit);
+}
+
 // The face a dialog paints itself with, once one has been seen.
 std::optional<std::uint32_t> s_dialogFace;
 
@@ -1014,8 +1035,11 @@ TEST_F(Journey, AFileHandedOverByALaterStartWaitsUntilTheDialogOrQuestionIsAnswe
   Answer(x, *question, "n");
   ASSERT_TRUE(WaitUntil([&] { return titled(second); }, seconds(30))) << "the second label does not open again";
 
-  // Every part of the second label deleted, and its window closed.
+  // Every part of the second label deleted, once the main window has the
+  // keyboard back after the question, and its window closed.
   const auto before = fs::file_size(second);
+  ASSERT_TRUE(WaitUntil([&] { return kavelo.Main() && x.ActiveWindow() == kavelo.Main()->id; }, seconds(20)))
+      << "the main window does not get the keyboard back after the question";
   x.Key("a", {"Control_L"});
   x.Key("Delete");
   kavelo.Close(seconds(10));
@@ -1750,14 +1774,27 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
   ASSERT_TRUE(blur);
   EXPECT_TRUE(over(blur->frame, main->frame)) << "Blur Settings opens at " << BoxText(blur->frame)
                                               << ", not over the main window at " << BoxText(main->frame);
-  // All, then the strength typed over its selection.
+  // All, once the dialog has the keyboard (a click on a window the window
+  // manager has not yet made active may only make it so); then, once All
+  // has enabled the strength (its value shows black), the strength typed
+  // over its selection.
+  ASSERT_TRUE(WaitUntil([&] { return x.ActiveWindow() == blur->id; }, seconds(20)))
+      << "Blur Settings does not get the keyboard";
   {
     const auto [ax, ay] = ControlCentre(blur->frame, 14, 40, 44, 10);
     x.Click(ax, ay);
+  }
+  const Box strength{blur->frame.left + DuX(60), blur->frame.top + DuY(102), blur->frame.left + DuX(60 + 28),
+                     blur->frame.top + DuY(102 + 12)};
+  ASSERT_TRUE(WaitUntil([&] { return x.Capture(strength).Count(IsDark) > 15; }, seconds(20)))
+      << "All does not enable the strength";
+  {
     const auto [sx, sy] = ControlCentre(blur->frame, 60, 102, 28, 12);
     x.Click(sx, sy);
   }
-  std::this_thread::sleep_for(milliseconds(500));
+  // The strength box takes the keyboard from the click.
+  const auto strengthHasKeyboard = [&] { return KeyboardIn(x, *blur, 60, 102, 28, 12); };
+  ASSERT_TRUE(strengthHasKeyboard()) << "a click on the strength does not give it the keyboard";
   x.Key("End");
   x.Key("Home", {"Shift_L"});
   x.Type("7");
@@ -1767,6 +1804,7 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
   if (const auto message = x.Titled("Ondix Kavelo")) {
     Answer(x, *message, "Return");
     WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20));
+    strengthHasKeyboard();
   }
 
   // The strength is 7: a 0 after it makes 70, and one more 700, out of
@@ -1782,7 +1820,8 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
                                                    << ", not over Blur Settings at " << BoxText(blur->frame);
     Answer(x, *message, "Return");
     ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close it";
-    // The strength has the keyboard again, all of it selected.
+    // The next keys wait until the strength has the keyboard again.
+    ASSERT_TRUE(strengthHasKeyboard()) << "the strength does not get the keyboard back after its message";
     x.Key("End");
     x.Key("BackSpace");
   }
@@ -1800,6 +1839,7 @@ TEST_F(Journey, ATypedStrengthReplacesItsSelectionAndTheRangeMessageOpensOverBlu
   Answer(x, *refused, "Return");
   ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20))) << "Return does not close it";
   EXPECT_TRUE(x.Find("Blur Settings", kClass).has_value()) << "OK closed Blur Settings with a strength of 700";
+  ASSERT_TRUE(strengthHasKeyboard()) << "the strength OK refused does not get the keyboard back after its message";
   x.Key("Escape");
   ASSERT_TRUE(x.WaitGone("Blur Settings", seconds(20))) << "Escape does not close Blur Settings";
   CloseWithoutSaving(x, kavelo, "blur-close-question");
@@ -2131,6 +2171,11 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsPart
   OtherProgramClipboard clipboard(Output());
   const auto isRed = [](std::uint32_t p) { return Red(p) > 180 && Green(p) < 80 && Blue(p) < 80; };
   const auto isBlue = [](std::uint32_t p) { return Blue(p) > 180 && Red(p) < 80 && Green(p) < 80; };
+  // After a message the next click and keys wait, as a person does, until
+  // the main window has the keyboard back.
+  const auto mainHasKeyboard = [&] {
+    return WaitUntil([&] { return kavelo.Main() && x.ActiveWindow() == kavelo.Main()->id; }, seconds(20));
+  };
 
   // The picture offered, a click where it is to land, Ctrl+V: the view once
   // the picture's red shows in it, or none when the program says something
@@ -2147,6 +2192,7 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsPart
     if (x.Titled("Ondix Kavelo")) {
       if (const auto message = ShownMessage(x, shot + "-message")) Answer(x, *message, "Return");
       WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20));
+      mainHasKeyboard();
       return std::nullopt;
     }
     Picture shown = SteadyView(x, kavelo);
@@ -2217,6 +2263,7 @@ TEST_F(Journey, PicturesOtherProgramsOfferArePastedAndACopiedPartIsOfferedAsPart
     }
     EXPECT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo"); }, seconds(20)))
         << "Return does not close the message";
+    EXPECT_TRUE(mainHasKeyboard()) << "the main window does not get the keyboard back after the message";
     std::size_t placed = 0;
     EXPECT_TRUE(WaitUntil([&] { return (placed = SteadyView(x, kavelo).Differing(empty)) == 0; }, seconds(20)))
         << "pasting " << picture.what << " changes " << placed << " pixels of the label";
