@@ -1984,16 +1984,19 @@ TEST_F(Journey, SaveAsTakesAnyNameTheFileSystemTakesAndRefusesALongerOne) {
 }
 
 // Alt+Tab, as a person turns from one program's window to another's, until
-// the designer's main window has the keyboard; false when it does not come
+// the designer's main window has the keyboard: the window manager goes
+// back to the window used last, so with a third window about (a palette)
+// Tab is pressed once more while Alt is held; false when it does not come
 // to that.
 bool TurnTo(XSession& x, Designer& designer) {
   const auto main = designer.Main();
   if (!main) return false;
-  for (int turn = 0; turn < 3; ++turn) {
+  for (int tabs = 1; tabs <= 3; ++tabs) {
     if (x.ActiveWindow() == main->id) return true;
-    x.Key("Tab", {"Alt_L"});
+    x.Key("Tab", {"Alt_L"}, tabs);
     if (WaitUntil([&] { return x.ActiveWindow() == main->id; }, seconds(10))) return true;
   }
+  Keep(x.Screen(), "alt-tab-gives-no-keyboard");
   return false;
 }
 

@@ -355,13 +355,15 @@ void XSession::KeyCode(unsigned code, bool down) {
   Sync();
 }
 
-void XSession::Key(const std::string& name, const std::vector<std::string>& modifiers) {
+void XSession::Key(const std::string& name, const std::vector<std::string>& modifiers, int times) {
   std::vector<unsigned> held;
   for (const auto& modifier : modifiers) held.push_back(XKeysymToKeycode(m_display, XStringToKeysym(modifier.c_str())));
   for (unsigned code : held) KeyCode(code, true);
   const unsigned code = XKeysymToKeycode(m_display, XStringToKeysym(name.c_str()));
-  KeyCode(code, true);
-  KeyCode(code, false);
+  for (int i = 0; i < times; ++i) {
+    KeyCode(code, true);
+    KeyCode(code, false);
+  }
   for (auto it = held.rbegin(); it != held.rend(); ++it) KeyCode(*it, false);
 }
 

@@ -84,8 +84,8 @@ class XSession {
   // Presses the button at one place, moves in steps and releases at another.
   void Drag(int fromX, int fromY, int toX, int toY);
   // A key by its X name ("Return", "Tab", "a"), with modifiers held
-  // ("Control_L", "Shift_L").
-  void Key(const std::string& name, const std::vector<std::string>& modifiers = {});
+  // ("Control_L", "Shift_L"), pressed `times` times while they are held.
+  void Key(const std::string& name, const std::vector<std::string>& modifiers = {}, int times = 1);
   // Types plain ASCII text, shifting where the character needs it.
   void Type(const std::string& text);
 
