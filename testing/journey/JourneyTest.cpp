@@ -199,10 +199,24 @@ bool ShowsPaintedLabel(XSession& x, Designer& designer, const std::string& shot)
     ADD_FAILURE() << "kavelo did not show its main window (what it printed is in " << DesignerLog() << ")";
     return false;
   }
+  // Where the splash lies and what it shows, while it is up; the count of
+  // the designer's windows.
+  Box splash;
+  Picture splashShown;
+  const auto windows = [&] {
+    const auto own = designer.Windows();
+    for (const ShownWindow& w : own) {
+      if (w.title.find(kMainTitle) != std::string::npos) continue;
+      splash = w.frame;
+      splashShown = x.Capture(splash);
+    }
+    return own.size();
+  };
   // Painted: its bars are there and the view shows the label's face.
   Picture picture;
   const bool painted = WaitUntil(
       [&] {
+        windows();
         picture = designer.Shot();
         return designer.FindBars(picture) && !FaceIn(x.Capture(designer.View())).box.Empty();
       },
@@ -213,9 +227,18 @@ bool ShowsPaintedLabel(XSession& x, Designer& designer, const std::string& shot)
                   << ")";
     return false;
   }
-  // A person starts working once the splash has gone.
-  if (!WaitUntil([&] { return designer.Windows().size() == 1; }, seconds(20), milliseconds(200))) {
+  // A person starts working once the splash has gone and the window shows
+  // again where it lay: until the program paints there, the screen goes on
+  // showing the splash's picture, which on a busy machine stands still for
+  // longer than a look at the view takes.
+  if (!WaitUntil([&] { return windows() == 1; }, seconds(20), milliseconds(200))) {
     ADD_FAILURE() << "the splash stays over the main window";
+    return false;
+  }
+  const std::size_t area = static_cast<std::size_t>(splashShown.Width()) * splashShown.Height();
+  if (area > 0 && !WaitUntil([&] { return x.Capture(splash).Differing(splashShown) * 2 > area; }, seconds(20),
+                             milliseconds(200))) {
+    ADD_FAILURE() << "the main window does not paint where the splash lay: a person sees the splash after it went";
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "platform/system/processes/ToolArguments.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
