@@ -643,7 +643,10 @@ std::optional<std::uint32_t> DialogFace(const Picture& shown, bool rightSide = t
 }
 
 // Waits for a dialog by its title until it shows its own face, and keeps
-// its picture.
+// its picture; then, as a person waits for a window that came up to be the
+// one in use before clicking in it, a while for it to be the active window
+// (on a busy machine a click on a dialog the window manager has not made
+// active yet may only make it so).
 std::optional<ShownWindow> Dialog(XSession& x, const std::string& title, const std::string& shot,
                                   bool rightSide = true) {
   auto dialog = x.WaitFor(title, seconds(20), kClass);
@@ -673,6 +676,7 @@ std::optional<ShownWindow> Dialog(XSession& x, const std::string& title, const s
       ADD_FAILURE() << "the " << title << " dialog never paints its face (" << shot << ")";
       return std::nullopt;
     }
+    WaitUntil([&] { return x.ActiveWindow() == dialog->id; }, seconds(10));
   }
   return dialog;
 }
@@ -812,6 +816,19 @@ Picture SteadyView(XSession& x, Designer& kavelo) {
       },
       seconds(10), milliseconds(250));
   return last;
+}
+
+// Clicks the view and waits, as a person watching it does, until it shows
+// the click's effect and stands still: on a busy machine it can stand still
+// a while before the program repaints it, and a view taken then shows the
+// label as it was before the click. A click that changes nothing leaves the
+// view as it was, after `limit`.
+Picture ClickAndWatch(XSession& x, Designer& kavelo, int cx, int cy,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const Picture before = x.Capture(kavelo.View());
+  x.Click(cx, cy);
+  WaitUntil([&] { return x.Capture(kavelo.View()).Differing(before) > 0; }, limit);
+  return SteadyView(x, kavelo);
 }
 
 // The file's path typed over the name in the Save As dialog, and Return.
@@ -1349,8 +1366,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
   ASSERT_TRUE(x.WaitGone("Text Settings", seconds(10))) << "OK does not close the Text Settings dialog";
   // Nothing selected, so that only the label shows: a click beside the
   // disc, at the view's corner.
-  x.Click(view.right - 8, view.bottom - 8);
-  const Picture lettered = SteadyView(x, kavelo);
+  const Picture lettered = ClickAndWatch(x, kavelo, view.right - 8, view.bottom - 8);
   Keep(lettered, "arc-text");
   const Picture ink = NewInk(beforeText, lettered);
   std::size_t letters = 0, onDisc = 0;
@@ -1398,8 +1414,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.part);
       const auto [px, py] = c.at;
-      x.Click(px, py);
-      const Picture selected = SteadyView(x, kavelo);
+      const Picture selected = ClickAndWatch(x, kavelo, px, py);
       Keep(selected, std::string("double-click-") + c.part + "-selected");
       // The first click of the double click is the one above, a double
       // click's time ago: two more make the double click.
@@ -1426,8 +1441,7 @@ TEST_F(Journey, ALabelDrawnFilledLetteredSavedReopenedAndPrintedAsItShows) {
       const std::size_t outline = moved.Differing(selected);
       EXPECT_EQ(outline, 0u) << "after the " << c.dialog << " dialog the pointer, moved with no button held, changes "
                              << outline << " pixels of the view: an outline follows it";
-      x.Click(view.right - 8, view.bottom - 8);
-      const Picture clicked = SteadyView(x, kavelo);
+      const Picture clicked = ClickAndWatch(x, kavelo, view.right - 8, view.bottom - 8);
       Keep(clicked, std::string("double-click-") + c.part + "-after-click");
       const std::size_t marks = clicked.Differing(lettered);
       EXPECT_EQ(marks, 0u) << "after the " << c.dialog << " dialog a click leaves " << marks << " pixels of marks";
