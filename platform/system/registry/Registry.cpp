@@ -69,7 +69,7 @@ DWORD Walk(CRegistryHive& hive, const RegistryKeyRef& base, std::vector<WString>
   KeyId id = base.id;
   std::vector<WString> path = base.path;
   if (base.classesRoot) names.insert(names.begin(), {u"Software", u"Classes"});
-  if (!hive.KeyExists(id)) return ERROR_KEY_DELETED;
+  if (const DWORD error = hive.FindKey(id); error != ERROR_SUCCESS) return error;
   if (view32 && base.hive == RegistryHiveKind::Machine && path.size() <= 1) {
     std::vector<WString> full = path;
     for (const WString& name : names) full.push_back(Upper(name));

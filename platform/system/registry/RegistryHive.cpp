@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/KaveloFolders.h"
@@ -16,6 +17,9 @@ namespace {
 // Several processes share a hive; a writer waits this long for another's
 // transaction before it gives up.
 constexpr int kBusyTimeoutMs = 15000;
+// How long a reader waits before it tries again for the index of the log
+// that another process is rebuilding.
+constexpr auto kIndexPause = std::chrono::milliseconds(2);
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -180,8 +184,10 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
       // The log beside the database is read through an index file that its
       // first reader makes there: in a folder this process may not write
       // into, none can be made, and nothing can be read, for the reason the
-      // folder may not be written.
-      if (*error != ERROR_SUCCESS && *error != ERROR_INVALID_DATA && access(folder.c_str(), W_OK) != 0) {
+      // folder may not be written. (An index another process holds is no
+      // such reason.)
+      if (*error != ERROR_SUCCESS && *error != ERROR_INVALID_DATA && *error != ERROR_LOCK_VIOLATION &&
+          access(folder.c_str(), W_OK) != 0) {
         system = errno;
         *error = WinErrorFromErrno(system);
       }
@@ -217,11 +223,34 @@ sqlite3_stmt* CRegistryHive::Statement(const char* sql) {
   return statement;
 }
 
-DWORD CRegistryHive::StepOnce(const char* sql) {
+int CRegistryHive::Step(const char* sql) {
   sqlite3_stmt* s = Statement(sql);
-  if (!s) return HiveError(m_db, sqlite3_errcode(m_db));
+  if (!s) return sqlite3_errcode(m_db);
   StatementScope scope(s);
-  return HiveError(m_db, sqlite3_step(s));
+  return sqlite3_step(s);
+}
+
+DWORD CRegistryHive::StepOnce(const char* sql) { return HiveError(m_db, Step(sql)); }
+
+// A read takes its snapshot as it begins. The first process to open a hive
+// after all that had it open have ended empties the index of its log and
+// rebuilds it; a process that may not write the index cannot rebuild it,
+// and SQLite answers it SQLITE_READONLY_RECOVERY at once meanwhile, where
+// it waits for a lock. Such a read begins again until the index is whole,
+// as long as a writer waits for a lock, and then finds the hive locked.
+DWORD CRegistryHive::BeginRead() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    if (const DWORD error = StepOnce("BEGIN"); error != ERROR_SUCCESS) return error;
+    const int result = Step("PRAGMA schema_version");
+    if (result == SQLITE_ROW) return ERROR_SUCCESS;
+    const bool rebuilding = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_RECOVERY;
+    const DWORD error = HiveError(m_db, result);
+    StepOnce("ROLLBACK");
+    if (!rebuilding) return error;
+    if (std::chrono::steady_clock::now() >= until) return ERROR_LOCK_VIOLATION;
+    std::this_thread::sleep_for(kIndexPause);
+  }
 }
 
 DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work) {
@@ -235,7 +264,7 @@ DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work) {
   }
   // Every call is a transaction of its own, so each read sees what other
   // processes committed before it. The statements are prepared once.
-  if (const DWORD error = StepOnce(write ? "BEGIN IMMEDIATE" : "BEGIN"); error != ERROR_SUCCESS) return error;
+  if (const DWORD error = write ? StepOnce("BEGIN IMMEDIATE") : BeginRead(); error != ERROR_SUCCESS) return error;
   ++m_depth;
   DWORD result = work();
   --m_depth;
@@ -252,12 +281,14 @@ DWORD CRegistryHive::Read(const std::function<DWORD()>& work) { return Run(false
 
 DWORD CRegistryHive::Write(const std::function<DWORD()>& work) { return Run(true, work); }
 
-bool CRegistryHive::KeyExists(KeyId key) {
+DWORD CRegistryHive::FindKey(KeyId key) {
   sqlite3_stmt* s = Statement("SELECT 1 FROM keys WHERE id = ?");
-  if (!s) return false;
+  if (!s) return HiveError(m_db, sqlite3_errcode(m_db));
   StatementScope scope(s);
   sqlite3_bind_int64(s, 1, key);
-  return sqlite3_step(s) == SQLITE_ROW;
+  const int result = sqlite3_step(s);
+  if (result == SQLITE_ROW) return ERROR_SUCCESS;
+  return result == SQLITE_DONE ? ERROR_KEY_DELETED : HiveError(m_db, result);
 }
 
 DWORD CRegistryHive::FindRootKey() {

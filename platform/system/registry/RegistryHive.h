@@ -73,7 +73,9 @@ class CRegistryHive {
   DWORD Write(const std::function<DWORD()>& work);
 
   // The operations below run inside Read() or Write().
-  bool KeyExists(KeyId key);
+  // ERROR_SUCCESS when the key is there, ERROR_KEY_DELETED when it is not,
+  // or the error that kept it from being read.
+  DWORD FindKey(KeyId key);
   // ERROR_SUCCESS when the database has the root key of a hive,
   // ERROR_INVALID_DATA when it is some other database, or the error that
   // kept it from being read.
@@ -99,8 +101,11 @@ class CRegistryHive {
  private:
   CRegistryHive(sqlite3* db, bool writable);
   DWORD Exec(const char* sql);
-  // Runs a prepared statement that answers no rows.
+  // Runs a prepared statement that answers no rows (or whose rows are not
+  // wanted): SQLite's result, and as a Windows error.
+  int Step(const char* sql);
   DWORD StepOnce(const char* sql);
+  DWORD BeginRead();
   sqlite3_stmt* Statement(const char* sql);
   DWORD Touch(KeyId key);
   DWORD Run(bool write, const std::function<DWORD()>& work);

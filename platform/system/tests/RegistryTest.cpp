@@ -1,6 +1,10 @@
 #include "platform/system/registry/Registry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +22,9 @@
 #include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/registry/RegistryValueBytes.h"
 #include "platform/system/tests/ForkedChild.h"
+#include "testing/FailingCalls.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/ProcView.h"
 #include "testing/TestOutput.h"
 
 namespace {
@@ -414,6 +420,40 @@ TEST_F(RegistryTest, AWriteByAnotherProcessIsSeenByTheNextRead) {
   RegCloseKey(key);
 }
 
+// A read that the database fails (an I/O error here) is told as the hive's
+// failure, never as a key that is gone: the key of a handle that could not
+// be looked up was taken for a deleted one, and the hive's failure
+// forgotten, so that a printer whose record could not be read was taken
+// for one that is not installed.
+TEST_F(RegistryTest, AKeyThatCannotBeReadIsNoDeletedKey) {
+  HKEY many = Create(HKEY_LOCAL_MACHINE, u"Many");
+  // Enough keys that the last lies on a page of the database that a
+  // process which only opened it has not read.
+  const WString padding(100, u'k');
+  WString last;
+  for (int i = 0; i < 400; ++i) {
+    HKEY key = nullptr;
+    last = Utf8ToUtf16(std::to_string(i)) + padding;
+    ASSERT_EQ(RegCreateKeyExW(many, last.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    RegCloseKey(key);
+  }
+  RegCloseKey(many);
+  const WString path = Path(u"Many\\") + last;
+  const int outcome = RunInChild([&] {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return 1;
+    if (!testing_support::FailCalls(SYS_pread64, EIO)) return 2;
+    DWORD size = 0;
+    const LSTATUS read = RegQueryValueExW(key, nullptr, nullptr, nullptr, nullptr, &size);
+    if (read == ERROR_KEY_DELETED) return 3;
+    if (read == ERROR_SUCCESS) return 4;
+    return RegistryHiveFailure(HKEY_LOCAL_MACHINE, nullptr, nullptr) == static_cast<DWORD>(read) ? 0 : 5;
+  });
+  if (outcome == 2) GTEST_SKIP() << "no seccomp filter";
+  EXPECT_EQ(outcome, 0) << "1: the key did not open; 3: taken for a deleted key; 4: read all the same; "
+                           "5: the hive's failure was not kept";
+}
+
 TEST_F(RegistryTest, ClassesRootIsMachineSoftwareClasses) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u".kvtest", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
@@ -441,8 +481,96 @@ TEST(RegistryHive, AStoreThatCannotBeMadeWholeLeavesNoFile) {
   ASSERT_NE(CRegistryHive::Open(path, 0600, 0700, &error), nullptr) << error;
   const auto again = CRegistryHive::Open(path, 0600, 0700, &error);
   ASSERT_NE(again, nullptr) << error;
-  EXPECT_EQ(again->Read([&] { return again->KeyExists(CRegistryHive::kRootKey) ? ERROR_SUCCESS : ERROR_INVALID_DATA; }),
-            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(again->Read([&] { return again->FindKey(CRegistryHive::kRootKey); }), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// The byte of a hive's log index that every process with the hive open
+// holds shared, and that the first to open it holds alone while it empties
+// the index to rebuild it (SQLite's lock layout of the "-shm" file).
+constexpr off_t kIndexInUseByte = 128;
+
+// A process of root's keeps to the modes of its own files as any owner
+// does: without the right to write what is not writable.
+bool KeepToFileModes() {
+  if (geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct rights[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, rights) != 0) return false;
+  rights[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+  return syscall(SYS_capset, &header, rights) == 0;
+}
+
+// A process that may only read a hive reads it while another process that
+// has begun to open it has emptied the index of its log and not yet
+// rebuilt it (the first to open a hive after all that had it open have
+// ended does so): the read waits for the index as a writer waits for a
+// lock, where it failed at once, the hive taken for one that this process
+// may not read ("Permission denied") and a printer's settings of a user who
+// may only read them failing to open now and then as another user's
+// program started.
+TEST(RegistryHive, AReaderThatMayNotWriteWaitsForTheIndexAnotherProcessRebuilds) {
+  const testing_support::ScratchFolder folder("hive-index");
+  const std::string path = (folder.Path() / "machine.db").string();
+  // Made by a process that ends without closing it, as programs end: the
+  // log and its index stay beside it.
+  ASSERT_EQ(RunInChild([&] {
+              DWORD error = ERROR_SUCCESS;
+              auto hive = CRegistryHive::Open(path, 0644, 0755, &error);
+              CRegistryHive::KeyId key = 0;
+              const auto make = [&] { return hive->CreateChild(CRegistryHive::kRootKey, u"Printers", {}, &key); };
+              const bool made = hive && hive->Write(make) == ERROR_SUCCESS;
+              static_cast<void>(hive.release());
+              return made ? 0 : 1;
+            }),
+            0);
+  const std::string indexPath = path + "-shm";
+  const int index = open(indexPath.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(index, 0) << std::strerror(errno);
+  struct flock inUse {};
+  inUse.l_type = F_RDLCK;
+  inUse.l_whence = SEEK_SET;
+  inUse.l_start = kIndexInUseByte;
+  inUse.l_len = 1;
+  ASSERT_EQ(fcntl(index, F_SETLK, &inUse), 0) << std::strerror(errno);
+  ASSERT_EQ(ftruncate(index, 3), 0) << std::strerror(errno);
+  const auto setModes = [&](mode_t mode) {
+    for (const char* suffix : {"", "-wal", "-shm"}) ASSERT_EQ(chmod((path + suffix).c_str(), mode), 0) << suffix;
+  };
+  setModes(0444);
+  const testing_support::TestProcess reader = testing_support::StartProcess(
+      [&] {
+        if (!KeepToFileModes()) return 3;
+        DWORD error = ERROR_SUCCESS;
+        const auto hive = CRegistryHive::Open(path, 0644, 0755, &error);
+        if (!hive) return 1;
+        if (hive->IsWritable()) return 4;
+        CRegistryHive::KeyId key = 0;
+        return hive->Read([&] { return hive->FindChild(CRegistryHive::kRootKey, u"Printers", &key); }) == ERROR_SUCCESS
+                   ? 0
+                   : 2;
+      },
+      false);
+  ASSERT_GT(reader.pid, 0);
+  // Once the reader holds the index as in use too, or has ended, the other
+  // process goes on opening the hive and rebuilds the index.
+  const auto readerHoldsIndex = [&] {
+    struct flock probe = inUse;
+    probe.l_type = F_WRLCK;
+    return fcntl(index, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == reader.pid;
+  };
+  const auto readerEnded = [&] {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(reader.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  };
+  while (!readerHoldsIndex() && !readerEnded()) usleep(1000);
+  setModes(0644);
+  close(index);
+  DWORD error = ERROR_SUCCESS;
+  const auto rebuilder = CRegistryHive::Open(path, 0644, 0755, &error);
+  ASSERT_NE(rebuilder, nullptr) << error;
+  EXPECT_EQ(testing_support::WaitForProcess(reader), 0)
+      << "1: the reader did not open the hive; 2: it could not read it; 3: root kept its right to write; "
+         "4: it may write";
 }
 
 }  // namespace
