@@ -99,6 +99,18 @@ CVwFigParts* Rectangle(DRECT frame, double angle = 0) {
   return part;
 }
 
+// A text in DejaVu Sans of `size` tenths of a point.
+CCDWTextParts* Text(const char16_t* words, WORD size, DRECT frame) {
+  auto* text = new CCDWTextParts;
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = size;
+  text->SetTextStyle(style);
+  text->SetWideText(words);
+  text->SetFrameDRect(&frame);
+  return text;
+}
+
 DPOINT Centre(CVwParts* part) {
   const auto g = CPartProperties::Measure(part);
   return g.centre;
@@ -372,14 +384,7 @@ TEST(PartProperties, ANarrowTextOpensTheTextSheetAsTheWideTextInItsPlace) {
 TEST(PartProperties, ATextTakesItsTurnAndPlaceAndADiscCentredTextKeepsItsPlace) {
   for (const bool discCentred : {false, true}) {
     Face face;
-    auto* text = new CCDWTextParts;
-    TEXTSTYLE style;
-    std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
-    style.size = 200;
-    text->SetTextStyle(style);
-    text->SetWideText(u"Label");
-    const DRECT frame{-300, -420, 300, -300};
-    text->SetFrameDRect(&frame);
+    auto* text = Text(u"Label", 200, {-300, -420, 300, -300});
     text->SetDiscCentred(discCentred);
     face.Add(text);
     Shown typed{{IDC_ROTATION, "90.0"}};
@@ -403,14 +408,7 @@ TEST(PartProperties, ATextBentRoundTheHoleTakesTheSheetAndIsLaidOutAnew) {
   for (const Bend bend : {Bend::kUp, Bend::kDown, Bend::kRoundTheDisc}) {
     SCOPED_TRACE(static_cast<int>(bend));
     Face face;
-    auto* text = new CCDWTextParts;
-    TEXTSTYLE style;
-    std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
-    style.size = 240;
-    text->SetTextStyle(style);
-    text->SetWideText(u"HELLO");
-    const DRECT frame{-140, -85, 140, 85};
-    text->SetFrameDRect(&frame);
+    auto* text = Text(u"HELLO", 240, {-140, -85, 140, 85});
     face.Add(text);
     if (bend == Bend::kRoundTheDisc) {
       text->SetDiscCentred(TRUE);
