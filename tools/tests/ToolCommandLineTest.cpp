@@ -71,11 +71,17 @@ std::string Read(const fs::path& path) {
 constexpr auto kStuck = std::chrono::seconds(60);
 
 // Where a tool runs: the folder it is started in (the test's own when
-// empty), and how it sees /proc (a view other than the machine's own needs
-// a test that runs as root).
+// empty), how it sees /proc (a view other than the machine's own needs a
+// test that runs as root), whether it runs in a pid namespace of its own
+// as process 1 there, as `unshare -p -f --mount-proc` starts it (a user's
+// containers and sandboxed programs run so; root only), and the name its
+// standard output and error files begin with, apart from other runs at
+// the same time.
 struct RunPlace {
   fs::path folder;
   testing_support::ProcView proc = testing_support::ProcView::kAsMounted;
+  bool ownPidNamespace = false;
+  std::string outputs = "std";
 };
 
 // Runs a tool with its own machine and settings folders under `home`, its
@@ -86,10 +92,11 @@ struct RunPlace {
 // killed, with its children, and answers exit code -1 and why.
 ToolRun RunTool(const fs::path& home, const std::string& tool, const std::vector<std::string>& args,
                 const std::string& piped = "", uid_t user = 0, int input = -1, const RunPlace& place = {}) {
-  std::string command = "exec env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
+  std::string command = std::string(place.ownPidNamespace ? "exec unshare -p -f --mount-proc " : "exec ") +
+                        "env KAVELO_ROOT='" + (home / "root").string() + "' XDG_CONFIG_HOME='" +
                         (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + tool + "'";
   for (const std::string& arg : args) command += " '" + arg + "'";
-  const fs::path out = home / "stdout", err = home / "stderr";
+  const fs::path out = home / (place.outputs + "out"), err = home / (place.outputs + "err");
   command += " > '" + out.string() + "' 2> '" + err.string() + "'";
   if (!piped.empty()) {
     command = "cat '" + piped + "' | " + command;
@@ -624,6 +631,43 @@ DEVMODEW StreamDevMode(const std::string& stream) {
 }
 
 }  // namespace
+
+// Prints of one user at once, each from a pid namespace of its own, where
+// it is process 1 and the ids of its threads are those of the others'
+// threads too, share the machine's named objects as prints on the host
+// do: each waits for the others where it must, and ends whole. The port
+// takes one job at a time, so each round's port file is one print whole.
+TEST_F(PrintingMachine, PrintsOfOneUserAtOnceEachFromAPidNamespaceOfItsOwnEndWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "pid namespaces are only to be had as root";
+  ASSERT_EQ(Print({Sample("Sample1.kvt")}).exitCode, 0);
+  const std::string alone = PortFile();
+  ASSERT_FALSE(alone.empty());
+  constexpr int kPrints = 6;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    std::vector<ToolRun> runs(kPrints);
+    std::vector<std::thread> prints;
+    for (int i = 0; i < kPrints; ++i) {
+      prints.emplace_back([&runs, i] {
+        runs[i] = RunTool(Home(), KAVELO_PRINT, {Sample("Sample1.kvt")}, "", 0, -1,
+                          RunPlace{{}, testing_support::ProcView::kAsMounted, true, "print" + std::to_string(i)});
+      });
+    }
+    for (std::thread& print : prints) print.join();
+    for (int i = 0; i < kPrints; ++i) {
+      EXPECT_EQ(runs[i].exitCode, 0) << "print " << i + 1 << ": " << runs[i].err;
+      EXPECT_EQ(runs[i].err, "") << "print " << i + 1;
+    }
+    EXPECT_TRUE(PortFile() == alone) << "the port file is not one print whole";
+  }
+  // The machine as the other tests find it: nothing printed.
+  for (int i = 0; i < kPrints; ++i) {
+    for (const char* stream : {"out", "err"}) fs::remove(Home() / ("print" + std::to_string(i) + stream));
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(Home() / "root")) {
+    if (entry.path().extension() == ".prn") fs::remove(entry.path());
+  }
+}
 
 // The machine the printer set-up made is one the designer can scan on: the
 // set-up installed the designer's scanner source manager (the module and

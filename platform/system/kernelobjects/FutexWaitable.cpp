@@ -8,16 +8,16 @@
 
 #include "platform/system/kernelobjects/WaitDeadline.h"
 
-void CFutexWaitable::Sleep(std::uint32_t* word, std::uint32_t seen, const CWaitDeadline& deadline) {
-  // FUTEX_WAIT_BITSET takes an absolute CLOCK_MONOTONIC time. The futex is
-  // not private: the word may be in memory shared with other processes.
-  const timespec end = deadline.MonotonicTime();
-  syscall(SYS_futex, word, FUTEX_WAIT_BITSET, seen, deadline.IsInfinite() ? nullptr : &end, nullptr,
-          FUTEX_BITSET_MATCH_ANY);
+void CFutexWaitable::Sleep(std::uint32_t* word, std::uint32_t seen, const timespec* until) {
+  // FUTEX_WAIT_BITSET takes an absolute CLOCK_MONOTONIC time (null: none).
+  // The futex is not private: the word may be in memory shared with other
+  // processes.
+  syscall(SYS_futex, word, FUTEX_WAIT_BITSET, seen, until, nullptr, FUTEX_BITSET_MATCH_ANY);
 }
 
-void CFutexWaitable::WakeAll() const {
-  std::uint32_t* word = SequenceWord();
+void CFutexWaitable::WakeAll() const { WakeAllOn(SequenceWord()); }
+
+void CFutexWaitable::WakeAllOn(std::uint32_t* word) {
   std::atomic_ref<std::uint32_t>(*word).fetch_add(1, std::memory_order_acq_rel);
   syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
@@ -25,10 +25,12 @@ void CFutexWaitable::WakeAll() const {
 DWORD CFutexWaitable::Wait(DWORD milliseconds) {
   const CWaitDeadline deadline(milliseconds);
   std::uint32_t* word = SequenceWord();
-  for (;;) {
+  for (int round = 0;; ++round) {
     const std::uint32_t seen = std::atomic_ref<std::uint32_t>(*word).load(std::memory_order_acquire);
     const DWORD result = TryAcquire();
     if (result != WAIT_TIMEOUT || deadline.Expired()) return result;
-    Sleep(word, seen, deadline);
+    const bool looksAgain = WakeWordMissesChanges();
+    const timespec end = looksAgain ? deadline.PauseEnd(round) : deadline.MonotonicTime();
+    Sleep(word, seen, looksAgain || !deadline.IsInfinite() ? &end : nullptr);
   }
 }

@@ -49,6 +49,10 @@ class CKernelObject : public std::enable_shared_from_this<CKernelObject> {
   // that is bumped and woken whenever the object may have become
   // signalled; null when the object has none and must be polled.
   virtual std::uint32_t* WakeWord() const { return nullptr; }
+  // Whether the object can also become signalled with its word left as it
+  // was (a mutex whose owner's process ended, which nobody is left to
+  // tell): a wait on it then looks again now and then besides.
+  virtual bool WakeWordMissesChanges() const { return false; }
 
  protected:
   CKernelObject() = default;

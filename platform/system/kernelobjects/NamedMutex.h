@@ -1,45 +1,40 @@
 #pragma once
-// Mutexes, named (shared between processes) or unnamed. Each is a robust,
-// recursive, process-shared pthread mutex: a thread may take it again while
-// it owns it, only the owner can release it, and when the owner ends (its
-// thread exits or its process dies) without releasing it, the next waiter
-// takes it over and is told WAIT_ABANDONED.
-
-#include <pthread.h>
+// Mutexes, named (shared between processes) or unnamed. A thread may take
+// one again while it owns it, only the owner can release it, and when the
+// owner ends (its thread exits or its process dies) without releasing it,
+// the next taker, of whichever process, takes it over and is told
+// WAIT_ABANDONED. This holds between processes of any pid namespace that
+// share the shared-object folder: an owner is known by a lock the kernel
+// keeps for its process, never by a process or thread id (see
+// MutexOwnership.h).
 
 #include <memory>
 
 #include "platform/base/types/SecurityAttributes.h"
 #include "platform/base/types/WinTypes.h"
-#include "platform/system/kernelobjects/KernelObject.h"
-#include "platform/system/kernelobjects/SyncObjectSegment.h"
+#include "platform/system/kernelobjects/FutexWaitable.h"
+#include "platform/system/kernelobjects/MutexOwnership.h"
 
 constexpr DWORD MUTEX_MODIFY_STATE = 0x0001;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 
-class CNamedMutex : public CKernelObject {
+class CNamedMutex : public CFutexWaitable {
  public:
-  struct State {
-    SyncObjectHeader header;
-    pthread_mutex_t mutex;
-  };
+  explicit CNamedMutex(std::shared_ptr<CMutexOwnership> ownership) : m_ownership(std::move(ownership)) {}
 
-  explicit CNamedMutex(std::shared_ptr<CSharedMemorySegment> segment) : m_segment(std::move(segment)) {}
-
-  static void Initialise(void* record);
-
-  bool IsWaitable() const override { return true; }
-  DWORD TryAcquire() override;
-  DWORD Wait(DWORD milliseconds) override;
+  DWORD TryAcquire() override { return m_ownership->TryTake(); }
   void UndoAcquire() override { Release(); }
+  // An owner's process that ends lets go of the mutex with nobody left to
+  // move the word.
+  bool WakeWordMissesChanges() const override { return true; }
   // False with ERROR_NOT_OWNER when the calling thread does not own it.
-  bool Release();
+  bool Release() { return m_ownership->Release(); }
+
+ protected:
+  std::uint32_t* SequenceWord() const override { return m_ownership->SequenceWord(); }
 
  private:
-  pthread_mutex_t* Mutex() const { return &static_cast<State*>(m_segment->Base())->mutex; }
-  DWORD Outcome(int rc);
-
-  std::shared_ptr<CSharedMemorySegment> m_segment;
+  std::shared_ptr<CMutexOwnership> m_ownership;
 };
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);

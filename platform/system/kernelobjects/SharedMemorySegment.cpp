@@ -18,6 +18,7 @@ namespace {
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
+constexpr off_t kOwnerByte = 2;
 
 bool SetLock(int fd, short type, off_t byte, bool block) {
   struct flock lock {};
@@ -199,6 +200,15 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::CreateAnonymous(std:
   }
   return std::unique_ptr<CSharedMemorySegment>(new CSharedMemorySegment(fd, std::string(), size, base));
 }
+
+bool CSharedMemorySegment::TryTakeOwnerLock() const {
+  errno = 0;
+  if (SetLock(m_fd, F_WRLCK, kOwnerByte, false)) return true;
+  if (errno == EAGAIN || errno == EACCES) errno = 0;
+  return false;
+}
+
+void CSharedMemorySegment::DropOwnerLock() const { SetLock(m_fd, F_UNLCK, kOwnerByte, false); }
 
 CSharedMemorySegment::~CSharedMemorySegment() {
   munmap(m_base, m_size);

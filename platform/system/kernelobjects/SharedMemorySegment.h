@@ -10,7 +10,9 @@
 // look at the object. A closer that finds no other lock on byte 1 unlinks the
 // name. Locks vanish with the process that held them, so a crashed holder
 // never keeps an object alive. An opener that finds the name already unlinked
-// (link count 0) starts again and makes a new object.
+// (link count 0) starts again and makes a new object. Byte 2 is the
+// object's own lock of one holder at a time (TryTakeOwnerLock), which a
+// mutex takes for as long as a thread of the process owns it.
 //
 // Objects are created with mode 0600: only the owning user can open them.
 // The folder is every user's to make files in, so a name may already be
@@ -65,6 +67,14 @@ class CSharedMemorySegment {
   ~CSharedMemorySegment();
   CSharedMemorySegment(const CSharedMemorySegment&) = delete;
   CSharedMemorySegment& operator=(const CSharedMemorySegment&) = delete;
+
+  // The lock of one holder at a time, of this holder's open description:
+  // the kernel lets go of it with the process that holds it, however that
+  // process ends, and whatever pid namespace it runs in. True when taken
+  // (or already this holder's); false while another holder has it, or with
+  // errno set where the lock could not be asked for.
+  bool TryTakeOwnerLock() const;
+  void DropOwnerLock() const;
 
   int Descriptor() const { return m_fd; }
   std::size_t Size() const { return m_size; }

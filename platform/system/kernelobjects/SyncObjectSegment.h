@@ -4,7 +4,7 @@
 // anonymous segment of the process; both start with the same header so that
 // a name taken by one kind of object cannot be opened as another.
 //
-// The records hold the host's pthread and atomic words and are shared only
+// The records hold the host's atomic words and are shared only
 // between processes of this build on one machine; the header's magic changes
 // whenever a record's layout does.
 
@@ -23,7 +23,7 @@ struct SyncObjectHeader {
 };
 static_assert(sizeof(SyncObjectHeader) == 8);
 
-constexpr std::uint32_t kSyncObjectMagic = 0x4B53594Eu;  // "NYSK", layout version 1
+constexpr std::uint32_t kSyncObjectMagic = 0x4B53594Fu;  // "OYSK", layout version 2
 
 // Opens (or, with CreateOrOpen, makes) the record of the named object, or
 // makes a private one when `name` is null or empty. A new record is zeroed,

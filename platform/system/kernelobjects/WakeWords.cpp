@@ -13,7 +13,7 @@
 CWakeWords::CWakeWords(const std::vector<std::shared_ptr<CKernelObject>>& objects) {
   for (const auto& object : objects) {
     m_words.push_back(object->WakeWord());
-    if (!m_words.back()) m_polled = true;
+    if (!m_words.back() || object->WakeWordMissesChanges()) m_polled = true;
   }
   m_seen.resize(m_words.size());
 }

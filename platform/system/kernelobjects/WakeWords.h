@@ -4,7 +4,8 @@
 // sampled; after a round that took nothing the waiter sleeps until one of
 // them moves on from its sample, which no change of state can slip past.
 // Objects without a word are polled as before: while the wait holds one,
-// the sleep also ends after the poll's pause.
+// or one whose word misses some of its changes, the sleep also ends after
+// the poll's pause.
 
 #include <cstdint>
 #include <memory>
@@ -30,5 +31,5 @@ class CWakeWords {
  private:
   std::vector<std::uint32_t*> m_words;  // per object; null for one polled
   std::vector<std::uint32_t> m_seen;
-  bool m_polled = false;  // some object has no word
+  bool m_polled = false;  // some object has no word, or one that misses changes
 };
