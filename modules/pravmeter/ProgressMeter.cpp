@@ -21,6 +21,7 @@
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/system/modules/ModuleOrdinals.h"
+#include "platform/system/processes/ProcessLife.h"
 
 extern char** environ;
 
@@ -70,10 +71,14 @@ class Meter {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    // The window belongs to this process's window, the program that prints.
-    const std::string owner = std::to_string(getpid());
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--owner-process"),
+    // The window belongs to this process's window, the program that prints,
+    // which it knows by this process's life (a process id may name another
+    // program's windows on the display, of another pid namespace).
+    const ProcessLife life = ProcessLife::Own();
+    const std::string owner = life.Text();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--owner-life"),
                     const_cast<char*>(owner.c_str()), nullptr};
+    if (life.key.empty()) argv[1] = nullptr;
     if (posix_spawn(&m_window, program.c_str(), &actions, nullptr, argv, environ) != 0) m_window = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);

@@ -1,4 +1,4 @@
-// kavelo-progress [--owner-process PID]: the progress meter's window. It
+// kavelo-progress [--owner-life LIFE]: the progress meter's window. It
 // reads the meter's lines on its standard input and writes the user's
 // replies on its standard output, and that it shows a job that ended early
 // once it does; it ends when its input ends (the job is over), or, when the
@@ -8,8 +8,9 @@
 // runs in
 // a process of its own: the one the meter started ends at once, so that the
 // program that prints never waits for a window that stays to say how its
-// job ended. With --owner-process it belongs to the top-level window of
-// that process (the program that prints), and stays above it.
+// job ended. With --owner-life it belongs to the top-level window of the
+// process of that life (ProcessLife::Text: the program that prints), and
+// stays above it.
 
 #include <fcntl.h>
 #include <gdk/gdk.h>
@@ -85,12 +86,9 @@ void CancelInPrintSystem(const std::string& printer, DWORD job) {
   ClosePrinter(handle);
 }
 
-// The process named by --owner-process; 0 when none is.
-pid_t OwnerProcess(int argc, char** argv) {
-  if (argc != 3 || std::strcmp(argv[1], "--owner-process") != 0) return 0;
-  char* end = nullptr;
-  const long pid = std::strtol(argv[2], &end, 10);
-  return end != argv[2] && *end == 0 && pid > 0 ? static_cast<pid_t>(pid) : 0;
+// The process named by --owner-life; false when none is.
+bool OwnerProcess(int argc, char** argv, ProcessLife* owner) {
+  return argc == 3 && std::strcmp(argv[1], "--owner-life") == 0 && ProcessLife::FromText(argv[2], owner);
 }
 
 }  // namespace
@@ -109,7 +107,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Before the window manager first sees the window.
-  if (const pid_t owner = OwnerProcess(argc, argv)) MarkTransientForOwner(window.Handle(), owner);
+  if (ProcessLife owner; OwnerProcess(argc, argv, &owner)) MarkTransientForOwner(window.Handle(), owner);
   ShowWindow(window.Handle(), SW_SHOW);
   g_window = &window;
   SetTimer(window.Handle(), kInputTimer, kInputPollMs, &ReadInput);

@@ -7,13 +7,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "modules/pravmeter/ProgressWindow.h"
 #include "platform/system/modules/ModuleLoader.h"
+#include "platform/system/processes/ProcessLife.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "platform/ui/gtk/ProcessLifeProperty.h"
 #include "platform/ui/gtk/testing/XvfbServer.h"
 #include "testing/TestOutput.h"
 
@@ -182,16 +185,19 @@ TEST_F(ProgressWindowOnDisplay, ClosingTheMeterAfterAJobEndedEarlyGoesOnOnceTheW
   EXPECT_TRUE(WaitShown("Printing on Stopping Printer")) << "the window never came";
 }
 
-// A top-level window of this process as a toolkit shows it: titled, with
-// the process's id on it, and transient for `owner` when one is given.
-// (Drawn with Xlib on a connection of its own: GTK keeps the display of the
-// first test's server.)
-Window ShowTopLevel(Display* display, const char* title, Window owner) {
+// A top-level window as a toolkit shows it: titled, with the process's id
+// and the life `life` on it (this process's own when empty), and transient
+// for `owner` when one is given. (Drawn with Xlib on a connection of its
+// own: GTK keeps the display of the first test's server.)
+Window ShowTopLevel(Display* display, const char* title, Window owner, std::string life = {}) {
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 300, 200, 0, 0, 0xFFFFFF);
   XStoreName(display, window, title);
   const unsigned long pid = static_cast<unsigned long>(getpid());
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
+  if (life.empty()) life = ProcessLife::Own().Text();
+  XChangeProperty(display, window, XInternAtom(display, kProcessLifeProperty, False), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(life.data()), static_cast<int>(life.size()));
   if (owner) XSetTransientForHint(display, window, owner);
   XMapWindow(display, window);
   XSync(display, False);
@@ -202,12 +208,15 @@ Window ShowTopLevel(Display* display, const char* title, Window owner) {
 // it is marked transient for that program's main window, also when a
 // dialog of the program stands above it, so that the window manager keeps
 // it above the window the program raises (a window manager gives a
-// transient window no keyboard for that).
+// transient window no keyboard for that). The program is known by its
+// life, not by its process id: a program of another pid namespace, whose
+// window stands above on the same display, may have the same id.
 TEST_F(ProgressWindowOnDisplay, TheWindowIsTransientForTheMainWindowOfTheProgramThatPrints) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) GTEST_SKIP() << "the test's X server takes no new connections";
   const Window designer = ShowTopLevel(display, "Designer", 0);
   ShowTopLevel(display, "A dialog of the designer", designer);
+  ShowTopLevel(display, "A designer of another pid namespace", 0, std::to_string(getuid()) + ".0123456789ABCDEF");
   const MeterModule m;
   ASSERT_NE(m.module, nullptr);
   const DWORD id = 9;

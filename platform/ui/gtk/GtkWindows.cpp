@@ -19,6 +19,7 @@
 #include "platform/ui/gtk/GtkFrames.h"
 #include "platform/ui/gtk/GtkKeyboard.h"
 #include "platform/ui/gtk/GtkMenus.h"
+#include "platform/ui/gtk/ProcessLifeProperty.h"
 
 namespace ui {
 
@@ -62,6 +63,7 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 // What the window manager lets the user do with a top-level window follows
 // its style.
 void OnTopLevelRealize(GtkWidget* window, gpointer data) {
+  MarkWithProcessLife(gtk_widget_get_window(window));
   const DWORD style = Style(HwndOf(data));
   int functions = GDK_FUNC_MOVE;
   if (style & WS_THICKFRAME) functions |= GDK_FUNC_RESIZE;
