@@ -19,10 +19,10 @@ bool SplJoinTempPath(const SplJobContext* job, WStringView name, WString* path);
 // false when the result does not fit `size` characters with its zero.
 bool SplFileNamePart(WStringView path, std::size_t size, WStringView insert, WString* name);
 
-// A new temp file "DSP<pid>p<start>s<n>.tmp" in the job's folder (the
-// process id and start time in hex: the name says which process made it),
-// with the file magic when asked; `path` receives its name also after a
-// later failure.
+// A new temp file "DSP<key>s<n>.tmp" in the job's folder (the key of the
+// life of the process that makes it, ProcessLife: the name says which
+// process made it, whatever its pid namespace), with the file magic when
+// asked; `path` receives its name also after a later failure.
 bool SplCreateTempFile(SplJobContext* job, WString* path, SplFile* file, bool magic);
 // Deletes a file of the job unless the job keeps its temp files; only bare
 // temp names in the job's folder are deleted.
