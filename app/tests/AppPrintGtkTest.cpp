@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -588,15 +589,19 @@ void WriteScreen(const std::string& path) {
 // takes no input drops the click); the menu is closed again. The X server
 // has made the click's events before the step that looks.
 void AddMenuProbe(GtkScript& script, GtkWidget* window, bool* opened) {
+  // A menu that a click opens opens a moment after it, longer on a busy
+  // machine: the probe waits a while for it before it takes it for none.
+  auto clicked = std::make_shared<std::chrono::steady_clock::time_point>();
   script.Add("a click on the main window's File menu", [=] {
     if (!ClickWithMouse(MenuTitle(window, "_File"))) return false;
     gdk_display_sync(gdk_display_get_default());
+    *clicked = std::chrono::steady_clock::now();
     return true;
   });
   script.Add("what the click did", [=] {
     *opened = MenuOpen(MenuTitle(window, "_File"));
     if (*opened) CloseMenus(window);
-    return true;
+    return *opened || std::chrono::steady_clock::now() - *clicked > std::chrono::seconds(2);
   });
 }
 

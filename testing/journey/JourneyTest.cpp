@@ -2141,7 +2141,9 @@ TEST_F(Journey, ASecondDesignersSaveAsksBeforeItReplacesWhatTheFirstSaved) {
   ASSERT_TRUE(WaitUntil([&] { return !x.Titled("Ondix Kavelo").has_value(); }, seconds(20)))
       << "Escape does not close the question";
   EXPECT_EQ(ReadBytes(label), firsts) << "Escape replaced the first designer's label";
-  EXPECT_TRUE(only()) << "Escape left a temporary file beside the label";
+  // The temporary file goes once the question has returned, a moment after
+  // its window went.
+  EXPECT_TRUE(WaitUntil(only, seconds(10))) << "Escape left a temporary file beside the label";
   ASSERT_TRUE(second.Process().Running()) << "Escape ended the second designer";
 
   // Saved again (once its window has the keyboard back), it asks again;
