@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "app/drawlib/bitmaps/DibCutOut.h"
 #include "app/res/ArtFiles.h"
 #include "app/res/TextSheetArt.h"
+#include "platform/system/processes/OutputFolderArgument.h"
 
 namespace {
 
@@ -842,11 +844,11 @@ bool BrowserArt() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(argc == 2 ? stdout : stderr, "usage: kavelo-res-art <output folder>\n");
-    return argc == 2 ? 0 : 2;
-  }
-  art::SetOutputFolder(argv[1]);
+  int status = 0;
+  const std::optional<std::string> folder =
+      ReadOutputFolderArgument(argc, argv, "kavelo-res-art", "usage: kavelo-res-art <output folder>\n", &status);
+  if (!folder) return status;
+  art::SetOutputFolder(*folder);
   const bool ok = MainBar() && SubBar() && EditBarAndPalette() && SelectType() && PaletteButton(1097, 21, 16, false) &&
                   PaletteButton(1098, 20, 15, true) && Splash() && Icons() && PositionDisc() && HandCursors() &&
                   CutOutIcons() && BrowserArt() && art::DistortionShapes() && art::ShadowPositions();

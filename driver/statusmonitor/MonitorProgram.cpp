@@ -110,9 +110,12 @@ int RunMonitorProgram(const std::vector<std::string>& arguments, const std::stri
   if (!ReadProgramOptions(arguments, {"P", "J", "ODM", "I"}, {"E", "NP"}, &options, error)) return 2;
   if (!options.optionFile.empty()) std::filesystem::remove(options.optionFile);
   if (options.Has("I")) {
-    const std::filesystem::path profile = std::filesystem::path(programFolder) / options.Get("I");
-    if (!std::filesystem::exists(profile)) {
-      *error = profile.string() + ": No such file or directory";
+    const std::string name = options.Get("I");
+    const std::filesystem::path profile = std::filesystem::path(programFolder) / name;
+    // An empty name names no profile (joined to the program's folder, it
+    // names the folder, which is there).
+    if (name.empty() || !std::filesystem::exists(profile)) {
+      *error = (name.empty() ? name : profile.string()) + ": No such file or directory";
       return 2;
     }
     out << "status monitor profile " << options.Get("I") << "\n";

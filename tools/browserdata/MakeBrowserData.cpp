@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@
 #include "app/text/disclabel/RodurevTextParts.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/system/files/KaveloFolders.h"
-#include "platform/system/processes/ToolArguments.h"
+#include "platform/system/processes/OutputFolderArgument.h"
 #include "tools/labelkit/LabelKit.h"
 
 namespace {
@@ -297,17 +298,11 @@ bool Write(const std::string& path, const FORMDATA* form, int labelKind, const D
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ToolArguments arguments(argc, argv);
-  if (arguments.AsksForHelp()) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  const std::vector<std::string> operands = arguments.Operands();
-  if (operands.size() != 1) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string& output = operands[0];
+  int status = 0;
+  const std::optional<std::string> folder =
+      ReadOutputFolderArgument(argc, argv, "kavelo-make-browser-data", kUsage, &status);
+  if (!folder) return status;
+  const std::string& output = *folder;
   CLbxApp app;
   app.LoadFormDefinitions();
   if (app.m_listForms.empty()) {

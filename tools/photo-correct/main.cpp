@@ -108,6 +108,12 @@ int main(int argc, char** argv) {
       int32_t n = 0;
       const bool number = Number(value.c_str(), &n);
       if (arg == "--profile") {
+        // An empty name would be taken for no profile.
+        std::string error;
+        if (!CheckNamed(value, "read", &error)) {
+          std::fprintf(stderr, "kavelo-photo-correct: %s\n", error.c_str());
+          return 1;
+        }
         options.profilePath = value;
       } else if (arg == "--data-file") {
         dataFile = value;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/system/files/ToolFiles.h"
 #include "platform/system/processes/ToolArguments.h"
@@ -66,38 +68,46 @@ PortSheet SquarePixels(const PortSheet& sheet) {
 }
 
 int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string prefix, input;
+  std::optional<std::string> prefix, given;
   bool square = false;
+  std::string reason;
   const auto usage = [&] {
     err << kUsage;
     return 2;
   };
   for (ToolArguments arguments(args); arguments.Next();) {
     const std::string& arg = arguments.Current();
+    std::string value;
     if (!arguments.IsOption()) {
-      if (!input.empty() || arg.empty()) return usage();
-      input = arg;
+      if (given) return usage();
+      given = arg;
     } else if (arg == "--help" || arg == "-h") {
       out << kUsage;
       return 0;
     } else if (arg == "--square") {
       square = true;
-    } else if (arg != "-o" || !arguments.TakeValue(&prefix)) {
+    } else if (arg != "-o" || !arguments.TakeValue(&value)) {
       return usage();
+    } else if (!CheckNamed(value, "write", &reason)) {
+      // An empty prefix names no file: it is not taken for none given.
+      err << "port2png: " << reason << "\n";
+      return 1;
+    } else {
+      prefix = value;
     }
   }
-  if (input.empty()) return usage();
-  if (prefix.empty()) prefix = (fs::path(input).parent_path() / fs::path(input).stem()).string();
+  if (!given) return usage();
+  const std::string& input = *given;
+  if (!prefix) prefix = (fs::path(input).parent_path() / fs::path(input).stem()).string();
   // The data is read as it is decoded, a sheet at a time: a port file of
   // gigabytes is never held whole.
   ToolInput data;
-  std::string reason;
   if (!data.Open(input, &reason, kPrintJobDataLimit)) {
     err << "port2png: " << reason << "\n";
     return 1;
   }
   // Decoding takes long: a folder the pictures cannot go into is told first.
-  if (!CanWriteInto(prefix + "-1.png", &reason)) {
+  if (!CanWriteInto(*prefix + "-1.png", &reason)) {
     err << "port2png: " << reason << "\n";
     return 1;
   }
@@ -107,7 +117,7 @@ int RunPort2Png(const std::vector<std::string>& args, std::ostream& out, std::os
   const std::string stopped = ReadPortSheets(
       PortDataSource(data.Source(), &framing),
       [&](PortSheet&& read) {
-        const std::string path = prefix + "-" + std::to_string(written + 1) + ".png";
+        const std::string path = *prefix + "-" + std::to_string(written + 1) + ".png";
         const PortSheet sheet = square ? SquarePixels(read) : std::move(read);
         if (!WritePng(sheet, path, &reason)) {
           err << "port2png: " << (reason.rfind("cannot write", 0) == 0 ? "" : "cannot write " + path + ": ") << reason

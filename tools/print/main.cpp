@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "driver/ui/settings/DriverDevMode.h"
 #include "platform/base/runtime/UsableMemory.h"
 #include "platform/print/PrintJobStore.h"
+#include "platform/system/files/ToolFiles.h"
 #include "platform/system/processes/ToolArguments.h"
 #include "tools/print/DocumentLabel.h"
 #include "tools/print/LabelPrint.h"
@@ -85,14 +87,16 @@ int main(int argc, char** argv) {
   LabelPrintOptions options;
   int repeat = 1;
   int face = 0;
-  std::string input, quality;
+  std::optional<std::string> document;
+  std::string quality, error;
   bool status = false;
   for (ToolArguments arguments(argc, argv); arguments.Next();) {
     const std::string& arg = arguments.Current();
     std::string value;
     if (!arguments.IsOption()) {
-      if (!input.empty()) return Fail(std::string("too many arguments\n") + kUsage);
-      input = arg;
+      // An empty name is a document named (and refused), never none given.
+      if (document) return Fail(std::string("too many arguments\n") + kUsage);
+      document = arg;
     } else if (arg == "--help") {
       std::fputs(kUsage, stdout);
       ListQualities(options);
@@ -127,16 +131,18 @@ int main(int argc, char** argv) {
     } else if (arg == "--booklet") {
       options.booklet = true;
     } else if (arg == "--spool-stream" && arguments.TakeValue(&value)) {
+      // An empty name would be taken for none, and the job would print.
+      if (!CheckNamed(value, "write", &error)) return Fail(error);
       options.spoolStream = value;
     } else {
       return Fail("unknown option " + arg + "\n" + kUsage);
     }
   }
-  if (input.empty()) {
+  if (!document) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::string error;
+  const std::string& input = *document;
   if (!CheckFreeMemorySetting(&error)) return Fail(error);
   CDocumentLabel label;
   if (!label.Open(input, &error)) return Fail(error);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
@@ -68,8 +69,7 @@ int Fail(const std::string& text) {
 int main(int argc, char** argv) {
   FacePictureOptions options;
   int face = 1;
-  std::string input;
-  std::string output;
+  std::vector<std::string> files;
   for (ToolArguments arguments(argc, argv); arguments.Next();) {
     const std::string& arg = arguments.Current();
     const auto value = [&](int low, int high, int* out) {
@@ -77,13 +77,10 @@ int main(int argc, char** argv) {
       return arguments.TakeValue(&text) && ParseNumber(text.c_str(), low, high, out);
     };
     if (!arguments.IsOption()) {
-      if (input.empty()) {
-        input = arg;
-      } else if (output.empty()) {
-        output = arg;
-      } else {
-        return Fail(std::string("too many arguments\n") + kUsage);
-      }
+      // Counted, not told by their names: an empty name is a file named
+      // (and refused), never one not given.
+      if (files.size() == 2) return Fail(std::string("too many arguments\n") + kUsage);
+      files.push_back(arg);
     } else if (arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -99,10 +96,12 @@ int main(int argc, char** argv) {
       return Fail("unknown option " + arg + "\n" + kUsage);
     }
   }
-  if (input.empty() || output.empty()) {
+  if (files.size() != 2) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  const std::string& input = files[0];
+  const std::string& output = files[1];
 
   std::string reason;
   if (!CheckFreeMemorySetting(&reason)) return Fail(reason);

@@ -2,14 +2,10 @@
 // "Sample2.kvt" with the label document's own writer. The samples shipped
 // in data/samples were made with it; run it again when they are to change.
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/label/LbxDoc.h"
@@ -23,7 +19,7 @@
 #include "app/drawlib/parts/VwPolyParts.h"
 #include "app/text/disclabel/RodurevTextParts.h"
 #include "platform/system/files/KaveloFolders.h"
-#include "platform/system/processes/ToolArguments.h"
+#include "platform/system/processes/OutputFolderArgument.h"
 #include "tools/labelkit/LabelKit.h"
 
 namespace {
@@ -96,25 +92,12 @@ bool Write(const std::string& path, void (*fill)(CVwPartsContainer*)) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ToolArguments arguments(argc, argv);
-  if (arguments.AsksForHelp()) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  const std::vector<std::string> folders = arguments.Operands();
-  if (folders.size() != 1) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string& folder = folders[0];
   // The folder must be there: the samples are written into it, never made
   // beside a file or in a folder that does not exist.
-  struct stat info {};
-  const int missing = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-  if (missing != 0) {
-    std::fprintf(stderr, "kavelo-make-samples: cannot write into %s: %s\n", folder.c_str(), std::strerror(missing));
-    return 1;
-  }
+  int status = 0;
+  const std::optional<std::string> folder =
+      ReadOutputFolderArgument(argc, argv, "kavelo-make-samples", kUsage, &status);
+  if (!folder) return status;
   CLbxApp app;
   app.LoadFormDefinitions();
   if (app.m_listForms.empty()) {
@@ -123,10 +106,10 @@ int main(int argc, char** argv) {
   }
   ToolDocumentHost host("kavelo-make-samples");
   AfxSetDocumentHost(&host);
-  const bool ok = Write(JoinPath(folder, "Sample1.kvt"), FillSample1) &&
-                  Write(JoinPath(folder, "Sample2.kvt"), FillSample2);
+  const bool ok = Write(JoinPath(*folder, "Sample1.kvt"), FillSample1) &&
+                  Write(JoinPath(*folder, "Sample2.kvt"), FillSample2);
   AfxSetDocumentHost(nullptr);
   if (!ok) return 1;
-  std::printf("wrote Sample1.kvt and Sample2.kvt into %s\n", folder.c_str());
+  std::printf("wrote Sample1.kvt and Sample2.kvt into %s\n", folder->c_str());
   return 0;
 }

@@ -669,6 +669,77 @@ TEST_F(PrintingMachine, PrintsOfOneUserAtOnceEachFromAPidNamespaceOfItsOwnEndWho
   }
 }
 
+// An empty name given for a file or a folder names none, and every tool
+// refuses it as the system refuses it, with one line, status 1 and nothing
+// written: the tools take it neither for a name not given nor for a folder
+// whose files' names are joined to it. (The build's picture generators
+// wrote their pictures into the root folder, which root may write in,
+// taking "" and "/stamp1.bmp" for a file there, and ended with status 0;
+// kavelo-make-browser-data wrote into the folder it ran in; kavelo-rc took
+// an empty dependency file for none and looked in the root folder for the
+// files of its script; port2png took an empty prefix for none; kavelo-print
+// printed where it was to write a spool stream; kavelo-photo-correct took
+// an empty profile for none; and kavelo-render and kavelo-print took an
+// empty document for a missing argument.) The tools run as another user,
+// who may not write in the root folder, in a folder of their own.
+TEST_F(ToolCommandLine, AnEmptyNameForAFileOrAFolderIsRefusedAndNothingIsWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  const fs::path home = scratch.Path() / "empty-names";
+  const fs::path folder = home / "runs-in";
+  fs::create_directories(folder);
+  ASSERT_NO_FATAL_FAILURE(OpenToAnotherUser(home, false));
+  ASSERT_EQ(chown(folder.c_str(), kAnotherUser, kAnotherUser), 0) << std::strerror(errno);
+  const fs::path source = fs::path(std::getenv("KAVELO_SOURCE_DIR"));
+  const std::string sample = Sample("Sample1.kvt");
+  const std::string picture = (source / "tools/photo-correct/tests/data/tiny.png").string();
+  const std::string model = (source / "data/model/discjet-d1.cap.txt").string();
+  const std::string script = Input("one.rc", "1 RCDATA BEGIN 1 END\n").string();
+  const std::string port = Input("sheets.prn", "RaS2 not decoded").string();
+  const struct {
+    const char* tool;
+    const char* path;
+    std::vector<std::string> args;
+    const char* verb;
+  } cases[] = {
+      {"StampGen", STAMPGEN, {""}, "write into"},
+      {"PanelPictureGen", PANELPICTUREGEN, {""}, "write into"},
+      {"PcePatternGen", PCEPATTERNGEN, {""}, "write into"},
+      {"kavelo-res-art", KAVELO_RES_ART, {""}, "write into"},
+      {"kavelo-make-browser-data", KAVELO_MAKE_BROWSER_DATA, {""}, "write into"},
+      {"kavelo-make-samples", KAVELO_MAKE_SAMPLES, {""}, "write into"},
+      {"kavelo-printer-setup", KAVELO_PRINTER_SETUP, {""}, "read"},
+      {"spooldump", SPOOLDUMP, {""}, "read"},
+      {"modelcap-build", MODELCAP_BUILD, {"", "out.cfg"}, "read"},
+      {"modelcap-build", MODELCAP_BUILD, {model, ""}, "write"},
+      {"kavelo-rc", KAVELO_RC, {"-o", "out.res", ""}, "read"},
+      {"kavelo-rc", KAVELO_RC, {"-o", "", script}, "write"},
+      {"kavelo-rc", KAVELO_RC, {"-o", "out.res", "-d", "", script}, "write"},
+      {"kavelo-rc", KAVELO_RC, {"-I", "", "-o", "out.res", script}, "read"},
+      {"port2png", PORT2PNG, {""}, "read"},
+      {"port2png", PORT2PNG, {"-o", "", port}, "write"},
+      {"kavelo-render", KAVELO_RENDER, {"", "face.png"}, "read"},
+      {"kavelo-render", KAVELO_RENDER, {sample, ""}, "write"},
+      {"kavelo-print", KAVELO_PRINT, {""}, "read"},
+      {"kavelo-print", KAVELO_PRINT, {"--spool-stream", "", sample}, "write"},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, {"", "photo.png"}, "read"},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, {picture, ""}, "write"},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, {"--profile", "", picture, "photo.png"}, "read"},
+      {"kavelo-photo-correct", KAVELO_PHOTO_CORRECT, {"--data-file", "", picture, "photo.png"}, "read"},
+  };
+  for (const auto& c : cases) {
+    std::string given;
+    for (const std::string& arg : c.args) given += " '" + arg + "'";
+    SCOPED_TRACE(c.tool + given);
+    const ToolRun run = RunTool(home, c.path, c.args, "", kAnotherUser, -1, RunPlace{folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(c.tool) + ": cannot " + c.verb + " : No such file or directory\n");
+    EXPECT_EQ(Left(folder), std::vector<std::string>{});
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), kAnotherUser, kAnotherUser), 0) << std::strerror(errno);
+  }
+}
+
 // The machine the printer set-up made is one the designer can scan on: the
 // set-up installed the designer's scanner source manager (the module and
 // its resources) into the machine's Windows folder, its root, where the

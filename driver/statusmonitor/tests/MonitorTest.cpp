@@ -316,6 +316,8 @@ TEST_F(InstalledMonitor, ProgramsAnswerHelpAndRefuseBadArguments) {
   const Case cases[] = {
       {{(folder / "pravmon").string(), "--help"}, 0},
       {{(folder / "pravmon").string(), "/Q"}, 2},
+      // An empty profile name names none, not the program's folder.
+      {{(folder / "pravmon").string(), "/I:"}, 2},
       {{(folder / "pravhelper").string(), "--help"}, 0},
       {{(folder / "pravhelper").string(), "*A", "libpravsm.so", "missing.tmp", "*T", "@"}, 2},
       {{(folder / "pravutil").string(), "--help"}, 0},

@@ -176,11 +176,25 @@ bool WriteToolOutput(const std::string& path, std::string_view bytes, std::strin
   return reason == 0 ? true : Fail(error, "write", path, std::strerror(reason));
 }
 
+bool CheckNamed(const std::string& path, const char* verb, std::string* error) {
+  return !path.empty() || Fail(error, verb, path, std::strerror(ENOENT));
+}
+
 bool CanWriteInto(const std::string& path, std::string* error) {
+  if (!CheckNamed(path, "write", error)) return false;
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(error, "write", path, std::strerror(EISDIR));
   if (access(folder.c_str(), W_OK | X_OK) != 0) return Fail(error, "write", path, std::strerror(errno));
+  return true;
+}
+
+bool CanWriteIntoFolder(const std::string& folder, std::string* error) {
+  // stat answers ENOENT for an empty name, as for a folder that is not there.
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return Fail(error, "write into", folder, std::strerror(errno));
+  if (!S_ISDIR(info.st_mode)) return Fail(error, "write into", folder, std::strerror(ENOTDIR));
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return Fail(error, "write into", folder, std::strerror(errno));
   return true;
 }

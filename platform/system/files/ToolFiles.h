@@ -129,7 +129,20 @@ class NamedToolInput {
 // REASON" in `error`, and the old file (if any) as it was.
 bool WriteToolOutput(const std::string& path, std::string_view bytes, std::string* error);
 
-// Whether an output file can be made (its folder is there and may be
-// written); false with "cannot write PATH: REASON" in `error`. Tools ask
-// before long work, so that a wrong path is told at once.
+// Whether a file or folder name given to a tool names one: an empty name
+// names none, and is refused as the system refuses it, false with "cannot
+// VERB : No such file or directory" in `error`. A tool asks where it would
+// otherwise take an empty name for none given, or join a file's name to
+// it, which names a file of the root folder.
+bool CheckNamed(const std::string& path, const char* verb, std::string* error);
+
+// Whether an output file can be made (it is named, its folder is there and
+// may be written); false with "cannot write PATH: REASON" in `error`.
+// Tools ask before long work, so that a wrong path is told at once.
 bool CanWriteInto(const std::string& path, std::string* error);
+
+// Whether files can be made in a folder (it is named, is there, is a
+// folder and may be written); false with "cannot write into FOLDER:
+// REASON" in `error`. A tool that writes its files into a folder asks
+// before it writes any.
+bool CanWriteIntoFolder(const std::string& folder, std::string* error);

@@ -11,6 +11,7 @@
 
 #include <iostream>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,16 +54,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<std::string> includes;
-  std::string output;
+  std::optional<std::string> output;
   std::string depfile;
-  std::string script;
+  std::optional<std::string> script;
+  std::string error;
   while (arguments.Next()) {
     const std::string& arg = arguments.Current();
     std::string value;
     if (!arguments.IsOption()) {
-      if (!script.empty() || arg.empty()) return Usage();
+      if (script) return Usage();
       script = arg;
     } else if ((arg == "-I" || arg == "-o" || arg == "-d") && arguments.TakeValue(&value)) {
+      // An empty name names no file or folder: it is refused, never taken
+      // for none given (no dependency file), nor joined to the names the
+      // script looks for (files of the root folder).
+      if (!CheckNamed(value, arg == "-I" ? "read" : "write", &error)) {
+        std::cerr << "kavelo-rc: " << error << "\n";
+        return 1;
+      }
       if (arg == "-I") includes.push_back(value);
       else if (arg == "-o") output = value;
       else depfile = value;
@@ -72,31 +81,30 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (script.empty() || output.empty()) return Usage();
-  std::string error;
+  if (!script || !output) return Usage();
   GrowingBuffer text;
   // A script that is missing, a folder or empty is no script at all.
-  if (!CheckFreeMemorySetting(&error) || !ReadToolInput(script, &text, &error, kResourceBundleLimit)) {
+  if (!CheckFreeMemorySetting(&error) || !ReadToolInput(*script, &text, &error, kResourceBundleLimit)) {
     std::cerr << "kavelo-rc: " << error << "\n";
     return 1;
   }
   // Memory that cannot be had, or a container asked to hold more than it
   // can, ends the compiling as a mistake does.
   const auto outOfMemory = [&] {
-    std::cerr << "kavelo-rc: " << script << ": not enough memory to compile it\n";
+    std::cerr << "kavelo-rc: " << *script << ": not enough memory to compile it\n";
     return 1;
   };
   try {
-    const RcCompileResult result =
-        CompileResourceScript(script, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), includes);
+    const RcCompileResult result = CompileResourceScript(
+        *script, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), includes);
     text.Clear();
     // Made before the bundle is written, so that memory that runs out for
     // it leaves no bundle behind.
-    std::string rules = EscapeForMake(output) + ":";
+    std::string rules = EscapeForMake(*output) + ":";
     for (const std::string& dependency : result.dependencies) rules += " \\\n  " + EscapeForMake(dependency);
     rules += "\n";
     const std::string_view bundle(reinterpret_cast<const char*>(result.bundle.data()), result.bundle.size());
-    if (!WriteToolOutput(output, bundle, &error)) {
+    if (!WriteToolOutput(*output, bundle, &error)) {
       std::cerr << "kavelo-rc: " << error << "\n";
       return 1;
     }

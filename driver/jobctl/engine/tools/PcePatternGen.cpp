@@ -11,8 +11,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/system/processes/OutputFolderArgument.h"
 
 namespace {
 
@@ -96,15 +99,15 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
-  }
+  int status = 0;
+  const std::optional<std::string> folder =
+      ReadOutputFolderArgument(argc, argv, "PcePatternGen", "usage: PcePatternGen <output folder>\n", &status);
+  if (!folder) return status;
   const Pattern patterns[] = {{1, 128, 3, 0x1001}, {2, 128, 2, 0x2002}, {3, 128, 1, 0x3003}, {4, 256, 2, 0x4004}};
   for (const Pattern& p : patterns) {
-    const std::string path = std::string(argv[1]) + "/pattern" + std::to_string(p.id) + ".bmp";
+    const std::string path = *folder + "/pattern" + std::to_string(p.id) + ".bmp";
     if (!WriteFile(path, Bitmap(p))) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+      std::fprintf(stderr, "PcePatternGen: cannot write %s\n", path.c_str());
       return 1;
     }
   }

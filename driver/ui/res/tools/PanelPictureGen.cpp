@@ -17,9 +17,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/system/processes/OutputFolderArgument.h"
 
 namespace {
 
@@ -386,11 +389,11 @@ Painter PaperMark(bool landscape, bool turned) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: PanelPictureGen <output folder>\n");
-    return 2;
-  }
-  const std::string folder = argv[1];
+  int status = 0;
+  const std::optional<std::string> named =
+      ReadOutputFolderArgument(argc, argv, "PanelPictureGen", "usage: PanelPictureGen <output folder>\n", &status);
+  if (!named) return status;
+  const std::string& folder = *named;
   bool ok = true;
   for (int i = 0; i < 4; ++i) {
     ok = ok && WriteBitmap(folder + "/page" + std::to_string(9050 + i) + ".bmp", 60, 84, false, Photo(60, 84, i + 1));

@@ -14,8 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/system/processes/OutputFolderArgument.h"
 
 namespace {
 
@@ -133,13 +136,12 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(argc == 2 ? stdout : stderr, "usage: StampGen <output folder>\n");
-    return argc == 2 ? 0 : 2;
-  }
-  const std::string folder = argv[1];
-  const bool ok = Write(folder + "/stamp1.bmp", Bitmap(240, 240, RingStar(240))) &&
-                  Write(folder + "/stamp2.bmp", Bitmap(320, 160, FrameTick(320, 160))) &&
-                  Write(folder + "/stamp3.bmp", Bitmap(300, 200, DiamondBar(300, 200)));
+  int status = 0;
+  const std::optional<std::string> folder =
+      ReadOutputFolderArgument(argc, argv, "StampGen", "usage: StampGen <output folder>\n", &status);
+  if (!folder) return status;
+  const bool ok = Write(*folder + "/stamp1.bmp", Bitmap(240, 240, RingStar(240))) &&
+                  Write(*folder + "/stamp2.bmp", Bitmap(320, 160, FrameTick(320, 160))) &&
+                  Write(*folder + "/stamp3.bmp", Bitmap(300, 200, DiamondBar(300, 200)));
   return ok ? 0 : 1;
 }
