@@ -1,18 +1,23 @@
 #include "platform/system/files/TempFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/base/strings/CodePage.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/OutString.h"
+#include "platform/system/processes/ProcessLife.h"
 
 namespace {
 
@@ -24,15 +29,20 @@ std::string TempFolder() {
   return folder;
 }
 
-std::string NameFor(std::string folder, const WString& prefix, UINT unique) {
+// The system's temporary names keep up to 3 characters of their prefix.
+std::string ShortPrefix(LPCWSTR prefix) {
+  return prefix ? Utf16ToUtf8(WStringView(prefix).substr(0, 3)) : std::string();
+}
+
+std::string NameFor(std::string folder, const std::string& prefix, UINT unique) {
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   char number[8];
   std::snprintf(number, sizeof(number), "%X", unique & 0xFFFF);
-  return folder + Utf16ToUtf8(WStringView(prefix).substr(0, 3)) + number + ".tmp";
+  return folder + prefix + number + ".tmp";
 }
 
 // The shared work of both forms; the name comes back native.
-UINT MakeTempFileName(const std::string& folder, const WString& prefix, UINT unique, std::string* name) {
+UINT MakeTempFileName(const std::string& folder, const std::string& prefix, UINT unique, std::string* name) {
   if (folder.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -76,35 +86,10 @@ UINT DeliverName(UINT result, const std::basic_string<Ch>& name, Ch* buffer) {
   return result;
 }
 
-}  // namespace
-
-DWORD GetTempPathW(DWORD size, LPWSTR buffer) { return CopyOutOrNeeded(WideFromNative(TempFolder()), buffer, size); }
-
-DWORD GetTempPathA(DWORD size, LPSTR buffer) { return CopyOutOrNeeded(NarrowFromNative(TempFolder()), buffer, size); }
-
-UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
-  if (!tempFileName) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+// A new temporary file "<prefix><hex>.tmp" holding exactly `bytes`.
+DWORD WriteNewTempFile(const std::string& prefix, std::string_view bytes, WString* path) {
   std::string name;
-  const UINT result = MakeTempFileName(NativePath(folder), prefix ? WString(prefix) : WString(), unique, &name);
-  return DeliverName(result, WideFromNative(name), tempFileName);
-}
-
-UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
-  if (!tempFileName) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  std::string name;
-  const UINT result = MakeTempFileName(NativePath(folder), prefix ? AnsiToWide(prefix) : WString(), unique, &name);
-  return DeliverName(result, NarrowFromNative(name), tempFileName);
-}
-
-DWORD WriteTempFile(LPCWSTR prefix, std::string_view bytes, WString* path) {
-  std::string name;
-  if (MakeTempFileName(TempFolder(), prefix ? WString(prefix) : WString(), 0, &name) == 0) return GetLastError();
+  if (MakeTempFileName(TempFolder(), prefix, 0, &name) == 0) return GetLastError();
   const int fd = open(name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   int failure = fd < 0 ? errno : 0;
   for (std::size_t done = 0; failure == 0 && done < bytes.size();) {
@@ -124,4 +109,84 @@ DWORD WriteTempFile(LPCWSTR prefix, std::string_view bytes, WString* path) {
   }
   *path = WideFromNative(name);
   return ERROR_SUCCESS;
+}
+
+// The maker, of this user, of a file named "<prefix><key>s<hex>.tmp" as
+// WriteOwnTempFile names its files; false for any other name.
+bool MakerOf(std::string_view name, std::string_view prefix, ProcessLife* maker) {
+  constexpr std::size_t kKeyDigits = 16;
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() <= prefix.size() + kKeyDigits + 1 + kEnd.size() || !name.starts_with(prefix) ||
+      name[prefix.size() + kKeyDigits] != 's' || !name.ends_with(kEnd)) {
+    return false;
+  }
+  const std::string_view number =
+      name.substr(prefix.size() + kKeyDigits + 1, name.size() - prefix.size() - kKeyDigits - 1 - kEnd.size());
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  const std::string key(name.substr(prefix.size(), kKeyDigits));
+  if (number.size() > 4 || !std::all_of(number.begin(), number.end(), hex) || !ProcessLife::IsKey(key)) return false;
+  maker->user = geteuid();
+  maker->key = key;
+  return true;
+}
+
+}  // namespace
+
+DWORD GetTempPathW(DWORD size, LPWSTR buffer) { return CopyOutOrNeeded(WideFromNative(TempFolder()), buffer, size); }
+
+DWORD GetTempPathA(DWORD size, LPSTR buffer) { return CopyOutOrNeeded(NarrowFromNative(TempFolder()), buffer, size); }
+
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
+  if (!tempFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string name;
+  const UINT result = MakeTempFileName(NativePath(folder), ShortPrefix(prefix), unique, &name);
+  return DeliverName(result, WideFromNative(name), tempFileName);
+}
+
+UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
+  if (!tempFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string name;
+  const WString wide = prefix ? AnsiToWide(prefix) : WString();
+  const UINT result = MakeTempFileName(NativePath(folder), ShortPrefix(wide.c_str()), unique, &name);
+  return DeliverName(result, NarrowFromNative(name), tempFileName);
+}
+
+DWORD WriteTempFile(LPCWSTR prefix, std::string_view bytes, WString* path) {
+  return WriteNewTempFile(ShortPrefix(prefix), bytes, path);
+}
+
+DWORD WriteOwnTempFile(LPCWSTR prefix, std::string_view bytes, WString* path) {
+  DWORD error = ERROR_SUCCESS;
+  std::string place;
+  const ProcessLife self = ProcessLife::Own(&error, &place);
+  if (self.key.empty()) {
+    SetLastErrorAt(error, place);
+    return error;
+  }
+  return WriteNewTempFile(Utf16ToUtf8(prefix) + self.key + "s", bytes, path);
+}
+
+void RemoveTempFilesOfEndedProcesses(LPCWSTR prefix) {
+  DIR* folder = opendir(TempFolder().c_str());
+  if (!folder) return;
+  const std::string own = Utf16ToUtf8(prefix);
+  while (const dirent* entry = readdir(folder)) {
+    ProcessLife maker;
+    if (!MakerOf(entry->d_name, own, &maker) || maker.IsRunning()) continue;
+    // Only this user's own files: the folder may be shared (/tmp), and a
+    // name tells nothing of whose file it is.
+    struct stat info {};
+    if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != maker.user) {
+      continue;
+    }
+    unlinkat(dirfd(folder), entry->d_name, 0);
+  }
+  closedir(folder);
 }

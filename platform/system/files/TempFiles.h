@@ -25,3 +25,15 @@ UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileN
 // ERROR_SUCCESS with the file's path in `path`; else the error of what
 // failed, and `path` is left as it was.
 DWORD WriteTempFile(LPCWSTR prefix, std::string_view bytes, WString* path);
+
+// The same for a file that another program is handed and removes once it
+// has read it (an option file): "<prefix><key>s<hex>.tmp", the key that of
+// the making process's life (ProcessLife), so that a later process of its
+// user can tell whether its maker still runs, whatever its pid namespace.
+// The life's error where this process has none (no room for its life
+// file), and no file is made.
+DWORD WriteOwnTempFile(LPCWSTR prefix, std::string_view bytes, WString* path);
+// Removes this user's files that WriteOwnTempFile made with the prefix in
+// the temporary folder whose makers have ended (a process killed before
+// the program it started read its file); a running process's stay.
+void RemoveTempFilesOfEndedProcesses(LPCWSTR prefix);

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const WCHAR* kOptionFilePrefix = u"odi";
+
 BOOL Started(BOOL started, PROCESS_INFORMATION* process, DWORD waitMs = 0, LONG* waited = nullptr) {
   if (!started) return FALSE;
   if (waited) *waited = WaitForSingleObject(process->hProcess, waitMs) == WAIT_OBJECT_0 ? 0 : 1;
@@ -69,7 +71,10 @@ bool WriteOptionFile(const WString& text, WString* path) {
     bytes += static_cast<char>(c & 0xFF);
     bytes += static_cast<char>(c >> 8);
   }
-  return WriteTempFile(u"odi", bytes, path) == ERROR_SUCCESS;
+  // Those that ended processes left go first: a print killed after it made
+  // its monitor's file, before the monitor read and removed it.
+  RemoveTempFilesOfEndedProcesses(kOptionFilePrefix);
+  return WriteOwnTempFile(kOptionFilePrefix, bytes, path) == ERROR_SUCCESS;
 }
 
 BOOL GetDriverFolderOfPrinter(HANDLE printer, LPWSTR folder) {

@@ -26,7 +26,10 @@ LONG RunArgumentsAndWait(const std::vector<WString>& arguments, DWORD millisecon
 
 // An option file for a started program: a new "odi" temp file in the
 // user's temp folder holding `text` as UTF-16 little-endian without
-// byte-order mark or terminator. False when it cannot be made or written
+// byte-order mark or terminator, named as this process's (WriteOwnTempFile).
+// The program removes it once it has read it; the option files of this
+// user's processes that have ended (killed before the program they started
+// read its file) are removed first. False when it cannot be made or written
 // whole; then no file is left.
 bool WriteOptionFile(const WString& text, WString* path);
 
