@@ -1417,6 +1417,23 @@ gboolean ClickPrintOnceShown(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Whether GTK draws the window again (asked for here, as it may have drawn
+// it already) within a while, the application running meanwhile: once it
+// has, the X server shows what GTK drew. A window shown that GTK has not
+// drawn yet shows black, which stands as still on the screen as a drawn one.
+bool DrawnAgain(CWinApp& app, GtkWidget* window) {
+  bool drawn = false;
+  const auto seen = +[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
+    *static_cast<bool*>(flag) = true;
+    return FALSE;
+  };
+  const gulong handler = g_signal_connect(window, "draw", G_CALLBACK(seen), &drawn);
+  gtk_widget_queue_draw(window);
+  const bool done = RunUntil(app, [&] { return drawn; });
+  g_signal_handler_disconnect(window, handler);
+  return done;
+}
+
 // A view whose print dialog stands over the main window; its job prints on a
 // printer that looks at the main window's box on the screen when the job
 // starts.
@@ -1457,7 +1474,11 @@ TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobSt
   CoveredView view;
   PrintDialogClick& click = view.click;
   gdk_window_get_frame_extents(gtk_widget_get_window(window), &click.mainBox);
-  // The main window as it stands on the screen, drawn.
+  // The main window as it stands on the screen once it is drawn: taken
+  // before its first drawing (all black, and standing as still as a drawn
+  // one), the picture let the test click Print and the job start before
+  // the window was drawn at all.
+  ASSERT_TRUE(DrawnAgain(app, window)) << "the main window is never drawn";
   click.mainShown = SteadyScreenBox(app, click.mainBox);
   ASSERT_TRUE(click.mainShown);
   view.Print();
