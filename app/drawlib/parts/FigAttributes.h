@@ -24,6 +24,8 @@ struct FIG_PEN {
   int style;       // 0 no line, 1 solid, 2..5 dash patterns
   double width;    // 0 draws the thinnest line
   COLORREF color;
+
+  bool operator==(const FIG_PEN&) const = default;
 };
 
 struct FIG_ARROW {
@@ -46,6 +48,8 @@ struct FIG_GRAD {
   int stopCount;   // stops in use, 2..8
   int stopPos[kFigGradStops];         // percent, ascending
   COLORREF stopColor[kFigGradStops];
+
+  bool operator==(const FIG_GRAD&) const = default;
 };
 
 struct FIG_FILL {
@@ -54,6 +58,8 @@ struct FIG_FILL {
   COLORREF faceColor;
   COLORREF backColor;
   FIG_GRAD grad;
+
+  bool operator==(const FIG_FILL&) const = default;
 };
 
 struct FIG_SHAPE {

@@ -25,7 +25,10 @@
 #include "app/res/resource.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/devicecontext/DcFactory.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/MemFile.h"
 #include "platform/imaging/PackedDib.h"
+#include "platform/ui/frames/PaintDC.h"
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/testing/Driver.h"
 
@@ -116,6 +119,44 @@ DPOINT Centre(CVwParts* part) {
   return g.centre;
 }
 
+// The part as a document stores it, to the last bit.
+std::vector<BYTE> Record(CVwParts* part) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    part->Serialize(ar);
+    ar.Close();
+  }
+  std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+// A text that fits its frame to its words, as the text tool makes one,
+// fitted on the context the dispatch measures on without a view, and drawn
+// once, as the view shows it.
+CCDWTextParts* FittedText(CVwEventDefine& events) {
+  auto* text = Text(u"Label", 360, {-300, -420, 300, -300});
+  text->Format().autoSize = 1;
+  CClientDC dc(nullptr);
+  text->AutoSizeFrame(&dc);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 200);
+  CDC drawn;
+  drawn.Attach(CreateImageDC(surface, 96));
+  text->Draw(&drawn, &events);
+  drawn.DeleteDC();
+  cairo_surface_destroy(surface);
+  return text;
+}
+
+// Shows every page of the sheet in turn, as a user looking through it.
+void ShowEveryPage(Driver&, HWND sheet) {
+  const int pages = static_cast<int>(
+      SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < pages; ++i) SendMessageW(sheet, PSM_SETCURSEL, i, 0);
+}
+
 }  // namespace
 
 TEST(PartProperties, TypedMillimetresAreWholeTenthsOfTheirDecimalValue) {
@@ -176,13 +217,17 @@ TEST(PartProperties, AResizedOrTurnedPictureKeepsTheLeftAndTopOfItsBox) {
   picture->SetFrameDRect(&frame);
   picture->SetAngle(30);
   face.Add(picture);
+  const DRECT box = CPartProperties::Measure(picture).box;
   const Shown shown = face.Run({{IDC_POS_WIDTH, "60.0"}, {IDC_POS_HEIGHT, "30.0"}, {IDC_ROTATION, "300.0"}});
   const auto g = CPartProperties::Measure(picture);
   EXPECT_NEAR(g.frame.right - g.frame.left, 600, 1e-6);
   EXPECT_NEAR(g.frame.bottom - g.frame.top, 300, 1e-6);
   EXPECT_DOUBLE_EQ(picture->GetAngle(), 60);
-  EXPECT_NEAR(g.box.left, std::stod(shown.at(IDC_POS_LEFT)) * 10, 1e-6);
-  EXPECT_NEAR(g.box.top, std::stod(shown.at(IDC_POS_TOP)) * 10, 1e-6);
+  // X and Y untouched: the box's own left and top, which the page showed
+  // rounded to 0.1 mm.
+  EXPECT_EQ(shown.at(IDC_POS_LEFT), "-2.3");
+  EXPECT_NEAR(g.box.left, box.left, 1e-6);
+  EXPECT_NEAR(g.box.top, box.top, 1e-6);
 }
 
 // A width the label's page has no room for is cut down at the page's edge,
@@ -452,6 +497,152 @@ TEST(PartProperties, ATextBentRoundTheHoleTakesTheSheetAndIsLaidOutAnew) {
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text->GetWideText())), u"HELLO\rWORLD");
     EXPECT_EQ(text->Layout().mode, TEXTLAYOUT::kArc);
     EXPECT_GT(text->GetTextBlockHeight(), 1.5 * oneLine) << "laid out again at OK, on two lines";
-    EXPECT_EQ(face.events.snapshots, 2);
+    EXPECT_EQ(face.events.snapshots, 1) << "the OK that changed nothing took none";
   }
+}
+
+// OK with nothing changed, after every page was looked at, leaves a turned,
+// flipped or bent part bit for bit as it was, and the label unchanged: no
+// undo step, not modified. (A text's rotation was written back from the
+// page's 0.1 degree, 312.376 becoming 312.3, and its box put back on the
+// place the page showed rounded to 0.1 mm, moving it by up to 0.05 mm; a
+// turned polygon's gradation lost the fraction of its angle.)
+TEST(PartProperties, OkWithNothingChangedLeavesATurnedPartBitForBitAndTheLabelUnchanged) {
+  struct Case {
+    const char* name;
+    std::function<CVwParts*(CVwEventDefine&)> make;
+  };
+  const Case cases[] = {
+      {"a text turned right by 90 degrees",
+       [](CVwEventDefine& events) -> CVwParts* {
+         CCDWTextParts* text = FittedText(events);
+         text->Rotate(-90, nullptr);
+         return text;
+       }},
+      {"a text flipped left to right",
+       [](CVwEventDefine& events) -> CVwParts* {
+         CCDWTextParts* text = FittedText(events);
+         text->Mirror(&events, 0);
+         return text;
+       }},
+      {"a text turned right by 90 degrees and flipped top to bottom",
+       [](CVwEventDefine& events) -> CVwParts* {
+         CCDWTextParts* text = FittedText(events);
+         text->Rotate(-90, nullptr);
+         text->Mirror(&events, 1);
+         return text;
+       }},
+      {"a text turned freely to 312.376 degrees",
+       [](CVwEventDefine& events) -> CVwParts* {
+         CCDWTextParts* text = FittedText(events);
+         text->Rotate(312.376, nullptr);
+         return text;
+       }},
+      {"a text bent on an arc",
+       [](CVwEventDefine& events) -> CVwParts* {
+         CCDWTextParts* text = FittedText(events);
+         text->MovePoint(&events, 8, 0, -300);
+         return text;
+       }},
+      {"a rectangle turned to 312.376 degrees",
+       [](CVwEventDefine&) -> CVwParts* { return Rectangle({-123.46, -51.04, 180.27, 99.93}, 312.376); }},
+      {"a picture turned to 312.376 degrees",
+       [](CVwEventDefine&) -> CVwParts* {
+         auto* picture = new CVwImageParts;
+         const DRECT frame{-123.46, -51.04, 180.27, 99.93};
+         picture->SetFrameDRect(&frame);
+         picture->SetAngle(312.376);
+         return picture;
+       }},
+      {"a polygon with a gradation turned by 12.376 degrees",
+       [](CVwEventDefine&) -> CVwParts* {
+         auto* polygon = new CVwPolyParts;
+         for (DPOINT p : {DPOINT{10.01, 20.02}, DPOINT{110.03, 20.04}, DPOINT{60.05, 220.06}}) polygon->AddPoint(p);
+         polygon->ToggleClosed();
+         FIG_FILL fill{};
+         InitFigAttributes(nullptr, nullptr, &fill);
+         fill.mode = 3;
+         fill.grad.angle = 30;
+         polygon->SetAttribute(FigAttributeId::kFill, reinterpret_cast<INT_PTR>(&fill), 0);
+         polygon->Rotate(12.376, nullptr);
+         return polygon;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Face face;
+    CVwParts* part = face.Add(c.make(face.events));
+    const std::vector<BYTE> before = Record(part);
+    face.Run({}, true, nullptr, ShowEveryPage);
+    EXPECT_TRUE(Record(part) == before) << "the part as it was";
+    EXPECT_FALSE(face.doc.IsModified());
+    EXPECT_EQ(face.events.snapshots, 0) << "no undo step";
+  }
+}
+
+// A box changed writes back that value alone: the others keep the exact
+// values the page showed rounded. (The height of a rectangle whose width
+// was typed became the 15.1 mm shown for 15.097, a line whose width was
+// typed tilted by the height's rounding, a turned text whose text was made
+// bold took the 0.1 degree of the page and the box's rounded place.)
+TEST(PartProperties, AChangedBoxWritesBackItsValueAloneAndTheRestStaysExact) {
+  struct Case {
+    const char* name;
+    std::function<CVwParts*(CVwEventDefine&)> make;
+    Shown typed;
+    std::function<void(Driver&, HWND)> first;
+    bool keepsLeft, keepsWidth, keepsHeight;
+  };
+  const auto bold = [](Driver& driver, HWND sheet) {
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    driver.Click(GetDlgItem(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), IDC_BOLD));
+  };
+  const Case cases[] = {
+      {"a turned text made bold",
+       [](CVwEventDefine& events) -> CVwParts* {
+         CCDWTextParts* text = FittedText(events);
+         text->Rotate(312.376, nullptr);
+         return text;
+       },
+       {}, bold, true, false, false},
+      {"a turned rectangle made wider",
+       [](CVwEventDefine&) -> CVwParts* { return Rectangle({-123.46, -51.04, 180.27, 99.93}, 17); },
+       {{IDC_POS_WIDTH, "40.0"}}, nullptr, true, false, true},
+      {"a turned picture moved to the right",
+       [](CVwEventDefine&) -> CVwParts* {
+         auto* picture = new CVwImageParts;
+         const DRECT frame{-123.46, -51.04, 180.27, 99.93};
+         picture->SetFrameDRect(&frame);
+         picture->SetAngle(17);
+         return picture;
+       },
+       {{IDC_POS_LEFT, "10.0"}}, nullptr, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Face face;
+    CVwParts* part = face.Add(c.make(face.events));
+    const double angle = part->GetAngle();
+    const auto before = CPartProperties::Measure(part);
+    face.Run(c.typed, true, nullptr, c.first);
+    const auto after = CPartProperties::Measure(part);
+    EXPECT_EQ(part->GetAngle(), angle);
+    if (c.keepsLeft) EXPECT_NEAR(after.box.left, before.box.left, 1e-9);
+    EXPECT_NEAR(after.box.top, before.box.top, 1e-9);
+    if (c.keepsWidth) EXPECT_NEAR(after.frame.right - after.frame.left, before.frame.right - before.frame.left, 1e-9);
+    if (c.keepsHeight) EXPECT_NEAR(after.frame.bottom - after.frame.top, before.frame.bottom - before.frame.top, 1e-9);
+    EXPECT_EQ(face.events.snapshots, 1);
+    EXPECT_TRUE(face.doc.IsModified());
+  }
+
+  // A level-ish line made wider keeps its height.
+  Face face;
+  auto* line = new CVwLineParts;
+  line->AddPoint({0, 0});
+  line->MovePoint(nullptr, 1, 100, 30.04);
+  face.Add(line);
+  face.Run({{IDC_POS_WIDTH, "20.0"}});
+  const DPOINT* p = line->GetPointArray();
+  EXPECT_NEAR(p[1].x - p[0].x, 200, 1e-9);
+  EXPECT_NEAR(p[1].y - p[0].y, 30.04, 1e-9);
 }

@@ -1,6 +1,7 @@
 #include "app/editor/view/PartProperties.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "app/document/label/LbxDoc.h"
@@ -55,15 +56,54 @@ void DropUnusedFillImage(CVwParts* part) {
   if (auto* figure = dynamic_cast<CVwFigParts*>(part)) figure->SetFillImage(nullptr);
 }
 
-struct Remembered {
-  int width, height, rotation, x, y;
-  explicit Remembered(const CPositionPage& page)
-      : width(CPartProperties::Tenths(page.widthText)),
+bool SameImageAttr(const IMAGE_ATTR& a, const IMAGE_ATTR& b) {
+  BYTE x[IMAGE_ATTR::kSize];
+  BYTE y[IMAGE_ATTR::kSize];
+  a.Write(x);
+  b.Write(y);
+  return std::memcmp(x, y, sizeof x) == 0;
+}
+
+// What the position page showed as the sheet opened, with the exact values
+// behind its rounded texts. A box counts as changed when its text says
+// something else: X and Y when the text differs, the width, the height and
+// the rotation when their whole tenths do (the part takes them in tenths).
+// A box left as it was stands for the exact value it showed rounded, so
+// that OK writes back only what the user changed.
+struct Shown {
+  CPartProperties::Geometry g;
+  CString left, top;
+  int width, height, rotation;
+
+  Shown(const CPositionPage& page, const CPartProperties::Geometry& geometry)
+      : g(geometry),
+        left(page.leftText),
+        top(page.topText),
+        width(CPartProperties::Tenths(page.widthText)),
         height(CPartProperties::Tenths(page.heightText)),
-        rotation(CPartProperties::Tenths(page.rotationText)),
-        x(CPartProperties::Tenths(page.leftText)),
-        y(CPartProperties::Tenths(page.topText)) {}
-  bool SizeChanged(const Remembered& now) const { return width != now.width || height != now.height; }
+        rotation(CPartProperties::Tenths(page.rotationText)) {}
+
+  bool WidthTyped(const CPositionPage& page) const { return CPartProperties::Tenths(page.widthText) != width; }
+  bool HeightTyped(const CPositionPage& page) const { return CPartProperties::Tenths(page.heightText) != height; }
+  bool Sized(const CPositionPage& page) const { return WidthTyped(page) || HeightTyped(page); }
+  bool Turned(const CPositionPage& page) const { return CPartProperties::Tenths(page.rotationText) != rotation; }
+  bool Moved(const CPositionPage& page) const { return page.leftText != left || page.topText != top; }
+  bool AnyChanged(const CPositionPage& page) const { return Sized(page) || Turned(page) || Moved(page); }
+
+  // The frame's new width and height, and the box's new left and top, in
+  // tenths.
+  double Width(const CPositionPage& page) const {
+    return WidthTyped(page) ? CPartProperties::Tenths(page.widthText) : g.frame.right - g.frame.left;
+  }
+  double Height(const CPositionPage& page) const {
+    return HeightTyped(page) ? CPartProperties::Tenths(page.heightText) : g.frame.bottom - g.frame.top;
+  }
+  double Left(const CPositionPage& page) const {
+    return page.leftText != left ? ReadNumber(page.leftText) * 10 : g.box.left;
+  }
+  double Top(const CPositionPage& page) const {
+    return page.topText != top ? ReadNumber(page.topText) * 10 : g.box.top;
+  }
 };
 
 }  // namespace
@@ -162,26 +202,22 @@ BOOL CPartProperties::EditPictureProperties(CVwParts* part, CPositionPage& page)
   sheet.AddPage(&page);
   sheet.m_adjust = picture->GetImageAttr();
   sheet.m_pSource = picture->GetWorkingDib();
-  const Geometry g = Measure(part);
-  const Remembered before(page);
-  const CString shownX = page.leftText;
-  const CString shownY = page.topText;
+  const Shown shown(page, Measure(part));
   if (sheet.DoModal() != IDOK) return FALSE;
+  // An OK that changed nothing writes nothing back: no undo step, and the
+  // document is not marked modified.
+  if (SameImageAttr(sheet.m_adjust, picture->GetImageAttr()) && !shown.AnyChanged(page)) return FALSE;
 
   if (m_pEvents != nullptr) m_pEvents->SaveUndoState();
   part->Invalidate(m_pEvents, 0);
   BYTE block[IMAGE_ATTR::kSize];
   sheet.m_adjust.Write(block);
   part->SetAttribute(CVwImageParts::kAttrImage, reinterpret_cast<INT_PTR>(block), 0);
-  const Remembered after(page);
-  const bool sized = before.SizeChanged(after);
-  const bool turned = before.rotation != after.rotation;
-  if (sized) ResizeFrame(part, g, g.angle, after.width, after.height);
+  const bool sized = shown.Sized(page);
+  const bool turned = shown.Turned(page);
+  if (sized) ResizeFrame(part, shown.g, shown.g.angle, shown.Width(page), shown.Height(page));
   if (turned) ApplyRotation(part, page.rotationText);
-  // Unchanged texts move nothing: the box's left and top are shown rounded
-  // to 0.1 mm and would otherwise pull the picture onto the rounded place.
-  if (sized || turned || page.leftText != shownX || page.topText != shownY)
-    ApplyPartPosition(part, page.leftText, page.topText);
+  if (sized || turned || shown.Moved(page)) ApplyPartPosition(part, shown.Left(page), shown.Top(page));
   Finish(part);
   return TRUE;
 }
@@ -190,18 +226,14 @@ BOOL CPartProperties::EditMetafileProperties(CVwParts* part, CPositionPage& page
   CPSheet sheet(IDS_METAFILE_PICTURE, m_pParent);
   page.rotationEnabled = FALSE;
   sheet.AddPage(&page);
-  const Geometry g = Measure(part);
-  const Remembered before(page);
-  const CString shownX = page.leftText;
-  const CString shownY = page.topText;
-  if (sheet.DoModal() != IDOK) return FALSE;
+  const Shown shown(page, Measure(part));
+  if (sheet.DoModal() != IDOK || !shown.AnyChanged(page)) return FALSE;
 
   if (m_pEvents != nullptr) m_pEvents->SaveUndoState();
   part->Invalidate(m_pEvents, 0);
-  const Remembered after(page);
-  const bool sized = before.SizeChanged(after);
-  if (sized) ResizeFrame(part, g, 0, after.width, after.height);
-  if (sized || page.leftText != shownX || page.topText != shownY) ApplyPartPosition(part, page.leftText, page.topText);
+  const bool sized = shown.Sized(page);
+  if (sized) ResizeFrame(part, shown.g, 0, shown.Width(page), shown.Height(page));
+  if (sized || shown.Moved(page)) ApplyPartPosition(part, shown.Left(page), shown.Top(page));
   Finish(part);
   return TRUE;
 }
@@ -245,9 +277,14 @@ BOOL CPartProperties::EditFigureProperties(CVwParts* part, CPositionPage& page) 
   sheet.AddLinePage();
   if (kinds != CFigAttrMerger::kLine) sheet.AddPaintPage();
   sheet.AddPage(&page);
-  const Geometry g = Measure(part, line);
-  const Remembered before(page);
+  const Shown shown(page, Measure(part, line));
   if (sheet.DoModal() != IDOK) return FALSE;
+  // An OK that changed nothing writes nothing back (a picture the part no
+  // longer fills with is let go all the same).
+  if (sheet.m_pen == pen && sheet.m_fill == fill && !shown.AnyChanged(page)) {
+    DropUnusedFillImage(part);
+    return FALSE;
+  }
 
   if (m_pEvents != nullptr) m_pEvents->SaveUndoState();
   part->Invalidate(m_pEvents, 0);
@@ -256,31 +293,33 @@ BOOL CPartProperties::EditFigureProperties(CVwParts* part, CPositionPage& page) 
                           sheet.m_nArcKind);
   DropUnusedFillImage(part);
 
-  const Remembered after(page);
-  const bool sized = before.SizeChanged(after);
+  const Geometry& g = shown.g;
+  const bool sized = shown.Sized(page);
   if (sized) {
     const double oldW = g.frame.right - g.frame.left;
     const double oldH = g.frame.bottom - g.frame.top;
+    const double width = shown.Width(page);
+    const double height = shown.Height(page);
     if (kinds == CFigAttrMerger::kLine && part->GetPointCount() == 2) {
       // The end lower on the page moves (the first on a level line), away
       // from the end that stays.
       const DPOINT* p = part->GetPointArray();
       const int moving = p[1].y > p[0].y ? 1 : 0;
-      double dW = after.width - oldW;
-      const double dH = after.height - oldH;
+      double dW = width - oldW;
+      const double dH = height - oldH;
       if (p[moving].x < p[1 - moving].x) dW = -dW;
       part->MovePoint(m_pEvents, moving, dW, dH);
     } else if (IsPointPart(part)) {
       // An axis without extent cannot be stretched by a factor; it stays.
-      const double sx = before.width != 0 ? static_cast<double>(after.width) / before.width : 1;
-      const double sy = before.height != 0 ? static_cast<double>(after.height) / before.height : 1;
+      const double sx = oldW != 0 ? width / oldW : 1;
+      const double sy = oldH != 0 ? height / oldH : 1;
       part->Scale(m_pEvents, sx, sy, g.box.left, g.box.top);
     } else {
-      ResizeFrame(part, g, g.angle, after.width, after.height);
+      ResizeFrame(part, g, g.angle, width, height);
     }
   }
-  if (before.rotation != after.rotation) ApplyRotation(part, page.rotationText);
-  if (sized || before.x != after.x || before.y != after.y) ApplyPartPosition(part, page.leftText, page.topText);
+  if (shown.Turned(page)) ApplyRotation(part, page.rotationText);
+  if (sized || shown.Moved(page)) ApplyPartPosition(part, shown.Left(page), shown.Top(page));
   Finish(part);
   return TRUE;
 }
@@ -296,13 +335,11 @@ BOOL CPartProperties::EditTextProperties(CVwParts* part, CPositionPage& page) {
   static_assert(sizeof(sheet.autoArch) == sizeof(int));
   page.autoArch = reinterpret_cast<const int*>(&sheet.autoArch);
   sheet.AddPage(&page);
-  const Remembered before(page);
-  const CString shownX = page.leftText;
-  const CString shownY = page.topText;
   const LONG horizontal = text->Format().horizontal;
-  const Geometry g = Measure(part);
-  // Cancel: the sheet frees its copies of the text's records.
-  if (sheet.DoModal() != IDOK) return FALSE;
+  const Shown shown(page, Measure(part));
+  // Cancel, and an OK that changed nothing: the sheet frees its copies of
+  // the text's records.
+  if (sheet.DoModal() != IDOK || (sheet.Holds(*text) && !shown.AnyChanged(page))) return FALSE;
 
   part->Invalidate(m_pEvents, 0);
   if (m_pEvents != nullptr) m_pEvents->SaveUndoState();
@@ -323,22 +360,22 @@ BOOL CPartProperties::EditTextProperties(CVwParts* part, CPositionPage& page) {
       text->AutoSizeFrame(&dc);
     }
   }
-  ApplyRotation(part, page.rotationText);
-  const Remembered after(page);
+  const bool turned = shown.Turned(page);
+  if (turned) ApplyRotation(part, page.rotationText);
   const DRECT frame = Measure(part).frame;
-  const bool resized = frame.right - frame.left != g.frame.right - g.frame.left ||
-                       frame.bottom - frame.top != g.frame.bottom - g.frame.top;
-  // A text laid round the disc places itself; another keeps the box shown
-  // unless something moved it.
-  if (text->SetArcLayout(0) == 0 &&
-      (resized || before.rotation != after.rotation || page.leftText != shownX || page.topText != shownY)) {
-    ApplyPartPosition(part, page.leftText, page.topText);
+  const DRECT& before = shown.g.frame;
+  const bool resized = frame.right - frame.left != before.right - before.left ||
+                       frame.bottom - frame.top != before.bottom - before.top;
+  // A text laid round the disc places itself; another keeps its box where
+  // it was unless something moved it.
+  if (text->SetArcLayout(0) == 0 && (resized || turned || shown.Moved(page))) {
+    ApplyPartPosition(part, shown.Left(page), shown.Top(page));
   }
   Finish(part);
   return TRUE;
 }
 
-void CPartProperties::ApplyPartPosition(CVwParts* part, const CString& xText, const CString& yText, const DRECT* box) {
+void CPartProperties::ApplyPartPosition(CVwParts* part, double x, double y, const DRECT* box) {
   DRECT b{};
   if (box != nullptr) {
     b = *box;
@@ -346,8 +383,6 @@ void CPartProperties::ApplyPartPosition(CVwParts* part, const CString& xText, co
     const bool unturned = IsLinePart(part) || IsPointPart(part) || dynamic_cast<CVwOLEParts*>(part) != nullptr;
     b = Measure(part, unturned).box;
   }
-  const double x = ReadNumber(xText) * 10;
-  const double y = ReadNumber(yText) * 10;
   if (x == b.left && y == b.top) return;
   DPOINT offset{x - b.left, y - b.top};
   if (m_pEvents != nullptr) m_pEvents->ClampOffsetToPage(&offset, &b);

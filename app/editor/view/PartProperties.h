@@ -4,9 +4,11 @@
 // the one selected part, fills the sheet and the position page from the
 // part (X and Y are the left and top of the box the turned part occupies,
 // width and height its unturned size, the rotation 360 minus its angle),
-// runs the sheet and after OK writes everything back: a size change first,
-// then the rotation, then the position, all after one undo snapshot taken
-// through the event sink.
+// runs the sheet and after OK writes back what was changed: a size change
+// first, then the rotation, then the position, all after one undo snapshot
+// taken through the event sink. A value the page shows rounded is kept as
+// it was unless its box was changed, and an OK that changed nothing leaves
+// the part and the document untouched, with no undo snapshot.
 //
 // The view owns one for its face: the document gives the default figure
 // records and the modified flag, the container the selection, the event
@@ -42,9 +44,9 @@ class CPartProperties {
   // the rotation and the position.
   BOOL EditTextProperties(CVwParts* part, CPositionPage& page);
   // Moves the part so that its box (`box`, or the box of the turned part
-  // when null) starts at the X and Y texts (millimetres); the offset is
+  // when null) starts at x, y (tenths of a millimetre); the offset is
   // clamped to the page. Nothing happens when the box starts there already.
-  void ApplyPartPosition(CVwParts* part, const CString& xText, const CString& yText, const DRECT* box = nullptr);
+  void ApplyPartPosition(CVwParts* part, double x, double y, const DRECT* box = nullptr);
   // Line and fill over the selected figure parts, or, with none selected,
   // over the document's defaults for new figures. Answers whether the
   // document was changed.

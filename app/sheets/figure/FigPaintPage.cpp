@@ -139,6 +139,7 @@ void CFigPaintPage::OnLButtonDown(UINT flags, CPoint point) {
       m_grid.Select(cell);
       const GRADATION_PRESET& p = GradationPresets[static_cast<size_t>(cell)];
       m_nGradShape = p.shape;
+      m_bPatternChosen = true;
       m_strAngle = Formatted("%d", static_cast<int>(p.angle));
       m_strCentreX = Formatted("%d", static_cast<int>(p.centreX));
       m_strCentreY = Formatted("%d", static_cast<int>(p.centreY));
@@ -247,11 +248,14 @@ BOOL CFigPaintPage::GetFill(FIG_DEFINED* d, FIG_FILL* fill) {
     d->gradShape = true;
     fill->grad.shape = m_nGradShape;
   }
-  if (!m_strAngle.IsEmpty()) {
+  // The angle and the centre change only with a pattern chosen: their
+  // texts are whole numbers, which would round the parts' own (a turned
+  // polygon's gradation keeps the angle it was turned to).
+  if (m_bPatternChosen && !m_strAngle.IsEmpty()) {
     d->gradAngle = true;
     fill->grad.angle = static_cast<int>(ReadNumber(m_strAngle));
   }
-  if (!m_strCentreX.IsEmpty() && !m_strCentreY.IsEmpty()) {
+  if (m_bPatternChosen && !m_strCentreX.IsEmpty() && !m_strCentreY.IsEmpty()) {
     d->gradCentreX = d->gradCentreY = true;
     fill->grad.offsetX = static_cast<int>(ReadNumber(m_strCentreX));
     fill->grad.offsetY = static_cast<int>(ReadNumber(m_strCentreY));

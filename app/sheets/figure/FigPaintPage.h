@@ -36,6 +36,9 @@ class CFigPaintPage : public CPropertyPage {
   CString m_strCentreX;
   CString m_strCentreY;
   int m_nMiddleStops = -1;
+  // Whether a pattern of the grid was chosen, which alone changes the angle
+  // and the centre.
+  bool m_bPatternChosen = false;
   int m_middlePos[kMaxMiddleStops] = {};
   COLORREF m_middleColor[kMaxMiddleStops] = {};
   // Bit 1 colour, 2 hatch, 4 gradation fills among the parts; explicit

@@ -1,6 +1,7 @@
 #include "app/sheets/text/FontSheet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/drawlib/bitmaps/VwImageItem.h"
@@ -85,6 +86,32 @@ void CFontSheet::StoreIntoPart(CCDWTextParts* part) {
   part->SetDiscCentred(autoArch != 0);
   part->IsEmptyText();
   part->CheckMultiLine();
+}
+
+namespace {
+
+template <class Record>
+bool SameBytes(const Record& a, const Record& b) {
+  std::array<BYTE, Record::kSize> x{};
+  std::array<BYTE, Record::kSize> y{};
+  a.Write(x.data());
+  b.Write(y.data());
+  return x == y;
+}
+
+}  // namespace
+
+bool CFontSheet::Holds(const CCDWTextParts& part) const {
+  const WCHAR* own = part.GetWideText();
+  const auto length = std::find(text, text + kTextUnits - 1, WCHAR{0}) - text;
+  if (!std::equal(text, text + length + 1, own)) return false;
+  // The sheet's style carries no pictures; a picture fill or shadow stays
+  // the part's, since no page chooses another.
+  TEXTSTYLE style = part.GetTextStyle();
+  style.fill.image = nullptr;
+  style.shadowFill.image = nullptr;
+  return SameBytes(textStyle, style) && SameBytes(textLayout, part.Layout()) && SameBytes(textFormat, part.Format()) &&
+         autoArch == (part.IsDiscCentred() ? 1u : 0u);
 }
 
 void CFontSheet::HandOut() {

@@ -55,6 +55,10 @@ class CFontSheet : public CPSheet {
   // states brought up to date. What depends on the view (turning the frame
   // for a new direction, fitting it, placing it) is the caller's.
   void StoreIntoPart(CCDWTextParts* part);
+  // Whether the records still are the part's own: its text, style, layout,
+  // format and auto-arch flag to the last byte. The rich text is not
+  // compared: it follows the text, which the box shows as it was given.
+  bool Holds(const CCDWTextParts& part) const;
 
   // The preview state the pages share.
   DWORD autoArchAtStart = 0;
