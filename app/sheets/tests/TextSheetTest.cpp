@@ -53,11 +53,14 @@ TEST_F(TextSheetTest, OkWithARefusingPageChangesNothingAndOkAfterTheFixCloses) {
     int field;
     const char* bad;
     const char* message;
+    // The refused box has the keyboard with its text selected, as the
+    // dialog manager gives a box the keyboard.
+    bool selected;
   } steps[] = {
       {[](CFontSheet& s) -> CFontSheetPage& { return s.StylePage(); }, IDC_FONT_SIZE, "1000",
-       "Please set the font size between 1.0 and 999.0."},
+       "Please set the font size between 1.0 and 999.0.", true},
       {[](CFontSheet& s) -> CFontSheetPage& { return s.OutlinePage(); }, IDC_BORDER_WIDTH, "25",
-       "Please select a width between  0.0 and 20.0."},
+       "Please select a width between  0.0 and 20.0.", false},
   };
   for (const Step& s : steps) {
     CFontSheet sheet(IDS_TEXT_SETTINGS);
@@ -72,6 +75,14 @@ TEST_F(TextSheetTest, OkWithARefusingPageChangesNothingAndOkAfterTheFixCloses) {
       EXPECT_TRUE(TextRecordBytes::Of(sheet) == before) << "nothing gathered";
       const HWND focus = GetFocus();
       EXPECT_TRUE(focus == Control(page, s.field) || IsChild(Control(page, s.field), focus));
+      if (s.selected) {
+        // The size's whole text, so that what is typed next replaces it.
+        DWORD start = 1, end = 0;
+        SendMessageW(Control(page, s.field), CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_TRUE(end == 0xFFFF || end == std::strlen(s.bad)) << end;
+      }
       driver.Click(GetDlgItem(hwnd, IDCANCEL));
     });
     driver.AnswerMessageBox(IDOK);

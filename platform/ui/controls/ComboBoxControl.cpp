@@ -265,6 +265,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!Editable(hwnd)) return CB_ERR;
       s->editSel = static_cast<DWORD>(lParam);
       return TRUE;
+    case EM_SETSEL:
+      // The dialog manager's, as it gives the field the keyboard.
+      if (!Editable(hwnd)) return FALSE;
+      s->editSel = MAKELONG(static_cast<WORD>(wParam), static_cast<WORD>(lParam));
+      return TRUE;
     case CB_SETITEMHEIGHT:
       if (index == -1) {
         s->fieldHeight = static_cast<UINT>(lParam);
@@ -317,7 +322,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       NotifyCommand(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      // An editable combo box answers for its field, whose text the dialog
+      // manager selects as it gives it the keyboard, as an edit's.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (Editable(hwnd) ? DLGC_HASSETSEL : 0);
     case WM_PAINT:
       Paint(hwnd, *s);
       return 0;
