@@ -28,6 +28,9 @@
 #include "modules/twain/SourceResources.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/WideString.h"
+#include "platform/framework/archive/Archive.h"
+#include "platform/framework/files/MemFile.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/Clipboard.h"
 #include "platform/ui/window/Messages.h"
@@ -1600,4 +1603,103 @@ TEST_F(AppGtkTest, CancelClosesTheScanWindowAndTheDesignerAnswersWhateverTheDevi
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TWAIN_INPUT, 0), 0);
     FinishScript(app, script);
   }
+}
+
+namespace {
+
+// The part as a document stores it, to the last bit.
+std::string PartRecord(CVwParts* part) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    part->Serialize(ar);
+    ar.Close();
+  }
+  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+}  // namespace
+
+// Text Settings opened with Alt+Enter on a text turned right by 90 degrees
+// and on to 312.376, every page looked at, and closed with a click on OK:
+// the text is bit for bit as it was and the label not marked changed.
+// (OK wrote the turn back as the page's 312.3 and the box onto the place
+// the page shows rounded to 0.1 mm, and counted as a change.)
+TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  CVwPartsContainer* face = view->GetCurrentContainer();
+  ASSERT_NE(face, nullptr);
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+  CLbxDoc* doc = app.ActiveDocument();
+  ASSERT_NE(doc, nullptr);
+
+  auto* text = new CCDWTextParts;
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 360;
+  text->SetTextStyle(style);
+  text->SetWideText(u"Label");
+  text->Format().autoSize = 1;
+  const DRECT place{-300, -420, 300, -300};
+  text->SetFrameDRect(&place);
+  face->AddPart(text);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    text->AutoSizeFrame(&dc);
+  }
+  face->Select(text, 0);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROTATE_RIGHT, 0), 0);
+  text->Rotate(42.376, nullptr);
+  ASSERT_DOUBLE_EQ(text->GetAngle(), 312.376);
+  view->InvalidateView();
+  doc->SetModifiedFlag(FALSE);
+  const size_t steps = view->GetEvent()->UndoCount();
+  const std::string before = PartRecord(text);
+  ASSERT_TRUE(MainWindowBecomesActive(running));
+
+  GtkScript script;
+  HWND sheet = nullptr;
+  script.Add("Alt+Enter", [&] { return TypeKeys(window, {"Alt_L+Return"}); });
+  script.Add("the sheet", [&] { return (sheet = FindShownWindow("Text Settings")) != nullptr; });
+  // Each tab clicked in turn, the Position page last.
+  for (int page = 1; page <= 6; ++page) {
+    const auto tab = [&, page]() -> GtkWidget* {
+      GtkWidget* tabs = ControlWidget(sheet, AFX_IDC_TAB_CONTROL);
+      if (tabs == nullptr || !GTK_IS_NOTEBOOK(tabs)) return nullptr;
+      GtkWidget* child = gtk_notebook_get_nth_page(GTK_NOTEBOOK(tabs), page);
+      return child != nullptr ? gtk_notebook_get_tab_label(GTK_NOTEBOOK(tabs), child) : nullptr;
+    };
+    script.Add("tab " + std::to_string(page), ClickUntil(tab, [&, page] {
+                 auto* shown = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet));
+                 return shown != nullptr && shown->GetActiveIndex() == page;
+               }));
+  }
+  script.Add("the Position page's picture", [&] {
+    return ScreenCapture(ui::GtkBackend::Current()->WidgetOf(sheet), OutputFolder() + "/turned-text-position.png") > 4;
+  });
+  script.Add("OK", ClickUntil([&] { return ControlWidget(sheet, IDOK); }, [&] { return !::IsWindow(sheet); }));
+  script.StopWhenStuck(std::chrono::seconds(60), [&] {
+    if (HWND left = FindShownWindow("Text Settings")) ::PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(RunScript(app, script, milliseconds(120000)), "");
+  RunFor(app, milliseconds(300));
+  ScreenCapture(window, OutputFolder() + "/turned-text-after-ok.png");
+
+  EXPECT_TRUE(PartRecord(text) == before) << "the text as it was";
+  EXPECT_EQ(text->GetAngle(), 312.376);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(view->GetEvent()->UndoCount(), steps) << "no undo step";
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Untitled - Ondix Kavelo");
 }
