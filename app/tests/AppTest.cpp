@@ -35,6 +35,8 @@
 #include "platform/ui/frames/CmdUI.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/application/RecentFileList.h"
+#include "platform/ui/dialogs/PropertySheet.h"
+#include "platform/ui/dialogs/PropertyPage.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "app/editor/dialogs/FileOpenDlg.h"
 #include "app/editor/view/LbxView.h"
@@ -1124,6 +1126,39 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
         EXPECT_EQ(driver.MessageBoxTexts().size(), told) << driver.MessageBoxTexts().back();
       }
     }
+  }
+}
+
+// The size box shows the size a text was given in its Text Settings at
+// once, turned or not, where it kept the size the text had before (24 for a
+// turned text made 36 points) until the text was selected again.
+TEST_F(AppTest, TheFontSizeBoxShowsTheSizeATextWasGivenInItsSheet) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned right by 90 degrees" : "upright");
+    StartedApp running({"-nologo"});
+    ASSERT_TRUE(running.started);
+    ui::testing::Driver driver;
+    CMainFrame* frame = running.app.MainFrame();
+    HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
+    CVwPartsContainer* face = frame->m_pView->GetCurrentFace();
+    ASSERT_NE(face, nullptr);
+    CCDWTextParts* text = AddText(face);
+    face->Select(text, 0);
+    if (turned) frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROTATE_RIGHT, 0), 0);
+    frame->UpdateFontBar();
+    ASSERT_EQ(ui::testing::Driver::Text(sizes), "30");
+    driver.OnModal([&](HWND sheet) {
+      auto* shown = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet));
+      ASSERT_NE(shown, nullptr);
+      driver.Select(shown->GetTabControl(), 1);
+      driver.SetText(::GetDlgItem(shown->GetActivePage()->m_hWnd, IDC_FONT_SIZE), "36");
+      driver.Click(::GetDlgItem(sheet, IDOK));
+    });
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PROPERTIES, 0), 0);
+    EXPECT_EQ(driver.PendingSteps(), 0u) << "the text's sheet";
+    EXPECT_EQ(text->GetTextStyle().size, 360);
+    EXPECT_EQ(text->GetAngle(), turned ? 270 : 0);
+    EXPECT_EQ(ui::testing::Driver::Text(sizes), "36");
   }
 }
 

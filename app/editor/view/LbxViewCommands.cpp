@@ -405,6 +405,9 @@ void CLbxView::OnProperties() {
   if (m_pCurrent == nullptr || !CheckSelectionCount(-1)) return;
   CPartProperties(GetDocument(), m_pCurrent, &m_event, this).OnProperties();
   ShowSelectionText();
+  // A text's sheet may have given it another face or size: the sub bar
+  // shows what the text has now.
+  RefreshBars(this);
 }
 
 void CLbxView::OnUpdateProperties(CCmdUI* cmdUI) { cmdUI->Enable(CheckSelectionCount(-1) && !SelectionHasLocked()); }
