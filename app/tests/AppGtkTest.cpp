@@ -656,6 +656,36 @@ std::vector<std::string> ControlsOffTemplate(HWND dialog) {
   return off;
 }
 
+// A text's frame fitted to its words on the view's context, as the view
+// shows it.
+void FitToText(CLbxView* view, CCDWTextParts* text) {
+  CClientDC dc(view);
+  view->OnPrepareDC(&dc);
+  text->AutoSizeFrame(&dc);
+  text->UpdateTransformedPoints();
+  view->InvalidateView();
+}
+
+// Where the tests' texts are placed, above the hole, before they are
+// sized to their text.
+constexpr DRECT kTextPlace{-300, -420, 300, -300};
+
+// A disc-label text in DejaVu Sans of `size` tenths of a point at
+// kTextPlace, sized to its text.
+CCDWTextParts* AddFittedText(CLbxView* view, WORD size) {
+  auto* text = new CCDWTextParts;
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = size;
+  text->SetTextStyle(style);
+  text->SetWideText(u"Label");
+  text->Format().autoSize = 1;
+  text->SetFrameDRect(&kTextPlace);
+  view->GetCurrentContainer()->AddPart(text);
+  FitToText(view, text);
+  return text;
+}
+
 TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   RunningApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -670,25 +700,7 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   GtkWidget* window = running.Window();
   ASSERT_TRUE(window);
 
-  // A disc-label text part above the hole, sized to its text.
-  auto* part = new CCDWTextParts;
-  TEXTSTYLE style;
-  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
-  style.size = 200;
-  part->SetTextStyle(style);
-  part->SetWideText(u"Label");
-  part->Format().autoSize = 1;
-  const DRECT place{-300, -420, 300, -300};
-  part->SetFrameDRect(&place);
-  face->AddPart(part);
-  auto fitToText = [&] {
-    CClientDC dc(view);
-    view->OnPrepareDC(&dc);
-    part->AutoSizeFrame(&dc);
-    part->UpdateTransformedPoints();
-    view->InvalidateView();
-  };
-  fitToText();
+  CCDWTextParts* part = AddFittedText(view, 200);
   RunFor(app, milliseconds(400));
   ScreenCapture(window, OutputFolder() + "/app-text-before.png");
 
@@ -802,7 +814,7 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   ASSERT_EQ(result, IDOK) << "the script stopped at: " << script.Waiting();
 
   sheet.StoreIntoPart(part);
-  fitToText();
+  FitToText(view, part);
   RunFor(app, milliseconds(500));
   ScreenCapture(window, OutputFolder() + "/app-text-after.png");
   EXPECT_EQ(WString(part->GetWideText()), u"\u00C9tiquette caf\u00E9\r\u65E5\u672C\u8A9E\u306E\u30E9\u30D9\u30EB");
@@ -823,7 +835,7 @@ TEST_F(AppGtkTest, ATextPartEditedThroughEveryPageOfTheTextSheet) {
   // The label shows the change: the part is larger and the window shows it.
   DPOINT corners[4];
   part->GetFrame(corners, 0);
-  EXPECT_GT(corners[1].x - corners[0].x, place.right - place.left) << "36 points, wider text";
+  EXPECT_GT(corners[1].x - corners[0].x, kTextPlace.right - kTextPlace.left) << "36 points, wider text";
   EXPECT_GT(PicturesDiffer(OutputFolder() + "/app-text-before.png", OutputFolder() + "/app-text-after.png"), 0.005);
 }
 
@@ -1644,21 +1656,7 @@ TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
   CLbxDoc* doc = app.ActiveDocument();
   ASSERT_NE(doc, nullptr);
 
-  auto* text = new CCDWTextParts;
-  TEXTSTYLE style;
-  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
-  style.size = 360;
-  text->SetTextStyle(style);
-  text->SetWideText(u"Label");
-  text->Format().autoSize = 1;
-  const DRECT place{-300, -420, 300, -300};
-  text->SetFrameDRect(&place);
-  face->AddPart(text);
-  {
-    CClientDC dc(view);
-    view->OnPrepareDC(&dc);
-    text->AutoSizeFrame(&dc);
-  }
+  CCDWTextParts* text = AddFittedText(view, 360);
   face->Select(text, 0);
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROTATE_RIGHT, 0), 0);
   text->Rotate(42.376, nullptr);
