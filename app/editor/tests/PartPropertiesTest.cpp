@@ -506,7 +506,8 @@ TEST(PartProperties, ATextBentRoundTheHoleTakesTheSheetAndIsLaidOutAnew) {
 // undo step, not modified. (A text's rotation was written back from the
 // page's 0.1 degree, 312.376 becoming 312.3, and its box put back on the
 // place the page showed rounded to 0.1 mm, moving it by up to 0.05 mm; a
-// turned polygon's gradation lost the fraction of its angle.)
+// line 0.75 mm wide became the 0.8 mm shown, and a turned polygon's
+// gradation lost the fraction of its angle.)
 TEST(PartProperties, OkWithNothingChangedLeavesATurnedPartBitForBitAndTheLabelUnchanged) {
   struct Case {
     const char* name;
@@ -544,8 +545,15 @@ TEST(PartProperties, OkWithNothingChangedLeavesATurnedPartBitForBitAndTheLabelUn
          text->MovePoint(&events, 8, 0, -300);
          return text;
        }},
-      {"a rectangle turned to 312.376 degrees",
-       [](CVwEventDefine&) -> CVwParts* { return Rectangle({-123.46, -51.04, 180.27, 99.93}, 312.376); }},
+      {"a rectangle with a line 0.75 mm wide turned to 312.376 degrees",
+       [](CVwEventDefine&) -> CVwParts* {
+         CVwFigParts* rectangle = Rectangle({-123.46, -51.04, 180.27, 99.93}, 312.376);
+         FIG_PEN pen{};
+         InitFigAttributes(&pen, nullptr, nullptr);
+         pen.width = 7.5;
+         rectangle->SetAttribute(FigAttributeId::kPen, reinterpret_cast<INT_PTR>(&pen), 0);
+         return rectangle;
+       }},
       {"a picture turned to 312.376 degrees",
        [](CVwEventDefine&) -> CVwParts* {
          auto* picture = new CVwImageParts;

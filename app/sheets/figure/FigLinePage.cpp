@@ -164,7 +164,7 @@ BOOL CFigLinePage::GetPen(FIG_DEFINED* defined, FIG_PEN* pen) {
     // No line: width and colour stay each part's own.
     if (m_nType == 0) return TRUE;
   }
-  if (!m_strWidth.IsEmpty()) {
+  if (!m_strWidth.IsEmpty() && m_strWidth != m_strWidthGiven) {
     defined->penWidth = true;
     pen->width = static_cast<int>(width * 10);
   }

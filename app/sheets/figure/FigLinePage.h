@@ -18,8 +18,11 @@ class CFigLinePage : public CPropertyPage {
   // Validates and delivers the pen; FALSE (after the message) to refuse.
   BOOL GetPen(FIG_DEFINED* defined, FIG_PEN* pen);
 
-  // The width in millimetres (empty: undefined).
+  // The width in millimetres (empty: undefined), and the width as the
+  // sheet handed it in, which stands for the parts' own widths (shown
+  // rounded to 0.1 mm) and is not written back unless it is changed.
   CString m_strWidth;
+  CString m_strWidthGiven;
   // The line type, the FIG_PEN style (-1 undefined).
   int m_nType = -1;
   // The colour is the button's (-1 undefined).

@@ -18,6 +18,7 @@ BOOL CFigureSheet::OnInitDialog() {
   if (d.penStyle) m_linePage.m_nType = m_pen.style;
   if (d.penColor) m_linePage.m_colorButton.m_color = m_pen.color;
   if (d.penWidth) m_linePage.m_strWidth = Formatted("%.1f", m_pen.width / 10.0);
+  m_linePage.m_strWidthGiven = m_linePage.m_strWidth;
   m_paintPage.SetPen(m_linePage.m_nType, m_linePage.m_strWidth, m_linePage.m_colorButton.m_color);
 
   CFigPaintPage& paint = m_paintPage;
