@@ -401,6 +401,22 @@ TEST(PartProperties, LineAndFillWithoutFiguresChangesOnlyTheDefaults) {
   EXPECT_EQ(face.events.snapshots, 0);
 }
 
+// Line and fill over selected figures, OK with nothing changed: the
+// figures and the label stay as they were, where the label counted as
+// changed, with an undo step.
+TEST(PartProperties, LineAndFillWithNothingChangedLeavesTheFiguresAndTheLabel) {
+  Face face;
+  CVwFigParts* rectangle = face.Add(Rectangle({-123.46, -51.04, 180.27, 99.93}, 17));
+  const std::vector<BYTE> before = Record(rectangle);
+  Driver driver;
+  driver.OnModal([&](HWND sheet) { driver.Click(GetDlgItem(sheet, IDOK)); });
+  EXPECT_FALSE(face.properties.OnLineAndFill());
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  EXPECT_TRUE(Record(rectangle) == before);
+  EXPECT_FALSE(face.doc.IsModified());
+  EXPECT_EQ(face.events.snapshots, 0);
+}
+
 TEST(PartProperties, ANarrowTextOpensTheTextSheetAsTheWideTextInItsPlace) {
   Face face;
   auto* narrow = new CRodurevTextParts;

@@ -415,6 +415,8 @@ BOOL CPartProperties::OnLineAndFill() {
   }
   sheet.AddLinePage();
   if ((sheet.m_nKinds & CFigAttrMerger::kLine) == 0) sheet.AddPaintPage();
+  const FIG_PEN pen = sheet.m_pen;
+  const FIG_FILL fill = sheet.m_fill;
   if (sheet.DoModal() != IDOK) return FALSE;
 
   if (!figures) {
@@ -431,6 +433,8 @@ BOOL CPartProperties::OnLineAndFill() {
     }
     return FALSE;
   }
+  // An OK that changed nothing writes nothing back.
+  if (sheet.m_pen == pen && sheet.m_fill == fill) return FALSE;
   if (m_pEvents != nullptr) m_pEvents->SaveUndoState();
   merger.SetState(sheet.m_state);
   merger.ApplyToSelection(sheet.m_pen, sheet.m_arrow, sheet.m_fill, sheet.m_shape, sheet.m_nClosed, sheet.m_nArcKind);
