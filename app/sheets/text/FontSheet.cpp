@@ -28,6 +28,16 @@ CVwImageItem* ClonePicture(const CVwImageItem* image) {
   return copy;
 }
 
+// Two records alike to the last byte of their stored form.
+template <class Record>
+bool SameBytes(const Record& a, const Record& b) {
+  std::array<BYTE, Record::kSize> x{};
+  std::array<BYTE, Record::kSize> y{};
+  a.Write(x.data());
+  b.Write(y.data());
+  return x == y;
+}
+
 }  // namespace
 
 CFontSheet::CFontSheet(UINT captionId, CWnd* parent, UINT selectPage)
@@ -87,19 +97,6 @@ void CFontSheet::StoreIntoPart(CCDWTextParts* part) {
   part->IsEmptyText();
   part->CheckMultiLine();
 }
-
-namespace {
-
-template <class Record>
-bool SameBytes(const Record& a, const Record& b) {
-  std::array<BYTE, Record::kSize> x{};
-  std::array<BYTE, Record::kSize> y{};
-  a.Write(x.data());
-  b.Write(y.data());
-  return x == y;
-}
-
-}  // namespace
 
 bool CFontSheet::Holds(const CCDWTextParts& part) const {
   const WCHAR* own = part.GetWideText();
