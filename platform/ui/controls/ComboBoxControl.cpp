@@ -3,9 +3,11 @@
 // from the list sends CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK and
 // CBN_CLOSEUP; typing into the edit field sends CBN_EDITUPDATE then
 // CBN_EDITCHANGE, and WM_UNDO takes the field back to the text it had
-// before the user's last change, as the edit class's one level of undo.
+// before the user's last change, a run of typing whole, as the edit
+// class's one level of undo.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/ui/controls/BuiltinProcs.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/OwnerDraw.h"
 #include "platform/ui/detail/Text.h"
+#include "platform/ui/detail/TypingRun.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/detail/WindowTable.h"
 
@@ -34,6 +37,7 @@ struct ComboState : ControlState {
   // back (and undo again the change); none once a program set the text.
   WString undoEdit;
   bool canUndo = false;
+  TypingRun run;
   size_t limit = 0x7FFFFFFE;
   DWORD editSel = 0;
   bool dropped = false;
@@ -55,15 +59,20 @@ void Select(HWND hwnd, ComboState& s, int index) {
   s.current = s.items.Valid(index) ? index : -1;
   if (Editable(hwnd)) s.edit = s.current >= 0 && s.items.HasStrings() ? s.items.TextOf(s.current) : WString();
   s.canUndo = false;
+  s.run.End();
   Touch(hwnd);
 }
 
-// The field's text replaced by the user's (typing, a paste, an undo): the
-// list keeps no item chosen, and the owner hears of the change. The change
-// is one undo step back to the text the field had, though the owner chose
-// an item or wrote the text again as it took it (a folder typed into the
-// Open dialog, which its history takes in and chooses).
-void UserEdit(HWND hwnd, ComboState& s, WString text) {
+// The field's text replaced by the user's (a key typed, its caret at
+// `typedCaret`, a paste, an undo): the list keeps no item chosen, and the
+// owner hears of the change. The change is one undo step back to the text
+// the field had, a key that goes on with a run of typing one with the
+// run's other keys, though the owner chose an item or wrote the text again
+// as it took it (a folder typed into the Open dialog, which its history
+// takes in and chooses).
+void UserEdit(HWND hwnd, ComboState& s, WString text, std::optional<size_t> typedCaret) {
+  const TypingRun run = s.run;
+  const WString typed = text;
   WString before = std::exchange(s.edit, std::move(text));
   // Typed text is the field's own, no longer the item chosen before: the
   // backend no longer shows that item's text over what is being typed.
@@ -72,8 +81,15 @@ void UserEdit(HWND hwnd, ComboState& s, WString text) {
   NotifyCommand(hwnd, CBN_EDITUPDATE);
   NotifyCommand(hwnd, CBN_EDITCHANGE);
   if (!IsWindow(hwnd)) return;
-  s.undoEdit = std::move(before);
+  const bool joins = typedCaret && run.Continues(before, typed, *typedCaret);
+  if (!joins) s.undoEdit = std::move(before);
   s.canUndo = true;
+  s.run = run;
+  if (typedCaret) {
+    s.run.Typed(typed, *typedCaret, s.edit);
+  } else {
+    s.run.End();
+  }
 }
 
 void ShowDropDown(HWND hwnd, ComboState& s, bool show) {
@@ -144,6 +160,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (Editable(hwnd)) {
         s->edit = lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString();
         s->canUndo = false;
+        s->run.End();
         Touch(hwnd);
         return TRUE;
       } else {
@@ -171,13 +188,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // be shortened.
       if (text.size() > std::max(s->limit, s->edit.size())) return FALSE;
       if (text == s->edit) return TRUE;
-      UserEdit(hwnd, *s, text);
+      UserEdit(hwnd, *s, text, TypedCaretOf(wParam));
       return TRUE;
     }
     // Ctrl+Z and Alt+Backspace in the field, as in an edit box.
     case WM_UNDO:
       if (!Editable(hwnd) || !s->canUndo) return FALSE;
-      UserEdit(hwnd, *s, s->undoEdit);
+      UserEdit(hwnd, *s, s->undoEdit, std::nullopt);
       return TRUE;
     case UIM_USER_SELECT:
       UserSelect(hwnd, *s, index);
@@ -210,6 +227,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->current = -1;
       if (Editable(hwnd)) s->edit.clear();
       s->canUndo = false;
+      s->run.End();
       Touch(hwnd);
       return CB_OKAY;
     case CB_GETCOUNT:

@@ -1,15 +1,18 @@
 // The edit class: single- and multi-line text with a selection, a limit,
-// number-only and case-folding styles, read-only mode, one level of undo,
+// number-only and case-folding styles, read-only mode, one level of undo
+// that takes back a run of typing whole,
 // a note at the box (a number-only box tells a key it refuses there) and
 // the notifications EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE and
 // EN_MAXTEXT. Lines of a multi-line edit end in CR LF.
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/controls/BuiltinProcs.h"
 #include "platform/ui/detail/BalloonNote.h"
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/TextClipboard.h"
+#include "platform/ui/detail/TypingRun.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/detail/WindowTable.h"
 #include "platform/ui/window/CommCtrl.h"
@@ -33,6 +36,7 @@ struct Editing {
   bool modified = false;
   WString undoText;
   bool canUndo = false;
+  TypingRun run;
 };
 
 struct EditState : ControlState, Editing {
@@ -74,9 +78,11 @@ WString Fold(HWND hwnd, WString text) {
 // where a program made it longer, so that what it holds can be shortened.
 size_t Longest(const EditState& s, const WString& text) { return std::max(s.limit, text.size()); }
 
-// Replaces the selection as typing or pasting does. Answers false when
-// nothing could be inserted.
-bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, bool notify) {
+// What replacing the selection did.
+enum class Replaced { kNothing, kPastLimit, kText };
+
+// Replaces the selection as typing or pasting does.
+Replaced ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, bool notify) {
   // The note of the box's last refusal goes with its next change; the
   // owner told of this one's text past the limit may show one again.
   s.note.Hide();
@@ -92,10 +98,11 @@ bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, boo
     truncated = true;
   }
   if (truncated) NotifyCommand(hwnd, EN_MAXTEXT);
-  if (insert.empty() && s.selStart == s.selEnd) return !truncated;
+  if (insert.empty() && s.selStart == s.selEnd) return truncated ? Replaced::kPastLimit : Replaced::kNothing;
   if (canUndo) {
     s.undoText = w.text;
     s.canUndo = true;
+    s.run.End();
   }
   w.text.replace(s.selStart, s.selEnd - s.selStart, insert);
   s.selStart += insert.size();
@@ -104,27 +111,43 @@ bool ReplaceSelection(HWND hwnd, EditState& s, WString insert, bool canUndo, boo
   Changed(hwnd, WindowChange::Text);
   InvalidateRect(hwnd, nullptr, TRUE);
   if (notify) NotifyChange(hwnd);
-  return true;
+  return Replaced::kText;
 }
 
-// Replaces start to end with what the user typed. An owner that puts back
-// the text the box had, in its change handler, has refused the change (a
-// key that makes no number of a box holding one): the box is left as it
-// was, its selection and undo too, and the answer is false. A change the
-// box takes is one undo step back to the text it had, and leaves the box
-// modified, though the owner wrote the value again as it took it (a
-// spacing of 05 written as 5, 30 as its most, 25), which alone would empty
-// the undo and clear the flag as a program's text does.
-bool TypeOver(HWND hwnd, EditState& s, size_t start, size_t end, WString insert) {
+// Replaces start to end with what the user did: a key typed (`typed`, its
+// caret where the backend says or else after what it put in) or another
+// change. An owner that puts back the text the box had, in its change
+// handler, has refused the change (a key that makes no number of a box
+// holding one): the box is left as it was, its selection and undo too,
+// and the answer is false. A change the box takes is one undo step back to
+// the text it had, a key that goes on with a run of typing one with the
+// run's other keys, and leaves the box modified, though the owner wrote
+// the value again as it took it (a spacing of 05 written as 5, 30 as its
+// most, 25), which alone would empty the undo and clear the flag as a
+// program's text does.
+bool TypeOver(HWND hwnd, EditState& s, size_t start, size_t end, WString insert, bool typed,
+              std::optional<size_t> caret = std::nullopt) {
   const WString before = Self(hwnd).text;
   const Editing asFound = s;
   s.selStart = start;
   s.selEnd = end;
-  const bool changed = ReplaceSelection(hwnd, s, std::move(insert), true, true);
+  const Replaced replaced = ReplaceSelection(hwnd, s, std::move(insert), true, false);
+  const bool changed = replaced != Replaced::kPastLimit;
+  const WString made = Self(hwnd).text;
+  if (!caret) caret = s.selEnd;
+  if (replaced == Replaced::kText) NotifyChange(hwnd);
   if (!IsWindow(hwnd)) return changed;
-  if (changed && Self(hwnd).text != before) {
-    s.undoText = before;
+  const WString& held = Self(hwnd).text;
+  if (changed && held != before) {
+    const bool joins = typed && asFound.run.Continues(before, made, *caret);
+    s.undoText = joins ? asFound.undoText : before;
     s.canUndo = true;
+    s.run = asFound.run;
+    if (typed) {
+      s.run.Typed(made, *caret, held);
+    } else {
+      s.run.End();
+    }
     s.modified = true;
     return true;
   }
@@ -170,11 +193,11 @@ void Char(HWND hwnd, EditState& s, WCHAR c) {
       --start;
       if (start > 0 && w.text[start] == u'\n' && w.text[start - 1] == u'\r') --start;
     }
-    TypeOver(hwnd, s, start, s.selEnd, WString());
+    TypeOver(hwnd, s, start, s.selEnd, WString(), false);
     return;
   }
   if (c == u'\r') {
-    if (Multiline(hwnd)) TypeOver(hwnd, s, s.selStart, s.selEnd, u"\r\n");
+    if (Multiline(hwnd)) TypeOver(hwnd, s, s.selStart, s.selEnd, u"\r\n", true);
     return;
   }
   if (c < 32) return;
@@ -183,7 +206,7 @@ void Char(HWND hwnd, EditState& s, WCHAR c) {
     s.note.Show(hwnd, kOnlyNumbers);
     return;
   }
-  TypeOver(hwnd, s, s.selStart, s.selEnd, WString(1, c));
+  TypeOver(hwnd, s, s.selStart, s.selEnd, WString(1, c), true);
 }
 
 void KeyDown(HWND hwnd, EditState& s, WPARAM vk) {
@@ -196,7 +219,7 @@ void KeyDown(HWND hwnd, EditState& s, WPARAM vk) {
       if (StyleOf(hwnd) & ES_READONLY) return;
       size_t end = s.selEnd;
       if (s.selStart == end && end < w.text.size()) end += (w.text[end] == u'\r' && end + 1 < w.text.size()) ? 2 : 1;
-      TypeOver(hwnd, s, s.selStart, end, WString());
+      TypeOver(hwnd, s, s.selStart, end, WString(), false);
       return;
     }
     case VK_LEFT:
@@ -242,6 +265,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->selStart = s->selEnd = 0;
       s->modified = false;
       s->canUndo = false;
+      s->run.End();
       Changed(hwnd, WindowChange::Text);
       InvalidateRect(hwnd, nullptr, TRUE);
       if (!Multiline(hwnd)) NotifyChange(hwnd);
@@ -273,7 +297,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->selEnd = current.size();
         return TRUE;
       }
-      return TypeOver(hwnd, *s, 0, current.size(), text) ? TRUE : FALSE;
+      const std::optional<size_t> caret = TypedCaretOf(wParam);
+      return TypeOver(hwnd, *s, 0, current.size(), text, caret.has_value(), caret) ? TRUE : FALSE;
     }
     case EM_GETSEL:
       Normalize(*s, Self(hwnd).text.size());
@@ -315,6 +340,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s->canUndo) return FALSE;
       Window& w = Self(hwnd);
       std::swap(w.text, s->undoText);
+      s->run.End();
       s->selStart = 0;
       s->selEnd = w.text.size();
       s->modified = true;
@@ -326,6 +352,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_EMPTYUNDOBUFFER:
       s->canUndo = false;
       s->undoText.clear();
+      s->run.End();
       return 0;
     case EM_SETREADONLY: {
       Window& w = Self(hwnd);

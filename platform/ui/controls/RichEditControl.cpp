@@ -1,5 +1,6 @@
 // Our rich-edit control: UTF-16 text with paragraphs ended by CR, a
-// selection, undo and redo, a limit, the notifications its event mask asks
+// selection, undo and redo (a run of typing one step), a limit, the
+// notifications its event mask asks
 // for (EN_CHANGE, EN_UPDATE, EN_SELCHANGE) and EN_MAXTEXT, plain text and
 // RTF streamed in and out, rich or plain text pasted, and the edit box's
 // note at the box (EM_SHOWBALLOONTIP), which its owner shows to say why it
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/ui/detail/Notify.h"
 #include "platform/ui/detail/Text.h"
 #include "platform/ui/detail/TextClipboard.h"
+#include "platform/ui/detail/TypingRun.h"
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/detail/WindowTable.h"
 
@@ -50,6 +53,7 @@ struct RichEditState : ControlState {
   std::vector<Snapshot> undo;
   std::vector<Snapshot> redo;
   size_t undoLimit = 100;
+  TypingRun run;
   COLORREF background = 0;
   DWORD options = 0;
   BalloonNote note;
@@ -101,7 +105,11 @@ void Remember(RichEditState& s) {
   s.redo.clear();
 }
 
-bool Replace(HWND hwnd, RichEditState& s, WString insert, bool undoable, bool notify) {
+// Replaces the selection with what was typed (`typed`, its caret where the
+// backend says or else after what it put in), pasted or put in; a key
+// that goes on with a run of typing is one undo step with the run.
+bool Replace(HWND hwnd, RichEditState& s, WString insert, bool undoable, bool notify, bool typed = false,
+             std::optional<size_t> caret = std::nullopt) {
   // The note of the box's last refusal goes with its next change; the
   // owner told of this one's text past the limit may show one again.
   s.note.Hide();
@@ -114,10 +122,19 @@ bool Replace(HWND hwnd, RichEditState& s, WString insert, bool undoable, bool no
     NotifyCommand(hwnd, EN_MAXTEXT);
   }
   if (insert.empty() && s.start == s.end) return false;
-  if (undoable && s.undoLimit > 0) Remember(s);
-  s.text.replace(s.start, s.end - s.start, insert);
+  WString made = s.text;
+  made.replace(s.start, s.end - s.start, insert);
+  const size_t typedCaret = caret.value_or(s.start + insert.size());
+  const bool joins = typed && s.run.Continues(s.text, made, typedCaret);
+  if (undoable && s.undoLimit > 0 && !joins) Remember(s);
+  s.text = std::move(made);
   s.start += insert.size();
   s.end = s.start;
+  if (typed) {
+    s.run.Typed(s.text, typedCaret, s.text);
+  } else {
+    s.run.End();
+  }
   s.modified = true;
   Changed(hwnd, WindowChange::Text);
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -133,6 +150,7 @@ void SetAll(HWND hwnd, RichEditState& s, WString text) {
   s.modified = false;
   s.undo.clear();
   s.redo.clear();
+  s.run.End();
   Changed(hwnd, WindowChange::Text);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -243,7 +261,7 @@ void Char(HWND hwnd, RichEditState& s, WCHAR c) {
   }
   if (c == u'\r' && !(StyleOf(hwnd) & ES_MULTILINE)) return;
   if (c < 32 && c != u'\r' && c != u'\t') return;
-  Replace(hwnd, s, WString(1, c), true, true);
+  Replace(hwnd, s, WString(1, c), true, true, true);
 }
 
 }  // namespace
@@ -270,7 +288,8 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       s->start = 0;
       s->end = s->text.size();
-      Replace(hwnd, *s, lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString(), true, true);
+      Replace(hwnd, *s, lParam ? WString(reinterpret_cast<LPCWSTR>(lParam)) : WString(), true, true,
+              TypedCaretOf(wParam).has_value(), TypedCaretOf(wParam));
       return TRUE;
     case EM_GETTEXTEX: {
       const auto* g = reinterpret_cast<const GETTEXTEX*>(wParam);
@@ -384,6 +403,7 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->start = back.start;
       s->end = back.end;
       s->modified = true;
+      s->run.End();
       Changed(hwnd, WindowChange::Text);
       InvalidateRect(hwnd, nullptr, TRUE);
       NotifyChange(hwnd, *s);
@@ -392,6 +412,7 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_EMPTYUNDOBUFFER:
       s->undo.clear();
       s->redo.clear();
+      s->run.End();
       return 0;
     case EM_SETUNDOLIMIT:
       s->undoLimit = static_cast<size_t>(wParam);

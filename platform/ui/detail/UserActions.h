@@ -4,13 +4,24 @@
 // reach the same code in the control, which updates its state and sends the
 // notifications a user's action sends.
 
+#include <cstddef>
+#include <optional>
+
 #include "platform/ui/window/WinUser.h"
 
 namespace ui::detail {
 
-// The user replaced the text (lParam: LPCWSTR). Answers FALSE when the
+// The user replaced the text (lParam: LPCWSTR). wParam is 0, or for a key
+// typed, where the key left the caret in the text (KeyTyped), so that the
+// box takes a run of typing back in one undo. Answers FALSE when the
 // control refused it (read-only, a non-digit in a number-only edit...).
 constexpr UINT UIM_USER_SETTEXT = 0x0390;
+// UIM_USER_SETTEXT's wParam for a key typed that left the caret `caret`
+// UTF-16 units from the text's start, and the caret read back from it.
+constexpr WPARAM KeyTyped(size_t caret) { return static_cast<WPARAM>(caret) + 1; }
+constexpr std::optional<size_t> TypedCaretOf(WPARAM wParam) {
+  return wParam != 0 ? std::optional<size_t>(static_cast<size_t>(wParam - 1)) : std::nullopt;
+}
 // The user picked item wParam (list box, combo box, list view, tab control).
 constexpr UINT UIM_USER_SELECT = 0x0391;
 // The user double-clicked item wParam.

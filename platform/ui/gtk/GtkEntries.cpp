@@ -62,6 +62,21 @@ struct TypedKey {
 
 TypedKey* TypedKeyOf(gpointer editor) { return static_cast<TypedKey*>(g_object_get_data(G_OBJECT(editor), kTypedKey)); }
 
+// The UTF-16 units of the first `characters` characters of UTF-8 `text`:
+// where a caret GTK counts in characters stands in the control's text.
+size_t Utf16Units(const char* text, glong characters) {
+  const char* end = g_utf8_offset_to_pointer(text, std::clamp<glong>(characters, 0, g_utf8_strlen(text, -1)));
+  return Utf8ToUtf16(std::string_view(text, static_cast<size_t>(end - text))).size();
+}
+
+// How the control hears of a change of its text: a key typed comes with
+// where it left the caret, so that the control takes a run of typing back
+// in one undo, as the platform's edit control does; any other change
+// (a paste, a cut, a deletion) comes as one of its own.
+WPARAM ChangeOf(const char* text, std::optional<glong> typedCaret) {
+  return typedCaret ? detail::KeyTyped(Utf16Units(text, *typedCaret)) : 0;
+}
+
 void OnEntryChanged(GtkEditable* editable, gpointer data) {
   if (IsSyncing()) return;
   if (HoldOf(editable) != kNotHolding) {
@@ -81,8 +96,11 @@ void OnEntryChanged(GtkEditable* editable, gpointer data) {
       return;
     }
   }
-  const WString text = Utf8ToUtf16(gtk_entry_get_text(GTK_ENTRY(editable)));
-  if (!SendMessageW(hwnd, detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
+  const char* shown = gtk_entry_get_text(GTK_ENTRY(editable));
+  const WString text = Utf8ToUtf16(shown);
+  std::optional<glong> caret;
+  if (const TypedKey* key = TypedKeyOf(editable); key != nullptr && key->typedCaret) caret = *key->typedCaret;
+  if (!SendMessageW(hwnd, detail::UIM_USER_SETTEXT, ChangeOf(shown, caret), reinterpret_cast<LPARAM>(text.c_str()))) {
     GtkBackend::Current()->WindowChanged(hwnd, WindowChange::Text);
     if (TypedKey* key = TypedKeyOf(editable)) key->refused = true;
   }
@@ -97,14 +115,18 @@ bool IsUndoKey(const GdkEventKey* event) {
          (held == GDK_MOD1_MASK && event->keyval == GDK_KEY_BackSpace);
 }
 
+// Whether the key types its character into the box.
+bool TypesText(const GdkEventKey* event) {
+  return g_unichar_isprint(gdk_keyval_to_unicode(event->keyval)) &&
+         !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK));
+}
+
 gboolean OnEntryKeyPress(GtkWidget* entry, GdkEventKey* event, gpointer data) {
   if (IsUndoKey(event)) {
     SendMessageW(HwndOf(data), WM_UNDO, 0, 0);
     return TRUE;
   }
-  const bool typesText = g_unichar_isprint(gdk_keyval_to_unicode(event->keyval)) &&
-                         !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK));
-  if (!typesText) return FALSE;
+  if (!TypesText(event)) return FALSE;
   auto* key = new TypedKey;
   if (gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &key->start, &key->end)) {
     SetHold(entry, kHolding);
@@ -166,6 +188,10 @@ void OnEntryActivate(GtkEntry*, gpointer data) {
   detail::PostInput(HwndOf(data), WM_KEYDOWN, VK_RETURN, 1, pt);
 }
 
+// A key that types text into a text view, while GTK handles it: its
+// change comes with the caret GTK leaves after the key's character.
+constexpr char kTyping[] = "kavelo-typing";
+
 void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
   if (IsSyncing()) return;
   if (HoldOf(buffer) != kNotHolding) {
@@ -176,8 +202,15 @@ void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
   gtk_text_buffer_get_bounds(buffer, &start, &end);
   gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
   const WString text = Utf8ToUtf16(utf8);
+  std::optional<glong> caret;
+  if (g_object_get_data(G_OBJECT(buffer), kTyping) != nullptr) {
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_mark(buffer, &at, gtk_text_buffer_get_insert(buffer));
+    caret = gtk_text_iter_get_offset(&at);
+  }
+  const WPARAM change = ChangeOf(utf8, caret);
   g_free(utf8);
-  SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(HwndOf(data), detail::UIM_USER_SETTEXT, change, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 // A text view's user action (a key typed over its selection, a paste over
@@ -259,15 +292,23 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
 }
 
-gboolean OnTextViewKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
-  if (!IsUndoKey(event)) return FALSE;
-  SendMessageW(HwndOf(data), WM_UNDO, 0, 0);
-  return TRUE;
+gboolean OnTextViewKeyPress(GtkWidget* view, GdkEventKey* event, gpointer data) {
+  if (IsUndoKey(event)) {
+    SendMessageW(HwndOf(data), WM_UNDO, 0, 0);
+    return TRUE;
+  }
+  if (TypesText(event)) g_object_set_data(G_OBJECT(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view))), kTyping, view);
+  return FALSE;
 }
 
-// A double click in a multi-line edit selects the whole word under it, as
-// in an entry; a rich edit's words are GTK's.
+// GTK is done with a key the text view had; a double click in a multi-line
+// edit selects the whole word under it, as in an entry (a rich edit's
+// words are GTK's).
 void OnTextViewEventAfter(GtkWidget* view, GdkEvent* event, gpointer data) {
+  if (event->type == GDK_KEY_PRESS) {
+    g_object_set_data(G_OBJECT(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view))), kTyping, nullptr);
+    return;
+  }
   if (event->type != GDK_2BUTTON_PRESS || ClassOf(HwndOf(data)) != u"Edit") return;
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
   GtkTextIter start, end;

@@ -101,6 +101,28 @@ TEST(RichEdit, StreamsRtfAndUnicodeTextAndKeepsItsLimitAndUndo) {
   EXPECT_EQ(SendMessageW(rich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0), 14);
 }
 
+// A run of keys typed is one undo step, as in an edit box, and redo types
+// it again; a key typed elsewhere begins a step of its own.
+TEST(RichEdit, ARunOfTypingIsOneUndoStep) {
+  Window w;
+  const HWND rich = w.Child(RICHEDIT_CLASSW, ES_MULTILINE);
+  SetWindowTextW(rich, u"24");
+  Driver driver;
+  SendMessageW(rich, EM_SETSEL, 0, -1);
+  driver.Type(rich, "367");
+  SendMessageW(rich, EM_SETSEL, 0, 0);
+  driver.Type(rich, "8");
+  EXPECT_EQ(Driver::Text(rich), "8367");
+  const char* undone[] = {"367", "24"};
+  for (const char* text : undone) {
+    EXPECT_TRUE(SendMessageW(rich, EM_UNDO, 0, 0));
+    EXPECT_EQ(Driver::Text(rich), text);
+  }
+  EXPECT_FALSE(SendMessageW(rich, EM_CANUNDO, 0, 0)) << "a key of the run was a step of its own";
+  SendMessageW(rich, EM_REDO, 0, 0);
+  EXPECT_EQ(Driver::Text(rich), "367");
+}
+
 TEST(ListView, AnOwnerRefusingAChangeKeepsTheOldState) {
   Window w;
   const HWND list = w.Child(WC_LISTVIEWW, LVS_REPORT);

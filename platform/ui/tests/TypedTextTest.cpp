@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/strings/WideString.h"
+#include "platform/ui/detail/UserActions.h"
 #include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/testing/Driver.h"
 #include "platform/ui/window/CommCtrl.h"
@@ -203,6 +205,71 @@ TEST_F(TypedText, EveryChangeABoxTakesIsOneUndoStepThoughItsOwnerWritesTheValueA
         SendMessageW(box, WM_UNDO, 0, 0);
         EXPECT_EQ(Driver::Text(box), taken) << "undo again";
       }
+    }
+  }
+}
+
+// A run of keys typed one after another is one undo step back to the text
+// the box had before it, in an edit box and in an editable combo box's
+// field alike, and undo again types it again; a change of another kind (a
+// paste, a deletion), a key typed elsewhere and an undo end the run, and a
+// key whose value the owner writes again (05 as 5) or chooses in its list
+// goes on with it. An
+// edit box hears of a key as a character typed where its caret is; a combo
+// box's field, as the backend tells of a key typed into it, with its new
+// text and where the key left the caret.
+TEST_F(TypedText, ARunOfTypingIsOneUndoStep) {
+  struct Step {
+    int start, end;   // the selection a key is typed over
+    const char* put;  // the key, or the text another change leaves
+    bool key = true;
+  };
+  const auto changed = [](const char* text) { return Step{0, 0, text, false}; };
+  const Step undo{0, 0, nullptr, false};
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    const char* then;
+    const char* undone;  // after Ctrl+Z
+    bool writesValue = false;
+    const char* inCombo = nullptr;  // what the combo box holds, where its owner takes another text
+  } cases[] = {
+      {"367 typed over 24", {{0, 2, "3"}, {1, 1, "6"}, {2, 2, "7"}}, "367", "24"},
+      {"36 typed after 24", {{2, 2, "3"}, {3, 3, "6"}}, "2436", "24"},
+      {"7 pasted after 36 typed", {{0, 2, "3"}, {1, 1, "6"}, changed("367")}, "367", "36"},
+      {"1 typed before 36 typed", {{0, 2, "3"}, {1, 1, "6"}, {0, 0, "1"}}, "136", "36"},
+      {"7 typed after 36 was deleted back to 3", {{0, 2, "3"}, {1, 1, "6"}, changed("3"), {1, 1, "7"}}, "37", "3"},
+      {"7 typed after 36 typed was undone and done again", {{0, 2, "3"}, {1, 1, "6"}, undo, undo, {2, 2, "7"}}, "367", "36"},
+      {"050 typed over 24, 05 written as 5 or chosen", {{0, 2, "0"}, {1, 1, "5"}, {2, 2, "0"}}, "50", "24", true, "050"},
+  };
+  for (const HWND box : {edit, combo}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (box == edit ? " in the edit box" : " in the combo box"));
+      owner.writesValue = c.writesValue;
+      Put(box, "24", 0, 2);
+      driver.Focus(box);
+      for (const Step& step : c.steps) {
+        if (step.put == nullptr) {
+          SendMessageW(box, WM_UNDO, 0, 0);
+        } else if (!step.key) {
+          driver.SetText(box, step.put);
+        } else if (box == edit) {
+          SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(step.start), step.end);
+          driver.Type(edit, step.put);
+        } else {
+          std::string text = Driver::Text(combo);
+          text.replace(static_cast<size_t>(step.start), static_cast<size_t>(step.end - step.start), step.put);
+          const WString typed = Utf8ToUtf16(text);
+          SendMessageW(combo, ui::detail::UIM_USER_SETTEXT, ui::detail::KeyTyped(static_cast<size_t>(step.start) + 1),
+                       reinterpret_cast<LPARAM>(typed.c_str()));
+        }
+      }
+      const std::string then = box == combo && c.inCombo ? c.inCombo : c.then;
+      EXPECT_EQ(Driver::Text(box), then);
+      EXPECT_EQ(SendMessageW(box, WM_UNDO, 0, 0), TRUE);
+      EXPECT_EQ(Driver::Text(box), c.undone) << "undo";
+      SendMessageW(box, WM_UNDO, 0, 0);
+      EXPECT_EQ(Driver::Text(box), then) << "undo again";
     }
   }
 }

@@ -1573,16 +1573,32 @@ bool ClickInto(GtkWidget* window, HWND control) {
          });
 }
 
-// Types the keys ("+Home" is Home with Shift held), then clicks Done: once
-// the click is taken, so are the keys before it. Fails when the X server
-// makes no input events or the click is never taken.
+// Types a key as a person does, a chord's modifiers held while its last key
+// is pressed: "Control_L+x", "Shift_L+Home", "5".
+bool TypeChord(GtkWidget* window, const std::string& chord) {
+  std::vector<std::string> keys;
+  for (size_t start = 0;;) {
+    const size_t plus = chord.find('+', start);
+    keys.push_back(chord.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+    if (plus == std::string::npos) break;
+    start = plus + 1;
+  }
+  bool typed = true;
+  for (size_t i = 0; i + 1 < keys.size(); ++i) typed = typed && TypeOnKeyboard(window, keys[i].c_str(), KeyStroke::kPress);
+  typed = typed && TypeOnKeyboard(window, keys.back().c_str());
+  for (size_t i = keys.size() - 1; i-- > 0;) typed = TypeOnKeyboard(window, keys[i].c_str(), KeyStroke::kRelease) && typed;
+  return typed;
+}
+
+// Types the keys, chords too ("+Home" is Home with Shift held, as
+// "Shift_L+Home" is), then clicks Done: once the click is taken, so are the
+// keys before it. Fails when the X server makes no input events or the
+// click is never taken.
 ::testing::AssertionResult TypeAndClickDone(GtkWidget* window, HWND dialog, const std::vector<const char*>& keys) {
   for (const char* key : keys) {
-    const bool typed = key[0] == '+' ? TypeOnKeyboard(window, "Shift_L", KeyStroke::kPress) &&
-                                           TypeOnKeyboard(window, key + 1) &&
-                                           TypeOnKeyboard(window, "Shift_L", KeyStroke::kRelease)
-                                     : TypeOnKeyboard(window, key);
-    if (!typed) return ::testing::AssertionFailure() << "the X server makes no key events";
+    if (!TypeChord(window, key[0] == '+' ? std::string("Shift_L") + key : std::string(key))) {
+      return ::testing::AssertionFailure() << "the X server makes no key events";
+    }
   }
   const int clicks = doneClicks;
   if (!ClickOnWidget(ui::GtkBackend::Current()->WidgetOf(GetDlgItem(dialog, kTypingDone)))) {
@@ -1620,27 +1636,6 @@ INT_PTR KeepWithinRange(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   }
   if (within != text) SetDlgItemTextA(hwnd, id, within.c_str());
   return TRUE;
-}
-
-}  // namespace
-
-namespace {
-
-// Types a key as a person does, a chord's modifiers held while its last key
-// is pressed: "Control_L+x", "Shift_L+Home", "5".
-bool TypeChord(GtkWidget* window, const std::string& chord) {
-  std::vector<std::string> keys;
-  for (size_t start = 0;;) {
-    const size_t plus = chord.find('+', start);
-    keys.push_back(chord.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
-    if (plus == std::string::npos) break;
-    start = plus + 1;
-  }
-  bool typed = true;
-  for (size_t i = 0; i + 1 < keys.size(); ++i) typed = typed && TypeOnKeyboard(window, keys[i].c_str(), KeyStroke::kPress);
-  typed = typed && TypeOnKeyboard(window, keys.back().c_str());
-  for (size_t i = keys.size() - 1; i-- > 0;) typed = TypeOnKeyboard(window, keys[i].c_str(), KeyStroke::kRelease) && typed;
-  return typed;
 }
 
 }  // namespace
@@ -1810,6 +1805,50 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
     }
   }
   ownerPutsBack = false;
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// Ctrl+Z and Alt+Backspace take back a run of typing whole, typed through
+// the X server's keyboard, in every kind of box: 367 typed over 24 goes
+// back to 24, where it went back to 36, and undo again types it again; a
+// Backspace or a key typed elsewhere ends the run, and is a step of its own.
+TEST_F(GtkBackendTest, UndoTakesBackARunOfTypingWhole) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  struct Typing {
+    const char* what;
+    std::vector<const char*> keys;  // typed over 24 selected
+    const char* then;
+    const char* undone;
+  };
+  const Typing cases[] = {
+      {"367 typed", {"3", "6", "7"}, "367", "24"},
+      {"36 typed, a Backspace, 7", {"3", "6", "BackSpace", "7"}, "37", "3"},
+      {"36 typed, then 1 at the start", {"3", "6", "Home", "1"}, "136", "36"},
+  };
+  for (const char* undo : {"Control_L+z", "Alt_L+BackSpace"}) {
+    for (const int id : {kPlainEdit, kNumberEdit, kEditableCombo, kMultilineEdit}) {
+      for (const Typing& typing : cases) {
+        SCOPED_TRACE(std::string(typing.what) + ", then " + undo + " in box " + std::to_string(id));
+        const HWND control = GetDlgItem(dialog, id);
+        SetDlgItemTextA(dialog, id, "24");
+        ASSERT_TRUE(ClickInto(window, control)) << "a click into the box does not give it the keyboard";
+        std::vector<const char*> keys{"End", "+Home"};
+        keys.insert(keys.end(), typing.keys.begin(), typing.keys.end());
+        ASSERT_TRUE(TypeAndClickDone(window, dialog, keys));
+        EXPECT_EQ(ui::testing::Driver::Text(control), typing.then);
+        ASSERT_TRUE(ClickInto(window, control));
+        ASSERT_TRUE(TypeAndClickDone(window, dialog, {undo}));
+        EXPECT_EQ(ui::testing::Driver::Text(control), typing.undone) << "undo";
+        EXPECT_EQ(ShownText(control), typing.undone) << "the box shows another text than it holds";
+        ASSERT_TRUE(ClickInto(window, control));
+        ASSERT_TRUE(TypeAndClickDone(window, dialog, {undo}));
+        EXPECT_EQ(ui::testing::Driver::Text(control), typing.then) << "undo again";
+      }
+    }
+  }
   DestroyWindow(dialog);
   ui::GtkBackend::Settle();
 }
