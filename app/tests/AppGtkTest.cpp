@@ -983,6 +983,94 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
   EXPECT_EQ(WString(part.GetWideText()), withTwoUnits);
 }
 
+// Text Settings' boxes typed into on the X server's keyboard: in Character
+// Spacing, Ctrl+A then 3, 4, a comma and 5 shows 34 and "You can only type
+// a number here." after the comma, then 50 at its most with the slider at
+// its end and the note that the value was adjusted, where the comma and
+// the 345 taken as 50 went by without a word; in Size, 367 typed over 24
+// goes back to 24 on Ctrl+Z, where it went back to 36, comes again on a
+// second Ctrl+Z and goes back again on Alt+Backspace; OK keeps 24 points
+// and a spacing of 50.
+TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheTyping) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CCDWTextParts part;
+  part.SetWideText(u"Label");
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 240;
+  part.SetTextStyle(style);
+
+  CFontSheet sheet(IDS_TEXT_SETTINGS, frame);
+  sheet.LoadFromPart(part);
+  GtkScript script;
+  HWND shown = nullptr;
+  GtkWidget* window = nullptr;
+  const auto page = [&] { return sheet.StylePage().m_hWnd; };
+  const auto keys = [&](std::initializer_list<std::string> names) {
+    EXPECT_TRUE(TypeKeys(window, names)) << "the X server makes no key events";
+    return true;
+  };
+  // The box holds the text and shows it, and the note under it says what
+  // is given (nothing: no note).
+  std::string held, note;
+  const auto shows = [&](int id, const std::string& text, const std::string& told) {
+    const HWND box = GetDlgItem(page(), id);
+    GtkWidget* field = ControlWidget(page(), id);
+    if (GTK_IS_COMBO_BOX(field)) field = gtk_bin_get_child(GTK_BIN(field));
+    held = ui::testing::Driver::Text(box);
+    note = ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(box));
+    return held == text && gtk_entry_get_text(GTK_ENTRY(field)) == text && note == told;
+  };
+  const std::string onlyNumbers = "You can only type a number here.";
+  const std::string adjusted = "An incorrect value was set. The value has been automatically adjusted.";
+  const auto entry = [&](int id) {
+    GtkWidget* field = ControlWidget(page(), id);
+    return GTK_IS_COMBO_BOX(field) ? gtk_bin_get_child(GTK_BIN(field)) : field;
+  };
+  PointerClick click;
+  script.Add("the sheet", [&] {
+    shown = FindShownWindow("Text Settings");
+    if (shown == nullptr) return false;
+    window = ui::GtkBackend::Current()->WidgetOf(shown);
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(shown, AFX_IDC_TAB_CONTROL)), 1);
+    return sheet.GetActiveIndex() == 1;
+  });
+  script.Add("a click in Character Spacing", [&] { return click.At(entry(IDC_CHAR_SPACING)); });
+  script.Add("34, typed", [&] {
+    return gtk_widget_has_focus(entry(IDC_CHAR_SPACING)) && keys({"Control_L+a", "3", "4", "comma"});
+  });
+  script.Add("the comma refused and told", [&] { return shows(IDC_CHAR_SPACING, "34", onlyNumbers) && keys({"5"}); });
+  script.Add("345 taken as 50 and told", [&] {
+    return shows(IDC_CHAR_SPACING, "50", adjusted) &&
+           SendDlgItemMessageW(page(), IDC_CHAR_SPACING_SLIDER, TBM_GETPOS, 0, 0) == 100;
+  });
+  script.Add("a click in Size", [&] { return click.At(entry(IDC_FONT_SIZE)); });
+  script.Add("367 typed over 24", [&] {
+    return gtk_widget_has_focus(entry(IDC_FONT_SIZE)) && keys({"End", "Shift_L+Home", "3", "6", "7"});
+  });
+  script.Add("Ctrl+Z", [&] { return shows(IDC_FONT_SIZE, "367", "") && keys({"Control_L+z"}); });
+  script.Add("Ctrl+Z again", [&] { return shows(IDC_FONT_SIZE, "24", "") && keys({"Control_L+z"}); });
+  script.Add("Alt+Backspace", [&] { return shows(IDC_FONT_SIZE, "367", "") && keys({"Alt_L+BackSpace"}); });
+  script.Add("OK", [&] {
+    if (!shows(IDC_FONT_SIZE, "24", "")) return false;
+    PostMessageW(shown, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  script.StopWhenStuck(std::chrono::seconds(60), [&] { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+  script.Start();
+  const INT_PTR result = sheet.DoModal();
+  ASSERT_EQ(result, IDOK) << "the script stopped at: " << script.Waiting() << "; the box holds \"" << held
+                          << "\", its note \"" << note << "\"";
+  sheet.StoreIntoPart(&part);
+  EXPECT_EQ(part.GetTextStyle().size, 240);
+  EXPECT_EQ(part.Format().charSpacing, 50);
+}
+
 TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {
   RunningApp running({"-nologo"});
   ASSERT_TRUE(running.started);

@@ -3,8 +3,10 @@
 #include "app/res/resource.h"
 #include "app/sheets/palette/ColorButton.h"
 #include "app/sheets/palette/PaletteDialog.h"
+#include "platform/base/strings/CodePage.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/controlclasses/BoxNote.h"
 
 CRect ControlRect(const CWnd* page, int id) {
   CWnd* control = page->GetDlgItem(id);
@@ -48,9 +50,18 @@ BOOL PickColour(CColorButton& button, CWnd* owner) {
   return TRUE;
 }
 
-void TellValueAdjusted() {
-  AfxMessageBox(AfxLoadStringOr(IDS_VALUE_ADJUSTED, "An incorrect value was set. The value has been automatically adjusted."),
-                MB_OK);
+namespace {
+
+CString ValueAdjustedMessage() {
+  return AfxLoadStringOr(IDS_VALUE_ADJUSTED, "An incorrect value was set. The value has been automatically adjusted.");
+}
+
+}  // namespace
+
+void TellValueAdjusted() { AfxMessageBox(ValueAdjustedMessage(), MB_OK); }
+
+void TellValueAdjustedAtBox(CWnd* box) {
+  if (box != nullptr) TellAtBox(box->m_hWnd, AnsiToWide(ValueAdjustedMessage().GetString()));
 }
 
 CRect FitPicture(const CRect& area, int w, int h) {

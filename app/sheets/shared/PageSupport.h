@@ -24,6 +24,9 @@ BOOL PickColour(CColorButton& button, CWnd* owner);
 // "An incorrect value was set. The value has been automatically adjusted.":
 // a value typed was put within what can be taken.
 void TellValueAdjusted();
+// The same in the note under the box, for a value put within what can be
+// taken as it is typed, where a message would take the keys typed next.
+void TellValueAdjustedAtBox(CWnd* box);
 // A picture of w x h pixels fitted into the area: at its own size when it
 // fits, else scaled down by the smaller of the two ratios (the limiting side
 // takes the area's size, the other is rounded half up); centred, the half

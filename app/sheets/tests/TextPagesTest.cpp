@@ -140,6 +140,55 @@ TEST_F(TextSheetTest, TheSettingsPageRefusesALetterInASpacingBox) {
   EXPECT_EQ(sheet.textFormat.lineSpacing, -7);
 }
 
+// A key a spacing box refuses (the comma or point of 34,5, a minus after a
+// digit, a letter) is told at the box as a number box tells it, and a
+// spacing past 50 that the box takes as 50 says so there too: 34,5 typed
+// key by key shows 34 and "You can only type a number here." after the
+// comma, then 50 with the note that the value was adjusted, where both went
+// by without a word and 34,5 seemed taken as 50.
+TEST_F(TextSheetTest, ASpacingBoxTellsAKeyItRefusesAndASpacingItAdjusts) {
+  auto part = MakeWide(u"Spacing", "DejaVu Sans", 120);
+  CFontSheet sheet(IDS_TEXT_SETTINGS);
+  sheet.LoadFromPart(*part);
+  driver.OnModal([&](HWND hwnd) {
+    CFontStylePage& page = sheet.StylePage();
+    ShowPage(driver, sheet, page);
+    const auto noteAt = [](HWND box) { return ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(box)); };
+    // Each key after the last, where the caret stays on the screen as the
+    // page writes the value again.
+    const auto typeAtEnd = [&](HWND box, const std::string& keys) {
+      for (const char key : keys) {
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(box)), -1);
+        driver.Type(box, std::string(1, key));
+      }
+    };
+    for (const auto& [id, slider] : {std::pair{IDC_CHAR_SPACING, IDC_CHAR_SPACING_SLIDER},
+                                     std::pair{IDC_LINE_SPACING, IDC_LINE_SPACING_SLIDER}}) {
+      for (const char* refused : {",", ".", "-", "a"}) {
+        SCOPED_TRACE(std::string(refused) + " in box " + std::to_string(id));
+        const HWND box = Control(page, id);
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        driver.Type(box, "3");
+        typeAtEnd(box, "4");
+        EXPECT_EQ(noteAt(box), "");
+        typeAtEnd(box, refused);
+        EXPECT_EQ(ControlText(page, id), "34");
+        EXPECT_EQ(noteAt(box), "You can only type a number here.") << "the refused key is told nowhere";
+        typeAtEnd(box, "5");
+        EXPECT_EQ(ControlText(page, id), "50");
+        EXPECT_EQ(TrackPosition(page, slider), 100);
+        EXPECT_EQ(noteAt(box), "An incorrect value was set. The value has been automatically adjusted.")
+            << "345 was taken as 50 without a word";
+      }
+    }
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(sheet.textFormat.charSpacing, 50);
+  EXPECT_EQ(sheet.textFormat.lineSpacing, 50);
+  EXPECT_TRUE(driver.MessageBoxTexts().empty()) << "a message took the keys typed next";
+}
+
 TEST_F(TextSheetTest, ReturnTo1To1EvensTheProportionAndKeepsTheRatios) {
   for (LONG proportion : {0, 1}) {
     auto part = MakeWide(u"Tall", "DejaVu Sans", 120);

@@ -9,10 +9,12 @@
 #include "app/document/application/LbxApp.h"
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/res/resource.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "app/sheets/shared/SheetNumbers.h"
 #include "app/sheets/text/FontSheet.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/ui/application/AfxMessageBox.h"
+#include "platform/ui/controlclasses/BoxNote.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/dialogs/DataExchange.h"
 
@@ -248,12 +250,14 @@ void CFontStylePage::SpacingEdited(int editId, int sliderId, CString& member) {
   if (!IsWindowVisible()) return;
   const CString before = member;
   UpdateData(TRUE);
-  // A key that makes the text no integer (a letter, a sign after a digit)
-  // is refused: the box takes back the text it had, which leaves it as it
-  // was, its selection too, and the spacing stays.
+  // A key that makes the text no integer (a letter, a decimal comma or
+  // point, a sign after a digit) is refused and told at the box, as a
+  // number box tells it: the box takes back the text it had, which leaves
+  // it as it was, its selection too, and the spacing stays.
   if (!IsIntegerText(member)) {
     member = before;
     SetDlgItemText(editId, member);
+    TellNotANumber(GetDlgItem(editId)->m_hWnd);
     return;
   }
   // "" and a lone "-" take no spacing until a digit comes.
@@ -261,11 +265,15 @@ void CFontStylePage::SpacingEdited(int editId, int sliderId, CString& member) {
   if (!typed) return;
   const int value = ClampSpacing(*typed);
   SendDlgItemMessage(sliderId, TBM_SETPOS, TRUE, value + kSliderMiddle);
-  if (value == WholeSpacing(before)) return;
-  member = Decimal(value);
-  SetDlgItemText(editId, member);
-  CollectSettings(true);
-  InvalidatePreview();
+  if (value != WholeSpacing(before)) {
+    member = Decimal(value);
+    SetDlgItemText(editId, member);
+    CollectSettings(true);
+    InvalidatePreview();
+  }
+  // A spacing past -50 to 50 is taken as the nearest it can be, and said
+  // so at the box: 34,5 with its comma refused became 345, taken as 50.
+  if (value != *typed) TellValueAdjustedAtBox(GetDlgItem(editId));
 }
 
 void CFontStylePage::OnCharSpacingEdit() { SpacingEdited(IDC_CHAR_SPACING, IDC_CHAR_SPACING_SLIDER, m_strCharSpacing); }

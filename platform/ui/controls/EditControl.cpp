@@ -23,10 +23,6 @@ namespace {
 
 constexpr size_t kDefaultLimit = 32767;
 constexpr size_t kLargestLimit = 0x7FFFFFFE;
-// What a number-only box says of a key it refuses (a letter, a decimal
-// point or comma, a minus), at the box, so that a person sees at once that
-// 34,5 went in as 345.
-constexpr char16_t kOnlyNumbers[] = u"You can only type a number here.";
 
 // What a change of the text moves besides the text: a refused change puts
 // it back.
@@ -203,7 +199,7 @@ void Char(HWND hwnd, EditState& s, WCHAR c) {
   if (c < 32) return;
   if ((StyleOf(hwnd) & ES_NUMBER) && !(c >= u'0' && c <= u'9')) {
     MessageBeep(0);
-    s.note.Show(hwnd, kOnlyNumbers);
+    s.note.Show(hwnd, kOnlyNumbersNote);
     return;
   }
   TypeOver(hwnd, s, s.selStart, s.selEnd, WString(1, c), true);
@@ -279,7 +275,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if ((StyleOf(hwnd) & ES_NUMBER) && !AllDigits(text)) {
         MessageBeep(0);
-        s->note.Show(hwnd, kOnlyNumbers);
+        s->note.Show(hwnd, kOnlyNumbersNote);
         return FALSE;
       }
       if (GetFocus() != hwnd) SetFocus(hwnd);

@@ -10,6 +10,11 @@
 
 namespace ui::detail {
 
+// What a number-only box says of a key it refuses (a letter, a decimal
+// point or comma, a minus), at the box, so that a person sees at once that
+// 34,5 went in as 345; an owner that refuses such a key itself says the same.
+inline constexpr char16_t kOnlyNumbersNote[] = u"You can only type a number here.";
+
 class BalloonNote {
  public:
   // Shows the text under the box, in place of the note shown before.
