@@ -270,10 +270,13 @@ void CDibKirinuki::OnHScroll(UINT, UINT, CScrollBar* bar) {
 void CDibKirinuki::OnAngleChange() {
   if (!IsWindowVisible()) return;
   if (!UpdateData(TRUE)) return;
+  // An angle past 359 degrees (365 of a 36,5 whose comma the box refused)
+  // is taken as 359, and said so at the box.
   const int angle = std::clamp(m_nAngle, 0, kMaxAngle);
   if (angle != m_nAngle) {
     m_nAngle = angle;
     UpdateData(FALSE);
+    TellValueAdjustedAtBox(GetDlgItem(IDC_ROTATION));
   }
   if (angle == BlockAngle()) return;
   m_pAdjust->rotation = angle;

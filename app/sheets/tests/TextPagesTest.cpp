@@ -326,11 +326,15 @@ TEST_F(TextSheetTest, SwitchingTheShadowOnGivesOffsetsSevenAndADistanceKeepsTheD
     // A shadow to the left only stays on the left.
     page.m_shadow.offsetX = -7;
     page.m_shadow.offsetY = 0;
+    const auto noted = [&] { return ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(Control(page, IDC_SHADOW_DISTANCE))); };
     driver.SetText(Control(page, IDC_SHADOW_DISTANCE), "12");
     EXPECT_EQ(page.m_shadow.offsetX, -12);
     EXPECT_EQ(page.m_shadow.offsetY, 0);
+    EXPECT_EQ(noted(), "");
     driver.SetText(Control(page, IDC_SHADOW_DISTANCE), "150");
     EXPECT_EQ(ControlText(page, IDC_SHADOW_DISTANCE), "100") << "clamped and put back";
+    EXPECT_EQ(noted(), "An incorrect value was set. The value has been automatically adjusted.")
+        << "150 was taken as 100 without a word";
     EXPECT_EQ(page.m_shadow.offsetX, -100);
     WriteSheetPicture(hwnd, "text-shadow-page.png");
     driver.Click(GetDlgItem(hwnd, IDOK));

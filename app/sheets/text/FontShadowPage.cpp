@@ -6,6 +6,7 @@
 #include "app/drawlib/parts/SharedObject.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/res/resource.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "app/sheets/text/FontSheet.h"
 #include "app/sheets/text/ShadowPosDialog.h"
 #include "platform/ui/window/CommCtrl.h"
@@ -160,10 +161,13 @@ void CFontShadowPage::OnDistanceEdit() {
   if (!IsWindowVisible()) return;
   const int old = m_nDistance;
   if (!UpdateData(TRUE)) return;
+  // A distance past 1 to 100 % (345 of a 34,5 whose comma the box
+  // refused) is taken as the nearest it can be, and said so at the box.
   const int distance = std::clamp(m_nDistance, kMinDistance, kMaxDistance);
   if (distance != m_nDistance) {
     m_nDistance = distance;
     SetDlgItemInt(IDC_SHADOW_DISTANCE, static_cast<UINT>(distance), FALSE);
+    TellValueAdjustedAtBox(GetDlgItem(IDC_SHADOW_DISTANCE));
   }
   if (distance == old) return;
   SendDlgItemMessage(IDC_SHADOW_DISTANCE_SLIDER, TBM_SETPOS, TRUE, distance);
