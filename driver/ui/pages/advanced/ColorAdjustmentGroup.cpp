@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "driver/ui/pages/shared/PageRequests.h"
+#include "driver/ui/pages/shared/RangeNote.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/drawing/DibUtilities.h"
 #include "driver/ui/sheetsupport/drawing/DrawingOps.h"
@@ -21,6 +23,7 @@
 #include "platform/gdi/text/output/GdiText.h"
 #include "platform/system/resources/ResourceAccess.h"
 #include "platform/system/resources/ResourceTypes.h"
+#include "platform/ui/controlclasses/BoxNote.h"
 #include "platform/ui/window/CommCtrl.h"
 
 namespace {
@@ -169,35 +172,48 @@ void OnMethod(HWND child, SheetContext* context, LONG method, DWORD maskBits) {
   SendPageRequest(GetParent(child), kRequestAdvancedChanged);
 }
 
-// Whether a field's text is a signed value the field takes whole: a sign
-// first, or none, then at most two digits (or none yet, as while a value
-// is typed).
-bool IsSignedValue(WStringView text) {
+// The digits of a field's text after its sign, when it is a sign first, or
+// none, then digits (or none yet, as while a value is typed); none for any
+// other text (a letter, a decimal comma or point, a sign after a digit).
+// The field takes a value of at most two digits whole.
+std::optional<WStringView> SignedDigits(WStringView text) {
   if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) text.remove_prefix(1);
-  return text.size() <= 2 && std::all_of(text.begin(), text.end(), [](WCHAR c) { return c >= u'0' && c <= u'9'; });
+  if (!std::all_of(text.begin(), text.end(), [](WCHAR c) { return c >= u'0' && c <= u'9'; })) return std::nullopt;
+  return text;
 }
 
 // Undoing the key puts back the text the field had, which leaves the field
-// as it was, its selection too, and the adjustment stays.
-void RefuseKey(HWND child, SheetContext* context, int i) {
+// as it was, its selection too, and the adjustment stays; the field says
+// why in the note under it, a number box's words for what is no number and
+// the range for a third digit.
+void RefuseKey(HWND child, SheetContext* context, int i, bool number) {
   Guard(context, i) |= kGuardWriting;
   SendDlgItemMessageW(child, kFieldFirst + i, EM_UNDO, 0, 0);
   Guard(context, i) &= static_cast<WORD>(~kGuardWriting);
+  const HWND field = GetDlgItem(child, kFieldFirst + i);
+  if (number) {
+    TellRangeAtBox(field, context, -kLimit, kLimit);
+  } else {
+    TellNotANumber(field);
+  }
 }
 
 // The text of field i as the user left it: a signed value is taken whole,
-// its sign to the sign box and its digits to the field; any other text (a
-// letter, a sign after a digit, a third digit, -15 pasted before or after
-// the digits the field holds) is refused whole, where its digits or its
-// sign alone were taken (20 with -15 pasted after it became -20).
+// its sign to the sign box and its digits to the field, a magnitude past
+// the sliders' reach as the most they reach, told at the field; any other
+// text (a letter, a sign after a digit, a third digit, -15 pasted before
+// or after the digits the field holds) is refused whole, where its digits
+// or its sign alone were taken (20 with -15 pasted after it became -20).
 void OnFieldChanged(HWND child, SheetContext* context, int i) {
   if (Guard(context, i) & kGuardWriting) return;
   WCHAR text[MAX_PATH] = {};
   GetDlgItemTextW(child, kFieldFirst + i, text, MAX_PATH);
-  if (!IsSignedValue(text)) {
-    RefuseKey(child, context, i);
+  const std::optional<WStringView> digits = SignedDigits(text);
+  if (!digits || digits->size() > 2) {
+    RefuseKey(child, context, i, digits.has_value());
     return;
   }
+  bool adjusted = false;
   bool minus = (Guard(context, i) & kGuardMinus) != 0, modified = false;
   if (text[0] == u'-' || text[0] == u'+') {
     minus = text[0] == u'-';
@@ -214,7 +230,7 @@ void OnFieldChanged(HWND child, SheetContext* context, int i) {
     for (int p = 0; text[p]; ++p) g = g * 10 + (text[p] - u'0');
     if (g > kLimit) {
       g = kLimit;
-      modified = true;
+      modified = adjusted = true;
     }
     if (modified) SetDlgItemInt(child, kFieldFirst + i, static_cast<UINT>(g), FALSE);
     display = minus ? -g : g;
@@ -224,6 +240,7 @@ void OnFieldChanged(HWND child, SheetContext* context, int i) {
   SetSlider(child, i, kLimit + slider);
   Guard(context, i) = static_cast<WORD>(minus ? Guard(context, i) | kGuardMinus : Guard(context, i) & ~kGuardMinus);
   Guard(context, i) &= static_cast<WORD>(~kGuardWriting);
+  if (adjusted) TellRangeAtBox(GetDlgItem(child, kFieldFirst + i), context, -kLimit, kLimit);
   NoteSettingChanged(child, context, TRUE);
   SetAdjustmentDisplayValue(S(context), i, display);
   context->state->changedSettingsMask |= 0x18;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/ui/config/strings/SafeString.h"
+#include "driver/ui/pages/shared/RangeNote.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/drawing/DrawingOps.h"
 #include "driver/ui/sheetsupport/sheet/PageServices.h"
@@ -11,6 +12,7 @@
 #include "driver/ui/sheetsupport/sheet/UiResourceServices.h"
 #include "platform/gdi/api/Gdi.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/ui/controlclasses/BoxNote.h"
 #include "platform/ui/window/CommCtrl.h"
 
 namespace {
@@ -104,11 +106,23 @@ void BindingOnCommand(HWND dialog, SheetContext* context, int id, UINT code) {
       if (code == EN_CHANGE) {
         if (TypedMargin(dialog, settings) != settings->GetBindingMargin()) MarkPageChanged(dialog, context);
       } else if (code == EN_KILLFOCUS && state) {
-        LONG value = TypedMargin(dialog, settings);
+        // The field left with no whole number shows the margin taken
+        // before, and one past the range the nearest it can be: either is
+        // told at the field, where it changed without a word.
+        BOOL number = FALSE;
+        GetDlgItemInt(dialog, 4106, &number, 1);
+        const LONG typed = TypedMargin(dialog, settings);
+        LONG value = typed;
         if (value > state->bindingMarginRange[0]) value = state->bindingMarginRange[0];
         if (value < state->bindingMarginRange[1]) value = state->bindingMarginRange[1];
         SetDlgItemInt(dialog, 4106, static_cast<UINT>(value), 1);
         settings->SetBindingMargin(value);
+        const HWND field = GetDlgItem(dialog, 4106);
+        if (!number) {
+          TellNotANumber(field);
+        } else if (value != typed) {
+          TellRangeAtBox(field, context, state->bindingMarginRange[1], state->bindingMarginRange[0]);
+        }
       }
       break;
     case 4110:

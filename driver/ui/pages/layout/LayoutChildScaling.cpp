@@ -4,6 +4,7 @@
 
 #include "driver/ui/pages/layout/LayoutChild.h"
 #include "driver/ui/pages/layout/LayoutSettings.h"
+#include "driver/ui/pages/shared/RangeNote.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/help/DriverMessage.h"
 #include "driver/ui/sheetsupport/sheet/PageServices.h"
@@ -166,15 +167,19 @@ BOOL CLayoutChild::OnCopiesEdit(UINT notification) {
     if (value > static_cast<DWORD>(kMostCopies)) {
       SetNumber(3266, kMostCopies);
       settings->SetCopies(kMostCopies);
+      TellRangeAtBox(GetDlgItem(m_dialog, 3266), m_context, kFewestCopies, kMostCopies);
     }
     return 1;
   }
-  // Leaving the field corrects it silently: too many (or a negative number)
-  // gives the most, none gives one.
+  // Leaving the field corrects it, and says so at the field: too many (or a
+  // negative number) gives the most, none gives one.
   LONG copies = typed;
   if (value > static_cast<DWORD>(kMostCopies)) copies = kMostCopies;
   else if (value == 0) copies = 1;
-  if (copies != typed) SetNumber(3266, copies);
+  if (copies != typed) {
+    SetNumber(3266, copies);
+    TellRangeAtBox(GetDlgItem(m_dialog, 3266), m_context, kFewestCopies, kMostCopies);
+  }
   settings->SetCopies(copies);
   return 0;
 }

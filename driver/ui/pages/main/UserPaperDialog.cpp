@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/ui/config/modeldata/DriverUnits.h"
+#include "driver/ui/pages/shared/RangeNote.h"
 #include "driver/ui/settings/DriverSettings.h"
 #include "driver/ui/sheetsupport/drawing/DrawingOps.h"
 #include "driver/ui/sheetsupport/help/DriverMessage.h"
@@ -79,21 +80,24 @@ void CheckUnit(HWND dialog, LONG unit) {
 }
 
 // A field's value clamped into its limits: an empty or unreadable field
-// gets the maximum. True when the field had to change.
-bool ClampField(HWND dialog, int id, LONG minimum, LONG maximum) {
+// gets the maximum. True when the field had to change, which the field
+// tells in the note under it.
+bool ClampField(HWND dialog, const SheetContext* context, int id, LONG minimum, LONG maximum) {
   BOOL read = FALSE;
   const LONG value = static_cast<LONG>(GetDlgItemInt(dialog, id, &read, TRUE));
   const LONG clamped = read ? Clamp(value, minimum, maximum) : maximum;
   if (read && clamped == value) return false;
   SetDlgItemInt(dialog, id, static_cast<UINT>(clamped), TRUE);
+  TellRangeAtBox(GetDlgItem(dialog, id), context, minimum, maximum);
   return true;
 }
 
-bool ClampFields(HWND dialog, CDriverSettings* settings) {
+bool ClampFields(HWND dialog, const SheetContext* context) {
+  CDriverSettings* settings = context->settings;
   CheckUnit(dialog, settings->GetUserPaperUnit());
   const Limits l = ReadLimits(settings);
-  const bool width = ClampField(dialog, kWidthField, l.minWidth, l.maxWidth);
-  const bool height = ClampField(dialog, kHeightField, l.minHeight, l.maxHeight);
+  const bool width = ClampField(dialog, context, kWidthField, l.minWidth, l.maxWidth);
+  const bool height = ClampField(dialog, context, kHeightField, l.minHeight, l.maxHeight);
   return width || height;
 }
 
@@ -366,7 +370,7 @@ void OnStore(HWND dialog, SheetContext* context) {
       return;
     }
   }
-  ClampFields(dialog, settings);
+  ClampFields(dialog, context);
   const LONG width = static_cast<LONG>(GetDlgItemInt(dialog, kWidthField, nullptr, TRUE));
   const LONG height = static_cast<LONG>(GetDlgItemInt(dialog, kHeightField, nullptr, TRUE));
   const LONG unit = IsDlgButtonChecked(dialog, kMillimetreRadio) == BST_CHECKED ? kUnitTenthMm : kUnitHundredthInch;
@@ -458,7 +462,7 @@ void OnCommand(HWND dialog, SheetContext* context, int id, UINT code) {
           Enable(dialog, IDOK, false);
         }
       } else if (code == EN_KILLFOCUS) {
-        ClampFields(dialog, settings);
+        ClampFields(dialog, context);
       }
       if (code == EN_CHANGE || code == EN_KILLFOCUS) ApplyButtonRule(dialog, context);
       break;
@@ -475,7 +479,7 @@ void OnCommand(HWND dialog, SheetContext* context, int id, UINT code) {
       OnDelete(dialog, context);
       break;
     case IDOK: {
-      if (ClampFields(dialog, settings)) break;  // corrected values stay for a look
+      if (ClampFields(dialog, context)) break;  // corrected values stay for a look
       FreeGlobalBlock(&context->state->dialogDevModeCopy);
       const LRESULT selected = ListSelection(dialog);
       if (selected <= 0) {

@@ -362,6 +362,36 @@ TEST(AdvancedChildTest, AColourFieldRefusesALetter) {
   }
 }
 
+// What a colour field refuses or takes as the most its slider reaches is
+// told in the note under it: a decimal comma or point, a sign after a
+// digit or a letter as a number box tells it, a third digit and a
+// magnitude past 25 with the range, where each went by without a word.
+TEST(AdvancedChildTest, AColourFieldTellsWhatItRefusesOrTakesAsItsMost) {
+  SheetTestContext sheet("discjet-d2");
+  ui::testing::Driver driver;
+  AdvancedChildOnPage page(sheet);
+  ASSERT_NE(page.child, nullptr);
+  page.ChooseAdjust();
+  const HWND field = GetDlgItem(page.child, 2522);
+  const std::string number = "You can only type a number here.";
+  const std::string range = "Enter a number from -25 to 25.";
+  const struct {
+    const char* typed;  // the text a key makes of the field's 20
+    const char* shown;
+    std::string told;
+  } cases[] = {
+      {"20,", "20", number}, {"20.", "20", number}, {"2-0", "20", number}, {"20a", "20", number},
+      {"203", "20", range},  {"30", "25", range},   {"-9", "9", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    driver.SetText(field, "20");
+    driver.SetText(field, c.typed);
+    EXPECT_EQ(ui::testing::Driver::Text(field), c.shown);
+    EXPECT_EQ(ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(field)), c.told);
+  }
+}
+
 // Which adjustments can be changed: all six in colour (none with colour
 // choice 3), none without adjustments, the first two in monochrome.
 TEST(AdvancedChildTest, TheAdjustmentsEachColourKindOffers) {

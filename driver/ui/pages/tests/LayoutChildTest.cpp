@@ -92,16 +92,24 @@ TEST_F(LayoutChildTest, ADigitPastAFieldsLengthIsRefused) {
   }
 }
 
-TEST_F(LayoutChildTest, CopiesFieldIsCorrectedSilently) {
+// The copies field left past its range is corrected without a message, and
+// says so in the note under it, where it changed without a word.
+TEST_F(LayoutChildTest, CopiesFieldIsCorrectedAndToldAtTheField) {
   struct Case {
     const char* typed;
     const char* shown;
     LONG stored;
-  } cases[] = {{"0", "1", 1}, {"10000", "9999", 9999}, {"-3", "9999", 9999}, {"12", "12", 12}};
+    bool told;
+  } cases[] = {{"0", "1", 1, true}, {"10000", "9999", 9999, true}, {"-3", "9999", 9999, true}, {"12", "12", 12, false}};
+  const HWND field = GetDlgItem(child, 3266);
   for (const Case& c : cases) {
+    SendMessageW(field, EM_HIDEBALLOONTIP, 0, 0);
     Leave(3266, c.typed);
     EXPECT_EQ(Text(3266), c.shown) << c.typed;
     EXPECT_EQ(sheet.Settings()->GetCopies(), c.stored) << c.typed;
+    EXPECT_EQ(ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(field)),
+              c.told ? "Enter a number from 1 to 9999." : "")
+        << c.typed;
   }
   EXPECT_TRUE(driver.MessageBoxTexts().empty());
 }

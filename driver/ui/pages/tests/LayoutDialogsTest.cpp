@@ -66,6 +66,39 @@ TEST_F(LayoutDialogsTest, BindingMarginStaysInItsRangeAndChangesUnits) {
   EXPECT_EQ(sheet.State()->dialog4100DevModeCopy, nullptr) << "OK frees the copy";
 }
 
+// What leaving the margin's field changes is told in the note under it: a
+// margin past its range became the nearest it can be, and a text that is
+// no whole number (a decimal comma or point, a letter) the margin taken
+// before, both without a word.
+TEST_F(LayoutDialogsTest, TheBindingMarginTellsWhatLeavingItsFieldChanged) {
+  CDriverSettings* settings = sheet.Settings();
+  settings->SetDuplex(3);
+  settings->ChangeUnitFlags(16, 1);  // the margin in 0.1 mm
+  const std::string range = "Enter a number from 30 to 300.";
+  const std::string number = "You can only type a number here.";
+  const struct {
+    const char* typed;
+    const char* shown;
+    std::string told;
+  } cases[] = {
+      {"254", "254", ""},     {"5", "30", range}, {"999", "300", range}, {"-5", "30", range},
+      {"3,5", "30", number},  {"4.5", "30", number}, {"4a", "30", number}, {"120", "120", ""},
+  };
+  driver.OnModal([&](HWND dialog) {
+    const HWND field = GetDlgItem(dialog, 4106);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      driver.SetText(field, c.typed);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(4106, EN_KILLFOCUS), reinterpret_cast<LPARAM>(field));
+      EXPECT_EQ(Text(dialog, 4106), c.shown);
+      EXPECT_EQ(ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(field)), c.told);
+    }
+    driver.Click(GetDlgItem(dialog, IDOK));
+  });
+  EXPECT_EQ(RunModalDialog(owner, &BindingDialogProc, 4100), IDOK);
+  EXPECT_EQ(settings->GetBindingMargin(), 120);
+}
+
 TEST_F(LayoutDialogsTest, PageOrderCancelPutsSettingsAndOrderBack) {
   CDriverSettings* settings = sheet.Settings();
   settings->SetLayoutMode(3);

@@ -111,6 +111,42 @@ TEST_F(UserPaperDialogTest, OkCorrectsASizeBeyondTheLimitsAndStaysOpen) {
   EXPECT_EQ(Settings()->GetUserPaperLength(), maxLength);
 }
 
+// A size field left holding a size past the source's limits, or none,
+// shows the nearest size it can be and says so in the note under it,
+// where it changed without a word.
+TEST_F(UserPaperDialogTest, ASizeFieldLeftPastItsLimitsTellsTheRange) {
+  LONG minWidth = 0, maxWidth = 0, minLength = 0, maxLength = 0;
+  Settings()->GetCurrentSourceCustomSizeLimits(&minWidth, &maxWidth, &minLength, &maxLength);
+  const struct {
+    int field;
+    LONG lowest, highest;
+  } fields[] = {{3456, minWidth, maxWidth}, {3455, minLength, maxLength}};
+  driver.OnModal([&](HWND dialog) {
+    driver.Click(GetDlgItem(dialog, 3459));
+    for (const auto& f : fields) {
+      const std::string range = "Enter a number from " + std::to_string(f.lowest) + " to " + std::to_string(f.highest) + ".";
+      const struct {
+        std::string typed, shown, told;
+      } cases[] = {
+          {std::to_string(f.lowest + 1), std::to_string(f.lowest + 1), ""},
+          {"99999", std::to_string(f.highest), range},
+          {"1", std::to_string(f.lowest), range},
+          {"", std::to_string(f.highest), range},
+      };
+      const HWND box = GetDlgItem(dialog, f.field);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(f.field) + ": \"" + c.typed + "\"");
+        driver.SetText(box, c.typed);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(f.field, EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
+        EXPECT_EQ(Driver::Text(box), c.shown);
+        EXPECT_EQ(Driver::Text(Driver::NoteUnder(box)), c.told);
+      }
+    }
+    driver.Click(GetDlgItem(dialog, IDCANCEL));
+  });
+  Run();
+}
+
 // A stored user size outside the source's limits (a DEVMODE from elsewhere)
 // is shown cut into them when the dialog opens.
 TEST_F(UserPaperDialogTest, AStoredSizeOutsideTheLimitsOpensCutIntoThem) {
