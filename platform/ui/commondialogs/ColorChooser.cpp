@@ -8,6 +8,7 @@
 
 #include "platform/gdi/api/Gdi.h"
 #include "platform/ui/commondialogs/CommDlg.h"
+#include "platform/ui/controlclasses/BoxNote.h"
 #include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/detail/CommonDialogError.h"
 
@@ -40,6 +41,19 @@ void ShowCurrent(HWND dialog, ColorDialog& d) {
   SetDlgItemInt(dialog, COLOR_BLUE, GetBValue(d.current), FALSE);
   d.updating = false;
   InvalidateRect(GetDlgItem(dialog, COLOR_CURRENT), nullptr, TRUE);
+}
+
+// A channel typed past 255 (345 of a 34,5 whose comma the box refused) is
+// taken as 255: the box shows it, and says so in the note under it.
+void KeepChannelInRange(HWND dialog, ColorDialog& d, int id) {
+  BOOL ok = FALSE;
+  const UINT value = GetDlgItemInt(dialog, id, &ok, FALSE);
+  const HWND box = GetDlgItem(dialog, id);
+  if (ok ? value <= 255 : GetWindowTextLengthW(box) == 0) return;
+  d.updating = true;
+  SetDlgItemInt(dialog, id, 255, FALSE);
+  d.updating = false;
+  TellAtBox(box, u"Enter a number between 0 and 255.");
 }
 
 BYTE Channel(HWND dialog, int id) {
@@ -82,6 +96,7 @@ INT_PTR ColorProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(GetDlgItem(dialog, COLOR_CUSTOM_FIRST + d->nextCustom), nullptr, TRUE);
         d->nextCustom = (d->nextCustom + 1) % 16;
       } else if ((id == COLOR_RED || id == COLOR_GREEN || id == COLOR_BLUE) && HIWORD(wParam) == EN_CHANGE && !d->updating) {
+        KeepChannelInRange(dialog, *d, id);
         d->current = RGB(Channel(dialog, COLOR_RED), Channel(dialog, COLOR_GREEN), Channel(dialog, COLOR_BLUE));
         InvalidateRect(GetDlgItem(dialog, COLOR_CURRENT), nullptr, TRUE);
       } else if (HIWORD(wParam) == BN_CLICKED && ((id >= COLOR_BASIC_FIRST && id < COLOR_BASIC_FIRST + 48) ||

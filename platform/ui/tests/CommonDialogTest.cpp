@@ -109,6 +109,31 @@ TEST(ColorDialog, PickingAndTypingSetTheColour) {
   EXPECT_EQ(CColorDialog::GetSavedCustomColors()[0], RGB(255, 0, 64));
 }
 
+// A channel typed past 255 is taken as 255, which the box then shows and
+// says so in the note under it, where it kept showing 345 and the colour
+// took 255 without a word.
+TEST(ColorDialog, AChannelTypedPast255IsTakenAs255AndToldAtTheBox) {
+  CColorDialog dialog(RGB(1, 2, 3));
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    const HWND green = GetDlgItem(hwnd, COLOR_GREEN);
+    const struct {
+      const char* typed;
+      const char* shown;
+      const char* told;
+    } cases[] = {{"34", "34", ""}, {"345", "255", "Enter a number between 0 and 255."}, {"99999999999", "255", "Enter a number between 0 and 255."}, {"200", "200", ""}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      driver.SetText(green, c.typed);
+      EXPECT_EQ(Driver::Text(green), c.shown);
+      EXPECT_EQ(Driver::Text(Driver::NoteUnder(green)), c.told);
+    }
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetColor(), RGB(1, 200, 3));
+}
+
 TEST(FolderPicker, OpensToTheSelectionItIsGivenAndAnswersAPath) {
   const fs::path folder = Sample();
   const WString target = Utf8ToUtf16((folder / "covers").string());
