@@ -167,6 +167,7 @@ TEST_F(TextSheetTest, ASpacingBoxTellsAKeyItRefusesAndASpacingItAdjusts) {
       for (const char* refused : {",", ".", "-", "a"}) {
         SCOPED_TRACE(std::string(refused) + " in box " + std::to_string(id));
         const HWND box = Control(page, id);
+        SetWindowTextW(box, u"0");
         SendMessageW(box, EM_SETSEL, 0, -1);
         driver.Type(box, "3");
         typeAtEnd(box, "4");
@@ -179,6 +180,14 @@ TEST_F(TextSheetTest, ASpacingBoxTellsAKeyItRefusesAndASpacingItAdjusts) {
         EXPECT_EQ(TrackPosition(page, slider), 100);
         EXPECT_EQ(noteAt(box), "An incorrect value was set. The value has been automatically adjusted.")
             << "345 was taken as 50 without a word";
+        // Undo takes the typing back, the note with it, and undo again
+        // brings it back, though the page wrote each value again.
+        SendMessageW(box, WM_UNDO, 0, 0);
+        EXPECT_EQ(ControlText(page, id), "0");
+        EXPECT_EQ(TrackPosition(page, slider), 50);
+        EXPECT_EQ(noteAt(box), "");
+        SendMessageW(box, WM_UNDO, 0, 0);
+        EXPECT_EQ(ControlText(page, id), "50");
       }
     }
     driver.Click(GetDlgItem(hwnd, IDOK));

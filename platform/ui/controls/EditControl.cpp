@@ -335,6 +335,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO: {
       if (!s->canUndo) return FALSE;
       Window& w = Self(hwnd);
+      const WString before = w.text;
+      // An undo is a change as well: the note of the last one goes.
+      s->note.Hide();
       std::swap(w.text, s->undoText);
       s->run.End();
       s->selStart = 0;
@@ -343,6 +346,13 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Changed(hwnd, WindowChange::Text);
       InvalidateRect(hwnd, nullptr, TRUE);
       NotifyChange(hwnd);
+      // Undo again brings the change back, though the owner wrote the value
+      // undone again as it took it, which alone would empty the undo.
+      if (IsWindow(hwnd) && Self(hwnd).text != before) {
+        s->undoText = before;
+        s->canUndo = true;
+        s->modified = true;
+      }
       return TRUE;
     }
     case EM_EMPTYUNDOBUFFER:

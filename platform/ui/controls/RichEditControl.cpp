@@ -396,6 +396,7 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto& from = msg == EM_REDO ? s->redo : s->undo;
       auto& to = msg == EM_REDO ? s->undo : s->redo;
       if (from.empty()) return FALSE;
+      s->note.Hide();
       to.push_back(Snapshot{s->text, s->start, s->end});
       const Snapshot back = from.back();
       from.pop_back();

@@ -28,10 +28,13 @@ constexpr int kNumber = 102;
 // again as it takes it writes the number without leading zeros and at most
 // 50, as a spacing box does; and it takes a text typed into the combo box
 // into its list and chooses it there, as the Open dialog takes a folder.
+// One that writes every new value again writes it though it is the text
+// typed, as a page that formats each value it takes does.
 struct Owner {
   std::string digits;
   std::vector<WORD> notifications;
   bool writesValue = false;
+  bool writesEveryValue = false;
 };
 
 bool AllDigits(const std::string& text) {
@@ -52,8 +55,11 @@ INT_PTR OwnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!AllDigits(text)) {
       SetWindowTextA(box, owner->digits.c_str());
     } else if (owner->writesValue && !text.empty()) {
+      const std::string before = owner->digits;
       owner->digits = std::to_string(std::min(50, std::stoi(text)));
-      if (owner->digits != text) SetWindowTextA(box, owner->digits.c_str());
+      if (owner->digits != text || (owner->writesEveryValue && owner->digits != before)) {
+        SetWindowTextA(box, owner->digits.c_str());
+      }
     } else {
       owner->digits = text;
     }
@@ -233,6 +239,7 @@ TEST_F(TypedText, ARunOfTypingIsOneUndoStep) {
     const char* undone;  // after Ctrl+Z
     bool writesValue = false;
     const char* inCombo = nullptr;  // what the combo box holds, where its owner takes another text
+    bool writesEveryValue = false;
   } cases[] = {
       {"367 typed over 24", {{0, 2, "3"}, {1, 1, "6"}, {2, 2, "7"}}, "367", "24"},
       {"36 typed after 24", {{2, 2, "3"}, {3, 3, "6"}}, "2436", "24"},
@@ -241,11 +248,13 @@ TEST_F(TypedText, ARunOfTypingIsOneUndoStep) {
       {"7 typed after 36 was deleted back to 3", {{0, 2, "3"}, {1, 1, "6"}, changed("3"), {1, 1, "7"}}, "37", "3"},
       {"7 typed after 36 typed was undone and done again", {{0, 2, "3"}, {1, 1, "6"}, undo, undo, {2, 2, "7"}}, "367", "36"},
       {"050 typed over 24, 05 written as 5 or chosen", {{0, 2, "0"}, {1, 1, "5"}, {2, 2, "0"}}, "50", "24", true, "050"},
+      {"36 typed over 24, every value written again", {{0, 2, "3"}, {1, 1, "6"}}, "36", "24", true, nullptr, true},
   };
   for (const HWND box : {edit, combo}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (box == edit ? " in the edit box" : " in the combo box"));
       owner.writesValue = c.writesValue;
+      owner.writesEveryValue = c.writesEveryValue;
       Put(box, "24", 0, 2);
       driver.Focus(box);
       for (const Step& step : c.steps) {
