@@ -987,7 +987,9 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
 // Spacing, Ctrl+A then 3, 4, a comma and 5 shows 34 and "You can only type
 // a number here." after the comma, then 50 at its most with the slider at
 // its end and the note that the value was adjusted, where the comma and
-// the 345 taken as 50 went by without a word; in Size, 367 typed over 24
+// the 345 taken as 50 went by without a word, and Ctrl+Z takes the typing
+// back to 0 and a second Ctrl+Z brings 50 again, where the page's writing
+// of the 0 left nothing to bring back; in Size, 367 typed over 24
 // goes back to 24 on Ctrl+Z, where it went back to 36, comes again on a
 // second Ctrl+Z and goes back again on Alt+Backspace; OK keeps 24 points
 // and a spacing of 50.
@@ -1032,7 +1034,7 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
     GtkWidget* field = ControlWidget(page(), id);
     return GTK_IS_COMBO_BOX(field) ? gtk_bin_get_child(GTK_BIN(field)) : field;
   };
-  PointerClick click;
+  const auto hasKeyboard = [&](int id) { return [&, id] { return gtk_widget_has_focus(entry(id)) != FALSE; }; };
   script.Add("the sheet", [&] {
     shown = FindShownWindow("Text Settings");
     if (shown == nullptr) return false;
@@ -1040,19 +1042,22 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
     gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(shown, AFX_IDC_TAB_CONTROL)), 1);
     return sheet.GetActiveIndex() == 1;
   });
-  script.Add("a click in Character Spacing", [&] { return click.At(entry(IDC_CHAR_SPACING)); });
-  script.Add("34, typed", [&] {
-    return gtk_widget_has_focus(entry(IDC_CHAR_SPACING)) && keys({"Control_L+a", "3", "4", "comma"});
-  });
+  // A click that comes while the page is still being shown is lost.
+  script.Add("a click in Character Spacing",
+             ClickUntil([&] { return entry(IDC_CHAR_SPACING); }, hasKeyboard(IDC_CHAR_SPACING)));
+  script.Add("34, typed", [&] { return keys({"Control_L+a", "3", "4", "comma"}); });
   script.Add("the comma refused and told", [&] { return shows(IDC_CHAR_SPACING, "34", onlyNumbers) && keys({"5"}); });
   script.Add("345 taken as 50 and told", [&] {
     return shows(IDC_CHAR_SPACING, "50", adjusted) &&
-           SendDlgItemMessageW(page(), IDC_CHAR_SPACING_SLIDER, TBM_GETPOS, 0, 0) == 100;
+           SendDlgItemMessageW(page(), IDC_CHAR_SPACING_SLIDER, TBM_GETPOS, 0, 0) == 100 && keys({"Control_L+z"});
   });
-  script.Add("a click in Size", [&] { return click.At(entry(IDC_FONT_SIZE)); });
-  script.Add("367 typed over 24", [&] {
-    return gtk_widget_has_focus(entry(IDC_FONT_SIZE)) && keys({"End", "Shift_L+Home", "3", "6", "7"});
+  script.Add("the spacing typed taken back", [&] {
+    return shows(IDC_CHAR_SPACING, "0", "") && SendDlgItemMessageW(page(), IDC_CHAR_SPACING_SLIDER, TBM_GETPOS, 0, 0) == 50 &&
+           keys({"Control_L+z"});
   });
+  script.Add("and brought again", [&] { return shows(IDC_CHAR_SPACING, "50", ""); });
+  script.Add("a click in Size", ClickUntil([&] { return entry(IDC_FONT_SIZE); }, hasKeyboard(IDC_FONT_SIZE)));
+  script.Add("367 typed over 24", [&] { return keys({"End", "Shift_L+Home", "3", "6", "7"}); });
   script.Add("Ctrl+Z", [&] { return shows(IDC_FONT_SIZE, "367", "") && keys({"Control_L+z"}); });
   script.Add("Ctrl+Z again", [&] { return shows(IDC_FONT_SIZE, "24", "") && keys({"Control_L+z"}); });
   script.Add("Alt+Backspace", [&] { return shows(IDC_FONT_SIZE, "367", "") && keys({"Alt_L+BackSpace"}); });

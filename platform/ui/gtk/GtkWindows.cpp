@@ -141,8 +141,14 @@ void OnClientAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   }
 }
 
-gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer data) {
   if (IsSyncing()) return FALSE;
+  // A popup (a tool tip, the note under a box) is no window of the window
+  // manager's, and no user minimises or restores it: GDK takes the
+  // program's hiding of it for a minimising, which, made the window's,
+  // showed the note again and gave it the keyboard, so that the box lost
+  // it and its note stayed.
+  if (gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_POPUP) return FALSE;
   const HWND hwnd = HwndOf(data);
   const DWORD style = Style(hwnd);
   const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
