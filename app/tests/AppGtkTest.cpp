@@ -874,6 +874,38 @@ class GtkWarnings {
   std::vector<std::string> m_messages;
 };
 
+// The text sheet of a part, opened over the designer's main window and
+// driven by a script whose first step waits for the sheet on the screen;
+// a script stuck half way cancels the sheet.
+class TextSheetScript {
+ public:
+  TextSheetScript(CMainFrame* frame, const CCDWTextParts& part) : sheet(IDS_TEXT_SETTINGS, frame) {
+    sheet.LoadFromPart(part);
+    script.Add("the sheet", [this] {
+      shown = FindShownWindow("Text Settings");
+      if (shown == nullptr) return false;
+      window = ui::GtkBackend::Current()->WidgetOf(shown);
+      return true;
+    });
+  }
+  // Keys in one step ("Control_L+v": v with Ctrl held); the X server takes
+  // them in order.
+  bool Keys(std::initializer_list<std::string> names) {
+    EXPECT_TRUE(TypeKeys(window, names)) << "the X server makes no key events";
+    return true;
+  }
+  INT_PTR Run() {
+    script.StopWhenStuck(std::chrono::seconds(60), [this] { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+    script.Start();
+    return sheet.DoModal();
+  }
+
+  CFontSheet sheet;
+  GtkScript script;
+  HWND shown = nullptr;
+  GtkWidget* window = nullptr;
+};
+
 // The text box of the text sheet at its limit of 1024 characters, typed
 // and pasted into on the keyboard: what passes the limit is refused, a
 // paste keeps what fits (never half of a character that takes two UTF-16
@@ -894,12 +926,9 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
   while (clip.size() < 1030) clip += static_cast<char16_t>(u'0' + clip.size() % 10);
   ui::detail::SetClipboardText(clip);
 
-  CFontSheet sheet(IDS_TEXT_SETTINGS, frame);
-  sheet.LoadFromPart(part);
+  TextSheetScript typing(frame, part);
+  CFontSheet& sheet = typing.sheet;
   GtkWarnings warnings;
-  GtkScript script;
-  HWND shown = nullptr;
-  GtkWidget* window = nullptr;
   GtkWidget* box = nullptr;
   const auto control = [&] { return GetDlgItem(sheet.InputPage().m_hWnd, IDC_TEXT_INPUT); };
   const auto controlText = [&] {
@@ -916,12 +945,7 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
     g_free(text);
     return wide;
   };
-  // Keys in one step ("Control_L+v": v with Ctrl held); the X server takes
-  // them in order.
-  const auto keys = [&](std::initializer_list<std::string> names) {
-    EXPECT_TRUE(TypeKeys(window, names)) << "the X server makes no key events";
-    return true;
-  };
+  const auto keys = [&](std::initializer_list<std::string> names) { return typing.Keys(names); };
   // What the box and its control both show once the keys have done their
   // work; each step ends with a key that changes the text, so that a key
   // refused before it has been dealt with too. A letter typed at the start
@@ -939,10 +963,8 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
     return inControl == text && inBox == text;
   };
   PointerClick click;
-  script.Add("the sheet", [&] {
-    shown = FindShownWindow("Text Settings");
-    if (shown == nullptr) return false;
-    window = ui::GtkBackend::Current()->WidgetOf(shown);
+  GtkScript& script = typing.script;
+  script.Add("the box", [&] {
     box = ControlWidget(sheet.InputPage().m_hWnd, IDC_TEXT_INPUT);
     if (GTK_IS_SCROLLED_WINDOW(box)) box = gtk_bin_get_child(GTK_BIN(box));
     return true;
@@ -964,12 +986,10 @@ TEST_F(AppGtkTest, TheTextBoxKeepsWhatFitsItsLimitWhenTypedOrPastedInto) {
   });
   script.Add("a character of two units pasted into room for two", [&] {
     if (!shows(withTwoUnits)) return false;
-    PostMessageW(shown, WM_COMMAND, IDOK, 0);
+    PostMessageW(typing.shown, WM_COMMAND, IDOK, 0);
     return true;
   });
-  script.StopWhenStuck(std::chrono::seconds(60), [&] { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
-  script.Start();
-  const INT_PTR result = sheet.DoModal();
+  const INT_PTR result = typing.Run();
   EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().size() << " warnings from GTK, the first: "
                                            << warnings.Messages().front();
   const auto ends = [](const WString& text) {
@@ -1007,16 +1027,11 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
   style.size = 240;
   part.SetTextStyle(style);
 
-  CFontSheet sheet(IDS_TEXT_SETTINGS, frame);
-  sheet.LoadFromPart(part);
-  GtkScript script;
-  HWND shown = nullptr;
-  GtkWidget* window = nullptr;
+  TextSheetScript typing(frame, part);
+  CFontSheet& sheet = typing.sheet;
+  GtkScript& script = typing.script;
   const auto page = [&] { return sheet.StylePage().m_hWnd; };
-  const auto keys = [&](std::initializer_list<std::string> names) {
-    EXPECT_TRUE(TypeKeys(window, names)) << "the X server makes no key events";
-    return true;
-  };
+  const auto keys = [&](std::initializer_list<std::string> names) { return typing.Keys(names); };
   // The box holds the text and shows it, and the note under it says what
   // is given (nothing: no note).
   std::string held, note;
@@ -1035,11 +1050,8 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
     return GTK_IS_COMBO_BOX(field) ? gtk_bin_get_child(GTK_BIN(field)) : field;
   };
   const auto hasKeyboard = [&](int id) { return [&, id] { return gtk_widget_has_focus(entry(id)) != FALSE; }; };
-  script.Add("the sheet", [&] {
-    shown = FindShownWindow("Text Settings");
-    if (shown == nullptr) return false;
-    window = ui::GtkBackend::Current()->WidgetOf(shown);
-    gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(shown, AFX_IDC_TAB_CONTROL)), 1);
+  script.Add("the settings page", [&] {
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(typing.shown, AFX_IDC_TAB_CONTROL)), 1);
     return sheet.GetActiveIndex() == 1;
   });
   // A click that comes while the page is still being shown is lost.
@@ -1063,12 +1075,10 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
   script.Add("Alt+Backspace", [&] { return shows(IDC_FONT_SIZE, "367", "") && keys({"Alt_L+BackSpace"}); });
   script.Add("OK", [&] {
     if (!shows(IDC_FONT_SIZE, "24", "")) return false;
-    PostMessageW(shown, WM_COMMAND, IDOK, 0);
+    PostMessageW(typing.shown, WM_COMMAND, IDOK, 0);
     return true;
   });
-  script.StopWhenStuck(std::chrono::seconds(60), [&] { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
-  script.Start();
-  const INT_PTR result = sheet.DoModal();
+  const INT_PTR result = typing.Run();
   ASSERT_EQ(result, IDOK) << "the script stopped at: " << script.Waiting() << "; the box holds \"" << held
                           << "\", its note \"" << note << "\"";
   sheet.StoreIntoPart(&part);
