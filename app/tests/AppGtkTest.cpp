@@ -1064,8 +1064,8 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
            SendDlgItemMessageW(page(), IDC_CHAR_SPACING_SLIDER, TBM_GETPOS, 0, 0) == 100 && keys({"Control_L+z"});
   });
   script.Add("the spacing typed taken back", [&] {
-    return shows(IDC_CHAR_SPACING, "0", "") && SendDlgItemMessageW(page(), IDC_CHAR_SPACING_SLIDER, TBM_GETPOS, 0, 0) == 50 &&
-           keys({"Control_L+z"});
+    return shows(IDC_CHAR_SPACING, "0", "") &&
+           SendDlgItemMessageW(page(), IDC_CHAR_SPACING_SLIDER, TBM_GETPOS, 0, 0) == 50 && keys({"Control_L+z"});
   });
   script.Add("and brought again", [&] { return shows(IDC_CHAR_SPACING, "50", ""); });
   script.Add("a click in Size", ClickUntil([&] { return entry(IDC_FONT_SIZE); }, hasKeyboard(IDC_FONT_SIZE)));

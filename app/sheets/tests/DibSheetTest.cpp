@@ -353,7 +353,8 @@ TEST(DibSheet, TheClippingAngleIsKeptWithinATurn) {
     EXPECT_EQ(Driver::Text(angle), "330");
     driver.SetText(angle, "400");
     EXPECT_EQ(Driver::Text(angle), "359");
-    EXPECT_EQ(Driver::Text(Driver::NoteUnder(angle)), "An incorrect value was set. The value has been automatically adjusted.")
+    EXPECT_EQ(Driver::Text(Driver::NoteUnder(angle)),
+              "An incorrect value was set. The value has been automatically adjusted.")
         << "400 was taken as 359 without a word";
     driver.Click(GetDlgItem(hwnd, IDOK));
   });

@@ -335,7 +335,9 @@ TEST_F(TextSheetTest, SwitchingTheShadowOnGivesOffsetsSevenAndADistanceKeepsTheD
     // A shadow to the left only stays on the left.
     page.m_shadow.offsetX = -7;
     page.m_shadow.offsetY = 0;
-    const auto noted = [&] { return ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(Control(page, IDC_SHADOW_DISTANCE))); };
+    const auto noted = [&] {
+      return ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(Control(page, IDC_SHADOW_DISTANCE)));
+    };
     driver.SetText(Control(page, IDC_SHADOW_DISTANCE), "12");
     EXPECT_EQ(page.m_shadow.offsetX, -12);
     EXPECT_EQ(page.m_shadow.offsetY, 0);

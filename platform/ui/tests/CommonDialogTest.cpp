@@ -121,7 +121,10 @@ TEST(ColorDialog, AChannelTypedPast255IsTakenAs255AndToldAtTheBox) {
       const char* typed;
       const char* shown;
       const char* told;
-    } cases[] = {{"34", "34", ""}, {"345", "255", "Enter a number between 0 and 255."}, {"99999999999", "255", "Enter a number between 0 and 255."}, {"200", "200", ""}};
+    } cases[] = {{"34", "34", ""},
+                 {"345", "255", "Enter a number between 0 and 255."},
+                 {"99999999999", "255", "Enter a number between 0 and 255."},
+                 {"200", "200", ""}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.typed);
       driver.SetText(green, c.typed);

@@ -246,8 +246,10 @@ TEST_F(TypedText, ARunOfTypingIsOneUndoStep) {
       {"7 pasted after 36 typed", {{0, 2, "3"}, {1, 1, "6"}, changed("367")}, "367", "36"},
       {"1 typed before 36 typed", {{0, 2, "3"}, {1, 1, "6"}, {0, 0, "1"}}, "136", "36"},
       {"7 typed after 36 was deleted back to 3", {{0, 2, "3"}, {1, 1, "6"}, changed("3"), {1, 1, "7"}}, "37", "3"},
-      {"7 typed after 36 typed was undone and done again", {{0, 2, "3"}, {1, 1, "6"}, undo, undo, {2, 2, "7"}}, "367", "36"},
-      {"050 typed over 24, 05 written as 5 or chosen", {{0, 2, "0"}, {1, 1, "5"}, {2, 2, "0"}}, "50", "24", true, "050"},
+      {"7 typed after 36 typed was undone and done again", {{0, 2, "3"}, {1, 1, "6"}, undo, undo, {2, 2, "7"}}, "367",
+       "36"},
+      {"050 typed over 24, 05 written as 5 or chosen", {{0, 2, "0"}, {1, 1, "5"}, {2, 2, "0"}}, "50", "24", true,
+       "050"},
       {"36 typed over 24, every value written again", {{0, 2, "3"}, {1, 1, "6"}}, "36", "24", true, nullptr, true},
   };
   for (const HWND box : {edit, combo}) {

@@ -124,7 +124,8 @@ TEST_F(UserPaperDialogTest, ASizeFieldLeftPastItsLimitsTellsTheRange) {
   driver.OnModal([&](HWND dialog) {
     driver.Click(GetDlgItem(dialog, 3459));
     for (const auto& f : fields) {
-      const std::string range = "Enter a number from " + std::to_string(f.lowest) + " to " + std::to_string(f.highest) + ".";
+      const std::string range =
+          "Enter a number from " + std::to_string(f.lowest) + " to " + std::to_string(f.highest) + ".";
       const struct {
         std::string typed, shown, told;
       } cases[] = {
