@@ -1,9 +1,9 @@
 // The edit class: single- and multi-line text with a selection, a limit,
 // number-only and case-folding styles, read-only mode, one level of undo
-// that takes back a run of typing whole,
-// a note at the box (a number-only box tells a key it refuses there) and
-// the notifications EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE and
-// EN_MAXTEXT. Lines of a multi-line edit end in CR LF.
+// that takes back a run of typing whole, a note at the box (a number-only
+// box tells a key it refuses there) and the notifications EN_SETFOCUS,
+// EN_KILLFOCUS, EN_UPDATE, EN_CHANGE and EN_MAXTEXT. Lines of a multi-line
+// edit end in CR LF.
 
 #include <algorithm>
 #include <optional>
@@ -193,7 +193,8 @@ void Char(HWND hwnd, EditState& s, WCHAR c) {
     return;
   }
   if (c == u'\r') {
-    if (Multiline(hwnd)) TypeOver(hwnd, s, s.selStart, s.selEnd, u"\r\n", true);
+    // A line break is a change of its own, as the backend tells Enter.
+    if (Multiline(hwnd)) TypeOver(hwnd, s, s.selStart, s.selEnd, u"\r\n", false);
     return;
   }
   if (c < 32) return;

@@ -1,7 +1,7 @@
 // Our rich-edit control: UTF-16 text with paragraphs ended by CR, a
 // selection, undo and redo (a run of typing one step), a limit, the
-// notifications its event mask asks
-// for (EN_CHANGE, EN_UPDATE, EN_SELCHANGE) and EN_MAXTEXT, plain text and
+// notifications its event mask asks for (EN_CHANGE, EN_UPDATE,
+// EN_SELCHANGE) and EN_MAXTEXT, plain text and
 // RTF streamed in and out, rich or plain text pasted, and the edit box's
 // note at the box (EM_SHOWBALLOONTIP), which its owner shows to say why it
 // did not take what was typed or pasted. Programmatic
