@@ -108,21 +108,16 @@ BOOL DrawDibTransparentXor(CDC* dc, const LockedDib& dib, const IMAGE_ATTR& attr
   HGLOBAL black = mask ? MakeTransparentColorsBlack(dib, attr) : nullptr;
   BOOL ok = FALSE;
   if (black) {
-    RECT box;
-    dc->GetClipBox(&box);
-    dc->LPtoDP(&box);
-    if (box.left > box.right) std::swap(box.left, box.right);
-    if (box.top > box.bottom) std::swap(box.top, box.bottom);
-    CRgn clip;
-    clip.CreateRectRgnIndirect(&box);
+    CRgn band;
+    const BOOL banded = ClipBandRegion(dc, &band);
     LockedDib m(mask), b(black);
     dc->SaveDC();
-    dc->SelectClipRgn(&clip);
+    dc->SelectClipRgn(banded ? &band : nullptr);
     Stretch(dc, b, x, y, w, h, SRCINVERT);
     dc->RestoreDC(-1);
     Stretch(dc, m, x, y, w, h, SRCAND);
     dc->SaveDC();
-    dc->SelectClipRgn(&clip);
+    dc->SelectClipRgn(banded ? &band : nullptr);
     Stretch(dc, b, x, y, w, h, SRCINVERT);
     dc->RestoreDC(-1);
     ok = TRUE;

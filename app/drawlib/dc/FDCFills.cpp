@@ -12,6 +12,7 @@
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/DibColorCount.h"
 #include "app/drawlib/geometry/DRectFunctions.h"
+#include "app/drawlib/dc/DevicePixels.h"
 #include "app/drawlib/dc/FDC.h"
 #include "app/drawlib/dc/GradationBitmapCache.h"
 #include "app/drawlib/dc/GradationMath.h"
@@ -406,17 +407,11 @@ void CFDC::StretchFill(const void* bits, const BITMAPINFO* info, int x, int y, i
     // Inverting the bitmap in, blackening the figure and inverting it in
     // again leaves the bitmap inside the figure and the page outside it as
     // it was, on devices that cannot clip a bitmap to a path.
-    RECT clip;
-    GetClipBox(&clip);
-    RECT box = {std::min(clip.left, clip.right), std::min(clip.top, clip.bottom), std::max(clip.left, clip.right),
-                std::max(clip.top, clip.bottom)};
-    ::LPtoDP(m_hAttribDC, reinterpret_cast<POINT*>(&box), 2);
     CRgn band;
-    band.CreateRectRgn(std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
-                       std::max(box.top, box.bottom));
+    const BOOL banded = ClipBandRegion(this, &band);
     auto invertIn = [&] {
       const int saved = SaveDC();
-      SelectClipRgn(&band);
+      SelectClipRgn(banded ? &band : nullptr);
       stretch(SRCINVERT);
       RestoreDC(saved);
     };

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "app/document/application/LbxApp.h"
+#include "app/drawlib/bitmaps/Dib.h"
+#include "app/drawlib/bitmaps/ImageAttr.h"
 #include "app/drawlib/geometry/BezierFlattening.h"
 #include "app/drawlib/dc/FDC.h"
 #include "app/drawlib/geometry/LineIntersection.h"
+#include "app/drawlib/tests/BmpWriter.h"
 #include "app/drawlib/tests/DrawTestSupport.h"
 #include "platform/framework/core/SimpleExceptions.h"
 
@@ -462,6 +466,57 @@ TEST(FDC, GradationIsClippedByAPathAndStretchedFromItsBitmap) {
             (std::vector<LONG>{0, -100, 100, 100, 0, 0, 512, 512}));
   EXPECT_NE(FindNamed(rec.Calls(), "SelectClipPath"), nullptr);
   EXPECT_EQ(rec.Named("SaveDC").size(), rec.Named("RestoreDC").size());
+}
+
+// On a printer a bitmap is painted into its figure by inverting it in over
+// the clip's box, painting the figure black and inverting it in again. At a
+// printer's 720 dpi a unit of 0.1 mm is no whole number of pixels, and the
+// clip's box taken in units and mapped back came out a column short: the
+// clip's last column inside took the black and no bitmap, a black line
+// down the edge of a printed jacket's bleed. Here the clip ends after
+// device column 6, which a box in units maps back to end after column 5.
+TEST(FDC, ABitmapInvertedInOnAPrinterKeepsItsColoursToTheClipsLastColumn) {
+  CLbxApp app;
+  struct Case {
+    const char* name;
+    COLORREF colour;
+    std::function<void(HDC)> paint;
+  };
+  const Case cases[] = {
+      {"a gradation fill", RGB(255, 0, 0),
+       [](HDC hdc) {
+         CFDC dc(hdc);
+         SetStopsTwentyToEighty(dc);
+         dc.SetDrawFlags(0x100);
+         dc.Rectangle(0, 0, 14, 7, 0.0, 7, 3.5);
+       }},
+      {"a picture with a transparent colour", RGB(30, 60, 200),
+       [](HDC hdc) {
+         CDIB picture;
+         ASSERT_EQ(picture.Attach(MakeDib24(8, 8, [](LONG, LONG) { return RGB(30, 60, 200); })), 0);
+         IMAGE_ATTR attr;
+         attr.transparentOn = 1;
+         attr.transparent[0] = RGB(250, 200, 0);
+         CDC dc;
+         dc.Attach(hdc);
+         dc.m_bPrinting = TRUE;
+         picture.DrawWithAttributes(&dc, 0, 0, 14, 7, &attr, 0, 0, FALSE, TRUE, TRUE, FALSE);
+         dc.Detach();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageDc image(40, 20, RGB(0, 255, 0));
+    SetMapMode(image.hdc, MM_ANISOTROPIC);
+    SetWindowExtEx(image.hdc, 254, 254, nullptr);
+    SetViewportExtEx(image.hdc, 720, 720, nullptr);
+    HRGN clip = CreateRectRgn(0, 0, 7, 20);
+    SelectClipRgn(image.hdc, clip);
+    DeleteObject(clip);
+    c.paint(image.hdc);
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(image.At(x, 10), c.colour) << "column " << x;
+    EXPECT_EQ(image.At(7, 10), RGB(0, 255, 0)) << "past the clip the page stays";
+  }
 }
 
 TEST(FDC, RoundRectWithoutRoundnessIsARectangle) {
