@@ -1,6 +1,5 @@
-// The editing view driven as a user drives it, without a display: the
-// mouse and keys go through the view's window, commands through the
-// frame's routing and dialogs are answered by the script.
+// The editing view driven as a user drives it, without a display
+// (ViewSession.h).
 
 #include <cairo.h>
 #include <link.h>
@@ -44,7 +43,9 @@
 #include "app/printing/dialogs/PreviewDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
+#include "app/tests/BrowserChoice.h"
 #include "app/tests/PrintedSheet.h"
+#include "app/tests/ViewSession.h"
 #include "app/shell/SDIDocTemplate.h"
 #include "app/text/widetext/CDWTextParts.h"
 #include "app/text/textbox/VwTextParts.h"
@@ -78,156 +79,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Scratch(const std::string& name) { return testing_support::FreshTestFolder("view/" + name); }
-
 std::string FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The program started without its splash, with a new disc label, and the
-// hands of a user on its view.
-class ViewSession : public ::testing::Test {
- protected:
-  // Before the program starts: what its machine holds.
-  virtual void PrepareMachine() {}
-  void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ONDIX");
-    PrepareMachine();
-    setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-    const char* arguments[] = {"kavelo", "-nologo"};
-    app.SetCommandLine(2, arguments);
-    ASSERT_TRUE(app.InitInstance());
-    frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    view = frame->m_pView;
-    ASSERT_NE(view, nullptr);
-    face = view->GetCurrentFace();
-    ASSERT_NE(face, nullptr);
-    driver.Pump();
-  }
-  void TearDown() override {
-    if (app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd)) app.m_pMainWnd->DestroyWindow();
-    app.ExitInstance();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
-
-  CPoint At(DPOINT logical) {
-    const DPOINT device = view->LogicalToDevice(logical);
-    return CPoint(static_cast<int>(std::lround(device.x)), static_cast<int>(std::lround(device.y)));
-  }
-  void Mouse(UINT message, DPOINT logical, UINT flags = 0) {
-    const CPoint p = At(logical);
-    view->SendMessage(message, flags, MAKELPARAM(p.x, p.y));
-  }
-  void Drag(DPOINT from, DPOINT to, UINT flags = 0) {
-    Mouse(WM_LBUTTONDOWN, from, flags | MK_LBUTTON);
-    Mouse(WM_MOUSEMOVE, {(from.x + to.x) / 2, (from.y + to.y) / 2}, flags | MK_LBUTTON);
-    Mouse(WM_MOUSEMOVE, to, flags | MK_LBUTTON);
-    Mouse(WM_LBUTTONUP, to, flags);
-    driver.Pump();
-  }
-  void Click(DPOINT at, UINT flags = 0) {
-    Mouse(WM_LBUTTONDOWN, at, flags | MK_LBUTTON);
-    Mouse(WM_LBUTTONUP, at, flags);
-  }
-  void Command(UINT id) {
-    frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    driver.Pump();
-  }
-  BOOL Enabled(UINT id) {
-    struct State : CCmdUI {
-      BOOL enabled = FALSE;
-      void Enable(BOOL on) override { enabled = on; }
-    } state;
-    state.m_nID = id;
-    state.DoUpdate(view, TRUE);
-    return state.enabled;
-  }
-  int Count() const { return static_cast<int>(face->GetParts().GetCount()); }
-  CVwParts* Top() const { return static_cast<CVwParts*>(face->GetParts().GetHead()); }
-  CVwParts* FirstSelected() const { return static_cast<CVwParts*>(face->GetSelection().GetHead()); }
-  DRECT Box(CVwParts* part) const {
-    DPOINT corners[4];
-    part->GetFrame(corners, 0);
-    DRECT box{};
-    BoundingDRect(&box, corners, 4);
-    return box;
-  }
-  // The pixels of the view's client area.
-  std::vector<uint32_t> Screen() {
-    driver.Pump();
-    cairo_surface_t* surface = ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd);
-    cairo_surface_flush(surface);
-    CRect area;
-    view->GetClientRect(&area);
-    view->ClientToScreen(&area);
-    CRect window;
-    frame->GetWindowRect(&window);
-    area.OffsetRect(-window.left, -window.top);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<uint32_t> pixels;
-    for (int y = area.top; y < area.bottom; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-      pixels.insert(pixels.end(), row + area.left, row + area.right);
-    }
-    return pixels;
-  }
-  // The figure of the shape, the circle (3) or the rectangle (1).
-  CVwFigParts* Figure(int shape, int nth = 0) const {
-    for (POSITION pos = face->GetParts().GetTailPosition(); pos != nullptr;) {
-      auto* figure = dynamic_cast<CVwFigParts*>(face->GetParts().GetPrev(pos));
-      if (figure != nullptr && figure->GetShape() == shape && nth-- == 0) return figure;
-    }
-    return nullptr;
-  }
-  // A 24-bit bitmap of one colour put on the clipboard as a device-
-  // independent bitmap and pasted.
-  void PastePicture(int width, int height, COLORREF colour = RGB(0, 0, 0)) {
-    HGLOBAL dib = NewPackedDib(width, height, 24);
-    BYTE* bits = static_cast<BYTE*>(GlobalLock(dib)) + kDibHeaderSize;
-    const std::uint64_t stride = DibStride(width, 24);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        BYTE* pixel = bits + y * stride + 3 * x;
-        pixel[0] = GetBValue(colour);
-        pixel[1] = GetGValue(colour);
-        pixel[2] = GetRValue(colour);
-      }
-    GlobalUnlock(dib);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    ::SetClipboardData(CF_DIB, dib);
-    ::CloseClipboard();
-    Command(ID_EDIT_PASTE);
-  }
-  // The label of the face as the screen (or the printer) draws it, at 100
-  // dots per inch.
-  bool RenderLabel(CFacePicture& picture, bool printing) {
-    FacePictureOptions options;
-    options.dpi = kLabelDpi;
-    options.label = 0;
-    options.printing = printing;
-    return picture.Render(*app.ActiveDocument(), options);
-  }
-  static constexpr int kLabelDpi = 100;
-  void SaveScreen(const std::string& name) {
-    driver.Pump();
-    WriteSurfacePng(ui::WindowSurfaces::Instance().SurfaceOf(frame->m_hWnd), (Scratch("screens") / name).string());
-  }
-
-  // The instance socket's folder, short wherever the checkout lies; it
-  // outlives the program.
-  const testing_support::ShortFolder m_runtime{"kavelo-runtime"};
-  CLbxWinApp app;
-  ui::testing::Driver driver;
-  CMainFrame* frame = nullptr;
-  CLbxView* view = nullptr;
-  CVwPartsContainer* face = nullptr;
-};
 
 TEST_F(ViewSession, DrawingSelectingMovingRotatingUndoingAndSavingAFace) {
   CLbxDoc* doc = app.ActiveDocument();
@@ -873,40 +728,6 @@ TEST_F(ViewSession, FileTemplateStartsWithNothingSelectedAndEndsOnTheSelectTool)
   EXPECT_EQ(frame->m_wndEditBar.GetCurrentTool(), static_cast<UINT>(ID_TOOL_SELECTION));
 }
 
-namespace {
-
-// What the picture browser (Import > Background) and the template browser
-// (File > Template) choose: OK on this file, for this form.
-struct Chosen {
-  std::string file;
-  const FORMDATA* form = nullptr;
-  int label = 0;
-} g_chosen;
-
-int ChooseFile(CWnd*, CPictureImporter::Request*, CString* path) {
-  *path = g_chosen.file.c_str();
-  return CPictureImporter::kFile;
-}
-
-BOOL ChooseTemplateFile(const FORMDATA*, int, CString* file, const FORMDATA** form, int* label) {
-  *file = g_chosen.file.c_str();
-  *form = g_chosen.form;
-  *label = g_chosen.label;
-  return TRUE;
-}
-
-// The first form of the sheet group (and product, when given).
-const FORMDATA* FirstForm(const CLbxApp& app, LPCSTR group, LPCSTR product = nullptr) {
-  for (const auto& form : app.m_listForms) {
-    if (form->definition.groupName == group && (product == nullptr || form->definition.productName == product)) {
-      return form.get();
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 // A saved label is marked changed by every command that changes what its
 // file holds (the disc's diameters, a face's background, blur and parts, a
 // template's contents, one label copied onto another), so that closing it
@@ -1113,25 +934,17 @@ int InkOffItsLabel(CVwParts* part, const LabelRecord& label) {
 TEST_F(ViewSession, EveryShippedTemplateLaysItsPartsWhereTheLabelPrints) {
   const fs::path templates = fs::path(app.m_strProgramFolder.GetString()) / kTemplateRootName;
   const fs::path out = Scratch("shipped-templates");
-  struct Browser {
-    TemplateChooser templates = SetTemplateChooser(ChooseTemplateFile);
-    ~Browser() { SetTemplateChooser(templates); }
-  } browser;
+  const TemplateBrowser browser;
   int applied = 0;
   for (const TEMPLATE_FOLDER& kind : TemplateFolders) {
     const std::string product = std::to_string(kind.jacketKind);
-    const FORMDATA* form = kind.jacketKind == 0 ? FirstForm(app, sheet_group::kLabel)
-                                                : FirstForm(app, sheet_group::kJacket, product.c_str());
+    const FORMDATA* form = KindForm(app, kind);
     ASSERT_NE(form, nullptr) << kind.folder;
     // The templates of each face of the layout.
     for (int label = 0; label < 2; ++label) {
       const char* folder = label == 0 ? kind.folder : kind.secondFolder;
       if (folder[0] == '\0') continue;
-      std::vector<fs::path> files;
-      for (const auto& file : fs::directory_iterator(templates / folder)) {
-        if (file.path().extension() == kTemplateExtension) files.push_back(file.path());
-      }
-      std::sort(files.begin(), files.end());
+      const std::vector<fs::path> files = TemplatesIn(templates / folder);
       ASSERT_FALSE(files.empty()) << folder;
       for (const fs::path& file : files) {
         const std::string name = (kind.jacketKind == 0 ? std::string("disc") : product) + "-face" +
