@@ -73,19 +73,23 @@ void RemoveUnheldMaking(const std::string& folder) {
   closedir(listed);
 }
 
-// Makes the lock file at `path`: under a name of its own in the same
-// folder at first, held by its maker from then on, so that no process
-// takes it for one whose maker was killed; given its mode (the umask may
-// have taken from other users what they need of it); and only then
-// renamed to the lock's name, unless a file has that name, so that no
+// Makes the lock file at `path` (`what` names it): under a name of its
+// own in the same folder at first, held by its maker from then on, so that
+// no process takes it for one whose maker was killed; given its mode (the
+// umask may have taken from other users what they need of it); and only
+// then renamed to the lock's name, unless a file has that name, so that no
 // process ever finds it there shut to other users. The file, holding its
 // lock, or -1 with errno set by the step that failed, which leaves nothing
-// behind: EEXIST when another process gave the name a file first.
-int MakeLockFile(const std::string& path) {
+// behind, and that step in words in `step` ("cannot give WHAT PATH its
+// mode"); EEXIST when another process gave the name a file first.
+int MakeLockFile(const std::string& path, const std::string& what, std::string* step) {
   for (;;) {
     std::string making = FolderOf(path) + "/" + std::string(kMakingPrefix) + "XXXXXX";
     const int made = mkostemp(making.data(), O_CLOEXEC);
-    if (made < 0) return -1;
+    if (made < 0) {
+      *step = "cannot make " + what + " " + path;
+      return -1;
+    }
     const bool held = flock(made, LOCK_EX | LOCK_NB) == 0;
     // A process of this user that opened it before it was held, taking it
     // for one nobody holds, removes its name, or has: another name then.
@@ -93,8 +97,13 @@ int MakeLockFile(const std::string& path) {
       close(made);
       continue;
     }
-    if (held && fchmod(made, kLockFileMode) == 0 &&
-        renameat2(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    if (!held) {
+      *step = what + " " + path + " cannot be locked";
+    } else if (fchmod(made, kLockFileMode) != 0) {
+      *step = "cannot give " + what + " " + path + " its mode";
+    } else if (renameat2(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+      *step = "cannot rename " + what + " " + making + " to " + path;
+    } else {
       return made;
     }
     const int error = errno;
@@ -116,11 +125,10 @@ DWORD CSharedLockFile::Open(const std::string& path, const std::string& what, st
   for (;;) {
     int opened = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0 && errno == ENOENT) {
-      opened = MakeLockFile(path);
+      std::string step;
+      opened = MakeLockFile(path, what, &step);
       if (opened < 0 && errno == EEXIST) continue;  // another process made it this moment
-      // A file that cannot be made is the folder's failure: no room, or no
-      // free name, left in it.
-      if (opened < 0) return LockFileMakingFailure(errno, FolderOf(path), place);
+      if (opened < 0) return LockFileMakingFailure(errno, step, FolderOf(path), place);
     }
     if (opened < 0) return Unusable(path, what, nullptr, errno, place);
     struct stat info {};

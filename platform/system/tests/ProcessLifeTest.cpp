@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/types/ErrorWords.h"
+#include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/SharedMemorySegment.h"
 #include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 #include "testing/ProcView.h"
 
 namespace {
@@ -175,4 +179,43 @@ TEST(ProcessLife, NoOtherProcessCanHaveOrKeepAProcesssLife) {
   ASSERT_TRUE(ProcessLife::FromText(self.Text(), &none));
   EXPECT_EQ(none.key, self.key);
   EXPECT_TRUE(none.IsRunning());
+}
+
+// A life file that cannot be made, or given its mode, is told by the step,
+// the file and the system's words for why, and leaves no file behind: no
+// file number left, and a mode the file system does not let its maker give.
+// (Both were told as "cannot write into /dev/shm: REASON", naming the
+// folder for the file.)
+TEST(ProcessLife, ALifeFileThatCannotBeMadeSaysWhichFileAndWhy) {
+  const std::string file = std::string(kSharedObjectFolder) + "/kavelo-life." + std::to_string(geteuid()) + ".";
+  const struct {
+    const char* name;
+    long call;
+    int error;
+    int argument;  // of the calls that fail, -1: every call
+    std::uint64_t value;
+    std::string before, after;  // the words about the file's path
+  } cases[] = {
+      // (The life file is the only file opened with its mode.)
+      {"no file number", SYS_openat, EMFILE, 3, 0644, "cannot make the life file ", ": Too many open files"},
+      {"a mode not permitted", SYS_fchmod, EPERM, -1, 0, "cannot give the life file ",
+       " its mode: Operation not permitted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string told = testing_support::OutputOfChild([&] {
+      if (!testing_support::FailCalls(c.call, c.error, c.argument, c.value)) return std::string("skip");
+      DWORD error = ERROR_SUCCESS;
+      std::string place;
+      const ProcessLife life = ProcessLife::Own(&error, &place);
+      return life.key.empty() ? FailureInWords(error, place, {}) : "made " + life.Text();
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    const std::string start = c.before + file;
+    ASSERT_EQ(told.substr(0, start.size()), start);
+    ASSERT_TRUE(told.ends_with(c.after)) << told;
+    const std::string path = told.substr(c.before.size(), told.size() - c.before.size() - c.after.size());
+    EXPECT_TRUE(ProcessLife::IsKey(path.substr(file.size()))) << path;
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the file was left behind";
+  }
 }

@@ -252,47 +252,56 @@ TEST(SharedLockFile, AProcessRemovesOnlyItsOwnUsersLockFile) {
   }
 }
 
-// A step of making or taking a lock file that fails says why in the
-// system's words for its error, wherever no Windows code tells it as it
-// is, and leaves nothing of its own behind: a rename refused by a file
-// system without RENAME_NOREPLACE (EINVAL) or across devices (EXDEV), a
-// mode the file system does not let its maker give (EPERM), and a lock the
-// kernel has no room for (ENOLCK), as the file is made or as a file there
-// is taken. A failure a code tells as it is keeps its code (a full folder).
-// (These were told as "cannot write into /dev/shm" with no reason, and
-// EPERM as "Permission denied".)
-TEST(SharedLockFile, AStepThatFailsSaysWhyInTheSystemsWords) {
+// A step of making or taking a lock file that fails names the step, the
+// lock file and why, in the system's words for its error, and leaves
+// nothing of its own behind: the file that cannot be made (no file number
+// left), a rename refused by a file system without RENAME_NOREPLACE
+// (EINVAL) or across devices (EXDEV), a mode the file system does not let
+// its maker give (EPERM), and a lock the kernel has no room for (ENOLCK),
+// as the file is made or as a file there is taken. A full folder keeps its
+// code and is told as the folder's. (These were told as "cannot write into
+// /dev/shm" with no reason, and EPERM as "Permission denied"; then with the
+// reason, but naming the folder for the file.)
+TEST(SharedLockFile, AStepThatFailsSaysWhichFileAndWhyInTheSystemsWords) {
   const std::string path = LockPath("failing");
   const std::string name = fs::path(path).filename().string();
   const std::string folder = kSharedObjectFolder;
+  const std::string making = folder + "/kavelo-lock-making.XXXXXX";
   const struct {
     const char* name;
     long call;
     int error;
+    int argument;  // of the calls that fail, -1: every call
+    std::uint64_t value;
     bool there;  // a file that nobody holds has the lock's name
     std::string told;
   } cases[] = {
-      {"a rename without RENAME_NOREPLACE", SYS_renameat2, EINVAL, false,
-       "cannot write into " + folder + ": Invalid argument\nleft:"},
-      {"a rename across devices", SYS_renameat2, EXDEV, false,
-       "cannot write into " + folder + ": Invalid cross-device link\nleft:"},
-      {"a mode not permitted", SYS_fchmod, EPERM, false,
-       "cannot write into " + folder + ": Operation not permitted\nleft:"},
-      {"no lock for the file made", SYS_flock, ENOLCK, false,
-       "cannot write into " + folder + ": No locks available\nleft:"},
-      {"no lock for the file there", SYS_flock, ENOLCK, true,
+      // (The file being made is the only one opened with its maker's mode.)
+      {"no file number for the file made", SYS_openat, EMFILE, 3, 0600, false,
+       "cannot make the lock file " + path + ": Too many open files\nleft:"},
+      {"a rename without RENAME_NOREPLACE", SYS_renameat2, EINVAL, -1, 0, false,
+       "cannot rename the lock file " + making + " to " + path + ": Invalid argument\nleft:"},
+      {"a rename across devices", SYS_renameat2, EXDEV, -1, 0, false,
+       "cannot rename the lock file " + making + " to " + path + ": Invalid cross-device link\nleft:"},
+      {"a mode not permitted", SYS_fchmod, EPERM, -1, 0, false,
+       "cannot give the lock file " + path + " its mode: Operation not permitted\nleft:"},
+      {"no lock for the file made", SYS_flock, ENOLCK, -1, 0, false,
+       "the lock file " + path + " cannot be locked: No locks available\nleft:"},
+      {"no lock for the file there", SYS_flock, ENOLCK, -1, 0, true,
        "the lock file " + path + " cannot be locked: No locks available\nleft: " + name},
-      {"no room for the rename", SYS_renameat2, ENOSPC, false,
+      {"no room for the rename", SYS_renameat2, ENOSPC, -1, 0, false,
        "code " + std::to_string(ERROR_DISK_FULL) + ": cannot write into " + folder +
            ": No space left on device\nleft:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string told = testing_support::InSmallSharedObjectFolder(64, 64, [&] {
+    std::string told = testing_support::InSmallSharedObjectFolder(64, 64, [&] {
       if (c.there && open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) < 0) {
         return std::string("cannot make the file there\n");
       }
-      if (!testing_support::FailCalls(c.call, c.error)) return "skip: no seccomp filter: " + std::string(std::strerror(errno));
+      if (!testing_support::FailCalls(c.call, c.error, c.argument, c.value)) {
+        return "skip: no seccomp filter: " + std::string(std::strerror(errno));
+      }
       CSharedLockFile lock;
       std::string place;
       const DWORD error = lock.Take(path, "the lock file", 20, [] { return false; }, &place);
@@ -300,6 +309,10 @@ TEST(SharedLockFile, AStepThatFailsSaysWhyInTheSystemsWords) {
       return code + FailureInWords(error, place, {}) + "\n";
     });
     if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+    // The name the file was made under ends in six characters of chance.
+    if (const std::size_t at = told.find(folder + "/kavelo-lock-making."); at != std::string::npos) {
+      told.replace(at + making.size() - 6, 6, "XXXXXX");
+    }
     EXPECT_EQ(told, c.told);
   }
 }
