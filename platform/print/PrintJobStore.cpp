@@ -396,6 +396,20 @@ DWORD AppendToSpoolFile(DWORD id, const void* data, DWORD bytes, std::string* pl
   return StepFailure(errno, "cannot write the spool file " + path, folder, place);
 }
 
+// A failure of the record of a job of `printer` that the print system's
+// settings failed (their file could not be written or read), told whole
+// as that, with the printer, the file and why, so that it is never taken
+// for one of another place (the spool folder, the port); any other failure
+// as it is.
+DWORD StoreFailure(DWORD error, const WString& printer, std::string* place) {
+  if (error == ERROR_SUCCESS) return error;
+  const std::string settings =
+      RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, "the settings of the printer " + Utf16ToUtf8(printer));
+  if (settings.empty()) return error;
+  *place = settings;
+  return ERROR_EXTENDED_ERROR;
+}
+
 }  // namespace
 
 std::string CPrintJobStore::JobIdLockPath() {
@@ -594,7 +608,7 @@ DWORD CPrintJobStore::Append(JobRecord* job, const void* data, DWORD bytes, std:
   DWORD error = AppendToSpoolFile(job->id, data, bytes, place);
   if (error == ERROR_SUCCESS) {
     job->size += bytes;
-    error = Put(*job);
+    error = StoreFailure(Put(*job), job->printer, place);
   }
   // A cancel takes the job's spool file with its record: what failed for
   // that (the file gone, the record gone) is the cancel.
@@ -622,6 +636,8 @@ DWORD CPrintJobStore::Despool(JobRecord* job, std::string* place) {
     if (error == ERROR_INVALID_PARAMETER) {
       error = ERROR_PRINT_CANCELLED;
       if (sent) LogCancelled(*job);
+    } else {
+      error = StoreFailure(error, job->printer, place);
     }
   }
   if (error == ERROR_PRINT_CANCELLED) *place = job->bytesSent == 0 ? std::string() : TakenOfSize(*job);

@@ -111,7 +111,9 @@ class CPrintJobStore {
   // Appends to the job's spool file and counts the bytes in the record;
   // ERROR_PRINT_CANCELLED for a job cancelled meanwhile; a failure of the
   // spool file with its place (the step, the file and the system's words;
-  // a full disk with the spool folder).
+  // a full disk with the spool folder), or of the record, that the print
+  // system's settings failed, told whole (ERROR_EXTENDED_ERROR: "cannot
+  // write the settings of the printer NAME in FILE: REASON").
   static DWORD Append(JobRecord* job, const void* data, DWORD bytes, std::string* place);
   // Sends a complete job's spool file to its output file or the printer's
   // port, recording as it goes how much of it the port has taken, and
@@ -127,7 +129,8 @@ class CPrintJobStore {
   // `place` ("N of its SIZE bytes"; empty when the port took none of it, a
   // port file keeping what it had), and is named in the log. A job whose
   // data already reached the printer (JOB_STATUS_COMPLETE) sends nothing
-  // and is recorded as printed.
+  // and is recorded as printed. An outcome that the print system's
+  // settings could not take is told whole as that, as Append tells it.
   static DWORD Despool(JobRecord* job, std::string* place);
   // The first line of the print system's log that this process could not
   // write since it last asked, in words ("cannot write the print log PATH:

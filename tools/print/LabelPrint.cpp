@@ -29,14 +29,18 @@
 namespace {
 
 // The printer settings the print system keeps, when this thread's last use
-// of them failed: that they could not be read (or written), with where
-// they are and why; empty when they were answered.
-std::string SettingsFailure() { return RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, "the printer settings"); }
+// of them failed: that those of the printer (when one is named) could not
+// be read (or written), with where they are and why; empty when they were
+// answered.
+std::string SettingsFailure(const std::string& printer) {
+  const std::string settings = printer.empty() ? "the printer settings" : "the settings of the printer " + printer;
+  return RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, settings);
+}
 
 // What failed (a printer not found, a value not stored), unless the
 // printer settings could not be read or written: then that.
-std::string UnlessSettingsFailed(const std::string& what) {
-  const std::string failure = SettingsFailure();
+std::string UnlessSettingsFailed(const std::string& printer, const std::string& what) {
+  const std::string failure = SettingsFailure(printer);
   return failure.empty() ? what : failure;
 }
 
@@ -53,7 +57,7 @@ bool PrintsSidesAsAsked(HANDLE printer, const std::string& name, const LabelPrin
   if (taken.size() < kDriverDevModeSize ||
       DocumentPropertiesW(nullptr, printer, nullptr, reinterpret_cast<DEVMODEW*>(taken.data()),
                           reinterpret_cast<DEVMODEW*>(devMode->data()), DM_IN_BUFFER | DM_OUT_BUFFER) < 0) {
-    *error = UnlessSettingsFailed("cannot read the printer's settings");
+    *error = UnlessSettingsFailed(name, "cannot read the printer's settings");
     return false;
   }
   CDevModeFields fields(taken.data());
@@ -71,14 +75,14 @@ bool PrintsSidesAsAsked(HANDLE printer, const std::string& name, const LabelPrin
 
 // The job's DEVMODE (the printer's own unless the options bring one) with
 // the job's choices, and the printer's port; false with the reason when the
-// printer would not print the job as the options ask.
-bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BYTE>* devMode, std::string* port,
-                std::string* error) {
+// printer (`name`) would not print the job as the options ask.
+bool JobDevMode(HANDLE printer, const std::string& name, const LabelPrintOptions& options, std::vector<BYTE>* devMode,
+                std::string* port, std::string* error) {
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed);
   if (needed == 0 || !GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-    *error = UnlessSettingsFailed("cannot read the printer's settings");
+    *error = UnlessSettingsFailed(name, "cannot read the printer's settings");
     return false;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
@@ -114,7 +118,7 @@ bool JobDevMode(HANDLE printer, const LabelPrintOptions& options, std::vector<BY
 
 // Asks the driver for the spool stream of this process's next job, into
 // `file` (SplCaptureRequest.h): no other process's job takes it.
-bool AskForSpoolStream(const std::string& file, std::string* error) {
+bool AskForSpoolStream(const std::string& printer, const std::string& file, std::string* error) {
   DWORD lifeError = ERROR_SUCCESS;
   std::string place;
   const ProcessLife self = ProcessLife::Own(&lifeError, &place);
@@ -132,7 +136,7 @@ bool AskForSpoolStream(const std::string& file, std::string* error) {
                            static_cast<DWORD>((path.size() + 1) * sizeof(WCHAR))) == ERROR_SUCCESS;
     RegCloseKey(key);
   }
-  if (!asked) *error = UnlessSettingsFailed("cannot ask the driver for its spool stream");
+  if (!asked) *error = UnlessSettingsFailed(printer, "cannot ask the driver for its spool stream");
   return asked;
 }
 
@@ -197,7 +201,9 @@ std::string PrinterFailure(const std::string& printer, const std::string& what, 
   const FileValue& value = GetLastErrorFileValue();
   const std::string words = FailureInWords(error, GetLastErrorPlace(), value);
   if (!value.file.empty()) return "cannot print to " + printer + ": " + words;
-  if (const std::string settings = SettingsFailure(); GetLastErrorPlace().empty() && !settings.empty()) return settings;
+  if (const std::string settings = SettingsFailure(printer); GetLastErrorPlace().empty() && !settings.empty()) {
+    return settings;
+  }
   return words.empty() ? what : what + ": " + words;
 }
 
@@ -221,7 +227,7 @@ bool JobPrinterName(const LabelPrintOptions& options, WString* name, std::string
   WCHAR defaultName[MAX_PATH] = {};
   DWORD chars = MAX_PATH;
   if (!GetDefaultPrinterW(defaultName, &chars)) {
-    *error = UnlessSettingsFailed("there is no default printer");
+    *error = UnlessSettingsFailed({}, "there is no default printer");
     return false;
   }
   *name = defaultName;
@@ -234,12 +240,12 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   if (!JobPrinterName(options, &printerName, error)) return false;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(printerName.data(), &printer, nullptr)) {
-    *error = UnlessSettingsFailed("no printer named " + Utf16ToUtf8(printerName));
+    *error = UnlessSettingsFailed(Utf16ToUtf8(printerName), "no printer named " + Utf16ToUtf8(printerName));
     return false;
   }
   std::vector<BYTE> devMode;
   std::string port;
-  const bool settings = JobDevMode(printer, options, &devMode, &port, error);
+  const bool settings = JobDevMode(printer, Utf16ToUtf8(printerName), options, &devMode, &port, error);
   ClosePrinter(printer);
   if (!settings) return false;
   const bool toStream = !options.spoolStream.empty();
@@ -247,7 +253,7 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
   std::string streamWritten;
   if (toStream && (!CanWriteInto(options.spoolStream, error) ||
                    !BeginStreamFile(options.spoolStream, &streamFile, &streamWritten, error) ||
-                   !AskForSpoolStream(streamWritten, error))) {
+                   !AskForSpoolStream(Utf16ToUtf8(printerName), streamWritten, error))) {
     return false;
   }
   HDC dc = CreatePrinterDC(printerName.c_str(), reinterpret_cast<const DEVMODEW*>(devMode.data()));

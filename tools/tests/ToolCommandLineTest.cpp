@@ -1325,14 +1325,16 @@ TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNot
 }
 
 // Printer settings that cannot be read or written, whatever keeps them from
-// it, are told as that with their folder and the system's reason, and end
-// kavelo-print with 1 before anything reaches the port or the spool folder:
-// a folder on a full disk (a file-size limit stands in for it, past which
-// the database tells no reason of the system's), one this user may not
-// write and that has no index for its log yet, a file in the folder's place,
-// and a machine of another user whose settings this one may only read.
-// (Another user is the user nobody's id, for a test that runs as root.)
-TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTheirFolderAndWhy) {
+// it, are told as that with the printer once it is known, their file and
+// the system's reason, and end kavelo-print with 1 before anything reaches
+// the port or the spool folder: a folder on a full disk (a file-size limit
+// stands in for it), one this user may not write and that has no index for
+// its log yet, a file in the folder's place, and a machine of another user
+// whose settings this one may only read. (Another user is the user
+// nobody's id, for a test that runs as root.) (They were told with their
+// folder, without the printer, and past the file-size limit without a
+// reason.)
+TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTheirFileAndWhy) {
   const bool root = geteuid() == 0;
   // Closes the machine's settings as the last program that used them does,
   // which leaves no index of their log beside them.
@@ -1349,27 +1351,27 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
     bool anotherUser;
     bool toStream;  // --spool-stream
     std::function<void(const fs::path& home)> make;
-    std::string says;  // after "kavelo-print: ", with FOLDER for the settings' folder
+    std::string says;  // after "kavelo-print: ", with FILE for the settings' file
   } cases[] = {
       {"a folder on a full disk", 32 * 1024, false, false, [](const fs::path&) {},
-       "cannot write the printer settings in FOLDER"},
+       "cannot write the settings of the printer Ondix DiscJet D1 in FILE: File too large"},
       {"a folder on a full disk, for a spool stream", 32 * 1024, false, true, [](const fs::path&) {},
-       "cannot write the printer settings in FOLDER"},
+       "cannot write the settings of the printer Ondix DiscJet D1 in FILE: File too large"},
       {"a folder this user may not write", 0, true, false,
        [&](const fs::path& home) {
          closeSettings(home);
          ASSERT_FALSE(fs::exists(home / "root" / "registry" / "machine.db-shm"));
          fs::permissions(home / "root" / "registry", fs::perms::owner_write, fs::perm_options::remove);
        },
-       "cannot read the printer settings in FOLDER: Permission denied"},
+       "cannot read the printer settings in FILE: Permission denied"},
       {"a file in the folder's place", 0, false, false,
        [](const fs::path& home) {
          fs::rename(home / "root" / "registry", home / "registry-aside");
          std::ofstream(home / "root" / "registry") << "not a folder";
        },
-       "cannot read the printer settings in FOLDER: Not a directory"},
+       "cannot read the printer settings in FILE: Not a directory"},
       {"another user's machine", 0, true, false, [](const fs::path&) {},
-       "cannot write the printer settings in FOLDER: Permission denied"},
+       "cannot write the settings of the printer Ondix DiscJet D1 in FILE: Permission denied"},
   };
   int skipped = 0;
   int machine = 0;
@@ -1399,7 +1401,7 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
     const ToolRun run = RunTool(home, KAVELO_PRINT, args, "", c.anotherUser ? kAnotherUser : 0);
     limit.reset();
     std::string says = "kavelo-print: " + c.says;
-    says.replace(says.find("FOLDER"), 6, (home / "root" / "registry").string());
+    says.replace(says.find("FILE"), 4, (home / "root" / "registry" / "machine.db").string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), says) << run.err;
     EXPECT_EQ(Left(spoolFolder), spoolBefore) << "nothing reached the port or the spool folder";

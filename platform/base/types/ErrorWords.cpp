@@ -14,6 +14,7 @@ std::string ErrorReason(DWORD error) {
     case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
     case ERROR_FILENAME_EXCED_RANGE: return std::strerror(ENAMETOOLONG);
     case ERROR_BROKEN_PIPE: return std::strerror(EPIPE);
+    case ERROR_TOO_MANY_OPEN_FILES: return std::strerror(EMFILE);
     case ERROR_BAD_EXE_FORMAT: return "not a module";
     case ERROR_MOD_NOT_FOUND: return "the module cannot be loaded";
     case ERROR_PROC_NOT_FOUND: return "the module lacks an entry it must have";
@@ -55,9 +56,9 @@ DWORD StepFailure(int error, const std::string& what, const std::string& where, 
   return FailedStep(error, ERROR_EXTENDED_ERROR, what, where, place);
 }
 
-std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& folder,
+std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& where,
                                    bool write) {
-  const std::string what = std::string(write ? "cannot write " : "cannot read ") + settings + " in " + folder;
+  const std::string what = std::string(write ? "cannot write " : "cannot read ") + settings + " in " + where;
   return reason.empty() ? what : what + ": " + reason;
 }
 

@@ -19,11 +19,11 @@ std::string WriteFailureInWords(DWORD error, const std::string& place);
 // The same with the reason in the system's words ("Operation not
 // permitted"), for a failure that no Windows code tells as it is.
 std::string WriteFailureInWords(const std::string& reason, const std::string& place);
-// Settings that could not be read or written where they are kept, as the
-// layer that keeps them told it: "cannot write the printer settings in
-// FOLDER: No space left on device" ("cannot read" for a read); without the
-// reason when it told none.
-std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& folder,
+// Settings that could not be read or written where they are kept (their
+// file), as the layer that keeps them told it: "cannot write the printer
+// settings in FILE: No space left on device" ("cannot read" for a read);
+// without the reason when it told none.
+std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& where,
                                    bool write);
 // A value of a file that could not be used, as the reader told it: "the
 // driver data file FILE has a bad value \"VALUE\" for KEY: REASON", or

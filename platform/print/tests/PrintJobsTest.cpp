@@ -1889,6 +1889,40 @@ TEST_F(PrintJobsTest, AStepOfAJobThatTheSystemRefusesSaysWhatWhereAndWhy) {
   ClosePrinter(pipePrinter);
 }
 
+// A job whose record the print system's settings cannot take as its data
+// is stored (an input/output error as the settings' log is written) fails
+// with that, naming the printer, the settings' file and why, as the data
+// is written and at the end, and the port keeps the last job. (It was told
+// as a write into the spool folder, with no reason.)
+TEST_F(PrintJobsTest, AJobWhoseRecordCannotBeWrittenSaysThePrinterSettingsFailed) {
+  std::ofstream(Utf16ToUtf8(m_port)) << "the last job";
+  const std::string settings = std::string(std::getenv("KAVELO_ROOT")) + "/registry/machine.db";
+  const std::string told = testing_support::OutputOfChild([&] {
+    const auto why = [](const char* step) {
+      return std::string(step) + ": " + FailureInWords(GetLastError(), GetLastErrorPlace(), {});
+    };
+    if (StartOn(m_printer) == 0) return why("start");
+    // The settings' log as this process has it open (and its parent's,
+    // which it has too): its writes fail from now on.
+    bool failing = false;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code unread;
+      if (fs::read_symlink(entry.path(), unread) != fs::canonical(settings).string() + "-wal") continue;
+      const auto number = static_cast<std::uint64_t>(std::stoi(entry.path().filename().string()));
+      failing = testing_support::FailCalls(SYS_pwrite64, EIO, 0, number);
+      if (!failing) break;
+    }
+    if (!failing) return std::string("skip: no seccomp filter, or no log open");
+    std::string steps = WriteTo(m_printer, "data") ? "written" : why("write");
+    return steps + "\n" + (EndDocPrinter(m_printer) ? std::string("printed") : why("end"));
+  });
+  if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+  const std::string failure =
+      "cannot write the settings of the printer Disc Printer in " + settings + ": Input/output error";
+  EXPECT_EQ(told, "write: " + failure + "\nend: " + failure);
+  EXPECT_EQ(Port(), "the last job");
+}
+
 // A job whose shared objects /dev/shm has no free name for fails with
 // ERROR_DISK_FULL and the folder as the error's place wherever it needs
 // one: the life file of its process or the lock file of the job ids as it

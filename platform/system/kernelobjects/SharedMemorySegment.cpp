@@ -98,10 +98,12 @@ std::unique_ptr<CSharedMemorySegment> CSharedMemorySegment::OpenNamed(const std:
         }
       }
       errno = error;
-      // A name that could not be made is the folder's failure (no inode
-      // left in it, most often); one that is not there is only missing.
+      // A name that could not be made for want of room (no inode left) is
+      // the folder's failure, any other the object's (no file number left);
+      // one that is not there is only missing.
       if (mayCreate) {
-        SetLastErrorAt(WinErrorFromErrno(errno), kSharedObjectFolder);
+        const bool full = errno == ENOSPC || errno == EDQUOT;
+        SetLastErrorAt(WinErrorFromErrno(errno), full ? std::string(kSharedObjectFolder) : FileOf(posixName));
       } else {
         SetLastError(WinErrorFromErrno(errno));
       }

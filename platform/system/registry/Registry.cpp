@@ -157,8 +157,9 @@ DWORD Begin(HKEY key, bool write, Session* session) {
 // Runs `work` as the session's read or write transaction, and keeps
 // whether the hive failed it.
 DWORD Transact(Session& session, const std::function<DWORD()>& work) {
-  const DWORD result = session.write ? session.hive->Write(work) : session.hive->Read(work);
-  FailureOf(session.ref.hive) = IsHiveError(result) ? HiveFailure{result, session.write} : HiveFailure{};
+  int systemError = 0;
+  const DWORD result = session.write ? session.hive->Write(work, &systemError) : session.hive->Read(work, &systemError);
+  FailureOf(session.ref.hive) = IsHiveError(result) ? HiveFailure{result, session.write, systemError} : HiveFailure{};
   return result;
 }
 
@@ -454,22 +455,28 @@ DWORD RegistryReadKey(HKEY key, LPCWSTR subKey, WString* name, std::vector<CRegi
   });
 }
 
-DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write, std::string* reason) {
+DWORD RegistryHiveFailure(HKEY key, std::string* file, bool* write, std::string* reason) {
   RegistryKeyRef ref;
   if (!CRegistryHandles::Instance().Lookup(key, &ref)) return ERROR_SUCCESS;
   const HiveFailure& failure = FailureOf(ref.hive);
   if (failure.error == ERROR_SUCCESS) return ERROR_SUCCESS;
-  if (folder) *folder = CRegistryHandles::HiveFolder(ref.hive);
+  if (file) *file = CRegistryHandles::HivePath(ref.hive);
   if (write) *write = failure.write;
-  if (reason) *reason = failure.systemError != 0 ? std::strerror(failure.systemError) : ErrorReason(failure.error);
+  if (reason) {
+    // The database's own failures have no words of the system's.
+    *reason = failure.systemError != 0                  ? std::strerror(failure.systemError)
+              : failure.error == ERROR_LOCK_VIOLATION ? "it is locked by another process"
+              : failure.error == ERROR_INVALID_DATA   ? "it is damaged"
+                                                      : ErrorReason(failure.error);
+  }
   return failure.error;
 }
 
 std::string RegistryHiveFailureInWords(HKEY key, const std::string& settings) {
-  std::string folder, reason;
+  std::string file, reason;
   bool write = false;
-  if (RegistryHiveFailure(key, &folder, &write, &reason) == ERROR_SUCCESS) return {};
-  return SettingsFailureInWords(settings, reason, folder, write);
+  if (RegistryHiveFailure(key, &file, &write, &reason) == ERROR_SUCCESS) return {};
+  return SettingsFailureInWords(settings, reason, file, write);
 }
 
 void RegistryCloseHives() { CRegistryHandles::Instance().CloseHives(); }

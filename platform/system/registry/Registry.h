@@ -124,17 +124,18 @@ LSTATUS RegistryWriteAtOnce(HKEY key, const std::function<LSTATUS()>& work);
 
 // Why this thread's last registry call on the hive of `key` failed, when
 // the hive itself failed it: its database could not be opened, read or
-// written (a folder that may not be read or written, a full disk, a
-// damaged file). ERROR_SUCCESS when that call was answered, a key or value
-// that is not there included; otherwise the error, with the folder of the
-// hive's database in `folder`, whether the call was to write in `write`,
-// and the system's reason in words in `reason` (empty when it gave none a
-// person can act on). The layers above turn such a failure into "not
-// found" or "access denied"; a program asks here to tell the user what
-// really happened.
-DWORD RegistryHiveFailure(HKEY key, std::string* folder, bool* write, std::string* reason = nullptr);
+// written (a folder that may not be read or written, a full disk, no file
+// number left, a file locked past the wait or damaged). ERROR_SUCCESS when
+// that call was answered, a key or value that is not there included;
+// otherwise the error, with the hive's database file in `file`, whether
+// the call was to write in `write`, and the reason in words in `reason`:
+// the system's ("Too many open files"), or the database's ("it is locked
+// by another process", "it is damaged"); empty when none is known. The
+// layers above turn such a failure into "not found" or "access denied"; a
+// program asks here to tell the user what really happened.
+DWORD RegistryHiveFailure(HKEY key, std::string* file, bool* write, std::string* reason = nullptr);
 // That failure as a person reads it, for the settings the hive keeps
-// (`settings`, "the printer settings"): "cannot write SETTINGS in FOLDER:
+// (`settings`, "the printer settings"): "cannot write SETTINGS in FILE:
 // REASON" ("cannot read" for a read); empty when the last call was answered.
 std::string RegistryHiveFailureInWords(HKEY key, const std::string& settings);
 

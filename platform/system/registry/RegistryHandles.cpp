@@ -10,11 +10,6 @@ namespace {
 constexpr mode_t kUserHiveFileMode = 0600;
 constexpr mode_t kMachineHiveFileMode = 0644;
 
-std::string HivePath(RegistryHiveKind kind) {
-  return kind == RegistryHiveKind::Machine ? JoinPath(KaveloMachineRoot(), "registry/machine.db")
-                                           : JoinPath(KaveloUserConfigFolder(), "registry/user.db");
-}
-
 }  // namespace
 
 CRegistryHandles& CRegistryHandles::Instance() {
@@ -45,9 +40,9 @@ CRegistryHive* CRegistryHandles::Hive(RegistryHiveKind kind, DWORD* error, int* 
   return hive.get();
 }
 
-std::string CRegistryHandles::HiveFolder(RegistryHiveKind kind) {
-  const std::string path = HivePath(kind);
-  return path.substr(0, path.find_last_of('/'));
+std::string CRegistryHandles::HivePath(RegistryHiveKind kind) {
+  return kind == RegistryHiveKind::Machine ? JoinPath(KaveloMachineRoot(), "registry/machine.db")
+                                           : JoinPath(KaveloUserConfigFolder(), "registry/user.db");
 }
 
 void CRegistryHandles::CloseHives() {

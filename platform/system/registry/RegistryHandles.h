@@ -37,8 +37,8 @@ class CRegistryHandles {
   // the system's error behind it, or 0) when its database cannot be opened.
   CRegistryHive* Hive(RegistryHiveKind kind, DWORD* error, int* systemError);
   void CloseHives();
-  // The folder that holds the database of a kind.
-  static std::string HiveFolder(RegistryHiveKind kind);
+  // The database file of a kind.
+  static std::string HivePath(RegistryHiveKind kind);
 
   HKEY Add(RegistryKeyRef ref);
   // Resolves a handle or one of the predefined roots.

@@ -149,22 +149,38 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   if (!made && errno == EEXIST) fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   const int openError = errno;
   bool writable = fd >= 0;
+  // Only a file this process may not write is one to read alone: any other
+  // failure (no file number left) is the system's, told as it is, never as
+  // settings that may only be read.
+  const bool readOnly = openError == EACCES || openError == EPERM || openError == EROFS;
   if (fd >= 0) {
     close(fd);
-  } else if (access(path.c_str(), R_OK) != 0) {
-    // A file that is not there because it could not be made fails for
-    // the reason it could not be made (a folder that may not be written).
-    system = errno == ENOENT && openError != ENOENT ? openError : errno;
-    *error = WinErrorFromErrno(system);
-    if (systemError) *systemError = system;
-    return nullptr;
+  } else {
+    const bool readable = access(path.c_str(), R_OK) == 0;
+    const int accessError = errno;
+    if (!readable || !readOnly) {
+      // A file that is not there because it could not be made fails for
+      // the reason it could not be made (a folder that may not be written).
+      system = readable || (accessError == ENOENT && openError != ENOENT) ? openError : accessError;
+      *error = WinErrorFromErrno(system);
+      if (systemError) *systemError = system;
+      return nullptr;
+    }
   }
 
   sqlite3* db = nullptr;
   const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
+  errno = 0;
   int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   std::unique_ptr<CRegistryHive> hive;
-  if (result != SQLITE_OK) {
+  if (result == SQLITE_OK && writable && sqlite3_db_readonly(db, "main") == 1) {
+    // SQLite opens for reading a file it failed to open for writing, for
+    // whatever reason: one this process has just opened for writing failed
+    // for the system's (whose error SQLite leaves behind).
+    system = errno;
+    *error = system != 0 ? WinErrorFromErrno(system) : ERROR_GEN_FAILURE;
+    sqlite3_close(db);
+  } else if (result != SQLITE_OK) {
     *error = HiveError(db, result);
     system = HiveSystemError(db, result);
     sqlite3_close(db);
@@ -178,9 +194,9 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
       // safe.
       hive->Exec("PRAGMA journal_mode=WAL");
       hive->Exec("PRAGMA synchronous=NORMAL");
-      *error = hive->Write([&] { return hive->Exec(kSchema); });
+      *error = hive->Write([&] { return hive->Exec(kSchema); }, &system);
     } else {
-      *error = hive->Read([&] { return hive->FindRootKey(); });
+      *error = hive->Read([&] { return hive->FindRootKey(); }, &system);
       // The log beside the database is read through an index file that its
       // first reader makes there: in a folder this process may not write
       // into, none can be made, and nothing can be read, for the reason the
@@ -246,6 +262,7 @@ DWORD CRegistryHive::BeginRead() {
     if (result == SQLITE_ROW) return ERROR_SUCCESS;
     const bool rebuilding = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_RECOVERY;
     const DWORD error = HiveError(m_db, result);
+    KeepSystemError();
     StepOnce("ROLLBACK");
     if (!rebuilding) return error;
     if (std::chrono::steady_clock::now() >= until) return ERROR_LOCK_VIOLATION;
@@ -253,8 +270,24 @@ DWORD CRegistryHive::BeginRead() {
   }
 }
 
-DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work) {
+void CRegistryHive::KeepSystemError() {
+  // SQLite keeps no word of the system's for a step that the system failed
+  // (an input/output error as the log is written); the system's error is
+  // the one the step left, as SQLite itself takes it where it keeps one.
+  // (Every transaction begins with none.) A read that the system failed
+  // with an input/output error may leave SQLite with data it takes for
+  // damaged: that is the system's failure too, not a damaged file.
+  const int system = errno;
+  const int code = sqlite3_extended_errcode(m_db) & 0xFF;
+  const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+  if (m_systemError == 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || (damaged && system == EIO))) {
+    m_systemError = system;
+  }
+}
+
+DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work, int* systemError) {
   std::lock_guard guard(m_lock);
+  if (systemError) *systemError = 0;
   if (write && !m_writable) return ERROR_ACCESS_DENIED;
   if (m_depth > 0) {
     ++m_depth;
@@ -264,22 +297,33 @@ DWORD CRegistryHive::Run(bool write, const std::function<DWORD()>& work) {
   }
   // Every call is a transaction of its own, so each read sees what other
   // processes committed before it. The statements are prepared once.
-  if (const DWORD error = write ? StepOnce("BEGIN IMMEDIATE") : BeginRead(); error != ERROR_SUCCESS) return error;
-  ++m_depth;
-  DWORD result = work();
-  --m_depth;
+  m_systemError = 0;
+  errno = 0;
+  DWORD result = write ? StepOnce("BEGIN IMMEDIATE") : BeginRead();
   if (result == ERROR_SUCCESS) {
-    result = StepOnce("COMMIT");
-    if (result != ERROR_SUCCESS) StepOnce("ROLLBACK");
+    ++m_depth;
+    result = work();
+    --m_depth;
+    if (result == ERROR_SUCCESS) result = StepOnce("COMMIT");
+    // (What failed is kept before the rollback answers.)
+    if (result != ERROR_SUCCESS) {
+      KeepSystemError();
+      StepOnce("ROLLBACK");
+    }
   } else {
-    StepOnce("ROLLBACK");
+    KeepSystemError();
   }
+  if (systemError) *systemError = m_systemError;
   return result;
 }
 
-DWORD CRegistryHive::Read(const std::function<DWORD()>& work) { return Run(false, work); }
+DWORD CRegistryHive::Read(const std::function<DWORD()>& work, int* systemError) {
+  return Run(false, work, systemError);
+}
 
-DWORD CRegistryHive::Write(const std::function<DWORD()>& work) { return Run(true, work); }
+DWORD CRegistryHive::Write(const std::function<DWORD()>& work, int* systemError) {
+  return Run(true, work, systemError);
+}
 
 DWORD CRegistryHive::FindKey(KeyId key) {
   sqlite3_stmt* s = Statement("SELECT 1 FROM keys WHERE id = ?");

@@ -56,9 +56,11 @@ class CRegistryHive {
 
   // Opens the database at `path`, creating it (file `fileMode`, missing
   // folders `folderMode`) when it does not exist. A file this process may
-  // not write is opened for reading only. Answers null and a Windows error
-  // when the database cannot be used at all, with the system's error behind
-  // it in `systemError` (0 when the system told none).
+  // not write is opened for reading only; one that the system fails to
+  // open otherwise (no file number left, an input/output error) is not
+  // opened at all. Answers null and a Windows error when the database
+  // cannot be used at all, with the system's error behind it in
+  // `systemError` (0 when the system told none).
   static std::unique_ptr<CRegistryHive> Open(const std::string& path, mode_t fileMode, mode_t folderMode,
                                              DWORD* error, int* systemError = nullptr);
   ~CRegistryHive();
@@ -68,9 +70,11 @@ class CRegistryHive {
   bool IsWritable() const { return m_writable; }
 
   // Runs `work` as one transaction: committed when it answers 0, rolled back
-  // otherwise. Calls nest; only the outermost one begins and ends.
-  DWORD Read(const std::function<DWORD()>& work);
-  DWORD Write(const std::function<DWORD()>& work);
+  // otherwise. Calls nest; only the outermost one begins and ends. A
+  // transaction that the system failed (an input/output error, a full disk)
+  // has the system's error in `systemError`, else 0 there.
+  DWORD Read(const std::function<DWORD()>& work, int* systemError = nullptr);
+  DWORD Write(const std::function<DWORD()>& work, int* systemError = nullptr);
 
   // The operations below run inside Read() or Write().
   // ERROR_SUCCESS when the key is there, ERROR_KEY_DELETED when it is not,
@@ -106,12 +110,16 @@ class CRegistryHive {
   int Step(const char* sql);
   DWORD StepOnce(const char* sql);
   DWORD BeginRead();
+  // Keeps the system's error behind the step that has just failed, if the
+  // system failed it.
+  void KeepSystemError();
   sqlite3_stmt* Statement(const char* sql);
   DWORD Touch(KeyId key);
-  DWORD Run(bool write, const std::function<DWORD()>& work);
+  DWORD Run(bool write, const std::function<DWORD()>& work, int* systemError);
 
   sqlite3* m_db;
   bool m_writable;
+  int m_systemError = 0;
   std::recursive_mutex m_lock;
   int m_depth = 0;
   std::unordered_map<const char*, sqlite3_stmt*> m_statements;

@@ -22,6 +22,7 @@
 #include "platform/system/registry/RegistryKeySnapshot.h"
 #include "platform/system/registry/RegistryValueBytes.h"
 #include "platform/system/tests/ForkedChild.h"
+#include "testing/ChildOutput.h"
 #include "testing/FailingCalls.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/ProcView.h"
@@ -447,11 +448,13 @@ TEST_F(RegistryTest, AKeyThatCannotBeReadIsNoDeletedKey) {
     const LSTATUS read = RegQueryValueExW(key, nullptr, nullptr, nullptr, nullptr, &size);
     if (read == ERROR_KEY_DELETED) return 3;
     if (read == ERROR_SUCCESS) return 4;
-    return RegistryHiveFailure(HKEY_LOCAL_MACHINE, nullptr, nullptr) == static_cast<DWORD>(read) ? 0 : 5;
+    std::string reason;
+    if (RegistryHiveFailure(HKEY_LOCAL_MACHINE, nullptr, nullptr, &reason) != static_cast<DWORD>(read)) return 5;
+    return reason == "Input/output error" ? 0 : 6;
   });
   if (outcome == 2) GTEST_SKIP() << "no seccomp filter";
   EXPECT_EQ(outcome, 0) << "1: the key did not open; 3: taken for a deleted key; 4: read all the same; "
-                           "5: the hive's failure was not kept";
+                           "5: the hive's failure was not kept; 6: the system's reason was lost";
 }
 
 TEST_F(RegistryTest, ClassesRootIsMachineSoftwareClasses) {
@@ -573,13 +576,64 @@ TEST(RegistryHive, AReaderThatMayNotWriteWaitsForTheIndexAnotherProcessRebuilds)
          "4: it may write";
 }
 
+// A process that may only read a hive, in a folder it may not write,
+// whose index another process that has begun to open the hive has emptied
+// and does not rebuild within the wait, finds the hive locked by that
+// process and says so, not that it may not read it ("Permission denied",
+// for the folder it may not write, where it would make the index were it
+// the first). The reader is the user nobody's process; the wait is the
+// hive's own, as long as a writer waits for a lock.
+TEST(RegistryHive, AReaderThatMayNotWriteFindsTheHiveLockedWhileAnotherProcessRebuildsTheIndex) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user is only to be had as root";
+  constexpr uid_t kNobody = 65534;
+  const testing_support::ScratchFolder root("hive-locked");
+  const std::filesystem::path folder = root.Path() / "registry";
+  const std::string path = (folder / "machine.db").string();
+  for (std::filesystem::path up = root.Path(); up != testing_support::TestOutputFolder().parent_path();
+       up = up.parent_path()) {
+    std::filesystem::permissions(up, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  }
+  // Made by a process that ends without closing it, as programs end: the
+  // log and its index stay beside it, readable by every user.
+  ASSERT_EQ(RunInChild([&] {
+              DWORD error = ERROR_SUCCESS;
+              auto hive = CRegistryHive::Open(path, 0644, 0755, &error);
+              CRegistryHive::KeyId key = 0;
+              const auto make = [&] { return hive->CreateChild(CRegistryHive::kRootKey, u"Software", {}, &key); };
+              const bool made = hive && hive->Write(make) == ERROR_SUCCESS;
+              static_cast<void>(hive.release());
+              return made ? 0 : 1;
+            }),
+            0);
+  const int index = open((path + "-shm").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(index, 0) << std::strerror(errno);
+  struct flock inUse {};
+  inUse.l_type = F_RDLCK;
+  inUse.l_whence = SEEK_SET;
+  inUse.l_start = kIndexInUseByte;
+  inUse.l_len = 1;
+  ASSERT_EQ(fcntl(index, F_SETLK, &inUse), 0) << std::strerror(errno);
+  ASSERT_EQ(ftruncate(index, 3), 0) << std::strerror(errno);
+  const std::string told = testing_support::OutputOfChild([&] {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return std::string("cannot become the user nobody");
+    if (access(folder.c_str(), W_OK) == 0) return std::string("the folder may be written");
+    setenv("KAVELO_ROOT", root.Path().c_str(), 1);
+    RegistryCloseHives();
+    HKEY key = nullptr;
+    const LSTATUS opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, &key);
+    return std::to_string(opened) + ": " + RegistryHiveFailureInWords(HKEY_LOCAL_MACHINE, "the printer settings");
+  });
+  close(index);
+  EXPECT_EQ(told, "2: cannot read the printer settings in " + path + ": it is locked by another process");
+}
+
 }  // namespace
 
 namespace {
 
-// A machine hive that cannot be used says why and where, beside the "not
-// found" and "access denied" its callers expect; a key that is simply not
-// there is no failure of the hive.
+// A machine hive that cannot be used says why and where (its file), beside
+// the "not found" and "access denied" its callers expect; a key that is
+// simply not there is no failure of the hive.
 TEST(RegistryHiveFailure, AHiveThatCannotBeUsedSaysWhyAndWhere) {
   const std::string oldRoot = std::getenv("KAVELO_ROOT") ? std::getenv("KAVELO_ROOT") : "";
   const testing_support::ScratchFolder root("machine");
@@ -609,7 +663,7 @@ TEST(RegistryHiveFailure, AHiveThatCannotBeUsedSaysWhyAndWhere) {
     bool write = true;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << c.name;
     EXPECT_EQ(RegistryHiveFailure(HKEY_LOCAL_MACHINE, &place, &write, &reason), c.error) << c.name;
-    EXPECT_EQ(place, folder.string()) << c.name;
+    EXPECT_EQ(place, (folder / "machine.db").string()) << c.name;
     EXPECT_FALSE(write) << c.name;
     EXPECT_EQ(reason, c.reason) << c.name;
     EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -634,6 +688,75 @@ TEST(RegistryHiveFailure, AHiveThatCannotBeUsedSaysWhyAndWhere) {
     setenv("KAVELO_ROOT", oldRoot.c_str(), 1);
   }
   RegistryCloseHives();
+}
+
+// A machine hive that the system fails otherwise than by a right this
+// process lacks, or whose file is damaged, says why in the system's words
+// or the database's, beside the "not found" and "access denied" its callers
+// expect: no file number left as a hive that is there is opened for
+// writing, by this layer or by the database (taken for one this process
+// may only read, whose writes failed with "Permission denied"), a damaged
+// file and an input/output error as a
+// value is written (told without a reason). Each in a process of its own,
+// whose calls of the system fail so for good.
+TEST(RegistryHiveFailure, AHiveTheSystemFailsSaysWhyInItsWords) {
+  const testing_support::ScratchFolder root("machine-why");
+  const std::filesystem::path folder = root.Path() / "registry";
+  const std::string file = (folder / "machine.db").string();
+  const auto fail = [](long call, int error, int argument = -1, std::uint64_t value = 0) {
+    return [=] { return testing_support::FailCalls(call, error, argument, value); };
+  };
+  const auto makeHive = [&] {
+    DWORD error = ERROR_SUCCESS;
+    ASSERT_NE(CRegistryHive::Open(file, 0644, 0755, &error), nullptr) << error;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    bool openedFirst;               // the hive is open before the calls fail
+    std::function<bool()> failing;  // false: no seccomp filter
+    bool write;                     // the call that fails writes a key
+    std::string told;
+  } cases[] = {
+      {"no file number as it is opened for writing", makeHive, false,
+       fail(SYS_openat, EMFILE, 2, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC), true,
+       "write: 5; error 4 of a write in " + file + ": Too many open files"},
+      // (Which the database opens for reading alone, where it cannot for
+      // writing.)
+      {"no file number as the database opens it for writing", makeHive, false,
+       fail(SYS_openat, EMFILE, 2, O_RDWR | O_NOFOLLOW | O_CLOEXEC), true,
+       "write: 5; error 4 of a write in " + file + ": Too many open files"},
+      {"a damaged file", [&] { std::ofstream(file, std::ios::binary) << std::string(8192, '\x5A'); }, false,
+       [] { return true; }, false, "read: 13; error 13 of a read in " + file + ": it is damaged"},
+      {"an input/output error as a value is written", [] {}, true, fail(SYS_pwrite64, EIO), true,
+       "write: 29; error 29 of a write in " + file + ": Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    c.make();
+    const std::string told = testing_support::OutputOfChild([&] {
+      setenv("KAVELO_ROOT", root.Path().c_str(), 1);
+      RegistryCloseHives();
+      HKEY key = nullptr;
+      if (c.openedFirst && RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, &key) != ERROR_FILE_NOT_FOUND) {
+        return std::string("not opened");
+      }
+      if (!c.failing()) return std::string("skip");
+      const LSTATUS result =
+          c.write ? RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                    &key, nullptr)
+                  : RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Ondix", 0, KEY_READ, &key);
+      std::string place, reason;
+      bool write = false;
+      const DWORD error = RegistryHiveFailure(HKEY_LOCAL_MACHINE, &place, &write, &reason);
+      return std::string(c.write ? "write: " : "read: ") + std::to_string(result) + "; error " +
+             std::to_string(error) + " of a " + (write ? "write" : "read") + " in " + place + ": " + reason;
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 }  // namespace

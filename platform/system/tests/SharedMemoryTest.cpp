@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/NodeInWords.h"
@@ -24,6 +26,7 @@
 #include "platform/system/kernelobjects/SharedMemorySegment.h"
 #include "platform/system/tests/ForkedChild.h"
 #include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 #include "testing/SmallSharedObjectFolder.h"
 
 TEST(SharedMemoryName, MapsWindowsNamesToSafePosixNames) {
@@ -283,6 +286,22 @@ TEST(SharedMemory, AnObjectThatHasNoRoomInTheFolderIsRefusedAndLeavesNothing) {
     return told;
   });
   EXPECT_EQ(atOnce, "left:");
+}
+
+// A named object that cannot be made for a reason other than room in the
+// folder (no file number left) names the object's file and says why, where
+// it was told as "cannot write into /dev/shm" with no reason.
+TEST(SharedMemory, AnObjectThatCannotBeMadeOtherwiseNamesItsFileAndWhy) {
+  const WString mapping = UniqueObjectName("KaveloNoNumberMapping");
+  const std::string told = OutputOfChild([&] {
+    // (A named object's file is the only one opened with its mode.)
+    if (!testing_support::FailCalls(SYS_openat, EMFILE, 3, 0600)) return std::string("skip");
+    HANDLE made = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, mapping.c_str());
+    return made ? std::string("made") : FailureInWords(GetLastError(), GetLastErrorPlace(), {});
+  });
+  if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+  EXPECT_EQ(told, "cannot write " + std::string(kSharedObjectFolder) +
+                      PosixSharedMemoryName(SharedObjectFamily::Mapping, mapping) + ": Too many open files");
 }
 
 // A named object's file that another user made there first (left there,

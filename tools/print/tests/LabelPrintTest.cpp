@@ -1503,7 +1503,9 @@ TEST(LabelPrint, SaysWhatIsWrong) {
 }
 
 // Printer settings that cannot be read (their folder on a full disk) are
-// told as that, with where and why, never as a printer that is missing.
+// told as that, with the printer when one is named, their file and why,
+// never as a printer that is missing. (They were told with their folder
+// and without the printer.)
 TEST(LabelPrint, PrinterSettingsThatCannotBeReadAreNotAMissingPrinter) {
   SpoolTestMachine machine(true, PageDevMode());
   const std::string oldRoot = std::getenv("KAVELO_ROOT");
@@ -1513,12 +1515,15 @@ TEST(LabelPrint, PrinterSettingsThatCannotBeReadAreNotAMissingPrinter) {
   fs::create_symlink("/dev/full", root / "registry" / "machine.db");
   setenv("KAVELO_ROOT", root.c_str(), 1);
   RegistryCloseHives();
+  const std::string file = (root / "registry" / "machine.db").string();
   for (const WString& printer : {WString(u"Ondix DiscJet D1"), WString()}) {
     LabelPrintOptions options;
     options.printer = printer;
     std::string error;
     EXPECT_FALSE(Print(options, 1, &error));
-    EXPECT_EQ(error, "cannot read the printer settings in " + (root / "registry").string() + ": No space left on device");
+    const std::string settings =
+        printer.empty() ? "the printer settings" : "the settings of the printer Ondix DiscJet D1";
+    EXPECT_EQ(error, "cannot read " + settings + " in " + file + ": No space left on device");
   }
   setenv("KAVELO_ROOT", oldRoot.c_str(), 1);
   RegistryCloseHives();

@@ -196,7 +196,8 @@ TEST_F(PrinterSetupTest, PrinterSettingsThatCannotBeWrittenSayWhereAndWhy) {
   setenv("KAVELO_ROOT", oldRoot.c_str(), 1);
   RegistryCloseHives();
   EXPECT_NE(error, 0u);
-  EXPECT_EQ(message, "cannot write the printer settings in " + (root / "registry").string() + ": No space left on device");
+  const std::string file = (root / "registry" / "machine.db").string();
+  EXPECT_EQ(message, "cannot write the printer settings in " + file + ": No space left on device");
   EXPECT_FALSE(fs::exists(root / "spool" / "drivers" / "discjet-d1.ini"));
 }
 
