@@ -274,6 +274,18 @@ void LogCancelled(const JobRecord& job) {
       (job.bytesSent == 0 ? "none of it went to the port" : "the port had taken " + TakenOfSize(job)));
 }
 
+// Whether the job failed as it was spooled: its driver set it in error,
+// with why as its status text, before it let it go.
+bool FailedAsSpooled(const JobRecord& job) {
+  return (job.status & JOB_STATUS_SPOOLING) && (job.status & JOB_STATUS_ERROR);
+}
+
+// Names a job that failed as it was spooled in the log, with why.
+void LogFailed(const JobRecord& job) {
+  const std::string why = job.statusText.empty() ? std::string() : Utf16ToUtf8(job.statusText) + "; ";
+  Log("failed job " + JobInWords(job) + ": " + why + "none of it went to the port");
+}
+
 // The job ids of every printer's table.
 std::set<DWORD> AllStoredIds() {
   std::vector<WString> printers;
@@ -509,7 +521,11 @@ DWORD CPrintJobStore::Cancel(WStringView printer, DWORD id) {
   // A job being sent tells its cancel itself, with what its port took
   // (Send); a job printed and kept is only taken off the list.
   const bool sending = (job.status & JOB_STATUS_PRINTING) && job.owner.IsRunning();
-  if (!sending && !(job.status & JOB_STATUS_PRINTED)) LogCancelled(job);
+  if (FailedAsSpooled(job)) {
+    LogFailed(job);
+  } else if (!sending && !(job.status & JOB_STATUS_PRINTED)) {
+    LogCancelled(job);
+  }
   return ERROR_SUCCESS;
 }
 

@@ -92,8 +92,10 @@ class CPrintJobStore {
   static DWORD Remove(WStringView printer, DWORD id);
   // Cancels the job: removes it as Remove does, and names it in the log as
   // cancelled unless it is being sent, which tells its own cancel
-  // (Despool), or was printed and kept. The process that spools the job
-  // finds it cancelled at its next write (ERROR_PRINT_CANCELLED).
+  // (Despool), or was printed and kept; one that its driver set in error as
+  // it was spooled, before it let it go, is named as failed, with its status
+  // text as why. The process that spools the job finds it cancelled at its
+  // next write (ERROR_PRINT_CANCELLED).
   static DWORD Cancel(WStringView printer, DWORD id);
   // The printer's jobs in the order they were submitted, after the jobs
   // abandoned by their ended processes were removed.

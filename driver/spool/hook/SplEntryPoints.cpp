@@ -19,6 +19,7 @@
 #include "driver/spool/job/SplSpooler.h"
 #include "driver/spool/job/SplWorker.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/Event.h"
@@ -226,6 +227,12 @@ void SplRecordFailure(SplJobContext* job, DWORD error, const std::string& place)
     if (job->failure != ERROR_SUCCESS) return;
     job->failure = error;
     job->failurePlace = place;
+  }
+  // A failure that is no cancel is told to the print system before the job
+  // goes from it, which then names the job as failed, with why, not as
+  // cancelled.
+  if (error != ERROR_CANCELLED && error != ERROR_PRINT_CANCELLED) {
+    SplSetJobFailed(job, FailureInWords(error, place, {}));
   }
   SplSetJobCommand(job, JOB_CONTROL_CANCEL);
 }

@@ -242,9 +242,11 @@ inline void SplStopJob(SplJobContext* job) { SplSet(job, kSplStop); }
 // Keeps why the job cannot end whole (the first reason only): a write that
 // failed and where, ERROR_CANCELLED for the user's cancel, or the job's end
 // in the print system. With the first reason the job's spooler job goes,
-// so that nothing of it reaches the port whatever its caller does next,
-// and every later call of the graphics driver fails with that reason, so
-// that the program that prints stops at its next page.
+// so that nothing of it reaches the port whatever its caller does next
+// (one that failed, not cancelled, goes set in error with the reason in
+// words, which the print system names it with as failed), and every later
+// call of the graphics driver fails with that reason, so that the program
+// that prints stops at its next page.
 void SplRecordFailure(SplJobContext* job, DWORD error, const std::string& place);
 // The reason kept, 0 while there is none.
 DWORD SplJobFailure(SplJobContext* job, std::string* place);

@@ -41,6 +41,19 @@ bool SplSetJobCommand(SplJobContext* job, DWORD command) {
   return SetJobW(job->printerHandle, job->jobId, 0, nullptr, command) != FALSE;
 }
 
+bool SplSetJobFailed(SplJobContext* job, const std::string& reason) {
+  std::vector<BYTE> buffer;
+  if (!SplGetJobInfo(job, 1, &buffer)) return false;
+  auto* info = reinterpret_cast<JOB_INFO_1W*>(buffer.data());
+  const WString text = !reason.empty()                   ? Utf8ToUtf16(reason)
+                       : info->pStatus && *info->pStatus ? WString(info->pStatus)
+                                                         : WString(u"its printer's driver could not print it");
+  info->Status |= JOB_STATUS_ERROR;
+  info->pStatus = const_cast<LPWSTR>(text.c_str());
+  const JobLockGuard lock(job);
+  return SetJobW(job->printerHandle, job->jobId, 1, buffer.data(), 0) != FALSE;
+}
+
 bool SplGetJobCounts(SplJobContext* job, DWORD* status, DWORD* totalPages, DWORD* pagesPrinted) {
   if (status) *status = 0;
   if (totalPages) *totalPages = 0;

@@ -3,6 +3,7 @@
 // job's printer handle runs inside the job lock, which also guards the
 // output stream's writes.
 
+#include <string>
 #include <vector>
 
 #include "driver/spool/hook/SplJobContext.h"
@@ -14,6 +15,11 @@
 bool SplGetJobInfo(SplJobContext* job, DWORD level, std::vector<BYTE>* buffer, bool* sizeQueryFailed = nullptr);
 // SetJob with a command (pause, resume).
 bool SplSetJobCommand(SplJobContext* job, DWORD command);
+// Sets the job in error (level 1) with `reason` as its status text, so that
+// the print system tells why when the job goes; without a reason, with the
+// status text the job has (a word of its printer's that its status came
+// with), else a word of its driver's failure.
+bool SplSetJobFailed(SplJobContext* job, const std::string& reason);
 // The job's status, total pages and pages printed (level 1); all 0 and
 // false when the call fails.
 bool SplGetJobCounts(SplJobContext* job, DWORD* status, DWORD* totalPages, DWORD* pagesPrinted);

@@ -16,6 +16,7 @@
 #include "driver/spool/pagefiles/SplSpoolFiles.h"
 #include "driver/spool/driverdata/SplStrings.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/base/runtime/Time.h"
 #include "platform/print/PrintJobs.h"
@@ -95,6 +96,19 @@ DWORD StartOptions(const SplJobContext* job, const SplReplayState& state, DWORD 
   return options;
 }
 
+// Calls job control, and keeps why it refused (the call answers 0) when it
+// told it with a place, for the job to fail with.
+template <class Call>
+auto AskJobControl(SplReplayState* state, Call call) {
+  SetLastError(ERROR_SUCCESS);
+  const auto answer = call();
+  if (!answer && state->refusal == ERROR_SUCCESS && !GetLastErrorPlace().empty()) {
+    state->refusal = GetLastError();
+    state->refusalPlace = GetLastErrorPlace();
+  }
+  return answer;
+}
+
 // Loads the settings of the page's job file when they are not the ones in
 // use; a new settings part ends the open job-control job.
 bool LoadJobFile(SplJobContext* job, SplReplayState* state, DWORD remaining) {
@@ -124,8 +138,10 @@ bool LoadJobFile(SplJobContext* job, SplReplayState* state, DWORD remaining) {
     }
   }
   if (!job->jcJob) {
-    job->jcJob = job->jobControl.startDoc(state->settings, state->privatePart.empty() ? nullptr : state->privatePart.data(),
-                                          job->stream, job->statusBlock, StartOptions(job, *state, remaining));
+    job->jcJob = AskJobControl(state, [&] {
+      return job->jobControl.startDoc(state->settings, state->privatePart.empty() ? nullptr : state->privatePart.data(),
+                                      job->stream, job->statusBlock, StartOptions(job, *state, remaining));
+    });
     if (!job->jcJob) return false;
   }
   state->sheetPageCount = SheetPageCount(*state);
@@ -277,8 +293,10 @@ int SplSendPage(SplJobContext* job, SplReplayState* state, bool loadHeader, DWOR
           SetTurnBit(job->jcJob, LoadLE32(state->header.sheetNumber) % 2 == 1);
         }
         const bool blank = path.empty() || (SplHas(job, kSplTwoSided) && size == kPageHeaderSize);
-        if (!job->jobControl.sendPage(job->jcJob, blank ? nullptr : path.c_str(), 0, mask,
-                                      reinterpret_cast<const BYTE*>(&job->jobDataBlock))) {
+        if (!AskJobControl(state, [&] {
+              return job->jobControl.sendPage(job->jcJob, blank ? nullptr : path.c_str(), 0, mask,
+                                              reinterpret_cast<const BYTE*>(&job->jobDataBlock));
+            })) {
           return 2;
         }
       }
@@ -368,9 +386,10 @@ DWORD EndPath(SplJobContext* job, SplReplayState* state) {
 // After a failure, a stop entry or an invalid kind.
 DWORD StopPath(SplJobContext* job, SplReplayState* state, bool closingSheet) {
   // Why: a cancel that job control saw before the worker's poll, a stream
-  // that broke, or else the replay's own failure.
+  // that broke, why job control refused, or else the replay's own failure.
   if (JcReadRunState(job->statusBlock) == kRunStateCancel) SplRecordFailure(job, ERROR_CANCELLED, {});
   KeepStreamFailure(job);
+  if (state->refusal != ERROR_SUCCESS) SplRecordFailure(job, state->refusal, state->refusalPlace);
   SplRecordFailure(job, ERROR_GEN_FAILURE, {});
   SplStopJob(job);
   CloseCapture(job->stream, true);

@@ -5,9 +5,11 @@
 // Copies come from repeated sheets or from captured printer data; a
 // two-sided job pauses between its passes until the sheets are turned.
 
+#include <string>
 #include <vector>
 
 #include "driver/spool/hook/SplJobContext.h"
+#include "platform/base/types/WinError.h"
 
 // The worker's own record for one run.
 struct SplReplayState {
@@ -24,6 +26,11 @@ struct SplReplayState {
   std::size_t cursor = 0;
   std::size_t lastMark = 0;
   WString capturePath;
+  // Why job control refused the job or a page, as it told it (the thread's
+  // last error with its place: a model file the driver could not read);
+  // ERROR_SUCCESS when it told nothing.
+  DWORD refusal = ERROR_SUCCESS;
+  std::string refusalPlace;
 };
 
 // Starts the worker once the gate opens (the pre-print program's go-ahead,

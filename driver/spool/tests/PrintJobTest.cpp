@@ -402,6 +402,57 @@ TEST(PrintJob, AWriteThatFailsOnTheWayToThePortFailsTheJobWithItsReasonAndFolder
   }
 }
 
+// A job that job control refuses, the job or a page, fails with the reason
+// job control told (a model file its driver could not read), or a word of
+// its driver's failure where it told none, and the print system's log names
+// it as failed with that reason, not as cancelled; the port keeps the job
+// it had. (It was told without a reason, and logged as cancelled.)
+TEST(PrintJob, AJobJobControlRefusesFailsWithItsReasonAndIsLoggedAsFailed) {
+  const std::string unread = "cannot read the model file /drivers/discjet-d1.cfg: Too many open files";
+  const struct {
+    const char* name;
+    bool refuseStart;
+    std::string refusal;
+    DWORD error;
+    std::string logged;
+  } cases[] = {
+      {"a page refused with a reason", false, unread, ERROR_EXTENDED_ERROR, unread},
+      {"the job refused with a reason", true, unread, ERROR_EXTENDED_ERROR, unread},
+      {"a page refused without one", false, "", ERROR_GEN_FAILURE, "its printer's driver could not print it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpoolTestMachine machine;
+    machine.SetPortData("an earlier job");
+    {
+      std::lock_guard guard(machine.JobControl().lock);
+      machine.JobControl().refusal = c.refusal;
+      if (c.refuseStart) {
+        machine.JobControl().refuseStart = true;
+      } else {
+        machine.JobControl().refusePage = 0;
+      }
+    }
+    HookJob job(machine);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(job.JobRecord(TestSettings{}));
+    job.Page();
+    EXPECT_FALSE(job.End());
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(GetLastErrorPlace(), c.refusal);
+    const std::string id = std::to_string(job.SpoolerJob());
+    job.Close();
+    std::ifstream in(CPrinterStore::LogPath());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t line = log.rfind(" job " + id + " \"");
+    ASSERT_NE(line, std::string::npos) << log;
+    const std::string named = log.substr(log.rfind('\n', line) + 1, log.find('\n', line) - log.rfind('\n', line) - 1);
+    EXPECT_NE(named.find(" failed job " + id + " \""), std::string::npos) << named;
+    EXPECT_TRUE(named.ends_with(": " + c.logged + "; none of it went to the port")) << named;
+    EXPECT_EQ(machine.PortData(), "an earlier job");
+  }
+}
+
 TEST(PrintJob, ATwoSidedJobPrintsItsFrontsThenWaitsForTheTurnThenItsBacksAndAClosingSheet) {
   SpoolTestMachine machine;
   HookJob job(machine);

@@ -13,6 +13,8 @@
 #include "driver/gfx/stream/OutputStream.h"
 #include "driver/jobctl/job/pages/JcJobContext.h"
 #include "driver/spool/tests/TestModules.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleOrdinals.h"
 
 KAVELO_MODULE_ORDINALS({1, "JCStartDoc"}, {2, "JCEndDoc"}, {3, "JCAbortDoc"}, {4, "JCSendPage"});
@@ -57,6 +59,14 @@ std::string Hex(DWORD value) {
   return text;
 }
 
+// A refusal, told as the thread's last error when the test gives words
+// for it (with the log's lock held).
+template <class Answer>
+Answer Refused(Answer answer) {
+  if (!g_log.refusal.empty()) SetLastErrorAt(ERROR_EXTENDED_ERROR, g_log.refusal);
+  return answer;
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,7 +76,7 @@ __attribute__((visibility("default"))) void* JCStartDoc(const BYTE*, const BYTE*
   Log("start " + Hex(options));
   {
     std::lock_guard guard(g_log.lock);
-    if (g_log.refuseStart) return nullptr;
+    if (g_log.refuseStart) return Refused<void*>(nullptr);
   }
   auto* job = new Job{};
   job->context.optionFlags = options & 0xF;
@@ -94,7 +104,7 @@ __attribute__((visibility("default"))) LONG JCSendPage(void* handle, LPCWSTR pag
     index = g_log.pagesSent++;
     g_log.events.push_back("page " + name + " " + std::to_string(mask) + " turn=" + std::to_string(turn));
     if (pageFile) g_log.pageBytes.push_back(bytes);
-    if (index == g_log.refusePage) return 0;
+    if (index == g_log.refusePage) return Refused<LONG>(0);
     fill = g_log.pageFill;
   }
   Record(job->stream, 3, "P" + std::to_string(index) + " " + name + "\n", true);

@@ -20,6 +20,9 @@ struct TestJobControlLog {
   std::vector<std::string> events;
   int refusePage = -1;  // the page (counted from 0) that JCSendPage refuses
   bool refuseStart = false;  // JCStartDoc opens no job and writes nothing
+  // Non-empty: what a refusal tells as the thread's last error, as job
+  // control tells a model file its driver could not read.
+  std::string refusal;
   int pagesSent = 0;
   std::vector<long long> pageBytes;  // the size of each named page file when it was sent
   std::size_t pageFill = 0;  // bytes each page writes after its line, for jobs of a printer's size
@@ -29,6 +32,7 @@ struct TestJobControlLog {
     events.clear();
     refusePage = -1;
     refuseStart = false;
+    refusal.clear();
     pagesSent = 0;
     pageBytes.clear();
     pageFill = 0;

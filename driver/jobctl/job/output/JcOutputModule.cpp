@@ -11,6 +11,7 @@
 #include "driver/jobctl/job/output/JcOutputDraw.h"
 #include "driver/jobctl/job/helpers/JobInfoRequest.h"
 #include "platform/base/runtime/GlobalMemory.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/system/modules/ModuleLoader.h"
 
 namespace {
@@ -109,9 +110,13 @@ void ComputeBands(JcOutputModule* m) {
   m->bandCount = static_cast<WORD>((lines + m->height) / lines);
 }
 
+// The cleanups keep the thread's last error: they follow a step that
+// failed (a module that did not load, a record the driver's interface could
+// not make for want of its model data), whose reason the job's caller hears.
 void FreeModule(JcJobContext* job) {
   JcOutputModule* m = job->outputModule;
   if (!m) return;
+  const CKeptLastError kept;
   if (m->glyphCache) JcGlyphLruFree(m->glyphCache);
   if (m->imagingLibrary) FreeLibrary(m->imagingLibrary);
   if (m->outputLibrary) FreeLibrary(m->outputLibrary);
@@ -126,6 +131,7 @@ void GiveBackStruct(JcOutputModule* m, QuibInfo* info, int type, void* structure
 }
 
 void GiveBackStructs(JcOutputModule* m, QuibInfo* info, void* job, void* printer, void* path) {
+  const CKeptLastError kept;
   if (job) GiveBackStruct(m, info, kStructJob, job);
   if (printer) GiveBackStruct(m, info, kStructPrinter, printer);
   if (path) GiveBackStruct(m, info, kStructOutputPath, path);

@@ -7,6 +7,8 @@
 #include "driver/jobctl/job/tests/JcRecords.h"
 #include "platform/base/types/ByteOrder.h"
 #include "driver/jobctl/job/tests/JcTestSupport.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/base/strings/WideString.h"
 #include "platform/system/modules/ModuleLoader.h"
 
@@ -72,6 +74,25 @@ TEST(JcOutputModuleTest, AnOutputLibraryNeedsABandWriterOnlyWithThePageEndWithSt
     EXPECT_EQ(test.DriverUi()->structsHeld, 0);
     EXPECT_EQ(test.DriverUi()->infosHeld, 0);
   }
+}
+
+// A main record that the driver UI cannot make (its model file could not
+// be read) fails the output module with the UI's reason as the last error,
+// kept through the cleanup that follows, and leaves nothing held. (The
+// cleanup lost it, and the job failed without a word of why.)
+TEST(JcOutputModuleTest, AModuleTheDriverUiCannotDescribeFailsWithItsReason) {
+  TestJob test;
+  ASSERT_TRUE(test.UseModules(TestFolder("refused")));
+  const std::string refusal = "cannot read the model file /drivers/discjet-d1.cfg: Too many open files";
+  test.DriverUi()->refusal = refusal;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(test.SelectOutputModule());
+  EXPECT_EQ(GetLastError(), ERROR_EXTENDED_ERROR);
+  EXPECT_EQ(GetLastErrorPlace(), refusal);
+  EXPECT_EQ(test.Job()->outputModule, nullptr);
+  EXPECT_EQ(test.DriverUi()->structsHeld, 0);
+  EXPECT_EQ(test.DriverUi()->infosHeld, 0);
+  test.DriverUi()->refusal.clear();
 }
 
 TEST(JcOutputModuleTest, APageEndTellsTheOutputLibraryWhetherTheSheetWasCancelled) {

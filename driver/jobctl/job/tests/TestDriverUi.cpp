@@ -12,6 +12,8 @@
 #include "driver/jobctl/job/tests/TestDriverUi.h"
 #include "driver/ui/ddi/jobrecords/JobStructRecords.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/print/DevMode.h"
 #include "platform/system/modules/ModuleOrdinals.h"
@@ -46,6 +48,9 @@ KAVELO_TEST_EXPORT QuibInfo* CreateQuibInfo(const QuibRequest* asked) {
 KAVELO_TEST_EXPORT BOOL DestroyQuibInfo(QuibInfo* info) {
   g_state.infosHeld -= 1;
   delete reinterpret_cast<Info*>(info);
+  // As the driver UI's own, whose settings object's end answers with
+  // success in the last error.
+  SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 
@@ -60,6 +65,10 @@ KAVELO_TEST_EXPORT INT_PTR CreateStruct(int type, QuibInfo* handle, ...) {
       return reinterpret_cast<INT_PTR>(media);
     }
     case kStructJob: {
+      if (!g_state.refusal.empty()) {
+        SetLastErrorAt(ERROR_EXTENDED_ERROR, g_state.refusal);
+        return 0;
+      }
       g_state.structsHeld += 1;
       auto* job = new JobStructMain{};
       job->mainKind = 1;

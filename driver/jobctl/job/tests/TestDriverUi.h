@@ -25,6 +25,10 @@ struct TestSheet {
 struct TestDriverUiState {
   TestSheet page{};
   std::u16string outputPath;  // empty: no type-20 path
+  // Non-empty: CreateStruct makes no main record and tells this as the
+  // thread's last error, as the driver UI tells a model file it could not
+  // read.
+  std::string refusal;
   int infosHeld = 0;
   int structsHeld = 0;
   int infosMade = 0;

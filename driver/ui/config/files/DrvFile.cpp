@@ -26,8 +26,10 @@ constexpr mode_t kFileMode = 0644;
 std::string NativePath(LPCWSTR name) { return Utf16ToUtf8(name ? WStringView(name) : WStringView()); }
 
 // Opens a file with the Win32 rules of access, sharing and creation; -1
-// with the last error set when it cannot.
-int OpenWithRules(LPCWSTR name, DWORD access, DWORD share, DWORD disposition) {
+// with the last error set when it cannot, and the system's error behind it
+// in `systemError` (0 when the system told none).
+int OpenWithRules(LPCWSTR name, DWORD access, DWORD share, DWORD disposition, int* systemError = nullptr) {
+  if (systemError) *systemError = 0;
   const bool write = (access & (GENERIC_WRITE | GENERIC_ALL)) || (access & kAllFileRights) == kAllFileRights;
   const bool read = (access & (GENERIC_READ | GENERIC_ALL)) || (access & kAllFileRights) == kAllFileRights || !write;
   int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
@@ -46,6 +48,7 @@ int OpenWithRules(LPCWSTR name, DWORD access, DWORD share, DWORD disposition) {
   }
   const int fd = ::open(NativePath(name).c_str(), flags, kFileMode);
   if (fd < 0) {
+    if (systemError) *systemError = errno;
     SetLastError(WinErrorFromErrno(errno));
     return -1;
   }
@@ -83,7 +86,7 @@ void CDrvFile::Close() {
 }
 
 BOOL CDrvFile::OpenFile(DWORD access, DWORD share, DWORD disposition) {
-  m_fd = OpenWithRules(m_name, access, share, disposition);
+  m_fd = OpenWithRules(m_name, access, share, disposition, &m_errno);
   return m_fd >= 0;
 }
 
@@ -141,6 +144,7 @@ DWORD CDrvFile::Read(void* buffer, DWORD count, void*) {
     const ssize_t n = ::read(m_fd, p + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      m_errno = errno;
       SetLastError(WinErrorFromErrno(errno));
       return 0xFFFFFFFF;
     }
@@ -158,6 +162,7 @@ DWORD CDrvFile::Write(const void* buffer, DWORD count, void*) {
     const ssize_t n = ::write(m_fd, p + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      m_errno = errno;
       SetLastError(WinErrorFromErrno(errno));
       return 0xFFFFFFFF;
     }

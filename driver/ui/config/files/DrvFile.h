@@ -36,6 +36,10 @@ class CDrvFile {
   static BOOL Exists(LPCWSTR path);
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
+  // The system's error (errno) of the last open, read or write that failed,
+  // for saying why; 0 when none failed, or the last failed for no error of
+  // the system's (a file another open holds without sharing).
+  int LastErrno() const { return m_errno; }
 
   // Bytes transferred, 0 without a handle, 0xFFFFFFFF when the call fails.
   DWORD Read(void* buffer, DWORD count, void* overlapped);
@@ -53,6 +57,7 @@ class CDrvFile {
   WCHAR m_name[MAX_PATH] = {};
   int m_fd = -1;
   DWORD m_named = 0;
+  int m_errno = 0;
 };
 
 // Text converted between the ANSI code page and UTF-16 in a zero-filled

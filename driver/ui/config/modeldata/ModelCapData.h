@@ -3,7 +3,10 @@
 // model capability file that the driver data file names ("CfgFileI") and
 // asked through indexed, bounds-checked accessors. The file is loaded at
 // the first question; a load that fails leaves every count at 0, so every
-// indexed accessor fails and the next question tries again.
+// indexed accessor fails and the next question tries again. A file that
+// cannot be read, or is empty, is told as the thread's last error
+// (ERROR_EXTENDED_ERROR: "cannot read the model file PATH: REASON"), for
+// the job whose question went unanswered to fail with.
 //
 // The loader checks every offset and count against the file's size before
 // it uses it: a damaged file is refused like any other load failure.

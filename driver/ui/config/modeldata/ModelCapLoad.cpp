@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "driver/ui/config/driverinfo/DriverLog.h"
 #include "driver/ui/config/files/DrvFile.h"
@@ -10,10 +11,23 @@
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "driver/ui/config/strings/SafeString.h"
 #include "platform/base/strings/WideFormat.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
 
 namespace {
 
 constexpr DWORD kInkInfoValueId = 108;
+
+// That the model file at `path` could not be read (`file` as it failed),
+// or is empty, as the thread's last error told whole ("cannot read the
+// model file PATH: Too many open files"): the question that needed the
+// data goes unanswered, and a job that needed the answer fails with why.
+void TellUnread(const WCHAR* path, const CDrvFile& file, bool empty = false) {
+  const std::string name = Utf16ToUtf8(path);
+  std::string words = empty ? "the model file " + name + " is empty" : "cannot read the model file " + name;
+  if (!empty && file.LastErrno() != 0) words += std::string(": ") + std::strerror(file.LastErrno());
+  SetLastErrorAt(ERROR_EXTENDED_ERROR, words);
+}
 
 }  // namespace
 
@@ -66,16 +80,24 @@ BOOL CModelCapData::LoadInkSetIfNamed() {
 
 bool CModelCapData::ReadWholeFile(const WCHAR* path, std::vector<BYTE>* file) {
   CDrvFile f(path);
-  if (!f.Open(0)) return false;
+  if (!f.Open(0)) {
+    TellUnread(path, f);
+    return false;
+  }
   const DWORD size = f.GetSize();
-  if (size == 0) return false;
+  if (size == 0) {
+    TellUnread(path, f, true);
+    return false;
+  }
   if (size > modelcap::kMaxFileSize) return ReportTooLarge(size);
   try {
     file->assign(size, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return f.Read(file->data(), size, nullptr) == size;
+  if (f.Read(file->data(), size, nullptr) == size) return true;
+  TellUnread(path, f);
+  return false;
 }
 
 BOOL CModelCapData::LoadInkSetFile() {
@@ -168,10 +190,16 @@ DWORD CModelCapData::ReadCfgFile(void* buffer, DWORD size) {
   WCHAR path[MAX_PATH] = {};
   BuildCfgPath(path, MAX_PATH);
   CDrvFile f(path);
-  if (!f.Open(0)) return 0;
-  if (!buffer) return f.GetSize();
-  const DWORD n = f.Read(buffer, size, nullptr);
-  return n == 0xFFFFFFFF ? 0 : n;
+  if (!f.Open(0)) {
+    TellUnread(path, f);
+    return 0;
+  }
+  const DWORD n = buffer ? f.Read(buffer, size, nullptr) : f.GetSize();
+  if (n == 0 || n == 0xFFFFFFFF) {
+    TellUnread(path, f, n == 0);
+    return 0;
+  }
+  return n;
 }
 
 void CModelCapData::LoadCfgFile() {

@@ -1,15 +1,22 @@
 #include "driver/ui/config/modeldata/ModelCapData.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 #include "platform/base/types/ByteOrder.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 
 namespace {
 
@@ -269,6 +276,50 @@ TEST(ModelCapDataWithoutFile, IsNotLoadedAndSaysNothing) {
   LONG v = 0;
   EXPECT_FALSE(data.GetRow56Word0(0, &v));
   EXPECT_FALSE(data.IsLoaded());
+}
+
+// A model file that cannot be read, or is empty, leaves the data unloaded
+// and is told as the thread's last error, with the file and the system's
+// words for why, so that a job whose question went unanswered fails with
+// it: a file not there, an empty file, and no file number left as the
+// first question opens it (the file's path already found, the ink set
+// already read, as a job's questions come). (It was told by nothing: a job
+// that printed with it failed without a word of the file.)
+TEST_F(ModelCapDataTest, AFileThatCannotBeReadIsToldWithWhy) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    bool noFileNumber;
+    std::string before, after;  // the words about the file's path
+  } cases[] = {
+      {"a file not there", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, false,
+       "cannot read the model file ", ": No such file or directory"},
+      {"an empty file", [](const std::filesystem::path& file) { std::ofstream(file, std::ios::trunc); }, false,
+       "the model file ", " is empty"},
+      {"no file number left", [](const std::filesystem::path&) {}, true, "cannot read the model file ",
+       ": Too many open files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(kModel);
+    const std::filesystem::path file = printer->Folder() / "model.cfg";
+    const std::string told = testing_support::OutputOfChild([&] {
+      WCHAR path[MAX_PATH] = {};
+      data->BuildCfgPath(path, MAX_PATH);
+      c.make(file);
+      // (The model file is opened as every file that is only read is.)
+      if (c.noFileNumber && !testing_support::FailCalls(SYS_openat, EMFILE, 2, O_RDONLY | O_CLOEXEC)) {
+        return std::string("skip");
+      }
+      SetLastError(ERROR_SUCCESS);
+      LONG v = 0;
+      data->GetRow56Count(&v);
+      return std::string(data->IsLoaded() ? "loaded" : "not loaded") + " (" + std::to_string(GetLastError()) +
+             "): " + GetLastErrorPlace();
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, "not loaded (" + std::to_string(ERROR_EXTENDED_ERROR) + "): " + c.before + file.string() + c.after);
+  }
 }
 
 TEST(ShippedModelFile, IsTheBuildOfItsSourceAndLoads) {
