@@ -492,6 +492,35 @@ TEST(RegistryHive, AStoreThatCannotBeMadeWholeLeavesNoFile) {
 // the index to rebuild it (SQLite's lock layout of the "-shm" file).
 constexpr off_t kIndexInUseByte = 128;
 
+// The index of the log of a hive made at `path`, with the key `key`, by a
+// process that ended without closing it, as programs end (the log and its
+// index stay beside it): held as in use by this process and emptied, as
+// the first process to open a hive after all that had it open have ended
+// holds and empties it to rebuild it. Its file number, or -1 (with errno)
+// where it cannot be had.
+int EmptiedIndexOfAHiveLeftOpen(const std::string& path, WStringView key) {
+  const int made = RunInChild([&] {
+    DWORD error = ERROR_SUCCESS;
+    auto hive = CRegistryHive::Open(path, 0644, 0755, &error);
+    CRegistryHive::KeyId id = 0;
+    const auto make = [&] { return hive->CreateChild(CRegistryHive::kRootKey, key, {}, &id); };
+    const bool written = hive && hive->Write(make) == ERROR_SUCCESS;
+    static_cast<void>(hive.release());
+    return written ? 0 : 1;
+  });
+  const int index = made == 0 ? open((path + "-shm").c_str(), O_RDWR | O_CLOEXEC) : -1;
+  struct flock inUse {};
+  inUse.l_type = F_RDLCK;
+  inUse.l_whence = SEEK_SET;
+  inUse.l_start = kIndexInUseByte;
+  inUse.l_len = 1;
+  if (index >= 0 && (fcntl(index, F_SETLK, &inUse) != 0 || ftruncate(index, 3) != 0)) {
+    close(index);
+    return -1;
+  }
+  return index;
+}
+
 // A process of root's keeps to the modes of its own files as any owner
 // does: without the right to write what is not writable.
 bool KeepToFileModes() {
@@ -514,28 +543,8 @@ bool KeepToFileModes() {
 TEST(RegistryHive, AReaderThatMayNotWriteWaitsForTheIndexAnotherProcessRebuilds) {
   const testing_support::ScratchFolder folder("hive-index");
   const std::string path = (folder.Path() / "machine.db").string();
-  // Made by a process that ends without closing it, as programs end: the
-  // log and its index stay beside it.
-  ASSERT_EQ(RunInChild([&] {
-              DWORD error = ERROR_SUCCESS;
-              auto hive = CRegistryHive::Open(path, 0644, 0755, &error);
-              CRegistryHive::KeyId key = 0;
-              const auto make = [&] { return hive->CreateChild(CRegistryHive::kRootKey, u"Printers", {}, &key); };
-              const bool made = hive && hive->Write(make) == ERROR_SUCCESS;
-              static_cast<void>(hive.release());
-              return made ? 0 : 1;
-            }),
-            0);
-  const std::string indexPath = path + "-shm";
-  const int index = open(indexPath.c_str(), O_RDWR | O_CLOEXEC);
+  const int index = EmptiedIndexOfAHiveLeftOpen(path, u"Printers");
   ASSERT_GE(index, 0) << std::strerror(errno);
-  struct flock inUse {};
-  inUse.l_type = F_RDLCK;
-  inUse.l_whence = SEEK_SET;
-  inUse.l_start = kIndexInUseByte;
-  inUse.l_len = 1;
-  ASSERT_EQ(fcntl(index, F_SETLK, &inUse), 0) << std::strerror(errno);
-  ASSERT_EQ(ftruncate(index, 3), 0) << std::strerror(errno);
   const auto setModes = [&](mode_t mode) {
     for (const char* suffix : {"", "-wal", "-shm"}) ASSERT_EQ(chmod((path + suffix).c_str(), mode), 0) << suffix;
   };
@@ -557,8 +566,11 @@ TEST(RegistryHive, AReaderThatMayNotWriteWaitsForTheIndexAnotherProcessRebuilds)
   // Once the reader holds the index as in use too, or has ended, the other
   // process goes on opening the hive and rebuilds the index.
   const auto readerHoldsIndex = [&] {
-    struct flock probe = inUse;
+    struct flock probe {};
     probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kIndexInUseByte;
+    probe.l_len = 1;
     return fcntl(index, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == reader.pid;
   };
   const auto readerEnded = [&] {
@@ -593,27 +605,9 @@ TEST(RegistryHive, AReaderThatMayNotWriteFindsTheHiveLockedWhileAnotherProcessRe
        up = up.parent_path()) {
     std::filesystem::permissions(up, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   }
-  // Made by a process that ends without closing it, as programs end: the
-  // log and its index stay beside it, readable by every user.
-  ASSERT_EQ(RunInChild([&] {
-              DWORD error = ERROR_SUCCESS;
-              auto hive = CRegistryHive::Open(path, 0644, 0755, &error);
-              CRegistryHive::KeyId key = 0;
-              const auto make = [&] { return hive->CreateChild(CRegistryHive::kRootKey, u"Software", {}, &key); };
-              const bool made = hive && hive->Write(make) == ERROR_SUCCESS;
-              static_cast<void>(hive.release());
-              return made ? 0 : 1;
-            }),
-            0);
-  const int index = open((path + "-shm").c_str(), O_RDWR | O_CLOEXEC);
+  // (Its files are readable by every user.)
+  const int index = EmptiedIndexOfAHiveLeftOpen(path, u"Software");
   ASSERT_GE(index, 0) << std::strerror(errno);
-  struct flock inUse {};
-  inUse.l_type = F_RDLCK;
-  inUse.l_whence = SEEK_SET;
-  inUse.l_start = kIndexInUseByte;
-  inUse.l_len = 1;
-  ASSERT_EQ(fcntl(index, F_SETLK, &inUse), 0) << std::strerror(errno);
-  ASSERT_EQ(ftruncate(index, 3), 0) << std::strerror(errno);
   const std::string told = testing_support::OutputOfChild([&] {
     if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return std::string("cannot become the user nobody");
     if (access(folder.c_str(), W_OK) == 0) return std::string("the folder may be written");
