@@ -5,6 +5,7 @@
 
 #include "modules/usp10/ScriptTable.h"
 #include "modules/usp10/Usp10.h"
+#include "platform/gdi/text/output/EmojiSequence.h"
 
 namespace {
 
@@ -41,15 +42,19 @@ bool IsJamo(char32_t c) { return c >= 0x1100 && c <= 0x11FF; }
 extern "C" HRESULT ScriptBreak(const WCHAR* pwcChars, int cChars, const SCRIPT_ANALYSIS* psa, SCRIPT_LOGATTR* psla) {
   if (!pwcChars || cChars <= 0 || !psa || !psla) return E_INVALIDARG;
   char32_t previous = 0;
+  EmojiSequenceReader emoji;
   for (int i = 0; i < cChars;) {
     char32_t c;
     const int length = DecodeUtf16(pwcChars, cChars, i, c);
     SCRIPT_LOGATTR attr{};
     const bool first = i == 0;
     // A new grapheme starts unless the character continues the one before:
-    // a mark, a joiner or what follows one, a consonant after a virama (an
-    // Indic conjunct), the line feed of CR LF, a jamo inside a syllable.
-    const bool continues = !first && (IsMark(c) || c == 0x200C || c == 0x200D || previous == 0x200D ||
+    // a mark, a joiner or what follows one (an emoji sequence: a skin tone,
+    // a flag's second regional indicator or its tags, too), a consonant
+    // after a virama (an Indic conjunct), the line feed of CR LF, a jamo
+    // inside a syllable.
+    const bool joinsEmoji = emoji.Continues(c);
+    const bool continues = !first && (IsMark(c) || c == 0x200C || joinsEmoji ||
                                       (IsVirama(previous) && IsLetter(c)) || (previous == '\r' && c == '\n') ||
                                       (IsJamo(previous) && IsJamoContinuation(c)));
     attr.fCharStop = !continues;

@@ -7,6 +7,7 @@
 
 #include "modules/usp10/ScriptTable.h"
 #include "modules/usp10/Usp10.h"
+#include "platform/gdi/text/output/EmojiSequence.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ extern "C" HRESULT ScriptIsComplex(const WCHAR* pwcInChars, int cInChars, DWORD 
     const hb_script_t script = ScriptOfChar(c);
     if ((dwFlags & SIC_NEUTRAL) && script == HB_SCRIPT_COMMON && !(c >= '0' && c <= '9') && c > 0x20) return S_OK;
     if (!(dwFlags & SIC_COMPLEX) && !(dwFlags & (SIC_ASCIIDIGIT | SIC_NEUTRAL))) continue;
-    if (ScriptInfoOf(ScriptIdOf(script)).complex || IsRightToLeft(c) || (c >= 0x300 && IsMark(c))) return S_OK;
+    if (ScriptInfoOf(ScriptIdOf(script)).complex || IsRightToLeft(c) || (c >= 0x300 && IsMark(c)) ||
+        TiesEmojiSequence(c)) {
+      return S_OK;
+    }
   }
   return S_FALSE;
 }
@@ -77,6 +81,11 @@ extern "C" HRESULT ScriptItemize(const WCHAR* pwcInChars, int cInChars, int cMax
     FriBidiStrIndex j = i + 1;
     while (j < n && own[j] == 0 && levels[j] == levels[i]) ++j;
     scripts[i] = j < n && levels[j] == levels[i] ? own[j] : (i > 0 ? scripts[i - 1] : 0);
+  }
+  // Text of no script at all (emoji alone, say) is an item of its own
+  // kind, not one that asks for the default glyph.
+  for (WORD& script : scripts) {
+    if (script == SCRIPT_UNDEFINED) script = NeutralScriptId();
   }
 
   int count = 0;

@@ -16,6 +16,8 @@ constexpr ScriptInfo kScripts[] = {
     {HB_SCRIPT_HANGUL, true, false},      {HB_SCRIPT_ETHIOPIC, false, false},  {HB_SCRIPT_KHMER, true, false},
     {HB_SCRIPT_MONGOLIAN, true, true},    {HB_SCRIPT_HAN, false, false},       {HB_SCRIPT_HIRAGANA, false, false},
     {HB_SCRIPT_KATAKANA, false, false},   {HB_SCRIPT_BOPOMOFO, false, false},
+    // The neutral item, last: ScriptIdOf answers the first entry of common.
+    {HB_SCRIPT_COMMON, false, false},
 };
 
 }  // namespace
@@ -26,6 +28,8 @@ WORD ScriptIdOf(hb_script_t script) {
   }
   return 0;
 }
+
+WORD NeutralScriptId() { return static_cast<WORD>(std::size(kScripts) - 1); }
 
 const ScriptInfo& ScriptInfoOf(WORD eScript) { return kScripts[eScript < std::size(kScripts) ? eScript : 0]; }
 

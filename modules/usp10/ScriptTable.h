@@ -15,6 +15,10 @@ struct ScriptInfo {
 // eScript of a character's script; 0 (SCRIPT_UNDEFINED) for common and
 // inherited characters and for scripts the table does not list.
 WORD ScriptIdOf(hb_script_t script);
+// eScript of an item of characters of no script alone (digits,
+// punctuation, symbols, emoji): shaped as they are, and reported when the
+// font lacks them, where SCRIPT_UNDEFINED asks for the default glyph.
+WORD NeutralScriptId();
 const ScriptInfo& ScriptInfoOf(WORD eScript);
 hb_script_t ScriptOfChar(char32_t c);
 

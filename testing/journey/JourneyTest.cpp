@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/EmojiLabel.h"
 #include "testing/RightToLeftLabel.h"
 #include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
@@ -876,6 +877,30 @@ TEST_F(Journey, ALabelOfHebrewAndArabicShowsThemReadFromTheRightAndJoined) {
   EXPECT_TRUE(found.hebrewReadsFromTheRight);
   EXPECT_EQ(found.arabicPatches, 3);
   EXPECT_TRUE(found.lineReadsFromTheRight);
+  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+}
+
+// Emoji only a colour face has show in its colours in the view, as they
+// print: the label's thumbs-up with its skin tone and the flag of France,
+// not the boxes of its DejaVu Sans.
+TEST_F(Journey, ALabelOfEmojiShowsThemInTheirColours) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("emoji");
+  const fs::path document = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools" / "tests" / "data" / "emoji.kv4";
+  auto designer = StartDesigner(x, user, {document.string()}, "emoji");
+  ASSERT_TRUE(designer);
+  const Picture view = SteadyView(x, *designer);
+  Keep(view, "emoji-view");
+  const EmojiLabel found = ReadEmojiLabel(view.Width(), view.Height(), [&](int px, int py, int rgb[3]) {
+    const std::uint32_t p = view.Pixel(px, py);
+    rgb[0] = Red(p), rgb[1] = Green(p), rgb[2] = Blue(p);
+  });
+  EXPECT_GT(found.tonePixels, 40);
+  EXPECT_LT(found.yellowPixels, found.tonePixels / 10) << "the thumbs-up shows without its skin tone";
+  EXPECT_GT(found.bluePixels, 20);
+  EXPECT_GT(found.redPixels, 20);
+  EXPECT_TRUE(found.flagReadsBlueToRed);
+  EXPECT_TRUE(found.thumbBeforeFlag);
   ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
 }
 

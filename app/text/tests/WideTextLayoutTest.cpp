@@ -137,6 +137,38 @@ TEST_F(WideTextLayout, CharactersTheFaceLacksKeepTheWidthsTheyAreDrawnAt) {
   Dc()->RestoreDC(saved);
 }
 
+// An emoji sequence the face lacks is one cluster, drawn whole from a
+// colour face and as wide as it is drawn there: the thumbs-up with its skin
+// tone and the flag of France, after Latin letters or alone on their line.
+TEST_F(WideTextLayout, EmojiSequencesAreOneClusterAsWideAsTheyAreDrawn) {
+  app.WithScripts();
+  struct Case {
+    const char16_t* text;
+    std::vector<std::pair<int, int>> clusters;
+  };
+  const Case cases[] = {
+      {u"OK 👍🏽 🇫🇷", {{0, 1}, {1, 1}, {2, 1}, {3, 4}, {7, 1}, {8, 4}}},
+      {u"👍🏽🇫🇷", {{0, 4}, {4, 4}}},
+  };
+  for (const Case& c : cases) {
+    auto part = MakeWide(c.text, "DejaVu Sans", 300);
+    const auto b = WideLayout(*part, Dc());
+    ASSERT_EQ(Clusters(*b, 0), c.clusters);
+    CFont font;
+    part->CreateTextFont(Dc(), &font, 0);
+    const int saved = Dc()->SaveDC();
+    Dc()->SetMapMode(MM_TEXT);
+    CSelectedFont selected(Dc(), &font);
+    for (auto [unit, length] : c.clusters) {
+      SIZE s{};
+      GetTextExtentPoint32W(Dc()->GetSafeHdc(), part->GetWideText() + unit, length, &s);
+      EXPECT_EQ(b->advances[unit], s.cx) << unit;
+    }
+    Dc()->RestoreDC(saved);
+    EXPECT_DOUBLE_EQ(SumOfAdvances(*b, 0), b->lines[0].width);
+  }
+}
+
 TEST_F(WideTextLayout, WithoutTheModuleOrOneOfItsCallsTextLaysOutPlainly) {
   app.WithScripts();
   const SCRIPT_ENTRY_POINTS bound = app.App().m_script;

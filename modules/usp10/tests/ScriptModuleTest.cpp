@@ -234,6 +234,60 @@ TEST_F(ScriptModuleTest, ScriptMissingFromTheFontIsReported) {
   m.FreeCache(&cache);
 }
 
+// An emoji sequence is one caret stop, and the text that holds one asks to
+// be shaped, so that its sequences become one glyph each: a skin tone on
+// its emoji, a flag's pair of regional indicators (a third indicator
+// begins the next flag), the tags of a region's flag, emoji joined by a
+// zero-width joiner.
+TEST_F(ScriptModuleTest, EmojiSequencesAreOneCaretStopEach) {
+  struct Case {
+    const char* what;
+    const char16_t* text;
+    std::vector<int> stops;  // the units that begin a caret stop
+  };
+  const Case cases[] = {
+      {"a skin tone", u"👍🏽a", {0, 4}},
+      {"two flags and the first of a third", u"🇫🇷🇩🇪🇮", {0, 4, 8}},
+      {"the tags of Scotland's flag",
+       u"🏴󠁧󠁢󠁳󠁣󠁴󠁿!", {0, 14}},
+      {"a woman astronaut", u"👩‍🚀 ", {0, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int n = Len(c.text);
+    EXPECT_EQ(m.IsComplex(c.text, n, SIC_COMPLEX), S_OK);
+    SCRIPT_ITEM items[4];
+    int count = 0;
+    ASSERT_EQ(m.Itemize(c.text, n, 4, nullptr, nullptr, items, &count), S_OK);
+    std::vector<SCRIPT_LOGATTR> attributes(n);
+    ASSERT_EQ(m.Break(c.text, n, &items[0].a, attributes.data()), S_OK);
+    std::vector<int> stops;
+    for (int i = 0; i < n; ++i) {
+      if (attributes[i].fCharStop) stops.push_back(i);
+    }
+    EXPECT_EQ(stops, c.stops);
+  }
+  // An emoji alone is one character: nothing to shape.
+  EXPECT_EQ(m.IsComplex(u"👍", 2, SIC_COMPLEX), S_FALSE);
+}
+
+// Emoji alone are an item of their own kind: the face that lacks them
+// reports them missing, so that the layout measures them where the drawing
+// layer draws them, from a colour face; only an item asked to show missing
+// glyphs gets the default glyph.
+TEST_F(ScriptModuleTest, EmojiTheFaceLacksAreReportedMissing) {
+  const FontContext context(TestLogFont(u"DejaVu Sans", -40));
+  const char16_t* text = u"👍🏽🇫🇷";
+  SCRIPT_ITEM items[4];
+  int count = 0;
+  ASSERT_EQ(m.Itemize(text, Len(text), 4, nullptr, nullptr, items, &count), S_OK);
+  ASSERT_EQ(count, 1);
+  EXPECT_NE(items[0].a.eScript, SCRIPT_UNDEFINED);
+  ShapeRun(m, context.dc, text, USP_E_SCRIPT_NOT_IN_FONT);
+  // Digits and punctuation alone, which the face has, are shaped.
+  ShapeRun(m, context.dc, u"12.5%");
+}
+
 TEST_F(ScriptModuleTest, LatinAdvancesMatchTheDrawingLayer) {
   const FontContext context(TestLogFont(u"DejaVu Serif", -33));
   const HDC dc = context.dc;

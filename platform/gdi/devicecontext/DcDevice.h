@@ -31,6 +31,13 @@ class DcDevice {
   // coverage 128 or more takes the raster operation (text glyphs).
   virtual void PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color,
                          int rop2, const Region* clip) = 0;
+  // Paints a picture of premultiplied 0xAARRGGBB words, rows `width` words
+  // apart (a colour glyph), whose top-left pixel lands on (x, y), over what
+  // lies there. A device that keeps its pixels blends it in; one that
+  // cannot (a printer's driver draws what it is sent) gets it as pictures
+  // with transparent colours print, by the masking transfers: every pixel
+  // at least half covered takes the picture's colour, the others stay.
+  virtual void PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip);
 
   // The pixels, for devices that keep them (BitBlt sources, GetPixel,
   // GetDIBits).

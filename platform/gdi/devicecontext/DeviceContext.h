@@ -166,6 +166,9 @@ class DeviceContext : public GdiObject {
   BOOL FillDeviceFigures(const DeviceFigures& figures, int fillMode, COLORREF color);
   // For the text layer: paints a coverage mask at device (x, y).
   BOOL PaintDeviceMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color);
+  // For the text layer: paints a picture of premultiplied 0xAARRGGBB words
+  // (a colour glyph) at device (x, y) over what lies there, within the clip.
+  BOOL PaintDevicePicture(int x, int y, const uint32_t* pixels, int width, int height);
   // For the text layer: text output with TA_UPDATECP moves the current
   // position (logical units) without adding to an open path.
   void SetCurrentPosition(POINT p) { m_state.currentPos = p; }

@@ -203,6 +203,12 @@ BOOL DeviceContext::FillDeviceFigures(const DeviceFigures& figures, int fillMode
   return TRUE;
 }
 
+BOOL DeviceContext::PaintDevicePicture(int x, int y, const uint32_t* pixels, int width, int height) {
+  if (!pixels) return FALSE;
+  m_device->PaintPicture(x, y, pixels, width, height, ClipPointer());
+  return TRUE;
+}
+
 BOOL DeviceContext::PaintDeviceMask(int x, int y, const BYTE* coverage, int width, int height, int stride,
                                     COLORREF color) {
   if (!coverage) return FALSE;

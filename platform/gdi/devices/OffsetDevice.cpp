@@ -59,6 +59,11 @@ void OffsetDevice::PaintMask(int x, int y, const BYTE* coverage, int width, int 
   m_inner->PaintMask(x + m_dx, y + m_dy, coverage, width, height, stride, color, rop2, area ? &*area : nullptr);
 }
 
+void OffsetDevice::PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip) {
+  const std::optional<Region> area = Shift(clip);
+  m_inner->PaintPicture(x + m_dx, y + m_dy, pixels, width, height, area ? &*area : nullptr);
+}
+
 std::optional<PixelView> OffsetDevice::Pixels() {
   std::optional<PixelView> view = m_inner->Pixels();
   if (!view || view->monochrome) return std::nullopt;

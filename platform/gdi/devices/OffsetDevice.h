@@ -21,6 +21,7 @@ class OffsetDevice : public DcDevice {
   void Blt(const BltDraw& blt, const Region* clip) override;
   void PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color, int rop2,
                  const Region* clip) override;
+  void PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip) override;
   std::optional<PixelView> Pixels() override;
 
  private:

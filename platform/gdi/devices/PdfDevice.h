@@ -24,6 +24,9 @@ class PdfDevice : public DcDevice {
                  const Region* clip) override {
     m_page->PaintMask(x, y, coverage, width, height, stride, color, rop2, clip);
   }
+  void PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip) override {
+    m_page->PaintPicture(x, y, pixels, width, height, clip);
+  }
   std::optional<PixelView> Pixels() override { return m_page->Pixels(); }
 
   int StartDoc(const std::string& name) override;

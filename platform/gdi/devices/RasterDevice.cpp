@@ -442,6 +442,36 @@ void RasterDevice::PaintMask(int x, int y, const BYTE* coverage, int width, int 
   EndWrite();
 }
 
+void RasterDevice::PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip) {
+  if (!m_surface || !pixels || width <= 0 || height <= 0) return;
+  Region area = ClipTo(clip);
+  area.IntersectRect(RECT{x, y, x + width, y + height});
+  if (area.IsEmpty()) return;
+  BeginWrite();
+  uint32_t* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
+  const int dstStride = cairo_image_surface_get_stride(m_surface) / 4;
+  for (const RECT& r : area.Rects()) {
+    for (LONG py = r.top; py < r.bottom; ++py) {
+      uint32_t* row = data + static_cast<size_t>(py) * dstStride;
+      const uint32_t* source = pixels + static_cast<size_t>(py - y) * width;
+      for (LONG px = r.left; px < r.right; ++px) {
+        const uint32_t p = source[px - x];
+        const unsigned a = p >> 24;
+        if (a == 0) continue;
+        // Premultiplied: the picture's colour plus what shows through it.
+        const uint32_t d = row[px];
+        uint32_t out = d & 0xFF000000;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const unsigned cs = (p >> shift) & 0xFF, ds = (d >> shift) & 0xFF;
+          out |= static_cast<uint32_t>(std::min(255u, cs + (ds * (255 - a) + 127) / 255)) << shift;
+        }
+        row[px] = out;
+      }
+    }
+  }
+  EndWrite();
+}
+
 std::optional<PixelView> RasterDevice::Pixels() {
   if (!m_surface) return std::nullopt;
   if (m_bitmap && m_bitmap->IsDibSection()) m_bitmap->SyncFromDib();

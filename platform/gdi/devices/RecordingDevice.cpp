@@ -23,6 +23,10 @@ void RecordingDevice::PaintMask(int x, int y, const BYTE* coverage, int width, i
   if (m_forward) m_forward->PaintMask(x, y, coverage, width, height, stride, color, rop2, clip);
 }
 
+void RecordingDevice::PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip) {
+  if (m_forward) m_forward->PaintPicture(x, y, pixels, width, height, clip);
+}
+
 std::optional<PixelView> RecordingDevice::Pixels() {
   return m_forward ? m_forward->Pixels() : std::nullopt;
 }

@@ -57,6 +57,7 @@
 #include "tools/print/LabelPrint.h"
 #include "tools/labelkit/LabelKit.h"
 #include "tools/port2png/Port2Png.h"
+#include "testing/EmojiLabel.h"
 #include "testing/RightToLeftLabel.h"
 
 namespace fs = std::filesystem;
@@ -785,6 +786,34 @@ TEST(LabelPrint, RightToLeftTextPrintsFromTheRightWithArabicJoined) {
   EXPECT_TRUE(found.hebrewReadsFromTheRight);
   EXPECT_EQ(found.arabicPatches, 3);
   EXPECT_TRUE(found.lineReadsFromTheRight);
+}
+
+// Emoji that only a colour face has print in its colours, as the screen
+// shows them: the thumbs-up with its skin tone and the flag of France, read
+// back from the printer's data. The printer's driver draws what it is sent,
+// so each picture goes as pictures with transparent colours do. (They
+// printed as the text face's boxes.)
+TEST(LabelPrint, EmojiPrintInTheColoursOfTheColourFace) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const std::string output = TestFolder("label-print/emoji");
+  const std::string document = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/tools/tests/data/emoji.kv4";
+  const PortData data = PrintAndRender(machine, document, output);
+  ASSERT_EQ(data.error, "");
+  ASSERT_EQ(data.sheets.size(), 1u);
+  const PortSheet& sheet = data.sheets[0];
+  ASSERT_EQ(sheet.channels, 3u);
+  WriteTestPng(output + "/printed.png", SheetWords(sheet), sheet.width, sheet.height);
+  const EmojiLabel found =
+      ReadEmojiLabel(static_cast<int>(sheet.width), static_cast<int>(sheet.height), [&](int x, int y, int rgb[3]) {
+        const std::uint8_t* p = sheet.pixels.data() + (std::size_t(y) * sheet.width + x) * 3;
+        rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+      });
+  EXPECT_GT(found.tonePixels, 400);
+  EXPECT_LT(found.yellowPixels, found.tonePixels / 20) << "the thumbs-up prints without its skin tone";
+  EXPECT_GT(found.bluePixels, 200);
+  EXPECT_GT(found.redPixels, 200);
+  EXPECT_TRUE(found.flagReadsBlueToRed);
+  EXPECT_TRUE(found.thumbBeforeFlag);
 }
 
 // The printer data say where the paper comes from, what it is and its size

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include "testing/TestOutput.h"
+#include "testing/EmojiLabel.h"
 #include "testing/RightToLeftLabel.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,23 @@ ToolRun Render(const std::string& arguments) {
 fs::path Folder() { return testing_support::FreshTestFolder("render-tool"); }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// What a reader of label pictures (testing/) finds in a rendered picture.
+template <class Reader>
+auto ReadPicture(const fs::path& file, Reader read) {
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+  EXPECT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const int width = data ? cairo_image_surface_get_width(picture) : 0;
+  const int height = data ? cairo_image_surface_get_height(picture) : 0;
+  auto found = read(width, height, [&](int x, int y, int rgb[3]) {
+    const auto p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+    rgb[0] = (p >> 16) & 0xFF, rgb[1] = (p >> 8) & 0xFF, rgb[2] = p & 0xFF;
+  });
+  cairo_surface_destroy(picture);
+  return found;
+}
 
 // Renders a document of the tools' test data with the options into `out`,
 // a picture in a fresh folder.
@@ -75,19 +93,26 @@ TEST(RenderTool, DrawsRightToLeftTextFromTheRightWithArabicJoined) {
   fs::path out;
   const ToolRun run = RenderTestDocument("right-to-left.kv4", "--dpi 150 --label 0", &out);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  cairo_surface_t* picture = cairo_image_surface_create_from_png(out.c_str());
-  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
-  const unsigned char* data = cairo_image_surface_get_data(picture);
-  const int stride = cairo_image_surface_get_stride(picture);
-  const RightToLeftLabel found = ReadRightToLeftLabel(
-      cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture), [&](int x, int y, int rgb[3]) {
-        const auto p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-        rgb[0] = (p >> 16) & 0xFF, rgb[1] = (p >> 8) & 0xFF, rgb[2] = p & 0xFF;
-      });
-  cairo_surface_destroy(picture);
+  const RightToLeftLabel found = ReadPicture(out, ReadRightToLeftLabel);
   EXPECT_TRUE(found.hebrewReadsFromTheRight);
   EXPECT_EQ(found.arabicPatches, 3);
   EXPECT_TRUE(found.lineReadsFromTheRight);
+}
+
+// Emoji that only a colour face has are drawn from it in its colours, each
+// sequence as the one picture the face has for it: the thumbs-up with its
+// skin tone and the flag of France. (They were the text face's boxes.)
+TEST(RenderTool, DrawsEmojiInTheColoursOfTheColourFace) {
+  fs::path out;
+  const ToolRun run = RenderTestDocument("emoji.kv4", "--dpi 150 --label 0", &out);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const EmojiLabel found = ReadPicture(out, ReadEmojiLabel);
+  EXPECT_GT(found.tonePixels, 400);
+  EXPECT_LT(found.yellowPixels, found.tonePixels / 20) << "the thumbs-up is drawn without its skin tone";
+  EXPECT_GT(found.bluePixels, 200);
+  EXPECT_GT(found.redPixels, 200);
+  EXPECT_TRUE(found.flagReadsBlueToRed);
+  EXPECT_TRUE(found.thumbBeforeFlag);
 }
 
 TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {

@@ -135,7 +135,10 @@ int Enumerate(WStringView face, BYTE charset, bool perCharset, const std::functi
   int answer = 1;
   auto report = [&](const OfferedFamily& family, const FontMatch& match) {
     const auto font = RealizedFont::CreateForFace(match, FaceOnly());
-    if (!font) return true;
+    // A face of colour bitmaps alone (a colour emoji font) draws the
+    // characters other faces lack, but is no font to set text in: it has
+    // no letters, and no outlines for art text or a path.
+    if (!font || !font->HasOutlines()) return true;
     const WString shown = vertical ? u"@" + family.face : family.face;
     auto sets = CharsetsOf(*font);
     // One record per family reports the family's own script: an East Asian

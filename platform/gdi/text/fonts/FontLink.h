@@ -4,7 +4,9 @@
 // weight and slant (and the language its character set hints at), and the
 // first scalable one whose character map holds the character is taken, so
 // that a Japanese title typed in a Latin face is drawn and measured from a
-// Japanese face of the same style rather than as empty boxes.
+// Japanese face of the same style rather than as empty boxes, and an emoji
+// from a colour emoji face. Where an outline is wanted (text in a path), the
+// faces of colour bitmaps alone, which have none, are passed over.
 //
 // Choices are kept per selected face, style and block of 128 characters:
 // a block's faces are tried first for every other character of it, and
@@ -19,9 +21,10 @@ class FontLink {
   // The face to draw `ch` with for a font realised from `selected` at the
   // given weight and slant; `language` (a fontconfig language tag, or
   // null) is preferred. Nullopt when no other installed face has the
-  // character. The selected face itself is never answered.
+  // character. The selected face itself is never answered. With
+  // `outlines`, only a face with outlines is.
   static std::optional<FontMatch> FaceFor(const FontMatch& selected, int weight, bool italic,
-                                          const char* language, char32_t ch);
+                                          const char* language, char32_t ch, bool outlines);
 
   // Whether a missing character is one linking should look for: controls,
   // invisible format characters, variation selectors, surrogates and

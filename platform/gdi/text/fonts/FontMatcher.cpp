@@ -167,7 +167,8 @@ std::optional<FontMatch> FontMatcher::Match(const LOGFONTW& font) {
 }
 
 std::optional<FontMatch> FontMatcher::MatchCovering(const std::string& family, int weight, bool italic,
-                                                  const char* language, char32_t ch, const FontMatch& excluded) {
+                                                  const char* language, char32_t ch, const FontMatch& excluded,
+                                                  bool outlines) {
   FcConfig* config = FontLibrary::Instance().Config();
   if (!config) return std::nullopt;
   PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
@@ -190,9 +191,11 @@ std::optional<FontMatch> FontMatcher::MatchCovering(const std::string& family, i
   for (int i = 0; i < sorted->nfont; ++i) {
     FcPattern* font = sorted->fonts[i];
     FcBool scalable = FcFalse;
+    FcBool outline = FcTrue;
     FcCharSet* covered = nullptr;
     FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
-    if (!scalable || FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) != FcResultMatch ||
+    FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+    if (!scalable || (outlines && !outline) || FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) != FcResultMatch ||
         !FcCharSetHasChar(covered, ch)) {
       continue;
     }

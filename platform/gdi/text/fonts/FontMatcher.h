@@ -34,8 +34,10 @@ class FontMatcher {
   // The best installed face other than `excluded` whose character map holds
   // `ch`, in fontconfig's order for the family, weight, slant and language
   // (a fontconfig language tag, or null); nullopt when no face has it.
+  // With `outlines`, faces of bitmaps alone (colour emoji fonts) are left out.
   static std::optional<FontMatch> MatchCovering(const std::string& family, int weight, bool italic,
-                                                const char* language, char32_t ch, const FontMatch& excluded);
+                                                const char* language, char32_t ch, const FontMatch& excluded,
+                                                bool outlines);
 
   // Whether any installed scalable face has `ch` (the union of their
   // character maps, gathered once).

@@ -147,6 +147,19 @@ class BoxFinder {
   OutlinePoint m_current{};
 };
 
+// A face whose glyphs are colour bitmaps alone, in strikes of fixed sizes
+// (a colour emoji font of bitmaps): FreeType scales no outline of it, but
+// its bitmaps scale to any size.
+bool IsColourBitmapFace(FT_Face face) { return FT_HAS_COLOR(face) && FT_HAS_FIXED_SIZES(face); }
+
+// The em's font units: FreeType gives none for a face without outlines,
+// whose head table still holds them (its advances are in them).
+int FaceUnitsPerEm(FT_Face face) {
+  if (face->units_per_EM != 0) return face->units_per_EM;
+  const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+  return head ? head->Units_Per_EM : 0;
+}
+
 // Whole pixels the box touches: left, bottom, right, top.
 struct PixelBounds {
   long left, bottom, right, top;
@@ -177,22 +190,28 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const FontMatch& faceMatch, 
                                                     double aspect, const RealizedFont* base) {
   auto match = std::optional<FontMatch>(faceMatch);
   FT_Face face = FontLibrary::Instance().Face(match->file, match->index);
-  if (!face || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+  if (!face) return nullptr;
+  auto lock = FontLibrary::Instance().Lock();
+  const int unitsPerEm = FaceUnitsPerEm(face);
+  if (!(FT_IS_SCALABLE(face) || IsColourBitmapFace(face)) || unitsPerEm == 0) return nullptr;
 
   std::shared_ptr<RealizedFont> font(new RealizedFont());
   font->m_logFont = deviceFont;
   font->m_match = std::move(*match);
   font->m_face = face;
-  font->m_unitsPerEm = face->units_per_EM;
-  const double upem = face->units_per_EM;
+  font->m_unitsPerEm = unitsPerEm;
+  font->m_outlines = FT_IS_SCALABLE(face);
+  font->m_colour = FT_HAS_COLOR(face);
+  const double upem = unitsPerEm;
 
-  auto lock = FontLibrary::Instance().Lock();
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
   const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
   const bool haveOs2 = os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0;
-  font->m_winAscent = haveOs2 ? os2->usWinAscent : face->ascender;
-  font->m_winDescent = haveOs2 ? os2->usWinDescent : -face->descender;
+  // A face of bitmaps alone has no outline metrics; its hhea table has them.
+  const bool outlineMetrics = face->ascender != 0 || face->descender != 0 || !hhea;
+  font->m_winAscent = haveOs2 ? os2->usWinAscent : outlineMetrics ? face->ascender : hhea->Ascender;
+  font->m_winDescent = haveOs2 ? os2->usWinDescent : outlineMetrics ? -face->descender : -hhea->Descender;
   const double cell = font->m_winAscent + font->m_winDescent;
 
   // Negative heights are em heights, positive ones cell heights. A height

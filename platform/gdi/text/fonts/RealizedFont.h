@@ -1,7 +1,9 @@
 #pragma once
 // A logical font realised at a size in device pixels: its face, scale,
 // horizontal stretch, rotation and simulated styles, the text metrics, the
-// advance of every glyph and its outline in device space. The drawing layer
+// advance of every glyph and its outline in device space, or the picture a
+// colour face draws it with (a face of colour bitmaps alone, a colour emoji
+// font, is realised too, and has no outlines). The drawing layer
 // makes one per font and device scale; measuring, drawing and glyph outline
 // calls go through it.
 //
@@ -16,6 +18,7 @@
 // in the device's own pixels, a glyph would be sheared and its baseline
 // bent off its angle.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,6 +47,25 @@ struct GlyphTransform {
     return {xx * o.xx + xy * o.yx, xx * o.xy + xy * o.yy, yx * o.xx + yy * o.yx, yx * o.xy + yy * o.yy,
             xx * o.dx + xy * o.dy + dx, yx * o.dx + yy * o.dy + dy};
   }
+};
+
+// A glyph a colour face draws in its own colours (a bitmap of a colour
+// emoji font, or layers of outlines filled from its palette) as a picture:
+// premultiplied 0xAARRGGBB words, rows top down. Its top-left corner lies
+// (left, top) from the glyph origin, and each of its pixels is
+// unitsPerPixel font units a side (y up).
+struct ColourGlyphPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  double left = 0, top = 0, unitsPerPixel = 1;
+};
+
+// A colour glyph placed on the page: the picture's point (u, v), counted in
+// its pixels from its top-left corner, lies at toPage applied to (u, v) in
+// page pixels (y down).
+struct PlacedColourGlyph {
+  std::shared_ptr<const ColourGlyphPicture> picture;
+  GlyphTransform toPage;
 };
 
 // A glyph outline as the font stores it: points in font units with the
@@ -113,6 +135,15 @@ class RealizedFont {
   // default glyph 0.
   UINT GlyphIndex(char32_t ch) const;
 
+  // Whether the face has outlines: a face of colour bitmaps alone (a colour
+  // emoji font) has none, and no outline of its glyphs can be given.
+  bool HasOutlines() const { return m_outlines; }
+
+  // What a glyph is wanted for: to be drawn, in its own colours where its
+  // face has them, or as an outline (text added to a path, a glyph
+  // outline), which only a face with outlines can give.
+  enum class GlyphUse { kDrawn, kOutline };
+
   // Font linking. A character this face lacks is drawn from another
   // installed face that has it (FontLink.h), realised at the same em size,
   // stretch, styles and escapement: a linked face, numbered from 1 in the
@@ -122,9 +153,14 @@ class RealizedFont {
   //
   // The glyph that draws a character: this face's own glyph, a linked
   // glyph code, or the default glyph 0 when no installed face has it.
-  UINT DrawnGlyph(char32_t ch) const;
-  // The face that draws a character and its number (0 for this face).
-  const RealizedFont& DrawingFace(char32_t ch, UINT* link) const;
+  UINT DrawnGlyph(char32_t ch) const { return GlyphFor(ch, GlyphUse::kDrawn); }
+  // The glyph that gives a character its outline: as DrawnGlyph, from the
+  // faces with outlines alone.
+  UINT OutlineGlyph(char32_t ch) const { return GlyphFor(ch, GlyphUse::kOutline); }
+  UINT GlyphFor(char32_t ch, GlyphUse use) const;
+  // The face that draws a character for the use and its number (0 for
+  // this face).
+  const RealizedFont& DrawingFace(char32_t ch, UINT* link, GlyphUse use = GlyphUse::kDrawn) const;
   static constexpr UINT LinkedGlyph(UINT link, UINT glyph) { return link << 16 | (glyph & 0xFFFF); }
 
   // Advance along the baseline in whole device pixels (before rotation).
@@ -139,6 +175,12 @@ class RealizedFont {
   // The glyph as path points in page pixels (y down) with its origin at
   // (originX, originY); quadratic pieces become exact cubic Beziers.
   void GlyphPath(UINT glyph, double originX, double originY, std::vector<GlyphPathPoint>& out) const;
+
+  // The glyph's picture in its own colours, placed with its origin at
+  // (originX, originY) and turned, slanted and stretched as its outline
+  // would be; nullopt for a glyph its face draws as an outline alone.
+  std::optional<PlacedColourGlyph> ColourGlyph(UINT glyph, double originX, double originY) const;
+  bool IsColourGlyph(UINT glyph) const;
 
   // Underline and strike-out bars: offset of the bar's top edge from the
   // baseline (positive downwards) and thickness, in device pixels.
@@ -158,9 +200,14 @@ class RealizedFont {
   // codes of no linked face, which this face then answers as it answers
   // any glyph index it does not have).
   const RealizedFont* LinkedOwner(UINT& glyph) const;
-  // The linked face for a character this face lacks, made on first use;
-  // 0 when no installed face has it.
-  UINT LinkFor(char32_t ch) const;
+  // The linked face for a character this face cannot give for the use,
+  // made on first use; 0 when no installed face has it.
+  UINT LinkFor(char32_t ch, GlyphUse use) const;
+  // Whether a character must come from another face for the use.
+  bool NeedsLink(char32_t ch, GlyphUse use) const;
+  // The glyph's picture in its own colours, read once; null for a glyph
+  // without colours.
+  std::shared_ptr<const ColourGlyphPicture> ColourPicture(UINT glyph) const;
   struct GlyphRecord {
     GlyphOutlineData outline;  // font units, simulated styles applied
     double advanceUnits = 0;
@@ -184,12 +231,16 @@ class RealizedFont {
   double m_em = 0, m_scale = 0, m_xScale = 1, m_aspect = 1, m_angle = 0;
   int m_boldExtra = 0;
   bool m_simulatedItalic = false;
+  bool m_outlines = true;
+  bool m_colour = false;  // the face has glyphs in colour
   double m_underlineOffset = 0, m_underlineThickness = 1, m_strikeOffset = 0, m_strikeThickness = 1;
   TEXTMETRICW m_metrics{};
   mutable std::mutex m_cacheMutex;
   mutable std::unordered_map<UINT, GlyphRecord> m_glyphs;
   mutable std::unordered_set<UINT> m_upright;  // glyphs of full-width characters in a vertical face
+  mutable std::unordered_map<UINT, std::shared_ptr<const ColourGlyphPicture>> m_colourPictures;
   mutable std::mutex m_linkMutex;
-  mutable std::unordered_map<char32_t, UINT> m_linkOf;  // missing character -> linked face (0: none has it)
+  // Per use: missing character -> linked face (0: none has it).
+  mutable std::unordered_map<char32_t, UINT> m_linkOf[2];
   mutable std::vector<std::shared_ptr<const RealizedFont>> m_links;  // linked face n is m_links[n - 1]
 };

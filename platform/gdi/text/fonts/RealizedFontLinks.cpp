@@ -24,48 +24,57 @@ const char* LanguageOfCodePage(UINT codePage) {
 
 }  // namespace
 
-UINT RealizedFont::DrawnGlyph(char32_t ch) const {
-  const UINT own = GlyphIndex(ch);
-  if (own != 0) return own;
+UINT RealizedFont::GlyphFor(char32_t ch, GlyphUse use) const {
+  if (!NeedsLink(ch, use)) return GlyphIndex(ch);
   UINT link = 0;
-  const RealizedFont& face = DrawingFace(ch, &link);
-  return link == 0 ? 0 : LinkedGlyph(link, face.GlyphIndex(ch));
+  const RealizedFont& face = DrawingFace(ch, &link, use);
+  if (link != 0) return LinkedGlyph(link, face.GlyphIndex(ch));
+  // No other face has it: the face's own glyph where it has one (a colour
+  // glyph asked for as an outline, which then has none), else its box.
+  return GlyphIndex(ch);
 }
 
-const RealizedFont& RealizedFont::DrawingFace(char32_t ch, UINT* link) const {
-  *link = GlyphIndex(ch) == 0 ? LinkFor(ch) : 0;
+bool RealizedFont::NeedsLink(char32_t ch, GlyphUse use) const {
+  return GlyphIndex(ch) == 0 || (use == GlyphUse::kOutline && !m_outlines);
+}
+
+const RealizedFont& RealizedFont::DrawingFace(char32_t ch, UINT* link, GlyphUse use) const {
+  *link = NeedsLink(ch, use) ? LinkFor(ch, use) : 0;
   if (*link == 0) return *this;
   const std::lock_guard<std::mutex> lock(m_linkMutex);
   return *m_links[*link - 1];
 }
 
-UINT RealizedFont::LinkFor(char32_t ch) const {
+UINT RealizedFont::LinkFor(char32_t ch, GlyphUse use) const {
+  auto& linkOf = m_linkOf[use == GlyphUse::kOutline ? 1 : 0];
   {
     const std::lock_guard<std::mutex> lock(m_linkMutex);
-    if (auto it = m_linkOf.find(ch); it != m_linkOf.end()) return it->second;
+    if (auto it = linkOf.find(ch); it != linkOf.end()) return it->second;
   }
   const int weight = m_logFont.lfWeight == FW_DONTCARE ? m_match.weight : std::clamp<int>(m_logFont.lfWeight, 100, 900);
   const bool italic = m_logFont.lfItalic != 0 || m_match.italic;
   const char* language = m_logFont.lfCharSet == DEFAULT_CHARSET ? LanguageOfCodePage(GetACP())
                                                                  : FontMatcher::LanguageOfCharset(m_logFont.lfCharSet);
-  const auto face = FontLink::FaceFor(m_match, weight, italic, language, ch);
+  const bool outlines = use == GlyphUse::kOutline;
+  const auto face = FontLink::FaceFor(m_match, weight, italic, language, ch, outlines);
   // The linked face is realised from this font's own logical font, so that
   // bold and italic are simulated where the linked face lacks them.
   std::shared_ptr<RealizedFont> made;
   if (face) made = Realize(*face, m_logFont, m_aspect, this);
 
   const std::lock_guard<std::mutex> lock(m_linkMutex);
-  if (auto it = m_linkOf.find(ch); it != m_linkOf.end()) return it->second;  // another thread was first
+  if (auto it = linkOf.find(ch); it != linkOf.end()) return it->second;  // another thread was first
   UINT link = 0;
-  if (made && made->GlyphIndex(ch) != 0) {
-    // Characters of one linked face share its realisation.
+  if (made && made->GlyphIndex(ch) != 0 && (!outlines || made->HasOutlines())) {
+    // Characters of one linked face share its realisation, whatever they
+    // were linked for.
     const auto same = std::find_if(m_links.begin(), m_links.end(), [&](const auto& linked) {
       return linked->m_match.file == face->file && linked->m_match.index == face->index;
     });
     link = static_cast<UINT>(same - m_links.begin()) + 1;
     if (same == m_links.end()) m_links.push_back(std::move(made));
   }
-  m_linkOf.emplace(ch, link);
+  linkOf.emplace(ch, link);
   return link;
 }
 

@@ -10,8 +10,10 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/gdi/text/fonts/FontLink.h"
 #include "platform/gdi/text/fonts/RealizedFont.h"
 #include "platform/gdi/text/output/BidiText.h"
+#include "platform/gdi/text/output/EmojiSequence.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ bool IsMark(char32_t c) {
 }
 
 // A character, not a UTF-16 unit: a mark of any plane sits on the letter
-// before it only when shaped.
+// before it only when shaped, and an emoji sequence becomes one glyph.
 bool IsComplex(char32_t c) {
-  return IsMark(c) ||
+  return IsMark(c) || TiesEmojiSequence(c) ||
          (c >= 0x0590 && c <= 0x08FF) ||  // Hebrew, Arabic, Syriac, Thaana, N'Ko
          (c >= 0x0900 && c <= 0x0DFF) ||  // the Indic scripts and Sinhala
          (c >= 0x0E00 && c <= 0x0FFF) ||  // Thai, Lao, Tibetan
@@ -113,34 +115,85 @@ struct FaceSegment {
   unsigned link;
 };
 
-// Splits [start, end) by the face that draws each character. Characters
-// without a face of their own (spaces, digits and punctuation the selected
-// face has) stay with it; a mark stays with the face of the letter it sits
-// on when that face has it, so that a cluster is shaped in one face.
-std::vector<FaceSegment> FaceSegments(const RealizedFont& font, WStringView text, std::size_t start,
-                                      std::size_t end) {
-  std::vector<FaceSegment> segments;
+// A character with the marks on it, or an emoji sequence: what shaping
+// makes one cluster of, and so draws from one face.
+struct Cluster {
+  std::size_t start, end;
+  std::vector<char32_t> chars;
+};
+
+std::vector<Cluster> Clusters(WStringView text, std::size_t start, std::size_t end) {
+  std::vector<Cluster> clusters;
+  EmojiSequenceReader emoji;
   for (std::size_t i = start; i < end;) {
     std::size_t length;
     const char32_t c = CodePointAt(text, i, &length);
-    unsigned link = 0;
-    const RealizedFont* face = &font.DrawingFace(c, &link);
-    if (!segments.empty() && segments.back().link != link && IsMark(c) &&
-        segments.back().face->GlyphIndex(c) != 0) {
-      face = segments.back().face;
-      link = segments.back().link;
-    }
-    if (segments.empty() || segments.back().link != link) segments.push_back({i, i, face, link});
-    segments.back().end = i + length;
+    const bool continues = emoji.Continues(c) || IsMark(c);
+    if (clusters.empty() || !continues) clusters.push_back({i, i, {}});
+    clusters.back().chars.push_back(c);
+    clusters.back().end = i + length;
     i += length;
+  }
+  return clusters;
+}
+
+// Whether a face has every character of a cluster that a face must have
+// (joiners and variation selectors, which shaping leaves out where a face
+// has none, need not be there).
+bool HasAll(const RealizedFont& face, const Cluster& cluster) {
+  return std::all_of(cluster.chars.begin(), cluster.chars.end(),
+                     [&](char32_t c) { return !FontLink::Linkable(c) || face.GlyphIndex(c) != 0; });
+}
+
+// Splits [start, end) by the face that draws each cluster for the use.
+// Characters without a face of their own (spaces, digits and punctuation
+// the selected face has) stay with it. A cluster is drawn from the face of
+// its first character when that face has all of it, else from the face of
+// the first character that face lacks when that one has all of it (an
+// emoji the selected face has in black and white, with a skin tone only a
+// colour face has, is the colour face's); failing both, each character is
+// drawn from its own face, a mark from the face of the letter it sits on
+// when that face has it.
+std::vector<FaceSegment> FaceSegments(const RealizedFont& font, WStringView text, std::size_t start, std::size_t end,
+                                      RealizedFont::GlyphUse use) {
+  std::vector<FaceSegment> segments;
+  auto put = [&](std::size_t from, std::size_t to, const RealizedFont* face, unsigned link) {
+    if (segments.empty() || segments.back().link != link) segments.push_back({from, from, face, link});
+    segments.back().end = to;
+  };
+  for (const Cluster& cluster : Clusters(text, start, end)) {
+    UINT link = 0;
+    const RealizedFont* face = &font.DrawingFace(cluster.chars.front(), &link, use);
+    if (!HasAll(*face, cluster)) {
+      const auto lacking = std::find_if(cluster.chars.begin() + 1, cluster.chars.end(),
+                                        [&](char32_t c) { return FontLink::Linkable(c) && face->GlyphIndex(c) == 0; });
+      UINT otherLink = 0;
+      const RealizedFont* other =
+          lacking == cluster.chars.end() ? face : &font.DrawingFace(*lacking, &otherLink, use);
+      if (HasAll(*other, cluster)) {
+        face = other;
+        link = otherLink;
+      }
+    }
+    if (HasAll(*face, cluster)) {
+      put(cluster.start, cluster.end, face, link);
+      continue;
+    }
+    for (std::size_t i = cluster.start; i < cluster.end;) {
+      std::size_t length;
+      const char32_t c = CodePointAt(text, i, &length);
+      if (i == cluster.start || face->GlyphIndex(c) == 0) face = &font.DrawingFace(c, &link, use);
+      put(i, i + length, face, link);
+      i += length;
+    }
   }
   return segments;
 }
 
 }  // namespace
 
-bool ShapeText(const RealizedFont& font, WStringView text, int extra, std::vector<ShapedGlyph>* glyphs,
-               std::vector<int>* advances, int* width) {
+bool ShapeText(const RealizedFont& font, WStringView text, int extra, RealizedFont::GlyphUse use,
+               std::vector<ShapedGlyph>* glyphs, std::vector<int>* advances, int* width) {
   if (FaceOf(font.Match().file, font.Match().index) == nullptr) return false;
   glyphs->clear();
   advances->assign(text.size(), 0);
@@ -187,7 +240,7 @@ bool ShapeText(const RealizedFont& font, WStringView text, int extra, std::vecto
     // A right-to-left run reads from the right: its later stretches come
     // first along the baseline.
     const int direction = run.level & 1;
-    const auto segments = FaceSegments(font, text, run.start, run.end);
+    const auto segments = FaceSegments(font, text, run.start, run.end, use);
     if (direction == 1) {
       for (auto it = segments.rbegin(); it != segments.rend(); ++it) shape(*it, direction);
     } else {

@@ -41,10 +41,10 @@ std::shared_ptr<RealizedFont> DcText::SelectedFont(const DeviceContext& dc) {
 LONG DcText::ToLogicalX(double device) const { return std::lround(device / m_scaleX); }
 LONG DcText::ToLogicalY(double device) const { return std::lround(device / m_scaleY); }
 
-TextRun DcText::Run(WStringView text, const int* logicalDx) const {
+TextRun DcText::Run(WStringView text, const int* logicalDx, RealizedFont::GlyphUse use) const {
   if (!logicalDx) {
     const int extra = static_cast<int>(std::lround(m_dc.State().charExtra * m_scaleX));
-    return TextRun(*m_font, text, extra);
+    return TextRun(*m_font, text, extra, nullptr, use);
   }
   // Distances are scaled as running sums, so that rounding never drifts:
   // every character lands where its logical position maps to.
@@ -57,7 +57,7 @@ TextRun DcText::Run(WStringView text, const int* logicalDx) const {
     device[i] = static_cast<int>(position - previous);
     previous = position;
   }
-  return TextRun(*m_font, text, 0, device.data());
+  return TextRun(*m_font, text, 0, device.data(), use);
 }
 
 SIZE DcText::Extent(const TextRun& run) const {

@@ -31,8 +31,9 @@ class DcText {
 
   // A run laid out as output lays it out: the context's character extra
   // after every character, or the caller's distances (logical, one per
-  // UTF-16 unit) in its place.
-  TextRun Run(WStringView text, const int* logicalDx = nullptr) const;
+  // UTF-16 unit) in its place; for drawing, or of outlines for a path.
+  TextRun Run(WStringView text, const int* logicalDx = nullptr,
+              RealizedFont::GlyphUse use = RealizedFont::GlyphUse::kDrawn) const;
   // A run's extent in logical units (length along the baseline, cell height).
   SIZE Extent(const TextRun& run) const;
   // Text metrics in logical units.

@@ -166,7 +166,9 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWO
   const DWORD failure = static_cast<DWORD>(GDI_ERROR);
   if (!matrix) return failure;
   return WithText(hdc, failure, [&](const DcText& view) {
-    const UINT glyph = (format & GGO_GLYPH_INDEX) ? ch : view.Font().DrawnGlyph(ch);
+    // An outline is asked for: a character only a colour face has takes
+    // the glyph of a face with outlines that has it.
+    const UINT glyph = (format & GGO_GLYPH_INDEX) ? ch : view.Font().OutlineGlyph(ch);
     return view.Font().GlyphOutline(glyph, format, metrics, size, buffer, *matrix);
   });
 }

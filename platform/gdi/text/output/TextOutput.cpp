@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/text/output/DcText.h"
+#include "platform/gdi/text/glyphs/ColourGlyphImage.h"
 #include "platform/gdi/text/glyphs/GlyphMask.h"
+#include "platform/gdi/text/output/DcText.h"
 
 namespace {
 
@@ -65,6 +66,27 @@ void AddToPath(DeviceContext& dc, const std::vector<GlyphPathPoint>& path) {
   dc.AddPathOutline(points.data(), types.data(), static_cast<int>(points.size()), false);
 }
 
+// Paints the run's colour glyphs inside the limit, over its outlines. A
+// raster operation other than copying (text drawn to be undone by drawing
+// it again) cannot mix colours: there a colour glyph's shape takes it in
+// the text colour, as an outline's would.
+void PaintColourGlyphs(DeviceContext& dc, const std::vector<PlacedColourGlyph>& glyphs, const RECT& limit) {
+  const DcState& state = dc.State();
+  for (const PlacedColourGlyph& glyph : glyphs) {
+    for (const RECT& piece : ColourGlyphImage::Pieces(glyph, limit)) {
+      const ColourGlyphImage image(glyph, piece);
+      if (image.Empty()) continue;
+      if (state.rop2 == R2_COPYPEN) {
+        dc.PaintDevicePicture(image.X(), image.Y(), image.Pixels(), image.Width(), image.Height());
+      } else {
+        const std::vector<BYTE> coverage = image.Coverage();
+        dc.PaintDeviceMask(image.X(), image.Y(), coverage.data(), image.Width(), image.Height(), image.Width(),
+                           state.textColor);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, WStringView text, const int* dx,
@@ -76,7 +98,9 @@ BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
   const UINT align = state.textAlign;
   const POINT reference = (align & TA_UPDATECP) ? state.currentPos : POINT{x, y};
   const POINT device = dc.LogicalToDevice(reference);
-  const TextRun run = view.Run(text, dx);
+  // Text added to a path becomes outlines, from faces that have them.
+  const bool inPath = state.pathState == DcState::PathState::Open;
+  const TextRun run = view.Run(text, dx, inPath ? RealizedFont::GlyphUse::kOutline : RealizedFont::GlyphUse::kDrawn);
   dc.RecordCall("ExtTextOut", {reference.x, reference.y, static_cast<LONG>(options)}, {device.x, device.y},
                 Utf16ToUtf8(text));
 
@@ -99,7 +123,7 @@ BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
     AppendBar(frame, from, from + advances[underlineUnit], font.UnderlineOffset(), font.UnderlineThickness(), path);
   }
 
-  if (state.pathState == DcState::PathState::Open) {
+  if (inPath) {
     AddToPath(dc, path);
   } else {
     RECT box = dc.EffectiveClip().Bounds();
@@ -138,6 +162,7 @@ BOOL OutputText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect,
                            state.textColor);
       }
     }
+    PaintColourGlyphs(dc, run.ColourGlyphs(frame.startX, frame.startY), box);
   }
 
   if (align & TA_UPDATECP) {

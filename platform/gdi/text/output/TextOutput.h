@@ -4,8 +4,9 @@
 // distances); its background is filled (the ETO_OPAQUE rectangle, or the
 // text cell in OPAQUE mode); its glyphs, underline and strike-out become
 // anti-aliased coverage painted in the text colour with the context's raster
-// operation and clip, or outlines added to the open path; TA_UPDATECP moves
-// the current position past it.
+// operation and clip (a colour glyph painted in its own colours over them),
+// or outlines added to the open path; TA_UPDATECP moves the current
+// position past it.
 //
 // Glyph origins sit on pixel corners, as glyph metrics count them: a
 // baseline at device row y runs along the top edge of that row, so a glyph's

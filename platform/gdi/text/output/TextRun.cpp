@@ -3,9 +3,10 @@
 
 #include "platform/gdi/text/output/ComplexShaping.h"
 
-TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx) : m_font(font) {
+TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx, RealizedFont::GlyphUse use)
+    : m_font(font), m_use(use) {
   std::vector<ShapedGlyph> shaped;
-  if (dx == nullptr && NeedsShaping(text) && ShapeText(font, text, extra, &shaped, &m_advances, &m_width)) {
+  if (dx == nullptr && NeedsShaping(text) && ShapeText(font, text, extra, use, &shaped, &m_advances, &m_width)) {
     for (const ShapedGlyph& g : shaped) m_glyphs.push_back({g.index, g.offset, g.rise});
     return;
   }
@@ -13,7 +14,7 @@ TextRun::TextRun(const RealizedFont& font, WStringView text, int extra, const in
   double pen = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length;
-    const UINT glyph = font.DrawnGlyph(CodePointAt(text, i, &length));
+    const UINT glyph = font.GlyphFor(CodePointAt(text, i, &length), use);
     m_glyphs.push_back({glyph, pen, 0});
     int advance = dx ? dx[i] : font.Advance(glyph) + extra;
     if (dx && length == 2) advance += dx[i + 1];
@@ -45,12 +46,33 @@ void TextRun::MovedReference(double refX, double refY, UINT align, double& x, do
   y = refY + along * d.alongY;
 }
 
+void TextRun::Origin(const Glyph& g, double startX, double startY, double& x, double& y) const {
+  // Up from the baseline is against the descent.
+  const RealizedFont::Directions d = m_font.TextDirections();
+  x = startX + g.offset * d.alongX - g.rise * d.descentX;
+  y = startY + g.offset * d.alongY - g.rise * d.descentY;
+}
+
+std::vector<PlacedColourGlyph> TextRun::ColourGlyphs(double startX, double startY) const {
+  std::vector<PlacedColourGlyph> placed;
+  if (m_use != RealizedFont::GlyphUse::kDrawn) return placed;
+  for (const Glyph& g : m_glyphs) {
+    double x, y;
+    Origin(g, startX, startY, x, y);
+    if (auto colour = m_font.ColourGlyph(g.index, x, y)) placed.push_back(std::move(*colour));
+  }
+  return placed;
+}
+
 void TextRun::AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const {
   const RealizedFont::Directions d = m_font.TextDirections();
-  // Up from the baseline is against the descent.
   for (const Glyph& g : m_glyphs) {
-    m_font.GlyphPath(g.index, startX + g.offset * d.alongX - g.rise * d.descentX,
-                     startY + g.offset * d.alongY - g.rise * d.descentY, out);
+    // A colour glyph's outline (the layers' base, where it has one) is not
+    // drawn under its picture.
+    if (m_use == RealizedFont::GlyphUse::kDrawn && m_font.IsColourGlyph(g.index)) continue;
+    double x, y;
+    Origin(g, startX, startY, x, y);
+    m_font.GlyphPath(g.index, x, y, out);
   }
   // Underline and strike-out are bars under and through the whole run.
   auto bar = [&](double offset, double thickness) {

@@ -4,7 +4,9 @@
 // character extra (or by the caller's own distances), along the baseline
 // turned by the escapement; text of complex scripts is shaped instead
 // (ComplexShaping.h), unless the caller gives its own distances. Characters
-// the font's face lacks take the glyphs of its linked faces (RealizedFont.h).
+// the font's face lacks take the glyphs of its linked faces (RealizedFont.h):
+// for drawing, colour faces' glyphs too, which are drawn as pictures rather
+// than filled outlines; for a path, outlines alone.
 // Measuring and drawing both go through it, so the extent of a string is
 // exactly the distance its glyphs are drawn over.
 // Coordinates are device pixels, y down.
@@ -19,7 +21,8 @@ class TextRun {
  public:
   // `extra` is added to the advance of every character; `dx`, when given,
   // replaces the advances (one distance per UTF-16 unit, as ExtTextOut takes).
-  TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx = nullptr);
+  TextRun(const RealizedFont& font, WStringView text, int extra, const int* dx = nullptr,
+          RealizedFont::GlyphUse use = RealizedFont::GlyphUse::kDrawn);
 
   struct Glyph {
     UINT index;
@@ -38,11 +41,18 @@ class TextRun {
   // end of left-aligned text, the near end of right-aligned text; centred
   // text leaves it.
   void MovedReference(double refX, double refY, UINT align, double& x, double& y) const;
-  // Glyph outlines, underline and strike-out as closed path figures.
+  // Glyph outlines, underline and strike-out as closed path figures; a
+  // run laid out for drawing leaves its colour glyphs out.
   void AppendPath(double startX, double startY, std::vector<GlyphPathPoint>& out) const;
+  // The colour glyphs of a run laid out for drawing, placed on the page.
+  std::vector<PlacedColourGlyph> ColourGlyphs(double startX, double startY) const;
 
  private:
+  // The origin of a glyph on the page for a run starting at (startX, startY).
+  void Origin(const Glyph& g, double startX, double startY, double& x, double& y) const;
+
   const RealizedFont& m_font;
+  RealizedFont::GlyphUse m_use;
   std::vector<Glyph> m_glyphs;
   std::vector<int> m_advances;
   int m_width = 0;

@@ -18,6 +18,7 @@ const std::string& PinnedFontConfig() {
         << "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
         << "  <dir>/usr/share/fonts/truetype/freefont</dir>\n"
         << "  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>\n"
+        << "  <dir>/usr/share/fonts/truetype/noto</dir>\n"
         << "  <cachedir>" << (root / "cache").string() << "</cachedir>\n"
         << "</fontconfig>\n";
     return file.string();
