@@ -2003,6 +2003,68 @@ TEST_F(Journey, ASizeTypedIntoTextSettingsIsTheSizeOfTheTextPlaced) {
   CloseWithoutSaving(x, kavelo, "typed-size-close-question");
 }
 
+// A copy made with Ctrl+C in a box is GTK's to keep: on a busy machine
+// another program may take the clipboard after the key is pressed and
+// before the designer gets to it, and GTK then drops the copy it made,
+// which the program never sees. Used so, and ended as a person ends it,
+// the sanitizer build's designer ends with status 0. (It ended with 1: the
+// leak check named GTK's dropped copy.)
+TEST_F(Journey, ACopyInABoxThatAnotherProgramOvertakesLeavesTheDesignerEndingCleanly) {
+  XSession& x = *s_x;
+  const auto user = FreshUser("copy-in-a-box");
+  auto designer = StartDesigner(x, user, {}, "copy-start");
+  ASSERT_TRUE(designer);
+  Designer& kavelo = *designer;
+  const Box view = kavelo.View();
+  {
+    const auto [tx, ty] = kavelo.Centre(Designer::Button("Text"));
+    x.Click(tx, ty);
+  }
+  const auto sheet = Dialog(x, "Text Settings", "copy-sheet");
+  ASSERT_TRUE(sheet) << "the Text button shows no Text Settings dialog";
+  const Box page = PageBox(*sheet);
+  ClickInDialog(x, view, sheet->frame.left + kSecondTabX, sheet->frame.top + kTabY, "the Text Settings tab");
+  const int autoX = page.left + DuX(180) + 6, autoY = page.top + DuY(42) + DuY(10) / 2;
+  ASSERT_TRUE(WaitUntil([&] { return x.Capture(Box{autoX - 7, autoY - 7, autoX + 7, autoY + 7}).Count(Coloured) > 10; },
+                        seconds(20), milliseconds(250)))
+      << "the Text Settings tab does not show its page";
+  // The Size box: a size typed over its value, then selected for the copy.
+  // Its value shows selected in the theme's blue inside the box's frame,
+  // which shows in that blue too while the box has the keyboard.
+  const int fieldX = page.left + DuX(203), fieldY = page.top + DuY(7) + DuY(12) / 2;
+  const Box value{fieldX + 5, fieldY - 5, fieldX + 20, fieldY + 5};
+  const auto selected = [&] {
+    return x.Capture(value).Count(Coloured) > static_cast<std::size_t>(value.Width() * value.Height() / 3);
+  };
+  const auto select = [&] {
+    x.DoubleClick(fieldX + 8, fieldY);
+    return WaitUntil(selected, seconds(10), milliseconds(100));
+  };
+  ASSERT_TRUE(select()) << "a double click on the size does not select it";
+  x.Type("36");
+  ASSERT_TRUE(WaitUntil([&] { return !selected(); }, seconds(10), milliseconds(100)))
+      << "the size typed does not replace the selected one";
+  ASSERT_TRUE(select()) << "a double click on the size typed does not select it";
+  Keep(x.Capture(sheet->frame), "copy-selected");
+  // The machine too busy to run the designer while Ctrl+C goes to it and
+  // another program takes the clipboard.
+  OtherProgramClipboard other(Output());
+  kavelo.Process().Pause();
+  x.Key("c", {"Control_L"});
+  const bool offered = other.Offer("from another program", "UTF8_STRING", seconds(20));
+  kavelo.Process().Resume();
+  ASSERT_TRUE(offered) << "the other program does not take the clipboard";
+  x.Key("Escape");
+  ASSERT_TRUE(x.WaitGone("Text Settings", seconds(20))) << "Escape does not close the Text Settings dialog";
+  // The copy came too late to take the clipboard: the other program's text
+  // stays on it.
+  EXPECT_TRUE(other.Offering());
+  CloseWithoutSaving(x, kavelo, "copy-close-question");
+  const int status = kavelo.Process().Status();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the designer ends with status " << status << " (what it printed is in " << DesignerLog() << ")";
+}
+
 // A name is as long as the file system takes it: Save As writes a label
 // under a name of 250 characters; a name of 256 it does not take is
 // refused with the program's message, writing nothing, and the label stays
