@@ -74,8 +74,9 @@ PIDLIST_ABSOLUTE CViewerFolderPage::GetFolderIDList(const CString& path) {
   if (path.IsEmpty()) return nullptr;
   struct stat st {};
   if (::stat(path, &st) != 0) return nullptr;
-  const WString wide = FileNameToWide(path.GetString());
-  return ILCreateFromPathW(wide.substr(0, MAX_PATH).c_str());
+  // The path as it is on disk: a folder named in another system's
+  // characters is found again by its own bytes.
+  return ILCreateFromPathA(path);
 }
 
 int CViewerFolderPage::BrowseCallbackProc(HWND hwnd, UINT message, LPARAM, LPARAM data) {

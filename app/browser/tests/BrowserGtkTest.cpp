@@ -335,6 +335,81 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderShowsAPictureItCannotReadAnd
   EXPECT_EQ(saidOnOk, gone);
 }
 
+// A folder named in another system's characters (Latin-1 bytes, not
+// UTF-8), shown in Select Folder by the name a window shows it by, is the
+// one the page goes into on OK, its pictures shown. (OK did nothing: the
+// picker kept the name converted to UTF-8, which names no folder.)
+TEST_F(BrowserGtkTest, SelectFolderTakesAFolderWhoseNameIsNotUtf8) {
+  const fs::path pictures = fs::path(OutputFolder()) / "browser-latin1" / "Pictures";
+  fs::remove_all(pictures.parent_path());
+  const fs::path cafe = pictures / "caf\xe9";
+  fs::create_directories(cafe);
+  browsertest::WritePhoto(cafe / "IMG_0020.png", 1200, 900, 0xC83C3C);
+  browsertest::WritePhoto(cafe / "IMG_0021.png", 900, 1200, 0x3C5AC8);
+  RunningApp running(ProgramFolder());
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame && frame->m_pView);
+  app.WriteProfileString("Viewer", "RecentFolder01", pictures.c_str());
+  app.WriteProfileInt("Viewer", "Illust", 1);
+
+  CViewerSheet sheet(IDS_SELECT_PICTURE, frame);
+  CViewerFolderPage& page = sheet.m_pageFolder;
+  GtkScript script;
+  PointerClick click;
+  HWND shown = nullptr;
+  HWND picker = nullptr;
+  GtkTreeView* tree = nullptr;
+  GtkTreeIter row;
+  script.Add("the browser shows the folder of folders", [&] {
+    shown = FindShownWindow("Select Picture");
+    return shown != nullptr && page.m_hWnd && std::string(page.m_strFolder) == pictures.string();
+  });
+  script.Add("Browse...", [&] { return click.At(ControlWidget(page.m_hWnd, IDC_VIEWER_BROWSE)); });
+  script.Add("Select Folder, at the folder shown", [&] {
+    picker = FindShownWindow("Select Folder");
+    tree = picker ? TreeViewOf(ControlWidget(picker, kFolderTree)) : nullptr;
+    return tree != nullptr && FindTreeRow(tree, nullptr, "Pictures", &row);
+  });
+  script.Add("Pictures opened", [&] {
+    ClickTreeRow(tree, &row);
+    PressKey(WidgetOf(picker), GDK_KEY_plus);
+    return FindTreeRow(tree, &row, "caf\u00e9", &row);
+  });
+  script.Add("the folder chosen", [&] {
+    ClickTreeRow(tree, &row);
+    return ScreenCapture(WidgetOf(picker), OutputFolder() + "/browser-select-latin1-folder.png") > 8;
+  });
+  script.Add("OK", [&] { return click.At(ControlWidget(picker, IDOK)); });
+  script.Add("the folder's pictures", [&] {
+    return FindShownWindow("Select Folder") == nullptr && std::string(page.m_strFolder) == cafe.string() &&
+           page.Entries().GetCount() == 2;
+  });
+  script.Add("a look at the page", [&] {
+    return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-latin1-folder-page.png") > 8;
+  });
+  // Select Folder opens again at the folder the page shows.
+  script.Add("Browse... again", [&] { return click.At(ControlWidget(page.m_hWnd, IDC_VIEWER_BROWSE)); });
+  script.Add("Select Folder, at the folder", [&] {
+    picker = FindShownWindow("Select Folder");
+    tree = picker ? TreeViewOf(ControlWidget(picker, kFolderTree)) : nullptr;
+    GtkTreeIter selected;
+    return tree != nullptr &&
+           gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), nullptr, &selected) &&
+           TreeRowText(tree, &selected) == "caf\u00e9";
+  });
+  script.Add("Select Folder cancelled", [&] { return click.At(ControlWidget(picker, IDCANCEL)); });
+  script.Add("Cancel", [&] {
+    return FindShownWindow("Select Folder") == nullptr && click.At(ControlWidget(shown, IDCANCEL));
+  });
+  script.StopWhenStuck(std::chrono::seconds(60), CancelShownWindows({"Ondix Kavelo", "Select Folder", "Select Picture"}));
+  script.Start();
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(script.Waiting(), "");
+}
+
 TEST_F(BrowserGtkTest, ASixPictureCollageBecomesTheLabelsBackground) {
   const fs::path photos = Photographs("browser-collage-photos", 6);
   RunningApp running(ProgramFolder());

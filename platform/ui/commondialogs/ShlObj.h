@@ -1,6 +1,6 @@
 #pragma once
 // The folder picker. An item id list here holds one item: a folder's full
-// path; it is freed with CoTaskMemFree.
+// path, in the file system's own bytes; it is freed with CoTaskMemFree.
 
 #include "platform/base/runtime/TaskMemory.h"
 #include "platform/ui/window/WinUser.h"
@@ -62,12 +62,15 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* info);
 // system's own bytes (platform/base/strings/FileNames.h).
 PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* info);
 inline PIDLIST_ABSOLUTE SHBrowseForFolder(BROWSEINFOA* info) { return SHBrowseForFolderA(info); }
-// The path of an item id list, at most MAX_PATH characters.
+// The path of an item id list, at most MAX_PATH characters: as a window
+// shows it (W), or in the file system's own bytes (A).
 BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path);
 BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path);
 inline BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE list, LPSTR path) { return SHGetPathFromIDListA(list, path); }
-// An item id list for a path (what BFFM_SETSELECTION and roots take).
+// An item id list for a path (what BFFM_SETSELECTION and roots take): one
+// a person typed (W), or in the file system's own bytes (A).
 PIDLIST_ABSOLUTE ILCreateFromPathW(LPCWSTR path);
+PIDLIST_ABSOLUTE ILCreateFromPathA(LPCSTR path);
 void ILFree(PIDLIST_ABSOLUTE list);
 
 // The controls of the folder picker.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "platform/ui/commondialogs/ColorDialog.h"
 #include "platform/ui/window/CommCtrl.h"
@@ -159,4 +161,111 @@ TEST(FolderPicker, OpensToTheSelectionItIsGivenAndAnswersAPath) {
   EXPECT_EQ(WString(path), target);
   EXPECT_EQ(WString(name), u"covers");
   CoTaskMemFree(list);
+}
+
+namespace {
+
+// What the picker shows of a tree item.
+std::string ItemText(HWND tree, HTREEITEM item) {
+  WCHAR text[260] = {};
+  TVITEMW t{TVIF_TEXT | TVIF_HANDLE, item, 0, 0, text, 260, 0, 0, 0, 0};
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&t));
+  return Utf16ToUtf8(text);
+}
+
+}  // namespace
+
+// A folder named in another system's characters (Latin-1 bytes, not
+// UTF-8) shows in the picker and is taken on OK by its own bytes, as the
+// A calls give paths. (OK did nothing: the picker kept the name converted
+// to UTF-8, which names no folder.)
+TEST(FolderPicker, TakesAFolderWhoseNameIsNotUtf8ByItsOwnBytes) {
+  const fs::path folder = Sample();
+  const std::string cafe = "caf\xe9";
+  fs::create_directories(folder / cafe);
+  const std::string start = (folder / cafe).string();
+  BROWSEINFOA info{};
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+  info.lpfn = [](HWND hwnd, UINT message, LPARAM, LPARAM data) -> int {
+    if (message == BFFM_INITIALIZED) SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+  };
+  char name[MAX_PATH] = {};
+  info.pszDisplayName = name;
+  std::string shown;
+  Driver driver;
+  driver.OnModal([&](HWND hwnd) {
+    const HWND tree = GetDlgItem(hwnd, kFolderTree);
+    const auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    shown = selected ? ItemText(tree, selected) : "";
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  PIDLIST_ABSOLUTE list = SHBrowseForFolderA(&info);
+  EXPECT_TRUE(driver.MessageBoxTexts().empty());
+  ASSERT_TRUE(list) << "OK does not take the folder";
+  // Shown as a window shows such a name: read in the ANSI code page.
+  EXPECT_EQ(shown, "caf\u00e9");
+  char path[MAX_PATH] = {};
+  EXPECT_TRUE(SHGetPathFromIDListA(list, path));
+  EXPECT_EQ(std::string(path), start);
+  EXPECT_EQ(std::string(name), cafe);
+  WCHAR wide[MAX_PATH] = {};
+  EXPECT_TRUE(SHGetPathFromIDListW(list, wide));
+  EXPECT_EQ(Utf16ToUtf8(wide), (folder / "caf\u00e9").string());
+  CoTaskMemFree(list);
+}
+
+// Where the folder chosen cannot be taken, OK says why and the picker stays
+// for another choice: nothing chosen, a folder gone since it was shown, a
+// file named in the box, a path longer than the callers' buffers take.
+// (OK did nothing, without a word.)
+TEST(FolderPicker, OkSaysWhyAFolderCannotBeTaken) {
+  const fs::path folder = Sample();
+  fs::create_directories(folder / "gone");
+  std::string deep = folder.string();
+  while (deep.size() < MAX_PATH + 10) deep += "/a-rather-long-folder-name";
+  fs::create_directories(deep);
+  struct Case {
+    const char* what;
+    std::string start;                 // the folder selected as the picker opens
+    std::function<void(HWND)> before;  // done before OK
+    std::string said;
+  };
+  const Case cases[] = {
+      {"nothing chosen", "", nullptr, "Choose a folder."},
+      {"a folder gone since it was shown", (folder / "gone").string(),
+       [&](HWND) { fs::remove(folder / "gone"); },
+       (folder / "gone").string() + "\nNo such file or directory.\nCheck the folder and try again."},
+      {"a file named in the box", folder.string(),
+       [&](HWND hwnd) { SetDlgItemTextW(hwnd, kFolderEdit, Utf8ToUtf16((folder / "one.kv4").string()).c_str()); },
+       (folder / "one.kv4").string() + "\nNot a directory.\nCheck the folder and try again."},
+      {"a path too long", deep, nullptr, deep + "\nFile name too long."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BROWSEINFOA info{};
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
+    info.lParam = reinterpret_cast<LPARAM>(c.start.c_str());
+    info.lpfn = [](HWND hwnd, UINT message, LPARAM, LPARAM data) -> int {
+      const char* start = reinterpret_cast<const char*>(data);
+      if (message == BFFM_INITIALIZED && *start) SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, data);
+      return 0;
+    };
+    bool stayed = false;
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      if (c.before) c.before(hwnd);
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    driver.AnswerMessageBox(IDOK);
+    driver.OnModal([&](HWND hwnd) {
+      stayed = IsWindowVisible(hwnd) != FALSE;
+      driver.Click(GetDlgItem(hwnd, IDCANCEL));
+    });
+    EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxTexts()[0], c.said);
+    EXPECT_TRUE(stayed);
+  }
 }
