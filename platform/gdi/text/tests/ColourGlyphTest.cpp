@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/bitmaps/PngWriter.h"
 #include "platform/gdi/text/fonts/RealizedFont.h"
+#include "platform/gdi/text/glyphs/ColourGlyphImage.h"
 #include "platform/gdi/text/output/GdiText.h"
 #include "platform/gdi/text/output/TextRun.h"
 #include "platform/gdi/text/tests/TextDc.h"
@@ -229,6 +231,51 @@ TEST(ColourGlyph, OutlinesComeFromAFaceWithOutlines) {
   EXPECT_GT(size, 0u);
   // Drawn, it is the colour face's.
   EXPECT_NE(font->DrawnGlyph(0x1F44D), 0u);
+}
+
+// A colour face of layered outlines draws its glyph from the layers, in its
+// palette's colours, and gives the glyph's own outline where an outline is
+// asked for. The fixture is a TrueType face of one glyph, a black square
+// (U+25A0) from 50 to 950 units of its em of 1000 across and from 0 to
+// 900 up, whose colour layers are its left half in red and its right half
+// in blue.
+TEST(ColourGlyph, ALayeredGlyphIsDrawnInItsPalettesColoursAndKeepsItsOutline) {
+  FontMatch face;
+  face.file = std::string(std::getenv("KAVELO_TEST_DATA")) + "/colour-squares.ttf";
+  face.family = "Colour Squares";
+  face.faceName = u"Colour Squares";
+  const auto font = RealizedFont::CreateForFace(face, TestLogFont(u"Colour Squares", -100));
+  ASSERT_TRUE(font);
+  EXPECT_TRUE(font->HasOutlines());
+  const UINT square = font->GlyphIndex(0x25A0);
+  ASSERT_NE(square, 0u);
+  EXPECT_TRUE(font->IsColourGlyph(square));
+  // Its origin at (10, 110): the square covers x 15 to 105 and y 20 to 110.
+  const auto placed = font->ColourGlyph(square, 10, 110);
+  ASSERT_TRUE(placed);
+  const std::vector<RECT> pieces = ColourGlyphImage::Pieces(*placed, RECT{0, 0, 200, 200});
+  ASSERT_EQ(pieces.size(), 1u);
+  const ColourGlyphImage image(*placed, pieces[0]);
+  ASSERT_FALSE(image.Empty());
+  EXPECT_NEAR(image.X(), 15, 1);
+  EXPECT_NEAR(image.X() + image.Width(), 105, 1);
+  const auto at = [&](int x, int y) { return image.Pixels()[(y - image.Y()) * image.Width() + (x - image.X())]; };
+  EXPECT_EQ(at(30, 65), 0xFFFF0000u) << "the left half is red";
+  EXPECT_EQ(at(90, 65), 0xFF0000FFu) << "the right half is blue";
+  // As an outline it is the square, one figure.
+  std::vector<GlyphPathPoint> outline;
+  font->GlyphPath(font->OutlineGlyph(0x25A0), 10, 110, outline);
+  ASSERT_FALSE(outline.empty());
+  double left = 1e9, right = -1e9;
+  int figures = 0;
+  for (const GlyphPathPoint& p : outline) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    figures += (p.type & PT_CLOSEFIGURE) != 0;
+  }
+  EXPECT_EQ(figures, 1);
+  EXPECT_NEAR(left, 15, 0.01);
+  EXPECT_NEAR(right, 105, 0.01);
 }
 
 // A colour face of bitmaps alone is offered by no font list: it has no
