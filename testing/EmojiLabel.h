@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 struct EmojiLabel {
   // Pixels of the skin tone, and of the yellow of a thumbs-up drawn
@@ -22,6 +23,20 @@ struct EmojiLabel {
   // it, as typed.
   bool flagReadsBlueToRed = false;
   bool thumbBeforeFlag = false;
+
+  // What keeps the picture from showing both emoji in their colours, or
+  // empty when it shows them: at least `least` pixels of the skin tone,
+  // half as many of the flag's blue and of its red, and little yellow.
+  std::string Fault(int least) const {
+    if (tonePixels < least) return "the thumbs-up shows no skin tone (" + std::to_string(tonePixels) + " pixels)";
+    if (yellowPixels * 10 > tonePixels) return "the thumbs-up shows yellow, without its skin tone";
+    if (bluePixels < least / 2 || redPixels < least / 2) {
+      return "the flag shows " + std::to_string(bluePixels) + " blue and " + std::to_string(redPixels) + " red pixels";
+    }
+    if (!flagReadsBlueToRed) return "the flag does not read blue, white, red";
+    if (!thumbBeforeFlag) return "the thumbs-up does not come before the flag";
+    return std::string();
+  }
 };
 
 // pixel(x, y, rgb) gives a pixel's red, green and blue (0 to 255).

@@ -857,51 +857,47 @@ std::optional<ShownWindow> FileMenuDialog(XSession& x, const std::string& key, c
   return dialog;
 }
 
+// What a reader of label pictures (testing/) finds in the view of a
+// designer started by a user of its own on a document of the tools' test
+// data (tools/tests/data/NAME.kv4), once the view stands still; the
+// designer is closed after. Nothing (with the reason as a failure) when
+// the designer shows no label.
+template <class Reader>
+auto ReadTestDocumentInTheView(XSession& x, const std::string& name, Reader read)
+    -> std::optional<decltype(read(0, 0, std::function<void(int, int, int*)>()))> {
+  const fs::path document = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools" / "tests" / "data" / (name + ".kv4");
+  auto designer = StartDesigner(x, FreshUser(name), {document.string()}, name);
+  if (!designer) return std::nullopt;
+  const Picture view = SteadyView(x, *designer);
+  Keep(view, name + "-view");
+  auto found = read(view.Width(), view.Height(), [&](int px, int py, int rgb[3]) {
+    const std::uint32_t p = view.Pixel(px, py);
+    rgb[0] = Red(p), rgb[1] = Green(p), rgb[2] = Blue(p);
+  });
+  EXPECT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+  return found;
+}
+
 // A label of Hebrew and Arabic opened in the designer shows them as they are
 // read: the Hebrew word and the line that begins with it from the right,
 // the Arabic letters joined. (The view drew both in the order they were
 // typed, the Arabic letters apart, though the text sheet's box showed them
 // right.)
 TEST_F(Journey, ALabelOfHebrewAndArabicShowsThemReadFromTheRightAndJoined) {
-  XSession& x = *s_x;
-  const auto user = FreshUser("right-to-left");
-  const fs::path document = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools" / "tests" / "data" / "right-to-left.kv4";
-  auto designer = StartDesigner(x, user, {document.string()}, "right-to-left");
-  ASSERT_TRUE(designer);
-  const Picture view = SteadyView(x, *designer);
-  Keep(view, "right-to-left-view");
-  const RightToLeftLabel found = ReadRightToLeftLabel(view.Width(), view.Height(), [&](int px, int py, int rgb[3]) {
-    const std::uint32_t p = view.Pixel(px, py);
-    rgb[0] = Red(p), rgb[1] = Green(p), rgb[2] = Blue(p);
-  });
-  EXPECT_TRUE(found.hebrewReadsFromTheRight);
-  EXPECT_EQ(found.arabicPatches, 3);
-  EXPECT_TRUE(found.lineReadsFromTheRight);
-  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+  const auto found = ReadTestDocumentInTheView(*s_x, "right-to-left", ReadRightToLeftLabel);
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->hebrewReadsFromTheRight);
+  EXPECT_EQ(found->arabicPatches, 3);
+  EXPECT_TRUE(found->lineReadsFromTheRight);
 }
 
 // Emoji only a colour face has show in its colours in the view, as they
 // print: the label's thumbs-up with its skin tone and the flag of France,
 // not the boxes of its DejaVu Sans.
 TEST_F(Journey, ALabelOfEmojiShowsThemInTheirColours) {
-  XSession& x = *s_x;
-  const auto user = FreshUser("emoji");
-  const fs::path document = fs::path(std::getenv("KAVELO_SOURCE_DIR")) / "tools" / "tests" / "data" / "emoji.kv4";
-  auto designer = StartDesigner(x, user, {document.string()}, "emoji");
-  ASSERT_TRUE(designer);
-  const Picture view = SteadyView(x, *designer);
-  Keep(view, "emoji-view");
-  const EmojiLabel found = ReadEmojiLabel(view.Width(), view.Height(), [&](int px, int py, int rgb[3]) {
-    const std::uint32_t p = view.Pixel(px, py);
-    rgb[0] = Red(p), rgb[1] = Green(p), rgb[2] = Blue(p);
-  });
-  EXPECT_GT(found.tonePixels, 40);
-  EXPECT_LT(found.yellowPixels, found.tonePixels / 10) << "the thumbs-up shows without its skin tone";
-  EXPECT_GT(found.bluePixels, 20);
-  EXPECT_GT(found.redPixels, 20);
-  EXPECT_TRUE(found.flagReadsBlueToRed);
-  EXPECT_TRUE(found.thumbBeforeFlag);
-  ASSERT_TRUE(designer->Quit(seconds(30))) << "closing the main window does not end the program";
+  const auto found = ReadTestDocumentInTheView(*s_x, "emoji", ReadEmojiLabel);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Fault(40), "");
 }
 
 // Ctrl+S on a label never saved: the Save As dialog takes the file's

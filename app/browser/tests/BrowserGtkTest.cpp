@@ -236,6 +236,38 @@ GtkScript::Step AnswerMessage() {
       [] { return FindShownWindow("Ondix Kavelo") == nullptr; });
 }
 
+// Select Folder as a person goes through it from the file page: Browse...,
+// the picker at the tree's row `top`, each folder of `inside` opened in
+// turn and the last one chosen (a picture of the picker kept before and
+// after), then OK. The picker is in `picker` while it is up.
+void AddSelectFolder(GtkScript& script, PointerClick& click, CViewerFolderPage& page, const std::string& top,
+                     const std::vector<std::string>& inside, const std::string& shots, HWND* picker) {
+  struct Tree {
+    GtkTreeView* view = nullptr;
+    GtkTreeIter row;
+  };
+  auto tree = std::make_shared<Tree>();
+  script.Add("Browse...", [&click, &page] { return click.At(ControlWidget(page.m_hWnd, IDC_VIEWER_BROWSE)); });
+  script.Add("Select Folder, at the folder shown", [=] {
+    *picker = FindShownWindow("Select Folder");
+    tree->view = *picker ? TreeViewOf(ControlWidget(*picker, kFolderTree)) : nullptr;
+    return tree->view != nullptr && FindTreeRow(tree->view, nullptr, top, &tree->row);
+  });
+  script.Add("a look at the picker", [=] { return ScreenCapture(WidgetOf(*picker), shots + "-folder.png") > 8; });
+  for (const std::string& folder : inside) {
+    script.Add(folder + " shown", [=] {
+      ClickTreeRow(tree->view, &tree->row);
+      PressKey(WidgetOf(*picker), GDK_KEY_plus);
+      return FindTreeRow(tree->view, &tree->row, folder, &tree->row);
+    });
+  }
+  script.Add(inside.back() + " chosen", [=] {
+    ClickTreeRow(tree->view, &tree->row);
+    return ScreenCapture(WidgetOf(*picker), shots + "-subfolder.png") > 8;
+  });
+  script.Add("OK", [&click, picker] { return click.At(ControlWidget(*picker, IDOK)); });
+}
+
 // A picture deleted after its folder was shown, chosen with a double
 // click and then with OK, is said to be gone, by its name, each time.
 TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderShowsAPictureItCannotReadAndSaysWhenOneHasGone) {
@@ -257,36 +289,11 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderShowsAPictureItCannotReadAnd
   PointerClick click;
   HWND shown = nullptr;
   HWND picker = nullptr;
-  GtkTreeView* tree = nullptr;
-  GtkTreeIter row;
   script.Add("the browser shows the folder of folders", [&] {
     shown = FindShownWindow("Select Picture");
     return shown != nullptr && page.m_hWnd && std::string(page.m_strFolder) == pictures.string();
   });
-  script.Add("Browse...", [&] { return click.At(ControlWidget(page.m_hWnd, IDC_VIEWER_BROWSE)); });
-  script.Add("Select Folder, at the folder shown", [&] {
-    picker = FindShownWindow("Select Folder");
-    tree = picker ? TreeViewOf(ControlWidget(picker, kFolderTree)) : nullptr;
-    return tree != nullptr && FindTreeRow(tree, nullptr, "Pictures", &row);
-  });
-  script.Add("a look at the picker", [&] {
-    return ScreenCapture(WidgetOf(picker), OutputFolder() + "/browser-select-folder.png") > 8;
-  });
-  script.Add("Pictures opened", [&] {
-    ClickTreeRow(tree, &row);
-    PressKey(WidgetOf(picker), GDK_KEY_plus);
-    return FindTreeRow(tree, &row, "2024", &row);
-  });
-  script.Add("2024 opened", [&] {
-    ClickTreeRow(tree, &row);
-    PressKey(WidgetOf(picker), GDK_KEY_plus);
-    return FindTreeRow(tree, &row, "Summer", &row);
-  });
-  script.Add("Summer chosen", [&] {
-    ClickTreeRow(tree, &row);
-    return ScreenCapture(WidgetOf(picker), OutputFolder() + "/browser-select-subfolder.png") > 8;
-  });
-  script.Add("OK", [&] { return click.At(ControlWidget(picker, IDOK)); });
+  AddSelectFolder(script, click, page, "Pictures", {"2024", "Summer"}, OutputFolder() + "/browser-select", &picker);
   script.Add("the subfolder's pictures", [&] {
     return std::string(page.m_strFolder) == summer.string() && page.Entries().GetCount() == 3;
   });
@@ -361,28 +368,11 @@ TEST_F(BrowserGtkTest, SelectFolderTakesAFolderWhoseNameIsNotUtf8) {
   PointerClick click;
   HWND shown = nullptr;
   HWND picker = nullptr;
-  GtkTreeView* tree = nullptr;
-  GtkTreeIter row;
   script.Add("the browser shows the folder of folders", [&] {
     shown = FindShownWindow("Select Picture");
     return shown != nullptr && page.m_hWnd && std::string(page.m_strFolder) == pictures.string();
   });
-  script.Add("Browse...", [&] { return click.At(ControlWidget(page.m_hWnd, IDC_VIEWER_BROWSE)); });
-  script.Add("Select Folder, at the folder shown", [&] {
-    picker = FindShownWindow("Select Folder");
-    tree = picker ? TreeViewOf(ControlWidget(picker, kFolderTree)) : nullptr;
-    return tree != nullptr && FindTreeRow(tree, nullptr, "Pictures", &row);
-  });
-  script.Add("Pictures opened", [&] {
-    ClickTreeRow(tree, &row);
-    PressKey(WidgetOf(picker), GDK_KEY_plus);
-    return FindTreeRow(tree, &row, "caf\u00e9", &row);
-  });
-  script.Add("the folder chosen", [&] {
-    ClickTreeRow(tree, &row);
-    return ScreenCapture(WidgetOf(picker), OutputFolder() + "/browser-select-latin1-folder.png") > 8;
-  });
-  script.Add("OK", [&] { return click.At(ControlWidget(picker, IDOK)); });
+  AddSelectFolder(script, click, page, "Pictures", {"caf\u00e9"}, OutputFolder() + "/browser-select-latin1", &picker);
   script.Add("the folder's pictures", [&] {
     return FindShownWindow("Select Folder") == nullptr && std::string(page.m_strFolder) == cafe.string() &&
            page.Entries().GetCount() == 2;
@@ -394,7 +384,7 @@ TEST_F(BrowserGtkTest, SelectFolderTakesAFolderWhoseNameIsNotUtf8) {
   script.Add("Browse... again", [&] { return click.At(ControlWidget(page.m_hWnd, IDC_VIEWER_BROWSE)); });
   script.Add("Select Folder, at the folder", [&] {
     picker = FindShownWindow("Select Folder");
-    tree = picker ? TreeViewOf(ControlWidget(picker, kFolderTree)) : nullptr;
+    GtkTreeView* tree = picker ? TreeViewOf(ControlWidget(picker, kFolderTree)) : nullptr;
     GtkTreeIter selected;
     return tree != nullptr &&
            gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), nullptr, &selected) &&

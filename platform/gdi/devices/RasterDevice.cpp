@@ -408,8 +408,8 @@ void RasterDevice::Blt(const BltDraw& blt, const Region* clip) {
   EndWrite();
 }
 
-void RasterDevice::PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color,
-                             int rop2, const Region* clip) {
+template <class Paint>
+void RasterDevice::PaintWithin(int x, int y, int width, int height, const Region* clip, Paint paint) {
   if (!m_surface || width <= 0 || height <= 0) return;
   Region area = ClipTo(clip);
   area.IntersectRect(RECT{x, y, x + width, y + height});
@@ -417,59 +417,51 @@ void RasterDevice::PaintMask(int x, int y, const BYTE* coverage, int width, int 
   BeginWrite();
   uint32_t* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
   const int dstStride = cairo_image_surface_get_stride(m_surface) / 4;
-  const uint32_t c = PixelFromColorRef(color);
   for (const RECT& r : area.Rects()) {
     for (LONG py = r.top; py < r.bottom; ++py) {
       uint32_t* row = data + static_cast<size_t>(py) * dstStride;
-      const BYTE* m = coverage + static_cast<size_t>(py - y) * stride;
-      for (LONG px = r.left; px < r.right; ++px) {
-        unsigned a = m[px - x];
-        if (a == 0) continue;
-        if (rop2 != R2_COPYPEN) {
-          if (a >= 128) row[px] = ApplyRop2(rop2, c, row[px]);
-          continue;
-        }
-        uint32_t d = row[px];
-        uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-          unsigned cs = (c >> shift) & 0xFF, ds = (d >> shift) & 0xFF;
-          out |= static_cast<uint32_t>((cs * a + ds * (255 - a) + 127) / 255) << shift;
-        }
-        row[px] = out;
-      }
+      const auto down = static_cast<size_t>(py - y);
+      for (LONG px = r.left; px < r.right; ++px) paint(row[px], static_cast<size_t>(px - x), down);
     }
   }
   EndWrite();
 }
 
-void RasterDevice::PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip) {
-  if (!m_surface || !pixels || width <= 0 || height <= 0) return;
-  Region area = ClipTo(clip);
-  area.IntersectRect(RECT{x, y, x + width, y + height});
-  if (area.IsEmpty()) return;
-  BeginWrite();
-  uint32_t* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface));
-  const int dstStride = cairo_image_surface_get_stride(m_surface) / 4;
-  for (const RECT& r : area.Rects()) {
-    for (LONG py = r.top; py < r.bottom; ++py) {
-      uint32_t* row = data + static_cast<size_t>(py) * dstStride;
-      const uint32_t* source = pixels + static_cast<size_t>(py - y) * width;
-      for (LONG px = r.left; px < r.right; ++px) {
-        const uint32_t p = source[px - x];
-        const unsigned a = p >> 24;
-        if (a == 0) continue;
-        // Premultiplied: the picture's colour plus what shows through it.
-        const uint32_t d = row[px];
-        uint32_t out = d & 0xFF000000;
-        for (int shift = 0; shift <= 16; shift += 8) {
-          const unsigned cs = (p >> shift) & 0xFF, ds = (d >> shift) & 0xFF;
-          out |= static_cast<uint32_t>(std::min(255u, cs + (ds * (255 - a) + 127) / 255)) << shift;
-        }
-        row[px] = out;
-      }
+void RasterDevice::PaintMask(int x, int y, const BYTE* coverage, int width, int height, int stride, COLORREF color,
+                             int rop2, const Region* clip) {
+  const uint32_t c = PixelFromColorRef(color);
+  PaintWithin(x, y, width, height, clip, [&](uint32_t& pixel, size_t column, size_t row) {
+    const unsigned a = coverage[row * stride + column];
+    if (a == 0) return;
+    if (rop2 != R2_COPYPEN) {
+      if (a >= 128) pixel = ApplyRop2(rop2, c, pixel);
+      return;
     }
-  }
-  EndWrite();
+    const uint32_t d = pixel;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      unsigned cs = (c >> shift) & 0xFF, ds = (d >> shift) & 0xFF;
+      out |= static_cast<uint32_t>((cs * a + ds * (255 - a) + 127) / 255) << shift;
+    }
+    pixel = out;
+  });
+}
+
+void RasterDevice::PaintPicture(int x, int y, const uint32_t* pixels, int width, int height, const Region* clip) {
+  if (!pixels) return;
+  PaintWithin(x, y, width, height, clip, [&](uint32_t& pixel, size_t column, size_t row) {
+    const uint32_t p = pixels[row * width + column];
+    const unsigned a = p >> 24;
+    if (a == 0) return;
+    // Premultiplied: the picture's colour plus what shows through it.
+    const uint32_t d = pixel;
+    uint32_t out = d & 0xFF000000;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const unsigned cs = (p >> shift) & 0xFF, ds = (d >> shift) & 0xFF;
+      out |= static_cast<uint32_t>(std::min(255u, cs + (ds * (255 - a) + 127) / 255)) << shift;
+    }
+    pixel = out;
+  });
 }
 
 std::optional<PixelView> RasterDevice::Pixels() {

@@ -40,6 +40,11 @@ class RasterDevice : public DcDevice {
   void SetTarget(cairo_surface_t* surface);
   Region ClipTo(const Region* clip) const;
   void PaintRegion(const Region& area, const PaintSource& source, int rop2);
+  // Calls paint(pixel, column, row) on every pixel of the surface inside
+  // the box (x, y, width, height) and the clip, its column and row counted
+  // from the box's corner.
+  template <class Paint>
+  void PaintWithin(int x, int y, int width, int height, const Region* clip, Paint paint);
   // Copies the colour onto the runs' pixels inside limit.
   void PaintPenRuns(const std::vector<RECT>& runs, COLORREF color, const RECT& limit);
   void BeginWrite();

@@ -763,26 +763,34 @@ TEST(LabelPrint, EveryKindOfPartPrintsAtTwoResolutionsAsAtOne) {
   }
 }
 
+// Prints a document of the tools' test data (tools/tests/data/NAME.kv4) as
+// kavelo-print does, and answers what a reader of label pictures
+// (testing/) finds on the printed sheet, read back from the printer's data.
+template <class Reader>
+auto ReadPrintedTestDocument(const std::string& name, Reader read) {
+  SpoolTestMachine machine(true, PageDevMode());
+  const std::string output = TestFolder("label-print/" + name);
+  const std::string document = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/tools/tests/data/" + name + ".kv4";
+  const PortData data = PrintAndRender(machine, document, output);
+  EXPECT_EQ(data.error, "");
+  EXPECT_EQ(data.sheets.size(), 1u);
+  const PortSheet sheet = data.sheets.empty() ? PortSheet{} : data.sheets[0];
+  EXPECT_EQ(sheet.channels, 3u);
+  if (sheet.channels == 3) WriteTestPng(output + "/printed.png", SheetWords(sheet), sheet.width, sheet.height);
+  const int width = sheet.channels == 3 ? static_cast<int>(sheet.width) : 0;
+  return read(width, width ? static_cast<int>(sheet.height) : 0, [&](int x, int y, int rgb[3]) {
+    const std::uint8_t* p = sheet.pixels.data() + (std::size_t(y) * sheet.width + x) * 3;
+    rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+  });
+}
+
 // Hebrew reads from the right and Arabic letters join on the printed sheet
 // as on the screen: kavelo-print lays text out through the complex-script
 // module as the designer does, and the printed sheet, read back from the
 // printer's data, shows it. (Printed without it, both came out in the order
 // they were typed, the Arabic letters apart.)
 TEST(LabelPrint, RightToLeftTextPrintsFromTheRightWithArabicJoined) {
-  SpoolTestMachine machine(true, PageDevMode());
-  const std::string output = TestFolder("label-print/right-to-left");
-  const std::string document = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/tools/tests/data/right-to-left.kv4";
-  const PortData data = PrintAndRender(machine, document, output);
-  ASSERT_EQ(data.error, "");
-  ASSERT_EQ(data.sheets.size(), 1u);
-  const PortSheet& sheet = data.sheets[0];
-  ASSERT_EQ(sheet.channels, 3u);
-  WriteTestPng(output + "/printed.png", SheetWords(sheet), sheet.width, sheet.height);
-  const RightToLeftLabel found =
-      ReadRightToLeftLabel(static_cast<int>(sheet.width), static_cast<int>(sheet.height), [&](int x, int y, int rgb[3]) {
-        const std::uint8_t* p = sheet.pixels.data() + (std::size_t(y) * sheet.width + x) * 3;
-        rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
-      });
+  const RightToLeftLabel found = ReadPrintedTestDocument("right-to-left", ReadRightToLeftLabel);
   EXPECT_TRUE(found.hebrewReadsFromTheRight);
   EXPECT_EQ(found.arabicPatches, 3);
   EXPECT_TRUE(found.lineReadsFromTheRight);
@@ -794,26 +802,7 @@ TEST(LabelPrint, RightToLeftTextPrintsFromTheRightWithArabicJoined) {
 // so each picture goes as pictures with transparent colours do. (They
 // printed as the text face's boxes.)
 TEST(LabelPrint, EmojiPrintInTheColoursOfTheColourFace) {
-  SpoolTestMachine machine(true, PageDevMode());
-  const std::string output = TestFolder("label-print/emoji");
-  const std::string document = std::string(std::getenv("KAVELO_SOURCE_DIR")) + "/tools/tests/data/emoji.kv4";
-  const PortData data = PrintAndRender(machine, document, output);
-  ASSERT_EQ(data.error, "");
-  ASSERT_EQ(data.sheets.size(), 1u);
-  const PortSheet& sheet = data.sheets[0];
-  ASSERT_EQ(sheet.channels, 3u);
-  WriteTestPng(output + "/printed.png", SheetWords(sheet), sheet.width, sheet.height);
-  const EmojiLabel found =
-      ReadEmojiLabel(static_cast<int>(sheet.width), static_cast<int>(sheet.height), [&](int x, int y, int rgb[3]) {
-        const std::uint8_t* p = sheet.pixels.data() + (std::size_t(y) * sheet.width + x) * 3;
-        rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
-      });
-  EXPECT_GT(found.tonePixels, 400);
-  EXPECT_LT(found.yellowPixels, found.tonePixels / 20) << "the thumbs-up prints without its skin tone";
-  EXPECT_GT(found.bluePixels, 200);
-  EXPECT_GT(found.redPixels, 200);
-  EXPECT_TRUE(found.flagReadsBlueToRed);
-  EXPECT_TRUE(found.thumbBeforeFlag);
+  EXPECT_EQ(ReadPrintedTestDocument("emoji", ReadEmojiLabel).Fault(400), "");
 }
 
 // The printer data say where the paper comes from, what it is and its size

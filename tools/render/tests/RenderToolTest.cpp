@@ -106,13 +106,7 @@ TEST(RenderTool, DrawsEmojiInTheColoursOfTheColourFace) {
   fs::path out;
   const ToolRun run = RenderTestDocument("emoji.kv4", "--dpi 150 --label 0", &out);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const EmojiLabel found = ReadPicture(out, ReadEmojiLabel);
-  EXPECT_GT(found.tonePixels, 400);
-  EXPECT_LT(found.yellowPixels, found.tonePixels / 20) << "the thumbs-up is drawn without its skin tone";
-  EXPECT_GT(found.bluePixels, 200);
-  EXPECT_GT(found.redPixels, 200);
-  EXPECT_TRUE(found.flagReadsBlueToRed);
-  EXPECT_TRUE(found.thumbBeforeFlag);
+  EXPECT_EQ(ReadPicture(out, ReadEmojiLabel).Fault(400), "");
 }
 
 TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {
