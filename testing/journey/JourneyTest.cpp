@@ -1000,8 +1000,8 @@ bool SelectValue(XSession& x, int left, int centreY) {
 // answer waits for it too. A person has the Text Settings of a text of
 // one label open, minimises the designer and double-clicks another label
 // in a file manager: the designer comes back with its dialog, still on the
-// first label, and opens the other once the dialog is answered (asking
-// first about the label that OK changed). A picture double-clicked then
+// first label, and opens the other once the dialog is answered (OK with
+// nothing changed leaves nothing to ask about). A picture double-clicked then
 // makes a new disc label with it as the background, as a first start on a
 // picture does, and the other label is opened again in its place. Then,
 // with the other label changed and its window closing, the save question
@@ -1060,16 +1060,15 @@ TEST_F(Journey, AFileHandedOverByALaterStartWaitsUntilTheDialogOrQuestionIsAnswe
     x.Click(ox, oy);
   }
   ASSERT_TRUE(x.WaitGone("Text Settings", seconds(10))) << "OK does not close the Text Settings dialog";
-  // OK changed the first label: the second is opened once the question
-  // about the first is answered (No: it stays as it was).
-  auto question = ShownMessage(x, "later-start-first-question");
+  // OK with nothing changed leaves the first label as it was: the second
+  // is opened once the dialog is answered, with no question about the
+  // first.
+  ASSERT_TRUE(WaitUntil([&] { return titled(second) || x.Titled("Ondix Kavelo"); }, seconds(30)))
+      << "the file handed over is not opened once the dialog is answered";
   ASSERT_TRUE(kavelo.Process().Running()) << "OK in the Text Settings dialog ends the designer with status "
                                           << kavelo.Process().Status();
-  ASSERT_TRUE(question) << "opening the file handed over does not ask about the changed label";
-  Answer(x, *question, "n");
-  ASSERT_TRUE(WaitUntil([&] { return titled(second); }, seconds(30)))
-      << "the file handed over is not opened once the dialog is answered";
-  EXPECT_EQ(ReadBytes(first), ReadBytes(samples / "Sample2.kvt")) << "No wrote the first label";
+  ASSERT_FALSE(x.Titled("Ondix Kavelo").has_value()) << "opening the file handed over asks about a label OK left as it was";
+  EXPECT_EQ(ReadBytes(first), ReadBytes(samples / "Sample2.kvt")) << "the first label was written";
   Keep(SteadyView(x, kavelo), "later-start-second");
 
   // A picture handed over makes a new disc label with it as the
@@ -1091,7 +1090,8 @@ TEST_F(Journey, AFileHandedOverByALaterStartWaitsUntilTheDialogOrQuestionIsAnswe
   // The second label again, once the question about the picture's label
   // is answered (No).
   ASSERT_TRUE(HandOver(x, user, second)) << "a later start does not end once it has handed its file over";
-  ASSERT_TRUE(question = ShownMessage(x, "later-start-photo-question"))
+  auto question = ShownMessage(x, "later-start-photo-question");
+  ASSERT_TRUE(question)
       << "opening a label in place of the picture's asks nothing";
   Answer(x, *question, "n");
   ASSERT_TRUE(WaitUntil([&] { return titled(second); }, seconds(30))) << "the second label does not open again";
