@@ -15,7 +15,6 @@
 #include "driver/spool/pagefiles/SplPageList.h"
 #include "driver/spool/driverdata/SplStrings.h"
 #include "platform/base/types/ByteOrder.h"
-#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/processes/ProcessLife.h"
 
@@ -75,31 +74,10 @@ bool CopyFileContents(const std::string& from, const SplFile& to) {
 // every file, so that a forked process never names its parent. False, with
 // the last error and its place, where this process has no life file.
 bool StampedPrefix(WString* prefix) {
-  DWORD error = ERROR_SUCCESS;
-  std::string place;
-  const ProcessLife self = ProcessLife::Own(&error, &place);
-  if (self.key.empty()) {
-    SetLastErrorAt(error, place);
-    return false;
-  }
-  *prefix = u"DSP" + Utf8ToUtf16(self.key) + u"s";
+  std::string stem;
+  if (!ProcessLife::OwnFileStem("DSP", &stem)) return false;
+  *prefix = Utf8ToUtf16(stem);
   return true;
-}
-
-// The process of this user that a stamped temp name names; an empty key
-// for any other name.
-ProcessLife MakerOfName(const std::string& name) {
-  ProcessLife maker;
-  constexpr std::size_t kKeyAt = 3, kKeyDigits = 16;
-  if (name.size() < kKeyAt + kKeyDigits + 1 + 4 || name.compare(0, kKeyAt, "DSP") != 0 ||
-      name[kKeyAt + kKeyDigits] != 's' || name.compare(name.size() - 4, 4, ".tmp") != 0) {
-    return maker;
-  }
-  const std::string key = name.substr(kKeyAt, kKeyDigits);
-  if (!ProcessLife::IsKey(key)) return maker;
-  maker.user = geteuid();
-  maker.key = key;
-  return maker;
 }
 
 }  // namespace
@@ -326,8 +304,8 @@ void SplEraseTempFilesOfEndedProcesses(SplJobContext* job) {
   if (!dir) return;
   while (const dirent* item = readdir(dir)) {
     const std::string name = item->d_name;
-    const ProcessLife maker = MakerOfName(name);
-    if (maker.key.empty() || maker.IsRunning()) continue;
+    ProcessLife maker;
+    if (!ProcessLife::MakerOfFile(name, "DSP", &maker) || maker.IsRunning()) continue;
     struct stat info {};
     if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
     unlinkat(dirfd(dir), name.c_str(), 0);

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,6 @@
 #include <string_view>
 
 #include "platform/base/strings/CodePage.h"
-#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/OutString.h"
 #include "platform/system/processes/ProcessLife.h"
@@ -111,25 +109,6 @@ DWORD WriteNewTempFile(const std::string& prefix, std::string_view bytes, WStrin
   return ERROR_SUCCESS;
 }
 
-// The maker, of this user, of a file named "<prefix><key>s<hex>.tmp" as
-// WriteOwnTempFile names its files; false for any other name.
-bool MakerOf(std::string_view name, std::string_view prefix, ProcessLife* maker) {
-  constexpr std::size_t kKeyDigits = 16;
-  constexpr std::string_view kEnd = ".tmp";
-  if (name.size() <= prefix.size() + kKeyDigits + 1 + kEnd.size() || !name.starts_with(prefix) ||
-      name[prefix.size() + kKeyDigits] != 's' || !name.ends_with(kEnd)) {
-    return false;
-  }
-  const std::string_view number =
-      name.substr(prefix.size() + kKeyDigits + 1, name.size() - prefix.size() - kKeyDigits - 1 - kEnd.size());
-  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
-  const std::string key(name.substr(prefix.size(), kKeyDigits));
-  if (number.size() > 4 || !std::all_of(number.begin(), number.end(), hex) || !ProcessLife::IsKey(key)) return false;
-  maker->user = geteuid();
-  maker->key = key;
-  return true;
-}
-
 }  // namespace
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) { return CopyOutOrNeeded(WideFromNative(TempFolder()), buffer, size); }
@@ -162,14 +141,9 @@ DWORD WriteTempFile(LPCWSTR prefix, std::string_view bytes, WString* path) {
 }
 
 DWORD WriteOwnTempFile(LPCWSTR prefix, std::string_view bytes, WString* path) {
-  DWORD error = ERROR_SUCCESS;
-  std::string place;
-  const ProcessLife self = ProcessLife::Own(&error, &place);
-  if (self.key.empty()) {
-    SetLastErrorAt(error, place);
-    return error;
-  }
-  return WriteNewTempFile(Utf16ToUtf8(prefix) + self.key + "s", bytes, path);
+  std::string stem;
+  if (!ProcessLife::OwnFileStem(Utf16ToUtf8(prefix), &stem)) return GetLastError();
+  return WriteNewTempFile(stem, bytes, path);
 }
 
 void RemoveTempFilesOfEndedProcesses(LPCWSTR prefix) {
@@ -178,7 +152,7 @@ void RemoveTempFilesOfEndedProcesses(LPCWSTR prefix) {
   const std::string own = Utf16ToUtf8(prefix);
   while (const dirent* entry = readdir(folder)) {
     ProcessLife maker;
-    if (!MakerOf(entry->d_name, own, &maker) || maker.IsRunning()) continue;
+    if (!ProcessLife::MakerOfFile(entry->d_name, own, &maker) || maker.IsRunning()) continue;
     // Only this user's own files: the folder may be shared (/tmp), and a
     // name tells nothing of whose file it is.
     struct stat info {};

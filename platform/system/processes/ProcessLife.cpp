@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/base/types/ErrorWords.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/kernelobjects/SharedMemorySegment.h"
 
@@ -212,4 +213,28 @@ void ProcessLife::RemoveEnded() {
     close(file);
   }
   closedir(folder);
+}
+
+bool ProcessLife::OwnFileStem(std::string_view prefix, std::string* stem) {
+  DWORD error = ERROR_SUCCESS;
+  std::string place;
+  const ProcessLife self = Own(&error, &place);
+  if (self.key.empty()) {
+    SetLastErrorAt(error, place);
+    return false;
+  }
+  *stem = std::string(prefix) + self.key + "s";
+  return true;
+}
+
+bool ProcessLife::MakerOfFile(std::string_view name, std::string_view prefix, ProcessLife* maker) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() < prefix.size() + kKeyDigits + 1 + kEnd.size() || !name.starts_with(prefix) ||
+      name[prefix.size() + kKeyDigits] != 's' || !name.ends_with(kEnd) ||
+      !IsKey(name.substr(prefix.size(), kKeyDigits))) {
+    return false;
+  }
+  maker->user = geteuid();
+  maker->key = std::string(name.substr(prefix.size(), kKeyDigits));
+  return true;
 }

@@ -57,4 +57,15 @@ struct ProcessLife {
   // Removes this user's life files whose processes have ended, as their
   // records go once they are found ended.
   static void RemoveEnded();
+
+  // "<prefix><key>s": how the name of a file the calling process makes
+  // begins, the rest the maker's own and ".tmp" at its end, so that a later
+  // process of its user can tell from the name alone whether the maker
+  // still runs (the spooler's "DSP" temp files, the option files "odi").
+  // False, with the error and its place as the thread's last error, where
+  // this process has no life file.
+  static bool OwnFileStem(std::string_view prefix, std::string* stem);
+  // The maker, of this user, that a name begun so names; false for any
+  // other name.
+  static bool MakerOfFile(std::string_view name, std::string_view prefix, ProcessLife* maker);
 };
