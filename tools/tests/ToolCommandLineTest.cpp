@@ -637,9 +637,12 @@ DEVMODEW StreamDevMode(const std::string& stream) {
 // threads too, share the machine's named objects as prints on the host
 // do: each waits for the others where it must, and ends whole. The port
 // takes one job at a time, so each round's port file is one print whole.
+// (A jacket in Draft quality, the cheapest print: its job takes every
+// named object a disc label's does.)
 TEST_F(PrintingMachine, PrintsOfOneUserAtOnceEachFromAPidNamespaceOfItsOwnEndWhole) {
   if (geteuid() != 0) GTEST_SKIP() << "pid namespaces are only to be had as root";
-  ASSERT_EQ(Print({Sample("Sample1.kvt")}).exitCode, 0);
+  const std::vector<std::string> job = {"--quality", "Draft", Fixture("jacket.kv4")};
+  ASSERT_EQ(Print(job).exitCode, 0);
   const std::string alone = PortFile();
   ASSERT_FALSE(alone.empty());
   constexpr int kPrints = 6;
@@ -648,8 +651,8 @@ TEST_F(PrintingMachine, PrintsOfOneUserAtOnceEachFromAPidNamespaceOfItsOwnEndWho
     std::vector<ToolRun> runs(kPrints);
     std::vector<std::thread> prints;
     for (int i = 0; i < kPrints; ++i) {
-      prints.emplace_back([&runs, i] {
-        runs[i] = RunTool(Home(), KAVELO_PRINT, {Sample("Sample1.kvt")}, "", 0, -1,
+      prints.emplace_back([&runs, &job, i] {
+        runs[i] = RunTool(Home(), KAVELO_PRINT, job, "", 0, -1,
                           RunPlace{{}, testing_support::ProcView::kAsMounted, true, "print" + std::to_string(i)});
       });
     }
