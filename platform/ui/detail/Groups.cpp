@@ -38,10 +38,15 @@ bool IsAutoRadio(HWND hwnd) {
   return w && w->windowClass->name == u"Button" && (w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
 }
 
+bool ShownInDialog(HWND control) {
+  Window* w = WindowTable::Instance().Find(control);
+  return w && (w->style & WS_VISIBLE);
+}
+
 HWND CheckedRadioOr(HWND control) {
   if (!IsRadio(control) || SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) return control;
   for (HWND other : GroupOf(control)) {
-    if (IsRadio(other) && IsWindowVisible(other) && IsWindowEnabled(other) &&
+    if (IsRadio(other) && ShownInDialog(other) && IsWindowEnabled(other) &&
         SendMessageW(other, BM_GETCHECK, 0, 0) == BST_CHECKED) {
       return other;
     }

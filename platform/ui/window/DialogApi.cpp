@@ -221,7 +221,12 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ui::DialogTemplate& t, H
     if (!IsWindow(dialog)) return nullptr;
   }
   const HWND firstTab = FirstTabItem(dialog);
-  if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), init)) {
+  // A dialog whose initialisation did not give a control the keyboard
+  // itself has it on its first tab stop, while it is still hidden; a
+  // hidden child dialog (a property page made for its sheet) takes none:
+  // its sheet gives the keyboard to the page it shows.
+  const bool hiddenChild = (t.style & DS_CONTROL) && !(t.style & WS_VISIBLE);
+  if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), init) && !hiddenChild) {
     if (IsWindow(dialog)) FocusControl(FirstTabItem(dialog));
   }
   if (!IsWindow(dialog)) return nullptr;
@@ -321,6 +326,8 @@ LRESULT DefDlgProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const INT_PTR handled = proc(hwnd, msg, wParam, lParam);
     if (!IsWindow(hwnd)) return handled;
     if (handled) return ResultIsReturnValue(msg) ? handled : GetWindowLongPtrW(hwnd, DWLP_MSGRESULT);
+    // FALSE to WM_INITDIALOG: the procedure gave a control the keyboard.
+    if (msg == WM_INITDIALOG) return FALSE;
   }
   if (msg == WM_INITDIALOG) return TRUE;
   return DefaultDialogHandling(hwnd, msg, wParam, lParam);

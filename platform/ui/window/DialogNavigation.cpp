@@ -19,7 +19,7 @@ void CollectControls(HWND parent, std::vector<HWND>& out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(c, GWL_EXSTYLE));
     if (exStyle & WS_EX_CONTROLPARENT) {
-      if (IsWindowVisible(c) && IsWindowEnabled(c)) CollectControls(c, out);
+      if (ShownInDialog(c) && IsWindowEnabled(c)) CollectControls(c, out);
     } else {
       out.push_back(c);
     }
@@ -28,7 +28,7 @@ void CollectControls(HWND parent, std::vector<HWND>& out) {
 
 bool IsTabStop(HWND h) {
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
-  return (style & WS_TABSTOP) && IsWindowVisible(h) && IsWindowEnabled(h);
+  return (style & WS_TABSTOP) && ShownInDialog(h) && IsWindowEnabled(h);
 }
 
 HWND ControlOfDialog(HWND dialog, HWND hwnd) {
@@ -110,7 +110,7 @@ HWND GetNextDlgGroupItem(HWND, HWND control, BOOL previous) {
   }
   for (int k = 1; k <= n; ++k) {
     const HWND h = group[static_cast<size_t>(((at + (previous ? -k : k)) % n + n) % n)];
-    if (IsWindowVisible(h) && IsWindowEnabled(h)) return h;
+    if (ShownInDialog(h) && IsWindowEnabled(h)) return h;
   }
   return control;
 }

@@ -2249,3 +2249,87 @@ TEST_F(GtkBackendTest, ADialogsOwnKeysReachItsDialogManagerWhereverTheFocusIs) {
   DestroyWindow(other);
   ui::GtkBackend::Settle();
 }
+
+namespace {
+
+constexpr int kFirstBox = 401, kSecondBox = 402;
+
+std::vector<BYTE> TwoBoxes(DWORD style, const char16_t* title) {
+  using B = ui::DialogTemplateBuilder;
+  B b(style, 20, 20, 160, 60, title);
+  b.Item(B::kEdit, u"", kFirstBox, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 60, 12)
+      .Item(B::kEdit, u"", kSecondBox, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 30, 60, 12);
+  return b.Build();
+}
+
+// A dialog's procedure that leaves the keyboard to the dialog manager, and
+// one that gives it to the second box itself and says so by answering
+// FALSE.
+INT_PTR FirstTabStopsKeyboard(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+INT_PTR SecondBoxsKeyboard(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  SetFocus(GetDlgItem(hwnd, kSecondBox));
+  return FALSE;
+}
+
+}  // namespace
+
+// A text typed on the X server's keyboard the moment a dialog is on the
+// screen lands in the box the dialog opens with the keyboard in: the first
+// tab stop of the page a property sheet shows, where it was the sheet's
+// tabs and the text went nowhere; the box a dialog's procedure gave the
+// keyboard itself; else the dialog's first tab stop.
+TEST_F(GtkBackendTest, ATextTypedAsADialogComesUpLandsInTheBoxItOpensWithTheKeyboardIn) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  const std::vector<BYTE> page = TwoBoxes(WS_CHILD | DS_CONTROL, u"Page");
+  const std::vector<BYTE> dialog = TwoBoxes(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, u"Two boxes");
+  const struct {
+    const char* what;
+    bool sheet;
+    DLGPROC procedure;
+    int box;
+  } cases[] = {{"a property sheet's page", true, PlainPage, kFirstBox},
+               {"a dialog whose procedure chose the second box", false, SecondBoxsKeyboard, kSecondBox},
+               {"a dialog that leaves it to the dialog manager", false, FirstTabStopsKeyboard, kFirstBox}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string typed, other;
+    ui::testing::Driver driver;
+    driver.OnModal([&](HWND shown) {
+      GtkWidget* window = backend.WidgetOf(shown);
+      ASSERT_TRUE(ShownOnScreen(window));
+      const HWND boxes = c.sheet ? reinterpret_cast<HWND>(SendMessageW(shown, PSM_GETCURRENTPAGEHWND, 0, 0)) : shown;
+      for (const char* key : {"a", "b", "c"}) EXPECT_TRUE(TypeOnKeyboard(window, key)) << "the X server makes no key events";
+      const auto text = [&](int id) {
+        char buffer[64] = {};
+        GetDlgItemTextA(boxes, id, buffer, sizeof buffer);
+        return std::string(buffer);
+      };
+      PumpUntil([&] { return text(c.box) == "abc"; });
+      PumpFor(std::chrono::milliseconds(100));
+      typed = text(c.box);
+      other = text(c.box == kFirstBox ? kSecondBox : kFirstBox);
+      EndDialog(shown, IDCANCEL);
+    });
+    if (c.sheet) {
+      PROPSHEETPAGEW sheetPage{};
+      sheetPage.dwSize = sizeof sheetPage;
+      sheetPage.dwFlags = PSP_DLGINDIRECT;
+      sheetPage.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(page.data());
+      sheetPage.pfnDlgProc = c.procedure;
+      PROPSHEETHEADERW header{};
+      header.dwSize = sizeof header;
+      header.dwFlags = PSH_PROPSHEETPAGE;
+      header.pszCaption = u"Sheet";
+      header.nPages = 1;
+      header.ppsp = &sheetPage;
+      PropertySheetW(&header);
+    } else {
+      DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(dialog), nullptr, c.procedure, 0);
+    }
+    EXPECT_EQ(typed, "abc") << "the box that should have the keyboard";
+    EXPECT_EQ(other, "") << "the other box";
+  }
+  ui::GtkBackend::Settle();
+}
