@@ -167,7 +167,7 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
       }
       break;
     case WindowChange::Focus:
-      if (GtkWidget* keyboard = GetFocus() == hwnd ? KeyboardWidget(*r) : nullptr) {
+      if (GtkWidget* keyboard = GetFocus() == hwnd ? impl_->FocusWidget(hwnd) : nullptr) {
         Syncing guard;
         gtk_widget_grab_focus(keyboard);
       }
@@ -341,6 +341,8 @@ GtkWidget* GtkBackend::WidgetOf(HWND hwnd) const {
   auto it = impl_->records.find(hwnd);
   return it == impl_->records.end() ? nullptr : it->second.outer;
 }
+
+GtkWidget* GtkBackend::KeyboardWidgetOf(HWND hwnd) const { return impl_->FocusWidget(hwnd); }
 
 void GtkBackend::Settle() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

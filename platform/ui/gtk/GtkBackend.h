@@ -43,6 +43,11 @@ class GtkBackend : public Backend {
 
   // The widget that shows a window (its outermost one), or null.
   GtkWidget* WidgetOf(HWND hwnd) const;
+  // The widget GTK gives the keyboard while the window has the focus: the
+  // GTK control that shows it, or, for a window the program draws itself
+  // or a control that takes no keyboard in GTK (a frame), the drawing area
+  // it is drawn on; null for a window not shown.
+  GtkWidget* KeyboardWidgetOf(HWND hwnd) const;
   // Runs GTK until it has nothing left to do.
   static void Settle();
 

@@ -128,6 +128,8 @@ struct GtkBackend::Impl {
   // A shown window's keyboard focus goes to the control the window model
   // gave it; a dialog shows where it is (its focus mark) from the start.
   void SyncKeyboardFocus(Record& r);
+  // The widget that takes the keyboard for the window (KeyboardWidgetOf).
+  GtkWidget* FocusWidget(HWND hwnd);
 };
 
 }  // namespace ui

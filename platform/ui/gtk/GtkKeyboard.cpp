@@ -142,6 +142,15 @@ int DialogKey(const GdkEventKey* event, HWND focus) {
   return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') ? vk : 0;
 }
 
+// Whether a GTK control of the window's own takes the keys typed into it
+// (an entry, a list, a button), rather than the window model: a window the
+// program draws itself has the keyboard on a drawing area.
+bool GtkControlTakesKeys(HWND hwnd) {
+  GtkBackend* backend = GtkBackend::Current();
+  GtkWidget* keyboard = backend != nullptr ? backend->KeyboardWidgetOf(hwnd) : nullptr;
+  return keyboard != nullptr && !GTK_IS_DRAWING_AREA(keyboard);
+}
+
 gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
   HWND hwnd = HwndOf(data);
   const bool down = event->type == GDK_KEY_PRESS;
@@ -155,10 +164,12 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     if (!IsDialogClass(popup)) return TRUE;
     hwnd = popup;
   }
-  if (IsDialogClass(hwnd)) {
+  const HWND focus = GetFocus() && GetAncestor(GetFocus(), GA_ROOT) == hwnd ? GetFocus() : hwnd;
+  if (IsDialogClass(hwnd) && GtkControlTakesKeys(focus)) {
     // The dialog's own keys go to its dialog manager, whichever window of
-    // the program has the focus.
-    const HWND focus = GetFocus() && GetAncestor(GetFocus(), GA_ROOT) == hwnd ? GetFocus() : hwnd;
+    // the program has the focus. A control of the dialog that the program
+    // draws itself (a grid of pictures, a frame of choices) takes every key
+    // below, as a frame's windows do: no GTK control would.
     const int vk = DialogKey(event, focus);
     if (!vk) return FALSE;
     // Shift+Tab goes backwards; a letter is a plain letter although Ctrl
@@ -169,7 +180,6 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     return TRUE;
   }
   const int vk = gtk::VirtualKeyOf(event);
-  const HWND focus = GetFocus() && GetAncestor(GetFocus(), GA_ROOT) == hwnd ? GetFocus() : hwnd;
   const bool alt = (event->state & GDK_MOD1_MASK) != 0 || vk == VK_MENU;
   const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
@@ -196,8 +206,15 @@ gboolean OnTopLevelFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
 // that a modal loop disabled: the window manager may hand such a window the
 // keyboard (a dialog over it hid itself to open another), but the keyboard
 // stays with the modal window, whose own focus-in brings it forward again.
-gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+// A window's drawing area that GTK gave the keyboard for a control drawn on
+// it (a frame of choices on its dialog) leaves the focus with the control.
+gboolean OnFocusIn(GtkWidget* widget, GdkEvent*, gpointer data) {
   const HWND hwnd = HwndOf(data);
+  GtkBackend* backend = GtkBackend::Current();
+  if (widget != nullptr && backend != nullptr && GetFocus() != nullptr &&
+      backend->KeyboardWidgetOf(GetFocus()) == widget) {
+    return FALSE;
+  }
   if (!IsSyncing() && GetFocus() != hwnd && IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) SetFocus(hwnd);
   return FALSE;
 }
@@ -261,11 +278,21 @@ void GtkBackend::Impl::SyncKeyboardFocus(Record& r) {
   if (IsDialogClass(r.hwnd)) gtk_window_set_focus_visible(GTK_WINDOW(r.outer), TRUE);
   const HWND focus = GetFocus();
   if (!focus || focus == r.hwnd || GetAncestor(focus, GA_ROOT) != r.hwnd) return;
-  Record* control = Find(focus);
-  GtkWidget* keyboard = control != nullptr ? KeyboardWidget(*control) : nullptr;
+  GtkWidget* keyboard = FocusWidget(focus);
   if (keyboard == nullptr) return;
   Syncing guard;
   gtk_widget_grab_focus(keyboard);
+}
+
+GtkWidget* GtkBackend::Impl::FocusWidget(HWND hwnd) {
+  // A window without a GTK control that takes the keyboard has it on the
+  // drawing area of the nearest window above it that has one.
+  for (HWND w = hwnd; w != nullptr; w = (Style(w) & WS_CHILD) ? GetParent(w) : nullptr) {
+    if (Record* r = Find(w)) {
+      if (GtkWidget* keyboard = KeyboardWidget(*r)) return keyboard;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace ui

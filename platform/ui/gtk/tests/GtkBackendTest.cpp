@@ -27,6 +27,7 @@
 #include "platform/ui/window/RichEdit.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/detail/TextClipboard.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/frames/View.h"
@@ -2331,5 +2332,67 @@ TEST_F(GtkBackendTest, ATextTypedAsADialogComesUpLandsInTheBoxItOpensWithTheKeyb
     EXPECT_EQ(typed, "abc") << "the box that should have the keyboard";
     EXPECT_EQ(other, "") << "the other box";
   }
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+constexpr int kChoices = 411, kBefore = 412, kAfter = 413;
+
+// A dialog whose frame of choices lies between two buttons in the tab
+// order; the frame hands the keys it takes to `choiceKeys`.
+CChoiceFrame choiceFrame;
+std::vector<UINT> choiceKeys;
+
+std::vector<BYTE> ChoicesDialog() {
+  using B = ui::DialogTemplateBuilder;
+  B b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 20, 20, 200, 110, u"Choices");
+  b.Item(B::kButton, u"Before", kBefore, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 50, 14)
+      .Item(B::kStatic, u"", kChoices, WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 10, 30, 120, 50)
+      .Item(B::kButton, u"After", kAfter, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 88, 50, 14);
+  return b.Build();
+}
+
+INT_PTR ChoicesDialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  choiceFrame.Take(CWnd::FromHandle(hwnd), kChoices, [](UINT key) { choiceKeys.push_back(key); });
+  return TRUE;
+}
+
+}  // namespace
+
+// A frame inside which a dialog draws choices (CChoiceFrame) is a tab stop
+// that takes the keyboard from the GTK controls: none of them shows the
+// focus or takes the keys while it has it, and the keys that move among
+// choices, typed on the X server's keyboard, reach its dialog; Tab goes on
+// from it. GTK kept the keyboard on the button before, where the arrows
+// and Space went.
+TEST_F(GtkBackendTest, AFrameOfChoicesReachedByTabTakesTheKeysThatMoveAmongChoices) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  const std::vector<BYTE> bytes = ChoicesDialog();
+  choiceKeys.clear();
+  ui::testing::Driver driver;
+  driver.OnModal([&](HWND dialog) {
+    GtkWidget* window = backend.WidgetOf(dialog);
+    ASSERT_TRUE(ShownOnScreen(window));
+    const auto has = [&](int id) { return PumpUntil([&] { return GetFocus() == GetDlgItem(dialog, id); }); };
+    ASSERT_TRUE(has(kBefore)) << "the first tab stop";
+    ASSERT_TRUE(TypeOnKeyboard(window, "Tab")) << "the X server makes no key events";
+    EXPECT_TRUE(has(kChoices)) << "Tab does not reach the frame";
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    EXPECT_TRUE(focus != nullptr && GTK_IS_DRAWING_AREA(focus))
+        << "GTK's keyboard is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing") << ", not on the dialog's drawing";
+    for (const char* key : {"Right", "Down", "End", "Home", "Left", "Up", "Next", "Prior", "space"}) {
+      EXPECT_TRUE(TypeOnKeyboard(window, key));
+    }
+    PumpUntil([&] { return choiceKeys.size() >= 9; });
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kChoices)) << "a key took the keyboard from the frame";
+    ASSERT_TRUE(TypeOnKeyboard(window, "Tab"));
+    EXPECT_TRUE(has(kAfter)) << "Tab does not go on from the frame";
+    EndDialog(dialog, IDCANCEL);
+  });
+  DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), nullptr, ChoicesDialogProc, 0);
+  const std::vector<UINT> moves{VK_RIGHT, VK_DOWN, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_NEXT, VK_PRIOR, VK_SPACE};
+  EXPECT_EQ(choiceKeys, moves);
   ui::GtkBackend::Settle();
 }
