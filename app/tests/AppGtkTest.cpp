@@ -55,6 +55,7 @@
 #include "app/shell/TraySizeDlg.h"
 #include "app/shell/WaitDlg.h"
 #include "app/document/sheetdefinitions/SheetDefinition.h"
+#include "app/shell/SDIDocTemplate.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/widetext/CDWTextParts.h"
 #include "platform/ui/frames/PaintDC.h"
@@ -1141,6 +1142,122 @@ TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {
     EXPECT_EQ(ControlsOffTemplate(wait.m_hWnd), std::vector<std::string>{});
     ScreenCapture(ui::GtkBackend::Current()->WidgetOf(wait.m_hWnd), OutputFolder() + "/app-dialog-wait.png");
   }
+}
+
+// How many pixels of a line across the screen differ from those of the line
+// just above it: a dotted focus mark drawn along the line shows as every
+// other one of its pixels.
+int MarkedPixels(int left, int right, int y) {
+  GdkPixbuf* shown = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), left, y - 1, right - left, 2);
+  if (shown == nullptr) return -1;
+  const int channels = gdk_pixbuf_get_n_channels(shown);
+  const int stride = gdk_pixbuf_get_rowstride(shown);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shown);
+  int marked = 0;
+  for (int x = 0; x < right - left; ++x) {
+    if (std::memcmp(pixels + x * channels, pixels + stride + x * channels, 3) != 0) ++marked;
+  }
+  g_object_unref(shown);
+  return marked;
+}
+
+// Where a widget is on the screen.
+RECT ShownRect(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  return RECT{originX + x, originY + y, originX + x + gtk_widget_get_allocated_width(widget),
+              originY + y + gtk_widget_get_allocated_height(widget)};
+}
+
+// Select Editing Face on a jacket with a back cover and Change Display
+// Color, worked through the X server's keyboard alone: each opens with the
+// keyboard on its choices, which show the focus mark then and only then;
+// Tab goes to OK, Cancel and back to them; the arrows, Home and End choose
+// as a click does, and Enter takes the choice. Tab went only between OK and
+// Cancel, so that neither the back cover nor a colour could be had.
+TEST_F(AppGtkTest, TheEditingFaceAndTheDisplayColourAreChosenOnTheKeyboard) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame != nullptr && frame->m_pView != nullptr);
+  for (const auto& form : app.m_listForms) {
+    if (form->definition.groupName == sheet_group::kJacket &&
+        form->definition.productName == sheet_group::kStandardBackCover) {
+      app.m_pNewForm = form.get();
+    }
+  }
+  ASSERT_NE(app.m_pNewForm, nullptr);
+  ASSERT_NE(app.m_pDocTemplate->OpenDocumentFile(nullptr), nullptr);
+  app.m_nLabelKind = CLbxApp::kLabelJacket;
+  RunFor(app, milliseconds(500));
+  ASSERT_EQ(app.ActiveDocument()->containers.size(), 2u);
+  app.WriteProfileInt("Config", "ColorPattern", 1);
+
+  CChangeLabelDlg faces(frame);
+  faces.m_pView = frame->m_pView;
+  CChangeColorDlg colours(frame);
+  const struct {
+    const char* title;
+    CDialog* dialog;
+    int choices;
+    int markInset;  // how far inside the frame of the choices the focus mark lies
+    std::function<int()> chosen;
+    std::vector<std::pair<std::string, int>> moves;
+  } cases[] = {
+      {"Select Editing Face", &faces, IDC_LAYOUT_PREVIEW, 4, [&] { return faces.m_nSelected; },
+       {{"Down", 1}, {"Up", 0}, {"End", 1}}},
+      {"Change Display Color", &colours, IDC_PREVIEW_AREA, 2, [&] { return colours.m_nPattern; },
+       {{"Right", 2}, {"Down", 5}, {"Left", 4}, {"Up", 1}, {"Home", 0}, {"End", 5}, {"Up", 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    GtkScript script;
+    HWND shown = nullptr;
+    GtkWidget* window = nullptr;
+    RECT mark{};
+    const auto focusIn = [&](int id) { return GetFocus() == ::GetDlgItem(shown, id); };
+    // The top line of the mark, away from its corners.
+    const auto marked = [&] { return MarkedPixels(mark.left + 8, mark.right - 8, mark.top); };
+    script.Add("the dialog", [&] {
+      shown = FindShownWindow(c.title);
+      window = shown != nullptr ? ui::GtkBackend::Current()->WidgetOf(shown) : nullptr;
+      if (window == nullptr || gtk_widget_get_window(window) == nullptr ||
+          !gdk_window_is_viewable(gtk_widget_get_window(window))) {
+        return false;
+      }
+      mark = ShownRect(ControlWidget(shown, c.choices));
+      InflateRect(&mark, -c.markInset, -c.markInset);
+      return true;
+    });
+    script.Add("the keyboard on the choices, marked",
+               [&] { return focusIn(c.choices) && marked() > (mark.right - mark.left) / 4; });
+    for (const int id : {IDOK, IDCANCEL, c.choices}) {
+      bool typed = false;
+      script.Add("Tab", [&, id, typed]() mutable {
+        if (!typed) typed = TypeKeys(window, {"Tab"});
+        return focusIn(id);
+      });
+      if (id == IDOK) script.Add("OK with the keyboard, the choices unmarked", [&] { return marked() < 4; });
+    }
+    for (const auto& [key, choice] : c.moves) {
+      bool typed = false;
+      script.Add(key, [&, key = key, choice = choice, typed]() mutable {
+        if (!typed) typed = TypeKeys(window, {key});
+        return c.chosen() == choice;
+      });
+    }
+    script.Add("Enter", [&] { return TypeKeys(window, {"Return"}); });
+    script.StopWhenStuck(std::chrono::seconds(30), [&] { ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+    script.Start();
+    EXPECT_EQ(c.dialog->DoModal(), IDOK) << "the script stopped at: " << script.Waiting();
+    EXPECT_EQ(c.chosen(), c.moves.back().second);
+    RunFor(app, milliseconds(100));
+  }
+  EXPECT_EQ(app.GetProfileInt("Config", "ColorPattern", 1), 2) << "the colour chosen is not stored";
 }
 
 }  // namespace

@@ -15,11 +15,6 @@ ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-namespace {
-
-
-}  // namespace
-
 CChangeColorDlg::CChangeColorDlg(CWnd* parent) : CDialog(IDD_DISPLAY_COLOR, parent) {}
 
 CRect CChangeColorDlg::CellArea() const {
@@ -35,6 +30,9 @@ CRect CChangeColorDlg::CellArea() const {
 BOOL CChangeColorDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_nPattern = static_cast<int>(CLbxApp::GetCurrent()->GetProfileInt("Config", "ColorPattern", 1));
+  // Two rows of three cells.
+  m_cellFrame.Take(this, IDC_PREVIEW_AREA,
+                   [this](UINT key) { ChoosePattern(ChoiceAfterKey(m_nPattern, 6, 3, 1, key)); });
   const CRect area = CellArea();
   const int w = RoundHalfAway((area.Width() - 8) / 3.0);
   const int h = RoundHalfAway((area.Height() - 6) / 2.0);
@@ -73,6 +71,10 @@ void CChangeColorDlg::OnPaint() {
     dc.SelectObject(oldBrush);
   }
   dc.SelectObject(oldPen);
+  if (m_cellFrame.HasKeyboard()) {
+    const CRect focus = CellArea();
+    dc.DrawFocusRect(&focus);
+  }
 }
 
 void CChangeColorDlg::Preview(int pattern) {
@@ -85,13 +87,19 @@ void CChangeColorDlg::Preview(int pattern) {
   if (main != nullptr) main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+void CChangeColorDlg::ChoosePattern(int cell) {
+  if (cell < 0 || cell == m_nPattern) return;
+  m_nPattern = cell;
+  Preview(cell);
+  CRect area = CellArea();
+  InvalidateRect(&area, TRUE);
+}
+
 void CChangeColorDlg::OnLButtonDown(UINT flags, CPoint point) {
   const int cell = CellAt(point);
-  if (cell >= 0 && cell != m_nPattern) {
-    m_nPattern = cell;
-    Preview(cell);
-    CRect area = CellArea();
-    InvalidateRect(&area, TRUE);
+  if (cell >= 0) {
+    ChoosePattern(cell);
+    m_cellFrame.TakeKeyboard();
   }
   CDialog::OnLButtonDown(flags, point);
 }

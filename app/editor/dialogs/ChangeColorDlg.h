@@ -1,8 +1,10 @@
 #pragma once
 // CChangeColorDlg: Change Display Color (template 686): six colour patterns
 // as cells; a click previews one in the main window, OK stores it, Cancel
-// brings the stored one back.
+// brings the stored one back. The cells' frame is a tab stop: the arrow keys
+// go from cell to cell, previewing each as a click does.
 
+#include "platform/ui/dialogs/ChoiceFrame.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class CChangeColorDlg : public CDialog {
@@ -13,6 +15,8 @@ class CChangeColorDlg : public CDialog {
   CRect m_cells[6];
   // The cell at a client point, or -1.
   int CellAt(CPoint point) const;
+  // The pattern of a cell becomes the chosen one and is previewed.
+  void ChoosePattern(int cell);
 
  protected:
   BOOL OnInitDialog() override;
@@ -23,6 +27,9 @@ class CChangeColorDlg : public CDialog {
   // The application's pattern shown in the view and main window.
   void Preview(int pattern);
   CRect CellArea() const;
+
+  // The cells' frame, which has the keyboard for them.
+  CChoiceFrame m_cellFrame;
 
   DECLARE_MESSAGE_MAP()
 };

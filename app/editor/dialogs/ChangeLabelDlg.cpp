@@ -31,6 +31,7 @@ CRect CChangeLabelDlg::PreviewArea(int shrink) const {
 
 BOOL CChangeLabelDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_preview.Take(this, IDC_LAYOUT_PREVIEW, [this](UINT key) { OnPreviewKey(key); });
   CLbxDoc* doc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
   if (doc == nullptr) return TRUE;
   for (const auto& container : doc->containers) {
@@ -106,6 +107,10 @@ void CChangeLabelDlg::OnPaint() {
     dc.SelectObject(oldPen);
   }
   dc.RestoreDC(saved);
+  if (m_preview.HasKeyboard()) {
+    const CRect focus = PreviewArea(4);
+    dc.DrawFocusRect(&focus);
+  }
 }
 
 int CChangeLabelDlg::LabelAt(CPoint point) {
@@ -126,12 +131,18 @@ int CChangeLabelDlg::LabelAt(CPoint point) {
   return -1;
 }
 
+void CChangeLabelDlg::SelectLabel(int label) {
+  if (label < 0 || label == m_nSelected) return;
+  m_nSelected = label;
+  CRect area = PreviewArea(2);
+  InvalidateRect(&area, TRUE);
+}
+
 void CChangeLabelDlg::OnLButtonDown(UINT flags, CPoint point) {
   const int label = LabelAt(point);
-  if (label >= 0 && label != m_nSelected) {
-    m_nSelected = label;
-    CRect area = PreviewArea(2);
-    InvalidateRect(&area, TRUE);
+  if (label >= 0) {
+    SelectLabel(label);
+    m_preview.TakeKeyboard();
   }
   CDialog::OnLButtonDown(flags, point);
 }
@@ -139,14 +150,16 @@ void CChangeLabelDlg::OnLButtonDown(UINT flags, CPoint point) {
 void CChangeLabelDlg::OnLButtonDblClk(UINT flags, CPoint point) {
   const int label = LabelAt(point);
   if (label >= 0) {
-    if (label != m_nSelected) {
-      m_nSelected = label;
-      CRect area = PreviewArea(2);
-      InvalidateRect(&area, TRUE);
-    }
+    SelectLabel(label);
     PostMessage(WM_COMMAND, IDOK, 0);
   }
   CDialog::OnLButtonDblClk(flags, point);
+}
+
+void CChangeLabelDlg::OnPreviewKey(UINT key) {
+  if (m_pView == nullptr || m_pView->GetDocument() == nullptr) return;
+  // The labels in the sheet's order, one after the other.
+  SelectLabel(ChoiceAfterKey(m_nSelected, m_pView->GetDocument()->sheet.definition.GetLabelCount(), 1, 1, key));
 }
 
 void CChangeLabelDlg::OnCopy() {

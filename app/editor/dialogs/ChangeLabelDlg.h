@@ -2,12 +2,14 @@
 // CChangeLabelDlg: Select Editing Face (template 687). It shows the whole
 // sheet of a jacket, lets the user pick the label to edit and copy one
 // label's contents onto another; the copies are made on working copies and
-// reach the document only with OK.
+// reach the document only with OK. The preview is a tab stop: the arrow
+// keys pick the label there as a click does.
 
 #include <memory>
 #include <vector>
 
 #include "app/drawlib/bitmaps/Dib.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class CLbxView;
@@ -28,6 +30,9 @@ class CChangeLabelDlg : public CDialog {
 
   // The label under a client point of the preview, or -1.
   int LabelAt(CPoint point);
+  // The label becomes the selected one, outlined in the preview.
+  void SelectLabel(int label);
+  void OnPreviewKey(UINT key);
   void OnCopy();
   void OnPaste();
 
@@ -42,6 +47,9 @@ class CChangeLabelDlg : public CDialog {
   CRect PreviewArea(int shrink) const;
   // The mapping of the sheet into the preview area.
   void PrepareSheetDC(CDC* dc);
+
+  // The preview's frame, which has the keyboard for the labels.
+  CChoiceFrame m_preview;
 
   DECLARE_MESSAGE_MAP()
 };
