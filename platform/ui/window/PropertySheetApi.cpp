@@ -131,12 +131,16 @@ bool ShowPage(HWND sheet, Sheet& s, int index) {
   }
   const int old = s.current;
   s.current = index;
+  // The keyboard stays on the tabs when they had it (the user went by
+  // them); from anywhere else, the old page too, which gives it up to the
+  // sheet as it is hidden, it goes to the new page.
+  const bool onTabs = GetFocus() != nullptr && GetFocus() == GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
   ShowWindow(page.hwnd, SW_SHOW);
   if (old >= 0 && old != index) ShowWindow(s.pages[static_cast<size_t>(old)].hwnd, SW_HIDE);
   SendDlgItemMessageW(sheet, AFX_IDC_TAB_CONTROL, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
   UpdateButtons(sheet, s);
   const HWND focus = GetFocus();
-  if (!focus || (!IsChild(page.hwnd, focus) && focus != GetDlgItem(sheet, AFX_IDC_TAB_CONTROL))) {
+  if (!onTabs && (!focus || !IsChild(page.hwnd, focus))) {
     if (HWND first = GetNextDlgTabItem(page.hwnd, nullptr, FALSE)) SetFocus(first);
   }
   return true;

@@ -2278,9 +2278,10 @@ INT_PTR SecondBoxsKeyboard(HWND hwnd, UINT msg, WPARAM, LPARAM) {
 
 // A text typed on the X server's keyboard the moment a dialog is on the
 // screen lands in the box the dialog opens with the keyboard in: the first
-// tab stop of the page a property sheet shows, where it was the sheet's
-// tabs and the text went nowhere; the box a dialog's procedure gave the
-// keyboard itself; else the dialog's first tab stop.
+// tab stop of the page a property sheet shows, also of the page the program
+// turns it to as it opens, where it was the sheet's tabs and the text went
+// nowhere; the box a dialog's procedure gave the keyboard itself; else the
+// dialog's first tab stop.
 TEST_F(GtkBackendTest, ATextTypedAsADialogComesUpLandsInTheBoxItOpensWithTheKeyboardIn) {
   ui::GtkBackend& backend = *ui::GtkBackend::Current();
   const std::vector<BYTE> page = TwoBoxes(WS_CHILD | DS_CONTROL, u"Page");
@@ -2288,20 +2289,25 @@ TEST_F(GtkBackendTest, ATextTypedAsADialogComesUpLandsInTheBoxItOpensWithTheKeyb
   const struct {
     const char* what;
     bool sheet;
+    int turnTo;  // the sheet's page the program shows as it opens, or -1
     DLGPROC procedure;
     int box;
-  } cases[] = {{"a property sheet's page", true, PlainPage, kFirstBox},
-               {"a dialog whose procedure chose the second box", false, SecondBoxsKeyboard, kSecondBox},
-               {"a dialog that leaves it to the dialog manager", false, FirstTabStopsKeyboard, kFirstBox}};
+  } cases[] = {{"a property sheet's page", true, -1, PlainPage, kFirstBox},
+               {"a property sheet's page the program turns to", true, 1, PlainPage, kFirstBox},
+               {"a dialog whose procedure chose the second box", false, -1, SecondBoxsKeyboard, kSecondBox},
+               {"a dialog that leaves it to the dialog manager", false, -1, FirstTabStopsKeyboard, kFirstBox}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string typed, other;
     ui::testing::Driver driver;
     driver.OnModal([&](HWND shown) {
+      if (c.turnTo >= 0) SendMessageW(shown, PSM_SETCURSEL, static_cast<WPARAM>(c.turnTo), 0);
       GtkWidget* window = backend.WidgetOf(shown);
       ASSERT_TRUE(ShownOnScreen(window));
       const HWND boxes = c.sheet ? reinterpret_cast<HWND>(SendMessageW(shown, PSM_GETCURRENTPAGEHWND, 0, 0)) : shown;
-      for (const char* key : {"a", "b", "c"}) EXPECT_TRUE(TypeOnKeyboard(window, key)) << "the X server makes no key events";
+      for (const char* key : {"a", "b", "c"}) {
+        EXPECT_TRUE(TypeOnKeyboard(window, key)) << "the X server makes no key events";
+      }
       const auto text = [&](int id) {
         char buffer[64] = {};
         GetDlgItemTextA(boxes, id, buffer, sizeof buffer);
@@ -2314,17 +2320,19 @@ TEST_F(GtkBackendTest, ATextTypedAsADialogComesUpLandsInTheBoxItOpensWithTheKeyb
       EndDialog(shown, IDCANCEL);
     });
     if (c.sheet) {
-      PROPSHEETPAGEW sheetPage{};
-      sheetPage.dwSize = sizeof sheetPage;
-      sheetPage.dwFlags = PSP_DLGINDIRECT;
-      sheetPage.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(page.data());
-      sheetPage.pfnDlgProc = c.procedure;
+      PROPSHEETPAGEW sheetPages[2]{};
+      for (PROPSHEETPAGEW& sheetPage : sheetPages) {
+        sheetPage.dwSize = sizeof sheetPage;
+        sheetPage.dwFlags = PSP_DLGINDIRECT;
+        sheetPage.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(page.data());
+        sheetPage.pfnDlgProc = c.procedure;
+      }
       PROPSHEETHEADERW header{};
       header.dwSize = sizeof header;
       header.dwFlags = PSH_PROPSHEETPAGE;
       header.pszCaption = u"Sheet";
-      header.nPages = 1;
-      header.ppsp = &sheetPage;
+      header.nPages = 2;
+      header.ppsp = sheetPages;
       PropertySheetW(&header);
     } else {
       DialogBoxIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(dialog), nullptr, c.procedure, 0);
@@ -2381,7 +2389,8 @@ TEST_F(GtkBackendTest, AFrameOfChoicesReachedByTabTakesTheKeysThatMoveAmongChoic
     EXPECT_TRUE(has(kChoices)) << "Tab does not reach the frame";
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
     EXPECT_TRUE(focus != nullptr && GTK_IS_DRAWING_AREA(focus))
-        << "GTK's keyboard is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing") << ", not on the dialog's drawing";
+        << "GTK's keyboard is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing")
+        << ", not on the dialog's drawing";
     for (const char* key : {"Right", "Down", "End", "Home", "Left", "Up", "Next", "Prior", "space"}) {
       EXPECT_TRUE(TypeOnKeyboard(window, key));
     }
