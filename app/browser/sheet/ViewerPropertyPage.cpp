@@ -55,11 +55,20 @@ BOOL CViewerPropertyPage::BuildEntries(const CString&) { return FALSE; }
 BOOL CViewerPropertyPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   if (GetDlgItem(IDC_RECENT_FOLDERS)) m_comboRecent.SubclassDlgItem(IDC_RECENT_FOLDERS, this);
-  // The scroll bar takes the system's width at the right of the grid.
+  // The scroll bar takes the system's width at the right of the grid. The
+  // grid's frame, not the bar, is the grid's tab stop: the keys that move
+  // among the thumbnails scroll them too.
   RECT area{};
   GetGridRect(&area, TRUE);
   area.left = std::max(area.left, area.right - GetSystemMetrics(SM_CXVSCROLL));
-  m_wndScroll.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT | SBS_RIGHTALIGN, area, this, IDC_VIEWER_SCROLL);
+  m_wndScroll.Create(WS_CHILD | WS_VISIBLE | SBS_VERT | SBS_RIGHTALIGN, area, this, IDC_VIEWER_SCROLL);
+  m_wndGridFrame.Take(this, IDC_VIEWER_GRID, [this](UINT key) { OnGridKey(key); });
+  if (GetSheetKind() == CViewerSheet::kTemplateSheet) {
+    m_wndFaceFrame.Take(this, IDC_VIEWER_FACE_FRAME, [this](UINT key) {
+      ChooseFace(ChoiceAfterKey(m_nFaceIndex, FaceCount(), 1, 1, key));
+    });
+    UpdateFaceChooser();
+  }
   return TRUE;
 }
 
@@ -80,6 +89,7 @@ BOOL CViewerPropertyPage::OnSetActive() {
 BOOL CViewerPropertyPage::OnKillActive() {
   EndPreview();
   m_nCurrent = -1;
+  m_nKeyEntry = -1;
   m_arrSelection.clear();
   return CPropertyPage::OnKillActive();
 }
@@ -88,6 +98,7 @@ void CViewerPropertyPage::ClearEntries() {
   m_pPreviewEntry = nullptr;
   m_entries.RemoveAll();
   m_nCurrent = -1;
+  m_nKeyEntry = -1;
   m_arrSelection.clear();
 }
 

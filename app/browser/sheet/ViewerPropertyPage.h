@@ -9,6 +9,12 @@
 // sheet it also draws the sheet layout in frame 1075 and lets the user
 // pick the face a template is meant for.
 //
+// The grid's frame has the keyboard for the grid: the arrow keys, Home, End,
+// Page Up and Page Down move among the thumbnails, choosing as they go on a
+// page of one choice, and Space chooses (or, on a multi-select page, adds or
+// takes away) the thumbnail with the focus mark; Enter is the sheet's OK. On
+// the template sheet the face frame's keys pick the face.
+//
 // The grid's geometry is CThumbnailGrid's; the page's state changes go
 // through the operations here and end in the sheet's UpdateButtons.
 
@@ -19,6 +25,7 @@
 #include "app/browser/sheet/ThumbnailGrid.h"
 #include "app/browser/albums/ThumbnailList.h"
 #include "platform/ui/controlclasses/ComboBox.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 #include "platform/ui/dialogs/PropertyPage.h"
 #include "platform/ui/controlclasses/ScrollBar.h"
 
@@ -94,6 +101,15 @@ class CViewerPropertyPage : public CPropertyPage {
   // The rectangle deflated by 4, made square on its shorter side, centred.
   static RECT FitSquare(const RECT& rect);
   void PaintFaceFrame(CDC* dc);
+  // The number of faces of the sheet definition the face frame shows; 0
+  // when it shows none.
+  int FaceCount() const;
+  // The face becomes the one a template is chosen for (a click on it in
+  // the face frame, or a key there).
+  void ChooseFace(int face);
+  // The face frame is a tab stop while there is more than one face to
+  // choose from.
+  void UpdateFaceChooser();
   // The recent-folder box holds folders' paths as a person reads them; what
   // goes in and comes out is the path on disk (FileNameItems.h).
   void AddRecentFolder(const CString& path);
@@ -129,6 +145,9 @@ class CViewerPropertyPage : public CPropertyPage {
   const CThumbnailList& Entries() const { return m_entries; }
   const std::vector<int>& Selection() const { return m_arrSelection; }
   int GetCurrentIndex() const { return m_nCurrent; }
+  // The entry with the keyboard's focus mark: the one the keys last went
+  // to, else the current one, else the first shown; -1 without entries.
+  int GetKeyboardEntry() const;
   BOOL IsPreviewMode() const { return m_bPreview; }
   BOOL IsMultiSelect() const { return m_bMultiSelect; }
   const CThumbnailGrid& Grid() const { return m_grid; }
@@ -148,6 +167,10 @@ class CViewerPropertyPage : public CPropertyPage {
   // (or, on a multi-select page, toggled in the selection).
   void ClickEntry(int index);
   void SetScrollPosition(int position, BOOL erase);
+  // Scrolls the grid so that the entry's row is wholly shown.
+  void ScrollIntoView(int index);
+  // A key the grid's frame took.
+  void OnGridKey(UINT key);
   void UpdateScrollBar();
   void DeleteAlbums();
 
@@ -177,8 +200,14 @@ class CViewerPropertyPage : public CPropertyPage {
   std::vector<std::unique_ptr<CAlbumInfo>> m_albums;
   CThumbnailList m_entries;
   int m_nCurrent = -1;
+  // The entry the keys went to last, or -1.
+  int m_nKeyEntry = -1;
   CThumbnailGrid m_grid;
   CScrollBar m_wndScroll;
+  // The frames of the grid (1685) and, on the template sheet, of the face
+  // chooser (1075), which have the keyboard for them.
+  CChoiceFrame m_wndGridFrame;
+  CChoiceFrame m_wndFaceFrame;
   // The recent-folder box 1468 of the pages that have one.
   CComboBox m_comboRecent;
   BOOL m_bInitialized = FALSE;

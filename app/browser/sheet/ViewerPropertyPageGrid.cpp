@@ -130,6 +130,16 @@ void CViewerPropertyPage::SetScrollPosition(int position, BOOL erase) {
   InvalidateGrid(erase);
 }
 
+void CViewerPropertyPage::ScrollIntoView(int index) {
+  const int row = index / std::max(1, m_grid.Columns());
+  const int shown = std::max(1, m_grid.FullRows());
+  if (row < m_grid.ScrollPos()) {
+    SetScrollPosition(row, FALSE);
+  } else if (row >= m_grid.ScrollPos() + shown) {
+    SetScrollPosition(row - shown + 1, FALSE);
+  }
+}
+
 void CViewerPropertyPage::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
   CPropertyPage::OnVScroll(code, pos, bar);
   if (!bar || bar->m_hWnd != m_wndScroll.m_hWnd) return;
@@ -170,6 +180,10 @@ void CViewerPropertyPage::PaintGrid(CDC* dc) {
   RECT area{};
   GetGridRect(&area, m_bPreview);
   dc->IntersectClipRect(area.left, area.top, area.right, area.bottom);
+  // The grid's frame with the keyboard shows it round the thumbnail with
+  // the focus mark, or round the whole area when it shows no thumbnails.
+  const BOOL keyboard = m_wndGridFrame.HasKeyboard();
+  const RECT wholeFocus = Deflated(area, 1);
   if (m_bPreview) {
     const CAlbumObj* entry = m_pPreviewEntry;
     if (!m_pPreviewBitmap && !m_pPreviewMetafile && !entry) {
@@ -189,14 +203,17 @@ void CViewerPropertyPage::PaintGrid(CDC* dc) {
         entry->Draw(dc, FitPictureInto(inner, entry->m_nWidth, entry->m_nHeight), TRUE, TRUE);
       }
     }
+    if (keyboard) dc->DrawFocusRect(&wholeFocus);
     dc->RestoreDC(saved);
     return;
   }
   if (m_entries.IsEmpty()) {
     dc->FillRect(&area, CBrush::FromHandle(GetSysColorBrush(COLOR_MENU)));
+    if (keyboard) dc->DrawFocusRect(&wholeFocus);
     dc->RestoreDC(saved);
     return;
   }
+  const int focused = keyboard ? GetKeyboardEntry() : -1;
   dc->FillSolidRect(&area, RGB(255, 255, 255));
   const RECT grid = Deflated(area, CThumbnailGrid::kGridInset);
   CBrush black, cyan;
@@ -221,6 +238,7 @@ void CViewerPropertyPage::PaintGrid(CDC* dc) {
         entry->Draw(dc, FitPictureInto(image, entry->m_nWidth, entry->m_nHeight), TRUE, TRUE);
       const RECT label{image.left, image.bottom + kLabelGap, image.right, image.bottom + kLabelBottom};
       DrawThumbnailLabel(dc, label, entry->m_strPath);
+      if (index == focused) dc->DrawFocusRect(&cell);
     }
   }
   dc->RestoreDC(saved);

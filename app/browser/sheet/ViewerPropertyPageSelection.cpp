@@ -42,6 +42,7 @@ void CViewerPropertyPage::NotifySelection(int) {
 
 void CViewerPropertyPage::ClickEntry(int index) {
   m_nCurrent = index;
+  m_nKeyEntry = index;
   if (m_bMultiSelect) {
     auto it = std::find(m_arrSelection.begin(), m_arrSelection.end(), index);
     if (it != m_arrSelection.end()) {
@@ -66,8 +67,8 @@ void CViewerPropertyPage::OnLButtonDown(UINT flags, CPoint point) {
       ClickEntry(hit);
       NotifySelection();
       InvalidateGrid(FALSE);
-      // The wheel and the arrow keys then scroll the grid.
-      if (m_wndScroll.m_hWnd && m_wndScroll.IsWindowEnabled()) m_wndScroll.SetFocus();
+      // The keys then go on from the thumbnail clicked.
+      m_wndGridFrame.TakeKeyboard();
     }
   } else if (GetSheetKind() == CViewerSheet::kTemplateSheet) {
     RECT frame{};
@@ -84,16 +85,44 @@ void CViewerPropertyPage::OnLButtonDown(UINT flags, CPoint point) {
                static_cast<LONG>(label.bottom)};
         dc.LPtoDP(&r);
         if (!PtInRect(&r, point)) continue;
-        if (i != m_nFaceIndex) {
-          m_nFaceIndex = i;
-          OnFaceChanged();
-          InvalidateFaceFrame(FALSE);
-        }
+        ChooseFace(i);
+        m_wndFaceFrame.TakeKeyboard();
         break;
       }
     }
   }
   CPropertyPage::OnLButtonDown(flags, point);
+}
+
+int CViewerPropertyPage::GetKeyboardEntry() const {
+  const int count = m_entries.GetCount();
+  if (count == 0) return -1;
+  if (m_nKeyEntry >= 0 && m_nKeyEntry < count) return m_nKeyEntry;
+  if (m_nCurrent >= 0 && m_nCurrent < count) return m_nCurrent;
+  return std::min(m_grid.FirstVisible(), count - 1);
+}
+
+void CViewerPropertyPage::OnGridKey(UINT key) {
+  if (m_bPreview) {
+    // Space leaves the enlarged picture, as a click on it does.
+    if (key == VK_SPACE) TogglePreview();
+    return;
+  }
+  const int at = GetKeyboardEntry();
+  const int entry = key == VK_SPACE ? at
+                                    : ChoiceAfterKey(at, m_entries.GetCount(), m_grid.Columns(),
+                                                     std::max(1, m_grid.FullRows()), key);
+  if (entry < 0) return;
+  ScrollIntoView(entry);
+  m_nKeyEntry = entry;
+  // Where one picture is chosen at a time the keys choose as they go;
+  // where several are, they move the focus mark and Space takes the
+  // picture under it in or out.
+  if (key == VK_SPACE || !m_bMultiSelect) {
+    ClickEntry(entry);
+    NotifySelection();
+  }
+  InvalidateGrid(FALSE);
 }
 
 void CViewerPropertyPage::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -227,6 +256,28 @@ RECT CViewerPropertyPage::FitSquare(const RECT& rect) {
   return RECT{left, top, left + side, top + side};
 }
 
+int CViewerPropertyPage::FaceCount() const {
+  const FORMDATA* form = m_nFaceKind != -1 && m_nFaceSubKind != -1 ? FindSheetForm(m_nFaceKind, m_nFaceSubKind)
+                                                                    : nullptr;
+  return form ? form->definition.GetLabelCount() : 0;
+}
+
+void CViewerPropertyPage::ChooseFace(int face) {
+  if (face < 0 || face >= FaceCount() || face == m_nFaceIndex) return;
+  m_nFaceIndex = face;
+  OnFaceChanged();
+  InvalidateFaceFrame(FALSE);
+}
+
+void CViewerPropertyPage::UpdateFaceChooser() {
+  if (!m_wndFaceFrame.m_hWnd) return;
+  if (FaceCount() > 1) {
+    m_wndFaceFrame.ModifyStyle(0, WS_TABSTOP);
+  } else {
+    m_wndFaceFrame.ModifyStyle(WS_TABSTOP, 0);
+  }
+}
+
 void CViewerPropertyPage::PaintFaceFrame(CDC* dc) {
   const int saved = dc->SaveDC();
   RECT frame{};
@@ -253,6 +304,10 @@ void CViewerPropertyPage::PaintFaceFrame(CDC* dc) {
     }
   }
   dc->RestoreDC(saved);
+  if (m_wndFaceFrame.HasKeyboard()) {
+    InflateRect(&frame, -1, -1);
+    dc->DrawFocusRect(&frame);
+  }
 }
 
 CString CViewerPropertyPage::RecentFolder(int index) const { return ComboFileName(m_comboRecent.m_hWnd, index); }

@@ -133,7 +133,10 @@ BOOL CViewerSheet::OnInitDialog() {
   } else if (m_nKind == kTemplateSheet) {
     initial = 0;
   }
-  CPropertySheet::OnInitDialog();
+  // The framework gives the keyboard to the first control of the page it
+  // shows and answers FALSE, which goes back to the dialog manager so that
+  // the keyboard stays there (the page chosen below takes it in turn).
+  const BOOL result = CPropertySheet::OnInitDialog();
   CWaitCursor wait;
   LayoutExtraControls();
   TCITEMA item{TCIF_TEXT, 0, 0, nullptr, 0, -1, 0};
@@ -148,7 +151,7 @@ BOOL CViewerSheet::OnInitDialog() {
   if (initial >= 0) SetActivePage(initial);
   m_bButtonsReady = TRUE;
   UpdateButtons(0, 0, FALSE, GetActivePage());
-  return TRUE;
+  return result;
 }
 
 void CViewerSheet::UpdateButtons(int count, int value, BOOL preview, CPropertyPage* page) {

@@ -24,7 +24,6 @@ ON_WM_DESTROY()
 ON_NOTIFY(TVN_ITEMEXPANDING, IDC_TEMPLATE_TREE, &CViewerTemplatePage::OnItemexpandingTree)
 ON_NOTIFY(TVN_SELCHANGING, IDC_TEMPLATE_TREE, &CViewerTemplatePage::OnSelchangingTree)
 ON_NOTIFY(TVN_SELCHANGED, IDC_TEMPLATE_TREE, &CViewerTemplatePage::OnSelchangedTree)
-ON_NOTIFY(NM_SETFOCUS, IDC_TEMPLATE_TREE, &CViewerTemplatePage::OnSetfocusTree)
 END_MESSAGE_MAP()
 
 namespace {
@@ -260,11 +259,6 @@ void CViewerTemplatePage::OnSelchangedTree(NMHDR* header, LRESULT* result) {
   NotifySelection();
 }
 
-void CViewerTemplatePage::OnSetfocusTree(NMHDR*, LRESULT* result) {
-  if (m_wndScroll.m_hWnd) m_wndScroll.SetFocus();
-  *result = 0;
-}
-
 void CViewerTemplatePage::ShowTemplateFolder(const CString& path) {
   if (m_bBusy) return;
   const std::vector<CString> names = SplitPath(path, 3);
@@ -282,6 +276,7 @@ void CViewerTemplatePage::ShowTemplateFolder(const CString& path) {
       m_nFaceKind = -1;
       m_nFaceSubKind = -1;
       InvalidateFaceFrame(TRUE);
+      UpdateFaceChooser();
       return;
     }
     node = child;
@@ -298,6 +293,7 @@ void CViewerTemplatePage::ShowTemplateFolder(const CString& path) {
   LoadFolderTemplates(node);
   InvalidateGrid(FALSE);
   InvalidateFaceFrame(FALSE);
+  UpdateFaceChooser();
 }
 
 void CViewerTemplatePage::LoadFolderTemplates(const CAlbumInfo* node) {

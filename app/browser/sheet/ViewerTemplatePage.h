@@ -7,7 +7,8 @@
 // cached in the folder's "Template.cv3". Below the tree the page base
 // draws the kind's sheet layout, on which the user picks the face a
 // template is for. OK or a double click hands the template's path, the
-// kind's sheet definition and the face to the sheet.
+// kind's sheet definition and the face to the sheet. The tree, the faces
+// (for a kind of more than one) and the grid are reached by Tab in turn.
 //
 // The tree's model is a tree of CAlbumInfo nodes (the page base's albums);
 // the chosen item is kept as its texts from the top joined by commas
@@ -57,7 +58,6 @@ class CViewerTemplatePage : public CViewerPropertyPage {
   void OnItemexpandingTree(NMHDR* header, LRESULT* result);
   void OnSelchangingTree(NMHDR* header, LRESULT* result);
   void OnSelchangedTree(NMHDR* header, LRESULT* result);
-  void OnSetfocusTree(NMHDR* header, LRESULT* result);
   // Fills an item's children for an expansion, or leaves it a dummy child
   // for a collapse.
   void ExpandItem(HTREEITEM item, UINT action);

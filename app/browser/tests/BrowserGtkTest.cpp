@@ -29,6 +29,7 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/drawlib/parts/VwImageParts.h"
 #include "app/editor/view/LbxView.h"
+#include "app/document/sheetdefinitions/FormData.h"
 #include "app/document/sheetdefinitions/SheetDefinition.h"
 #include "app/editor/dialogs/ChangeLabelDlg.h"
 #include "app/editor/frame/MainFrm.h"
@@ -782,6 +783,176 @@ TEST_F(BrowserGtkTest, PictureAdjustmentOpensItsSheetWhosePreviewShowsTheLabelsM
   g_object_unref(shown);
   EXPECT_NEAR(labelBlocks, 25, 2) << "the label's blocks";
   EXPECT_NEAR(previewBlocks, labelBlocks, 2) << "the preview's blocks against the label's";
+}
+
+// A step that types the keys once on the X server's keyboard into the
+// window and is done once what they bring about has come.
+GtkScript::Step Keys(GtkWidget*& window, std::vector<std::string> keys, std::function<bool()> done) {
+  auto typed = std::make_shared<bool>(false);
+  return [&window, keys = std::move(keys), done = std::move(done), typed] {
+    if (!*typed) *typed = TypeKeys(window, keys);
+    return *typed && done();
+  };
+}
+
+// The browser shown, its window on the screen, and the condition it waits
+// for met.
+GtkScript::Step Shown(const char* title, HWND& shown, GtkWidget*& window, std::function<bool()> ready) {
+  return [title, &shown, &window, ready = std::move(ready)] {
+    shown = FindShownWindow(title);
+    window = shown != nullptr ? WidgetOf(shown) : nullptr;
+    return window != nullptr && gtk_widget_get_window(window) != nullptr &&
+           gdk_window_is_viewable(gtk_widget_get_window(window)) && ready();
+  };
+}
+
+// Select Picture worked on the X server's keyboard alone: Tab goes from the
+// folder box by Browse to the grid, which shows the focus mark on its first
+// picture with nothing chosen; Space chooses that one, and OK is enabled;
+// the arrows, End and Home go through the pictures choosing as they go,
+// the grid scrolled to the one chosen; Enter takes it. The grid was no tab
+// stop: no key reached a picture and OK stayed disabled.
+TEST_F(BrowserGtkTest, APictureIsChosenInTheGridOnTheKeyboard) {
+  const fs::path photos = Photographs("browser-keys-photos", 8);
+  RunningApp running(ProgramFolder());
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  app.WriteProfileString("Viewer", "RecentFolder01", photos.c_str());
+  app.WriteProfileInt("Viewer", "Illust", 1);
+
+  CViewerSheet sheet(IDS_SELECT_PICTURE, app.MainFrame());
+  CViewerFolderPage& page = sheet.m_pageFolder;
+  GtkScript script;
+  HWND shown = nullptr;
+  GtkWidget* window = nullptr;
+  const auto focusIn = [&](int id) { return ::GetFocus() == ::GetDlgItem(page.m_hWnd, id); };
+  const auto okEnabled = [&] { return ::IsWindowEnabled(::GetDlgItem(shown, IDOK)) != FALSE; };
+  const auto chosen = [&](int index) {
+    return page.GetCurrentIndex() == index && page.Selection() == std::vector<int>{index} && okEnabled();
+  };
+  const auto columns = [&] { return page.Grid().Columns(); };
+  script.Add("the folder's pictures",
+             Shown("Select Picture", shown, window, [&] { return page.Entries().GetCount() == 8; }));
+  script.Add("Tab to Browse", Keys(window, {"Tab"}, [&] { return focusIn(IDC_VIEWER_BROWSE); }));
+  script.Add("Tab to the grid", Keys(window, {"Tab"}, [&] {
+               return focusIn(IDC_VIEWER_GRID) && page.Selection().empty() && !okEnabled();
+             }));
+  script.Add("Space", Keys(window, {"space"}, [&] { return chosen(0); }));
+  script.Add("Right", Keys(window, {"Right"}, [&] { return chosen(1); }));
+  script.Add("Down", Keys(window, {"Down"}, [&] { return chosen(std::min(1 + columns(), 7)); }));
+  script.Add("End", Keys(window, {"End"}, [&] { return chosen(7) && page.Grid().ScrollPos() > 0; }));
+  script.Add("Up", Keys(window, {"Up"}, [&] { return chosen(7 - columns()); }));
+  script.Add("Home", Keys(window, {"Home"}, [&] { return chosen(0) && page.Grid().ScrollPos() == 0; }));
+  script.Add("Right again", Keys(window, {"Right"}, [&] { return chosen(1); }));
+  script.Add("a look at the grid", [&] {
+    return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-keys-grid.png") > 8;
+  });
+  script.Add("Enter", Keys(window, {"Return"}, [] { return true; }));
+  script.StopWhenStuck(std::chrono::seconds(30), CancelShownWindows({"Select Picture"}));
+  script.Start();
+  ASSERT_EQ(sheet.DoModal(), IDOK) << "waiting for: " << script.Waiting();
+  EXPECT_EQ(sheet.m_nResult, CViewerSheet::kAccepted);
+  EXPECT_EQ(std::string(sheet.m_strPath), (photos / "IMG_0011.png").string());
+}
+
+// Select Template worked on the X server's keyboard alone: it opens with
+// the keyboard in the tree, whose arrows choose the kind; Tab goes on to
+// the faces of a jacket with a back cover, whose arrows choose the face
+// (and its templates), then to the grid, whose arrows choose the template;
+// Enter takes it for that face. The tree handed the keyboard on to the
+// grid's scroll bar, which showed no focus and took no key.
+TEST_F(BrowserGtkTest, ATemplateAndItsFaceAreChosenOnTheKeyboard) {
+  RunningApp running(ProgramFolder());
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  const FORMDATA* disc = nullptr;
+  const FORMDATA* backCover = nullptr;
+  CViewerSheet sheet(IDS_SELECT_TEMPLATE, app.MainFrame());
+  for (const auto& form : app.m_listForms) {
+    sheet.m_arrForms.push_back(form.get());
+    if (form->definition.groupName == sheet_group::kLabel) disc = form.get();
+    if (form->definition.productName == sheet_group::kStandardBackCover) backCover = form.get();
+  }
+  ASSERT_TRUE(disc && backCover);
+  sheet.m_pForm = disc;
+  sheet.m_nFace = 0;
+  CViewerTemplatePage& page = sheet.m_pageTemplate;
+  GtkScript script;
+  HWND shown = nullptr;
+  GtkWidget* window = nullptr;
+  const auto focusIn = [&](int id) { return ::GetFocus() == ::GetDlgItem(page.m_hWnd, id); };
+  const auto folder = [&] { return fs::path(page.Entries().GetAt(0)->m_strPath.GetString()).parent_path().filename(); };
+  script.Add("the disc labels' templates", Shown("Select Template", shown, window, [&] {
+               return page.Entries().GetCount() == 3 && focusIn(IDC_TEMPLATE_TREE);
+             }));
+  script.Add("down the tree to the jacket with a back cover", Keys(window, {"Down", "Down", "Down"}, [&] {
+               return std::string(page.GetCurrentPath()) == "Jacket,Standard + Back Cover" &&
+                      page.Entries().GetCount() == 2;
+             }));
+  script.Add("Tab to the faces", Keys(window, {"Tab"}, [&] { return focusIn(IDC_VIEWER_FACE_FRAME); }));
+  script.Add("the back cover", Keys(window, {"Right"}, [&] {
+               return page.GetFaceIndex() == 1 && page.Entries().GetCount() == 2 && folder() == "Rectangle";
+             }));
+  script.Add("Tab to the grid", Keys(window, {"Tab"}, [&] { return focusIn(IDC_VIEWER_GRID); }));
+  script.Add("the second template", Keys(window, {"Right"}, [&] {
+               return page.GetCurrentIndex() == 1 && ::IsWindowEnabled(::GetDlgItem(shown, IDOK));
+             }));
+  script.Add("a look at the page", [&] {
+    return ScreenCapture(WidgetOf(shown), OutputFolder() + "/browser-keys-template.png") > 8;
+  });
+  script.Add("Enter", Keys(window, {"Return"}, [] { return true; }));
+  script.StopWhenStuck(std::chrono::seconds(30), CancelShownWindows({"Select Template"}));
+  script.Start();
+  ASSERT_EQ(sheet.DoModal(), IDOK) << "waiting for: " << script.Waiting();
+  EXPECT_EQ(sheet.m_nResult, CViewerSheet::kAccepted);
+  EXPECT_EQ(sheet.m_pForm, backCover);
+  EXPECT_EQ(sheet.m_nFace, 1);
+  EXPECT_EQ(fs::path(sheet.m_strPath.GetString()).parent_path().filename(), "Rectangle");
+}
+
+// On the collage page, where several pictures are chosen, the arrows move
+// the focus mark without choosing, and Space takes the picture under it
+// into the choice or out of it, on the X server's keyboard.
+TEST_F(BrowserGtkTest, TheCollagesPicturesAreTakenInAndOutOnTheKeyboard) {
+  const fs::path photos = Photographs("browser-keys-collage", 6);
+  RunningApp running(ProgramFolder());
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  app.WriteProfileString("Viewer", "RecentCollage01", photos.c_str());
+
+  CViewerSheet sheet(IDS_SELECT_BACKGROUND, app.MainFrame());
+  sheet.m_pBackground = new CRODurevBackGround;
+  CViewerArrangePage& page = sheet.m_pageArrange;
+  GtkScript script;
+  HWND shown = nullptr;
+  GtkWidget* window = nullptr;
+  const auto chosen = [&](std::vector<int> entries) { return page.Selection() == entries; };
+  script.Add("the background browser", Shown("Select Background", shown, window, [] { return true; }));
+  script.Add("the collage page", [&] {
+    ::SendMessageW(sheet.GetTabControl(), TCM_SETCURSEL, 2, 0);
+    NMHDR change{sheet.GetTabControl(), AFX_IDC_TAB_CONTROL, TCN_SELCHANGE};
+    ::SendMessageW(shown, WM_NOTIFY, AFX_IDC_TAB_CONTROL, reinterpret_cast<LPARAM>(&change));
+    return sheet.GetActivePage() == &page && page.Entries().GetCount() == 6;
+  });
+  // The arrows choose nothing: after each, Space shows where the mark went.
+  script.Add("Tab to the grid", Keys(window, {"Tab", "Tab"}, [&] {
+               return ::GetFocus() == ::GetDlgItem(page.m_hWnd, IDC_VIEWER_GRID) && chosen({});
+             }));
+  script.Add("Right, Space", Keys(window, {"Right", "space"}, [&] { return chosen({1}); }));
+  script.Add("Right, Right, Space", Keys(window, {"Right", "Right", "space"}, [&] { return chosen({1, 3}); }));
+  script.Add("Left, Left, Space", Keys(window, {"Left", "Left", "space"}, [&] { return chosen({3}); }));
+  script.Add("End", Keys(window, {"End"}, [&] { return chosen({3}) && page.GetCurrentIndex() == 3; }));
+  script.Add("Space", Keys(window, {"space"}, [&] { return chosen({3, 5}); }));
+  script.Add("Escape", Keys(window, {"Escape"}, [] { return true; }));
+  script.StopWhenStuck(std::chrono::seconds(30), CancelShownWindows({"Select Background"}));
+  script.Start();
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(script.Waiting(), "");
+  delete sheet.m_pBackground;
+  sheet.m_pBackground = nullptr;
 }
 
 }  // namespace
