@@ -56,6 +56,7 @@
 #include "app/shell/WaitDlg.h"
 #include "app/document/sheetdefinitions/SheetDefinition.h"
 #include "app/shell/SDIDocTemplate.h"
+#include "platform/ui/application/AfxMessageBox.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/widetext/CDWTextParts.h"
 #include "platform/ui/frames/PaintDC.h"
@@ -1159,6 +1160,103 @@ int MarkedPixels(int left, int right, int y) {
   }
   g_object_unref(shown);
   return marked;
+}
+
+// Text Settings opened from the edit bar's Text button, as a person opens
+// it: a text typed on the X server's keyboard the moment it is on the
+// screen lands in its box and OK places it; a text of nothing but a line
+// break (Enter in the box) is refused at OK with the text page's message,
+// the sheet stays open with the keyboard in the box, and Cancel places
+// nothing. The keyboard went to the sheet's tabs, where the text typed at
+// once went nowhere and Enter pressed OK, which placed an empty text part.
+TEST_F(AppGtkTest, TextSettingsTakesATextTypedAtOnceAndPlacesNoEmptyText) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame != nullptr && frame->m_pView != nullptr);
+  CVwPartsContainer* face = frame->m_pView->GetCurrentContainer();
+  ASSERT_NE(face, nullptr);
+  // What the test places is not to be saved: the program does not ask.
+  struct Unsaved {
+    CLbxWinApp& app;
+    ~Unsaved() {
+      if (CLbxDoc* doc = app.ActiveDocument()) doc->SetModifiedFlag(FALSE);
+    }
+  } unsaved{app};
+  const struct {
+    const char* what;
+    std::vector<std::string> typed;
+    const char16_t* boxHolds;
+    bool placed;
+  } cases[] = {{"a text typed at once", {"a", "b", "c"}, u"abc", true},
+               {"a line break alone", {"Return"}, nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int partsBefore = face->GetParts().GetCount();
+    GtkScript script;
+    HWND shown = nullptr;
+    GtkWidget* window = nullptr;
+    CFontSheet* sheet = nullptr;
+    const auto box = [&] { return ::GetDlgItem(sheet->InputPage().m_hWnd, IDC_TEXT_INPUT); };
+    const auto boxText = [&] {
+      std::vector<WCHAR> text(static_cast<size_t>(::GetWindowTextLengthW(box())) + 1, 0);
+      ::GetWindowTextW(box(), text.data(), static_cast<int>(text.size()));
+      return WString(text.data());
+    };
+    const HWND textButton = frame->m_wndEditBar.FindButton(ID_IMPORT_TEXT)->m_hWnd;
+    script.Add("Text", ClickUntil([&] { return ui::GtkBackend::Current()->WidgetOf(textButton); },
+                                  [&] { return (shown = FindShownWindow("Text Settings")) != nullptr; }));
+    bool typed = false;
+    bool answered = false;
+    HWND message = nullptr;
+    script.Add("typed as soon as it is on the screen", [&] {
+      window = ui::GtkBackend::Current()->WidgetOf(shown);
+      sheet = dynamic_cast<CFontSheet*>(CWnd::FromHandlePermanent(shown));
+      if (sheet == nullptr || gtk_widget_get_window(window) == nullptr ||
+          !gdk_window_is_viewable(gtk_widget_get_window(window))) {
+        return false;
+      }
+      if (!typed) typed = TypeKeys(window, c.typed);
+      return typed && (c.boxHolds == nullptr ? !boxText().empty() : boxText() == c.boxHolds);
+    });
+    if (c.placed) {
+      script.Add("OK", ClickUntil([&] { return ControlWidget(shown, IDOK); },
+                                  [&] { return FindShownWindow("Text Settings") == nullptr; }));
+    } else {
+      script.Add("OK, refused", ClickUntil([&] { return ControlWidget(shown, IDOK); },
+                                           [&] { return (message = FindShownWindow(AfxGetAppName())) != nullptr; }));
+      script.Add("the text page's message", [&] {
+        const HWND text = ::GetDlgItem(message, 0xFFFF);
+        return text == nullptr || ui::testing::Driver::Text(text) == "Please enter characters between 1 - 1024.";
+      });
+      script.Add("Enter to the message", [&] {
+        if (!answered) answered = TypeKeys(ui::GtkBackend::Current()->WidgetOf(message), {"Return"});
+        return answered && FindShownWindow(AfxGetAppName()) == nullptr;
+      });
+      script.Add("the keyboard back in the box",
+                 [&] { return FindShownWindow("Text Settings") == shown && ::GetFocus() == box(); });
+      script.Add("Cancel", ClickUntil([&] { return ControlWidget(shown, IDCANCEL); },
+                                      [&] { return FindShownWindow("Text Settings") == nullptr; }));
+    }
+    script.StopWhenStuck(std::chrono::seconds(30), [] {
+      for (const char* caption : {AfxGetAppName(), "Text Settings"}) {
+        if (HWND open = FindShownWindow(caption)) ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+      }
+    });
+    ASSERT_EQ(RunScript(app, script, milliseconds(90000)), "");
+    RunFor(app, milliseconds(200));
+    ASSERT_EQ(face->GetParts().GetCount(), partsBefore + (c.placed ? 1 : 0));
+    if (c.placed) {
+      bool found = false;
+      for (POSITION at = face->GetParts().GetHeadPosition(); at != nullptr;) {
+        const auto* part = dynamic_cast<const CCDWTextParts*>(face->GetParts().GetNext(at));
+        found = found || (part != nullptr && WString(part->GetWideText()) == c.boxHolds);
+      }
+      EXPECT_TRUE(found) << "no text part of the text typed";
+    }
+  }
 }
 
 // Where a widget is on the screen.

@@ -23,6 +23,15 @@ CString LengthMessage() {
   return message;
 }
 
+// A text of nothing but spaces and line breaks shows nothing: its part
+// would be placed as an empty frame.
+bool ShowsNothing(const WCHAR* text) {
+  for (; *text != 0; ++text) {
+    if (*text != u' ' && *text != u'\t' && *text != u'\r' && *text != u'\n' && *text != u'\u3000') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFontInputPage, CFontSheetPage)
@@ -114,8 +123,10 @@ void CFontInputPage::UpdateFromControls(BOOL withText) {
 BOOL CFontInputPage::ValidateText() {
   UpdateFromControls(TRUE);
   const auto length = std::find(m_text, m_text + kMaxCharacters + 1, WCHAR{0}) - m_text;
-  if (length > kMaxCharacters) {
+  if (length > kMaxCharacters || ShowsNothing(m_text)) {
     AfxMessageBox(LengthMessage());
+    // The box to type into is shown, whichever page OK came from.
+    m_pSheet->SetActivePage(this);
     m_box.SetFocus();
     return FALSE;
   }

@@ -31,9 +31,10 @@ class CFontInputPage : public CFontSheetPage {
   // the page's text back.
   void FetchText();
   void UpdateFromControls(BOOL withText);
-  // The check at OK: refuses a text longer than 1024 characters; otherwise
-  // takes the box's RTF into the page's block and "Auto Arch" into the
-  // sheet.
+  // The check at OK: refuses a text that shows nothing (empty, or only
+  // spaces and line breaks) and one longer than 1024 characters, saying so
+  // and showing the page with the keyboard in the box; otherwise takes
+  // the box's RTF into the page's block and "Auto Arch" into the sheet.
   BOOL ValidateText();
 
   // Set when the caret goes to the end of the text the next time the box
