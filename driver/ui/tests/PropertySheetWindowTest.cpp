@@ -637,3 +637,66 @@ TEST_F(PropertySheetWindowTest, TheBrightnessTakesASignedValueWholeTypedOrPasted
   EXPECT_EQ(reached, "") << "the X server makes no events, or a key was not taken as it should";
   ClosePrinter(printer);
 }
+
+// The main page's groups of choices, worked by the X server's keyboard:
+// Tab comes to the print mode's and the orientation's checked buttons, and
+// the arrows choose the next of each, which the settings then carry. Both
+// groups had no tab stop, so that Tab went past them and neither could be
+// chosen without the mouse.
+TEST_F(PropertySheetWindowTest, TabReachesTheModeAndTheOrientationWhoseArrowsChoose) {
+  WString name = Utf8ToUtf16(kPrinter);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, nullptr));
+  const auto checked = [](HWND sheet, int first, int last) {
+    for (int id = first; id <= last; ++id) {
+      if (SendMessageW(Driver::FindDeep(sheet, id), BM_GETCHECK, 0, 0) == BST_CHECKED) return id;
+    }
+    return 0;
+  };
+  struct Group {
+    const char* what;
+    int first, last;
+    int reached = 0, before = 0, after = 0;
+  };
+  Group groups[] = {{"the print mode", 2302, 2306}, {"the orientation", 2339, 2340}};
+  std::vector<int> stops;
+  driver.OnModal([&](HWND sheet) {
+    GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(sheet);
+    if (!ShownOnScreen(sheet)) return;
+    // Round the sheet's tab stops once, arrowing on in each group Tab
+    // comes into.
+    for (int press = 0; press < 40; ++press) {
+      const HWND was = GetFocus();
+      if (!TypeOnKeyboard(window, "Tab") || !RunDialogUntil(sheet, [&] { return GetFocus() != was; })) break;
+      const int id = GetDlgCtrlID(GetFocus());
+      if (!stops.empty() && id == stops.front()) break;
+      stops.push_back(id);
+      for (Group& g : groups) {
+        if (id < g.first || id > g.last || g.reached != 0) continue;
+        g.reached = id;
+        g.before = checked(sheet, g.first, g.last);
+        if (TypeOnKeyboard(window, "Right")) {
+          RunDialogUntil(sheet, [&] { return checked(sheet, g.first, g.last) != g.before; });
+        }
+        g.after = checked(sheet, g.first, g.last);
+      }
+    }
+    Shot(sheet, "keyboard");
+    driver.Click(GetDlgItem(sheet, IDOK));
+  });
+  std::vector<BYTE> out(kDevModeSize, 0);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                                reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_PROMPT | DM_COPY),
+            IDOK);
+  EXPECT_EQ(driver.PendingSteps(), 0u);
+  std::string order;
+  for (int id : stops) order += std::to_string(id) + " ";
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.what);
+    EXPECT_NE(g.reached, 0) << "Tab never came into the group; the stops were " << order;
+    EXPECT_EQ(g.reached, g.before) << "Tab came to a button that is not the checked one";
+    EXPECT_NE(g.after, g.before) << "the arrow chose nothing";
+  }
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmOrientation, groups[1].after == 2340 ? 2 : 1);
+  ClosePrinter(printer);
+}
