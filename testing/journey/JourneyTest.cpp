@@ -2040,7 +2040,9 @@ TEST_F(Journey, ACopyInABoxThatAnotherProgramOvertakesLeavesTheDesignerEndingCle
   x.Type("36");
   ASSERT_TRUE(WaitUntil([&] { return !selected(); }, seconds(10), milliseconds(100)))
       << "the size typed does not replace the selected one";
-  ASSERT_TRUE(select()) << "a double click on the size typed does not select it";
+  // The size typed selected from the keyboard, back from its end.
+  x.Key("Home", {"Shift_L"});
+  ASSERT_TRUE(WaitUntil(selected, seconds(10), milliseconds(100))) << "Shift+Home does not select the size typed";
   Keep(x.Capture(sheet->frame), "copy-selected");
   // The machine too busy to run the designer while Ctrl+C goes to it and
   // another program takes the clipboard.
