@@ -150,6 +150,13 @@ fs::path ProgramFolder() {
   return program;
 }
 
+// The file page of Select Picture opens on `pictures`, the folder it saw
+// last, showing photographs.
+void OpenPicturesAt(CLbxWinApp& app, const fs::path& pictures) {
+  app.WriteProfileString("Viewer", "RecentFolder01", pictures.c_str());
+  app.WriteProfileInt("Viewer", "Illust", 1);
+}
+
 TEST_F(BrowserGtkTest, APhotographChosenFromAFolderIsPlacedOnTheLabel) {
   const fs::path photos = Photographs("browser-photos", 8);
   RunningApp running(ProgramFolder());
@@ -158,8 +165,7 @@ TEST_F(BrowserGtkTest, APhotographChosenFromAFolderIsPlacedOnTheLabel) {
   RunFor(app, milliseconds(500));
   CMainFrame* frame = app.MainFrame();
   ASSERT_TRUE(frame && frame->m_pView);
-  app.WriteProfileString("Viewer", "RecentFolder01", photos.c_str());
-  app.WriteProfileInt("Viewer", "Illust", 1);
+  OpenPicturesAt(app, photos);
 
   CViewerSheet sheet(IDS_SELECT_PICTURE, frame);
   GtkScript script;
@@ -237,6 +243,14 @@ GtkScript::Step AnswerMessage() {
       [] { return FindShownWindow("Ondix Kavelo") == nullptr; });
 }
 
+// Select Picture shown (kept in `shown`), its file page at `pictures`.
+GtkScript::Step PicturesShown(HWND* shown, CViewerFolderPage& page, const fs::path& pictures) {
+  return [shown, &page, pictures] {
+    *shown = FindShownWindow("Select Picture");
+    return *shown != nullptr && page.m_hWnd && std::string(page.m_strFolder) == pictures.string();
+  };
+}
+
 // Select Folder as a person goes through it from the file page: Browse...,
 // the picker at the tree's row `top`, each folder of `inside` opened in
 // turn and the last one chosen (a picture of the picker kept before and
@@ -280,8 +294,7 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderShowsAPictureItCannotReadAnd
   RunFor(app, milliseconds(500));
   CMainFrame* frame = app.MainFrame();
   ASSERT_TRUE(frame && frame->m_pView);
-  app.WriteProfileString("Viewer", "RecentFolder01", pictures.c_str());
-  app.WriteProfileInt("Viewer", "Illust", 1);
+  OpenPicturesAt(app, pictures);
 
   CViewerSheet sheet(IDS_SELECT_PICTURE, frame);
   CViewerFolderPage& page = sheet.m_pageFolder;
@@ -290,10 +303,7 @@ TEST_F(BrowserGtkTest, TheFilePageGoesIntoASubfolderShowsAPictureItCannotReadAnd
   PointerClick click;
   HWND shown = nullptr;
   HWND picker = nullptr;
-  script.Add("the browser shows the folder of folders", [&] {
-    shown = FindShownWindow("Select Picture");
-    return shown != nullptr && page.m_hWnd && std::string(page.m_strFolder) == pictures.string();
-  });
+  script.Add("the browser shows the folder of folders", PicturesShown(&shown, page, pictures));
   AddSelectFolder(script, click, page, "Pictures", {"2024", "Summer"}, OutputFolder() + "/browser-select", &picker);
   script.Add("the subfolder's pictures", [&] {
     return std::string(page.m_strFolder) == summer.string() && page.Entries().GetCount() == 3;
@@ -360,8 +370,7 @@ TEST_F(BrowserGtkTest, SelectFolderTakesAFolderWhoseNameIsNotUtf8) {
   RunFor(app, milliseconds(500));
   CMainFrame* frame = app.MainFrame();
   ASSERT_TRUE(frame && frame->m_pView);
-  app.WriteProfileString("Viewer", "RecentFolder01", pictures.c_str());
-  app.WriteProfileInt("Viewer", "Illust", 1);
+  OpenPicturesAt(app, pictures);
 
   CViewerSheet sheet(IDS_SELECT_PICTURE, frame);
   CViewerFolderPage& page = sheet.m_pageFolder;
@@ -369,10 +378,7 @@ TEST_F(BrowserGtkTest, SelectFolderTakesAFolderWhoseNameIsNotUtf8) {
   PointerClick click;
   HWND shown = nullptr;
   HWND picker = nullptr;
-  script.Add("the browser shows the folder of folders", [&] {
-    shown = FindShownWindow("Select Picture");
-    return shown != nullptr && page.m_hWnd && std::string(page.m_strFolder) == pictures.string();
-  });
+  script.Add("the browser shows the folder of folders", PicturesShown(&shown, page, pictures));
   AddSelectFolder(script, click, page, "Pictures", {"caf\u00e9"}, OutputFolder() + "/browser-select-latin1", &picker);
   script.Add("the folder's pictures", [&] {
     return FindShownWindow("Select Folder") == nullptr && std::string(page.m_strFolder) == cafe.string() &&
@@ -689,8 +695,7 @@ TEST_F(BrowserGtkTest, PictureAdjustmentOpensItsSheetWhosePreviewShowsTheLabelsM
   CMainFrame* frame = app.MainFrame();
   ASSERT_TRUE(frame && frame->m_pView);
   CLbxView* view = frame->m_pView;
-  app.WriteProfileString("Viewer", "RecentFolder01", photos.c_str());
-  app.WriteProfileInt("Viewer", "Illust", 1);
+  OpenPicturesAt(app, photos);
 
   GtkScript script;
   HWND browser = nullptr;
@@ -818,8 +823,7 @@ TEST_F(BrowserGtkTest, APictureIsChosenInTheGridOnTheKeyboard) {
   ASSERT_TRUE(running.started);
   CLbxWinApp& app = running.app;
   RunFor(app, milliseconds(500));
-  app.WriteProfileString("Viewer", "RecentFolder01", photos.c_str());
-  app.WriteProfileInt("Viewer", "Illust", 1);
+  OpenPicturesAt(app, photos);
 
   CViewerSheet sheet(IDS_SELECT_PICTURE, app.MainFrame());
   CViewerFolderPage& page = sheet.m_pageFolder;
