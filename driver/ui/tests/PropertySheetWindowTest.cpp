@@ -639,10 +639,12 @@ TEST_F(PropertySheetWindowTest, TheBrightnessTakesASignedValueWholeTypedOrPasted
 }
 
 // The main page's groups of choices, worked by the X server's keyboard:
-// Tab comes to the print mode's and the orientation's checked buttons, and
-// the arrows choose the next of each, which the settings then carry. Both
-// groups had no tab stop, so that Tab went past them and neither could be
-// chosen without the mouse.
+// the sheet opens with the keyboard on the checked print mode, Tab comes to
+// the print mode's and the orientation's checked buttons, and the arrows
+// choose the next of each, which the settings then carry. Both groups had
+// no tab stop, so that Tab went past them and neither could be chosen
+// without the mouse; with a tab stop, the sheet gave the keyboard to the
+// group's first button though another was checked.
 TEST_F(PropertySheetWindowTest, TabReachesTheModeAndTheOrientationWhoseArrowsChoose) {
   WString name = Utf8ToUtf16(kPrinter);
   HANDLE printer = nullptr;
@@ -660,9 +662,12 @@ TEST_F(PropertySheetWindowTest, TabReachesTheModeAndTheOrientationWhoseArrowsCho
   };
   Group groups[] = {{"the print mode", 2302, 2306}, {"the orientation", 2339, 2340}};
   std::vector<int> stops;
+  int openedOn = 0, modeChecked = 0;
   driver.OnModal([&](HWND sheet) {
     GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(sheet);
     if (!ShownOnScreen(sheet)) return;
+    openedOn = GetDlgCtrlID(GetFocus());
+    modeChecked = checked(sheet, groups[0].first, groups[0].last);
     // Round the sheet's tab stops once, arrowing on in each group Tab
     // comes into.
     for (int press = 0; press < 40; ++press) {
@@ -689,6 +694,7 @@ TEST_F(PropertySheetWindowTest, TabReachesTheModeAndTheOrientationWhoseArrowsCho
                                 reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_PROMPT | DM_COPY),
             IDOK);
   EXPECT_EQ(driver.PendingSteps(), 0u);
+  EXPECT_EQ(openedOn, modeChecked) << "the sheet opens with the keyboard elsewhere than on the checked mode";
   std::string order;
   for (int id : stops) order += std::to_string(id) + " ";
   for (const Group& g : groups) {

@@ -54,4 +54,9 @@ HWND CheckedRadioOr(HWND control) {
   return control;
 }
 
+HWND FirstTabItem(HWND dialog) {
+  const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  return first ? CheckedRadioOr(first) : nullptr;
+}
+
 }  // namespace ui::detail

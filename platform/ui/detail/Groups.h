@@ -20,5 +20,9 @@ bool ShownInDialog(HWND control);
 // radio button, the checked one of its group, when the group has one; for
 // anything else the control itself.
 HWND CheckedRadioOr(HWND control);
+// The control a dialog (or a property page) gives the keyboard first: its
+// first tab stop, or the checked radio button of the group that stop
+// begins; null when it has no tab stop.
+HWND FirstTabItem(HWND dialog);
 
 }  // namespace ui::detail

@@ -39,11 +39,6 @@ bool IsDialog(HWND hwnd) { return ControlOf<DialogState>(hwnd) != nullptr; }
 
 namespace {
 
-HWND FirstTabItem(HWND dialog) {
-  const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  return first ? CheckedRadioOr(first) : nullptr;
-}
-
 // Gives a control the focus as the dialog manager does: an edit gets its
 // whole text selected.
 void FocusControl(HWND control) {

@@ -16,6 +16,7 @@
 #include "platform/ui/resources/DialogTemplateBuilder.h"
 #include "platform/ui/window/PropSheet.h"
 #include "platform/ui/detail/DialogCreation.h"
+#include "platform/ui/detail/Groups.h"
 #include "platform/ui/detail/ModalLoop.h"
 #include "platform/ui/detail/ResourceData.h"
 #include "platform/ui/backend/Backend.h"
@@ -141,7 +142,7 @@ bool ShowPage(HWND sheet, Sheet& s, int index) {
   UpdateButtons(sheet, s);
   const HWND focus = GetFocus();
   if (!onTabs && (!focus || !IsChild(page.hwnd, focus))) {
-    if (HWND first = GetNextDlgTabItem(page.hwnd, nullptr, FALSE)) SetFocus(first);
+    if (HWND first = FirstTabItem(page.hwnd)) SetFocus(first);
   }
   return true;
 }
