@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "app/LbxWinApp.h"
+#include "app/browser/sheet/ViewerSheet.h"
+#include "app/drawlib/background/RODurevBackGround.h"
+#include "app/drawlib/dc/GradationPresets.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/editor/view/LbxView.h"
 #include "app/drawlib/container/VwPartsContainer.h"
@@ -1162,6 +1165,14 @@ int MarkedPixels(int left, int right, int y) {
   return marked;
 }
 
+// What a test places is not to be saved: the program does not ask.
+struct Unsaved {
+  CLbxWinApp& app;
+  ~Unsaved() {
+    if (CLbxDoc* doc = app.ActiveDocument()) doc->SetModifiedFlag(FALSE);
+  }
+};
+
 // Text Settings opened from the edit bar's Text button, as a person opens
 // it: a text typed on the X server's keyboard the moment it is on the
 // screen lands in its box and OK places it; a text of nothing but a line
@@ -1178,13 +1189,7 @@ TEST_F(AppGtkTest, TextSettingsTakesATextTypedAtOnceAndPlacesNoEmptyText) {
   ASSERT_TRUE(frame != nullptr && frame->m_pView != nullptr);
   CVwPartsContainer* face = frame->m_pView->GetCurrentContainer();
   ASSERT_NE(face, nullptr);
-  // What the test places is not to be saved: the program does not ask.
-  struct Unsaved {
-    CLbxWinApp& app;
-    ~Unsaved() {
-      if (CLbxDoc* doc = app.ActiveDocument()) doc->SetModifiedFlag(FALSE);
-    }
-  } unsaved{app};
+  Unsaved unsaved{app};
   const struct {
     const char* what;
     std::vector<std::string> typed;
@@ -1269,6 +1274,20 @@ RECT ShownRect(GtkWidget* widget) {
               originY + y + gtk_widget_get_allocated_height(widget)};
 }
 
+// Steps that press each key of `moves` on the X server's keyboard into the
+// window (once it is known) and wait for the choice it brings, then Enter.
+void AddKeyedChoices(GtkScript& script, GtkWidget* const& window,
+                     const std::vector<std::pair<std::string, int>>& moves, std::function<int()> chosen) {
+  for (const auto& [key, choice] : moves) {
+    bool typed = false;
+    script.Add(key, [&window, chosen, key = key, choice = choice, typed]() mutable {
+      if (!typed) typed = TypeKeys(window, {key});
+      return chosen() == choice;
+    });
+  }
+  script.Add("Enter", [&window] { return TypeKeys(window, {"Return"}); });
+}
+
 // Select Editing Face on a jacket with a back cover and Change Display
 // Color, worked through the X server's keyboard alone: each opens with the
 // keyboard on its choices, which show the focus mark then and only then;
@@ -1341,14 +1360,7 @@ TEST_F(AppGtkTest, TheEditingFaceAndTheDisplayColourAreChosenOnTheKeyboard) {
       });
       if (id == IDOK) script.Add("OK with the keyboard, the choices unmarked", [&] { return marked() < 4; });
     }
-    for (const auto& [key, choice] : c.moves) {
-      bool typed = false;
-      script.Add(key, [&, key = key, choice = choice, typed]() mutable {
-        if (!typed) typed = TypeKeys(window, {key});
-        return c.chosen() == choice;
-      });
-    }
-    script.Add("Enter", [&] { return TypeKeys(window, {"Return"}); });
+    AddKeyedChoices(script, window, c.moves, c.chosen);
     script.StopWhenStuck(std::chrono::seconds(30), [&] { ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
     script.Start();
     EXPECT_EQ(c.dialog->DoModal(), IDOK) << "the script stopped at: " << script.Waiting();
@@ -2018,4 +2030,114 @@ TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(view->GetEvent()->UndoCount(), steps) << "no undo step";
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Untitled - Ondix Kavelo");
+}
+
+// The preset gradations of Text Settings' Text Color page and of the
+// background's Gradation page, worked through the X server's keyboard
+// alone: Tab comes to the grid, which shows the focus mark then and only
+// then; the arrows, Home and End choose a preset as a click on it does, and
+// Enter is the sheet's OK. The grids were no tab stop, so that Tab went
+// round the other controls and no preset could be had without the mouse.
+TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame != nullptr && frame->m_pView != nullptr);
+  Unsaved unsaved{app};
+  // The preset a gradation is, -1 none.
+  const auto presetOf = [](DWORD shape, double angle, double x, double y) {
+    for (size_t i = 0; i < GradationPresets.size(); ++i) {
+      const GRADATION_PRESET& p = GradationPresets[i];
+      if (p.shape == shape && p.angle == angle && p.centreX == x && p.centreY == y) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  // A text and a background, each in the first preset from red to blue.
+  CFontSheet text(IDS_TEXT_SETTINGS, frame);
+  text.LoadFromPart(*AddFittedText(frame->m_pView, 200));
+  TEXTFILL& given = text.textStyle.fill;
+  given.kind = TEXTFILL::kGradation;
+  given.gradShape = 0;
+  given.gradAngle = given.centreX = given.centreY = 0;
+  given.stopCount = 2;
+  given.stopPos[0] = 0;
+  given.stopPos[1] = 100;
+  given.stopColor[0] = RGB(255, 0, 0);
+  given.stopColor[1] = RGB(0, 0, 255);
+  // The page's fill, which its choices change.
+  const TEXTFILL& fill = text.ColorPage().m_fill;
+  CViewerSheet browser(IDS_SELECT_BACKGROUND, frame);
+  CRODurevBackGround background;
+  browser.m_pBackground = &background;
+  // Opened on the Gradation page, as a background last set there is.
+  background.m_wSourcePage = 0;
+  BG_PAINT& paint = background.m_fill.paint;
+  paint.kind = 2;
+  paint.stopColor[0] = RGB(255, 0, 0);
+  paint.stopColor[1] = RGB(0, 0, 255);
+  const struct {
+    const char* title;
+    CPropertySheet* sheet;
+    CPropertyPage* page;
+    int grid;
+    std::function<int()> chosen;
+  } cases[] = {
+      {"Text Settings", &text, &text.ColorPage(), IDC_PATTERN_BOX,
+       [&] { return presetOf(fill.gradShape, fill.gradAngle, fill.centreX, fill.centreY); }},
+      {"Select Background", &browser, browser.m_pGradationPage.get(), IDC_BG_PRESETS,
+       [&] {
+         return paint.kind == 2 ? presetOf(paint.gradKind, paint.angle, paint.centreX, paint.centreY) : -1;
+       }},
+  };
+  const std::vector<std::pair<std::string, int>> moves = {{"Right", 1}, {"Down", 5}, {"Home", 0}, {"End", 7}, {"Up", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    GtkScript script;
+    HWND shown = nullptr;
+    GtkWidget* window = nullptr;
+    RECT mark{};
+    const auto onGrid = [&] { return ::GetFocus() == ::GetDlgItem(c.page->m_hWnd, c.grid); };
+    // The top line of the mark, away from its corners; none before the
+    // grid is on the screen.
+    const auto marked = [&] {
+      mark = ShownRect(ControlWidget(c.page->m_hWnd, c.grid));
+      InflateRect(&mark, -2, -2);
+      return mark.right - mark.left > 16 ? MarkedPixels(mark.left + 8, mark.right - 8, mark.top) : -1;
+    };
+    script.Add("the page", [&] {
+      shown = FindShownWindow(c.title);
+      window = shown != nullptr ? ui::GtkBackend::Current()->WidgetOf(shown) : nullptr;
+      if (window == nullptr || gtk_widget_get_window(window) == nullptr ||
+          !gdk_window_is_viewable(gtk_widget_get_window(window))) {
+        return false;
+      }
+      if (c.sheet->GetActivePage() != c.page) {
+        GtkWidget* tabs = ControlWidget(shown, AFX_IDC_TAB_CONTROL);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(tabs), c.sheet->GetPageIndex(c.page));
+        return false;
+      }
+      const int unmarked = marked();
+      return c.chosen() == 0 && ::IsChild(c.page->m_hWnd, ::GetFocus()) && !onGrid() && unmarked >= 0 && unmarked < 4;
+    });
+    // Tab by Tab, each waited for, round the page's other controls.
+    int tabs = 0;
+    HWND before = nullptr;
+    script.Add("Tab to the presets", [&] {
+      if (onGrid()) return true;
+      if (tabs > 0 && ::GetFocus() == before) return false;
+      if (tabs == 12) return false;
+      before = ::GetFocus();
+      if (TypeKeys(window, {"Tab"})) ++tabs;
+      return false;
+    });
+    script.Add("the presets marked", [&] { return marked() > (mark.right - mark.left) / 4; });
+    AddKeyedChoices(script, window, moves, c.chosen);
+    script.StopWhenStuck(std::chrono::seconds(20), [&] { ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+    script.Start();
+    EXPECT_EQ(c.sheet->DoModal(), IDOK) << "the script stopped at: " << script.Waiting();
+    EXPECT_EQ(c.chosen(), moves.back().second);
+    RunFor(app, milliseconds(100));
+  }
 }

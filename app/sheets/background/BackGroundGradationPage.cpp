@@ -26,6 +26,8 @@ BOOL CBackGroundGradationPage::OnInitDialog() {
   CBackGroundPage::OnInitDialog();
   m_startButton.SubclassDlgItem(IDC_BG_COLOR, this);
   m_endButton.SubclassDlgItem(IDC_BG_END_COLOR, this);
+  m_gridFrame.Take(this, IDC_BG_PRESETS,
+                   [this](UINT key) { ChoosePreset(PresetCellAfterKey(m_grid.Selected(), key)); });
   LayoutPresets();
   InvalidateControl(this, IDC_BG_PRESETS, FALSE);
   UpdateData(FALSE);
@@ -85,17 +87,23 @@ void CBackGroundGradationPage::Refresh() {
   InvalidateControl(this, IDC_PREVIEW_AREA, FALSE);
 }
 
+void CBackGroundGradationPage::ChoosePreset(int cell) {
+  if (cell < 0) return;
+  m_grid.Select(cell);
+  const GRADATION_PRESET& p = GradationPresets[static_cast<size_t>(cell)];
+  m_dwKind = p.shape;
+  m_strAngle = Formatted("%d", static_cast<int>(p.angle));
+  m_strCentreX = Formatted("%d", static_cast<int>(p.centreX));
+  m_strCentreY = Formatted("%d", static_cast<int>(p.centreY));
+  ApplyToBackground();
+  Refresh();
+}
+
 void CBackGroundGradationPage::OnLButtonDown(UINT flags, CPoint point) {
   const int cell = m_grid.CellAt(point);
   if (cell >= 0) {
-    m_grid.Select(cell);
-    const GRADATION_PRESET& p = GradationPresets[static_cast<size_t>(cell)];
-    m_dwKind = p.shape;
-    m_strAngle = Formatted("%d", static_cast<int>(p.angle));
-    m_strCentreX = Formatted("%d", static_cast<int>(p.centreX));
-    m_strCentreY = Formatted("%d", static_cast<int>(p.centreY));
-    ApplyToBackground();
-    Refresh();
+    ChoosePreset(cell);
+    m_gridFrame.TakeKeyboard();
   }
   CBackGroundPage::OnLButtonDown(flags, point);
 }
@@ -125,6 +133,7 @@ FIG_GRAD CBackGroundGradationPage::Stops() const {
 void CBackGroundGradationPage::OnPaint() {
   CPaintDC dc(this);
   m_grid.Draw(&dc, Stops());
+  if (m_gridFrame.HasKeyboard()) DrawPresetFocus(&dc, m_grid.Box());
   const CRect area = PreviewRect(this);
   const int saved = dc.SaveDC();
   dc.IntersectClipRect(&area);

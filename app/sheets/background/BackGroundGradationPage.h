@@ -3,10 +3,13 @@
 // a label's background with a gradation from a start to an end colour in
 // one of the eight preset patterns. Activating it makes the background a
 // gradation; a preset or a colour chosen goes into the background at once.
+// The presets' box is a tab stop whose arrows, Home and End choose as a
+// click does.
 
 #include "app/sheets/background/BackGroundPage.h"
 #include "app/sheets/palette/ColorButton.h"
 #include "app/sheets/palette/GradationPresetGrid.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 
 class CBackGroundGradationPage : public CBackGroundPage {
  public:
@@ -35,11 +38,15 @@ class CBackGroundGradationPage : public CBackGroundPage {
   void OnPaint();
   void LayoutPresets();
   void FindPreset();
+  // The preset of a cell (-1 none) becomes the background's gradation.
+  void ChoosePreset(int cell);
   // Two stops, the start colour at 0 and the end colour at 100.
   FIG_GRAD Stops() const;
   void Refresh();
 
   CGradationPresetGrid m_grid;
+  // The presets' box, which has the keyboard for them.
+  CChoiceFrame m_gridFrame;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -51,6 +51,8 @@ BOOL CFigPaintPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_startButton.SubclassDlgItem(IDC_FILL_START, this);
   m_endButton.SubclassDlgItem(IDC_FILL_END, this);
+  m_gridFrame.Take(this, IDC_FILL_PATTERN_BOX,
+                   [this](UINT key) { ChoosePreset(PresetCellAfterKey(m_grid.Selected(), key)); });
   m_grid.ClearSelection();
   if (!m_strAngle.IsEmpty() && !m_strCentreX.IsEmpty() && !m_strCentreY.IsEmpty()) {
     m_grid.Match(m_nGradShape, static_cast<int>(ReadNumber(m_strAngle)), static_cast<int>(ReadNumber(m_strCentreX)),
@@ -101,6 +103,11 @@ void CFigPaintPage::UpdateControls() {
   ShowControls(this, {IDC_FILL_START_LABEL, IDC_FILL_START}, showStart);
   ShowControls(this, {IDC_FILL_END_LABEL, IDC_FILL_END}, showEnd);
   ShowControls(this, {IDC_FILL_PATTERN_BOX}, showPatterns);
+  // Where the parts disagree the box shows their gradations but chooses
+  // none, and so takes no keyboard.
+  if (m_gridFrame.m_hWnd != nullptr) {
+    m_gridFrame.ModifyStyle(m_nType == kGradation ? 0 : WS_TABSTOP, m_nType == kGradation ? WS_TABSTOP : 0);
+  }
   // The grid has two rows, which always fit the box.
   ShowControls(this, {IDC_FILL_PATTERN_SCROLL}, FALSE);
 }
@@ -132,20 +139,21 @@ void CFigPaintPage::OnEndColor() {
   if (IsWindowVisible() && PickColour(m_endButton, this)) Refresh(TRUE);
 }
 
+bool CFigPaintPage::ChoosePreset(int cell) {
+  if (!IsWindowVisible() || m_nType != kGradation || cell < 0) return false;
+  m_grid.Select(cell);
+  const GRADATION_PRESET& p = GradationPresets[static_cast<size_t>(cell)];
+  m_nGradShape = p.shape;
+  m_bPatternChosen = true;
+  m_strAngle = Formatted("%d", static_cast<int>(p.angle));
+  m_strCentreX = Formatted("%d", static_cast<int>(p.centreX));
+  m_strCentreY = Formatted("%d", static_cast<int>(p.centreY));
+  Refresh(TRUE);
+  return true;
+}
+
 void CFigPaintPage::OnLButtonDown(UINT flags, CPoint point) {
-  if (IsWindowVisible() && m_nType == kGradation) {
-    const int cell = m_grid.CellAt(point);
-    if (cell >= 0) {
-      m_grid.Select(cell);
-      const GRADATION_PRESET& p = GradationPresets[static_cast<size_t>(cell)];
-      m_nGradShape = p.shape;
-      m_bPatternChosen = true;
-      m_strAngle = Formatted("%d", static_cast<int>(p.angle));
-      m_strCentreX = Formatted("%d", static_cast<int>(p.centreX));
-      m_strCentreY = Formatted("%d", static_cast<int>(p.centreY));
-      Refresh(TRUE);
-    }
-  }
+  if (ChoosePreset(m_grid.CellAt(point))) m_gridFrame.TakeKeyboard();
   CPropertyPage::OnLButtonDown(flags, point);
 }
 
@@ -179,6 +187,7 @@ void CFigPaintPage::OnPaint() {
   // The swatches are drawn again with every frame change: a preset chosen
   // before the box was first painted still shows them.
   if (GradationComplete() && ShowsGradation()) m_grid.Draw(&dc, Stops());
+  if (m_gridFrame.HasKeyboard()) DrawPresetFocus(&dc, m_grid.Box());
 
   const CRect area = PreviewRect(this);
   const int saved = dc.SaveDC();

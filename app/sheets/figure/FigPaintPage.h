@@ -5,10 +5,13 @@
 // a rectangle (an ellipse for ellipses) drawn with the Lines page's pen and
 // the fill. A field the
 // selected parts disagree on starts undefined and is not written back.
+// With "Gradation" chosen the presets' box is a tab stop whose arrows, Home
+// and End choose as a click does.
 
 #include "app/sheets/palette/ColorButton.h"
 #include "app/sheets/figure/FigAttrMerger.h"
 #include "app/sheets/palette/GradationPresetGrid.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 #include "platform/ui/dialogs/PropertyPage.h"
 
 class CFigPaintPage : public CPropertyPage {
@@ -59,6 +62,9 @@ class CFigPaintPage : public CPropertyPage {
   void OnStartColor();
   void OnEndColor();
   void OnLButtonDown(UINT flags, CPoint point);
+  // The preset of a cell becomes the gradation, with "Gradation" chosen
+  // only; false when nothing was chosen (no cell, -1).
+  bool ChoosePreset(int cell);
   void OnPaint();
   void UpdateControls();
   void Refresh(BOOL patterns);
@@ -74,6 +80,8 @@ class CFigPaintPage : public CPropertyPage {
   CString m_strPenWidth;
   COLORREF m_crPen = 0xFFFFFFFF;
   CGradationPresetGrid m_grid;
+  // The presets' box, which has the keyboard for them.
+  CChoiceFrame m_gridFrame;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 #include "app/sheets/palette/FillColorChoice.h"
 
 #include "app/res/resource.h"
+#include "app/sheets/palette/GradationPresetGrid.h"
 #include "app/sheets/palette/PaletteDialog.h"
 #include "platform/ui/frames/Wnd.h"
 
@@ -16,9 +17,12 @@ int StopAt(const TEXTFILL& fill, WORD position) {
 
 }  // namespace
 
-void CFillColorChoice::Attach(CWnd* page, const TEXTFILL& fill) {
+void CFillColorChoice::Attach(CWnd* page, const TEXTFILL& fill, PatternChoice choose) {
   m_start.SubclassDlgItem(IDC_START_COLOR, page);
   m_end.SubclassDlgItem(IDC_END_COLOR, page);
+  m_choose = std::move(choose);
+  m_patternBox.Take(page, IDC_PATTERN_BOX,
+                    [this](UINT key) { m_choose(PresetCellAfterKey(m_chooser.Selected(), key)); });
   CRect box;
   page->GetDlgItem(IDC_PATTERN_BOX)->GetWindowRect(&box);
   page->ScreenToClient(&box);
@@ -26,6 +30,15 @@ void CFillColorChoice::Attach(CWnd* page, const TEXTFILL& fill) {
   m_chooser.Reset();
   m_chooser.Match(fill);
   m_chooser.Layout(box);
+}
+
+void CFillColorChoice::Click(CPoint point) {
+  if (m_choose && m_choose(m_chooser.CellAt(point))) m_patternBox.TakeKeyboard();
+}
+
+void CFillColorChoice::DrawPatterns(CDC* dc, const TEXTFILL& fill) const {
+  m_chooser.Draw(dc, fill, m_start.m_color, m_end.m_color);
+  if (m_patternBox.HasKeyboard()) DrawPresetFocus(dc, m_chooser.Box());
 }
 
 void CFillColorChoice::ButtonsFromFill(const TEXTFILL& fill, int kind) {

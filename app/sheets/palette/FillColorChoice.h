@@ -8,16 +8,30 @@
 // at its stops at 100, other stops keeping theirs.
 
 #include "app/sheets/palette/ColorButton.h"
+#include <functional>
+
 #include "app/sheets/palette/GradationChooser.h"
 #include "app/text/disclabel/TextBlocks.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 
+class CDC;
 class CWnd;
 
 class CFillColorChoice {
  public:
+  // The page's choice of a pattern cell (-1 none); false when it chose
+  // nothing.
+  using PatternChoice = std::function<bool(int cell)>;
+
   // Binds the colour buttons and lays the chooser out in the pattern box,
-  // with the cell matching the fill selected.
-  void Attach(CWnd* page, const TEXTFILL& fill);
+  // with the cell matching the fill selected; a click on a cell and the
+  // box's keys go to `choose`.
+  void Attach(CWnd* page, const TEXTFILL& fill, PatternChoice choose);
+  // A click on the page: a cell chosen gives the pattern box the keyboard.
+  void Click(CPoint point);
+  // The chooser in the fill with the buttons' colours, and the focus mark
+  // while the pattern box has the keyboard.
+  void DrawPatterns(CDC* dc, const TEXTFILL& fill) const;
   // The buttons take the fill's colours as kind 1 (colour, second colour)
   // or 3 (the stops at 0 and at 100) has them; other kinds leave them.
   void ButtonsFromFill(const TEXTFILL& fill, int kind);
@@ -38,4 +52,8 @@ class CFillColorChoice {
   CColorButton m_start;
   CColorButton m_end;
   CGradationChooser m_chooser;
+  CChoiceFrame m_patternBox;
+
+ private:
+  PatternChoice m_choose;
 };

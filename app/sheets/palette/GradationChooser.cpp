@@ -63,9 +63,8 @@ int CGradationChooser::CellAt(CPoint point) const {
   return -1;
 }
 
-bool CGradationChooser::Click(CPoint point, TEXTFILL* fill) {
-  const int cell = CellAt(point);
-  if (cell < 0) return false;
+bool CGradationChooser::Choose(int cell, TEXTFILL* fill) {
+  if (cell < 0 || cell >= kRows * kColumns) return false;
   m_row = cell / kColumns;
   m_column = cell % kColumns;
   const GRADATION_PRESET& p = GradationPresets[static_cast<size_t>(cell)];

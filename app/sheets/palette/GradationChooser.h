@@ -26,9 +26,11 @@ class CGradationChooser {
   void Match(const TEXTFILL& fill);
   // The cell under a point (page coordinates), -1 outside every cell.
   int CellAt(CPoint point) const;
-  // Selects the cell under the point and writes its preset into the fill;
-  // false (nothing changed) for a point in no cell.
-  bool Click(CPoint point, TEXTFILL* fill);
+  // Selects the cell and writes its preset into the fill; false (nothing
+  // changed) for no cell (-1).
+  bool Choose(int cell, TEXTFILL* fill);
+  // Chooses the cell under the point; false for a point in no cell.
+  bool Click(CPoint point, TEXTFILL* fill) { return Choose(CellAt(point), fill); }
   // White box, the swatches in the fill's stops between the start and end
   // colours, and a frame round every cell once one is selected: black round
   // the selected one, white round the others.

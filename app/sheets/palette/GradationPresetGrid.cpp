@@ -3,6 +3,7 @@
 #include "app/drawlib/dc/GradationPresets.h"
 #include "app/drawlib/dc/VwFDC.h"
 #include "platform/gdi/devicecontext/DC.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 
 namespace {
 
@@ -90,6 +91,18 @@ void CGradationPresetGrid::Draw(CDC* dc, const FIG_GRAD& stops) const {
     }
   }
   dc->RestoreDC(saved);
+}
+
+int PresetCellAfterKey(int selected, UINT key) {
+  if (key == VK_SPACE) return selected;
+  using Grid = CGradationPresetGrid;
+  return ChoiceAfterKey(selected, Grid::kCells, Grid::kColumns, Grid::kRows, key);
+}
+
+void DrawPresetFocus(CDC* dc, const CRect& box) {
+  CRect mark = box;
+  mark.DeflateRect(1, 1);
+  dc->DrawFocusRect(&mark);
 }
 
 void FillGradationRect(CDC* dc, const CRect& rect, const FIG_GRAD& grad) {

@@ -4,7 +4,8 @@
 // are squares at most, a unit apart, centred vertically when the box is
 // high for its width. The swatches show the page's own stops; once a cell
 // is selected every cell gets a frame, black round the selected one and
-// white round the others.
+// white round the others. On the keyboard the grid goes as a list of
+// pictures does (PresetCellAfterKey).
 
 #include "app/drawlib/parts/FigAttributes.h"
 #include "platform/framework/types/Rect.h"
@@ -43,6 +44,15 @@ class CGradationPresetGrid {
   CRect m_cells[kCells];
   int m_selected = -1;
 };
+
+// The cell a key pressed on a preset grid chooses, from the selected one
+// (-1 for none): the arrows, Home and End go through the two rows of four
+// as a list of pictures does, Space chooses the selected one again; -1 for
+// any other key, and for Space with none selected.
+int PresetCellAfterKey(int selected, UINT key);
+// The focus mark of a preset grid whose box has the keyboard, a pixel
+// inside the box.
+void DrawPresetFocus(CDC* dc, const CRect& box);
 
 // Fills a rectangle of a paint DC with a gradation, without outline.
 void FillGradationRect(CDC* dc, const CRect& rect, const FIG_GRAD& grad);

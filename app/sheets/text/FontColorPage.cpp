@@ -31,7 +31,7 @@ void CFontColorPage::DoDataExchange(CDataExchange* dx) {
 BOOL CFontColorPage::OnInitDialog() {
   CFontSheetPage::OnInitDialog();
   SetUpPreview();
-  m_colors.Attach(this, m_fill);
+  m_colors.Attach(this, m_fill, [this](int cell) { return ChoosePattern(cell); });
   m_nFillMode = m_fill.kind == TEXTFILL::kGradation ? 1 : 0;
   m_colors.ButtonsFromFill(m_fill, m_fill.kind);
   ShowMode();
@@ -89,14 +89,18 @@ void CFontColorPage::OnEndColor() {
   InvalidatePreview();
 }
 
+bool CFontColorPage::ChoosePattern(int cell) {
+  if (!Gradation() || !m_colors.m_chooser.Choose(cell, &m_fill)) return false;
+  m_colors.RedrawPatterns(this);
+  InvalidatePreview();
+  return true;
+}
+
 void CFontColorPage::OnLButtonDown(UINT flags, CPoint point) {
-  if (Gradation() && m_colors.m_chooser.Click(point, &m_fill)) {
-    m_colors.RedrawPatterns(this);
-    InvalidatePreview();
-  }
+  m_colors.Click(point);
   CFontSheetPage::OnLButtonDown(flags, point);
 }
 
 void CFontColorPage::PaintPage(CDC* dc) {
-  if (Gradation()) m_colors.m_chooser.Draw(dc, m_fill, m_colors.m_start.m_color, m_colors.m_end.m_color);
+  if (Gradation()) m_colors.DrawPatterns(dc, m_fill);
 }

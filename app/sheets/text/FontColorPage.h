@@ -39,6 +39,9 @@ class CFontColorPage : public CFontSheetPage {
   void OnStartColor();
   void OnEndColor();
   void OnLButtonDown(UINT flags, CPoint point);
+  // The preset of a cell becomes the gradation, in gradation mode only;
+  // false when nothing was chosen.
+  bool ChoosePattern(int cell);
 
   DECLARE_MESSAGE_MAP()
 

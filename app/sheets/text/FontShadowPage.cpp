@@ -54,7 +54,7 @@ void CFontShadowPage::DoDataExchange(CDataExchange* dx) {
 BOOL CFontShadowPage::OnInitDialog() {
   CFontSheetPage::OnInitDialog();
   SetUpPreview();
-  m_colors.Attach(this, m_shadow.fill);
+  m_colors.Attach(this, m_shadow.fill, [this](int cell) { return ChoosePattern(cell); });
   m_nDistance = std::max(std::abs(m_shadow.offsetX), std::abs(m_shadow.offsetY));
   SendDlgItemMessage(IDC_SHADOW_DISTANCE_SLIDER, TBM_SETRANGEMIN, FALSE, kMinDistance);
   SendDlgItemMessage(IDC_SHADOW_DISTANCE_SLIDER, TBM_SETRANGEMAX, FALSE, kMaxDistance);
@@ -200,17 +200,21 @@ void CFontShadowPage::OnShadowPosition() {
   }
 }
 
-void CFontShadowPage::OnLButtonDown(UINT flags, CPoint point) {
+bool CFontShadowPage::ChoosePattern(int cell) {
   // The chooser is there only while the shadow is on.
-  if (ShadowOn() && m_shadow.fill.kind == TEXTFILL::kGradation && m_colors.m_chooser.Click(point, &m_shadow.fill)) {
-    m_colors.RedrawPatterns(this);
-    InvalidatePreview();
+  if (!ShadowOn() || m_shadow.fill.kind != TEXTFILL::kGradation || !m_colors.m_chooser.Choose(cell, &m_shadow.fill)) {
+    return false;
   }
+  m_colors.RedrawPatterns(this);
+  InvalidatePreview();
+  return true;
+}
+
+void CFontShadowPage::OnLButtonDown(UINT flags, CPoint point) {
+  m_colors.Click(point);
   CFontSheetPage::OnLButtonDown(flags, point);
 }
 
 void CFontShadowPage::PaintPage(CDC* dc) {
-  if (ShadowOn() && Gradation()) {
-    m_colors.m_chooser.Draw(dc, m_shadow.fill, m_colors.m_start.m_color, m_colors.m_end.m_color);
-  }
+  if (ShadowOn() && Gradation()) m_colors.DrawPatterns(dc, m_shadow.fill);
 }

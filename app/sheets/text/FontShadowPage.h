@@ -52,6 +52,9 @@ class CFontShadowPage : public CFontSheetPage {
   void OnDistanceEdit();
   void OnShadowPosition();
   void OnLButtonDown(UINT flags, CPoint point);
+  // The preset of a cell becomes the shadow's gradation, while the shadow
+  // is on with a gradation only; false when nothing was chosen.
+  bool ChoosePattern(int cell);
 
   DECLARE_MESSAGE_MAP()
 
