@@ -54,6 +54,8 @@
 #include "app/editor/dialogs/SetEffectDlg.h"
 #include "app/sheets/palette/PaletteConfigDlg.h"
 #include "app/sheets/text/FontSheet.h"
+#include "app/sheets/picture/DibSheet.h"
+#include "app/sheets/tests/SheetTestSupport.h"
 #include "app/sheets/palette/PaletteDialog.h"
 #include "app/shell/TraySizeDlg.h"
 #include "app/shell/WaitDlg.h"
@@ -2138,6 +2140,154 @@ TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
     script.Start();
     EXPECT_EQ(c.sheet->DoModal(), IDOK) << "the script stopped at: " << script.Waiting();
     EXPECT_EQ(c.chosen(), moves.back().second);
+    RunFor(app, milliseconds(100));
+  }
+}
+
+// The grids of shapes of Text Settings' Distortion page and of the picture
+// sheet's Scooping page, worked on the X server's keyboard: Tab comes to
+// the grid, which then shows the focus mark on the chosen shape's mark, and
+// only then; the arrows, Home, End, Page Up and Page Down choose the shape
+// as a click does, the Distortion grid scrolled to it, and Space chooses
+// the first shape where none is. Neither grid was a tab stop: Tab went past
+// it and no key chose a shape.
+TEST_F(AppGtkTest, TheDistortionAndScoopingShapesAreChosenOnTheKeyboard) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_TRUE(frame != nullptr && frame->m_pView != nullptr);
+  Unsaved unsaved{app};
+
+  CFontSheet textSheet(IDS_TEXT_SETTINGS, frame);
+  CCDWTextParts* text = AddFittedText(frame->m_pView, 200);
+  text->Layout().mode = TEXTLAYOUT::kEnvelope;
+  text->Layout().envelope.preset = 0;
+  textSheet.LoadFromPart(*text);
+  CFontHenkeiPage& distortion = textSheet.DistortionPage();
+  const auto picture = sheettest::MakePicture(64, 48, [](LONG x, LONG) { return RGB(4 * x, 120, 40); });
+  CDibSheet pictureSheet(IDS_PICTURE, 0, frame);
+  pictureSheet.m_pSource = picture.get();
+  pictureSheet.m_adjust.cutOutShape = 0;
+  CDibFrame& scooping = pictureSheet.m_framePage;
+  // The chosen shape, -1 for none or for one the grid does not show.
+  const auto shownShape = [&] {
+    const int shape = distortion.m_block.Shape();
+    const int row = shape / CFontHenkeiPage::kColumns - distortion.FirstRow();
+    return row >= 0 && row < distortion.VisibleRows() ? shape : -1;
+  };
+  // The inner line of the chosen shape's mark, on the page.
+  const auto distortionMark = [&] {
+    const CSize cell = distortion.CellSize();
+    const int shape = shownShape();
+    const int left = distortion.GridRect().left + shape % CFontHenkeiPage::kColumns * cell.cx;
+    const int top = distortion.GridRect().top + (shape / CFontHenkeiPage::kColumns - distortion.FirstRow()) * cell.cy;
+    return CRect(left + 3, top + 3, left + cell.cx - 2, top + cell.cy - 2);
+  };
+  const auto scoopingMark = [&] {
+    CRect mark = scooping.CellFrame(CDibFrame::CellOfShape(pictureSheet.m_adjust.cutOutShape));
+    mark.DeflateRect(2, 2);
+    return mark;
+  };
+  const auto rows = [&] { return distortion.VisibleRows() * CFontHenkeiPage::kColumns; };
+  const auto cell = [](int n) { return [n] { return n; }; };
+  const struct {
+    const char* title;
+    const char* picture;
+    CPropertySheet* sheet;
+    int pageIndex;
+    CWnd* page;
+    int grid;
+    std::function<CRect()> gridRect, mark;
+    std::function<int()> chosen;
+    std::vector<std::pair<std::string, std::function<int()>>> moves;
+  } cases[] = {
+      {"Text Settings",
+       "distortion",
+       &textSheet,
+       5,
+       &distortion,
+       IDC_SHAPE_GRID,
+       [&] { return distortion.GridRect(); },
+       distortionMark,
+       shownShape,
+       {{"Right", cell(1)},
+        {"Down", cell(4)},
+        {"End", cell(60)},
+        {"Page_Up", [&] { return 60 - rows(); }},
+        {"Home", cell(0)}}},
+      {"Picture",
+       "scooping",
+       &pictureSheet,
+       2,
+       &scooping,
+       IDC_CUTOUT_GRID,
+       [&] { return scooping.GridRect(); },
+       scoopingMark,
+       [&] { return CDibFrame::CellOfShape(pictureSheet.m_adjust.cutOutShape); },
+       {{"space", cell(0)},
+        {"Right", cell(1)},
+        {"Down", cell(9)},
+        {"Page_Down", cell(53)},
+        {"Up", cell(45)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    GtkScript script;
+    HWND shown = nullptr;
+    GtkWidget* window = nullptr;
+    const auto inGrid = [&] { return ::GetFocus() == ::GetDlgItem(c.page->m_hWnd, c.grid); };
+    // Pixels of the top line of the mark on the screen that differ from
+    // the line above it: every other one while the focus is drawn there.
+    const auto marked = [&](bool shown) {
+      const RECT onScreen = ShownRect(ControlWidget(c.page->m_hWnd, c.grid));
+      CRect mark = c.mark();
+      mark.OffsetRect(onScreen.left - c.gridRect().left, onScreen.top - c.gridRect().top);
+      const int pixels = MarkedPixels(mark.left + 4, mark.right - 4, mark.top);
+      return shown ? pixels > (mark.Width() - 8) / 4 : pixels >= 0 && pixels < 4;
+    };
+    script.Add("the page", [&] {
+      shown = FindShownWindow(c.title);
+      window = shown != nullptr ? ui::GtkBackend::Current()->WidgetOf(shown) : nullptr;
+      if (window == nullptr || gtk_widget_get_window(window) == nullptr ||
+          !gdk_window_is_viewable(gtk_widget_get_window(window))) {
+        return false;
+      }
+      gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(shown, AFX_IDC_TAB_CONTROL)), c.pageIndex);
+      return c.sheet->GetActiveIndex() == c.pageIndex;
+    });
+    // One Tab at a time, each once the one before has moved the keyboard.
+    int tabs = 0;
+    HWND before = nullptr;
+    script.Add("Tab to the grid", [&] {
+      if (inGrid()) return true;
+      if ((tabs > 0 && ::GetFocus() == before) || tabs == 8) return false;
+      before = ::GetFocus();
+      if (TypeKeys(window, {"Tab"})) ++tabs;
+      return false;
+    });
+    for (const auto& [key, choice] : c.moves) {
+      bool typed = false;
+      script.Add(key, [&, key = key, choice = choice, typed]() mutable {
+        if (!typed) typed = TypeKeys(window, {key});
+        return typed && c.chosen() == choice() && marked(true);
+      });
+    }
+    script.Add("a look at the grid", [&] {
+      return ScreenCapture(window, OutputFolder() + "/app-keys-" + c.picture + ".png") > 8;
+    });
+    bool away = false;
+    script.Add("Tab away, the mark gone", [&] {
+      if (!away) away = TypeKeys(window, {"Tab"});
+      return away && !inGrid() && marked(false);
+    });
+    script.Add("Escape", [&] { return TypeKeys(window, {"Escape"}); });
+    script.StopWhenStuck(std::chrono::seconds(30), [&] { ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+    script.Start();
+    EXPECT_EQ(c.sheet->DoModal(), IDCANCEL);
+    EXPECT_EQ(script.Waiting(), "") << "chosen: " << c.chosen() << ", the keyboard in the grid: " << inGrid()
+                                    << ", after " << tabs << " Tabs";
     RunFor(app, milliseconds(100));
   }
 }

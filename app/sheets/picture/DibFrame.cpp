@@ -1,5 +1,7 @@
 #include "app/sheets/picture/DibFrame.h"
 
+#include <algorithm>
+
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/DibCutOut.h"
 #include "app/res/resource.h"
@@ -76,6 +78,7 @@ BOOL CDibFrame::OnInitDialog() {
   UpdateData(FALSE);
   LayoutPreview();
   BoxFromBlock();
+  m_gridFrame.Take(this, IDC_CUTOUT_GRID, [this](UINT key) { OnGridKey(key); });
   return TRUE;
 }
 
@@ -116,15 +119,26 @@ CRect CDibFrame::CellFrame(int cell) const {
   return CRect(x, y, x + kPitch + 1, y + kPitch + 1);
 }
 
-void CDibFrame::SelectShapeAt(CPoint point) {
+int CDibFrame::CellAt(CPoint point) const {
   const CRect grid = GridRect();
   const int dx = point.x - grid.left - 5;
   const int dy = point.y - grid.top - 5;
-  if (dx < 0 || dy < 0) return;
+  if (dx < 0 || dy < 0) return -1;
   const int column = dx / kPitch;
   const int row = dy / kPitch;
-  if (column >= kColumns || row >= kRows) return;
-  const int cell = row * kColumns + column;
+  if (column >= kColumns || row >= kRows) return -1;
+  return row * kColumns + column;
+}
+
+void CDibFrame::OnGridKey(UINT key) {
+  const int current = CellOfShape(m_pAdjust->cutOutShape);
+  // The cells with a shape come first, one after another.
+  ChooseCell(key == VK_SPACE ? std::max(current, 0)
+                             : ChoiceAfterKey(current, kCutOutShapeCount, kColumns, kRows, key));
+}
+
+void CDibFrame::ChooseCell(int cell) {
+  if (cell < 0) return;
   const int shape = ShapeOfCell(cell);
   if (shape == 0 || shape == m_pAdjust->cutOutShape) return;
   m_pAdjust->cutOutShape = static_cast<SHORT>(shape);
@@ -168,7 +182,9 @@ void CDibFrame::XorOutline(const CRect& box, bool handles) {
 
 void CDibFrame::OnLButtonDown(UINT flags, CPoint point) {
   if (GridRect().PtInRect(point)) {
-    SelectShapeAt(point);
+    const int cell = CellAt(point);
+    ChooseCell(cell);
+    if (cell >= 0 && ShapeOfCell(cell) != 0) m_gridFrame.TakeKeyboard();
   } else if (!Dragging() && m_pAdjust->cutOutShape != 0) {
     const int handle = box_tracker::HitTestHandle(m_box, point);
     if (handle >= 0 || m_box.PtInRect(point)) {
@@ -300,9 +316,17 @@ void CDibFrame::DrawShapeGrid(CDC* dc) {
       dc->FrameRect(&inner, &blue);
       inner.DeflateRect(1, 1);
       dc->FrameRect(&inner, &blue);
+      // The keyboard's focus lies on the chosen shape's mark.
+      if (m_gridFrame.HasKeyboard()) dc->DrawFocusRect(&inner);
     } else {
       dc->FrameRect(&frame, &black);
     }
+  }
+  // With no shape chosen, it lies round the whole grid.
+  if (m_gridFrame.HasKeyboard() && CellOfShape(m_pAdjust->cutOutShape) < 0) {
+    CRect focus = grid;
+    focus.DeflateRect(2, 2);
+    dc->DrawFocusRect(&focus);
   }
 }
 

@@ -3,9 +3,12 @@
 // one of the 54 shapes: the user picks the shape from a grid of icons and
 // places its box over the preview by dragging the box and its eight
 // handles. The block keeps the shape code and the box as percentages of
-// the picture (size 10-100, centre offset -50..50).
+// the picture (size 10-100, centre offset -50..50). The grid's frame is a
+// tab stop: the arrow keys, Home, End, Page Up and Page Down choose the
+// shape as a click does, and Space chooses the first when none is.
 
 #include "app/sheets/picture/DibPage.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 #include "platform/ui/controlclasses/ImageList.h"
 
 class CDibFrame : public CDibPage {
@@ -46,7 +49,12 @@ class CDibFrame : public CDibPage {
   void LayoutPreview();
   void BoxFromBlock();
   void BlockFromBox();
-  void SelectShapeAt(CPoint point);
+  // The grid's cell under a point, -1 off the cells.
+  int CellAt(CPoint point) const;
+  // The shape of a cell becomes the block's (a click on it, or a key).
+  void ChooseCell(int cell);
+  // A key the grid's frame took.
+  void OnGridKey(UINT key);
   void DrawShapeGrid(CDC* dc);
   void DrawShapeMask(CDC* dc);
   void DrawTracker(CDC* dc, bool handles);
@@ -70,6 +78,8 @@ class CDibFrame : public CDibPage {
   CRect m_boxStart;
   CPoint m_ptStart;
   int m_nHandle = -1;
+  // The grid's frame (1109), which has the keyboard for the grid.
+  CChoiceFrame m_gridFrame;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -51,7 +51,6 @@ void CFontHenkeiPage::LayOutGrid() {
   CWnd* place = GetDlgItem(IDC_SHAPE_GRID);
   place->GetWindowRect(&m_grid);
   ScreenToClient(&m_grid);
-  place->ShowWindow(SW_HIDE);
   m_cellWidth = (m_grid.Width() - kGridBarWidth) / kColumns;
   if (m_cellWidth % 2 != 0) --m_cellWidth;
   m_cellWidth = std::max(m_cellWidth, 1);
@@ -67,6 +66,10 @@ void CFontHenkeiPage::LayOutGrid() {
   m_gridBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, bar, this, IDC_SHAPE_SCROLL);
   m_gridBar.SetScrollRange(0, m_nMaxFirstRow);
   m_gridBar.ShowWindow(SW_SHOW);
+  // The frame stays on the screen, as the grid's own outline, to be the
+  // grid's tab stop.
+  place->MoveWindow(&m_grid, FALSE);
+  m_gridFrame.Take(this, IDC_SHAPE_GRID, [this](UINT key) { OnGridKey(key); });
 }
 
 BOOL CFontHenkeiPage::OnSetActive() {
@@ -85,6 +88,12 @@ void CFontHenkeiPage::UpdateEnabling() {
   GetDlgItem(IDC_DISTORT)->EnableWindow(!arched);
   GetDlgItem(IDC_NO_DISTORT)->EnableWindow(!arched);
   m_gridBar.EnableWindow(!arched && m_nDistort == 0);
+  // The grid takes keys only while a click on it chooses.
+  if (m_nDistort == 0) {
+    m_gridFrame.ModifyStyle(0, WS_TABSTOP);
+  } else {
+    m_gridFrame.ModifyStyle(WS_TABSTOP, 0);
+  }
 }
 
 BOOL CFontHenkeiPage::Check() {
@@ -124,11 +133,30 @@ void CFontHenkeiPage::OnLButtonDown(UINT flags, CPoint point) {
   CFontSheetPage::OnLButtonDown(flags, point);
   if (m_nDistort != 0) return;
   const int shape = ShapeAt(point);
+  if (shape < 0 || shape >= kShapes) return;
+  ChooseShape(shape);
+  m_gridFrame.TakeKeyboard();
+}
+
+void CFontHenkeiPage::ChooseShape(int shape) {
   if (shape < 0 || shape >= kShapes || shape == m_block.Shape()) return;
   m_nLastShape = shape;
   m_block.SetShape(shape);
   InvalidateGrid();
   InvalidatePreview();
+}
+
+void CFontHenkeiPage::OnGridKey(UINT key) {
+  if (m_nDistort != 0) return;
+  const int shape = ChoiceAfterKey(m_block.Shape(), kShapes, kColumns, m_nVisibleRows, key);
+  if (shape < 0) return;
+  const int row = shape / kColumns;
+  if (row < m_nFirstRow) {
+    ScrollGridTo(row);
+  } else if (row >= m_nFirstRow + m_nVisibleRows) {
+    ScrollGridTo(row - m_nVisibleRows + 1);
+  }
+  ChooseShape(shape);
 }
 
 void CFontHenkeiPage::OnPageScroll(UINT message, UINT code, int position, CScrollBar* bar) {
@@ -144,9 +172,12 @@ void CFontHenkeiPage::OnPageScroll(UINT message, UINT code, int position, CScrol
     case SB_THUMBTRACK: row = position; break;
     default: return;
   }
+  ScrollGridTo(row);
+}
+
+void CFontHenkeiPage::ScrollGridTo(int row) {
   row = std::clamp(row, 0, m_nMaxFirstRow);
-  if (row == m_gridBar.GetScrollPos()) return;
-  m_gridBar.SetScrollPos(row);
+  if (row != m_gridBar.GetScrollPos()) m_gridBar.SetScrollPos(row);
   if (row != m_nFirstRow) {
     m_nFirstRow = row;
     InvalidateGrid();
@@ -162,6 +193,7 @@ void CFontHenkeiPage::PaintPage(CDC* dc) {
   CDC pictures;
   pictures.CreateCompatibleDC(dc);
   const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
+  bool focusShown = false;
   for (int r = 0; r < m_nVisibleRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       const CRect cell(m_grid.left + c * m_cellWidth, m_grid.top + r * m_cellHeight,
@@ -182,9 +214,19 @@ void CFontHenkeiPage::PaintPage(CDC* dc) {
         for (int inset : {2, 3}) {
           CRect mark(cell.left + inset, cell.top + inset, cell.right - inset + 1, cell.bottom - inset + 1);
           dc->FrameRect(&mark, &blue);
+          // The keyboard's focus lies on the chosen shape's mark.
+          if (inset == 3 && m_gridFrame.HasKeyboard()) {
+            dc->DrawFocusRect(&mark);
+            focusShown = true;
+          }
         }
       }
     }
   }
   dc->SetStretchBltMode(oldMode);
+  if (m_gridFrame.HasKeyboard() && !focusShown) {
+    CRect focus = m_grid;
+    focus.DeflateRect(1, 1);
+    dc->DrawFocusRect(&focus);
+  }
 }

@@ -4,11 +4,14 @@
 // one of the 61 distortion shapes from a grid of their pictures (bitmaps
 // 261-321), three to a row, that scrolls by rows. It holds the layout mode
 // and the distortion block of TEXTLAYOUT while the sheet is open; the text
-// part bends the letters itself.
+// part bends the letters itself. While "Distort" is chosen the grid's frame
+// is a tab stop: the arrow keys, Home, End, Page Up and Page Down choose the
+// shape as a click does, scrolling to it.
 
 #include "app/sheets/text/FontSheetPage.h"
 #include "app/sheets/text/TextSheetBlocks.h"
 #include "platform/gdi/api/GdiObject.h"
+#include "platform/ui/dialogs/ChoiceFrame.h"
 
 class CFontHenkeiPage : public CFontSheetPage {
  public:
@@ -55,6 +58,12 @@ class CFontHenkeiPage : public CFontSheetPage {
   void LayOutGrid();
   void UpdateEnabling();
   void InvalidateGrid();
+  // A shape of the grid becomes the chosen one (a click on it, or a key).
+  void ChooseShape(int shape);
+  // A key the grid's frame took.
+  void OnGridKey(UINT key);
+  // The grid shows rows from `row` on (clamped), its scroll bar with it.
+  void ScrollGridTo(int row);
 
   int m_nDistort = 1;  // 0 "Distort", 1 "Do not Distort"
   int m_nLastShape = 0;
@@ -65,5 +74,7 @@ class CFontHenkeiPage : public CFontSheetPage {
   int m_nVisibleRows = 0;
   int m_nMaxFirstRow = 0;
   CScrollBar m_gridBar;
+  // The grid's frame (1109), which has the keyboard for the grid.
+  CChoiceFrame m_gridFrame;
   CBitmap m_shapes[kShapes];
 };
