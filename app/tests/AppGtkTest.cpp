@@ -1276,6 +1276,29 @@ RECT ShownRect(GtkWidget* widget) {
               originY + y + gtk_widget_get_allocated_height(widget)};
 }
 
+// The window titled `title` once it is on the screen: kept in `shown`, its
+// GTK window in `window`.
+bool WindowOnScreen(const char* title, HWND* shown, GtkWidget** window) {
+  *shown = FindShownWindow(title);
+  *window = *shown != nullptr ? ui::GtkBackend::Current()->WidgetOf(*shown) : nullptr;
+  return *window != nullptr && gtk_widget_get_window(*window) != nullptr &&
+         gdk_window_is_viewable(gtk_widget_get_window(*window));
+}
+
+// A step that presses Tab on the X server's keyboard into the window (once
+// it is known), one at a time, each once the one before has moved the
+// keyboard, until `reached`; it stops pressing after `most`, counted in
+// `tabs`.
+GtkScript::Step TabUntil(GtkWidget* const& window, std::function<bool()> reached, int most, int& tabs) {
+  return [&window, reached, most, &tabs, before = HWND{nullptr}]() mutable {
+    if (reached()) return true;
+    if ((tabs > 0 && ::GetFocus() == before) || tabs == most) return false;
+    before = ::GetFocus();
+    if (TypeKeys(window, {"Tab"})) ++tabs;
+    return false;
+  };
+}
+
 // Steps that press each key of `moves` on the X server's keyboard into the
 // window (once it is known) and wait for the choice it brings, then Enter.
 void AddKeyedChoices(GtkScript& script, GtkWidget* const& window,
@@ -1342,12 +1365,7 @@ TEST_F(AppGtkTest, TheEditingFaceAndTheDisplayColourAreChosenOnTheKeyboard) {
     // The top line of the mark, away from its corners.
     const auto marked = [&] { return MarkedPixels(mark.left + 8, mark.right - 8, mark.top); };
     script.Add("the dialog", [&] {
-      shown = FindShownWindow(c.title);
-      window = shown != nullptr ? ui::GtkBackend::Current()->WidgetOf(shown) : nullptr;
-      if (window == nullptr || gtk_widget_get_window(window) == nullptr ||
-          !gdk_window_is_viewable(gtk_widget_get_window(window))) {
-        return false;
-      }
+      if (!WindowOnScreen(c.title, &shown, &window)) return false;
       mark = ShownRect(ControlWidget(shown, c.choices));
       InflateRect(&mark, -c.markInset, -c.markInset);
       return true;
@@ -2109,12 +2127,7 @@ TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
       return mark.right - mark.left > 16 ? MarkedPixels(mark.left + 8, mark.right - 8, mark.top) : -1;
     };
     script.Add("the page", [&] {
-      shown = FindShownWindow(c.title);
-      window = shown != nullptr ? ui::GtkBackend::Current()->WidgetOf(shown) : nullptr;
-      if (window == nullptr || gtk_widget_get_window(window) == nullptr ||
-          !gdk_window_is_viewable(gtk_widget_get_window(window))) {
-        return false;
-      }
+      if (!WindowOnScreen(c.title, &shown, &window)) return false;
       if (c.sheet->GetActivePage() != c.page) {
         GtkWidget* tabs = ControlWidget(shown, AFX_IDC_TAB_CONTROL);
         gtk_notebook_set_current_page(GTK_NOTEBOOK(tabs), c.sheet->GetPageIndex(c.page));
@@ -2125,15 +2138,7 @@ TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
     });
     // Tab by Tab, each waited for, round the page's other controls.
     int tabs = 0;
-    HWND before = nullptr;
-    script.Add("Tab to the presets", [&] {
-      if (onGrid()) return true;
-      if (tabs > 0 && ::GetFocus() == before) return false;
-      if (tabs == 12) return false;
-      before = ::GetFocus();
-      if (TypeKeys(window, {"Tab"})) ++tabs;
-      return false;
-    });
+    script.Add("Tab to the presets", TabUntil(window, onGrid, 12, tabs));
     script.Add("the presets marked", [&] { return marked() > (mark.right - mark.left) / 4; });
     AddKeyedChoices(script, window, moves, c.chosen);
     script.StopWhenStuck(std::chrono::seconds(20), [&] { ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
@@ -2248,25 +2253,12 @@ TEST_F(AppGtkTest, TheDistortionAndScoopingShapesAreChosenOnTheKeyboard) {
       return shown ? pixels > (mark.Width() - 8) / 4 : pixels >= 0 && pixels < 4;
     };
     script.Add("the page", [&] {
-      shown = FindShownWindow(c.title);
-      window = shown != nullptr ? ui::GtkBackend::Current()->WidgetOf(shown) : nullptr;
-      if (window == nullptr || gtk_widget_get_window(window) == nullptr ||
-          !gdk_window_is_viewable(gtk_widget_get_window(window))) {
-        return false;
-      }
+      if (!WindowOnScreen(c.title, &shown, &window)) return false;
       gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(shown, AFX_IDC_TAB_CONTROL)), c.pageIndex);
       return c.sheet->GetActiveIndex() == c.pageIndex;
     });
-    // One Tab at a time, each once the one before has moved the keyboard.
     int tabs = 0;
-    HWND before = nullptr;
-    script.Add("Tab to the grid", [&] {
-      if (inGrid()) return true;
-      if ((tabs > 0 && ::GetFocus() == before) || tabs == 8) return false;
-      before = ::GetFocus();
-      if (TypeKeys(window, {"Tab"})) ++tabs;
-      return false;
-    });
+    script.Add("Tab to the grid", TabUntil(window, inGrid, 8, tabs));
     for (const auto& [key, choice] : c.moves) {
       bool typed = false;
       script.Add(key, [&, key = key, choice = choice, typed]() mutable {

@@ -7,9 +7,9 @@
 // gradation runs from the start colour at its stops at 0 to the end colour
 // at its stops at 100, other stops keeping theirs.
 
-#include "app/sheets/palette/ColorButton.h"
 #include <functional>
 
+#include "app/sheets/palette/ColorButton.h"
 #include "app/sheets/palette/GradationChooser.h"
 #include "app/text/disclabel/TextBlocks.h"
 #include "platform/ui/dialogs/ChoiceFrame.h"
