@@ -203,8 +203,9 @@ class RealizedFont {
   // The linked face for a character this face cannot give for the use,
   // made on first use; 0 when no installed face has it.
   UINT LinkFor(char32_t ch, GlyphUse use) const;
-  // Whether a character must come from another face for the use.
-  bool NeedsLink(char32_t ch, GlyphUse use) const;
+  // Whether a character whose glyph in this face is `own` (0 for none)
+  // must come from another face for the use.
+  bool NeedsLink(UINT own, GlyphUse use) const;
   // The glyph's picture in its own colours, read once; null for a glyph
   // without colours.
   std::shared_ptr<const ColourGlyphPicture> ColourPicture(UINT glyph) const;

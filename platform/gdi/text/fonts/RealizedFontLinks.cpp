@@ -25,21 +25,23 @@ const char* LanguageOfCodePage(UINT codePage) {
 }  // namespace
 
 UINT RealizedFont::GlyphFor(char32_t ch, GlyphUse use) const {
-  if (!NeedsLink(ch, use)) return GlyphIndex(ch);
-  UINT link = 0;
-  const RealizedFont& face = DrawingFace(ch, &link, use);
-  if (link != 0) return LinkedGlyph(link, face.GlyphIndex(ch));
+  // Looked up once: every character of every measure and draw comes here.
+  const UINT own = GlyphIndex(ch);
+  if (!NeedsLink(own, use)) return own;
+  const UINT link = LinkFor(ch, use);
   // No other face has it: the face's own glyph where it has one (a colour
   // glyph asked for as an outline, which then has none), else its box.
-  return GlyphIndex(ch);
+  if (link == 0) return own;
+  const std::lock_guard<std::mutex> lock(m_linkMutex);
+  return LinkedGlyph(link, m_links[link - 1]->GlyphIndex(ch));
 }
 
-bool RealizedFont::NeedsLink(char32_t ch, GlyphUse use) const {
-  return GlyphIndex(ch) == 0 || (use == GlyphUse::kOutline && !m_outlines);
+bool RealizedFont::NeedsLink(UINT own, GlyphUse use) const {
+  return own == 0 || (use == GlyphUse::kOutline && !m_outlines);
 }
 
 const RealizedFont& RealizedFont::DrawingFace(char32_t ch, UINT* link, GlyphUse use) const {
-  *link = NeedsLink(ch, use) ? LinkFor(ch, use) : 0;
+  *link = NeedsLink(GlyphIndex(ch), use) ? LinkFor(ch, use) : 0;
   if (*link == 0) return *this;
   const std::lock_guard<std::mutex> lock(m_linkMutex);
   return *m_links[*link - 1];

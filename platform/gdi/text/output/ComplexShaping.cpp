@@ -164,18 +164,20 @@ std::vector<FaceSegment> FaceSegments(const RealizedFont& font, WStringView text
   for (const Cluster& cluster : Clusters(text, start, end)) {
     UINT link = 0;
     const RealizedFont* face = &font.DrawingFace(cluster.chars.front(), &link, use);
-    if (!HasAll(*face, cluster)) {
+    bool whole = HasAll(*face, cluster);
+    if (!whole) {
       const auto lacking = std::find_if(cluster.chars.begin() + 1, cluster.chars.end(),
                                         [&](char32_t c) { return FontLink::Linkable(c) && face->GlyphIndex(c) == 0; });
       UINT otherLink = 0;
       const RealizedFont* other =
           lacking == cluster.chars.end() ? face : &font.DrawingFace(*lacking, &otherLink, use);
-      if (HasAll(*other, cluster)) {
+      if (other != face && HasAll(*other, cluster)) {
         face = other;
         link = otherLink;
+        whole = true;
       }
     }
-    if (HasAll(*face, cluster)) {
+    if (whole) {
       put(cluster.start, cluster.end, face, link);
       continue;
     }
