@@ -1,15 +1,14 @@
 #include "platform/gdi/text/glyphs/ColourGlyphImage.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <cairo.h>
 
+#include "platform/gdi/text/glyphs/InkPieces.h"
+
 namespace {
 
-// The most pixels an image surface holds on a side, and the rows of one
-// band (some 32 MB at that width).
-constexpr LONG kMostPixels = 32767;
+// The rows of one band (some 32 MB at the widest).
 constexpr LONG kBandRows = 256;
 
 // The picture's pixels to the device's, for a surface whose first pixel is
@@ -23,7 +22,6 @@ cairo_matrix_t PictureToSurface(const GlyphTransform& t, LONG left, LONG top) {
 }  // namespace
 
 std::vector<RECT> ColourGlyphImage::Pieces(const PlacedColourGlyph& glyph, const RECT& limit) {
-  std::vector<RECT> pieces;
   const ColourGlyphPicture& picture = *glyph.picture;
   const double corners[4][2] = {{0, 0},
                                 {static_cast<double>(picture.width), 0},
@@ -38,18 +36,7 @@ std::vector<RECT> ColourGlyphImage::Pieces(const PlacedColourGlyph& glyph, const
     minY = i == 0 ? y : std::min(minY, y);
     maxY = i == 0 ? y : std::max(maxY, y);
   }
-  const double left = std::max<double>(std::floor(minX + 0.5), limit.left);
-  const double top = std::max<double>(std::floor(minY + 0.5), limit.top);
-  const double right = std::min<double>(std::ceil(maxX + 0.5), limit.right);
-  const double bottom = std::min<double>(std::ceil(maxY + 0.5), limit.bottom);
-  if (!(right > left && bottom > top)) return pieces;
-  const RECT ink{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
-  for (LONG y = ink.top; y < ink.bottom; y = std::min(ink.bottom, y + kBandRows)) {
-    for (LONG x = ink.left; x < ink.right; x = std::min(ink.right, x + kMostPixels)) {
-      pieces.push_back(RECT{x, y, std::min(ink.right, x + kMostPixels), std::min(ink.bottom, y + kBandRows)});
-    }
-  }
-  return pieces;
+  return InkPieces(minX, minY, maxX, maxY, limit, kBandRows);
 }
 
 ColourGlyphImage::ColourGlyphImage(const PlacedColourGlyph& glyph, const RECT& piece) {

@@ -1,19 +1,13 @@
 #include "platform/gdi/text/glyphs/GlyphMask.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include <cairo.h>
 
-namespace {
+#include "platform/gdi/text/glyphs/InkPieces.h"
 
-// The most pixels an image surface holds on a side.
-constexpr LONG kMostPixels = 32767;
-
-// The pixels of the limit the path's ink may touch; empty for none.
-RECT InkWithin(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
-  if (path.empty()) return RECT{0, 0, 0, 0};
+std::vector<RECT> GlyphMask::Pieces(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
+  if (path.empty()) return {};
   // Curves lie inside their control points, so the points bound the ink.
   double minX = path[0].x, maxX = path[0].x, minY = path[0].y, maxY = path[0].y;
   for (const auto& p : path) {
@@ -22,26 +16,7 @@ RECT InkWithin(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
   }
-  // Pixel x covers [x - 0.5, x + 0.5).
-  const double left = std::max<double>(std::floor(minX + 0.5), limit.left);
-  const double top = std::max<double>(std::floor(minY + 0.5), limit.top);
-  const double right = std::min<double>(std::ceil(maxX + 0.5), limit.right);
-  const double bottom = std::min<double>(std::ceil(maxY + 0.5), limit.bottom);
-  if (right <= left || bottom <= top) return RECT{0, 0, 0, 0};
-  return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
-}
-
-}  // namespace
-
-std::vector<RECT> GlyphMask::Pieces(const std::vector<GlyphPathPoint>& path, const RECT& limit) {
-  const RECT ink = InkWithin(path, limit);
-  std::vector<RECT> pieces;
-  for (LONG top = ink.top; top < ink.bottom; top = std::min(ink.bottom, top + kMostPixels)) {
-    for (LONG left = ink.left; left < ink.right; left = std::min(ink.right, left + kMostPixels)) {
-      pieces.push_back(RECT{left, top, std::min(ink.right, left + kMostPixels), std::min(ink.bottom, top + kMostPixels)});
-    }
-  }
-  return pieces;
+  return InkPieces(minX, minY, maxX, maxY, limit, kMostSurfacePixels);
 }
 
 GlyphMask::GlyphMask(const std::vector<GlyphPathPoint>& path, const RECT& piece) {
