@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -229,11 +230,17 @@ bool ProcessLife::OwnFileStem(std::string_view prefix, std::string* stem) {
 
 bool ProcessLife::MakerOfFile(std::string_view name, std::string_view prefix, ProcessLife* maker) {
   constexpr std::string_view kEnd = ".tmp";
-  if (name.size() < prefix.size() + kKeyDigits + 1 + kEnd.size() || !name.starts_with(prefix) ||
+  if (name.size() <= prefix.size() + kKeyDigits + 1 + kEnd.size() || !name.starts_with(prefix) ||
       name[prefix.size() + kKeyDigits] != 's' || !name.ends_with(kEnd) ||
       !IsKey(name.substr(prefix.size(), kKeyDigits))) {
     return false;
   }
+  // The stem's number: one to four upper-case hex digits, as the files are
+  // made; a name with anything else there is not one of them.
+  const std::string_view number =
+      name.substr(prefix.size() + kKeyDigits + 1, name.size() - prefix.size() - kKeyDigits - 1 - kEnd.size());
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  if (number.size() > 4 || !std::all_of(number.begin(), number.end(), hex)) return false;
   maker->user = geteuid();
   maker->key = std::string(name.substr(prefix.size(), kKeyDigits));
   return true;

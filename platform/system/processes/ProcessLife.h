@@ -65,7 +65,7 @@ struct ProcessLife {
   // False, with the error and its place as the thread's last error, where
   // this process has no life file.
   static bool OwnFileStem(std::string_view prefix, std::string* stem);
-  // The maker, of this user, that a name begun so names; false for any
-  // other name.
+  // The maker, of this user, that a name made so names
+  // ("<prefix><key>s<1 to 4 hex digits>.tmp"); false for any other name.
   static bool MakerOfFile(std::string_view name, std::string_view prefix, ProcessLife* maker);
 };

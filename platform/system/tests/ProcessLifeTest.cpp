@@ -219,3 +219,27 @@ TEST(ProcessLife, ALifeFileThatCannotBeMadeSaysWhichFileAndWhy) {
     EXPECT_FALSE(std::filesystem::exists(path)) << "the file was left behind";
   }
 }
+
+// A temp file's name tells its maker only when it is made as the files
+// are: the prefix, a life's key, "s", one to four upper-case hex digits and
+// ".tmp". Any other name in the folder is left alone by the clean-up that
+// removes the files of ended processes.
+TEST(ProcessLife, OnlyANameMadeAsTheTempFilesAreTellsItsMaker) {
+  std::string stem;
+  ASSERT_TRUE(ProcessLife::OwnFileStem("odi", &stem));
+  const std::string key = stem.substr(3, stem.size() - 4);
+  const struct {
+    std::string name;
+    bool maker;
+  } cases[] = {
+      {stem + "1.tmp", true},           {stem + "FFFF.tmp", true},     {stem + ".tmp", false},
+      {stem + "10000.tmp", false},      {stem + "ff.tmp", false},      {stem + "foo.tmp", false},
+      {stem + "1.txt", false},          {"DSP" + key + "s1.tmp", false}, {"odi" + key + "x1.tmp", false},
+      {"odi" + key.substr(1) + "s1.tmp", false},
+  };
+  for (const auto& c : cases) {
+    ProcessLife maker;
+    EXPECT_EQ(ProcessLife::MakerOfFile(c.name, "odi", &maker), c.maker) << c.name;
+    if (c.maker) EXPECT_EQ(maker.key, key) << c.name;
+  }
+}
