@@ -132,12 +132,8 @@ void CViewerPropertyPage::SetScrollPosition(int position, BOOL erase) {
 
 void CViewerPropertyPage::ScrollIntoView(int index) {
   const int row = index / std::max(1, m_grid.Columns());
-  const int shown = std::max(1, m_grid.FullRows());
-  if (row < m_grid.ScrollPos()) {
-    SetScrollPosition(row, FALSE);
-  } else if (row >= m_grid.ScrollPos() + shown) {
-    SetScrollPosition(row - shown + 1, FALSE);
-  }
+  const int first = FirstRowShowing(row, m_grid.ScrollPos(), m_grid.FullRows());
+  if (first != m_grid.ScrollPos()) SetScrollPosition(first, FALSE);
 }
 
 void CViewerPropertyPage::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {

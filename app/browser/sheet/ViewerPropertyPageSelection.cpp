@@ -270,12 +270,7 @@ void CViewerPropertyPage::ChooseFace(int face) {
 }
 
 void CViewerPropertyPage::UpdateFaceChooser() {
-  if (!m_wndFaceFrame.m_hWnd) return;
-  if (FaceCount() > 1) {
-    m_wndFaceFrame.ModifyStyle(0, WS_TABSTOP);
-  } else {
-    m_wndFaceFrame.ModifyStyle(WS_TABSTOP, 0);
-  }
+  m_wndFaceFrame.SetTabStop(FaceCount() > 1);
 }
 
 void CViewerPropertyPage::PaintFaceFrame(CDC* dc) {

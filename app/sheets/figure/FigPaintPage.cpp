@@ -105,9 +105,7 @@ void CFigPaintPage::UpdateControls() {
   ShowControls(this, {IDC_FILL_PATTERN_BOX}, showPatterns);
   // Where the parts disagree the box shows their gradations but chooses
   // none, and so takes no keyboard.
-  if (m_gridFrame.m_hWnd != nullptr) {
-    m_gridFrame.ModifyStyle(m_nType == kGradation ? 0 : WS_TABSTOP, m_nType == kGradation ? WS_TABSTOP : 0);
-  }
+  m_gridFrame.SetTabStop(m_nType == kGradation);
   // The grid has two rows, which always fit the box.
   ShowControls(this, {IDC_FILL_PATTERN_SCROLL}, FALSE);
 }

@@ -89,11 +89,7 @@ void CFontHenkeiPage::UpdateEnabling() {
   GetDlgItem(IDC_NO_DISTORT)->EnableWindow(!arched);
   m_gridBar.EnableWindow(!arched && m_nDistort == 0);
   // The grid takes keys only while a click on it chooses.
-  if (m_nDistort == 0) {
-    m_gridFrame.ModifyStyle(0, WS_TABSTOP);
-  } else {
-    m_gridFrame.ModifyStyle(WS_TABSTOP, 0);
-  }
+  m_gridFrame.SetTabStop(m_nDistort == 0);
 }
 
 BOOL CFontHenkeiPage::Check() {
@@ -150,12 +146,7 @@ void CFontHenkeiPage::OnGridKey(UINT key) {
   if (m_nDistort != 0) return;
   const int shape = ChoiceAfterKey(m_block.Shape(), kShapes, kColumns, m_nVisibleRows, key);
   if (shape < 0) return;
-  const int row = shape / kColumns;
-  if (row < m_nFirstRow) {
-    ScrollGridTo(row);
-  } else if (row >= m_nFirstRow + m_nVisibleRows) {
-    ScrollGridTo(row - m_nVisibleRows + 1);
-  }
+  ScrollGridTo(FirstRowShowing(shape / kColumns, m_nFirstRow, m_nVisibleRows));
   ChooseShape(shape);
 }
 

@@ -40,7 +40,7 @@ bool IsAutoRadio(HWND hwnd) {
 
 bool ShownInDialog(HWND control) {
   Window* w = WindowTable::Instance().Find(control);
-  return w && (w->style & WS_VISIBLE);
+  return w && w->IsVisible();
 }
 
 HWND CheckedRadioOr(HWND control) {

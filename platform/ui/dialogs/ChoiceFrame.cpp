@@ -10,11 +10,14 @@ ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 BOOL CChoiceFrame::Take(CWnd* dialog, UINT id, KeyHandler onKey) {
-  if (dialog == nullptr || dialog->GetDlgItem(static_cast<int>(id)) == nullptr) return FALSE;
-  if (!SubclassDlgItem(id, dialog)) return FALSE;
+  if (dialog == nullptr || !SubclassDlgItem(id, dialog)) return FALSE;
   m_onKey = std::move(onKey);
-  ModifyStyle(0, WS_TABSTOP);
+  SetTabStop(true);
   return TRUE;
+}
+
+void CChoiceFrame::SetTabStop(bool on) {
+  if (m_hWnd != nullptr) ModifyStyle(on ? 0 : WS_TABSTOP, on ? WS_TABSTOP : 0);
 }
 
 BOOL CChoiceFrame::HasKeyboard() const { return m_hWnd != nullptr && ::GetFocus() == m_hWnd; }
@@ -61,4 +64,11 @@ int ChoiceAfterKey(int current, int count, int columns, int pageRows, UINT key) 
   }
   if (current < 0) return 0;
   return std::clamp(next, 0, count - 1);
+}
+
+int FirstRowShowing(int row, int first, int shown) {
+  shown = std::max(1, shown);
+  if (row < first) return row;
+  if (row >= first + shown) return row - shown + 1;
+  return first;
 }

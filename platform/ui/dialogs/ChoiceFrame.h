@@ -24,6 +24,9 @@ class CChoiceFrame : public CWnd {
   BOOL HasKeyboard() const;
   // Gives the frame the keyboard, as a click on one of its choices does.
   void TakeKeyboard();
+  // Makes the frame a tab stop or not (while a click on it chooses
+  // nothing); nothing before it is taken on.
+  void SetTabStop(bool on);
 
  protected:
   UINT OnGetDlgCode();
@@ -45,3 +48,6 @@ class CChoiceFrame : public CWnd {
 // choice (-1) a key that moves goes to the first. -1 for any other key, or
 // when there are no choices.
 int ChoiceAfterKey(int current, int count, int columns, int pageRows, UINT key);
+// The first row a grid shows so that `row` is among the `shown` rows from
+// there, moving from `first` as little as it can.
+int FirstRowShowing(int row, int first, int shown);

@@ -28,7 +28,8 @@ void CollectControls(HWND parent, std::vector<HWND>& out) {
 
 bool IsTabStop(HWND h) {
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
-  return (style & WS_TABSTOP) && ShownInDialog(h) && IsWindowEnabled(h);
+  // Shown as the dialog manager counts it (ShownInDialog): by its own style.
+  return (style & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE) && IsWindowEnabled(h);
 }
 
 HWND ControlOfDialog(HWND dialog, HWND hwnd) {
