@@ -1,7 +1,8 @@
 // Our rich-edit control: UTF-16 text with paragraphs ended by CR, a
-// selection, undo and redo (a run of typing one step), a limit, the
-// notifications its event mask asks for (EN_CHANGE, EN_UPDATE,
-// EN_SELCHANGE) and EN_MAXTEXT, plain text and
+// selection, one level of undo as an edit box keeps it (a run of typing one
+// step, a line break one of its own, undo again or redo bringing the change
+// back), a limit, the notifications its event mask asks for (EN_CHANGE,
+// EN_UPDATE, EN_SELCHANGE) and EN_MAXTEXT, plain text and
 // RTF streamed in and out, rich or plain text pasted, and the edit box's
 // note at the box (EM_SHOWBALLOONTIP), which its owner shows to say why it
 // did not take what was typed or pasted. Programmatic
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/strings/CodePage.h"
@@ -50,9 +52,12 @@ struct RichEditState : ControlState {
   size_t limit = kDefaultLimit;
   DWORD mask = 0;
   bool modified = false;
-  std::vector<Snapshot> undo;
-  std::vector<Snapshot> redo;
-  size_t undoLimit = 100;
+  // The one undo step: the text the last change replaced or, once undone,
+  // the text the undo took back, which undo again or redo brings back.
+  std::optional<Snapshot> undo;
+  bool undone = false;
+  // EM_SETUNDOLIMIT 0 keeps no undo.
+  bool keepsUndo = true;
   TypingRun run;
   COLORREF background = 0;
   DWORD options = 0;
@@ -100,9 +105,30 @@ void NotifyChange(HWND hwnd, const RichEditState& s) {
 }
 
 void Remember(RichEditState& s) {
-  s.undo.push_back(Snapshot{s.text, s.start, s.end});
-  if (s.undo.size() > s.undoLimit) s.undo.erase(s.undo.begin());
-  s.redo.clear();
+  s.undo = Snapshot{s.text, s.start, s.end};
+  s.undone = false;
+}
+
+void ForgetUndo(RichEditState& s) {
+  s.undo.reset();
+  s.undone = false;
+  s.run.End();
+}
+
+// Undo, and undo again or redo: the text and the one undo step trade
+// places, as in an edit box.
+void SwapUndo(HWND hwnd, RichEditState& s) {
+  s.note.Hide();
+  Snapshot back = *std::exchange(s.undo, Snapshot{s.text, s.start, s.end});
+  s.text = std::move(back.text);
+  s.start = back.start;
+  s.end = back.end;
+  s.undone = !s.undone;
+  s.modified = true;
+  s.run.End();
+  Changed(hwnd, WindowChange::Text);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  NotifyChange(hwnd, s);
 }
 
 // Replaces the selection with what was typed (`typed`, its caret where the
@@ -126,7 +152,7 @@ bool Replace(HWND hwnd, RichEditState& s, WString insert, bool undoable, bool no
   made.replace(s.start, s.end - s.start, insert);
   const size_t typedCaret = caret.value_or(s.start + insert.size());
   const bool joins = typed && s.run.Continues(s.text, made, typedCaret);
-  if (undoable && s.undoLimit > 0 && !joins) Remember(s);
+  if (undoable && s.keepsUndo && !joins) Remember(s);
   s.text = std::move(made);
   s.start += insert.size();
   s.end = s.start;
@@ -148,9 +174,7 @@ void SetAll(HWND hwnd, RichEditState& s, WString text) {
   s.text = std::move(text);
   s.start = s.end = 0;
   s.modified = false;
-  s.undo.clear();
-  s.redo.clear();
-  s.run.End();
+  ForgetUndo(s);
   Changed(hwnd, WindowChange::Text);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -261,7 +285,8 @@ void Char(HWND hwnd, RichEditState& s, WCHAR c) {
   }
   if (c == u'\r' && !(StyleOf(hwnd) & ES_MULTILINE)) return;
   if (c < 32 && c != u'\r' && c != u'\t') return;
-  Replace(hwnd, s, WString(1, c), true, true, true);
+  // A line break is a change of its own, as in a multi-line edit.
+  Replace(hwnd, s, WString(1, c), true, true, c != u'\r');
 }
 
 }  // namespace
@@ -387,38 +412,26 @@ LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETEVENTMASK:
       return s->mask;
     case EM_CANUNDO:
-      return s->undo.empty() ? FALSE : TRUE;
+      return s->undo ? TRUE : FALSE;
     case EM_CANREDO:
-      return s->redo.empty() ? FALSE : TRUE;
+      return s->undo && s->undone ? TRUE : FALSE;
     case EM_UNDO:
     case WM_UNDO:
-    case EM_REDO: {
-      auto& from = msg == EM_REDO ? s->redo : s->undo;
-      auto& to = msg == EM_REDO ? s->undo : s->redo;
-      if (from.empty()) return FALSE;
-      s->note.Hide();
-      to.push_back(Snapshot{s->text, s->start, s->end});
-      const Snapshot back = from.back();
-      from.pop_back();
-      s->text = back.text;
-      s->start = back.start;
-      s->end = back.end;
-      s->modified = true;
-      s->run.End();
-      Changed(hwnd, WindowChange::Text);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NotifyChange(hwnd, *s);
+      if (!s->undo) return FALSE;
+      SwapUndo(hwnd, *s);
       return TRUE;
-    }
+    case EM_REDO:
+      if (!s->undo || !s->undone) return FALSE;
+      SwapUndo(hwnd, *s);
+      return TRUE;
     case EM_EMPTYUNDOBUFFER:
-      s->undo.clear();
-      s->redo.clear();
-      s->run.End();
+      ForgetUndo(*s);
       return 0;
     case EM_SETUNDOLIMIT:
-      s->undoLimit = static_cast<size_t>(wParam);
-      while (s->undo.size() > s->undoLimit) s->undo.erase(s->undo.begin());
-      return static_cast<LRESULT>(s->undoLimit);
+      // The number of steps kept: the one step, or none.
+      s->keepsUndo = wParam != 0;
+      if (!s->keepsUndo) ForgetUndo(*s);
+      return s->keepsUndo ? 1 : 0;
     case EM_GETMODIFY:
       return s->modified ? TRUE : FALSE;
     case EM_SETMODIFY:

@@ -14,6 +14,7 @@
 #include "platform/ui/detail/UserActions.h"
 #include "platform/ui/gtk/GtkBackendImpl.h"
 #include "platform/ui/gtk/GtkKeys.h"
+#include "platform/ui/window/RichEdit.h"
 
 namespace ui::gtk {
 
@@ -113,6 +114,13 @@ bool IsUndoKey(const GdkEventKey* event) {
   const guint held = event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
   return (held == GDK_CONTROL_MASK && VirtualKeyOf(event) == 'Z') ||
          (held == GDK_MOD1_MASK && event->keyval == GDK_KEY_BackSpace);
+}
+
+// Ctrl+Y redoes what a rich edit's undo took back, as the platform's rich
+// edit takes it.
+bool IsRedoKey(const GdkEventKey* event) {
+  const guint held = event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK | GDK_SUPER_MASK);
+  return held == GDK_CONTROL_MASK && VirtualKeyOf(event) == 'Y';
 }
 
 // Whether the key types its character into the box.
@@ -295,6 +303,10 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
 gboolean OnTextViewKeyPress(GtkWidget* view, GdkEventKey* event, gpointer data) {
   if (IsUndoKey(event)) {
     SendMessageW(HwndOf(data), WM_UNDO, 0, 0);
+    return TRUE;
+  }
+  if (IsRedoKey(event) && ClassOf(HwndOf(data)).rfind(u"RichEdit", 0) == 0) {
+    SendMessageW(HwndOf(data), EM_REDO, 0, 0);
     return TRUE;
   }
   if (TypesText(event)) g_object_set_data(G_OBJECT(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view))), kTyping, view);

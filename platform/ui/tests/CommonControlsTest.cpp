@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/window/RichEdit.h"
@@ -101,26 +105,54 @@ TEST(RichEdit, StreamsRtfAndUnicodeTextAndKeepsItsLimitAndUndo) {
   EXPECT_EQ(SendMessageW(rich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0), 14);
 }
 
-// A run of keys typed is one undo step, as in an edit box, and redo types
-// it again; a key typed elsewhere begins a step of its own.
-TEST(RichEdit, ARunOfTypingIsOneUndoStep) {
+// A run of keys typed is one undo step, in a multi-line edit and a rich
+// edit alike: a key typed elsewhere begins a step of its own, and so does
+// a line break (Enter); undo again brings the step back, as Ctrl+Y (redo)
+// does in the rich edit. The rich edit took Enter into the run, so that
+// undo after "36" and Enter emptied the box, and undo again did nothing.
+TEST(RichEdit, ARunOfTypingIsOneUndoStepAndUndoAgainBringsItBack) {
+  struct Key {
+    int at;  // where the key is typed, -1 over the whole text
+    const char* typed;
+  };
+  const struct {
+    const char* name;
+    std::vector<Key> keys;  // typed into "24"
+    const char* then;
+    const char* undone;
+  } cases[] = {
+      {"367 typed over 24", {{-1, "367"}}, "367", "24"},
+      {"8 typed before 367 typed", {{-1, "367"}, {0, "8"}}, "8367", "367"},
+      {"Enter after 36 typed", {{-1, "36\r"}}, "36\r\n", "36"},
+      {"7 typed after 36 and Enter", {{-1, "36\r7"}}, "36\r\n7", "36\r\n"},
+  };
   Window w;
-  const HWND rich = w.Child(RICHEDIT_CLASSW, ES_MULTILINE);
-  SetWindowTextW(rich, u"24");
-  Driver driver;
-  SendMessageW(rich, EM_SETSEL, 0, -1);
-  driver.Type(rich, "367");
-  SendMessageW(rich, EM_SETSEL, 0, 0);
-  driver.Type(rich, "8");
-  EXPECT_EQ(Driver::Text(rich), "8367");
-  const char* undone[] = {"367", "24"};
-  for (const char* text : undone) {
-    EXPECT_TRUE(SendMessageW(rich, EM_UNDO, 0, 0));
-    EXPECT_EQ(Driver::Text(rich), text);
+  for (const char16_t* cls : {u"Edit", RICHEDIT_CLASSW}) {
+    const HWND box = w.Child(cls, ES_MULTILINE | ES_WANTRETURN);
+    const bool rich = cls != std::u16string_view(u"Edit");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (rich ? " in the rich edit" : " in the multi-line edit"));
+      SetWindowTextW(box, u"24");
+      Driver driver;
+      for (const Key& key : c.keys) {
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(std::max(key.at, 0)), key.at);
+        driver.Type(box, key.typed);
+      }
+      EXPECT_EQ(Driver::Text(box), c.then);
+      EXPECT_TRUE(SendMessageW(box, EM_UNDO, 0, 0));
+      EXPECT_EQ(Driver::Text(box), c.undone) << "undo";
+      EXPECT_TRUE(SendMessageW(box, EM_CANUNDO, 0, 0)) << "nothing to bring the step back with";
+      EXPECT_TRUE(SendMessageW(box, WM_UNDO, 0, 0));
+      EXPECT_EQ(Driver::Text(box), c.then) << "undo again";
+      if (!rich) continue;
+      EXPECT_FALSE(SendMessageW(box, EM_CANREDO, 0, 0)) << "redo after the step was brought back";
+      SendMessageW(box, EM_UNDO, 0, 0);
+      EXPECT_TRUE(SendMessageW(box, EM_CANREDO, 0, 0));
+      EXPECT_TRUE(SendMessageW(box, EM_REDO, 0, 0));
+      EXPECT_EQ(Driver::Text(box), c.then) << "redo";
+    }
+    DestroyWindow(box);
   }
-  EXPECT_FALSE(SendMessageW(rich, EM_CANUNDO, 0, 0)) << "a key of the run was a step of its own";
-  SendMessageW(rich, EM_REDO, 0, 0);
-  EXPECT_EQ(Driver::Text(rich), "367");
 }
 
 TEST(ListView, AnOwnerRefusingAChangeKeepsTheOldState) {

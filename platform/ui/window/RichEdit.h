@@ -1,11 +1,11 @@
 #pragma once
 // The rich-edit control of our own ("RichEdit20W", "RichEdit20A",
-// "RichEdit50W"): UTF-16 text in paragraphs ended by CR, a selection,
-// several levels of undo, a text limit, the change events its event mask
-// asks for, and RTF streamed in and out for plain text with paragraphs and
-// \uN characters. Text formatting is accepted and not kept. The control is
-// the window layer's own: loading "RICHED20.DLL" answers a module of the
-// process (RegisterInProcessModule).
+// "RichEdit50W"): UTF-16 text in paragraphs ended by CR, a selection, one
+// level of undo as an edit box keeps it, a text limit, the change events
+// its event mask asks for, and RTF streamed in and out for plain text with
+// paragraphs and \uN characters. Text formatting is accepted and not kept.
+// The control is the window layer's own: loading "RICHED20.DLL" answers a
+// module of the process (RegisterInProcessModule).
 
 #include "platform/ui/window/WinUser.h"
 

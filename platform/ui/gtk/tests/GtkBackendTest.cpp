@@ -1502,7 +1502,7 @@ TEST_F(GtkBackendTest, WhatTheClosedPrintDialogCoveredIsDrawnAgainBeforeTheJobSt
 namespace {
 
 constexpr int kPlainEdit = 301, kNumberEdit = 302, kEditableCombo = 303, kMultilineEdit = 304, kSpinEdit = 306,
-              kSpinArrows = 307;
+              kSpinArrows = 307, kRichEdit = 308;
 
 // Each change the dialog's edit boxes told, with the text they held then.
 std::vector<std::pair<int, std::string>> changes;
@@ -1520,7 +1520,7 @@ INT_PTR RecordChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   return TRUE;
 }
 
-// The four kinds of box, shown in a dialog of the procedure given, and a
+// The five kinds of box, shown in a dialog of the procedure given, and a
 // button that tells when a person's keys before it have all been taken;
 // null when the dialog is never shown on the screen.
 constexpr int kTypingDone = 305;
@@ -1528,7 +1528,7 @@ int doneClicks = 0;
 
 HWND TypingDialog(DLGPROC procedure) {
   using B = ui::DialogTemplateBuilder;
-  B b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 120, u"Typing over");
+  B b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 160, u"Typing over");
   b.Item(B::kEdit, u"", kPlainEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 60, 12)
       .Item(B::kEdit, u"", kNumberEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 10, 30, 60, 12)
       .Item(B::kComboBox, u"", kEditableCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 10, 50, 60, 60)
@@ -1537,7 +1537,9 @@ HWND TypingDialog(DLGPROC procedure) {
       .Item(B::kButton, u"Done", kTypingDone, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 90, 50, 14)
       .Item(B::kEdit, u"", kSpinEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 90, 90, 40, 12)
       .Item(u"msctls_updown32", u"", kSpinArrows,
-            WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 130, 90, 10, 12);
+            WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 130, 90, 10, 12)
+      .Item(RICHEDIT_CLASSW, u"", kRichEdit,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, 90, 110, 100, 40);
   const std::vector<BYTE> bytes = b.Build();
   const HWND dialog = CreateDialogIndirectParamW(nullptr, B::AsTemplate(bytes), nullptr, procedure, 0);
   GtkWidget* window = dialog ? ui::GtkBackend::Current()->WidgetOf(dialog) : nullptr;
@@ -1593,13 +1595,21 @@ bool TypeChord(GtkWidget* window, const std::string& chord) {
 
 // Types the keys, chords too ("+Home" is Home with Shift held, as
 // "Shift_L+Home" is), then clicks Done: once the click is taken, so are the
-// keys before it. Fails when the X server makes no input events or the
-// click is never taken.
+// keys before it. A key the dialog manager takes (Enter) reaches the window
+// model through its queue, which hands it to the control that has the
+// keyboard when it is read: it is read before the click gives Done the
+// keyboard. Fails when the X server makes no input events or the click is
+// never taken.
 ::testing::AssertionResult TypeAndClickDone(GtkWidget* window, HWND dialog, const std::vector<const char*>& keys) {
   for (const char* key : keys) {
     if (!TypeChord(window, key[0] == '+' ? std::string("Shift_L") + key : std::string(key))) {
       return ::testing::AssertionFailure() << "the X server makes no key events";
     }
+  }
+  XSync(gdk_x11_display_get_xdisplay(gdk_display_get_default()), False);
+  ui::GtkBackend::Settle();
+  if (!PumpUntil([] { return (GetQueueStatus(QS_KEY) & QS_KEY) == 0; })) {
+    return ::testing::AssertionFailure() << "the keys are never read";
   }
   const int clicks = doneClicks;
   if (!ClickOnWidget(ui::GtkBackend::Current()->WidgetOf(GetDlgItem(dialog, kTypingDone)))) {
@@ -1813,7 +1823,11 @@ TEST_F(GtkBackendTest, TheCaretStaysWhereTheTypingLeavesItWhetherTheOwnerReadsOr
 // Ctrl+Z and Alt+Backspace take back a run of typing whole, typed through
 // the X server's keyboard, in every kind of box: 367 typed over 24 goes
 // back to 24, where it went back to 36, and undo again types it again; a
-// Backspace or a key typed elsewhere ends the run, and is a step of its own.
+// Backspace or a key typed elsewhere ends the run, and is a step of its own,
+// as a line break is in a box of several lines. In the rich edit Ctrl+Y
+// brings back what an undo took back as well; there Enter went into the
+// run, so that undo emptied the box, and neither undo again nor Ctrl+Y
+// brought it back.
 TEST_F(GtkBackendTest, UndoTakesBackARunOfTypingWhole) {
   const HWND dialog = TypingDialog(KeepWithinRange);
   ASSERT_TRUE(dialog);
@@ -1823,16 +1837,27 @@ TEST_F(GtkBackendTest, UndoTakesBackARunOfTypingWhole) {
     std::vector<const char*> keys;  // typed over 24 selected
     const char* then;
     const char* undone;
+    bool lines = false;  // only in a box of several lines
   };
   const Typing cases[] = {
       {"367 typed", {"3", "6", "7"}, "367", "24"},
       {"36 typed, a Backspace, 7", {"3", "6", "BackSpace", "7"}, "37", "3"},
       {"36 typed, then 1 at the start", {"3", "6", "Home", "1"}, "136", "36"},
+      {"36 typed, then Enter", {"3", "6", "Return"}, "36\r\n", "36", true},
   };
-  for (const char* undo : {"Control_L+z", "Alt_L+BackSpace"}) {
-    for (const int id : {kPlainEdit, kNumberEdit, kEditableCombo, kMultilineEdit}) {
+  struct Undo {
+    const char* undo;
+    const char* again;
+    bool richOnly = false;
+  };
+  const Undo undos[] = {
+      {"Control_L+z", "Control_L+z"}, {"Alt_L+BackSpace", "Alt_L+BackSpace"}, {"Control_L+z", "Control_L+y", true}};
+  for (const Undo& u : undos) {
+    for (const int id : {kPlainEdit, kNumberEdit, kEditableCombo, kMultilineEdit, kRichEdit}) {
+      if (u.richOnly && id != kRichEdit) continue;
       for (const Typing& typing : cases) {
-        SCOPED_TRACE(std::string(typing.what) + ", then " + undo + " in box " + std::to_string(id));
+        if (typing.lines && id != kMultilineEdit && id != kRichEdit) continue;
+        SCOPED_TRACE(std::string(typing.what) + ", then " + u.undo + " and " + u.again + " in box " + std::to_string(id));
         const HWND control = GetDlgItem(dialog, id);
         SetDlgItemTextA(dialog, id, "24");
         ASSERT_TRUE(ClickInto(window, control)) << "a click into the box does not give it the keyboard";
@@ -1841,11 +1866,11 @@ TEST_F(GtkBackendTest, UndoTakesBackARunOfTypingWhole) {
         ASSERT_TRUE(TypeAndClickDone(window, dialog, keys));
         EXPECT_EQ(ui::testing::Driver::Text(control), typing.then);
         ASSERT_TRUE(ClickInto(window, control));
-        ASSERT_TRUE(TypeAndClickDone(window, dialog, {undo}));
+        ASSERT_TRUE(TypeAndClickDone(window, dialog, {u.undo}));
         EXPECT_EQ(ui::testing::Driver::Text(control), typing.undone) << "undo";
         EXPECT_EQ(ShownText(control), typing.undone) << "the box shows another text than it holds";
         ASSERT_TRUE(ClickInto(window, control));
-        ASSERT_TRUE(TypeAndClickDone(window, dialog, {undo}));
+        ASSERT_TRUE(TypeAndClickDone(window, dialog, {u.again}));
         EXPECT_EQ(ui::testing::Driver::Text(control), typing.then) << "undo again";
       }
     }
