@@ -54,6 +54,9 @@
 #include "app/editor/dialogs/SetEffectDlg.h"
 #include "app/sheets/palette/PaletteConfigDlg.h"
 #include "app/sheets/text/FontSheet.h"
+#include "app/sheets/figure/FigureSheet.h"
+#include "app/sheets/shared/SheetNumbers.h"
+#include "app/drawlib/dc/VwFDC.h"
 #include "app/sheets/picture/DibSheet.h"
 #include "app/sheets/tests/SheetTestSupport.h"
 #include "app/sheets/palette/PaletteDialog.h"
@@ -1150,18 +1153,26 @@ TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {
   }
 }
 
-// How many pixels of a line across the screen differ from those of the line
-// just above it: a dotted focus mark drawn along the line shows as every
-// other one of its pixels.
-int MarkedPixels(int left, int right, int y) {
-  GdkPixbuf* shown = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), left, y - 1, right - left, 2);
+// How many pixels of a line on the screen differ from those of the line
+// beside it: a dotted focus mark drawn along the line shows as every other
+// one of its pixels. The line runs across from `from` to `to` at y = `at`,
+// beside the line above it, or `down` from `from` to `to` at x = `at`,
+// beside the line left of it.
+int MarkedPixels(int from, int to, int at, bool down = false) {
+  const int length = to - from;
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* shown = down ? gdk_pixbuf_get_from_window(root, at - 1, from, 2, length)
+                          : gdk_pixbuf_get_from_window(root, from, at - 1, length, 2);
   if (shown == nullptr) return -1;
   const int channels = gdk_pixbuf_get_n_channels(shown);
   const int stride = gdk_pixbuf_get_rowstride(shown);
+  // From a pixel of the line to the one beside it, and to the next along it.
+  const int beside = down ? channels : stride;
+  const int along = down ? stride : channels;
   const guchar* pixels = gdk_pixbuf_get_pixels(shown);
   int marked = 0;
-  for (int x = 0; x < right - left; ++x) {
-    if (std::memcmp(pixels + x * channels, pixels + stride + x * channels, 3) != 0) ++marked;
+  for (int i = 0; i < length; ++i) {
+    if (std::memcmp(pixels + i * along, pixels + beside + i * along, 3) != 0) ++marked;
   }
   g_object_unref(shown);
   return marked;
@@ -2052,12 +2063,13 @@ TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Untitled - Ondix Kavelo");
 }
 
-// The preset gradations of Text Settings' Text Color page and of the
-// background's Gradation page, worked through the X server's keyboard
-// alone: Tab comes to the grid, which shows the focus mark then and only
-// then; the arrows, Home and End choose a preset as a click on it does, and
-// Enter is the sheet's OK. The grids were no tab stop, so that Tab went
-// round the other controls and no preset could be had without the mouse.
+// The preset gradations of Text Settings' Text Color and Shadow pages, of
+// the background's Gradation page and of the figure sheet's Fill Color page
+// with Gradation chosen, worked through the X server's keyboard alone: Tab
+// comes to the grid, which shows the focus mark then and only then; the
+// arrows, Home and End choose a preset as a click on it does, and Enter is
+// the sheet's OK. The grids were no tab stop, so that Tab went round the
+// other controls and no preset could be had without the mouse.
 TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
   RunningApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -2074,20 +2086,43 @@ TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
     }
     return -1;
   };
-  // A text and a background, each in the first preset from red to blue.
+  // A text, a shadow, a rectangle and a background, each in the first
+  // preset from red to blue.
+  const auto redToBlue = [](auto& stops) {
+    stops.stopCount = 2;
+    stops.stopPos[0] = 0;
+    stops.stopPos[1] = 100;
+    stops.stopColor[0] = RGB(255, 0, 0);
+    stops.stopColor[1] = RGB(0, 0, 255);
+  };
   CFontSheet text(IDS_TEXT_SETTINGS, frame);
   text.LoadFromPart(*AddFittedText(frame->m_pView, 200));
   TEXTFILL& given = text.textStyle.fill;
   given.kind = TEXTFILL::kGradation;
   given.gradShape = 0;
   given.gradAngle = given.centreX = given.centreY = 0;
-  given.stopCount = 2;
-  given.stopPos[0] = 0;
-  given.stopPos[1] = 100;
-  given.stopColor[0] = RGB(255, 0, 0);
-  given.stopColor[1] = RGB(0, 0, 255);
+  redToBlue(given);
   // The page's fill, which its choices change.
   const TEXTFILL& fill = text.ColorPage().m_fill;
+  CFontSheet shadowed(IDS_TEXT_SETTINGS, frame);
+  shadowed.LoadFromPart(*AddFittedText(frame->m_pView, 200));
+  shadowed.textStyle.shadowOn = 1;
+  shadowed.textStyle.shadowX = shadowed.textStyle.shadowY = 10;
+  shadowed.textStyle.shadowFill = given;
+  const TEXTFILL& shadow = shadowed.ShadowPage().m_shadow.fill;
+  CFigureSheet figure(IDS_RECTANGLE, frame);
+  InitFigAttributes(&figure.m_pen, &figure.m_arrow, &figure.m_fill);
+  figure.m_fill.mode = 3;
+  figure.m_fill.faceColor = RGB(255, 0, 0);
+  figure.m_fill.backColor = RGB(0, 0, 255);
+  FIG_GRAD& grad = figure.m_fill.grad;
+  grad.shape = 0;
+  grad.angle = grad.offsetX = grad.offsetY = 0;
+  redToBlue(grad);
+  figure.m_nKinds = CFigAttrMerger::kRectangle;
+  figure.AddLinePage();
+  figure.AddPaintPage();
+  const CFigPaintPage& figureFill = figure.m_paintPage;
   CViewerSheet browser(IDS_SELECT_BACKGROUND, frame);
   CRODurevBackGround background;
   browser.m_pBackground = &background;
@@ -2106,6 +2141,13 @@ TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
   } cases[] = {
       {"Text Settings", &text, &text.ColorPage(), IDC_PATTERN_BOX,
        [&] { return presetOf(fill.gradShape, fill.gradAngle, fill.centreX, fill.centreY); }},
+      {"Text Settings", &shadowed, &shadowed.ShadowPage(), IDC_PATTERN_BOX,
+       [&] { return presetOf(shadow.gradShape, shadow.gradAngle, shadow.centreX, shadow.centreY); }},
+      {"Rectangle", &figure, &figure.m_paintPage, IDC_FILL_PATTERN_BOX,
+       [&] {
+         return presetOf(static_cast<DWORD>(figureFill.m_nGradShape), ReadNumber(figureFill.m_strAngle),
+                         ReadNumber(figureFill.m_strCentreX), ReadNumber(figureFill.m_strCentreY));
+       }},
       {"Select Background", &browser, browser.m_pGradationPage.get(), IDC_BG_PRESETS,
        [&] {
          return paint.kind == 2 ? presetOf(paint.gradKind, paint.angle, paint.centreX, paint.centreY) : -1;
@@ -2113,18 +2155,19 @@ TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
   };
   const std::vector<std::pair<std::string, int>> moves = {{"Right", 1}, {"Down", 5}, {"Home", 0}, {"End", 7}, {"Up", 3}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.title);
+    SCOPED_TRACE(std::string(c.title) + ", page " + std::to_string(c.sheet->GetPageIndex(c.page)));
     GtkScript script;
     HWND shown = nullptr;
     GtkWidget* window = nullptr;
     RECT mark{};
     const auto onGrid = [&] { return ::GetFocus() == ::GetDlgItem(c.page->m_hWnd, c.grid); };
-    // The top line of the mark, away from its corners; none before the
-    // grid is on the screen.
+    // The left line of the mark, away from its corners, where no frame of
+    // a preset comes as near as on top of a low grid; none before the grid
+    // is on the screen.
     const auto marked = [&] {
       mark = ShownRect(ControlWidget(c.page->m_hWnd, c.grid));
       InflateRect(&mark, -2, -2);
-      return mark.right - mark.left > 16 ? MarkedPixels(mark.left + 8, mark.right - 8, mark.top) : -1;
+      return mark.bottom - mark.top > 16 ? MarkedPixels(mark.top + 8, mark.bottom - 8, mark.left, true) : -1;
     };
     script.Add("the page", [&] {
       if (!WindowOnScreen(c.title, &shown, &window)) return false;
@@ -2139,7 +2182,7 @@ TEST_F(AppGtkTest, ThePresetGradationsAreChosenOnTheKeyboard) {
     // Tab by Tab, each waited for, round the page's other controls.
     int tabs = 0;
     script.Add("Tab to the presets", TabUntil(window, onGrid, 12, tabs));
-    script.Add("the presets marked", [&] { return marked() > (mark.right - mark.left) / 4; });
+    script.Add("the presets marked", [&] { return marked() > (mark.bottom - mark.top) / 4; });
     AddKeyedChoices(script, window, moves, c.chosen);
     script.StopWhenStuck(std::chrono::seconds(20), [&] { ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
     script.Start();
