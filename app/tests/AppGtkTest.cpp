@@ -1998,7 +1998,8 @@ std::string PartRecord(CVwParts* part) {
 
 // Text Settings opened with Alt+Enter on a text turned right by 90 degrees
 // and on to 312.376, every page looked at, and closed with a click on OK:
-// the text is bit for bit as it was and the label not marked changed.
+// the text is bit for bit as it was, the label not marked changed and no
+// undo step recorded.
 // (OK wrote the turn back as the page's 312.3 and the box onto the place
 // the page shows rounded to 0.1 mm, and counted as a change.)
 TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
@@ -2017,6 +2018,9 @@ TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
   CLbxDoc* doc = app.ActiveDocument();
   ASSERT_NE(doc, nullptr);
 
+  // A label OK changed would ask at the end whether to save it.
+  Unsaved unsaved{app};
+
   CCDWTextParts* text = AddFittedText(view, 360);
   face->Select(text, 0);
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROTATE_RIGHT, 0), 0);
@@ -2024,7 +2028,9 @@ TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
   ASSERT_DOUBLE_EQ(text->GetAngle(), 312.376);
   view->InvalidateView();
   doc->SetModifiedFlag(FALSE);
-  const size_t steps = view->GetEvent()->UndoCount();
+  // The turn's undo step is let go, so that one OK recorded shows: the
+  // view keeps one step, which the turn filled.
+  view->GetEvent()->ClearUndoRedo();
   const std::string before = PartRecord(text);
   ASSERT_TRUE(MainWindowBecomesActive(running));
 
@@ -2059,7 +2065,7 @@ TEST_F(AppGtkTest, OkInTextSettingsWithNothingChangedLeavesATurnedTextAsItWas) {
   EXPECT_TRUE(PartRecord(text) == before) << "the text as it was";
   EXPECT_EQ(text->GetAngle(), 312.376);
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_EQ(view->GetEvent()->UndoCount(), steps) << "no undo step";
+  EXPECT_EQ(view->GetEvent()->UndoCount(), 0u) << "an undo step";
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Untitled - Ondix Kavelo");
 }
 
