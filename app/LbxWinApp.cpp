@@ -233,7 +233,8 @@ BOOL CLbxWinApp::InitInstance() {
   m_strDocumentsFolder = SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE) ? documents : "";
 
   ChangeToProgramFolder();
-  LoadFormDefinitions();
+  std::string sheetFailure;
+  if (!LoadFormDefinitions(&sheetFailure)) TellUnreadableSheetDefinitions(sheetFailure);
   SetColorPattern(-1);
 
   m_pDocTemplate = new CSDIDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLbxDoc), RUNTIME_CLASS(CMainFrame),
@@ -557,6 +558,18 @@ void CLbxWinApp::WarnAboutFile(const CString& path, UINT messageId, LPCSTR fallb
       CDocument::DisplayName(path) + u"\n" + AnsiToWide(AfxLoadStringOr(messageId, fallback).GetString());
   ::MessageBoxW(m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr, message.c_str(),
                 AnsiToWide(m_strAppName.GetString()).c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
+}
+
+void CLbxWinApp::TellUnreadableSheetDefinitions(const std::string& failure) {
+  WString message = AnsiToWide(AfxLoadStringOr(IDS_SHEET_DEFINITIONS_UNREADABLE,
+                                               "The sheet definitions cannot be read, and labels are made without "
+                                               "them:\n%1")
+                                   .GetString());
+  // The failure names the file, as a person reads its name.
+  if (const auto at = message.find(u"%1"); at != WString::npos) {
+    message.replace(at, 2, CDocument::DisplayName(failure.c_str()));
+  }
+  ::MessageBoxW(nullptr, message.c_str(), AnsiToWide(m_strAppName.GetString()).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void CLbxWinApp::FinishOpenedDocument(CLbxDoc* doc) {

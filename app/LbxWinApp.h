@@ -90,6 +90,10 @@ class CLbxWinApp : public CLbxShellApp {
   // A warning that names the file it is about, held by the main window
   // (when there is one) until it is answered.
   void WarnAboutFile(const CString& path, UINT messageId, LPCSTR fallback);
+  // Says that the sheet definitions are there but cannot be read (the
+  // failure in the tools' words, naming the file and why); the program goes
+  // on without them, as it does when there are none.
+  void TellUnreadableSheetDefinitions(const std::string& failure);
   // The document's kind and jacket paper after it was opened or made.
   void FinishOpenedDocument(CLbxDoc* doc);
   static void OnInstanceTimer(HWND hwnd, UINT message, UINT_PTR id, DWORD time);

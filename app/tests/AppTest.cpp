@@ -511,11 +511,13 @@ class ProposalHost : public CDocumentHost {
   CDocumentHost* m_previous;
 };
 
-// The program started with its arguments, without a display.
+// The program started with its arguments, without a display, from its own
+// folder or from `programFolder`.
 class StartedApp {
  public:
-  explicit StartedApp(std::vector<const char*> arguments) {
+  explicit StartedApp(std::vector<const char*> arguments, const fs::path& programFolder = {}) {
     arguments.insert(arguments.begin(), "kavelo");
+    if (!programFolder.empty()) app.m_strProgramFolder = programFolder.c_str();
     app.SetCommandLine(static_cast<int>(arguments.size()), arguments.data());
     started = app.InitInstance();
   }
@@ -674,6 +676,40 @@ TEST_F(AppTest, AStartOnAFileThatIsNoLabelDocumentSaysSoAndGoesOnWithANewLabel) 
     ASSERT_NE(running.app.MainFrame()->m_pView->GetCurrentContainer(), nullptr) << "no label on the screen";
     EXPECT_EQ(running.app.m_nLabelKind, CLbxApp::kLabelDisc);
     EXPECT_FALSE(running.app.m_bNewWithoutDialog) << "the next File New asks for the kind";
+  }
+}
+
+// Sheet definitions that are there but cannot be read are told, naming the
+// file and why, and the program starts without them, as it starts when
+// there are none. (A read that failed ended the program with an exception
+// nothing caught, and a folder in the file's place was passed over.)
+TEST_F(AppTest, SheetDefinitionsThatCannotBeReadAreToldAndTheProgramStartsWithoutThem) {
+  const fs::path program = Scratch("unreadable-sheets");
+  const fs::path sheets = program / "Kavelo.sft";
+  const struct {
+    const char* kind;
+    void (*make)(const fs::path& sheets);
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const fs::path& sheets) { fs::create_directory(sheets); }, "Is a directory"},
+      // Nothing is mapped at the start of a process's memory: the file of
+      // it fails its first read as a failing disc does.
+      {"a file whose read fails", [](const fs::path& sheets) { fs::create_symlink("/proc/self/mem", sheets); },
+       "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    fs::remove_all(sheets);
+    c.make(sheets);
+    ui::testing::Driver driver;
+    driver.AnswerMessageBox(IDOK);
+    StartedApp running({"-nologo"}, program);
+    ASSERT_TRUE(running.started) << "the program ends";
+    ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxTexts()[0], "The sheet definitions cannot be read, and labels are made without them:\n"
+                                           "cannot read " + sheets.string() + ": " + c.reason);
+    EXPECT_TRUE(running.app.m_listForms.empty());
+    ASSERT_NE(running.app.ActiveDocument(), nullptr) << "no label on the screen";
   }
 }
 

@@ -304,7 +304,11 @@ int main(int argc, char** argv) {
   if (!folder) return status;
   const std::string& output = *folder;
   CLbxApp app;
-  app.LoadFormDefinitions();
+  std::string error;
+  if (!app.LoadFormDefinitions(&error)) {
+    std::fprintf(stderr, "kavelo-make-browser-data: %s\n", error.c_str());
+    return 1;
+  }
   if (app.m_listForms.empty()) {
     std::fprintf(stderr, "kavelo-make-browser-data: no sheet definitions in %s\n", app.m_strProgramFolder.GetString());
     return 1;

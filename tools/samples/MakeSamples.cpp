@@ -99,7 +99,11 @@ int main(int argc, char** argv) {
       ReadOutputFolderArgument(argc, argv, "kavelo-make-samples", kUsage, &status);
   if (!folder) return status;
   CLbxApp app;
-  app.LoadFormDefinitions();
+  std::string error;
+  if (!app.LoadFormDefinitions(&error)) {
+    std::fprintf(stderr, "kavelo-make-samples: %s\n", error.c_str());
+    return 1;
+  }
   if (app.m_listForms.empty()) {
     std::fprintf(stderr, "kavelo-make-samples: no sheet definitions in %s\n", app.m_strProgramFolder.GetString());
     return 1;

@@ -1701,6 +1701,59 @@ TEST_F(ToolCommandLine, AToolThatCannotLoadAModuleItNeedsSaysWhichAndWhereAndDra
   EXPECT_FALSE(fs::exists(spool / "printers" / "discjet-d1.prn")) << "something reached the printer";
 }
 
+// The sheet definitions beside a tool that draws, prints or makes labels,
+// there but not to be read (a folder in their place, a file whose read
+// fails), are told with the file and why: the tool ends with 1 and writes
+// nothing. (A read that failed ended kavelo-render and kavelo-print with
+// SIGABRT, an exception that nothing caught, and a folder was passed over.)
+TEST_F(ToolCommandLine, ToolsTellSheetDefinitionsTheyCannotReadAndWriteNothing) {
+  const fs::path home = scratch.Path() / "sheets";
+  const fs::path folder = home / "tools";
+  const fs::path outputs = home / "outputs";
+  fs::create_directories(folder);
+  const fs::path built = fs::path(KAVELO_PRINT).parent_path();
+  for (const char* module : {"usp10.so", "zorppng.so", "zorpjpeg.so", "zorp2lib.so", "pcdlib32.so"}) {
+    fs::copy_file(built / module, folder / module);
+  }
+  const std::string sample = Sample("Sample1.kvt");
+  const struct {
+    const char* name;
+    const char* tool;
+    std::vector<std::string> args;
+  } tools[] = {
+      {"kavelo-render", KAVELO_RENDER, {sample, (outputs / "face.png").string()}},
+      {"kavelo-print", KAVELO_PRINT, {"--spool-stream", (outputs / "job.spl").string(), sample}},
+      {"kavelo-make-samples", KAVELO_MAKE_SAMPLES, {outputs.string()}},
+      {"kavelo-make-browser-data", KAVELO_MAKE_BROWSER_DATA, {outputs.string()}},
+  };
+  for (const auto& t : tools) fs::copy_file(t.tool, folder / t.name);
+  const fs::path sheets = fs::canonical(folder) / "Kavelo.sft";
+  const struct {
+    const char* kind;
+    void (*make)(const fs::path& sheets);
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const fs::path& sheets) { fs::create_directory(sheets); }, "Is a directory"},
+      // Nothing is mapped at the start of a process's memory: the file of
+      // it fails its first read as a failing disc does.
+      {"a file whose read fails", [](const fs::path& sheets) { fs::create_symlink("/proc/self/mem", sheets); },
+       "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(sheets);
+    c.make(sheets);
+    for (const auto& t : tools) {
+      SCOPED_TRACE(std::string(t.name) + " beside " + c.kind);
+      fs::remove_all(outputs);
+      fs::create_directories(outputs);
+      const ToolRun run = RunTool(home, (folder / t.name).string(), t.args);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, std::string(t.name) + ": cannot read " + sheets.string() + ": " + c.reason + "\n");
+      EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+    }
+  }
+}
+
 // KAVELO_FREE_MEMORY is a number of bytes: a value a tool cannot read whole
 // (with a unit, a sign, past 64 bits, empty) is refused before the tool
 // reads anything, naming the variable, where "1G" was read as 1 byte and

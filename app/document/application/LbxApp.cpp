@@ -1,9 +1,13 @@
 #include "app/document/application/LbxApp.h"
 
+#include <cerrno>
+#include <optional>
+
 #include "app/document/faces/ChildDoc.h"
 #include "app/document/faces/ChildView.h"
 #include "app/document/faces/TestPrintDoc.h"
 #include "platform/framework/documents/DocumentHost.h"
+#include "platform/framework/files/FileException.h"
 #include "platform/system/files/KaveloFolders.h"
 #include "platform/system/modules/ModuleSearch.h"
 
@@ -77,10 +81,26 @@ void CLbxApp::DeleteFaces() {
   m_arrFaceViews.RemoveAll();
 }
 
-void CLbxApp::LoadFormDefinitions() {
+bool CLbxApp::LoadFormDefinitions(std::string* error) {
   m_listForms.clear();
-  ReadSheetDefinitionFile(JoinPath(m_strProgramFolder.str(), "Kavelo.sft").c_str(), m_listForms);
+  const std::string path = JoinPath(m_strProgramFolder.str(), "Kavelo.sft");
+  std::optional<std::string> reason;  // why the file that is there cannot be read
+  try {
+    CFileException openError;
+    if (!ReadSheetDefinitionFile(path.c_str(), m_listForms, &openError) && openError.m_nErrno != ENOENT) {
+      reason = openError.SystemReason();
+    }
+  } catch (CFileException* e) {
+    reason = e->SystemReason();
+    e->Delete();
+    m_listForms.clear();
+  }
+  if (reason) {
+    if (error) *error = "cannot read " + path + (reason->empty() ? "" : ": " + *reason);
+    return false;
+  }
   for (const auto& form : m_listForms) FitJacketToPaper(form.get(), TRUE);
+  return true;
 }
 
 DPOINT CLbxApp::TrayDiscCentre(int tray) { return kTrayCentres[tray == 0 ? 0 : 1]; }

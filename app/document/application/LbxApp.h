@@ -9,6 +9,8 @@
 // (command-line tools, most tests) reads the values of a freshly started
 // application through GetCurrent.
 
+#include <string>
+
 #include "app/document/application/ScriptEntryPoints.h"
 #include "app/document/sheetdefinitions/SheetDefinitionFile.h"
 #include "app/drawlib/geometry/Geometry.h"
@@ -60,8 +62,10 @@ class CLbxApp {
   // Reads "Kavelo.sft" of the program folder into m_listForms (emptied
   // first); jacket definitions that are no template take the jacket paper's
   // portrait size, whatever size the file gives them. A missing file
-  // leaves the list empty.
-  void LoadFormDefinitions();
+  // leaves the list empty. So does one that is there but cannot be read
+  // (a folder, a file that may not be read, a read that fails on the way),
+  // which answers false with "cannot read PATH: REASON" in `error`.
+  bool LoadFormDefinitions(std::string* error = nullptr);
   // A copy of the first "Label" definition with every label a disc of the
   // outer diameter placed on the tray's centre, with a hole of the inner
   // diameter as one more decoration. Diameters in millimetres; -1 for any

@@ -47,12 +47,12 @@ class CInputDocument : public CLbxDoc {
 }  // namespace
 
 CToolDocument::CToolDocument() {
-  m_app.LoadFormDefinitions();
+  m_app.LoadFormDefinitions(&m_failure);
   // Text of complex scripts is laid out and drawn as the designer does it,
   // and pictures are read as it reads them.
   m_app.BindComplexScripts();
-  if (!m_app.m_script.Complete() || !LoadImageLoaderLibraries()) {
-    m_moduleFailure = FailureInWords(GetLastError(), GetLastErrorPlace(), {});
+  if ((!m_app.m_script.Complete() || !LoadImageLoaderLibraries()) && m_failure.empty()) {
+    m_failure = FailureInWords(GetLastError(), GetLastErrorPlace(), {});
   }
   CDC screen;
   screen.CreateCompatibleDC(nullptr);
@@ -67,8 +67,8 @@ CToolDocument::~CToolDocument() {
 }
 
 bool CToolDocument::Open(const std::string& path, std::string* error) {
-  if (!m_moduleFailure.empty()) {
-    *error = m_moduleFailure;
+  if (!m_failure.empty()) {
+    *error = m_failure;
     return false;
   }
   // A pipe is looked at by its first bytes before it is held whole.

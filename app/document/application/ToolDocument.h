@@ -6,7 +6,8 @@
 // it, so that a tool can name the reason a file could not be read. Without
 // one of its modules a tool opens no document: its drawing would differ
 // from the designer's (right-to-left text reversed and unjoined, pictures
-// missing) where it should fail.
+// missing) where it should fail. Nor does it with sheet definitions that
+// are there but cannot be read, which the designer tells as well.
 
 #include <memory>
 #include <string>
@@ -25,8 +26,10 @@ class CToolDocument {
   CToolDocument& operator=(const CToolDocument&) = delete;
 
   // Reads the document, from a file or a pipe; false with "cannot read
-  // PATH: REASON" in `error`, or which module the drawing needs cannot be
-  // loaded and why ("cannot load the module USP10.DLL: not found in ...").
+  // PATH: REASON" in `error` (for the document, or for the sheet
+  // definitions that are there but cannot be read), or which module the
+  // drawing needs cannot be loaded and why ("cannot load the module
+  // USP10.DLL: not found in ...").
   bool Open(const std::string& path, std::string* error);
   int FaceCount() const;
   // Makes face `face` (from 1) the one drawn; false when there is none.
@@ -38,6 +41,8 @@ class CToolDocument {
   CVwFontList m_fonts;
   CToolDocumentHost m_host;
   std::unique_ptr<CLbxDoc> m_doc;
-  // Why a module the drawing needs cannot be loaded; empty when all are.
-  std::string m_moduleFailure;
+  // Why no document can be drawn as the designer draws it: the sheet
+  // definitions cannot be read, or a module the drawing needs cannot be
+  // loaded; empty when neither.
+  std::string m_failure;
 };

@@ -22,9 +22,9 @@ bool EndsPreamble(const CString& line) {
 
 }  // namespace
 
-BOOL ReadSheetDefinitionFile(LPCSTR path, FormList& forms) {
+BOOL ReadSheetDefinitionFile(LPCSTR path, FormList& forms, CFileException* openError) {
   CTextBuffFile file(kLinesPerBlock);
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, openError)) return FALSE;
   file.ReadAll();
 
   POSITION pos = file.lines.GetHeadPosition();

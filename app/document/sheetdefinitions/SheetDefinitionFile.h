@@ -10,10 +10,13 @@
 
 #include "app/document/sheetdefinitions/FormData.h"
 
+class CFileException;
+
 using FormList = std::vector<std::unique_ptr<FORMDATA>>;
 
 // Appends an entry for every valid block of the file (the entry's
 // orientation copied from its definition, form flag 0). A file that cannot
-// be opened adds nothing and answers FALSE; a read error in the middle
-// raises the framework's file exception.
-BOOL ReadSheetDefinitionFile(LPCSTR path, FormList& forms);
+// be opened adds nothing and answers FALSE, with why in `openError` when one
+// is given; a read error in the middle raises the framework's file
+// exception.
+BOOL ReadSheetDefinitionFile(LPCSTR path, FormList& forms, CFileException* openError = nullptr);

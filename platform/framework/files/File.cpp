@@ -45,9 +45,7 @@ CFile::CFile() = default;
 
 CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
   CFileException error;
-  if (!Open(lpszFileName, nOpenFlags, &error)) {
-    throw new CFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
-  }
+  if (!Open(lpszFileName, nOpenFlags, &error)) error.ThrowCopy();
 }
 
 CFile::~CFile() {
@@ -60,6 +58,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
       pError->m_cause = m_fd >= 0 ? CFileException::genericException : CFileException::badPath;
       pError->m_lOsError = static_cast<LONG>(ERROR_INVALID_PARAMETER);
       pError->m_strFileName = lpszFileName;
+      pError->m_nErrno = 0;
     }
     return FALSE;
   }
@@ -92,6 +91,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
       pError->m_cause = err == EBUSY ? CFileException::sharingViolation : CFileException::ErrnoToException(err);
       pError->m_lOsError = static_cast<LONG>(WinErrorFromErrno(err));
       pError->m_strFileName = lpszFileName;
+      pError->m_nErrno = err;
     }
     return FALSE;
   }

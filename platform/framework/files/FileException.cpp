@@ -1,6 +1,7 @@
 #include "platform/framework/files/FileException.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/base/types/ErrorWords.h"
 #include "platform/base/types/WinError.h"
@@ -40,6 +41,10 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
     text.Format(kTexts[index], name);
   }
   return CopyMessage(text, lpszError, nMaxError);
+}
+
+std::string CFileException::SystemReason() const {
+  return m_nErrno != 0 ? std::strerror(m_nErrno) : ErrorReason(static_cast<DWORD>(m_lOsError));
 }
 
 int CFileException::OsErrorToException(LONG lOsError) {
@@ -98,7 +103,15 @@ void CFileException::ThrowOsError(LONG lOsError, LPCSTR lpszFileName) {
 }
 
 void CFileException::ThrowErrno(int nErrno, LPCSTR lpszFileName) {
-  throw new CFileException(ErrnoToException(nErrno), static_cast<LONG>(WinErrorFromErrno(nErrno)), lpszFileName);
+  auto* e = new CFileException(ErrnoToException(nErrno), static_cast<LONG>(WinErrorFromErrno(nErrno)), lpszFileName);
+  e->m_nErrno = nErrno;
+  throw e;
+}
+
+void CFileException::ThrowCopy() const {
+  auto* e = new CFileException(m_cause, m_lOsError, m_strFileName);
+  e->m_nErrno = m_nErrno;
+  throw e;
 }
 
 void AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName) {

@@ -2,6 +2,8 @@
 // Failures of a file operation, with the operating system's error (a Windows
 // error code where one fits, else the errno value) and the file's name.
 
+#include <string>
+
 #include "platform/framework/core/Exception.h"
 #include "platform/framework/types/String.h"
 
@@ -34,10 +36,20 @@ class CFileException : public CException {
   static int ErrnoToException(int nErrno);
   [[noreturn]] static void ThrowOsError(LONG lOsError, LPCSTR lpszFileName = nullptr);
   [[noreturn]] static void ThrowErrno(int nErrno, LPCSTR lpszFileName = nullptr);
+  // Throws a copy of this failure (one that an Open filled in).
+  [[noreturn]] void ThrowCopy() const;
+
+  // The system's words for the failure ("Is a directory", "Input/output
+  // error"), which the Windows code loses for some errors (a folder is
+  // "access denied" there); empty when there are none.
+  std::string SystemReason() const;
 
   int m_cause;
   LONG m_lOsError;
   CString m_strFileName;
+  // The errno value of a failure that came from a system call, 0 for one
+  // that did not.
+  int m_nErrno = 0;
 };
 
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCSTR lpszFileName = nullptr);

@@ -12,9 +12,7 @@ constexpr std::size_t kReadAheadSize = 4096;
 
 CStdioFile::CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags) {
   CFileException error;
-  if (!Open(lpszFileName, nOpenFlags, &error)) {
-    throw new CFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
-  }
+  if (!Open(lpszFileName, nOpenFlags, &error)) error.ThrowCopy();
 }
 
 BOOL CStdioFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
