@@ -9,6 +9,7 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/print/WinSpool.h"
 #include "platform/system/files/CompanionFile.h"
+#include "platform/system/files/ToolFiles.h"
 
 namespace {
 
@@ -108,14 +109,14 @@ int RunMonitorProgram(const std::vector<std::string>& arguments, const std::stri
                       std::string* error, const StatusViewer& viewer) {
   ProgramOptions options;
   if (!ReadProgramOptions(arguments, {"P", "J", "ODM", "I"}, {"E", "NP"}, &options, error)) return 2;
-  if (!options.optionFile.empty()) std::filesystem::remove(options.optionFile);
+  RemoveOptionFile(options);
   if (options.Has("I")) {
     const std::string name = options.Get("I");
-    const std::filesystem::path profile = std::filesystem::path(programFolder) / name;
     // An empty name names no profile (joined to the program's folder, it
-    // names the folder, which is there).
-    if (name.empty() || !std::filesystem::exists(profile)) {
-      *error = (name.empty() ? name : profile.string()) + ": No such file or directory";
+    // names the folder, which is there). A profile is a file to be read: a
+    // folder or one that cannot be read is none.
+    if (!CheckNamed(name, "read", error) ||
+        !CheckToolInputFile((std::filesystem::path(programFolder) / name).string(), error)) {
       return 2;
     }
     out << "status monitor profile " << options.Get("I") << "\n";

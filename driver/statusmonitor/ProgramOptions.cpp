@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/system/files/ToolFiles.h"
 #include "platform/system/processes/CommandLine.h"
 
 namespace {
@@ -21,12 +21,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 }
 
 bool ReadOptionFile(const std::string& path, std::vector<std::string>* arguments, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": " + (std::filesystem::exists(path) ? "cannot be read" : "No such file or directory");
-    return false;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  GrowingBuffer bytes;
+  if (!ReadToolInput(path, &bytes, error)) return false;
   if (bytes.size() % 2 != 0) {
     *error = path + ": not UTF-16 text";
     return false;
@@ -34,7 +30,7 @@ bool ReadOptionFile(const std::string& path, std::vector<std::string>* arguments
   // Split as arguments, not as a program name, so that escaped quotes read back.
   WString text = u"x ";
   for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    const WCHAR c = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    const WCHAR c = static_cast<WCHAR>(bytes.data()[i] | (bytes.data()[i + 1] << 8));
     text.push_back(c == u'\r' || c == u'\n' ? u' ' : c);
   }
   const std::vector<WString> split = SplitCommandLine(WStringView(text));
@@ -89,4 +85,9 @@ bool ReadProgramOptions(const std::vector<std::string>& arguments, const std::ve
   std::vector<std::string> fromFile;
   return ReadOptionFile(options->optionFile, &fromFile, error) &&
          TakeOptions(fromFile, withValue, flags, options, error, true);
+}
+
+void RemoveOptionFile(const ProgramOptions& options) {
+  std::error_code ignored;
+  if (!options.optionFile.empty()) std::filesystem::remove(options.optionFile, ignored);
 }

@@ -25,6 +25,13 @@ struct ProgramOptions {
 
 // Reads the arguments and the option file they name; `withValue` lists
 // the options that take a value. False with the reason for an unknown
-// option, a missing value or an option file that cannot be read.
+// option, a missing value or an option file that cannot be read ("cannot
+// read PATH: REASON").
 bool ReadProgramOptions(const std::vector<std::string>& arguments, const std::vector<std::string>& withValue,
                         const std::vector<std::string>& flags, ProgramOptions* options, std::string* error);
+
+// Removes the option file that was read, as the driver expects of the
+// program it started. One that cannot be removed (another user's in a
+// shared temp folder) stays for the driver's clean-up of the option files
+// of ended processes.
+void RemoveOptionFile(const ProgramOptions& options);

@@ -1,21 +1,18 @@
 #include "driver/statusmonitor/StatusAgent.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "driver/statusmonitor/MonitorQuery.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/system/processes/CommandLine.h"
 #include "platform/system/files/TempFiles.h"
+#include "platform/system/files/ToolFiles.h"
 
 bool ReadRefreshRequest(const std::string& path, AgentRequest* request, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": " + (std::filesystem::exists(path) ? "cannot be read" : "No such file or directory");
-    return false;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  GrowingBuffer bytes;
+  if (!ReadToolInput(path, &bytes, error)) return false;
+  const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   // Split as arguments, not as a program name, so that escaped quotes read back.
   std::vector<std::string> values = SplitCommandLine("x " + text);
   values.erase(values.begin());
@@ -47,7 +44,10 @@ int RunStatusAgent(const std::vector<std::string>& arguments, const std::string&
   const std::string requestPath = (std::filesystem::path(Utf16ToUtf8(temp)) / requestName).string();
   AgentRequest request;
   if (!ReadRefreshRequest(requestPath, &request, error)) return 2;
-  std::filesystem::remove(requestPath);
+  // A request that cannot be removed (another user's, in a shared temp
+  // folder) is left as it is; the printer is asked all the same.
+  std::error_code ignored;
+  std::filesystem::remove(requestPath, ignored);
   std::string reply;
   if (QueryPrinterReply(programFolder, Utf8ToUtf16(arguments[1]), request.printer, request.driver, &reply, error))
     return 0;

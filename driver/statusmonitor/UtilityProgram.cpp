@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 #include <sstream>
 
 #include "driver/statusmonitor/PrinterSimulator.h"
@@ -87,7 +88,7 @@ int ExportKey(const std::string& keyPath, const std::string& file, std::ostream&
 int RunUtilityProgram(const std::vector<std::string>& arguments, std::ostream& out, std::string* error) {
   ProgramOptions options;
   if (!ReadProgramOptions(arguments, {"U", "P", "M", "D", "RN", "FN"}, {}, &options, error)) return 2;
-  if (!options.optionFile.empty()) std::filesystem::remove(options.optionFile);
+  RemoveOptionFile(options);
   const std::string number = options.Get("U");
   const int n = number.size() == 1 || number.size() == 2 ? std::atoi(number.c_str()) : 0;
   if (n == 14) {
@@ -112,7 +113,8 @@ int RunUtilityProgram(const std::vector<std::string>& arguments, std::ostream& o
     return 1;
   }
   const std::string state = SimulatorStatePath(port);
-  if (std::filesystem::exists(state)) {
+  std::error_code unknown;  // a state file that cannot be looked at is none
+  if (std::filesystem::exists(state, unknown)) {
     WritePrivateProfileStringW(u"Printer", u"LastUtility", Utf8ToUtf16(std::to_string(n)).c_str(),
                                Utf8ToUtf16(state).c_str());
   }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -26,7 +30,9 @@
 #include "platform/system/processes/Process.h"
 #include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/registry/Registry.h"
+#include "testing/ChildOutput.h"
 #include "testing/DeepFolder.h"
+#include "testing/FailingCalls.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -264,6 +270,67 @@ TEST_F(InstalledMonitor, TheMonitorProgramReportsThePrinterFromItsOptionFile) {
   EXPECT_NE(error.find("gone.tmp: No such file or directory"), std::string::npos);
 }
 
+// A file the programs read that cannot be read (a folder in its place, a
+// read that fails) is refused with the file and the system's reason and
+// status 2, and stays as it was; a folder given as the monitor's profile
+// is refused as well. (A folder, or a read that failed, ended pravmon,
+// pravutil and pravhelper with SIGABRT, thrown by the stream their bytes
+// were read through; pravmon took a folder for its profile and ended 0.)
+TEST_F(InstalledMonitor, FilesTheProgramsCannotReadAreRefusedWithTheReason) {
+  const std::string driverFolder = machine.DriverFolder().string();
+  const struct {
+    const char* reader;
+    std::function<int(const fs::path& file, std::string* error)> run;
+    bool reads;  // false: only looked at
+  } readers[] = {
+      {"pravmon's option file",
+       [&](const fs::path& file, std::string* error) {
+         std::ostringstream out;
+         return RunMonitorProgram({"/FU", file.string()}, driverFolder, out, error);
+       },
+       true},
+      {"pravutil's option file",
+       [](const fs::path& file, std::string* error) {
+         std::ostringstream out;
+         return RunUtilityProgram({"/FU", file.string()}, out, error);
+       },
+       true},
+      {"pravhelper's request",
+       [&](const fs::path& file, std::string* error) {
+         return RunStatusAgent({"*A", "libpravsm.so", file.filename().string(), "*T", "@"}, driverFolder, error);
+       },
+       true},
+      {"pravmon's profile",
+       [](const fs::path& file, std::string* error) {
+         std::ostringstream out;
+         return RunMonitorProgram({"/I:" + file.filename().string(), "/NP"}, file.parent_path().string(), out, error);
+       },
+       false},
+  };
+  const fs::path file = machine.Temp() / "odi9.tmp";
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.reader);
+    fs::remove_all(file);
+    fs::create_directory(file);
+    std::string error;
+    EXPECT_EQ(r.run(file, &error), 2);
+    EXPECT_EQ(error, "cannot read " + file.string() + ": Is a directory");
+    EXPECT_TRUE(fs::is_directory(file));
+    if (!r.reads) continue;
+    fs::remove_all(file);
+    WriteOptionFile(file, u"/P \"Ondix DiscJet D1\"");
+    const std::string told = testing_support::OutputOfChild([&] {
+      // Every read of the whole file at once, as its reader reads it.
+      if (!testing_support::FailCalls(SYS_read, EIO, 2, 65536)) return std::string("skip");
+      std::string why;
+      return std::to_string(r.run(file, &why)) + " " + why;
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, "2 cannot read " + file.string() + ": Input/output error");
+    EXPECT_TRUE(fs::exists(file));
+  }
+}
+
 TEST(ProgramOptionsTest, AQuoteInAValueCannotAddAnOption) {
   const fs::path folder = testing_support::FreshTestFolder("options");
   // As the driver writes it: the value escaped by the command-line rules.
@@ -313,15 +380,22 @@ TEST_F(InstalledMonitor, ProgramsAnswerHelpAndRefuseBadArguments) {
     DWORD exitCode;
   };
   const fs::path folder = machine.DriverFolder();
+  // A folder where a file is read.
+  fs::create_directory(machine.Temp() / "odi-folder");
+  const std::string notAFile = (machine.Temp() / "odi-folder").string();
   const Case cases[] = {
       {{(folder / "pravmon").string(), "--help"}, 0},
       {{(folder / "pravmon").string(), "/Q"}, 2},
       // An empty profile name names none, not the program's folder.
       {{(folder / "pravmon").string(), "/I:"}, 2},
+      {{(folder / "pravmon").string(), "/I:."}, 2},
+      {{(folder / "pravmon").string(), "/FU", notAFile}, 2},
       {{(folder / "pravhelper").string(), "--help"}, 0},
       {{(folder / "pravhelper").string(), "*A", "libpravsm.so", "missing.tmp", "*T", "@"}, 2},
+      {{(folder / "pravhelper").string(), "*A", "libpravsm.so", "odi-folder", "*T", "@"}, 2},
       {{(folder / "pravutil").string(), "--help"}, 0},
       {{(folder / "pravutil").string(), "/U", "99"}, 2},
+      {{(folder / "pravutil").string(), "/FU", notAFile}, 2},
   };
   for (const Case& c : cases) {
     PROCESS_INFORMATION process{};
