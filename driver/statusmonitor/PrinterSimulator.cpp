@@ -1,11 +1,11 @@
 #include "driver/statusmonitor/PrinterSimulator.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/system/files/AtomicFile.h"
 
@@ -74,6 +74,30 @@ std::vector<int> LowInkWarnings(const SimulatedPrinter& p) {
   return warnings;
 }
 
+// The whole text of a state file; false with the system's reason when it
+// cannot be opened or read (a folder, a read that fails), which the stream
+// would otherwise take for its end. An empty file is a printer of the
+// defaults, as an INI file without values is one.
+bool ReadStateText(const std::string& path, std::string* text, std::string* reason) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  in.exceptions(std::ios::badbit);
+  try {
+    char block[4096];
+    do {
+      in.read(block, sizeof block);
+      text->append(block, static_cast<std::size_t>(in.gcount()));
+    } while (in);
+  } catch (const std::ios_base::failure& e) {
+    *reason = e.code().message();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SimulatorStatePath(const std::string& portFile) { return portFile + ".state"; }
@@ -83,8 +107,10 @@ bool LoadSimulatedPrinter(const std::string& path, SimulatedPrinter* printer, st
     if (error) *error = path + ": " + why;
     return false;
   };
-  std::ifstream in(path);
-  if (!in) return fail(std::filesystem::exists(path) ? "cannot be read" : "No such file or directory");
+  std::string text;
+  std::string reason;
+  if (!ReadStateText(path, &text, &reason)) return fail(reason);
+  std::istringstream in(text);
   SimulatedPrinter p;
   std::string section, line;
   int lineNumber = 0;

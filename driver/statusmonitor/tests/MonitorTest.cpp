@@ -77,10 +77,24 @@ TEST(PrinterSimulator, StateFilesItRefusesNameTheFileAndTheReason) {
       EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
   }
-  SimulatedPrinter printer;
-  std::string error;
-  EXPECT_FALSE(LoadSimulatedPrinter((folder / "none.state").string(), &printer, &error));
-  EXPECT_NE(error.find("none.state: No such file or directory"), std::string::npos);
+  // One that is not there, a folder, and one whose read fails (nothing is
+  // mapped at the start of a process's memory, as a failing disc fails
+  // it): the printer does not answer, where the last two read as a ready
+  // printer.
+  fs::create_directory(folder / "folder.state");
+  fs::create_symlink("/proc/self/mem", folder / "failing.state");
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {{"none.state", "No such file or directory"},
+                 {"folder.state", "Is a directory"},
+                 {"failing.state", "Input/output error"}};
+  for (const auto& r : refused) {
+    SimulatedPrinter printer;
+    std::string error;
+    EXPECT_FALSE(LoadSimulatedPrinter((folder / r.name).string(), &printer, &error)) << r.name;
+    EXPECT_EQ(error, (folder / r.name).string() + ": " + r.reason);
+  }
 }
 
 TEST(PrinterSimulator, BothReplyFormsReadBackAsTheStateSays) {
