@@ -536,6 +536,41 @@ TEST_F(ToolCommandLine, AFailedRunLeavesTheOldOutput) {
   EXPECT_EQ(Left(outputs).size(), 2u) << "no temporary file left behind";
 }
 
+// The resource compiler refuses a folder to look in that is not there or
+// is no folder, and an output or dependency file that cannot be written,
+// before it writes anything. (A missing -I folder compiled with status 0;
+// a dependency file in a missing folder ended with 1 and left the bundle
+// written.)
+TEST_F(ToolCommandLine, TheResourceCompilerRefusesFoldersAndOutputsItCannotUseAndWritesNothing) {
+  const std::string script = Input("one.rc", "1 RCDATA BEGIN 1 END\n").string();
+  const std::string file = Input("file.txt", "x").string();
+  const fs::path outputs = scratch.Path() / "rc-refused";
+  const std::string bundle = (outputs / "x.res").string();
+  const std::string missing = (scratch.Path() / "missing").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"-I", missing, "-o", bundle, script}, "cannot read " + missing + ": No such file or directory"},
+      {{"-I" + missing, "-o", bundle, script}, "cannot read " + missing + ": No such file or directory"},
+      {{"-I", file, "-o", bundle, script}, "cannot read " + file + ": Not a directory"},
+      {{"-d", missing + "/o.d", "-o", bundle, script}, "cannot write " + missing + "/o.d: No such file or directory"},
+      {{"-d", (outputs / "x.d").string(), "-o", missing + "/x.res", script},
+       "cannot write " + missing + "/x.res: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string given;
+    for (const std::string& arg : c.args) given += " " + arg;
+    SCOPED_TRACE(given);
+    fs::remove_all(outputs);
+    fs::create_directories(outputs);
+    const ToolRun run = RunTool(outputs, KAVELO_RC, c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kavelo-rc: " + c.says + "\n");
+    EXPECT_EQ(Left(outputs), std::vector<std::string>{});
+  }
+}
+
 // The printer set-up takes a folder: a missing one, a file in its place, an
 // empty one or one of garbage is refused before the machine is touched.
 TEST_F(ToolCommandLine, ThePrinterSetUpInstallsNothingFromABadFolder) {

@@ -44,6 +44,17 @@ bool HoldPipe(const std::string& path, ToolInput& input, std::span<const std::ui
   return false;
 }
 
+// Whether a folder is there and may be used as `mode` (of access) says;
+// false with "cannot VERB FOLDER: REASON" in `error`.
+bool CheckFolder(const std::string& folder, const char* verb, int mode, std::string* error) {
+  // stat answers ENOENT for an empty name, as for a folder that is not there.
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return Fail(error, verb, folder, std::strerror(errno));
+  if (!S_ISDIR(info.st_mode)) return Fail(error, verb, folder, std::strerror(ENOTDIR));
+  if (access(folder.c_str(), mode) != 0) return Fail(error, verb, folder, std::strerror(errno));
+  return true;
+}
+
 }  // namespace
 
 ToolInput::~ToolInput() {
@@ -191,10 +202,9 @@ bool CanWriteInto(const std::string& path, std::string* error) {
 }
 
 bool CanWriteIntoFolder(const std::string& folder, std::string* error) {
-  // stat answers ENOENT for an empty name, as for a folder that is not there.
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0) return Fail(error, "write into", folder, std::strerror(errno));
-  if (!S_ISDIR(info.st_mode)) return Fail(error, "write into", folder, std::strerror(ENOTDIR));
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return Fail(error, "write into", folder, std::strerror(errno));
-  return true;
+  return CheckFolder(folder, "write into", W_OK | X_OK, error);
+}
+
+bool CanReadFromFolder(const std::string& folder, std::string* error) {
+  return CheckFolder(folder, "read", X_OK, error);
 }

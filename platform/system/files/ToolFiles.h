@@ -146,3 +146,9 @@ bool CanWriteInto(const std::string& path, std::string* error);
 // REASON" in `error`. A tool that writes its files into a folder asks
 // before it writes any.
 bool CanWriteIntoFolder(const std::string& folder, std::string* error);
+
+// Whether files can be looked for in a folder by their names (it is named,
+// is there, is a folder and may be searched); false with "cannot read
+// FOLDER: REASON" in `error`. A tool that looks for files in folders it is
+// given asks before it looks in any.
+bool CanReadFromFolder(const std::string& folder, std::string* error);

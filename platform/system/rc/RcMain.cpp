@@ -82,6 +82,20 @@ int main(int argc, char** argv) {
     }
   }
   if (!script || !output) return Usage();
+  // A folder to look in that is not there, or is no folder, is told as a
+  // missing file is, and so is an output that cannot be written, before
+  // anything is compiled or written, so that a wrong name leaves nothing
+  // written (a bundle without its dependency file).
+  for (const std::string& folder : includes) {
+    if (!CanReadFromFolder(folder, &error)) {
+      std::cerr << "kavelo-rc: " << error << "\n";
+      return 1;
+    }
+  }
+  if (!CanWriteInto(*output, &error) || (!depfile.empty() && !CanWriteInto(depfile, &error))) {
+    std::cerr << "kavelo-rc: " << error << "\n";
+    return 1;
+  }
   GrowingBuffer text;
   // A script that is missing, a folder or empty is no script at all.
   if (!CheckFreeMemorySetting(&error) || !ReadToolInput(*script, &text, &error, kResourceBundleLimit)) {
