@@ -170,6 +170,19 @@ bool ReadFrom(const fs::path& file, const std::function<void()>& run) {
   return read;
 }
 
+// Whether anything was made in the folder while `run` ran, as the system
+// tells it (inotify), even what was removed again before it ended.
+bool MadeIn(const fs::path& folder, const std::function<void()>& run) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0) << std::strerror(errno);
+  EXPECT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0) << std::strerror(errno);
+  run();
+  alignas(inotify_event) char events[4096];
+  const bool made = ::read(watch, events, sizeof events) > 0;
+  close(watch);
+  return made;
+}
+
 // The files and folders a run left in the folder, its own output aside.
 std::vector<std::string> Left(const fs::path& folder) {
   std::vector<std::string> names;
@@ -768,7 +781,9 @@ TEST_F(ToolCommandLine, AnEmptyNameForAFileOrAFolderIsRefusedAndNothingIsWritten
     std::string given;
     for (const std::string& arg : c.args) given += " '" + arg + "'";
     SCOPED_TRACE(c.tool + given);
-    const ToolRun run = RunTool(home, c.path, c.args, "", kAnotherUser, -1, RunPlace{folder});
+    ToolRun run{};
+    // Not even a temporary file, removed again before the tool ended.
+    EXPECT_FALSE(MadeIn(folder, [&] { run = RunTool(home, c.path, c.args, "", kAnotherUser, -1, RunPlace{folder}); }));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, std::string(c.tool) + ": cannot " + c.verb + " : No such file or directory\n");
     EXPECT_EQ(Left(folder), std::vector<std::string>{});

@@ -147,6 +147,9 @@ DWORD FileReplacement::Begin(const std::string& path, mode_t newFileMode, Replac
   Abandon();
   m_errno = 0;
   m_step.clear();
+  // An empty name names no file, as the system says of it, before the
+  // folder it would be joined to (the current one) is touched.
+  if (path.empty()) return Fail(ENOENT, "cannot replace a file of no name");
   const std::string target = ResolvedPath(path);
   const std::string beside = "cannot make a temporary file beside " + target;
   // Saves killed half-way left their temporary files in this folder, this

@@ -50,9 +50,9 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   // Answers a Windows error code (0 on success). A target that exists and is
-  // not a regular file is refused (ERROR_ACCESS_DENIED), and so is a name
-  // longer than its folder takes (ERROR_FILENAME_EXCED_RANGE), before
-  // anything is made.
+  // not a regular file is refused (ERROR_ACCESS_DENIED), and so are a name
+  // longer than its folder takes (ERROR_FILENAME_EXCED_RANGE) and an empty
+  // one (ERROR_FILE_NOT_FOUND), before anything is made.
   DWORD Begin(const std::string& path, mode_t newFileMode = kNewFileMode,
               ReplacedFileMode replacedMode = ReplacedFileMode::Kept);
   const std::string& TemporaryPath() const { return m_temporary; }

@@ -366,6 +366,22 @@ TEST(AtomicFile, EveryNameTheFileSystemTakesIsReplacedAndNoLongerOne) {
   }
 }
 
+// An empty name is refused as the system refuses it, before anything is
+// made in the current folder, which it would otherwise be joined to (a
+// temporary file was made there, then removed when its rename failed).
+TEST(AtomicFile, AnEmptyNameIsRefusedBeforeAnythingIsMadeInTheCurrentFolder) {
+  const fs::path folder = FreshFolder("atomic-empty-name");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  FileReplacement replacement;
+  const DWORD begun = replacement.Begin("");
+  const std::set<std::string> made = FileNames(folder);
+  fs::current_path(before);
+  EXPECT_EQ(begun, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(replacement.LastErrno(), ENOENT);
+  EXPECT_EQ(made, std::set<std::string>{});
+}
+
 // The temporary file of a name too long to take the whole suffix is led by
 // the name cut short, whole characters kept; one a killed writer left goes
 // with the next look at that file, as any other.
