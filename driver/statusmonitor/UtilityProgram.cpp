@@ -10,8 +10,8 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/WinSpool.h"
-#include "platform/system/files/AtomicFile.h"
 #include "platform/system/files/PrivateProfile.h"
+#include "platform/system/files/ToolFiles.h"
 #include "platform/system/registry/Registry.h"
 
 namespace {
@@ -75,10 +75,7 @@ int ExportKey(const std::string& keyPath, const std::string& file, std::ostream&
     text << Utf16ToUtf8(name) << "=" << ValueText(type, data) << "\n";
   }
   RegCloseKey(key);
-  if (const DWORD written = ReplaceFileContents(file, text.str()); written != 0) {
-    *error = file + ": cannot be written (error " + std::to_string(written) + ")";
-    return 1;
-  }
+  if (!WriteToolOutput(file, text.str(), error)) return 1;
   out << "wrote the values of " << keyPath << " to " << file << "\n";
   return 0;
 }

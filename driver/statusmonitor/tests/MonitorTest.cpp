@@ -383,6 +383,18 @@ TEST_F(InstalledMonitor, TheUtilityProgram) {
   EXPECT_NE(text.find("QBAPI32=libpravmon.so\n"), std::string::npos) << text;
   EXPECT_NE(text.find("QBAPI_VERSION=4\n"), std::string::npos) << text;
 
+  // A file that cannot be written is named with the reason, and nothing is
+  // written (the reason was an error number).
+  fs::create_directory(machine.Temp() / "values-folder");
+  for (const auto& [file, reason] : {std::pair{machine.Temp() / "missing" / "values.txt", "No such file or directory"},
+                                     std::pair{machine.Temp() / "values-folder", "Is a directory"}}) {
+    EXPECT_EQ(RunUtilityProgram({"/U", "14", "/RN", "Software\\Ondix\\Kelt3\\Driver\\Ondix DiscJet D1", "/FN",
+                                 file.string()},
+                                out, &error),
+              1);
+    EXPECT_EQ(error, "cannot write " + file.string() + ": " + reason);
+  }
+  EXPECT_TRUE(fs::is_empty(machine.Temp() / "values-folder"));
   EXPECT_EQ(RunUtilityProgram({"/U", "4", "/P", "Ondix DiscJet D1"}, out, &error), 2);
   EXPECT_EQ(RunUtilityProgram({"/U", "1", "/P", "Nobody"}, out, &error), 1);
   EXPECT_EQ(RunUtilityProgram({"/U", "14", "/RN", "Software\\None", "/FN", values}, out, &error), 1);
