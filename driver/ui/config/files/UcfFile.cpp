@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <new>
 #include <sys/stat.h>
 
@@ -25,6 +26,8 @@ constexpr std::size_t kPaperSlot = offsetof(ucf::PaperRecord, slot);
 constexpr std::size_t kPaperStatus = offsetof(ucf::PaperRecord, status);
 constexpr std::size_t kTextStrings[6] = {544, 576, 608, 640, 672, 704};
 constexpr UINT kTextChars = 16;
+// What CDrvFile::Read answers for a read that failed.
+constexpr DWORD kReadFailed = 0xFFFFFFFF;
 
 // Whether a file is there at all, whatever its permissions: a file that
 // exists but cannot be opened is not replaced by the defaults.
@@ -85,13 +88,24 @@ BOOL CUcfFile::Load() {
 }
 
 // Reads an existing file. A wrong version replaces the contents by the
-// defaults; a short file fills what it holds and leaves the rest zero.
+// defaults; a short file fills what it holds and leaves the rest zero. A
+// read that fails says nothing of the file: it is left as it is and nothing
+// is loaded, as when it cannot be opened, and the failure is told.
 bool CUcfFile::ReadFile() {
   CDrvFile file(m_path);
   if (!file.Open(0)) return false;
+  const auto unread = [&] {
+    const std::string words = "cannot read the user settings file " + Utf16ToUtf8(WStringView(m_path)) + ": " +
+                              std::strerror(file.LastErrno());
+    ShowError(Utf8ToUtf16(words).c_str());
+    std::fill(m_saved.begin(), m_saved.end(), BYTE{0});
+    std::fill(m_papers.begin(), m_papers.end(), BYTE{0});
+    return false;
+  };
   BYTE header[sizeof(ucf::FileHeader)] = {};
   // A header cut short is no more this file's than one of another version.
   const DWORD got = file.Read(header, sizeof header, nullptr);
+  if (got == kReadFailed) return unread();
   if (got != sizeof header || LoadLE16(header) != ucf::kVersion) {
     ShowError(u"Version Error of ucf file");
     file.Close();
@@ -99,18 +113,18 @@ bool CUcfFile::ReadFile() {
     MakeDefaults();
     return true;
   }
-  m_loadedVersion = ucf::kVersion;
   // A record cut by the end of the file is dropped whole: half a saved
   // setting or half a paper is not a setting the user made.
   auto readRecords = [&](std::vector<BYTE>& records, std::size_t recordSize) {
-    if (records.empty()) return;
+    if (records.empty()) return true;
     const DWORD n = file.Read(records.data(), static_cast<DWORD>(records.size()), nullptr);
-    const std::size_t read = n == 0xFFFFFFFF ? 0 : n;
-    const std::size_t whole = read / recordSize * recordSize;
+    if (n == kReadFailed) return false;
+    const std::size_t whole = n / recordSize * recordSize;
     std::fill(records.begin() + static_cast<std::ptrdiff_t>(whole), records.end(), BYTE{0});
+    return true;
   };
-  readRecords(m_saved, kSavedSize);
-  readRecords(m_papers, kPaperSize);
+  if (!readRecords(m_saved, kSavedSize) || !readRecords(m_papers, kPaperSize)) return unread();
+  m_loadedVersion = ucf::kVersion;
   return true;
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +16,8 @@
 #include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 #include "platform/base/types/ByteOrder.h"
+#include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -244,6 +251,45 @@ TEST_F(UcfFileTest, AFileOfAnotherVersionIsReplacedByTheDefaults) {
   EXPECT_EQ(LoadLE16(&rebuilt[0]), 0x1000);
   EXPECT_EQ(LoadLE16(&rebuilt[kHeader + 452]), 0);
   EXPECT_EQ(LoadLE16(&rebuilt[kPapersAt + 58]), 3);
+}
+
+// A read of the file that fails says nothing of what it holds: the file is
+// left as it is, nothing of it is loaded, and the failure is told with the
+// file and the system's reason. (A failed read of the header was taken for
+// another version, and the user's saved settings and papers were replaced
+// by the defaults; one of the records was taken for a file cut short.)
+TEST_F(UcfFileTest, AFileWhoseReadFailsIsLeftAsItIsAndNothingIsLoaded) {
+  std::vector<BYTE> f = EmptyFile();
+  PutSaved(f, 0, 768, u"kept");
+  StoreLE16(&f[kPapersAt + 58], 2);
+  const fs::path said = fs::path(file).parent_path() / "said.txt";
+  const struct {
+    const char* read;
+    std::size_t bytes;
+  } cases[] = {{"the header", kHeader}, {"the saved settings", 3 * kSaved}, {"the user papers", 4 * kPaper}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    Write(f);
+    const std::string told = testing_support::OutputOfChild([&] {
+      ucf = Open();
+      LONG count = 0;
+      ucf->GetCount4(&count);  // the model is read first
+      const int log = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (log < 0 || dup2(log, STDERR_FILENO) < 0) return std::string("no log");
+      // Every read of that size: the file's part, as the reader reads it.
+      if (!testing_support::FailCalls(SYS_read, EIO, 2, c.bytes)) return std::string("skip");
+      LONG used = -1;
+      return std::to_string(ucf->GetUsedSavedCount(&used)) + " " + std::to_string(used);
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, "0 0");
+    std::ifstream log(said);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}),
+              "pravui: cannot read the user settings file " + file + ": Input/output error\n");
+    EXPECT_TRUE(Read() == f) << "the file was written";
+  }
+  ucf = Open();
+  EXPECT_EQ(Used(), 1) << "read whole once it reads";
 }
 
 TEST_F(UcfFileTest, ACutFileIsReadOnlyAsFarAsItHoldsWholeRecords) {
