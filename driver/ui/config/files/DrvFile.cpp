@@ -136,6 +136,11 @@ BOOL CDrvFile::CanOpen() {
   return m_named && Exists(m_name);
 }
 
+std::string CDrvFile::ReadFailure(const char* what) const {
+  const std::string words = std::string("cannot read the ") + what + " " + Utf16ToUtf8(WStringView(m_name));
+  return m_errno != 0 ? words + ": " + std::strerror(m_errno) : words;
+}
+
 DWORD CDrvFile::Read(void* buffer, DWORD count, void*) {
   if (m_fd < 0) return 0;
   DWORD done = 0;
@@ -146,7 +151,7 @@ DWORD CDrvFile::Read(void* buffer, DWORD count, void*) {
     if (n < 0) {
       m_errno = errno;
       SetLastError(WinErrorFromErrno(errno));
-      return 0xFFFFFFFF;
+      return kFailed;
     }
     if (n == 0) break;
     done += static_cast<DWORD>(n);
@@ -164,7 +169,7 @@ DWORD CDrvFile::Write(const void* buffer, DWORD count, void*) {
     if (n < 0) {
       m_errno = errno;
       SetLastError(WinErrorFromErrno(errno));
-      return 0xFFFFFFFF;
+      return kFailed;
     }
     done += static_cast<DWORD>(n);
   }

@@ -9,6 +9,8 @@
 // open without sharing fails (ERROR_SHARING_VIOLATION) while the file is
 // open elsewhere. Files are created writable by their owner only.
 
+#include <string>
+
 #include "platform/base/types/FileAccess.h"
 #include "platform/base/types/WinTypes.h"
 
@@ -40,8 +42,13 @@ class CDrvFile {
   // for saying why; 0 when none failed, or the last failed for no error of
   // the system's (a file another open holds without sharing).
   int LastErrno() const { return m_errno; }
+  // The last failure to open or read the file in words: "cannot read the
+  // WHAT PATH: REASON", without the reason when the system gave none.
+  std::string ReadFailure(const char* what) const;
 
-  // Bytes transferred, 0 without a handle, 0xFFFFFFFF when the call fails.
+  // What Read and Write answer for a call that fails.
+  static constexpr DWORD kFailed = 0xFFFFFFFF;
+  // Bytes transferred, 0 without a handle, kFailed when the call fails.
   DWORD Read(void* buffer, DWORD count, void* overlapped);
   DWORD Write(const void* buffer, DWORD count, void* overlapped);
   DWORD Seek(DWORD method, LONG distance, LONG* distanceHigh);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <new>
 #include <sys/stat.h>
 
@@ -26,8 +25,6 @@ constexpr std::size_t kPaperSlot = offsetof(ucf::PaperRecord, slot);
 constexpr std::size_t kPaperStatus = offsetof(ucf::PaperRecord, status);
 constexpr std::size_t kTextStrings[6] = {544, 576, 608, 640, 672, 704};
 constexpr UINT kTextChars = 16;
-// What CDrvFile::Read answers for a read that failed.
-constexpr DWORD kReadFailed = 0xFFFFFFFF;
 
 // Whether a file is there at all, whatever its permissions: a file that
 // exists but cannot be opened is not replaced by the defaults.
@@ -95,9 +92,7 @@ bool CUcfFile::ReadFile() {
   CDrvFile file(m_path);
   if (!file.Open(0)) return false;
   const auto unread = [&] {
-    const std::string words = "cannot read the user settings file " + Utf16ToUtf8(WStringView(m_path)) + ": " +
-                              std::strerror(file.LastErrno());
-    ShowError(Utf8ToUtf16(words).c_str());
+    ShowError(Utf8ToUtf16(file.ReadFailure("user settings file")).c_str());
     std::fill(m_saved.begin(), m_saved.end(), BYTE{0});
     std::fill(m_papers.begin(), m_papers.end(), BYTE{0});
     return false;
@@ -105,7 +100,7 @@ bool CUcfFile::ReadFile() {
   BYTE header[sizeof(ucf::FileHeader)] = {};
   // A header cut short is no more this file's than one of another version.
   const DWORD got = file.Read(header, sizeof header, nullptr);
-  if (got == kReadFailed) return unread();
+  if (got == CDrvFile::kFailed) return unread();
   if (got != sizeof header || LoadLE16(header) != ucf::kVersion) {
     ShowError(u"Version Error of ucf file");
     file.Close();
@@ -118,7 +113,7 @@ bool CUcfFile::ReadFile() {
   auto readRecords = [&](std::vector<BYTE>& records, std::size_t recordSize) {
     if (records.empty()) return true;
     const DWORD n = file.Read(records.data(), static_cast<DWORD>(records.size()), nullptr);
-    if (n == kReadFailed) return false;
+    if (n == CDrvFile::kFailed) return false;
     const std::size_t whole = n / recordSize * recordSize;
     std::fill(records.begin() + static_cast<std::ptrdiff_t>(whole), records.end(), BYTE{0});
     return true;

@@ -173,9 +173,17 @@ BOOL CWatermarkFile::Load() {
 CWatermarkFile::ReadResult CWatermarkFile::ReadList() {
   CDrvFile file(m_path);
   if (!file.Open(0)) return ReadResult::Unreadable;
+  // A read that fails says nothing of the list: it is left as it is, with
+  // the user's marks, and the failure is told.
+  const auto unread = [&] {
+    ShowError(Utf8ToUtf16(file.ReadFailure("watermark list")).c_str());
+    return ReadResult::Unreadable;
+  };
   const DWORD fileSize = file.GetSize();
   BYTE header[wat::kHeaderSize] = {};
-  if (file.Read(header, sizeof header, nullptr) != sizeof header) return ReadResult::Damaged;
+  const DWORD got = file.Read(header, sizeof header, nullptr);
+  if (got == CDrvFile::kFailed) return unread();
+  if (got != sizeof header) return ReadResult::Damaged;
   if (LoadLE32(header + offsetof(wat::FileHeader, tag)) != wat::kTag) return ReadResult::Damaged;
   const DWORD builtIn = LoadLE32(header + offsetof(wat::FileHeader, builtInCount));
   const DWORD user = LoadLE32(header + offsetof(wat::FileHeader, userCount));
@@ -194,7 +202,9 @@ CWatermarkFile::ReadResult CWatermarkFile::ReadList() {
   }
   const DWORD total = builtIn + user;
   const DWORD bytes = static_cast<DWORD>(total * wat::kRecordSize);
-  if (bytes && file.Read(records.data(), bytes, nullptr) != bytes) return ReadResult::Damaged;
+  const DWORD read = bytes ? file.Read(records.data(), bytes, nullptr) : 0;
+  if (read == CDrvFile::kFailed) return unread();
+  if (read != bytes) return ReadResult::Damaged;
   file.Close();
 
   m_language = LoadLE16(header);

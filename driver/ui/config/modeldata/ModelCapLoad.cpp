@@ -23,10 +23,8 @@ constexpr DWORD kInkInfoValueId = 108;
 // model file PATH: Too many open files"): the question that needed the
 // data goes unanswered, and a job that needed the answer fails with why.
 void TellUnread(const WCHAR* path, const CDrvFile& file, bool empty = false) {
-  const std::string name = Utf16ToUtf8(path);
-  std::string words = empty ? "the model file " + name + " is empty" : "cannot read the model file " + name;
-  if (!empty && file.LastErrno() != 0) words += std::string(": ") + std::strerror(file.LastErrno());
-  SetLastErrorAt(ERROR_EXTENDED_ERROR, words);
+  SetLastErrorAt(ERROR_EXTENDED_ERROR, empty ? "the model file " + Utf16ToUtf8(path) + " is empty"
+                                             : file.ReadFailure("model file"));
 }
 
 }  // namespace

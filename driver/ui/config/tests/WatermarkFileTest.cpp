@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +18,8 @@
 #include "driver/ui/config/tests/DriverTestPrinter.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/system/files/KaveloFolders.h"
+#include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -231,6 +238,49 @@ TEST_F(WatermarkFileTest, ADamagedListIsMadeAnewAndNeverReadPastItsEnd) {
     EXPECT_EQ(LoadLE32(&f[2]), 0x10000u);
     EXPECT_EQ(LoadLE32(&f[10]), 0u);
   }
+}
+
+// A read of the list that fails says nothing of it: the list is left as it
+// is, with the user's marks, nothing of it is loaded, and the failure is
+// told with the file and the system's reason. (It was taken for a damaged
+// list and made anew, and the user's marks were lost.)
+TEST_F(WatermarkFileTest, AListWhoseReadFailsIsLeftAsItIsAndNothingIsLoaded) {
+  ASSERT_TRUE(data->EnsureLoaded(3));
+  BYTE* mine = data->GetRecords() + 3 * kRecord;
+  std::fill(mine, mine + kRecord, BYTE{0});
+  StoreLE16(mine, 3);
+  StoreLE32(mine + kKind, 5);
+  StoreLE16(mine + kName, u'M');
+  ASSERT_TRUE(data->SetUserCount(1));
+  ASSERT_TRUE(data->SetTotalCount(4));
+  ASSERT_TRUE(data->CWatermarkFile::Save());
+  const std::vector<BYTE> f = ReadFile(list);
+  const fs::path said = list.parent_path() / "said.txt";
+  const struct {
+    const char* read;
+    std::size_t bytes;
+  } cases[] = {{"the header", kHeader}, {"the marks", 4 * kRecord}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    const std::string told = testing_support::OutputOfChild([&] {
+      data = Open();
+      LONG count = 0;
+      data->GetCount4(&count);  // the model is read first
+      const int log = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (log < 0 || dup2(log, STDERR_FILENO) < 0) return std::string("no log");
+      // Every read of that size: the list's part, as the reader reads it.
+      if (!testing_support::FailCalls(SYS_read, EIO, 2, c.bytes)) return std::string("skip");
+      return std::to_string(data->EnsureLoaded(3));
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, "0");
+    std::ifstream log(said);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}),
+              "pravui: cannot read the watermark list " + list.string() + ": Input/output error\n");
+    EXPECT_TRUE(ReadFile(list) == f) << "the list was made anew";
+  }
+  data = Open();
+  EXPECT_EQ(Name(3), u"M") << "read whole once it reads";
 }
 
 TEST_F(WatermarkFileTest, CountsAndRecordsStayWithinTheRecordArray) {
