@@ -111,12 +111,15 @@ void LoadPalettes() {
 bool SavePalettes(const char* path) {
   PaletteState& s = State();
   const std::string userFile = InFolder(s.dataFolder, kUserFile);
+  // Asked first: a user palette that could not be read at start-up leaves
+  // the defaults current, which is no choice of the user's to go back to
+  // them; its file stays for a start that reads it.
+  if (s.current == s.startup) return true;
   if (s.current == s.defaults) {
     // Back to the defaults: no palette of the user's own any more.
     unlink(userFile.c_str());
     return true;
   }
-  if (s.current == s.startup) return true;
   return ReplaceFileContents(path ? path : userFile, ToBytes(s.current), 0600) == 0;
 }
 

@@ -53,10 +53,12 @@ bool LoadPaletteFile(const char* path = nullptr);
 // reads, the current palette is the default palette (never all black). The
 // start-up palette is the current one afterwards.
 void LoadPalettes();
-// Exit: a current palette equal to the default one removes "Kavelo.pal"
-// (the user is back to the defaults); one unchanged since start-up writes
-// nothing; any other is written to the path (none: "Kavelo.pal" of the data
-// folder) through a temporary file. False when it cannot be written.
+// Exit: a current palette unchanged since start-up writes nothing, and
+// leaves "Kavelo.pal" as it is (one that could not be read at start-up as
+// well); one changed to the default palette removes "Kavelo.pal" (the user
+// is back to the defaults); any other is written to the path (none:
+// "Kavelo.pal" of the data folder) through a temporary file. False when it
+// cannot be written.
 bool SavePalettes(const char* path = nullptr);
 
 // The current palette (editable in place) and its size.

@@ -88,6 +88,18 @@ TEST(UserPalette, StartsFromTheFilesAndWritesOnlyAChangedPalette) {
     EXPECT_FALSE(fs::exists(folder / "data" / "Kavelo.pal"));
   }
   {
+    // A user palette whose read fails at start-up (nothing is mapped at the
+    // start of a process's memory, as a failing disc fails it) leaves the
+    // defaults current, and stays as it is at exit, where it was removed as
+    // if the user had gone back to the defaults.
+    const fs::path folder = OutputFolder("unread");
+    fs::create_symlink("/proc/self/mem", folder / "data" / "Kavelo.pal");
+    StartUp(folder);
+    EXPECT_EQ(CurrentPalette(), BuiltInPalette());
+    EXPECT_TRUE(SavePalettes());
+    EXPECT_TRUE(fs::is_symlink(folder / "data" / "Kavelo.pal"));
+  }
+  {
     // A 1025-byte file counts (its first 1024 bytes), a 1023-byte one not.
     const fs::path folder = OutputFolder("sizes");
     WritePalette(folder / "long.pal", RGB(5, 6, 7), kPaletteFileBytes + 1);
