@@ -55,6 +55,7 @@
 #include "testing/ScopedEnvironment.h"
 #include "testing/ShortFolder.h"
 #include "testing/TestOutput.h"
+#include "testing/UnreadableFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -686,18 +687,7 @@ TEST_F(AppTest, AStartOnAFileThatIsNoLabelDocumentSaysSoAndGoesOnWithANewLabel) 
 TEST_F(AppTest, SheetDefinitionsThatCannotBeReadAreToldAndTheProgramStartsWithoutThem) {
   const fs::path program = Scratch("unreadable-sheets");
   const fs::path sheets = program / "Kavelo.sft";
-  const struct {
-    const char* kind;
-    void (*make)(const fs::path& sheets);
-    const char* reason;
-  } cases[] = {
-      {"a folder", [](const fs::path& sheets) { fs::create_directory(sheets); }, "Is a directory"},
-      // Nothing is mapped at the start of a process's memory: the file of
-      // it fails its first read as a failing disc does.
-      {"a file whose read fails", [](const fs::path& sheets) { fs::create_symlink("/proc/self/mem", sheets); },
-       "Input/output error"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::kUnreadableFiles) {
     SCOPED_TRACE(c.kind);
     fs::remove_all(sheets);
     c.make(sheets);

@@ -48,6 +48,7 @@
 #include "testing/ShortFolder.h"
 #include "testing/SmallSharedObjectFolder.h"
 #include "testing/TestOutput.h"
+#include "testing/UnreadableFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -1778,18 +1779,7 @@ TEST_F(ToolCommandLine, ToolsTellSheetDefinitionsTheyCannotReadAndWriteNothing) 
   };
   for (const auto& t : tools) fs::copy_file(t.tool, folder / t.name);
   const fs::path sheets = fs::canonical(folder) / "Kavelo.sft";
-  const struct {
-    const char* kind;
-    void (*make)(const fs::path& sheets);
-    const char* reason;
-  } cases[] = {
-      {"a folder", [](const fs::path& sheets) { fs::create_directory(sheets); }, "Is a directory"},
-      // Nothing is mapped at the start of a process's memory: the file of
-      // it fails its first read as a failing disc does.
-      {"a file whose read fails", [](const fs::path& sheets) { fs::create_symlink("/proc/self/mem", sheets); },
-       "Input/output error"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::kUnreadableFiles) {
     fs::remove_all(sheets);
     c.make(sheets);
     for (const auto& t : tools) {

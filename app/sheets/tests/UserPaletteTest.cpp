@@ -19,6 +19,7 @@
 #include "platform/gdi/api/Gdi.h"
 #include "platform/ui/testing/Driver.h"
 #include "testing/TestOutput.h"
+#include "testing/UnreadableFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -88,12 +89,11 @@ TEST(UserPalette, StartsFromTheFilesAndWritesOnlyAChangedPalette) {
     EXPECT_FALSE(fs::exists(folder / "data" / "Kavelo.pal"));
   }
   {
-    // A user palette whose read fails at start-up (nothing is mapped at the
-    // start of a process's memory, as a failing disc fails it) leaves the
-    // defaults current, and stays as it is at exit, where it was removed as
-    // if the user had gone back to the defaults.
+    // A user palette whose read fails at start-up leaves the defaults
+    // current, and stays as it is at exit, where it was removed as if the
+    // user had gone back to the defaults.
     const fs::path folder = OutputFolder("unread");
-    fs::create_symlink("/proc/self/mem", folder / "data" / "Kavelo.pal");
+    testing_support::MakeFileWhoseReadFails(folder / "data" / "Kavelo.pal");
     StartUp(folder);
     EXPECT_EQ(CurrentPalette(), BuiltInPalette());
     EXPECT_TRUE(SavePalettes());

@@ -34,6 +34,7 @@
 #include "testing/DeepFolder.h"
 #include "testing/FailingCalls.h"
 #include "testing/TestOutput.h"
+#include "testing/UnreadableFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -77,23 +78,17 @@ TEST(PrinterSimulator, StateFilesItRefusesNameTheFileAndTheReason) {
       EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
   }
-  // One that is not there, a folder, and one whose read fails (nothing is
-  // mapped at the start of a process's memory, as a failing disc fails
-  // it): the printer does not answer, where the last two read as a ready
-  // printer.
-  fs::create_directory(folder / "folder.state");
-  fs::create_symlink("/proc/self/mem", folder / "failing.state");
-  const struct {
-    const char* name;
-    const char* reason;
-  } refused[] = {{"none.state", "No such file or directory"},
-                 {"folder.state", "Is a directory"},
-                 {"failing.state", "Input/output error"}};
-  for (const auto& r : refused) {
-    SimulatedPrinter printer;
-    std::string error;
-    EXPECT_FALSE(LoadSimulatedPrinter((folder / r.name).string(), &printer, &error)) << r.name;
-    EXPECT_EQ(error, (folder / r.name).string() + ": " + r.reason);
+  SimulatedPrinter printer;
+  std::string error;
+  EXPECT_FALSE(LoadSimulatedPrinter((folder / "none.state").string(), &printer, &error));
+  EXPECT_EQ(error, (folder / "none.state").string() + ": No such file or directory");
+  // One that cannot be read: the printer does not answer, where it read as
+  // a ready printer.
+  for (const auto& c : testing_support::kUnreadableFiles) {
+    const fs::path state = folder / (std::string(c.kind) + ".state");
+    c.make(state);
+    EXPECT_FALSE(LoadSimulatedPrinter(state.string(), &printer, &error)) << c.kind;
+    EXPECT_EQ(error, state.string() + ": " + c.reason);
   }
 }
 

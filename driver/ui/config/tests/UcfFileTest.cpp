@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +10,8 @@
 
 #include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
+#include "driver/ui/config/tests/FailingPartRead.h"
 #include "platform/base/types/ByteOrder.h"
-#include "testing/ChildOutput.h"
-#include "testing/FailingCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -270,22 +264,14 @@ TEST_F(UcfFileTest, AFileWhoseReadFailsIsLeftAsItIsAndNothingIsLoaded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.read);
     Write(f);
-    const std::string told = testing_support::OutputOfChild([&] {
-      ucf = Open();
-      LONG count = 0;
-      ucf->GetCount4(&count);  // the model is read first
-      const int log = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      if (log < 0 || dup2(log, STDERR_FILENO) < 0) return std::string("no log");
-      // Every read of that size: the file's part, as the reader reads it.
-      if (!testing_support::FailCalls(SYS_read, EIO, 2, c.bytes)) return std::string("skip");
-      LONG used = -1;
-      return std::to_string(ucf->GetUsedSavedCount(&used)) + " " + std::to_string(used);
-    });
-    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
-    EXPECT_EQ(told, "0 0");
-    std::ifstream log(said);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}),
-              "pravui: cannot read the user settings file " + file + ": Input/output error\n");
+    const PartReadFailure told =
+        AskWithFailingReadsOf(c.bytes, said, [&] { return Open(); }, [](CUserDataFiles& files) {
+          LONG used = -1;
+          return std::to_string(files.GetUsedSavedCount(&used)) + " " + std::to_string(used);
+        });
+    if (told.answer == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told.answer, "0 0");
+    EXPECT_EQ(told.logged, "pravui: cannot read the user settings file " + file + ": Input/output error\n");
     EXPECT_TRUE(Read() == f) << "the file was written";
   }
   ucf = Open();

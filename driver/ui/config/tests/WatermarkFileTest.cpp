@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,10 +11,9 @@
 
 #include "driver/ui/config/files/UserDataFiles.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
+#include "driver/ui/config/tests/FailingPartRead.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/system/files/KaveloFolders.h"
-#include "testing/ChildOutput.h"
-#include "testing/FailingCalls.h"
 #include "testing/TestOutput.h"
 
 namespace fs = std::filesystem;
@@ -262,21 +256,12 @@ TEST_F(WatermarkFileTest, AListWhoseReadFailsIsLeftAsItIsAndNothingIsLoaded) {
   } cases[] = {{"the header", kHeader}, {"the marks", 4 * kRecord}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.read);
-    const std::string told = testing_support::OutputOfChild([&] {
-      data = Open();
-      LONG count = 0;
-      data->GetCount4(&count);  // the model is read first
-      const int log = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      if (log < 0 || dup2(log, STDERR_FILENO) < 0) return std::string("no log");
-      // Every read of that size: the list's part, as the reader reads it.
-      if (!testing_support::FailCalls(SYS_read, EIO, 2, c.bytes)) return std::string("skip");
-      return std::to_string(data->EnsureLoaded(3));
-    });
-    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
-    EXPECT_EQ(told, "0");
-    std::ifstream log(said);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}),
-              "pravui: cannot read the watermark list " + list.string() + ": Input/output error\n");
+    const PartReadFailure told = AskWithFailingReadsOf(
+        c.bytes, said, [&] { return Open(); },
+        [](CUserDataFiles& files) { return std::to_string(files.EnsureLoaded(3)); });
+    if (told.answer == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told.answer, "0");
+    EXPECT_EQ(told.logged, "pravui: cannot read the watermark list " + list.string() + ": Input/output error\n");
     EXPECT_TRUE(ReadFile(list) == f) << "the list was made anew";
   }
   data = Open();
