@@ -1096,6 +1096,59 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
   EXPECT_EQ(part.Format().charSpacing, 50);
 }
 
+// Text Settings' Character Spacing told on the X server's keyboard of 345
+// taken as 50: its note covers no control of the sheet, a click on Line
+// Spacing gives that box the keyboard at once and lets the note go, and
+// the 3 typed next lands there, so that OK keeps a spacing of 50 and a
+// line spacing of 3. The note lay over Line Spacing and took the click,
+// the keyboard stayed in Character Spacing and the 3 went there.
+TEST_F(AppGtkTest, TextSettingsSpacingNoteLetsTheNextBoxTakeItsClickAndKeys) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CCDWTextParts part;
+  part.SetWideText(u"Label");
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 240;
+  part.SetTextStyle(style);
+  TextSheetScript typing(frame, part);
+  CFontSheet& sheet = typing.sheet;
+  GtkScript& script = typing.script;
+  const auto page = [&] { return sheet.StylePage().m_hWnd; };
+  const auto entry = [&](int id) { return ControlWidget(page(), id); };
+  const auto hasKeyboard = [&](int id) { return [&, id] { return gtk_widget_has_focus(entry(id)) != FALSE; }; };
+  const auto note = [&] { return ui::testing::Driver::NoteUnder(GetDlgItem(page(), IDC_CHAR_SPACING)); };
+  std::vector<int> covered;
+  script.Add("the settings page", [&] {
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(ControlWidget(typing.shown, AFX_IDC_TAB_CONTROL)), 1);
+    return sheet.GetActiveIndex() == 1;
+  });
+  script.Add("a click in Character Spacing",
+             ClickUntil([&] { return entry(IDC_CHAR_SPACING); }, hasKeyboard(IDC_CHAR_SPACING)));
+  script.Add("345 typed", [&] { return typing.Keys({"Control_L+a", "3", "4", "5"}); });
+  script.Add("taken as 50 and told", [&] {
+    if (ui::testing::Driver::Text(GetDlgItem(page(), IDC_CHAR_SPACING)) != "50" || note() == nullptr) return false;
+    covered = ui::testing::Driver::ControlsUnderNote(GetDlgItem(page(), IDC_CHAR_SPACING));
+    return true;
+  });
+  script.Add("a click in Line Spacing", ClickUntil([&] { return entry(IDC_LINE_SPACING); }, hasKeyboard(IDC_LINE_SPACING)));
+  script.Add("the note gone, 3 typed", [&] { return note() == nullptr && typing.Keys({"3"}); });
+  script.Add("OK", [&] {
+    if (ui::testing::Driver::Text(GetDlgItem(page(), IDC_LINE_SPACING)) != "3") return false;
+    PostMessageW(typing.shown, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  ASSERT_EQ(typing.Run(), IDOK) << "the script stopped at: " << script.Waiting();
+  EXPECT_EQ(covered, std::vector<int>{}) << "the note lay over other controls";
+  sheet.StoreIntoPart(&part);
+  EXPECT_EQ(part.Format().charSpacing, 50);
+  EXPECT_EQ(part.Format().lineSpacing, 3);
+}
+
 TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {
   RunningApp running({"-nologo"});
   ASSERT_TRUE(running.started);

@@ -1,5 +1,5 @@
 #pragma once
-// What the owner of an edit box tells at the box, in the note under it
+// What the owner of an edit box tells at the box, in the note by it
 // where the box tells a key its number-only style refuses: a key the owner
 // refused as a number box refuses one, or why the value it took is not the
 // one typed (a value past the box's range put within it). The note goes

@@ -43,10 +43,15 @@ void MoveChild(GtkWidget* container, GtkWidget* child, int x, int y) {
 
 namespace {
 
-// The pointer passes through a tip to the window under it.
-void OnToolTipRealize(GtkWidget* window, gpointer) {
+// The pointer passes through a tip to the window under it. GTK gives the
+// window its whole area as its input again as it maps the window's
+// children, so the tip's empty input region is given each time the tip is
+// mapped: given as its window was made, it lasted until the tip was first
+// shown, and the note shown by a box took the clicks meant for the control
+// beneath it.
+void OnToolTipMap(GtkWidget* window, gpointer) {
   cairo_region_t* nothing = cairo_region_create();
-  gdk_window_input_shape_combine_region(gtk_widget_get_window(window), nothing, 0, 0);
+  gtk_widget_input_shape_combine_region(window, nothing);
   cairo_region_destroy(nothing);
 }
 
@@ -126,6 +131,11 @@ bool ResizedByUser(const GdkRectangle& allocation, HWND hwnd) {
 // stands.
 gboolean OnTopLevelConfigure(GtkWidget* window, GdkEventConfigure* event, gpointer data) {
   if (IsSyncing()) return FALSE;
+  // No user moves a popup (a tool tip, the note by a box): the configure
+  // event of a note shown where it first went, coming after the program
+  // had moved it where it covers no control, put the window object back
+  // where it came from, apart from the note on the screen.
+  if (gtk_window_get_window_type(GTK_WINDOW(window)) == GTK_WINDOW_POPUP) return FALSE;
   int x = 0, y = 0;
   if (MovedByUser(window, HwndOf(data), &x, &y) &&
       (event->send_event || !InFrame(gtk_widget_get_window(window)))) {
@@ -192,7 +202,7 @@ void GtkBackend::Impl::BuildTopLevel(Record& r) {
   r.outer = gtk_window_new(tip ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   if (tip) {
     gtk_window_set_type_hint(GTK_WINDOW(r.outer), GDK_WINDOW_TYPE_HINT_TOOLTIP);
-    g_signal_connect(r.outer, "realize", G_CALLBACK(OnToolTipRealize), nullptr);
+    g_signal_connect(r.outer, "map", G_CALLBACK(OnToolTipMap), nullptr);
   }
   const bool resizable = (Style(hwnd) & WS_THICKFRAME) != 0;
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

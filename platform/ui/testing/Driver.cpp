@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/strings/WideString.h"
+#include "platform/ui/detail/BalloonNote.h"
 #include "platform/ui/detail/Input.h"
 #include "platform/ui/detail/ModalLoop.h"
 #include "platform/ui/detail/UserActions.h"
@@ -77,24 +78,66 @@ std::string Driver::Text(HWND hwnd) {
 
 HWND Driver::NoteUnder(HWND box) {
   struct Search {
+    HWND box;
     HWND owner;
-    RECT box;
     HWND found;
-  } search{GetAncestor(box, GA_ROOT), {}, nullptr};
-  GetWindowRect(box, &search.box);
+  } search{box, GetAncestor(box, GA_ROOT), nullptr};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         WCHAR name[32] = {};
         GetClassNameW(window, name, 32);
-        RECT at{};
-        GetWindowRect(window, &at);
-        if (WStringView(name) != TOOLTIPS_CLASSW || GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window) ||
-            at.left != s->box.left || at.top != s->box.bottom) {
+        if (WStringView(name) != TOOLTIPS_CLASSW || GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window)) {
           return TRUE;
         }
+        // The tip shows the box's note: it has the box's tool.
+        WCHAR text[80] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s->box;
+        tool.uId = detail::kNoteTool;
+        tool.lpszText = text;
+        if (SendMessageW(window, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool)) == 0) return TRUE;
         s->found = window;
         return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<int> Driver::ControlsUnderNote(HWND box) {
+  const HWND note = NoteUnder(box);
+  if (note == nullptr) return {};
+  struct Search {
+    HWND box;
+    RECT boxAt, noteAt;
+    std::vector<int> found;
+  } search{box, {}, {}, {}};
+  GetWindowRect(box, &search.boxAt);
+  GetWindowRect(note, &search.noteAt);
+  EnumChildWindows(
+      GetAncestor(box, GA_ROOT),
+      [](HWND control, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        WCHAR name[32] = {}, holder[32] = {};
+        GetClassNameW(control, name, 32);
+        // A control counts once, not again for the field or list it is
+        // made of.
+        GetClassNameW(GetParent(control), holder, 32);
+        if (WStringView(holder) != u"#32770") return TRUE;
+        const bool groupBox = WStringView(name) == u"Button" && (GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+        RECT at{}, both{};
+        GetWindowRect(control, &at);
+        // What holds the box (its page, its tabs, its group) lies round it
+        // and under any note; a page's face and a group's frame are no
+        // control of their own.
+        const bool holdsBox = at.left <= s->boxAt.left && at.top <= s->boxAt.top && at.right >= s->boxAt.right &&
+                              at.bottom >= s->boxAt.bottom;
+        if (control != s->box && !IsChild(s->box, control) && IsWindowVisible(control) && !groupBox && !holdsBox &&
+            WStringView(name) != u"#32770" && IntersectRect(&both, &at, &s->noteAt)) {
+          s->found.push_back(GetDlgCtrlID(control));
+        }
+        return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;

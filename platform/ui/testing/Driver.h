@@ -42,9 +42,12 @@ class Driver : public detail::IdleScript {
   // (a property sheet's pages and the dialogs within them).
   static HWND FindDeep(HWND root, int id);
   static std::string Text(HWND hwnd);
-  // The note shown under a box (a tip at its bottom left corner, as an
-  // edit box says why it did not take a key), or null.
+  // The note a box shows (a tip by the box, under it where that covers no
+  // other control, as an edit box says why it did not take a key), or null.
   static HWND NoteUnder(HWND box);
+  // The ids of the controls shown in the box's window that its note lies
+  // over: none, unless the note has nowhere else to go.
+  static std::vector<int> ControlsUnderNote(HWND box);
 
   // What a user does.
   void Focus(HWND control);

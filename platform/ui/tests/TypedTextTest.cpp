@@ -319,6 +319,68 @@ TEST_F(TypedText, ANumberBoxTellsAKeyItRefusesAtTheBox) {
   EXPECT_FALSE(IsWindow(tip)) << "the note outlived its box";
 }
 
+// A note shows by its box where it covers no other control of the box's
+// window: under the box's left edge where that is free, else over the box,
+// to its right or to its left, else just outside the window, the nearest
+// side first. A group box round the box and its neighbours is no control
+// in the way. The note under the box lay over the control below it, which
+// a click then never reached.
+TEST(BoxNote, ShowsWhereItCoversNoOtherControl) {
+  constexpr int kBox = 200;
+  constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+  struct Neighbour {
+    WORD kind;
+    DWORD style;
+    short x, y, cx, cy;
+  };
+  const Neighbour under{DialogTemplateBuilder::kButton, BS_PUSHBUTTON, 90, 84, 40, 12};
+  const Neighbour over{DialogTemplateBuilder::kEdit, ES_AUTOHSCROLL, 90, 56, 40, 12};
+  const Neighbour right{DialogTemplateBuilder::kStatic, SS_LEFT, 134, 71, 20, 8};
+  const Neighbour left{DialogTemplateBuilder::kButton, BS_AUTOCHECKBOX, 20, 70, 60, 10};
+  const Neighbour group{DialogTemplateBuilder::kButton, BS_GROUPBOX, 10, 40, 220, 70};
+  enum Where { kUnder, kOver, kRight, kLeft, kBelowTheWindow };
+  const struct {
+    const char* what;
+    std::vector<Neighbour> around;
+    Where where;
+  } cases[] = {
+      {"nothing round the box", {}, kUnder},
+      {"a button under it", {under}, kOver},
+      {"a button under it and a box over it", {under, over}, kRight},
+      {"a label to its right besides", {under, over, right}, kLeft},
+      {"a check box to its left too", {under, over, right, left}, kBelowTheWindow},
+      {"a group box round it and a button far off", {group, {DialogTemplateBuilder::kButton, BS_PUSHBUTTON, 20, 90, 40, 12}}, kUnder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 100, 240, 120, u"Notes");
+    b.Item(DialogTemplateBuilder::kEdit, u"", kBox, kChild | WS_TABSTOP | ES_NUMBER, 90, 70, 40, 12);
+    int id = kBox;
+    for (const Neighbour& n : c.around) b.Item(n.kind, u"x", ++id, kChild | n.style, n.x, n.y, n.cx, n.cy);
+    const auto bytes = b.Build();
+    const HWND dialog = CreateDialogIndirectParamW(nullptr, DialogTemplateBuilder::AsTemplate(bytes), nullptr, nullptr, 0);
+    ASSERT_TRUE(dialog);
+    const HWND box = GetDlgItem(dialog, kBox);
+    SetFocus(box);
+    SendMessageW(box, WM_CHAR, u',', 0);
+    const HWND note = Driver::NoteUnder(box);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(Driver::ControlsUnderNote(box), std::vector<int>{});
+    RECT at{}, boxAt{}, window{};
+    GetWindowRect(note, &at);
+    GetWindowRect(box, &boxAt);
+    GetWindowRect(dialog, &window);
+    const POINT expected[] = {{boxAt.left, boxAt.bottom},
+                              {boxAt.left, boxAt.top - (at.bottom - at.top)},
+                              {boxAt.right, boxAt.top},
+                              {boxAt.left - (at.right - at.left), boxAt.top},
+                              {boxAt.left, window.bottom}};
+    EXPECT_EQ(at.left, expected[c.where].x);
+    EXPECT_EQ(at.top, expected[c.where].y);
+    DestroyWindow(dialog);
+  }
+}
+
 // An owner's note at the box (EM_SHOWBALLOONTIP): its title, where it has
 // one, is the first line; a note without a text is none; EM_HIDEBALLOONTIP
 // lets it go.

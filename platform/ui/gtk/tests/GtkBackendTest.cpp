@@ -1928,7 +1928,7 @@ TEST_F(GtkBackendTest, ANumberBoxTellsAKeyItRefusesInANoteUnderTheBox) {
     SetDlgItemTextA(dialog, kNumberEdit, "");
     ASSERT_TRUE(ClickInto(window, box)) << "a click into the box does not give it the keyboard";
     ASSERT_TRUE(TypeOnKeyboard(window, "3") && TypeOnKeyboard(window, "4") && TypeOnKeyboard(window, separator));
-    // The note's window, its top left corner at the box's bottom left one.
+    // The note's window, by the box where it covers no other control.
     HWND note = nullptr;
     EXPECT_TRUE(PumpUntil([&] {
       note = ui::testing::Driver::NoteUnder(box);
@@ -1951,6 +1951,51 @@ TEST_F(GtkBackendTest, ANumberBoxTellsAKeyItRefusesInANoteUnderTheBox) {
     EXPECT_EQ(ui::testing::Driver::NoteUnder(box), nullptr) << "the note stays after a digit the box took";
     EXPECT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(shown); })) << "the note stays on the screen";
   }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+// A note with nowhere to go but over the control below its box (the
+// box's window fills the screen, and controls lie round the box on every
+// side) takes no click: a click on the X server on that control gives it
+// the keyboard at once, and the box's note goes as the box loses it, where
+// the note took the click and the keyboard stayed in the box.
+TEST_F(GtkBackendTest, ANoteOverAControlLetsAClickThroughToIt) {
+  const HWND dialog = TypingDialog(KeepWithinRange);
+  ASSERT_TRUE(dialog);
+  MoveWindow(dialog, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  const HWND box = GetDlgItem(dialog, kNumberEdit);
+  SetDlgItemTextA(dialog, kNumberEdit, "");
+  ASSERT_TRUE(ClickInto(window, box)) << "a click into the box does not give it the keyboard";
+  ASSERT_TRUE(TypeOnKeyboard(window, "comma"));
+  HWND note = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (note = ui::testing::Driver::NoteUnder(box)) != nullptr; })) << "no note";
+  const std::vector<int> under = ui::testing::Driver::ControlsUnderNote(box);
+  ASSERT_NE(std::find(under.begin(), under.end(), kEditableCombo), under.end()) << "the note lies elsewhere";
+  GtkWidget* shown = ui::GtkBackend::Current()->WidgetOf(note);
+  ASSERT_TRUE(PumpUntil([&] { return shown != nullptr && gtk_widget_get_mapped(shown); })) << "the note is not on the screen";
+  // A click where the note lies over the combo box's field.
+  GtkWidget* combo = ui::GtkBackend::Current()->WidgetOf(GetDlgItem(dialog, kEditableCombo));
+  GtkWidget* field = gtk_bin_get_child(GTK_BIN(combo));
+  RECT noteAt{};
+  GetWindowRect(note, &noteAt);
+  int fieldX = 0, fieldY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(field), &fieldX, &fieldY);
+  GtkAllocation fieldSize{};
+  gtk_widget_get_allocation(field, &fieldSize);
+  fieldX += gtk_widget_get_has_window(field) ? 0 : fieldSize.x;
+  fieldY += gtk_widget_get_has_window(field) ? 0 : fieldSize.y;
+  const int top = std::max<int>(fieldY, noteAt.top), bottom = std::min<int>(fieldY + fieldSize.height, noteAt.bottom);
+  const int left = std::max<int>(fieldX, noteAt.left), right = std::min<int>(fieldX + fieldSize.width, noteAt.right);
+  ASSERT_TRUE(top < bottom && left < right) << "the note does not lie over the combo box's field";
+  ASSERT_TRUE(ClickOnScreen((left + right) / 2, (top + bottom) / 2));
+  EXPECT_TRUE(PumpUntil([&] {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    return focus != nullptr && (focus == combo || gtk_widget_is_ancestor(focus, combo));
+  })) << "the click on the combo box went to the note";
+  EXPECT_TRUE(PumpUntil([&] { return ui::testing::Driver::NoteUnder(box) == nullptr && !gtk_widget_get_mapped(shown); }))
+      << "the note stays";
   DestroyWindow(dialog);
   ui::GtkBackend::Settle();
 }
