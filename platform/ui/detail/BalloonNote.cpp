@@ -70,6 +70,9 @@ std::vector<RECT> ControlsAround(HWND box) {
   return search.found;
 }
 
+// The side of a place for a note that lies against its box.
+enum class Against { kTop, kBottom, kLeft, kRight, kNothing };
+
 // Where a note of the size shown shows for its box: the first place
 // beside the box that covers no other control and lies on the screen
 // (under the box's left edge, where the eye is as the key is typed; under
@@ -83,16 +86,33 @@ POINT NotePlace(HWND box, SIZE size) {
   GetWindowRect(GetAncestor(box, GA_ROOT), &d);
   const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   const std::vector<RECT> controls = ControlsAround(box);
-  const auto free = [&](POINT at) {
+  // A few pixels are kept clear between the note and a control, but for
+  // the side that lies against the box: a window manager's frame may set
+  // the controls on the screen a little off their windows' places, which
+  // put a note that only touched the check box below it over the box's
+  // top.
+  constexpr LONG kClear = 4;
+  const auto free = [&](POINT at, Against against) {
     const RECT note{at.x, at.y, at.x + size.cx, at.y + size.cy};
     if (!Contains(screen, note)) return false;
+    const RECT kept{note.left - (against == Against::kLeft ? 0 : kClear), note.top - (against == Against::kTop ? 0 : kClear),
+                    note.right + (against == Against::kRight ? 0 : kClear),
+                    note.bottom + (against == Against::kBottom ? 0 : kClear)};
     RECT overlap{};
-    return std::none_of(controls.begin(), controls.end(), [&](const RECT& c) { return IntersectRect(&overlap, &note, &c) != FALSE; });
+    return std::none_of(controls.begin(), controls.end(), [&](const RECT& c) { return IntersectRect(&overlap, &kept, &c) != FALSE; });
   };
-  const POINT beside[] = {{b.left, b.bottom},          {b.right - size.cx, b.bottom}, {b.left, b.top - size.cy},
-                          {b.right - size.cx, b.top - size.cy}, {b.right, b.top},   {b.left - size.cx, b.top}};
-  for (const POINT at : beside) {
-    if (free(at)) return at;
+  struct Place {
+    POINT at;
+    Against against;
+  };
+  const Place beside[] = {{{b.left, b.bottom}, Against::kTop},
+                          {{b.right - size.cx, b.bottom}, Against::kTop},
+                          {{b.left, b.top - size.cy}, Against::kBottom},
+                          {{b.right - size.cx, b.top - size.cy}, Against::kBottom},
+                          {{b.right, b.top}, Against::kLeft},
+                          {{b.left - size.cx, b.top}, Against::kRight}};
+  for (const Place& p : beside) {
+    if (free(p.at, p.against)) return p.at;
   }
   const LONG x = std::clamp(b.left, screen.left, std::max(screen.left, screen.right - size.cx));
   const LONG y = std::clamp(b.top, screen.top, std::max(screen.top, screen.bottom - size.cy));
@@ -105,9 +125,9 @@ POINT NotePlace(HWND box, SIZE size) {
                  {{d.left - size.cx, y}, b.left - d.left}};
   std::stable_sort(std::begin(outside), std::end(outside), [](const Outside& p, const Outside& q) { return p.gap < q.gap; });
   for (const Outside& o : outside) {
-    if (free(o.at)) return o.at;
+    if (free(o.at, Against::kNothing)) return o.at;
   }
-  return beside[0];
+  return beside[0].at;
 }
 
 }  // namespace

@@ -377,6 +377,19 @@ TEST(BoxNote, ShowsWhereItCoversNoOtherControl) {
                               {boxAt.left, window.bottom}};
     EXPECT_EQ(at.left, expected[c.where].x);
     EXPECT_EQ(at.top, expected[c.where].y);
+    if (c.where == kUnder) {
+      // A check box a pixel below where the note under the box ends is
+      // kept clear of too: a window manager's frame may set the controls
+      // a little off their places on the screen.
+      SendMessageW(box, EM_HIDEBALLOONTIP, 0, 0);
+      POINT below{at.left, at.bottom + 1};
+      ScreenToClient(dialog, &below);
+      CreateWindowExW(0, u"Button", u"x", kChild | BS_AUTOCHECKBOX, below.x, below.y, 60, 16, dialog, nullptr, nullptr, nullptr);
+      SendMessageW(box, WM_CHAR, u',', 0);
+      RECT kept{};
+      GetWindowRect(Driver::NoteUnder(box), &kept);
+      EXPECT_NE(kept.top, at.top) << "the note stays a pixel off the check box under it";
+    }
     DestroyWindow(dialog);
   }
 }
