@@ -57,7 +57,11 @@ void COptionOffset::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL COptionOffset::ClampEntry(double* value) const {
-  *value = static_cast<int>(*value * 10) / 10.0;
+  // The offset is kept in whole tenths of a millimetre: a position typed
+  // finer is adjusted to them, as one past the range is to its end.
+  const double typed = *value;
+  const int tenths = static_cast<int>(typed * 10);
+  *value = tenths / 10.0;
   const double lowest = m_nLowest / 10.0 + 25;
   const double highest = m_nHighest / 10.0 + 25;
   if (*value < lowest) {
@@ -68,7 +72,7 @@ BOOL COptionOffset::ClampEntry(double* value) const {
     *value = highest;
     return FALSE;
   }
-  return TRUE;
+  return IsTenths(typed, tenths) ? TRUE : FALSE;
 }
 
 int COptionOffset::RoundToInt(double value) {

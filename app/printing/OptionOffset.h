@@ -19,7 +19,7 @@ class COptionOffset : public CDialog {
   explicit COptionOffset(CWnd* parent = nullptr);
 
   // Truncates a millimetre value to 0.1 mm and brings it into the range;
-  // TRUE when it was in the range already.
+  // TRUE when it was in the range and in whole tenths already.
   BOOL ClampEntry(double* value) const;
   // The nearer integer, halves away from zero (after a nudge of 1e-6 away
   // from zero).

@@ -45,7 +45,7 @@ TEST(PrintPositionValues, RoundingAndTruncation) {
   const struct {
     double typed, kept;
     BOOL valid;
-  } entries[] = {{24.57, 24.5, TRUE}, {31, 30.0, FALSE}, {19.99, 20.0, FALSE}, {20.0, 20.0, TRUE}, {27.3, 27.3, TRUE}};
+  } entries[] = {{24.57, 24.5, FALSE}, {24.5, 24.5, TRUE}, {31, 30.0, FALSE}, {19.99, 20.0, FALSE}, {20.0, 20.0, TRUE}, {27.3, 27.3, TRUE}};
   for (const auto& e : entries) {
     double value = e.typed;
     EXPECT_EQ(dialog.ClampEntry(&value), e.valid) << e.typed;
@@ -65,6 +65,14 @@ TEST_F(PrintPosition, TypedDistancesBecomeOffsets) {
     EnterValues(hwnd);
     EXPECT_FALSE(IsWindowEnabled(Item(hwnd, IDC_POSITION_HSCROLL)));
     Type(hwnd, IDC_ENTER_WIDTH, "24.57", IDC_ENTER_HEIGHT);
+  });
+  // A distance typed finer than the tenths it is kept in is adjusted to
+  // them and said so, as one past the range is, where 24.57 went in as
+  // 24.5 without a word.
+  driver.AnswerMessageBox(IDOK);
+  driver.OnModal([&](HWND hwnd) {
+    EXPECT_EQ(Driver::Text(Item(hwnd, IDC_ENTER_WIDTH)), "24.5");
+    EXPECT_EQ(GetFocus(), Item(hwnd, IDC_ENTER_WIDTH)) << "back in the adjusted field";
     EXPECT_EQ(dialog.m_nHorizontal, 5);
     EXPECT_EQ(Driver::Text(Item(hwnd, IDC_POSITION_HLABEL)), "Right \n0.5mm   ");
     Type(hwnd, IDC_ENTER_HEIGHT, "22.7", IDC_ENTER_WIDTH);
@@ -87,8 +95,8 @@ TEST_F(PrintPosition, TypedDistancesBecomeOffsets) {
     driver.Click(Item(hwnd, IDOK));
   });
   ASSERT_EQ(dialog.DoModal(), IDOK);
-  ASSERT_EQ(driver.MessageBoxTexts().size(), 1u);
-  EXPECT_EQ(driver.MessageBoxTexts()[0], "An incorrect value was set. The value has been automatically adjusted.");
+  const std::string adjusted = "An incorrect value was set. The value has been automatically adjusted.";
+  EXPECT_EQ(driver.MessageBoxTexts(), (std::vector<std::string>{adjusted, adjusted}));
   EXPECT_EQ(dialog.m_nHorizontal, -50);
   EXPECT_EQ(dialog.m_nVertical, -22);
 }

@@ -130,6 +130,11 @@ void CBackGroundOptionPage::OnWidthChange() {
   if (!UpdateData(TRUE)) return;
   int now = WidthTenths(m_fWidth);
   now = now < kMinWidth ? kMinWidth : now > kMaxWidth ? kMaxWidth : now;
+  // The frame takes whole tenths of a millimetre: a width within its range
+  // typed finer shows as the tenths it is taken as, and the box says so.
+  if (now == WidthTenths(m_fWidth) && TellTenthsTaken(GetDlgItem(IDC_BG_WIDTH), m_fWidth, now, Formatted("%.1f", now / 10.0))) {
+    m_fWidth = static_cast<float>(now / 10.0);
+  }
   if (now != before) {
     if (m_pBackGround != nullptr) m_pBackGround->m_frame.width = static_cast<DWORD>(now);
     SendDlgItemMessage(IDC_BG_WIDTH_SLIDER, TBM_SETPOS, TRUE, now);

@@ -91,6 +91,10 @@ void CFigLinePage::OnWidthChange() {
   double width = 0;
   if (!ReadWidth(m_strWidth, &width)) return;
   const int now = static_cast<int>(width * 10);
+  // The part takes the width in whole tenths of a millimetre: one typed
+  // finer shows as the tenths it is taken as, and the box says so.
+  const CString taken = Formatted("%.1f", now / 10.0);
+  if (TellTenthsTaken(GetDlgItem(IDC_LINE_WIDTH), width, now, taken)) m_strWidth = taken;
   if (now != before) {
     MoveWidthControls(now);
     InvalidateControl(this, IDC_PREVIEW_AREA, FALSE);

@@ -7,6 +7,7 @@
 #include "platform/framework/documents/Document.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/controlclasses/BoxNote.h"
+#include "platform/ui/dialogs/DataExchange.h"
 
 CRect ControlRect(const CWnd* page, int id) {
   CWnd* control = page->GetDlgItem(id);
@@ -62,6 +63,13 @@ void TellValueAdjusted() { AfxMessageBox(ValueAdjustedMessage(), MB_OK); }
 
 void TellValueAdjustedAtBox(CWnd* box) {
   if (box != nullptr) TellAtBox(box->m_hWnd, AnsiToWide(ValueAdjustedMessage().GetString()));
+}
+
+bool TellTenthsTaken(CWnd* box, double typed, int tenths, const CString& taken) {
+  if (box == nullptr || IsTenths(typed, tenths)) return false;
+  box->SetWindowText(taken);
+  TellValueAdjustedAtBox(box);
+  return true;
 }
 
 CRect FitPicture(const CRect& area, int w, int h) {

@@ -27,6 +27,11 @@ void TellValueAdjusted();
 // The same in the note under the box, for a value put within what can be
 // taken as it is typed, where a message would take the keys typed next.
 void TellValueAdjustedAtBox(CWnd* box);
+// For a box whose number is taken in whole tenths as it is typed: a number
+// that says more than the tenths taken (0.75 mm taken as 0.7) is shown as
+// what was taken, `taken`, and told in the note at the box, where the box
+// kept showing what was typed; true then.
+bool TellTenthsTaken(CWnd* box, double typed, int tenths, const CString& taken);
 // A picture of w x h pixels fitted into the area: at its own size when it
 // fits, else scaled down by the smaller of the two ratios (the limiting side
 // takes the area's size, the other is rounded half up); centred, the half

@@ -240,5 +240,22 @@ BOOL CPositionPage::OnKillActive() {
       return Refuse(width > kMaxSize ? IDC_POS_WIDTH : IDC_POS_HEIGHT);
     }
   }
+  // The part takes its width, height and rotation in whole tenths: one
+  // typed finer is rewritten as the tenths it is taken as and the page says
+  // so, as it does of a size cut down; the next OK takes them.
+  struct Stepped {
+    CString& text;
+    int id;
+    BOOL editable;
+  } stepped[] = {{widthText, IDC_POS_WIDTH, sizeEditable},
+                 {heightText, IDC_POS_HEIGHT, sizeEditable},
+                 {rotationText, IDC_ROTATION, rotationEnabled}};
+  for (const Stepped& s : stepped) {
+    if (!s.editable || IsTenths(ReadNumber(s.text), Tenths(s.text))) continue;
+    s.text = Formatted("%.1f", Tenths(s.text) / 10.0);
+    SetDlgItemText(s.id, s.text);
+    TellValueAdjusted();
+    return Refuse(s.id);
+  }
   return CPropertyPage::OnKillActive();
 }

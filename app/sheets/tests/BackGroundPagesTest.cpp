@@ -199,6 +199,40 @@ TEST(BackGroundOptionPage, CancelPutsBackWhatThePageChanged) {
   CLbxApp::GetCurrent()->m_nLabelKind = CLbxApp::kLabelDisc;
 }
 
+// A border width typed finer than the tenths of a millimetre the
+// background keeps is shown at once as the tenths it is taken as (rounded,
+// as the page takes it) and told in the note at the box, where the box
+// kept 0.75 without a word and the border took 0.8.
+TEST(BackGroundOptionPage, TheBorderWidthShowsAndTellsTheTenthsAFinerWidthIsTakenAs) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    DWORD taken;
+    bool told;
+  } cases[] = {{"0.75", "0.8", 8, true}, {"12.34", "12.3", 123, true}, {"12.3", "12.3", 123, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CRODurevBackGround background;
+    background.m_bAddFrame = 1;
+    background.m_frame.width = 50;
+    background.m_wExpansion = 20;
+    CBackGroundSheet sheet(0);
+    sheet.m_pBackGround = &background;
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      const HWND box = GetDlgItem(sheet.m_optionPage.m_hWnd, IDC_BG_WIDTH);
+      driver.Focus(box);
+      driver.SetText(box, c.typed);
+      EXPECT_EQ(Driver::Text(box), c.shown);
+      EXPECT_EQ(Driver::Text(Driver::NoteUnder(box)),
+                c.told ? "An incorrect value was set. The value has been automatically adjusted." : "");
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(background.m_frame.width, c.taken);
+  }
+}
+
 TEST(BackGroundOptionPage, TheBorderWidthIsCheckedWhenThePageIsLeft) {
   struct Case {
     const char* typed;

@@ -362,6 +362,39 @@ TEST(DibSheet, TheClippingAngleIsKeptWithinATurn) {
   EXPECT_EQ(sheet.m_adjust.rotation, 359);
 }
 
+// A frame width typed finer than the tenths of a millimetre the picture
+// keeps is shown at once as the tenths it is taken as and told in the note
+// at the box, where the box kept 0.75 without a word and the frame took
+// 0.7.
+TEST(DibSheet, TheFrameWidthShowsAndTellsTheTenthsAFinerWidthIsTakenAs) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    DWORD taken;
+    bool told;
+  } cases[] = {{"0.75", "0.7", 7, true}, {"2.5", "2.5", 25, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto picture = TestPicture(300, 200);
+    CDibSheet sheet(IDS_PICTURE, 0);
+    sheet.m_pSource = picture.get();
+    sheet.m_adjust.frameLine = 1;
+    sheet.m_adjust.frameWidth = 10;
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      const HWND box = GetDlgItem(sheet.m_stylePage.m_hWnd, IDC_FRAME_WIDTH);
+      driver.Focus(box);
+      driver.SetText(box, c.typed);
+      EXPECT_EQ(Driver::Text(box), c.shown);
+      EXPECT_EQ(Driver::Text(Driver::NoteUnder(box)),
+                c.told ? "An incorrect value was set. The value has been automatically adjusted." : "");
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.m_adjust.frameWidth, c.taken);
+  }
+}
+
 TEST(DibSheet, ACutOutBelowTenPercentOpensButCannotBeKept) {
   auto picture = TestPicture(200, 100);
   CDibSheet sheet(IDS_PICTURE, 0, nullptr, 2);

@@ -296,6 +296,44 @@ TEST(FigureSheet, TheLinesPageChecksTheWidthAndNoLineWritesOnlyTheStyle) {
   EXPECT_EQ(thick->Pen().color, kBlue);
 }
 
+// A width typed finer than the tenths of a millimetre a part keeps, into
+// a circle's or a line's Lines page, is shown at once as the tenths it is
+// taken as, with the slider there, and told in the note at the box: OK
+// keeps what the box shows. The box kept showing 0.75 without a word and
+// the part took 0.7.
+TEST(FigureSheet, TheLinesPageShowsAndTellsTheTenthsAFinerWidthIsTakenAs) {
+  const std::string adjusted = "An incorrect value was set. The value has been automatically adjusted.";
+  const struct {
+    const char* typed;
+    const char* shown;
+    double written;  // tenths of a millimetre
+    bool told;
+  } cases[] = {{"0.75", "0.7", 7.0, true}, {"1.25", "1.2", 12.0, true}, {"0.70", "0.70", 7.0, false}, {"3", "3", 30.0, false}};
+  for (const bool circle : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(circle ? "circle " : "line ") + c.typed);
+      Face face;
+      CVwParts* part = circle ? static_cast<CVwParts*>(face.Figure(CVwFigParts::kEllipse, Pen(1, 10, kRed), SolidFill(kGreen)))
+                              : face.Line(Pen(1, 10, kRed), FIG_ARROW{});
+      ASSERT_EQ(RunFigureSheet(face,
+                               [&](CFigureSheet& sheet, HWND hwnd, Driver& driver) {
+                                 const HWND box = GetDlgItem(sheet.m_linePage.m_hWnd, IDC_LINE_WIDTH);
+                                 driver.Focus(box);
+                                 driver.SetText(box, c.typed);
+                                 EXPECT_EQ(Driver::Text(box), c.shown);
+                                 EXPECT_EQ(SendDlgItemMessageW(sheet.m_linePage.m_hWnd, IDC_LINE_WIDTH_SLIDER, TBM_GETPOS, 0, 0),
+                                           static_cast<LRESULT>(c.written));
+                                 EXPECT_EQ(Driver::Text(Driver::NoteUnder(box)), c.told ? adjusted : "");
+                                 Ok(hwnd, driver);
+                               }),
+                IDOK);
+      FIG_PEN pen{};
+      part->GetAttribute(FigAttributeId::kPen, &pen, 0);
+      EXPECT_EQ(pen.width, c.written);
+    }
+  }
+}
+
 TEST(FigureSheet, TheFillColorPageNamesTheColoursOfMixedFills) {
   Face face;
   FIG_FILL hatch = SolidFill(kRed);

@@ -159,6 +159,43 @@ TEST(PositionPage, SizesAboveTheCapAreRewrittenAndToldOfBeforeTheyAreTaken) {
   }
 }
 
+// A width, height or rotation typed finer than the tenths the part takes
+// is rewritten as the tenths it is taken as and the page says so, staying
+// with the keyboard in the box; the next OK takes what the box shows. The
+// page let 12.35 go, and the part took 12.3 without a word. X and Y are
+// taken as typed.
+TEST(PositionPage, AValueFinerThanTheTenthsThePartTakesIsRewrittenAndToldOf) {
+  const struct {
+    int id;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{IDC_POS_WIDTH, "12.35", "12.3"}, {IDC_POS_HEIGHT, "0.19", "0.1"}, {IDC_ROTATION, "45.55", "45.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CPositionPage page;
+    Fill(page);
+    CPSheet sheet("Position");
+    sheet.AddPage(&page);
+    Driver driver;
+    driver.OnModal([&](HWND hwnd) {
+      driver.SetText(GetDlgItem(page.m_hWnd, IDC_POS_LEFT), "1.25");
+      driver.SetText(GetDlgItem(page.m_hWnd, c.id), c.typed);
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    driver.AnswerMessageBox(IDOK);
+    driver.OnModal([&](HWND hwnd) {
+      EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.id);
+      EXPECT_EQ(Driver::Text(GetDlgItem(page.m_hWnd, c.id)), c.shown);
+      EXPECT_EQ(Driver::Text(GetDlgItem(page.m_hWnd, IDC_POS_LEFT)), "1.25") << "a position is taken as typed";
+      driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+    EXPECT_EQ(driver.MessageBoxTexts(),
+              std::vector<std::string>{"An incorrect value was set. The value has been automatically adjusted."});
+  }
+}
+
 TEST(PositionPage, SpinsAndSliderStepInTenths) {
   CPositionPage page;
   page.leftText = "-0.05";

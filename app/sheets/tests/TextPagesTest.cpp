@@ -447,6 +447,49 @@ TEST_F(TextSheetTest, TheBorderPageKeepsItsWidthWithinTwentyMillimetres) {
   EXPECT_EQ(sheet.textStyle.outlineWidth, 50);
 }
 
+// A border width typed finer than the tenths of a millimetre the text
+// keeps is shown at once as the tenths it is taken as and told in the note
+// at the box, and a size finer than the tenths of a point it keeps is, at
+// OK, shown as the size taken and said so, the page staying for the next
+// OK: the boxes kept 0.75 and 12.25 without a word and the text took 0.7
+// mm and 12.2 points.
+TEST_F(TextSheetTest, TheBorderWidthAndSizeShowAndTellTheTenthsAFinerValueIsTakenAs) {
+  const std::string adjusted = "An incorrect value was set. The value has been automatically adjusted.";
+  auto part = RichTextPart();
+  CFontSheet sheet(IDS_TEXT_SETTINGS);
+  sheet.LoadFromPart(*part);
+  driver.OnModal([&](HWND hwnd) {
+    CFontOutlinePage& page = sheet.OutlinePage();
+    ShowPage(driver, sheet, page);
+    const HWND box = Control(page, IDC_BORDER_WIDTH);
+    driver.Focus(box);
+    const struct {
+      const char* typed;
+      const char* shown;
+      WORD taken;
+      std::string told;
+    } cases[] = {{"0.75", "0.7", 7, adjusted}, {"1.25", "1.2", 12, adjusted}, {"0.70", "0.70", 7, ""}};
+    for (const auto& c : cases) {
+      driver.SetText(box, c.typed);
+      EXPECT_EQ(ControlText(page, IDC_BORDER_WIDTH), c.shown) << c.typed;
+      EXPECT_EQ(page.m_border.width, c.taken) << c.typed;
+      EXPECT_EQ(ui::testing::Driver::Text(ui::testing::Driver::NoteUnder(box)), c.told) << c.typed;
+    }
+    CFontStylePage& style = sheet.StylePage();
+    ShowPage(driver, sheet, style);
+    driver.SetText(Control(style, IDC_FONT_SIZE), "12.25");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+    EXPECT_TRUE(IsWindow(hwnd)) << "OK took 12.25 points as 12.2 without a word";
+    EXPECT_EQ(ControlText(style, IDC_FONT_SIZE), "12.2");
+    driver.Click(GetDlgItem(hwnd, IDOK));
+  });
+  driver.AnswerMessageBox(IDOK);
+  ASSERT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(driver.MessageBoxTexts(), std::vector<std::string>{adjusted});
+  EXPECT_EQ(sheet.textStyle.outlineWidth, 7);
+  EXPECT_EQ(sheet.textStyle.size, 122);
+}
+
 TEST_F(TextSheetTest, TheDistortionPageChoosesShapesFromItsGrid) {
   auto part = MakeWide(u"Shape", "DejaVu Sans", 240);
   part->Layout().mode = TEXTLAYOUT::kArc;

@@ -7,6 +7,8 @@
 #include "app/res/resource.h"
 #include "app/sheets/text/FontSheet.h"
 #include "app/sheets/palette/PaletteDialog.h"
+#include "app/sheets/shared/PageSupport.h"
+#include "app/sheets/shared/SheetNumbers.h"
 #include "platform/ui/application/AfxMessageBox.h"
 #include "platform/ui/window/CommCtrl.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -115,7 +117,14 @@ void CFontOutlinePage::OnAddBorder() {
 
 void CFontOutlinePage::OnWidthEdit() {
   if (!IsWindowVisible()) return;
-  Collect();
+  // The outline takes whole tenths of a millimetre: a width within its
+  // range typed finer shows as the tenths it is taken as, and the box says
+  // so.
+  const int width = Collect() ? WidthInTenths(m_dWidth) : -1;
+  if (width == m_border.width &&
+      TellTenthsTaken(GetDlgItem(IDC_BORDER_WIDTH), m_dWidth, width, Formatted("%.1f", width / 10.0))) {
+    m_dWidth = width / 10.0;
+  }
   InvalidatePreview();
 }
 

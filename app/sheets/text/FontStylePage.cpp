@@ -46,6 +46,23 @@ bool SizeInRange(const CString& text, double* points) {
   return ParseReal(text.str(), *points) && *points >= CFontStylePage::kMinSize && *points <= CFontStylePage::kMaxSize;
 }
 
+// A size in points as the part takes it, in tenths of a point, truncated;
+// the small addition keeps a typed tenth from falling below itself in
+// binary (10.3 is 102.99999...).
+WORD SizeTenths(double points) { return static_cast<WORD>(points * 10 + 1e-9); }
+
+// A size in tenths of a point as the box shows it: whole points without a
+// decimal.
+CString SizeText(WORD tenths) {
+  CString text;
+  if (tenths % 10 == 0) {
+    text.Format("%d", tenths / 10);
+  } else {
+    text.Format("%-.1f", tenths / 10.0);
+  }
+  return text;
+}
+
 }  // namespace
 
 CString FontSizeRangeMessage() {
@@ -102,11 +119,7 @@ BOOL CFontStylePage::OnInitDialog() {
   char face[TEXTSTYLE::kFaceBytes + 1] = {};
   std::memcpy(face, m_font.face, TEXTSTYLE::kFaceBytes);
   m_strFace = face;
-  if (m_font.size % 10 == 0) {
-    m_strSize.Format("%d", m_font.size / 10);
-  } else {
-    m_strSize.Format("%-.1f", m_font.size / 10.0);
-  }
+  m_strSize = SizeText(m_font.size);
   m_bBold = (m_font.styleBits & TEXTSTYLE::kBold) != 0;
   m_bItalic = (m_font.styleBits & TEXTSTYLE::kItalic) != 0;
   m_bUnderline = (m_font.styleBits & TEXTSTYLE::kUnderline) != 0;
@@ -178,9 +191,7 @@ void CFontStylePage::CollectSettings(bool membersCurrent) {
   std::memset(m_font.face, 0, sizeof m_font.face);
   std::strncpy(m_font.face, m_strFace, TEXTSTYLE::kFaceBytes - 1);
   double points = 0;
-  // Tenths of a point, truncated; the small addition keeps a typed tenth
-  // from falling below itself in binary (10.3 is 102.99999...).
-  if (SizeInRange(m_strSize, &points)) m_font.size = static_cast<WORD>(points * 10 + 1e-9);
+  if (SizeInRange(m_strSize, &points)) m_font.size = SizeTenths(points);
   const WORD bits = TEXTSTYLE::kBold | TEXTSTYLE::kItalic | TEXTSTYLE::kUnderline;
   m_font.styleBits = static_cast<WORD>((m_font.styleBits & ~bits) | (m_bBold ? TEXTSTYLE::kBold : 0) |
                                        (m_bItalic ? TEXTSTYLE::kItalic : 0) | (m_bUnderline ? TEXTSTYLE::kUnderline : 0));
@@ -202,6 +213,17 @@ BOOL CFontStylePage::Check() {
   double points = 0;
   if (!SizeInRange(m_strSize, &points)) {
     AfxMessageBox(FontSizeRangeMessage());
+    GotoDlgCtrl(GetDlgItem(IDC_FONT_SIZE));
+    return FALSE;
+  }
+  // The part takes the size in whole tenths of a point: one typed finer is
+  // shown as the size taken and said so, and the next OK takes it.
+  const WORD tenths = SizeTenths(points);
+  if (!IsTenths(points, tenths)) {
+    m_strSize = SizeText(tenths);
+    SetDlgItemText(IDC_FONT_SIZE, m_strSize);
+    CollectSettings(true);
+    TellValueAdjusted();
     GotoDlgCtrl(GetDlgItem(IDC_FONT_SIZE));
     return FALSE;
   }

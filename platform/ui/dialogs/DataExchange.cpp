@@ -116,6 +116,10 @@ bool ParseReal(const std::string& text, double& value) {
   return end != p && errno != ERANGE && std::isfinite(value) && OnlySpaces(end);
 }
 
+// A hair of a tenth apart still is the tenth: 0.7 is 6.99999... tenths in
+// binary, and a float box's 12.3 is 123.0000019.
+bool IsTenths(double typed, int tenths) { return std::fabs(typed * 10 - tenths) < 1e-4; }
+
 namespace {
 
 template <class T>

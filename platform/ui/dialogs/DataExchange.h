@@ -54,6 +54,11 @@ extern const char* const AFX_IDP_PARSE_RADIO_BUTTON;
 // "12a", "1.2.3", "-" and "" among them, never the number it begins with.
 bool ParseInteger(const std::string& text, long long& value);
 bool ParseReal(const std::string& text, double& value);
+// Whether a number typed says no more than the whole tenths a box takes it
+// as (a width in tenths of a millimetre, a size in tenths of a point): 0.7
+// and 0.70 are the 7 tenths they are taken as, 0.75 says more than the 7
+// or 8 it is taken as.
+bool IsTenths(double typed, int tenths);
 
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);
