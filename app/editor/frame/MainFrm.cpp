@@ -288,18 +288,6 @@ void CMainFrame::UpdateSizePane() {
 
 namespace {
 
-// A size in tenths of a point as the size box shows it: whole points
-// without, others with one decimal.
-CString SizeText(int tenths) {
-  CString text;
-  if (tenths % 10 == 0) {
-    text.Format("%d", tenths / 10);
-  } else {
-    text.Format("%.1f", tenths / 10.0);
-  }
-  return text;
-}
-
 // One value of the font bar taken together with the art texts' common
 // one: an empty (or -1) value takes theirs, a different one is not common.
 template <typename T>
@@ -323,7 +311,7 @@ void CMainFrame::UpdateFontBar() {
   const BOOL fromSelection = m_pView->GetCurrentContainer() != nullptr &&
                              m_pView->SelectionAcceptsTextStyle(TRUE, FALSE, FALSE, FALSE);
   if (fromSelection) merger.Collect(style);
-  CString size = merger.commonSize ? SizeText(style.size) : CString();
+  CString size = merger.commonSize ? FontSizeText(style.size) : CString();
   CString face = merger.commonFace ? CString(style.face) : CString();
   COLORREF colour = merger.commonColour ? CTextStyleMerger::ColourOf(style.fill) : static_cast<COLORREF>(-1);
   BOOL commonFace = merger.commonFace;

@@ -51,19 +51,17 @@ bool SizeInRange(const CString& text, double* points) {
 // binary (10.3 is 102.99999...).
 WORD SizeTenths(double points) { return static_cast<WORD>(points * 10 + 1e-9); }
 
-// A size in tenths of a point as the box shows it: whole points without a
-// decimal.
-CString SizeText(WORD tenths) {
+}  // namespace
+
+CString FontSizeText(int tenths) {
   CString text;
   if (tenths % 10 == 0) {
     text.Format("%d", tenths / 10);
   } else {
-    text.Format("%-.1f", tenths / 10.0);
+    text.Format("%.1f", tenths / 10.0);
   }
   return text;
 }
-
-}  // namespace
 
 CString FontSizeRangeMessage() {
   CString format;
@@ -119,7 +117,7 @@ BOOL CFontStylePage::OnInitDialog() {
   char face[TEXTSTYLE::kFaceBytes + 1] = {};
   std::memcpy(face, m_font.face, TEXTSTYLE::kFaceBytes);
   m_strFace = face;
-  m_strSize = SizeText(m_font.size);
+  m_strSize = FontSizeText(m_font.size);
   m_bBold = (m_font.styleBits & TEXTSTYLE::kBold) != 0;
   m_bItalic = (m_font.styleBits & TEXTSTYLE::kItalic) != 0;
   m_bUnderline = (m_font.styleBits & TEXTSTYLE::kUnderline) != 0;
@@ -220,7 +218,7 @@ BOOL CFontStylePage::Check() {
   // shown as the size taken and said so, and the next OK takes it.
   const WORD tenths = SizeTenths(points);
   if (!IsTenths(points, tenths)) {
-    m_strSize = SizeText(tenths);
+    m_strSize = FontSizeText(tenths);
     SetDlgItemText(IDC_FONT_SIZE, m_strSize);
     CollectSettings(true);
     TellValueAdjusted();

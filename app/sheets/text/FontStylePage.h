@@ -13,6 +13,9 @@
 // "Please set the font size between 1.0 and 999.0.", which refuses a size
 // here and in the sub bar's size box.
 CString FontSizeRangeMessage();
+// A size in tenths of a point as the size boxes show it: whole points
+// without, others with one decimal.
+CString FontSizeText(int tenths);
 
 class CFontStylePage : public CFontSheetPage {
  public:
