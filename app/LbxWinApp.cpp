@@ -90,8 +90,6 @@ int BrowseForImporter(CWnd* parent, CPictureImporter::Request* request, CString*
 }
 
 constexpr LPCSTR kOlderKey = "Software\\MIRSOL\\ONDIX Kavelo\\%s";
-constexpr LPCSTR kCompany = "ONDIX";
-constexpr LPCSTR kProfileName = "Kavelo";
 constexpr DWORD kOlderValueBytes = 1024;
 constexpr UINT kInstancePollMs = 250;
 

@@ -1,10 +1,13 @@
 #include "app/printing/LabelKindSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/document/application/LbxApp.h"
+#include "app/document/application/PrinterModels.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/printing/VwTvq.h"
+#include "platform/system/files/ProfileStore.h"
 
 namespace {
 
@@ -58,4 +61,21 @@ BOOL ApplyJacketSettings(CVwTvq* tvq, const CLbxDoc* document, int paperSize, in
 BOOL ApplyLabelKindSettings(CVwTvq* tvq, int labelKind, const CLbxDoc* document, int jacketPaper) {
   if (labelKind == CLbxApp::kLabelDisc) return ApplyDiscLabelSettings(tvq, document);
   return ApplyJacketSettings(tvq, document, jacketPaper, JacketOrientation(document));
+}
+
+void ApplyDiscLabelPrintPosition(const CProfileStore& profile, const CVwTvq& tvq, CLbxDoc* document) {
+  int offsets[2] = {};
+  ReadPrintPositionOffset(profile, tvq.IsSupportedPrinter() ? tvq.GetPrinterName().GetString() : "", offsets, nullptr,
+                          nullptr);
+  document->settings.printOffsetX = offsets[0];
+  document->settings.printOffsetY = offsets[1];
+}
+
+int DiscLabelColorCorrection(const CProfileStore& profile) {
+  return static_cast<int>(profile.GetProfileInt("Printings", "PrintCardinality", 0));
+}
+
+double ColorCorrectionGamma(int position) {
+  static constexpr double kGammas[7] = {2.0, 1.75, 1.5, 1.0, 0.8, 0.6, 0.4};
+  return kGammas[std::clamp(position, -3, 3) + 3];
 }

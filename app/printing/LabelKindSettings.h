@@ -3,14 +3,16 @@
 // kind: a disc label on the disc tray with disc media, a jacket on the
 // paper its sheet type asks for, from the sheet feeder on plain paper, each
 // with the media, copies (and for a jacket source and quality) that the
-// document remembers for the printer it was last printed on. The print
-// dialogs start with them, and the command-line printer prints with them,
-// so that both send the printer the same settings.
+// document remembers for the printer it was last printed on; and what a
+// disc label's print takes from the designer's profile besides (where on
+// the disc it prints, how dark). The print dialogs start with them, and the
+// command-line printer prints with them, so that both print the same sheet.
 
 #include "platform/base/types/WinTypes.h"
 
 class CLbxApp;
 class CLbxDoc;
+class CProfileStore;
 class CVwTvq;
 
 // A jacket's paper (a Windows paper number): A4 for sheet type 0, Letter
@@ -35,3 +37,15 @@ BOOL ApplyJacketSettings(CVwTvq* tvq, const CLbxDoc* document, int paperSize, in
 // The set-up of a label kind (CLbxApp::kLabelDisc or kLabelJacket) for the
 // document, a jacket on `jacketPaper`.
 BOOL ApplyLabelKindSettings(CVwTvq* tvq, int labelKind, const CLbxDoc* document, int jacketPaper);
+
+// The print-position offsets a disc label prints with on the wrapper's
+// printer, put into the document's face settings, by which its print moves
+// it: those the profile keeps for the printer's model, those of "Other
+// Printer" for a printer the interface does not serve. A jacket is not
+// moved.
+void ApplyDiscLabelPrintPosition(const CProfileStore& profile, const CVwTvq& tvq, CLbxDoc* document);
+// The colour correction a disc label's print starts with (-3 "Lighter" to
+// +3 "Darker"): the one printed with last, as the profile keeps it.
+int DiscLabelColorCorrection(const CProfileStore& profile);
+// The print gamma of a colour correction; a jacket prints with 1.0.
+double ColorCorrectionGamma(int position);

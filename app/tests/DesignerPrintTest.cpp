@@ -3,7 +3,8 @@
 // the saved label's picture as printed lacks; driven without a display,
 // its print dialog answered as a user answers it, onto the printer we ship
 // (on a variant of its model at a quarter of its resolutions), whose port
-// file is read back.
+// file is read back; and kavelo-print prints a saved label as the designer
+// does.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include "platform/base/strings/WideString.h"
 #include "platform/print/DevMode.h"
 #include "platform/print/WinSpool.h"
+#include "platform/ui/window/CommCtrl.h"
 #include "tools/printer-setup/PrinterSetup.h"
 #include "tools/printer-setup/tests/VariantPrinter.h"
 
@@ -190,21 +192,28 @@ Picture ReadPicture(const fs::path& file) {
   return picture;
 }
 
-// kavelo-render's picture of the saved label as printed, at the
-// resolution: `--print --dpi DPI LABEL PICTURE`, run as a user runs it.
-Picture RenderedAsPrinted(const fs::path& label, int dpi, const fs::path& file) {
-  const std::string tool = (fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin" / "kavelo-render").string();
-  const std::string resolution = std::to_string(dpi);
-  char* const argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>("--print"), const_cast<char*>("--dpi"),
-                        const_cast<char*>(resolution.c_str()), const_cast<char*>(label.c_str()),
-                        const_cast<char*>(file.c_str()), nullptr};
+// A tool of the build run as a user runs it, with the test's environment;
+// whether it ended with 0.
+bool RanTool(const char* name, const std::vector<std::string>& args) {
+  const std::string tool = (fs::path(std::getenv("KAVELO_BINARY_DIR")) / "bin" / name).string();
+  std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_t child = 0;
   int status = -1;
-  if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv, environ) == 0) {
+  if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadPicture(file) : Picture{};
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// kavelo-render's picture of the saved label as printed, at the
+// resolution: `--print --dpi DPI LABEL PICTURE`.
+Picture RenderedAsPrinted(const fs::path& label, int dpi, const fs::path& file) {
+  return RanTool("kavelo-render", {"--print", "--dpi", std::to_string(dpi), label.string(), file.string()})
+             ? ReadPicture(file)
+             : Picture{};
 }
 
 // The sheet's resolution of square pixels: the smaller of its two, as
@@ -336,4 +345,88 @@ TEST_F(QuarterPrintSession, TheDesignersPrintOfEveryLabelHasNoInkItsSavedPicture
   }
   // Each jacket in its three qualities, each disc label in its two.
   EXPECT_EQ(printed, 5 * 3 + 3 * static_cast<int>(discQualities.size()));
+}
+
+namespace {
+
+// How dark a sheet is: the darkness of its pixels (their channels' way from
+// white) summed, in whole white-to-black pixels.
+double Darkness(const PortSheet& sheet) {
+  double sum = 0;
+  for (const std::uint8_t value : sheet.pixels) sum += 255 - value;
+  return sum / (255.0 * sheet.channels);
+}
+
+}  // namespace
+
+// kavelo-print prints a saved disc label as the designer prints it with its
+// Print dialog's Print, on the same printer: moved by the print position
+// the designer keeps for the printer's model (set through the dialog's
+// Adjust Print Position, its Width and Height typed), as dark as the colour
+// correction it keeps makes it, and after a label of other disc diameters
+// as after none; the two sheets have their ink within a dot of each other
+// and as much of it. (kavelo-print printed the label where it lies without
+// the adjustment, and in its own colours.)
+TEST_F(QuarterPrintSession, KaveloPrintPrintsASavedDiscLabelAsTheDesignersPrintDialogDoes) {
+  struct Case {
+    const char* name;
+    const char* width;   // Width (Right): 25 mm is no adjustment, more moves it left
+    const char* height;  // Height (Top): 25 mm is none, less moves it up
+    int moveX, moveY;    // the adjustment, 0.1 mm
+    int correction;      // "Lighter" -3 to "Darker" 3
+    int inner, outer;    // the diameters the designer held before the label was opened
+  };
+  // A case that moves the label keeps the colours of the first, by whose
+  // ink (told by its darkness) its move is measured.
+  const Case cases[] = {
+      {"as the dialog starts", "25", "25", 0, 0, 0, 43, 116},
+      {"3.0 mm left and 2.0 mm up", "28", "23", -30, -20, 0, 43, 116},
+      {"darker", "25", "25", 0, 0, 2, 43, 116},
+      {"lighter", "25", "25", 0, 0, -3, 43, 116},
+      {"1.5 mm right and down, after a label of other diameters", "23.5", "26.5", 15, 15, 0, 24, 80},
+  };
+  const fs::path folder = Scratch("kavelo-print-as-designer");
+  const fs::path sample = fs::path(app.m_strProgramFolder.GetString()) / "Sample1.kvt";
+  std::optional<InkBox> unmoved;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const fs::path label = folder / ("label-" + std::to_string(i) + ".kv4");
+    fs::copy_file(sample, label, fs::copy_options::overwrite_existing);
+    app.m_nBore = c.inner;
+    app.m_nExternal = c.outer;
+    ASSERT_NE(app.OpenDocumentFile(label.c_str()), nullptr);
+    const std::optional<PortSheet> designer = PrintedSheet([&](HWND dialog) {
+      driver.OnModal([&](HWND position) {
+        driver.Click(::GetDlgItem(position, IDC_ENTER_VALUES));
+        for (const auto& [id, typed] : {std::pair{IDC_ENTER_WIDTH, c.width}, std::pair{IDC_ENTER_HEIGHT, c.height}}) {
+          driver.Focus(::GetDlgItem(position, id));
+          driver.SetText(::GetDlgItem(position, id), typed);
+        }
+        driver.Click(::GetDlgItem(position, IDOK));
+      });
+      driver.Click(::GetDlgItem(dialog, IDC_ADJUST_POSITION));
+      ::SendDlgItemMessageW(dialog, IDC_CORRECTION, TBM_SETPOS, TRUE, c.correction);
+      driver.Click(::GetDlgItem(dialog, IDOK));
+    });
+    ASSERT_TRUE(designer);
+    const fs::path port = EmptyPort(m_shipped.printerName.c_str());
+    ASSERT_TRUE(RanTool("kavelo-print", {label.string()}));
+    const std::vector<PortSheet> tool = PortSheets(port);
+    ASSERT_EQ(tool.size(), 1u);
+    const InkBox printed = PrintedInk(*designer), printedByTool = PrintedInk(tool[0]);
+    ASSERT_FALSE(printed.Empty());
+    // The case moves the designer's print as it asks.
+    if (!unmoved) unmoved = printed;
+    if (c.moveX != 0 || c.moveY != 0) {
+      const double dotsPerUnit = designer->resolution[0] / 254.0, linesPerUnit = designer->resolution[1] / 254.0;
+      EXPECT_NEAR(printed.left - unmoved->left, c.moveX * dotsPerUnit, 1);
+      EXPECT_NEAR(printed.top - unmoved->top, c.moveY * linesPerUnit, 1);
+    }
+    EXPECT_NEAR(printedByTool.left, printed.left, 1);
+    EXPECT_NEAR(printedByTool.top, printed.top, 1);
+    EXPECT_NEAR(printedByTool.right, printed.right, 1);
+    EXPECT_NEAR(printedByTool.bottom, printed.bottom, 1);
+    EXPECT_NEAR(Darkness(tool[0]), Darkness(*designer), Darkness(*designer) / 100);
+  }
 }

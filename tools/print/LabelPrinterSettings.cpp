@@ -6,6 +6,7 @@
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/print/DevMode.h"
+#include "platform/system/registry/Registry.h"
 
 bool CLabelPrinterSettings::Open(const WString& printer, int labelKind, const CLbxDoc* document, std::string* error) {
   m_printer = Utf16ToUtf8(printer);
@@ -63,4 +64,21 @@ bool CLabelPrinterSettings::DevMode(std::vector<BYTE>* devMode, std::string* err
   if (block) GlobalFree(block);
   if (devMode->empty()) *error = "cannot read the settings of " + m_printer;
   return !devMode->empty();
+}
+
+bool CLabelPrinterSettings::ApplyDesignerSettings(int labelKind, CLbxDoc* document, std::string* error) const {
+  if (labelKind != CLbxApp::kLabelDisc) return true;
+  const CProfileStore designer = CLbxApp::DesignerProfile();
+  // A value the profile cannot read comes back as its default: whether the
+  // settings could be read at all is the hive's to say.
+  const auto unread = [&] {
+    *error = RegistryHiveFailureInWords(HKEY_CURRENT_USER, "the designer's print settings");
+    return !error->empty();
+  };
+  ApplyDiscLabelPrintPosition(designer, m_tvq, document);
+  if (unread()) return false;
+  const int correction = DiscLabelColorCorrection(designer);
+  if (unread()) return false;
+  CLbxApp::GetCurrent()->m_dPrintGamma = ColorCorrectionGamma(correction);
+  return true;
 }

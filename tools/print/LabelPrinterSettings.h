@@ -4,7 +4,8 @@
 // printer's driver, with the settings of the document's label kind
 // (LabelKindSettings.h) and, when asked, a print quality by the name the
 // printer gives it. A printer that the interface does not serve prints with
-// its own settings, as the designer's "Other Printer" does.
+// its own settings, as the designer's "Other Printer" does. What the
+// designer keeps of its prints comes from the designer's own profile.
 
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ class CLabelPrinterSettings {
   // The settings as a wide DEVMODE to print with; empty when the printer is
   // not served. False with the reason when they cannot be read.
   bool DevMode(std::vector<BYTE>* devMode, std::string* error);
+  // What the label's print takes from the designer's profile besides the
+  // printer's settings, as the designer's print dialog starts with it: a
+  // disc label's print position on the printer, into the document, and its
+  // colour correction, as the print gamma. A jacket takes neither. False,
+  // with where and why, when the profile cannot be read: the label is then
+  // not printed where, or as dark as, the designer would not print it.
+  bool ApplyDesignerSettings(int labelKind, CLbxDoc* document, std::string* error) const;
 
  private:
   CVwTvq m_tvq;

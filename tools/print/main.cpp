@@ -41,7 +41,9 @@ constexpr const char* kUsage =
     "  --help                show this text\n"
     "\n"
     "A disc label prints on the disc tray with disc media, a jacket on the paper it\n"
-    "is laid out on from the sheet feeder, as the label designer prints them.\n";
+    "is laid out on from the sheet feeder, as the label designer prints them; a disc\n"
+    "label where the designer's print position for the printer puts it, with the\n"
+    "colour correction the designer printed with last.\n";
 
 // The qualities the printer offers for each kind of label, for --help.
 void ListQualities(const LabelPrintOptions& options) {
@@ -59,12 +61,16 @@ void ListQualities(const LabelPrintOptions& options) {
 }
 
 // The printer's settings for the label, as the designer makes them, with
-// the quality asked for.
+// the quality asked for, and what the label takes from the designer's
+// profile besides.
 bool LabelSettings(CDocumentLabel& label, const std::string& quality, LabelPrintOptions* options, std::string* error) {
   if (!JobPrinterName(*options, &options->printer, error)) return false;
   CLabelPrinterSettings settings;
-  return settings.Open(options->printer, label.LabelKind(), &label.Document(), error) &&
-         (quality.empty() || settings.SelectQuality(quality, error)) && settings.DevMode(&options->devMode, error);
+  if (!settings.Open(options->printer, label.LabelKind(), &label.Document(), error) ||
+      !(quality.empty() || settings.SelectQuality(quality, error)) || !settings.DevMode(&options->devMode, error)) {
+    return false;
+  }
+  return settings.ApplyDesignerSettings(label.LabelKind(), &label.Document(), error);
 }
 
 int Fail(const std::string& text) {

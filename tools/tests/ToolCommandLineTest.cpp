@@ -147,6 +147,13 @@ void OpenToAnotherUser(const fs::path& home, bool machineToo) {
     fs::create_directories(own);
     ASSERT_EQ(chown(own.c_str(), kAnotherUser, kAnotherUser), 0) << std::strerror(errno);
   }
+  // The user's own settings are the user's whole, whoever made them (the
+  // printer set-up made them as root).
+  for (const fs::path& own : {home / "config", home / "data"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(own)) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kAnotherUser, kAnotherUser), 0) << entry.path();
+    }
+  }
   if (machineToo) {
     for (const auto& entry : fs::recursive_directory_iterator(home / "root")) {
       ASSERT_EQ(lchown(entry.path().c_str(), kAnotherUser, kAnotherUser), 0) << entry.path();
@@ -1462,6 +1469,42 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
     EXPECT_FALSE(fs::exists(stream));
   }
   if (skipped > 0) GTEST_SKIP() << "another user is only to be had as root: " << skipped << " cases not tried";
+}
+
+// A disc label prints where the designer's print position for the printer
+// puts it, with the designer's colour correction, which kavelo-print reads
+// from the designer's settings: where those cannot be read (a file in the
+// place of the folder of the user's settings) it prints no disc label, in
+// place of one where the designer would not print it, names the file and
+// the system's reason and ends with 1 before anything reaches the port or
+// the spool folder; a jacket, which takes none of them, prints. (The tool
+// read none of them and printed every disc label unmoved.)
+TEST_F(ToolCommandLine, KaveloPrintPrintsNoDiscLabelWhereTheDesignersSettingsCannotBeRead) {
+  const fs::path home = scratch.Path() / "unreadable-designer";
+  fs::create_directories(home);
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path settings = home / "config" / "kavelo" / "registry";
+  fs::remove_all(settings);
+  std::ofstream(settings) << "not a folder";
+  const fs::path spoolFolder = home / "root" / "spool" / "printers";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {{Sample("Sample1.kvt")}, 1,
+       "kavelo-print: cannot read the designer's print settings in " + (settings / "user.db").string() +
+           ": Not a directory\n"},
+      {{"--quality", "Draft", Fixture("jacket.kv4")}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const std::vector<std::string> spoolBefore = Left(spoolFolder);
+    const ToolRun run = RunTool(home, KAVELO_PRINT, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.says);
+    if (c.exitCode != 0) EXPECT_EQ(Left(spoolFolder), spoolBefore) << "nothing reached the port or the spool folder";
+  }
 }
 
 // kavelo-print run by another user than root, on a machine the two share

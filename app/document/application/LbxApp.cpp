@@ -48,6 +48,13 @@ CLbxApp* CLbxApp::GetCurrent() {
   return &freshApplication;
 }
 
+CProfileStore CLbxApp::DesignerProfile() {
+  CProfileStore profile;
+  profile.SetRegistryKey(kCompany);
+  profile.SetProfileName(kProfileName);
+  return profile;
+}
+
 UINT CLbxApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const {
   return m_profile.GetProfileInt(section, entry, defaultValue);
 }

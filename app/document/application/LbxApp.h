@@ -52,6 +52,14 @@ class CLbxApp {
 
   static CLbxApp* GetCurrent();
 
+  // The designer keeps its settings in the user's registry under
+  // "Software\<kCompany>\<kProfileName>". A tool that prints as the
+  // designer does reads the designer's print settings from there, through
+  // DesignerProfile, and writes nothing there.
+  static constexpr LPCSTR kCompany = "ONDIX";
+  static constexpr LPCSTR kProfileName = "Kavelo";
+  static CProfileStore DesignerProfile();
+
   // The profile ("Settings", "Config", "Printings", "UseFolderList"
   // sections), as the framework's application object offers it.
   UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const;

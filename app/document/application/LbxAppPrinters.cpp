@@ -2,7 +2,6 @@
 // its metrics, the print-position offsets per printer model, the drying
 // notice for small inner diameters and the jacket paper.
 
-#include <algorithm>
 #include <vector>
 
 #include "app/document/application/LbxApp.h"
@@ -25,9 +24,6 @@
 
 namespace {
 
-// The offsets stored when a model's own are missing (and a value that
-// means "missing").
-constexpr int kMissingOffset = 255;
 constexpr UINT kInnerDiameterWarning = 33312;
 
 CString DefaultPrinter() {
@@ -120,30 +116,7 @@ BOOL CLbxApp::SetCurrentPrinter(CVwTvq* tvq) {
 }
 
 BOOL CLbxApp::GetPrintPositionOffset(LPCSTR printer, int offsets[2], int* minimum, int* maximum) {
-  if (!printer) return FALSE;
-  int low = 0;
-  int high = 0;
-  std::string keyH;
-  std::string keyV;
-  const int flags = GetPrinterModelRow(printer, &low, &high, &keyH, &keyV);
-  int h = 0;
-  int v = 0;
-  if (flags == kOtherPrinterFlags || (flags & kNoFallbackFlag)) {
-    h = static_cast<int>(GetProfileInt("Printings", keyH.c_str(), 0));
-    v = static_cast<int>(GetProfileInt("Printings", keyV.c_str(), 0));
-  } else {
-    h = static_cast<int>(GetProfileInt("Printings", keyH.c_str(), kMissingOffset));
-    v = static_cast<int>(GetProfileInt("Printings", keyV.c_str(), kMissingOffset));
-    if (h == kMissingOffset || v == kMissingOffset) {
-      h = static_cast<int>(GetProfileInt("Printings", "HorOffset", 0));
-      v = static_cast<int>(GetProfileInt("Printings", "VerOffset", 0));
-    }
-  }
-  offsets[0] = std::clamp(h, low, high);
-  offsets[1] = std::clamp(v, low, high);
-  if (minimum) *minimum = low;
-  if (maximum) *maximum = high;
-  return TRUE;
+  return ReadPrintPositionOffset(m_profile, printer, offsets, minimum, maximum);
 }
 
 BOOL CLbxApp::SetPrintPositionOffset(LPCSTR printer, int horizontal, int vertical) {

@@ -6,8 +6,13 @@
 
 #include "app/printing/TvqSupport.h"
 #include "platform/print/WinSpool.h"
+#include "platform/system/files/ProfileStore.h"
 
 namespace {
+
+// The offsets stored when a model's own are missing (and a value that
+// means "missing").
+constexpr int kMissingOffset = 255;
 
 struct ModelDefinition {
   const char* match;  // as printer driver names spell it
@@ -83,4 +88,34 @@ int GetPrinterModelRow(LPCSTR printer, int* minimum, int* maximum, std::string* 
   if (keyH) *keyH = row.keyH;
   if (keyV) *keyV = row.keyV;
   return row.flags;
+}
+
+BOOL ReadPrintPositionOffset(const CProfileStore& profile, LPCSTR printer, int offsets[2], int* minimum, int* maximum) {
+  if (!printer) return FALSE;
+  int low = 0;
+  int high = 0;
+  std::string keyH;
+  std::string keyV;
+  const int flags = GetPrinterModelRow(printer, &low, &high, &keyH, &keyV);
+  const auto value = [&](const std::string& key, int missing) {
+    return static_cast<int>(profile.GetProfileInt("Printings", key.c_str(), missing));
+  };
+  int h = 0;
+  int v = 0;
+  if (flags == kOtherPrinterFlags || (flags & kNoFallbackFlag)) {
+    h = value(keyH, 0);
+    v = value(keyV, 0);
+  } else {
+    h = value(keyH, kMissingOffset);
+    v = value(keyV, kMissingOffset);
+    if (h == kMissingOffset || v == kMissingOffset) {
+      h = value("HorOffset", 0);
+      v = value("VerOffset", 0);
+    }
+  }
+  offsets[0] = std::clamp(h, low, high);
+  offsets[1] = std::clamp(v, low, high);
+  if (minimum) *minimum = low;
+  if (maximum) *maximum = high;
+  return TRUE;
 }

@@ -8,6 +8,8 @@
 
 #include "platform/base/types/WinTypes.h"
 
+class CProfileStore;
+
 struct PrinterModelRow {
   // The flags of the row: bit 0x20 means no fallback to the general
   // offsets; 0xFF is the "Other Printer" row.
@@ -27,3 +29,9 @@ constexpr int kUnknownModelFlags = 0x60;
 PrinterModelRow PrinterModelRowOf(LPCSTR driverName, BOOL served);
 // The row of an installed printer, by name.
 int GetPrinterModelRow(LPCSTR printer, int* minimum, int* maximum, std::string* keyH, std::string* keyV);
+// The offsets of a printer (0.1 mm) as the profile keeps them for its
+// model ("Printings"), clamped to the model's range, which goes to minimum
+// and maximum (each may be null); FALSE for no name. The designer and a
+// tool that prints as it does read them alike, each from the profile it
+// has of the designer's.
+BOOL ReadPrintPositionOffset(const CProfileStore& profile, LPCSTR printer, int offsets[2], int* minimum, int* maximum);

@@ -77,6 +77,10 @@ BOOL DrawFace(CLbxDoc& doc, CDC* dc, const FacePictureOptions& options, POINT or
   dc->SetWindowExt(static_cast<int>(std::lround(area.right - area.left)), static_cast<int>(std::lround(area.bottom - area.top)));
   dc->SetViewportOrg(origin.x, origin.y);
   dc->SetViewportExt(pixels.cx, pixels.cy);
+  // As printed, the label moves by the print-position offsets its print was
+  // given (a disc label's, for the printer's model), as the designer's print
+  // moves it; a document as it was read has none.
+  if (options.printing) dc->OffsetWindowOrg(-doc.settings.printOffsetX, -doc.settings.printOffsetY);
   PictureView view(options);
   doc.DrawSheet(dc, &view, TRUE);
   return TRUE;

@@ -4,7 +4,8 @@
 // render tool, the tests and the benchmarks look at documents through it,
 // without any window. On screen (the default) labels have their outlines
 // and guides as the editing view shows them; as printed, hidden parts and
-// the disc label's outlines are left out.
+// the disc label's outlines are left out, and the labels move by the
+// document's print-position offsets.
 
 #include <string>
 

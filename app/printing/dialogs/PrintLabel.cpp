@@ -1,7 +1,5 @@
 #include "app/printing/dialogs/PrintLabel.h"
 
-#include <algorithm>
-
 #include "app/document/application/LbxApp.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/printing/LabelKindSettings.h"
@@ -25,11 +23,6 @@ constexpr LONG kSheetFeeder = 7;
 constexpr LONG kA4 = 9, kLetter = 1;
 
 }  // namespace
-
-double ColorCorrectionGamma(int position) {
-  static constexpr double kGammas[7] = {2.0, 1.75, 1.5, 1.0, 0.8, 0.6, 0.4};
-  return kGammas[std::clamp(position, -3, 3) + 3];
-}
 
 BEGIN_MESSAGE_MAP(CPrintLabel, CPrintDlg)
 ON_CBN_SELCHANGE(IDC_PRINTER, &CPrintLabel::OnPrinterChange)
@@ -67,7 +60,7 @@ BOOL CPrintLabel::OnInitDialog() {
   CLbxApp* app = CLbxApp::GetCurrent();
   m_correction.SetRange(-3, 3);
   m_correction.SetTicFreq(3);
-  m_correction.SetPos(static_cast<int>(app->GetProfileInt("Printings", "PrintCardinality", 0)));
+  m_correction.SetPos(DiscLabelColorCorrection(app->m_profile));
   m_colorButton.SubclassDlgItem(IDC_PATTERN_COLOR, this);
   m_colorButton.m_color = m_crPattern;
   EnablePatternControls(m_nPatternKind);
@@ -116,15 +109,13 @@ void CPrintLabel::UpdatePositionInfo() {
     if (CWnd* button = GetDlgItem(IDC_ADJUST_POSITION)) button->ShowWindow(SW_HIDE);
     return;
   }
-  int offsets[2] = {};
-  CLbxApp::GetCurrent()->GetPrintPositionOffset(PositionPrinter(), offsets, nullptr, nullptr);
-  m_pDocument->settings.printOffsetX = offsets[0];
-  m_pDocument->settings.printOffsetY = offsets[1];
+  ApplyDiscLabelPrintPosition(CLbxApp::GetCurrent()->m_profile, m_tvq, m_pDocument);
+  const FACE_SETTINGS& settings = m_pDocument->settings;
   CString format;
-  if (offsets[0] == 0 && offsets[1] == 0) {
+  if (settings.printOffsetX == 0 && settings.printOffsetY == 0) {
     m_strPositionInfo.LoadString(IDS_POSITION_NONE);
   } else if (format.LoadString(IDS_POSITION_OFFSETS)) {
-    m_strPositionInfo.Format(format, offsets[0] / 10.0, offsets[1] / 10.0);
+    m_strPositionInfo.Format(format, settings.printOffsetX / 10.0, settings.printOffsetY / 10.0);
   }
   SetDlgItemText(IDC_PRINT_POSITION_TEXT, m_strPositionInfo);
 }

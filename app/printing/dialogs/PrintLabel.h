@@ -13,10 +13,6 @@
 #include "platform/ui/controlclasses/SliderCtrl.h"
 #include "platform/ui/controlclasses/SpinButtonCtrl.h"
 
-// The print gamma of a colour-correction slider position (-3 "Lighter" to
-// +3 "Darker").
-double ColorCorrectionGamma(int position);
-
 class CPrintLabel : public CPrintDlg {
  public:
   explicit CPrintLabel(CPrintDialog* printDialog, CWnd* parent = nullptr);
