@@ -617,7 +617,7 @@ TEST_F(AppPrintGtkTest, ADialogOpenedFromAnotherGivesTheInputBackToItNotToTheMai
       {"Tray", print, {{{"Print", IDC_TRAY}, "Tray"}}, {"Tray", IDCANCEL}, "Print", {{"Print", IDCANCEL}}},
       {"a message box of the Print dialog",
        print,
-       {{{"Print", IDC_COPIES}, nullptr, {"Control_L+a", "0"}}, {{"Print", IDOK}, kMessage}},
+       {{{"Print", IDC_COPIES}, kMessage, {"Control_L+a", "0", "Return"}}},
        {kMessage, IDOK},
        "Print",
        {{"Print", IDCANCEL}}},

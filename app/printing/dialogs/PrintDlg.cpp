@@ -1,11 +1,15 @@
 #include "app/printing/dialogs/PrintDlg.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
 
 #include "app/document/application/LbxApp.h"
 #include "app/printing/dialogs/PrintSetupDlg.h"
 #include "app/printing/res/PrintingIds.h"
 #include "app/res/resource.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/framework/collections/StringList.h"
 #include "platform/ui/application/AfxMessageBox.h"
@@ -20,6 +24,11 @@ void TellSettingsFailure(const CString& printer, const CVwTvq& tvq) {
   text.Format(format, static_cast<LPCSTR>(printer), WideToAnsi(Utf8ToUtf16(tvq.OpenFailure())).c_str());
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
+
+BEGIN_MESSAGE_MAP(CPrintDlg, CDialog)
+ON_EN_CHANGE(IDC_COPIES, &CPrintDlg::OnCopiesChange)
+ON_EN_KILLFOCUS(IDC_COPIES, &CPrintDlg::OnCopiesKillFocus)
+END_MESSAGE_MAP()
 
 CPrintDlg::CPrintDlg(UINT templateId, CPrintDialog* printDialog, CWnd* parent)
     : CDialog(templateId, parent), m_pPrintDialog(printDialog) {}
@@ -92,6 +101,27 @@ BOOL CPrintDlg::ValidateCopies(int* copies) {
   *copies = std::clamp(*copies, static_cast<int>(kFewestCopies), static_cast<int>(kMostCopies));
   UpdateData(FALSE);
   return FALSE;
+}
+
+void CPrintDlg::OnCopiesChange() { KeepCopiesInRange(false); }
+
+void CPrintDlg::OnCopiesKillFocus() { KeepCopiesInRange(true); }
+
+void CPrintDlg::KeepCopiesInRange(bool leaving) {
+  if (!IsWindowVisible()) return;
+  CString text;
+  GetDlgItemText(IDC_COPIES, text);
+  const std::string_view typed(text.GetString());
+  // The box takes digits alone; anything else is Print's to refuse.
+  if (typed.find_first_not_of("0123456789") != std::string_view::npos) return;
+  // An empty box reads as none.
+  std::uint64_t copies = 0;
+  const std::errc read = std::from_chars(typed.data(), typed.data() + typed.size(), copies).ec;
+  const bool tooMany = read == std::errc::result_out_of_range || (read == std::errc() && copies > kMostCopies);
+  const bool none = leaving && copies == 0;
+  if (!tooMany && !none) return;
+  SetDlgItemInt(IDC_COPIES, static_cast<UINT>(tooMany ? kMostCopies : kFewestCopies), FALSE);
+  TellValueAdjustedAtBox(GetDlgItem(IDC_COPIES));
 }
 
 void CPrintDlg::HideForOtherDialog() {

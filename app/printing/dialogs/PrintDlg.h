@@ -57,6 +57,13 @@ class CPrintDlg : public CDialog {
   // Validates the dialog's values; on failure brings the copies into the
   // driver's range (kFewestCopies..kMostCopies) and shows them again.
   BOOL ValidateCopies(int* copies);
+  // Copies typed outside the driver's range are taken as the nearest it
+  // prints and said so at the box: too many as they are typed (a slip of
+  // the keyboard never asks for 999999), none (empty or 0) as the box is
+  // left.
+  void OnCopiesChange();
+  void OnCopiesKillFocus();
+  void KeepCopiesInRange(bool leaving);
   // Manual Print's set-up: validates the copies, makes the chosen printer
   // (with the copies) current and runs the printer set-up dialog. TRUE when
   // it ended with OK and the printer is current again; when it was
@@ -68,4 +75,6 @@ class CPrintDlg : public CDialog {
   void FinishPrint();
   // The dialog hides itself for another dialog, the main window in front.
   void HideForOtherDialog();
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -240,29 +240,66 @@ TEST_F(PrintDialogs, ThePositionTextShowsThePrintersOffsets) {
   bare.DoModal();
 }
 
-// The dialog offers the copies the printer's driver prints, no fewer; more
-// are brought into that range.
-TEST_F(PrintDialogs, CopiesAreTheDriversRangeAndMoreAreBroughtIntoIt) {
+// The print dialogs offer the copies the printer's driver prints, no
+// fewer; copies typed outside that range are taken as the nearest it
+// prints and said so in the note under the box: too many as they are typed,
+// none as the box is left. Print then asks the driver for those: a slip of
+// the keyboard that typed 999999 prints the most, never more. (The box took
+// 999999 without a word, even after Tab, and said so only in a message box
+// when Print was clicked.)
+TEST_F(PrintDialogs, CopiesOutsideTheDriversRangeAreBroughtIntoItAtTheBox) {
   const std::u16string printer = Utf8ToUtf16(kShipped);
-  const DWORD most = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, nullptr, nullptr);
-  ASSERT_GT(most, 999u);
-  CPrintLabel dialog(m_job.m_pPD);
-  dialog.m_pDocument = &m_doc;
-  m_driver.OnModal([&](HWND hwnd) {
-    int low = 0, high = 0;
-    SendDlgItemMessageW(hwnd, IDC_COPIES_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
-                        reinterpret_cast<LPARAM>(&high));
-    EXPECT_EQ(low, 1);
-    EXPECT_EQ(static_cast<DWORD>(high), most);
-    m_driver.SetText(GetDlgItem(hwnd, IDC_COPIES), std::to_string(most + 1));
-    m_driver.Click(GetDlgItem(hwnd, IDOK));
-  });
-  m_driver.AnswerMessageBox(IDOK);
-  m_driver.OnModal([&](HWND hwnd) {
-    EXPECT_EQ(Text(hwnd, IDC_COPIES), std::to_string(most));
-    m_driver.Click(GetDlgItem(hwnd, IDCANCEL));
-  });
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  const DWORD mostCopies = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, nullptr, nullptr);
+  ASSERT_GT(mostCopies, 999u);
+  const std::string most = std::to_string(mostCopies);
+  const std::string adjusted = "An incorrect value was set. The value has been automatically adjusted.";
+  const struct {
+    const char* typed;
+    std::string shownTyped, toldTyped;  // as it is typed
+    std::string shownLeft, toldLeft;    // once the box is left
+  } cases[] = {
+      {"999999", most, adjusted, most, ""},
+      {"99999999999999999999999", most, adjusted, most, ""},
+      {"10000", most, adjusted, most, ""},
+      {"9999", "9999", "", "9999", ""},
+      {"12", "12", "", "12", ""},
+      {"0", "0", "", "1", adjusted},
+      {"", "", "", "1", adjusted},
+  };
+  for (const int kind : {CLbxApp::kLabelDisc, CLbxApp::kLabelJacket}) {
+    SCOPED_TRACE(kind == CLbxApp::kLabelDisc ? "a disc label" : "a jacket");
+    m_app.m_nLabelKind = kind;
+    CPrintInfo job;
+    CPrintLabel label(job.m_pPD);
+    CPrintJacket jacket(job.m_pPD);
+    CPrintDlg& dialog = kind == CLbxApp::kLabelDisc ? static_cast<CPrintDlg&>(label) : jacket;
+    dialog.m_pDocument = &m_doc;
+    m_driver.OnModal([&](HWND hwnd) {
+      int low = 0, high = 0;
+      SendDlgItemMessageW(hwnd, IDC_COPIES_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                          reinterpret_cast<LPARAM>(&high));
+      EXPECT_EQ(low, 1);
+      EXPECT_EQ(static_cast<DWORD>(high), mostCopies);
+      const HWND box = GetDlgItem(hwnd, IDC_COPIES);
+      const auto note = [&] { return Driver::Text(Driver::NoteUnder(box)); };
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        m_driver.Focus(box);
+        m_driver.SetText(box, c.typed);
+        EXPECT_EQ(Driver::Text(box), c.shownTyped);
+        EXPECT_EQ(note(), c.toldTyped);
+        m_driver.Focus(GetDlgItem(hwnd, IDC_PRINTER));
+        EXPECT_EQ(Driver::Text(box), c.shownLeft);
+        EXPECT_EQ(note(), c.toldLeft);
+      }
+      m_driver.Focus(box);
+      m_driver.SetText(box, "999999");
+      m_driver.Click(GetDlgItem(hwnd, IDOK));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(CurrentDevMode().dmCopies, static_cast<short>(mostCopies));
+  }
+  EXPECT_EQ(m_driver.MessageBoxTexts(), std::vector<std::string>{}) << "said at the box, not in a message box";
 }
 
 TEST_F(PrintDialogs, ManualPrintKeepsWhatTheSetupDialogSet) {
