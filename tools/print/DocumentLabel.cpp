@@ -5,6 +5,7 @@
 #include "app/document/label/LbxDoc.h"
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/gdi/api/Gdi.h"
+#include "platform/gdi/text/fonts/FontReadFailure.h"
 
 int CDocumentLabel::LabelKind() const { return CLbxApp::GetCurrent()->m_nLabelKind; }
 
@@ -26,6 +27,11 @@ bool CDocumentLabel::Draw(HDC dc, int face, std::string* error) {
   const BOOL drawn = DrawFace(m_document.Document(), &printer, options, origin);
   printer.RestoreDC(saved);
   printer.Detach();
-  if (!drawn) *error = "cannot draw the document";
-  return drawn != FALSE;
+  if (!drawn) {
+    *error = "cannot draw the document";
+    return false;
+  }
+  // A face that could not be read was drawn in another, or not at all.
+  *error = FontReadFailure();
+  return error->empty();
 }

@@ -17,7 +17,9 @@ class CDocumentLabel {
   // CLbxApp::kLabelDisc or kLabelJacket.
   int LabelKind() const;
   CLbxDoc& Document() { return m_document.Document(); }
-  // Draws face `face` (from 1) into a printer context.
+  // Draws face `face` (from 1) into a printer context; false with why in
+  // `error`, which names the font file and the reason where a face of the
+  // label, or the font alias table, could not be read.
   bool Draw(HDC dc, int face, std::string* error);
 
  private:

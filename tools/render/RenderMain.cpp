@@ -13,6 +13,7 @@
 #include "app/document/faces/FacePicture.h"
 #include "app/document/application/ToolDocument.h"
 #include "platform/base/runtime/UsableMemory.h"
+#include "platform/gdi/text/fonts/FontReadFailure.h"
 #include "platform/system/files/ToolFiles.h"
 #include "platform/system/processes/ToolArguments.h"
 
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   if (!picture.Render(document.Document(), options)) {
     return Fail("cannot draw " + input + ": its picture of " + PixelText(pixels) + " could not be made");
   }
+  // A face that could not be read was drawn in another, or not at all.
+  if (const std::string failure = FontReadFailure(); !failure.empty()) return Fail(failure);
   if (int failed = 0; !picture.WritePng(output, &failed)) {
     return Fail("cannot write " + output + ": " + std::strerror(failed));
   }

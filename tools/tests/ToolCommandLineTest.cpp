@@ -1171,6 +1171,74 @@ TEST_F(PrintingMachine, ToolsThatCannotDoTheirWorkSayWhy) {
   EXPECT_EQ(PortFile(), "") << "nothing reached the printer";
 }
 
+// A label whose face or the font alias table cannot be read is drawn in no
+// other face: kavelo-render and kavelo-print name the file and the reason,
+// end with 1, write no picture and leave the port and the spool folder as
+// they were. The face is Arial of the jacket fixture, which the alias table
+// draws with Liberation Sans: the fonts the tools see (fontconfig's file)
+// hold a copy of it, made no font after fontconfig listed it; the table is
+// looked for in a data folder, and beside a copy of kavelo-render, where it
+// is a folder. (Both printed and drew the jacket with status 0, in another
+// face: a serif for the table, which they read from the source folder.)
+TEST_F(PrintingMachine, ALabelWhoseFontsCannotBeReadIsNeitherDrawnNorPrinted) {
+  const fs::path fonts = Home() / "unread-fonts";
+  fs::remove_all(fonts);
+  fs::create_directories(fonts / "faces");
+  fs::create_directories(fonts / "data" / "fonts" / "font-aliases.txt");
+  const fs::path face = fonts / "faces" / "LiberationSans-Regular.ttf";
+  fs::copy_file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", face);
+  const fs::path config = fonts / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                        << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <dir>" << (fonts / "faces").string()
+                        << "</dir>\n  <cachedir>" << (fonts / "cache").string() << "</cachedir>\n</fontconfig>\n";
+  const testing_support::ScopedEnvironment fontconfig("FONTCONFIG_FILE", config.c_str());
+  const fs::path picture = fonts / "jacket.png";
+  const std::vector<std::string> render = {"--dpi", "50", Fixture("jacket.kv4"), picture.string()};
+  // Fontconfig lists the face as it reads it here; rewritten in place, it
+  // stays listed.
+  const ToolRun listed = RunTool(Home(), KAVELO_RENDER, render);
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  fs::remove(picture);
+  std::ofstream(face, std::ios::in | std::ios::out) << std::string(4096, 'x');
+  const std::string table = (fonts / "data" / "fonts" / "font-aliases.txt").string();
+  const struct {
+    const char* tool;
+    std::vector<std::string> args;
+    const char* dataFolder;  // KAVELO_DATA_DIR, or null
+    std::string says;
+  } cases[] = {
+      {KAVELO_RENDER, render, nullptr, "kavelo-render: cannot read " + face.string() + ": not a font file\n"},
+      {KAVELO_PRINT, {Fixture("jacket.kv4")}, nullptr, "kavelo-print: cannot read " + face.string() + ": not a font file\n"},
+      {KAVELO_RENDER, render, "data", "kavelo-render: cannot read " + table + ": Is a directory\n"},
+      {KAVELO_PRINT, {Fixture("jacket.kv4")}, "data", "kavelo-print: cannot read " + table + ": Is a directory\n"},
+  };
+  const fs::path spool = Home() / "root" / "spool";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const std::string data = c.dataFolder ? (fonts / c.dataFolder).string() : std::string();
+    const testing_support::ScopedEnvironment dataFolder("KAVELO_DATA_DIR", c.dataFolder ? data.c_str() : nullptr);
+    const std::vector<std::string> spoolBefore = Left(spool);
+    const ToolRun run = RunTool(Home(), c.tool, c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, c.says);
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_EQ(Left(spool), spoolBefore);
+  }
+  // The table is the one beside the tool, as a copy of the build's
+  // programs has it, however the build's own is.
+  const fs::path copied = fonts / "tools";
+  fs::create_directories(copied / "font-aliases.txt");
+  for (const char* file : {"kavelo-render", "usp10.so", "zorppng.so", "zorpjpeg.so", "zorp2lib.so", "pcdlib32.so"}) {
+    fs::copy_file(fs::path(KAVELO_RENDER).parent_path() / file, copied / file);
+  }
+  const ToolRun copy = RunTool(Home(), (copied / "kavelo-render").string(), render);
+  EXPECT_EQ(copy.exitCode, 1);
+  EXPECT_EQ(copy.err, "kavelo-render: cannot read " + (fs::canonical(copied) / "font-aliases.txt").string() +
+                          ": Is a directory\n");
+  EXPECT_FALSE(fs::exists(picture));
+  EXPECT_EQ(PortFile(), "") << "nothing reached the printer";
+}
+
 // A print whose objects in /dev/shm have no room there says so, naming the
 // folder and why, ends with 1 and leaves nothing in the folder, wherever
 // the job runs out of room: its status block as the driver starts it (no

@@ -128,7 +128,9 @@ std::string ExecutablePath() { return ProgramFile(); }
 
 std::string ExecutableFolder() {
   const std::string& path = ProgramFile();
-  if (path.empty()) return KAVELO_PROGRAM_DIR;
+  if (path.empty()) return ProgramFolder();
   const std::size_t slash = path.rfind('/');
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
+
+std::string ProgramFolder() { return KAVELO_PROGRAM_DIR; }

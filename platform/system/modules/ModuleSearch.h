@@ -37,6 +37,10 @@ std::string ResolveModulePath(std::string_view name, bool dataFile);
 // started from, made whole); empty where neither names its file.
 std::string ExecutablePath();
 // Its folder (no trailing slash), where the files it reads beside itself
-// lie; where it cannot find its own file, the folder the build put the
-// programs and modules in, never the current folder.
+// lie; where it cannot find its own file, ProgramFolder(), never the
+// current folder.
 std::string ExecutableFolder();
+// The folder the build put the programs, their modules and the files they
+// read beside them in (the build tree's bin/ folder, or the folder a
+// package installs them in), wherever the running program lies.
+std::string ProgramFolder();

@@ -1,10 +1,45 @@
 #include "platform/gdi/text/fonts/FontAliasTable.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+
+#include "platform/system/files/KaveloFolders.h"
+#include "platform/system/modules/ModuleSearch.h"
 
 namespace {
+
+// The whole of a text file; false with the system's reason where it cannot
+// be read, or is a folder or empty (the table is never empty).
+bool ReadText(const std::string& path, std::string* text, std::string* reason) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  const int statError = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (statError != 0) {
+    *reason = std::strerror(statError);
+    close(fd);
+    return false;
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) *reason = std::strerror(errno);
+    if (got <= 0) break;
+    text->append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  if (reason->empty() && text->empty()) *reason = "the file is empty";
+  return reason->empty();
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -60,12 +95,29 @@ FontAliasTable FontAliasTable::Parse(std::string_view text) {
 
 const FontAliasTable& FontAliasTable::Installed() {
   static const FontAliasTable table = [] {
-    std::ifstream in(KaveloDataDir() + "/fonts/font-aliases.txt");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    const std::string path = InstalledPath();
+    std::string text, reason;
+    if (!ReadText(path, &text, &reason)) {
+      FontAliasTable unread;
+      unread.m_failure = "cannot read " + path + ": " + reason;
+      return unread;
+    }
+    return Parse(text);
   }();
   return table;
+}
+
+std::string FontAliasTable::InstalledPath() {
+  constexpr const char* kName = "font-aliases.txt";
+  if (const char* dir = std::getenv("KAVELO_DATA_DIR"); dir && *dir) return JoinPath(JoinPath(dir, "fonts"), kName);
+  // A program that lies elsewhere (the driver's, in the machine's driver
+  // folder) reads the table of the folder the programs were put in; one
+  // beside the program that cannot be read is not passed over.
+  const std::string beside = JoinPath(ExecutableFolder(), kName);
+  const std::string programs = JoinPath(ProgramFolder(), kName);
+  struct stat info {};
+  if (stat(beside.c_str(), &info) != 0 && errno == ENOENT && stat(programs.c_str(), &info) == 0) return programs;
+  return beside;
 }
 
 const FontAlias* FontAliasTable::Find(WStringView face) const {
@@ -85,9 +137,4 @@ const std::vector<std::string>& FontAliasTable::Generic(GenericFamily which) con
       break;
   }
   return m_sans;
-}
-
-std::string KaveloDataDir() {
-  if (const char* dir = std::getenv("KAVELO_DATA_DIR"); dir && *dir) return dir;
-  return KAVELO_DEFAULT_DATA_DIR;
 }

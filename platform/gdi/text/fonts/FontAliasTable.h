@@ -22,21 +22,26 @@ class FontAliasTable {
   // or a section header are ignored.
   static FontAliasTable Parse(std::string_view text);
 
-  // The program's table, read once from the data folder ($KAVELO_DATA_DIR,
-  // else the folder the build was configured with). A missing file gives an
-  // empty table: every face then resolves through fontconfig alone.
+  // The program's table, read once from InstalledPath(). A table that
+  // cannot be read is empty (every face then resolves through fontconfig
+  // alone) and says why in ReadFailure.
   static const FontAliasTable& Installed();
+  // Where the program's table is: font-aliases.txt beside the program, as
+  // the build and an installation put it with the program's other data
+  // (ExecutableFolder), or under fonts/ of $KAVELO_DATA_DIR when that is set.
+  static std::string InstalledPath();
 
   const FontAlias* Find(WStringView face) const;
   const std::vector<FontAlias>& Aliases() const { return m_aliases; }
   const std::vector<std::string>& Generic(GenericFamily which) const;
+  // "cannot read PATH: REASON" for a table that could not be read; empty
+  // for one that was.
+  const std::string& ReadFailure() const { return m_failure; }
 
  private:
   std::vector<FontAlias> m_aliases;
   std::vector<std::string> m_sans;
   std::vector<std::string> m_serif;
   std::vector<std::string> m_monospace;
+  std::string m_failure;
 };
-
-// Where the program's data files live.
-std::string KaveloDataDir();

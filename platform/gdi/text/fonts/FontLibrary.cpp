@@ -1,5 +1,13 @@
 #include "platform/gdi/text/fonts/FontLibrary.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/base/runtime/LeakChecker.h"
 
 namespace {
@@ -18,6 +26,16 @@ FcConfig* LoadConfiguration() {
   return FcInitLoadConfigAndFonts();
 }
 
+// Why FreeType found no face at the index of a file it could read.
+std::string FaceFailure(FT_Error error, int index) {
+  switch (error) {
+    case FT_Err_Unknown_File_Format: return "not a font file";
+    case FT_Err_Invalid_Argument: return "it holds no face " + std::to_string(index);
+    case FT_Err_Out_Of_Memory: return std::strerror(ENOMEM);
+    default: return "the font file is damaged";
+  }
+}
+
 }  // namespace
 
 FontLibrary& FontLibrary::Instance() {
@@ -31,18 +49,76 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() {
   for (auto& [key, face] : m_faces) FT_Done_Face(face);
+  for (auto& [file, mapped] : m_files) munmap(mapped.data, mapped.size);
   if (m_library) FT_Done_FreeType(m_library);
   if (m_config) FcConfigDestroy(m_config);
 }
 
-FT_Face FontLibrary::Face(const std::string& file, int index) {
+bool FontLibrary::Map(const std::string& file, MappedFile* mapped, std::string* reason) {
+  if (auto it = m_files.find(file); it != m_files.end()) {
+    *mapped = it->second;
+    return true;
+  }
+  // Not blocking: a pipe in a font's place must not stop the program.
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  void* data = MAP_FAILED;
+  if (fstat(fd, &info) != 0) {
+    *reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    *reason = std::strerror(EISDIR);
+  } else if (!S_ISREG(info.st_mode)) {
+    *reason = "it is not a plain file";
+  } else if (info.st_size == 0) {
+    *reason = "the file is empty";
+  } else if ((data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)) ==
+             MAP_FAILED) {
+    *reason = std::strerror(errno);
+  }
+  close(fd);
+  if (data == MAP_FAILED) return false;
+  *mapped = MappedFile{data, static_cast<std::size_t>(info.st_size)};
+  m_files.emplace(file, *mapped);
+  return true;
+}
+
+FT_Face FontLibrary::Face(const std::string& file, int index, std::string* failure) {
   auto lock = Lock();
   const auto key = std::make_pair(file, index);
   if (auto it = m_faces.find(key); it != m_faces.end()) return it->second;
+  if (!m_library) return nullptr;
+  MappedFile mapped;
+  std::string reason;
   FT_Face face = nullptr;
-  if (!m_library || FT_New_Face(m_library, file.c_str(), index, &face) != 0) return nullptr;
-  m_faces.emplace(key, face);
-  return face;
+  if (Map(file, &mapped, &reason)) {
+    const FT_Error error = FT_New_Memory_Face(m_library, static_cast<const FT_Byte*>(mapped.data),
+                                              static_cast<FT_Long>(mapped.size), index, &face);
+    if (error == 0) {
+      m_faces.emplace(key, face);
+      return face;
+    }
+    reason = FaceFailure(error, index);
+  }
+  const std::string told = "cannot read " + file + ": " + reason;
+  if (m_firstFailure.empty()) m_firstFailure = told;
+  if (failure) *failure = told;
+  return nullptr;
+}
+
+std::span<const unsigned char> FontLibrary::FileBytes(const std::string& file) {
+  auto lock = Lock();
+  const auto it = m_files.find(file);
+  if (it == m_files.end()) return {};
+  return {static_cast<const unsigned char*>(it->second.data), it->second.size};
+}
+
+std::string FontLibrary::ReadFailure() {
+  auto lock = Lock();
+  return m_firstFailure;
 }
 
 FcConfig* FontLibrary::Config() {

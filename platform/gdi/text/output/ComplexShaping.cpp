@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 
+#include "platform/gdi/text/fonts/FontLibrary.h"
 #include "platform/gdi/text/fonts/FontLink.h"
 #include "platform/gdi/text/fonts/RealizedFont.h"
 #include "platform/gdi/text/output/BidiText.h"
@@ -39,7 +41,9 @@ bool IsComplex(char32_t c) {
 }
 
 // The shaping faces of font files, made once each and kept for the life of
-// the program.
+// the program. A face reads the file's tables where the realised font's
+// face was read from: the file is not opened again, where a second open
+// could fail (no file number left) and leave the text unshaped.
 hb_face_t* FaceOf(const std::string& file, int index) {
   using Face = std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)>;
   static std::mutex mutex;
@@ -47,8 +51,10 @@ hb_face_t* FaceOf(const std::string& file, int index) {
   const std::lock_guard<std::mutex> lock(mutex);
   auto found = faces.find({file, index});
   if (found != faces.end()) return found->second.get();
-  hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
-  if (blob == nullptr) return nullptr;
+  const std::span<const unsigned char> bytes = FontLibrary::Instance().FileBytes(file);
+  if (bytes.empty()) return nullptr;
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   Face face(hb_face_create(blob, static_cast<unsigned>(index)), &hb_face_destroy);
   hb_blob_destroy(blob);
   return faces.emplace(std::pair{file, index}, std::move(face)).first->second.get();
