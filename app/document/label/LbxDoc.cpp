@@ -26,6 +26,7 @@
 #include "platform/framework/collections/PtrList.h"
 #include "platform/framework/core/SimpleExceptions.h"
 #include "platform/framework/collections/StringList.h"
+#include "platform/gdi/text/fonts/FontReadFailure.h"
 #include "platform/system/files/KaveloFolders.h"
 
 IMPLEMENT_DYNCREATE(CLbxDoc, CDocument)
@@ -36,6 +37,7 @@ constexpr UINT IDS_DEFAULT_TEXT_FACE = 32940;
 constexpr UINT IDP_OVERWRITE = 33298;
 constexpr UINT IDP_DISCARD_FOR_NEW = 33299;
 constexpr UINT IDS_FILE_CHANGED_ON_DISK = 33440;
+constexpr UINT IDS_FONTS_NOT_READ = 33442;
 constexpr UINT IDS_SAVE_FILTER = 33208;
 // Commands the document handles, and the select tool it returns to.
 constexpr UINT ID_BAR_SAVE = 32874;
@@ -377,6 +379,7 @@ void CLbxDoc::ReplaceMissingFonts() {
   const CVwFontList* installed = CLbxApp::GetCurrent()->m_pFontList;
   const CString fallback = AfxLoadStringOr(IDS_DEFAULT_TEXT_FACE, "Arial");
   std::vector<FONT_SUBSTITUTE> entries;
+  std::string replaced;
   for (POSITION pos = used.GetHeadPosition(); pos != nullptr;) {
     FONT_SUBSTITUTE entry;
     entry.storedFace = used.GetNext(pos);
@@ -390,8 +393,21 @@ void CLbxDoc::ReplaceMissingFonts() {
     } else {
       entry.replacingFace = entry.storedFace;
     }
+    if (entry.replacingFace != entry.storedFace) replaced += (replaced.empty() ? "" : ", ") + entry.storedFace.str();
     entry.value = installed != nullptr ? static_cast<DWORD>(installed->FindIndex(entry.replacingFace)) : 0;
     entries.push_back(entry);
+  }
+  // A face that is installed but could not be read is missing from the
+  // list as one that is not installed is: the user hears that the label is
+  // not shown in its own faces, and why.
+  if (const std::string failure = replaced.empty() ? std::string() : FontReadFailure(); !failure.empty()) {
+    WString message = AnsiToWide(AfxLoadStringOr(IDS_FONTS_NOT_READ, "The fonts could not all be read (%1).\nThe "
+                                                                      "text set in %2 is shown in another face.")
+                                     .GetString());
+    for (const auto& [mark, text] : {std::pair{u"%1", Utf8ToUtf16(failure)}, std::pair{u"%2", AnsiToWide(replaced)}}) {
+      if (const auto at = message.find(mark); at != WString::npos) message.replace(at, 2, text);
+    }
+    AfxGetDocumentHost()->MessageBoxW(message, MB_OK | MB_ICONEXCLAMATION);
   }
   CPtrList list;
   for (FONT_SUBSTITUTE& entry : entries) list.AddTail(&entry);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/document/application/ToolDocumentHost.h"
 #include "app/document/faces/ChildDoc.h"
 #include "app/document/label/LbxDoc.h"
 #include "app/document/faces/PartDefaults.h"
@@ -9,6 +10,9 @@
 #include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "app/text/disclabel/RodurevTextParts.h"
+#include "platform/gdi/text/fonts/FontLibrary.h"
+#include "testing/ChildOutput.h"
+#include "testing/TestOutput.h"
 
 #include <cstring>
 
@@ -286,4 +290,33 @@ TEST_F(WorkingForm, FontsThatAreNotInstalledAreReplaced) {
     m_app.m_pFontList = nullptr;
   }
   m_doc.fileFontList = nullptr;
+}
+
+// A face missing from the list because a font file could not be read is
+// replaced as one that is not installed is, and the user is told which
+// file could not be read and why, and which of the label's faces are shown
+// in another. (The face was replaced in silence.) In a process of its own:
+// a font file that could not be read stays told for the life of the
+// process.
+TEST_F(WorkingForm, AFaceReplacedWhenAFontFileCouldNotBeReadIsTold) {
+  const std::string missing = (testing_support::FreshTestFolder("unread-font") / "missing.ttf").string();
+  const std::string told = testing_support::OutputOfChild([&] {
+    CToolDocumentHost host;
+    AfxSetDocumentHost(&host);
+    CVwFontList installed;
+    installed.Add(Face("Serif"));
+    m_app.m_pFontList = &installed;
+    CVwFontList fileFonts;
+    m_doc.fileFontList = &fileFonts;
+    for (const char* face : {"Serif", "Gone"}) m_doc.containers.front()->AddPart(TextIn(face));
+    m_doc.ReplaceMissingFonts();
+    const std::string beforeAnyFailure = host.message;
+    FontLibrary::Instance().Face(missing, 0);
+    for (const char* face : {"Gone", "Arial"}) m_doc.containers.front()->AddPart(TextIn(face));
+    m_doc.ReplaceMissingFonts();
+    AfxSetDocumentHost(nullptr);
+    return "[" + beforeAnyFailure + "] [" + host.message + "]";
+  });
+  EXPECT_EQ(told, "[] [The fonts could not all be read (cannot read " + missing +
+                      ": No such file or directory).\nThe text set in Arial, Gone is shown in another face.]");
 }
