@@ -1,5 +1,7 @@
 #include "modules/usp10/ScriptFontCache.h"
 
+#include <hb-ot.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,10 @@ std::unique_ptr<ScriptFontCache> ScriptFontCache::FromContext(HDC dc) {
   // drawing layer scales advances, so both agree to the pixel.
   hb_font_set_scale(cache->m_font, cache->m_info.unitsPerEm, cache->m_info.unitsPerEm);
   return cache;
+}
+
+bool ScriptFontCache::InColour() const {
+  return hb_ot_color_has_png(m_face) || hb_ot_color_has_layers(m_face) || hb_ot_color_has_svg(m_face);
 }
 
 ScriptFontCache::~ScriptFontCache() {

@@ -20,6 +20,8 @@ class ScriptFontCache {
 
   hb_font_t* Font() const { return m_font; }
   hb_face_t* Face() const { return m_face; }
+  // Whether the font has glyphs in colour (bitmaps, layers or pictures).
+  bool InColour() const;
   // Font units along the baseline to whole device pixels.
   int AdvancePixels(hb_position_t units) const;
   int OffsetPixelsX(hb_position_t units) const;

@@ -10,6 +10,7 @@
 #include "modules/usp10/ScriptFontCache.h"
 #include "modules/usp10/ScriptTable.h"
 #include "modules/usp10/Usp10.h"
+#include "platform/gdi/text/fonts/EmojiDefaults.h"
 
 namespace {
 
@@ -33,6 +34,22 @@ bool IsBlank(char32_t c) {
 
 bool IsInvisibleControl(char32_t c) {
   return c < 0x20 || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0xFEFF;
+}
+
+// Whether a character of the text is drawn as an emoji: by its own
+// default, unless the presentation selector after it asks otherwise.
+bool HoldsEmoji(const WCHAR* text, int length) {
+  for (int i = 0; i < length;) {
+    char32_t c = 0, next = 0;
+    const int units = DecodeUtf16(text, length, i, c);
+    if (i + units < length) DecodeUtf16(text, length, i + units, next);
+    const EmojiPresentation asked = next == kEmojiPresentationSelector ? EmojiPresentation::kEmoji
+                                    : next == kTextPresentationSelector ? EmojiPresentation::kText
+                                                                        : EmojiPresentation::kDefault;
+    if (DrawnAsEmoji(c, asked)) return true;
+    i += units;
+  }
+  return false;
 }
 
 }  // namespace
@@ -77,6 +94,9 @@ extern "C" HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const WCHAR* pwcChars
     DecodeUtf16(pwcChars, cChars, static_cast<int>(glyphs[g].cluster), c);
     if (glyphs[g].codepoint == 0 && !IsBlank(c) && !IsInvisibleControl(c)) missing = true;
   }
+  // So is a character drawn as an emoji that the font has in black and
+  // white alone: the drawing layer draws it from a colour face.
+  missing = missing || (!cache->InColour() && HoldsEmoji(pwcChars, cChars));
   if (missing && psa->eScript != SCRIPT_UNDEFINED) {
     hb_buffer_destroy(buffer);
     return USP_E_SCRIPT_NOT_IN_FONT;

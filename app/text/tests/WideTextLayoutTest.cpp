@@ -140,6 +140,10 @@ TEST_F(WideTextLayout, CharactersTheFaceLacksKeepTheWidthsTheyAreDrawnAt) {
 // An emoji sequence the face lacks is one cluster, drawn whole from a
 // colour face and as wide as it is drawn there: the thumbs-up with its skin
 // tone and the flag of France, after Latin letters or alone on their line.
+// So is an emoji the face has in black and white, drawn from the colour
+// face as an emoji by its own default or as U+FE0F asks (the grinning face,
+// the heart), and a heart U+FE0E keeps in the face: each as wide as it is
+// drawn. (The heart with U+FE0F was as wide as the face's own.)
 TEST_F(WideTextLayout, EmojiSequencesAreOneClusterAsWideAsTheyAreDrawn) {
   app.WithScripts();
   struct Case {
@@ -149,6 +153,7 @@ TEST_F(WideTextLayout, EmojiSequencesAreOneClusterAsWideAsTheyAreDrawn) {
   const Case cases[] = {
       {u"OK 👍🏽 🇫🇷", {{0, 1}, {1, 1}, {2, 1}, {3, 4}, {7, 1}, {8, 4}}},
       {u"👍🏽🇫🇷", {{0, 4}, {4, 4}}},
+      {u"A😀\u2764\uFE0F\u2764\uFE0E", {{0, 1}, {1, 2}, {3, 2}, {5, 2}}},
   };
   for (const Case& c : cases) {
     auto part = MakeWide(c.text, "DejaVu Sans", 300);

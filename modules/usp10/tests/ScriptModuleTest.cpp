@@ -274,7 +274,10 @@ TEST_F(ScriptModuleTest, EmojiSequencesAreOneCaretStopEach) {
 // Emoji alone are an item of their own kind: the face that lacks them
 // reports them missing, so that the layout measures them where the drawing
 // layer draws them, from a colour face; only an item asked to show missing
-// glyphs gets the default glyph.
+// glyphs gets the default glyph. So does a face that has them in black and
+// white alone, where they are drawn as emoji: by their own default (the
+// grinning face) or as U+FE0F asks (the heart); asked to be text by U+FE0E,
+// they are the face's to shape.
 TEST_F(ScriptModuleTest, EmojiTheFaceLacksAreReportedMissing) {
   const FontContext context(TestLogFont(u"DejaVu Sans", -40));
   const char16_t* text = u"👍🏽🇫🇷";
@@ -284,8 +287,14 @@ TEST_F(ScriptModuleTest, EmojiTheFaceLacksAreReportedMissing) {
   ASSERT_EQ(count, 1);
   EXPECT_NE(items[0].a.eScript, SCRIPT_UNDEFINED);
   ShapeRun(m, context.dc, text, USP_E_SCRIPT_NOT_IN_FONT);
-  // Digits and punctuation alone, which the face has, are shaped.
+  for (const char16_t* inBlackAndWhite : {u"\U0001F600", u"\u2764\uFE0F", u"\U0001F600\u2764\uFE0E"}) {
+    SCOPED_TRACE(Utf16ToUtf8(inBlackAndWhite));
+    ShapeRun(m, context.dc, inBlackAndWhite, USP_E_SCRIPT_NOT_IN_FONT);
+  }
+  // Digits and punctuation alone, which the face has, are shaped, and so is
+  // a heart asked to be text.
   ShapeRun(m, context.dc, u"12.5%");
+  ShapeRun(m, context.dc, u"\u2764\uFE0E");
 }
 
 TEST_F(ScriptModuleTest, LatinAdvancesMatchTheDrawingLayer) {

@@ -58,6 +58,7 @@
 #include "tools/labelkit/LabelKit.h"
 #include "tools/port2png/Port2Png.h"
 #include "testing/EmojiLabel.h"
+#include "testing/EmojiPresentationLabel.h"
 #include "testing/RightToLeftLabel.h"
 
 namespace fs = std::filesystem;
@@ -803,6 +804,14 @@ TEST(LabelPrint, RightToLeftTextPrintsFromTheRightWithArabicJoined) {
 // printed as the text face's boxes.)
 TEST(LabelPrint, EmojiPrintInTheColoursOfTheColourFace) {
   EXPECT_EQ(ReadPrintedTestDocument("emoji", ReadEmojiLabel).Fault(400), "");
+}
+
+// So do emoji the text face has in black and white, where they are emoji
+// by their own default or asked to be by U+FE0F, while a heart asked to be
+// text by U+FE0E prints in the text face's black. (The grinning face and
+// the first heart printed in DejaVu's black.)
+TEST(LabelPrint, EmojiOfEmojiPresentationPrintInColourAndTextPresentationInBlack) {
+  EXPECT_EQ(ReadPrintedTestDocument("emoji-presentation", ReadEmojiPresentationLabel).Fault(400), "");
 }
 
 // The printer data say where the paper comes from, what it is and its size

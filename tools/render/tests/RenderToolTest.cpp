@@ -9,6 +9,7 @@
 #include <string>
 #include "testing/TestOutput.h"
 #include "testing/EmojiLabel.h"
+#include "testing/EmojiPresentationLabel.h"
 #include "testing/RightToLeftLabel.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +108,17 @@ TEST(RenderTool, DrawsEmojiInTheColoursOfTheColourFace) {
   const ToolRun run = RenderTestDocument("emoji.kv4", "--dpi 150 --label 0", &out);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadPicture(out, ReadEmojiLabel).Fault(400), "");
+}
+
+// A character that is an emoji by its own default, or asked to be one by
+// U+FE0F, is drawn in colour from the colour face though the text face has
+// it in black and white; one asked to be text by U+FE0E stays the text
+// face's. (The grinning face and the first heart were DejaVu's, black.)
+TEST(RenderTool, DrawsEmojiOfEmojiPresentationInColourAndTextPresentationInBlack) {
+  fs::path out;
+  const ToolRun run = RenderTestDocument("emoji-presentation.kv4", "--dpi 150 --label 0", &out);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ReadPicture(out, ReadEmojiPresentationLabel).Fault(400), "");
 }
 
 TEST(RenderTool, RefusesWhatItCannotDrawNamingTheFile) {

@@ -18,7 +18,7 @@ struct BlockChoice {
   std::set<char32_t> uncovered;
 };
 
-using BlockKey = std::tuple<std::string, int, int, bool, std::string, char32_t, bool>;
+using BlockKey = std::tuple<std::string, int, int, bool, std::string, char32_t, CoveringFaces>;
 
 bool Covers(const FontMatch& face, char32_t ch) {
   FT_Face ft = FontLibrary::Instance().Face(face.file, face.index);
@@ -42,13 +42,13 @@ bool FontLink::Linkable(char32_t ch) {
 }
 
 std::optional<FontMatch> FontLink::FaceFor(const FontMatch& selected, int weight, bool italic, const char* language,
-                                           char32_t ch, bool outlines) {
+                                           char32_t ch, CoveringFaces faces) {
   // Text in a script no installed face has (a long one, each character
   // different) must not ask fontconfig once a character.
   if (!Linkable(ch) || !FontMatcher::AnyFaceHas(ch)) return std::nullopt;
   static std::mutex mutex;
   static std::map<BlockKey, BlockChoice> choices;
-  const BlockKey key{selected.file, selected.index, weight, italic, language ? language : "", ch >> 7, outlines};
+  const BlockKey key{selected.file, selected.index, weight, italic, language ? language : "", ch >> 7, faces};
   // The choice is made for the selected face's form; a vertical form links
   // to the vertical form of the linked face.
   auto chosen = [&](FontMatch face) {
@@ -65,7 +65,7 @@ std::optional<FontMatch> FontLink::FaceFor(const FontMatch& selected, int weight
   }
   // Fontconfig is asked outside the lock: it reads its cache files and may
   // take a while the first time.
-  auto found = FontMatcher::MatchCovering(selected.family, weight, italic, language, ch, selected, outlines);
+  auto found = FontMatcher::MatchCovering(selected.family, weight, italic, language, ch, selected, faces);
   if (found && !Covers(*found, ch)) found.reset();
   const std::lock_guard<std::mutex> lock(mutex);
   BlockChoice& block = choices[key];

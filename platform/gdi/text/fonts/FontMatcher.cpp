@@ -168,7 +168,7 @@ std::optional<FontMatch> FontMatcher::Match(const LOGFONTW& font) {
 
 std::optional<FontMatch> FontMatcher::MatchCovering(const std::string& family, int weight, bool italic,
                                                   const char* language, char32_t ch, const FontMatch& excluded,
-                                                  bool outlines) {
+                                                  CoveringFaces faces) {
   FcConfig* config = FontLibrary::Instance().Config();
   if (!config) return std::nullopt;
   PatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
@@ -192,10 +192,15 @@ std::optional<FontMatch> FontMatcher::MatchCovering(const std::string& family, i
     FcPattern* font = sorted->fonts[i];
     FcBool scalable = FcFalse;
     FcBool outline = FcTrue;
+    FcBool colour = FcFalse;
     FcCharSet* covered = nullptr;
     FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
     FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
-    if (!scalable || (outlines && !outline) || FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) != FcResultMatch ||
+    FcPatternGetBool(font, FC_COLOR, 0, &colour);
+    const bool ofTheKind = faces == CoveringFaces::kOutlines ? outline != FcFalse
+                           : faces == CoveringFaces::kColour ? colour != FcFalse
+                                                             : true;
+    if (!scalable || !ofTheKind || FcPatternGetCharSet(font, FC_CHARSET, 0, &covered) != FcResultMatch ||
         !FcCharSetHasChar(covered, ch)) {
       continue;
     }

@@ -21,6 +21,14 @@ struct FontMatch {
   bool vertical = false;  // the face was asked for with a leading '@'
 };
 
+// The installed faces that may give a character the selected face lacks,
+// or cannot give as it is wanted.
+enum class CoveringFaces {
+  kAny,       // any scalable face
+  kColour,    // faces with glyphs in colour (a colour emoji font), for an emoji
+  kOutlines,  // faces with outlines: not those of colour bitmaps alone
+};
+
 class FontMatcher {
  public:
   // The match for a logical font (face, weight, italic, charset, pitch and
@@ -31,13 +39,13 @@ class FontMatcher {
   // family is installed.
   static std::optional<FontMatch> MatchFamily(const std::string& family, int weight, bool italic);
 
-  // The best installed face other than `excluded` whose character map holds
-  // `ch`, in fontconfig's order for the family, weight, slant and language
-  // (a fontconfig language tag, or null); nullopt when no face has it.
-  // With `outlines`, faces of bitmaps alone (colour emoji fonts) are left out.
+  // The best installed face of `faces` other than `excluded` whose
+  // character map holds `ch`, in fontconfig's order for the family, weight,
+  // slant and language (a fontconfig language tag, or null); nullopt when
+  // no such face has it.
   static std::optional<FontMatch> MatchCovering(const std::string& family, int weight, bool italic,
                                                 const char* language, char32_t ch, const FontMatch& excluded,
-                                                bool outlines);
+                                                CoveringFaces faces);
 
   // Whether any installed scalable face has `ch` (the union of their
   // character maps, gathered once).

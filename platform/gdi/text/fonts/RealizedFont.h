@@ -28,6 +28,7 @@
 
 #include "platform/gdi/api/GdiConstants.h"
 #include "platform/gdi/api/LogFont.h"
+#include "platform/gdi/text/fonts/EmojiPresentation.h"
 #include "platform/gdi/text/fonts/FontMatcher.h"
 #include "platform/gdi/text/glyphs/GlyphOutline.h"
 #include "platform/gdi/text/fonts/TextMetric.h"
@@ -149,18 +150,22 @@ class RealizedFont {
   // stretch, styles and escapement: a linked face, numbered from 1 in the
   // order this font first needed it. Its glyphs travel as linked glyph
   // codes (the face's number above the low 16 bits), which the measuring
-  // and drawing calls below take like this face's own glyph indices.
+  // and drawing calls below take like this face's own glyph indices. A
+  // character drawn as an emoji (EmojiPresentation.h: by its own default,
+  // or as the text asks) that this face has in black and white is drawn
+  // from a colour face that has it, where one does.
   //
   // The glyph that draws a character: this face's own glyph, a linked
   // glyph code, or the default glyph 0 when no installed face has it.
   UINT DrawnGlyph(char32_t ch) const { return GlyphFor(ch, GlyphUse::kDrawn); }
   // The glyph that gives a character its outline: as DrawnGlyph, from the
-  // faces with outlines alone.
+  // faces with outlines alone, whatever the character's presentation.
   UINT OutlineGlyph(char32_t ch) const { return GlyphFor(ch, GlyphUse::kOutline); }
-  UINT GlyphFor(char32_t ch, GlyphUse use) const;
+  UINT GlyphFor(char32_t ch, GlyphUse use, EmojiPresentation asked = EmojiPresentation::kDefault) const;
   // The face that draws a character for the use and its number (0 for
   // this face).
-  const RealizedFont& DrawingFace(char32_t ch, UINT* link, GlyphUse use = GlyphUse::kDrawn) const;
+  const RealizedFont& DrawingFace(char32_t ch, UINT* link, GlyphUse use = GlyphUse::kDrawn,
+                                  EmojiPresentation asked = EmojiPresentation::kDefault) const;
   static constexpr UINT LinkedGlyph(UINT link, UINT glyph) { return link << 16 | (glyph & 0xFFFF); }
 
   // Advance along the baseline in whole device pixels (before rotation).
@@ -200,12 +205,17 @@ class RealizedFont {
   // codes of no linked face, which this face then answers as it answers
   // any glyph index it does not have).
   const RealizedFont* LinkedOwner(UINT& glyph) const;
-  // The linked face for a character this face cannot give for the use,
-  // made on first use; 0 when no installed face has it.
-  UINT LinkFor(char32_t ch, GlyphUse use) const;
+  // The faces a character may come from for the use and presentation.
+  static CoveringFaces FacesFor(char32_t ch, GlyphUse use, EmojiPresentation asked);
+  // The linked face that draws a character whose glyph in this face is
+  // `own` (0 for none), from `faces`; 0 for this face.
+  UINT Link(char32_t ch, UINT own, CoveringFaces faces) const;
+  // The linked face of `faces` for a character this face cannot give,
+  // made on first use; 0 when no installed face of them has it.
+  UINT LinkFor(char32_t ch, CoveringFaces faces) const;
   // Whether a character whose glyph in this face is `own` (0 for none)
-  // must come from another face for the use.
-  bool NeedsLink(UINT own, GlyphUse use) const;
+  // must come from another face of `faces`.
+  bool NeedsLink(UINT own, CoveringFaces faces) const;
   // The glyph's picture in its own colours, read once; null for a glyph
   // without colours.
   std::shared_ptr<const ColourGlyphPicture> ColourPicture(UINT glyph) const;
@@ -241,7 +251,8 @@ class RealizedFont {
   mutable std::unordered_set<UINT> m_upright;  // glyphs of full-width characters in a vertical face
   mutable std::unordered_map<UINT, std::shared_ptr<const ColourGlyphPicture>> m_colourPictures;
   mutable std::mutex m_linkMutex;
-  // Per use: missing character -> linked face (0: none has it).
-  mutable std::unordered_map<char32_t, UINT> m_linkOf[2];
+  // Per kind of face (CoveringFaces): missing character -> linked face (0:
+  // none has it).
+  mutable std::unordered_map<char32_t, UINT> m_linkOf[3];
   mutable std::vector<std::shared_ptr<const RealizedFont>> m_links;  // linked face n is m_links[n - 1]
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/base/strings/CodePage.h"
+#include "platform/gdi/text/fonts/EmojiDefaults.h"
 #include "platform/gdi/text/fonts/FontLink.h"
 #include "platform/gdi/text/fonts/RealizedFont.h"
 
@@ -24,31 +25,45 @@ const char* LanguageOfCodePage(UINT codePage) {
 
 }  // namespace
 
-UINT RealizedFont::GlyphFor(char32_t ch, GlyphUse use) const {
+UINT RealizedFont::GlyphFor(char32_t ch, GlyphUse use, EmojiPresentation asked) const {
   // Looked up once: every character of every measure and draw comes here.
   const UINT own = GlyphIndex(ch);
-  if (!NeedsLink(own, use)) return own;
-  const UINT link = LinkFor(ch, use);
+  const UINT link = Link(ch, own, FacesFor(ch, use, asked));
   // No other face has it: the face's own glyph where it has one (a colour
-  // glyph asked for as an outline, which then has none), else its box.
+  // glyph asked for as an outline, which then has none; an emoji no colour
+  // face has), else its box.
   if (link == 0) return own;
   const std::lock_guard<std::mutex> lock(m_linkMutex);
   return LinkedGlyph(link, m_links[link - 1]->GlyphIndex(ch));
 }
 
-bool RealizedFont::NeedsLink(UINT own, GlyphUse use) const {
-  return own == 0 || (use == GlyphUse::kOutline && !m_outlines);
+UINT RealizedFont::Link(char32_t ch, UINT own, CoveringFaces faces) const {
+  if (!NeedsLink(own, faces)) return 0;
+  const UINT link = LinkFor(ch, faces);
+  // An emoji no colour face has (where none is installed) is still drawn
+  // in black and white from a face that has it, where this one lacks it.
+  if (link == 0 && own == 0 && faces == CoveringFaces::kColour) return LinkFor(ch, CoveringFaces::kAny);
+  return link;
 }
 
-const RealizedFont& RealizedFont::DrawingFace(char32_t ch, UINT* link, GlyphUse use) const {
-  *link = NeedsLink(GlyphIndex(ch), use) ? LinkFor(ch, use) : 0;
+CoveringFaces RealizedFont::FacesFor(char32_t ch, GlyphUse use, EmojiPresentation asked) {
+  if (use == GlyphUse::kOutline) return CoveringFaces::kOutlines;
+  return DrawnAsEmoji(ch, asked) ? CoveringFaces::kColour : CoveringFaces::kAny;
+}
+
+bool RealizedFont::NeedsLink(UINT own, CoveringFaces faces) const {
+  return own == 0 || (faces == CoveringFaces::kOutlines && !m_outlines) || (faces == CoveringFaces::kColour && !m_colour);
+}
+
+const RealizedFont& RealizedFont::DrawingFace(char32_t ch, UINT* link, GlyphUse use, EmojiPresentation asked) const {
+  *link = Link(ch, GlyphIndex(ch), FacesFor(ch, use, asked));
   if (*link == 0) return *this;
   const std::lock_guard<std::mutex> lock(m_linkMutex);
   return *m_links[*link - 1];
 }
 
-UINT RealizedFont::LinkFor(char32_t ch, GlyphUse use) const {
-  auto& linkOf = m_linkOf[use == GlyphUse::kOutline ? 1 : 0];
+UINT RealizedFont::LinkFor(char32_t ch, CoveringFaces faces) const {
+  auto& linkOf = m_linkOf[static_cast<int>(faces)];
   {
     const std::lock_guard<std::mutex> lock(m_linkMutex);
     if (auto it = linkOf.find(ch); it != linkOf.end()) return it->second;
@@ -57,8 +72,7 @@ UINT RealizedFont::LinkFor(char32_t ch, GlyphUse use) const {
   const bool italic = m_logFont.lfItalic != 0 || m_match.italic;
   const char* language = m_logFont.lfCharSet == DEFAULT_CHARSET ? LanguageOfCodePage(GetACP())
                                                                  : FontMatcher::LanguageOfCharset(m_logFont.lfCharSet);
-  const bool outlines = use == GlyphUse::kOutline;
-  const auto face = FontLink::FaceFor(m_match, weight, italic, language, ch, outlines);
+  const auto face = FontLink::FaceFor(m_match, weight, italic, language, ch, faces);
   // The linked face is realised from this font's own logical font, so that
   // bold and italic are simulated where the linked face lacks them.
   std::shared_ptr<RealizedFont> made;
@@ -67,7 +81,8 @@ UINT RealizedFont::LinkFor(char32_t ch, GlyphUse use) const {
   const std::lock_guard<std::mutex> lock(m_linkMutex);
   if (auto it = linkOf.find(ch); it != linkOf.end()) return it->second;  // another thread was first
   UINT link = 0;
-  if (made && made->GlyphIndex(ch) != 0 && (!outlines || made->HasOutlines())) {
+  if (made && made->GlyphIndex(ch) != 0 && (faces != CoveringFaces::kOutlines || made->HasOutlines()) &&
+      (faces != CoveringFaces::kColour || made->m_colour)) {
     // Characters of one linked face share its realisation, whatever they
     // were linked for.
     const auto same = std::find_if(m_links.begin(), m_links.end(), [&](const auto& linked) {

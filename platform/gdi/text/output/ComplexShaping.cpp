@@ -159,7 +159,9 @@ bool HasAll(const RealizedFont& face, const Cluster& cluster) {
 // emoji the selected face has in black and white, with a skin tone only a
 // colour face has, is the colour face's); failing both, each character is
 // drawn from its own face, a mark from the face of the letter it sits on
-// when that face has it.
+// when that face has it. The presentation selector of a cluster asks for
+// each of its characters (a heart with U+FE0F is the colour face's, an
+// emoji with U+FE0E the text face's).
 std::vector<FaceSegment> FaceSegments(const RealizedFont& font, WStringView text, std::size_t start, std::size_t end,
                                       RealizedFont::GlyphUse use) {
   std::vector<FaceSegment> segments;
@@ -168,15 +170,16 @@ std::vector<FaceSegment> FaceSegments(const RealizedFont& font, WStringView text
     segments.back().end = to;
   };
   for (const Cluster& cluster : Clusters(text, start, end)) {
+    const EmojiPresentation asked = AskedPresentation(cluster.chars);
     UINT link = 0;
-    const RealizedFont* face = &font.DrawingFace(cluster.chars.front(), &link, use);
+    const RealizedFont* face = &font.DrawingFace(cluster.chars.front(), &link, use, asked);
     bool whole = HasAll(*face, cluster);
     if (!whole) {
       const auto lacking = std::find_if(cluster.chars.begin() + 1, cluster.chars.end(),
                                         [&](char32_t c) { return FontLink::Linkable(c) && face->GlyphIndex(c) == 0; });
       UINT otherLink = 0;
       const RealizedFont* other =
-          lacking == cluster.chars.end() ? face : &font.DrawingFace(*lacking, &otherLink, use);
+          lacking == cluster.chars.end() ? face : &font.DrawingFace(*lacking, &otherLink, use, asked);
       if (other != face && HasAll(*other, cluster)) {
         face = other;
         link = otherLink;
@@ -190,7 +193,7 @@ std::vector<FaceSegment> FaceSegments(const RealizedFont& font, WStringView text
     for (std::size_t i = cluster.start; i < cluster.end;) {
       std::size_t length;
       const char32_t c = CodePointAt(text, i, &length);
-      if (i == cluster.start || face->GlyphIndex(c) == 0) face = &font.DrawingFace(c, &link, use);
+      if (i == cluster.start || face->GlyphIndex(c) == 0) face = &font.DrawingFace(c, &link, use, asked);
       put(i, i + length, face, link);
       i += length;
     }

@@ -123,6 +123,52 @@ INSTANTIATE_TEST_SUITE_P(Sequences, EmojiInALatinFace,
                                            SequenceCase{"HeartOnFireJoined", u"\u2764\uFE0F\u200D\U0001F525"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A character the text face has in black and white is drawn from the
+// colour face where it is an emoji: by its own default (the grinning face)
+// or as U+FE0F asks (the heart); where U+FE0E asks for text, or it is text
+// by its own default (the heart alone), it stays the text face's black
+// glyph. Its outline (text in a path) is the text face's, whatever it asks.
+TEST(ColourGlyph, ACharacterIsDrawnInColourWhereItsPresentationIsEmoji) {
+  const auto latin = RealizedFont::Create(TestLogFont(u"DejaVu Sans", -48));
+  ASSERT_TRUE(latin);
+  const struct {
+    const char* name;
+    const char16_t* text;
+    bool colour;
+  } cases[] = {
+      {"GrinningFace", u"\U0001F600", true},
+      {"HeartAskedToBeAnEmoji", u"\u2764\uFE0F", true},
+      {"GrinningFaceAskedToBeText", u"\U0001F600\uFE0E", false},
+      {"Heart", u"\u2764", false},
+      {"HeartAskedToBeText", u"\u2764\uFE0E", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WString text = c.text;
+    std::size_t length = 0;
+    const UINT own = latin->GlyphIndex(CodePointAt(text, 0, &length));
+    ASSERT_NE(own, 0u) << "DejaVu Sans lacks the character";
+    const TextRun drawn(*latin, text, 0);
+    ASSERT_FALSE(drawn.Glyphs().empty());
+    const UINT glyph = drawn.Glyphs()[0].index;
+    EXPECT_EQ(latin->IsColourGlyph(glyph), c.colour);
+    if (!c.colour) EXPECT_EQ(glyph, own);
+    const TextRun outlined(*latin, text, 0, nullptr, RealizedFont::GlyphUse::kOutline);
+    ASSERT_FALSE(outlined.Glyphs().empty());
+    EXPECT_EQ(outlined.Glyphs()[0].index, own);
+
+    TextDc dc(200, 100, TestLogFont(u"DejaVu Sans", -48));
+    SetTextAlign(dc.hdc, TA_BASELINE | TA_LEFT);
+    TextOutW(dc.hdc, 20, 70, text.data(), static_cast<int>(text.size()));
+    ASSERT_TRUE(WriteDcPng(dc.hdc, PictureFile(std::string("presentation-") + c.name + ".png")));
+    if (c.colour) {
+      EXPECT_GT(ColouredPixels(dc, 200, 100), 300);
+    } else {
+      EXPECT_EQ(ColouredPixels(dc, 200, 100), 0);
+    }
+  }
+}
+
 // Turned, slanted and bold text draws its emoji turned, slanted and placed
 // as the colour face itself draws them.
 struct StyleCase {
