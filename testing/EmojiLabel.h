@@ -39,17 +39,23 @@ struct EmojiLabel {
   }
 };
 
+// Where the pixels of one colour of an emoji label's picture lie: how
+// many, their box (right and bottom excluded) and the middle of them
+// across.
+struct ColourExtent {
+  long sumX = 0, count = 0;
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+  void Add(int x, int y) {
+    sumX += x, ++count;
+    left = std::min(left, x), right = std::max(right, x + 1);
+    top = std::min(top, y), bottom = std::max(bottom, y + 1);
+  }
+  double CentreX() const { return count ? static_cast<double>(sumX) / count : 0; }
+};
+
 // pixel(x, y, rgb) gives a pixel's red, green and blue (0 to 255).
 inline EmojiLabel ReadEmojiLabel(int width, int height, const std::function<void(int x, int y, int rgb[3])>& pixel) {
-  struct Extent {
-    long sumX = 0, count = 0;
-    int top = 1 << 30, bottom = -1;
-    void Add(int x, int y) {
-      sumX += x, ++count;
-      top = std::min(top, y), bottom = std::max(bottom, y + 1);
-    }
-    double CentreX() const { return count ? static_cast<double>(sumX) / count : 0; }
-  } tone, blue, red;
+  ColourExtent tone, blue, red;
   EmojiLabel found;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "testing/EmojiLabel.h"
+
 struct EmojiPresentationLabel {
   int yellowPixels = 0;  // of the grinning face
   int redPixels = 0;     // of the red heart (the face's tongue is paler)
@@ -40,16 +42,7 @@ struct EmojiPresentationLabel {
 // pixel(x, y, rgb) gives a pixel's red, green and blue (0 to 255).
 inline EmojiPresentationLabel ReadEmojiPresentationLabel(int width, int height,
                                                          const std::function<void(int x, int y, int rgb[3])>& pixel) {
-  struct Extent {
-    long sumX = 0, count = 0;
-    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-    void Add(int x, int y) {
-      sumX += x, ++count;
-      left = std::min(left, x), right = std::max(right, x + 1);
-      top = std::min(top, y), bottom = std::max(bottom, y + 1);
-    }
-    double CentreX() const { return count ? static_cast<double>(sumX) / count : 0; }
-  } yellow, red;
+  ColourExtent yellow, red;
   EmojiPresentationLabel found;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
