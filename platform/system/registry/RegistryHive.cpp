@@ -11,6 +11,7 @@
 
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/KaveloFolders.h"
+#include "platform/system/registry/HiveFileSystem.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ std::unique_ptr<CRegistryHive> CRegistryHive::Open(const std::string& path, mode
   sqlite3* db = nullptr;
   const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
   errno = 0;
-  int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int result = sqlite3_open_v2(path.c_str(), &db, flags, HiveFileSystemName());
   std::unique_ptr<CRegistryHive> hive;
   if (result == SQLITE_OK && writable && sqlite3_db_readonly(db, "main") == 1) {
     // SQLite opens for reading a file it failed to open for writing, for

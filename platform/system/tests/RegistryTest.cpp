@@ -720,6 +720,17 @@ TEST(RegistryHiveFailure, AHiveTheSystemFailsSaysWhyInItsWords) {
       {"no file number as the database opens it for writing", makeHive, false,
        fail(SYS_openat, EMFILE, 2, O_RDWR | O_NOFOLLOW | O_CLOEXEC), true,
        "write: 5; error 4 of a write in " + file + ": Too many open files"},
+      // (Which the database opens for reading alone, where it cannot for
+      // writing, and then refuses to write into.)
+      {"no file number as the database opens its log for writing",
+       [&] {
+         makeHive();
+         std::ofstream(file + "-wal");
+         std::ofstream(file + "-shm");
+       },
+       false,
+       fail(SYS_openat, EMFILE, 2, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC), true,
+       "write: 5; error 4 of a write in " + file + ": Too many open files"},
       {"a damaged file", [&] { std::ofstream(file, std::ios::binary) << std::string(8192, '\x5A'); }, false,
        [] { return true; }, false, "read: 13; error 13 of a read in " + file + ": it is damaged"},
       {"an input/output error as a value is written", [] {}, true, fail(SYS_pwrite64, EIO), true,
