@@ -36,17 +36,24 @@ std::string EncodeUtf16(WStringView text) {
 
 }  // namespace
 
-DWORD CIniFile::Load(const std::string& path) {
+DWORD CIniFile::Load(const std::string& path, int* systemError) {
   *this = CIniFile();
+  if (systemError) *systemError = 0;
   std::FILE* file = std::fopen(path.c_str(), "rbe");
-  if (!file) return WinErrorFromErrno(errno);
+  if (!file) {
+    if (systemError) *systemError = errno;
+    return WinErrorFromErrno(errno);
+  }
   std::string bytes;
   char block[4096];
   std::size_t got;
   while ((got = std::fread(block, 1, sizeof(block), file)) > 0) bytes.append(block, got);
-  const bool failed = std::ferror(file) != 0;
+  const int readError = std::ferror(file) != 0 ? errno : 0;
   std::fclose(file);
-  if (failed) return ERROR_READ_FAULT;
+  if (readError != 0) {
+    if (systemError) *systemError = readError;
+    return ERROR_READ_FAULT;
+  }
 
   WString text;
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {

@@ -24,8 +24,9 @@
 class CIniFile {
  public:
   // Reads the file. A file that does not exist gives ERROR_FILE_NOT_FOUND
-  // and leaves an empty object, ready to be filled and saved.
-  DWORD Load(const std::string& path);
+  // and leaves an empty object, ready to be filled and saved. The system's
+  // error behind a failure goes into `systemError` (0 when it told none).
+  DWORD Load(const std::string& path, int* systemError = nullptr);
   // Writes the whole file through a temporary file and a rename.
   DWORD Save(const std::string& path) const;
 

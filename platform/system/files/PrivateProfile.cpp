@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/base/strings/CodePage.h"
+#include "platform/base/types/ErrorWords.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/IniFile.h"
 #include "platform/system/files/KaveloFolders.h"
@@ -27,9 +29,24 @@ std::string PathOf(LPCWSTR fileName) { return ProfileFilePath(Utf16ToUtf8(fileNa
 // A narrow path holds the file system's own bytes.
 std::string PathOf(LPCSTR fileName) { return ProfileFilePath(fileName); }
 
+// Reads a file for a read of the profile: one that is not there holds
+// nothing; one that is there and cannot be read holds nothing either, and
+// says so as the thread's last error, with the file and the system's words
+// ("cannot read PATH: Too many open files"), so that a caller that finds
+// no value can tell a file it could not read from a key it does not hold.
+void LoadForReading(CIniFile* file, const std::string& path) {
+  int systemError = 0;
+  const DWORD loaded = file->Load(path, &systemError);
+  if (loaded == ERROR_SUCCESS || loaded == ERROR_FILE_NOT_FOUND || loaded == ERROR_PATH_NOT_FOUND || systemError == 0) {
+    return;
+  }
+  std::string place;
+  SetLastErrorAt(StepFailure(systemError, "cannot read " + path, path, &place), place);
+}
+
 std::vector<CIniFile> LoadAll(const std::vector<std::string>& paths) {
   std::vector<CIniFile> files(paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i) files[i].Load(paths[i]);
+  for (std::size_t i = 0; i < paths.size(); ++i) LoadForReading(&files[i], paths[i]);
   return files;
 }
 
@@ -136,7 +153,7 @@ DWORD ReadSection(const std::optional<WString>& section, Ch* buffer, DWORD size,
   answer.isList = true;
   if (section) {
     CIniFile file;
-    file.Load(path);
+    LoadForReading(&file, path);
     answer.items = file.SectionLines(*section);
   }
   return Deliver(answer, buffer, size);

@@ -2,7 +2,11 @@
 // The profile calls on INI files, with the Windows behaviour: sections and
 // keys compare without regard to case, values lose surrounding blanks and
 // one pair of matching quotes, a missing file, section or key gives the
-// default, and a write changes only the line it concerns.
+// default, and a write changes only the line it concerns. A file that is
+// there but cannot be read gives the default too, and the thread's last
+// error then says which and why (ERROR_EXTENDED_ERROR, its place "cannot
+// read PATH: Too many open files"); a read that finds its files leaves the
+// last error as it was.
 //
 // A file name without a folder lives in the user's settings folder
 // (KaveloUserConfigFolder()). The win.ini calls (GetProfileString and its

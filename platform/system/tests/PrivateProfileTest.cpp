@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,10 @@
 
 #include "platform/base/strings/CodePage.h"
 #include "platform/base/strings/WideString.h"
+#include "platform/base/types/LastErrorPlace.h"
+#include "platform/base/types/WinError.h"
+#include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 
 namespace {
 
@@ -156,6 +162,40 @@ TEST_F(PrivateProfileTest, MissingFilesAndEncodings) {
   EXPECT_EQ(WString(value), u"\u043A");
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"J", u"x", Utf8ToUtf16(wide).c_str()));
   EXPECT_EQ(ReadAll(wide), std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0\x3A\x04\n\0J\0=\0x\0\n\0", 24));
+}
+
+// A file that is there but cannot be read gives the default, as one that
+// is not there does, and says which and why as the thread's last error,
+// where it was told by nothing (a caller took a driver data file it could
+// not read for one without the key); one that is not there leaves the last
+// error as it was. Each in a process of its own, whose calls of the system
+// fail so for good.
+TEST_F(PrivateProfileTest, AFileThatCannotBeReadGivesTheDefaultAndSaysWhy) {
+  const std::string missing = (m_folder / "missing.ini").string();
+  const struct {
+    const char* name;
+    std::string path;
+    long call;  // that fails with `error`; -1: none
+    int error;
+    std::string told;  // the value, the last error and its place
+  } cases[] = {
+      {"no file number left", m_path, SYS_openat, EMFILE,
+       "<default> 1208 cannot read " + m_path + ": Too many open files"},
+      {"an input/output error", m_path, SYS_read, EIO, "<default> 1208 cannot read " + m_path + ": Input/output error"},
+      {"a file not there", missing, -1, 0, "<default> 6 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string told = testing_support::OutputOfChild([&] {
+      SetLastError(ERROR_INVALID_HANDLE);
+      if (c.call >= 0 && !testing_support::FailCalls(c.call, c.error)) return std::string("skip");
+      WCHAR value[64] = {};
+      GetPrivateProfileStringW(u"Main", u"Plain", u"<default>", value, 64, Utf8ToUtf16(c.path).c_str());
+      return Utf16ToUtf8(value) + " " + std::to_string(GetLastError()) + " " + GetLastErrorPlace();
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 TEST_F(PrivateProfileTest, BareNamesAndWinIniLiveInTheSettingsFolders) {
