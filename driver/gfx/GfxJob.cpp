@@ -103,6 +103,7 @@ int GfxBindJobModule(GfxPdev* pdev) {
   if (!module) return 0;
   auto enable = reinterpret_cast<PFN_OdEnable>(GetProcAddress(module, "OdEnable"));
   if (!enable || !enable(pdev->jobModule.slots)) {
+    const CKeptLastError kept;
     FreeLibrary(module);
     std::fill(std::begin(pdev->jobModule.slots), std::end(pdev->jobModule.slots), nullptr);
     return 0;
@@ -115,8 +116,11 @@ HSURF DrvEnableSurface(DHPDEV handle) {
   return GfxGuard<HSURF>(nullptr, [&]() -> HSURF {
     GfxPdev* pdev = GfxPdevOf(handle);
     if (!pdev) return nullptr;
+    SetLastError(ERROR_SUCCESS);
     if (!GfxBindJobModule(pdev)) {
-      EngSetLastError(ERROR_INVALID_PARAMETER);
+      // The binding's own reason where it told one: a job module that
+      // cannot be loaded, a driver data file that cannot be read.
+      if (GetLastError() == ERROR_SUCCESS) EngSetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
     const CByteFields settings(pdev->jobSettings);

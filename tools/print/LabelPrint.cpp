@@ -256,10 +256,14 @@ bool PrintLabelJob(const LabelPrintOptions& options, const std::string& name, in
                    !AskForSpoolStream(Utf16ToUtf8(printerName), streamWritten, error))) {
     return false;
   }
+  SetLastError(ERROR_SUCCESS);
   HDC dc = CreatePrinterDC(printerName.c_str(), reinterpret_cast<const DEVMODEW*>(devMode.data()));
   if (!dc) {
+    // Why, as the driver told it, before the request's removal sets another.
+    *error = PrinterFailure(Utf16ToUtf8(printerName),
+                            "cannot print to " + Utf16ToUtf8(printerName) + " (its driver did not start)",
+                            GetLastError());
     if (toStream) TakeBackSpoolStream();
-    *error = "cannot print to " + Utf16ToUtf8(printerName) + " (its driver did not start)";
     return false;
   }
   const WString document = Utf8ToUtf16(name);

@@ -1453,6 +1453,47 @@ TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNot
   EXPECT_NE(Read(port), "");
 }
 
+// A module of the printer's driver that cannot be loaded as the job's
+// printer context is made (the graphics driver, or the spooler-side hook
+// the graphics driver loads) is named with why, as the loader told it, and
+// kavelo-print ends with 1 leaving the port, the spool folder and the
+// stream file as they were, where it said only that the driver did not
+// start. (A file that is no module stands in for one the system cannot
+// open for want of a file number, which goes the same way.)
+TEST_F(ToolCommandLine, KaveloPrintNamesADriverModuleThatCannotBeLoaded) {
+  const fs::path home = scratch.Path() / "driver-modules";
+  fs::create_directories(home);
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path spoolFolder = home / "root" / "spool";
+  const fs::path port = spoolFolder / "printers" / "discjet-d1.prn";
+  const fs::path stream = home / "label.spl";
+  const struct {
+    const char* module;
+    bool toStream;
+  } cases[] = {{"libpravgfx.so", false}, {"libpravspl.so", false}, {"libpravspl.so", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.module) + (c.toStream ? " into a stream" : ""));
+    const fs::path module = spoolFolder / "drivers" / c.module;
+    const std::string installed = Read(module);
+    std::ofstream(module, std::ios::binary | std::ios::trunc) << "not a module";
+    std::ofstream(port) << "an earlier job";
+    const std::vector<std::string> spoolBefore = Left(spoolFolder);
+    std::vector<std::string> args = {Sample("Sample1.kvt")};
+    if (c.toStream) args.insert(args.begin(), {"--spool-stream", stream.string()});
+    const ToolRun run = RunTool(home, KAVELO_PRINT, args);
+    std::ofstream(module, std::ios::binary | std::ios::trunc) << installed;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kavelo-print: cannot print to Ondix DiscJet D1 (its driver did not start): cannot load the "
+                       "module " + module.string() + ": " + fs::canonical(module).string() + " is not a module\n");
+    EXPECT_EQ(Read(port), "an earlier job");
+    EXPECT_EQ(Left(spoolFolder), spoolBefore);
+    EXPECT_FALSE(fs::exists(stream));
+  }
+  const ToolRun mended = RunTool(home, KAVELO_PRINT, {"--spool-stream", stream.string(), Sample("Sample1.kvt")});
+  EXPECT_EQ(mended.exitCode, 0) << mended.err;
+  EXPECT_TRUE(fs::exists(stream)) << "the failed job's request outlived it";
+}
+
 // Printer settings that cannot be read or written, whatever keeps them from
 // it, are told as that with the printer once it is known, their file and
 // the system's reason, and end kavelo-print with 1 before anything reaches

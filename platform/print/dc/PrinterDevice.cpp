@@ -127,7 +127,12 @@ std::unique_ptr<PrinterDevice> PrinterDevice::Create(HANDLE printer, const std::
   record = device->ValidatedDevMode(DOCUMENTEVENT_CREATEDCPRE, record, &refused);
   if (refused) return nullptr;
   const WCHAR* driverPath = reinterpret_cast<DRIVER_INFO_2W*>(driver.data())->pDriverPath;
-  if (!driverPath || !device->m_engine.Open(driverPath, printer, record, printerInfo->pPrinterName)) return nullptr;
+  if (!driverPath || !device->m_engine.Open(driverPath, printer, record, printerInfo->pPrinterName)) {
+    // Why the driver did not start outlives the device's end.
+    const CKeptLastError kept;
+    device.reset();
+    return nullptr;
+  }
   device->TakeCaps();
   return device;
 }
@@ -430,6 +435,7 @@ HDC CreatePrinterDC(const WCHAR* printerName, const DEVMODEW* devMode) {
   std::unique_ptr<PrinterDevice> device =
       PrinterDevice::Create(printer, devMode ? DevModeBytes(devMode) : std::vector<BYTE>());
   if (!device) {
+    const CKeptLastError kept;
     ClosePrinter(printer);
     return nullptr;
   }

@@ -81,5 +81,7 @@ class PrinterDevice : public DcDevice {
 // start of each document (before and with the job's id) and of its end.
 
 // A printer context of the named printer, with the printer's own DEVMODE
-// when none is given; null when the printer or its driver cannot be opened.
+// when none is given; null when the printer or its driver cannot be opened,
+// with the thread's last error and its place as the failure left them (a
+// module of the driver that could not be loaded names it and says why).
 HDC CreatePrinterDC(const WCHAR* printerName, const DEVMODEW* devMode);

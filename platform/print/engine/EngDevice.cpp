@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/engine/EngServices.h"
 #include "platform/system/modules/ModuleLoader.h"
@@ -65,6 +66,8 @@ bool CEngDevice::Open(const WString& driverPath, HANDLE printer, const std::vect
   auto enableDriver = m_module ? reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(m_module, "DrvEnableDriver"))
                                : nullptr;
   if (!enableDriver) {
+    // Why the driver could not be loaded is what its caller hears.
+    const CKeptLastError kept;
     Close();
     return false;
   }
@@ -75,8 +78,10 @@ bool CEngDevice::OpenDriver(PFN_DrvEnableDriver enableDriver, HANDLE printer, co
                             const WString& deviceName) {
   m_printer = printer;
   m_deviceName = deviceName;
+  SetLastError(ERROR_SUCCESS);
   DRVENABLEDATA data{};
   if (!enableDriver(ENGINE_VERSION, sizeof(data), &data)) {
+    const CKeptLastError kept;
     Close();
     return false;
   }
@@ -84,9 +89,11 @@ bool CEngDevice::OpenDriver(PFN_DrvEnableDriver enableDriver, HANDLE printer, co
     if (data.pdrvfn[i].iFunc <= INDEX_LAST) m_entries[data.pdrvfn[i].iFunc] = data.pdrvfn[i].pfn;
   }
   if (!EnablePdev(devMode, &m_pdev, &m_gdiInfo, &m_devInfo) || !EnableSurface()) {
-    const DWORD error = GetLastError();
+    // The driver's reason, and where it happened (a module of its own that
+    // could not be loaded), outlive the driver's close.
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_PARAMETER);
+    const CKeptLastError kept;
     Close();
-    SetLastError(error ? error : ERROR_INVALID_PARAMETER);
     return false;
   }
   return true;
