@@ -1453,13 +1453,15 @@ TEST_F(ToolCommandLine, KaveloPrintNamesABadValueOfTheDriverDataFileAndPrintsNot
   EXPECT_NE(Read(port), "");
 }
 
-// A module of the printer's driver that cannot be loaded as the job's
-// printer context is made (the graphics driver, or the spooler-side hook
-// the graphics driver loads) is named with why, as the loader told it, and
-// kavelo-print ends with 1 leaving the port, the spool folder and the
-// stream file as they were, where it said only that the driver did not
-// start. (A file that is no module stands in for one the system cannot
-// open for want of a file number, which goes the same way.)
+// A module of the printer's driver that cannot be loaded is named with why,
+// as the loader told it, and kavelo-print ends with 1 leaving the port, the
+// spool files and the stream file as they were: the graphics driver, or
+// the spooler-side hook it loads, as the job's printer context is made
+// (where it said only that the driver did not start), and job control as
+// the first page is sent, which the print log names as the failed job's
+// reason (where the job was told as cancelled, and the log said nothing of
+// it). (A file that is no module stands in for one the system cannot open
+// for want of a file number, which goes the same way.)
 TEST_F(ToolCommandLine, KaveloPrintNamesADriverModuleThatCannotBeLoaded) {
   const fs::path home = scratch.Path() / "driver-modules";
   fs::create_directories(home);
@@ -1467,27 +1469,44 @@ TEST_F(ToolCommandLine, KaveloPrintNamesADriverModuleThatCannotBeLoaded) {
   const fs::path spoolFolder = home / "root" / "spool";
   const fs::path port = spoolFolder / "printers" / "discjet-d1.prn";
   const fs::path stream = home / "label.spl";
+  const std::string notStarted = "cannot print to Ondix DiscJet D1 (its driver did not start): ";
   const struct {
     const char* module;
     bool toStream;
-  } cases[] = {{"libpravgfx.so", false}, {"libpravspl.so", false}, {"libpravspl.so", true}};
+    std::string says;  // before the words of the loader
+    bool logged;
+  } cases[] = {
+      {"libpravgfx.so", false, notStarted, false},
+      {"libpravspl.so", false, notStarted, false},
+      {"libpravspl.so", true, notStarted, false},
+      {"libpravjc.so", false, "the printer refused page 1: ", true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.module) + (c.toStream ? " into a stream" : ""));
     const fs::path module = spoolFolder / "drivers" / c.module;
     const std::string installed = Read(module);
     std::ofstream(module, std::ios::binary | std::ios::trunc) << "not a module";
     std::ofstream(port) << "an earlier job";
-    const std::vector<std::string> spoolBefore = Left(spoolFolder);
+    const std::string logBefore = Read(spoolFolder / "print.log");
+    const std::vector<std::string> printersBefore = Left(spoolFolder / "printers");
     std::vector<std::string> args = {Sample("Sample1.kvt")};
     if (c.toStream) args.insert(args.begin(), {"--spool-stream", stream.string()});
     const ToolRun run = RunTool(home, KAVELO_PRINT, args);
     std::ofstream(module, std::ios::binary | std::ios::trunc) << installed;
+    const std::string why =
+        "cannot load the module " + module.string() + ": " + fs::canonical(module).string() + " is not a module";
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "kavelo-print: cannot print to Ondix DiscJet D1 (its driver did not start): cannot load the "
-                       "module " + module.string() + ": " + fs::canonical(module).string() + " is not a module\n");
+    EXPECT_EQ(run.err, "kavelo-print: " + c.says + why + "\n");
     EXPECT_EQ(Read(port), "an earlier job");
-    EXPECT_EQ(Left(spoolFolder), spoolBefore);
+    EXPECT_EQ(Left(spoolFolder / "printers"), printersBefore);
     EXPECT_FALSE(fs::exists(stream));
+    const std::string logged = Read(spoolFolder / "print.log").substr(logBefore.size());
+    if (c.logged) {
+      EXPECT_NE(logged.find(" failed job "), std::string::npos) << logged;
+      EXPECT_TRUE(logged.ends_with(": " + why + "; none of it went to the port\n")) << logged;
+    } else {
+      EXPECT_EQ(logged, "");
+    }
   }
   const ToolRun mended = RunTool(home, KAVELO_PRINT, {"--spool-stream", stream.string(), Sample("Sample1.kvt")});
   EXPECT_EQ(mended.exitCode, 0) << mended.err;

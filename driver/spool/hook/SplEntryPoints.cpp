@@ -168,15 +168,32 @@ FileValue RegistryUtilityValue(const WString& dataFile) {
 
 // Binds the registry utility the driver data file names; the reason when
 // it cannot: ERROR_INVALID_DATA for a key that names no file, the system's
-// for a file that is not there, the loader's for one it cannot bind.
-DWORD BindRegistryUtility(SplJobContext* job) {
+// for a file that is not there, the loader's for one it cannot bind, with
+// where and why in `place` when the failure told them (a data file that
+// cannot be read, a module the loader could not open).
+DWORD BindRegistryUtility(SplJobContext* job, std::string* place) {
   WString path;
-  if (!SplGetModulePath(kModuleRegistryUtility, job->dataFile, &path)) return ERROR_INVALID_DATA;
+  SetLastError(ERROR_SUCCESS);
+  if (!SplGetModulePath(kModuleRegistryUtility, job->dataFile, &path)) {
+    *place = GetLastErrorPlace();
+    return place->empty() ? ERROR_INVALID_DATA : GetLastError();
+  }
   SetLastError(ERROR_SUCCESS);
   if (SplBindRegistry(&job->registry, path)) return ERROR_SUCCESS;
   const DWORD bound = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_INVALID_DATA;
+  *place = GetLastErrorPlace();
   WIN32_FILE_ATTRIBUTE_DATA entry{};
-  return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &entry) ? bound : GetLastError();
+  if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &entry)) return bound;
+  place->clear();
+  return GetLastError();
+}
+
+// Whether a failure to bind the registry utility is its value's: the key
+// names no file, none that is there, no module or one without the entries
+// the hook binds. A data file or a module that the system fails to read
+// or load is no fault of the value.
+bool ValueToBlame(DWORD error, const std::string& place) {
+  return place.empty() || error == ERROR_BAD_EXE_FORMAT || error == ERROR_PROC_NOT_FOUND;
 }
 
 void Publish(SplJobContext* job) {
@@ -280,10 +297,15 @@ SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile)
   job->listGrown = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   job->dataFile = dataFile;
   if (!job->monitorIdle || !job->monitorWake || !job->listGrown) return Fail(job, false);
-  if (const DWORD error = BindRegistryUtility(job); error != ERROR_SUCCESS) {
+  std::string place;
+  if (const DWORD error = BindRegistryUtility(job, &place); error != ERROR_SUCCESS) {
     // Said last, so that nothing the job's end does clears it.
     Fail(job, false);
-    SetLastErrorAt(error, RegistryUtilityValue(dataFile));
+    if (ValueToBlame(error, place)) {
+      SetLastErrorAt(error, RegistryUtilityValue(dataFile));
+    } else {
+      SetLastErrorAt(error, place);
+    }
     return nullptr;
   }
   job->printerHandle = printer;
@@ -395,7 +417,13 @@ BOOL EndPageBody(SplJobContext* job) {
     if (!SplHas(job, kSplBooklet)) Publish(job);
   }
   SplPollJobStatus(job);
-  if (!job->workerTried && !SplHas(job, kSplRawPassThrough)) SplStartJobWorker(job, 0);
+  if (!job->workerTried && !SplHas(job, kSplRawPassThrough)) {
+    SplStartJobWorker(job, 0);
+    // A job whose worker could not start (its job control could not be
+    // loaded) ends the page with why, before the print system's job goes.
+    std::string place;
+    if (SplJobFailure(job, &place) != ERROR_SUCCESS) return FALSE;
+  }
   if (const HANDLE monitor = job->monitorThread.load()) {
     // A monitor that has ended never sets the event again.
     const HANDLE idle[2] = {job->monitorIdle, monitor};

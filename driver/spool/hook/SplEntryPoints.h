@@ -26,7 +26,10 @@ BOOL DrvSplAbort(void* job);
 // place when a file failed) and stops it, since a page cut short must not
 // print. A job that cannot start is null; when the driver data file's key
 // for the registry utility names no module the hook can bind, the last
-// error says why with that value as its place (GetLastErrorFileValue).
+// error says why with that value as its place (GetLastErrorFileValue); a
+// data file or a module the system cannot read or load has the failure's
+// own place ("cannot read FILE: Too many open files", "PATH: cannot open
+// shared object file: Too many open files").
 SplJobContext* SplStartDoc(HANDLE printer, DWORD jobId, const WString& dataFile);
 BOOL SplWritePrinter(SplJobContext* job, const BYTE* buffer, DWORD length, DWORD* taken);
 BOOL SplStartPage(SplJobContext* job);

@@ -10,6 +10,7 @@
 #include "driver/spool/driverdata/SplStrings.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/system/files/CompanionFile.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrinterInfo.h"
 #include "platform/print/WinSpool.h"
@@ -255,7 +256,10 @@ int SplApplyJobSettings(SplJobContext* job, const BYTE* record, DWORD length, bo
   const CByteFields s(job->jobSettings);
   const WString dataFile = SplLoadWide(job->jobSettings + sb::kDataFile, kPathChars);
   WString path;
+  SetLastError(ERROR_SUCCESS);
   job->jobControlPath = SplGetModulePath(kModuleJobControl, dataFile, &path) ? path : WString();
+  // A data file that cannot be read fails the settings with why.
+  if (job->jobControlPath.empty() && !GetLastErrorPlace().empty()) return 0;
   WString model;
   if (SplGetModuleKeyName(kModuleModelName, dataFile, &model) &&
       !SplStoreWide(job->deviceData.modelFile, kPathChars, SplFileNameOf(model))) {

@@ -219,7 +219,11 @@ int SplBindJobControl(SplJobContext* job) {
   if (!jc.module) {
     if (job->jobControlPath.empty()) return 0;
     jc.module = LoadLibraryW(job->jobControlPath.c_str());
-    if (!jc.module) return 0;
+    if (!jc.module) {
+      // The job fails with why, as the loader told it.
+      SplRecordFailure(job, GetLastError(), GetLastErrorPlace());
+      return 0;
+    }
   }
   jc.startDoc = reinterpret_cast<JCStartDocFn>(GetProcAddress(jc.module, MAKEINTRESOURCEA(1)));
   jc.endDoc = reinterpret_cast<JCEndDocFn>(GetProcAddress(jc.module, MAKEINTRESOURCEA(2)));

@@ -14,7 +14,9 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +33,8 @@
 #include "platform/system/kernelobjects/Wait.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/processes/ProcessLife.h"
+#include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/ProcView.h"
 
@@ -450,6 +454,57 @@ TEST(PrintJob, AJobJobControlRefusesFailsWithItsReasonAndIsLoggedAsFailed) {
     EXPECT_NE(named.find(" failed job " + id + " \""), std::string::npos) << named;
     EXPECT_TRUE(named.ends_with(": " + c.logged + "; none of it went to the port")) << named;
     EXPECT_EQ(machine.PortData(), "an earlier job");
+  }
+}
+
+// A job whose driver data file, or the registry utility it names, the
+// system cannot read or load fails with the file and why as the failure
+// told them, never as a bad value of the file: no file number left as the
+// job starts or as it takes its settings (each in a process of its own,
+// whose opens of a file to read fail so for good), and a registry utility
+// that the loader cannot load, damaged past its first bytes. (The first was
+// told as a key without a value, the last as a bad value of the key, the
+// second without a reason.)
+TEST(PrintJob, AJobWhoseDriverFilesCannotBeReadOrLoadedFailsWithWhy) {
+  enum class At { kStart, kSettings };
+  const struct {
+    const char* name;
+    At at;
+    bool noFileNumber;
+    bool damagedUtility;
+  } cases[] = {
+      {"no file number as the job starts", At::kStart, true, false},
+      {"no file number as the job takes its settings", At::kSettings, true, false},
+      {"a damaged registry utility", At::kStart, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpoolTestMachine machine;
+    const std::string dataFile = Utf16ToUtf8(machine.DataFile());
+    const std::string utility = (fs::path(dataFile).parent_path() / fs::path(SPOOL_PRAVREG).filename()).string();
+    if (c.damagedUtility) std::ofstream(utility, std::ios::binary | std::ios::trunc) << "\x7F" "ELF, cut short";
+    const std::string told = testing_support::OutputOfChild([&] {
+      HookJob job(machine);
+      const DWORD spoolerJob = c.at == At::kStart ? machine.StartSpoolerJob() : 0;
+      if (c.at == At::kSettings && !job.Start()) return std::string("not started");
+      // (The data file is opened as every file that is only read is.)
+      if (c.noFileNumber && !testing_support::FailCalls(SYS_openat, EMFILE, 2, O_RDONLY | O_CLOEXEC)) {
+        return std::string("skip");
+      }
+      SetLastError(ERROR_SUCCESS);
+      const bool failed = c.at == At::kStart ? SplStartDoc(machine.Printer(), spoolerJob, machine.DataFile()) == nullptr
+                                             : !job.JobRecord(TestSettings{});
+      return std::string(failed ? "failed" : "went on") + " (" + std::to_string(GetLastError()) + "): " +
+             GetLastErrorPlace() + GetLastErrorFileValue().file;
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    if (c.damagedUtility) {
+      EXPECT_EQ(told.rfind("failed (" + std::to_string(ERROR_MOD_NOT_FOUND) + "): " + utility + ": ", 0), 0u) << told;
+      EXPECT_EQ(told.find(dataFile), std::string::npos) << told;
+    } else {
+      EXPECT_EQ(told, "failed (" + std::to_string(ERROR_EXTENDED_ERROR) + "): cannot read " + dataFile +
+                          ": Too many open files");
+    }
   }
 }
 
