@@ -44,11 +44,11 @@ class CPortLock {
   // device or pipe, or with `command` a command port's command line.
   // ERROR_SUCCESS, ERROR_PRINT_CANCELLED when `wanted` answered false
   // first, or the failure of the lock file with its place in `place`
-  // (CSharedLockFile::Take): no room or no free name in the shared-object
-  // folder, or ERROR_LOCK_FAILED with what is wrong with the file in words,
-  // naming it ("the port's lock file PATH is a symbolic link of the user
-  // nobody, not a plain file", "cannot make the port's lock file PATH: Too
-  // many open files"). The port is held until this object goes.
+  // (CSharedLockFile::Take): ERROR_LOCK_FAILED with what is wrong with the
+  // file in words, naming it ("the port's lock file PATH is a symbolic link
+  // of the user nobody, not a plain file", "cannot make the port's lock
+  // file PATH: Too many open files", "...: No space left on device"). The
+  // port is held until this object goes.
   DWORD Acquire(const std::string& port, bool command, const std::function<bool()>& wanted, std::string* place);
   // The lock file of a port (as Acquire takes it): the same for every name
   // of the port.

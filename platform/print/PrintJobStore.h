@@ -80,11 +80,10 @@ class CPrintJobStore {
   // file and the system's words as its place),
   // holding the file locked until the record is written, with this process
   // as its owner. The error of this process's life file when it cannot be
-  // made, with its place (the shared-object folder that has no room for
-  // it). ERROR_TIMEOUT when
+  // made, with its place (the step, the file and why). ERROR_TIMEOUT when
   // no id could be had in time, with how long it waited and for what in
   // `place`; the error of the lock on the ids when it cannot be made, with
-  // its place (the shared-object folder that has no room for it).
+  // its place (the step, the file and why).
   static DWORD Add(JobRecord* job, std::string* place);
   static DWORD Get(WStringView printer, DWORD id, JobRecord* job);
   static DWORD Put(const JobRecord& job);

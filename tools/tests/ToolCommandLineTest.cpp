@@ -32,6 +32,7 @@
 
 #include "platform/base/types/WinError.h"
 #include "platform/print/DevMode.h"
+#include "platform/print/PortLock.h"
 #include "platform/print/PrintJobStore.h"
 #include "platform/print/PrintJobs.h"
 #include "platform/print/PrintKey.h"
@@ -1240,44 +1241,61 @@ TEST_F(PrintingMachine, ALabelWhoseFontsCannotBeReadIsNeitherDrawnNorPrinted) {
 }
 
 // A print whose objects in /dev/shm have no room there says so, naming the
-// folder and why, ends with 1 and leaves nothing in the folder, wherever
-// the job runs out of room: its status block as the driver starts it (no
-// page left, or two pages, short of its mapping), or its port's lock file
-// (four free names, all of them the status block's and its process's life
-// file's by then); the reason
-// is the only word of it, where the driver's spooler side said "Fatal
-// Error" before it. Three pages hold the status block, and the job prints
-// whole without the status data for the driver's status programs, which
-// has no room left (as the driver goes on when it cannot be made). Before,
-// each of these ended the tool with SIGBUS as it touched a page of an
-// object the folder had no room for, leaving the object half made, or
-// blamed the port for the lock file's want of a name.
+// folder, or the file it had no room for, and why, ends with 1 and leaves
+// nothing in the folder, wherever the job runs out of room: its process's
+// life file (no free name), the lock file of the print system's job numbers
+// (one), its status block as the driver starts it (no page left, or two
+// pages, short of its mapping), or its port's lock file (four free names,
+// all of them the status block's and its process's life file's by then);
+// the reason is the only word of it, where the driver's spooler side said
+// "Fatal Error" before it. Three pages hold the status block, and the job
+// prints whole without the status data for the driver's status programs,
+// which has no room left (as the driver goes on when it cannot be made).
+// Before, each of these ended the tool with SIGBUS as it touched a page of
+// an object the folder had no room for, leaving the object half made, or
+// blamed the port for the lock file's want of a name; then the life file
+// and the lock files were told as "cannot write into /dev/shm", where no
+// file number left for them named them.
 TEST_F(PrintingMachine, KaveloPrintSaysSoWhenSharedMemoryIsFullAndLeavesNothingThere) {
   const std::string port = (Home() / "root" / "spool" / "printers" / "discjet-d1.prn").string();
   const fs::path spool = Home() / "root" / "spool";
-  const std::string noRoom = "cannot write into /dev/shm: No space left on device\n";
+  const std::string noRoom = ": No space left on device\n";
+  const std::string refused = "status 1\nkavelo-print: the printer refused the job: ";
+  const std::string life = "/dev/shm/kavelo-life." + std::to_string(geteuid()) + ".";
+  const std::string jobNumbers = [] {
+    const testing_support::ScopedEnvironment machine("KAVELO_ROOT", (Home() / "root").c_str());
+    return CPrintJobStore::JobIdLockPath();
+  }();
   const struct {
     const char* name;
     std::size_t pages, names;
-    std::string told;  // the exit status and the error output
+    std::string told;  // the exit status and the error output, with KEY for a life's key
   } cases[] = {
-      {"no page at all", 0, 100, "status 1\nkavelo-print: the printer refused the job: " + noRoom},
-      {"no page for the status block's mapping", 2, 100,
-       "status 1\nkavelo-print: the printer refused the job: " + noRoom},
+      {"no name for the life file", 100, 0,
+       refused + "cannot make the life file " + life + "KEY" + noRoom},
+      {"no name for the lock file of the job numbers", 100, 1,
+       refused + "cannot make the print system's job number lock " + jobNumbers + noRoom},
+      {"no page at all", 0, 100, refused + "cannot write into /dev/shm" + noRoom},
+      {"no page for the status block's mapping", 2, 100, refused + "cannot write into /dev/shm" + noRoom},
       {"no page for the status data", 3, 100, "status 0\n"},
       {"no name for the port's lock file", 100, 4,
-       "status 1\nkavelo-print: the job's data did not reach the printer's port " + port + ": " + noRoom},
+       "status 1\nkavelo-print: the job's data did not reach the printer's port " + port +
+           ": cannot make the port's lock file " + CPortLock::LockFilePath(port, false) + noRoom},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(port) << "an earlier job";
     const std::vector<std::string> spoolBefore = Left(spool);
     // A jacket in draft quality is the quickest print.
-    const std::string told = testing_support::InSmallSharedObjectFolder(c.pages, c.names, [] {
+    std::string told = testing_support::InSmallSharedObjectFolder(c.pages, c.names, [] {
       const ToolRun run = Print({"--quality", "Draft", Fixture("jacket.kv4")});
       return "status " + std::to_string(run.exitCode) + "\n" + run.err;
     });
     if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+    if (const std::size_t at = told.find(life); at != std::string::npos) {
+      const std::size_t key = at + life.size();
+      told.replace(key, told.find(':', key) - key, "KEY");
+    }
     EXPECT_EQ(told, c.told + "left:");
     // (A job its port failed stays queued in error, as any does.)
     if (c.told.find("refused the job") != std::string::npos) EXPECT_EQ(Left(spool), spoolBefore);

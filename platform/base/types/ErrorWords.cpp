@@ -34,26 +34,18 @@ std::string WriteFailureInWords(const std::string& reason, const std::string& pl
   return reason.empty() ? where : where + ": " + reason;
 }
 
-namespace {
+DWORD LockFileMakingFailure(int error, const std::string& step, std::string* place) {
+  *place = step + ": " + std::strerror(error);
+  return ERROR_LOCK_FAILED;
+}
 
-// A step told whole with the given code, unless the disk had no room for it.
-DWORD FailedStep(int error, DWORD code, const std::string& what, const std::string& where, std::string* place) {
+DWORD StepFailure(int error, const std::string& what, const std::string& where, std::string* place) {
   if (error == ENOSPC || error == EDQUOT) {
     *place = where;
     return ERROR_DISK_FULL;
   }
   *place = what + ": " + std::strerror(error);
-  return code;
-}
-
-}  // namespace
-
-DWORD LockFileMakingFailure(int error, const std::string& step, const std::string& folder, std::string* place) {
-  return FailedStep(error, ERROR_LOCK_FAILED, step, folder, place);
-}
-
-DWORD StepFailure(int error, const std::string& what, const std::string& where, std::string* place) {
-  return FailedStep(error, ERROR_EXTENDED_ERROR, what, where, place);
+  return ERROR_EXTENDED_ERROR;
 }
 
 std::string SettingsFailureInWords(const std::string& settings, const std::string& reason, const std::string& where,

@@ -34,12 +34,11 @@ std::string BadValueInWords(DWORD error, const FileValue& value);
 // its folder that failed with the system's `error`: ERROR_LOCK_FAILED with
 // `step` (what it did, on which file: "cannot make the life file PATH")
 // and the system's words for the error as its place ("...: Too many open
-// files"), so that no reason is lost (a file system without
-// RENAME_NOREPLACE, EINVAL) nor told as another (EPERM is not EACCES's
-// "Permission denied"). No room left in the folder keeps its code
-// (ERROR_DISK_FULL), with the folder as its place, as its callers tell a
-// full folder ("cannot write into FOLDER: No space left on device").
-DWORD LockFileMakingFailure(int error, const std::string& step, const std::string& folder, std::string* place);
+// files", "...: No space left on device"), so that no reason is lost (a
+// file system without RENAME_NOREPLACE, EINVAL) nor told as another (EPERM
+// is not EACCES's "Permission denied"), and a folder with no room left
+// names the file it had no room for.
+DWORD LockFileMakingFailure(int error, const std::string& step, std::string* place);
 // A step on a file that failed with the system's `error`, told whole where
 // no Windows code tells the error as it is (EPERM is not EACCES's
 // "Permission denied"; a lock refused, an input/output error or a rename

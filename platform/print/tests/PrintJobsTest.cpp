@@ -1924,28 +1924,33 @@ TEST_F(PrintJobsTest, AJobWhoseRecordCannotBeWrittenSaysThePrinterSettingsFailed
 }
 
 // A job whose shared objects /dev/shm has no free name for fails with
-// ERROR_DISK_FULL and the folder as the error's place wherever it needs
-// one: the life file of its process or the lock file of the job ids as it
-// starts, and its port's lock file as it is sent (the last name taken
-// meanwhile); it leaves nothing in the folder, and the port as it was. Its lock files take no room but their
-// names: with no page left it starts. (The job ids' lock, once a mutex
-// sized and then touched, ended the process with SIGBUS; a name it could
-// not make was told as 10 s of waiting for it; and a lock file it could
-// not make as a port that could not be written.)
+// ERROR_LOCK_FAILED and, as the error's place, the step, the file it had
+// no room for and why, wherever it needs one: the life file of its process
+// as it starts, and its port's lock file as it is sent (the last name
+// taken meanwhile); it leaves nothing in the folder, and the port as it
+// was. Its lock files take no room but their names: with no page left it
+// starts. (The job ids' lock, once a mutex sized and then touched, ended
+// the process with SIGBUS; a name it could not make was told as 10 s of
+// waiting for it; and a lock file it could not make as a port that could
+// not be written; then the full folder was told as ERROR_DISK_FULL at
+// /dev/shm, where no file number left named the file.)
 TEST_F(PrintJobsTest, AJobThatHasNoRoomForItsSharedObjectsSaysSoAndLeavesNothing) {
   std::ofstream(Utf16ToUtf8(m_port)) << "the last job";
   const auto failure = [](const char* step) {
     return std::string(step) + ": " + std::to_string(GetLastError()) + " at " + GetLastErrorPlace() + "\n";
   };
   const auto start = [&] { return Start() != 0 ? std::string("started\n") : failure("start"); };
+  const std::string noRoom = ": No space left on device\n";
+  const std::string lockFailed = std::to_string(ERROR_LOCK_FAILED) + " at cannot make ";
+  const std::string life = "/dev/shm/kavelo-life." + std::to_string(geteuid()) + ".";
   const struct {
     const char* name;
     std::size_t pages, names;
     std::function<std::string()> job;
-    std::string told;
+    std::string told;  // with KEY for a life's key
   } cases[] = {
       {"no page left", 0, 8, start, "started\n"},
-      {"no name left", 8, 0, start, "start: 112 at /dev/shm\n"},
+      {"no name left", 8, 0, start, "start: " + lockFailed + "the life file " + life + "KEY" + noRoom},
       {"no name left for the port's lock", 8, 2,
        [&] {
          std::string told = start();
@@ -1955,12 +1960,17 @@ TEST_F(PrintJobsTest, AJobThatHasNoRoomForItsSharedObjectsSaysSoAndLeavesNothing
          CloseHandle(lastName);
          return told;
        },
-       "started\nsend: 112 at /dev/shm\n"},
+       "started\nsend: " + lockFailed + "the port's lock file " + CPortLock::LockFilePath(Utf16ToUtf8(m_port), false) +
+           noRoom},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string told = testing_support::InSmallSharedObjectFolder(c.pages, c.names, c.job);
+    std::string told = testing_support::InSmallSharedObjectFolder(c.pages, c.names, c.job);
     if (told.rfind("skip: ", 0) == 0) GTEST_SKIP() << told;
+    if (const std::size_t at = told.find(life); at != std::string::npos) {
+      const std::size_t key = at + life.size();
+      told.replace(key, told.find(':', key) - key, "KEY");
+    }
     EXPECT_EQ(told, c.told + "left:");
     EXPECT_EQ(Port(), "the last job");
   }

@@ -128,7 +128,7 @@ DWORD CSharedLockFile::Open(const std::string& path, const std::string& what, st
       std::string step;
       opened = MakeLockFile(path, what, &step);
       if (opened < 0 && errno == EEXIST) continue;  // another process made it this moment
-      if (opened < 0) return LockFileMakingFailure(errno, step, FolderOf(path), place);
+      if (opened < 0) return LockFileMakingFailure(errno, step, place);
     }
     if (opened < 0) return Unusable(path, what, nullptr, errno, place);
     struct stat info {};

@@ -50,14 +50,14 @@ class CSharedLockFile {
   // true, asked at most every `stepMs` (sooner at first, as most locks are
   // held for a moment only). ERROR_SUCCESS once held; ERROR_CANCELLED when
   // `wanted` answered false first; or the failure with its place:
-  // ERROR_DISK_FULL with the folder as the place when no room or no free
-  // name is left in it, else ERROR_LOCK_FAILED with what is wrong in
-  // words, naming the file: what its name is ("the port's lock file PATH
-  // is a pipe of the user nobody, not a plain file"), or the step that
-  // failed and the system's words for why ("cannot make the port's lock
-  // file PATH: Too many open files", "cannot rename the port's lock file
-  // MAKING to PATH: Invalid cross-device link", "the port's lock file PATH
-  // cannot be locked: No locks available").
+  // ERROR_LOCK_FAILED with what is wrong in words, naming the file: what
+  // its name is ("the port's lock file PATH is a pipe of the user nobody,
+  // not a plain file"), or the step that failed and the system's words for
+  // why ("cannot make the port's lock file PATH: Too many open files", the
+  // same with "No space left on device" where no room or no free name is
+  // left in the folder, "cannot rename the port's lock file MAKING to PATH:
+  // Invalid cross-device link", "the port's lock file PATH cannot be
+  // locked: No locks available").
   DWORD Take(const std::string& path, const std::string& what, DWORD stepMs, const std::function<bool()>& wanted,
              std::string* place);
 

@@ -100,7 +100,7 @@ int MakeLifeFile(ProcessLife* life, DWORD* error, std::string* place) {
     const int file = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLifeFileMode);
     if (file < 0 && errno == EEXIST) continue;
     if (file < 0) {
-      *error = LockFileMakingFailure(errno, "cannot make the life file " + path, kSharedObjectFolder, place);
+      *error = LockFileMakingFailure(errno, "cannot make the life file " + path, place);
       return -1;
     }
     const bool locked = Lock(file, F_WRLCK);
@@ -111,8 +111,7 @@ int MakeLifeFile(ProcessLife* life, DWORD* error, std::string* place) {
         life->key = key;
         return file;
       }
-      *error =
-          LockFileMakingFailure(errno, "cannot give the life file " + path + " its mode", kSharedObjectFolder, place);
+      *error = LockFileMakingFailure(errno, "cannot give the life file " + path + " its mode", place);
       unlink(path.c_str());
       close(file);
       return -1;

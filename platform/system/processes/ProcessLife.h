@@ -42,8 +42,8 @@ struct ProcessLife {
 
   // The calling process's life, its life file made at the first ask. An
   // empty key where the file cannot be made, with the error and its place
-  // (the folder that has no room for it, or in words the step that failed,
-  // on which file, and why) in `error` and `place`.
+  // (in words the step that failed, on which file, and why: "cannot make
+  // the life file PATH: No space left on device") in `error` and `place`.
   static ProcessLife Own(DWORD* error = nullptr, std::string* place = nullptr);
   // Whether the process still runs (see above). An empty key names no
   // process.

@@ -183,9 +183,10 @@ TEST(ProcessLife, NoOtherProcessCanHaveOrKeepAProcesssLife) {
 
 // A life file that cannot be made, or given its mode, is told by the step,
 // the file and the system's words for why, and leaves no file behind: no
-// file number left, and a mode the file system does not let its maker give.
-// (Both were told as "cannot write into /dev/shm: REASON", naming the
-// folder for the file.)
+// file number left, no room left in the folder, and a mode the file system
+// does not let its maker give. (All were told as "cannot write into
+// /dev/shm: REASON", naming the folder for the file; then the full folder
+// still was.)
 TEST(ProcessLife, ALifeFileThatCannotBeMadeSaysWhichFileAndWhy) {
   const std::string file = std::string(kSharedObjectFolder) + "/kavelo-life." + std::to_string(geteuid()) + ".";
   const struct {
@@ -198,6 +199,7 @@ TEST(ProcessLife, ALifeFileThatCannotBeMadeSaysWhichFileAndWhy) {
   } cases[] = {
       // (The life file is the only file opened with its mode.)
       {"no file number", SYS_openat, EMFILE, 3, 0644, "cannot make the life file ", ": Too many open files"},
+      {"no room", SYS_openat, ENOSPC, 3, 0644, "cannot make the life file ", ": No space left on device"},
       {"a mode not permitted", SYS_fchmod, EPERM, -1, 0, "cannot give the life file ",
        " its mode: Operation not permitted"},
   };

@@ -258,10 +258,11 @@ TEST(SharedLockFile, AProcessRemovesOnlyItsOwnUsersLockFile) {
 // left), a rename refused by a file system without RENAME_NOREPLACE
 // (EINVAL) or across devices (EXDEV), a mode the file system does not let
 // its maker give (EPERM), and a lock the kernel has no room for (ENOLCK),
-// as the file is made or as a file there is taken. A full folder keeps its
-// code and is told as the folder's. (These were told as "cannot write into
-// /dev/shm" with no reason, and EPERM as "Permission denied"; then with the
-// reason, but naming the folder for the file.)
+// as the file is made or as a file there is taken, and a folder with no
+// room left for the file or its rename. (These were told as "cannot write
+// into /dev/shm" with no reason, and EPERM as "Permission denied"; then with
+// the reason, but naming the folder for the file, as a full folder still
+// was.)
 TEST(SharedLockFile, AStepThatFailsSaysWhichFileAndWhyInTheSystemsWords) {
   const std::string path = LockPath("failing");
   const std::string name = fs::path(path).filename().string();
@@ -289,9 +290,10 @@ TEST(SharedLockFile, AStepThatFailsSaysWhichFileAndWhyInTheSystemsWords) {
        "the lock file " + path + " cannot be locked: No locks available\nleft:"},
       {"no lock for the file there", SYS_flock, ENOLCK, -1, 0, true,
        "the lock file " + path + " cannot be locked: No locks available\nleft: " + name},
+      {"no room for the file made", SYS_openat, ENOSPC, 3, 0600, false,
+       "cannot make the lock file " + path + ": No space left on device\nleft:"},
       {"no room for the rename", SYS_renameat2, ENOSPC, -1, 0, false,
-       "code " + std::to_string(ERROR_DISK_FULL) + ": cannot write into " + folder +
-           ": No space left on device\nleft:"},
+       "cannot rename the lock file " + making + " to " + path + ": No space left on device\nleft:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
