@@ -463,12 +463,9 @@ BOOL CLbxDoc::OnNewDocument() {
 
 BOOL CLbxDoc::OnOpenDocument(LPCSTR lpszPathName) {
   CLbxApp* app = CLbxApp::GetCurrent();
-  // A file that is no label document is refused before the open document
-  // gives up anything.
-  if (!StartsAsLabelDocument(lpszPathName)) {
-    ShowNotLabelDocument(lpszPathName);
-    return FALSE;
-  }
+  // A file that is no label document, or whose start cannot be read, is
+  // refused before the open document gives up anything.
+  if (RefusedAtItsStart(lpszPathName)) return FALSE;
   CVwFontList fileFonts;
   fileFontList = &fileFonts;
   const BOOL opened = CDocument::OnOpenDocument(lpszPathName);

@@ -259,11 +259,13 @@ class CLbxDoc : public CDocument {
   // The archive's two directions (LbxDocArchive.cpp).
   void StoreArchive(CArchive& ar);
   void LoadArchive(CArchive& ar);
-  // Whether the file at the path, as GetFile opens it, starts as a label
-  // document (an older chunked document: holds anything at all). A file
-  // that cannot be opened counts as one here: the framework's open reports
-  // why.
-  bool StartsAsLabelDocument(LPCSTR path);
+  // Whether the file at the path, as GetFile opens it, is refused at its
+  // start, told to the user: one that does not start as a label document
+  // (an older chunked document: holds anything at all), and one whose first
+  // bytes cannot be read, told as a read of it that fails is told, with why
+  // (never as no label document). A file that cannot be opened is not
+  // refused here: the framework's open reports why.
+  bool RefusedAtItsStart(LPCSTR path);
   // "This is not an Ondix Kavelo file or the file is damaged.", below the
   // file's name.
   void ShowNotLabelDocument(LPCSTR path);

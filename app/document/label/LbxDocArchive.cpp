@@ -197,19 +197,23 @@ void CLbxDoc::LoadArchive(CArchive& ar) {
   app->m_bOlderProduct = FALSE;
 }
 
-bool CLbxDoc::StartsAsLabelDocument(LPCSTR path) {
+bool CLbxDoc::RefusedAtItsStart(LPCSTR path) {
   CFile* file = GetFile(path, CFile::modeRead | CFile::shareDenyWrite, nullptr);
-  if (file == nullptr) return true;
+  if (file == nullptr) return false;
   bool starts = false;
   try {
     BYTE head[kHeadBytes];
     starts = file->GetLength() != 0 &&
              (IsOlderChunkedPath(path) || StartsAsLabelDocument(std::span<const BYTE>(head, file->Read(head, kHeadBytes))));
   } catch (CException* e) {
+    ReleaseFile(file, TRUE);
+    ReportSaveLoadException(path, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     e->Delete();
+    return true;
   }
   ReleaseFile(file, TRUE);
-  return starts;
+  if (!starts) ShowNotLabelDocument(path);
+  return !starts;
 }
 
 bool CLbxDoc::StartsAsLabelDocument(std::span<const BYTE> head) {

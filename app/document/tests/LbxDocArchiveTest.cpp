@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
 
 #include <cstring>
 
@@ -10,6 +13,8 @@
 #include "app/drawlib/container/VwPartsContainer.h"
 #include "platform/base/strings/FileNames.h"
 #include "platform/framework/archive/Archive.h"
+#include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -383,6 +388,29 @@ TEST_F(DocumentTest, AFileThatIsNoLabelDocumentIsRefusedByNameAndTheOpenDocument
     EXPECT_EQ(m_doc.GetTitle().GetString(), title);
     EXPECT_FALSE(m_doc.IsModified());
   }
+}
+
+// A label whose first bytes cannot be read (an input/output error) is told
+// as a file that cannot be opened, with why, as one whose later bytes
+// cannot be read is, never as one that is no label document, and the open
+// document stays as it was. In a process of its own, whose reads fail so
+// for good. (It was told as "This is not an Ondix Kavelo file or the file
+// is damaged.")
+TEST_F(DocumentTest, ALabelWhoseFirstBytesCannotBeReadIsToldSoAndTheOpenDocumentStays) {
+  const fs::path path = TestFolder("unreadable") / "label.kv4";
+  WriteBytes(path, EarlierDocument(1024));
+  const std::string told = testing_support::OutputOfChild([&] {
+    CVwPartsContainer* container = m_doc.containers.at(0).get();
+    if (!testing_support::FailCalls(SYS_read, EIO)) return std::string("skip");
+    const BOOL opened = m_doc.OnOpenDocument(path.c_str());
+    std::string said = opened ? "opened" : "refused";
+    for (const std::string& message : m_host.messages) said += "\n" + message;
+    if (m_doc.containers.at(0).get() != container || m_doc.IsModified()) said += "\nthe open document was given up";
+    return said;
+  });
+  if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+  EXPECT_EQ(told, "refused\nFailed to open document.\nA hardware I/O error was reported while accessing " +
+                      FileNameToAnsi(path.string()) + ".");
 }
 
 TEST_F(DocumentTest, AHeaderOnlyDocumentLeavesNoFaceBehind) {
