@@ -82,6 +82,7 @@
 #include "platform/ui/gtk/testing/DisplaySuite.h"
 #include "platform/ui/gtk/testing/GtkTesting.h"
 #include "platform/ui/gtk/testing/XKeyboard.h"
+#include "platform/ui/gtk/testing/XMouse.h"
 #include "testing/ScopedEnvironment.h"
 
 using namespace uitest;
@@ -1147,6 +1148,124 @@ TEST_F(AppGtkTest, TextSettingsSpacingNoteLetsTheNextBoxTakeItsClickAndKeys) {
   sheet.StoreIntoPart(&part);
   EXPECT_EQ(part.Format().charSpacing, 50);
   EXPECT_EQ(part.Format().lineSpacing, 3);
+}
+
+// Text Settings' text box on the X server's pointer and keyboard: a right
+// click in it shows the page's own menu (Undo, Cut, Copy, Paste, Delete,
+// Select All), its items enabled as the box's selection, its text, its undo
+// step and the clipboard allow, and each item chosen with the pointer acts
+// on the box: Undo takes the typing back as Ctrl+Z does, and again brings
+// it back; Copy and Delete take the selection the box shows, the caret at
+// its start, and the key typed next lands where it was; Select All shows
+// the whole text selected; Paste replaces the selection and Cut takes it to
+// the clipboard; OK keeps what the box shows. GTK's own menu of the text
+// view came instead, without Undo, and the page's never did.
+TEST_F(AppGtkTest, TheTextBoxsRightClickMenuIsThePagesAndActsOnTheBox) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CCDWTextParts part;
+  part.SetWideText(u"Label");
+  ui::detail::SetClipboardText(u"CD ");
+
+  TextSheetScript menus(frame, part);
+  CFontSheet& sheet = menus.sheet;
+  GtkScript& script = menus.script;
+  GtkWarnings warnings;
+  GtkWidget* box = nullptr;
+  const auto control = [&] { return GetDlgItem(sheet.InputPage().m_hWnd, IDC_TEXT_INPUT); };
+  // What the box's control holds and what the box shows, and whether the
+  // box shows all of it selected.
+  std::string held, shown;
+  const auto shows = [&](const std::string& text, bool allSelected) {
+    held = ui::testing::Driver::Text(control());
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(box));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    shown = utf8;
+    g_free(utf8);
+    const bool all = gtk_text_buffer_get_selection_bounds(buffer, &start, &end) && gtk_text_iter_is_start(&start) &&
+                     gtk_text_iter_is_end(&end);
+    return held == text && shown == text && (!allSelected || all);
+  };
+  // The labels of the open menu's items, and of those enabled.
+  std::vector<std::string> seen, enabled;
+  const auto read = [&](GtkWidget* menu) {
+    seen = Labels(menu);
+    enabled.clear();
+    for (const std::string& label : seen) {
+      if (gtk_widget_is_sensitive(MenuItemLabelled(menu, label.c_str()))) enabled.push_back(label);
+    }
+  };
+  const std::vector<std::string> everything{"_Undo", "Cu_t", "_Copy", "_Paste", "_Delete", "Select _All"};
+  const std::vector<std::string> noSelection{"_Undo", "_Paste", "Select _All"};
+  const std::vector<std::string> allSelected{"_Undo", "Cu_t", "_Copy", "_Paste", "_Delete"};
+  const struct Round {
+    std::vector<std::string> keys;  // typed before the right click
+    const char* item;
+    std::vector<std::string> enabled;
+    std::string then;
+    bool allSelected = false;
+    const char16_t* clipboard = nullptr;  // what the item put there
+  } rounds[] = {
+      {{"Control_L+End", "space", "d", "i", "s", "c"}, "_Undo", noSelection, "Label"},
+      {{}, "_Undo", noSelection, "Label disc"},
+      {{"Shift_L+Left", "Shift_L+Left", "Shift_L+Left", "Shift_L+Left"},
+       "_Copy", everything, "Label disc", false, u"disc"},
+      {{}, "_Delete", everything, "Label "},
+      {{"x"}, "Select _All", noSelection, "Label x", true},
+      {{}, "_Paste", allSelected, "disc"},
+      {{"Shift_L+Left", "Shift_L+Left"}, "Cu_t", everything, "di", false, u"sc"},
+      {{}, "_Paste", noSelection, "disc"},
+  };
+  PointerClick click;
+  script.Add("the box", [&] {
+    box = ControlWidget(sheet.InputPage().m_hWnd, IDC_TEXT_INPUT);
+    if (GTK_IS_SCROLLED_WINDOW(box)) box = gtk_bin_get_child(GTK_BIN(box));
+    return true;
+  });
+  script.Add("a click in the box", [&] { return click.At(box); });
+  script.Add("the box with the keyboard", [&] { return GetFocus() == control() && gtk_widget_has_focus(box); });
+  for (const Round& round : rounds) {
+    const std::string name = std::string("the menu's ") + round.item + " for \"" + round.then + "\"";
+    script.Add(name + ": a right click", [&] {
+      EXPECT_TRUE(TypeKeys(menus.window, round.keys) && uitest::ClickOnWidget(box, 3))
+          << "the X server makes no input events";
+      return true;
+    });
+    script.Add(name + ": the menu", [&] {
+      GtkWidget* menu = OpenPopupMenu();
+      if (menu == nullptr) return false;
+      read(menu);
+      if (seen != everything || enabled != round.enabled) {
+        ADD_FAILURE() << "the menu offers " << ::testing::PrintToString(seen) << ", enabled "
+                      << ::testing::PrintToString(enabled);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        PostMessageW(menus.shown, WM_COMMAND, IDCANCEL, 0);
+        return false;
+      }
+      return uitest::ClickOnWidget(MenuItemLabelled(menu, round.item));
+    });
+    script.Add(name + ": done", [&] {
+      return OpenPopupMenu() == nullptr && shows(round.then, round.allSelected) &&
+             (round.clipboard == nullptr || ui::detail::GetClipboardText() == round.clipboard);
+    });
+  }
+  script.Add("OK", [&] {
+    PostMessageW(menus.shown, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  const INT_PTR result = menus.Run();
+  EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().size() << " warnings from GTK, the first: "
+                                           << warnings.Messages().front();
+  ASSERT_EQ(result, IDOK) << "the script stopped at: " << script.Waiting() << "; the box holds \"" << held
+                          << "\" and shows \"" << shown << "\"";
+  sheet.StoreIntoPart(&part);
+  EXPECT_EQ(WString(part.GetWideText()), u"disc");
 }
 
 TEST_F(AppGtkTest, EveryDialogOfTheShellKeepsItsTemplateGeometry) {

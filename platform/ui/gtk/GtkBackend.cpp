@@ -16,6 +16,7 @@
 #include "platform/ui/detail/ThreadState.h"
 #include "platform/ui/gtk/GtkBackendImpl.h"
 #include "platform/ui/gtk/GtkClipboard.h"
+#include "platform/ui/gtk/GtkEntries.h"
 #include "platform/ui/gtk/GtkFrames.h"
 #include "platform/ui/gtk/GtkKeyboard.h"
 #include "platform/ui/gtk/GtkLook.h"
@@ -184,6 +185,10 @@ void GtkBackend::WindowChanged(HWND hwnd, WindowChange what) {
     case WindowChange::State:
       if (r->kind == Kind::TopLevel) impl_->SyncMenuBar(*r);
       impl_->Sync(*r);
+      if (r->kind == Kind::TextView) {
+        gtk::Syncing guard;
+        gtk::ShowBufferSelection(GTK_TEXT_VIEW(r->inner), hwnd);
+      }
       break;
     default:
       impl_->Sync(*r);

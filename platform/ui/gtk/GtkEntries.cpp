@@ -1,7 +1,8 @@
 // What a person types into an edit box, an editable combo box's field or a
 // multi-line edit reaches its control as the platform's edit control
 // reports it, and the control's text is shown without moving the caret
-// from where the typing left it.
+// from where the typing left it; a right click or a menu key in a rich
+// edit asks its control for its menu, as the platform's rich edit does.
 
 #include "platform/ui/gtk/GtkEntries.h"
 
@@ -300,12 +301,14 @@ void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, g
   if (fits > 0) gtk_text_buffer_insert(buffer, location, text, static_cast<gint>(fits));
 }
 
+bool IsRichEdit(HWND hwnd) { return ClassOf(hwnd).rfind(u"RichEdit", 0) == 0; }
+
 gboolean OnTextViewKeyPress(GtkWidget* view, GdkEventKey* event, gpointer data) {
   if (IsUndoKey(event)) {
     SendMessageW(HwndOf(data), WM_UNDO, 0, 0);
     return TRUE;
   }
-  if (IsRedoKey(event) && ClassOf(HwndOf(data)).rfind(u"RichEdit", 0) == 0) {
+  if (IsRedoKey(event) && IsRichEdit(HwndOf(data))) {
     SendMessageW(HwndOf(data), EM_REDO, 0, 0);
     return TRUE;
   }
@@ -333,6 +336,65 @@ void OnTextViewEventAfter(GtkWidget* view, GdkEvent* event, gpointer data) {
   gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<gint>(first));
   gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<gint>(last));
   gtk_text_buffer_select_range(buffer, &start, &end);
+}
+
+// What a text view shows selected (its caret where nothing is), in
+// characters from the start, the earlier end first.
+std::pair<gint, gint> ShownSelection(GtkTextBuffer* buffer) {
+  GtkTextIter start, end;
+  gtk_text_buffer_get_selection_bounds(buffer, &start, &end);
+  return {gtk_text_iter_get_offset(&start), gtk_text_iter_get_offset(&end)};
+}
+
+// The control of a rich edit is asked for its menu (WM_CONTEXTMENU, which
+// the control passes on to its parent: the platform's rich edit has no
+// menu of its own) at a point of the screen, once it holds the selection
+// the box shows, in the UTF-16 units of its text: the menu's items are
+// enabled by it and act on it (Copy, Cut, Delete, Paste over it).
+void AskForMenu(GtkWidget* view, HWND hwnd, POINT screen) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  const auto [from, to] = ShownSelection(buffer);
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  CHARRANGE range{static_cast<LONG>(Utf16Units(text, from)), static_cast<LONG>(Utf16Units(text, to))};
+  g_free(text);
+  SendMessageW(hwnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+               MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+}
+
+// A right click in a rich edit asks for the menu where the button is let
+// go, as the platform's window does, where GTK showed the text view's own
+// menu and the program's never came; the press gives the box the
+// keyboard, as a click does. The menu is asked for while GTK still handles
+// the click, which the menu takes as the event that opened it.
+gboolean OnRichEditButton(GtkWidget* view, GdkEventButton* event, gpointer data) {
+  if (event->button != GDK_BUTTON_SECONDARY) return FALSE;
+  const HWND hwnd = HwndOf(data);
+  if (event->type == GDK_BUTTON_PRESS && !gtk_widget_has_focus(view)) gtk_widget_grab_focus(view);
+  if (event->type != GDK_BUTTON_RELEASE) return TRUE;
+  // The point in the window model's screen: its place in the widget that
+  // shows the control whole (the scrolled window around the text view),
+  // from the control's window rectangle.
+  GtkWidget* shown = GtkBackend::Current()->WidgetOf(hwnd);
+  GtkWidget* top = gtk_widget_get_toplevel(shown);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  gtk_widget_translate_coordinates(shown, top, 0, 0, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  AskForMenu(view, hwnd,
+             POINT{rect.left + static_cast<LONG>(event->x_root) - originX - x,
+                   rect.top + static_cast<LONG>(event->y_root) - originY - y});
+  return TRUE;
+}
+
+// The keyboard's menu keys (Menu, Shift+F10) in a rich edit ask at no
+// point (-1, -1), as the platform asks for a menu from the keyboard.
+gboolean OnRichEditPopupMenu(GtkWidget* view, gpointer data) {
+  AskForMenu(view, HwndOf(data), POINT{-1, -1});
+  return TRUE;
 }
 
 }  // namespace
@@ -365,6 +427,11 @@ void MakeTextView(Record& r) {
   g_signal_connect(buffer, "end-user-action", G_CALLBACK(OnBufferUserActionEnds), data);
   g_signal_connect(r.inner, "key-press-event", G_CALLBACK(OnTextViewKeyPress), data);
   g_signal_connect(r.inner, "event-after", G_CALLBACK(OnTextViewEventAfter), data);
+  if (IsRichEdit(r.hwnd)) {
+    g_signal_connect(r.inner, "button-press-event", G_CALLBACK(OnRichEditButton), data);
+    g_signal_connect(r.inner, "button-release-event", G_CALLBACK(OnRichEditButton), data);
+    g_signal_connect(r.inner, "popup-menu", G_CALLBACK(OnRichEditPopupMenu), data);
+  }
 }
 
 std::optional<EntryCaret> CaretOf(GtkEntry* entry) {
@@ -395,7 +462,11 @@ void ShowBufferText(GtkTextView* view, const std::string& text) {
   const bool same = text == shown;
   g_free(shown);
   if (same) return;
-  gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+  // Counted from the end of what is selected, so that a change the control
+  // makes to a selection (its menu's Cut, Delete or Paste) leaves the caret
+  // after it, whichever end of the selection the caret stood at.
+  GtkTextIter first;
+  gtk_text_buffer_get_selection_bounds(buffer, &first, &caret);
   const gint fromEnd = gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&caret);
   gtk_text_buffer_set_text(buffer, text.c_str(), -1);
   if (gtk_widget_has_focus(GTK_WIDGET(view))) {
@@ -403,6 +474,27 @@ void ShowBufferText(GtkTextView* view, const std::string& text) {
     gtk_text_buffer_get_iter_at_offset(buffer, &caret, std::max(0, gtk_text_iter_get_offset(&end) - fromEnd));
     gtk_text_buffer_place_cursor(buffer, &caret);
   }
+}
+
+void ShowBufferSelection(GtkTextView* view, HWND hwnd) {
+  if (!IsRichEdit(hwnd)) return;
+  CHARRANGE range{};
+  SendMessageW(hwnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  const size_t bytes = std::strlen(text);
+  const auto offset = [&](LONG units) {
+    const size_t fits = FittingBytes(text, bytes, static_cast<size_t>(std::max<LONG>(units, 0)));
+    return static_cast<gint>(g_utf8_pointer_to_offset(text, text + fits));
+  };
+  const std::pair<gint, gint> selection{offset(range.cpMin), offset(range.cpMax)};
+  g_free(text);
+  if (selection == ShownSelection(buffer)) return;
+  gtk_text_buffer_get_iter_at_offset(buffer, &start, selection.first);
+  gtk_text_buffer_get_iter_at_offset(buffer, &end, selection.second);
+  gtk_text_buffer_select_range(buffer, &end, &start);
 }
 
 }  // namespace ui::gtk

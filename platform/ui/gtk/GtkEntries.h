@@ -3,7 +3,9 @@
 // editable combo box's field or a multi-line edit reaches its control as
 // one change per key (a key typed over a selection too), a key the control
 // refuses leaves the box as it was, and the control's text is shown
-// without moving the caret from where the typing left it.
+// without moving the caret from where the typing left it. A rich edit's
+// right click and menu keys ask its control for a menu, in place of GTK's
+// own, and the selection its control is given shows.
 
 #include <optional>
 #include <string>
@@ -38,5 +40,10 @@ void KeepCaret(GtkEntry* entry, const std::optional<EntryCaret>& caret);
 void ShowEntryText(GtkEntry* entry, const std::string& text);
 // A multi-line edit's text view keeps its caret as an entry does.
 void ShowBufferText(GtkTextView* view, const std::string& text);
+// A rich edit's text view shows the selection its control holds, once it
+// was set through the control's messages (EM_SETSEL, EM_EXSETSEL: its
+// menu's Select All, its page putting the caret at the end); an edit
+// box's stays what GTK's own keys and menu make it.
+void ShowBufferSelection(GtkTextView* view, HWND hwnd);
 
 }  // namespace ui::gtk

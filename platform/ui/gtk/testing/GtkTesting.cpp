@@ -165,5 +165,16 @@ GtkWidget* FindMenuBar(GtkWidget* widget) {
   return found;
 }
 
+GtkWidget* OpenPopupMenu() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* at = windows; at != nullptr && found == nullptr; at = at->next) {
+    GtkWidget* window = GTK_WIDGET(at->data);
+    GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+    if (gtk_widget_get_mapped(window) && child != nullptr && GTK_IS_MENU(child)) found = child;
+  }
+  g_list_free(windows);
+  return found;
+}
 
 }  // namespace uitest

@@ -36,5 +36,8 @@ bool RunFor(CWinApp& app, std::chrono::milliseconds time);
 GtkWidget* MenuItemLabelled(GtkWidget* shell, const char* label);
 // The first menu bar inside a widget, or null.
 GtkWidget* FindMenuBar(GtkWidget* widget);
+// The menu shown on the screen now (a popup menu, or a submenu that is
+// open), or null.
+GtkWidget* OpenPopupMenu();
 
 }  // namespace uitest

@@ -23,14 +23,14 @@ Display* PointerServer() {
 
 }  // namespace
 
-bool ClickOnScreen(int x, int y) {
+bool ClickOnScreen(int x, int y, unsigned button) {
   Display* server = PointerServer();
   if (server == nullptr) return false;
   // The server takes the requests in order: the press comes where the
   // pointer has just gone.
   XTestFakeMotionEvent(server, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(server, 1, True, CurrentTime);
-  XTestFakeButtonEvent(server, 1, False, CurrentTime);
+  XTestFakeButtonEvent(server, button, True, CurrentTime);
+  XTestFakeButtonEvent(server, button, False, CurrentTime);
   XFlush(server);
   return true;
 }
@@ -74,14 +74,14 @@ bool DragOnScreen(int fromX, int fromY, int toX, int toY) {
   return true;
 }
 
-bool ClickOnWidget(GtkWidget* widget) {
+bool ClickOnWidget(GtkWidget* widget, unsigned button) {
   if (widget == nullptr || !gtk_widget_get_mapped(widget)) return false;
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   int x = 0, y = 0, originX = 0, originY = 0;
   gtk_widget_translate_coordinates(widget, top, gtk_widget_get_allocated_width(widget) / 2,
                                    gtk_widget_get_allocated_height(widget) / 2, &x, &y);
   gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-  return ClickOnScreen(originX + x, originY + y);
+  return ClickOnScreen(originX + x, originY + y, button);
 }
 
 }  // namespace uitest

@@ -10,8 +10,9 @@ typedef struct _GtkWidget GtkWidget;
 namespace uitest {
 
 // Moves the pointer to the point of the screen, then presses and releases
-// the first button there. False when the server cannot make pointer events.
-bool ClickOnScreen(int x, int y);
+// a button there (the first, or the third: a right click). False when the
+// server cannot make pointer events.
+bool ClickOnScreen(int x, int y, unsigned button = 1);
 
 // Moves the pointer to the point of the screen, lets it rest there as a
 // hand does, then clicks the first button twice, as one double click.
@@ -23,6 +24,6 @@ bool DragOnScreen(int fromX, int fromY, int toX, int toY);
 
 // A click at the centre of a widget shown on the screen; false when it is
 // not shown (not mapped) or the server cannot make pointer events.
-bool ClickOnWidget(GtkWidget* widget);
+bool ClickOnWidget(GtkWidget* widget, unsigned button = 1);
 
 }  // namespace uitest

@@ -866,15 +866,10 @@ struct OpenMenu {
 
 gboolean TakeOpenMenu(gpointer data) {
   auto* seen = static_cast<OpenMenu*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* at = windows; at != nullptr; at = at->next) {
-    GtkWidget* window = GTK_WIDGET(at->data);
-    GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
-    if (!gtk_widget_get_mapped(window) || child == nullptr || !GTK_IS_MENU(child)) continue;
-    gdk_window_get_origin(gtk_widget_get_window(window), &seen->x, &seen->y);
-    gtk_menu_shell_deactivate(GTK_MENU_SHELL(child));
+  if (GtkWidget* menu = OpenPopupMenu()) {
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(menu)), &seen->x, &seen->y);
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
   }
-  g_list_free(windows);
   return G_SOURCE_REMOVE;
 }
 
@@ -1874,6 +1869,82 @@ TEST_F(GtkBackendTest, UndoTakesBackARunOfTypingWhole) {
         EXPECT_EQ(ui::testing::Driver::Text(control), typing.then) << "undo again";
       }
     }
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
+namespace {
+
+// The context menus the typing dialog was asked for: the window that asked
+// and the point it gave.
+struct MenuAsked {
+  HWND from;
+  POINT at;
+};
+std::vector<MenuAsked> menusAsked;
+
+INT_PTR RecordMenusAsked(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_CONTEXTMENU) return KeepWithinRange(hwnd, msg, wParam, lParam);
+  menusAsked.push_back({reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
+  return TRUE;
+}
+
+}  // namespace
+
+// The platform's rich edit has no menu of its own: a right click in it, on
+// the X server's pointer, asks its dialog for one at the point clicked, in
+// the window model's screen coordinates, and the keyboard's menu keys ask
+// at no point (-1, -1); the control then holds the selection the box
+// shows, which such a menu acts on. GTK's own menu of the text view came
+// instead, and the dialog was never asked.
+TEST_F(GtkBackendTest, ARightClickOrAMenuKeyInARichEditAsksItsDialogForAMenu) {
+  const HWND dialog = TypingDialog(RecordMenusAsked);
+  ASSERT_TRUE(dialog);
+  GtkWidget* window = ui::GtkBackend::Current()->WidgetOf(dialog);
+  const HWND box = GetDlgItem(dialog, kRichEdit);
+  GtkWidget* view = gtk_bin_get_child(GTK_BIN(ui::GtkBackend::Current()->WidgetOf(box)));
+  RECT rect{};
+  GetWindowRect(box, &rect);
+  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  const struct {
+    const char* how;
+    std::function<bool()> ask;
+    POINT at;
+  } asks[] = {
+      {"a right click", [&] { return ClickOnWidget(view, 3); }, centre},
+      {"Shift+F10", [&] { return TypeChord(window, "Shift_L+F10"); }, POINT{-1, -1}},
+      {"the Menu key", [&] { return TypeChord(window, "Menu"); }, POINT{-1, -1}},
+  };
+  for (const auto& a : asks) {
+    SCOPED_TRACE(a.how);
+    SetDlgItemTextA(dialog, kRichEdit, "Summer tour");
+    ASSERT_TRUE(ClickInto(window, box)) << "a click into the box does not give it the keyboard";
+    for (const char* key : {"End", "Shift_L+Left", "Shift_L+Left", "Shift_L+Left", "Shift_L+Left"}) {
+      ASSERT_TRUE(TypeChord(window, key)) << "the X server makes no key events";
+    }
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    ASSERT_TRUE(PumpUntil([&] {
+      GtkTextIter start, end;
+      return gtk_text_buffer_get_selection_bounds(buffer, &start, &end) && gtk_text_iter_get_offset(&start) == 7 &&
+             gtk_text_iter_get_offset(&end) == 11;
+    })) << "the keys select no \"tour\"";
+    menusAsked.clear();
+    ASSERT_TRUE(a.ask()) << "the X server makes no input events";
+    PumpUntil([] { return !menusAsked.empty() || OpenPopupMenu() != nullptr; });
+    if (GtkWidget* menu = OpenPopupMenu()) {
+      ADD_FAILURE() << "GTK's own menu opened";
+      gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+      PumpFor(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(menusAsked.size(), 1u);
+    EXPECT_EQ(menusAsked.front().from, box);
+    EXPECT_NEAR(menusAsked.front().at.x, a.at.x, 3);
+    EXPECT_NEAR(menusAsked.front().at.y, a.at.y, 3);
+    CHARRANGE selection{};
+    SendMessageW(box, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    EXPECT_EQ(selection.cpMin, 7);
+    EXPECT_EQ(selection.cpMax, 11);
   }
   DestroyWindow(dialog);
   ui::GtkBackend::Settle();
