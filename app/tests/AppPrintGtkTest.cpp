@@ -744,6 +744,82 @@ TEST_F(AppPrintGtkTest, ADialogOpenedFromAnotherGivesTheInputBackToItNotToTheMai
   if (CLbxDoc* doc = app.ActiveDocument()) doc->SetModifiedFlag(FALSE);
 }
 
+// No copies typed into the Print dialog's box, and Print clicked with the
+// pointer at once: the click takes the keyboard from the box, and Print
+// tells the range in a message box and prints nothing (the queue and the
+// port stay empty); the dialog stays, its box brought to one. (The box
+// left for the button took none as one, with its note, before Print looked
+// at it, and one copy printed without a word.)
+TEST_F(AppPrintGtkTest, NoCopiesTypedAndPrintClickedAtOnceTellTheRangeAndPrintNothing) {
+  CString range;
+  range.Format("Please enter an integer between %d and %d.", 1, 9999);
+  const fs::path port = EmptyPort(kPrinter);
+  ASSERT_FALSE(port.empty());
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(1500));
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+  const auto print = [] { return FindShownWindow("Print"); };
+  const auto copies = [print] { return ControlOf(print(), IDC_COPIES); };
+  const auto shownCopies = [copies] {
+    char text[16] = {};
+    ::GetWindowTextA(copies(), text, sizeof text);
+    return std::string(text);
+  };
+  std::string told, left;
+  bool dialogStayed = false;
+  GtkScript script;
+  AddFilePrintStep(script, window);
+  script.Add("the print dialog", [print] { return print() != nullptr; });
+  script.Add("the copies box", RepeatUntil([] { ClickAt({"Print", IDC_COPIES}); }, [copies] {
+               GtkWidget* box = ui::GtkBackend::Current()->WidgetOf(copies());
+               return box != nullptr && gtk_widget_is_focus(box);
+             }));
+  script.Add("none typed", [print] {
+    return TypeKeys(ui::GtkBackend::Current()->WidgetOf(print()), {"Control_L+a", "0"});
+  });
+  script.Add("the box shows it", [shownCopies] { return shownCopies() == "0"; });
+  script.Add("Print clicked", RepeatUntil([] { ClickAt({"Print", IDOK}); },
+                                          [print] { return ShownMessageBox() != nullptr || print() == nullptr; }));
+  AddAnswerSteps(script, IDOK, "no-copies-range", &told);
+  script.Add("back at the print dialog", [&] {
+    if (ShownMessageBox() != nullptr) return false;
+    dialogStayed = print() != nullptr && ::IsWindowEnabled(print());
+    if (dialogStayed) {
+      left = shownCopies();
+      WriteScreen(OutputFolder() + "/no-copies-after.png");
+    }
+    return true;
+  });
+  script.Add("Cancel", RepeatUntil([] { ClickAt({"Print", IDCANCEL}); }, [print] { return print() == nullptr; }));
+  script.StopWhenStuck(std::chrono::seconds(60), [] {
+    if (HWND box = ShownMessageBox()) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    if (HWND dialog = FindShownWindow("Print")) ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(RunScript(app, script, milliseconds(120000)), "");
+  EXPECT_EQ(told, std::string(range.GetString()));
+  EXPECT_TRUE(dialogStayed) << "the print dialog went on Print";
+  EXPECT_EQ(left, "1");
+  // A job of one copy would have reached the port by now.
+  RunFor(app, milliseconds(3000));
+  std::error_code error;
+  EXPECT_EQ(fs::file_size(port, error), 0u) << "the port has printer data";
+  HANDLE printer = nullptr;
+  WString name = kPrinter;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  EXPECT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+  if (needed >= sizeof(PRINTER_INFO_2W)) {
+    EXPECT_EQ(reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->cJobs, 0u) << "a job is in the queue";
+  }
+  ClosePrinter(printer);
+  if (CLbxDoc* doc = app.ActiveDocument()) doc->SetModifiedFlag(FALSE);
+}
+
 // A jacket laid out on A4 portrait, printed Landscape (chosen in Manual
 // Print's printer settings), would come out turned on the portrait sheet
 // with its lower label cut. Before the job starts the program says so in a

@@ -105,7 +105,19 @@ BOOL CPrintDlg::ValidateCopies(int* copies) {
 
 void CPrintDlg::OnCopiesChange() { KeepCopiesInRange(false); }
 
-void CPrintDlg::OnCopiesKillFocus() { KeepCopiesInRange(true); }
+void CPrintDlg::OnCopiesKillFocus() {
+  // A click on a button that prints takes the keyboard from the box before
+  // it prints: the box keeps what was typed for that button's check, which
+  // tells the range and prints nothing, where one taken as the box is left
+  // would print without a word.
+  const HWND to = ::GetFocus();
+  if (to != nullptr && ::GetParent(to) == m_hWnd) {
+    for (const int prints : {IDOK, IDC_TEST_PRINT, IDC_MANUAL_PRINT}) {
+      if (::GetDlgCtrlID(to) == prints) return;
+    }
+  }
+  KeepCopiesInRange(true);
+}
 
 void CPrintDlg::KeepCopiesInRange(bool leaving) {
   if (!IsWindowVisible()) return;

@@ -60,7 +60,9 @@ class CPrintDlg : public CDialog {
   // Copies typed outside the driver's range are taken as the nearest it
   // prints and said so at the box: too many as they are typed (a slip of
   // the keyboard never asks for 999999), none (empty or 0) as the box is
-  // left.
+  // left for another control than a button that prints (Print, Test Print,
+  // Manual Print), whose check of the copies tells the range and prints
+  // nothing.
   void OnCopiesChange();
   void OnCopiesKillFocus();
   void KeepCopiesInRange(bool leaving);
