@@ -40,7 +40,6 @@
 #include "platform/framework/documents/Document.h"
 #include "platform/framework/core/FrameworkIds.h"
 #include "platform/base/strings/CodePage.h"
-#include "platform/base/strings/UserLanguage.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/modules/ModuleLoader.h"
 #include "platform/system/registry/Registry.h"
@@ -218,7 +217,7 @@ BOOL CLbxWinApp::InitInstance() {
   } else {
     m_nWorkingPictureSize = 2300;
   }
-  m_nSheetType = static_cast<int>(GetProfileInt("Config", "SheetType", RegionSheetType()));
+  m_nSheetType = StartingSheetType(CLbxApp::m_profile);
   LoadStdProfileSettings(4);
   SelectStartupPrinter();
 
@@ -271,15 +270,6 @@ BOOL CLbxWinApp::InitInstance() {
   ::SetPropA(m_pMainWnd->m_hWnd, kInstanceName, reinterpret_cast<HANDLE>(1));
   ::SetTimer(m_pMainWnd->m_hWnd, kInstanceTimer, kInstancePollMs, &CLbxWinApp::OnInstanceTimer);
   return TRUE;
-}
-
-int CLbxWinApp::RegionSheetType() {
-  // Letter, and Legal where that is the region's paper, lay out as Letter;
-  // every other paper as A4.
-  WCHAR paper[4] = {};
-  const bool letter = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, paper, 4) == 2 &&
-                      (paper[0] == u'1' || paper[0] == u'5');
-  return letter ? 1 : 0;
 }
 
 void CLbxWinApp::OnInstanceTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -571,13 +561,7 @@ void CLbxWinApp::TellUnreadableSheetDefinitions(const std::string& failure) {
 }
 
 void CLbxWinApp::FinishOpenedDocument(CLbxDoc* doc) {
-  const CSheetDefinition& sheet = doc->sheet.definition;
-  if (sheet.groupName == sheet_group::kJacket) {
-    m_nLabelKind = kLabelJacket;
-    FitJacketToPaper(&doc->sheet, doc->sheet.orientation != 0);
-  } else {
-    m_nLabelKind = kLabelDisc;
-  }
+  TakeOpenedLabel(doc, TRUE);
   for (const auto& container : doc->containers) doc->RefreshBackgroundCache(container.get());
   if (CMainFrame* frame = MainFrame()) frame->UpdateSizePane();
 }

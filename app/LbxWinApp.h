@@ -38,10 +38,6 @@ class CLbxWinApp : public CLbxShellApp {
   // property.
   static constexpr const char* kInstanceName = "Global\\Ondix Kavelo V2";
   static constexpr UINT kInstanceTimer = 0x4B56;
-  // The jackets' paper until the user chooses one in the Options: Letter
-  // (1) where the paper locale's paper is Letter, A4 (0) elsewhere.
-  static int RegionSheetType();
-
   CLbxWinApp();
   ~CLbxWinApp() override;
 

@@ -1,7 +1,6 @@
 #include "app/printing/LabelKindSettings.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/document/application/LbxApp.h"
 #include "app/document/application/PrinterModels.h"
@@ -23,25 +22,14 @@ bool RemembersPrinter(const CLbxDoc::PrintState& state, const CVwTvq& tvq) {
 
 }  // namespace
 
-int JacketPaperSize(const CLbxApp* app) {
-  if (app->m_nSheetType == 0) return kA4;
-  if (app->m_nSheetType == 1) return kLetter;
-  return static_cast<int>(app->GetProfileInt("Printings", "PaperSize", kLetter));
+int JacketPaperSize(int sheetType, const CProfileStore& profile) {
+  if (sheetType == 0) return kA4;
+  if (sheetType == 1) return kLetter;
+  return static_cast<int>(profile.GetProfileInt("Printings", "PaperSize", kLetter));
 }
 
 int JacketOrientation(const CLbxDoc* document) {
   return document && document->sheet.orientation != 0 ? kPortrait : kLandscape;
-}
-
-int SheetPaperSize(const CLbxDoc* document) {
-  if (!document) return 0;
-  const DPOINT size = document->GetSheetSize();
-  const auto is = [&](double a, double b) {
-    return (std::abs(size.x - a) < 1 && std::abs(size.y - b) < 1) || (std::abs(size.x - b) < 1 && std::abs(size.y - a) < 1);
-  };
-  if (is(2100.0, 2970.0)) return kA4;
-  if (is(2159.0, 2794.0)) return kLetter;
-  return 0;
 }
 
 BOOL ApplyDiscLabelSettings(CVwTvq* tvq, const CLbxDoc* document) {

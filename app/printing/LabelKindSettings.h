@@ -17,13 +17,10 @@ class CVwTvq;
 
 // A jacket's paper (a Windows paper number): A4 for sheet type 0, Letter
 // for 1, else the profile's "Printings" / "PaperSize" (Letter when unset).
-int JacketPaperSize(const CLbxApp* app);
+int JacketPaperSize(int sheetType, const CProfileStore& profile);
 // A jacket's orientation: portrait (1) for a sheet of fixed size, else
 // landscape (2).
 int JacketOrientation(const CLbxDoc* document);
-// The paper the document's sheet is laid out on, A4 or Letter by its size
-// either way round; 0 for a sheet of another size.
-int SheetPaperSize(const CLbxDoc* document);
 
 // The set-up of a disc label on the wrapper's printer: the document's
 // remembered media and copies when it was printed on that printer, else

@@ -36,6 +36,7 @@
 #include "driver/output/PortSheetPng.h"
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/WideString.h"
+#include "platform/base/types/WinError.h"
 #include "platform/print/DevMode.h"
 #include "platform/print/WinSpool.h"
 #include "platform/ui/window/CommCtrl.h"
@@ -429,4 +430,59 @@ TEST_F(QuarterPrintSession, KaveloPrintPrintsASavedDiscLabelAsTheDesignersPrintD
     EXPECT_NEAR(printedByTool.bottom, printed.bottom, 1);
     EXPECT_NEAR(Darkness(tool[0]), Darkness(*designer), Darkness(*designer) / 100);
   }
+}
+
+// kavelo-print prints a saved jacket as the designer's Print dialog does:
+// laid on the jackets' paper of the designer's Options, as the designer
+// lays a jacket it opens, whatever paper it was saved on, and printed on
+// that paper; the two sheets are of one size and have their ink within a
+// dot of each other. (kavelo-print printed the jacket on the paper it was
+// laid out on: one saved on Letter came out on Letter, where the designer,
+// its jackets on A4, printed it on A4.)
+TEST_F(QuarterPrintSession, KaveloPrintPrintsASavedJacketOnTheDesignersJacketPaper) {
+  const TemplateBrowser browser;
+  const TEMPLATE_FOLDER* jacket = nullptr;
+  for (const TEMPLATE_FOLDER& kind : TemplateFolders) {
+    if (kind.jacketKind != 0 && jacket == nullptr) jacket = &kind;
+  }
+  ASSERT_NE(jacket, nullptr);
+  const std::vector<fs::path> templates =
+      TemplatesIn(fs::path(app.m_strProgramFolder.GetString()) / kTemplateRootName / jacket->folder);
+  ASSERT_FALSE(templates.empty());
+  const fs::path label = Scratch("kavelo-print-jacket-as-designer") / "jacket.kv4";
+  // A jacket laid out on Letter, saved; then the Options' jackets on A4.
+  app.SetSheetType(1);
+  g_chosen = Chosen{templates[0].string(), KindForm(app, *jacket), 0};
+  Command(ID_FILE_TEMPLATE);
+  ASSERT_EQ(app.m_nLabelKind, CLbxApp::kLabelJacket);
+  ASSERT_TRUE(app.ActiveDocument()->OnSaveDocument(label.c_str()));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ONDIX\\Kavelo\\Config", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD a4 = 0;
+  RegSetValueExA(key, "SheetType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&a4), sizeof a4);
+  RegCloseKey(key);
+  app.SetSheetType(0);
+  ASSERT_NE(app.OpenDocumentFile(label.c_str()), nullptr);
+  const std::optional<PortSheet> designer =
+      PrintedSheet([&](HWND dialog) { driver.Click(::GetDlgItem(dialog, IDOK)); });
+  ASSERT_TRUE(designer);
+  const fs::path port = EmptyPort(m_shipped.printerName.c_str());
+  ASSERT_TRUE(RanTool("kavelo-print", {label.string()}));
+  const std::vector<PortSheet> tool = PortSheets(port);
+  ASSERT_EQ(tool.size(), 1u);
+  WriteSheet(*designer, label.parent_path() / "designer-sheet.png");
+  WriteSheet(tool[0], label.parent_path() / "kavelo-print-sheet.png");
+  // A4 at the sheet's resolution, 210 mm across and 297 mm down.
+  EXPECT_NEAR(designer->height * 25.4 / designer->resolution[1], 297, 3);
+  EXPECT_EQ(tool[0].width, designer->width);
+  EXPECT_EQ(tool[0].height, designer->height);
+  EXPECT_EQ(tool[0].resolution[0], designer->resolution[0]);
+  const InkBox printed = PrintedInk(*designer), printedByTool = PrintedInk(tool[0]);
+  ASSERT_FALSE(printed.Empty());
+  EXPECT_NEAR(printedByTool.left, printed.left, 1);
+  EXPECT_NEAR(printedByTool.top, printed.top, 1);
+  EXPECT_NEAR(printedByTool.right, printed.right, 1);
+  EXPECT_NEAR(printedByTool.bottom, printed.bottom, 1);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A label document printed as the designer prints it: a face drawn as
 // printed (no outlines or guides, no hidden parts) at the printer's
-// resolution, its sheet's top-left corner on the paper's.
+// resolution, its sheet's top-left corner on the paper's; opened as the
+// designer opens it, with the designer's settings (ToolDocument.h).
 
 #include <string>
 
@@ -11,7 +12,8 @@
 class CDocumentLabel {
  public:
   // Reads the document, from a file or a pipe; false with "cannot read
-  // PATH: REASON" in `error`.
+  // PATH: REASON" in `error` (for the document, or for the designer's
+  // settings).
   bool Open(const std::string& path, std::string* error) { return m_document.Open(path, error); }
   int FaceCount() const { return m_document.FaceCount(); }
   // CLbxApp::kLabelDisc or kLabelJacket.
@@ -23,5 +25,6 @@ class CDocumentLabel {
   bool Draw(HDC dc, int face, std::string* error);
 
  private:
-  CToolDocument m_document;
+  const CProfileStore m_designer = CLbxApp::DesignerProfile();
+  CToolDocument m_document{&m_designer};
 };

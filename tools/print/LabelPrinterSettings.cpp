@@ -18,9 +18,15 @@ bool CLabelPrinterSettings::Open(const WString& printer, int labelKind, const CL
     *error = "cannot open the settings of " + m_printer + ": " + m_tvq.OpenFailure();
     return false;
   }
-  // The paper a jacket was laid out on is the one the designer chose for it.
-  const int paper = SheetPaperSize(document);
-  if (!ApplyLabelKindSettings(&m_tvq, labelKind, document, paper ? paper : JacketPaperSize(CLbxApp::GetCurrent()))) {
+  // A jacket prints on the paper the designer's Print dialog starts with,
+  // on which the designer lays the jacket as it opens it.
+  int paper = 0;
+  if (labelKind != CLbxApp::kLabelDisc) {
+    paper = JacketPaperSize(CLbxApp::GetCurrent()->m_nSheetType, CLbxApp::DesignerProfile());
+    *error = RegistryHiveFailureInWords(HKEY_CURRENT_USER, "the designer's print settings");
+    if (!error->empty()) return false;
+  }
+  if (!ApplyLabelKindSettings(&m_tvq, labelKind, document, paper)) {
     *error = m_printer + " refused the settings of the label";
     return false;
   }

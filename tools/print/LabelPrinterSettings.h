@@ -21,8 +21,9 @@ class CLabelPrinterSettings {
   // Binds the printer and applies the settings of the label kind
   // (CLbxApp::kLabelDisc or kLabelJacket) for the document (null: a new
   // one's); false only when a printer the interface serves refuses them,
-  // or its settings could not be opened (with the printer and why). A
-  // jacket is printed on the paper its sheet is laid out on.
+  // or its settings could not be opened (with the printer and why), or
+  // the designer's settings cannot be read. A jacket is printed on the
+  // paper the designer's jacket Print dialog starts with.
   bool Open(const WString& printer, int labelKind, const CLbxDoc* document, std::string* error);
   // Whether the printer-settings interface serves the printer.
   bool Served() const { return m_tvq.IsSupportedPrinter() != FALSE; }

@@ -40,10 +40,11 @@ constexpr const char* kUsage =
     "  --status              let the printer's status monitor report on standard output\n"
     "  --help                show this text\n"
     "\n"
-    "A disc label prints on the disc tray with disc media, a jacket on the paper it\n"
-    "is laid out on from the sheet feeder, as the label designer prints them; a disc\n"
-    "label where the designer's print position for the printer puts it, with the\n"
-    "colour correction the designer printed with last.\n";
+    "A disc label prints on the disc tray with disc media, a jacket from the sheet\n"
+    "feeder, as the label designer prints them: a jacket laid on the jackets' paper\n"
+    "of the designer's options and printed on it, a disc label where the designer's\n"
+    "print position for the printer puts it, with the colour correction the\n"
+    "designer printed with last.\n";
 
 // The qualities the printer offers for each kind of label, for --help.
 void ListQualities(const LabelPrintOptions& options) {

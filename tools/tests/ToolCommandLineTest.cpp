@@ -847,25 +847,47 @@ TEST_F(PrintingMachine, ThePrinterSetUpInstalledTheDesignersScannerSource) {
   })) << "no temporary copy left behind";
 }
 
+// The jackets' paper of the designer's Options, as the designer keeps it
+// in the user's settings on the machine of `home`: 0 A4, 1 Letter.
+void KeepDesignersSheetType(const fs::path& home, DWORD type) {
+  const testing_support::ScopedEnvironment settings("XDG_CONFIG_HOME", (home / "config").c_str());
+  RegistryCloseHives();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ONDIX\\Kavelo\\Config", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(key, "SheetType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  RegistryCloseHives();
+}
+
 // A label prints with the settings the designer prints it with: a disc
-// label on the disc tray with disc media, a jacket on its own paper from
-// the sheet feeder, in a quality chosen by name; the status monitor the
-// driver starts for the job keeps off the tool's output.
+// label on the disc tray with disc media, a jacket from the sheet feeder on
+// the jackets' paper of the designer's Options, whatever paper it was laid
+// out on, in a quality chosen by name; the status monitor the driver starts
+// for the job keeps off the tool's output. (A jacket laid out on Letter
+// printed on Letter where the designer lays it on A4 and prints it so.)
 TEST_F(PrintingMachine, KaveloPrintPrintsALabelWithTheSettingsOfItsKind) {
   const struct {
     const char* name;
     std::string document;
     std::vector<std::string> options;
+    DWORD sheetType;  // the designer's jackets' paper
     short source, paper;
     DWORD media;
     short quality;  // dmPrintQuality: the horizontal resolution
   } cases[] = {
-      {"a disc label", Sample("Sample1.kvt"), {}, 4, DMPAPER_A4, 283, 720},
-      {"a disc label in Fine quality", Sample("Sample1.kvt"), {"--quality", "Fine"}, 4, DMPAPER_A4, 283, 1440},
-      {"a jacket on Letter in Draft quality", Fixture("jacket.kv4"), {"--quality", "Draft"}, 7, DMPAPER_LETTER, 1, 360},
+      {"a disc label", Sample("Sample1.kvt"), {}, 0, 4, DMPAPER_A4, 283, 720},
+      {"a disc label in Fine quality", Sample("Sample1.kvt"), {"--quality", "Fine"}, 1, 4, DMPAPER_A4, 283, 1440},
+      {"a jacket laid out on Letter, jackets on Letter, in Draft quality", Fixture("jacket.kv4"), {"--quality", "Draft"},
+       1, 7, DMPAPER_LETTER, 1, 360},
+      {"a jacket laid out on Letter, jackets on A4", Fixture("jacket.kv4"), {"--quality", "Draft"}, 0, 7, DMPAPER_A4, 1,
+       360},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    KeepDesignersSheetType(Home(), c.sheetType);
     const fs::path stream = Home() / "label.spl";
     std::vector<std::string> args = c.options;
     for (const std::string& arg : {std::string("--spool-stream"), stream.string(), c.document}) args.push_back(arg);
@@ -1618,14 +1640,16 @@ TEST_F(ToolCommandLine, KaveloPrintTellsPrinterSettingsItCannotReadOrWriteWithTh
 }
 
 // A disc label prints where the designer's print position for the printer
-// puts it, with the designer's colour correction, which kavelo-print reads
-// from the designer's settings: where those cannot be read (a file in the
-// place of the folder of the user's settings) it prints no disc label, in
-// place of one where the designer would not print it, names the file and
+// puts it, with the designer's colour correction, and a jacket on the
+// jackets' paper of the designer's Options, which kavelo-print reads from
+// the designer's settings: where those cannot be read (a file in the place
+// of the folder of the user's settings) it prints no label, in place of
+// one where or on what the designer would not print it, names the file and
 // the system's reason and ends with 1 before anything reaches the port or
-// the spool folder; a jacket, which takes none of them, prints. (The tool
-// read none of them and printed every disc label unmoved.)
-TEST_F(ToolCommandLine, KaveloPrintPrintsNoDiscLabelWhereTheDesignersSettingsCannotBeRead) {
+// the spool folder. (The tool read none of them and printed every disc
+// label unmoved; then a jacket, which it printed on the paper it was laid
+// out on, printed with status 0.)
+TEST_F(ToolCommandLine, KaveloPrintPrintsNoLabelWhereTheDesignersSettingsCannotBeRead) {
   const fs::path home = scratch.Path() / "unreadable-designer";
   fs::create_directories(home);
   ASSERT_EQ(InstallPrinter(home).exitCode, 0);
@@ -1633,23 +1657,16 @@ TEST_F(ToolCommandLine, KaveloPrintPrintsNoDiscLabelWhereTheDesignersSettingsCan
   fs::remove_all(settings);
   std::ofstream(settings) << "not a folder";
   const fs::path spoolFolder = home / "root" / "spool" / "printers";
-  const struct {
-    std::vector<std::string> args;
-    int exitCode;
-    std::string says;
-  } cases[] = {
-      {{Sample("Sample1.kvt")}, 1,
-       "kavelo-print: cannot read the designer's print settings in " + (settings / "user.db").string() +
-           ": Not a directory\n"},
-      {{"--quality", "Draft", Fixture("jacket.kv4")}, 0, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
+  const std::string says = "kavelo-print: cannot read the designer's print settings in " +
+                           (settings / "user.db").string() + ": Not a directory\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{Sample("Sample1.kvt")}, {"--quality", "Draft", Fixture("jacket.kv4")}}) {
+    SCOPED_TRACE(args.back());
     const std::vector<std::string> spoolBefore = Left(spoolFolder);
-    const ToolRun run = RunTool(home, KAVELO_PRINT, c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.err, c.says);
-    if (c.exitCode != 0) EXPECT_EQ(Left(spoolFolder), spoolBefore) << "nothing reached the port or the spool folder";
+    const ToolRun run = RunTool(home, KAVELO_PRINT, args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, says);
+    EXPECT_EQ(Left(spoolFolder), spoolBefore) << "nothing reached the port or the spool folder";
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/document/faces/ChildDoc.h"
 #include "app/document/faces/ChildView.h"
 #include "app/document/faces/TestPrintDoc.h"
+#include "platform/base/strings/UserLanguage.h"
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/framework/files/FileException.h"
 #include "platform/system/files/KaveloFolders.h"
@@ -178,6 +179,25 @@ void CLbxApp::SetSheetType(int sheetType) {
     FitJacketToPaper(&m_pDocument->sheet, m_pDocument->sheet.orientation != 0);
     m_pDocument->UpdateAllViews(nullptr);
   }
+}
+
+int CLbxApp::RegionSheetType() {
+  // Letter, and Legal where that is the region's paper, lay out as Letter;
+  // every other paper as A4.
+  WCHAR paper[4] = {};
+  const bool letter = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, paper, 4) == 2 &&
+                      (paper[0] == u'1' || paper[0] == u'5');
+  return letter ? 1 : 0;
+}
+
+int CLbxApp::StartingSheetType(const CProfileStore& profile) {
+  return static_cast<int>(profile.GetProfileInt("Config", "SheetType", RegionSheetType()));
+}
+
+void CLbxApp::TakeOpenedLabel(CLbxDoc* doc, BOOL onJacketPaper) {
+  const bool jacket = doc->sheet.definition.groupName == sheet_group::kJacket;
+  m_nLabelKind = jacket ? kLabelJacket : kLabelDisc;
+  if (jacket && onJacketPaper) FitJacketToPaper(&doc->sheet, doc->sheet.orientation != 0);
 }
 
 BOOL CLbxApp::LoadSampleDocument(int n) {

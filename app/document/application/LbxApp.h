@@ -96,6 +96,16 @@ class CLbxApp {
   // The user's paper for jackets, at once: the jacket layouts and the open
   // jacket document take it (the profile is the caller's to write).
   void SetSheetType(int sheetType);
+  // The jackets' paper until the user chooses one in the Options: Letter
+  // (1) where the paper locale's paper is Letter, A4 (0) elsewhere.
+  static int RegionSheetType();
+  // The jackets' paper the designer starts with: the one the profile keeps
+  // ("Config" / "SheetType"), the region's where it keeps none.
+  static int StartingSheetType(const CProfileStore& profile);
+  // An opened document becomes the open label: its kind is the label kind,
+  // and a jacket is laid on the jacket paper, as the designer opens it
+  // (a tool that draws the label as saved leaves it on its own paper).
+  void TakeOpenedLabel(CLbxDoc* doc, BOOL onJacketPaper);
   // Loads the test-print sample n ("Sample1.kvt" for 1, "Sample2.kvt"
   // otherwise) from the program folder into m_pSampleDoc, placed for the
   // current tray (sample 2 always for a 116 mm disc with a 43 mm hole).

@@ -8,6 +8,7 @@
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/system/files/ToolFiles.h"
+#include "platform/system/registry/Registry.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class CInputDocument : public CLbxDoc {
 
 }  // namespace
 
-CToolDocument::CToolDocument() {
+CToolDocument::CToolDocument(const CProfileStore* designer) : m_pDesigner(designer) {
   m_app.LoadFormDefinitions(&m_failure);
   // Text of complex scripts is laid out and drawn as the designer does it,
   // and pictures are read as it reads them.
@@ -94,7 +95,18 @@ bool CToolDocument::Open(const std::string& path, std::string* error) {
     m_doc.reset();
     return false;
   }
-  if (m_doc->sheet.definition.groupName == sheet_group::kJacket) m_app.m_nLabelKind = CLbxApp::kLabelJacket;
+  if (m_pDesigner) {
+    // The designer's settings are read once the document is, so that a
+    // document that is not read leaves no settings behind: the jacket
+    // layouts take the designer's jackets' paper, as they do at its start.
+    m_app.SetSheetType(CLbxApp::StartingSheetType(*m_pDesigner));
+    *error = RegistryHiveFailureInWords(HKEY_CURRENT_USER, "the designer's print settings");
+    if (!error->empty()) {
+      m_doc.reset();
+      return false;
+    }
+  }
+  m_app.TakeOpenedLabel(m_doc.get(), m_pDesigner != nullptr);
   return true;
 }
 

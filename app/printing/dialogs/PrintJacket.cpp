@@ -41,7 +41,7 @@ BOOL CPrintJacket::OnInitDialog() {
   m_copiesSpin.SetRange32(kFewestCopies, kMostCopies);
   CLbxApp* app = CLbxApp::GetCurrent();
   m_nPaperFilter = app->m_nSheetType;
-  m_nPaperSize = JacketPaperSize(app);
+  m_nPaperSize = JacketPaperSize(app->m_nSheetType, app->m_profile);
   m_nOrientation = JacketOrientation(m_pDocument);
   for (CComboBox* combo : {&m_printers, &m_mediaTypes, &m_qualities, &m_sources, &m_sizes}) combo->ResetContent();
   if (!FillPrinterList(&m_printers)) {
