@@ -13,9 +13,15 @@ std::shared_ptr<CSaneDevice> CSaneDevice::Open(std::shared_ptr<CSaneLibrary> san
 CSaneDevice::CSaneDevice(std::shared_ptr<CSaneLibrary> sane, SANE_Handle handle)
     : m_sane(std::move(sane)), m_handle(handle) {}
 
-CSaneDevice::~CSaneDevice() { sane_close(m_handle); }
+CSaneDevice::~CSaneDevice() {
+  sane_close(m_handle);
+  CSaneLibrary::DeviceMoved();
+}
 
 void CSaneDevice::Cancel() {
-  std::lock_guard lock(m_cancelLock);
-  sane_cancel(m_handle);
+  {
+    std::lock_guard lock(m_cancelLock);
+    sane_cancel(m_handle);
+  }
+  CSaneLibrary::DeviceMoved();
 }

@@ -12,12 +12,14 @@
 
 namespace {
 
-// Whether SANE is started. Never destroyed: the last holder may end SANE
-// on a thread of its own while the process ends.
+// Whether SANE is started, and the steps its devices have made. Never
+// destroyed: the last holder may end SANE on a thread of its own while the
+// process ends.
 struct Started {
   std::mutex lock;
-  std::condition_variable ended;
+  std::condition_variable changed;
   bool started = false;
+  unsigned long steps = 0;
 };
 
 Started& State() {
@@ -53,11 +55,26 @@ void KeepBackendsLoaded() {
 std::shared_ptr<CSaneLibrary> CSaneLibrary::Start(std::chrono::milliseconds wait) {
   Started& s = State();
   std::unique_lock lock(s.lock);
-  if (!s.ended.wait_for(lock, wait, [&] { return !s.started; })) return nullptr;
+  // The threads of a scan given up on end the earlier SANE in steps (the
+  // device's cancel, its close, sane_exit), each of which a busy machine
+  // may hold back: the wait starts again with each step they make.
+  while (s.started) {
+    const unsigned long seen = s.steps;
+    if (!s.changed.wait_for(lock, wait, [&] { return !s.started || s.steps != seen; })) return nullptr;
+  }
   SANE_Int version = 0;
   if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return nullptr;
   s.started = true;
   return std::shared_ptr<CSaneLibrary>(new CSaneLibrary);
+}
+
+void CSaneLibrary::DeviceMoved() {
+  Started& s = State();
+  {
+    std::lock_guard lock(s.lock);
+    ++s.steps;
+  }
+  s.changed.notify_all();
 }
 
 CSaneLibrary::~CSaneLibrary() {
@@ -68,5 +85,5 @@ CSaneLibrary::~CSaneLibrary() {
     std::lock_guard lock(s.lock);
     s.started = false;
   }
-  s.ended.notify_all();
+  s.changed.notify_all();
 }

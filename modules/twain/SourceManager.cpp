@@ -49,9 +49,11 @@ enum SourceNotice : WPARAM { kTransferReady = 1, kCloseRequest = 2 };
 // it has come and that it has ended.
 constexpr UINT kScanNotice = WM_APP + 1;
 
-// How long opening the manager waits for a scan given up on to let go of
-// SANE: a cancelled device is done at once; one stuck in its cancel is
-// waited for no longer, and the manager does not open.
+// How long opening the manager waits for a scan given up on to come a step
+// further in letting go of SANE: a cancelled device is done at once, and
+// one that a busy machine slows is waited for as long as it goes on; one
+// stuck in its cancel is waited for no longer, and the manager does not
+// open.
 constexpr std::chrono::seconds kWaitForScanGivenUp{3};
 
 struct Device {

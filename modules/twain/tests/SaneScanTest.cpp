@@ -33,7 +33,9 @@ namespace {
 // work but does not return from the cancel until it is let go (as SANE's
 // test device that waits for a thread of its own that never ends), or a
 // minute has passed: a test that waits for it then fails rather than
-// hangs. SANE's ends and the device's closings are counted.
+// hangs. A slow device's cancel takes a while to return, as every step
+// does on a busy machine. SANE's ends and the device's closings are
+// counted.
 struct ScriptedDevice {
   SANE_Parameters parameters{};
   std::vector<SANE_Byte> data;
@@ -41,6 +43,7 @@ struct ScriptedDevice {
   std::optional<size_t> sendsOnly;
   bool cancelled = false;
   bool cancelHangs = false;
+  std::chrono::milliseconds cancelTakes{0};
   int cancelsWaiting = 0;
   // Cancels made on this thread (the window's, in a test that sets it).
   std::thread::id windowThread;
@@ -97,6 +100,7 @@ void sane_cancel(SANE_Handle) {
   ++g_device.cancelsWaiting;
   g_device.changed.notify_all();
   g_device.changed.wait_for(lock, std::chrono::minutes(1), [] { return !g_device.cancelHangs; });
+  g_device.changed.wait_for(lock, g_device.cancelTakes, [] { return false; });
   --g_device.cancelsWaiting;
 }
 SANE_String_Const sane_strstatus(SANE_Status) { return "device error"; }
@@ -248,6 +252,18 @@ struct HangingCancel {
   }
 };
 
+// For the life of the object each cancel of the device takes `takes`.
+struct SlowCancel {
+  explicit SlowCancel(std::chrono::milliseconds takes) {
+    std::lock_guard lock(g_device.lock);
+    g_device.cancelTakes = takes;
+  }
+  ~SlowCancel() {
+    std::lock_guard lock(g_device.lock);
+    g_device.cancelTakes = std::chrono::milliseconds(0);
+  }
+};
+
 // A scan reads on a thread of its own and tells its window how far the
 // page has come; a device that stops sending half way leaves the page
 // waiting, and a cancel then ends the scan at once, with no page.
@@ -333,6 +349,31 @@ TEST(PageScan, ACancelThatNeverReturnsKeepsNoWindowWaiting) {
       << "once let go, the scan's threads did not close the device and end SANE";
   EXPECT_EQ(notices.Next(std::chrono::milliseconds(300)), 0u) << "a scan given up on told its window";
   EXPECT_NE(CSaneLibrary::Start(std::chrono::seconds(20)), nullptr) << "SANE does not start again";
+}
+
+// A scan given up on whose device ends slowly, as on a busy machine: each
+// of its two cancels (the window's, then the reading thread's own) takes
+// longer than half of what a start waits, together longer than the whole.
+// A start waits for the scan's threads as long as they go on ending SANE,
+// and starts it again once they have. (It gave up once the wait had passed
+// since it began, beside a device that was still ending; the designer then
+// told "TWAIN Source Management Error" for a scanner that worked.)
+TEST(PageScan, AStartWaitsForAScanGivenUpOnThatEndsSlowly) {
+  Script(SANE_FRAME_GRAY, 8, 100, 100, 100, 100, 4000);
+  SlowCancel slow(std::chrono::milliseconds(1500));
+  Notices notices;
+  std::shared_ptr<CSaneDevice> device = OpenScripted();
+  ASSERT_NE(device, nullptr);
+  const int ends = g_device.ends;
+  auto scan = std::make_unique<CPageScan>(device, notices.window, Notices::kMessage);
+  ASSERT_EQ(notices.Next(std::chrono::seconds(20)), CPageScan::kProgress);
+  scan.reset();
+  device.reset();
+  const std::shared_ptr<CSaneLibrary> sane = CSaneLibrary::Start(std::chrono::seconds(2));
+  EXPECT_NE(sane, nullptr) << "SANE was given up on while the scan's threads were still ending it";
+  std::lock_guard lock(g_device.lock);
+  EXPECT_EQ(g_device.ends, ends + 1) << "SANE started again beside the scan's threads";
+  EXPECT_EQ(g_device.cancelsWaiting, 0);
 }
 
 }  // namespace
