@@ -1813,12 +1813,42 @@ std::string MessageOf(HWND box) {
   return Utf16ToUtf8(text);
 }
 
+// A script that drives a scan. The program's own message box, shown while
+// the script waits for the scanner's windows, tells a scan that could not
+// start (the scanner could not be opened): its words are kept, it and the
+// dialogs under it are closed at once, as a stuck script's are, and the
+// steps still to come pass, so that the test fails at once with the words
+// rather than wait on the box until the script is stopped as stuck.
+class ScanScript : public GtkScript {
+ public:
+  void Add(std::string name, Step step) {
+    GtkScript::Add(std::move(name), [this, step = std::move(step)] {
+      if (m_refused) return true;
+      const HWND box = ShownWindowOfKind("Ondix Kavelo", true);
+      if (box == nullptr) return step();
+      m_refused = MessageOf(box);
+      CloseScanDialogs();
+      return true;
+    });
+  }
+  // What the program told in place of the scan.
+  const std::optional<std::string>& Refused() const { return m_refused; }
+
+ private:
+  std::optional<std::string> m_refused;
+};
+
 // Runs the program until the script is done, a generous while: its last
 // steps may come after the command that ran its dialogs has returned.
 void FinishScript(CWinApp& app, GtkScript& script) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!script.Done() && std::chrono::steady_clock::now() < until) RunFor(app, milliseconds(50));
   EXPECT_TRUE(script.Done()) << "stuck at: " << script.Waiting();
+}
+
+void FinishScript(CWinApp& app, ScanScript& script) {
+  FinishScript(app, static_cast<GtkScript&>(script));
+  EXPECT_EQ(script.Refused(), std::nullopt) << "the program told this in place of the scan";
 }
 
 // Whether the program's main window is the active one, for the window
@@ -1837,7 +1867,7 @@ bool MainWindowBecomesActive(RunningApp& running) {
 // and answered through the X server's pointer: Scan in the Scan window,
 // the message read, OK, then Cancel, which closes the Scan window.
 std::string FailedScanSays(CWinApp& app, CMainFrame* frame) {
-  GtkScript script;
+  ScanScript script;
   std::string said;
   script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
                                 [] { return ShownWindowOfKind("Scan", true) != nullptr; }));
@@ -1885,7 +1915,7 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
   using Clock = std::chrono::steady_clock;
 
   {
-    GtkScript script;
+    ScanScript script;
     script.Add("TWAIN in the picture browser",
                ClickUntil([] { return ControlWidget(FindShownWindow("Select Picture"), IDC_VIEWER_TWAIN); },
                           [] { return ScanWindow() != nullptr; }));
@@ -1952,7 +1982,7 @@ TEST_F(AppGtkTest, AScanShowsHowFarItHasComeAndCancelEndsItWithNothingPlaced) {
 
   // Within the memory free the page is placed, as long as it came.
   {
-    GtkScript script;
+    ScanScript script;
     script.Add("TWAIN in the picture browser",
                ClickUntil([] { return ControlWidget(FindShownWindow("Select Picture"), IDC_VIEWER_TWAIN); },
                           [] { return ScanWindow() != nullptr; }));
@@ -2038,7 +2068,7 @@ TEST_F(AppGtkTest, WhileTheScanWindowIsUpTheMainWindowIsHeldAsUnderADialog) {
   ASSERT_NE(view, nullptr);
   CVwPartsContainer* face = view->GetCurrentContainer();
   ASSERT_NE(face, nullptr);
-  GtkScript script;
+  ScanScript script;
   bool held = false;
   bool stayed = false;
   script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
@@ -2095,7 +2125,7 @@ TEST_F(AppGtkTest, CancelClosesTheScanWindowAndTheDesignerAnswersWhateverTheDevi
   };
 
   {
-    GtkScript script;
+    ScanScript script;
     bool goneWhileStuck = false;
     script.Add("Scan", ClickUntil([] { return ControlWidget(ScanWindow(), IDC_SOURCE_SCAN); },
                                   [&] { return called("start"); }));
@@ -2140,7 +2170,7 @@ TEST_F(AppGtkTest, CancelClosesTheScanWindowAndTheDesignerAnswersWhateverTheDevi
   }
   EXPECT_TRUE(called("close") && called("exit")) << scanner.StuckCalls();
   {
-    GtkScript script;
+    ScanScript script;
     script.Add("Cancel", ClickUntil([] { return ControlWidget(ScanWindow(), IDCANCEL); },
                                     [] { return ScanWindow() == nullptr; }));
     script.StopWhenStuck(std::chrono::seconds(60), CloseScanDialogs);
