@@ -46,12 +46,23 @@ bool StartsAsPng(std::span<const std::uint8_t> head) {
 
 bool StartsAsJpeg(std::span<const std::uint8_t> head) { return head.size() >= 2 && head[0] == 0xFF && head[1] == 0xD8; }
 
-// PNG by its signature, otherwise JPEG (whose loader tells a file that is
-// neither).
-bool IsPng(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+// Whether the picture is PNG by its signature, otherwise JPEG (whose loader
+// tells a file that is neither); false with the system's words in `error`
+// when its first bytes cannot be read, which tell nothing of what it is.
+bool IsPng(const std::string& path, bool* png, std::string* error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
+  if (!file) {
+    *error = std::strerror(errno);
+    return false;
+  }
   std::uint8_t head[kSignatureBytes] = {};
-  return file && StartsAsPng(std::span<const std::uint8_t>(head, std::fread(head, 1, sizeof head, file.get())));
+  const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+  if (std::ferror(file.get()) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  *png = StartsAsPng(std::span<const std::uint8_t>(head, got));
+  return true;
 }
 
 // Rows of a 24-bit bottom-up packed bitmap as red, green, blue top-down;
@@ -145,13 +156,14 @@ bool ReadPicture(const std::string& path, RgbPicture* out, std::string* error) {
     if (input.Held()) name = copy.Path();
   }  // the bytes held go before the picture is decoded
   HGLOBAL block = nullptr;
-  const int code = IsPng(name) ? LoadPNG(name.c_str(), &block) : LoadJPEG(name.c_str(), &block);
-  bool ok = code == kLoadOk;
-  if (!ok) {
-    *error = Reason(code);
-  } else {
-    ok = Unpack(block, out, error);
+  bool png = false;
+  bool ok = IsPng(name, &png, error);
+  if (ok) {
+    const int code = png ? LoadPNG(name.c_str(), &block) : LoadJPEG(name.c_str(), &block);
+    ok = code == kLoadOk;
+    if (!ok) *error = Reason(code);
   }
+  if (ok) ok = Unpack(block, out, error);
   if (block != nullptr) GlobalFree(block);
   if (!ok) *error = "cannot read " + path + ": " + *error;
   return ok;
