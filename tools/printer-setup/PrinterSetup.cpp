@@ -11,6 +11,7 @@
 #include "driver/ui/config/driverinfo/DriverInfo.h"
 #include "driver/ui/config/modeldata/ModelCapData.h"
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrinterStore.h"
 #include "platform/print/WinSpool.h"
@@ -91,12 +92,15 @@ DWORD CheckFile(const fs::path& path, std::string* message, std::uint64_t limit 
 }
 
 // The data file names every file the driver cannot print without, as the
-// driver's own reader of its keys finds them.
+// driver's own reader of its keys finds them. A file that cannot be read
+// holds no key to the reader: that is told as it is, with why.
 DWORD CheckDataFile(const fs::path& path, std::string* message) {
   const WString file = Utf8ToUtf16(path.string());
   for (const auto& [kind, what] : kRequiredKeys) {
     WCHAR value[MAX_PATH] = {};
+    SetLastError(ERROR_SUCCESS);
     if (ReadInfoKey(kind, value, MAX_PATH, file.c_str())) continue;
+    if (GetLastError() == ERROR_EXTENDED_ERROR) return Refuse(message, GetLastErrorPlace(), ERROR_READ_FAULT);
     return Refuse(message,
                   path.string() + ": not a driver data file (no " + Utf16ToUtf8(DriverInfoKeyName(kind)) + ", " + what +
                       ", in its [" + Utf16ToUtf8(DriverInfoSection(kind)) + "] section)",
@@ -116,19 +120,37 @@ DWORD CheckModelFile(const fs::path& path, std::string* message) {
   return ERROR_SUCCESS;
 }
 
+// The value of `key` in the data file, empty when it holds none. A data
+// file that cannot be read holds no value to its reader: ERROR_READ_FAULT,
+// with the file and why in `message`, never an empty value, so that no file
+// it names is left out unsaid.
+DWORD DataFileValue(const fs::path& dataFile, const WCHAR* section, const WCHAR* key, WString* value,
+                    std::string* message) {
+  WCHAR text[MAX_PATH] = {};
+  SetLastError(ERROR_SUCCESS);
+  GetPrivateProfileStringW(section, key, u"", text, MAX_PATH, Utf8ToUtf16(dataFile.string()).c_str());
+  if (GetLastError() == ERROR_EXTENDED_ERROR) return Refuse(message, GetLastErrorPlace(), ERROR_READ_FAULT);
+  *value = text;
+  return ERROR_SUCCESS;
+}
+
 // A file the data file names under `key`, in the folder; empty when none.
-fs::path NamedFile(const fs::path& folder, const fs::path& dataFile, const WCHAR* section, const WCHAR* key) {
-  WCHAR value[MAX_PATH] = {};
-  GetPrivateProfileStringW(section, key, u"", value, MAX_PATH, Utf8ToUtf16(dataFile.string()).c_str());
+DWORD NamedFile(const fs::path& folder, const fs::path& dataFile, const WCHAR* section, const WCHAR* key,
+                fs::path* file, std::string* message) {
+  WString value;
+  if (const DWORD error = DataFileValue(dataFile, section, key, &value, message); error != ERROR_SUCCESS) return error;
   const std::string name = CompanionFileName(Utf16ToUtf8(value));
-  return name.empty() ? fs::path() : folder / name;
+  *file = name.empty() ? fs::path() : folder / name;
+  return ERROR_SUCCESS;
 }
 
 // The resource bundles of the driver that are in the folder, read as the
 // driver's modules read them.
 DWORD CheckBundles(const fs::path& folder, const fs::path& dataFile, std::string* message) {
   for (const WCHAR* key : kBundleKeys) {
-    const fs::path bundle = NamedFile(folder, dataFile, kModuleSection, key);
+    fs::path bundle;
+    if (const DWORD error = NamedFile(folder, dataFile, kModuleSection, key, &bundle, message); error != ERROR_SUCCESS)
+      return error;
     std::error_code ignored;
     if (bundle.empty() || !fs::exists(bundle, ignored)) continue;
     std::string why;
@@ -175,9 +197,9 @@ DWORD RegisterStatusMonitor(const fs::path& driverFolder, const ShippedPrinter& 
     RegCloseKey(key);
     return ERROR_SUCCESS;
   }
-  WCHAR library[MAX_PATH] = {};
-  GetPrivateProfileStringW(u"User Mode Printer Driver Information", u"QBAPII", u"", library, MAX_PATH,
-                           Utf8ToUtf16((driverFolder / printer.dataFile).string()).c_str());
+  WString library;
+  error = DataFileValue(driverFolder / printer.dataFile, kModuleSection, u"QBAPII", &library, message);
+  if (error != ERROR_SUCCESS) return error;
   error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (error == ERROR_SUCCESS) {
     const DWORD version = 4;
@@ -268,24 +290,29 @@ DWORD RegisterDriver(const ShippedPrinter& printer, const fs::path& base, const 
 
 }  // namespace
 
-std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer) {
+DWORD ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer, std::vector<std::string>* files,
+                            std::string* message) {
+  files->clear();
   const fs::path dataFile = fs::path(folder) / printer.dataFile;
   std::set<std::string> seen;
-  std::vector<std::string> files;
   for (const auto& [section, key] : kFileKeys) {
     // A value names a file of the driver's folder, whatever folder it puts
     // before the name, as the driver reads it.
-    const fs::path path = NamedFile(folder, dataFile, section, key);
+    fs::path path;
+    if (const DWORD error = NamedFile(folder, dataFile, section, key, &path, message); error != ERROR_SUCCESS) {
+      files->clear();
+      return error;
+    }
     const std::string name = path.filename().string();
     if (name.empty() || name == printer.driverModule || name == printer.configModule || !seen.insert(name).second) continue;
     std::error_code ignored;
-    if (fs::exists(path, ignored)) files.push_back(path.string());
+    if (fs::exists(path, ignored)) files->push_back(path.string());
   }
   for (const char* name : kCompanionPrograms) {
     const fs::path path = fs::path(folder) / name;
-    if (fs::exists(path) && seen.insert(name).second) files.push_back(path.string());
+    if (fs::exists(path) && seen.insert(name).second) files->push_back(path.string());
   }
-  return files;
+  return ERROR_SUCCESS;
 }
 
 DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& printer, std::string* message) {
@@ -302,14 +329,16 @@ DWORD InstallShippedPrinter(const std::string& folder, const ShippedPrinter& pri
     if (DWORD error = CheckFile(base / name, message); error != ERROR_SUCCESS) return error;
   }
   if (DWORD error = CheckDataFile(dataFile, message); error != ERROR_SUCCESS) return error;
-  const std::vector<std::string> dependent = ShippedDependentFiles(folder, printer);
+  std::vector<std::string> dependent;
+  if (DWORD error = ShippedDependentFiles(folder, printer, &dependent, message); error != ERROR_SUCCESS) return error;
   for (const std::string& file : dependent) {
     if (DWORD error = CheckFile(file, message); error != ERROR_SUCCESS) return error;
   }
   // The files the driver reads as data, each by its own reader in the driver.
-  if (DWORD error = CheckModelFile(NamedFile(base, dataFile, kModuleSection, u"CfgFileI"), message);
-      error != ERROR_SUCCESS)
+  fs::path modelFile;
+  if (DWORD error = NamedFile(base, dataFile, kModuleSection, u"CfgFileI", &modelFile, message); error != ERROR_SUCCESS)
     return error;
+  if (DWORD error = CheckModelFile(modelFile, message); error != ERROR_SUCCESS) return error;
   if (DWORD error = CheckBundles(base, dataFile, message); error != ERROR_SUCCESS) return error;
   if (DWORD error = CheckModule(base / printer.driverModule, kGraphicsModuleEntryPoints, message); error != ERROR_SUCCESS)
     return error;

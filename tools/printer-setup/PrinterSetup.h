@@ -32,8 +32,11 @@ struct ShippedPrinter {
 
 // The files of the shipped driver besides the driver and configuration
 // modules, as the data file names them: the model capability file and the
-// companion modules that exist in the folder.
-std::vector<std::string> ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer);
+// companion modules that exist in the folder. ERROR_READ_FAULT with the
+// file and why in `message` (and no files) when the data file cannot be
+// read.
+DWORD ShippedDependentFiles(const std::string& folder, const ShippedPrinter& printer, std::vector<std::string>* files,
+                            std::string* message);
 
 // Entry points a module of each kind must have to be installed: those the
 // print system cannot do without (null-ended lists).

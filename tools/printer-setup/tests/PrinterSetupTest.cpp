@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +24,8 @@
 #include "platform/print/dc/PrinterDevice.h"
 #include "platform/system/registry/Registry.h"
 #include "driver/output/PortDecoder.h"
+#include "testing/ChildOutput.h"
+#include "testing/FailingCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -181,6 +186,47 @@ TEST_F(PrinterSetupTest, AnythingMissingEmptyOrForeignIsRefusedBeforeAnythingIsR
   }
 }
 
+// A data file or a model file that is there but whose read fails (in a
+// process of its own, whose reads of the file fail so for good: every read,
+// or every read of the model file's size) is refused with the file and the
+// system's words for why, and nothing is installed. (The data file was
+// taken for one without the model file's key, "not a driver data file (no
+// CfgFileI, ...)", and the model file was refused as one that "cannot be
+// read", without why.)
+TEST_F(PrinterSetupTest, AFileWhoseReadFailsIsRefusedWithWhyBeforeAnythingIsRegistered) {
+  const struct {
+    const char* name;
+    bool modelFileOnly;  // only the reads of the model file's size fail
+    DWORD error;
+    std::string before, after;  // what is said before and after the file's path
+  } cases[] = {
+      {"discjet-d1.ini", false, ERROR_READ_FAULT, "cannot read ", ": Input/output error"},
+      {"discjet-d1.cfg", true, ERROR_BAD_FORMAT, "", ": The model data file cannot be read: Input/output error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    fs::remove_all(CPrinterStore::DriverDirectory());
+    const std::uint64_t modelSize = fs::file_size(folder / "discjet-d1.cfg");
+    const std::string told = testing_support::OutputOfChild([&] {
+      if (!(c.modelFileOnly ? testing_support::FailCalls(SYS_read, EIO, 2, modelSize)
+                            : testing_support::FailCalls(SYS_read, EIO))) {
+        return std::string("skip");
+      }
+      std::string message;
+      const DWORD error = InstallShippedPrinter(folder.string(), ShippedPrinter{}, &message);
+      return std::to_string(error) + " " + message;
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, std::to_string(c.error) + " " + c.before + (folder / c.name).string() + c.after);
+    EXPECT_FALSE(PrinterInstalled());
+    std::vector<WString> drivers;
+    CPrinterStore::DriverNames(&drivers);
+    EXPECT_TRUE(drivers.empty());
+    EXPECT_TRUE(fs::is_empty(CPrinterStore::DriverDirectory()));
+  }
+}
+
 // Printer settings that cannot be written (their folder on a full disk)
 // are told as that, with where and why, and nothing is installed.
 TEST_F(PrinterSetupTest, PrinterSettingsThatCannotBeWrittenSayWhereAndWhy) {
@@ -210,8 +256,28 @@ namespace {
 TEST_F(PrinterSetupTest, TheDataFileNamesFilesOfItsOwnFolderOnly) {
   std::ofstream(folder / "discjet-d1.ini", std::ios::trunc)
       << "[User Mode Printer Driver Information]\nCfgFileI=../outside/discjet-d1.cfg\nOdAUDF0164=/elsewhere/libpravreg.so\n";
-  EXPECT_EQ(ShippedDependentFiles(folder.string(), ShippedPrinter{}),
-            (std::vector<std::string>{(folder / "discjet-d1.cfg").string(), (folder / "libpravreg.so").string()}));
+  std::vector<std::string> files;
+  std::string message;
+  EXPECT_EQ(ShippedDependentFiles(folder.string(), ShippedPrinter{}, &files, &message), ERROR_SUCCESS) << message;
+  EXPECT_EQ(files, (std::vector<std::string>{(folder / "discjet-d1.cfg").string(), (folder / "libpravreg.so").string()}));
+}
+
+// A data file whose read fails names no files at all, and says so with the
+// file and why, so that no driver is installed without a file it names (in
+// a process of its own, whose reads fail so for good). (Each value it could
+// not read was taken for none, and the driver was installed without that
+// file, even without its model file.)
+TEST_F(PrinterSetupTest, ADataFileWhoseReadFailsNamesNoFilesAndSaysWhy) {
+  const std::string told = testing_support::OutputOfChild([&] {
+    if (!testing_support::FailCalls(SYS_read, EIO)) return std::string("skip");
+    std::vector<std::string> files{"left over"};
+    std::string message;
+    const DWORD error = ShippedDependentFiles(folder.string(), ShippedPrinter{}, &files, &message);
+    return std::to_string(error) + " " + std::to_string(files.size()) + " " + message;
+  });
+  if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+  EXPECT_EQ(told, std::to_string(ERROR_READ_FAULT) + " 0 cannot read " + (folder / "discjet-d1.ini").string() +
+                      ": Input/output error");
 }
 
 TEST_F(PrinterSetupTest, TheWholeDriverTravelsWithItsProgramsStillPrograms) {

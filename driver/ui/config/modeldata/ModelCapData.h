@@ -19,6 +19,8 @@
 #include "driver/ui/config/registry/RegSettings.h"
 #include "platform/base/types/WinTypes.h"
 
+class CDrvFile;
+
 // The per-printer registry value "INKINF" (id 108): the ink set in use.
 struct InkInfoRecord {
   DWORD one;
@@ -424,6 +426,11 @@ class CModelCapData {
   bool Report(const WString& text);
   bool ReportVersion(const WCHAR* text);
   bool ReportTooLarge(std::uint64_t size);
+  // That the file at `path` could not be opened or read (`file` as it
+  // failed), or is empty: as the thread's last error, and while
+  // LoadModelFile asks, as what is wrong with it, with the system's words
+  // ("The model data file cannot be read: Input/output error.").
+  bool ReportUnread(const WCHAR* path, const CDrvFile& file, bool empty = false);
   // That a part of the file lies outside it; Refuse frees the model data
   // taken so far as well.
   bool ReportDamaged(const WCHAR* what);

@@ -78,15 +78,9 @@ BOOL CModelCapData::LoadInkSetIfNamed() {
 
 bool CModelCapData::ReadWholeFile(const WCHAR* path, std::vector<BYTE>* file) {
   CDrvFile f(path);
-  if (!f.Open(0)) {
-    TellUnread(path, f);
-    return false;
-  }
+  if (!f.Open(0)) return ReportUnread(path, f);
   const DWORD size = f.GetSize();
-  if (size == 0) {
-    TellUnread(path, f, true);
-    return false;
-  }
+  if (size == 0) return ReportUnread(path, f, true);
   if (size > modelcap::kMaxFileSize) return ReportTooLarge(size);
   try {
     file->assign(size, 0);
@@ -94,8 +88,16 @@ bool CModelCapData::ReadWholeFile(const WCHAR* path, std::vector<BYTE>* file) {
     return false;
   }
   if (f.Read(file->data(), size, nullptr) == size) return true;
-  TellUnread(path, f);
-  return false;
+  return ReportUnread(path, f);
+}
+
+bool CModelCapData::ReportUnread(const WCHAR* path, const CDrvFile& file, bool empty) {
+  TellUnread(path, file, empty);
+  if (!m_failure) return false;
+  const int reason = file.LastErrno();
+  return Report(empty         ? WString(u"The model data file is empty.")
+                : reason != 0 ? u"The model data file cannot be read: " + Utf8ToUtf16(std::strerror(reason)) + u"."
+                              : WString(u"The model data file cannot be read."));
 }
 
 BOOL CModelCapData::LoadInkSetFile() {

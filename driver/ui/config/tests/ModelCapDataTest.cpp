@@ -13,10 +13,12 @@
 
 #include "driver/ui/config/modeldata/ModelCapLayout.h"
 #include "driver/ui/config/tests/DriverTestPrinter.h"
+#include "platform/base/strings/WideString.h"
 #include "platform/base/types/ByteOrder.h"
 #include "platform/base/types/LastErrorPlace.h"
 #include "testing/ChildOutput.h"
 #include "testing/FailingCalls.h"
+#include "testing/TestOutput.h"
 
 namespace {
 
@@ -319,6 +321,44 @@ TEST_F(ModelCapDataTest, AFileThatCannotBeReadIsToldWithWhy) {
     });
     if (told == "skip") GTEST_SKIP() << "no seccomp filter";
     EXPECT_EQ(told, "not loaded (" + std::to_string(ERROR_EXTENDED_ERROR) + "): " + c.before + file.string() + c.after);
+  }
+}
+
+// A model file that is there but cannot be read, as the printer set-up
+// reads one before it installs a driver, is refused with the system's words
+// for why: a folder in its place, and a file whose read fails (in a process
+// of its own, whose reads fail so for good). (It was refused as "The model
+// data file cannot be read." without why.)
+TEST_F(ModelCapDataTest, AFileThatCannotBeReadIsRefusedToTheSetUpWithWhy) {
+  const std::filesystem::path folder = testing_support::FreshTestFolder("unreadable-model");
+  const std::vector<std::uint8_t> model = Build(kModel);
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    bool readsFail;
+    std::string why;
+  } cases[] = {
+      {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }, false,
+       "The model data file cannot be read: Is a directory."},
+      {"a read that fails",
+       [&](const std::filesystem::path& file) {
+         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(model.data()), model.size());
+       },
+       true, "The model data file cannot be read: Input/output error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = folder / (std::string(c.name) + ".cfg");
+    c.make(file);
+    const std::string told = testing_support::OutputOfChild([&] {
+      CModelCapData loader;
+      WString why;
+      if (c.readsFail && !testing_support::FailCalls(SYS_read, EIO)) return std::string("skip");
+      return std::string(loader.LoadModelFile(Utf8ToUtf16(file.string()).c_str(), &why) ? "loaded: " : "refused: ") +
+             Utf16ToUtf8(why);
+    });
+    if (told == "skip") GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(told, "refused: " + c.why);
   }
 }
 
