@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/print/PrintKey.h"
 #include "platform/print/PrinterInfo.h"
@@ -331,9 +332,15 @@ DWORD CPrinterStore::SetData(WStringView printer, WStringView key, WStringView v
 
 std::optional<WString> CPrinterStore::DefaultPrinter() {
   WCHAR device[512];
+  SetLastError(ERROR_SUCCESS);
   GetProfileStringW(u"windows", u"device", u"", device, 512);
+  const DWORD read = GetLastError();
+  const std::string unread = GetLastErrorPlace();
   const WString name = DeviceName(device);
-  if (!PrinterExists(name)) return std::nullopt;
+  if (!PrinterExists(name)) {
+    SetLastErrorAt(read, unread);
+    return std::nullopt;
+  }
   PrinterRecord printer;
   GetPrinter(name, &printer);
   return printer.name;

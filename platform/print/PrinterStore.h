@@ -105,7 +105,10 @@ class CPrinterStore {
   static DWORD SetData(WStringView printer, WStringView key, WStringView valueName, DWORD type, const BYTE* data,
                        DWORD bytes);
 
-  // The default printer's name when it is installed.
+  // The default printer's name when it is installed. None when there is
+  // none, the thread's last error then telling why when it is that a
+  // win.ini that is there cannot be read (ERROR_EXTENDED_ERROR, its place
+  // "cannot read PATH: REASON"), ERROR_SUCCESS otherwise.
   static std::optional<WString> DefaultPrinter();
   static DWORD SetDefaultPrinter(WStringView name);
 };

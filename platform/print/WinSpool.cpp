@@ -483,7 +483,8 @@ template <class Ch>
 BOOL GetDefaultPrinterT(Ch* buffer, LPDWORD chars) {
   if (!chars) return Fail(ERROR_INVALID_PARAMETER);
   const std::optional<WString> name = CPrinterStore::DefaultPrinter();
-  if (!name) return Fail(ERROR_FILE_NOT_FOUND);
+  // A win.ini that cannot be read is told as such, never as no default.
+  if (!name) return GetLastError() == ERROR_EXTENDED_ERROR ? FALSE : Fail(ERROR_FILE_NOT_FOUND);
   const std::basic_string<Ch> text = Out<Ch>(*name);
   const DWORD needed = static_cast<DWORD>(text.size() + 1);
   if (!buffer || *chars < needed) {

@@ -80,7 +80,9 @@ DWORD SetPrinterDataA(HANDLE printer, LPSTR valueName, DWORD type, LPBYTE data, 
 DWORD SetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, DWORD type, LPBYTE data, DWORD size);
 DWORD SetPrinterDataExA(HANDLE printer, LPCSTR keyName, LPCSTR valueName, DWORD type, LPBYTE data, DWORD size);
 
-// `chars` is the buffer's size in characters, terminator included.
+// `chars` is the buffer's size in characters, terminator included. No
+// default is ERROR_FILE_NOT_FOUND; a win.ini that is there but cannot be
+// read is ERROR_EXTENDED_ERROR with the file and why as its place.
 BOOL GetDefaultPrinterW(LPWSTR buffer, LPDWORD chars);
 BOOL GetDefaultPrinterA(LPSTR buffer, LPDWORD chars);
 // The user's default printer; a null or empty name keeps a default that

@@ -227,7 +227,10 @@ bool JobPrinterName(const LabelPrintOptions& options, WString* name, std::string
   WCHAR defaultName[MAX_PATH] = {};
   DWORD chars = MAX_PATH;
   if (!GetDefaultPrinterW(defaultName, &chars)) {
-    *error = UnlessSettingsFailed({}, "there is no default printer");
+    // The profile that names it may be there and not be read (a failing
+    // disc): that is no printer's absence.
+    *error = GetLastError() == ERROR_EXTENDED_ERROR ? "cannot find the default printer: " + GetLastErrorPlace()
+                                                    : UnlessSettingsFailed({}, "there is no default printer");
     return false;
   }
   *name = defaultName;

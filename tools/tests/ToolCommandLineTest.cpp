@@ -1670,6 +1670,34 @@ TEST_F(ToolCommandLine, KaveloPrintPrintsNoLabelWhereTheDesignersSettingsCannotB
   }
 }
 
+// kavelo-print without a printer named prints on the default printer: a
+// win.ini that names it but cannot be read (a folder in its place, a file
+// whose read fails) is told with the file and the system's reason, with
+// status 1 and nothing sent, where it was told as "there is no default
+// printer"; no win.ini is still no default printer.
+TEST_F(ToolCommandLine, KaveloPrintTellsAWinIniItCannotReadNotAsNoDefaultPrinter) {
+  const fs::path home = scratch.Path() / "unreadable-win-ini";
+  fs::create_directories(home);
+  ASSERT_EQ(InstallPrinter(home).exitCode, 0);
+  const fs::path winIni = home / "root" / "win.ini";
+  const fs::path spoolFolder = home / "root" / "spool" / "printers";
+  const auto print = [&](const std::string& says) {
+    const std::vector<std::string> spoolBefore = Left(spoolFolder);
+    const ToolRun run = RunTool(home, KAVELO_PRINT, {"--quality", "Draft", Fixture("jacket.kv4")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kavelo-print: " + says + "\n");
+    EXPECT_EQ(Left(spoolFolder), spoolBefore) << "nothing reached the port or the spool folder";
+  };
+  for (const auto& c : testing_support::kUnreadableFiles) {
+    SCOPED_TRACE(c.kind);
+    fs::remove_all(winIni);
+    c.make(winIni);
+    print("cannot find the default printer: cannot read " + winIni.string() + ": " + c.reason);
+  }
+  fs::remove_all(winIni);
+  print("there is no default printer");
+}
+
 // kavelo-print run by another user than root, on a machine the two share
 // (the other user's), where root's process made the print system's log:
 // the tool's own line (the drop of a spool file that no job names, at its

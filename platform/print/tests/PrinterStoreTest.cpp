@@ -9,10 +9,12 @@
 #include <iterator>
 
 #include "platform/base/strings/CodePage.h"
+#include "platform/base/types/LastErrorPlace.h"
 #include "platform/base/types/WinError.h"
 #include "platform/system/files/PrivateProfile.h"
 #include "platform/system/registry/Registry.h"
 #include "platform/system/tests/ForkedChild.h"
+#include "testing/UnreadableFiles.h"
 
 namespace {
 
@@ -306,6 +308,27 @@ TEST_F(PrinterStoreTest, AChangeByAnotherProcessIsSeenByTheNextRead) {
             0);
   EXPECT_EQ(dataFile(), Utf8ToUtf16((m_files / "OTHER.INI").string()));
   ClosePrinter(printer);
+}
+
+// A win.ini that is there but cannot be read, where no default printer is
+// found, is told with the file and why, never as no default printer: it
+// may name the printer to print on. (It was told as no default,
+// ERROR_FILE_NOT_FOUND.) A win.ini that is not there is no default.
+TEST_F(PrinterStoreTest, AWinIniThatCannotBeReadIsToldSoAndNotAsNoDefaultPrinter) {
+  const std::string machine = MachineWinIniPath();
+  for (const auto& c : testing_support::kUnreadableFiles) {
+    SCOPED_TRACE(c.kind);
+    fs::remove_all(machine);
+    c.make(machine);
+    DWORD chars = 0;
+    EXPECT_FALSE(GetDefaultPrinterW(nullptr, &chars));
+    EXPECT_EQ(GetLastError(), ERROR_EXTENDED_ERROR);
+    EXPECT_EQ(GetLastErrorPlace(), "cannot read " + machine + ": " + c.reason);
+  }
+  fs::remove_all(machine);
+  DWORD chars = 0;
+  EXPECT_FALSE(GetDefaultPrinterW(nullptr, &chars));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(PrinterStoreTest, DefaultPrinterAndDeletion) {
