@@ -32,6 +32,7 @@
 #include "app/drawlib/parts/VwFigParts.h"
 #include "app/drawlib/parts/VwFigureSupport.h"
 #include "app/drawlib/dc/VwFDC.h"
+#include "app/drawlib/fonts/VwFontList.h"
 #include "app/drawlib/bitmaps/Dib.h"
 #include "app/drawlib/bitmaps/VwImageItem.h"
 #include "app/drawlib/parts/VwImageParts.h"
@@ -843,6 +844,62 @@ TEST_F(ViewSession, EveryCommandThatChangesWhatALabelHoldsMarksItChanged) {
     doc->SetPathName("", FALSE);
     ASSERT_NE(app.OpenDocumentFile(file.c_str()), nullptr);
     EXPECT_TRUE(c.holds(*app.ActiveDocument())) << "the file does not hold the change";
+  }
+}
+
+// A template whose text is set in a face this machine lacks (none named,
+// or one no font has) gives the label the installed face that opening the
+// template as a label gives, so that the text is drawn, measured and shown
+// in Text Settings in a face the designer has; it kept the missing face,
+// drawn in no face of its own at a fraction of its size and shown with an
+// empty face box.
+TEST_F(ViewSession, ATemplatesTextInAFaceNotInstalledTakesTheFaceAnOpenedLabelGives) {
+  const fs::path folder = Scratch("template-faces");
+  const CVwFontList* installed = app.m_pFontList;
+  ASSERT_NE(installed, nullptr);
+  driver.OnModal([&](HWND modal) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(modal));
+    ASSERT_NE(sheet, nullptr);
+    driver.SetText(::GetDlgItem(sheet->GetActivePage()->m_hWnd, IDC_TEXT_INPUT), "Label");
+    driver.Click(::GetDlgItem(modal, IDOK));
+  });
+  Command(ID_IMPORT_TEXT);
+  auto* made = dynamic_cast<CCDWTextParts*>(Top());
+  ASSERT_NE(made, nullptr);
+  struct TemplateChoice {
+    TemplateChooser previous = SetTemplateChooser(ChooseTemplateFile);
+    ~TemplateChoice() { SetTemplateChooser(previous); }
+  } choice;
+  const auto textFace = [](CLbxDoc* doc) {
+    for (POSITION pos = doc->containers.front()->GetParts().GetHeadPosition(); pos != nullptr;) {
+      if (auto* text = dynamic_cast<CCDWTextParts*>(doc->containers.front()->GetParts().GetNext(pos))) {
+        return std::string(text->GetTextStyle().face);
+      }
+    }
+    return std::string("(no text)");
+  };
+  for (const char* missing : {"", "No Such Face"}) {
+    SCOPED_TRACE(std::string("face \"") + missing + "\"");
+    ASSERT_LT(installed->FindIndex(missing), 0) << "the face is installed";
+    TEXTSTYLE style = made->GetTextStyle();
+    std::memset(style.face, 0, sizeof style.face);
+    std::strncpy(style.face, missing, TEXTSTYLE::kFaceBytes - 1);
+    made->SetTextStyle(style);
+    const fs::path file = folder / (std::string(*missing == 0 ? "unnamed" : "missing") + ".kv4");
+    CLbxDoc* doc = app.ActiveDocument();
+    ASSERT_TRUE(doc->OnSaveDocument(file.c_str()));
+
+    ASSERT_NE(app.OpenDocumentFile(file.c_str()), nullptr);
+    const std::string opened = textFace(app.ActiveDocument());
+    EXPECT_GE(installed->FindIndex(opened.c_str()), 0) << "opened as a label, the text is in \"" << opened << "\"";
+    g_chosen = Chosen{file.string(), FirstForm(app, sheet_group::kLabel)};
+    Command(ID_FILE_TEMPLATE);
+    EXPECT_EQ(textFace(app.ActiveDocument()), opened);
+    app.ActiveDocument()->SetModifiedFlag(FALSE);
+    ASSERT_NE(app.OpenDocumentFile(file.c_str()), nullptr);
+    face = view->GetCurrentFace();
+    made = dynamic_cast<CCDWTextParts*>(Top());
+    ASSERT_NE(made, nullptr);
   }
 }
 

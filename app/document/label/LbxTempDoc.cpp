@@ -46,6 +46,9 @@ BOOL CLbxTempDoc::LoadTemplate(LPCSTR path) {
     e->Delete();
     return FALSE;
   }
+  // The template's text takes installed faces for those that are not, as
+  // a label opened does.
+  ReplaceMissingFonts();
   fileFontList = nullptr;
   return TRUE;
 }
