@@ -295,10 +295,14 @@ void GtkBackend::Impl::SyncCombo(Record& r) {
     SendMessageW(hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
     items.push_back(Utf16ToUtf8(text.data()));
   }
-  if (items != ComboItems(combo)) {
-    gtk_combo_box_text_remove_all(combo);
-    for (const std::string& item : items) gtk_combo_box_text_append_text(combo, item.c_str());
-  }
+  // The rows from the first that differs are made anew, so that a list
+  // filled an item at a time (the font names as the program starts) adds
+  // one row an item, where a list made anew each time made every row again.
+  const std::vector<std::string> shown = ComboItems(combo);
+  const std::size_t kept =
+      static_cast<std::size_t>(std::mismatch(items.begin(), items.end(), shown.begin(), shown.end()).first - items.begin());
+  for (std::size_t row = shown.size(); row > kept; --row) gtk_combo_box_text_remove(combo, static_cast<gint>(row - 1));
+  for (std::size_t i = kept; i < items.size(); ++i) gtk_combo_box_text_append_text(combo, items[i].c_str());
   GtkWidget* child = gtk_bin_get_child(GTK_BIN(combo));
   GtkEntry* entry = child != nullptr && GTK_IS_ENTRY(child) ? GTK_ENTRY(child) : nullptr;
   // The item chosen puts its text into the entry first.

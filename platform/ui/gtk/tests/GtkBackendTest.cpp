@@ -196,6 +196,82 @@ TEST_F(GtkBackendTest, AnOwnerDrawnListShowsWhatItsOwnerDraws) {
   ui::GtkBackend::Settle();
 }
 
+static INT_PTR PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM);
+
+// The rows a combo box shows, and the rows taken out of its list.
+struct ComboRows {
+  static void Removed(GtkTreeModel*, GtkTreePath*, gpointer data) { ++static_cast<ComboRows*>(data)->removed; }
+  static std::vector<std::string> Shown(GtkComboBox* combo) {
+    std::vector<std::string> rows;
+    GtkTreeModel* model = gtk_combo_box_get_model(combo);
+    GtkTreeIter iter;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+      gchar* text = nullptr;
+      gtk_tree_model_get(model, &iter, gtk_combo_box_get_entry_text_column(combo), &text, -1);
+      rows.emplace_back(text != nullptr ? text : "");
+      g_free(text);
+    }
+    return rows;
+  }
+  int removed = 0;
+};
+
+// A list filled an item at a time, as the program fills its font names,
+// keeps the rows it shows and adds one for each item; every other change
+// shows the box's items and its choice all the same.
+TEST_F(GtkBackendTest, AComboBoxAddsARowForAnItemAddedAndShowsEveryChangeOfItsList) {
+  ui::GtkBackend& backend = *ui::GtkBackend::Current();
+  ui::DialogTemplateBuilder b(DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 160, 60, u"Fonts");
+  b.Item(ui::DialogTemplateBuilder::kComboBox, u"", 100, WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 120, 60);
+  const std::vector<BYTE> bytes = b.Build();
+  const HWND dialog = CreateDialogIndirectParamW(nullptr, ui::DialogTemplateBuilder::AsTemplate(bytes), nullptr,
+                                                 PlainDialogProc, 0);
+  ASSERT_TRUE(dialog);
+  ShowWindow(dialog, SW_SHOW);
+  SettleFor(std::chrono::milliseconds(100));
+  const HWND box = GetDlgItem(dialog, 100);
+  GtkComboBox* combo = GTK_COMBO_BOX(backend.WidgetOf(box));
+  ASSERT_TRUE(combo);
+  ComboRows rows;
+  g_signal_connect(gtk_combo_box_get_model(combo), "row-deleted", G_CALLBACK(ComboRows::Removed), &rows);
+  const auto add = [&](const char* text) { SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); };
+
+  for (const char* name : {"Arial", "Courier New", "Times New Roman", "Verdana"}) add(name);
+  SendMessageW(box, CB_SETCURSEL, 1, 0);
+  ui::GtkBackend::Settle();
+  EXPECT_EQ(ComboRows::Shown(combo), (std::vector<std::string>{"Arial", "Courier New", "Times New Roman", "Verdana"}));
+  EXPECT_EQ(rows.removed, 0) << "the rows of the items there before stay";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> shown;
+  };
+  const Change changes[] = {
+      {"an item put first", [&] { SendMessageA(box, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("Tahoma")); },
+       {"Tahoma", "Arial", "Courier New", "Times New Roman", "Verdana"}},
+      {"an item taken from the middle", [&] { SendMessageW(box, CB_DELETESTRING, 2, 0); },
+       {"Tahoma", "Arial", "Times New Roman", "Verdana"}},
+      {"the last item taken", [&] { SendMessageW(box, CB_DELETESTRING, 3, 0); }, {"Tahoma", "Arial", "Times New Roman"}},
+      {"the list emptied and filled anew", [&] {
+         SendMessageW(box, CB_RESETCONTENT, 0, 0);
+         for (const char* name : {"Gothic", "Mincho"}) add(name);
+         SendMessageW(box, CB_SETCURSEL, 0, 0);
+       },
+       {"Gothic", "Mincho"}},
+      {"the list emptied", [&] { SendMessageW(box, CB_RESETCONTENT, 0, 0); }, {}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    ui::GtkBackend::Settle();
+    EXPECT_EQ(ComboRows::Shown(combo), change.shown);
+    EXPECT_EQ(gtk_combo_box_get_active(combo), static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0)));
+  }
+  DestroyWindow(dialog);
+  ui::GtkBackend::Settle();
+}
+
 // A child dialog, as a property page is, that paints a red square.
 static INT_PTR PaintingPageProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
