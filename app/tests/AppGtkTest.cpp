@@ -887,7 +887,10 @@ class GtkWarnings {
 
 // The text sheet of a part, opened over the designer's main window and
 // driven by a script whose first step waits for the sheet on the screen;
-// a script stuck half way cancels the sheet.
+// its last step waits for the sheet to close, so that a sheet that a
+// message box holds open at OK (a value it refuses) is a stuck script too;
+// a stuck script cancels the program's message box, if one is up, and the
+// sheet.
 class TextSheetScript {
  public:
   TextSheetScript(CMainFrame* frame, const CCDWTextParts& part) : sheet(IDS_TEXT_SETTINGS, frame) {
@@ -906,7 +909,11 @@ class TextSheetScript {
     return true;
   }
   INT_PTR Run() {
-    script.StopWhenStuck(std::chrono::seconds(60), [this] { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+    script.Add("the sheet closed", [this] { return !::IsWindowVisible(shown); });
+    script.StopWhenStuck(std::chrono::seconds(60), [this] {
+      if (HWND told = FindShownWindow(AfxGetAppName())) PostMessageW(told, WM_COMMAND, IDCANCEL, 0);
+      PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+    });
     script.Start();
     return sheet.DoModal();
   }
