@@ -2541,3 +2541,57 @@ TEST_F(AppGtkTest, TheDistortionAndScoopingShapesAreChosenOnTheKeyboard) {
     RunFor(app, milliseconds(100));
   }
 }
+
+// The size box of the text bar, on the X server's keyboard: 12.55 typed
+// for the selected text and Return take 12.5 points, the box shows 12.5
+// as the message says the value was adjusted, and the keyboard goes back
+// to the label. The box went to 12.5 without a word.
+TEST_F(AppGtkTest, TheFontSizeBoxTellsASizeTypedFinerThanTheTenthsItTakes) {
+  RunningApp running({"-nologo"});
+  ASSERT_TRUE(running.started);
+  CLbxWinApp& app = running.app;
+  RunFor(app, milliseconds(500));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_NE(frame, nullptr);
+  CLbxView* view = frame->m_pView;
+  ASSERT_NE(view, nullptr);
+  GtkWidget* window = running.Window();
+  ASSERT_TRUE(window);
+  CCDWTextParts* part = AddFittedText(view, 200);
+  view->GetCurrentContainer()->Select(part, 0);
+  frame->UpdateFontBar();
+  const HWND sizes = ::GetDlgItem(frame->m_wndSubBar.m_hWnd, ID_FONT_SIZE);
+  ASSERT_NE(sizes, nullptr);
+  const auto entry = [&] { return gtk_bin_get_child(GTK_BIN(ui::GtkBackend::Current()->WidgetOf(sizes))); };
+  ASSERT_EQ(ui::testing::Driver::Text(sizes), "20");
+
+  GtkScript script;
+  script.Add("a click in the size box", ClickUntil(entry, [&] { return gtk_widget_has_focus(entry()) != FALSE; }));
+  script.Add("12.55 typed over 20, Return",
+             [&] { return TypeKeys(window, {"Control_L+a", "1", "2", "period", "5", "5", "Return"}); });
+  HWND message = nullptr;
+  std::string told, shownAtMessage;
+  script.Add("the message", [&] {
+    if ((message = FindShownWindow("Ondix Kavelo")) == nullptr) return false;
+    told = ui::testing::Driver::Text(::GetDlgItem(message, 0xFFFF));
+    shownAtMessage = gtk_entry_get_text(GTK_ENTRY(entry()));
+    return true;
+  });
+  script.Add("a look at the message", [&] {
+    return ScreenCapture(ui::GtkBackend::Current()->WidgetOf(message),
+                         OutputFolder() + "/font-size-adjusted-message.png") > 4;
+  });
+  script.Add("OK", ClickUntil([&] { return ControlWidget(message, IDOK); }, [&] { return !::IsWindow(message); }));
+  script.StopWhenStuck(std::chrono::seconds(60), [] {
+    if (HWND left = FindShownWindow("Ondix Kavelo")) ::PostMessageW(left, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RunScript(app, script, milliseconds(60000)), "");
+  RunFor(app, milliseconds(200));
+  ScreenCapture(window, OutputFolder() + "/font-size-adjusted.png");
+  EXPECT_EQ(told, "An incorrect value was set. The value has been automatically adjusted.");
+  EXPECT_EQ(shownAtMessage, "12.5");
+  EXPECT_EQ(part->GetTextStyle().size, 125);
+  EXPECT_EQ(ui::testing::Driver::Text(sizes), "12.5");
+  EXPECT_EQ(::GetFocus(), view->m_hWnd) << "the keyboard went back to the label";
+  app.ActiveDocument()->SetModifiedFlag(FALSE);
+}

@@ -1104,6 +1104,8 @@ CCDWTextParts* AddText(CVwPartsContainer* face) {
 // selected; either way only sizes from 1 to 999 points are taken, and only
 // a text that is wholly a number: any other is refused with Text Settings'
 // message, the box showing the size it had again and keeping the keyboard.
+// A size finer than the tenths of a point kept is taken as them, shown so
+// and said so, where 12.55 became 12.5 without a word.
 TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
   StartedApp running({"-nologo"});
   ASSERT_TRUE(running.started);
@@ -1121,12 +1123,13 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
     int size;
     const char* shown;
     bool refused = false;
+    bool adjusted = false;
   };
   const Case cases[] = {
-      {"12.5", 125, "12.5"},        {"12.55", 125, "12.5"},      {"0.5", 125, "12.5", true},
-      {"1000", 125, "12.5", true},  {"7000", 125, "12.5", true}, {"10,5", 125, "12.5", true},
-      {"12", 120, "12"},            {"abc", 120, "12", true},    {"45a0", 120, "12", true},
-      {"12.5.5", 120, "12", true},
+      {"12.5", 125, "12.5"},          {"12.55", 125, "12.5", false, true}, {"0.5", 125, "12.5", true},
+      {"1000", 125, "12.5", true},    {"7000", 125, "12.5", true},         {"10,5", 125, "12.5", true},
+      {"12", 120, "12"},              {"abc", 120, "12", true},            {"45a0", 120, "12", true},
+      {"12.5.5", 120, "12", true},    {"8.25", 82, "8.2", false, true},    {"8.20", 82, "8.2"},
   };
   for (const bool selected : {false, true}) {
     const WORD defaultSize = doc->defaults.style.size;
@@ -1135,7 +1138,11 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.typed) + (selected ? ", text selected" : ", nothing selected"));
       const size_t told = driver.MessageBoxTexts().size();
-      if (c.refused) driver.AnswerMessageBox(IDOK);
+      std::string shownAtMessage;
+      if (c.refused || c.adjusted) {
+        driver.OnModal([&](HWND) { shownAtMessage = ui::testing::Driver::Text(sizes); });
+        driver.AnswerMessageBox(IDOK);
+      }
       ::SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       ::SetWindowTextA(sizes, c.typed);
       frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FONT_SIZE, CBN_SELENDOK), reinterpret_cast<LPARAM>(sizes));
@@ -1148,6 +1155,11 @@ TEST_F(AppTest, TheFontSizeBoxTakesSizesFromOneTo999Points) {
         ASSERT_EQ(driver.MessageBoxTexts().size(), told + 1) << "refused without a word";
         EXPECT_EQ(driver.MessageBoxTexts().back(), "Please set the font size between 1.0 and 999.0.");
         EXPECT_EQ(::GetFocus(), sizes) << "the box gave up the keyboard";
+      } else if (c.adjusted) {
+        ASSERT_EQ(driver.MessageBoxTexts().size(), told + 1) << "taken as " << c.shown << " without a word";
+        EXPECT_EQ(driver.MessageBoxTexts().back(),
+                  "An incorrect value was set. The value has been automatically adjusted.");
+        EXPECT_EQ(shownAtMessage, c.shown) << "the box showed another size as it told";
       } else {
         EXPECT_EQ(driver.MessageBoxTexts().size(), told) << driver.MessageBoxTexts().back();
       }

@@ -19,6 +19,7 @@
 #include "app/sheets/palette/PaletteConfigDlg.h"
 #include "app/sheets/palette/PaletteDialog.h"
 #include "app/sheets/palette/UserPalette.h"
+#include "app/sheets/shared/PageSupport.h"
 #include "app/sheets/text/FontStylePage.h"
 #include "app/shell/ShellApp.h"
 #include "app/shell/SplashWnd.h"
@@ -409,6 +410,13 @@ void CMainFrame::OnFontSizeChosen() {
     UpdateFontBar();
   } else if (CLbxDoc* doc = m_pView->GetDocument()) {
     doc->defaults.style.size = n;
+  }
+  // Texts and the defaults keep whole tenths of a point: a size typed finer
+  // is shown as the tenths taken and said so, as Text Settings' size is,
+  // where the box went to them without a word.
+  if (!IsTenths(x, n)) {
+    UpdateFontBar();
+    TellValueAdjusted();
   }
   m_pView->SetFocus();
 }
