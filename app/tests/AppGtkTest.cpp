@@ -885,6 +885,18 @@ class GtkWarnings {
   std::vector<std::string> m_messages;
 };
 
+// A text "Label" in DejaVu Sans at 24 points: a face every machine the
+// tests run on has, so that the sheet's boxes read alike everywhere.
+CCDWTextParts LabelInDejaVuSans() {
+  CCDWTextParts part;
+  part.SetWideText(u"Label");
+  TEXTSTYLE style;
+  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
+  style.size = 240;
+  part.SetTextStyle(style);
+  return part;
+}
+
 // The text sheet of a part, opened over the designer's main window and
 // driven by a script whose first step waits for the sheet on the screen;
 // its last step waits for the sheet to close, so that a sheet that a
@@ -1038,12 +1050,7 @@ TEST_F(AppGtkTest, TextSettingsTellsWhatItsSpacingBoxRefusesAndUndoTakesBackTheT
   RunFor(app, milliseconds(500));
   CMainFrame* frame = app.MainFrame();
   ASSERT_NE(frame, nullptr);
-  CCDWTextParts part;
-  part.SetWideText(u"Label");
-  TEXTSTYLE style;
-  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
-  style.size = 240;
-  part.SetTextStyle(style);
+  CCDWTextParts part = LabelInDejaVuSans();
 
   TextSheetScript typing(frame, part);
   CFontSheet& sheet = typing.sheet;
@@ -1117,12 +1124,7 @@ TEST_F(AppGtkTest, TextSettingsSpacingNoteLetsTheNextBoxTakeItsClickAndKeys) {
   RunFor(app, milliseconds(500));
   CMainFrame* frame = app.MainFrame();
   ASSERT_NE(frame, nullptr);
-  CCDWTextParts part;
-  part.SetWideText(u"Label");
-  TEXTSTYLE style;
-  std::strncpy(style.face, "DejaVu Sans", TEXTSTYLE::kFaceBytes - 1);
-  style.size = 240;
-  part.SetTextStyle(style);
+  CCDWTextParts part = LabelInDejaVuSans();
   TextSheetScript typing(frame, part);
   CFontSheet& sheet = typing.sheet;
   GtkScript& script = typing.script;
