@@ -1,45 +1,16 @@
 #include "platform/gdi/text/fonts/FontAliasTable.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/base/runtime/GrowingBuffer.h"
 #include "platform/system/files/KaveloFolders.h"
+#include "platform/system/files/ToolFiles.h"
 #include "platform/system/modules/ModuleSearch.h"
 
 namespace {
-
-// The whole of a text file; false with the system's reason where it cannot
-// be read, or is a folder or empty (the table is never empty).
-bool ReadText(const std::string& path, std::string* text, std::string* reason) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  const int statError = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-  if (statError != 0) {
-    *reason = std::strerror(statError);
-    close(fd);
-    return false;
-  }
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) *reason = std::strerror(errno);
-    if (got <= 0) break;
-    text->append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  if (reason->empty() && text->empty()) *reason = "the file is empty";
-  return reason->empty();
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -95,14 +66,12 @@ FontAliasTable FontAliasTable::Parse(std::string_view text) {
 
 const FontAliasTable& FontAliasTable::Installed() {
   static const FontAliasTable table = [] {
-    const std::string path = InstalledPath();
-    std::string text, reason;
-    if (!ReadText(path, &text, &reason)) {
-      FontAliasTable unread;
-      unread.m_failure = "cannot read " + path + ": " + reason;
-      return unread;
-    }
-    return Parse(text);
+    // Read as a program reads its input: a folder, an empty file or a read
+    // that fails is told with the file and why (the table is never empty).
+    GrowingBuffer text;
+    FontAliasTable unread;
+    if (!ReadToolInput(InstalledPath(), &text, &unread.m_failure)) return unread;
+    return Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
   }();
   return table;
 }
