@@ -53,11 +53,12 @@ BOOL ApplyLabelKindSettings(CVwTvq* tvq, int labelKind, const CLbxDoc* document,
 
 void ApplyDiscLabelPrintPosition(const CProfileStore& profile, const CVwTvq& tvq, CLbxDoc* document) {
   int offsets[2] = {};
-  ReadPrintPositionOffset(profile, tvq.IsSupportedPrinter() ? tvq.GetPrinterName().GetString() : "", offsets, nullptr,
-                          nullptr);
+  ReadPrintPositionOffset(profile, PositionPrinter(tvq).GetString(), offsets, nullptr, nullptr);
   document->settings.printOffsetX = offsets[0];
   document->settings.printOffsetY = offsets[1];
 }
+
+CString PositionPrinter(const CVwTvq& tvq) { return tvq.IsSupportedPrinter() ? tvq.GetPrinterName() : CString(); }
 
 int DiscLabelColorCorrection(const CProfileStore& profile) {
   return static_cast<int>(profile.GetProfileInt("Printings", "PrintCardinality", 0));

@@ -9,8 +9,8 @@
 // command-line printer prints with them, so that both print the same sheet.
 
 #include "platform/base/types/WinTypes.h"
+#include "platform/framework/types/String.h"
 
-class CLbxApp;
 class CLbxDoc;
 class CProfileStore;
 class CVwTvq;
@@ -41,6 +41,9 @@ BOOL ApplyLabelKindSettings(CVwTvq* tvq, int labelKind, const CLbxDoc* document,
 // Printer" for a printer the interface does not serve. A jacket is not
 // moved.
 void ApplyDiscLabelPrintPosition(const CProfileStore& profile, const CVwTvq& tvq, CLbxDoc* document);
+// The printer whose print position a disc label takes and is adjusted for:
+// the wrapper's when the interface serves it, else none ("Other Printer").
+CString PositionPrinter(const CVwTvq& tvq);
 // The colour correction a disc label's print starts with (-3 "Lighter" to
 // +3 "Darker"): the one printed with last, as the profile keeps it.
 int DiscLabelColorCorrection(const CProfileStore& profile);

@@ -404,20 +404,19 @@ void CMainFrame::OnFontSizeChosen() {
     return;
   }
   if (GetActiveView() != m_pView || m_pView == nullptr) return;
+  // Texts and the defaults keep whole tenths of a point: a size typed finer
+  // is shown as the tenths taken and said so, as Text Settings' size is,
+  // where the box went to them without a word.
+  const bool finer = !IsTenths(x, n);
   if (SizableTextSelected()) {
     // The selected texts take the size as typed, not rounded to tenths first.
     m_pView->ApplyFontSize(x);
     UpdateFontBar();
   } else if (CLbxDoc* doc = m_pView->GetDocument()) {
     doc->defaults.style.size = n;
+    if (finer) UpdateFontBar();
   }
-  // Texts and the defaults keep whole tenths of a point: a size typed finer
-  // is shown as the tenths taken and said so, as Text Settings' size is,
-  // where the box went to them without a word.
-  if (!IsTenths(x, n)) {
-    UpdateFontBar();
-    TellValueAdjusted();
-  }
+  if (finer) TellValueAdjusted();
   m_pView->SetFocus();
 }
 

@@ -102,8 +102,6 @@ void CPrintLabel::FillDiscMedia() {
   if (LPCSTR current = m_tvq.GetCurrentMediaTypeName()) m_mediaTypes.SelectString(-1, current);
 }
 
-CString CPrintLabel::PositionPrinter() { return m_tvq.IsSupportedPrinter() ? m_tvq.GetPrinterName() : CString(); }
-
 void CPrintLabel::UpdatePositionInfo() {
   if (!m_pDocument) {
     if (CWnd* button = GetDlgItem(IDC_ADJUST_POSITION)) button->ShowWindow(SW_HIDE);
@@ -171,7 +169,7 @@ void CPrintLabel::OnTray() {
 }
 
 void CPrintLabel::OnAdjustPosition() {
-  if (m_pDocument && m_pDocument->AdjustPrintPosition(PositionPrinter())) UpdatePositionInfo();
+  if (m_pDocument && m_pDocument->AdjustPrintPosition(PositionPrinter(m_tvq))) UpdatePositionInfo();
 }
 
 void CPrintLabel::OnManualPrint() {

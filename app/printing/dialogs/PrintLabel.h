@@ -54,9 +54,6 @@ class CPrintLabel : public CPrintDlg {
   void EnablePatternControls(int kind);
   // The disc media of the printer, the current one selected.
   void FillDiscMedia();
-  // The printer whose offsets and position the dialog shows: the wrapper's
-  // when it is supported, else none.
-  CString PositionPrinter();
 
   DECLARE_MESSAGE_MAP()
 };

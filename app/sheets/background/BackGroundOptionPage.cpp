@@ -132,7 +132,7 @@ void CBackGroundOptionPage::OnWidthChange() {
   now = now < kMinWidth ? kMinWidth : now > kMaxWidth ? kMaxWidth : now;
   // The frame takes whole tenths of a millimetre: a width within its range
   // typed finer shows as the tenths it is taken as, and the box says so.
-  if (now == WidthTenths(m_fWidth) && TellTenthsTaken(GetDlgItem(IDC_BG_WIDTH), m_fWidth, now, Formatted("%.1f", now / 10.0))) {
+  if (now == WidthTenths(m_fWidth) && TellTenthsTaken(GetDlgItem(IDC_BG_WIDTH), m_fWidth, now)) {
     m_fWidth = static_cast<float>(now / 10.0);
   }
   if (now != before) {

@@ -93,8 +93,7 @@ void CFigLinePage::OnWidthChange() {
   const int now = static_cast<int>(width * 10);
   // The part takes the width in whole tenths of a millimetre: one typed
   // finer shows as the tenths it is taken as, and the box says so.
-  const CString taken = Formatted("%.1f", now / 10.0);
-  if (TellTenthsTaken(GetDlgItem(IDC_LINE_WIDTH), width, now, taken)) m_strWidth = taken;
+  if (TellTenthsTaken(GetDlgItem(IDC_LINE_WIDTH), width, now)) GetDlgItemText(IDC_LINE_WIDTH, m_strWidth);
   if (now != before) {
     MoveWidthControls(now);
     InvalidateControl(this, IDC_PREVIEW_AREA, FALSE);

@@ -82,7 +82,7 @@ void CDibStyle::OnWidthChange() {
   const int now = std::clamp(Tenths(m_dWidth), 0, kMaxWidth);
   // The frame takes whole tenths of a millimetre: a width within its range
   // typed finer shows as the tenths it is taken as, and the box says so.
-  if (now == Tenths(m_dWidth) && TellTenthsTaken(GetDlgItem(IDC_FRAME_WIDTH), m_dWidth, now, Formatted("%.1f", now / 10.0))) {
+  if (now == Tenths(m_dWidth) && TellTenthsTaken(GetDlgItem(IDC_FRAME_WIDTH), m_dWidth, now)) {
     m_dWidth = now / 10.0;
   }
   if (now == before) return;

@@ -3,6 +3,7 @@
 #include "app/res/resource.h"
 #include "app/sheets/palette/ColorButton.h"
 #include "app/sheets/palette/PaletteDialog.h"
+#include "app/sheets/shared/SheetNumbers.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/framework/documents/Document.h"
 #include "platform/ui/application/AfxMessageBox.h"
@@ -65,9 +66,9 @@ void TellValueAdjustedAtBox(CWnd* box) {
   if (box != nullptr) TellAtBox(box->m_hWnd, AnsiToWide(ValueAdjustedMessage().GetString()));
 }
 
-bool TellTenthsTaken(CWnd* box, double typed, int tenths, const CString& taken) {
+bool TellTenthsTaken(CWnd* box, double typed, int tenths) {
   if (box == nullptr || IsTenths(typed, tenths)) return false;
-  box->SetWindowText(taken);
+  box->SetWindowText(Formatted("%.1f", tenths / 10.0));
   TellValueAdjustedAtBox(box);
   return true;
 }

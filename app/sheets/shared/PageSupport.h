@@ -29,9 +29,9 @@ void TellValueAdjusted();
 void TellValueAdjustedAtBox(CWnd* box);
 // For a box whose number is taken in whole tenths as it is typed: a number
 // that says more than the tenths taken (0.75 mm taken as 0.7) is shown as
-// what was taken, `taken`, and told in the note at the box, where the box
-// kept showing what was typed; true then.
-bool TellTenthsTaken(CWnd* box, double typed, int tenths, const CString& taken);
+// what was taken, with one decimal, and told in the note at the box, where
+// the box kept showing what was typed; true then.
+bool TellTenthsTaken(CWnd* box, double typed, int tenths);
 // A picture of w x h pixels fitted into the area: at its own size when it
 // fits, else scaled down by the smaller of the two ratios (the limiting side
 // takes the area's size, the other is rounded half up); centred, the half

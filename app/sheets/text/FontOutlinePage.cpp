@@ -122,7 +122,7 @@ void CFontOutlinePage::OnWidthEdit() {
   // so.
   const int width = Collect() ? WidthInTenths(m_dWidth) : -1;
   if (width == m_border.width &&
-      TellTenthsTaken(GetDlgItem(IDC_BORDER_WIDTH), m_dWidth, width, Formatted("%.1f", width / 10.0))) {
+      TellTenthsTaken(GetDlgItem(IDC_BORDER_WIDTH), m_dWidth, width)) {
     m_dWidth = width / 10.0;
   }
   InvalidatePreview();
