@@ -63,6 +63,14 @@ extern "C" HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const WCHAR* pwcChars
   ScriptFontCache* cache = nullptr;
   if (const HRESULT hr = CacheFor(hdc, psc, cache); hr != S_OK) return hr;
 
+  // A run that holds a character drawn as an emoji, which the font has in
+  // black and white alone, is reported as one the font lacks glyphs for
+  // (below), before it is shaped for nothing: the drawing layer draws it
+  // from a colour face.
+  if (psa->eScript != SCRIPT_UNDEFINED && !cache->InColour() && HoldsEmoji(pwcChars, cChars)) {
+    return USP_E_SCRIPT_NOT_IN_FONT;
+  }
+
   const ScriptInfo& info = ScriptInfoOf(psa->eScript);
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(pwcChars), cChars, 0, cChars);
@@ -94,9 +102,6 @@ extern "C" HRESULT ScriptShape(HDC hdc, SCRIPT_CACHE* psc, const WCHAR* pwcChars
     DecodeUtf16(pwcChars, cChars, static_cast<int>(glyphs[g].cluster), c);
     if (glyphs[g].codepoint == 0 && !IsBlank(c) && !IsInvisibleControl(c)) missing = true;
   }
-  // So is a character drawn as an emoji that the font has in black and
-  // white alone: the drawing layer draws it from a colour face.
-  missing = missing || (!cache->InColour() && HoldsEmoji(pwcChars, cChars));
   if (missing && psa->eScript != SCRIPT_UNDEFINED) {
     hb_buffer_destroy(buffer);
     return USP_E_SCRIPT_NOT_IN_FONT;

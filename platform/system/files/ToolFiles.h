@@ -67,6 +67,8 @@ class ToolInput {
   // Whether the reading failed, with "cannot read PATH: REASON" in `error`.
   bool Failed(std::string* error) const;
   bool IsPipe() const { return m_pipe; }
+  // The open file, for a reader that maps it rather than reads it.
+  int Descriptor() const { return m_fd; }
   // A file's size when it was opened; 0 for a pipe.
   std::uint64_t FileSize() const { return m_size; }
   // The input as a source for a ByteWindow (reading it as Read does, while

@@ -1,14 +1,12 @@
 #include "platform/gdi/text/fonts/FontLibrary.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/base/runtime/LeakChecker.h"
+#include "platform/system/files/ToolFiles.h"
 
 namespace {
 
@@ -54,34 +52,26 @@ FontLibrary::~FontLibrary() {
   if (m_config) FcConfigDestroy(m_config);
 }
 
-bool FontLibrary::Map(const std::string& file, MappedFile* mapped, std::string* reason) {
+bool FontLibrary::Map(const std::string& file, MappedFile* mapped, std::string* failure) {
   if (auto it = m_files.find(file); it != m_files.end()) {
     *mapped = it->second;
     return true;
   }
-  // Not blocking: a pipe in a font's place must not stop the program.
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
+  // Opened as a program's input: a folder, a device, a pipe (which must
+  // not stop the program) or an empty file is told by what it is.
+  ToolInput input;
+  if (!input.Open(file, failure)) return false;
+  if (input.IsPipe()) {
+    *failure = "cannot read " + file + ": it is a pipe, not a file";
     return false;
   }
-  struct stat info {};
-  void* data = MAP_FAILED;
-  if (fstat(fd, &info) != 0) {
-    *reason = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    *reason = std::strerror(EISDIR);
-  } else if (!S_ISREG(info.st_mode)) {
-    *reason = "it is not a plain file";
-  } else if (info.st_size == 0) {
-    *reason = "the file is empty";
-  } else if ((data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)) ==
-             MAP_FAILED) {
-    *reason = std::strerror(errno);
+  const auto size = static_cast<std::size_t>(input.FileSize());
+  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, input.Descriptor(), 0);
+  if (data == MAP_FAILED) {
+    *failure = "cannot read " + file + ": " + std::strerror(errno);
+    return false;
   }
-  close(fd);
-  if (data == MAP_FAILED) return false;
-  *mapped = MappedFile{data, static_cast<std::size_t>(info.st_size)};
+  *mapped = MappedFile{data, size};
   m_files.emplace(file, *mapped);
   return true;
 }
@@ -92,18 +82,17 @@ FT_Face FontLibrary::Face(const std::string& file, int index, std::string* failu
   if (auto it = m_faces.find(key); it != m_faces.end()) return it->second;
   if (!m_library) return nullptr;
   MappedFile mapped;
-  std::string reason;
+  std::string told;
   FT_Face face = nullptr;
-  if (Map(file, &mapped, &reason)) {
+  if (Map(file, &mapped, &told)) {
     const FT_Error error = FT_New_Memory_Face(m_library, static_cast<const FT_Byte*>(mapped.data),
                                               static_cast<FT_Long>(mapped.size), index, &face);
     if (error == 0) {
       m_faces.emplace(key, face);
       return face;
     }
-    reason = FaceFailure(error, index);
+    told = "cannot read " + file + ": " + FaceFailure(error, index);
   }
-  const std::string told = "cannot read " + file + ": " + reason;
   if (m_firstFailure.empty()) m_firstFailure = told;
   if (failure) *failure = told;
   return nullptr;

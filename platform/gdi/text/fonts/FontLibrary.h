@@ -57,9 +57,10 @@ class FontLibrary {
     void* data = nullptr;
     std::size_t size = 0;
   };
-  // The file's mapping, made on first use; false with the reason when the
-  // file cannot be read. Called under the lock.
-  bool Map(const std::string& file, MappedFile* mapped, std::string* reason);
+  // The file's mapping, made on first use; false with "cannot read FILE:
+  // REASON" in `failure` when the file cannot be read. Called under the
+  // lock.
+  bool Map(const std::string& file, MappedFile* mapped, std::string* failure);
 
   std::mutex m_mutex;
   FT_Library m_library = nullptr;

@@ -161,7 +161,7 @@ class RealizedFont {
   // The glyph that gives a character its outline: as DrawnGlyph, from the
   // faces with outlines alone, whatever the character's presentation.
   UINT OutlineGlyph(char32_t ch) const { return GlyphFor(ch, GlyphUse::kOutline); }
-  UINT GlyphFor(char32_t ch, GlyphUse use, EmojiPresentation asked = EmojiPresentation::kDefault) const;
+  UINT GlyphFor(char32_t ch, GlyphUse use) const;
   // The face that draws a character for the use and its number (0 for
   // this face).
   const RealizedFont& DrawingFace(char32_t ch, UINT* link, GlyphUse use = GlyphUse::kDrawn,

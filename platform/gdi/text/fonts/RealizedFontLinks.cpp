@@ -25,10 +25,10 @@ const char* LanguageOfCodePage(UINT codePage) {
 
 }  // namespace
 
-UINT RealizedFont::GlyphFor(char32_t ch, GlyphUse use, EmojiPresentation asked) const {
+UINT RealizedFont::GlyphFor(char32_t ch, GlyphUse use) const {
   // Looked up once: every character of every measure and draw comes here.
   const UINT own = GlyphIndex(ch);
-  const UINT link = Link(ch, own, FacesFor(ch, use, asked));
+  const UINT link = Link(ch, own, FacesFor(ch, use, EmojiPresentation::kDefault));
   // No other face has it: the face's own glyph where it has one (a colour
   // glyph asked for as an outline, which then has none; an emoji no colour
   // face has), else its box.
