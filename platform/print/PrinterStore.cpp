@@ -334,12 +334,11 @@ std::optional<WString> CPrinterStore::DefaultPrinter() {
   WCHAR device[512];
   SetLastError(ERROR_SUCCESS);
   GetProfileStringW(u"windows", u"device", u"", device, 512);
-  const DWORD read = GetLastError();
-  const std::string unread = GetLastErrorPlace();
   const WString name = DeviceName(device);
-  if (!PrinterExists(name)) {
-    SetLastErrorAt(read, unread);
-    return std::nullopt;
+  {
+    // The profile's failure to read win.ini stays the last error.
+    const CKeptLastError read;
+    if (!PrinterExists(name)) return std::nullopt;
   }
   PrinterRecord printer;
   GetPrinter(name, &printer);

@@ -175,7 +175,7 @@ int ReadOlderDocumentApplicationFlag(LPCSTR path) {
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary, &error)) {
-    AfxThrowFileException(error.m_cause, error.m_lOsError, path);
+    error.ThrowCopy();
   }
   CArchive ar(&file, CArchive::load);
   COlderChunkReader reader(ar);
