@@ -197,6 +197,16 @@ void OnEntryActivate(GtkEntry*, gpointer data) {
   detail::PostInput(HwndOf(data), WM_KEYDOWN, VK_RETURN, 1, pt);
 }
 
+// The whole text a text view's buffer holds, in UTF-8.
+std::string BufferText(GtkTextBuffer* buffer) {
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  std::string text = utf8;
+  g_free(utf8);
+  return text;
+}
+
 // A key that types text into a text view, while GTK handles it: its
 // change comes with the caret GTK leaves after the key's character.
 constexpr char kTyping[] = "kavelo-typing";
@@ -286,11 +296,7 @@ void OnEntryInsert(GtkEditable* editable, gchar* text, gint length, gint* positi
 // change under the iterator GTK is still inserting with.
 void OnBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length, gpointer data) {
   if (IsSyncing()) return;
-  GtkTextIter start, end;
-  gtk_text_buffer_get_bounds(buffer, &start, &end);
-  gchar* shown = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-  const size_t used = Utf8ToUtf16(shown).size();
-  g_free(shown);
+  const size_t used = Utf8ToUtf16(BufferText(buffer)).size();
   const size_t bytes = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
   const size_t fits = Room(HwndOf(data), text, bytes, used);
   if (fits == bytes) return;
@@ -354,11 +360,8 @@ std::pair<gint, gint> ShownSelection(GtkTextBuffer* buffer) {
 void AskForMenu(GtkWidget* view, HWND hwnd, POINT screen) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
   const auto [from, to] = ShownSelection(buffer);
-  GtkTextIter start, end;
-  gtk_text_buffer_get_bounds(buffer, &start, &end);
-  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-  CHARRANGE range{static_cast<LONG>(Utf16Units(text, from)), static_cast<LONG>(Utf16Units(text, to))};
-  g_free(text);
+  const std::string text = BufferText(buffer);
+  CHARRANGE range{static_cast<LONG>(Utf16Units(text.c_str(), from)), static_cast<LONG>(Utf16Units(text.c_str(), to))};
   SendMessageW(hwnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
   SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
                MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
@@ -481,17 +484,14 @@ void ShowBufferSelection(GtkTextView* view, HWND hwnd) {
   CHARRANGE range{};
   SendMessageW(hwnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-  GtkTextIter start, end;
-  gtk_text_buffer_get_bounds(buffer, &start, &end);
-  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-  const size_t bytes = std::strlen(text);
+  const std::string text = BufferText(buffer);
   const auto offset = [&](LONG units) {
-    const size_t fits = FittingBytes(text, bytes, static_cast<size_t>(std::max<LONG>(units, 0)));
-    return static_cast<gint>(g_utf8_pointer_to_offset(text, text + fits));
+    const size_t fits = FittingBytes(text.c_str(), text.size(), static_cast<size_t>(std::max<LONG>(units, 0)));
+    return static_cast<gint>(g_utf8_pointer_to_offset(text.c_str(), text.c_str() + fits));
   };
   const std::pair<gint, gint> selection{offset(range.cpMin), offset(range.cpMax)};
-  g_free(text);
   if (selection == ShownSelection(buffer)) return;
+  GtkTextIter start, end;
   gtk_text_buffer_get_iter_at_offset(buffer, &start, selection.first);
   gtk_text_buffer_get_iter_at_offset(buffer, &end, selection.second);
   gtk_text_buffer_select_range(buffer, &end, &start);
