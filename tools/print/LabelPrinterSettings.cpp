@@ -6,7 +6,6 @@
 #include "platform/base/runtime/GlobalMemory.h"
 #include "platform/base/strings/CodePage.h"
 #include "platform/print/DevMode.h"
-#include "platform/system/registry/Registry.h"
 
 bool CLabelPrinterSettings::Open(const WString& printer, int labelKind, const CLbxDoc* document, std::string* error) {
   m_printer = Utf16ToUtf8(printer);
@@ -23,7 +22,7 @@ bool CLabelPrinterSettings::Open(const WString& printer, int labelKind, const CL
   int paper = 0;
   if (labelKind != CLbxApp::kLabelDisc) {
     paper = JacketPaperSize(CLbxApp::GetCurrent()->m_nSheetType, CLbxApp::DesignerProfile());
-    *error = RegistryHiveFailureInWords(HKEY_CURRENT_USER, "the designer's print settings");
+    *error = CLbxApp::DesignerSettingsFailure();
     if (!error->empty()) return false;
   }
   if (!ApplyLabelKindSettings(&m_tvq, labelKind, document, paper)) {
@@ -75,16 +74,10 @@ bool CLabelPrinterSettings::DevMode(std::vector<BYTE>* devMode, std::string* err
 bool CLabelPrinterSettings::ApplyDesignerSettings(int labelKind, CLbxDoc* document, std::string* error) const {
   if (labelKind != CLbxApp::kLabelDisc) return true;
   const CProfileStore designer = CLbxApp::DesignerProfile();
-  // A value the profile cannot read comes back as its default: whether the
-  // settings could be read at all is the hive's to say.
-  const auto unread = [&] {
-    *error = RegistryHiveFailureInWords(HKEY_CURRENT_USER, "the designer's print settings");
-    return !error->empty();
-  };
   ApplyDiscLabelPrintPosition(designer, m_tvq, document);
-  if (unread()) return false;
   const int correction = DiscLabelColorCorrection(designer);
-  if (unread()) return false;
+  *error = CLbxApp::DesignerSettingsFailure();
+  if (!error->empty()) return false;
   CLbxApp::GetCurrent()->m_dPrintGamma = ColorCorrectionGamma(correction);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/framework/documents/DocumentHost.h"
 #include "platform/framework/files/FileException.h"
 #include "platform/system/files/KaveloFolders.h"
+#include "platform/system/registry/Registry.h"
 #include "platform/system/modules/ModuleSearch.h"
 
 CLbxApp* CLbxApp::s_pCurrent = nullptr;
@@ -54,6 +55,10 @@ CProfileStore CLbxApp::DesignerProfile() {
   profile.SetRegistryKey(kCompany);
   profile.SetProfileName(kProfileName);
   return profile;
+}
+
+std::string CLbxApp::DesignerSettingsFailure() {
+  return RegistryHiveFailureInWords(HKEY_CURRENT_USER, "the designer's print settings");
 }
 
 UINT CLbxApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) const {

@@ -59,6 +59,10 @@ class CLbxApp {
   static constexpr LPCSTR kCompany = "ONDIX";
   static constexpr LPCSTR kProfileName = "Kavelo";
   static CProfileStore DesignerProfile();
+  // Why the designer's settings cannot be read ("cannot read the designer's
+  // print settings in FILE: REASON"), empty while they can: a value that
+  // cannot be read comes back as its default, so the store says it.
+  static std::string DesignerSettingsFailure();
 
   // The profile ("Settings", "Config", "Printings", "UseFolderList"
   // sections), as the framework's application object offers it.

@@ -8,7 +8,6 @@
 #include "platform/gdi/devicecontext/DC.h"
 #include "platform/imaging/ImageLoaderLibraries.h"
 #include "platform/system/files/ToolFiles.h"
-#include "platform/system/registry/Registry.h"
 
 namespace {
 
@@ -100,7 +99,7 @@ bool CToolDocument::Open(const std::string& path, std::string* error) {
     // document that is not read leaves no settings behind: the jacket
     // layouts take the designer's jackets' paper, as they do at its start.
     m_app.SetSheetType(CLbxApp::StartingSheetType(*m_pDesigner));
-    *error = RegistryHiveFailureInWords(HKEY_CURRENT_USER, "the designer's print settings");
+    *error = CLbxApp::DesignerSettingsFailure();
     if (!error->empty()) {
       m_doc.reset();
       return false;
